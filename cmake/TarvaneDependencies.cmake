@@ -1,0 +1,28 @@
+# Every outside library the project links, found once for all targets.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(fmt REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(nlohmann_json 3.10 REQUIRED)
+find_package(CURL REQUIRED)
+find_package(Vulkan REQUIRED)
+find_package(ICU REQUIRED COMPONENTS uc i18n)
+if(TARVANE_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET
+  libavformat libavcodec libavutil libswscale libswresample libavdevice)
+pkg_check_modules(TOMLPP REQUIRED IMPORTED_TARGET tomlplusplus)
+pkg_check_modules(FFTW3F REQUIRED IMPORTED_TARGET fftw3f)
+pkg_check_modules(SPEEXDSP REQUIRED IMPORTED_TARGET speexdsp)
+pkg_check_modules(RUBBERBAND REQUIRED IMPORTED_TARGET rubberband)
+pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo pangoft2 fontconfig freetype2 cairo)
+pkg_check_modules(RTAUDIO REQUIRED IMPORTED_TARGET rtaudio)
+
+find_program(GLSLC glslc REQUIRED)
+
+# cpp-httplib is header-only; tests use it for a loopback server.
+find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+add_library(tarvane_httplib INTERFACE)
+target_include_directories(tarvane_httplib INTERFACE ${HTTPLIB_INCLUDE_DIR})

@@ -1,0 +1,113 @@
+#include "tarvane/support/log.hpp"
+
+#include <cstdlib>
+#include <mutex>
+
+#include <spdlog/cfg/env.h>
+#include <spdlog/sinks/base_sink.h>
+#include <spdlog/sinks/dist_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+
+namespace tarvane::support {
+namespace {
+
+class CaptureSink final : public spdlog::sinks::base_sink<std::mutex> {
+ public:
+  std::vector<LogRecord> snapshot() {
+    std::lock_guard lock(records_mutex_);
+    return records_;
+  }
+  void clear() {
+    std::lock_guard lock(records_mutex_);
+    records_.clear();
+  }
+
+ protected:
+  void sink_it_(const spdlog::details::log_msg& msg) override {
+    std::lock_guard lock(records_mutex_);
+    records_.push_back({std::string(msg.logger_name.begin(), msg.logger_name.end()), msg.level,
+                        std::string(msg.payload.begin(), msg.payload.end())});
+  }
+  void flush_() override {}
+
+ private:
+  std::mutex records_mutex_;
+  std::vector<LogRecord> records_;
+};
+
+struct Registry {
+  std::mutex mutex;
+  std::shared_ptr<spdlog::sinks::dist_sink_mt> sinks = std::make_shared<spdlog::sinks::dist_sink_mt>();
+  std::shared_ptr<spdlog::sinks::sink> console;
+  int captures = 0;
+
+  Registry() {
+    auto mode = std::getenv("NO_COLOR") ? spdlog::color_mode::never : spdlog::color_mode::automatic;
+    console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>(mode);
+    sinks->add_sink(console);
+  }
+};
+
+Registry& registry() {
+  static Registry r;
+  return r;
+}
+
+}  // namespace
+
+std::shared_ptr<spdlog::logger> logger(std::string_view module_path) {
+  auto& reg = registry();
+  std::lock_guard lock(reg.mutex);
+  std::string name(module_path);
+  if (auto existing = spdlog::get(name)) return existing;
+  auto created = std::make_shared<spdlog::logger>(name, reg.sinks);
+  // While a capture is active every level reaches the sinks; the console sink
+  // keeps the configured filter.
+  spdlog::initialize_logger(created);
+  if (reg.captures > 0) created->set_level(spdlog::level::trace);
+  return created;
+}
+
+void init_logging() {
+  spdlog::set_level(spdlog::level::info);
+  spdlog::cfg::load_env_levels();
+}
+
+struct LogCapture::Impl {
+  std::shared_ptr<CaptureSink> sink = std::make_shared<CaptureSink>();
+  spdlog::level::level_enum console_level = spdlog::level::info;
+};
+
+LogCapture::LogCapture() : impl_(std::make_unique<Impl>()) {
+  auto& reg = registry();
+  std::lock_guard lock(reg.mutex);
+  if (reg.captures++ == 0) {
+    impl_->console_level = spdlog::get_level();
+    reg.console->set_level(impl_->console_level);
+  }
+  reg.sinks->add_sink(impl_->sink);
+  spdlog::apply_all([](const std::shared_ptr<spdlog::logger>& l) { l->set_level(spdlog::level::trace); });
+  spdlog::set_level(spdlog::level::trace);
+}
+
+LogCapture::~LogCapture() {
+  auto& reg = registry();
+  std::lock_guard lock(reg.mutex);
+  reg.sinks->remove_sink(impl_->sink);
+  if (--reg.captures == 0) {
+    spdlog::set_level(impl_->console_level);
+    spdlog::apply_all([&](const std::shared_ptr<spdlog::logger>& l) { l->set_level(impl_->console_level); });
+  }
+}
+
+std::vector<LogRecord> LogCapture::records() const { return impl_->sink->snapshot(); }
+
+bool LogCapture::contains(std::string_view text, std::string_view target) const {
+  for (const auto& r : records())
+    if (r.message.find(text) != std::string::npos && (target.empty() || r.target == target)) return true;
+  return false;
+}
+
+void LogCapture::clear() { impl_->sink->clear(); }
+
+}  // namespace tarvane::support

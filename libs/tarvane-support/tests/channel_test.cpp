@@ -1,0 +1,46 @@
+#include "tarvane/support/channel.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace tarvane::support;
+using namespace std::chrono_literals;
+
+TEST(Channel, DeliversInOrderAndDisconnectsWhenSendersGo) {
+  auto [tx, rx] = make_channel<int>();
+  std::thread producer([tx = std::move(tx)] {
+    for (int i = 0; i < 100; ++i) tx.send(i);
+  });
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(rx.recv(), i);
+  producer.join();
+  EXPECT_EQ(rx.recv(), std::nullopt);
+  EXPECT_TRUE(rx.disconnected());
+}
+
+TEST(Channel, SendFailsWithoutReceivers) {
+  auto [tx, rx] = make_channel<int>();
+  rx.reset();
+  EXPECT_FALSE(tx.send(1));
+}
+
+TEST(Channel, TryRecvAndTimeoutNeverBlock) {
+  auto [tx, rx] = make_channel<int>();
+  EXPECT_EQ(rx.try_recv(), std::nullopt);
+  EXPECT_EQ(rx.recv_for(5ms), std::nullopt);
+  tx.send(7);
+  EXPECT_EQ(rx.try_recv(), 7);
+}
+
+TEST(Channel, SelectReportsTheReadyReceiver) {
+  auto [tx_a, rx_a] = make_channel<int>();
+  auto [tx_b, rx_b] = make_channel<std::string>();
+  std::thread later([&] {
+    std::this_thread::sleep_for(10ms);
+    tx_b.send("b");
+  });
+  EXPECT_EQ(select_ready(std::nullopt, rx_a, rx_b), 1u);
+  later.join();
+  EXPECT_EQ(rx_b.try_recv(), "b");
+  EXPECT_EQ(select_ready(5ms, rx_a, rx_b), std::nullopt);
+}
