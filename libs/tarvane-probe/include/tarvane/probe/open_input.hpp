@@ -1,0 +1,52 @@
+#pragma once
+// The one way the editor opens a media file with FFmpeg.
+//
+// Media paths come from project files that people share, so a path must never
+// make FFmpeg fetch a URL, follow a playlist or a concat list, or read a numbered
+// image sequence. `open_input` therefore:
+//   - refuses a path that is not valid UTF-8;
+//   - refuses anything that is not an existing regular file (a FIFO or a device
+//     would block or never end);
+//   - opens "file:" followed by the absolute path, with the protocol whitelist
+//     "file" and a demuxer whitelist of the formats the editor imports
+//     (`kImportFormatWhitelist`);
+//   - reads the stream headers (avformat_find_stream_info).
+// The probe, the video decoders and the audio decoders all open files here.
+
+#include <expected>
+#include <filesystem>
+#include <string_view>
+
+#include "tarvane/probe/av_ptr.hpp"
+
+namespace tarvane::probe {
+
+// Demuxer names FFmpeg may choose for an imported file: MP4/MOV/M4A/M4V, Matroska
+// and WebM, MPEG-TS, MP3, WAV, AAC, FLAC, Ogg, and single PNG, JPEG and WebP
+// pictures (the "_pipe" demuxers, which never look for sibling files).
+inline constexpr std::string_view kImportFormatWhitelist =
+    "mov,matroska,mpegts,mp3,wav,aac,flac,ogg,png_pipe,jpeg_pipe,webp_pipe";
+
+struct OpenInputError {
+  enum class Kind {
+    // FFmpeg's one-time initialisation failed; `av_error` holds its outcome.
+    InitFailed,
+    // The path is not valid UTF-8.
+    InvalidPath,
+    // The file is missing, not a regular file, of a refused format, or FFmpeg
+    // could not read it; `av_error` holds FFmpeg's (negative) error code.
+    Open,
+  };
+  Kind kind;
+  int av_error = 0;
+};
+
+// True when the path's bytes are valid UTF-8.
+[[nodiscard]] bool is_valid_utf8_path(const std::filesystem::path& path);
+
+// Opens `path` as described above. The returned context has its stream
+// information read; it is closed when the handle is dropped.
+[[nodiscard]] std::expected<FormatContextPtr, OpenInputError> open_input(
+    const std::filesystem::path& path);
+
+}  // namespace tarvane::probe

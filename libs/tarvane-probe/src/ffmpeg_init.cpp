@@ -1,0 +1,27 @@
+#include "tarvane/probe/ffmpeg_init.hpp"
+
+#include <mutex>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+namespace tarvane::probe {
+
+std::expected<void, int> ensure_ffmpeg_initialised() {
+  static std::once_flag once;
+  static int outcome = 0;
+  std::call_once(once, [] {
+    // FFmpeg 5 registers its codecs and formats statically; the set-up left is
+    // keeping its own console chatter to real errors (corrupt files would
+    // otherwise flood standard error). Failures travel as error values.
+    av_log_set_level(AV_LOG_ERROR);
+    outcome = 0;
+  });
+  if (outcome < 0) {
+    return std::unexpected(outcome);
+  }
+  return {};
+}
+
+}  // namespace tarvane::probe

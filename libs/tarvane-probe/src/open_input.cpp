@@ -1,0 +1,97 @@
+#include "tarvane/probe/open_input.hpp"
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+
+#include "tarvane/probe/ffmpeg_init.hpp"
+
+extern "C" {
+#include <libavutil/dict.h>
+#include <libavutil/error.h>
+}
+
+namespace tarvane::probe {
+
+namespace {
+
+// Length of the UTF-8 sequence that starts with `lead`, 0 when it cannot start one.
+int sequence_length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+bool valid_utf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int len = sequence_length(lead);
+    if (len == 0 || i + static_cast<std::size_t>(len) > text.size()) return false;
+    const auto second = len > 1 ? static_cast<unsigned char>(text[i + 1]) : 0x80;
+    // Reject overlong forms, surrogates and code points above U+10FFFF.
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
+        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F)) {
+      return false;
+    }
+    for (int k = 1; k < len; ++k) {
+      if ((static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0xC0) != 0x80) {
+        return false;
+      }
+    }
+    i += static_cast<std::size_t>(len);
+  }
+  return true;
+}
+
+std::unexpected<OpenInputError> open_failure(int av_error) {
+  return std::unexpected(OpenInputError{OpenInputError::Kind::Open, av_error});
+}
+
+}  // namespace
+
+bool is_valid_utf8_path(const std::filesystem::path& path) { return valid_utf8(path.native()); }
+
+std::expected<FormatContextPtr, OpenInputError> open_input(const std::filesystem::path& path) {
+  if (auto init = ensure_ffmpeg_initialised(); !init) {
+    return std::unexpected(OpenInputError{OpenInputError::Kind::InitFailed, init.error()});
+  }
+  if (!is_valid_utf8_path(path)) {
+    return std::unexpected(OpenInputError{OpenInputError::Kind::InvalidPath, 0});
+  }
+  std::error_code ec;
+  const auto absolute = std::filesystem::absolute(path, ec).lexically_normal();
+  if (ec || path.empty()) {
+    return open_failure(AVERROR(ENOENT));
+  }
+  const auto status = std::filesystem::status(absolute, ec);
+  if (ec || !std::filesystem::exists(status)) {
+    return open_failure(AVERROR(ENOENT));
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    return open_failure(AVERROR(EINVAL));
+  }
+
+  // The "file:" prefix keeps a name such as "http://..." or "concat:a|b" a plain
+  // local path; the whitelists stop nested opens of other protocols and formats.
+  const std::string url = "file:" + absolute.native();
+  const std::string formats(kImportFormatWhitelist);
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", "file", 0);
+  av_dict_set(&options, "format_whitelist", formats.c_str(), 0);
+  AVFormatContext* raw = nullptr;
+  const int rc = avformat_open_input(&raw, url.c_str(), nullptr, &options);
+  av_dict_free(&options);
+  if (rc < 0) {
+    return open_failure(rc);  // FFmpeg frees the context on failure.
+  }
+  FormatContextPtr input(raw);
+  if (const int info = avformat_find_stream_info(input.get(), nullptr); info < 0) {
+    return open_failure(info);
+  }
+  return input;
+}
+
+}  // namespace tarvane::probe

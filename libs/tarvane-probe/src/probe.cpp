@@ -1,0 +1,154 @@
+#include "tarvane/probe/probe.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "tarvane/probe/av_ptr.hpp"
+#include "tarvane/probe/open_input.hpp"
+
+namespace tarvane::probe {
+
+namespace {
+
+constexpr Rational kMillisecondRate{1000, 1};
+constexpr std::int64_t kStillImageMillis = 5000;
+
+std::unexpected<ProbeError> from_open_error(const OpenInputError& error) {
+  if (error.kind == OpenInputError::Kind::InvalidPath) {
+    return std::unexpected(ProbeError::invalid_path());
+  }
+  return std::unexpected(ProbeError::open(error.av_error));
+}
+
+// Opens a decoder for the stream so that the reported size is the decoder's.
+std::expected<CodecContextPtr, ProbeError> open_video_decoder(const AVStream& stream) {
+  const AVCodec* decoder = avcodec_find_decoder(stream.codecpar->codec_id);
+  CodecContextPtr ctx(avcodec_alloc_context3(decoder));
+  if (!ctx) {
+    return std::unexpected(ProbeError::open(AVERROR(ENOMEM)));
+  }
+  if (const int rc = avcodec_parameters_to_context(ctx.get(), stream.codecpar); rc < 0) {
+    return std::unexpected(ProbeError::open(rc));
+  }
+  if (const int rc = avcodec_open2(ctx.get(), decoder, nullptr); rc < 0) {
+    return std::unexpected(ProbeError::open(rc));
+  }
+  return ctx;
+}
+
+std::string codec_name(const AVStream& stream) {
+  const AVCodec* decoder = avcodec_find_decoder(stream.codecpar->codec_id);
+  return decoder != nullptr ? decoder->name : "unknown";
+}
+
+std::int64_t positive_or_zero(std::int64_t value) { return value > 0 ? value : 0; }
+
+// ⌊duration_us × num ÷ (den × 1,000,000)⌋ without overflow, capped at INT64_MAX.
+std::int64_t frames_in(std::int64_t duration_us, Rational rate) {
+  if (duration_us <= 0) return 0;
+  const auto numerator =
+      static_cast<unsigned __int128>(duration_us) * static_cast<unsigned __int128>(rate.num);
+  const auto denominator =
+      static_cast<unsigned __int128>(rate.den) * static_cast<unsigned __int128>(1'000'000);
+  const auto frames = numerator / denominator;
+  constexpr auto cap = static_cast<unsigned __int128>(std::numeric_limits<std::int64_t>::max());
+  return static_cast<std::int64_t>(std::min(frames, cap));
+}
+
+bool ascii_iequals(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+           return lower(x) == lower(y);
+         });
+}
+
+}  // namespace
+
+bool is_image_path(const std::filesystem::path& path) {
+  const std::string ext = path.extension().native();
+  if (ext.size() < 2 || !is_valid_utf8_path(path.extension())) return false;
+  const std::string_view bare = std::string_view(ext).substr(1);
+  for (std::string_view image : {"png", "jpg", "jpeg", "webp"}) {
+    if (ascii_iequals(bare, image)) return true;
+  }
+  return false;
+}
+
+std::expected<MediaInfo, ProbeError> probe(const std::filesystem::path& path) {
+  auto opened = open_input(path);
+  if (!opened) {
+    return from_open_error(opened.error());
+  }
+  AVFormatContext* input = opened->get();
+
+  if (is_image_path(path)) {
+    const int index = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (index < 0) {
+      return std::unexpected(ProbeError::unsupported("image file has no decodable picture"));
+    }
+    const AVStream& stream = *input->streams[index];
+    auto decoder = open_video_decoder(stream);
+    if (!decoder) return std::unexpected(decoder.error());
+    if ((*decoder)->width <= 0 || (*decoder)->height <= 0) {
+      return std::unexpected(ProbeError::unsupported("zero image dimensions"));
+    }
+    return MediaInfo{
+        .codec = codec_name(stream),
+        .frame_rate = kMillisecondRate,
+        .duration = kStillImageMillis,
+        .width = static_cast<std::uint32_t>((*decoder)->width),
+        .height = static_cast<std::uint32_t>((*decoder)->height),
+        .has_audio = false,
+        .is_image = true,
+    };
+  }
+
+  bool has_audio = false;
+  for (unsigned i = 0; i < input->nb_streams; ++i) {
+    if (input->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) has_audio = true;
+  }
+
+  const int index = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  const bool album_art =
+      index >= 0 && (input->streams[index]->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
+  if (index < 0 || album_art) {
+    if (!has_audio) {
+      return std::unexpected(ProbeError::unsupported("no video or audio stream found"));
+    }
+    return MediaInfo{
+        .codec = "none",
+        .frame_rate = kMillisecondRate,
+        .duration = positive_or_zero(input->duration) / 1000,
+        .width = 0,
+        .height = 0,
+        .has_audio = true,
+        .is_image = false,
+    };
+  }
+
+  const AVStream& stream = *input->streams[index];
+  if (stream.codecpar->codec_type != AVMEDIA_TYPE_VIDEO) {
+    return std::unexpected(ProbeError::unsupported("best stream is not video"));
+  }
+  auto decoder = open_video_decoder(stream);
+  if (!decoder) return std::unexpected(decoder.error());
+  if ((*decoder)->width <= 0 || (*decoder)->height <= 0) {
+    return std::unexpected(ProbeError::unsupported("zero video dimensions"));
+  }
+  Rational rate{stream.avg_frame_rate.num, stream.avg_frame_rate.den};
+  if (rate.num <= 0 || rate.den <= 0) {
+    rate = Rational{24, 1};
+  }
+  return MediaInfo{
+      .codec = codec_name(stream),
+      .frame_rate = rate,
+      .duration = frames_in(input->duration, rate),
+      .width = static_cast<std::uint32_t>((*decoder)->width),
+      .height = static_cast<std::uint32_t>((*decoder)->height),
+      .has_audio = has_audio,
+      .is_image = false,
+  };
+}
+
+}  // namespace tarvane::probe

@@ -1,0 +1,165 @@
+#include "tarvane/probe/probe.hpp"
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using namespace tarvane::probe;
+
+namespace {
+
+// Media files made once for this test executable by the ffmpeg tool.
+class ProbeMedia : public ::testing::Environment {
+ public:
+  static fs::path dir() { return dir_; }
+  static fs::path file(const std::string& name) { return dir_ / name; }
+
+  void SetUp() override {
+    char pattern[] = "/tmp/tarvane-probe-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    const std::string ff = "ffmpeg -hide_banner -loglevel error -nostdin -y ";
+    const std::string d = dir_.string() + "/";
+    make(ff + "-f lavfi -i testsrc=s=64x48:r=25:d=2 -f lavfi -i sine=d=2 -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest " + d + "video.mp4");
+    make(ff + "-f lavfi -i testsrc=s=64x48:r=30000/1001 -frames:v 60 -c:v libx264 -pix_fmt yuv420p " + d + "ntsc.mp4");
+    make(ff + "-f lavfi -i testsrc=s=64x48:r=25:d=1 -c:v libvpx-vp9 -deadline realtime " + d + "clip.webm");
+    make(ff + "-f lavfi -i testsrc=s=64x48:r=25:d=1 -c:v libx264 -pix_fmt yuv420p -f mpegts -output_ts_offset 10 " + d + "clip.ts");
+    make(ff + "-f lavfi -i color=c=red@0.5:s=40x30,format=rgba -frames:v 1 " + d + "alpha.png");
+    make(ff + "-f lavfi -i testsrc=s=40x30 -frames:v 1 " + d + "photo.JPG");
+    make(ff + "-f lavfi -i testsrc=s=40x30 -frames:v 1 -c:v libwebp " + d + "pic.Webp");
+    make(ff + "-f lavfi -i sine=d=1 " + d + "tone.wav");
+    make(ff + "-f lavfi -i sine=d=1 -i " + d + "alpha.png -map 0 -map 1 -c:a libmp3lame -c:v copy -id3v2_version 3 -disposition:v:0 attached_pic " + d + "cover.mp3");
+    {
+      std::ofstream srt(d + "subs.srt");
+      srt << "1\n00:00:00,000 --> 00:00:01,000\nhello\n";
+    }
+    make(ff + "-i " + d + "subs.srt " + d + "subs.mkv");
+    make(ff + "-f lavfi -i testsrc=s=40x30:r=5:d=1 " + d + "anim.gif");
+    std::ofstream(d + "empty.mp4").close();
+    std::ofstream(d + "noise.mp4") << std::string(4096, '\x5a');
+    std::ofstream(d + "text.png") << "not a picture\n";
+    std::ofstream(d + "list.mp4") << "ffconcat version 1.0\nfile '" << d << "video.mp4'\n";
+    std::ofstream(d + "playlist.mp4") << "#EXTM3U\n#EXTINF:2,\n" << d << "video.mp4\n#EXT-X-ENDLIST\n";
+    {
+      std::ifstream in(d + "video.mp4", std::ios::binary);
+      std::string head(600, '\0');
+      in.read(head.data(), static_cast<std::streamsize>(head.size()));
+      std::ofstream(d + "truncated.mp4", std::ios::binary) << head;
+    }
+    ASSERT_EQ(mkfifo((d + "pipe.mp4").c_str(), 0600), 0);
+  }
+
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+ private:
+  static void make(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
+  static inline fs::path dir_;
+};
+
+const auto* const kMedia = ::testing::AddGlobalTestEnvironment(new ProbeMedia);
+
+MediaInfo probed(const std::string& name) {
+  auto info = probe(ProbeMedia::file(name));
+  EXPECT_TRUE(info.has_value()) << name << ": " << (info ? "" : info.error().message());
+  return info.value_or(MediaInfo{});
+}
+
+}  // namespace
+
+TEST(IsImagePath, ExtensionsCompareWithoutCase) {
+  const std::pair<const char*, bool> cases[] = {
+      {"a.png", true},   {"a.JPG", true},  {"a.jpeg", true}, {"dir/a.Webp", true},
+      {"a.tiff", false}, {"a.gif", false}, {"png", false},   {"a.mp4", false},
+      {"a.", false},     {"a.png.mp4", false}, {"a\xff.png", true}, {"a.p\xffng", false},
+  };
+  for (const auto& [path, expected] : cases) {
+    EXPECT_EQ(is_image_path(path), expected) << path;
+  }
+}
+
+TEST(Probe, VideoWithSound) {
+  const MediaInfo info = probed("video.mp4");
+  EXPECT_EQ(info, (MediaInfo{"h264", {25, 1}, 50, 64, 48, true, false}));
+}
+
+TEST(Probe, FractionalRateCountsWholeFrames) {
+  // 60 frames at 30000/1001 last 2.002 s: ⌊2,002,000 × 30000 ÷ (1001 × 10^6)⌋ = 60.
+  const MediaInfo info = probed("ntsc.mp4");
+  EXPECT_EQ(info.frame_rate, (Rational{30000, 1001}));
+  EXPECT_EQ(info.duration, 60);
+  EXPECT_FALSE(info.has_audio);
+}
+
+TEST(Probe, OtherVideoContainers) {
+  EXPECT_EQ(probed("clip.webm"), (MediaInfo{"vp9", {25, 1}, 25, 64, 48, false, false}));
+  const MediaInfo ts = probed("clip.ts");
+  EXPECT_EQ(ts.codec, "h264");
+  EXPECT_EQ(ts.width, 64u);
+  EXPECT_EQ(ts.frame_rate, (Rational{25, 1}));
+}
+
+TEST(Probe, StillImagesLastFiveSeconds) {
+  EXPECT_EQ(probed("alpha.png"), (MediaInfo{"png", {1000, 1}, 5000, 40, 30, false, true}));
+  EXPECT_EQ(probed("photo.JPG"), (MediaInfo{"mjpeg", {1000, 1}, 5000, 40, 30, false, true}));
+  EXPECT_EQ(probed("pic.Webp"), (MediaInfo{"webp", {1000, 1}, 5000, 40, 30, false, true}));
+}
+
+TEST(Probe, AudioOnlyFilesCountMilliseconds) {
+  EXPECT_EQ(probed("tone.wav"), (MediaInfo{"none", {1000, 1}, 1000, 0, 0, true, false}));
+  // The cover picture of an MP3 is album art, not a video.
+  const MediaInfo mp3 = probed("cover.mp3");
+  EXPECT_EQ(mp3.codec, "none");
+  EXPECT_EQ(mp3.width, 0u);
+  EXPECT_EQ(mp3.height, 0u);
+  EXPECT_TRUE(mp3.has_audio);
+  EXPECT_NEAR(static_cast<double>(mp3.duration), 1000.0, 80.0);
+}
+
+TEST(Probe, RefusedFilesGiveErrors) {
+  const auto open = ProbeError::Kind::Open;
+  const std::pair<std::string, ProbeError::Kind> cases[] = {
+      {"missing.mp4", open},   {"empty.mp4", open}, {"noise.mp4", open},
+      {"text.png", open},      {"truncated.mp4", open},
+      // A FIFO would block a reader forever; it is refused before FFmpeg sees it.
+      {"pipe.mp4", open},
+      // Concat lists, playlists and formats outside the import list are not opened.
+      {"list.mp4", open},      {"playlist.mp4", open}, {"anim.gif", open},
+      {"", open},
+  };
+  for (const auto& [name, kind] : cases) {
+    const auto info = probe(name.empty() ? ProbeMedia::dir() : ProbeMedia::file(name));
+    ASSERT_FALSE(info.has_value()) << name;
+    EXPECT_EQ(info.error().kind(), kind) << name;
+    EXPECT_EQ(info.error().message(), "failed to open media");
+  }
+}
+
+TEST(Probe, UrlsAreTakenAsLocalFileNames) {
+  for (const char* url : {"http://127.0.0.1:9/video.mp4", "concat:a.mp4|b.mp4", "subfile:,start,0,end,1,:/etc/passwd"}) {
+    const auto info = probe(url);
+    ASSERT_FALSE(info.has_value()) << url;
+    EXPECT_EQ(info.error().kind(), ProbeError::Kind::Open) << url;
+  }
+}
+
+TEST(Probe, FileWithoutPictureOrSound) {
+  const auto info = probe(ProbeMedia::file("subs.mkv"));
+  ASSERT_FALSE(info.has_value());
+  EXPECT_EQ(info.error().message(), "unsupported: no video or audio stream found");
+}
+
+TEST(Probe, PathMustBeUtf8) {
+  const auto info = probe(ProbeMedia::dir() / "bad\xff.mp4");
+  ASSERT_FALSE(info.has_value());
+  EXPECT_EQ(info.error(), ProbeError::invalid_path());
+  EXPECT_EQ(info.error().message(), "path is not valid UTF-8");
+}
