@@ -1,0 +1,21 @@
+#include "tarvane/decoder/decoder_error.hpp"
+
+namespace tarvane::decoder {
+
+std::string DecoderError::message() const {
+  switch (kind) {
+    case Kind::Open:
+      return "failed to open media";
+    case Kind::Demux:
+      return "demuxer read failed";
+    case Kind::Decode:
+      return "decode failed";
+    case Kind::Unsupported:
+      return "unsupported: " + detail;
+    case Kind::HardwareUnavailable:
+      return "hardware acceleration unavailable: " + detail;
+  }
+  return "failed to open media";
+}
+
+}  // namespace tarvane::decoder
