@@ -1,0 +1,62 @@
+#pragma once
+// Decodes a media file's audio stream into interleaved stereo 32-bit float
+// frames (left, right) at a sample rate chosen by the caller, and can be
+// positioned at any output frame.
+//
+// Positions count output frames from the start of the stream's timeline.
+// Short forward seeks (under 48,001 frames) decode and drop samples without
+// touching the demuxer; other seeks go through the demuxer, landing early and
+// skipping forward so the next read starts exactly at the target. An MP3
+// source seeks by byte offset through an index built on first need.
+//
+// One thread at a time; no locks. Seeks never fail on a rejected demuxer
+// seek: decoding goes on from the current position instead.
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "tarvane/decoder/decoder_error.hpp"
+#include "tarvane/decoder/audio/mp3_seek_index.hpp"
+
+namespace tarvane::decoder::audio {
+
+class AudioDecoder {
+ public:
+  // Opens the best audio stream of `path` (a local file). Fails with
+  // "zero output sample rate", "no audio stream found", "audio stream reports
+  // zero sample rate", or Open/Decode errors.
+  [[nodiscard]] static std::expected<AudioDecoder, DecoderError> open(const std::filesystem::path& path,
+                                                                      std::uint32_t output_rate);
+
+  AudioDecoder(AudioDecoder&&) noexcept;
+  AudioDecoder& operator=(AudioDecoder&&) noexcept;
+  ~AudioDecoder();
+
+  // Fills `buffer` with whole stereo frames from the current position and
+  // returns how many frames were written (at most buffer.size() / 2). 0 means
+  // the end of the stream (and stays 0 until a seek); a buffer of fewer than
+  // two floats gets nothing.
+  [[nodiscard]] std::expected<std::size_t, DecoderError> read(std::span<float> buffer);
+
+  // Positions the decoder so the next read starts at output frame `target`
+  // (negative counts as 0). When the stream starts after the target, reading
+  // starts at the stream's first frame; see position().
+  [[nodiscard]] std::expected<void, DecoderError> seek(std::int64_t target);
+
+  // Output frame of the next unread frame; unknown right after open and after
+  // a demuxer seek until the first frame is decoded.
+  [[nodiscard]] std::optional<std::int64_t> position() const;
+
+  [[nodiscard]] std::uint32_t output_rate() const;
+
+ private:
+  struct State;
+  explicit AudioDecoder(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace tarvane::decoder::audio

@@ -1,0 +1,30 @@
+#pragma once
+// Beat detection on mono audio: a spectral-flux onset envelope, a tempo search
+// by autocorrelation that prefers tempos near 120 beats per minute, and a phase
+// search that lays an evenly spaced beat grid over the envelope.
+//
+// Pure computation on memory: no state, no logging; safe on any thread.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace tarvane::decoder::audio::beats {
+
+// Analysis frame: 1024 samples under a symmetric Hann window, one every 512.
+inline constexpr std::size_t kFrameSize = 1024;
+inline constexpr std::size_t kHop = 512;
+
+// Half-wave rectified spectral flux, one value per analysis frame
+// (floor((count - 1024) / 512) + 1 frames). Empty for fewer than 1024 samples
+// or a zero sample rate.
+[[nodiscard]] std::vector<float> onset_envelope(std::span<const float> samples,
+                                                std::uint32_t sample_rate);
+
+// Beat times in seconds from the first sample, ascending and exactly evenly
+// spaced, at a tempo between 60 and 200 beats per minute. Empty when no beat
+// can be found (too little audio, digital silence, no periodicity).
+[[nodiscard]] std::vector<double> detect(std::span<const float> samples,
+                                         std::uint32_t sample_rate);
+
+}  // namespace tarvane::decoder::audio::beats

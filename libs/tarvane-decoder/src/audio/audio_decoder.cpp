@@ -1,0 +1,284 @@
+#include "tarvane/decoder/audio/audio_decoder.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "ffmpeg_audio.hpp"
+#include "tarvane/probe/ffmpeg_init.hpp"
+#include "tarvane/support/log.hpp"
+
+namespace tarvane::decoder::audio {
+
+using namespace detail;
+
+namespace {
+
+constexpr const char* kLogTarget = "tarvane_decoder::audio::playback";
+// Forward jumps shorter than this decode and drop instead of seeking.
+constexpr std::int64_t kShortSkipFrames = 48'001;
+// Room for what the resampler still holds at the end of the stream.
+constexpr int kFlushFrames = 4096;
+
+}  // namespace
+
+struct AudioDecoder::State {
+  AudioInput input;
+  CodecContextPtr decoder;
+  SwrPtr resampler;
+  FramePtr frame;
+  FramePtr converted;
+  PacketPtr packet;
+  AVRational time_base{0, 1};
+  AVChannelLayout stereo{};
+  std::uint32_t output_rate = 0;
+  std::filesystem::path path;
+
+  std::vector<float> pending;
+  std::size_t read_offset = 0;  // in floats
+  std::optional<std::int64_t> position;
+
+  bool input_ended = false;
+  bool resampler_flushed = false;
+  bool is_mp3 = false;
+  bool mp3_index_attempted = false;
+  std::optional<Mp3SeekIndex> mp3_index;
+
+  ~State() { av_channel_layout_uninit(&stereo); }
+
+  std::size_t pending_frames() const { return (pending.size() - read_offset) / 2; }
+
+  enum class Fill { More, End };
+
+  std::expected<void, DecoderError> append_converted(const AVFrame* in, int room) {
+    av_frame_unref(converted.get());
+    converted->format = AV_SAMPLE_FMT_FLT;
+    converted->sample_rate = static_cast<int>(output_rate);
+    if (int r = av_channel_layout_copy(&converted->ch_layout, &stereo); r < 0) {
+      return std::unexpected(decode_error(r));
+    }
+    if (room > 0) {
+      converted->nb_samples = room;
+      if (int r = av_frame_get_buffer(converted.get(), 0); r < 0) return std::unexpected(decode_error(r));
+    }
+    if (int r = swr_convert_frame(resampler.get(), converted.get(), in); r < 0) {
+      return std::unexpected(decode_error(r));
+    }
+    const auto floats = static_cast<std::size_t>(std::max(converted->nb_samples, 0)) * 2;
+    if (floats > 0) {
+      const auto* data = reinterpret_cast<const float*>(converted->data[0]);
+      pending.insert(pending.end(), data, data + floats);
+    }
+    return {};
+  }
+
+  std::expected<Fill, DecoderError> flush_resampler() {
+    if (resampler_flushed) return Fill::End;
+    resampler_flushed = true;
+    const std::size_t before = pending.size();
+    if (auto r = append_converted(nullptr, kFlushFrames); !r) return std::unexpected(r.error());
+    return pending.size() > before ? Fill::More : Fill::End;
+  }
+
+  std::expected<Fill, DecoderError> fill() {
+    if (read_offset >= pending.size()) {
+      pending.clear();
+      read_offset = 0;
+    }
+    for (;;) {
+      int r = avcodec_receive_frame(decoder.get(), frame.get());
+      if (r >= 0) {
+        normalise_frame_layout(*frame, *decoder);
+        if (!position) {
+          std::int64_t ts = frame->best_effort_timestamp;
+          if (ts == AV_NOPTS_VALUE) ts = frame->pts;
+          if (ts == AV_NOPTS_VALUE) ts = 0;
+          position = scale_clamped(ts, static_cast<std::int64_t>(time_base.num) * output_rate,
+                                   std::max(time_base.den, 1));
+        }
+        auto appended = append_converted(frame.get(), 0);
+        av_frame_unref(frame.get());
+        if (!appended) return std::unexpected(appended.error());
+        return Fill::More;
+      }
+      if (r == AVERROR_EOF || (r == AVERROR(EAGAIN) && input_ended)) return flush_resampler();
+      if (r != AVERROR(EAGAIN)) return std::unexpected(decode_error(r));
+      if (auto fed = feed_packet(); !fed) return std::unexpected(fed.error());
+    }
+  }
+
+  std::expected<void, DecoderError> feed_packet() {
+    for (;;) {
+      int r = av_read_frame(input.format.get(), packet.get());
+      if (r == AVERROR_EOF) {
+        input_ended = true;
+        if (int s = avcodec_send_packet(decoder.get(), nullptr); s < 0 && s != AVERROR_EOF) {
+          return std::unexpected(decode_error(s));
+        }
+        return {};
+      }
+      if (r < 0) return std::unexpected(demux_error(r));
+      if (packet->stream_index != input.stream_index) {
+        av_packet_unref(packet.get());
+        continue;
+      }
+      int s = avcodec_send_packet(decoder.get(), packet.get());
+      av_packet_unref(packet.get());
+      if (s < 0) return std::unexpected(decode_error(s));
+      return {};
+    }
+  }
+
+  // Back to a clean decoding state after a demuxer seek.
+  std::expected<void, DecoderError> reset_after_seek() {
+    avcodec_flush_buffers(decoder.get());
+    auto fresh = make_resampler(*decoder, stereo, static_cast<int>(output_rate));
+    if (!fresh) return std::unexpected(fresh.error());
+    resampler = std::move(*fresh);
+    resampler_flushed = false;
+    input_ended = false;
+    pending.clear();
+    read_offset = 0;
+    return {};
+  }
+
+  std::expected<void, DecoderError> skip_to(std::int64_t target) {
+    while (!position || *position < target) {
+      if (position) {
+        const auto drop = static_cast<std::size_t>(
+            std::min<std::int64_t>(static_cast<std::int64_t>(pending_frames()), target - *position));
+        read_offset += drop * 2;
+        *position += static_cast<std::int64_t>(drop);
+        if (*position >= target) break;
+      }
+      auto filled = fill();
+      if (!filled) return std::unexpected(filled.error());
+      if (*filled == Fill::End) break;
+    }
+    return {};
+  }
+
+  // Seeks by byte offset through the MP3 index; false when that is not possible.
+  std::expected<bool, DecoderError> mp3_byte_seek(std::int64_t target) {
+    if (!mp3_index_attempted) {
+      mp3_index_attempted = true;
+      auto built = build_mp3_index(path);
+      if (built) {
+        mp3_index = std::move(*built);
+      } else {
+        support::logger(kLogTarget)
+            ->debug("mp3 seek index unavailable; using pts seek error={}", built.error().message());
+      }
+    }
+    if (!mp3_index || mp3_index->entries.empty() || time_base.num <= 0 || time_base.den <= 0) return false;
+
+    const std::int64_t tb_num = time_base.num;
+    const std::int64_t tb_den = time_base.den;
+    const __int128 ts128 = static_cast<__int128>(target) * tb_den / (static_cast<__int128>(tb_num) * output_rate);
+    std::int64_t ts = static_cast<std::int64_t>(std::min<__int128>(ts128, INT64_MAX));
+    const std::int64_t back = std::max<std::int64_t>(1, tb_den / (4 * tb_num));
+    ts = std::max<std::int64_t>(0, ts - back);
+
+    const auto& entries = mp3_index->entries;
+    auto it = std::upper_bound(entries.begin(), entries.end(), ts,
+                               [](std::int64_t t, const Mp3SeekIndex::Entry& e) { return t < e.pts; });
+    const Mp3SeekIndex::Entry& entry = it == entries.begin() ? entries.front() : *std::prev(it);
+
+    if (int r = av_seek_frame(input.format.get(), input.stream_index, entry.byte, AVSEEK_FLAG_BYTE); r < 0) {
+      support::logger(kLogTarget)->debug("mp3 byte seek rejected; using pts seek byte={}", entry.byte);
+      return false;
+    }
+    if (auto reset = reset_after_seek(); !reset) return std::unexpected(reset.error());
+    position = scale_clamped(entry.pts, tb_num * output_rate, tb_den);
+    if (auto skipped = skip_to(target); !skipped) return std::unexpected(skipped.error());
+    return true;
+  }
+};
+
+AudioDecoder::AudioDecoder(std::unique_ptr<State> state) : state_(std::move(state)) {}
+AudioDecoder::AudioDecoder(AudioDecoder&&) noexcept = default;
+AudioDecoder& AudioDecoder::operator=(AudioDecoder&&) noexcept = default;
+AudioDecoder::~AudioDecoder() = default;
+
+std::expected<AudioDecoder, DecoderError> AudioDecoder::open(const std::filesystem::path& path,
+                                                             std::uint32_t output_rate) {
+  if (auto init = probe::ensure_ffmpeg_initialised(); !init) return std::unexpected(open_error(init.error()));
+  if (output_rate == 0) return std::unexpected(unsupported("zero output sample rate"));
+  // Rates beyond what FFmpeg takes as an int are no sample rate at all.
+  if (output_rate > 768'000) return std::unexpected(unsupported("output sample rate out of range"));
+
+  auto state = std::make_unique<State>();
+  auto input = open_audio_input(path);
+  if (!input) return std::unexpected(input.error());
+  state->input = std::move(*input);
+  state->is_mp3 = state->input.stream->codecpar->codec_id == AV_CODEC_ID_MP3;
+  state->time_base = state->input.stream->time_base;
+
+  auto decoder = open_audio_decoder(*state->input.stream);
+  if (!decoder) return std::unexpected(decoder.error());
+  state->decoder = std::move(*decoder);
+
+  av_channel_layout_from_mask(&state->stereo, AV_CH_LAYOUT_STEREO);
+  state->output_rate = output_rate;
+  auto resampler = make_resampler(*state->decoder, state->stereo, static_cast<int>(output_rate));
+  if (!resampler) return std::unexpected(resampler.error());
+  state->resampler = std::move(*resampler);
+
+  state->frame.reset(av_frame_alloc());
+  state->converted.reset(av_frame_alloc());
+  state->packet.reset(av_packet_alloc());
+  if (!state->frame || !state->converted || !state->packet) {
+    return std::unexpected(open_error(AVERROR(ENOMEM)));
+  }
+  state->path = path;
+  return AudioDecoder(std::move(state));
+}
+
+std::expected<std::size_t, DecoderError> AudioDecoder::read(std::span<float> buffer) {
+  State& s = *state_;
+  const std::size_t wanted = buffer.size() / 2;
+  std::size_t written = 0;
+  while (written < wanted) {
+    while (s.pending_frames() < 1) {
+      auto filled = s.fill();
+      if (!filled) return std::unexpected(filled.error());
+      if (*filled == State::Fill::End) return written;
+    }
+    const std::size_t take = std::min(s.pending_frames(), wanted - written);
+    std::memcpy(buffer.data() + written * 2, s.pending.data() + s.read_offset, take * 2 * sizeof(float));
+    s.read_offset += take * 2;
+    written += take;
+    if (s.position) *s.position += static_cast<std::int64_t>(take);
+  }
+  return written;
+}
+
+std::expected<void, DecoderError> AudioDecoder::seek(std::int64_t target) {
+  State& s = *state_;
+  target = std::max<std::int64_t>(target, 0);
+  if (s.position) {
+    if (*s.position == target) return {};
+    if (*s.position < target && target - *s.position < kShortSkipFrames) return s.skip_to(target);
+  }
+  if (s.is_mp3) {
+    auto done = s.mp3_byte_seek(target);
+    if (!done) return std::unexpected(done.error());
+    if (*done) return {};
+  }
+
+  const __int128 us128 = static_cast<__int128>(target) * 1'000'000 / s.output_rate - 200'000;
+  const std::int64_t us = static_cast<std::int64_t>(std::clamp<__int128>(us128, 0, INT64_MAX));
+  if (int r = avformat_seek_file(s.input.format.get(), -1, INT64_MIN, us, us, 0); r < 0) {
+    support::logger(kLogTarget)
+        ->debug("audio seek failed; decoding from current position target={} us={}", target, us);
+  }
+  if (auto reset = s.reset_after_seek(); !reset) return std::unexpected(reset.error());
+  s.position.reset();
+  return s.skip_to(target);
+}
+
+std::optional<std::int64_t> AudioDecoder::position() const { return state_->position; }
+
+std::uint32_t AudioDecoder::output_rate() const { return state_->output_rate; }
+
+}  // namespace tarvane::decoder::audio

@@ -1,0 +1,100 @@
+#include "ffmpeg_audio.hpp"
+
+#include <limits>
+
+extern "C" {
+#include <libavutil/error.h>
+}
+
+#include "tarvane/probe/ffmpeg_init.hpp"
+#include "tarvane/probe/open_input.hpp"
+
+namespace tarvane::decoder::audio::detail {
+
+DecoderError open_error(int av_error) { return DecoderError::open(av_error); }
+DecoderError demux_error(int av_error) { return DecoderError::demux(av_error); }
+DecoderError decode_error(int av_error) { return DecoderError::decode(av_error); }
+DecoderError unsupported(std::string text) { return DecoderError::unsupported(std::move(text)); }
+
+std::expected<AudioInput, DecoderError> open_audio_input(const std::filesystem::path& path) {
+  if (auto init = probe::ensure_ffmpeg_initialised(); !init) return std::unexpected(open_error(init.error()));
+  auto opened = probe::open_input(path);
+  if (!opened) {
+    const auto& e = opened.error();
+    switch (e.kind) {
+      case probe::OpenInputError::Kind::InvalidPath:
+        return std::unexpected(unsupported("path is not valid UTF-8"));
+      case probe::OpenInputError::Kind::InitFailed:
+      case probe::OpenInputError::Kind::Open:
+        return std::unexpected(open_error(e.av_error));
+    }
+    return std::unexpected(open_error(e.av_error));
+  }
+  AudioInput input;
+  input.format = std::move(*opened);
+  const int index = av_find_best_stream(input.format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  if (index < 0) return std::unexpected(unsupported("no audio stream found"));
+  input.stream_index = index;
+  input.stream = input.format->streams[index];
+  return input;
+}
+
+std::expected<CodecContextPtr, DecoderError> open_audio_decoder(const AVStream& stream) {
+  const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
+  if (!codec) return std::unexpected(open_error(AVERROR_DECODER_NOT_FOUND));
+  CodecContextPtr ctx(avcodec_alloc_context3(codec));
+  if (!ctx) return std::unexpected(open_error(AVERROR(ENOMEM)));
+  if (int r = avcodec_parameters_to_context(ctx.get(), stream.codecpar); r < 0) {
+    return std::unexpected(open_error(r));
+  }
+  ctx->pkt_timebase = stream.time_base;
+  if (int r = avcodec_open2(ctx.get(), codec, nullptr); r < 0) return std::unexpected(open_error(r));
+  if (ctx->sample_rate <= 0) return std::unexpected(unsupported("audio stream reports zero sample rate"));
+  if (ctx->ch_layout.nb_channels <= 0) return std::unexpected(unsupported("audio stream reports no channels"));
+  if (ctx->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+    const int channels = ctx->ch_layout.nb_channels;
+    av_channel_layout_uninit(&ctx->ch_layout);
+    av_channel_layout_default(&ctx->ch_layout, channels);
+  }
+  return ctx;
+}
+
+std::expected<SwrPtr, DecoderError> make_resampler(const AVCodecContext& decoder,
+                                                   const AVChannelLayout& out_layout, int out_rate) {
+  SwrContext* raw = nullptr;
+  // FFmpeg 5.1 takes the layouts through non-const pointers but only reads them.
+  int r = swr_alloc_set_opts2(&raw, const_cast<AVChannelLayout*>(&out_layout), AV_SAMPLE_FMT_FLT, out_rate,
+                              const_cast<AVChannelLayout*>(&decoder.ch_layout),
+                              decoder.sample_fmt, decoder.sample_rate, 0, nullptr);
+  SwrPtr swr(raw);
+  if (r < 0 || !swr) return std::unexpected(decode_error(r < 0 ? r : AVERROR(ENOMEM)));
+  if (r = swr_init(swr.get()); r < 0) return std::unexpected(decode_error(r));
+  return swr;
+}
+
+void normalise_frame_layout(AVFrame& frame, const AVCodecContext& decoder) {
+  if (frame.ch_layout.nb_channels == 0 ||
+      (frame.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC &&
+       frame.ch_layout.nb_channels == decoder.ch_layout.nb_channels)) {
+    av_channel_layout_uninit(&frame.ch_layout);
+    av_channel_layout_copy(&frame.ch_layout, &decoder.ch_layout);
+  }
+}
+
+std::int64_t scale_clamped(std::int64_t value, std::int64_t mul, std::int64_t div) {
+  if (div <= 0) div = 1;
+  const __int128 v = static_cast<__int128>(value) * static_cast<__int128>(mul) / div;
+  if (v < 0) return 0;
+  if (v > static_cast<__int128>(std::numeric_limits<std::int64_t>::max())) {
+    return std::numeric_limits<std::int64_t>::max();
+  }
+  return static_cast<std::int64_t>(v);
+}
+
+std::string av_error_text(int av_error) {
+  char buf[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(av_error, buf, sizeof buf);
+  return buf;
+}
+
+}  // namespace tarvane::decoder::audio::detail

@@ -1,0 +1,71 @@
+#pragma once
+// Private FFmpeg plumbing shared by the audio decoder, the MP3 index and the
+// waveform decoder: opening a file's best audio stream, its decoder, and a
+// resampler to packed float at a chosen layout and rate.
+
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+}
+
+#include "tarvane/decoder/decoder_error.hpp"
+#include "tarvane/probe/av_ptr.hpp"
+
+namespace tarvane::decoder::audio::detail {
+
+using probe::CodecContextPtr;
+using probe::FormatContextPtr;
+using probe::FramePtr;
+using probe::PacketPtr;
+
+struct SwrDeleter {
+  void operator()(SwrContext* ctx) const noexcept { swr_free(&ctx); }
+};
+using SwrPtr = std::unique_ptr<SwrContext, SwrDeleter>;
+
+// Error constructors, so the mapping to the shared error type sits in one place.
+DecoderError open_error(int av_error);
+DecoderError demux_error(int av_error);
+DecoderError decode_error(int av_error);
+DecoderError unsupported(std::string text);
+
+// An opened input with its best audio stream chosen.
+struct AudioInput {
+  FormatContextPtr format;
+  int stream_index = -1;
+  AVStream* stream = nullptr;  // owned by `format`
+};
+
+// Initialisation check, UTF-8 check, local-file open and the best audio stream
+// ("no audio stream found" when there is none).
+[[nodiscard]] std::expected<AudioInput, DecoderError> open_audio_input(const std::filesystem::path& path);
+
+// A decoder context for the stream, opened ("audio stream reports zero sample
+// rate" when the decoder reports none). Its channel layout is normalised to a
+// native-order layout when the container left the order unspecified.
+[[nodiscard]] std::expected<CodecContextPtr, DecoderError> open_audio_decoder(const AVStream& stream);
+
+// Resampler from the decoder's format, layout and rate to packed float with
+// `out_layout` at `out_rate`.
+[[nodiscard]] std::expected<SwrPtr, DecoderError> make_resampler(const AVCodecContext& decoder,
+                                                                 const AVChannelLayout& out_layout,
+                                                                 int out_rate);
+
+// Gives a decoded frame the channel layout the resampler was configured with
+// when the frame carries none, or one with an unspecified order.
+void normalise_frame_layout(AVFrame& frame, const AVCodecContext& decoder);
+
+// `value` x `mul` / `div` in 128-bit arithmetic, truncated, clamped to [0, INT64_MAX].
+[[nodiscard]] std::int64_t scale_clamped(std::int64_t value, std::int64_t mul, std::int64_t div);
+
+// Text of an FFmpeg error code, for log fields.
+[[nodiscard]] std::string av_error_text(int av_error);
+
+}  // namespace tarvane::decoder::audio::detail

@@ -1,0 +1,190 @@
+#include "tarvane/decoder/audio/waveform.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ffmpeg_audio.hpp"
+
+namespace tarvane::decoder::audio {
+
+using namespace detail;
+
+namespace {
+
+// Running block peak over a stream of mono samples.
+class PeakAccumulator {
+ public:
+  explicit PeakAccumulator(std::uint64_t block) : block_(block) {}
+
+  void feed(const float* samples, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      // fmax/fmin ignore a NaN operand, as IEEE maxNum/minNum do.
+      peak_ = std::fmax(peak_, std::fmin(std::fabs(samples[i]), 1.0f));
+      if (++filled_ == block_) {
+        peaks_.push_back(peak_);
+        peak_ = 0.0f;
+        filled_ = 0;
+      }
+    }
+  }
+
+  std::vector<float> finish() {
+    if (filled_ > 0) peaks_.push_back(peak_);
+    filled_ = 0;
+    peak_ = 0.0f;
+    return std::move(peaks_);
+  }
+
+ private:
+  std::uint64_t block_;
+  std::uint64_t filled_ = 0;
+  float peak_ = 0.0f;
+  std::vector<float> peaks_;
+};
+
+std::expected<void, DecoderError> convert_into(SwrContext* swr, AVFrame* out, const AVFrame* in,
+                                               const AVChannelLayout& mono, int rate, int room,
+                                               PeakAccumulator& acc, int* produced) {
+  av_frame_unref(out);
+  out->format = AV_SAMPLE_FMT_FLT;
+  out->sample_rate = rate;
+  if (int r = av_channel_layout_copy(&out->ch_layout, &mono); r < 0) return std::unexpected(decode_error(r));
+  if (room > 0) {
+    out->nb_samples = room;
+    if (int r = av_frame_get_buffer(out, 0); r < 0) return std::unexpected(decode_error(r));
+  }
+  if (int r = swr_convert_frame(swr, out, in); r < 0) return std::unexpected(decode_error(r));
+  const int n = std::max(out->nb_samples, 0);
+  acc.feed(reinterpret_cast<const float*>(out->data[0]), static_cast<std::size_t>(n));
+  if (produced) *produced = n;
+  return {};
+}
+
+}  // namespace
+
+std::expected<PeakTrack, DecoderError> decode_peaks(const std::filesystem::path& path,
+                                                    const BlockSizeRule& block_size) {
+  auto input = open_audio_input(path);
+  if (!input) return std::unexpected(input.error());
+  auto decoder = open_audio_decoder(*input->stream);
+  if (!decoder) return std::unexpected(decoder.error());
+  AVCodecContext& dec = **decoder;
+
+  AVChannelLayout mono{};
+  av_channel_layout_from_mask(&mono, AV_CH_FRONT_CENTER);
+  auto swr = make_resampler(dec, mono, dec.sample_rate);
+  if (!swr) return std::unexpected(swr.error());
+
+  PeakTrack track;
+  track.sample_rate = static_cast<std::uint32_t>(dec.sample_rate);
+  track.block = block_size ? std::max<std::uint64_t>(block_size(track.sample_rate), 1) : 1;
+  PeakAccumulator acc(track.block);
+
+  FramePtr frame(av_frame_alloc());
+  FramePtr out(av_frame_alloc());
+  PacketPtr packet(av_packet_alloc());
+  if (!frame || !out || !packet) return std::unexpected(decode_error(AVERROR(ENOMEM)));
+
+  bool input_ended = false;
+  for (;;) {
+    const int r = avcodec_receive_frame(&dec, frame.get());
+    if (r >= 0) {
+      normalise_frame_layout(*frame, dec);
+      auto converted = convert_into(swr->get(), out.get(), frame.get(), mono, dec.sample_rate, 0, acc, nullptr);
+      av_frame_unref(frame.get());
+      if (!converted) return std::unexpected(converted.error());
+      continue;
+    }
+    if (r == AVERROR_EOF) break;
+    if (r != AVERROR(EAGAIN)) return std::unexpected(decode_error(r));
+    if (input_ended) break;
+    // Feed one packet of the stream.
+    for (;;) {
+      const int rr = av_read_frame(input->format.get(), packet.get());
+      if (rr == AVERROR_EOF) {
+        input_ended = true;
+        if (int s = avcodec_send_packet(&dec, nullptr); s < 0 && s != AVERROR_EOF) {
+          return std::unexpected(decode_error(s));
+        }
+        break;
+      }
+      if (rr < 0) return std::unexpected(demux_error(rr));
+      if (packet->stream_index != input->stream_index) {
+        av_packet_unref(packet.get());
+        continue;
+      }
+      const int s = avcodec_send_packet(&dec, packet.get());
+      av_packet_unref(packet.get());
+      if (s < 0) return std::unexpected(decode_error(s));
+      break;
+    }
+  }
+
+  // Drain what the resampler still holds.
+  for (;;) {
+    int produced = 0;
+    auto flushed = convert_into(swr->get(), out.get(), nullptr, mono, dec.sample_rate, 4096, acc, &produced);
+    if (!flushed) return std::unexpected(flushed.error());
+    if (produced == 0) break;
+  }
+  track.peaks = acc.finish();
+  return track;
+}
+
+std::vector<float> reduce_peaks(std::span<const float> peaks, std::uint64_t buckets) {
+  std::vector<float> out;
+  if (buckets == 0) return out;
+  out.reserve(buckets);
+  const auto n = static_cast<unsigned __int128>(peaks.size());
+  const auto b = static_cast<unsigned __int128>(buckets);
+  for (std::uint64_t i = 0; i < buckets; ++i) {
+    const auto lo = static_cast<std::uint64_t>(i * n / b);
+    const auto ceil_hi = static_cast<std::uint64_t>(((i + 1) * n + b - 1) / b);
+    const std::uint64_t hi = std::max<std::uint64_t>(lo + 1, std::min<std::uint64_t>(ceil_hi, peaks.size()));
+    float value = 0.0f;
+    for (std::uint64_t k = lo; k < hi && k < peaks.size(); ++k) value = std::fmax(value, peaks[k]);
+    out.push_back(value);
+  }
+  return out;
+}
+
+std::expected<std::vector<float>, DecoderError> waveform_peaks(const std::filesystem::path& path,
+                                                               std::uint64_t buckets) {
+  if (buckets == 0) return std::unexpected(unsupported("zero waveform buckets"));
+  // Each bucket is one float the caller asked for; a count beyond any screen
+  // would only exhaust memory.
+  if (buckets > kMaxWaveformPeaks) return std::unexpected(unsupported("too many waveform buckets"));
+  auto track = decode_peaks(path, [](std::uint32_t) { return std::uint64_t{1024}; });
+  if (!track) return std::unexpected(track.error());
+  if (track->peaks.empty()) return std::unexpected(unsupported("audio stream has no samples"));
+  return reduce_peaks(track->peaks, buckets);
+}
+
+std::expected<WaveformTiles, DecoderError> waveform_tiles(const std::filesystem::path& path,
+                                                          double peaks_per_second, std::uint64_t max_peaks) {
+  if (!(peaks_per_second > 0.0) || max_peaks == 0) {
+    return std::unexpected(unsupported("invalid waveform resolution"));
+  }
+  auto track = decode_peaks(path, [peaks_per_second](std::uint32_t rate) {
+    const double block = std::round(static_cast<double>(rate) / peaks_per_second);
+    if (!(block >= 1.0)) return std::uint64_t{1};
+    if (block >= 1.8e19) return UINT64_MAX;
+    return static_cast<std::uint64_t>(block);
+  });
+  if (!track) return std::unexpected(track.error());
+  if (track->peaks.empty()) return std::unexpected(unsupported("audio stream has no samples"));
+
+  WaveformTiles tiles;
+  const double density = static_cast<double>(track->sample_rate) / static_cast<double>(track->block);
+  const std::uint64_t n = track->peaks.size();
+  if (n <= max_peaks) {
+    tiles.peaks = std::move(track->peaks);
+    tiles.peaks_per_second = density;
+  } else {
+    tiles.peaks = reduce_peaks(track->peaks, max_peaks);
+    tiles.peaks_per_second = density * static_cast<double>(max_peaks) / static_cast<double>(n);
+  }
+  return tiles;
+}
+
+}  // namespace tarvane::decoder::audio
