@@ -1,0 +1,80 @@
+#pragma once
+// Everything the caller's thread and the writer thread share, behind one mutex.
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "bounded_queue.hpp"
+#include "tarvane/cache/frame_cache.hpp"
+#include "tarvane/cache/source_manifest.hpp"
+#include "unique_fd.hpp"
+
+namespace tarvane::cache {
+
+namespace detail {
+
+struct SourceEntry {
+  SourceManifest manifest;
+  std::string blob_name;
+  std::string index_name;
+  UniqueFd blob;
+  // Sum of `len` over the index. The blob's real length is manifest.write_cursor.
+  std::uint64_t bytes = 0;
+};
+
+// Cache files found in the folder at open for a source that is not registered.
+struct Orphan {
+  std::uint64_t bytes = 0;
+  std::int64_t mtime_ns = 0;
+};
+
+struct WriterMessage {
+  std::uint64_t key = 0;
+  std::int64_t pts = 0;
+  std::vector<std::uint8_t> bytes;
+  // Set for a sync request instead of a frame.
+  std::shared_ptr<std::promise<void>> barrier;
+};
+
+}  // namespace detail
+
+struct FrameCache::State {
+  std::mutex mutex;
+  std::filesystem::path dir;
+  detail::UniqueFd dir_fd;  // holds the folder lock for the cache's life
+  bool disk_enabled = true;
+  std::unordered_map<std::uint64_t, detail::SourceEntry> sources;
+  std::map<std::uint64_t, detail::Orphan> orphans;
+  // Real bytes on disk: every registered blob's length plus the orphans' blobs.
+  std::uint64_t total_bytes = 0;
+  std::uint64_t max_bytes = 0;
+  std::uint64_t clock = 0;
+  std::uint32_t appends_since_flush = 0;
+  std::atomic<bool> paused{false};
+
+  detail::BoundedQueue<detail::WriterMessage> queue{FrameCache::kQueueCapacity};
+  std::mutex shutdown_mutex;
+  std::thread writer;
+  std::atomic<bool> writer_panicked{false};
+  std::atomic<bool> shut_down{false};
+
+  // All below run with `mutex` held.
+  void write_frame_locked(detail::WriterMessage& msg);
+  void flush_all_locked();
+  void evict_locked();
+  void compact_locked(std::uint64_t key, detail::SourceEntry& entry);
+  void recount_locked();
+};
+
+void run_writer(const std::shared_ptr<FrameCache::State>& state);
+
+}  // namespace tarvane::cache
