@@ -1,0 +1,44 @@
+#pragma once
+// The flat list of every clip of a timeline that the snapping and selection
+// helpers work on: tracks top to bottom, each track's clips in model order.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "logic/ui_records.hpp"
+
+namespace tarvane::shell {
+
+struct ClipSpan {
+  std::string track_id;
+  std::string clip_id;
+  std::string link;
+  std::int32_t track_index = 0;
+  UiColor color;
+  std::int32_t start = 0;
+  std::int32_t duration = 0;
+  std::int32_t kind = 0;
+  bool locked = false;
+
+  // Half-open: [start, end()), the end saturating at the 32-bit limit.
+  std::int32_t end() const;
+};
+
+std::vector<ClipSpan> build_spans(const TimelineView& timeline);
+
+// The main track is the last row of kind video; none when there is no such row.
+std::optional<std::int32_t> main_track_row(const TimelineView& timeline);
+
+// The row of a 32-bit index when it names one, else null.
+const TrackRow* track_at(const TimelineView& timeline, std::int64_t row);
+
+bool contains_text(std::span<const std::string> ids, std::string_view id);
+
+// Spans sorted by track row and then start (stable).
+void sort_by_row_then_start(std::vector<ClipSpan>& spans);
+
+}  // namespace tarvane::shell

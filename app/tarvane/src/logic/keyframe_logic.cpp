@@ -1,0 +1,118 @@
+#include "logic/keyframe_logic.hpp"
+
+#include <algorithm>
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include "logic/keyframe_sampling.hpp"
+#include "logic/layer_placement.hpp"
+
+namespace tarvane::shell {
+namespace {
+
+std::string lower(std::string_view text) {
+  icu::UnicodeString u = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(text.data(), static_cast<std::int32_t>(
+                                        std::min<std::size_t>(text.size(), INT32_MAX))));
+  u.toLower(icu::Locale::getRoot());
+  std::string out;
+  u.toUTF8String(out);
+  return out;
+}
+
+}  // namespace
+
+KeyframeStatus keyframe_status(std::span<const KeyframeRow> rows, std::int32_t frame) {
+  KeyframeStatus status;
+  if (rows.empty()) return status;
+  for (const auto& row : rows) {
+    if (row.tick == frame) {
+      status.easing = row.easing;
+      status.on_keyframe = true;
+    } else if (row.tick < frame) {
+      status.prev = row.tick;
+    } else if (status.next == -1) {
+      status.next = row.tick;
+    }
+  }
+  status.has_keyframes = true;
+  return status;
+}
+
+SampledTransform sample_transform(const ClipInfo& clip, std::int32_t frame) {
+  const ClipTransform t = clip_transform_at(clip, frame);
+  return SampledTransform{.anchor_x = t.anchor_x,
+                          .anchor_y = t.anchor_y,
+                          .opacity = t.opacity,
+                          .position_x = t.position_x,
+                          .position_y = t.position_y,
+                          .rotation = t.rotation,
+                          .scale = t.scale,
+                          .anchor_status = keyframe_status(clip.kf_anchor, frame),
+                          .opacity_status = keyframe_status(clip.kf_opacity, frame),
+                          .position_status = keyframe_status(clip.kf_position, frame),
+                          .rotation_status = keyframe_status(clip.kf_rotation, frame),
+                          .scale_status = keyframe_status(clip.kf_scale, frame)};
+}
+
+SampledAudio sample_audio(const ClipInfo& clip, std::int32_t frame) {
+  return SampledAudio{.value = clip_volume_at(clip, frame),
+                      .status = keyframe_status(clip.kf_volume, frame)};
+}
+
+std::vector<std::int32_t> transform_keyframe_frames(const ClipInfo& clip) {
+  std::vector<std::int32_t> frames;
+  for (const auto* list :
+       {&clip.kf_position, &clip.kf_anchor, &clip.kf_scale, &clip.kf_rotation, &clip.kf_opacity}) {
+    for (const auto& row : *list) frames.push_back(row.tick);
+  }
+  std::ranges::sort(frames);
+  const auto repeated = std::ranges::unique(frames);
+  frames.erase(repeated.begin(), repeated.end());
+  return frames;
+}
+
+std::pair<float, float> compensate_anchor(const TimelineView& timeline, const ClipInfo& clip,
+                                          std::int32_t frame, float anchor_x, float anchor_y,
+                                          float scale, float rotation) {
+  const float w = canvas_side(timeline.canvas_width);
+  const float h = canvas_side(timeline.canvas_height);
+  ClipTransform t = clip_transform_at(clip, frame);
+  t.scale = scale;
+  t.rotation = rotation;
+  const LayerPlacement p = clip_layer_placement(clip, t, w, h);
+  const Vec2 rv = rotate({(0.5f - anchor_x) * p.width, (0.5f - anchor_y) * p.height},
+                         rotation * kDegreesToRadians);
+  return {(p.centre_x - rv.x - w / 2.0f) / w, (p.centre_y - rv.y - h / 2.0f) / h};
+}
+
+ResolvedClip find_clip(const TimelineView& timeline, std::string_view track_id,
+                       std::string_view clip_id) {
+  if (track_id.empty() || clip_id.empty()) return ResolvedClip{};
+  const auto track = std::ranges::find_if(timeline.tracks,
+                                          [&](const TrackRow& t) { return t.id == track_id; });
+  if (track == timeline.tracks.end()) return ResolvedClip{};
+  const auto clip =
+      std::ranges::find_if(track->clips, [&](const ClipInfo& c) { return c.id == clip_id; });
+  if (clip == track->clips.end()) return ResolvedClip{};
+  return ResolvedClip{.found = true, .track_kind = track->kind, .clip = *clip};
+}
+
+bool audio_track_is_voice(const TimelineView& timeline, std::string_view track_id) {
+  return std::ranges::any_of(timeline.tracks, [&](const TrackRow& t) {
+    return t.id == track_id && t.kind == kTrackKindAudio && t.duck_source;
+  });
+}
+
+std::vector<std::string> filter_fonts(std::string_view query, std::span<const std::string> fonts) {
+  if (query.empty()) return {fonts.begin(), fonts.end()};
+  const std::string needle = lower(query);
+  std::vector<std::string> kept;
+  for (const auto& font : fonts) {
+    if (lower(font).find(needle) != std::string::npos) kept.push_back(font);
+  }
+  return kept;
+}
+
+}  // namespace tarvane::shell

@@ -1,0 +1,43 @@
+#pragma once
+// Evaluation of a clip property from the keyframe rows of the projection,
+// with the same sampling and easing rules as the model, so that the inspector
+// shows the values the preview renders.
+
+#include <cstdint>
+#include <span>
+#include <utility>
+
+#include "logic/ui_records.hpp"
+
+namespace tarvane::shell {
+
+// Eased progress for an easing number (1 ease in, 2 ease out, 3 ease in-out,
+// 4 bezier with `bezier` as x1, y1, x2, y2; anything else linear).
+[[nodiscard]] float apply_easing(std::int32_t easing, const std::array<float, 4>& bezier, float g);
+
+// Cubic bezier from (0, 0) to (1, 1) solved for x = g: Newton first, then
+// bisection, both bounded.
+[[nodiscard]] float solve_bezier(float g, float x1, float y1, float x2, float y2);
+
+// The property at time `t` (a timeline frame): `constant` when `rows` is
+// empty, else the keyframed value (held before the first and after the last).
+[[nodiscard]] float sample_scalar(std::span<const KeyframeRow> rows, float constant, double t);
+[[nodiscard]] std::pair<float, float> sample_vec2(std::span<const KeyframeRow> rows,
+                                                  std::pair<float, float> constant, double t);
+
+// A clip's transform at a frame, taken into the clip first (frames before it
+// read its first frame, frames after it its last).
+struct ClipTransform {
+  float position_x = 0.0f;
+  float position_y = 0.0f;
+  float anchor_x = 0.5f;
+  float anchor_y = 0.5f;
+  float scale = 1.0f;
+  float rotation = 0.0f;
+  float opacity = 1.0f;
+};
+
+[[nodiscard]] ClipTransform clip_transform_at(const ClipInfo& clip, std::int32_t frame);
+[[nodiscard]] float clip_volume_at(const ClipInfo& clip, std::int32_t frame);
+
+}  // namespace tarvane::shell

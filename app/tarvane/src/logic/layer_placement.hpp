@@ -1,0 +1,68 @@
+#pragma once
+// Where a clip's layer sits on the canvas: the compositor's placement rules,
+// repeated here so that the player's geometry matches the rendered frame.
+
+#include <cstdint>
+
+#include "logic/keyframe_sampling.hpp"
+#include "logic/ui_records.hpp"
+
+namespace tarvane::shell {
+
+inline constexpr float kDegreesToRadians = 0.017453292f;
+
+struct CropRect {
+  float x = 0.0f;
+  float y = 0.0f;
+  float w = 1.0f;
+  float h = 1.0f;
+};
+
+// A layer on the canvas: centre and size in canvas pixels, angle in radians.
+struct LayerPlacement {
+  float centre_x = 0.0f;
+  float centre_y = 0.0f;
+  float width = 0.0f;
+  float height = 0.0f;
+  float angle = 0.0f;
+  float opacity = 0.0f;
+};
+
+struct Vec2 {
+  float x = 0.0f;
+  float y = 0.0f;
+};
+
+// R(angle) . v
+[[nodiscard]] Vec2 rotate(Vec2 v, float angle);
+
+// A media layer: the cropped source fitted into the canvas, times the scale.
+[[nodiscard]] LayerPlacement place_media_layer(const ClipTransform& transform, float source_w,
+                                               float source_h, const CropRect& crop,
+                                               float canvas_w, float canvas_h);
+
+// A generated layer: the cropped canvas size times the scale.
+[[nodiscard]] LayerPlacement place_generated_layer(const ClipTransform& transform,
+                                                   const CropRect& crop, float canvas_w,
+                                                   float canvas_h);
+
+// Canvas side in whole pixels: at least 1, halves away from zero; a value that
+// is not finite counts as 1.
+[[nodiscard]] float canvas_side(float side);
+
+// The clip's crop, or the whole frame when the crop has no positive size.
+[[nodiscard]] CropRect clip_crop(const ClipInfo& clip);
+
+// The layer of a clip with the given transform on a W x H canvas.
+[[nodiscard]] LayerPlacement clip_layer_placement(const ClipInfo& clip,
+                                                  const ClipTransform& transform, float canvas_w,
+                                                  float canvas_h);
+
+// The layer's anchor point on the canvas.
+[[nodiscard]] Vec2 layer_anchor_point(const LayerPlacement& placement, float anchor_x,
+                                      float anchor_y);
+
+// Whether canvas point q lies on the layer (bounds included).
+[[nodiscard]] bool layer_contains(const LayerPlacement& placement, Vec2 q);
+
+}  // namespace tarvane::shell

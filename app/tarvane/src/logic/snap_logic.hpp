@@ -1,0 +1,107 @@
+#pragma once
+// Where a dragged, dropped or trimmed clip lands on the timeline: the helpers
+// behind the SnapLogic global. All positions, lengths, deltas and thresholds
+// are whole frames; sums that make a position saturate at the 32-bit limits.
+// Tracks are addressed by their row in the timeline's track list.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "logic/ui_records.hpp"
+
+namespace tarvane::shell {
+
+// The snap rule. Candidates, in order: frame 0, the playhead, then every clip
+// except the one named by (track_id, clip_id): its start, its end and its
+// beats. Each candidate is tried against the range's start, then its end; the
+// closest within `threshold` wins, ties going to the earlier try. A threshold
+// below 1 turns snapping off. Empty ids make every clip a candidate.
+[[nodiscard]] SnapResult snap_frame(const TimelineView& timeline, std::string_view track_id,
+                                    std::string_view clip_id, std::int32_t start,
+                                    std::int32_t length, std::int32_t threshold,
+                                    std::int32_t playhead);
+
+// Whether [start, start + length) overlaps no clip of `track` other than
+// `ignore`. Touching ranges are free.
+[[nodiscard]] bool range_is_free(const TrackRow& track, std::int32_t start, std::int32_t length,
+                                 std::optional<std::string_view> ignore);
+
+struct MagnetSlot {
+  std::int32_t insert_at = 0;
+  std::int32_t start = 0;
+  bool unchanged = false;
+};
+
+// Main-track magnet: where a clip proposed at `proposed` is inserted between
+// the main track's clips. The clip goes before the first clip whose middle
+// lies after the proposed start; `start` counts the track as it is once the
+// moved clip has left its old place.
+//
+//   clips 0-100, [100-200 moved], 200-300
+//   proposed  40 -> insert_at   0, start   0
+//   proposed 180 -> insert_at 100, start 100, unchanged
+//   proposed 260 -> insert_at 300, start 200
+[[nodiscard]] MagnetSlot magnet_slot(const TrackRow& main_track,
+                                     std::optional<std::string_view> moving,
+                                     std::int32_t proposed);
+
+// One clip dragged by `delta` frames toward the row `target_track`.
+[[nodiscard]] DragPlacement snap_position(const TimelineView& timeline, std::string_view track_id,
+                                          std::string_view clip_id, std::int32_t delta,
+                                          std::int32_t target_track, std::int32_t playhead,
+                                          std::int32_t threshold, bool magnet);
+
+// A new item that needs a track of `kind`, dragged in from the library.
+// A drop is not tested for collisions.
+[[nodiscard]] DropPlacement snap_drop_position(const TimelineView& timeline, std::int32_t kind,
+                                               std::int32_t length, std::int32_t start,
+                                               std::int32_t target_track, std::int32_t playhead,
+                                               std::int32_t threshold, bool magnet);
+
+// Outlines of the selected clips, sorted by row and then start.
+[[nodiscard]] std::vector<ClipGhost> clip_spans(const TimelineView& timeline,
+                                                std::span<const std::string> selection);
+
+// Trimming room of one clip on its track.
+struct ClipRoom {
+  bool found = false;
+  std::int32_t start = 0;
+  std::int32_t duration = 0;
+  std::int32_t head_room = 0;  // raised to at least 0
+  std::int32_t tail_room = 0;  // raised to at least 0
+  // Largest end among the track's other clips ending at or before the start (0 if none).
+  std::int32_t left_limit = 0;
+  // Smallest start among the track's other clips starting at or after the end.
+  std::int32_t right_limit = kNoRightLimit;
+
+  static constexpr std::int32_t kNoRightLimit = 1073741823;
+};
+
+[[nodiscard]] ClipRoom clip_room(const TrackRow& track, std::string_view clip_id);
+
+// Trimming one edge of a clip by `delta` frames, with its linked clips when
+// `linkage` is on. The edge never shrinks a clip below one frame, never grows
+// it past its source material and, off the magnet track, never runs it into a
+// neighbour; the same limits of every linked clip bound the move too.
+[[nodiscard]] TrimPlacement snap_edit(const TimelineView& timeline, std::string_view track_id,
+                                      std::string_view clip_id, bool left_edge,
+                                      std::int32_t delta, std::int32_t playhead,
+                                      std::int32_t threshold, bool linkage, bool magnet);
+
+// Dragging the whole selection; (track_id, clip_id) is the clip under the
+// pointer. A mixed-kind selection only moves horizontally; the earliest clip
+// never goes below frame 0. Falls back to the move without its vertical part,
+// then to no valid move, when a clip would land on an unusable row or on
+// another clip.
+[[nodiscard]] GroupPlacement snap_group_position(const TimelineView& timeline,
+                                                 std::span<const std::string> selection,
+                                                 std::string_view track_id,
+                                                 std::string_view clip_id, std::int32_t delta,
+                                                 std::int32_t target_track,
+                                                 std::int32_t playhead, std::int32_t threshold);
+
+}  // namespace tarvane::shell

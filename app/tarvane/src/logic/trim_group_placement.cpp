@@ -1,0 +1,271 @@
+// Trimming an edge and dragging a selection: the two SnapLogic helpers that
+// build on the snap rule and the clip span list.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "logic/clip_span.hpp"
+#include "logic/saturating.hpp"
+#include "logic/snap_logic.hpp"
+
+namespace tarvane::shell {
+namespace {
+
+// Allowed deltas of a dragged edge, [t, u].
+struct EdgeRange {
+  std::int64_t t = 0;
+  std::int64_t u = 0;
+};
+
+EdgeRange edge_range(const ClipRoom& room, bool left_edge, bool magnet_track) {
+  const std::int64_t s = room.start;
+  const std::int64_t d = room.duration;
+  const std::int64_t e = s + d;
+  if (left_edge) {
+    const std::int64_t earliest = magnet_track
+                                      ? std::max<std::int64_t>(0, s - room.head_room)
+                                      : std::max({std::int64_t{room.left_limit},
+                                                  s - room.head_room, std::int64_t{0}});
+    return EdgeRange{.t = earliest - s, .u = d - 1};
+  }
+  const std::int64_t u = magnet_track
+                             ? std::int64_t{room.tail_room}
+                             : std::min(e + room.tail_room, std::int64_t{room.right_limit}) - e;
+  return EdgeRange{.t = -(d - 1), .u = u};
+}
+
+struct LinkedEntry {
+  std::int32_t row = 0;
+  UiColor color;
+  ClipRoom room;
+};
+
+std::optional<std::int32_t> row_of_track(const TimelineView& timeline, std::string_view track_id) {
+  const auto rows = std::min<std::size_t>(timeline.tracks.size(), kI32Max);
+  for (std::size_t i = 0; i < rows; ++i) {
+    if (timeline.tracks[i].id == track_id) return static_cast<std::int32_t>(i);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+ClipRoom clip_room(const TrackRow& track, std::string_view clip_id) {
+  const auto it = std::ranges::find_if(track.clips, [&](const ClipInfo& c) { return c.id == clip_id; });
+  if (it == track.clips.end()) return ClipRoom{};
+  ClipRoom room{.found = true,
+                .start = it->start,
+                .duration = it->duration,
+                .head_room = std::max(0, it->head_room),
+                .tail_room = std::max(0, it->tail_room)};
+  const std::int32_t end = sat_add(room.start, room.duration);
+  for (const auto& other : track.clips) {
+    if (other.id == clip_id) continue;
+    const std::int32_t other_end = sat_add(other.start, other.duration);
+    if (other_end <= room.start) room.left_limit = std::max(room.left_limit, other_end);
+    if (other.start >= end) room.right_limit = std::min(room.right_limit, other.start);
+  }
+  return room;
+}
+
+TrimPlacement snap_edit(const TimelineView& timeline, std::string_view track_id,
+                        std::string_view clip_id, bool left_edge, std::int32_t delta,
+                        std::int32_t playhead, std::int32_t threshold, bool linkage, bool magnet) {
+  const auto own_row = row_of_track(timeline, track_id);
+  if (!own_row) return TrimPlacement{};
+  const ClipRoom room = clip_room(timeline.tracks[static_cast<std::size_t>(*own_row)], clip_id);
+  if (!room.found) return TrimPlacement{};
+
+  const std::int32_t s = room.start;
+  const std::int32_t d = room.duration;
+  const std::int32_t e = sat_add(s, d);
+  const std::int32_t edge = left_edge ? s : e;
+  const auto main_row = main_track_row(timeline);
+  const bool magnet_main = magnet && main_row && *own_row == *main_row;
+
+  // Linked partners, wherever they are.
+  std::vector<LinkedEntry> linked;
+  if (linkage) {
+    const std::vector<ClipSpan> spans = build_spans(timeline);
+    const auto self = std::ranges::find_if(spans, [&](const ClipSpan& c) { return c.clip_id == clip_id; });
+    if (self != spans.end() && !self->link.empty()) {
+      for (const auto& span : spans) {
+        if (span.clip_id == clip_id || span.link != self->link) continue;
+        linked.push_back(LinkedEntry{
+            .row = span.track_index,
+            .color = span.color,
+            .room = clip_room(timeline.tracks[static_cast<std::size_t>(span.track_index)],
+                              span.clip_id)});
+      }
+    }
+  }
+
+  EdgeRange range = edge_range(room, left_edge, magnet_main);
+  for (const auto& entry : linked) {
+    const bool entry_main = magnet && main_row && entry.row == *main_row;
+    const EdgeRange r = edge_range(entry.room, left_edge, entry_main);
+    range.t = std::max(range.t, r.t);
+    range.u = std::min(range.u, r.u);
+  }
+  if (range.t > range.u) {
+    // Only a clip shorter than one frame or starting before frame 0 gets here:
+    // no trim is possible, so nothing is offered for committing.
+    return TrimPlacement{.ghosts = {},
+                         .duration = d,
+                         .start = s,
+                         .snap_frame = 0,
+                         .snapped = false,
+                         .unchanged = true,
+                         .valid = false};
+  }
+
+  const std::int32_t proposed = sat_add(edge, delta);
+  const SnapResult snap = snap_frame(timeline, track_id, clip_id, proposed, 0, threshold, playhead);
+  const std::int64_t applied =
+      std::clamp(std::int64_t{snap.start} - edge, range.t, range.u);
+  const std::int32_t new_edge = saturate_i32(edge + applied);
+  const auto applied32 = saturate_i32(applied);
+
+  TrimPlacement placement;
+  if (left_edge) {
+    placement.start = new_edge;
+    placement.duration = sat_sub(e, new_edge);
+  } else {
+    placement.start = s;
+    placement.duration = sat_sub(new_edge, s);
+  }
+  placement.snapped = snap.snapped && new_edge == snap.start;
+  placement.snap_frame = placement.snapped ? snap.frame : 0;
+  placement.unchanged = placement.start == s && placement.duration == d;
+  placement.valid = true;
+  placement.ghosts.reserve(linked.size());
+  for (const auto& entry : linked) {
+    if (left_edge) {
+      placement.ghosts.push_back(ClipGhost{.color = entry.color,
+                                           .duration = sat_sub(entry.room.duration, applied32),
+                                           .track_index = entry.row,
+                                           .start = sat_add(entry.room.start, applied32)});
+    } else {
+      placement.ghosts.push_back(ClipGhost{.color = entry.color,
+                                           .duration = sat_add(entry.room.duration, applied32),
+                                           .track_index = entry.row,
+                                           .start = entry.room.start});
+    }
+  }
+  return placement;
+}
+
+GroupPlacement snap_group_position(const TimelineView& timeline,
+                                   std::span<const std::string> selection,
+                                   std::string_view track_id, std::string_view clip_id,
+                                   std::int32_t delta, std::int32_t target_track,
+                                   std::int32_t playhead, std::int32_t threshold) {
+  const std::vector<ClipSpan> spans = build_spans(timeline);
+  std::vector<ClipSpan> selected;
+  std::vector<const ClipSpan*> others;
+  for (const auto& span : spans) {
+    if (contains_text(selection, span.clip_id)) {
+      selected.push_back(span);
+    } else {
+      others.push_back(&span);
+    }
+  }
+  const auto anchor = std::ranges::find_if(selected, [&](const ClipSpan& s) {
+    return s.track_id == track_id && s.clip_id == clip_id;
+  });
+  if (anchor == selected.end()) return GroupPlacement{};
+
+  const bool same_kind = std::ranges::all_of(
+      selected, [&](const ClipSpan& s) { return s.kind == selected.front().kind; });
+  const std::int32_t dy = same_kind ? sat_sub(target_track, anchor->track_index) : 0;
+  std::int32_t min_start = kI32Max;
+  for (const auto& s : selected) min_start = std::min(min_start, s.start);
+  const std::int64_t floor_delta = -std::int64_t{min_start};
+  const std::int32_t dx = saturate_i32(std::max<std::int64_t>(delta, floor_delta));
+
+  // Snapping of the anchor's moved range against the clips that stay put.
+  std::optional<std::int32_t> snapped_dx;
+  std::int32_t snap_candidate = 0;
+  if (threshold >= 1) {
+    const std::int64_t moved_start = std::int64_t{anchor->start} + dx;
+    const std::int64_t moved_end = std::int64_t{anchor->end()} + dx;
+    std::optional<std::int64_t> best_distance;
+    std::int64_t best_shift = 0;
+    const auto offer = [&](std::int32_t candidate) {
+      for (const std::int64_t edge : {moved_start, moved_end}) {
+        const std::int64_t distance = std::llabs(candidate - edge);
+        if (distance > threshold) continue;
+        if (best_distance && distance >= *best_distance) continue;
+        best_distance = distance;
+        best_shift = candidate - edge;
+        snap_candidate = candidate;
+      }
+    };
+    offer(0);
+    offer(playhead);
+    for (const ClipSpan* other : others) {
+      offer(other->start);
+      offer(other->end());
+    }
+    if (best_distance) {
+      const std::int64_t dxs = std::int64_t{dx} + best_shift;
+      if (dxs >= floor_delta) snapped_dx = saturate_i32(dxs);
+    }
+  }
+
+  struct Move {
+    std::int32_t mx;
+    std::int32_t my;
+    bool snapped;
+  };
+  std::vector<Move> tries;
+  if (snapped_dx) tries.push_back({*snapped_dx, dy, true});
+  tries.push_back({dx, dy, false});
+  if (dy != 0) {
+    if (snapped_dx) tries.push_back({*snapped_dx, 0, true});
+    tries.push_back({dx, 0, false});
+  }
+
+  const auto accepted = [&](const Move& m) {
+    for (const auto& span : selected) {
+      const TrackRow* row = track_at(timeline, std::int64_t{span.track_index} + m.my);
+      if (!row || row->kind != span.kind || row->locked) return false;
+      const std::int64_t start = std::int64_t{span.start} + m.mx;
+      const std::int64_t end = start + span.duration;
+      for (const auto& clip : row->clips) {
+        if (contains_text(selection, clip.id)) continue;
+        if (clip.start < end && start < std::int64_t{clip.start} + clip.duration) return false;
+      }
+    }
+    return true;
+  };
+
+  const auto winner = std::ranges::find_if(tries, accepted);
+  if (winner == tries.end()) return GroupPlacement{};
+
+  GroupPlacement placement{.ghosts = {},
+                           .moves = {},
+                           .delta = winner->mx,
+                           .track_delta = winner->my,
+                           .snap_frame = winner->snapped ? snap_candidate : 0,
+                           .snapped = winner->snapped,
+                           .unchanged = winner->mx == 0 && winner->my == 0,
+                           .valid = true};
+  sort_by_row_then_start(selected);
+  placement.ghosts.reserve(selected.size());
+  placement.moves.reserve(selected.size());
+  for (const auto& span : selected) {
+    const std::int64_t row = std::int64_t{span.track_index} + winner->my;
+    const TrackRow* target = track_at(timeline, row);
+    const std::int32_t start = sat_add(span.start, winner->mx);
+    placement.ghosts.push_back(ClipGhost{.color = target ? target->color : span.color,
+                                         .duration = span.duration,
+                                         .track_index = saturate_i32(row),
+                                         .start = start});
+    placement.moves.push_back(
+        ClipMove{.clip_id = span.clip_id, .track_id = target ? target->id : std::string{}, .start = start});
+  }
+  return placement;
+}
+
+}  // namespace tarvane::shell

@@ -1,0 +1,48 @@
+#pragma once
+// Small builders for the timeline records the helpers read.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "logic/ui_records.hpp"
+
+namespace tarvane::shell::testing {
+
+inline ClipInfo clip(std::string id, int start, int duration, std::string link = {}) {
+  ClipInfo c;
+  c.id = std::move(id);
+  c.link = std::move(link);
+  c.start = start;
+  c.duration = duration;
+  c.start_num = c.duration_num = 30;
+  c.start_den = c.duration_den = 1;
+  c.anchor_x = c.anchor_y = 0.5f;
+  c.scale = 1.0f;
+  c.opacity = 1.0f;
+  c.volume = 1.0f;
+  return c;
+}
+
+inline TrackRow track(std::string id, int kind, std::vector<ClipInfo> clips, bool locked = false) {
+  TrackRow t;
+  t.id = std::move(id);
+  t.kind = kind;
+  t.clips = std::move(clips);
+  t.locked = locked;
+  t.enabled = true;
+  t.color = UiColor{static_cast<std::uint8_t>(kind * 10), 0, 0, 255};
+  return t;
+}
+
+inline TimelineView timeline(std::vector<TrackRow> tracks) {
+  TimelineView v;
+  v.fps_num = 30;
+  v.fps_den = 1;
+  v.tracks = std::move(tracks);
+  v.canvas_width = 1920.0f;
+  v.canvas_height = 1080.0f;
+  return v;
+}
+
+}  // namespace tarvane::shell::testing
