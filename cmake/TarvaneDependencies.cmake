@@ -22,7 +22,7 @@ pkg_check_modules(RTAUDIO REQUIRED IMPORTED_TARGET rtaudio)
 
 find_program(GLSLC glslc REQUIRED)
 
-# cpp-httplib is header-only; tests use it for a loopback server.
-find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+# cpp-httplib (Debian ships it as a compiled library); tests use it for a loopback server.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 add_library(tarvane_httplib INTERFACE)
-target_include_directories(tarvane_httplib INTERFACE ${HTTPLIB_INCLUDE_DIR})
+target_link_libraries(tarvane_httplib INTERFACE PkgConfig::HTTPLIB Threads::Threads)

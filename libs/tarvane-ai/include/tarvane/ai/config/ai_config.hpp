@@ -1,0 +1,60 @@
+#pragma once
+// The assistant's one piece of configuration: `~/.tarvane/config.toml`, written by the
+// user and read afresh for every prompt. Only its `[ai]` table matters:
+//
+//   [ai]
+//   base_url = "http://localhost:11434/v1"   # the client appends "/chat/completions"
+//   model = "qwen2.5:7b"
+//   api_key = "..."                           # optional
+//   api_key_env = "OPENAI_API_KEY"            # optional; wins over api_key
+//
+// A missing file, or one without `ai`, means "not configured", which is not an error.
+// Failures are plain texts shown to the user unchanged as a chat row.
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace tarvane::ai::config {
+
+// The `[ai]` table. Strings are taken as written: empty values are kept, nothing is
+// trimmed or validated here.
+struct AiSection {
+  std::string base_url;
+  std::string model;
+  std::optional<std::string> api_key;
+  std::optional<std::string> api_key_env;
+
+  // The key to send, or none. With `api_key_env` set, `api_key` is not looked at and
+  // the named variable must be set, valid UTF-8 and non-empty; otherwise the text
+  // "api_key_env points at '{name}' but that environment variable is unset".
+  // Without `api_key_env` the result is `api_key` as written (an empty key included).
+  [[nodiscard]] std::expected<std::optional<std::string>, std::string> resolve_api_key() const;
+
+  friend bool operator==(const AiSection&, const AiSection&) = default;
+};
+
+// The whole document; every key other than `ai` is ignored.
+struct ConfigFile {
+  std::optional<AiSection> ai;
+
+  friend bool operator==(const ConfigFile&, const ConfigFile&) = default;
+};
+
+// `$HOME/.tarvane/config.toml`, or `./.tarvane/config.toml` when HOME is unset.
+// The folder is not created. Never fails.
+[[nodiscard]] std::filesystem::path config_path();
+// The same for a given value of HOME (null: unset).
+[[nodiscard]] std::filesystem::path config_path_for_home(const char* home);
+
+// Reads and parses the file at `path`.
+// - no such file: a ConfigFile without `ai`;
+// - any other read failure, invalid UTF-8 or a file over 1 MiB:
+//   "could not read {path}: {reason}";
+// - TOML syntax or schema faults: "could not parse {path}: {description}", where the
+//   description names the line and column. Values are never quoted back in the
+//   description (the file may hold a key).
+[[nodiscard]] std::expected<ConfigFile, std::string> load(const std::filesystem::path& path);
+
+}  // namespace tarvane::ai::config

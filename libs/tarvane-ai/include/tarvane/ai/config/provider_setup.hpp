@@ -1,0 +1,41 @@
+#pragma once
+// The configuration steps the assistant takes before each prompt: read the file,
+// require an `[ai]` table, resolve the key. Either the client's settings come out, or
+// the exact chat row that stops the prompt.
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace tarvane::ai::config {
+
+// What the chat-completion client is built from.
+struct ProviderSettings {
+  std::string base_url;
+  std::string model;
+  std::optional<std::string> api_key;  // resolved; absent: no Authorization header
+
+  friend bool operator==(const ProviderSettings&, const ProviderSettings&) = default;
+};
+
+// Why a prompt cannot run, as the error row the user sees.
+struct SetupRefusal {
+  // True when the file is missing or has no `[ai]` table: the assistant then marks
+  // itself as not configured. False for a file that cannot be read or parsed and for a
+  // key that cannot be resolved.
+  bool no_ai_table = false;
+  std::string chat_text;
+
+  friend bool operator==(const SetupRefusal&, const SetupRefusal&) = default;
+};
+
+// "No AI provider configured. Add an [ai] table to {path} (base_url + model), then send again."
+[[nodiscard]] std::string not_configured_text(const std::filesystem::path& path);
+
+// load(path), then the `[ai]` table, then its key. Read or parse failures and an unset
+// key variable give their texts unchanged.
+[[nodiscard]] std::expected<ProviderSettings, SetupRefusal> provider_settings(
+    const std::filesystem::path& path);
+
+}  // namespace tarvane::ai::config

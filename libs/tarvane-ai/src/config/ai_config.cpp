@@ -1,0 +1,217 @@
+#include "tarvane/ai/config/ai_config.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+#include <vector>
+
+#include <fmt/format.h>
+#include <toml++/toml.h>
+
+#include "provider/provider_text.hpp"
+
+namespace tarvane::ai::config {
+namespace {
+
+// A configuration file is a few lines; anything bigger is refused unread.
+constexpr std::size_t kMaxConfigBytes = 1 << 20;
+
+std::string os_error_text(int error) { return std::generic_category().message(error); }
+
+struct ReadOutcome {
+  enum class Kind { Text, NotFound, Failed } kind;
+  std::string text;  // the content, or the failure's description
+};
+
+ReadOutcome read_file(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ENOENT) return {ReadOutcome::Kind::NotFound, {}};
+    return {ReadOutcome::Kind::Failed, os_error_text(error)};
+  }
+  std::string content;
+  std::array<char, 8192> buffer{};
+  ReadOutcome outcome{ReadOutcome::Kind::Text, {}};
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      outcome = {ReadOutcome::Kind::Failed, os_error_text(errno)};
+      break;
+    }
+    if (n == 0) {
+      outcome.text = std::move(content);
+      break;
+    }
+    if (content.size() + static_cast<std::size_t>(n) > kMaxConfigBytes) {
+      outcome = {ReadOutcome::Kind::Failed, "the file is larger than 1 MiB"};
+      break;
+    }
+    content.append(buffer.data(), static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return outcome;
+}
+
+// What a value is, for "invalid type" texts. The value itself is never quoted: a
+// misplaced key must not end up in a chat row.
+std::string_view describe(const toml::node& node) {
+  switch (node.type()) {
+    case toml::node_type::string: return "string";
+    case toml::node_type::integer: return "integer";
+    case toml::node_type::floating_point: return "floating point";
+    case toml::node_type::boolean: return "boolean";
+    case toml::node_type::date: return "date";
+    case toml::node_type::time: return "time";
+    case toml::node_type::date_time: return "datetime";
+    case toml::node_type::array: return "sequence";
+    case toml::node_type::table: return "map";
+    case toml::node_type::none: break;
+  }
+  return "value";
+}
+
+std::string located(const toml::source_region& where, std::string_view message) {
+  if (where.begin.line == 0) return fmt::format("TOML parse error: {}", message);
+  return fmt::format("TOML parse error at line {}, column {}: {}", where.begin.line,
+                     where.begin.column, message);
+}
+
+std::string invalid_type(const toml::node& node, std::string_view expected) {
+  return located(node.source(), fmt::format("invalid type: {}, expected {}", describe(node),
+                                            expected));
+}
+
+bool before(const toml::source_position& a, const toml::source_position& b) {
+  return a.line != b.line ? a.line < b.line : a.column < b.column;
+}
+
+// The `ai` value written as a table (header, inline or dotted keys).
+std::expected<AiSection, std::string> read_table(const toml::table& table) {
+  static constexpr std::array<std::string_view, 4> kFields = {"base_url", "model", "api_key",
+                                                              "api_key_env"};
+  std::array<std::optional<std::string>, 4> values;
+
+  // Wrong types are reported in the order the keys are written, before missing keys.
+  struct Present {
+    std::size_t field;
+    toml::source_position at;
+    const toml::node* node;
+  };
+  std::vector<Present> present;
+  for (auto&& [key, node] : table) {
+    const auto it = std::find(kFields.begin(), kFields.end(), key.str());
+    if (it == kFields.end()) continue;  // unknown keys are ignored
+    present.push_back({static_cast<std::size_t>(it - kFields.begin()), key.source().begin, &node});
+  }
+  std::sort(present.begin(), present.end(),
+            [](const Present& a, const Present& b) { return before(a.at, b.at); });
+  for (const auto& entry : present) {
+    const auto* text = entry.node->as_string();
+    if (text == nullptr) return std::unexpected(invalid_type(*entry.node, "a string"));
+    values[entry.field] = text->get();
+  }
+  for (std::size_t field = 0; field < 2; ++field) {
+    if (!values[field]) {
+      return std::unexpected(
+          located(table.source(), fmt::format("missing field `{}`", kFields[field])));
+    }
+  }
+  return AiSection{std::move(*values[0]), std::move(*values[1]), std::move(values[2]),
+                   std::move(values[3])};
+}
+
+// The `ai` value written as an array of strings in field order.
+std::expected<AiSection, std::string> read_array(const toml::array& array) {
+  if (array.size() < 2) {
+    return std::unexpected(located(
+        array.source(),
+        fmt::format("invalid length {}, expected struct AiSection with 4 elements", array.size())));
+  }
+  if (array.size() > 4) {
+    return std::unexpected(located(
+        array.source(),
+        fmt::format("invalid length {}, expected fewer elements in array", array.size())));
+  }
+  std::array<std::optional<std::string>, 4> values;
+  for (std::size_t i = 0; i < array.size(); ++i) {
+    const auto* text = array[i].as_string();
+    if (text == nullptr) return std::unexpected(invalid_type(array[i], "a string"));
+    values[i] = text->get();
+  }
+  return AiSection{std::move(*values[0]), std::move(*values[1]), std::move(values[2]),
+                   std::move(values[3])};
+}
+
+std::expected<ConfigFile, std::string> read_document(std::string_view text) {
+  toml::table document;
+  try {
+    document = toml::parse(text);
+  } catch (const toml::parse_error& error) {
+    return std::unexpected(located(error.source(), error.description()));
+  }
+  const toml::node* ai = document.get("ai");
+  if (ai == nullptr) return ConfigFile{};
+  std::expected<AiSection, std::string> section;
+  if (const auto* table = ai->as_table()) {
+    section = read_table(*table);
+  } else if (const auto* array = ai->as_array()) {
+    section = read_array(*array);
+  } else {
+    return std::unexpected(invalid_type(*ai, "struct AiSection"));
+  }
+  if (!section) return std::unexpected(std::move(section.error()));
+  return ConfigFile{std::move(*section)};
+}
+
+}  // namespace
+
+std::filesystem::path config_path_for_home(const char* home) {
+  std::filesystem::path base = home != nullptr ? std::filesystem::path(home)
+                                               : std::filesystem::path(".");
+  return base / ".tarvane" / "config.toml";
+}
+
+std::filesystem::path config_path() { return config_path_for_home(std::getenv("HOME")); }
+
+std::expected<ConfigFile, std::string> load(const std::filesystem::path& path) {
+  ReadOutcome read = read_file(path);
+  switch (read.kind) {
+    case ReadOutcome::Kind::NotFound:
+      return ConfigFile{};
+    case ReadOutcome::Kind::Failed:
+      return std::unexpected(fmt::format("could not read {}: {}", path.string(), read.text));
+    case ReadOutcome::Kind::Text:
+      break;
+  }
+  if (!providers::is_valid_utf8(read.text)) {
+    return std::unexpected(
+        fmt::format("could not read {}: stream did not contain valid UTF-8", path.string()));
+  }
+  auto document = read_document(read.text);
+  if (!document) {
+    return std::unexpected(fmt::format("could not parse {}: {}", path.string(), document.error()));
+  }
+  return document;
+}
+
+std::expected<std::optional<std::string>, std::string> AiSection::resolve_api_key() const {
+  if (!api_key_env) return api_key;
+  // A name with a NUL byte would silently name a shorter variable.
+  const bool usable_name = api_key_env->find('\0') == std::string::npos;
+  const char* value = usable_name ? std::getenv(api_key_env->c_str()) : nullptr;
+  if (value == nullptr || *value == '\0' || !providers::is_valid_utf8(value)) {
+    return std::unexpected(fmt::format(
+        "api_key_env points at '{}' but that environment variable is unset", *api_key_env));
+  }
+  return std::optional<std::string>(value);
+}
+
+}  // namespace tarvane::ai::config

@@ -1,0 +1,25 @@
+#include "tarvane/ai/config/provider_setup.hpp"
+
+#include <fmt/format.h>
+
+#include "tarvane/ai/config/ai_config.hpp"
+
+namespace tarvane::ai::config {
+
+std::string not_configured_text(const std::filesystem::path& path) {
+  return fmt::format(
+      "No AI provider configured. Add an [ai] table to {} (base_url + model), then send again.",
+      path.string());
+}
+
+std::expected<ProviderSettings, SetupRefusal> provider_settings(const std::filesystem::path& path) {
+  auto file = load(path);
+  if (!file) return std::unexpected(SetupRefusal{false, std::move(file.error())});
+  if (!file->ai) return std::unexpected(SetupRefusal{true, not_configured_text(path)});
+  auto key = file->ai->resolve_api_key();
+  if (!key) return std::unexpected(SetupRefusal{false, std::move(key.error())});
+  return ProviderSettings{std::move(file->ai->base_url), std::move(file->ai->model),
+                          std::move(*key)};
+}
+
+}  // namespace tarvane::ai::config

@@ -1,0 +1,64 @@
+#pragma once
+// Text helpers for what the chat service sends back: UTF-8 checks, length caps and
+// removal of secrets before any of it reaches an error text, a chat row or a log line.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvane::ai::providers {
+
+// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or values past
+// U+10FFFF).
+[[nodiscard]] bool is_valid_utf8(std::string_view text) noexcept;
+
+// `text` with every ill-formed sequence replaced by U+FFFD.
+[[nodiscard]] std::string to_valid_utf8(std::string_view text);
+
+// `text` when it is at most `max_bytes` long; otherwise its first `max_bytes` bytes,
+// moved back to the start of a character that straddles the cut, followed by "…".
+// Expects valid UTF-8.
+[[nodiscard]] std::string cap_text(std::string_view text, std::size_t max_bytes);
+
+// How many bytes of outside text an error shows at most.
+inline constexpr std::size_t kShownTextBytes = 500;
+
+// `text` with ASCII white space removed at both ends.
+[[nodiscard]] std::string_view trim_ascii(std::string_view text) noexcept;
+
+// Removes secrets (the API key, the user:password part of the endpoint URL) from texts
+// that are about to be shown or logged.
+class Redactor {
+ public:
+  static constexpr std::string_view kMark = "[redacted]";
+
+  Redactor() = default;
+  // Empty secrets are ignored.
+  void add_secret(std::string secret);
+
+  // Every occurrence of a secret replaced by kMark. With `truncated` (the text is the
+  // beginning of something longer), a tail that could be the start of a secret is
+  // dropped as well, so that no part of a secret survives a cut.
+  [[nodiscard]] std::string apply(std::string_view text, bool truncated = false) const;
+
+  // apply(), then ill-formed UTF-8 replaced, then cap_text() at kShownTextBytes.
+  [[nodiscard]] std::string shown(std::string_view text, bool truncated = false) const;
+
+ private:
+  std::vector<std::string> secrets_;
+};
+
+// The parts of an endpoint URL that matter for safety.
+struct UrlParts {
+  // The URL with its "user:password@" part removed (the URL itself when it has none).
+  std::string display;
+  // The "user:password" text between "//" and "@"; empty when there is none.
+  std::string userinfo;
+};
+[[nodiscard]] UrlParts split_userinfo(std::string_view url);
+
+// Decodes %XX escapes; other bytes are kept as they are.
+[[nodiscard]] std::string percent_decode(std::string_view text);
+
+}  // namespace tarvane::ai::providers

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tarvane/ai/config/ai_config.hpp"
+#include "tarvane/ai/config/provider_setup.hpp"
+
+namespace tarvane::ai::config {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ConfigFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("tarvane-config-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    path_ = dir_ / "config.toml";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void write(const std::string& text) {
+    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+
+  fs::path dir_;
+  fs::path path_;
+};
+
+// Sets an environment variable for one test and restores it afterwards.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value != nullptr) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      ::setenv(name_.c_str(), old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_.c_str());
+    }
+  }
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
+TEST(ConfigPath, HomeOrCurrentFolder) {
+  EXPECT_EQ(config_path_for_home("/home/ann"), fs::path("/home/ann/.tarvane/config.toml"));
+  EXPECT_EQ(config_path_for_home(nullptr), fs::path("./.tarvane/config.toml"));
+  {
+    ScopedEnv home("HOME", "/srv/someone");
+    EXPECT_EQ(config_path(), fs::path("/srv/someone/.tarvane/config.toml"));
+  }
+  {
+    ScopedEnv home("HOME", nullptr);
+    EXPECT_EQ(config_path(), fs::path("./.tarvane/config.toml"));
+  }
+}
+
+TEST_F(ConfigFileTest, MissingFileIsNotConfigured) {
+  const auto file = load(path_);
+  ASSERT_TRUE(file.has_value()) << file.error();
+  EXPECT_FALSE(file->ai.has_value());
+  EXPECT_EQ(provider_settings(path_).error(),
+            (SetupRefusal{true, "No AI provider configured. Add an [ai] table to " +
+                                    path_.string() + " (base_url + model), then send again."}));
+}
+
+struct Accepted {
+  const char* name;
+  const char* toml;
+  std::optional<AiSection> ai;
+};
+
+TEST_F(ConfigFileTest, AcceptedDocuments) {
+  const AiSection two{"http://localhost:11434/v1", "llama", std::nullopt, std::nullopt};
+  const AiSection four{"https://api.example.com/v1", "gpt", "sk-1", "KEY_VAR"};
+  const Accepted cases[] = {
+      {"empty file", "", std::nullopt},
+      {"only other tables", "[ui]\ntheme = \"dark\"\n[other]\nx = 1\n", std::nullopt},
+      {"header table", "[ai]\nbase_url = \"http://localhost:11434/v1\"\nmodel = \"llama\"\n", two},
+      {"keys in any order, extra key ignored",
+       "[ai]\ntemperature = 0.2\nmodel = \"llama\"\nbase_url = \"http://localhost:11434/v1\"\n",
+       two},
+      {"inline table", "ai = { base_url = \"http://localhost:11434/v1\", model = \"llama\" }\n",
+       two},
+      {"dotted keys", "ai.base_url = \"http://localhost:11434/v1\"\nai.model = \"llama\"\n", two},
+      {"all four keys",
+       "[ai]\nbase_url = \"https://api.example.com/v1\"\nmodel = \"gpt\"\napi_key = \"sk-1\"\n"
+       "api_key_env = \"KEY_VAR\"\n",
+       four},
+      {"array of two", "ai = [\"http://localhost:11434/v1\", \"llama\"]\n", two},
+      {"array of four", "ai = [\"https://api.example.com/v1\", \"gpt\", \"sk-1\", \"KEY_VAR\"]\n",
+       four},
+      {"empty strings kept", "[ai]\nbase_url = \"\"\nmodel = \"\"\napi_key = \"\"\n",
+       AiSection{"", "", "", std::nullopt}},
+  };
+  for (const auto& c : cases) {
+    write(c.toml);
+    const auto file = load(path_);
+    ASSERT_TRUE(file.has_value()) << c.name << ": " << file.error();
+    EXPECT_EQ(file->ai, c.ai) << c.name;
+  }
+}
+
+struct Refused {
+  const char* name;
+  const char* toml;
+  const char* ends_with;  // the end of the TOML reader's description
+};
+
+TEST_F(ConfigFileTest, RefusedDocumentsNameTheFaultAndItsPlace) {
+  const Refused cases[] = {
+      {"missing model", "[ai]\nbase_url = \"http://x\"\n",
+       "at line 1, column 1: missing field `model`"},
+      {"both missing names base_url", "[ai]\napi_key = \"k\"\n", "missing field `base_url`"},
+      {"number as base_url", "[ai]\nbase_url = 5\nmodel = \"m\"\n",
+       "at line 2, column 12: invalid type: integer, expected a string"},
+      {"wrong type is found before a missing key", "[ai]\nmodel = true\n",
+       "invalid type: boolean, expected a string"},
+      {"ai as a string", "ai = \"sk-secret-value\"\n",
+       "invalid type: string, expected struct AiSection"},
+      {"array too short", "ai = [\"http://x\"]\n",
+       "invalid length 1, expected struct AiSection with 4 elements"},
+      {"array too long", "ai = [\"a\", \"b\", \"c\", \"d\", \"e\"]\n",
+       "invalid length 5, expected fewer elements in array"},
+      {"array with a number", "ai = [\"a\", 2]\n", "invalid type: integer, expected a string"},
+      {"bad syntax", "[ai]\nbase_url = \"http://x\nmodel = \"m\"\n", ""},
+      {"unclosed header", "[ai\n", "at line 1, column 4: Error while parsing table header: "
+                                   "expected ']', saw '\\n'"},
+  };
+  for (const auto& c : cases) {
+    write(c.toml);
+    const auto file = load(path_);
+    ASSERT_FALSE(file.has_value()) << c.name;
+    const std::string prefix = "could not parse " + path_.string() + ": TOML parse error";
+    EXPECT_TRUE(file.error().starts_with(prefix)) << c.name << ": " << file.error();
+    EXPECT_TRUE(file.error().ends_with(c.ends_with)) << c.name << ": " << file.error();
+    // The key that a misplaced value might be never shows up in the text.
+    EXPECT_EQ(file.error().find("sk-secret-value"), std::string::npos) << c.name;
+    EXPECT_EQ(provider_settings(path_).error(), (SetupRefusal{false, file.error()})) << c.name;
+  }
+}
+
+TEST_F(ConfigFileTest, UnreadableFilesSayCouldNotRead) {
+  write("[ai]\nbase_url = \"http://x\"\nmodel = \"caf\xE9\"\n");
+  EXPECT_EQ(load(path_).error(),
+            "could not read " + path_.string() + ": stream did not contain valid UTF-8");
+
+  fs::remove(path_);
+  fs::create_directories(path_);  // a folder where the file should be
+  EXPECT_EQ(load(path_).error(), "could not read " + path_.string() + ": Is a directory");
+}
+
+TEST_F(ConfigFileTest, OversizedFileIsRefusedUnread) {
+  write("# " + std::string(2 << 20, 'x') + "\n");
+  EXPECT_EQ(load(path_).error(),
+            "could not read " + path_.string() + ": the file is larger than 1 MiB");
+}
+
+TEST_F(ConfigFileTest, EditsTakeEffectOnTheNextRead) {
+  write("[ai]\nbase_url = \"http://a\"\nmodel = \"one\"\n");
+  EXPECT_EQ(load(path_)->ai->model, "one");
+  write("[ai]\nbase_url = \"http://a\"\nmodel = \"two\"\n");
+  EXPECT_EQ(load(path_)->ai->model, "two");
+}
+
+struct KeyCase {
+  const char* name;
+  std::optional<std::string> api_key;
+  std::optional<std::string> api_key_env;
+  const char* env_value;  // value of TARVANE_TEST_AI_KEY; null: unset
+  std::expected<std::optional<std::string>, std::string> expected;
+};
+
+TEST(ResolveApiKey, KeyOrVariable) {
+  const std::string unset_text =
+      "api_key_env points at 'TARVANE_TEST_AI_KEY' but that environment variable is unset";
+  const KeyCase cases[] = {
+      {"neither", std::nullopt, std::nullopt, "x", std::optional<std::string>()},
+      {"plain key", "sk-1", std::nullopt, "x", std::optional<std::string>("sk-1")},
+      {"empty key is still a key", "", std::nullopt, nullptr, std::optional<std::string>("")},
+      {"variable wins over key", "sk-1", "TARVANE_TEST_AI_KEY", " from env ",
+       std::optional<std::string>(" from env ")},
+      {"unset variable, key ignored", "sk-1", "TARVANE_TEST_AI_KEY", nullptr,
+       std::unexpected(unset_text)},
+      {"empty variable", std::nullopt, "TARVANE_TEST_AI_KEY", "", std::unexpected(unset_text)},
+      {"variable not UTF-8", std::nullopt, "TARVANE_TEST_AI_KEY", "\xFF\xFE",
+       std::unexpected(unset_text)},
+  };
+  for (const auto& c : cases) {
+    ScopedEnv env("TARVANE_TEST_AI_KEY", c.env_value);
+    const AiSection section{"http://x", "m", c.api_key, c.api_key_env};
+    EXPECT_EQ(section.resolve_api_key(), c.expected) << c.name;
+  }
+}
+
+TEST_F(ConfigFileTest, ProviderSettingsCarryTheResolvedKey) {
+  write("[ai]\nbase_url = \"https://api.example.com/v1/\"\nmodel = \"gpt\"\n"
+        "api_key = \"ignored\"\napi_key_env = \"TARVANE_TEST_AI_KEY\"\n");
+  {
+    ScopedEnv env("TARVANE_TEST_AI_KEY", "sk-env");
+    EXPECT_EQ(provider_settings(path_).value(),
+              (ProviderSettings{"https://api.example.com/v1/", "gpt", "sk-env"}));
+  }
+  ScopedEnv env("TARVANE_TEST_AI_KEY", nullptr);
+  EXPECT_EQ(provider_settings(path_).error(),
+            (SetupRefusal{false, "api_key_env points at 'TARVANE_TEST_AI_KEY' but that "
+                                 "environment variable is unset"}));
+}
+
+}  // namespace
+}  // namespace tarvane::ai::config
