@@ -1,0 +1,82 @@
+#pragma once
+// The one error type of the project model.
+
+#include <cstdint>
+#include <expected>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "tarvane/models/ids.hpp"
+#include "tarvane/models/project_schema.hpp"
+#include "tarvane/models/rational.hpp"
+#include "tarvane/models/track_kind.hpp"
+
+namespace tarvane::models {
+
+enum class ModelErrorKind : std::uint8_t {
+  UnsupportedSchema,   // found_schema, expected_schema
+  InvalidProjectFile,  // text
+  UnknownTrack,        // id
+  UnknownMedia,        // id
+  UnknownClip,         // id
+  UnknownMarker,       // id
+  Overlap,             // id (track)
+  TrackCannotHold,     // id (track), track_kind
+  MediaInUse,          // id (media)
+  SourceOutOfBounds,
+  InvalidTimeRange,
+  InvalidTransform,    // text
+  InvalidParameter,    // text
+  RateMismatch,        // expected_rate, got_rate
+  TimeOverflow,
+};
+
+// A refusal of a model operation. The operation that returns one has left the
+// project untouched unless its contract says otherwise. Only the fields named
+// for the kind above carry meaning.
+struct ModelError {
+  ModelErrorKind kind = ModelErrorKind::InvalidParameter;
+  std::string text;
+  std::uint64_t id = 0;
+  TrackKind track_kind = TrackKind::Video;
+  Rational expected_rate;
+  Rational got_rate;
+  ProjectSchema found_schema;
+  ProjectSchema expected_schema;
+
+  static ModelError unsupported_schema(ProjectSchema found, ProjectSchema expected);
+  static ModelError invalid_project_file(std::string text);
+  static ModelError unknown_track(TrackId id);
+  static ModelError unknown_media(MediaId id);
+  static ModelError unknown_clip(ClipId id);
+  static ModelError unknown_marker(MarkerId id);
+  static ModelError overlap(TrackId track);
+  static ModelError track_cannot_hold(TrackId track, TrackKind kind);
+  static ModelError media_in_use(MediaId id);
+  static ModelError source_out_of_bounds();
+  static ModelError invalid_time_range();
+  static ModelError invalid_transform(std::string text);
+  static ModelError invalid_parameter(std::string text);
+  static ModelError rate_mismatch(Rational expected, Rational got);
+  static ModelError time_overflow();
+
+  // The fixed display text of the kind with its fields filled in, e.g.
+  // "track TrackId#2 (Audio) cannot hold this clip".
+  [[nodiscard]] std::string message() const;
+
+  friend bool operator==(const ModelError&, const ModelError&) = default;
+};
+
+template <class T>
+using ModelResult = std::expected<T, ModelError>;
+
+}  // namespace tarvane::models
+
+template <>
+struct fmt::formatter<tarvane::models::ModelError> : fmt::formatter<std::string_view> {
+  template <class Ctx>
+  auto format(const tarvane::models::ModelError& e, Ctx& ctx) const {
+    return fmt::formatter<std::string_view>::format(e.message(), ctx);
+  }
+};

@@ -1,0 +1,55 @@
+#pragma once
+// The project file: one UTF-8 JSON document, written byte for byte the same
+// for equal projects.
+
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "tarvane/models/model_error.hpp"
+#include "tarvane/models/project.hpp"
+#include "tarvane/models/project_schema.hpp"
+
+namespace tarvane::models::persist {
+
+// A failed write: the OS error (if any) and a message.
+struct IoError {
+  std::error_code code;
+  std::string message;
+  friend bool operator==(const IoError&, const IoError&) = default;
+};
+
+// Serialises the project (schema stamped current, extensions kept) to the
+// document text including the final newline. Fails, touching nothing, for a
+// media path that is not UTF-8 ("path contains invalid UTF-8 characters") or
+// a float that is not finite.
+[[nodiscard]] std::expected<std::string, IoError> project_to_string(const Project& project);
+
+// Writes the document through a temporary file in the same folder that is
+// flushed, synced and renamed over `path`; the old file stays intact when
+// anything fails.
+[[nodiscard]] std::expected<void, IoError> write_project(const Project& project, const std::filesystem::path& path);
+
+// Parses and decodes a document (schema checks, legacy forms) and raises the
+// identifier counters past the ids it holds.
+[[nodiscard]] std::expected<Project, ModelError> project_from_string(std::string_view text);
+[[nodiscard]] std::expected<Project, ModelError> read_project(const std::filesystem::path& path);
+
+// {"project": {...}, "version": N} -> the inner object (with schema N).
+void unwrap_legacy_envelope(nlohmann::json& document);
+// The "schema" (or "schema_version") member as a record or a bare integer.
+[[nodiscard]] std::expected<ProjectSchema, ModelError> read_schema(const nlohmann::json& document);
+
+}  // namespace tarvane::models::persist
+
+template <>
+struct fmt::formatter<tarvane::models::persist::IoError> : fmt::formatter<std::string_view> {
+  template <class Ctx>
+  auto format(const tarvane::models::persist::IoError& e, Ctx& ctx) const {
+    return fmt::formatter<std::string_view>::format(e.message, ctx);
+  }
+};

@@ -1,0 +1,114 @@
+#include "tarvane/models/clip.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+namespace tarvane::models {
+
+namespace {
+std::int64_t saturate(__int128 v) {
+  if (v > std::numeric_limits<std::int64_t>::max()) return std::numeric_limits<std::int64_t>::max();
+  if (v < std::numeric_limits<std::int64_t>::min()) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(v);
+}
+}  // namespace
+
+bool Clip::has_no_ramp() const {
+  const float* c = speed_curve.constant_value();
+  return c != nullptr && *c == 1.0f;
+}
+
+Rational Clip::effective_speed() const { return speed.is_valid() ? speed : Rational{1, 1}; }
+
+double Clip::local_offset(double t) const {
+  const double offset = t - static_cast<double>(timeline.start.value);
+  const double last = static_cast<double>(std::max<std::int64_t>(timeline.duration.value - 1, 0));
+  return std::clamp(offset, 0.0, last);
+}
+
+std::expected<std::optional<RationalTime>, ModelError> Clip::source_time_at(const RationalTime& t) const {
+  if (t.rate != timeline.start.rate) return std::unexpected(ModelError::rate_mismatch(t.rate, timeline.start.rate));
+  const auto* media = content.media();
+  const __int128 start = timeline.start.value;
+  const __int128 end = start + timeline.duration.value;
+  if (t.value < start || t.value >= end || media == nullptr) return std::optional<RationalTime>{};
+  std::int64_t local = 0;
+  if (__builtin_sub_overflow(t.value, timeline.start.value, &local)) {
+    return std::unexpected(ModelError::time_overflow());
+  }
+  const TimeRange& src = media->source;
+  std::int64_t p = 0;
+  if (has_no_ramp()) {
+    const Rational s = effective_speed();
+    p = saturate(static_cast<__int128>(local) * s.num / s.den);
+    p = rescale_ticks(p, timeline.start.rate, src.start.rate);
+  } else {
+    double u = static_cast<double>(local) / static_cast<double>(std::max<std::int64_t>(timeline.duration.value, 1));
+    const double total = speed_curve_integral(speed_curve, 1.0);
+    if (total > 0.0) u = speed_curve_integral(speed_curve, u) / total;
+    p = static_cast<std::int64_t>(std::round(u * static_cast<double>(src.duration.value)));
+  }
+  const std::int64_t first = src.start.value;
+  const std::int64_t last = saturate(static_cast<__int128>(first) + std::max<std::int64_t>(src.duration.value - 1, 0));
+  std::int64_t value = reversed ? saturate(static_cast<__int128>(last) - p) : saturate(static_cast<__int128>(first) + p);
+  value = std::clamp(value, first, last);
+  return std::optional<RationalTime>{RationalTime{value, src.start.rate}};
+}
+
+double Clip::speed_progress(const Param& curve, double x) {
+  const double total = speed_curve_integral(curve, 1.0);
+  const double r = total > 0.0 ? speed_curve_integral(curve, x) / total : x;
+  return std::clamp(r, 0.0, 1.0);
+}
+
+double Clip::speed_curve_mean() const { return speed_curve_integral(speed_curve, 1.0); }
+
+float Clip::pitch_ratio() const {
+  if (preserve_pitch) return 1.0f;
+  const Rational s = effective_speed();
+  return static_cast<float>(speed_curve_integral(speed_curve, 1.0) *
+                            (static_cast<double>(s.num) / static_cast<double>(s.den)));
+}
+
+float Clip::volume_at(std::int64_t offset, std::int64_t length, const Param& volume, std::int64_t fade_in,
+                      std::int64_t fade_out) {
+  float g = volume.sample_scalar(static_cast<double>(offset), 1.0f);
+  if (fade_in >= 1 && offset < fade_in) {
+    g = (static_cast<float>(std::max<std::int64_t>(offset, 0)) / static_cast<float>(fade_in)) * g;
+  }
+  const __int128 remaining = static_cast<__int128>(length) - offset;
+  if (fade_out >= 1 && remaining < fade_out) {
+    const std::int64_t r = remaining < 0 ? 0 : static_cast<std::int64_t>(remaining);
+    g = (static_cast<float>(r) / static_cast<float>(fade_out)) * g;
+  }
+  return g;
+}
+
+std::vector<std::int64_t> Clip::beat_ticks() const {
+  std::vector<std::int64_t> out;
+  const auto* media = content.media();
+  if (media == nullptr || media->source.duration.value <= 0 || beats.empty()) return out;
+  const __int128 ss = media->source.start.value;
+  const __int128 se = ss + media->source.duration.value;
+  for (std::int64_t b : beats) {
+    if (b < ss || b >= se) continue;
+    double x = static_cast<double>(b - media->source.start.value) / static_cast<double>(media->source.duration.value);
+    if (reversed) x = 1.0 - x;
+    const double mark = std::round(x * static_cast<double>(timeline.duration.value));
+    out.push_back(saturate(static_cast<__int128>(timeline.start.value) + static_cast<std::int64_t>(mark)));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::expected<EffectInstance*, ModelError> Clip::effect_mut(std::vector<EffectInstance>& effects, std::size_t index) {
+  if (index >= effects.size()) {
+    return std::unexpected(ModelError::invalid_parameter(fmt::format("effect index {} out of range", index)));
+  }
+  return &effects[index];
+}
+
+}  // namespace tarvane::models

@@ -1,0 +1,98 @@
+#include "tarvane/models/model_error.hpp"
+
+#include <fmt/format.h>
+
+namespace tarvane::models {
+
+namespace {
+ModelError make(ModelErrorKind kind) {
+  ModelError e;
+  e.kind = kind;
+  return e;
+}
+ModelError with_text(ModelErrorKind kind, std::string text) {
+  ModelError e = make(kind);
+  e.text = std::move(text);
+  return e;
+}
+ModelError with_id(ModelErrorKind kind, std::uint64_t id) {
+  ModelError e = make(kind);
+  e.id = id;
+  return e;
+}
+}  // namespace
+
+ModelError ModelError::unsupported_schema(ProjectSchema found, ProjectSchema expected) {
+  ModelError e = make(ModelErrorKind::UnsupportedSchema);
+  e.found_schema = std::move(found);
+  e.expected_schema = std::move(expected);
+  return e;
+}
+ModelError ModelError::invalid_project_file(std::string text) {
+  return with_text(ModelErrorKind::InvalidProjectFile, std::move(text));
+}
+ModelError ModelError::unknown_track(TrackId id) { return with_id(ModelErrorKind::UnknownTrack, id.value); }
+ModelError ModelError::unknown_media(MediaId id) { return with_id(ModelErrorKind::UnknownMedia, id.value); }
+ModelError ModelError::unknown_clip(ClipId id) { return with_id(ModelErrorKind::UnknownClip, id.value); }
+ModelError ModelError::unknown_marker(MarkerId id) { return with_id(ModelErrorKind::UnknownMarker, id.value); }
+ModelError ModelError::overlap(TrackId track) { return with_id(ModelErrorKind::Overlap, track.value); }
+ModelError ModelError::track_cannot_hold(TrackId track, TrackKind kind) {
+  ModelError e = with_id(ModelErrorKind::TrackCannotHold, track.value);
+  e.track_kind = kind;
+  return e;
+}
+ModelError ModelError::media_in_use(MediaId id) { return with_id(ModelErrorKind::MediaInUse, id.value); }
+ModelError ModelError::source_out_of_bounds() { return make(ModelErrorKind::SourceOutOfBounds); }
+ModelError ModelError::invalid_time_range() { return make(ModelErrorKind::InvalidTimeRange); }
+ModelError ModelError::invalid_transform(std::string text) {
+  return with_text(ModelErrorKind::InvalidTransform, std::move(text));
+}
+ModelError ModelError::invalid_parameter(std::string text) {
+  return with_text(ModelErrorKind::InvalidParameter, std::move(text));
+}
+ModelError ModelError::rate_mismatch(Rational expected, Rational got) {
+  ModelError e = make(ModelErrorKind::RateMismatch);
+  e.expected_rate = expected;
+  e.got_rate = got;
+  return e;
+}
+ModelError ModelError::time_overflow() { return make(ModelErrorKind::TimeOverflow); }
+
+std::string ModelError::message() const {
+  switch (kind) {
+    case ModelErrorKind::UnsupportedSchema:
+      return fmt::format("unsupported project schema (found {}, expected {})", debug_text(found_schema),
+                         debug_text(expected_schema));
+    case ModelErrorKind::InvalidProjectFile:
+      return fmt::format("invalid project file: {}", text);
+    case ModelErrorKind::UnknownTrack:
+      return fmt::format("unknown track: {}", TrackId{id});
+    case ModelErrorKind::UnknownMedia:
+      return fmt::format("unknown media: {}", MediaId{id});
+    case ModelErrorKind::UnknownClip:
+      return fmt::format("unknown clip: {}", ClipId{id});
+    case ModelErrorKind::UnknownMarker:
+      return fmt::format("unknown marker: {}", MarkerId{id});
+    case ModelErrorKind::Overlap:
+      return fmt::format("clip overlaps an existing clip on {}", TrackId{id});
+    case ModelErrorKind::TrackCannotHold:
+      return fmt::format("track {} ({}) cannot hold this clip", TrackId{id}, to_string(track_kind));
+    case ModelErrorKind::MediaInUse:
+      return fmt::format("media {} is still referenced by one or more clips", MediaId{id});
+    case ModelErrorKind::SourceOutOfBounds:
+      return "source range is outside the media bounds";
+    case ModelErrorKind::InvalidTimeRange:
+      return "invalid time range (negative or zero duration where positive required)";
+    case ModelErrorKind::InvalidTransform:
+      return fmt::format("invalid transform: {}", text);
+    case ModelErrorKind::InvalidParameter:
+      return fmt::format("invalid parameter: {}", text);
+    case ModelErrorKind::RateMismatch:
+      return fmt::format("rate mismatch: expected {}, got {}", debug_text(expected_rate), debug_text(got_rate));
+    case ModelErrorKind::TimeOverflow:
+      return "time arithmetic overflow";
+  }
+  return "unknown model error";
+}
+
+}  // namespace tarvane::models

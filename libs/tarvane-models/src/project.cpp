@@ -1,0 +1,313 @@
+// Project construction, lookups and the placement edits.
+#include "tarvane/models/project.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <system_error>
+
+#include "tarvane/models/id_counters.hpp"
+
+namespace tarvane::models {
+
+namespace {
+std::int64_t saturate(__int128 v) {
+  if (v > std::numeric_limits<std::int64_t>::max()) return std::numeric_limits<std::int64_t>::max();
+  if (v < std::numeric_limits<std::int64_t>::min()) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(v);
+}
+
+// value × num / den truncating toward zero, for a speed whose parts are >= 1.
+std::int64_t apply_speed(std::int64_t value, Rational speed) {
+  return saturate(static_cast<__int128>(value) * speed.num / speed.den);
+}
+
+std::int64_t diff(std::int64_t a, std::int64_t b) { return saturate(static_cast<__int128>(a) - b); }
+}  // namespace
+
+Project Project::new_(std::string name, Rational frame_rate) {
+  Project p;
+  p.schema = ProjectSchema::current();
+  p.id = next_project_id();
+  p.name = std::move(name);
+  p.timeline = Timeline::new_(frame_rate);
+  return p;
+}
+
+const MediaSource* Project::media(MediaId id) const {
+  auto it = media_pool.find(id);
+  return it == media_pool.end() ? nullptr : &it->second;
+}
+
+MediaSource* Project::media_mut(MediaId id) {
+  auto it = media_pool.find(id);
+  return it == media_pool.end() ? nullptr : &it->second;
+}
+
+std::optional<MediaId> Project::media_by_path(const std::filesystem::path& path) const {
+  for (const auto& [id, m] : media_pool) {
+    if (m.path == path) return id;
+  }
+  std::error_code ec;
+  const auto wanted = std::filesystem::canonical(path, ec);
+  if (ec) return std::nullopt;
+  for (const auto& [id, m] : media_pool) {
+    std::error_code ec2;
+    const auto have = std::filesystem::canonical(m.path, ec2);
+    if (!ec2 && have == wanted) return id;
+  }
+  return std::nullopt;
+}
+
+std::expected<ClipId, ModelError> Project::add_clip(TrackId track, MediaId media_id, TimeRange source,
+                                                    RationalTime start) {
+  const MediaSource* m = media(media_id);
+  if (m == nullptr) return std::unexpected(ModelError::unknown_media(media_id));
+  if (source.start.rate != m->frame_rate) {
+    return std::unexpected(ModelError::rate_mismatch(m->frame_rate, source.start.rate));
+  }
+  const Rational rate = timeline.frame_rate;
+  if (start.rate != rate) return std::unexpected(ModelError::rate_mismatch(rate, start.rate));
+  if (source.duration.value < 1) return std::unexpected(ModelError::invalid_time_range());
+  if (source.start.value < 0) return std::unexpected(ModelError::source_out_of_bounds());
+  if (!m->is_image && static_cast<__int128>(source.start.value) + source.duration.value > m->duration.value) {
+    return std::unexpected(ModelError::source_out_of_bounds());
+  }
+  const std::int64_t length =
+      std::max<std::int64_t>(rescale_ticks(source.duration.value, source.duration.rate, rate), 1);
+  Clip clip;
+  clip.id = next_clip_id();
+  clip.content = ClipSource::Media{media_id, source};
+  clip.timeline = TimeRange{RationalTime{start.value, rate}, RationalTime{length, rate}};
+  return timeline.place_clip(track, std::move(clip));
+}
+
+std::expected<ClipId, ModelError> Project::add_generated(TrackId track, Generator generator, TimeRange range) {
+  const Rational rate = timeline.frame_rate;
+  if (range.start.rate != rate) return std::unexpected(ModelError::rate_mismatch(rate, range.start.rate));
+  if (range.duration.value <= 0) return std::unexpected(ModelError::invalid_time_range());
+  // A non-finite size or spacing could never be written to the file.
+  if (!generator.is_finite()) return std::unexpected(ModelError::invalid_parameter("generator has a non-finite value"));
+  Clip clip;
+  clip.id = next_clip_id();
+  clip.content = std::move(generator);
+  clip.timeline = range;
+  return timeline.place_clip(track, std::move(clip));
+}
+
+std::expected<ClipId, ModelError> Project::split_clip(ClipId clip_id, RationalTime at) {
+  const Clip* c = clip(clip_id);
+  if (c == nullptr) return std::unexpected(ModelError::unknown_clip(clip_id));
+  const Rational rate = timeline.frame_rate;
+  if (at.rate != rate) return std::unexpected(ModelError::rate_mismatch(rate, at.rate));
+  const std::int64_t s = c->timeline.start.value;
+  const std::int64_t e = saturate(static_cast<__int128>(s) + c->timeline.duration.value);
+  if (!(s < at.value && at.value < e)) return std::unexpected(ModelError::invalid_time_range());
+
+  std::optional<TimeRange> left_source;
+  std::optional<TimeRange> right_source;
+  const auto* media_content = c->content.media();
+  if (media_content != nullptr) {
+    const MediaSource* m = media(media_content->media);
+    if (m == nullptr) return std::unexpected(ModelError::unknown_media(media_content->media));
+    const std::int64_t L = media_content->source.start.value;
+    const std::int64_t E = media_content->source.duration.value;
+    if (E < 2) return std::unexpected(ModelError::invalid_time_range());
+    std::int64_t J = rescale_ticks(at.value - s, rate, m->frame_rate);
+    J = apply_speed(J, c->effective_speed());
+    J = std::clamp<std::int64_t>(J, 1, E - 1);
+    const Rational mr = m->frame_rate;
+    auto range = [&](std::int64_t a, std::int64_t len) { return TimeRange{{a, mr}, {len, mr}}; };
+    if (!c->reversed) {
+      left_source = range(L, J);
+      right_source = range(L + J, E - J);
+    } else {
+      left_source = range(L + E - J, J);
+      right_source = range(L, E - J);
+    }
+  }
+
+  const ClipId right_id = next_clip_id();
+  Clip right;
+  right.id = right_id;
+  right.content = c->content;
+  if (right_source) right.content.media()->source = *right_source;
+  right.crop = c->crop;
+  right.flip_h = c->flip_h;
+  right.flip_v = c->flip_v;
+  right.effects = c->effects;
+  right.beats = c->beats;
+  if (media_content != nullptr) {
+    right.speed = c->speed;
+    right.reversed = c->reversed;
+    right.volume = c->volume;
+    right.fade_out = c->fade_out;
+  }
+  right.timeline = TimeRange{{at.value, rate}, {e - at.value, rate}};
+
+  auto track_id = timeline.track_of_clip(clip_id);
+  if (!track_id) return std::unexpected(ModelError::unknown_clip(clip_id));
+  Clip* left = timeline.clip_mut(clip_id);
+  // The right part goes into the range the left part gives up, so it cannot
+  // overlap anything; the left part is changed only once placing succeeded.
+  const TimeRange old_range = left->timeline;
+  left->timeline = TimeRange{{s, rate}, {at.value - s, rate}};
+  auto placed = timeline.place_clip(*track_id, std::move(right));
+  left = timeline.clip_mut(clip_id);
+  if (!placed) {
+    left->timeline = old_range;
+    return placed;
+  }
+  left->fade_out = 0;
+  if (left_source) left->content.media()->source = *left_source;
+  return placed;
+}
+
+std::expected<void, ModelError> Project::move_clip(ClipId clip_id, TrackId target, RationalTime start) {
+  const Rational rate = timeline.frame_rate;
+  if (start.rate != rate) return std::unexpected(ModelError::rate_mismatch(rate, start.rate));
+  if (start.value < 0) return std::unexpected(ModelError::invalid_time_range());
+  auto current = timeline.track_of_clip(clip_id);
+  if (!current) return std::unexpected(ModelError::unknown_clip(clip_id));
+  const Clip* c = clip(clip_id);
+  if (c == nullptr) return std::unexpected(ModelError::unknown_clip(clip_id));
+  const Track* t = timeline.track(target);
+  if (t == nullptr) return std::unexpected(ModelError::unknown_track(target));
+  if (!t->can_hold(c->content)) return std::unexpected(ModelError::track_cannot_hold(target, t->kind));
+  const TimeRange candidate{{start.value, rate}, {c->timeline.duration.value, rate}};
+  const bool same_track = *current == target;
+  auto overlap = t->overlaps(candidate, same_track ? std::optional<ClipId>(clip_id) : std::nullopt);
+  if (!overlap) return std::unexpected(overlap.error());
+  if (*overlap) return std::unexpected(ModelError::overlap(target));
+  if (same_track) {
+    timeline.clip_mut(clip_id)->timeline = candidate;
+    return {};
+  }
+  std::optional<Clip> taken = timeline.take_clip(clip_id);
+  taken->timeline = candidate;
+  auto placed = timeline.place_clip(target, std::move(*taken));
+  if (!placed) return std::unexpected(placed.error());
+  return {};
+}
+
+std::expected<void, ModelError> Project::trim_clip(ClipId clip_id, TimeRange range) {
+  if (range.duration.value < 1) return std::unexpected(ModelError::invalid_time_range());
+  auto track_id = timeline.track_of_clip(clip_id);
+  if (!track_id) return std::unexpected(ModelError::unknown_clip(clip_id));
+  const Clip* c = clip(clip_id);
+  if (c == nullptr) return std::unexpected(ModelError::unknown_clip(clip_id));
+  const Rational rate = timeline.frame_rate;
+  if (range.start.rate != rate) return std::unexpected(ModelError::rate_mismatch(rate, range.start.rate));
+  auto overlap = timeline.track(*track_id)->overlaps(range, clip_id);
+  if (!overlap) return std::unexpected(overlap.error());
+  if (*overlap) return std::unexpected(ModelError::overlap(*track_id));
+
+  std::optional<TimeRange> new_source;
+  if (const auto* mc = c->content.media()) {
+    const MediaSource* m = media(mc->media);
+    if (m == nullptr) return std::unexpected(ModelError::unknown_media(mc->media));
+    const Rational speed = c->effective_speed();
+    const std::int64_t L = mc->source.start.value;
+    const std::int64_t E = mc->source.duration.value;
+    const std::int64_t D =
+        apply_speed(rescale_ticks(diff(range.start.value, c->timeline.start.value), rate, m->frame_rate), speed);
+    const std::int64_t N = std::max<std::int64_t>(
+        apply_speed(rescale_ticks(range.duration.value, range.duration.rate, m->frame_rate), speed), 1);
+    __int128 S = c->reversed ? static_cast<__int128>(L) + E - D - N : static_cast<__int128>(L) + D;
+    if (m->is_image) {
+      if (S < 0) S = 0;
+    } else if (S < 0 || S + N > m->duration.value) {
+      return std::unexpected(ModelError::source_out_of_bounds());
+    }
+    new_source = TimeRange{{saturate(S), m->frame_rate}, {N, m->frame_rate}};
+  }
+  Clip* target = timeline.clip_mut(clip_id);
+  target->timeline = range;
+  if (new_source) target->content.media()->source = *new_source;
+  return {};
+}
+
+std::expected<Clip, ModelError> Project::ripple_delete(ClipId clip_id) {
+  auto track_id = timeline.track_of_clip(clip_id);
+  if (!track_id) return std::unexpected(ModelError::unknown_clip(clip_id));
+  const Clip* c = clip(clip_id);
+  if (c == nullptr) return std::unexpected(ModelError::unknown_clip(clip_id));
+  const std::int64_t start = c->timeline.start.value;
+  const RationalTime shift = c->timeline.duration;
+  Track* t = timeline.track_mut(*track_id);
+  // Every move is checked before anything changes.
+  for (const auto& [id, other] : t->clips) {
+    std::int64_t moved = 0;
+    if (id != clip_id && other.timeline.start.value >= start &&
+        __builtin_sub_overflow(other.timeline.start.value, shift.value, &moved)) {
+      return std::unexpected(ModelError::time_overflow());
+    }
+  }
+  std::optional<Clip> removed = timeline.take_clip(clip_id);
+  if (!removed) return std::unexpected(ModelError::unknown_clip(clip_id));
+  for (auto& [id, other] : t->clips) {
+    if (other.timeline.start.value >= start) {
+      other.timeline.start = RationalTime{other.timeline.start.value - shift.value, shift.rate};
+    }
+  }
+  return std::move(*removed);
+}
+
+std::expected<std::optional<RationalTime>, ModelError> Project::shift_clips(TrackId track_id, RationalTime from,
+                                                                            RationalTime delta) {
+  const Rational rate = timeline.frame_rate;
+  if (from.rate != rate) return std::unexpected(ModelError::rate_mismatch(rate, from.rate));
+  if (delta.rate != rate) return std::unexpected(ModelError::rate_mismatch(rate, delta.rate));
+  if (delta.value == 0) return std::unexpected(ModelError::invalid_time_range());
+  Track* t = timeline.track_mut(track_id);
+  if (t == nullptr) return std::unexpected(ModelError::unknown_track(track_id));
+  if (t->clips.empty()) return std::optional<RationalTime>{};
+  __int128 before_end = 0;
+  std::optional<std::int64_t> first_moved;
+  for (const auto& [id, c] : t->clips) {
+    if (c.timeline.start.value < from.value) {
+      before_end = std::max<__int128>(before_end, static_cast<__int128>(c.timeline.start.value) + c.timeline.duration.value);
+    } else {
+      first_moved = first_moved ? std::min(*first_moved, c.timeline.start.value) : c.timeline.start.value;
+    }
+  }
+  if (!first_moved) return std::optional<RationalTime>{};
+  const __int128 new_first = static_cast<__int128>(*first_moved) + delta.value;
+  if (new_first < 0) return std::unexpected(ModelError::invalid_time_range());
+  if (delta.value < 0 && new_first < before_end) return std::unexpected(ModelError::overlap(track_id));
+  for (const auto& [id, c] : t->clips) {
+    std::int64_t moved = 0;
+    if (c.timeline.start.value >= from.value && __builtin_add_overflow(c.timeline.start.value, delta.value, &moved)) {
+      return std::unexpected(ModelError::time_overflow());
+    }
+  }
+  for (auto& [id, c] : t->clips) {
+    if (c.timeline.start.value >= from.value) {
+      c.timeline.start = RationalTime{c.timeline.start.value + delta.value, rate};
+    }
+  }
+  return std::optional<RationalTime>{RationalTime{static_cast<std::int64_t>(new_first), rate}};
+}
+
+MediaId Project::insert_media(MediaSource m) {
+  const MediaId id = m.id;
+  media_pool.insert_or_assign(id, std::move(m));
+  return id;
+}
+
+std::expected<MediaSource, ModelError> Project::remove_media(MediaId media_id) {
+  for (TrackId tid : timeline.order) {
+    const Track* t = timeline.track(tid);
+    if (t == nullptr) continue;
+    for (const auto& [cid, c] : t->clips) {
+      const auto* mc = c.content.media();
+      if (mc != nullptr && mc->media == media_id) return std::unexpected(ModelError::media_in_use(media_id));
+    }
+  }
+  auto it = media_pool.find(media_id);
+  if (it == media_pool.end()) return std::unexpected(ModelError::unknown_media(media_id));
+  MediaSource out = std::move(it->second);
+  media_pool.erase(it);
+  return out;
+}
+
+}  // namespace tarvane::models

@@ -1,0 +1,5 @@
+#include <gtest/gtest.h>
+
+#include "tarvane/models/models.hpp"
+
+TEST(Smoke, Builds) { SUCCEED(); }
