@@ -1,0 +1,73 @@
+#pragma once
+// The compositor: turns a frame's bottom-to-top layer list into one canvas-sized
+// image on the GPU.
+//
+// Colour: straight alpha on the canvas and in uploaded images, premultiplied in
+// the scratch textures that effect chains and transitions run through. The
+// canvas is cleared to its opaque background, so every read-back pixel has
+// alpha 255.
+//
+// Each frame call validates the whole list first (nothing reaches the GPU when
+// a layer is bad), records the frame into one command buffer, submits it and
+// blocks until the GPU has finished and the result is read back. Textures and
+// pipelines are reused across frames: the canvas target and read-back buffer
+// until the canvas size changes, the scratch set likewise, upload textures for
+// the compositor's lifetime.
+//
+// One compositor per GpuContext, used by one thread at a time.
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <span>
+
+#include "tarvane/compositor/canvas_spec.hpp"
+#include "tarvane/compositor/compositor_error.hpp"
+#include "tarvane/compositor/gpu/gpu_context.hpp"
+#include "tarvane/compositor/layer.hpp"
+#include "tarvane/compositor/rgba_frame.hpp"
+#include "tarvane/compositor/yuv420_planes.hpp"
+
+namespace tarvane::compositor {
+
+// Counters for tests and diagnostics.
+struct CompositorStats {
+  std::uint64_t upload_textures = 0;   // textures in the upload pool
+  std::uint64_t target_creations = 0;  // canvas target + read-back buffer (re)creations
+  std::uint64_t scratch_creations = 0; // scratch set (re)creations
+};
+
+class Compositor {
+ public:
+  // Builds every pipeline, layout, the sampler and the parameter buffer on the
+  // context's device; creates no texture. Fails only when the device refuses.
+  [[nodiscard]] static std::expected<Compositor, CompositorError> create(
+      const gpu::GpuContext& context);
+
+  Compositor(Compositor&&) noexcept;
+  Compositor& operator=(Compositor&&) noexcept;
+  Compositor(const Compositor&) = delete;
+  Compositor& operator=(const Compositor&) = delete;
+  ~Compositor();
+
+  // The preview route: tightly packed RGBA, rows top first. `context` must be
+  // the context the compositor was created with.
+  [[nodiscard]] std::expected<RgbaFrame, CompositorError> composite_rgba(
+      const gpu::GpuContext& context, const CanvasSpec& canvas, std::span<const Layer> layers);
+
+  // The export route: the same frame converted on the GPU to limited-range
+  // BT.601 YUV 4:2:0. For an odd canvas the chroma planes cover the whole
+  // 2 × 2 blocks only (width ÷ 2 × height ÷ 2).
+  [[nodiscard]] std::expected<Yuv420Planes, CompositorError> composite_yuv(
+      const gpu::GpuContext& context, const CanvasSpec& canvas, std::span<const Layer> layers);
+
+  [[nodiscard]] CompositorStats stats() const;
+
+  struct Impl;
+
+ private:
+  explicit Compositor(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tarvane::compositor

@@ -1,0 +1,5 @@
+#version 450
+#include "effect_header.glsl"
+
+// The `to` side grows from the right edge.
+void main() { out_color = uv.x >= 1.0 - fx.p0.x ? S(uv) : O(uv); }

@@ -1,0 +1,816 @@
+#include "tarvane/compositor/compositor.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <type_traits>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "frame_resources.hpp"
+#include "layer_validation.hpp"
+#include "pipelines.hpp"
+#include "placement.hpp"
+#include "vk/check.hpp"
+#include "vk/device.hpp"
+#include "vk/resources.hpp"
+
+namespace tarvane::compositor {
+namespace {
+
+using Error = CompositorError;
+using Color = std::array<float, 4>;
+
+constexpr Color kTransparent{0.0F, 0.0F, 0.0F, 0.0F};
+constexpr VkDeviceSize kUniformBlock = 64 * 1024;
+constexpr VkDeviceSize kStagingBlock = 4 * 1024 * 1024;
+
+struct EffectParams {
+  std::array<float, 4> resolution{};  // W, H, 1/W, 1/H
+  std::array<float, 4> p0{};
+  std::array<float, 4> p1{};
+  std::array<float, 4> pass_info{};  // pass index, pass count
+};
+static_assert(sizeof(EffectParams) == 64);
+
+struct RgbaToYuvParams {
+  std::uint32_t width;
+  std::uint32_t height;
+  std::uint32_t y_stride;
+  std::uint32_t uv_stride;
+};
+static_assert(sizeof(RgbaToYuvParams) == 16);
+
+using UploadKey = std::tuple<VkFormat, std::uint32_t, std::uint32_t>;
+
+// The upload textures a drawn layer was given this frame (Y, U, V or one RGBA).
+struct Uploaded {
+  std::array<vk::Image*, 3> planes{};
+};
+
+// One descriptor of a bind group.
+struct Bind {
+  VkDescriptorType type;
+  VkImageView view = VK_NULL_HANDLE;
+  VkSampler sampler = VK_NULL_HANDLE;
+  VkBuffer buffer = VK_NULL_HANDLE;
+  VkDeviceSize offset = 0;
+  VkDeviceSize range = 0;
+};
+
+Bind texture(const vk::Image& image) {
+  return {VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, image.view()};
+}
+Bind sampler(VkSampler s) { return {VK_DESCRIPTOR_TYPE_SAMPLER, VK_NULL_HANDLE, s}; }
+Bind uniform(const ArenaSlice& slice) {
+  return {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, VK_NULL_HANDLE, VK_NULL_HANDLE, slice.buffer,
+          slice.offset, slice.size};
+}
+Bind uniform_buffer(const vk::Buffer& buffer) {
+  return {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, VK_NULL_HANDLE, VK_NULL_HANDLE, buffer.get(), 0,
+          buffer.size()};
+}
+Bind storage(const vk::Buffer& buffer) {
+  return {VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, VK_NULL_HANDLE, VK_NULL_HANDLE, buffer.get(), 0,
+          VK_WHOLE_SIZE};
+}
+
+}  // namespace
+
+struct Compositor::Impl {
+  // First member: released last, after every object made on it.
+  std::shared_ptr<vk::Device> device;
+  PipelineSet pipes;
+  vk::Buffer params_buffer;  // "rgba_to_yuv_params"
+  vk::CommandPool command_pool;
+  VkCommandBuffer cmd = VK_NULL_HANDLE;
+  vk::Fence fence;
+  FrameArena uniforms{VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT, "frame_uniforms", kUniformBlock};
+  FrameArena staging{VK_BUFFER_USAGE_TRANSFER_SRC_BIT, "layer_upload_staging", kStagingBlock};
+  DescriptorAllocator descriptors;
+
+  struct Target {
+    vk::Image texture;  // "composite_target"
+    vk::Buffer readback;  // "readback"
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t padded_row = 0;  // bytes per read-back row, a multiple of 256
+  };
+  std::optional<Target> target;
+
+  struct Scratch {
+    vk::Image orig;  // "scratch_orig": the untouched placed layer
+    vk::Image a;     // "scratch_a"
+    vk::Image b;     // "scratch_b"
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+  };
+  std::optional<Scratch> scratch;
+
+  struct YuvOutputs {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::array<vk::Buffer, 3> storage;   // "y_out", "u_out", "v_out"
+    std::array<vk::Buffer, 3> readback;  // "storage_readback"
+    std::array<std::uint64_t, 3> samples{};
+  };
+  std::optional<YuvOutputs> yuv;
+
+  // The upload pool: textures by (format, width, height), and how many of each
+  // key this frame has handed out. The k-th same-key upload of a frame reuses
+  // the k-th texture; nothing is ever removed.
+  std::map<UploadKey, std::vector<std::unique_ptr<vk::Image>>> upload_textures;
+  std::map<UploadKey, std::size_t> upload_used;
+  std::unordered_map<const Layer*, Uploaded> frame_uploads;
+
+  CompositorStats stats;
+  Color canvas_clear{};
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+
+  const vk::Device& dev() const { return *device; }
+
+  std::expected<void, Error> init();
+  std::expected<void, Error> ensure_target(std::uint32_t w, std::uint32_t h);
+  std::expected<void, Error> ensure_scratch(std::uint32_t w, std::uint32_t h);
+  std::expected<void, Error> ensure_yuv_outputs(std::uint32_t w, std::uint32_t h);
+  std::expected<void, Error> begin_frame(const char* label);
+  std::expected<void, Error> submit_and_wait();
+
+  std::expected<vk::Image*, Error> acquire_upload(VkFormat format, std::uint32_t w,
+                                                  std::uint32_t h);
+  std::expected<void, Error> upload_layer(const Layer& layer);
+  std::expected<void, Error> upload_frame(std::span<const Layer> layers);
+  std::expected<void, Error> upload_plane(vk::Image& image, const std::uint8_t* src,
+                                          std::uint32_t stride, std::uint32_t row_bytes,
+                                          std::uint32_t rows);
+
+  template <typename T>
+  std::expected<ArenaSlice, Error> push_uniform(const T& value);
+  std::expected<VkDescriptorSet, Error> make_set(VkDescriptorSetLayout layout, const char* label,
+                                                 std::initializer_list<Bind> binds);
+  void begin_pass(vk::Image& image, bool clear, const Color& clear_color, const char* label);
+  void end_pass();
+  void draw(VkPipeline pipeline, VkPipelineLayout layout, VkDescriptorSet set,
+            std::uint32_t vertices);
+
+  std::expected<void, Error> prepare_layer(std::uint32_t w, std::uint32_t h, const Layer& layer,
+                                           float opacity);
+  std::expected<vk::Image*, Error> run_effects(std::uint32_t w, std::uint32_t h,
+                                               const std::vector<LayerEffect>& effects);
+  std::expected<void, Error> composite_scratch(vk::Image& view, bool clear_first, float opacity);
+  std::expected<void, Error> encode_layers(const CanvasSpec& canvas, std::span<const Layer> layers);
+  std::expected<void, Error> clear_target(const char* label);
+};
+
+std::expected<void, Error> Compositor::Impl::init() {
+  auto pipes_result = build_pipelines(dev());
+  if (!pipes_result) return std::unexpected(pipes_result.error());
+  pipes = std::move(*pipes_result);
+
+  auto params = vk::Buffer::create(
+      dev(), sizeof(RgbaToYuvParams),
+      VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT,
+      vk::MemoryUse::Upload, "rgba_to_yuv_params");
+  if (!params) return std::unexpected(params.error());
+  params_buffer = std::move(*params);
+
+  VkCommandPoolCreateInfo pool_info{VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
+  pool_info.flags = VK_COMMAND_POOL_CREATE_RESET_COMMAND_BUFFER_BIT;
+  pool_info.queueFamilyIndex = dev().queue_family();
+  VkCommandPool pool = VK_NULL_HANDLE;
+  if (auto r = vk::check(vkCreateCommandPool(dev().get(), &pool_info, nullptr, &pool),
+                         "vkCreateCommandPool");
+      !r) {
+    return r;
+  }
+  command_pool = vk::CommandPool(dev().get(), pool);
+  VkCommandBufferAllocateInfo alloc{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
+  alloc.commandPool = pool;
+  alloc.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+  alloc.commandBufferCount = 1;
+  if (auto r = vk::check(vkAllocateCommandBuffers(dev().get(), &alloc, &cmd),
+                         "vkAllocateCommandBuffers");
+      !r) {
+    return r;
+  }
+  VkFenceCreateInfo fence_info{VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
+  VkFence raw_fence = VK_NULL_HANDLE;
+  if (auto r = vk::check(vkCreateFence(dev().get(), &fence_info, nullptr, &raw_fence),
+                         "vkCreateFence");
+      !r) {
+    return r;
+  }
+  fence = vk::Fence(dev().get(), raw_fence);
+  return {};
+}
+
+std::expected<void, Error> Compositor::Impl::ensure_target(std::uint32_t w, std::uint32_t h) {
+  if (target && target->width == w && target->height == h) return {};
+  target.reset();
+  Target t;
+  auto texture = vk::Image::create(dev(), w, h, kColorFormat,
+                                   VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT |
+                                       VK_IMAGE_USAGE_SAMPLED_BIT |
+                                       VK_IMAGE_USAGE_TRANSFER_SRC_BIT,
+                                   "composite_target");
+  if (!texture) return std::unexpected(texture.error());
+  t.texture = std::move(*texture);
+  // 4 × width rounded up to a multiple of 256.
+  t.padded_row = ((w + 63) / 64) * 256;
+  auto readback = vk::Buffer::create(dev(), static_cast<VkDeviceSize>(t.padded_row) * h,
+                                     VK_BUFFER_USAGE_TRANSFER_DST_BIT, vk::MemoryUse::Readback,
+                                     "readback");
+  if (!readback) return std::unexpected(readback.error());
+  t.readback = std::move(*readback);
+  t.width = w;
+  t.height = h;
+  target = std::move(t);
+  ++stats.target_creations;
+  return {};
+}
+
+std::expected<void, Error> Compositor::Impl::ensure_scratch(std::uint32_t w, std::uint32_t h) {
+  if (scratch && scratch->width == w && scratch->height == h) return {};
+  scratch.reset();
+  Scratch s;
+  const VkImageUsageFlags usage =
+      VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
+  for (auto [image, label] : {std::pair{&s.orig, "scratch_orig"}, std::pair{&s.a, "scratch_a"},
+                              std::pair{&s.b, "scratch_b"}}) {
+    auto created = vk::Image::create(dev(), w, h, kColorFormat, usage, label);
+    if (!created) return std::unexpected(created.error());
+    *image = std::move(*created);
+  }
+  s.width = w;
+  s.height = h;
+  scratch = std::move(s);
+  ++stats.scratch_creations;
+  return {};
+}
+
+std::expected<void, Error> Compositor::Impl::ensure_yuv_outputs(std::uint32_t w,
+                                                                std::uint32_t h) {
+  if (yuv && yuv->width == w && yuv->height == h) return {};
+  yuv.reset();
+  YuvOutputs out;
+  out.width = w;
+  out.height = h;
+  const std::uint64_t chroma = static_cast<std::uint64_t>(w / 2) * (h / 2);
+  out.samples = {static_cast<std::uint64_t>(w) * h, chroma, chroma};
+  const std::array<const char*, 3> labels{"y_out", "u_out", "v_out"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    // A plane of 0 samples (a canvas 1 pixel wide or high) still needs a
+    // buffer of non-zero size to bind.
+    const VkDeviceSize bytes = std::max<VkDeviceSize>(4 * out.samples[i], 4);
+    auto storage = vk::Buffer::create(
+        dev(), bytes, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT | VK_BUFFER_USAGE_TRANSFER_SRC_BIT,
+        vk::MemoryUse::DeviceLocal, labels[i]);
+    if (!storage) return std::unexpected(storage.error());
+    out.storage[i] = std::move(*storage);
+    auto readback = vk::Buffer::create(dev(), bytes, VK_BUFFER_USAGE_TRANSFER_DST_BIT,
+                                       vk::MemoryUse::Readback, "storage_readback");
+    if (!readback) return std::unexpected(readback.error());
+    out.readback[i] = std::move(*readback);
+  }
+  yuv = std::move(out);
+  return {};
+}
+
+std::expected<void, Error> Compositor::Impl::begin_frame(const char* label) {
+  uniforms.reset();
+  staging.reset();
+  descriptors.reset(dev());
+  frame_uploads.clear();
+  if (auto r = vk::check(vkResetCommandBuffer(cmd, 0), "vkResetCommandBuffer"); !r) return r;
+  VkCommandBufferBeginInfo begin{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
+  begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+  if (auto r = vk::check(vkBeginCommandBuffer(cmd, &begin), "vkBeginCommandBuffer"); !r) return r;
+  dev().set_name(VK_OBJECT_TYPE_COMMAND_BUFFER, reinterpret_cast<std::uint64_t>(cmd), label);
+  return {};
+}
+
+std::expected<void, Error> Compositor::Impl::submit_and_wait() {
+  if (auto r = vk::check(vkEndCommandBuffer(cmd), "vkEndCommandBuffer"); !r) return r;
+  VkSubmitInfo submit{VK_STRUCTURE_TYPE_SUBMIT_INFO};
+  submit.commandBufferCount = 1;
+  submit.pCommandBuffers = &cmd;
+  if (auto r = vk::check(vkQueueSubmit(dev().queue(), 1, &submit, fence.get()), "vkQueueSubmit");
+      !r) {
+    return r;
+  }
+  const VkFence f = fence.get();
+  const VkResult waited = vkWaitForFences(dev().get(), 1, &f, VK_TRUE, UINT64_MAX);
+  vkResetFences(dev().get(), 1, &f);
+  // The frame never finished (device lost): its read-back cannot be mapped.
+  if (waited != VK_SUCCESS) return std::unexpected(Error::buffer_map());
+  return {};
+}
+
+std::expected<vk::Image*, Error> Compositor::Impl::acquire_upload(VkFormat format,
+                                                                  std::uint32_t w,
+                                                                  std::uint32_t h) {
+  const UploadKey key{format, w, h};
+  auto& list = upload_textures[key];
+  std::size_t& used = upload_used[key];
+  if (used >= list.size()) {
+    auto image = vk::Image::create(dev(), w, h, format,
+                                   VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT,
+                                   "layer_upload");
+    if (!image) return std::unexpected(image.error());
+    list.push_back(std::make_unique<vk::Image>(std::move(*image)));
+    ++stats.upload_textures;
+  }
+  return list[used++].get();
+}
+
+// Copies `rows` rows of `row_bytes` bytes, `stride` apart in `src`, tightly
+// packed into staging memory, and records their copy into `image`.
+std::expected<void, Error> Compositor::Impl::upload_plane(vk::Image& image,
+                                                          const std::uint8_t* src,
+                                                          std::uint32_t stride,
+                                                          std::uint32_t row_bytes,
+                                                          std::uint32_t rows) {
+  const VkDeviceSize size = static_cast<VkDeviceSize>(row_bytes) * rows;
+  auto slice = staging.allocate(dev(), size, 16);
+  if (!slice) return std::unexpected(slice.error());
+  if (stride == row_bytes) {
+    std::memcpy(slice->data, src, size);
+  } else {
+    for (std::uint32_t r = 0; r < rows; ++r) {
+      std::memcpy(slice->data + static_cast<std::size_t>(r) * row_bytes,
+                  src + static_cast<std::size_t>(r) * stride, row_bytes);
+    }
+  }
+  image.transition(cmd, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+  VkBufferImageCopy region{};
+  region.bufferOffset = slice->offset;
+  region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+  region.imageExtent = {image.width(), image.height(), 1};
+  vkCmdCopyBufferToImage(cmd, slice->buffer, image.get(), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
+                         &region);
+  image.transition(cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+  return {};
+}
+
+std::expected<void, Error> Compositor::Impl::upload_layer(const Layer& layer) {
+  if (const auto* rgba = std::get_if<Rgba>(&layer.content)) {
+    auto tex = acquire_upload(VK_FORMAT_R8G8B8A8_UNORM, rgba->width, rgba->height);
+    if (!tex) return std::unexpected(tex.error());
+    if (auto r = upload_plane(**tex, rgba->pixels->data(), rgba->width * 4, rgba->width * 4,
+                              rgba->height);
+        !r) {
+      return r;
+    }
+    frame_uploads[&layer] = Uploaded{{*tex, nullptr, nullptr}};
+  } else if (const auto* f = std::get_if<Yuv420p>(&layer.content)) {
+    const std::uint32_t cw = f->width / 2;
+    const std::uint32_t ch = f->height / 2;
+    auto y = acquire_upload(VK_FORMAT_R8_UNORM, f->width, f->height);
+    if (!y) return std::unexpected(y.error());
+    auto u = acquire_upload(VK_FORMAT_R8_UNORM, cw, ch);
+    if (!u) return std::unexpected(u.error());
+    auto v = acquire_upload(VK_FORMAT_R8_UNORM, cw, ch);
+    if (!v) return std::unexpected(v.error());
+    if (auto r = upload_plane(**y, f->y.data(), f->y_stride, f->width, f->height); !r) return r;
+    if (auto r = upload_plane(**u, f->u.data(), f->u_stride, cw, ch); !r) return r;
+    if (auto r = upload_plane(**v, f->v.data(), f->v_stride, cw, ch); !r) return r;
+    frame_uploads[&layer] = Uploaded{{*y, *u, *v}};
+  }
+  return {};
+}
+
+// Uploads happen before any pass (copies cannot run inside one), in the order
+// the layers are drawn.
+std::expected<void, Error> Compositor::Impl::upload_frame(std::span<const Layer> layers) {
+  for (auto& [key, used] : upload_used) used = 0;
+  for (const Layer& layer : layers) {
+    if (const auto* t = std::get_if<Transition>(&layer.content)) {
+      if (t->from) {
+        if (auto r = upload_layer(*t->from); !r) return r;
+      }
+      if (t->to) {
+        if (auto r = upload_layer(*t->to); !r) return r;
+      }
+    } else if (auto r = upload_layer(layer); !r) {
+      return r;
+    }
+  }
+  return {};
+}
+
+template <typename T>
+std::expected<ArenaSlice, Error> Compositor::Impl::push_uniform(const T& value) {
+  const VkDeviceSize align =
+      std::max<VkDeviceSize>(dev().limits().minUniformBufferOffsetAlignment, 16);
+  auto slice = uniforms.allocate(dev(), sizeof(T), align);
+  if (!slice) return std::unexpected(slice.error());
+  std::memcpy(slice->data, &value, sizeof(T));
+  return slice;
+}
+
+std::expected<VkDescriptorSet, Error> Compositor::Impl::make_set(
+    VkDescriptorSetLayout layout, const char* label, std::initializer_list<Bind> binds) {
+  auto set = descriptors.allocate(dev(), layout, label);
+  if (!set) return std::unexpected(set.error());
+  std::array<VkDescriptorImageInfo, 8> images{};
+  std::array<VkDescriptorBufferInfo, 8> buffers{};
+  std::array<VkWriteDescriptorSet, 8> writes{};
+  std::uint32_t n = 0;
+  for (const Bind& b : binds) {
+    VkWriteDescriptorSet& w = writes[n];
+    w = {VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET};
+    w.dstSet = *set;
+    w.dstBinding = n;
+    w.descriptorCount = 1;
+    w.descriptorType = b.type;
+    switch (b.type) {
+      case VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE:
+        images[n] = {VK_NULL_HANDLE, b.view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+        w.pImageInfo = &images[n];
+        break;
+      case VK_DESCRIPTOR_TYPE_SAMPLER:
+        images[n] = {b.sampler, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_UNDEFINED};
+        w.pImageInfo = &images[n];
+        break;
+      default:
+        buffers[n] = {b.buffer, b.offset, b.range};
+        w.pBufferInfo = &buffers[n];
+        break;
+    }
+    ++n;
+  }
+  vkUpdateDescriptorSets(dev().get(), n, writes.data(), 0, nullptr);
+  return *set;
+}
+
+void Compositor::Impl::begin_pass(vk::Image& image, bool clear, const Color& clear_color,
+                                  const char* label) {
+  image.transition(cmd, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+  dev().begin_label(cmd, label);
+  VkRenderingAttachmentInfo attachment{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
+  attachment.imageView = image.view();
+  attachment.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+  attachment.loadOp = clear ? VK_ATTACHMENT_LOAD_OP_CLEAR : VK_ATTACHMENT_LOAD_OP_LOAD;
+  attachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+  std::memcpy(attachment.clearValue.color.float32, clear_color.data(), sizeof(float) * 4);
+  VkRenderingInfo info{VK_STRUCTURE_TYPE_RENDERING_INFO};
+  info.renderArea = {{0, 0}, {image.width(), image.height()}};
+  info.layerCount = 1;
+  info.colorAttachmentCount = 1;
+  info.pColorAttachments = &attachment;
+  vkCmdBeginRendering(cmd, &info);
+  const VkViewport viewport{0.0F, 0.0F, static_cast<float>(image.width()),
+                            static_cast<float>(image.height()), 0.0F, 1.0F};
+  vkCmdSetViewport(cmd, 0, 1, &viewport);
+  vkCmdSetScissor(cmd, 0, 1, &info.renderArea);
+}
+
+void Compositor::Impl::end_pass() {
+  vkCmdEndRendering(cmd);
+  dev().end_label(cmd);
+}
+
+void Compositor::Impl::draw(VkPipeline pipeline, VkPipelineLayout layout, VkDescriptorSet set,
+                            std::uint32_t vertices) {
+  vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
+  vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &set, 0, nullptr);
+  vkCmdDraw(cmd, vertices, 1, 0, 0);
+}
+
+std::expected<void, Error> Compositor::Impl::prepare_layer(std::uint32_t w, std::uint32_t h,
+                                                           const Layer& layer, float opacity) {
+  const VkSampler samp = pipes.sampler.get();
+  if (const auto* solid = std::get_if<Solid>(&layer.content)) {
+    SolidUniforms u;
+    u.color = {solid->rgba[0] / 255.0F, solid->rgba[1] / 255.0F, solid->rgba[2] / 255.0F,
+               solid->rgba[3] / 255.0F};
+    u.placement = placement_uniforms(w, h, layer.placement, layer.uv_rect, opacity, 0.0F);
+    auto buf = push_uniform(u);
+    if (!buf) return std::unexpected(buf.error());
+    auto set = make_set(pipes.solid_bind.get(), "solid_bind", {uniform(*buf)});
+    if (!set) return std::unexpected(set.error());
+    draw(pipes.solid_pipeline.get(), pipes.solid_layout.get(), *set, 6);
+    return {};
+  }
+  const auto found = frame_uploads.find(&layer);
+  if (found == frame_uploads.end()) return {};  // Adjustment, Transition: nothing to draw
+  const Uploaded& up = found->second;
+  if (std::holds_alternative<Rgba>(layer.content)) {
+    auto buf = push_uniform(placement_uniforms(w, h, layer.placement, layer.uv_rect, opacity, 0.0F));
+    if (!buf) return std::unexpected(buf.error());
+    auto set = make_set(pipes.blit_bind.get(), "blit_bind",
+                        {texture(*up.planes[0]), sampler(samp), uniform(*buf)});
+    if (!set) return std::unexpected(set.error());
+    draw(pipes.blit_pipeline.get(), pipes.blit_layout.get(), *set, 6);
+  } else if (const auto* f = std::get_if<Yuv420p>(&layer.content)) {
+    auto buf = push_uniform(placement_uniforms(w, h, layer.placement, layer.uv_rect, opacity,
+                                               f->full_range ? 1.0F : 0.0F));
+    if (!buf) return std::unexpected(buf.error());
+    auto set = make_set(pipes.yuv_bind.get(), "yuv_bind",
+                        {texture(*up.planes[0]), texture(*up.planes[1]), texture(*up.planes[2]),
+                         sampler(samp), uniform(*buf)});
+    if (!set) return std::unexpected(set.error());
+    draw(pipes.yuv_pipeline.get(), pipes.yuv_layout.get(), *set, 6);
+  }
+  return {};
+}
+
+std::expected<vk::Image*, Error> Compositor::Impl::run_effects(
+    std::uint32_t w, std::uint32_t h, const std::vector<LayerEffect>& effects) {
+  vk::Image* source = &scratch->orig;
+  bool write_a = true;  // runs on across effects: a, b, a, ...
+  for (const LayerEffect& effect : effects) {
+    if (pipes.effects.pipelines.empty()) return source;
+    const auto found = pipes.effects.passes.find(effect.effect_id);
+    if (found == pipes.effects.passes.end()) continue;  // unknown ids are skipped
+    const std::vector<std::size_t>& passes = found->second;
+    for (std::size_t k = 0; k < passes.size(); ++k) {
+      EffectParams params;
+      params.resolution = {static_cast<float>(w), static_cast<float>(h), 1.0F / static_cast<float>(w),
+                           1.0F / static_cast<float>(h)};
+      std::copy_n(effect.params.begin(), 4, params.p0.begin());
+      std::copy_n(effect.params.begin() + 4, 4, params.p1.begin());
+      params.pass_info = {static_cast<float>(k), static_cast<float>(passes.size()), 0.0F, 0.0F};
+      auto buf = push_uniform(params);
+      if (!buf) return std::unexpected(buf.error());
+      vk::Image* out = write_a ? &scratch->a : &scratch->b;
+      source->transition(cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+      if (source != &scratch->orig) {
+        scratch->orig.transition(cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+      }
+      auto set = make_set(pipes.effect_bind.get(), "effect_bind",
+                          {texture(*source), texture(scratch->orig),
+                           sampler(pipes.sampler.get()), uniform(*buf)});
+      if (!set) return std::unexpected(set.error());
+      begin_pass(*out, true, kTransparent, "effect_pass");
+      draw(pipes.effects.pipelines[passes[k]].get(), pipes.effect_layout.get(), *set, 3);
+      end_pass();
+      source = out;
+      write_a = !write_a;
+    }
+  }
+  return source;
+}
+
+std::expected<void, Error> Compositor::Impl::composite_scratch(vk::Image& view, bool clear_first,
+                                                               float opacity) {
+  auto buf = push_uniform(full_canvas_placement(opacity));
+  if (!buf) return std::unexpected(buf.error());
+  view.transition(cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+  auto set = make_set(pipes.blit_bind.get(), "composite_bind",
+                      {texture(view), sampler(pipes.sampler.get()), uniform(*buf)});
+  if (!set) return std::unexpected(set.error());
+  begin_pass(target->texture, clear_first, canvas_clear, "effect_composite");
+  draw(pipes.composite_pipeline.get(), pipes.composite_layout.get(), *set, 6);
+  end_pass();
+  return {};
+}
+
+std::expected<void, Error> Compositor::Impl::clear_target(const char* label) {
+  begin_pass(target->texture, true, canvas_clear, label);
+  end_pass();
+  return {};
+}
+
+namespace {
+
+bool is_drawable(const Layer& layer) {
+  return std::holds_alternative<Solid>(layer.content) ||
+         std::holds_alternative<Rgba>(layer.content) ||
+         std::holds_alternative<Yuv420p>(layer.content);
+}
+
+}  // namespace
+
+std::expected<void, Error> Compositor::Impl::encode_layers(const CanvasSpec& canvas,
+                                                           std::span<const Layer> layers) {
+  const std::uint32_t w = canvas.width;
+  const std::uint32_t h = canvas.height;
+  width = w;
+  height = h;
+  canvas_clear = {canvas.background[0] / 255.0F, canvas.background[1] / 255.0F,
+                  canvas.background[2] / 255.0F, 1.0F};
+
+  const bool needs_scratch = std::any_of(layers.begin(), layers.end(), [](const Layer& l) {
+    return !l.effects.empty() || std::holds_alternative<Transition>(l.content);
+  });
+  if (needs_scratch) {
+    if (auto r = ensure_scratch(w, h); !r) return r;
+  }
+  if (auto r = upload_frame(layers); !r) return r;
+
+  bool nothing_drawn = true;
+  std::size_t i = 0;
+  while (i < layers.size()) {
+    const Layer& layer = layers[i];
+    if (std::holds_alternative<Adjustment>(layer.content)) {
+      if (nothing_drawn) {
+        if (auto r = clear_target("composite_clear"); !r) return r;
+      }
+      if (!layer.effects.empty()) {
+        // Copy what has been drawn so far into scratch_orig, run the chain
+        // over it and lay the result back over the canvas.
+        auto buf = push_uniform(full_canvas_placement(1.0F));
+        if (!buf) return std::unexpected(buf.error());
+        target->texture.transition(cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+        auto set = make_set(pipes.blit_bind.get(), "adjustment_copy_bind",
+                            {texture(target->texture), sampler(pipes.sampler.get()),
+                             uniform(*buf)});
+        if (!set) return std::unexpected(set.error());
+        begin_pass(scratch->orig, true, kTransparent, "adjustment_copy_pass");
+        draw(pipes.composite_pipeline.get(), pipes.composite_layout.get(), *set, 6);
+        end_pass();
+        auto result = run_effects(w, h, layer.effects);
+        if (!result) return std::unexpected(result.error());
+        if (auto r = composite_scratch(**result, false, layer.placement.opacity); !r) return r;
+      }
+      nothing_drawn = false;
+      ++i;
+    } else if (const auto* t = std::get_if<Transition>(&layer.content)) {
+      begin_pass(scratch->orig, true, kTransparent, "transition_side");
+      if (t->from) {
+        if (auto r = prepare_layer(w, h, *t->from, 1.0F); !r) return r;
+      }
+      end_pass();
+      begin_pass(scratch->a, true, kTransparent, "transition_side");
+      if (t->to) {
+        if (auto r = prepare_layer(w, h, *t->to, 1.0F); !r) return r;
+      }
+      end_pass();
+      const auto found = pipes.transitions.index.find(t->transition_id);
+      if (!pipes.transitions.pipelines.empty() && found != pipes.transitions.index.end()) {
+        EffectParams params;
+        params.resolution = {static_cast<float>(w), static_cast<float>(h),
+                             1.0F / static_cast<float>(w), 1.0F / static_cast<float>(h)};
+        params.p0 = {t->progress, 0.0F, 0.0F, 0.0F};
+        params.pass_info = {0.0F, 1.0F, 0.0F, 0.0F};
+        auto buf = push_uniform(params);
+        if (!buf) return std::unexpected(buf.error());
+        scratch->a.transition(cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+        scratch->orig.transition(cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+        auto set = make_set(pipes.effect_bind.get(), "transition_bind",
+                            {texture(scratch->a), texture(scratch->orig),
+                             sampler(pipes.sampler.get()), uniform(*buf)});
+        if (!set) return std::unexpected(set.error());
+        begin_pass(scratch->b, true, kTransparent, "transition_blend");
+        draw(pipes.transitions.pipelines[found->second].get(), pipes.transition_layout.get(),
+             *set, 3);
+        end_pass();
+        if (auto r = composite_scratch(scratch->b, nothing_drawn, 1.0F); !r) return r;
+      } else if (auto r = composite_scratch(scratch->a, nothing_drawn, 1.0F); !r) {
+        return r;
+      }
+      nothing_drawn = false;
+      ++i;
+    } else if (!layer.effects.empty()) {
+      begin_pass(scratch->orig, true, kTransparent, "effect_orig");
+      if (auto r = prepare_layer(w, h, layer, 1.0F); !r) return r;
+      end_pass();
+      auto result = run_effects(w, h, layer.effects);
+      if (!result) return std::unexpected(result.error());
+      if (auto r = composite_scratch(**result, nothing_drawn, layer.placement.opacity); !r) {
+        return r;
+      }
+      nothing_drawn = false;
+      ++i;
+    } else {
+      // A run of plain layers shares one pass on the canvas.
+      std::size_t end = i;
+      while (end < layers.size() && layers[end].effects.empty() && is_drawable(layers[end])) {
+        ++end;
+      }
+      begin_pass(target->texture, nothing_drawn, canvas_clear, "composite_pass");
+      for (std::size_t k = i; k < end; ++k) {
+        if (auto r = prepare_layer(w, h, layers[k], layers[k].placement.opacity); !r) return r;
+      }
+      end_pass();
+      nothing_drawn = false;
+      i = end;
+    }
+  }
+  if (nothing_drawn) {
+    if (auto r = clear_target("composite_clear"); !r) return r;
+  }
+  return {};
+}
+
+Compositor::Compositor(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Compositor::Compositor(Compositor&&) noexcept = default;
+Compositor& Compositor::operator=(Compositor&&) noexcept = default;
+Compositor::~Compositor() = default;
+
+std::expected<Compositor, CompositorError> Compositor::create(const gpu::GpuContext& context) {
+  auto impl = std::make_unique<Impl>();
+  impl->device = context.device();
+  if (auto r = impl->init(); !r) return std::unexpected(r.error());
+  return Compositor(std::move(impl));
+}
+
+CompositorStats Compositor::stats() const { return impl_->stats; }
+
+std::expected<RgbaFrame, CompositorError> Compositor::composite_rgba(
+    const gpu::GpuContext& context, const CanvasSpec& canvas, std::span<const Layer> layers) {
+  Impl& im = *impl_;
+  if (context.device() != im.device) {
+    return std::unexpected(CompositorError::gpu("frame call with a different GPU context"));
+  }
+  if (auto r = validate_layers(canvas.width, canvas.height, layers, im.dev().max_texture_side());
+      !r) {
+    return std::unexpected(r.error());
+  }
+  if (auto r = im.ensure_target(canvas.width, canvas.height); !r) return std::unexpected(r.error());
+  if (auto r = im.begin_frame("composite_encoder"); !r) return std::unexpected(r.error());
+  if (auto r = im.encode_layers(canvas, layers); !r) return std::unexpected(r.error());
+
+  Impl::Target& t = *im.target;
+  t.texture.transition(im.cmd, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
+  VkBufferImageCopy region{};
+  region.bufferRowLength = t.padded_row / 4;  // in texels
+  region.bufferImageHeight = t.height;
+  region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+  region.imageExtent = {t.width, t.height, 1};
+  vkCmdCopyImageToBuffer(im.cmd, t.texture.get(), VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                         t.readback.get(), 1, &region);
+  vk::full_barrier(im.cmd);
+  if (auto r = im.submit_and_wait(); !r) return std::unexpected(r.error());
+
+  RgbaFrame frame;
+  frame.width = t.width;
+  frame.height = t.height;
+  const std::size_t row = static_cast<std::size_t>(t.width) * 4;
+  frame.bytes.resize(row * t.height);
+  t.readback.invalidate();
+  for (std::uint32_t r = 0; r < t.height; ++r) {
+    std::memcpy(frame.bytes.data() + r * row,
+                t.readback.mapped() + static_cast<std::size_t>(r) * t.padded_row, row);
+  }
+  return frame;
+}
+
+std::expected<Yuv420Planes, CompositorError> Compositor::composite_yuv(
+    const gpu::GpuContext& context, const CanvasSpec& canvas, std::span<const Layer> layers) {
+  Impl& im = *impl_;
+  if (context.device() != im.device) {
+    return std::unexpected(CompositorError::gpu("frame call with a different GPU context"));
+  }
+  if (auto r = validate_layers(canvas.width, canvas.height, layers, im.dev().max_texture_side());
+      !r) {
+    return std::unexpected(r.error());
+  }
+  if (auto r = im.ensure_target(canvas.width, canvas.height); !r) return std::unexpected(r.error());
+  if (auto r = im.ensure_yuv_outputs(canvas.width, canvas.height); !r) {
+    return std::unexpected(r.error());
+  }
+  if (auto r = im.begin_frame("composite_yuv_encoder"); !r) return std::unexpected(r.error());
+  if (auto r = im.encode_layers(canvas, layers); !r) return std::unexpected(r.error());
+
+  // The previous frame has finished, so the parameter buffer is free to write.
+  const RgbaToYuvParams params{canvas.width, canvas.height, canvas.width, canvas.width / 2};
+  std::memcpy(im.params_buffer.mapped(), &params, sizeof(params));
+
+  Impl::YuvOutputs& out = *im.yuv;
+  im.target->texture.transition(im.cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+  auto set = im.make_set(im.pipes.rgba_to_yuv_bind.get(), "rgba_to_yuv_bind",
+                         {texture(im.target->texture), storage(out.storage[0]),
+                          storage(out.storage[1]), storage(out.storage[2]),
+                          uniform_buffer(im.params_buffer)});
+  if (!set) return std::unexpected(set.error());
+  im.dev().begin_label(im.cmd, "rgba_to_yuv_pass");
+  vkCmdBindPipeline(im.cmd, VK_PIPELINE_BIND_POINT_COMPUTE, im.pipes.rgba_to_yuv_pipeline.get());
+  vkCmdBindDescriptorSets(im.cmd, VK_PIPELINE_BIND_POINT_COMPUTE,
+                          im.pipes.rgba_to_yuv_layout.get(), 0, 1, &*set, 0, nullptr);
+  vkCmdDispatch(im.cmd, (canvas.width + 7) / 8, (canvas.height + 7) / 8, 1);
+  im.dev().end_label(im.cmd);
+  vk::full_barrier(im.cmd);
+  // The three planes are copied out in the same submission ("storage_copy").
+  im.dev().begin_label(im.cmd, "storage_copy");
+  for (std::size_t p = 0; p < 3; ++p) {
+    const VkBufferCopy copy{0, 0, out.storage[p].size()};
+    vkCmdCopyBuffer(im.cmd, out.storage[p].get(), out.readback[p].get(), 1, &copy);
+  }
+  im.dev().end_label(im.cmd);
+  vk::full_barrier(im.cmd);
+  if (auto r = im.submit_and_wait(); !r) return std::unexpected(r.error());
+
+  Yuv420Planes planes;
+  planes.width = canvas.width;
+  planes.height = canvas.height;
+  std::array<std::vector<std::uint8_t>*, 3> dst{&planes.y, &planes.u, &planes.v};
+  for (std::size_t p = 0; p < 3; ++p) {
+    out.readback[p].invalidate();
+    const std::uint64_t n = out.samples[p];
+    dst[p]->resize(n);
+    const std::uint8_t* words = out.readback[p].mapped();
+    // Byte i is the least significant byte of little-endian word i.
+    for (std::uint64_t i = 0; i < n; ++i) (*dst[p])[i] = words[4 * i];
+  }
+  return planes;
+}
+
+}  // namespace tarvane::compositor
