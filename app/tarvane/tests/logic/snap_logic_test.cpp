@@ -1,0 +1,236 @@
+#include "logic/snap_logic.hpp"
+
+#include <gtest/gtest.h>
+
+#include "logic/saturating.hpp"
+#include "test_timeline.hpp"
+
+namespace tarvane::shell {
+namespace {
+
+using testing::clip;
+using testing::timeline;
+using testing::track;
+
+// ----- the snap rule -----
+
+struct SnapCase {
+  const char* name;
+  std::int32_t start;
+  std::int32_t length;
+  std::int32_t threshold;
+  std::int32_t playhead;
+  SnapResult expected;
+};
+
+class SnapRuleTest : public ::testing::TestWithParam<SnapCase> {};
+
+// Row 0: the dragged clip "a" (100-150) and "b" at 200-260 with a beat at 230.
+// Row 1: "a" again (same id, other track) at 400-420.
+TimelineView snap_fixture() {
+  auto b = clip("b", 200, 60);
+  b.beats = {230};
+  return timeline({track("1", 0, {clip("a", 100, 50), b}), track("2", 0, {clip("a", 400, 20)})});
+}
+
+TEST_P(SnapRuleTest, PicksTheClosestCandidate) {
+  const auto& c = GetParam();
+  EXPECT_EQ(snap_frame(snap_fixture(), "1", "a", c.start, c.length, c.threshold, c.playhead),
+            c.expected)
+      << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SnapRuleTest,
+    ::testing::Values(
+        SnapCase{"threshold 0 turns snapping off", 3, 10, 0, 0, {3, 3, false}},
+        SnapCase{"nothing in reach", 500, 10, 5, 0, {500, 500, false}},
+        // start 3 from the playhead, end 2 from b's start: the end wins.
+        SnapCase{"end alignment closer", 97, 101, 5, 100, {200, 99, true}},
+        // Frame 0 and the playhead both 2 away: the earlier candidate wins.
+        SnapCase{"tie goes to the earlier candidate", 2, 10, 5, 4, {0, 0, true}},
+        // A candidate's start alignment wins over its end alignment at equal distance.
+        SnapCase{"start before end for one candidate", 198, 4, 2, 9999, {200, 200, true}},
+        SnapCase{"beats are candidates", 228, 0, 2, 9999, {230, 230, true}},
+        // The dragged clip's own edges (100, 150) are not candidates ...
+        SnapCase{"own edges ignored", 148, 0, 2, 9999, {148, 148, false}},
+        // ... but the clip with the same id on another track is.
+        SnapCase{"same id on another track", 398, 0, 3, 9999, {400, 400, true}}));
+
+TEST(SnapRuleTest, EmptyIdsMakeEveryClipACandidate) {
+  EXPECT_EQ(snap_frame(snap_fixture(), "", "", 148, 0, 2, 9999), (SnapResult{150, 150, true}));
+}
+
+TEST(SnapRuleTest, SumsSaturateInsteadOfWrapping) {
+  const auto tl = timeline({track("1", 0, {clip("x", kI32Max - 5, 100)})});
+  const auto r = snap_frame(tl, "", "", kI32Max - 1, kI32Max, 3, 0);
+  // Both ends saturate at the limit, so x's end aligns with the range's end.
+  EXPECT_EQ(r, (SnapResult{kI32Max, 0, true}));
+}
+
+// ----- free ranges and the magnet slot -----
+
+TEST(RangeIsFreeTest, TouchingRangesAreFree) {
+  const auto t = track("1", 0, {clip("a", 0, 100), clip("b", 200, 100)});
+  EXPECT_TRUE(range_is_free(t, 100, 100, std::nullopt));
+  EXPECT_FALSE(range_is_free(t, 99, 2, std::nullopt));
+  EXPECT_TRUE(range_is_free(t, 50, 10, std::string_view("a")));
+}
+
+struct MagnetCase {
+  std::int32_t proposed;
+  MagnetSlot expected;
+};
+
+class MagnetSlotTest : public ::testing::TestWithParam<MagnetCase> {};
+
+TEST_P(MagnetSlotTest, PackedMainTrack) {
+  const auto t = track("1", 0, {clip("a", 0, 100), clip("m", 100, 100), clip("c", 200, 100)});
+  const auto slot = magnet_slot(t, std::string_view("m"), GetParam().proposed);
+  EXPECT_EQ(slot.insert_at, GetParam().expected.insert_at);
+  EXPECT_EQ(slot.start, GetParam().expected.start);
+  EXPECT_EQ(slot.unchanged, GetParam().expected.unchanged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MagnetSlotTest,
+                         ::testing::Values(MagnetCase{40, {0, 0, false}},
+                                           MagnetCase{180, {100, 100, true}},
+                                           MagnetCase{260, {300, 200, false}}));
+
+TEST(MagnetSlotTest, EmptyTrackStartsAtZero) {
+  const auto slot = magnet_slot(track("1", 0, {}), std::nullopt, 500);
+  EXPECT_EQ(slot.start, 0);
+  EXPECT_EQ(slot.insert_at, 0);
+  EXPECT_FALSE(slot.unchanged);
+  const auto alone = magnet_slot(track("1", 0, {clip("m", 70, 10)}), std::string_view("m"), 500);
+  EXPECT_EQ(alone.insert_at, 70);
+  EXPECT_EQ(alone.start, 0);
+  EXPECT_TRUE(alone.unchanged);
+}
+
+// ----- one dragged clip -----
+
+// Rows: 0 video "v1" (a: 0-50, b: 100-150), 1 locked video "v3", 2 video "v2", the
+// main track (c: 0-100, d: 100-200), 3 audio "a1" (e: 0-40).
+TimelineView drag_fixture() {
+  return timeline({track("v1", 0, {clip("a", 0, 50), clip("b", 100, 50)}),
+                   track("v3", 0, {}, true),
+                   track("v2", 0, {clip("c", 0, 100), clip("d", 100, 100)}),
+                   track("a1", 1, {clip("e", 0, 40)})});
+}
+
+TEST(SnapPositionTest, MissingClipGivesTheEmptyPlacement) {
+  const auto p = snap_position(drag_fixture(), "v1", "zzz", 10, 0, 0, 5, false);
+  EXPECT_EQ(p, DragPlacement{});
+  EXPECT_FALSE(p.valid);
+  EXPECT_TRUE(p.unchanged);
+}
+
+struct DragCase {
+  const char* name;
+  const char* track_id;
+  const char* clip_id;
+  std::int32_t delta;
+  std::int32_t target;
+  std::int32_t threshold;
+  bool magnet;
+  DragPlacement expected;
+};
+
+class SnapPositionTest : public ::testing::TestWithParam<DragCase> {};
+
+TEST_P(SnapPositionTest, Places) {
+  const auto& c = GetParam();
+  EXPECT_EQ(snap_position(drag_fixture(), c.track_id, c.clip_id, c.delta, c.target, 9999,
+                          c.threshold, c.magnet),
+            c.expected)
+      << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SnapPositionTest,
+    ::testing::Values(
+        DragCase{"free move on own row, no snap",
+                 "v1", "b", 20, 0, 0, false,
+                 {"v1", 0, 50, 120, 120, 0, false, false, false, false, true}},
+        DragCase{"clamped at frame 0",
+                 "v1", "a", -500, 0, 0, false,
+                 {"v1", 0, 50, 0, 0, 0, false, false, false, true, true}},
+        DragCase{"not moved is unchanged",
+                 "v1", "b", 0, 0, 0, false,
+                 {"v1", 0, 50, 100, 100, 0, false, false, false, true, true}},
+        // Proposed 52 snaps to a's end (50); the end of b would be 102.
+        DragCase{"snaps to a neighbour's end",
+                 "v1", "b", -48, 0, 5, false,
+                 {"v1", 0, 50, 50, 50, 0, true, false, false, false, true}},
+        DragCase{"collision gives a new track",
+                 "v1", "a", 45, 2, 0, false,
+                 {"", 0, 50, 45, 45, 2, false, false, true, false, true}},
+        DragCase{"row of another kind",
+                 "v1", "b", 100, 3, 0, false,
+                 {"", 0, 50, 200, 200, 3, false, false, true, false, true}},
+        DragCase{"locked row",
+                 "v1", "b", 100, 1, 0, false,
+                 {"", 0, 50, 200, 200, 1, false, false, true, false, true}},
+        DragCase{"negative row is clamped",
+                 "v1", "b", 100, -3, 0, false,
+                 {"", 0, 50, 200, 200, 0, false, false, true, false, true}},
+        DragCase{"row past the last is clamped to the row count",
+                 "v1", "b", 100, 9, 0, false,
+                 {"", 0, 50, 200, 200, 4, false, false, true, false, true}},
+        // Magnet insertion of a onto the main track before d (proposed 140 < d's middle 150).
+        DragCase{"magnet insertion on the main track",
+                 "v1", "a", 140, 2, 5, true,
+                 {"v2", 100, 50, 100, 0, 2, false, true, false, false, true}},
+        DragCase{"audio clips take no part in the magnet",
+                 "a1", "e", 0, 2, 0, true,
+                 {"", 0, 40, 0, 0, 2, false, false, true, false, true}}));
+
+// ----- drops from the library -----
+
+struct DropCase {
+  const char* name;
+  std::int32_t kind;
+  std::int32_t length;
+  std::int32_t start;
+  std::int32_t target;
+  std::int32_t playhead;
+  bool magnet;
+  DropPlacement expected;
+};
+
+class SnapDropTest : public ::testing::TestWithParam<DropCase> {};
+
+TEST_P(SnapDropTest, Places) {
+  const auto& c = GetParam();
+  EXPECT_EQ(snap_drop_position(drag_fixture(), c.kind, c.length, c.start, c.target, c.playhead,
+                               5, c.magnet),
+            c.expected)
+      << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SnapDropTest,
+    ::testing::Values(
+        DropCase{"magnet insertion", 0, 30, 160, 2, 9999, true, {"v2", 200, 200, 0, 2, false, true}},
+        DropCase{"magnet off snaps, no collision test", 0, 30, 48, 2, 9999, false,
+                 {"v2", 0, 50, 50, 2, true, false}},
+        DropCase{"row of another kind keeps the row, no track", 1, 30, 300, 2, 9999, false,
+                 {"", 0, 300, 0, 2, false, false}},
+        // The playhead at -3 pulls the start below 0: start 0, not snapped.
+        DropCase{"snapped below zero", 1, 30, -2, 3, -3, false, {"a1", 0, 0, 0, 3, false, false}},
+        DropCase{"audio ignores the magnet", 1, 30, 300, 3, 9999, true,
+                 {"a1", 0, 300, 0, 3, false, false}}));
+
+// ----- selection outlines -----
+
+TEST(ClipSpansTest, SelectedClipsSortedByRowThenStart) {
+  const auto ghosts = clip_spans(drag_fixture(), std::vector<std::string>{"d", "b", "a", "zz"});
+  const UiColor video{0, 0, 0, 255};
+  EXPECT_EQ(ghosts, (std::vector<ClipGhost>{{video, 50, 0, 0}, {video, 50, 0, 100},
+                                             {video, 100, 2, 100}}));
+  EXPECT_TRUE(clip_spans(drag_fixture(), {}).empty());
+}
+
+}  // namespace
+}  // namespace tarvane::shell
