@@ -1,0 +1,27 @@
+#pragma once
+// What an export is opened with.
+
+#include <cstdint>
+
+namespace tarvane::encoder {
+
+struct EncoderSettings {
+  // Write an AAC stereo track.
+  bool audio = false;
+  // Audio sample rate in Hz (the engine always uses 48,000); read only when `audio` is set.
+  std::uint32_t sample_rate = 48'000;
+  // Video bit rate in bits per second, used by every H.264 encoder but libx264.
+  std::uint64_t bit_rate = 0;
+  // Output frame size: non-zero and even.
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  // Frame rate fps_num / fps_den; both at least 1.
+  std::int32_t fps_num = 0;
+  std::int32_t fps_den = 0;
+  // Try the hardware H.264 encoders before the software ones.
+  bool prefer_hardware = false;
+  // Constant rate factor, used by libx264 only.
+  std::uint8_t crf = 18;
+};
+
+}  // namespace tarvane::encoder

@@ -1,0 +1,384 @@
+#include "tarvane/encoder/exporter.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "tarvane/encoder/h264_encoder.hpp"
+#include "tarvane/probe/av_ptr.hpp"
+#include "tarvane/probe/ffmpeg_init.hpp"
+#include "tarvane/support/log.hpp"
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
+#include <libavutil/mem.h>
+}
+
+namespace tarvane::encoder {
+namespace {
+
+constexpr const char* kLogTarget = "tarvane_encoder::export";
+constexpr std::int64_t kAudioBitRate = 192'000;
+
+// An output context and the file it writes: closes the file (when opened) and
+// frees the context.
+struct OutputDeleter {
+  void operator()(AVFormatContext* ctx) const noexcept {
+    if (!ctx) return;
+    if (ctx->pb && !(ctx->oformat->flags & AVFMT_NOFILE)) avio_closep(&ctx->pb);
+    avformat_free_context(ctx);
+  }
+};
+using OutputPtr = std::unique_ptr<AVFormatContext, OutputDeleter>;
+
+bool valid_utf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (std::size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xc0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
+struct AudioPart {
+  probe::CodecContextPtr context;
+  int stream_index = 0;
+  AVRational encoder_tb{1, 48'000};
+  AVRational stream_tb{1, 48'000};
+  int frame_size = 1024;
+  std::vector<float> pending;
+  std::int64_t samples_written = 0;
+};
+
+}  // namespace
+
+struct Exporter::Impl {
+  std::filesystem::path path;
+  OutputPtr output;
+  probe::CodecContextPtr video;
+  const char* video_encoder = "";
+  int video_stream = 0;
+  AVRational video_encoder_tb{1, 1};
+  AVRational video_stream_tb{1, 1};
+  std::uint64_t frames_written = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  AVPixelFormat pix_fmt = AV_PIX_FMT_YUV420P;
+  probe::SwsContextPtr scaler;
+  std::uint32_t scaler_width = 0;
+  std::uint32_t scaler_height = 0;
+  std::optional<AudioPart> audio;
+  probe::PacketPtr packet;
+  bool finished = false;
+
+  std::expected<void, EncoderError> drain(AVCodecContext* ctx, int stream, AVRational encoder_tb,
+                                          AVRational stream_tb);
+  std::expected<void, EncoderError> encode_audio_frame(const float* interleaved, int samples);
+  // Frees the encoders and closes the file.
+  void release() {
+    scaler.reset();
+    audio.reset();
+    video.reset();
+    output.reset();
+    packet.reset();
+  }
+};
+
+namespace {
+
+std::expected<AudioPart, EncoderError> open_audio(AVFormatContext* output, std::uint32_t rate,
+                                                  bool global_header) {
+  if (rate == 0) return std::unexpected(EncoderError::unsupported("zero audio sample rate"));
+  if (rate > INT_MAX) return std::unexpected(EncoderError::open(AVERROR(EINVAL)));
+  const AVCodec* codec = avcodec_find_encoder_by_name("aac");
+  if (!codec) codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+  if (!codec) return std::unexpected(EncoderError::unsupported("no AAC encoder available"));
+  AudioPart part;
+  part.context.reset(avcodec_alloc_context3(codec));
+  if (!part.context) return std::unexpected(EncoderError::open(AVERROR(ENOMEM)));
+  AVCodecContext* ctx = part.context.get();
+  ctx->sample_rate = static_cast<int>(rate);
+  ctx->sample_fmt = AV_SAMPLE_FMT_FLTP;
+  AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+  if (int rc = av_channel_layout_copy(&ctx->ch_layout, &stereo); rc < 0)
+    return std::unexpected(EncoderError::open(rc));
+  ctx->time_base = AVRational{1, static_cast<int>(rate)};
+  ctx->bit_rate = kAudioBitRate;
+  if (global_header) ctx->flags = AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (int rc = avcodec_open2(ctx, codec, nullptr); rc < 0) return std::unexpected(EncoderError::open(rc));
+  AVStream* stream = avformat_new_stream(output, nullptr);
+  if (!stream) return std::unexpected(EncoderError::open(AVERROR(ENOMEM)));
+  if (int rc = avcodec_parameters_from_context(stream->codecpar, ctx); rc < 0)
+    return std::unexpected(EncoderError::open(rc));
+  stream->time_base = ctx->time_base;
+  part.stream_index = stream->index;
+  part.encoder_tb = ctx->time_base;
+  part.frame_size = ctx->frame_size > 0 ? ctx->frame_size : 1024;
+  return part;
+}
+
+}  // namespace
+
+std::expected<Exporter, EncoderError> Exporter::open(const std::filesystem::path& path,
+                                                     const EncoderSettings& settings) {
+  if (auto init = probe::ensure_ffmpeg_initialised(); !init)
+    return std::unexpected(EncoderError::open(init.error()));
+  if (settings.width == 0 || settings.height == 0 || settings.width % 2 != 0 || settings.height % 2 != 0)
+    return std::unexpected(EncoderError::unsupported("export dimensions must be non-zero and even"));
+  if (settings.fps_num < 1 || settings.fps_den < 1)
+    return std::unexpected(EncoderError::unsupported("export frame rate must be positive"));
+  if (!valid_utf8(path.native())) return std::unexpected(EncoderError::unsupported("path is not valid UTF-8"));
+
+  std::error_code ec;
+  const auto absolute = std::filesystem::absolute(path, ec).lexically_normal();
+  if (ec || path.empty()) return std::unexpected(EncoderError::open(AVERROR(ENOENT)));
+
+  auto impl = std::make_unique<Impl>();
+  impl->path = absolute;
+  impl->width = settings.width;
+  impl->height = settings.height;
+  impl->packet.reset(av_packet_alloc());
+  if (!impl->packet) return std::unexpected(EncoderError::open(AVERROR(ENOMEM)));
+
+  AVFormatContext* raw_output = nullptr;
+  int rc = avformat_alloc_output_context2(&raw_output, nullptr, nullptr, absolute.c_str());
+  if (rc < 0 || !raw_output) return std::unexpected(EncoderError::open(rc < 0 ? rc : AVERROR(EINVAL)));
+  impl->output.reset(raw_output);
+  AVFormatContext* output = raw_output;
+  // Muxers that open files of their own (segments, playlists, image sequences)
+  // could be steered by the name to write elsewhere: only single-file containers.
+  if (output->oformat->flags & AVFMT_NOFILE)
+    return std::unexpected(EncoderError::unsupported("export container must write a single file"));
+  output->protocol_whitelist = av_strdup("file");
+  if (!output->protocol_whitelist) return std::unexpected(EncoderError::open(AVERROR(ENOMEM)));
+  {
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const std::string url = "file:" + absolute.string();
+    rc = avio_open2(&output->pb, url.c_str(), AVIO_FLAG_WRITE, nullptr, &options);
+    av_dict_free(&options);
+    if (rc < 0) return std::unexpected(EncoderError::open(rc));
+  }
+  // From here on a failure leaves a file we created: remove it with the exporter.
+  Exporter exporter(std::move(impl));
+  Impl& self = *exporter.impl_;
+  auto fail = [&](EncoderError e) -> std::expected<Exporter, EncoderError> {
+    exporter.abandon();
+    return std::unexpected(std::move(e));
+  };
+  const bool global_header = (output->oformat->flags & AVFMT_GLOBALHEADER) != 0;
+
+  VideoParams params{settings.width,    settings.height, settings.fps_num, settings.fps_den,
+                     settings.bit_rate, settings.crf,    global_header};
+  auto opened = open_h264_encoder(settings.prefer_hardware, params);
+  if (!opened) return fail(opened.error());
+  self.video = std::move(opened->context);
+  self.video_encoder = opened->candidate.codec->name;
+  self.pix_fmt = opened->candidate.pix_fmt;
+  self.video_encoder_tb = self.video->time_base;
+
+  AVStream* stream = avformat_new_stream(output, nullptr);
+  if (!stream) return fail(EncoderError::open(AVERROR(ENOMEM)));
+  if (rc = avcodec_parameters_from_context(stream->codecpar, self.video.get()); rc < 0)
+    return fail(EncoderError::open(rc));
+  stream->time_base = self.video->time_base;
+  stream->avg_frame_rate = self.video->framerate;
+  self.video_stream = stream->index;
+
+  if (settings.audio) {
+    auto audio = open_audio(output, settings.sample_rate, global_header);
+    if (!audio) return fail(audio.error());
+    self.audio = std::move(*audio);
+  }
+
+  if (rc = avformat_write_header(output, nullptr); rc < 0) return fail(EncoderError::muxer(rc));
+  self.video_stream_tb = output->streams[self.video_stream]->time_base;
+  if (self.audio) self.audio->stream_tb = output->streams[self.audio->stream_index]->time_base;
+  return exporter;
+}
+
+Exporter::Exporter(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Exporter::Exporter(Exporter&&) noexcept = default;
+Exporter& Exporter::operator=(Exporter&& other) noexcept {
+  if (this != &other) {
+    if (impl_) impl_->release();
+    impl_ = std::move(other.impl_);
+  }
+  return *this;
+}
+
+Exporter::~Exporter() {
+  // Without finish() the file is closed as it is, without a trailer.
+  if (impl_) impl_->release();
+}
+
+void Exporter::abandon() noexcept {
+  if (!impl_ || impl_->finished) return;
+  const bool had_file = impl_->output != nullptr;
+  impl_->finished = true;
+  impl_->release();
+  if (had_file) {
+    std::error_code ec;
+    std::filesystem::remove(impl_->path, ec);
+  }
+}
+
+const std::filesystem::path& Exporter::path() const { return impl_->path; }
+
+const char* Exporter::video_encoder_name() const { return impl_->video_encoder; }
+
+std::expected<void, EncoderError> Exporter::Impl::drain(AVCodecContext* ctx, int stream,
+                                                        AVRational encoder_tb, AVRational stream_tb) {
+  while (true) {
+    int rc = avcodec_receive_packet(ctx, packet.get());
+    if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return {};
+    if (rc < 0) return std::unexpected(EncoderError::encode(rc));
+    packet->stream_index = stream;
+    av_packet_rescale_ts(packet.get(), encoder_tb, stream_tb);
+    rc = av_interleaved_write_frame(output.get(), packet.get());
+    av_packet_unref(packet.get());
+    if (rc < 0) return std::unexpected(EncoderError::muxer(rc));
+  }
+}
+
+std::expected<void, EncoderError> Exporter::write_video(std::uint32_t width, std::uint32_t height,
+                                                        std::span<const std::uint8_t> y,
+                                                        std::span<const std::uint8_t> u,
+                                                        std::span<const std::uint8_t> v) {
+  Impl& self = *impl_;
+  if (self.finished) return std::unexpected(EncoderError::unsupported("export is already finished"));
+  const std::uint64_t luma = static_cast<std::uint64_t>(width) * height;
+  const std::uint64_t chroma = static_cast<std::uint64_t>(width / 2) * (height / 2);
+  // Zero and odd sizes are refused as well: 4:2:0 chroma of an odd size would not
+  // cover the picture.
+  if (width == 0 || height == 0 || width % 2 != 0 || height % 2 != 0 || width > INT_MAX ||
+      height > INT_MAX || y.size() != luma || u.size() != chroma || v.size() != chroma)
+    return std::unexpected(EncoderError::unsupported(fmt::format("yuv plane sizes mismatch for {}x{}", width, height)));
+
+  probe::FramePtr frame(av_frame_alloc());
+  if (!frame) return std::unexpected(EncoderError::encode(AVERROR(ENOMEM)));
+  frame->format = AV_PIX_FMT_YUV420P;
+  frame->width = static_cast<int>(width);
+  frame->height = static_cast<int>(height);
+  if (int rc = av_frame_get_buffer(frame.get(), 32); rc < 0) return std::unexpected(EncoderError::encode(rc));
+  const std::span<const std::uint8_t> planes[3] = {y, u, v};
+  for (int p = 0; p < 3; ++p) {
+    const std::size_t row = p == 0 ? width : width / 2;
+    const std::size_t rows = p == 0 ? height : height / 2;
+    for (std::size_t r = 0; r < rows; ++r)
+      std::memcpy(frame->data[p] + r * static_cast<std::size_t>(frame->linesize[p]), planes[p].data() + r * row, row);
+  }
+
+  if (width != self.width || height != self.height || self.pix_fmt != AV_PIX_FMT_YUV420P) {
+    if (!self.scaler || self.scaler_width != width || self.scaler_height != height) {
+      const int flags = (width == self.width && height == self.height) ? SWS_BILINEAR : SWS_AREA;
+      self.scaler.reset(sws_getContext(static_cast<int>(width), static_cast<int>(height), AV_PIX_FMT_YUV420P,
+                                       static_cast<int>(self.width), static_cast<int>(self.height),
+                                       self.pix_fmt, flags, nullptr, nullptr, nullptr));
+      if (!self.scaler) return std::unexpected(EncoderError::encode(AVERROR(EINVAL)));
+      self.scaler_width = width;
+      self.scaler_height = height;
+    }
+    probe::FramePtr converted(av_frame_alloc());
+    if (!converted) return std::unexpected(EncoderError::encode(AVERROR(ENOMEM)));
+    converted->format = self.pix_fmt;
+    converted->width = static_cast<int>(self.width);
+    converted->height = static_cast<int>(self.height);
+    if (int rc = av_frame_get_buffer(converted.get(), 32); rc < 0) return std::unexpected(EncoderError::encode(rc));
+    if (int rc = sws_scale_frame(self.scaler.get(), converted.get(), frame.get()); rc < 0)
+      return std::unexpected(EncoderError::encode(rc));
+    frame = std::move(converted);
+  }
+  frame->color_range = AVCOL_RANGE_MPEG;
+  frame->pts = static_cast<std::int64_t>(self.frames_written);
+  if (int rc = avcodec_send_frame(self.video.get(), frame.get()); rc < 0)
+    return std::unexpected(EncoderError::encode(rc));
+  ++self.frames_written;
+  return self.drain(self.video.get(), self.video_stream, self.video_encoder_tb, self.video_stream_tb);
+}
+
+std::expected<void, EncoderError> Exporter::Impl::encode_audio_frame(const float* interleaved, int samples) {
+  AudioPart& a = *audio;
+  probe::FramePtr frame(av_frame_alloc());
+  if (!frame) return std::unexpected(EncoderError::encode(AVERROR(ENOMEM)));
+  frame->format = AV_SAMPLE_FMT_FLTP;
+  frame->nb_samples = samples;
+  frame->sample_rate = a.context->sample_rate;
+  if (int rc = av_channel_layout_copy(&frame->ch_layout, &a.context->ch_layout); rc < 0)
+    return std::unexpected(EncoderError::encode(rc));
+  if (int rc = av_frame_get_buffer(frame.get(), 0); rc < 0) return std::unexpected(EncoderError::encode(rc));
+  auto* left = reinterpret_cast<float*>(frame->data[0]);
+  auto* right = reinterpret_cast<float*>(frame->data[1]);
+  for (int i = 0; i < samples; ++i) {
+    left[i] = interleaved[2 * i];
+    right[i] = interleaved[2 * i + 1];
+  }
+  frame->pts = a.samples_written;
+  a.samples_written += samples;
+  if (int rc = avcodec_send_frame(a.context.get(), frame.get()); rc < 0)
+    return std::unexpected(EncoderError::encode(rc));
+  return drain(a.context.get(), a.stream_index, a.encoder_tb, a.stream_tb);
+}
+
+std::expected<void, EncoderError> Exporter::write_audio(std::span<const float> samples) {
+  Impl& self = *impl_;
+  if (self.finished) return std::unexpected(EncoderError::unsupported("export is already finished"));
+  if (!self.audio) return std::unexpected(EncoderError::unsupported("export was created without an audio track"));
+  if (samples.size() % 2 != 0)
+    return std::unexpected(EncoderError::unsupported("audio buffer is not whole interleaved stereo frames"));
+  AudioPart& a = *self.audio;
+  a.pending.insert(a.pending.end(), samples.begin(), samples.end());
+  const std::size_t whole = static_cast<std::size_t>(a.frame_size) * 2;
+  std::size_t done = 0;
+  std::expected<void, EncoderError> result;
+  while (a.pending.size() - done >= whole) {
+    result = self.encode_audio_frame(a.pending.data() + done, a.frame_size);
+    done += whole;
+    if (!result) break;
+  }
+  a.pending.erase(a.pending.begin(), a.pending.begin() + static_cast<std::ptrdiff_t>(done));
+  return result;
+}
+
+std::expected<ExportStats, EncoderError> Exporter::finish() {
+  Impl& self = *impl_;
+  const ExportStats stats{self.frames_written, self.width, self.height};
+  if (self.finished) return stats;
+  self.finished = true;
+  auto run = [&]() -> std::expected<void, EncoderError> {
+    if (int rc = avcodec_send_frame(self.video.get(), nullptr); rc < 0)
+      return std::unexpected(EncoderError::encode(rc));
+    if (auto d = self.drain(self.video.get(), self.video_stream, self.video_encoder_tb, self.video_stream_tb); !d)
+      return d;
+    if (self.audio) {
+      AudioPart& a = *self.audio;
+      if (!a.pending.empty()) {
+        if (auto e = self.encode_audio_frame(a.pending.data(), static_cast<int>(a.pending.size() / 2)); !e) return e;
+        a.pending.clear();
+      }
+      if (int rc = avcodec_send_frame(a.context.get(), nullptr); rc < 0)
+        return std::unexpected(EncoderError::encode(rc));
+      if (auto d = self.drain(a.context.get(), a.stream_index, a.encoder_tb, a.stream_tb); !d) return d;
+    }
+    if (int rc = av_write_trailer(self.output.get()); rc < 0) return std::unexpected(EncoderError::muxer(rc));
+    // A write error met while closing the file is a failed export too.
+    if (int rc = avio_closep(&self.output->pb); rc < 0) return std::unexpected(EncoderError::muxer(rc));
+    return {};
+  };
+  auto result = run();
+  self.release();
+  if (!result) return std::unexpected(result.error());
+  support::logger(kLogTarget)->debug("exported timeline frames={} width={} height={}", stats.frames, stats.width, stats.height);
+  return stats;
+}
+
+}  // namespace tarvane::encoder

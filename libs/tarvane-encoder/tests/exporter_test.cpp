@@ -1,0 +1,235 @@
+#include "tarvane/encoder/exporter.hpp"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <numbers>
+#include <sstream>
+
+#include "tarvane/encoder/h264_encoder.hpp"
+
+using namespace tarvane::encoder;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir {
+ public:
+  TempDir() {
+    static std::atomic<int> counter{0};
+    path_ = fs::temp_directory_path() /
+            ("tarvane-encoder-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+};
+
+std::string run(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+  ::pclose(pipe);
+  return out;
+}
+
+// key=value lines of ffprobe for one stream.
+std::map<std::string, std::string> probe_stream(const fs::path& file, const char* stream) {
+  const std::string out = run(fmt::format(
+      "ffprobe -v error -count_frames -select_streams {} -show_entries "
+      "stream=codec_name,pix_fmt,width,height,r_frame_rate,nb_read_frames,sample_rate,channels,duration "
+      "-of default=noprint_wrappers=1 '{}'",
+      stream, file.string()));
+  std::map<std::string, std::string> fields;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    if (auto eq = line.find('='); eq != std::string::npos) fields[line.substr(0, eq)] = line.substr(eq + 1);
+  return fields;
+}
+
+struct Yuv {
+  std::vector<std::uint8_t> y, u, v;
+};
+
+Yuv make_frame(std::uint32_t w, std::uint32_t h, int index) {
+  Yuv f{std::vector<std::uint8_t>(w * h), std::vector<std::uint8_t>(w / 2 * (h / 2), 90),
+        std::vector<std::uint8_t>(w / 2 * (h / 2), 160)};
+  for (std::uint32_t r = 0; r < h; ++r)
+    for (std::uint32_t c = 0; c < w; ++c) f.y[r * w + c] = static_cast<std::uint8_t>(16 + (c * 3 + r + index * 4) % 200);
+  return f;
+}
+
+EncoderSettings settings_64x48(bool audio) {
+  EncoderSettings s;
+  s.audio = audio;
+  s.sample_rate = 48'000;
+  s.bit_rate = 500'000;
+  s.width = 64;
+  s.height = 48;
+  s.fps_num = 25;
+  s.fps_den = 1;
+  s.prefer_hardware = true;
+  s.crf = 23;
+  return s;
+}
+
+TEST(Exporter, WritesAnMp4WithH264AndAacStereo) {
+  TempDir tmp;
+  const auto out = tmp / "movie.mp4";
+  auto exporter = Exporter::open(out, settings_64x48(true));
+  ASSERT_TRUE(exporter.has_value()) << exporter.error();
+  // No hardware encoder opens here: the software encoder takes over.
+  EXPECT_STREQ(exporter->video_encoder_name(), "libx264");
+
+  std::int64_t samples_done = 0;
+  for (int i = 0; i < 25; ++i) {
+    // Every other frame arrives at half size and is scaled up.
+    const std::uint32_t w = i % 2 ? 32 : 64, h = i % 2 ? 24 : 48;
+    auto f = make_frame(w, h, i);
+    ASSERT_TRUE(exporter->write_video(w, h, f.y, f.u, f.v).has_value()) << i;
+    const std::int64_t target = (i + 1) * 48'000 / 25;
+    std::vector<float> audio;
+    for (; samples_done < target; ++samples_done) {
+      const float s = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 440.0 * samples_done / 48'000.0));
+      audio.push_back(s);
+      audio.push_back(-s);
+    }
+    ASSERT_TRUE(exporter->write_audio(audio).has_value()) << i;
+  }
+  auto stats = exporter->finish();
+  ASSERT_TRUE(stats.has_value()) << stats.error();
+  EXPECT_EQ(*stats, (ExportStats{25, 64, 48}));
+  auto again = exporter->finish();
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(*again, *stats);
+
+  auto video = probe_stream(out, "v:0");
+  EXPECT_EQ(video["codec_name"], "h264");
+  EXPECT_EQ(video["pix_fmt"], "yuv420p");
+  EXPECT_EQ(video["width"], "64");
+  EXPECT_EQ(video["height"], "48");
+  EXPECT_EQ(video["r_frame_rate"], "25/1");
+  EXPECT_EQ(video["nb_read_frames"], "25");
+  EXPECT_NEAR(std::stod(video["duration"]), 1.0, 0.001);
+
+  auto audio = probe_stream(out, "a:0");
+  EXPECT_EQ(audio["codec_name"], "aac");
+  EXPECT_EQ(audio["sample_rate"], "48000");
+  EXPECT_EQ(audio["channels"], "2");
+  EXPECT_NEAR(std::stod(audio["duration"]), 1.0, 0.05);
+}
+
+TEST(Exporter, RefusesBadSettingsAndBadInput) {
+  TempDir tmp;
+  struct Case {
+    const char* name;
+    std::function<void(EncoderSettings&)> change;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"odd height", [](auto& s) { s.height = 1081; }, "unsupported: export dimensions must be non-zero and even"},
+      {"zero width", [](auto& s) { s.width = 0; }, "unsupported: export dimensions must be non-zero and even"},
+      {"zero fps denominator", [](auto& s) { s.fps_den = 0; }, "unsupported: export frame rate must be positive"},
+      {"negative fps", [](auto& s) { s.fps_num = -30; }, "unsupported: export frame rate must be positive"},
+      {"zero sample rate", [](auto& s) { s.sample_rate = 0; }, "unsupported: zero audio sample rate"},
+  };
+  for (const auto& c : cases) {
+    auto s = settings_64x48(true);
+    c.change(s);
+    auto e = Exporter::open(tmp / "bad.mp4", s);
+    ASSERT_FALSE(e.has_value()) << c.name;
+    EXPECT_EQ(e.error().message(), c.text) << c.name;
+    EXPECT_FALSE(fs::exists(tmp / "bad.mp4")) << c.name;
+  }
+
+  auto exporter = Exporter::open(tmp / "ok.mp4", settings_64x48(true));
+  ASSERT_TRUE(exporter.has_value());
+  const float three[3] = {0, 0, 0};
+  EXPECT_EQ(exporter->write_audio(three).error().message(),
+            "unsupported: audio buffer is not whole interleaved stereo frames");
+  auto f = make_frame(64, 48, 0);
+  EXPECT_EQ(exporter->write_video(64, 46, f.y, f.u, f.v).error().message(),
+            "unsupported: yuv plane sizes mismatch for 64x46");
+  EXPECT_EQ(exporter->write_video(63, 48, std::span(f.y).first(63 * 48), f.u, f.v).error().message(),
+            "unsupported: yuv plane sizes mismatch for 63x48");
+
+  auto silent = Exporter::open(tmp / "silent.mp4", settings_64x48(false));
+  ASSERT_TRUE(silent.has_value());
+  const float two[2] = {0, 0};
+  EXPECT_EQ(silent->write_audio(two).error().message(),
+            "unsupported: export was created without an audio track");
+}
+
+TEST(Exporter, WritesOnlyLocalSingleFiles) {
+  TempDir tmp;
+  auto playlist = Exporter::open(tmp / "out.m3u8", settings_64x48(false));
+  ASSERT_FALSE(playlist.has_value());
+  EXPECT_EQ(playlist.error().message(), "unsupported: export container must write a single file");
+
+  // A URL is only a (missing) local folder name: nothing is sent anywhere.
+  auto url = Exporter::open("udp://127.0.0.1:9/out.mp4", settings_64x48(false));
+  ASSERT_FALSE(url.has_value());
+  EXPECT_EQ(url.error().kind, EncoderError::Kind::Open);
+}
+
+TEST(Exporter, AnUnfinishedExportClosesItsFileOrRemovesIt) {
+  TempDir tmp;
+  auto f = make_frame(64, 48, 0);
+  {
+    auto dropped = Exporter::open(tmp / "dropped.mp4", settings_64x48(true));
+    ASSERT_TRUE(dropped.has_value());
+    ASSERT_TRUE(dropped->write_video(64, 48, f.y, f.u, f.v).has_value());
+  }
+  EXPECT_TRUE(fs::exists(tmp / "dropped.mp4"));
+  EXPECT_TRUE(fs::remove(tmp / "dropped.mp4"));
+
+  auto abandoned = Exporter::open(tmp / "abandoned.mp4", settings_64x48(true));
+  ASSERT_TRUE(abandoned.has_value());
+  ASSERT_TRUE(abandoned->write_video(64, 48, f.y, f.u, f.v).has_value());
+  abandoned->abandon();
+  EXPECT_FALSE(fs::exists(tmp / "abandoned.mp4"));
+  EXPECT_EQ(abandoned->write_video(64, 48, f.y, f.u, f.v).error().message(),
+            "unsupported: export is already finished");
+}
+
+TEST(H264Encoder, CandidatesFollowTheFixedOrderWithoutRepeats) {
+  auto names = [](bool hw) {
+    std::vector<std::string> out;
+    for (const auto& c : choose_h264_encoder(hw)) out.emplace_back(c.codec->name);
+    return out;
+  };
+  const auto software = names(false);
+  ASSERT_FALSE(software.empty());
+  EXPECT_EQ(software.front(), "libx264");
+  const auto hardware = names(true);
+  // Hardware names this build has come before libx264; none appears twice.
+  auto x264 = std::find(hardware.begin(), hardware.end(), "libx264");
+  ASSERT_NE(x264, hardware.end());
+  for (auto it = hardware.begin(); it != x264; ++it) EXPECT_TRUE(it->starts_with("h264_")) << *it;
+  for (const auto& n : hardware) EXPECT_EQ(std::count(hardware.begin(), hardware.end(), n), 1) << n;
+  for (const auto& c : choose_h264_encoder(true))
+    EXPECT_TRUE(c.pix_fmt == AV_PIX_FMT_YUV420P || c.pix_fmt == AV_PIX_FMT_NV12);
+}
+
+TEST(EncoderError, DisplayTexts) {
+  EXPECT_EQ(EncoderError::open(-1).message(), "failed to open media");
+  EXPECT_EQ(EncoderError::muxer(-1).message(), "muxer I/O failed");
+  EXPECT_EQ(EncoderError::encode(-1).message(), "encode failed");
+  EXPECT_EQ(EncoderError::unsupported("x").message(), "unsupported: x");
+  EXPECT_EQ(EncoderError::decoder("decode failed").message(), "decode failed");
+}
+
+}  // namespace
