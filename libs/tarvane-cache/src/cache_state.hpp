@@ -27,8 +27,12 @@ struct SourceEntry {
   std::string blob_name;
   std::string index_name;
   UniqueFd blob;
-  // Sum of `len` over the index. The blob's real length is manifest.write_cursor.
+  // Sum of `len` over the index.
   std::uint64_t bytes = 0;
+  // What the blob really takes on disk: its indexed frames plus bytes no index
+  // points at that were not given back yet (evicted frames, failed appends, the
+  // frames of an index that was lost). Holes punched into the blob do not count.
+  std::uint64_t disk_bytes = 0;
 };
 
 // Cache files found in the folder at open for a source that is not registered.
@@ -54,7 +58,7 @@ struct FrameCache::State {
   bool disk_enabled = true;
   std::unordered_map<std::uint64_t, detail::SourceEntry> sources;
   std::map<std::uint64_t, detail::Orphan> orphans;
-  // Real bytes on disk: every registered blob's length plus the orphans' blobs.
+  // Real bytes on disk: every registered blob's disk_bytes plus the orphans' blobs.
   std::uint64_t total_bytes = 0;
   std::uint64_t max_bytes = 0;
   std::uint64_t clock = 0;
@@ -71,6 +75,7 @@ struct FrameCache::State {
   void write_frame_locked(detail::WriterMessage& msg);
   void flush_all_locked();
   void evict_locked();
+  void reclaim_locked(std::uint64_t key, detail::SourceEntry& entry);
   void compact_locked(std::uint64_t key, detail::SourceEntry& entry);
   void recount_locked();
 };

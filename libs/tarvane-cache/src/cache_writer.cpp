@@ -65,8 +65,10 @@ void FrameCache::State::write_frame_locked(detail::WriterMessage& msg) {
   const std::uint64_t offset = entry.manifest.write_cursor;
   if (auto written = detail::write_all(entry.blob.get(), msg.bytes, offset); !written) {
     // Part of the frame may have reached the file: those bytes count as used.
-    if (auto len = detail::file_length(entry.blob.get())) {
-      total_bytes = total_bytes - std::min(total_bytes, entry.manifest.write_cursor) + *len;
+    if (auto len = detail::file_length(entry.blob.get()); len && *len > entry.manifest.write_cursor) {
+      const std::uint64_t grown = *len - entry.manifest.write_cursor;
+      entry.disk_bytes += grown;
+      total_bytes += grown;
       entry.manifest.write_cursor = *len;
     }
     const auto& f = written.error();
@@ -84,6 +86,7 @@ void FrameCache::State::write_frame_locked(detail::WriterMessage& msg) {
   entry.manifest.index.emplace(msg.pts, FrameEntry{offset, len, stamp});
   entry.manifest.write_cursor += len;
   entry.bytes += len;
+  entry.disk_bytes += len;
   total_bytes += len;
   paused.store(false, std::memory_order_release);
   if (++appends_since_flush >= FrameCache::kAppendsPerFlush) {
@@ -110,7 +113,7 @@ void FrameCache::State::flush_all_locked() {
 
 void FrameCache::State::recount_locked() {
   std::uint64_t total = 0;
-  for (const auto& [key, entry] : sources) total += entry.manifest.write_cursor;
+  for (const auto& [key, entry] : sources) total += entry.disk_bytes;
   for (const auto& [key, orphan] : orphans) total += orphan.bytes;
   total_bytes = total;
 }
@@ -121,9 +124,8 @@ void FrameCache::State::evict_locked() {
   auto enough = [&] {
     return freed >= target && total_bytes - std::min(total_bytes, freed) <= max_bytes;
   };
-  // Bytes no index points at are reclaimed by the compaction below anyway.
-  for (const auto& [key, entry] : sources)
-    freed += entry.manifest.write_cursor - std::min(entry.manifest.write_cursor, entry.bytes);
+  // Bytes no index points at are given back below anyway.
+  for (const auto& [key, entry] : sources) freed += entry.disk_bytes - std::min(entry.disk_bytes, entry.bytes);
 
   // Files an earlier run left for sources nobody registered now go first, oldest first.
   std::vector<std::pair<std::int64_t, std::uint64_t>> old;
@@ -159,8 +161,51 @@ void FrameCache::State::evict_locked() {
   }
 
   for (auto& [key, entry] : sources)
-    if (entry.manifest.write_cursor > entry.bytes) compact_locked(key, entry);
+    if (entry.disk_bytes > entry.bytes) reclaim_locked(key, entry);
   recount_locked();
+}
+
+// Gives the space of every byte no index entry points at back to the disk: the
+// blob is cut after its last indexed frame and the gaps between frames become
+// holes, so no indexed frame moves. The index is written first: a crash
+// afterwards leaves an index that points only at frames still there. Where the
+// file system cannot punch holes the blob is compacted instead.
+void FrameCache::State::reclaim_locked(std::uint64_t key, detail::SourceEntry& entry) {
+  auto& m = entry.manifest;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> frames;  // (offset, end)
+  frames.reserve(m.index.size());
+  for (const auto& [pts, e] : m.index) frames.emplace_back(e.offset, e.offset + e.len);
+  std::sort(frames.begin(), frames.end());
+  const std::uint64_t end = frames.empty() ? 0 : frames.back().second;
+
+  const std::uint64_t old_cursor = m.write_cursor;
+  m.write_cursor = std::min(m.write_cursor, end);
+  if (auto w = write_index(dir_fd.get(), entry); !w) {
+    // Without a trustworthy index on disk, none at all is the safe state; the
+    // in-memory one is written again at the next flush.
+    log()->warn("frame-cache manifest flush failed error={}", w.error().text);
+    if (::unlinkat(dir_fd.get(), entry.index_name.c_str(), 0) != 0 && errno != ENOENT) {
+      m.write_cursor = old_cursor;
+      return;
+    }
+  }
+  if (::ftruncate(entry.blob.get(), static_cast<off_t>(m.write_cursor)) != 0) {
+    log()->warn("frame-cache truncate failed source_id={} error={}", key, std::strerror(errno));
+    m.write_cursor = old_cursor;
+    return;
+  }
+  std::uint64_t cursor = 0;
+  for (const auto& [offset, frame_end] : frames) {
+    if (offset > cursor &&
+        ::fallocate(entry.blob.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
+                    static_cast<off_t>(cursor), static_cast<off_t>(offset - cursor)) != 0) {
+      if (errno == EOPNOTSUPP || errno == ENOSYS) return compact_locked(key, entry);
+      log()->warn("frame-cache hole punch failed source_id={} error={}", key, std::strerror(errno));
+      return;
+    }
+    cursor = std::max(cursor, frame_end);
+  }
+  entry.disk_bytes = entry.bytes;
 }
 
 // Moves the indexed frames of a blob down over the gaps and truncates it, so that
@@ -175,6 +220,7 @@ void FrameCache::State::compact_locked(std::uint64_t key, detail::SourceEntry& e
     entry.bytes = 0;
     static_cast<void>(::ftruncate(entry.blob.get(), 0));
     if (auto len = detail::file_length(entry.blob.get())) m.write_cursor = *len;
+    entry.disk_bytes = m.write_cursor;
   };
   if (::unlinkat(dir_fd.get(), entry.index_name.c_str(), 0) != 0 && errno != ENOENT) {
     log()->warn("frame-cache compaction skipped source_id={} error={}", key, std::strerror(errno));
@@ -200,6 +246,7 @@ void FrameCache::State::compact_locked(std::uint64_t key, detail::SourceEntry& e
     return fail(detail::errno_failure(errno));
   m.write_cursor = cursor;
   entry.bytes = cursor;
+  entry.disk_bytes = cursor;
   if (auto w = write_index(dir_fd.get(), entry); !w)
     log()->warn("frame-cache manifest flush failed error={}", w.error().text);
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -28,6 +29,13 @@ std::expected<std::uint64_t, IoFailure> file_length(int fd) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return std::unexpected(errno_failure(errno));
   return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::expected<std::uint64_t, IoFailure> disk_usage(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return std::unexpected(errno_failure(errno));
+  const auto allocated = static_cast<std::uint64_t>(st.st_blocks) * 512;
+  return std::min(allocated, static_cast<std::uint64_t>(st.st_size));
 }
 
 std::expected<void, IoFailure> read_exact(int fd, std::span<std::uint8_t> out,

@@ -29,6 +29,10 @@ struct IoFailure {
 
 [[nodiscard]] std::expected<std::uint64_t, IoFailure> file_length(int fd);
 
+// Bytes the file really occupies: its allocated blocks, but never more than its
+// length (space a file system reserves past the end is not ours to count).
+[[nodiscard]] std::expected<std::uint64_t, IoFailure> disk_usage(int fd);
+
 // Reads exactly `out.size()` bytes at `offset`; a short file is a failure.
 [[nodiscard]] std::expected<void, IoFailure> read_exact(int fd, std::span<std::uint8_t> out,
                                                         std::uint64_t offset);

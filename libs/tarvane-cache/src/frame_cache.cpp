@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -92,7 +93,7 @@ void scan_folder(FrameCache::State& s) {
         !S_ISREG(st.st_mode))
       continue;
     auto& o = s.orphans[key];
-    o.bytes = static_cast<std::uint64_t>(st.st_size);
+    o.bytes = std::min(static_cast<std::uint64_t>(st.st_blocks) * 512, static_cast<std::uint64_t>(st.st_size));
     o.mtime_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
     s.total_bytes += o.bytes;
   }
@@ -155,7 +156,7 @@ std::expected<std::uint64_t, CacheError> FrameCache::load_manifest(
   std::lock_guard lock(s.mutex);
   if (auto it = s.sources.find(key); it != s.sources.end()) {
     if (it->second.manifest.fingerprint == fingerprint && it->second.manifest.spec == spec) return key;
-    s.total_bytes -= std::min(s.total_bytes, it->second.manifest.write_cursor);
+    s.total_bytes -= std::min(s.total_bytes, it->second.disk_bytes);
     s.sources.erase(it);
   }
   detail::SourceEntry entry;
@@ -171,16 +172,19 @@ std::expected<std::uint64_t, CacheError> FrameCache::load_manifest(
   if (!blob) return std::unexpected(io_error(blob.error()));
   auto blob_len = detail::file_length(blob->get());
   if (!blob_len) return std::unexpected(io_error(blob_len.error()));
+  auto usage = detail::disk_usage(blob->get());
+  if (!usage) return std::unexpected(io_error(usage.error()));
   entry.blob = std::move(*blob);
   if (!entry.manifest.index.empty() && *blob_len < entry.manifest.write_cursor)
     entry.manifest.index.clear();
   entry.manifest.write_cursor = *blob_len;
   for (const auto& [pts, e] : entry.manifest.index) entry.bytes += e.len;
+  entry.disk_bytes = std::max(*usage, entry.bytes);
   if (auto o = s.orphans.find(key); o != s.orphans.end()) {
     s.total_bytes -= std::min(s.total_bytes, o->second.bytes);
     s.orphans.erase(o);
   }
-  s.total_bytes += *blob_len;
+  s.total_bytes += entry.disk_bytes;
   s.sources.emplace(key, std::move(entry));
   return key;
 }

@@ -23,6 +23,12 @@ constexpr std::uint64_t kFrame = 12;
 
 std::vector<std::uint8_t> frame(std::uint8_t fill) { return std::vector<std::uint8_t>(kFrame, fill); }
 
+std::uint64_t disk_usage(const fs::path& p) {
+  struct stat st {};
+  EXPECT_EQ(::stat(p.c_str(), &st), 0);
+  return static_cast<std::uint64_t>(st.st_blocks) * 512;
+}
+
 std::string read_file(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
@@ -139,27 +145,31 @@ TEST_F(FrameCacheTest, DamagedIndexGivesAnEmptyCacheThatAppendsAfterTheBlob) {
   }
 }
 
-TEST_F(FrameCacheTest, EvictionKeepsTheRealBlobSizesUnderTheLimit) {
+TEST_F(FrameCacheTest, EvictionKeepsTheSpaceUsedOnDiskUnderTheLimit) {
+  // Frames of whole file-system blocks, so that the disk usage shows exactly.
+  constexpr std::uint64_t kBig = 8192;
+  auto big = [](int i) { return std::vector<std::uint8_t>(kBig, static_cast<std::uint8_t>(100 + i)); };
   auto fp = source("a.mp4");
   std::uint64_t key;
   {
-    auto cache = open(5 * kFrame);
+    auto cache = open(5 * kBig);
     key = register_source(*cache, fp);
     for (int i = 0; i < 12; ++i) {
-      ASSERT_TRUE(cache->put(key, i, frame(static_cast<std::uint8_t>(100 + i))).has_value());
+      ASSERT_TRUE(cache->put(key, i, big(i)).has_value());
       cache->sync();
-      EXPECT_LE(cache->total_bytes(), 5 * kFrame);
-      EXPECT_EQ(fs::file_size(blob(key)), cache->total_bytes());
+      EXPECT_LE(cache->total_bytes(), 5 * kBig);
+      EXPECT_LE(disk_usage(blob(key)), 5 * kBig) << i;
     }
-    // The most recent frames survive with their own bytes after the blob was compacted.
-    EXPECT_EQ(cache->get(key, 11), frame(111));
-    EXPECT_EQ(cache->get(key, 10), frame(110));
+    EXPECT_EQ(cache->get(key, 11), big(11));
+    EXPECT_EQ(cache->get(key, 10), big(10));
     EXPECT_EQ(cache->get(key, 0), std::nullopt);
   }
-  auto cache = open(5 * kFrame);
+  // The rewritten index still points at the right bytes.
+  auto cache = open(5 * kBig);
   register_source(*cache, fp);
-  EXPECT_EQ(cache->get(key, 11), frame(111));
-  EXPECT_EQ(cache->get(key, 10), frame(110));
+  EXPECT_LE(cache->total_bytes(), 5 * kBig);
+  EXPECT_EQ(cache->get(key, 11), big(11));
+  EXPECT_EQ(cache->get(key, 10), big(10));
 }
 
 TEST_F(FrameCacheTest, LimitBelowOneFrameEvictsEverything) {
