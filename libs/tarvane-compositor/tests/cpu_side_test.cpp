@@ -1,0 +1,183 @@
+// GPU-free parts: error texts, layer validation, placement uniforms, the
+// effect table, the CPU YUV conversion and transition layers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "layer_validation.hpp"
+#include "placement.hpp"
+#include "tarvane/compositor/compositor_error.hpp"
+#include "tarvane/compositor/effects.hpp"
+#include "tarvane/compositor/layer.hpp"
+#include "tarvane/compositor/yuv420_planes.hpp"
+
+namespace tarvane::compositor {
+namespace {
+
+TEST(CompositorError, DisplayTexts) {
+  const std::vector<std::pair<CompositorError, std::string>> cases{
+      {CompositorError::no_adapter(), "no GPU adapter available"},
+      {CompositorError::request_device("lost"), "failed to request GPU device: lost"},
+      {CompositorError::invalid_canvas(0, 1080), "invalid canvas dimensions: 0x1080"},
+      {CompositorError::invalid_yuv_layer(1919, 1080), "invalid YUV layer dimensions: 1919x1080"},
+      {CompositorError::rgba_size_mismatch(15, 16),
+       "layer RGBA buffer size mismatch: got 15 bytes, expected 16"},
+      {CompositorError::buffer_map(), "GPU buffer map failed"},
+      {CompositorError::texture_too_large(9000, 10, 8192),
+       "texture of 9000x10 exceeds the GPU's largest 2D texture side of 8192"},
+      {CompositorError::yuv_plane_too_short("u", 3, 4),
+       "YUV u plane too short: got 3 bytes, expected at least 4"},
+      {CompositorError::yuv_stride_too_small("y", 2, 4), "YUV y plane stride 2 is below its row width 4"},
+  };
+  for (const auto& [error, text] : cases) EXPECT_EQ(error.message(), text);
+}
+
+Layer yuv(std::uint32_t w, std::uint32_t h, std::size_t y_bytes, std::size_t c_bytes,
+          std::uint32_t y_stride, std::uint32_t c_stride) {
+  Layer layer;
+  layer.content = Yuv420p{std::vector<std::uint8_t>(y_bytes), std::vector<std::uint8_t>(c_bytes),
+                          std::vector<std::uint8_t>(c_bytes), w, h, y_stride, c_stride, c_stride,
+                          false};
+  return layer;
+}
+
+Layer rgba(std::uint32_t w, std::uint32_t h, std::size_t bytes) {
+  Layer layer;
+  layer.content = Rgba{std::make_shared<const std::vector<std::uint8_t>>(bytes), w, h};
+  return layer;
+}
+
+TEST(ValidateLayers, RefusesBadInputBeforeGpuWork) {
+  struct Case {
+    const char* name;
+    std::uint32_t w, h;
+    std::vector<Layer> layers;
+    std::optional<CompositorError> error;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"zero canvas", 0, 1080, {}, CompositorError::invalid_canvas(0, 1080)});
+  cases.push_back({"canvas above the limit", 8193, 2, {},
+                   CompositorError::texture_too_large(8193, 2, 8192)});
+  cases.push_back({"odd yuv", 1920, 1080, {}, CompositorError::invalid_yuv_layer(1919, 1080)});
+  cases.back().layers.push_back(yuv(1919, 1080, 1919 * 1080, 960 * 540, 1919, 960));
+  cases.push_back({"even yuv", 1920, 1080, {}, std::nullopt});
+  cases.back().layers.push_back(yuv(1920, 1080, 1920 * 1080, 960 * 540, 1920, 960));
+  cases.push_back({"padded yuv exactly long enough", 8, 8, {}, std::nullopt});
+  cases.back().layers.push_back(yuv(4, 2, 16 + 4, 2, 16, 2));
+  cases.push_back({"short y plane", 8, 8, {}, CompositorError::yuv_plane_too_short("y", 19, 20)});
+  cases.back().layers.push_back(yuv(4, 2, 19, 2, 16, 2));
+  cases.push_back({"short chroma plane", 8, 8, {}, CompositorError::yuv_plane_too_short("u", 3, 4)});
+  cases.back().layers.push_back(yuv(4, 4, 16, 3, 4, 2));
+  cases.push_back({"stride below width", 8, 8, {}, CompositorError::yuv_stride_too_small("y", 3, 4)});
+  cases.back().layers.push_back(yuv(4, 2, 64, 2, 3, 2));
+  cases.push_back({"yuv above the limit", 16, 16, {},
+                   CompositorError::texture_too_large(8194, 2, 8192)});
+  cases.back().layers.push_back(yuv(8194, 2, 8194 * 2, 4097, 8194, 4097));
+  cases.push_back({"rgba short", 4, 4, {}, CompositorError::rgba_size_mismatch(15, 16)});
+  cases.back().layers.push_back(rgba(2, 2, 15));
+  cases.push_back({"rgba zero sized", 4, 4, {}, CompositorError::rgba_size_mismatch(0, 0)});
+  cases.back().layers.push_back(rgba(0, 5, 0));
+  cases.push_back({"rgba overflowing size", 4, 4, {},
+                   CompositorError::rgba_size_mismatch(4, UINT64_MAX)});
+  cases.back().layers.push_back(rgba(0xFFFFFFFF, 0xFFFFFFFF, 4));
+  cases.push_back({"rgba above the limit", 4, 4, {},
+                   CompositorError::texture_too_large(8200, 1, 8192)});
+  cases.back().layers.push_back(rgba(8200, 1, 8200 * 4));
+  cases.push_back({"transition with a bad to side", 4, 4, {},
+                   CompositorError::rgba_size_mismatch(3, 4)});
+  cases.back().layers.push_back(Layer::transition(rgba(1, 1, 4), rgba(1, 1, 3), "crossfade", 0.5F));
+  cases.push_back({"solid and adjustment pass", 4, 4, {}, std::nullopt});
+  cases.back().layers.push_back(Layer{{}, Solid{}, {}, {}});
+  cases.back().layers.push_back(Layer{{}, Adjustment{}, {}, {}});
+
+  for (const Case& c : cases) {
+    auto result = validate_layers(c.w, c.h, c.layers, 8192);
+    if (c.error) {
+      ASSERT_FALSE(result.has_value()) << c.name;
+      EXPECT_EQ(result.error(), *c.error) << c.name << ": " << result.error().message();
+    } else {
+      EXPECT_TRUE(result.has_value()) << c.name << ": " << result.error().message();
+    }
+  }
+}
+
+TEST(PlacementUniforms, FollowTheCanvasMapping) {
+  const LayerPlacement p{{30.0F, 20.0F}, {40.0F, 10.0F}, 0.0F, 0.75F};
+  const PlacementUniforms u = placement_uniforms(200, 100, p, UvRect{0.1F, 0.2F, 0.9F, 0.8F}, 0.5F, 1.0F);
+  EXPECT_FLOAT_EQ(u.linear[0], 0.4F);   // 2·w/W
+  EXPECT_FLOAT_EQ(u.linear[1], -0.0F);  // −2·w·sin/H
+  EXPECT_FLOAT_EQ(u.linear[2], -0.0F);
+  EXPECT_FLOAT_EQ(u.linear[3], -0.2F);  // −2·h/H
+  EXPECT_FLOAT_EQ(u.trans_opacity[0], -0.7F);
+  EXPECT_FLOAT_EQ(u.trans_opacity[1], 0.6F);
+  EXPECT_FLOAT_EQ(u.trans_opacity[2], 0.5F);
+  EXPECT_FLOAT_EQ(u.trans_opacity[3], 1.0F);
+  EXPECT_FLOAT_EQ(u.uv_rect[2], 0.9F);
+
+  // A quarter turn clockwise: the content's right (+x) points down the canvas.
+  const LayerPlacement r{{50.0F, 50.0F}, {20.0F, 10.0F}, std::numbers::pi_v<float> / 2, 1.0F};
+  const PlacementUniforms q = placement_uniforms(100, 100, r, UvRect{}, 1.0F, 0.0F);
+  EXPECT_NEAR(q.linear[0], 0.0F, 1e-6F);
+  EXPECT_NEAR(q.linear[1], -0.4F, 1e-6F);  // clip y goes down as canvas y goes up
+  EXPECT_NEAR(q.linear[2], -0.2F, 1e-6F);
+
+  const PlacementUniforms full = full_canvas_placement(0.25F);
+  EXPECT_EQ(full.linear, (std::array<float, 4>{2.0F, 0.0F, 0.0F, -2.0F}));
+  EXPECT_EQ(full.trans_opacity, (std::array<float, 4>{0.0F, 0.0F, 0.25F, 0.0F}));
+}
+
+TEST(EffectsLookup, GivesTheSlotOfEachParameter) {
+  EXPECT_EQ(effects::lookup("glitch", "seed"), 1U);
+  EXPECT_EQ(effects::lookup("glow", "threshold"), 0U);
+  EXPECT_EQ(effects::lookup("glow", "intensity"), 1U);
+  EXPECT_EQ(effects::lookup("gaussian_blur", "radius"), 0U);
+  EXPECT_EQ(effects::lookup("vignette", "seed"), std::nullopt);
+  EXPECT_EQ(effects::lookup("no_such_effect", "amount"), std::nullopt);
+  EXPECT_EQ(effects::effect_ids().size(), 10U);
+  EXPECT_EQ(transitions::transition_ids().size(), 8U);
+}
+
+TEST(LegacyRgbaToYuv, UsesIntegerBt601) {
+  struct Case {
+    std::array<std::uint8_t, 3> rgb;
+    int y, u, v;
+  };
+  for (const Case& c : {Case{{0, 0, 0}, 16, 128, 128}, Case{{255, 255, 255}, 235, 128, 128},
+                        Case{{255, 0, 0}, 82, 90, 240}}) {
+    std::vector<std::uint8_t> px;
+    for (int i = 0; i < 4; ++i) px.insert(px.end(), {c.rgb[0], c.rgb[1], c.rgb[2], 255});
+    const Yuv420Planes out = legacy_rgba_to_yuv420p(px, 2, 2);
+    ASSERT_EQ(out.y.size(), 4U);
+    ASSERT_EQ(out.u.size(), 1U);
+    EXPECT_EQ(out.y[3], c.y);
+    EXPECT_EQ(out.u[0], c.u);
+    EXPECT_EQ(out.v[0], c.v);
+  }
+  // Chroma of a block comes from the floored average of its four pixels.
+  const std::vector<std::uint8_t> block{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 255};
+  const Yuv420Planes out = legacy_rgba_to_yuv420p(block, 2, 2);
+  const int r = (255 + 0 + 0 + 10) >> 2, g = (0 + 255 + 0 + 20) >> 2, b = (0 + 0 + 255 + 30) >> 2;
+  EXPECT_EQ(out.u[0], ((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128);
+  EXPECT_EQ(out.v[0], ((112 * r - 94 * g - 18 * b + 128) >> 8) + 128);
+  // A short list never reads past its end; missing pixels count as black.
+  const Yuv420Planes short_out = legacy_rgba_to_yuv420p(std::vector<std::uint8_t>(8, 255), 2, 2);
+  EXPECT_EQ(short_out.y, (std::vector<std::uint8_t>{235, 235, 16, 16}));
+}
+
+TEST(TransitionLayer, ClampsProgressAndCopiesDeeply) {
+  Layer from{{}, Solid{{1, 2, 3, 4}}, {}, {}};
+  Layer to{{}, Solid{{5, 6, 7, 8}}, {}, {}};
+  const Layer t = Layer::transition(from, to, "crossfade", 1.5F);
+  const Layer copy = t;
+  const auto& tc = std::get<Transition>(copy.content);
+  EXPECT_EQ(tc.progress, 1.0F);
+  EXPECT_NE(tc.from.get(), std::get<Transition>(t.content).from.get());
+  EXPECT_EQ(std::get<Solid>(tc.to->content).rgba[0], 5);
+  EXPECT_EQ(copy.placement.opacity, 1.0F);
+  EXPECT_EQ(std::get<Transition>(Layer::transition(from, to, "x", NAN).content).progress, 0.0F);
+  EXPECT_EQ(std::get<Transition>(Layer::transition(from, to, "x", -1.0F).content).progress, 0.0F);
+}
+
+}  // namespace
+}  // namespace tarvane::compositor
