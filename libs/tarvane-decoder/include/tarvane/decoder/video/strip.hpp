@@ -1,0 +1,33 @@
+#pragma once
+// Filmstrip pictures along a video clip, one per requested time.
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <span>
+
+#include "tarvane/decoder/decoder_error.hpp"
+#include "tarvane/decoder/video/rgba_image.hpp"
+
+namespace tarvane::decoder::video {
+
+// Receives a target's position in the request list and its picture.
+using FilmstripSink = std::function<void(std::size_t position, RgbaImage image)>;
+
+// Decodes one picture per target time (seconds, any order), serving targets in
+// ascending time so that nearby ones decode forward instead of seeking. Each
+// picture is fitted to max_width × max_height and handed to `sink` on the
+// calling thread. A target past the end is clamped to 0.05 s before it; a
+// target with no decodable frame reuses the last decoded one or is skipped.
+// An empty list succeeds without opening the file. Errors: "zero strip
+// dimensions", "no video stream found", Open, Demux, Decode (pictures already
+// delivered stay delivered).
+[[nodiscard]] std::expected<void, DecoderError> decode_filmstrip(const std::filesystem::path& path,
+                                                                 std::span<const double> targets,
+                                                                 std::uint32_t max_width,
+                                                                 std::uint32_t max_height,
+                                                                 const FilmstripSink& sink);
+
+}  // namespace tarvane::decoder::video

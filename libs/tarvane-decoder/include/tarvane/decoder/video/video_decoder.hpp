@@ -1,0 +1,63 @@
+#pragma once
+// Decodes the pictures of one file's video stream at requested presentation
+// timestamps, seeking only when it must.
+//
+// Sequential requests decode forward while the last handed-out picture lies in
+// the target's group of pictures; a jump backwards, a repeated target or a jump
+// past a later keyframe seeks to the last keyframe at or before the target.
+// A decoder serves one thread at a time and holds no locks.
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "tarvane/decoder/decoder_error.hpp"
+#include "tarvane/decoder/video/hw_accel.hpp"
+#include "tarvane/decoder/video/keyframe_index.hpp"
+#include "tarvane/decoder/video/video_frame.hpp"
+
+namespace tarvane::decoder::video {
+
+class VideoDecoder {
+ public:
+  // Opens the best video stream of `path` and its decoder, and builds the
+  // file's keyframe index (or takes it from `index_cache` when given).
+  // Errors: Open, Unsupported "no video stream found", "zero video
+  // dimensions", "path is not valid UTF-8", HardwareUnavailable for a named
+  // backend that cannot be created, and the keyframe index's errors.
+  [[nodiscard]] static std::expected<VideoDecoder, DecoderError> open(
+      const std::filesystem::path& path, HwAccel accel, KeyframeIndexCache* index_cache = nullptr);
+
+  VideoDecoder(VideoDecoder&&) noexcept;
+  VideoDecoder& operator=(VideoDecoder&&) noexcept;
+  ~VideoDecoder();
+
+  // The first picture whose timestamp is at or after `target` (stream time
+  // base); none when the stream ends before one. A target before the first
+  // keyframe fails with Unsupported "target is before the first keyframe",
+  // except between the stream's start time and its first keyframe, which gives
+  // the first picture. The decoder stays usable after any error.
+  [[nodiscard]] std::expected<std::optional<VideoFrame>, DecoderError> decode_at(std::int64_t target);
+
+  // Timeline ticks at `rate_num`/`rate_den` per second to a `decode_at` target.
+  [[nodiscard]] std::int64_t ticks_to_stream_ts(std::int64_t ticks, std::int32_t rate_num,
+                                                std::int32_t rate_den) const;
+
+  [[nodiscard]] Rational time_base() const;
+  [[nodiscard]] Rational frame_rate() const;
+  [[nodiscard]] std::uint32_t width() const;
+  [[nodiscard]] std::uint32_t height() const;
+  [[nodiscard]] bool full_range() const;
+  [[nodiscard]] FrameLayout native_layout() const;
+  [[nodiscard]] HwAccel hw_accel() const;
+  [[nodiscard]] const KeyframeIndex& keyframe_index() const;
+
+ private:
+  struct State;
+  explicit VideoDecoder(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace tarvane::decoder::video

@@ -1,0 +1,137 @@
+#include "video/frame_convert.hpp"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include <fmt/format.h>
+
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
+namespace tarvane::decoder::video::detail {
+
+bool is_hardware_format(int pixel_format) {
+  switch (pixel_format) {
+    case AV_PIX_FMT_VAAPI:
+    case AV_PIX_FMT_DXVA2_VLD:
+    case AV_PIX_FMT_VDPAU:
+    case AV_PIX_FMT_QSV:
+    case AV_PIX_FMT_CUDA:
+    case AV_PIX_FMT_VIDEOTOOLBOX:
+    case AV_PIX_FMT_MEDIACODEC:
+    case AV_PIX_FMT_D3D11:
+    case AV_PIX_FMT_VULKAN:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::expected<FramePtr, DecoderError> convert_to_yuv420p(const AVFrame& frame) {
+  SwsContextPtr sws(sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
+                                   frame.width, frame.height, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
+                                   nullptr, nullptr, nullptr));
+  if (!sws) {
+    return std::unexpected(DecoderError::decode(AVERROR(EINVAL)));
+  }
+  FramePtr out(av_frame_alloc());
+  if (!out) {
+    return std::unexpected(DecoderError::decode(AVERROR(ENOMEM)));
+  }
+  out->format = AV_PIX_FMT_YUV420P;
+  out->width = frame.width;
+  out->height = frame.height;
+  if (const int rc = av_frame_get_buffer(out.get(), 32); rc < 0) {
+    return std::unexpected(DecoderError::decode(rc));
+  }
+  const int rows = sws_scale(sws.get(), frame.data, frame.linesize, 0, frame.height, out->data,
+                             out->linesize);
+  if (rows <= 0) {
+    return std::unexpected(DecoderError::decode(rows < 0 ? rows : AVERROR(EINVAL)));
+  }
+  out->pts = frame.pts != AV_NOPTS_VALUE ? frame.pts : frame.best_effort_timestamp;
+  return out;
+}
+
+std::expected<VideoFrame, DecoderError> from_av_frame(const AVFrame& frame) {
+  VideoFrame out;
+  int plane_count = 0;
+  switch (frame.format) {
+    case AV_PIX_FMT_YUV420P:
+    case AV_PIX_FMT_YUVJ420P:
+      out.format = FrameLayout::Yuv420p;
+      out.full_range = frame.format == AV_PIX_FMT_YUVJ420P;
+      plane_count = 3;
+      break;
+    case AV_PIX_FMT_NV12:
+      out.format = FrameLayout::Nv12;
+      plane_count = 2;
+      break;
+    case AV_PIX_FMT_RGBA:
+      out.format = FrameLayout::Rgba;
+      plane_count = 1;
+      break;
+    default: {
+      const char* name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(frame.format));
+      return std::unexpected(DecoderError::unsupported(
+          fmt::format("pixel format {} not supported after decode", name ? name : "none")));
+    }
+  }
+  const auto pts = frame_timestamp(frame);
+  if (!pts) {
+    return std::unexpected(DecoderError::unsupported("decoded frame has no PTS"));
+  }
+  if (frame.height <= 0) {
+    return std::unexpected(DecoderError::unsupported("frame height is zero"));
+  }
+  if (frame.width <= 0) {
+    return std::unexpected(DecoderError::unsupported("zero video dimensions"));
+  }
+  if (frame.height % 2 != 0 && out.format != FrameLayout::Rgba) {
+    return std::unexpected(DecoderError::unsupported(
+        out.format == FrameLayout::Nv12 ? "NV12 requires even height" : "YUV420P requires even height"));
+  }
+  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
+  const int height = frame.height;
+  out.pts = *pts;
+  out.width = static_cast<std::uint32_t>(frame.width);
+  out.height = static_cast<std::uint32_t>(height);
+  out.planes.resize(static_cast<std::size_t>(plane_count));
+  for (int p = 0; p < plane_count; ++p) {
+    const int rows = p == 0 ? height : height / 2;
+    const int own_rows = p == 0 ? height : AV_CEIL_RSHIFT(height, desc->log2_chroma_h);
+    const int line = frame.linesize[p];
+    if (frame.data[p] == nullptr || line == 0 || line == std::numeric_limits<int>::min()) {
+      return std::unexpected(DecoderError::unsupported(fmt::format("plane {}: missing data", p)));
+    }
+    // A negative line size means the picture is stored bottom-up; rows are
+    // copied one by one into top-down order with a positive stride.
+    const auto stride = static_cast<std::uint64_t>(std::abs(line));
+    const auto need = static_cast<unsigned __int128>(stride) * static_cast<unsigned>(rows);
+    const auto have = static_cast<unsigned __int128>(stride) * static_cast<unsigned>(own_rows);
+    if (need > std::numeric_limits<std::int64_t>::max()) {
+      return std::unexpected(DecoderError::unsupported("plane size overflow"));
+    }
+    if (have < need) {
+      return std::unexpected(DecoderError::unsupported(fmt::format(
+          "plane {}: buffer too small (have {} need {})", p, static_cast<std::uint64_t>(have),
+          static_cast<std::uint64_t>(need))));
+    }
+    FramePlane& plane = out.planes[static_cast<std::size_t>(p)];
+    plane.stride = static_cast<std::int32_t>(stride);
+    plane.data.resize(static_cast<std::size_t>(need));
+    if (line > 0) {
+      std::memcpy(plane.data.data(), frame.data[p], plane.data.size());
+    } else {
+      for (int r = 0; r < rows; ++r) {
+        const std::uint8_t* src = frame.data[p] + static_cast<std::ptrdiff_t>(r) * line;
+        std::memcpy(plane.data.data() + static_cast<std::size_t>(r) * stride, src, stride);
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace tarvane::decoder::video::detail

@@ -1,0 +1,110 @@
+#include "tarvane/decoder/video/strip.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "tarvane/decoder/video/thumbnail.hpp"
+#include "tarvane/support/log.hpp"
+#include "video/picture_reader.hpp"
+
+namespace tarvane::decoder::video {
+
+namespace {
+
+constexpr const char* kLogTarget = "tarvane_decoder::video::strip";
+constexpr double kEndMargin = 0.05;
+constexpr double kForwardWindow = 3.0;
+constexpr int kMaxFramesPerTarget = 120;
+// Far beyond any real media, yet small enough to become whole microseconds.
+constexpr double kNoUpperLimit = 1e12;
+
+}  // namespace
+
+std::expected<void, DecoderError> decode_filmstrip(const std::filesystem::path& path,
+                                                   std::span<const double> targets,
+                                                   std::uint32_t max_width, std::uint32_t max_height,
+                                                   const FilmstripSink& sink) {
+  if (max_width == 0 || max_height == 0) {
+    return std::unexpected(DecoderError::unsupported("zero strip dimensions"));
+  }
+  if (targets.empty()) return {};
+  auto opened = detail::PictureReader::open(path, "no video stream found");
+  if (!opened) return std::unexpected(opened.error());
+  detail::PictureReader& reader = *opened;
+  const auto log = support::logger(kLogTarget);
+
+  const std::int64_t duration_us = reader.format().duration;
+  const double last_usable =
+      duration_us > 0 ? std::max(static_cast<double>(duration_us) / 1'000'000.0 - kEndMargin, 0.0)
+                      : kNoUpperLimit;
+  const AVRational tb = reader.stream().time_base;
+  const double seconds_per_unit = static_cast<double>(tb.num) / std::max(tb.den, 1);
+
+  std::vector<std::pair<double, std::size_t>> order;
+  order.reserve(targets.size());
+  for (std::size_t i = 0; i < targets.size(); ++i) order.emplace_back(targets[i], i);
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+    return std::strong_order(a.first, b.first) < 0;
+  });
+
+  detail::FramePtr held;          // the most recently decoded frame
+  bool previous_was_fresh = false;  // the last target was answered by decoding
+  const auto held_time = [&]() -> std::optional<double> {
+    if (!held) return std::nullopt;
+    const auto ts = detail::frame_timestamp(*held);
+    if (!ts) return std::nullopt;
+    return static_cast<double>(*ts) * seconds_per_unit;
+  };
+
+  for (const auto& [requested, position] : order) {
+    // NaN and negative times mean the start; the end is clamped just before it.
+    const double target = std::isnan(requested) ? 0.0 : std::clamp(requested, 0.0, last_usable);
+    const auto current_time = held_time();
+    const bool seek = !(previous_was_fresh && current_time && target >= *current_time &&
+                        target <= *current_time + kForwardWindow);
+    bool have_current = !seek;
+    if (seek) {
+      const auto micros = static_cast<std::int64_t>(target * 1'000'000.0);
+      if (!reader.seek(micros)) {
+        log->debug("strip seek failed; decoding from current position path={} target_us={}",
+                   path.string(), micros);
+      }
+    }
+    int decoded = 0;
+    while (decoded < kMaxFramesPerTarget) {
+      if (have_current) {
+        const auto time = held_time();
+        if (!time || *time >= target) break;
+      }
+      auto next = reader.next();
+      if (!next) return std::unexpected(next.error());
+      if (!*next) break;
+      held = std::move(*next);
+      have_current = true;
+      ++decoded;
+    }
+
+    if (have_current) {
+      auto image = fit_to_rgba(*held, max_width, max_height);
+      if (!image) return std::unexpected(image.error());
+      sink(position, std::move(*image));
+      previous_was_fresh = true;
+    } else if (held) {
+      log->debug("strip target reuses last decodable frame path={} target={}", path.string(), target);
+      auto image = fit_to_rgba(*held, max_width, max_height);
+      if (!image) return std::unexpected(image.error());
+      sink(position, std::move(*image));
+      previous_was_fresh = false;
+    } else {
+      log->debug("strip target produced no frame path={} target={}", path.string(), target);
+      previous_was_fresh = false;
+    }
+  }
+  return {};
+}
+
+}  // namespace tarvane::decoder::video

@@ -1,0 +1,102 @@
+#include "tarvane/decoder/video/thumbnail.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "tarvane/support/log.hpp"
+#include "video/picture_reader.hpp"
+
+namespace tarvane::decoder::video {
+
+namespace {
+
+constexpr std::int64_t kThumbnailCapMicros = 3'000'000;
+
+// The first picture the reader gives, fitted.
+std::expected<RgbaImage, DecoderError> first_picture_fitted(detail::PictureReader& reader,
+                                                            std::uint32_t max_width,
+                                                            std::uint32_t max_height) {
+  auto frame = reader.next();
+  if (!frame) return std::unexpected(frame.error());
+  if (!*frame) return std::unexpected(DecoderError::unsupported("no decodable video frames"));
+  return fit_to_rgba(**frame, max_width, max_height);
+}
+
+std::uint32_t fitted_side(int side, double factor) {
+  const double scaled = std::round(static_cast<double>(side) * factor);  // halves away from zero
+  return std::max<std::uint32_t>(1, static_cast<std::uint32_t>(scaled));
+}
+
+}  // namespace
+
+std::expected<RgbaImage, DecoderError> fit_to_rgba(const AVFrame& frame, std::uint32_t max_width,
+                                                   std::uint32_t max_height) {
+  if (frame.width <= 0 || frame.height <= 0) {
+    return std::unexpected(DecoderError::unsupported("zero video dimensions"));
+  }
+  const double factor = std::min({static_cast<double>(max_width) / frame.width,
+                                  static_cast<double>(max_height) / frame.height, 1.0});
+  const std::uint32_t out_width = fitted_side(frame.width, factor);
+  const std::uint32_t out_height = fitted_side(frame.height, factor);
+
+  detail::SwsContextPtr sws(sws_getContext(frame.width, frame.height,
+                                           static_cast<AVPixelFormat>(frame.format),
+                                           static_cast<int>(out_width), static_cast<int>(out_height),
+                                           AV_PIX_FMT_RGBA, SWS_AREA, nullptr, nullptr, nullptr));
+  if (!sws) return std::unexpected(DecoderError::decode(AVERROR(EINVAL)));
+  detail::FramePtr scaled(av_frame_alloc());
+  if (!scaled) return std::unexpected(DecoderError::decode(AVERROR(ENOMEM)));
+  scaled->format = AV_PIX_FMT_RGBA;
+  scaled->width = static_cast<int>(out_width);
+  scaled->height = static_cast<int>(out_height);
+  if (const int rc = av_frame_get_buffer(scaled.get(), 32); rc < 0) {
+    return std::unexpected(DecoderError::decode(rc));
+  }
+  const int rows = sws_scale(sws.get(), frame.data, frame.linesize, 0, frame.height, scaled->data,
+                             scaled->linesize);
+  if (rows <= 0) return std::unexpected(DecoderError::decode(rows < 0 ? rows : AVERROR(EINVAL)));
+
+  RgbaImage image;
+  image.width = out_width;
+  image.height = out_height;
+  const std::size_t row_bytes = static_cast<std::size_t>(out_width) * 4;
+  image.pixels.resize(row_bytes * out_height);
+  for (std::uint32_t r = 0; r < out_height; ++r) {
+    std::memcpy(image.pixels.data() + r * row_bytes,
+                scaled->data[0] + static_cast<std::ptrdiff_t>(r) * scaled->linesize[0], row_bytes);
+  }
+  return image;
+}
+
+std::expected<RgbaImage, DecoderError> decode_still_image(const std::filesystem::path& path,
+                                                          std::uint32_t max_width,
+                                                          std::uint32_t max_height) {
+  if (max_width == 0 || max_height == 0) {
+    return std::unexpected(DecoderError::unsupported("zero image dimensions requested"));
+  }
+  auto reader = detail::PictureReader::open(path, "no decodable picture in image file");
+  if (!reader) return std::unexpected(reader.error());
+  return first_picture_fitted(*reader, max_width, max_height);
+}
+
+std::expected<RgbaImage, DecoderError> decode_thumbnail(const std::filesystem::path& path,
+                                                        std::uint32_t max_width,
+                                                        std::uint32_t max_height) {
+  if (max_width == 0 || max_height == 0) {
+    return std::unexpected(DecoderError::unsupported("zero thumbnail dimensions"));
+  }
+  auto reader = detail::PictureReader::open(path, "no video stream found");
+  if (!reader) return std::unexpected(reader.error());
+  const std::int64_t duration = std::max<std::int64_t>(reader->format().duration, 0);
+  if (duration > 9) {
+    const std::int64_t target = std::min(duration / 10, kThumbnailCapMicros);
+    if (!reader->seek(target)) {
+      support::logger("tarvane_decoder::video::thumbnail")
+          ->debug("thumbnail seek failed; decoding from start path={} target_us={}", path.string(), target);
+    }
+  }
+  return first_picture_fitted(*reader, max_width, max_height);
+}
+
+}  // namespace tarvane::decoder::video

@@ -1,0 +1,308 @@
+#include "tarvane/decoder/video/video_decoder.hpp"
+
+#include "tarvane/decoder/video/hwaccel.hpp"
+#include "tarvane/support/log.hpp"
+#include "video/frame_convert.hpp"
+#include "video/media_input.hpp"
+
+namespace tarvane::decoder::video {
+
+namespace {
+
+constexpr const char* kLogTarget = "tarvane_decoder::video::decoder";
+
+FrameLayout settle_layout(AVPixelFormat format, bool hardware) {
+  if (hardware) {
+    if (format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P) return FrameLayout::Yuv420p;
+    if (format == AV_PIX_FMT_RGBA) return FrameLayout::Rgba;
+    return FrameLayout::Nv12;
+  }
+  if (format == AV_PIX_FMT_RGBA) return FrameLayout::Rgba;
+  if (format == AV_PIX_FMT_NV12) return FrameLayout::Nv12;
+  return FrameLayout::Yuv420p;
+}
+
+}  // namespace
+
+struct VideoDecoder::State {
+  detail::FormatContextPtr format;
+  int stream_index = -1;
+  Rational time_base;
+  Rational frame_rate;
+  detail::CodecContextPtr codec;
+  detail::BufferRefPtr device;
+  HwAccel accel = HwAccel::Off;
+  FrameLayout native_layout = FrameLayout::Yuv420p;
+  bool full_range = false;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::shared_ptr<const KeyframeIndex> index;
+  detail::FramePtr scratch;
+  detail::PacketPtr pending;  // a packet the decoder refused with EAGAIN
+  bool ended = false;         // the demuxer reported end of file
+  std::optional<std::int64_t> last;
+
+  // Seeks to the last keyframe at or before `target`; gives that keyframe.
+  std::expected<std::int64_t, DecoderError> seek_to_keyframe(std::int64_t target);
+  // Repositions before `keyframe` after a seek missed `target`: the previous
+  // keyframe on the first attempt, the start of the file after that.
+  std::expected<std::int64_t, DecoderError> restart_before(std::int64_t keyframe, std::int64_t target,
+                                                           int attempt);
+  void reset_decoding();
+  std::expected<void, DecoderError> feed_one_packet();
+  std::expected<detail::FramePtr, DecoderError> receive_picture();
+  std::expected<VideoFrame, DecoderError> to_video_frame(AVFrame& picture);
+};
+
+VideoDecoder::VideoDecoder(std::unique_ptr<State> state) : state_(std::move(state)) {}
+VideoDecoder::VideoDecoder(VideoDecoder&&) noexcept = default;
+VideoDecoder& VideoDecoder::operator=(VideoDecoder&&) noexcept = default;
+VideoDecoder::~VideoDecoder() = default;
+
+std::expected<VideoDecoder, DecoderError> VideoDecoder::open(const std::filesystem::path& path,
+                                                             HwAccel accel,
+                                                             KeyframeIndexCache* index_cache) {
+  auto state = std::make_unique<State>();
+  auto input = detail::open_media(path);
+  if (!input) return std::unexpected(input.error());
+  state->format = std::move(*input);
+
+  const int stream_index =
+      av_find_best_stream(state->format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  if (stream_index < 0) {
+    return std::unexpected(DecoderError::unsupported("no video stream found"));
+  }
+  const AVStream& stream = *state->format->streams[stream_index];
+  state->stream_index = stream_index;
+  state->time_base = Rational{stream.time_base.num, stream.time_base.den};
+  state->frame_rate = Rational{stream.avg_frame_rate.num, stream.avg_frame_rate.den};
+
+  auto codec = detail::make_codec_context(stream);
+  if (!codec) return std::unexpected(codec.error());
+  state->codec = std::move(*codec);
+
+  auto in_use = hwaccel::create_device(*state->codec, accel);
+  if (!in_use) return std::unexpected(in_use.error());
+  state->accel = *in_use;
+  if (state->accel == HwAccel::Off) {
+    state->codec->thread_count = 0;  // one thread per core
+    state->codec->thread_type = FF_THREAD_FRAME;
+  }
+  state->device = hwaccel::device_ref(*state->codec);
+
+  const AVCodec* decoder = avcodec_find_decoder(stream.codecpar->codec_id);
+  if (decoder == nullptr) {
+    return std::unexpected(DecoderError::open(AVERROR_DECODER_NOT_FOUND));
+  }
+  if (const int rc = avcodec_open2(state->codec.get(), decoder, nullptr); rc < 0) {
+    return std::unexpected(DecoderError::open(rc));
+  }
+  if (state->codec->width <= 0 || state->codec->height <= 0) {
+    return std::unexpected(DecoderError::unsupported("zero video dimensions"));
+  }
+  state->width = static_cast<std::uint32_t>(state->codec->width);
+  state->height = static_cast<std::uint32_t>(state->codec->height);
+  state->native_layout = settle_layout(state->codec->pix_fmt, state->accel != HwAccel::Off);
+  state->full_range = state->codec->pix_fmt == AV_PIX_FMT_YUVJ420P;
+
+  if (index_cache != nullptr) {
+    auto index = index_cache->get(path);
+    if (!index) return std::unexpected(index.error());
+    state->index = std::move(*index);
+  } else {
+    auto index = build_keyframe_index(path);
+    if (!index) return std::unexpected(index.error());
+    state->index = std::make_shared<const KeyframeIndex>(std::move(*index));
+  }
+
+  state->scratch.reset(av_frame_alloc());
+  if (!state->scratch) return std::unexpected(DecoderError::open(AVERROR(ENOMEM)));
+  return VideoDecoder(std::move(state));
+}
+
+std::expected<std::optional<VideoFrame>, DecoderError> VideoDecoder::decode_at(std::int64_t target) {
+  State& s = *state_;
+  bool forward = false;
+  if (s.last && *s.last < target) {
+    const auto keyframe = s.index->keyframe_at_or_before(target);
+    forward = keyframe && *s.last >= *keyframe;
+  }
+  // The keyframe the demuxer was asked for, when this call seeked.
+  std::optional<std::int64_t> sought;
+  if (!forward) {
+    auto keyframe = s.seek_to_keyframe(target);
+    if (!keyframe) return std::unexpected(keyframe.error());
+    sought = *keyframe;
+  }
+  bool first_after_seek = sought.has_value();
+  int retries = 0;
+  for (;;) {
+    auto picture = s.receive_picture();
+    if (!picture) return std::unexpected(picture.error());
+    const auto ts = *picture ? detail::frame_timestamp(**picture) : std::nullopt;
+    if (first_after_seek) {
+      first_after_seek = false;
+      // Demuxers that seek by decoding timestamps (MPEG-TS and other streams
+      // without an index) can land just after the keyframe, so decoding starts
+      // at the next one and skips the target. Start earlier and try again.
+      const bool missed = !*picture || (ts && *ts > target);
+      if (missed && *sought <= target && retries < 2) {
+        ++retries;
+        auto earlier = s.restart_before(*sought, target, retries);
+        if (!earlier) return std::unexpected(earlier.error());
+        sought = *earlier;
+        first_after_seek = true;
+        continue;
+      }
+    }
+    if (!*picture) return std::optional<VideoFrame>{};
+    if (!ts || *ts < target) continue;
+    auto frame = s.to_video_frame(**picture);
+    if (!frame) return std::unexpected(frame.error());
+    s.last = frame->pts;
+    return std::optional<VideoFrame>(std::move(*frame));
+  }
+}
+
+std::expected<std::int64_t, DecoderError> VideoDecoder::State::seek_to_keyframe(std::int64_t target) {
+  auto keyframe = index->keyframe_at_or_before(target);
+  // Between the stream's start and its first keyframe (a stream cut in the
+  // middle of a group of pictures) the first decodable picture is the answer.
+  if (!keyframe && !index->keyframes.empty() && target >= index->start) {
+    keyframe = index->keyframes.front();
+  }
+  if (!keyframe) {
+    return std::unexpected(DecoderError::unsupported("target is before the first keyframe"));
+  }
+  const std::int64_t micros = av_rescale_q(*keyframe, AVRational{time_base.num, time_base.den},
+                                           AVRational{1, 1'000'000});
+  if (const int rc = avformat_seek_file(format.get(), -1, INT64_MIN, micros, micros, 0); rc < 0) {
+    return std::unexpected(DecoderError::demux(rc));
+  }
+  reset_decoding();
+  support::logger(kLogTarget)->debug("seeked to keyframe target_micros={} target_ticks={}", micros, target);
+  return *keyframe;
+}
+
+std::expected<std::int64_t, DecoderError> VideoDecoder::State::restart_before(std::int64_t keyframe,
+                                                                             std::int64_t target,
+                                                                             int attempt) {
+  const auto log = support::logger(kLogTarget);
+  if (attempt == 1 && keyframe > index->keyframes.front()) {
+    const std::int64_t previous = *index->keyframe_at_or_before(keyframe - 1);
+    const std::int64_t micros = av_rescale_q(previous, AVRational{time_base.num, time_base.den},
+                                             AVRational{1, 1'000'000});
+    if (avformat_seek_file(format.get(), -1, INT64_MIN, micros, micros, 0) >= 0) {
+      reset_decoding();
+      log->debug("seek overshot target; restarting at previous keyframe target_ticks={} keyframe={}",
+                 target, previous);
+      return previous;
+    }
+  }
+  // Last resort: decode from the start of the file.
+  if (av_seek_frame(format.get(), -1, 0, AVSEEK_FLAG_BYTE) >= 0) {
+    reset_decoding();
+    log->debug("seek overshot target; restarting from the start of the file target_ticks={}", target);
+    return index->keyframes.front();
+  }
+  // The container refuses byte seeks: go back to the plain keyframe seek and
+  // take what it gives.
+  log->debug("seek overshot target; byte seek refused target_ticks={}", target);
+  return seek_to_keyframe(target);
+}
+
+void VideoDecoder::State::reset_decoding() {
+  avcodec_flush_buffers(codec.get());
+  ended = false;
+  pending.reset();
+  last.reset();
+}
+
+std::expected<void, DecoderError> VideoDecoder::State::feed_one_packet() {
+  if (pending) {
+    const int rc = avcodec_send_packet(codec.get(), pending.get());
+    if (rc == AVERROR(EAGAIN)) return {};
+    pending.reset();
+    if (rc < 0) return std::unexpected(DecoderError::decode(rc));
+    return {};
+  }
+  detail::PacketPtr packet(av_packet_alloc());
+  if (!packet) return std::unexpected(DecoderError::demux(AVERROR(ENOMEM)));
+  for (;;) {
+    const int rc = av_read_frame(format.get(), packet.get());
+    if (rc == AVERROR_EOF) {
+      ended = true;
+      if (const int sent = avcodec_send_packet(codec.get(), nullptr); sent < 0 && sent != AVERROR_EOF) {
+        return std::unexpected(DecoderError::decode(sent));
+      }
+      return {};
+    }
+    if (rc < 0) return std::unexpected(DecoderError::demux(rc));
+    if (packet->stream_index != stream_index) {
+      av_packet_unref(packet.get());
+      continue;
+    }
+    const int sent = avcodec_send_packet(codec.get(), packet.get());
+    if (sent == AVERROR(EAGAIN)) {
+      pending = std::move(packet);
+      return {};
+    }
+    if (sent < 0) return std::unexpected(DecoderError::decode(sent));
+    return {};
+  }
+}
+
+std::expected<detail::FramePtr, DecoderError> VideoDecoder::State::receive_picture() {
+  detail::FramePtr picture(av_frame_alloc());
+  if (!picture) return std::unexpected(DecoderError::decode(AVERROR(ENOMEM)));
+  for (;;) {
+    const int rc = avcodec_receive_frame(codec.get(), picture.get());
+    if (rc >= 0) return picture;
+    if (rc == AVERROR_EOF) return detail::FramePtr{};
+    if (rc != AVERROR(EAGAIN)) return std::unexpected(DecoderError::decode(rc));
+    if (ended) return detail::FramePtr{};
+    if (auto fed = feed_one_packet(); !fed) return std::unexpected(fed.error());
+  }
+}
+
+std::expected<VideoFrame, DecoderError> VideoDecoder::State::to_video_frame(AVFrame& picture) {
+  AVFrame* source = &picture;
+  if (detail::is_hardware_format(picture.format)) {
+    av_frame_unref(scratch.get());
+    if (const int rc = av_hwframe_transfer_data(scratch.get(), &picture, 0); rc < 0) {
+      return std::unexpected(DecoderError::decode(rc));
+    }
+    scratch->pts = picture.pts;
+    scratch->pkt_dts = picture.pkt_dts;
+    scratch->best_effort_timestamp = picture.best_effort_timestamp;
+    source = scratch.get();
+  }
+  switch (source->format) {
+    case AV_PIX_FMT_YUV420P:
+    case AV_PIX_FMT_YUVJ420P:
+    case AV_PIX_FMT_NV12:
+    case AV_PIX_FMT_RGBA:
+      return detail::from_av_frame(*source);
+    default: {
+      auto converted = detail::convert_to_yuv420p(*source);
+      if (!converted) return std::unexpected(converted.error());
+      return detail::from_av_frame(**converted);
+    }
+  }
+}
+
+std::int64_t VideoDecoder::ticks_to_stream_ts(std::int64_t ticks, std::int32_t rate_num,
+                                              std::int32_t rate_den) const {
+  return state_->index->ticks_to_stream_ts(ticks, rate_num, rate_den);
+}
+
+Rational VideoDecoder::time_base() const { return state_->time_base; }
+Rational VideoDecoder::frame_rate() const { return state_->frame_rate; }
+std::uint32_t VideoDecoder::width() const { return state_->width; }
+std::uint32_t VideoDecoder::height() const { return state_->height; }
+bool VideoDecoder::full_range() const { return state_->full_range; }
+FrameLayout VideoDecoder::native_layout() const { return state_->native_layout; }
+HwAccel VideoDecoder::hw_accel() const { return state_->accel; }
+const KeyframeIndex& VideoDecoder::keyframe_index() const { return *state_->index; }
+
+}  // namespace tarvane::decoder::video

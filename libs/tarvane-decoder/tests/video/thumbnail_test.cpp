@@ -1,0 +1,133 @@
+#include "tarvane/decoder/video/thumbnail.hpp"
+
+#include <gtest/gtest.h>
+
+#include "tarvane/decoder/video/strip.hpp"
+#include "tarvane/probe/av_ptr.hpp"
+#include "tarvane/support/log.hpp"
+#include "video/video_media.hpp"
+
+using namespace tarvane::decoder;
+using namespace tarvane::decoder::video;
+using namespace tarvane::decoder::video::testing;
+
+namespace {
+
+struct Rgba {
+  int r, g, b, a;
+};
+
+Rgba centre(const RgbaImage& image) {
+  const std::size_t at = ((image.height / 2) * static_cast<std::size_t>(image.width) + image.width / 2) * 4;
+  return {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2], image.pixels[at + 3]};
+}
+
+// The grey frame shown by an RGBA picture of a "grey" clip (limited-range luma).
+int grey_frame(const RgbaImage& image) {
+  const double luma = 16.0 + centre(image).g * 219.0 / 255.0;
+  return frame_of_luma(luma);
+}
+
+}  // namespace
+
+TEST(StillImage, DecodesAndFitsEachFormat) {
+  struct Case {
+    const char* file;
+    std::uint32_t max_w, max_h, w, h;
+    Rgba colour;
+  };
+  const Case cases[] = {
+      {"alpha.png", 400, 400, 40, 30, {255, 0, 0, 128}},  // never enlarged; alpha kept
+      {"photo.jpg", 20, 20, 20, 15, {0, 0, 254, 255}},
+      {"pic.webp", 40, 10, 13, 10, {0, 128, 0, 255}},
+  };
+  for (const Case& c : cases) {
+    auto image = decode_still_image(media(c.file), c.max_w, c.max_h);
+    ASSERT_TRUE(image.has_value()) << c.file << ": " << image.error().message();
+    EXPECT_EQ(image->width, c.w) << c.file;
+    EXPECT_EQ(image->height, c.h) << c.file;
+    ASSERT_EQ(image->pixels.size(), static_cast<std::size_t>(c.w) * c.h * 4);
+    const Rgba px = centre(*image);
+    EXPECT_NEAR(px.r, c.colour.r, 3) << c.file;
+    EXPECT_NEAR(px.g, c.colour.g, 3) << c.file;
+    EXPECT_NEAR(px.b, c.colour.b, 3) << c.file;
+    EXPECT_NEAR(px.a, c.colour.a, 1) << c.file;
+  }
+}
+
+TEST(StillImage, Refusals) {
+  const std::pair<std::filesystem::path, std::string> cases[] = {
+      {media("tone.wav"), "unsupported: no decodable picture in image file"},
+      {media("empty.mp4"), "failed to open media"},
+      {media("missing.png"), "failed to open media"},
+      {media("pipe.mp4"), "failed to open media"},
+  };
+  for (const auto& [path, text] : cases) {
+    auto image = decode_still_image(path, 10, 10);
+    ASSERT_FALSE(image.has_value()) << path;
+    EXPECT_EQ(image.error().message(), text) << path;
+  }
+  EXPECT_EQ(decode_still_image(media("alpha.png"), 0, 10).error().message(),
+            "unsupported: zero image dimensions requested");
+}
+
+TEST(FitToRgba, NarrowPictureKeepsAtLeastOnePixel) {
+  tarvane::probe::FramePtr frame(av_frame_alloc());
+  frame->format = AV_PIX_FMT_GRAY8;
+  frame->width = 1;
+  frame->height = 4000;
+  ASSERT_GE(av_frame_get_buffer(frame.get(), 32), 0);
+  for (int r = 0; r < 4000; ++r) frame->data[0][r * frame->linesize[0]] = 200;
+  auto image = fit_to_rgba(*frame, 100, 100);
+  ASSERT_TRUE(image.has_value()) << image.error().message();
+  EXPECT_EQ(image->width, 1u);
+  EXPECT_EQ(image->height, 100u);
+  EXPECT_EQ(centre(*image).r, 200);
+}
+
+TEST(Thumbnail, FitsAndComesFromATenthOfTheLength) {
+  auto wide = decode_thumbnail(media("wide.mp4"), 160, 90);
+  ASSERT_TRUE(wide.has_value()) << wide.error().message();
+  EXPECT_EQ(wide->width, 160u);
+  EXPECT_EQ(wide->height, 90u);
+  // 10 s at 5 fps with a keyframe every second: the keyframe at 1 s is frame 5.
+  auto ten = decode_thumbnail(media("ten.mp4"), 64, 64);
+  ASSERT_TRUE(ten.has_value()) << ten.error().message();
+  EXPECT_EQ(grey_frame(*ten), 5);
+}
+
+TEST(Thumbnail, Refusals) {
+  EXPECT_EQ(decode_thumbnail(media("tone.wav"), 10, 10).error().message(),
+            "unsupported: no video stream found");
+  EXPECT_EQ(decode_thumbnail(media("wide.mp4"), 10, 0).error().message(),
+            "unsupported: zero thumbnail dimensions");
+  EXPECT_EQ(decode_thumbnail(media("noise.mp4"), 10, 10).error().kind, DecoderError::Kind::Open);
+}
+
+TEST(Filmstrip, AnswersInTimeOrderWithPositions) {
+  const double targets[] = {1.0, 0.2, 5.0, 0.28};
+  std::vector<std::pair<std::size_t, int>> answers;
+  auto done = decode_filmstrip(media("grey.mp4"), targets, 32, 32, [&](std::size_t position, RgbaImage image) {
+    EXPECT_EQ(image.width, 32u);
+    EXPECT_EQ(image.height, 24u);
+    answers.emplace_back(position, grey_frame(image));
+  });
+  ASSERT_TRUE(done.has_value()) << done.error().message();
+  // 0.2 s is frame 5, 0.28 s frame 7, 1.0 s frame 25; 5.0 s is clamped to 1.95 s
+  // (0.05 s before the end), whose first picture at or after it is frame 49.
+  const std::vector<std::pair<std::size_t, int>> expected{{1, 5}, {3, 7}, {0, 25}, {2, 49}};
+  EXPECT_EQ(answers, expected);
+}
+
+TEST(Filmstrip, EmptyListAndBadSizes) {
+  int calls = 0;
+  const auto count = [&](std::size_t, RgbaImage) { ++calls; };
+  EXPECT_TRUE(decode_filmstrip(media("missing.mp4"), {}, 10, 10, count).has_value());
+  auto zero = decode_filmstrip(media("grey.mp4"), {}, 0, 10, count);
+  ASSERT_FALSE(zero.has_value());
+  EXPECT_EQ(zero.error().message(), "unsupported: zero strip dimensions");
+  const double one[] = {0.0};
+  EXPECT_EQ(decode_filmstrip(media("tone.wav"), one, 10, 10, count).error().message(),
+            "unsupported: no video stream found");
+  EXPECT_EQ(calls, 0);
+}

@@ -1,0 +1,202 @@
+#include "tarvane/decoder/video/video_decoder.hpp"
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "tarvane/support/log.hpp"
+#include "video/video_media.hpp"
+
+using namespace tarvane::decoder;
+using namespace tarvane::decoder::video;
+using namespace tarvane::decoder::video::testing;
+
+namespace {
+
+double mean_luma(const VideoFrame& frame) {
+  const FramePlane& y = frame.planes.at(0);
+  double sum = 0;
+  for (std::uint32_t r = 0; r < frame.height; ++r) {
+    for (std::uint32_t c = 0; c < frame.width; ++c) {
+      sum += y.data[r * static_cast<std::size_t>(y.stride) + c];
+    }
+  }
+  return sum / (static_cast<double>(frame.width) * frame.height);
+}
+
+VideoDecoder open_grey(const std::string& name) {
+  auto decoder = VideoDecoder::open(media(name), HwAccel::Software);
+  EXPECT_TRUE(decoder.has_value()) << name << ": " << (decoder ? "" : decoder.error().message());
+  return std::move(decoder).value();
+}
+
+// The frame index shown by the picture decoded at frame `i`'s tick.
+int frame_at_tick(VideoDecoder& decoder, int i) {
+  auto frame = decoder.decode_at(decoder.ticks_to_stream_ts(i, 25, 1));
+  if (!frame) {
+    ADD_FAILURE() << "tick " << i << ": " << frame.error().message();
+    return -1;
+  }
+  if (!frame->has_value()) {
+    ADD_FAILURE() << "tick " << i << ": no frame";
+    return -1;
+  }
+  return frame_of_luma(mean_luma(**frame));
+}
+
+}  // namespace
+
+class FrameExactSeeking : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FrameExactSeeking, EveryTickGivesItsOwnFrameInAnyOrder) {
+  VideoDecoder decoder = open_grey(GetParam());
+  EXPECT_EQ(decoder.width(), 64u);
+  EXPECT_EQ(decoder.height(), 48u);
+  EXPECT_EQ(decoder.native_layout(), FrameLayout::Yuv420p);
+  std::vector<int> order(kGreyFrames);
+  std::iota(order.begin(), order.end(), 0);
+  std::mt19937 random(7);
+  std::shuffle(order.begin(), order.end(), random);
+  // Repeats and short forward steps exercise the no-seek path as well.
+  order.insert(order.end(), {0, 0, 1, 2, 13, 14, 30, 29, 49});
+  for (int i : order) {
+    EXPECT_EQ(frame_at_tick(decoder, i), i) << GetParam();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, FrameExactSeeking,
+                         ::testing::Values("grey.mp4", "grey.mkv", "grey.mov", "grey.webm", "grey.ts"));
+
+TEST(VideoDecoder, StreamStartingAboveZeroPlaysFromItsFirstFrame) {
+  VideoDecoder decoder = open_grey("grey.ts");
+  const KeyframeIndex& index = decoder.keyframe_index();
+  EXPECT_GE(index.start, 10 * 90000);
+  EXPECT_EQ(decoder.ticks_to_stream_ts(0, 25, 1), index.start);
+  EXPECT_EQ(frame_at_tick(decoder, 0), 0);
+  // A raw stream timestamp before the stream's start is still refused.
+  auto early = decoder.decode_at(0);
+  ASSERT_FALSE(early.has_value());
+  EXPECT_EQ(early.error().message(), "unsupported: target is before the first keyframe");
+}
+
+TEST(VideoDecoder, SeeksOnlyWhenItMust) {
+  VideoDecoder decoder = open_grey("grey.mp4");
+  tarvane::support::LogCapture log;
+  EXPECT_EQ(frame_at_tick(decoder, 2), 2);
+  EXPECT_TRUE(log.contains("seeked to keyframe"));
+  log.clear();
+  // Forward inside the same group of pictures: no seek.
+  EXPECT_EQ(frame_at_tick(decoder, 5), 5);
+  EXPECT_EQ(frame_at_tick(decoder, 11), 11);
+  EXPECT_FALSE(log.contains("seeked to keyframe"));
+  // The same target again, and a target past the next keyframe, both seek.
+  EXPECT_EQ(frame_at_tick(decoder, 11), 11);
+  EXPECT_TRUE(log.contains("seeked to keyframe", "tarvane_decoder::video::decoder"));
+  log.clear();
+  EXPECT_EQ(frame_at_tick(decoder, 30), 30);
+  EXPECT_TRUE(log.contains("seeked to keyframe"));
+}
+
+TEST(VideoDecoder, TargetBetweenPicturesGivesTheLaterOne) {
+  VideoDecoder decoder = open_grey("grey.mp4");
+  const std::int64_t at7 = decoder.ticks_to_stream_ts(7, 25, 1);
+  auto frame = decoder.decode_at(at7 + 1);
+  ASSERT_TRUE(frame.has_value() && frame->has_value());
+  EXPECT_EQ(frame_of_luma(mean_luma(**frame)), 8);
+  EXPECT_EQ((*frame)->pts, decoder.ticks_to_stream_ts(8, 25, 1));
+}
+
+TEST(VideoDecoder, PastTheEndGivesNothingThenSeeksBack) {
+  VideoDecoder decoder = open_grey("grey.mp4");
+  auto beyond = decoder.decode_at(decoder.ticks_to_stream_ts(60, 25, 1));
+  ASSERT_TRUE(beyond.has_value());
+  EXPECT_FALSE(beyond->has_value());
+  EXPECT_EQ(frame_at_tick(decoder, 3), 3);
+}
+
+TEST(VideoDecoder, TruncatedStreamEndsWithoutError) {
+  auto decoder = VideoDecoder::open(media("cut.ts"), HwAccel::Software);
+  ASSERT_TRUE(decoder.has_value()) << decoder.error().message();
+  EXPECT_EQ(frame_at_tick(*decoder, 0), 0);
+  auto beyond = decoder->decode_at(decoder->ticks_to_stream_ts(49, 25, 1));
+  ASSERT_TRUE(beyond.has_value());
+  EXPECT_FALSE(beyond->has_value());
+}
+
+TEST(VideoDecoder, OtherPixelFormatsAndRanges) {
+  struct Case {
+    const char* file;
+    FrameLayout layout;
+    std::size_t planes;
+    bool full_range;
+  };
+  const Case cases[] = {
+      {"yuv422.mkv", FrameLayout::Yuv420p, 3, false},  // converted to 4:2:0
+      {"rgba.mkv", FrameLayout::Rgba, 1, false},
+      {"mjpeg.mov", FrameLayout::Yuv420p, 3, true},
+  };
+  for (const Case& c : cases) {
+    auto decoder = VideoDecoder::open(media(c.file), HwAccel::Software);
+    ASSERT_TRUE(decoder.has_value()) << c.file << ": " << decoder.error().message();
+    auto frame = decoder->decode_at(decoder->ticks_to_stream_ts(1, 25, 1));
+    ASSERT_TRUE(frame.has_value() && frame->has_value()) << c.file;
+    const VideoFrame& f = **frame;
+    EXPECT_EQ(f.layout(), c.layout) << c.file;
+    EXPECT_EQ(f.planes.size(), c.planes) << c.file;
+    EXPECT_EQ(f.full_range, c.full_range) << c.file;
+    EXPECT_EQ(decoder->full_range(), c.full_range) << c.file;
+    EXPECT_EQ(f.width, 64u);
+    EXPECT_EQ(f.height, 48u);
+    for (std::size_t p = 0; p < f.planes.size(); ++p) {
+      const std::size_t rows = p == 0 ? f.height : f.height / 2;
+      EXPECT_EQ(f.planes[p].data.size(), static_cast<std::size_t>(f.planes[p].stride) * rows);
+    }
+  }
+}
+
+TEST(VideoDecoder, Nv12WithOddHeightIsRefused) {
+  auto decoder = VideoDecoder::open(media("nv12odd.mkv"), HwAccel::Software);
+  ASSERT_TRUE(decoder.has_value()) << decoder.error().message();
+  EXPECT_EQ(decoder->native_layout(), FrameLayout::Nv12);
+  auto frame = decoder->decode_at(decoder->ticks_to_stream_ts(0, 25, 1));
+  ASSERT_FALSE(frame.has_value());
+  EXPECT_EQ(frame.error().message(), "unsupported: NV12 requires even height");
+}
+
+TEST(VideoDecoder, HardwareChoicesOnAMachineWithoutDevices) {
+  for (HwAccel named : {HwAccel::Nvdec, HwAccel::Vaapi, HwAccel::Qsv, HwAccel::D3d11va}) {
+    auto decoder = VideoDecoder::open(media("grey.mp4"), named);
+    ASSERT_FALSE(decoder.has_value());
+    EXPECT_EQ(decoder.error(), DecoderError::hardware_unavailable(std::string(backend_name(named))));
+  }
+  EXPECT_EQ(DecoderError::hardware_unavailable("nvdec").message(),
+            "hardware acceleration unavailable: nvdec");
+  tarvane::support::LogCapture log;
+  auto decoder = VideoDecoder::open(media("grey.mp4"), HwAccel::Auto);
+  ASSERT_TRUE(decoder.has_value()) << decoder.error().message();
+  EXPECT_EQ(decoder->hw_accel(), HwAccel::Off);
+  EXPECT_TRUE(log.contains("hwaccel probe failed backend=vaapi", "tarvane_decoder::video::hwaccel"));
+  EXPECT_TRUE(log.contains("hwaccel unavailable, using software decode", "tarvane_decoder::video::hwaccel"));
+  EXPECT_EQ(frame_at_tick(*decoder, 20), 20);
+}
+
+TEST(VideoDecoder, BadFilesAreRefused) {
+  const auto open = DecoderError::Kind::Open;
+  const std::pair<std::string, DecoderError> cases[] = {
+      {"missing.mp4", DecoderError::open(0)}, {"empty.mp4", DecoderError::open(0)},
+      {"noise.mp4", DecoderError::open(0)},   {"truncated.mp4", DecoderError::open(0)},
+      {"pipe.mp4", DecoderError::open(0)},
+      {"tone.wav", DecoderError::unsupported("no video stream found")},
+      {"bad\xff.mp4", DecoderError::unsupported("path is not valid UTF-8")},
+  };
+  for (const auto& [name, expected] : cases) {
+    auto decoder = VideoDecoder::open(media(name), HwAccel::Auto);
+    ASSERT_FALSE(decoder.has_value()) << name;
+    EXPECT_EQ(decoder.error().kind, expected.kind) << name;
+    if (expected.kind != open) {
+      EXPECT_EQ(decoder.error().detail, expected.detail) << name;
+    }
+  }
+}

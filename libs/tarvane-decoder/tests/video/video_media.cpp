@@ -1,0 +1,98 @@
+#include "video/video_media.hpp"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+
+#include <gtest/gtest.h>
+
+namespace tarvane::decoder::video::testing {
+
+namespace {
+
+class VideoMedia : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    if (!dir().empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(dir(), ec);
+    }
+  }
+  static std::filesystem::path& dir() {
+    static std::filesystem::path path;
+    return path;
+  }
+};
+
+[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new VideoMedia);
+
+void run(const std::string& command) {
+  const int rc = std::system(command.c_str());
+  if (rc != 0) {
+    ADD_FAILURE() << "fixture command failed: " << command;
+  }
+}
+
+void make_all(const std::filesystem::path& dir) {
+  const std::string ff = "ffmpeg -hide_banner -loglevel error -nostdin -y ";
+  const std::string d = dir.string() + "/";
+  const std::string grey =
+      "-f lavfi -i color=c=black:s=64x48:r=25:d=2,format=yuv420p,geq=lum=16+4*N:cb=128:cr=128 ";
+  const std::string h264 =
+      "-c:v libx264 -pix_fmt yuv420p -g 12 -bf 3 -x264-params scenecut=0:keyint_min=12 -crf 10 ";
+  run(ff + grey + h264 + d + "grey.mp4");
+  run(ff + grey + h264 + d + "grey.mkv");
+  run(ff + grey + h264 + d + "grey.mov");
+  run(ff + grey + h264 + "-f mpegts -output_ts_offset 10 " + d + "grey.ts");
+  run(ff + grey + "-c:v libvpx-vp9 -deadline realtime -g 12 -crf 10 -b:v 0 " + d + "grey.webm");
+  // 10 s at 5 fps, one keyframe a second: the thumbnail comes from 1 s (frame 5).
+  run(ff + "-f lavfi -i color=c=black:s=32x24:r=5:d=10,format=yuv420p,geq=lum=16+4*N:cb=128:cr=128 " +
+      "-c:v libx264 -g 5 -bf 0 -x264-params scenecut=0 -crf 10 " + d + "ten.mp4");
+  run(ff + "-f lavfi -i testsrc=s=320x180:r=25:d=1 -c:v libx264 -pix_fmt yuv420p " + d + "wide.mp4");
+  run(ff + "-f lavfi -i testsrc=s=64x48:r=25:d=0.4 -c:v libx264 -pix_fmt yuv422p " + d + "yuv422.mkv");
+  run(ff + "-f lavfi -i testsrc=s=64x48:r=25:d=0.4 -c:v png -pix_fmt rgba " + d + "rgba.mkv");
+  run(ff + "-f lavfi -i testsrc=s=64x48:r=25:d=0.4 -c:v mjpeg -pix_fmt yuvj420p " + d + "mjpeg.mov");
+  run(ff + "-f lavfi -i testsrc=s=64x47:r=25:d=0.4 -c:v rawvideo -pix_fmt nv12 " + d + "nv12odd.mkv");
+  run(ff + "-f lavfi -i color=c=red@0.5:s=40x30,format=rgba -frames:v 1 " + d + "alpha.png");
+  run(ff + "-f lavfi -i color=c=blue:s=40x30 -frames:v 1 " + d + "photo.jpg");
+  run(ff + "-f lavfi -i color=c=green:s=40x30 -frames:v 1 -c:v libwebp " + d + "pic.webp");
+  run(ff + "-f lavfi -i sine=d=0.5 " + d + "tone.wav");
+  std::ofstream(d + "empty.mp4").close();
+  std::ofstream(d + "noise.mp4") << std::string(4096, '\x5a');
+  {
+    std::ifstream in(d + "grey.mp4", std::ios::binary);
+    std::string head(700, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    std::ofstream(d + "truncated.mp4", std::ios::binary) << head;
+  }
+  {
+    // The first half of a transport stream: packets simply stop.
+    std::ifstream in(d + "grey.ts", std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(d + "cut.ts", std::ios::binary) << all.substr(0, all.size() / 2);
+  }
+  ::mkfifo((d + "pipe.mp4").c_str(), 0600);
+}
+
+}  // namespace
+
+std::filesystem::path media_dir() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    char pattern[] = "/tmp/tarvane-video-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) {
+      ADD_FAILURE() << "cannot make a temporary folder";
+      return;
+    }
+    VideoMedia::dir() = pattern;
+    make_all(VideoMedia::dir());
+  });
+  return VideoMedia::dir();
+}
+
+int frame_of_luma(double luma) { return static_cast<int>(std::lround((luma - 16.0) / 4.0)); }
+
+}  // namespace tarvane::decoder::video::testing

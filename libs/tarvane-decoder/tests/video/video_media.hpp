@@ -1,0 +1,24 @@
+#pragma once
+// Video fixtures made once per test executable by the ffmpeg tool.
+//
+// The "grey" clips are 64x48, 25 fps, 50 frames, a keyframe every 12 frames,
+// and frame N is a flat picture of luma 16 + 4N, so a decoded picture tells
+// which frame it is.
+
+#include <filesystem>
+#include <string>
+
+namespace tarvane::decoder::video::testing {
+
+// The folder holding the fixtures, made on first use and removed at exit.
+std::filesystem::path media_dir();
+inline std::filesystem::path media(const std::string& name) { return media_dir() / name; }
+
+inline constexpr int kGreyFrames = 50;
+inline constexpr int kGreyGop = 12;
+inline int grey_luma(int frame) { return 16 + 4 * frame; }
+
+// The frame index whose luma is nearest to `luma`.
+int frame_of_luma(double luma);
+
+}  // namespace tarvane::decoder::video::testing
