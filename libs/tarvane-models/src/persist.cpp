@@ -1,22 +1,236 @@
 #include "tarvane/models/persist.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include <fmt/format.h>
+
+#include "project_decode.hpp"
+#include "project_encode.hpp"
+#include "tarvane/models/id_counters.hpp"
+
 namespace tarvane::models::persist {
 
-std::expected<std::string, IoError> project_to_string(const Project&) {
-  return std::unexpected(IoError{{}, "not implemented"});
+namespace {
+
+using json = nlohmann::json;
+
+// Deeper nesting is refused before parsing, so a hostile file cannot drive
+// the parser or the tree's destruction into deep recursion.
+constexpr int kMaxDepth = 128;
+// A project of tens of thousands of clips is a few tens of megabytes.
+constexpr std::uintmax_t kMaxFileBytes = 512ull * 1024 * 1024;
+
+IoError os_error(int err, std::string_view what) {
+  return IoError{std::error_code(err, std::generic_category()),
+                 fmt::format("{}: {} (os error {})", what, std::strerror(err), err)};
 }
-std::expected<void, IoError> write_project(const Project&, const std::filesystem::path&) {
-  return std::unexpected(IoError{{}, "not implemented"});
+
+// Line and column (1-based) of a byte offset, for messages.
+std::pair<std::size_t, std::size_t> line_column(std::string_view text, std::size_t offset) {
+  std::size_t line = 1;
+  std::size_t col = 1;
+  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      col = 1;
+    } else {
+      ++col;
+    }
+  }
+  return {line, col};
 }
-std::expected<Project, ModelError> project_from_string(std::string_view) {
-  return std::unexpected(ModelError::invalid_project_file("not implemented"));
+
+// Refuses a byte-order mark and nesting of 128 levels or more.
+std::expected<void, std::string> pre_scan(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) return std::unexpected("byte-order mark is not allowed at line 1 column 1");
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        in_string = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth >= kMaxDepth) {
+        auto [line, col] = line_column(text, i);
+        return std::unexpected(fmt::format("recursion limit exceeded at line {} column {}", line, col));
+      }
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return {};
 }
-std::expected<Project, ModelError> read_project(const std::filesystem::path&) {
-  return std::unexpected(ModelError::invalid_project_file("not implemented"));
+
+std::expected<json, ModelError> parse(std::string_view text) {
+  if (!detail::is_valid_utf8(text)) {
+    return std::unexpected(ModelError::invalid_project_file("stream did not contain valid UTF-8"));
+  }
+  if (auto ok = pre_scan(text); !ok) return std::unexpected(ModelError::invalid_project_file(ok.error()));
+  try {
+    return json::parse(text.begin(), text.end());
+  } catch (const json::exception& e) {
+    std::string msg = e.what();
+    // Drop the library's "[json.exception.parse_error.101] " prefix.
+    if (auto pos = msg.find("] "); msg.starts_with("[json.exception") && pos != std::string::npos) {
+      msg.erase(0, pos + 2);
+    }
+    return std::unexpected(ModelError::invalid_project_file(msg));
+  }
 }
-void unwrap_legacy_envelope(nlohmann::json&) {}
-std::expected<ProjectSchema, ModelError> read_schema(const nlohmann::json&) {
-  return std::unexpected(ModelError::invalid_project_file("not implemented"));
+
+std::atomic<std::uint64_t> g_temp_counter{0};
+
+}  // namespace
+
+void unwrap_legacy_envelope(json& document) {
+  if (!document.is_object() || document.empty() || !document.contains("project") || !document.contains("version") ||
+      document.contains("schema") || document.contains("schema_version")) {
+    return;
+  }
+  std::optional<std::uint64_t> version;
+  if (const json& v = document["version"]; v.is_number_unsigned()) version = v.get<std::uint64_t>();
+  json inner = std::move(document["project"]);
+  document = std::move(inner);
+  if (!document.is_object() || !version) return;
+  bool stamp = false;
+  if (auto it = document.find("schema"); it != document.end()) {
+    if (it->is_object()) {
+      auto ver = it->find("version");
+      stamp = ver != it->end() && ver->is_number_integer() && ver->get<std::int64_t>() == 0;
+    }
+  } else if (!document.contains("schema_version")) {
+    stamp = true;
+  }
+  if (stamp) document["schema"] = *version;
+}
+
+std::expected<ProjectSchema, ModelError> read_schema(const json& document) {
+  const json* node = nullptr;
+  if (document.is_object()) {
+    if (auto it = document.find("schema"); it != document.end()) {
+      node = &*it;
+    } else if (auto it2 = document.find("schema_version"); it2 != document.end()) {
+      node = &*it2;
+    }
+  }
+  if (node == nullptr) return std::unexpected(ModelError::invalid_project_file("missing schema"));
+  auto schema = detail::decode_schema(*node);
+  if (!schema) return std::unexpected(ModelError::invalid_project_file(fmt::format("invalid schema: {}", schema.error())));
+  return *schema;
+}
+
+std::expected<Project, ModelError> project_from_string(std::string_view text) {
+  auto document = parse(text);
+  if (!document) return std::unexpected(document.error());
+  unwrap_legacy_envelope(*document);
+  auto schema = read_schema(*document);
+  if (!schema) return std::unexpected(schema.error());
+  if (schema->kind.empty()) schema->kind = kProjectKind;
+  if (auto ok = schema->check_supported(); !ok) return std::unexpected(ok.error());
+  // Versions 1 and 2 share one form: migrating from 1 changes nothing.
+  auto project = detail::decode_project(*document);
+  if (!project) return std::unexpected(ModelError::invalid_project_file(project.error()));
+  project->schema = std::move(*schema);
+  raise_id_counters(*project);
+  return std::move(*project);
+}
+
+std::expected<Project, ModelError> read_project(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec) return std::unexpected(ModelError::invalid_project_file(fmt::format("{} (os error {})", ec.message(), ec.value())));
+  if (size > kMaxFileBytes) {
+    return std::unexpected(ModelError::invalid_project_file(fmt::format("file is larger than {} bytes", kMaxFileBytes)));
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::unexpected(ModelError::invalid_project_file(fmt::format("cannot open {}", path.string())));
+  std::string text(static_cast<std::size_t>(size), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(size));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (in.bad()) return std::unexpected(ModelError::invalid_project_file("read error"));
+  return project_from_string(text);
+}
+
+std::expected<std::string, IoError> project_to_string(const Project& project) {
+  const ProjectSchema stamp{kCurrentSchemaVersion, kProjectKind, project.schema.extensions};
+  std::string out;
+  out.reserve(128);
+  const detail::EncodeFailure failure = detail::encode_project(project, stamp, out);
+  switch (failure) {
+    case detail::EncodeFailure::PathNotUtf8:
+      return std::unexpected(IoError{std::make_error_code(std::errc::invalid_argument),
+                                     "path contains invalid UTF-8 characters"});
+    case detail::EncodeFailure::NonFinite:
+      return std::unexpected(IoError{std::make_error_code(std::errc::invalid_argument),
+                                     "project holds a number that is not finite"});
+    case detail::EncodeFailure::None:
+      break;
+  }
+  out += '\n';
+  return out;
+}
+
+std::expected<void, IoError> write_project(const Project& project, const std::filesystem::path& path) {
+  auto text = project_to_string(project);
+  if (!text) return std::unexpected(text.error());
+
+  const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  const std::filesystem::path temp =
+      dir / fmt::format(".{}.{}-{}.tmp", path.filename().string(), ::getpid(), g_temp_counter.fetch_add(1));
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return std::unexpected(os_error(errno, fmt::format("cannot create {}", temp.string())));
+  auto fail = [&](int err, std::string_view what) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return std::unexpected(os_error(err, what));
+  };
+  // Keep the permissions of a file being replaced.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) (void)::fchmod(fd, st.st_mode & 07777);
+  const char* data = text->data();
+  std::size_t left = text->size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(errno, "failed to write the project file");
+    }
+    if (n == 0) return fail(EIO, "failed to write the buffered data");
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) return fail(errno, "failed to sync the project file");
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    return std::unexpected(os_error(err, "failed to close the project file"));
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    return std::unexpected(os_error(err, fmt::format("cannot replace {}", path.string())));
+  }
+  // Make the rename itself durable.
+  if (const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+    (void)::fsync(dfd);
+    ::close(dfd);
+  }
+  return {};
 }
 
 }  // namespace tarvane::models::persist

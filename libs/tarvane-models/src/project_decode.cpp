@@ -1,0 +1,766 @@
+// The project file's parsed JSON tree to typed records. The decoders check
+// form and range only; no cross-record invariant is checked here.
+#include "project_decode.hpp"
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <span>
+#include <string_view>
+
+#include <fmt/format.h>
+
+namespace tarvane::models::detail {
+
+namespace {
+
+using json = nlohmann::json;
+template <class T>
+using D = std::expected<T, std::string>;
+using Fail = std::unexpected<std::string>;
+
+std::string describe(const json& j) {
+  switch (j.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::boolean: return fmt::format("boolean `{}`", j.get<bool>());
+    case json::value_t::number_integer: return fmt::format("integer `{}`", j.get<std::int64_t>());
+    case json::value_t::number_unsigned: return fmt::format("integer `{}`", j.get<std::uint64_t>());
+    case json::value_t::number_float: return fmt::format("floating point `{}`", j.get<double>());
+    case json::value_t::string: return fmt::format("string \"{}\"", j.get_ref<const std::string&>());
+    case json::value_t::array: return "sequence";
+    case json::value_t::object: return "map";
+    default: return "value";
+  }
+}
+
+Fail invalid_type(const json& j, std::string_view expected) {
+  return Fail(fmt::format("invalid type: {}, expected {}", describe(j), expected));
+}
+Fail invalid_value(const json& j, std::string_view expected) {
+  return Fail(fmt::format("invalid value: {}, expected {}", describe(j), expected));
+}
+Fail invalid_length(std::size_t n, std::string_view expected) {
+  return Fail(fmt::format("invalid length {}, expected {}", n, expected));
+}
+
+// ---- primitives ----
+
+template <class T>
+D<T> integer(const json& j, std::string_view name) {
+  if (j.is_number_unsigned()) {
+    const auto v = j.get<std::uint64_t>();
+    if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return invalid_value(j, name);
+    return static_cast<T>(v);
+  }
+  if (j.is_number_integer()) {
+    const auto v = j.get<std::int64_t>();
+    if constexpr (std::is_signed_v<T>) {
+      if (v < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+          v > static_cast<std::int64_t>(std::numeric_limits<T>::max())) {
+        return invalid_value(j, name);
+      }
+      return static_cast<T>(v);
+    } else {
+      return invalid_value(j, name);
+    }
+  }
+  return invalid_type(j, name);
+}
+
+D<std::uint64_t> u64(const json& j) { return integer<std::uint64_t>(j, "u64"); }
+D<std::int64_t> i64(const json& j) { return integer<std::int64_t>(j, "i64"); }
+D<std::int32_t> i32(const json& j) { return integer<std::int32_t>(j, "i32"); }
+D<std::uint32_t> u32(const json& j) { return integer<std::uint32_t>(j, "u32"); }
+D<std::uint8_t> u8(const json& j) { return integer<std::uint8_t>(j, "u8"); }
+
+D<float> f32(const json& j) {
+  if (!j.is_number()) return invalid_type(j, "f32");
+  const double d = j.get<double>();
+  const auto f = static_cast<float>(d);
+  // A magnitude beyond the 32-bit range would become an infinity that the
+  // writer could never put back into a file.
+  if (!std::isfinite(f)) return invalid_value(j, "a finite f32");
+  return f;
+}
+
+D<bool> boolean(const json& j) {
+  if (!j.is_boolean()) return invalid_type(j, "a boolean");
+  return j.get<bool>();
+}
+
+D<std::string> text(const json& j) {
+  if (!j.is_string()) return invalid_type(j, "a string");
+  return j.get<std::string>();
+}
+
+#define TRY_ASSIGN(dst, expr)                          \
+  do {                                                 \
+    auto _r = (expr);                                  \
+    if (!_r) return Fail(std::move(_r.error()));       \
+    dst = std::move(*_r);                              \
+  } while (0)
+
+// ---- records ----
+
+struct FieldSpec {
+  std::string_view key;
+  bool required;
+};
+
+// Gathers the members of a record from its object form or from the array of
+// its values in key order. nullptr marks an absent field.
+template <std::size_t N>
+D<std::array<const json*, N>> record(const json& j, std::string_view struct_name,
+                                     const std::array<FieldSpec, N>& fields) {
+  std::array<const json*, N> out{};
+  const std::string expectation = fmt::format("struct {}", struct_name);
+  if (j.is_object()) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      for (std::size_t i = 0; i < N; ++i) {
+        if (fields[i].key == it.key()) out[i] = &it.value();
+      }
+    }
+    for (std::size_t i = 0; i < N; ++i) {
+      if (fields[i].required && out[i] == nullptr) return Fail(fmt::format("missing field `{}`", fields[i].key));
+    }
+    return out;
+  }
+  if (j.is_array()) {
+    const std::size_t n = j.size();
+    for (std::size_t i = 0; i < N; ++i) {
+      if (i < n) {
+        out[i] = &j[i];
+      } else if (fields[i].required) {
+        return invalid_length(i, fmt::format("{} with {} elements", expectation, N));
+      }
+    }
+    if (n > N) return invalid_length(n, "fewer elements in array");
+    return out;
+  }
+  return invalid_type(j, expectation);
+}
+
+// ---- enumerations ----
+
+std::string expected_names(std::span<const std::string_view> names) {
+  if (names.size() == 1) return fmt::format("`{}`", names[0]);
+  if (names.size() == 2) return fmt::format("`{}` or `{}`", names[0], names[1]);
+  std::string out = "one of ";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += fmt::format("`{}`", names[i]);
+  }
+  return out;
+}
+
+// A plain enumeration: its name, or an object {name: null}.
+template <class E, std::size_t N>
+D<E> plain_enum(const json& j, const std::array<std::string_view, N>& names) {
+  const std::string* name = nullptr;
+  if (j.is_string()) {
+    name = &j.get_ref<const std::string&>();
+  } else if (j.is_object()) {
+    if (j.size() != 1) return invalid_value(j, "map with a single key");
+    name = &j.begin().key();
+    if (!j.begin().value().is_null()) return invalid_type(j.begin().value(), "unit variant");
+  } else {
+    return invalid_type(j, "string or map");
+  }
+  for (std::size_t i = 0; i < N; ++i) {
+    if (names[i] == *name) return static_cast<E>(i);
+  }
+  return Fail(fmt::format("unknown variant `{}`, expected {}", *name, expected_names(names)));
+}
+
+constexpr std::array<std::string_view, 7> kTrackKinds{"Video", "Audio", "Text", "Sticker", "Effect", "Filter", "Adjustment"};
+constexpr std::array<std::string_view, 8> kColors{"teal", "blue", "purple", "pink", "red", "orange", "yellow", "green"};
+constexpr std::array<std::string_view, 6> kAspects{"auto", "16:9", "9:16", "1:1", "4:5", "21:9"};
+constexpr std::array<std::string_view, 2> kShapes{"Rectangle", "Ellipse"};
+constexpr std::array<std::string_view, 4> kCases{"Normal", "Upper", "Lower", "Title"};
+constexpr std::array<std::string_view, 3> kAlignH{"Left", "Center", "Right"};
+constexpr std::array<std::string_view, 3> kAlignV{"Top", "Middle", "Bottom"};
+
+// A data-carrying enumeration: a bare name (unit variants only) or an object
+// with exactly one key. Gives the variant index and its body (nullptr for a
+// bare name).
+struct Tagged {
+  std::size_t index;
+  const json* body;
+};
+
+template <std::size_t N>
+D<Tagged> tagged_enum(const json& j, const std::array<std::string_view, N>& names,
+                      const std::array<std::string_view, N>& kinds /* "unit", "struct", "newtype" */) {
+  const std::string* name = nullptr;
+  const json* body = nullptr;
+  if (j.is_string()) {
+    name = &j.get_ref<const std::string&>();
+  } else if (j.is_object()) {
+    if (j.size() != 1) return invalid_value(j, "map with a single key");
+    name = &j.begin().key();
+    body = &j.begin().value();
+  } else {
+    return invalid_type(j, "string or map");
+  }
+  for (std::size_t i = 0; i < N; ++i) {
+    if (names[i] != *name) continue;
+    if (body == nullptr && kinds[i] != "unit") {
+      return Fail(fmt::format("invalid type: unit variant, expected {} variant", kinds[i]));
+    }
+    if (body != nullptr && kinds[i] == "unit" && !body->is_null()) return invalid_type(*body, "unit variant");
+    if (body != nullptr && kinds[i] == "struct" && body->is_array()) {
+      return Fail("invalid type: sequence, expected struct variant");
+    }
+    return Tagged{i, body};
+  }
+  return Fail(fmt::format("unknown variant `{}`, expected {}", *name, expected_names(names)));
+}
+
+// ---- maps ----
+
+// Calls `entry(key_node, value_node)` for every [key, value] pair.
+template <class F>
+D<bool> map_entries(const json& j, F&& entry) {
+  if (!j.is_array()) return invalid_type(j, "a sequence");
+  for (const json& e : j) {
+    if (!e.is_array()) return invalid_type(e, "a tuple of size 2");
+    if (e.size() != 2) return invalid_length(e.size(), "a tuple of size 2");
+    auto r = entry(e[0], e[1]);
+    if (!r) return Fail(std::move(r.error()));
+  }
+  return true;
+}
+
+// ---- time ----
+
+D<Rational> rational(const json& j) {
+  auto f = record<2>(j, "Rational", {{{"num", true}, {"den", true}}});
+  if (!f) return Fail(f.error());
+  Rational r;
+  TRY_ASSIGN(r.num, i32(*(*f)[0]));
+  TRY_ASSIGN(r.den, i32(*(*f)[1]));
+  return r;
+}
+
+D<RationalTime> rational_time(const json& j) {
+  auto f = record<2>(j, "RationalTime", {{{"value", true}, {"rate", true}}});
+  if (!f) return Fail(f.error());
+  RationalTime t;
+  TRY_ASSIGN(t.value, i64(*(*f)[0]));
+  TRY_ASSIGN(t.rate, rational(*(*f)[1]));
+  return t;
+}
+
+D<TimeRange> time_range(const json& j) {
+  auto f = record<2>(j, "TimeRange", {{{"start", true}, {"duration", true}}});
+  if (!f) return Fail(f.error());
+  TimeRange r;
+  TRY_ASSIGN(r.start, rational_time(*(*f)[0]));
+  TRY_ASSIGN(r.duration, rational_time(*(*f)[1]));
+  return r;
+}
+
+// ---- colours and vectors ----
+
+template <std::size_t N>
+D<std::array<std::uint8_t, N>> channels(const json& j) {
+  const std::string expectation = fmt::format("an array of length {}", N);
+  if (!j.is_array()) return invalid_type(j, expectation);
+  if (j.size() < N) return invalid_length(j.size(), expectation);
+  if (j.size() > N) return invalid_length(j.size(), "fewer elements in array");
+  std::array<std::uint8_t, N> out{};
+  for (std::size_t i = 0; i < N; ++i) TRY_ASSIGN(out[i], u8(j[i]));
+  return out;
+}
+
+D<Vec2> vec2(const json& j) {
+  if (!j.is_array()) return invalid_type(j, "an array of length 2");
+  if (j.size() != 2) return invalid_length(j.size(), "an array of length 2");
+  Vec2 v;
+  TRY_ASSIGN(v.x, f32(j[0]));
+  TRY_ASSIGN(v.y, f32(j[1]));
+  return v;
+}
+
+D<float> param_value(const json& j, float*) { return f32(j); }
+D<Vec2> param_value(const json& j, Vec2*) { return vec2(j); }
+
+// ---- params ----
+
+D<Easing> easing(const json& j) {
+  static constexpr std::array<std::string_view, 5> names{"linear", "ease_in", "ease_out", "ease_in_out", "bezier"};
+  static constexpr std::array<std::string_view, 5> kinds{"unit", "unit", "unit", "unit", "newtype"};
+  auto t = tagged_enum(j, names, kinds);
+  if (!t) return Fail(t.error());
+  Easing e;
+  e.kind = static_cast<Easing::Kind>(t->index);
+  if (e.kind != Easing::Kind::Bezier) return e;
+  const json* body = t->body;
+  const json* points = nullptr;
+  if (body->is_object()) {
+    auto it = body->find("points");
+    if (it == body->end()) return Fail("missing field `points`");
+    points = &*it;
+  } else if (body->is_array() && body->size() == 1) {
+    points = &(*body)[0];
+  } else {
+    return invalid_type(*body, "struct Bezier");
+  }
+  if (!points->is_array() || points->size() != 4) return invalid_type(*points, "an array of length 4");
+  for (std::size_t i = 0; i < 4; ++i) TRY_ASSIGN(e.points[i], f32((*points)[i]));
+  return e;
+}
+
+template <class V>
+D<BasicKeyframe<V>> keyframe(const json& j) {
+  const json* t = nullptr;
+  const json* v = nullptr;
+  const json* e = nullptr;
+  if (j.is_object()) {
+    if (auto it = j.find("t"); it != j.end()) t = &*it;
+    if (auto it = j.find("v"); it != j.end()) v = &*it;
+    if (auto it = j.find("e"); it != j.end()) e = &*it;
+  } else if (j.is_array() && j.size() >= 2 && j.size() <= 3) {
+    t = &j[0];
+    v = &j[1];
+    if (j.size() == 3) e = &j[2];
+  } else {
+    return invalid_type(j, "struct Keyframe");
+  }
+  if (t == nullptr || v == nullptr) return Fail("missing field");
+  BasicKeyframe<V> k;
+  TRY_ASSIGN(k.t, i64(*t));
+  TRY_ASSIGN(k.v, param_value(*v, static_cast<V*>(nullptr)));
+  if (e != nullptr) TRY_ASSIGN(k.e, easing(*e));
+  return k;
+}
+
+template <class V>
+D<BasicParam<V>> param(const json& j) {
+  if (j.is_object()) {
+    auto kf = j.find("kf");
+    if (kf != j.end() && kf->is_array()) {
+      typename BasicParam<V>::Keyframes list;
+      list.reserve(kf->size());
+      bool ok = true;
+      for (const json& e : *kf) {
+        auto k = keyframe<V>(e);
+        if (!k) {
+          ok = false;
+          break;
+        }
+        list.push_back(*k);
+      }
+      if (ok) return BasicParam<V>::keyframed(std::move(list));
+    }
+  }
+  if (auto c = param_value(j, static_cast<V*>(nullptr))) return BasicParam<V>::constant(*c);
+  return Fail("data did not match any variant of untagged enum Param");
+}
+
+// ---- clip-level records ----
+
+D<TextStyle> text_style(const json& j) {
+  auto f = record<15>(j, "TextStyle",
+                      {{{"font", false}, {"size", false}, {"bold", false}, {"italic", false}, {"underline", false},
+                        {"case", false}, {"fill", false}, {"letter_spacing", false}, {"line_spacing", false},
+                        {"align_h", false}, {"align_v", false}, {"wrap", false}, {"stroke", false},
+                        {"background", false}, {"shadow", false}}});
+  if (!f) return Fail(f.error());
+  const auto& v = *f;
+  TextStyle s;
+  if (v[0]) TRY_ASSIGN(s.font, text(*v[0]));
+  if (v[1]) TRY_ASSIGN(s.size, f32(*v[1]));
+  if (v[2]) TRY_ASSIGN(s.bold, boolean(*v[2]));
+  if (v[3]) TRY_ASSIGN(s.italic, boolean(*v[3]));
+  if (v[4]) TRY_ASSIGN(s.underline, boolean(*v[4]));
+  if (v[5]) TRY_ASSIGN(s.case_, plain_enum<TextCase>(*v[5], kCases));
+  if (v[6]) TRY_ASSIGN(s.fill, channels<4>(*v[6]));
+  if (v[7]) TRY_ASSIGN(s.letter_spacing, f32(*v[7]));
+  if (v[8]) TRY_ASSIGN(s.line_spacing, f32(*v[8]));
+  if (v[9]) TRY_ASSIGN(s.align_h, plain_enum<TextAlignH>(*v[9], kAlignH));
+  if (v[10]) TRY_ASSIGN(s.align_v, plain_enum<TextAlignV>(*v[10], kAlignV));
+  if (v[11]) TRY_ASSIGN(s.wrap, boolean(*v[11]));
+  if (v[12] && !v[12]->is_null()) {
+    auto g = record<2>(*v[12], "TextStroke", {{{"rgba", true}, {"width", true}}});
+    if (!g) return Fail(g.error());
+    TextStroke st;
+    TRY_ASSIGN(st.rgba, channels<4>(*(*g)[0]));
+    TRY_ASSIGN(st.width, f32(*(*g)[1]));
+    s.stroke = st;
+  }
+  if (v[13] && !v[13]->is_null()) {
+    auto g = record<2>(*v[13], "TextBackground", {{{"rgba", true}, {"radius", true}}});
+    if (!g) return Fail(g.error());
+    TextBackground b;
+    TRY_ASSIGN(b.rgba, channels<4>(*(*g)[0]));
+    TRY_ASSIGN(b.radius, f32(*(*g)[1]));
+    s.background = b;
+  }
+  if (v[14] && !v[14]->is_null()) {
+    auto g = record<3>(*v[14], "TextShadow", {{{"rgba", true}, {"blur", true}, {"distance", true}}});
+    if (!g) return Fail(g.error());
+    TextShadow sh;
+    TRY_ASSIGN(sh.rgba, channels<4>(*(*g)[0]));
+    TRY_ASSIGN(sh.blur, f32(*(*g)[1]));
+    TRY_ASSIGN(sh.distance, f32(*(*g)[2]));
+    s.shadow = sh;
+  }
+  return s;
+}
+
+D<Generator> generator(const json& j) {
+  static constexpr std::array<std::string_view, 7> names{"Text", "SolidColor", "Shape", "Sticker",
+                                                         "Effect", "Filter", "Adjustment"};
+  static constexpr std::array<std::string_view, 7> kinds{"struct", "struct", "struct", "unit", "unit", "unit", "unit"};
+  auto t = tagged_enum(j, names, kinds);
+  if (!t) return Fail(t.error());
+  const json* body = t->body;
+  auto require_object = [&](std::string_view name) -> D<bool> {
+    if (!body->is_object()) return invalid_type(*body, fmt::format("struct variant Generator::{}", name));
+    return true;
+  };
+  switch (t->index) {
+    case 0: {
+      if (auto ok = require_object("Text"); !ok) return Fail(ok.error());
+      Generator::Text g;
+      auto c = body->find("content");
+      if (c == body->end()) return Fail("missing field `content`");
+      TRY_ASSIGN(g.content, text(*c));
+      if (auto s = body->find("style"); s != body->end()) TRY_ASSIGN(g.style, text_style(*s));
+      return Generator{std::move(g)};
+    }
+    case 1: {
+      if (auto ok = require_object("SolidColor"); !ok) return Fail(ok.error());
+      Generator::SolidColor g;
+      auto c = body->find("rgba");
+      if (c == body->end()) return Fail("missing field `rgba`");
+      TRY_ASSIGN(g.rgba, channels<4>(*c));
+      return Generator{g};
+    }
+    case 2: {
+      if (auto ok = require_object("Shape"); !ok) return Fail(ok.error());
+      Generator::Shape g;
+      auto s = body->find("shape");
+      if (s == body->end()) return Fail("missing field `shape`");
+      TRY_ASSIGN(g.shape, plain_enum<Shape>(*s, kShapes));
+      if (auto it = body->find("rgba"); it != body->end()) TRY_ASSIGN(g.rgba, channels<4>(*it));
+      if (auto it = body->find("width"); it != body->end()) TRY_ASSIGN(g.width, f32(*it));
+      if (auto it = body->find("height"); it != body->end()) TRY_ASSIGN(g.height, f32(*it));
+      return Generator{g};
+    }
+    case 3: return Generator{Generator::Sticker{}};
+    case 4: return Generator{Generator::Effect{}};
+    case 5: return Generator{Generator::Filter{}};
+    default: return Generator{Generator::Adjustment{}};
+  }
+}
+
+D<ClipSource> clip_source(const json& j) {
+  static constexpr std::array<std::string_view, 2> names{"Media", "Generated"};
+  static constexpr std::array<std::string_view, 2> kinds{"struct", "newtype"};
+  auto t = tagged_enum(j, names, kinds);
+  if (!t) return Fail(t.error());
+  if (t->index == 1) {
+    Generator g;
+    TRY_ASSIGN(g, generator(*t->body));
+    return ClipSource{std::move(g)};
+  }
+  const json& body = *t->body;
+  if (!body.is_object()) return invalid_type(body, "struct variant ClipSource::Media");
+  auto m = body.find("media");
+  if (m == body.end()) return Fail("missing field `media`");
+  auto s = body.find("source");
+  if (s == body.end()) return Fail("missing field `source`");
+  ClipSource::Media media;
+  std::uint64_t id = 0;
+  TRY_ASSIGN(id, u64(*m));
+  media.media = MediaId{id};
+  TRY_ASSIGN(media.source, time_range(*s));
+  return ClipSource{media};
+}
+
+D<AnimatedTransform> animated_transform(const json& j) {
+  auto f = record<5>(j, "AnimatedTransform",
+                     {{{"position", false}, {"anchor_point", false}, {"scale", false}, {"rotation", false},
+                       {"opacity", false}}});
+  if (!f) return Fail(f.error());
+  const auto& v = *f;
+  AnimatedTransform t;
+  if (v[0]) TRY_ASSIGN(t.position, param<Vec2>(*v[0]));
+  if (v[1]) TRY_ASSIGN(t.anchor_point, param<Vec2>(*v[1]));
+  if (v[2]) TRY_ASSIGN(t.scale, param<float>(*v[2]));
+  if (v[3]) TRY_ASSIGN(t.rotation, param<float>(*v[3]));
+  if (v[4]) TRY_ASSIGN(t.opacity, param<float>(*v[4]));
+  return t;
+}
+
+D<CropRect> crop_rect(const json& j) {
+  auto f = record<4>(j, "CropRect", {{{"x", true}, {"y", true}, {"w", true}, {"h", true}}});
+  if (!f) return Fail(f.error());
+  CropRect c;
+  TRY_ASSIGN(c.x, f32(*(*f)[0]));
+  TRY_ASSIGN(c.y, f32(*(*f)[1]));
+  TRY_ASSIGN(c.w, f32(*(*f)[2]));
+  TRY_ASSIGN(c.h, f32(*(*f)[3]));
+  return c;
+}
+
+D<EffectInstance> effect_instance(const json& j) {
+  auto f = record<2>(j, "EffectInstance", {{{"effect_id", true}, {"params", false}}});
+  if (!f) return Fail(f.error());
+  EffectInstance e;
+  TRY_ASSIGN(e.effect_id, text(*(*f)[0]));
+  if ((*f)[1]) {
+    auto ok = map_entries(*(*f)[1], [&](const json& k, const json& v) -> D<bool> {
+      std::string key;
+      TRY_ASSIGN(key, text(k));
+      Param p;
+      TRY_ASSIGN(p, param<float>(v));
+      e.params.insert_or_assign(std::move(key), std::move(p));
+      return true;
+    });
+    if (!ok) return Fail(ok.error());
+  }
+  return e;
+}
+
+template <class T, class F>
+D<std::vector<T>> list(const json& j, F&& element) {
+  if (!j.is_array()) return invalid_type(j, "a sequence");
+  std::vector<T> out;
+  out.reserve(j.size());
+  for (const json& e : j) {
+    auto v = element(e);
+    if (!v) return Fail(std::move(v.error()));
+    out.push_back(std::move(*v));
+  }
+  return out;
+}
+
+D<Clip> clip(const json& j) {
+  auto f = record<18>(j, "Clip",
+                      {{{"id", true}, {"content", true}, {"timeline", true}, {"link", false}, {"transform", false},
+                        {"speed", false}, {"reversed", false}, {"speed_curve", false}, {"preserve_pitch", false},
+                        {"volume", false}, {"fade_in", false}, {"fade_out", false}, {"denoise", false},
+                        {"crop", false}, {"flip_h", false}, {"flip_v", false}, {"effects", false},
+                        {"beats", false}}});
+  if (!f) return Fail(f.error());
+  const auto& v = *f;
+  Clip c;
+  std::uint64_t id = 0;
+  TRY_ASSIGN(id, u64(*v[0]));
+  c.id = ClipId{id};
+  TRY_ASSIGN(c.content, clip_source(*v[1]));
+  TRY_ASSIGN(c.timeline, time_range(*v[2]));
+  if (v[3] && !v[3]->is_null()) TRY_ASSIGN(c.link, u64(*v[3]));
+  if (v[4]) TRY_ASSIGN(c.transform, animated_transform(*v[4]));
+  if (v[5]) TRY_ASSIGN(c.speed, rational(*v[5]));
+  if (v[6]) TRY_ASSIGN(c.reversed, boolean(*v[6]));
+  if (v[7]) TRY_ASSIGN(c.speed_curve, param<float>(*v[7]));
+  if (v[8]) TRY_ASSIGN(c.preserve_pitch, boolean(*v[8]));
+  if (v[9]) TRY_ASSIGN(c.volume, param<float>(*v[9]));
+  if (v[10]) TRY_ASSIGN(c.fade_in, i64(*v[10]));
+  if (v[11]) TRY_ASSIGN(c.fade_out, i64(*v[11]));
+  if (v[12]) TRY_ASSIGN(c.denoise, boolean(*v[12]));
+  if (v[13]) TRY_ASSIGN(c.crop, crop_rect(*v[13]));
+  if (v[14]) TRY_ASSIGN(c.flip_h, boolean(*v[14]));
+  if (v[15]) TRY_ASSIGN(c.flip_v, boolean(*v[15]));
+  if (v[16]) TRY_ASSIGN(c.effects, list<EffectInstance>(*v[16], effect_instance));
+  if (v[17]) TRY_ASSIGN(c.beats, list<std::int64_t>(*v[17], i64));
+  return c;
+}
+
+// ---- project-level records ----
+
+D<MediaSource> media_source(const json& j) {
+  auto f = record<8>(j, "MediaSource",
+                     {{{"id", true}, {"path", true}, {"width", true}, {"height", true}, {"frame_rate", true},
+                       {"duration", true}, {"has_audio", true}, {"is_image", false}}});
+  if (!f) return Fail(f.error());
+  const auto& v = *f;
+  MediaSource m;
+  std::uint64_t id = 0;
+  TRY_ASSIGN(id, u64(*v[0]));
+  m.id = MediaId{id};
+  std::string path;
+  TRY_ASSIGN(path, text(*v[1]));
+  m.path = std::filesystem::path(std::move(path));
+  TRY_ASSIGN(m.width, u32(*v[2]));
+  TRY_ASSIGN(m.height, u32(*v[3]));
+  TRY_ASSIGN(m.frame_rate, rational(*v[4]));
+  TRY_ASSIGN(m.duration, rational_time(*v[5]));
+  TRY_ASSIGN(m.has_audio, boolean(*v[6]));
+  if (v[7]) TRY_ASSIGN(m.is_image, boolean(*v[7]));
+  return m;
+}
+
+D<Transition> transition(const json& j) {
+  auto f = record<4>(j, "Transition",
+                     {{{"left", true}, {"right", true}, {"transition_id", true}, {"duration", true}}});
+  if (!f) return Fail(f.error());
+  Transition t;
+  std::uint64_t id = 0;
+  TRY_ASSIGN(id, u64(*(*f)[0]));
+  t.left = ClipId{id};
+  TRY_ASSIGN(id, u64(*(*f)[1]));
+  t.right = ClipId{id};
+  TRY_ASSIGN(t.transition_id, text(*(*f)[2]));
+  TRY_ASSIGN(t.duration, i64(*(*f)[3]));
+  return t;
+}
+
+D<Track> track(const json& j) {
+  auto f = record<9>(j, "Track",
+                     {{{"id", true}, {"kind", true}, {"name", true}, {"enabled", true}, {"muted", true},
+                       {"locked", false}, {"duck_source", false}, {"clips", true}, {"transitions", false}}});
+  if (!f) return Fail(f.error());
+  const auto& v = *f;
+  Track t;
+  std::uint64_t id = 0;
+  TRY_ASSIGN(id, u64(*v[0]));
+  t.id = TrackId{id};
+  TRY_ASSIGN(t.kind, plain_enum<TrackKind>(*v[1], kTrackKinds));
+  TRY_ASSIGN(t.name, text(*v[2]));
+  TRY_ASSIGN(t.enabled, boolean(*v[3]));
+  TRY_ASSIGN(t.muted, boolean(*v[4]));
+  if (v[5]) TRY_ASSIGN(t.locked, boolean(*v[5]));
+  if (v[6]) TRY_ASSIGN(t.duck_source, boolean(*v[6]));
+  auto ok = map_entries(*v[7], [&](const json& k, const json& val) -> D<bool> {
+    std::uint64_t cid = 0;
+    TRY_ASSIGN(cid, u64(k));
+    Clip c;
+    TRY_ASSIGN(c, clip(val));
+    t.clips.insert_or_assign(ClipId{cid}, std::move(c));
+    return true;
+  });
+  if (!ok) return Fail(ok.error());
+  if (v[8]) TRY_ASSIGN(t.transitions, list<Transition>(*v[8], transition));
+  return t;
+}
+
+D<Marker> marker(const json& j) {
+  auto f = record<4>(j, "Marker", {{{"id", true}, {"tick", true}, {"name", true}, {"color", true}}});
+  if (!f) return Fail(f.error());
+  Marker m;
+  std::uint64_t id = 0;
+  TRY_ASSIGN(id, u64(*(*f)[0]));
+  m.id = MarkerId{id};
+  TRY_ASSIGN(m.tick, rational_time(*(*f)[1]));
+  TRY_ASSIGN(m.name, text(*(*f)[2]));
+  TRY_ASSIGN(m.color, plain_enum<MarkerColor>(*(*f)[3], kColors));
+  return m;
+}
+
+D<CanvasSettings> canvas(const json& j) {
+  auto f = record<2>(j, "CanvasSettings", {{{"aspect", false}, {"background", false}}});
+  if (!f) return Fail(f.error());
+  CanvasSettings c;
+  if ((*f)[0]) TRY_ASSIGN(c.aspect, plain_enum<CanvasAspect>(*(*f)[0], kAspects));
+  if ((*f)[1]) TRY_ASSIGN(c.background, channels<3>(*(*f)[1]));
+  return c;
+}
+
+D<Timeline> timeline(const json& j) {
+  auto f = record<6>(j, "Timeline",
+                     {{{"frame_rate", true}, {"tracks", true}, {"order", true}, {"clip_index", true},
+                       {"markers", false}, {"canvas", false}}});
+  if (!f) return Fail(f.error());
+  const auto& v = *f;
+  Timeline t;
+  TRY_ASSIGN(t.frame_rate, rational(*v[0]));
+  auto ok = map_entries(*v[1], [&](const json& k, const json& val) -> D<bool> {
+    std::uint64_t id = 0;
+    TRY_ASSIGN(id, u64(k));
+    Track tr;
+    TRY_ASSIGN(tr, track(val));
+    t.tracks.insert_or_assign(TrackId{id}, std::move(tr));
+    return true;
+  });
+  if (!ok) return Fail(ok.error());
+  TRY_ASSIGN(t.order, list<TrackId>(*v[2], [](const json& e) -> D<TrackId> {
+               auto id = u64(e);
+               if (!id) return Fail(id.error());
+               return TrackId{*id};
+             }));
+  ok = map_entries(*v[3], [&](const json& k, const json& val) -> D<bool> {
+    std::uint64_t cid = 0;
+    std::uint64_t tid = 0;
+    TRY_ASSIGN(cid, u64(k));
+    TRY_ASSIGN(tid, u64(val));
+    t.clip_index.insert_or_assign(ClipId{cid}, TrackId{tid});
+    return true;
+  });
+  if (!ok) return Fail(ok.error());
+  if (v[4]) TRY_ASSIGN(t.markers, list<Marker>(*v[4], marker));
+  if (v[5]) TRY_ASSIGN(t.canvas, canvas(*v[5]));
+  return t;
+}
+
+D<ProjectMetadata> metadata(const json& j) {
+  auto f = record<2>(j, "ProjectMetadata", {{{"description", false}, {"author", false}}});
+  if (!f) return Fail(f.error());
+  ProjectMetadata m;
+  if ((*f)[0]) TRY_ASSIGN(m.description, text(*(*f)[0]));
+  if ((*f)[1] && !(*f)[1]->is_null()) TRY_ASSIGN(m.author, text(*(*f)[1]));
+  return m;
+}
+
+D<ProjectSchema> schema_record(const json& j) {
+  auto f = record<3>(j, "ProjectSchema", {{{"version", true}, {"kind", true}, {"extensions", false}}});
+  if (!f) return Fail(f.error());
+  ProjectSchema s;
+  TRY_ASSIGN(s.version, u32(*(*f)[0]));
+  TRY_ASSIGN(s.kind, text(*(*f)[1]));
+  if ((*f)[2]) TRY_ASSIGN(s.extensions, list<std::string>(*(*f)[2], text));
+  return s;
+}
+
+}  // namespace
+
+std::expected<ProjectSchema, std::string> decode_schema(const json& j) {
+  if (j.is_object() || j.is_array()) return schema_record(j);
+  if (j.is_number_integer()) {
+    if (auto v = u32(j)) return ProjectSchema{*v, kProjectKind, {}};
+  }
+  return Fail("data did not match any variant of untagged enum Repr");
+}
+
+std::expected<Project, std::string> decode_project(const json& j) {
+  if (j.is_object() && j.contains("schema") && j.contains("schema_version")) {
+    return Fail("duplicate field `schema`");
+  }
+  std::array<const json*, 6> v{};
+  if (j.is_object() && !j.contains("schema") && j.contains("schema_version")) {
+    // "schema_version" is the other name of the "schema" member.
+    auto f = record<6>(j, "Project",
+                       {{{"schema_version", true}, {"id", true}, {"name", true}, {"metadata", true}, {"media", true},
+                         {"timeline", true}}});
+    if (!f) return Fail(f.error());
+    v = *f;
+  } else {
+    auto f = record<6>(j, "Project",
+                       {{{"schema", true}, {"id", true}, {"name", true}, {"metadata", true}, {"media", true},
+                         {"timeline", true}}});
+    if (!f) return Fail(f.error());
+    v = *f;
+  }
+  Project p;
+  TRY_ASSIGN(p.schema, decode_schema(*v[0]));
+  TRY_ASSIGN(p.id, u64(*v[1]));
+  TRY_ASSIGN(p.name, text(*v[2]));
+  TRY_ASSIGN(p.metadata, metadata(*v[3]));
+  auto ok = map_entries(*v[4], [&](const json& k, const json& val) -> D<bool> {
+    std::uint64_t id = 0;
+    TRY_ASSIGN(id, u64(k));
+    MediaSource m;
+    TRY_ASSIGN(m, media_source(val));
+    p.media_pool.insert_or_assign(MediaId{id}, std::move(m));
+    return true;
+  });
+  if (!ok) return Fail(ok.error());
+  TRY_ASSIGN(p.timeline, timeline(*v[5]));
+  return p;
+}
+
+}  // namespace tarvane::models::detail

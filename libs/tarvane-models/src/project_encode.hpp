@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "tarvane/models/project.hpp"
+
+namespace tarvane::models::detail {
+
+enum class EncodeFailure { None, PathNotUtf8, NonFinite };
+
+// Appends the document (without the final newline) to `out`.
+// `schema` is written in place of the project's own.
+EncodeFailure encode_project(const Project& project, const ProjectSchema& schema, std::string& out);
+
+bool is_valid_utf8(std::string_view s);
+
+}  // namespace tarvane::models::detail

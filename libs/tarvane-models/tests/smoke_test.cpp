@@ -1,5 +1,0 @@
-#include <gtest/gtest.h>
-
-#include "tarvane/models/models.hpp"
-
-TEST(Smoke, Builds) { SUCCEED(); }
