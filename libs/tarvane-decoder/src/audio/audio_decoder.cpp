@@ -90,6 +90,9 @@ struct AudioDecoder::State {
       if (r >= 0) {
         normalise_frame_layout(*frame, *decoder);
         if (!position) {
+          // A timestamp before 0 (codec priming that the demuxer no longer
+          // marks for skipping after a seek) stays negative, so skipping
+          // forward drops it instead of counting it as frame 0.
           std::int64_t ts = frame->best_effort_timestamp;
           if (ts == AV_NOPTS_VALUE) ts = frame->pts;
           if (ts == AV_NOPTS_VALUE) ts = 0;
@@ -266,9 +269,15 @@ std::expected<void, DecoderError> AudioDecoder::seek(std::int64_t target) {
     if (*done) return {};
   }
 
+  // 0.2 s early so skipping forward lands exactly. Near the start the point
+  // may lie before 0: codecs with priming (AAC) then still get the packet
+  // before the first audible one, without which the first frame decodes
+  // wrong. A demuxer that refuses a negative point is asked for 0.
   const __int128 us128 = static_cast<__int128>(target) * 1'000'000 / s.output_rate - 200'000;
-  const std::int64_t us = static_cast<std::int64_t>(std::clamp<__int128>(us128, 0, INT64_MAX));
-  if (int r = avformat_seek_file(s.input.format.get(), -1, INT64_MIN, us, us, 0); r < 0) {
+  const std::int64_t us = static_cast<std::int64_t>(std::min<__int128>(us128, INT64_MAX));
+  int r = avformat_seek_file(s.input.format.get(), -1, INT64_MIN, us, us, 0);
+  if (r < 0 && us < 0) r = avformat_seek_file(s.input.format.get(), -1, INT64_MIN, 0, 0, 0);
+  if (r < 0) {
     support::logger(kLogTarget)
         ->debug("audio seek failed; decoding from current position target={} us={}", target, us);
   }

@@ -84,7 +84,9 @@ void normalise_frame_layout(AVFrame& frame, const AVCodecContext& decoder) {
 std::int64_t scale_clamped(std::int64_t value, std::int64_t mul, std::int64_t div) {
   if (div <= 0) div = 1;
   const __int128 v = static_cast<__int128>(value) * static_cast<__int128>(mul) / div;
-  if (v < 0) return 0;
+  if (v < static_cast<__int128>(std::numeric_limits<std::int64_t>::min())) {
+    return std::numeric_limits<std::int64_t>::min();
+  }
   if (v > static_cast<__int128>(std::numeric_limits<std::int64_t>::max())) {
     return std::numeric_limits<std::int64_t>::max();
   }

@@ -62,7 +62,8 @@ struct AudioInput {
 // when the frame carries none, or one with an unspecified order.
 void normalise_frame_layout(AVFrame& frame, const AVCodecContext& decoder);
 
-// `value` x `mul` / `div` in 128-bit arithmetic, truncated, clamped to [0, INT64_MAX].
+// `value` x `mul` / `div` in 128-bit arithmetic, truncated toward zero and
+// saturated to the signed 64-bit range (negative results are kept).
 [[nodiscard]] std::int64_t scale_clamped(std::int64_t value, std::int64_t mul, std::int64_t div);
 
 // Text of an FFmpeg error code, for log fields.

@@ -1,0 +1,163 @@
+#include "tarvane/decoder/audio/audio_decoder.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "audio/audio_fixtures.hpp"
+#include "tarvane/support/log.hpp"
+
+namespace tarvane::decoder::audio {
+namespace {
+
+using testing::TempDir;
+
+// A chirp has a different waveform at every position, so a read that starts
+// one frame off shows up as a large difference.
+const std::string kChirp = "aevalsrc=0.5*sin(2*PI*(150+120*t)*t)|0.4*sin(2*PI*(260+90*t)*t):s=44100:d=4";
+
+class AudioDecoderTest : public ::testing::Test {
+ public:
+  static void SetUpTestSuite() {
+    dir_ = std::make_unique<TempDir>();
+    testing::make_with_ffmpeg({"-f", "lavfi", "-i", kChirp, "-c:a", "pcm_s16le"}, wav());
+    testing::make_with_ffmpeg({"-f", "lavfi", "-i", kChirp, "-c:a", "libmp3lame", "-b:a", "256k"}, mp3());
+    testing::make_with_ffmpeg({"-f", "lavfi", "-i", kChirp, "-c:a", "aac", "-b:a", "256k"}, m4a());
+    testing::make_with_ffmpeg({"-f", "lavfi", "-i", "sine=frequency=300:sample_rate=22050:duration=1", "-ac",
+                               "1", "-c:a", "pcm_s16le"},
+                              mono22k());
+    testing::make_with_ffmpeg({"-f", "lavfi", "-i", "testsrc=size=64x64:rate=10:duration=1", "-c:v", "mpeg4"},
+                              silent_video());
+  }
+  static void TearDownTestSuite() { dir_.reset(); }
+
+  static std::filesystem::path wav() { return dir_->file("chirp.wav"); }
+  static std::filesystem::path mp3() { return dir_->file("chirp.mp3"); }
+  static std::filesystem::path m4a() { return dir_->file("chirp.m4a"); }
+  static std::filesystem::path mono22k() { return dir_->file("mono22k.wav"); }
+  static std::filesystem::path silent_video() { return dir_->file("silent.mp4"); }
+
+  static std::unique_ptr<TempDir> dir_;
+};
+
+std::unique_ptr<TempDir> AudioDecoderTest::dir_;
+
+TEST_F(AudioDecoderTest, RefusesWhatItCannotDecode) {
+  auto zero = AudioDecoder::open(wav(), 0);
+  ASSERT_FALSE(zero);
+  EXPECT_EQ(zero.error().message(), "unsupported: zero output sample rate");
+
+  auto video = AudioDecoder::open(silent_video(), 48000);
+  ASSERT_FALSE(video);
+  EXPECT_EQ(video.error().message(), "unsupported: no audio stream found");
+
+  auto missing = AudioDecoder::open(dir_->file("missing.wav"), 48000);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().kind, DecoderError::Kind::Open);
+}
+
+TEST_F(AudioDecoderTest, MonoSourceBecomesEqualStereoAtTheOutputRate) {
+  const auto all = testing::decode_all(mono22k(), 48000);
+  const std::size_t frames = all.size() / 2;
+  EXPECT_NEAR(static_cast<double>(frames), 48000.0, 64.0);
+  for (std::size_t i = 0; i < frames; ++i) ASSERT_EQ(all[i * 2], all[i * 2 + 1]) << i;
+  EXPECT_NEAR(testing::zero_crossing_frequency(all, 0, 48000), 300.0, 1.0);
+}
+
+TEST_F(AudioDecoderTest, ReadsOnlyWholeFrames) {
+  auto decoder = AudioDecoder::open(wav(), 44100);
+  ASSERT_TRUE(decoder);
+  std::vector<float> one(1, -7.0f);
+  auto none = decoder->read(one);
+  ASSERT_TRUE(none);
+  EXPECT_EQ(*none, 0u);
+  EXPECT_EQ(one[0], -7.0f);
+  std::vector<float> seven(7, -7.0f);
+  auto three = decoder->read(seven);
+  ASSERT_TRUE(three);
+  EXPECT_EQ(*three, 3u);
+  EXPECT_EQ(seven[6], -7.0f);
+  EXPECT_EQ(decoder->position(), std::optional<std::int64_t>(3));
+}
+
+struct SeekCase {
+  const char* name;
+  std::filesystem::path (*file)();
+  float tolerance;  // lossy codecs decode slightly differently after a jump
+};
+
+class AudioDecoderSeekTest : public AudioDecoderTest, public ::testing::WithParamInterface<SeekCase> {};
+
+TEST_P(AudioDecoderSeekTest, NextReadStartsExactlyAtTheTarget) {
+  const SeekCase& c = GetParam();
+  const auto reference = testing::decode_all(c.file(), 44100);
+  const auto total = static_cast<std::int64_t>(reference.size() / 2);
+  ASSERT_GT(total, 150000);
+
+  auto decoder = AudioDecoder::open(c.file(), 44100);
+  ASSERT_TRUE(decoder);
+  // Short forward skip, long forward jump, backward jump, back to the start.
+  for (std::int64_t target : {std::int64_t{1000}, std::int64_t{30000}, std::int64_t{130017},
+                              std::int64_t{61234}, std::int64_t{70000}, std::int64_t{0}}) {
+    ASSERT_TRUE(decoder->seek(target)) << target;
+    EXPECT_EQ(decoder->position(), std::optional<std::int64_t>(target));
+    std::vector<float> got(4096 * 2);
+    auto n = decoder->read(got);
+    ASSERT_TRUE(n);
+    ASSERT_EQ(*n, 4096u);
+    float worst = 0.0f;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      worst = std::max(worst, std::fabs(got[i] - reference[static_cast<std::size_t>(target) * 2 + i]));
+    }
+    EXPECT_LE(worst, c.tolerance) << c.name << " target " << target;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, AudioDecoderSeekTest,
+                         ::testing::Values(SeekCase{"wav", &AudioDecoderTest::wav, 0.0f},
+                                           SeekCase{"mp3", &AudioDecoderTest::mp3, 2e-3f},
+                                           SeekCase{"m4a", &AudioDecoderTest::m4a, 2e-3f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AudioDecoderTest, ShortSkipsDecodeForwardAndLongJumpsUseTheMp3Index) {
+  support::LogCapture logs;
+  auto decoder = AudioDecoder::open(mp3(), 44100);
+  ASSERT_TRUE(decoder);
+  std::vector<float> frame(2);
+  ASSERT_TRUE(decoder->read(frame));  // the position is known from here on
+  ASSERT_TRUE(decoder->seek(1 + 48000));
+  EXPECT_FALSE(logs.contains("built mp3 seek index"));
+  ASSERT_TRUE(decoder->seek(1 + 48000 + 48001));
+  EXPECT_TRUE(logs.contains("built mp3 seek index", "tarvane_decoder::audio::mp3_index"));
+  EXPECT_EQ(decoder->position(), std::optional<std::int64_t>(96002));
+}
+
+TEST_F(AudioDecoderTest, SeekPastTheEndReadsNothing) {
+  auto decoder = AudioDecoder::open(wav(), 44100);
+  ASSERT_TRUE(decoder);
+  ASSERT_TRUE(decoder->seek(10'000'000));
+  std::vector<float> buf(256);
+  auto n = decoder->read(buf);
+  ASSERT_TRUE(n);
+  EXPECT_EQ(*n, 0u);
+  auto again = decoder->read(buf);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(*again, 0u);
+}
+
+TEST_F(AudioDecoderTest, Mp3IndexListsEveryFrameOnce) {
+  auto index = build_mp3_index(mp3());
+  ASSERT_TRUE(index);
+  ASSERT_GT(index->entries.size(), 100u);
+  for (std::size_t i = 1; i < index->entries.size(); ++i) {
+    EXPECT_LT(index->entries[i - 1].pts, index->entries[i].pts);
+  }
+  auto aac = build_mp3_index(m4a());
+  ASSERT_FALSE(aac);
+  EXPECT_EQ(aac.error().message(), "unsupported: stream is not MP3");
+}
+
+}  // namespace
+}  // namespace tarvane::decoder::audio
