@@ -39,11 +39,12 @@ class GpuTest : public ::testing::Test {
     gpu_ = shared_gpu();
     ASSERT_NE(gpu_, nullptr) << "no Vulkan device";
     ASSERT_TRUE(gpu_->context.validation_enabled());
-    messages_before_ = gpu_->context.validation_messages();
   }
+  // Counts every message since the shared device was made, its creation and
+  // the compositor's pipelines included.
   void TearDown() override {
     if (gpu_ != nullptr) {
-      EXPECT_EQ(gpu_->context.validation_messages(), messages_before_)
+      EXPECT_EQ(gpu_->context.validation_messages(), 0U)
           << "the validation layer reported messages (see the log)";
     }
   }
@@ -55,7 +56,6 @@ class GpuTest : public ::testing::Test {
   }
 
   SharedGpu* gpu_ = nullptr;
-  std::uint64_t messages_before_ = 0;
 };
 
 using Pixel = std::array<int, 4>;

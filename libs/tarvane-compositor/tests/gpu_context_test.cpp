@@ -1,0 +1,34 @@
+#include "gpu_fixture.hpp"
+
+namespace tarvane::compositor::testing {
+namespace {
+
+using Context = GpuTest;
+
+TEST_F(Context, DescribesTheChosenDevice) {
+  const gpu::GpuContext& ctx = gpu_->context;
+  EXPECT_FALSE(ctx.adapter().name.empty());
+  EXPECT_EQ(ctx.max_texture_dimension_2d(), 8192U);
+}
+
+TEST_F(Context, ContextsComeAndGoIndependently) {
+  // Two export-style jobs one after the other, each with its own device and
+  // compositor; the shared context keeps working throughout.
+  for (int job = 0; job < 2; ++job) {
+    auto ctx = gpu::init(gpu::InitOptions{.validation = true});
+    ASSERT_TRUE(ctx.has_value()) << ctx.error().message();
+    auto comp = Compositor::create(*ctx);
+    ASSERT_TRUE(comp.has_value()) << comp.error().message();
+    auto planes = comp->composite_yuv(*ctx, {4, 2, {0, 0, 0}}, {});
+    ASSERT_TRUE(planes.has_value());
+    EXPECT_EQ(planes->y, std::vector<std::uint8_t>(8, 16));
+    // A compositor refuses frames of another context.
+    auto wrong = comp->composite_rgba(gpu_->context, {4, 2, {0, 0, 0}}, {});
+    EXPECT_FALSE(wrong.has_value());
+    EXPECT_EQ(ctx->validation_messages(), 0U);
+  }
+  EXPECT_EQ(render({2, 2, {9, 9, 9}}, {}).bytes[0], 9);
+}
+
+}  // namespace
+}  // namespace tarvane::compositor::testing

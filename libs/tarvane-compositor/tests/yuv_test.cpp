@@ -1,0 +1,138 @@
+// YUV layers in both ranges and the RGBA-to-YUV export conversion.
+#include "gpu_fixture.hpp"
+
+namespace tarvane::compositor::testing {
+namespace {
+
+using Yuv = GpuTest;
+
+// A constant YUV frame whose rows carry padding filled with junk.
+Layer yuv_layer(std::uint32_t w, std::uint32_t h, std::uint8_t y, std::uint8_t u, std::uint8_t v,
+                bool full_range, std::uint32_t pad = 3) {
+  Yuv420p f;
+  f.width = w;
+  f.height = h;
+  f.y_stride = w + pad;
+  f.u_stride = w / 2 + pad;
+  f.v_stride = w / 2 + pad;
+  f.y.assign(static_cast<std::size_t>(f.y_stride) * h, 0xEE);
+  f.u.assign(static_cast<std::size_t>(f.u_stride) * (h / 2), 0x11);
+  f.v.assign(static_cast<std::size_t>(f.v_stride) * (h / 2), 0x99);
+  for (std::uint32_t r = 0; r < h; ++r) std::fill_n(f.y.begin() + r * f.y_stride, w, y);
+  for (std::uint32_t r = 0; r < h / 2; ++r) {
+    std::fill_n(f.u.begin() + r * f.u_stride, w / 2, u);
+    std::fill_n(f.v.begin() + r * f.v_stride, w / 2, v);
+  }
+  f.full_range = full_range;
+  Layer layer;
+  layer.content = std::move(f);
+  layer.placement = {{w / 2.0F, h / 2.0F}, {static_cast<float>(w), static_cast<float>(h)}, 0.0F,
+                     1.0F};
+  return layer;
+}
+
+TEST_F(Yuv, LayersConvertInBothRanges) {
+  struct Case {
+    std::uint8_t y, u, v;
+    bool full_range;
+    Pixel want;
+  };
+  const std::vector<Case> cases{
+      {16, 128, 128, false, {0, 0, 0, 255}},
+      {235, 128, 128, false, {255, 255, 255, 255}},
+      {16, 128, 128, true, {16, 16, 16, 255}},
+      {235, 128, 128, true, {235, 235, 235, 255}},
+      // Limited range red: (298·65 + 409·112 + 128) / 256 etc., clamped.
+      {81, 90, 240, false, {255, 0, 0, 255}},
+      // Full range: R = y + 1.402 v, G = y − 0.344136 u − 0.714136 v, B = y + 1.772 u.
+      {100, 140, 110, true, {75, 109, 121, 255}},
+  };
+  for (const Case& c : cases) {
+    const RgbaFrame f = render({8, 4, {1, 2, 3}}, {yuv_layer(8, 4, c.y, c.u, c.v, c.full_range)});
+    EXPECT_LE(max_diff(pixel(f, 2, 1), c.want), 1)
+        << int(c.y) << "/" << int(c.u) << "/" << int(c.v) << " full " << c.full_range;
+  }
+}
+
+TEST_F(Yuv, ShortPlanesAreRefused) {
+  Layer layer = yuv_layer(8, 4, 16, 128, 128, false, 0);
+  std::get<Yuv420p>(layer.content).v.pop_back();
+  auto frame = gpu_->compositor.composite_rgba(gpu_->context, {8, 4, {0, 0, 0}},
+                                               std::vector<Layer>{layer});
+  ASSERT_FALSE(frame.has_value());
+  EXPECT_EQ(frame.error().message(), "YUV v plane too short: got 7 bytes, expected at least 8");
+}
+
+Yuv420Planes to_yuv(GpuTest& test, SharedGpu* gpu, const CanvasSpec& canvas,
+                    const std::vector<Layer>& layers) {
+  (void)test;
+  auto planes = gpu->compositor.composite_yuv(gpu->context, canvas, layers);
+  EXPECT_TRUE(planes.has_value()) << (planes ? "" : planes.error().message());
+  return planes ? std::move(*planes) : Yuv420Planes{};
+}
+
+TEST_F(Yuv, CanvasConvertsToLimitedRangePlanes) {
+  struct Case {
+    std::array<std::uint8_t, 3> bg;
+    int y_min, y_max, u, v;
+  };
+  // Red is 82 on the integer route; the float route truncates 81.7.
+  for (const Case& c : {Case{{0, 0, 0}, 16, 16, 128, 128}, Case{{255, 255, 255}, 235, 235, 128, 128},
+                        Case{{255, 0, 0}, 81, 82, 90, 240}}) {
+    const Yuv420Planes p = to_yuv(*this, gpu_, {4, 2, c.bg}, {});
+    ASSERT_EQ(p.y.size(), 8U);
+    ASSERT_EQ(p.u.size(), 2U);
+    ASSERT_EQ(p.v.size(), 2U);
+    for (std::uint8_t y : p.y) {
+      EXPECT_GE(y, c.y_min);
+      EXPECT_LE(y, c.y_max);
+    }
+    EXPECT_EQ(p.u[1], c.u);
+    EXPECT_EQ(p.v[1], c.v);
+  }
+}
+
+TEST_F(Yuv, ChromaAveragesEachBlockAndMatchesTheCpuRoute) {
+  const std::vector<std::uint8_t> block{255, 0, 0, 255, 0, 255, 0, 255,
+                                        0, 0, 255, 255, 40, 80, 120, 255};
+  const Yuv420Planes p = to_yuv(*this, gpu_, {2, 2, {0, 0, 0}}, {image_layer(2, 2, block)});
+  const double r = (255 + 40) / 4.0, g = (255 + 80) / 4.0, b = (255 + 120) / 4.0;
+  ASSERT_EQ(p.u.size(), 1U);
+  EXPECT_EQ(p.u[0], static_cast<int>((-38 * r - 74 * g + 112 * b + 128) / 256 + 128));
+  EXPECT_EQ(p.v[0], static_cast<int>((112 * r - 94 * g - 18 * b + 128) / 256 + 128));
+
+  const auto px = pattern(24, 16, 61);
+  const Yuv420Planes gpu_planes = to_yuv(*this, gpu_, {24, 16, {0, 0, 0}}, {image_layer(24, 16, px)});
+  const Yuv420Planes cpu_planes = legacy_rgba_to_yuv420p(px, 24, 16);
+  ASSERT_EQ(gpu_planes.y.size(), cpu_planes.y.size());
+  ASSERT_EQ(gpu_planes.u.size(), cpu_planes.u.size());
+  for (auto [a, b] : {std::pair{&gpu_planes.y, &cpu_planes.y}, std::pair{&gpu_planes.u, &cpu_planes.u},
+                      std::pair{&gpu_planes.v, &cpu_planes.v}}) {
+    for (std::size_t i = 0; i < a->size(); ++i) {
+      ASSERT_LE(std::abs(int((*a)[i]) - int((*b)[i])), 1) << i;
+    }
+  }
+}
+
+TEST_F(Yuv, OddCanvasStaysInsideThePlanes) {
+  const Yuv420Planes p = to_yuv(*this, gpu_, {5, 3, {255, 255, 255}}, {});
+  EXPECT_EQ(p.y, std::vector<std::uint8_t>(15, 235));
+  EXPECT_EQ(p.u, std::vector<std::uint8_t>(2, 128));
+  EXPECT_EQ(p.v, std::vector<std::uint8_t>(2, 128));
+  const Yuv420Planes thin = to_yuv(*this, gpu_, {1, 1, {0, 0, 0}}, {});
+  EXPECT_EQ(thin.y, std::vector<std::uint8_t>{16});
+  EXPECT_TRUE(thin.u.empty());
+}
+
+TEST_F(Yuv, VideoLayerWithEffectsThroughTheExportRoute) {
+  Layer video = yuv_layer(16, 8, 235, 128, 128, false);
+  video.effects.push_back({"gaussian_blur", {2.0F}});
+  const Yuv420Planes p = to_yuv(*this, gpu_, {16, 8, {0, 0, 0}}, {video});
+  for (std::uint8_t y : p.y) {
+    EXPECT_GE(y, 234);
+    EXPECT_LE(y, 235);
+  }
+}
+
+}  // namespace
+}  // namespace tarvane::compositor::testing
