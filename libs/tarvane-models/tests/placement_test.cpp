@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include "test_support.hpp"
+
+namespace tarvane::models {
+namespace {
+
+using namespace test;
+
+TEST(AddClip, LengthAndBounds) {
+  Fixture f(1000, {48, 1});
+  auto id = f.project.add_clip(f.video, f.media, range_at(0, 48, {48, 1}), at24(0));
+  ASSERT_TRUE(id);
+  EXPECT_EQ(f.clip(*id).timeline, range24(0, 24));
+  EXPECT_EQ(f.clip(*id).speed, (Rational{1, 1}));
+
+  Fixture still(5000, {1000, 1}, true);
+  auto s = still.project.add_clip(still.video, still.media, range_at(0, 1, {1000, 1}), at24(0));
+  ASSERT_TRUE(s);
+  EXPECT_EQ(still.clip(*s).timeline.duration.value, 1);
+  EXPECT_TRUE(still.project.add_clip(still.video, still.media, range_at(10000, 100, {1000, 1}), at24(10)));
+}
+
+TEST(AddClip, Refusals) {
+  Fixture f(100);
+  const TrackId text = f.add_track(TrackKind::Text);
+  struct Case {
+    TrackId track;
+    MediaId media;
+    TimeRange source;
+    RationalTime start;
+    std::string error;
+  };
+  const Case cases[] = {
+      {f.video, MediaId{999999}, range24(0, 10), at24(0), "unknown media: MediaId#999999"},
+      {f.video, f.media, range_at(0, 10, {25, 1}), at24(0),
+       "rate mismatch: expected Rational { num: 24, den: 1 }, got Rational { num: 25, den: 1 }"},
+      {f.video, f.media, range24(0, 10), {0, {30, 1}},
+       "rate mismatch: expected Rational { num: 24, den: 1 }, got Rational { num: 30, den: 1 }"},
+      {f.video, f.media, range24(0, 0), at24(0), ModelError::invalid_time_range().message()},
+      {f.video, f.media, range24(-1, 10), at24(0), "source range is outside the media bounds"},
+      {f.video, f.media, range24(1, 100), at24(0), "source range is outside the media bounds"},
+      {text, f.media, range24(0, 10), at24(0), fmt::format("track {} (Text) cannot hold this clip", text)},
+      {TrackId{999999}, f.media, range24(0, 10), at24(0), "unknown track: TrackId#999999"},
+  };
+  for (const Case& c : cases) {
+    auto r = f.project.add_clip(c.track, c.media, c.source, c.start);
+    ASSERT_FALSE(r) << c.error;
+    EXPECT_EQ(r.error().message(), c.error);
+  }
+  EXPECT_TRUE(f.project.add_clip(f.video, f.media, range24(0, 100), at24(0)));
+  EXPECT_TRUE(f.project.add_clip(f.video, f.media, range24(0, 10), at24(100)));
+  EXPECT_EQ(f.project.add_clip(f.video, f.media, range24(0, 10), at24(99)).error().message(),
+            fmt::format("clip overlaps an existing clip on {}", f.video));
+  auto solid = f.project.add_generated(f.video, Generator::SolidColor{}, range24(500, 5));
+  EXPECT_EQ(solid.error().message(), fmt::format("track {} (Video) cannot hold this clip", f.video));
+}
+
+TEST(SplitClip, MediaSourcesAndFields) {
+  Fixture f(1000);
+  const ClipId c = f.add(f.video, 0, 100, 0);
+  Clip& clip = *f.project.clip_mut(c);
+  clip.fade_in = 5;
+  clip.fade_out = 8;
+  clip.link = 3;
+  auto right = f.project.split_clip(c, at24(30));
+  ASSERT_TRUE(right);
+  EXPECT_EQ(f.clip(c).timeline, range24(0, 30));
+  EXPECT_EQ(f.clip(c).content.media()->source, range24(0, 30));
+  EXPECT_EQ(f.clip(c).fade_in, 5);
+  EXPECT_EQ(f.clip(c).fade_out, 0);
+  EXPECT_EQ(f.clip(*right).timeline, range24(30, 70));
+  EXPECT_EQ(f.clip(*right).content.media()->source, range24(30, 70));
+  EXPECT_EQ(f.clip(*right).fade_in, 0);
+  EXPECT_EQ(f.clip(*right).fade_out, 8);
+  EXPECT_FALSE(f.clip(*right).link);
+  EXPECT_EQ(f.project.timeline.track_of_clip(*right), f.video);
+
+  const ClipId r = f.add(f.video, 0, 100, 200);
+  f.project.clip_mut(r)->reversed = true;
+  auto rr = f.project.split_clip(r, at24(230));
+  ASSERT_TRUE(rr);
+  EXPECT_EQ(f.clip(r).content.media()->source, range24(70, 30));
+  EXPECT_EQ(f.clip(*rr).content.media()->source, range24(0, 70));
+
+  // Speed 2/1: timeline [400, 450) with source [0, 100), cut at +10 gives J = 20.
+  const ClipId s = f.add(f.video, 0, 100, 400);
+  ASSERT_TRUE(f.project.set_clip_speed(s, {2, 1}, false));
+  auto sr = f.project.split_clip(s, at24(410));
+  ASSERT_TRUE(sr);
+  EXPECT_EQ(f.clip(s).content.media()->source, range24(0, 20));
+  EXPECT_EQ(f.clip(*sr).content.media()->source, range24(20, 80));
+}
+
+TEST(SplitClip, Refusals) {
+  Fixture f(1000);
+  const ClipId c = f.add(f.video, 0, 100, 0);
+  EXPECT_EQ(f.project.split_clip(c, at24(0)).error().kind, ModelErrorKind::InvalidTimeRange);
+  EXPECT_EQ(f.project.split_clip(c, at24(100)).error().kind, ModelErrorKind::InvalidTimeRange);
+  EXPECT_EQ(f.project.split_clip(ClipId{999999}, at24(5)).error().kind, ModelErrorKind::UnknownClip);
+  const ClipId one = f.add(f.video, 0, 1, 200);
+  f.project.clip_mut(one)->timeline.duration.value = 10;  // a one-tick source shown longer
+  EXPECT_EQ(f.project.split_clip(one, at24(205)).error().kind, ModelErrorKind::InvalidTimeRange);
+  // A zero speed read from a file counts as 1/1.
+  f.project.clip_mut(c)->speed = {0, 0};
+  auto right = f.project.split_clip(c, at24(40));
+  ASSERT_TRUE(right);
+  EXPECT_EQ(f.clip(c).content.media()->source, range24(0, 40));
+}
+
+TEST(SplitClip, GeneratedClip) {
+  Fixture f;
+  const TrackId text = f.add_track(TrackKind::Text);
+  auto g = f.project.add_generated(text, Generator::Text{"t", {}}, range24(0, 100));
+  ASSERT_TRUE(g);
+  f.project.clip_mut(*g)->fade_out = 8;
+  auto right = f.project.split_clip(*g, at24(50));
+  ASSERT_TRUE(right);
+  EXPECT_EQ(f.clip(*g).fade_out, 0);
+  EXPECT_EQ(f.clip(*right).fade_out, 0);
+  EXPECT_EQ(f.clip(*right).content, f.clip(*g).content);
+}
+
+TEST(TrimClip, SourceFollowsTheEdges) {
+  struct Case {
+    TimeRange to;
+    std::optional<TimeRange> source;  // none: SourceOutOfBounds
+    bool image;
+  };
+  const Case cases[] = {
+      {range24(120, 80), range24(70, 80), false},
+      {range24(80, 120), range24(30, 120), false},
+      {range24(0, 200), std::nullopt, false},
+      {range24(0, 200), range24(0, 200), true},
+  };
+  for (const Case& c : cases) {
+    Fixture f(1000, {24, 1}, c.image);
+    const ClipId id = f.add(f.video, 50, 100, 100);
+    auto r = f.project.trim_clip(id, c.to);
+    if (c.source) {
+      ASSERT_TRUE(r) << r.error().message();
+      EXPECT_EQ(f.clip(id).content.media()->source, *c.source);
+      EXPECT_EQ(f.clip(id).timeline, c.to);
+    } else {
+      ASSERT_FALSE(r);
+      EXPECT_EQ(r.error().kind, ModelErrorKind::SourceOutOfBounds);
+      EXPECT_EQ(f.clip(id).timeline, range24(100, 100));
+    }
+  }
+  Fixture f;
+  const ClipId id = f.add(f.video, 0, 10, 0);
+  f.add(f.video, 0, 10, 10);
+  EXPECT_EQ(f.project.trim_clip(id, range24(0, 11)).error().kind, ModelErrorKind::Overlap);
+  EXPECT_EQ(f.project.trim_clip(id, range24(0, 0)).error().kind, ModelErrorKind::InvalidTimeRange);
+}
+
+TEST(MoveClip, SameAndOtherTrack) {
+  Fixture f;
+  const ClipId a = f.add(f.video, 0, 10, 0);
+  EXPECT_EQ(f.project.move_clip(a, f.video, at24(-1)).error().kind, ModelErrorKind::InvalidTimeRange);
+  ASSERT_TRUE(f.project.move_clip(a, f.video, at24(5)));  // overlaps only its own old range
+  EXPECT_EQ(f.clip(a).timeline, range24(5, 10));
+  const TrackId v2 = f.add_track(TrackKind::Video);
+  ASSERT_TRUE(f.project.move_clip(a, v2, at24(0)));
+  EXPECT_EQ(f.project.timeline.track_of_clip(a), v2);
+  EXPECT_TRUE(f.project.timeline.track(f.video)->clips.empty());
+  const TrackId text = f.add_track(TrackKind::Text);
+  EXPECT_EQ(f.project.move_clip(a, text, at24(0)).error().kind, ModelErrorKind::TrackCannotHold);
+  const ClipId b = f.add(f.video, 0, 10, 0);
+  EXPECT_EQ(f.project.move_clip(b, v2, at24(9)).error().kind, ModelErrorKind::Overlap);
+  EXPECT_EQ(f.project.move_clip(b, TrackId{999999}, at24(9)).error().kind, ModelErrorKind::UnknownTrack);
+}
+
+TEST(RippleDelete, ClosesTheGap) {
+  Fixture f;
+  f.add(f.video, 0, 10, 0);
+  const ClipId mid = f.add(f.video, 0, 10, 10);
+  const ClipId last = f.add(f.video, 0, 5, 25);
+  const ClipId other = f.add(f.audio, 0, 5, 25);
+  auto removed = f.project.ripple_delete(mid);
+  ASSERT_TRUE(removed);
+  EXPECT_EQ(removed->id, mid);
+  EXPECT_EQ(f.clip(last).timeline, range24(15, 5));
+  EXPECT_EQ(f.clip(other).timeline, range24(25, 5));
+  EXPECT_FALSE(f.project.timeline.track_of_clip(mid));
+  EXPECT_EQ(f.project.ripple_delete(mid).error().kind, ModelErrorKind::UnknownClip);
+}
+
+TEST(ShiftClips, Cases) {
+  struct Case {
+    std::int64_t from;
+    std::int64_t delta;
+    std::optional<std::int64_t> result;  // none: nothing moved
+    std::optional<ModelErrorKind> error;
+  };
+  const Case cases[] = {
+      {15, -10, 10, std::nullopt},
+      {15, -11, std::nullopt, ModelErrorKind::Overlap},
+      {15, 0, std::nullopt, ModelErrorKind::InvalidTimeRange},
+      {40, 5, std::nullopt, std::nullopt},
+      {0, -1, std::nullopt, ModelErrorKind::InvalidTimeRange},
+      {15, 5, 25, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.add(f.video, 0, 10, 0);
+    const ClipId second = f.add(f.video, 0, 10, 20);
+    auto r = f.project.shift_clips(f.video, at24(c.from), at24(c.delta));
+    if (c.error) {
+      ASSERT_FALSE(r);
+      EXPECT_EQ(r.error().kind, *c.error);
+      EXPECT_EQ(f.clip(second).timeline.start.value, 20);
+    } else {
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->has_value(), c.result.has_value());
+      if (c.result) {
+        EXPECT_EQ((*r)->value, *c.result);
+        EXPECT_EQ(f.clip(second).timeline.start.value, *c.result);
+      }
+    }
+  }
+  Fixture f;
+  EXPECT_EQ(f.project.shift_clips(f.video, at24(0), at24(3)).value(), std::nullopt);
+  EXPECT_EQ(f.project.shift_clips(TrackId{999999}, at24(0), at24(3)).error().kind, ModelErrorKind::UnknownTrack);
+}
+
+TEST(Media, InsertAndRemove) {
+  Fixture f;
+  const ClipId c = f.add(f.video, 0, 10, 0);
+  EXPECT_EQ(f.project.remove_media(f.media).error().message(),
+            fmt::format("media {} is still referenced by one or more clips", f.media));
+  // In use even when the item is missing from the pool.
+  MediaSource kept = *f.project.media(f.media);
+  f.project.media_pool.clear();
+  EXPECT_EQ(f.project.remove_media(f.media).error().kind, ModelErrorKind::MediaInUse);
+  f.project.insert_media(kept);
+  ASSERT_TRUE(f.project.remove_clip(c));
+  auto removed = f.project.remove_media(f.media);
+  ASSERT_TRUE(removed);
+  EXPECT_EQ(removed->path, "/media/clip.mp4");
+  EXPECT_EQ(f.project.remove_media(f.media).error().kind, ModelErrorKind::UnknownMedia);
+}
+
+TEST(Media, ByPath) {
+  Fixture f;
+  EXPECT_EQ(f.project.media_by_path("/media/clip.mp4"), f.media);
+  EXPECT_FALSE(f.project.media_by_path("/nope/other.mp4"));
+}
+
+}  // namespace
+}  // namespace tarvane::models

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "test_support.hpp"
+
+namespace tarvane::models {
+namespace {
+
+using namespace test;
+
+TEST(Project, NewProject) {
+  Project p = Project::new_("untitled", {24, 1});
+  EXPECT_EQ(p.schema, ProjectSchema::current());
+  EXPECT_TRUE(p.media_pool.empty());
+  EXPECT_EQ(p.timeline.frame_rate, (Rational{24, 1}));
+  EXPECT_TRUE(p.timeline.tracks.empty());
+  EXPECT_EQ(p.timeline.canvas, CanvasSettings{});
+  EXPECT_EQ(p.timeline.duration(), (RationalTime{0, {24, 1}}));
+}
+
+TEST(Timeline, OrderPutsAudioFirst) {
+  Timeline t = Timeline::new_({24, 1});
+  const TrackId v = t.add_track(Track::new_(TrackKind::Video, "V"));
+  const TrackId a = t.add_track(Track::new_(TrackKind::Audio, "A"));
+  const TrackId x = t.add_track(Track::new_(TrackKind::Text, "T"));
+  EXPECT_EQ(t.order, (std::vector<TrackId>{a, v, x}));
+  const TrackId a2 = t.add_track(Track::new_(TrackKind::Audio, "A2"));
+  EXPECT_EQ(t.order, (std::vector<TrackId>{a, a2, v, x}));
+  t.remove_track(a2);
+  const TrackId a3 = t.insert_track_at(Track::new_(TrackKind::Audio, "A3"), 0);
+  EXPECT_EQ(t.order, (std::vector<TrackId>{a3, a, v, x}));
+  EXPECT_FALSE(t.remove_track(TrackId{999999}));
+  EXPECT_EQ(t.order.size(), 4u);
+}
+
+TEST(Timeline, InsertTrackRefusesIndexedClips) {
+  Fixture f;
+  const ClipId c = f.add(f.video, 0, 10, 0);
+  Track copy = *f.project.timeline.track(f.video);
+  copy.id = next_track_id();
+  EXPECT_EQ(f.project.timeline.insert_track(copy, 0).error().kind, ModelErrorKind::InvalidTimeRange);
+  std::optional<Track> removed = f.project.timeline.remove_track(f.video);
+  ASSERT_TRUE(removed);
+  EXPECT_FALSE(f.project.timeline.track_of_clip(c));
+  ASSERT_TRUE(f.project.timeline.insert_track(*removed, 5));
+  EXPECT_EQ(f.project.timeline.track_of_clip(c), f.video);
+  EXPECT_EQ(f.project.timeline.insert_track(Track::new_(TrackKind::Video, "dup id"), 0).has_value(), true);
+  Track dup = Track::new_(TrackKind::Text, "x");
+  dup.id = f.video;
+  EXPECT_EQ(f.project.timeline.insert_track(dup, 0).error().kind, ModelErrorKind::InvalidTimeRange);
+}
+
+TEST(Timeline, Markers) {
+  Timeline t = Timeline::new_({24, 1});
+  ASSERT_TRUE(t.add_marker({MarkerId{3}, at24(10), "c", MarkerColor::Red}));
+  ASSERT_TRUE(t.add_marker({MarkerId{1}, at24(10), "a", MarkerColor::Red}));
+  ASSERT_TRUE(t.add_marker({MarkerId{2}, at24(5), "b", MarkerColor::Red}));
+  std::vector<std::uint64_t> ids;
+  for (const Marker& m : t.markers) ids.push_back(m.id.value);
+  EXPECT_EQ(ids, (std::vector<std::uint64_t>{2, 1, 3}));
+  EXPECT_EQ(t.add_marker({MarkerId{2}, at24(7), "dup", MarkerColor::Red}).error().kind,
+            ModelErrorKind::InvalidTimeRange);
+  EXPECT_EQ(t.add_marker({MarkerId{9}, at24(-1), "neg", MarkerColor::Red}).error().kind,
+            ModelErrorKind::InvalidTimeRange);
+  ASSERT_TRUE(t.add_marker({MarkerId{4}, {2, {48, 1}}, "r", MarkerColor::Red}));
+  EXPECT_EQ(t.marker(MarkerId{4})->tick, at24(1));
+  ASSERT_TRUE(t.add_marker({MarkerId{5}, {1, {48, 1}}, "r", MarkerColor::Red}));
+  EXPECT_EQ(t.marker(MarkerId{5})->tick, at24(1));
+
+  const auto before = t.markers;
+  EXPECT_EQ(t.set_marker(MarkerId{3}, at24(-4), "x", MarkerColor::Blue).error().kind, ModelErrorKind::InvalidTimeRange);
+  EXPECT_EQ(t.markers, before);
+  EXPECT_EQ(t.set_marker(MarkerId{77}, at24(1), "x", MarkerColor::Blue).error().message(), "unknown marker: MarkerId#77");
+  ASSERT_TRUE(t.set_marker(MarkerId{3}, at24(0), "first", MarkerColor::Blue));
+  EXPECT_EQ(t.markers.front().id, MarkerId{3});
+  EXPECT_EQ(t.remove_marker(MarkerId{3})->name, "first");
+  EXPECT_FALSE(t.remove_marker(MarkerId{3}));
+}
+
+TEST(Track, EndClipAtAndSorting) {
+  Fixture f;
+  const ClipId a = f.add(f.video, 0, 10, 20);
+  const ClipId b = f.add(f.video, 0, 10, 0);
+  const ClipId c = f.add(f.video, 0, 5, 10);
+  const Track& t = *f.project.timeline.track(f.video);
+  EXPECT_EQ(t.end(), 30);
+  auto sorted = t.clips_sorted();
+  ASSERT_EQ(sorted.size(), 3u);
+  EXPECT_EQ(sorted[0]->id, b);
+  EXPECT_EQ(sorted[1]->id, c);
+  EXPECT_EQ(sorted[2]->id, a);
+  EXPECT_EQ((*t.clip_at(at24(10)))->id, c);
+  EXPECT_EQ(*t.clip_at(at24(15)), nullptr);
+  EXPECT_FALSE(t.clip_at({10, {25, 1}}));
+  EXPECT_EQ(f.project.timeline.duration(), at24(30));
+}
+
+TEST(Timeline, ClipAudioActive) {
+  Fixture f;
+  const TrackId video2 = f.add_track(TrackKind::Video);
+  const ClipId v = f.add(f.video, 0, 10, 0);
+  const ClipId a = f.add(f.audio, 0, 10, 0);
+  const ClipId v2 = f.add(video2, 0, 10, 0);
+  Timeline& t = f.project.timeline;
+  EXPECT_TRUE(t.clip_audio_active(v));
+  EXPECT_TRUE(t.clip_audio_active(a));
+  t.clip_mut(v)->link = 4;
+  t.clip_mut(a)->link = 4;
+  EXPECT_FALSE(t.clip_audio_active(v));
+  t.clip_mut(a)->link.reset();
+  t.clip_mut(v2)->link = 4;
+  EXPECT_TRUE(t.clip_audio_active(v));
+  EXPECT_FALSE(t.clip_audio_active(ClipId{123456789}));
+  const TrackId text = f.add_track(TrackKind::Text);
+  auto g = f.project.add_generated(text, Generator::Text{"hi", {}}, range24(0, 5));
+  ASSERT_TRUE(g);
+  EXPECT_FALSE(t.clip_audio_active(*g));
+}
+
+}  // namespace
+}  // namespace tarvane::models
