@@ -64,6 +64,9 @@ struct FrameCache::State {
   std::uint64_t clock = 0;
   std::uint32_t appends_since_flush = 0;
   std::atomic<bool> paused{false};
+  // Give evicted space back by punching holes; off, or where the file system
+  // cannot, blobs are compacted instead.
+  bool punch_holes = true;
 
   detail::BoundedQueue<detail::WriterMessage> queue{FrameCache::kQueueCapacity};
   std::mutex shutdown_mutex;
@@ -81,5 +84,12 @@ struct FrameCache::State {
 };
 
 void run_writer(const std::shared_ptr<FrameCache::State>& state);
+
+namespace detail {
+// Reaches a cache's shared state (tests).
+struct FrameCacheAccess {
+  static FrameCache::State& state(FrameCache& cache) { return *cache.state_; }
+};
+}  // namespace detail
 
 }  // namespace tarvane::cache

@@ -49,7 +49,11 @@ void run_writer(const std::shared_ptr<FrameCache::State>& state) {
     std::lock_guard lock(s.mutex);
     s.flush_all_locked();
   } catch (...) {
+    // Stop taking frames and release every waiting sync() (their promises break).
     s.writer_panicked.store(true);
+    s.queue.close();
+    while (s.queue.pop()) {
+    }
   }
 }
 
@@ -171,6 +175,7 @@ void FrameCache::State::evict_locked() {
 // afterwards leaves an index that points only at frames still there. Where the
 // file system cannot punch holes the blob is compacted instead.
 void FrameCache::State::reclaim_locked(std::uint64_t key, detail::SourceEntry& entry) {
+  if (!punch_holes) return compact_locked(key, entry);
   auto& m = entry.manifest;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> frames;  // (offset, end)
   frames.reserve(m.index.size());

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "cache_state.hpp"
 #include "tarvane/cache/cache_paths.hpp"
 #include "tarvane/cache/source_manifest.hpp"
 #include "tarvane/support/log.hpp"
@@ -170,6 +171,37 @@ TEST_F(FrameCacheTest, EvictionKeepsTheSpaceUsedOnDiskUnderTheLimit) {
   EXPECT_LE(cache->total_bytes(), 5 * kBig);
   EXPECT_EQ(cache->get(key, 11), big(11));
   EXPECT_EQ(cache->get(key, 10), big(10));
+}
+
+TEST_F(FrameCacheTest, WithoutHolePunchingEvictionCompactsTheBlob) {
+  auto fp = source("a.mp4");
+  std::uint64_t key;
+  {
+    auto cache = open(5 * kFrame);
+    {
+      std::lock_guard lock(detail::FrameCacheAccess::state(*cache).mutex);
+      detail::FrameCacheAccess::state(*cache).punch_holes = false;
+    }
+    key = register_source(*cache, fp);
+    for (int i = 0; i < 12; ++i) {
+      static_cast<void>(cache->put(key, i, frame(static_cast<std::uint8_t>(100 + i))));
+      cache->sync();
+      EXPECT_LE(cache->total_bytes(), 5 * kFrame);
+      EXPECT_EQ(fs::file_size(blob(key)), cache->total_bytes());
+    }
+    // A lookup moves frame 8 to the front of the recency order: the next eviction
+    // takes older frames and compaction moves frame 8 down.
+    ASSERT_EQ(cache->get(key, 8), frame(108));
+    static_cast<void>(cache->put(key, 12, frame(112)));
+    cache->sync();
+    EXPECT_EQ(cache->get(key, 8), frame(108));
+    EXPECT_EQ(cache->get(key, 12), frame(112));
+  }
+  auto cache = open(5 * kFrame);
+  register_source(*cache, fp);
+  EXPECT_EQ(cache->get(key, 8), frame(108));
+  EXPECT_EQ(cache->get(key, 12), frame(112));
+  EXPECT_EQ(cache->total_bytes(), fs::file_size(blob(key)));
 }
 
 TEST_F(FrameCacheTest, LimitBelowOneFrameEvictsEverything) {

@@ -32,6 +32,10 @@
 
 namespace tarvane::cache {
 
+namespace detail {
+struct FrameCacheAccess;
+}
+
 class FrameCache {
  public:
   // 50 GiB.
@@ -87,6 +91,7 @@ class FrameCache {
   struct State;
 
  private:
+  friend struct detail::FrameCacheAccess;
   explicit FrameCache(std::shared_ptr<State> state);
 
   std::shared_ptr<State> state_;

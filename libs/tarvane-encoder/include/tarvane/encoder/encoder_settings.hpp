@@ -24,4 +24,7 @@ struct EncoderSettings {
   std::uint8_t crf = 18;
 };
 
+// The same settings under the name the export loop uses for them.
+using ExportEncoderSettings = EncoderSettings;
+
 }  // namespace tarvane::encoder
