@@ -1,9 +1,9 @@
 #include "logic/keyframe_logic.hpp"
 
-#include <algorithm>
-
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
+
+#include <algorithm>
 
 #include "logic/keyframe_sampling.hpp"
 #include "logic/layer_placement.hpp"
@@ -12,9 +12,8 @@ namespace tarvane::shell {
 namespace {
 
 std::string lower(std::string_view text) {
-  icu::UnicodeString u = icu::UnicodeString::fromUTF8(
-      icu::StringPiece(text.data(), static_cast<std::int32_t>(
-                                        std::min<std::size_t>(text.size(), INT32_MAX))));
+  icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(
+      text.data(), static_cast<std::int32_t>(std::min<std::size_t>(text.size(), INT32_MAX))));
   u.toLower(icu::Locale::getRoot());
   std::string out;
   u.toUTF8String(out);
@@ -90,8 +89,8 @@ std::pair<float, float> compensate_anchor(const TimelineView& timeline, const Cl
 ResolvedClip find_clip(const TimelineView& timeline, std::string_view track_id,
                        std::string_view clip_id) {
   if (track_id.empty() || clip_id.empty()) return ResolvedClip{};
-  const auto track = std::ranges::find_if(timeline.tracks,
-                                          [&](const TrackRow& t) { return t.id == track_id; });
+  const auto track =
+      std::ranges::find_if(timeline.tracks, [&](const TrackRow& t) { return t.id == track_id; });
   if (track == timeline.tracks.end()) return ResolvedClip{};
   const auto clip =
       std::ranges::find_if(track->clips, [&](const ClipInfo& c) { return c.id == clip_id; });

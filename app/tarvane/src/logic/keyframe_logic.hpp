@@ -32,8 +32,8 @@ namespace tarvane::shell {
 // point becomes (anchor_x, anchor_y) with the given scale and rotation.
 [[nodiscard]] std::pair<float, float> compensate_anchor(const TimelineView& timeline,
                                                         const ClipInfo& clip, std::int32_t frame,
-                                                        float anchor_x, float anchor_y,
-                                                        float scale, float rotation);
+                                                        float anchor_x, float anchor_y, float scale,
+                                                        float rotation);
 
 // The clip with `clip_id` on the first track with `track_id`; found false with
 // an empty record otherwise (also for an empty id).

@@ -38,8 +38,8 @@ struct Vec2 {
 
 // A media layer: the cropped source fitted into the canvas, times the scale.
 [[nodiscard]] LayerPlacement place_media_layer(const ClipTransform& transform, float source_w,
-                                               float source_h, const CropRect& crop,
-                                               float canvas_w, float canvas_h);
+                                               float source_h, const CropRect& crop, float canvas_w,
+                                               float canvas_h);
 
 // A generated layer: the cropped canvas size times the scale.
 [[nodiscard]] LayerPlacement place_generated_layer(const ClipTransform& transform,

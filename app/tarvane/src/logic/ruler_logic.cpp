@@ -1,9 +1,9 @@
 #include "logic/ruler_logic.hpp"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "logic/saturating.hpp"
 
@@ -54,12 +54,12 @@ std::vector<RulerTick> ruler_ticks(float origin, float width, float pixels_per_f
     return ticks;
   }
 
-  const std::uint32_t fps = (static_cast<std::uint32_t>(rate_num) +
-                             static_cast<std::uint32_t>(rate_den) - 1u) /
-                            static_cast<std::uint32_t>(rate_den);
+  const std::uint32_t fps =
+      (static_cast<std::uint32_t>(rate_num) + static_cast<std::uint32_t>(rate_den) - 1u) /
+      static_cast<std::uint32_t>(rate_den);
   const auto major = static_cast<std::int64_t>(major_step(fps, pixels_per_frame));
-  const auto minor = static_cast<std::int64_t>(minor_step(static_cast<std::uint64_t>(major),
-                                                          pixels_per_frame));
+  const auto minor =
+      static_cast<std::int64_t>(minor_step(static_cast<std::uint64_t>(major), pixels_per_frame));
 
   const std::int64_t margin = ceil_to_i64(60.0f / pixels_per_frame);
   const std::int64_t lowest = floor_to_i64(-origin / pixels_per_frame) - margin;
@@ -73,9 +73,8 @@ std::vector<RulerTick> ruler_ticks(float origin, float width, float pixels_per_f
   for (; frame <= last && ticks.size() < kMaxRulerTicks; frame += minor) {
     const float x = std::round(origin + pixels_per_frame * static_cast<float>(frame));
     const bool is_major = frame % major == 0;
-    ticks.push_back(RulerTick{.label = is_major ? label(frame, fps) : std::string{},
-                              .x = x,
-                              .major = is_major});
+    ticks.push_back(RulerTick{
+        .label = is_major ? label(frame, fps) : std::string{}, .x = x, .major = is_major});
   }
   return ticks;
 }

@@ -106,10 +106,12 @@ MagnetSlot magnet_slot(const TrackRow& main_track, std::optional<std::string_vie
   }
 
   const auto u = static_cast<std::size_t>(
-      std::ranges::find_if(pairs, [&](const auto& p) {
-        const std::int64_t mid = p.first + (std::int64_t{p.second} - p.first) / 2;
-        return mid > proposed;
-      }) -
+      std::ranges::find_if(pairs,
+                           [&](const auto& p) {
+                             const std::int64_t mid =
+                                 p.first + (std::int64_t{p.second} - p.first) / 2;
+                             return mid > proposed;
+                           }) -
       pairs.begin());
 
   // The track once the moved clip has left: clips after its old place close the gap.
@@ -139,9 +141,8 @@ MagnetSlot magnet_slot(const TrackRow& main_track, std::optional<std::string_vie
 }
 
 DragPlacement snap_position(const TimelineView& timeline, std::string_view track_id,
-                            std::string_view clip_id, std::int32_t delta,
-                            std::int32_t target_track, std::int32_t playhead,
-                            std::int32_t threshold, bool magnet) {
+                            std::string_view clip_id, std::int32_t delta, std::int32_t target_track,
+                            std::int32_t playhead, std::int32_t threshold, bool magnet) {
   std::optional<std::size_t> own_row;
   const ClipInfo* clip = nullptr;
   for (std::size_t row = 0; row < timeline.tracks.size(); ++row) {
@@ -209,7 +210,8 @@ DragPlacement snap_position(const TimelineView& timeline, std::string_view track
     }
   }
 
-  const auto rows = static_cast<std::int32_t>(std::min<std::size_t>(timeline.tracks.size(), kI32Max));
+  const auto rows =
+      static_cast<std::int32_t>(std::min<std::size_t>(timeline.tracks.size(), kI32Max));
   return DragPlacement{.track_id = {},
                        .insert_at = 0,
                        .duration = d,
@@ -224,9 +226,8 @@ DragPlacement snap_position(const TimelineView& timeline, std::string_view track
 }
 
 DropPlacement snap_drop_position(const TimelineView& timeline, std::int32_t kind,
-                                 std::int32_t length, std::int32_t start,
-                                 std::int32_t target_track, std::int32_t playhead,
-                                 std::int32_t threshold, bool magnet) {
+                                 std::int32_t length, std::int32_t start, std::int32_t target_track,
+                                 std::int32_t playhead, std::int32_t threshold, bool magnet) {
   const TrackRow* target = track_at(timeline, target_track);
   const bool usable = target && target->kind == kind && !target->locked;
   const auto main_row = main_track_row(timeline);

@@ -46,8 +46,7 @@ struct MagnetSlot {
 //   proposed 180 -> insert_at 100, start 100, unchanged
 //   proposed 260 -> insert_at 300, start 200
 [[nodiscard]] MagnetSlot magnet_slot(const TrackRow& main_track,
-                                     std::optional<std::string_view> moving,
-                                     std::int32_t proposed);
+                                     std::optional<std::string_view> moving, std::int32_t proposed);
 
 // One clip dragged by `delta` frames toward the row `target_track`.
 [[nodiscard]] DragPlacement snap_position(const TimelineView& timeline, std::string_view track_id,
@@ -88,9 +87,9 @@ struct ClipRoom {
 // it past its source material and, off the magnet track, never runs it into a
 // neighbour; the same limits of every linked clip bound the move too.
 [[nodiscard]] TrimPlacement snap_edit(const TimelineView& timeline, std::string_view track_id,
-                                      std::string_view clip_id, bool left_edge,
-                                      std::int32_t delta, std::int32_t playhead,
-                                      std::int32_t threshold, bool linkage, bool magnet);
+                                      std::string_view clip_id, bool left_edge, std::int32_t delta,
+                                      std::int32_t playhead, std::int32_t threshold, bool linkage,
+                                      bool magnet);
 
 // Dragging the whole selection; (track_id, clip_id) is the clip under the
 // pointer. A mixed-kind selection only moves horizontally; the earliest clip
@@ -101,7 +100,7 @@ struct ClipRoom {
                                                  std::span<const std::string> selection,
                                                  std::string_view track_id,
                                                  std::string_view clip_id, std::int32_t delta,
-                                                 std::int32_t target_track,
-                                                 std::int32_t playhead, std::int32_t threshold);
+                                                 std::int32_t target_track, std::int32_t playhead,
+                                                 std::int32_t threshold);
 
 }  // namespace tarvane::shell

@@ -1,9 +1,9 @@
 #include "logic/time_format.hpp"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <limits>
-
-#include <fmt/format.h>
 
 namespace tarvane::shell {
 namespace {
@@ -22,8 +22,8 @@ std::string fields(i128 seconds, i128 ff, char last_separator) {
   const i128 hh = seconds / 3600;
   const i128 mm = (seconds / 60) % 60;
   const i128 ss = seconds % 60;
-  return fmt::format("{:02}:{:02}:{:02}{}{:02}", narrow(hh), narrow(mm), narrow(ss),
-                     last_separator, narrow(ff));
+  return fmt::format("{:02}:{:02}:{:02}{}{:02}", narrow(hh), narrow(mm), narrow(ss), last_separator,
+                     narrow(ff));
 }
 
 }  // namespace

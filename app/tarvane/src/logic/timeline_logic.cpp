@@ -12,8 +12,8 @@ void append_unique(std::vector<std::string>& list, const std::string& id) {
   if (!contains_text(list, id)) list.push_back(id);
 }
 
-std::vector<std::string> link_group_of(const std::vector<ClipSpan>& spans,
-                                       std::string_view clip_id, bool linkage) {
+std::vector<std::string> link_group_of(const std::vector<ClipSpan>& spans, std::string_view clip_id,
+                                       bool linkage) {
   if (linkage) {
     const auto self =
         std::ranges::find_if(spans, [&](const ClipSpan& s) { return s.clip_id == clip_id; });
@@ -138,7 +138,8 @@ ClipSelection marquee_selection(const TimelineView& timeline, std::int32_t from_
   result.clip = hits.front().clip_id;
   result.track = hits.front().track_id;
   for (const auto& hit : hits) {
-    for (const auto& id : link_group_of(spans, hit.clip_id, linkage)) append_unique(result.clips, id);
+    for (const auto& id : link_group_of(spans, hit.clip_id, linkage))
+      append_unique(result.clips, id);
   }
   return result;
 }
@@ -151,9 +152,8 @@ ClipSelection press_selection(const TimelineView& timeline, std::string_view tra
 }
 
 ClipSelection modifier_selection(const TimelineView& timeline,
-                                 std::span<const std::string> selection,
-                                 std::string_view track_id, std::string_view clip_id,
-                                 bool linkage) {
+                                 std::span<const std::string> selection, std::string_view track_id,
+                                 std::string_view clip_id, bool linkage) {
   const std::vector<ClipSpan> spans = build_spans(timeline);
   const std::vector<std::string> group = link_group_of(spans, clip_id, linkage);
   ClipSelection result;
@@ -177,7 +177,8 @@ std::int32_t timeline_end_frame(const TimelineView& timeline) {
   std::int64_t end = 0;
   for (const auto& track : timeline.tracks) {
     for (const auto& clip : track.clips) {
-      if (const auto e = clip_end(clip, timeline.fps_num, timeline.fps_den)) end = std::max(end, *e);
+      if (const auto e = clip_end(clip, timeline.fps_num, timeline.fps_den))
+        end = std::max(end, *e);
     }
   }
   return saturate_i32(end);

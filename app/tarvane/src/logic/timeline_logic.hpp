@@ -32,21 +32,20 @@ namespace tarvane::shell {
 
 // Marquee: clips of unlocked tracks whose row band (row r covers r..r+1) and
 // frame range overlap the marquee, comparisons strict, with their link groups.
-[[nodiscard]] ClipSelection marquee_selection(const TimelineView& timeline,
-                                              std::int32_t from_frame, std::int32_t to_frame,
-                                              float top_row, float bottom_row, bool linkage);
+[[nodiscard]] ClipSelection marquee_selection(const TimelineView& timeline, std::int32_t from_frame,
+                                              std::int32_t to_frame, float top_row,
+                                              float bottom_row, bool linkage);
 
 // A plain click on a clip.
-[[nodiscard]] ClipSelection press_selection(const TimelineView& timeline,
-                                            std::string_view track_id, std::string_view clip_id,
-                                            bool linkage);
+[[nodiscard]] ClipSelection press_selection(const TimelineView& timeline, std::string_view track_id,
+                                            std::string_view clip_id, bool linkage);
 
 // A click with the selection modifier: the clip's group leaves the selection
 // when the clip was selected, else joins it at the end.
 [[nodiscard]] ClipSelection modifier_selection(const TimelineView& timeline,
                                                std::span<const std::string> selection,
-                                               std::string_view track_id,
-                                               std::string_view clip_id, bool linkage);
+                                               std::string_view track_id, std::string_view clip_id,
+                                               bool linkage);
 
 // The largest clip end in frames of the timeline rate, 0 for an empty
 // timeline, at most 2147483647. A clip whose rates differ from the timeline's

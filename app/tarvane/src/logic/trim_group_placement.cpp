@@ -22,10 +22,10 @@ EdgeRange edge_range(const ClipRoom& room, bool left_edge, bool magnet_track) {
   const std::int64_t d = room.duration;
   const std::int64_t e = s + d;
   if (left_edge) {
-    const std::int64_t earliest = magnet_track
-                                      ? std::max<std::int64_t>(0, s - room.head_room)
-                                      : std::max({std::int64_t{room.left_limit},
-                                                  s - room.head_room, std::int64_t{0}});
+    const std::int64_t earliest =
+        magnet_track
+            ? std::max<std::int64_t>(0, s - room.head_room)
+            : std::max({std::int64_t{room.left_limit}, s - room.head_room, std::int64_t{0}});
     return EdgeRange{.t = earliest - s, .u = d - 1};
   }
   const std::int64_t u = magnet_track
@@ -51,7 +51,8 @@ std::optional<std::int32_t> row_of_track(const TimelineView& timeline, std::stri
 }  // namespace
 
 ClipRoom clip_room(const TrackRow& track, std::string_view clip_id) {
-  const auto it = std::ranges::find_if(track.clips, [&](const ClipInfo& c) { return c.id == clip_id; });
+  const auto it =
+      std::ranges::find_if(track.clips, [&](const ClipInfo& c) { return c.id == clip_id; });
   if (it == track.clips.end()) return ClipRoom{};
   ClipRoom room{.found = true,
                 .start = it->start,
@@ -87,7 +88,8 @@ TrimPlacement snap_edit(const TimelineView& timeline, std::string_view track_id,
   std::vector<LinkedEntry> linked;
   if (linkage) {
     const std::vector<ClipSpan> spans = build_spans(timeline);
-    const auto self = std::ranges::find_if(spans, [&](const ClipSpan& c) { return c.clip_id == clip_id; });
+    const auto self =
+        std::ranges::find_if(spans, [&](const ClipSpan& c) { return c.clip_id == clip_id; });
     if (self != spans.end() && !self->link.empty()) {
       for (const auto& span : spans) {
         if (span.clip_id == clip_id || span.link != self->link) continue;
@@ -121,8 +123,7 @@ TrimPlacement snap_edit(const TimelineView& timeline, std::string_view track_id,
 
   const std::int32_t proposed = sat_add(edge, delta);
   const SnapResult snap = snap_frame(timeline, track_id, clip_id, proposed, 0, threshold, playhead);
-  const std::int64_t applied =
-      std::clamp(std::int64_t{snap.start} - edge, range.t, range.u);
+  const std::int64_t applied = std::clamp(std::int64_t{snap.start} - edge, range.t, range.u);
   const std::int32_t new_edge = saturate_i32(edge + applied);
   const auto applied32 = saturate_i32(applied);
 
@@ -170,9 +171,8 @@ GroupPlacement snap_group_position(const TimelineView& timeline,
       others.push_back(&span);
     }
   }
-  const auto anchor = std::ranges::find_if(selected, [&](const ClipSpan& s) {
-    return s.track_id == track_id && s.clip_id == clip_id;
-  });
+  const auto anchor = std::ranges::find_if(
+      selected, [&](const ClipSpan& s) { return s.track_id == track_id && s.clip_id == clip_id; });
   if (anchor == selected.end()) return GroupPlacement{};
 
   const bool same_kind = std::ranges::all_of(
@@ -262,8 +262,8 @@ GroupPlacement snap_group_position(const TimelineView& timeline,
                                          .duration = span.duration,
                                          .track_index = saturate_i32(row),
                                          .start = start});
-    placement.moves.push_back(
-        ClipMove{.clip_id = span.clip_id, .track_id = target ? target->id : std::string{}, .start = start});
+    placement.moves.push_back(ClipMove{
+        .clip_id = span.clip_id, .track_id = target ? target->id : std::string{}, .start = start});
   }
   return placement;
 }

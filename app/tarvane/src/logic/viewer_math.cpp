@@ -63,8 +63,8 @@ CanvasMap canvas_map(const TimelineView& timeline, const ViewGeometry& v) {
   CanvasMap m;
   m.w = canvas_side(timeline.canvas_width);
   m.h = canvas_side(timeline.canvas_height);
-  const float fit = v.view_w > 0.0f && v.view_h > 0.0f ? std::min(v.view_w / m.w, v.view_h / m.h)
-                                                       : 1.0f;
+  const float fit =
+      v.view_w > 0.0f && v.view_h > 0.0f ? std::min(v.view_w / m.w, v.view_h / m.h) : 1.0f;
   const float z = std::isfinite(v.zoom) ? std::fmax(v.zoom, 0.01f) : 1.0f;
   m.s = fit * z;
   m.origin = {(v.view_w - m.w * m.s) / 2.0f + v.pan_x, (v.view_h - m.h * m.s) / 2.0f + v.pan_y};
@@ -161,8 +161,8 @@ float normalise_degrees(float a) {
 
 }  // namespace
 
-ViewerTransform clamp_pan(float content_w, float content_h, float view_w, float view_h,
-                          float zoom, float pan_x, float pan_y) {
+ViewerTransform clamp_pan(float content_w, float content_h, float view_w, float view_h, float zoom,
+                          float pan_x, float pan_y) {
   return limited(content_w, content_h, view_w, view_h, view_zoom(zoom), pan_x, pan_y);
 }
 
@@ -274,9 +274,9 @@ TransformEdit nudge_layer(const TimelineView& timeline, std::string_view clip_id
   return edit;
 }
 
-TransformEdit place_move(const TimelineView& timeline, std::string_view clip_id,
-                         std::int32_t frame, float start_x, float start_y, float x, float y,
-                         const ViewGeometry& view, float snap_px) {
+TransformEdit place_move(const TimelineView& timeline, std::string_view clip_id, std::int32_t frame,
+                         float start_x, float start_y, float x, float y, const ViewGeometry& view,
+                         float snap_px) {
   const auto ctx = drag_context(timeline, clip_id, frame, view);
   if (!ctx) return {};
   const CanvasMap& m = ctx->map;
@@ -297,8 +297,8 @@ TransformEdit place_move(const TimelineView& timeline, std::string_view clip_id,
   const Vec2 guide = m.to_view(centre);
   edit.guide_x = guide.x;
   edit.guide_y = guide.y;
-  edit.changed = edit.position_x != ctx->transform.position_x ||
-                 edit.position_y != ctx->transform.position_y;
+  edit.changed =
+      edit.position_x != ctx->transform.position_x || edit.position_y != ctx->transform.position_y;
   return edit;
 }
 
@@ -351,10 +351,9 @@ TransformEdit place_anchor(const TimelineView& timeline, std::string_view clip_i
   edit.anchor_y = 0.5f + local.y / p.height;
   edit.position_x = (q.x - m.w / 2.0f) / m.w;
   edit.position_y = (q.y - m.h / 2.0f) / m.h;
-  edit.changed = edit.anchor_x != ctx->transform.anchor_x ||
-                 edit.anchor_y != ctx->transform.anchor_y ||
-                 edit.position_x != ctx->transform.position_x ||
-                 edit.position_y != ctx->transform.position_y;
+  edit.changed =
+      edit.anchor_x != ctx->transform.anchor_x || edit.anchor_y != ctx->transform.anchor_y ||
+      edit.position_x != ctx->transform.position_x || edit.position_y != ctx->transform.position_y;
   return edit;
 }
 

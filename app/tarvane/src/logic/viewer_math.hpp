@@ -31,9 +31,9 @@ struct ViewGeometry {
                                      float zoom, float pan_x, float pan_y, float dx, float dy);
 
 // Zooms keeping the content point under (at_x, at_y) where it is.
-[[nodiscard]] ViewerTransform zoom_at(float content_w, float content_h, float view_w,
-                                      float view_h, float old_zoom, float pan_x, float pan_y,
-                                      float at_x, float at_y, float new_zoom);
+[[nodiscard]] ViewerTransform zoom_at(float content_w, float content_h, float view_w, float view_h,
+                                      float old_zoom, float pan_x, float pan_y, float at_x,
+                                      float at_y, float new_zoom);
 
 // The topmost editable layer under the view point (x, y) at the frame, as a
 // selection of that clip alone; empty when nothing is hit or the point is off
@@ -65,13 +65,12 @@ struct ViewGeometry {
                                         std::int32_t frame, float start_x, float start_y, float x,
                                         float y, const ViewGeometry& view);
 [[nodiscard]] TransformEdit place_rotate(const TimelineView& timeline, std::string_view clip_id,
-                                         std::int32_t frame, float start_x, float start_y,
-                                         float x, float y, const ViewGeometry& view,
-                                         float snap_deg);
+                                         std::int32_t frame, float start_x, float start_y, float x,
+                                         float y, const ViewGeometry& view, float snap_deg);
 // Puts the anchor point under (x, y) without moving the layer; the start point
 // is taken for symmetry with the other drags and not used.
 [[nodiscard]] TransformEdit place_anchor(const TimelineView& timeline, std::string_view clip_id,
-                                         std::int32_t frame, float start_x, float start_y,
-                                         float x, float y, const ViewGeometry& view);
+                                         std::int32_t frame, float start_x, float start_y, float x,
+                                         float y, const ViewGeometry& view);
 
 }  // namespace tarvane::shell

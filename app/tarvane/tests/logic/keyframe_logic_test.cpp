@@ -68,8 +68,9 @@ TEST(SampleTransformTest, FrameIsTakenIntoTheClip) {
 TEST(SampleTransformTest, VectorAndConstantProperties) {
   ClipInfo c = clip("1", 0, 100);
   c.position_x = 0.25f;
-  c.kf_anchor = {KeyframeRow{.tick = 0, .easing = 0, .value = 0.0f, .value_y = 1.0f, .bezier = {}},
-                 KeyframeRow{.tick = 10, .easing = 0, .value = 1.0f, .value_y = 0.0f, .bezier = {}}};
+  c.kf_anchor = {
+      KeyframeRow{.tick = 0, .easing = 0, .value = 0.0f, .value_y = 1.0f, .bezier = {}},
+      KeyframeRow{.tick = 10, .easing = 0, .value = 1.0f, .value_y = 0.0f, .bezier = {}}};
   const auto s = sample_transform(c, 5);
   EXPECT_FLOAT_EQ(s.anchor_x, 0.5f);
   EXPECT_FLOAT_EQ(s.anchor_y, 0.5f);
@@ -117,9 +118,7 @@ TEST(TransformKeyframeFramesTest, MergedSortedUnique) {
   EXPECT_EQ(transform_keyframe_frames(c), (std::vector<std::int32_t>{5, 12, 40}));
 }
 
-TimelineView canvas_fixture(ClipInfo c) {
-  return timeline({track("v1", 0, {std::move(c)})});
-}
+TimelineView canvas_fixture(ClipInfo c) { return timeline({track("v1", 0, {std::move(c)})}); }
 
 TEST(CompensateAnchorTest, UnrotatedAnchorToTopLeft) {
   ClipInfo c = clip("1", 0, 100);

@@ -47,21 +47,17 @@ TEST_P(RulerStepTest, ChoosesSpacing) {
   EXPECT_EQ(s.major, c.expected.major) << "ppf " << c.ppf;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RulerStepTest,
-                         ::testing::Values(StepCase{100.0f, 30, 1, {1, 1}},
-                                           StepCase{40.0f, 30, 1, {1, 3}},
-                                           StepCase{10.0f, 30, 1, {2, 10}},
-                                           StepCase{3.0f, 30, 1, {5, 30}},
-                                           StepCase{1.0f, 30, 1, {15, 90}},
-                                           StepCase{0.05f, 30, 1, {300, 1800}},
-                                           // No fraction of a second fits at 25 fps.
-                                           StepCase{10.0f, 25, 1, {5, 25}},
-                                           // 1/1 never labels a fraction of a second.
-                                           StepCase{100.0f, 1, 1, {1, 1}},
-                                           StepCase{30.0f, 1, 1, {1, 3}},
-                                           // 2/1 labels single frames only when one is 90 px wide.
-                                           StepCase{50.0f, 2, 1, {1, 2}},
-                                           StepCase{95.0f, 2, 1, {1, 1}}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RulerStepTest,
+    ::testing::Values(StepCase{100.0f, 30, 1, {1, 1}}, StepCase{40.0f, 30, 1, {1, 3}},
+                      StepCase{10.0f, 30, 1, {2, 10}}, StepCase{3.0f, 30, 1, {5, 30}},
+                      StepCase{1.0f, 30, 1, {15, 90}}, StepCase{0.05f, 30, 1, {300, 1800}},
+                      // No fraction of a second fits at 25 fps.
+                      StepCase{10.0f, 25, 1, {5, 25}},
+                      // 1/1 never labels a fraction of a second.
+                      StepCase{100.0f, 1, 1, {1, 1}}, StepCase{30.0f, 1, 1, {1, 3}},
+                      // 2/1 labels single frames only when one is 90 px wide.
+                      StepCase{50.0f, 2, 1, {1, 2}}, StepCase{95.0f, 2, 1, {1, 1}}));
 
 TEST(RulerTicksTest, RowsOfTheWorkedExample) {
   const auto ticks = ruler_ticks(0.0f, 200.0f, 10.0f, 30, 1);
@@ -109,15 +105,13 @@ TEST_P(RulerEmptyTest, GivesNoRows) {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-INSTANTIATE_TEST_SUITE_P(Cases, RulerEmptyTest,
-                         ::testing::Values(EmptyCase{0, 0, 10, 30, 1}, EmptyCase{0, 200, 0, 30, 1},
-                                           EmptyCase{0, 200, 10, 0, 1}, EmptyCase{0, 200, 10, 0, 0},
-                                           EmptyCase{0, 200, 10, 30, 0},
-                                           EmptyCase{0, 200, 10, -30, 1},
-                                           EmptyCase{kNaN, 200, 10, 30, 1},
-                                           EmptyCase{0, kInf, 10, 30, 1},
-                                           EmptyCase{0, 200, kNaN, 30, 1},
-                                           EmptyCase{0, 200, kInf, 30, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RulerEmptyTest,
+    ::testing::Values(EmptyCase{0, 0, 10, 30, 1}, EmptyCase{0, 200, 0, 30, 1},
+                      EmptyCase{0, 200, 10, 0, 1}, EmptyCase{0, 200, 10, 0, 0},
+                      EmptyCase{0, 200, 10, 30, 0}, EmptyCase{0, 200, 10, -30, 1},
+                      EmptyCase{kNaN, 200, 10, 30, 1}, EmptyCase{0, kInf, 10, 30, 1},
+                      EmptyCase{0, 200, kNaN, 30, 1}, EmptyCase{0, 200, kInf, 30, 1}));
 
 TEST(RulerTicksTest, ExtremeViewsStayBounded) {
   EXPECT_EQ(ruler_ticks(0.0f, 1e9f, 100.0f, 30, 1).size(), kMaxRulerTicks);

@@ -113,8 +113,7 @@ TEST(MagnetSlotTest, EmptyTrackStartsAtZero) {
 // Rows: 0 video "v1" (a: 0-50, b: 100-150), 1 locked video "v3", 2 video "v2", the
 // main track (c: 0-100, d: 100-200), 3 audio "a1" (e: 0-40).
 TimelineView drag_fixture() {
-  return timeline({track("v1", 0, {clip("a", 0, 50), clip("b", 100, 50)}),
-                   track("v3", 0, {}, true),
+  return timeline({track("v1", 0, {clip("a", 0, 50), clip("b", 100, 50)}), track("v3", 0, {}, true),
                    track("v2", 0, {clip("c", 0, 100), clip("d", 100, 100)}),
                    track("a1", 1, {clip("e", 0, 40)})});
 }
@@ -151,39 +150,94 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SnapPositionTest,
     ::testing::Values(
         DragCase{"free move on own row, no snap",
-                 "v1", "b", 20, 0, 0, false,
+                 "v1",
+                 "b",
+                 20,
+                 0,
+                 0,
+                 false,
                  {"v1", 0, 50, 120, 120, 0, false, false, false, false, true}},
         DragCase{"clamped at frame 0",
-                 "v1", "a", -500, 0, 0, false,
+                 "v1",
+                 "a",
+                 -500,
+                 0,
+                 0,
+                 false,
                  {"v1", 0, 50, 0, 0, 0, false, false, false, true, true}},
         DragCase{"not moved is unchanged",
-                 "v1", "b", 0, 0, 0, false,
+                 "v1",
+                 "b",
+                 0,
+                 0,
+                 0,
+                 false,
                  {"v1", 0, 50, 100, 100, 0, false, false, false, true, true}},
         // Proposed 52 snaps to a's end (50); the end of b would be 102.
         DragCase{"snaps to a neighbour's end",
-                 "v1", "b", -48, 0, 5, false,
+                 "v1",
+                 "b",
+                 -48,
+                 0,
+                 5,
+                 false,
                  {"v1", 0, 50, 50, 50, 0, true, false, false, false, true}},
         DragCase{"collision gives a new track",
-                 "v1", "a", 45, 2, 0, false,
+                 "v1",
+                 "a",
+                 45,
+                 2,
+                 0,
+                 false,
                  {"", 0, 50, 45, 45, 2, false, false, true, false, true}},
         DragCase{"row of another kind",
-                 "v1", "b", 100, 3, 0, false,
+                 "v1",
+                 "b",
+                 100,
+                 3,
+                 0,
+                 false,
                  {"", 0, 50, 200, 200, 3, false, false, true, false, true}},
         DragCase{"locked row",
-                 "v1", "b", 100, 1, 0, false,
+                 "v1",
+                 "b",
+                 100,
+                 1,
+                 0,
+                 false,
                  {"", 0, 50, 200, 200, 1, false, false, true, false, true}},
         DragCase{"negative row is clamped",
-                 "v1", "b", 100, -3, 0, false,
+                 "v1",
+                 "b",
+                 100,
+                 -3,
+                 0,
+                 false,
                  {"", 0, 50, 200, 200, 0, false, false, true, false, true}},
         DragCase{"row past the last is clamped to the row count",
-                 "v1", "b", 100, 9, 0, false,
+                 "v1",
+                 "b",
+                 100,
+                 9,
+                 0,
+                 false,
                  {"", 0, 50, 200, 200, 4, false, false, true, false, true}},
         // Magnet insertion of a onto the main track before d (proposed 140 < d's middle 150).
         DragCase{"magnet insertion on the main track",
-                 "v1", "a", 140, 2, 5, true,
+                 "v1",
+                 "a",
+                 140,
+                 2,
+                 5,
+                 true,
                  {"v2", 100, 50, 100, 0, 2, false, true, false, false, true}},
         DragCase{"audio clips take no part in the magnet",
-                 "a1", "e", 0, 2, 0, true,
+                 "a1",
+                 "e",
+                 0,
+                 2,
+                 0,
+                 true,
                  {"", 0, 40, 0, 0, 2, false, false, true, false, true}}));
 
 // ----- drops from the library -----
@@ -203,8 +257,8 @@ class SnapDropTest : public ::testing::TestWithParam<DropCase> {};
 
 TEST_P(SnapDropTest, Places) {
   const auto& c = GetParam();
-  EXPECT_EQ(snap_drop_position(drag_fixture(), c.kind, c.length, c.start, c.target, c.playhead,
-                               5, c.magnet),
+  EXPECT_EQ(snap_drop_position(drag_fixture(), c.kind, c.length, c.start, c.target, c.playhead, 5,
+                               c.magnet),
             c.expected)
       << c.name;
 }
@@ -212,14 +266,33 @@ TEST_P(SnapDropTest, Places) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SnapDropTest,
     ::testing::Values(
-        DropCase{"magnet insertion", 0, 30, 160, 2, 9999, true, {"v2", 200, 200, 0, 2, false, true}},
-        DropCase{"magnet off snaps, no collision test", 0, 30, 48, 2, 9999, false,
+        DropCase{
+            "magnet insertion", 0, 30, 160, 2, 9999, true, {"v2", 200, 200, 0, 2, false, true}},
+        DropCase{"magnet off snaps, no collision test",
+                 0,
+                 30,
+                 48,
+                 2,
+                 9999,
+                 false,
                  {"v2", 0, 50, 50, 2, true, false}},
-        DropCase{"row of another kind keeps the row, no track", 1, 30, 300, 2, 9999, false,
+        DropCase{"row of another kind keeps the row, no track",
+                 1,
+                 30,
+                 300,
+                 2,
+                 9999,
+                 false,
                  {"", 0, 300, 0, 2, false, false}},
         // The playhead at -3 pulls the start below 0: start 0, not snapped.
         DropCase{"snapped below zero", 1, 30, -2, 3, -3, false, {"a1", 0, 0, 0, 3, false, false}},
-        DropCase{"audio ignores the magnet", 1, 30, 300, 3, 9999, true,
+        DropCase{"audio ignores the magnet",
+                 1,
+                 30,
+                 300,
+                 3,
+                 9999,
+                 true,
                  {"a1", 0, 300, 0, 3, false, false}}));
 
 // ----- selection outlines -----
@@ -227,8 +300,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ClipSpansTest, SelectedClipsSortedByRowThenStart) {
   const auto ghosts = clip_spans(drag_fixture(), std::vector<std::string>{"d", "b", "a", "zz"});
   const UiColor video{0, 0, 0, 255};
-  EXPECT_EQ(ghosts, (std::vector<ClipGhost>{{video, 50, 0, 0}, {video, 50, 0, 100},
-                                             {video, 100, 2, 100}}));
+  EXPECT_EQ(ghosts,
+            (std::vector<ClipGhost>{{video, 50, 0, 0}, {video, 50, 0, 100}, {video, 100, 2, 100}}));
   EXPECT_TRUE(clip_spans(drag_fixture(), {}).empty());
 }
 

@@ -22,26 +22,25 @@ TEST_P(TimecodeTest, FormatsFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TimecodeTest,
-    ::testing::Values(
-        TimecodeCase{3723, 30, 1, false, "00:02:04:03"},
-        TimecodeCase{3723 * 30 + 4, 30, 1, false, "01:02:03:04"},
-        TimecodeCase{0, 30, 1, false, "00:00:00:00"},
-        TimecodeCase{0, 30000, 1001, true, "00:00:00;00"},
-        TimecodeCase{29, 30, 1, false, "00:00:00:29"},
-        TimecodeCase{30, 30, 1, false, "00:00:01:00"},
-        TimecodeCase{1799, 30000, 1001, true, "00:00:59;29"},
-        TimecodeCase{1800, 30000, 1001, true, "00:01:00;02"},
-        TimecodeCase{17982, 30000, 1001, true, "00:10:00;00"},
-        TimecodeCase{107892, 30000, 1001, true, "01:00:00;00"},
-        TimecodeCase{10'800'000, 30, 1, false, "100:00:00:00"},
-        TimecodeCase{-1, 30, 1, false, "00:00:-1:29"},
-        // 24000/1001 counts at 24 frames per second.
-        TimecodeCase{48, 24000, 1001, false, "00:00:02:00"},
-        // The record before the first projection carries a 0/0 rate.
-        TimecodeCase{0, 0, 0, false, "00:00:00:00"},
-        TimecodeCase{0, 0, 0, true, "00:00:00;00"},
-        TimecodeCase{61, 30, 0, false, "00:01:01:00"},
-        TimecodeCase{5, -30, 1, false, "00:00:05:00"}));
+    ::testing::Values(TimecodeCase{3723, 30, 1, false, "00:02:04:03"},
+                      TimecodeCase{3723 * 30 + 4, 30, 1, false, "01:02:03:04"},
+                      TimecodeCase{0, 30, 1, false, "00:00:00:00"},
+                      TimecodeCase{0, 30000, 1001, true, "00:00:00;00"},
+                      TimecodeCase{29, 30, 1, false, "00:00:00:29"},
+                      TimecodeCase{30, 30, 1, false, "00:00:01:00"},
+                      TimecodeCase{1799, 30000, 1001, true, "00:00:59;29"},
+                      TimecodeCase{1800, 30000, 1001, true, "00:01:00;02"},
+                      TimecodeCase{17982, 30000, 1001, true, "00:10:00;00"},
+                      TimecodeCase{107892, 30000, 1001, true, "01:00:00;00"},
+                      TimecodeCase{10'800'000, 30, 1, false, "100:00:00:00"},
+                      TimecodeCase{-1, 30, 1, false, "00:00:-1:29"},
+                      // 24000/1001 counts at 24 frames per second.
+                      TimecodeCase{48, 24000, 1001, false, "00:00:02:00"},
+                      // The record before the first projection carries a 0/0 rate.
+                      TimecodeCase{0, 0, 0, false, "00:00:00:00"},
+                      TimecodeCase{0, 0, 0, true, "00:00:00;00"},
+                      TimecodeCase{61, 30, 0, false, "00:01:01:00"},
+                      TimecodeCase{5, -30, 1, false, "00:00:05:00"}));
 
 TEST(TimecodeTest, ExtremeValuesStayDefined) {
   EXPECT_FALSE(format_timecode(INT64_MIN, 1, 1, false).empty());

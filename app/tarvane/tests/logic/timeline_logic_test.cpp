@@ -49,12 +49,14 @@ TEST_P(PruneSelectionTest, KeepsWhatStillExists) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PruneSelectionTest,
-    ::testing::Values(
-        PruneCase{"all vanished", {"x", "y"}, "x", {"", "", {}}},
-        PruneCase{"preferred kept", {"d", "gone", "b"}, "d", {"d", "a1", {"d", "b"}}},
-        PruneCase{"preferred not selected: top row, then start", {"d", "c", "b"}, "a",
-                  {"b", "v1", {"d", "c", "b"}}},
-        PruneCase{"repeated ids once", {"c", "c", "d"}, "", {"c", "a1", {"c", "d"}}}));
+    ::testing::Values(PruneCase{"all vanished", {"x", "y"}, "x", {"", "", {}}},
+                      PruneCase{"preferred kept", {"d", "gone", "b"}, "d", {"d", "a1", {"d", "b"}}},
+                      PruneCase{"preferred not selected: top row, then start",
+                                {"d", "c", "b"},
+                                "a",
+                                {"b", "v1", {"d", "c", "b"}}},
+                      PruneCase{
+                          "repeated ids once", {"c", "c", "d"}, "", {"c", "a1", {"c", "d"}}}));
 
 struct MarqueeCase {
   const char* name;
@@ -78,8 +80,8 @@ TEST_P(MarqueeSelectionTest, SelectsOverlappingClips) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MarqueeSelectionTest,
     ::testing::Values(
-        MarqueeCase{"touching a clip's end selects nothing", 50, 55, 0.2f, 0.8f, false,
-                    {"", "", {}}},
+        MarqueeCase{
+            "touching a clip's end selects nothing", 50, 55, 0.2f, 0.8f, false, {"", "", {}}},
         MarqueeCase{"two rows", 40, 110, 0.5f, 1.5f, false, {"a", "v1", {"a", "b", "c", "d"}}},
         MarqueeCase{"unlinked clip alone", 55, 70, 0.0f, 1.0f, true, {"b", "v1", {"b"}}},
         MarqueeCase{"linked partner added", 10, 20, 1.2f, 1.8f, true, {"c", "a1", {"a", "c"}}},
@@ -142,17 +144,26 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"same rate", 30, 1, {timed(10, 30, 1, 20, 30, 1)}, 30},
         EndCase{"one second at 1/1", 30, 1, {timed(10, 30, 1, 1, 1, 1)}, 40},
         EndCase{"half a frame rounds up", 30, 1, {timed(0, 30, 1, 1, 60, 1)}, 1},
-        EndCase{"largest of several", 30, 1,
-                {timed(10, 30, 1, 20, 30, 1), timed(5, 30, 1, 100, 30, 1)}, 105},
+        EndCase{"largest of several",
+                30,
+                1,
+                {timed(10, 30, 1, 20, 30, 1), timed(5, 30, 1, 100, 30, 1)},
+                105},
         EndCase{"negative end counts as 0", 30, 1, {timed(-50, 30, 1, 10, 30, 1)}, 0},
         EndCase{"limited to 32 bits", 30, 1, {timed(kI32Max, 30, 1, kI32Max, 30, 1)}, kI32Max},
-        EndCase{"extreme rates stay exact", 1, kI32Max,
-                {timed(kI32Max, 1, kI32Max, kI32Max, kI32Max, 1)}, kI32Max},
+        EndCase{"extreme rates stay exact",
+                1,
+                kI32Max,
+                {timed(kI32Max, 1, kI32Max, kI32Max, kI32Max, 1)},
+                kI32Max},
         // The record before the first projection: rates 0/0 everywhere.
         EndCase{"zero rates, same on both sides", 0, 0, {timed(3, 0, 0, 4, 0, 0)}, 7},
         EndCase{"zero timeline rate is not divided by", 0, 0, {timed(3, 30, 1, 4, 30, 1)}, 0},
-        EndCase{"zero clip rate is left out", 30, 1,
-                {timed(3, 0, 1, 4, 30, 1), timed(1, 30, 1, 2, 30, 1)}, 3}));
+        EndCase{"zero clip rate is left out",
+                30,
+                1,
+                {timed(3, 0, 1, 4, 30, 1), timed(1, 30, 1, 2, 30, 1)},
+                3}));
 
 }  // namespace
 }  // namespace tarvane::shell

@@ -20,7 +20,8 @@ ClipInfo with_room(ClipInfo c, int head, int tail) {
 // Row 1 "v2": the main track, same layout with clip ids n2, t2, m2.
 TimelineView trim_fixture() {
   return timeline(
-      {track("v1", 0, {clip("n", 20, 20), with_room(clip("t", 50, 30), 20, 30), clip("m", 100, 100)}),
+      {track("v1", 0,
+             {clip("n", 20, 20), with_room(clip("t", 50, 30), 20, 30), clip("m", 100, 100)}),
        track("v2", 0,
              {clip("n2", 20, 20), with_room(clip("t2", 50, 30), 20, 30), clip("m2", 100, 100)})});
 }
@@ -64,8 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
         TrimCase{"left edge keeps one frame", "v1", "t", true, 500, 0, false, 79, 1, false},
         TrimCase{"right edge keeps one frame", "v1", "t", false, -500, 0, false, 50, 1, false},
         // Tail room 30 would reach 110, the neighbour at 100 stops it first.
-        TrimCase{"right edge stops at the neighbour", "v1", "t", false, 40, 0, false, 50, 50, false},
-        TrimCase{"right edge stops at the tail room", "v2", "t2", false, 40, 0, true, 50, 60, false},
+        TrimCase{"right edge stops at the neighbour", "v1", "t", false, 40, 0, false, 50, 50,
+                 false},
+        TrimCase{"right edge stops at the tail room", "v2", "t2", false, 40, 0, true, 50, 60,
+                 false},
         TrimCase{"nothing in reach", "v1", "t", false, 8, 3, false, 50, 38, false},
         TrimCase{"snaps to a neighbour's start", "v1", "t", false, 18, 3, false, 50, 50, true},
         TrimCase{"snaps to a neighbour's end", "v1", "t", true, -8, 3, false, 40, 40, true},
@@ -123,8 +126,8 @@ TEST(SnapEditTest, ClipShorterThanAFrameGetsNoTrim) {
 // row 2 "v3" locked; row 3 "a1" audio: e 10-30.
 TimelineView group_fixture() {
   return timeline({track("v1", 0, {clip("a", 10, 20), clip("b", 50, 20)}),
-                   track("v2", 0, {clip("c", 0, 40), clip("k", 100, 20)}),
-                   track("v3", 0, {}, true), track("a1", 1, {clip("e", 10, 20)})});
+                   track("v2", 0, {clip("c", 0, 40), clip("k", 100, 20)}), track("v3", 0, {}, true),
+                   track("a1", 1, {clip("e", 10, 20)})});
 }
 
 std::vector<std::string> ids(std::initializer_list<const char*> list) {
@@ -140,7 +143,7 @@ TEST(SnapGroupTest, MovesEverySelectedClip) {
   EXPECT_FALSE(p.unchanged);
   EXPECT_EQ(p.moves, (std::vector<ClipMove>{{"a", "v1", 60}, {"b", "v1", 100}}));
   EXPECT_EQ(p.ghosts, (std::vector<ClipGhost>{{tl.tracks[0].color, 20, 0, 60},
-                                               {tl.tracks[0].color, 20, 0, 100}}));
+                                              {tl.tracks[0].color, 20, 0, 100}}));
 }
 
 TEST(SnapGroupTest, StopsAtFrameZero) {
@@ -170,8 +173,8 @@ class SnapGroupFallbackTest : public ::testing::TestWithParam<GroupFallbackCase>
 
 TEST_P(SnapGroupFallbackTest, FallsBack) {
   const auto& c = GetParam();
-  const auto p = snap_group_position(group_fixture(), ids({"a", "b"}), "v1", "a", c.delta,
-                                     c.target, 9999, 0);
+  const auto p =
+      snap_group_position(group_fixture(), ids({"a", "b"}), "v1", "a", c.delta, c.target, 9999, 0);
   EXPECT_EQ(p.valid, c.valid) << c.name;
   EXPECT_EQ(p.delta, c.expected_delta) << c.name;
   EXPECT_EQ(p.track_delta, c.expected_track_delta) << c.name;

@@ -237,7 +237,8 @@ TEST(LayerEditTest, NoEditableLayerIsInvalid) {
     EXPECT_EQ(place_move(tl, id, 0, 0, 0, 5, 5, kView, 8), TransformEdit{}) << id;
   }
   // A view scale that underflows to 0 leaves no layer to drag.
-  EXPECT_FALSE(place_move(rotated(0), "s", 0, 0, 0, 5, 5, ViewGeometry{1e-45f, 540, 1, 0, 0}, 8).valid);
+  EXPECT_FALSE(
+      place_move(rotated(0), "s", 0, 0, 0, 5, 5, ViewGeometry{1e-45f, 540, 1, 0, 0}, 8).valid);
   EXPECT_TRUE(place_move(rotated(0), "s", 0, 0, 0, 5, 5, ViewGeometry{960, 540, 1, 0, 0}, 8).valid);
 }
 
