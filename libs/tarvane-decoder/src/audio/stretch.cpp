@@ -55,7 +55,7 @@ std::expected<std::vector<float>, DecoderError> stretch_interleaved(std::span<co
       rate, 2, std::make_shared<StretchLogger>(),
       RubberBandStretcher::OptionProcessOffline | RubberBandStretcher::OptionThreadingNever, ratio, 1.0);
   if (!pitch_is_unity(pitch)) {
-    const double p = std::clamp(static_cast<double>(pitch), 1.0 / kMaxStretchRatio, kMaxStretchRatio);
+    const double p = std::clamp(static_cast<double>(pitch), 1.0 / kMaxPitchFactor, kMaxPitchFactor);
     stretcher.setPitchScale(p);
   }
   stretcher.setExpectedInputDuration(static_cast<std::size_t>(in_frames));

@@ -25,6 +25,10 @@ namespace tarvane::decoder::audio::stretch {
 // ratio, and such speeds have no audible result worth rendering.
 inline constexpr double kMaxStretchRatio = 256.0;
 
+// Pitch factors are held within 1/8..8 (three octaves either way): further
+// shifts only cost time and sound like nothing the clip held.
+inline constexpr double kMaxPitchFactor = 8.0;
+
 // Output frames between two points of a speed ramp's map.
 inline constexpr std::int64_t kRampStepFrames = 1024;
 

@@ -1,0 +1,106 @@
+#include "tarvane/decoder/audio/stretch.hpp"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "audio/audio_fixtures.hpp"
+
+namespace tarvane::decoder::audio {
+namespace {
+
+class StretchTest : public ::testing::Test {
+ public:
+  static void SetUpTestSuite() {
+    dir_ = std::make_unique<testing::TempDir>();
+    testing::make_with_ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=2", "-ac", "2"},
+                              tone());
+  }
+  static void TearDownTestSuite() { dir_.reset(); }
+  static std::filesystem::path tone() { return dir_->file("tone.wav"); }
+  static std::unique_ptr<testing::TempDir> dir_;
+};
+std::unique_ptr<testing::TempDir> StretchTest::dir_;
+
+// Frequency over the middle of a buffer, away from the stretcher's edges.
+double middle_frequency(const std::vector<float>& b) {
+  const std::size_t frames = b.size() / 2;
+  std::vector<float> mid(b.begin() + static_cast<std::ptrdiff_t>(frames / 4) * 2,
+                         b.begin() + static_cast<std::ptrdiff_t>(frames * 3 / 4) * 2);
+  return testing::zero_crossing_frequency(mid, 0, 48000);
+}
+
+struct SpeedCase {
+  std::int64_t source;
+  std::int64_t output;
+  float pitch;
+  double frequency;
+};
+
+TEST_F(StretchTest, ExactLengthAndPitch) {
+  const SpeedCase cases[] = {
+      {96000, 48000, 1.0f, 440.0},   // twice as fast, pitch kept
+      {96000, 48000, 2.0f, 880.0},   // twice as fast, pitch follows the speed
+      {48000, 96000, 1.0f, 440.0},   // half speed
+      {48000, 96000, 0.5f, 220.0},   // half speed, pitch follows
+      {60000, 47999, 1.0f, 440.0},   // an odd ratio still gives the exact length
+  };
+  for (const auto& c : cases) {
+    auto out = stretch::render_varispeed(tone(), 48000, 0, c.source, c.output, false, c.pitch);
+    ASSERT_TRUE(out);
+    ASSERT_EQ(out->size(), static_cast<std::size_t>(c.output) * 2);
+    EXPECT_NEAR(middle_frequency(*out), c.frequency, c.frequency * 0.02) << c.source << "->" << c.output;
+  }
+}
+
+TEST_F(StretchTest, OutputStartsOnTimeAndKeepsItsTail) {
+  // 0.5 s of tone then silence, played at half speed: the tone fills the
+  // first second of the output and nothing is lost at the start.
+  auto out = stretch::render_varispeed(tone(), 48000, 72000, 48000, 96000, false, 1.0f);
+  ASSERT_TRUE(out);
+  auto level = [&](std::size_t from, std::size_t to) {
+    float m = 0.0f;
+    for (std::size_t i = from * 2; i < to * 2; ++i) m = std::max(m, std::fabs((*out)[i]));
+    return m;
+  };
+  EXPECT_GT(level(0, 2000), 0.08f);  // the tool's sine has amplitude 1/8
+  EXPECT_GT(level(40000, 46000), 0.06f);
+  EXPECT_LT(level(52000, 96000), 0.02f);
+}
+
+TEST_F(StretchTest, RampFollowsTheProgressCurve) {
+  // Ease in: the first half of the output covers only a quarter of the source.
+  auto out = stretch::render_ramp(tone(), 48000, 0, 48000, 48000, false, 1.0f,
+                                  [](double x) { return x * x; });
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->size(), 96000u);
+  EXPECT_NEAR(middle_frequency(*out), 440.0, 9.0);
+}
+
+TEST_F(StretchTest, EmptyAndOutOfRangeRequests) {
+  auto silent = stretch::render_varispeed("/nonexistent.wav", 48000, 0, 0, 100, false, 1.0f);
+  ASSERT_TRUE(silent);
+  EXPECT_EQ(*silent, std::vector<float>(200, 0.0f));
+  auto extreme = stretch::render_varispeed(tone(), 48000, 0, 1, 48000, false, 1.0f);
+  ASSERT_FALSE(extreme);
+  EXPECT_EQ(extreme.error().kind, DecoderError::Kind::Unsupported);
+  auto huge = stretch::render_varispeed(tone(), 48000, 0, std::int64_t{1} << 40, std::int64_t{1} << 40, false, 1.0f);
+  ASSERT_FALSE(huge);
+  // Odd pitch values are no failure.
+  auto odd = stretch::render_varispeed(tone(), 48000, 0, 4800, 4800, false, 1000.0f);
+  ASSERT_TRUE(odd);
+  EXPECT_EQ(odd->size(), 9600u);
+}
+
+TEST(StretchPostprocess, RemovesTheMirroredLeadIn) {
+  std::vector<float> b{10, 10, 20, 20, 30, 30, 40, 40, 50, 50};
+  stretch::postprocess(b, 2);
+  EXPECT_EQ(b, (std::vector<float>{10, 10, 30, 30, 50, 50, 30, 30, 50, 50}));
+  std::vector<float> unchanged{1, 2, 3, 4};
+  stretch::postprocess(unchanged, 0);
+  stretch::postprocess(unchanged, 2);
+  EXPECT_EQ(unchanged, (std::vector<float>{1, 2, 3, 4}));
+}
+
+}  // namespace
+}  // namespace tarvane::decoder::audio
