@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -29,10 +30,18 @@ class VideoMedia : public ::testing::Environment {
 
 [[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new VideoMedia);
 
-void run(const std::string& command) {
-  const int rc = std::system(command.c_str());
-  if (rc != 0) {
-    ADD_FAILURE() << "fixture command failed: " << command;
+// Runs the ffmpeg commands side by side (each is tiny but starts a process),
+// then checks that each made its file.
+void run_all(const std::vector<std::pair<std::string, std::string>>& jobs) {
+  std::string script;
+  for (const auto& [command, output] : jobs) script += "(" + command + " " + output + ") & ";
+  script += "wait";
+  if (std::system(script.c_str()) != 0) ADD_FAILURE() << "fixture commands failed";
+  for (const auto& [command, output] : jobs) {
+    std::error_code ec;
+    if (std::filesystem::file_size(output, ec) == 0 || ec) {
+      ADD_FAILURE() << "fixture command made nothing: " << command << " " << output;
+    }
   }
 }
 
@@ -43,23 +52,25 @@ void make_all(const std::filesystem::path& dir) {
       "-f lavfi -i color=c=black:s=64x48:r=25:d=2,format=yuv420p,geq=lum=16+4*N:cb=128:cr=128 ";
   const std::string h264 =
       "-c:v libx264 -pix_fmt yuv420p -g 12 -bf 3 -x264-params scenecut=0:keyint_min=12 -crf 10 ";
-  run(ff + grey + h264 + d + "grey.mp4");
-  run(ff + grey + h264 + d + "grey.mkv");
-  run(ff + grey + h264 + d + "grey.mov");
-  run(ff + grey + h264 + "-f mpegts -output_ts_offset 10 " + d + "grey.ts");
-  run(ff + grey + "-c:v libvpx-vp9 -deadline realtime -g 12 -crf 10 -b:v 0 " + d + "grey.webm");
-  // 10 s at 5 fps, one keyframe a second: the thumbnail comes from 1 s (frame 5).
-  run(ff + "-f lavfi -i color=c=black:s=32x24:r=5:d=10,format=yuv420p,geq=lum=16+4*N:cb=128:cr=128 " +
-      "-c:v libx264 -g 5 -bf 0 -x264-params scenecut=0 -crf 10 " + d + "ten.mp4");
-  run(ff + "-f lavfi -i testsrc=s=320x180:r=25:d=1 -c:v libx264 -pix_fmt yuv420p " + d + "wide.mp4");
-  run(ff + "-f lavfi -i testsrc=s=64x48:r=25:d=0.4 -c:v libx264 -pix_fmt yuv422p " + d + "yuv422.mkv");
-  run(ff + "-f lavfi -i testsrc=s=64x48:r=25:d=0.4 -c:v png -pix_fmt rgba " + d + "rgba.mkv");
-  run(ff + "-f lavfi -i testsrc=s=64x48:r=25:d=0.4 -c:v mjpeg -pix_fmt yuvj420p " + d + "mjpeg.mov");
-  run(ff + "-f lavfi -i testsrc=s=64x47:r=25:d=0.4 -c:v rawvideo -pix_fmt nv12 " + d + "nv12odd.mkv");
-  run(ff + "-f lavfi -i color=c=red@0.5:s=40x30,format=rgba -frames:v 1 " + d + "alpha.png");
-  run(ff + "-f lavfi -i color=c=blue:s=40x30 -frames:v 1 " + d + "photo.jpg");
-  run(ff + "-f lavfi -i color=c=green:s=40x30 -frames:v 1 -c:v libwebp " + d + "pic.webp");
-  run(ff + "-f lavfi -i sine=d=0.5 " + d + "tone.wav");
+  run_all({
+      {ff + grey + h264, d + "grey.mp4"},
+      {ff + grey + h264, d + "grey.mkv"},
+      {ff + grey + h264, d + "grey.mov"},
+      {ff + grey + h264 + "-f mpegts -output_ts_offset 10 ", d + "grey.ts"},
+      {ff + grey + "-c:v libvpx-vp9 -deadline realtime -g 12 -crf 10 -b:v 0 ", d + "grey.webm"},
+      // 10 s at 5 fps, one keyframe a second: the thumbnail comes from 1 s (frame 5).
+      {ff + "-f lavfi -i color=c=black:s=32x24:r=5:d=10,format=yuv420p,geq=lum=16+4*N:cb=128:cr=128 " +
+           "-c:v libx264 -g 5 -bf 0 -x264-params scenecut=0 -crf 10 ", d + "ten.mp4"},
+      {ff + "-f lavfi -i testsrc=s=320x180:r=25:d=1 -c:v libx264 -pix_fmt yuv420p ", d + "wide.mp4"},
+      {ff + "-f lavfi -i testsrc=s=64x48:r=25:d=0.4 -c:v libx264 -pix_fmt yuv422p ", d + "yuv422.mkv"},
+      {ff + "-f lavfi -i testsrc=s=64x48:r=25:d=0.4 -c:v png -pix_fmt rgba ", d + "rgba.mkv"},
+      {ff + "-f lavfi -i testsrc=s=64x48:r=25:d=0.4 -c:v mjpeg -pix_fmt yuvj420p ", d + "mjpeg.mov"},
+      {ff + "-f lavfi -i testsrc=s=64x47:r=25:d=0.4 -c:v rawvideo -pix_fmt nv12 ", d + "nv12odd.mkv"},
+      {ff + "-f lavfi -i color=c=red@0.5:s=40x30,format=rgba -frames:v 1 ", d + "alpha.png"},
+      {ff + "-f lavfi -i color=c=blue:s=40x30 -frames:v 1 ", d + "photo.jpg"},
+      {ff + "-f lavfi -i color=c=green:s=40x30 -frames:v 1 -c:v libwebp ", d + "pic.webp"},
+      {ff + "-f lavfi -i sine=d=0.5 ", d + "tone.wav"},
+  });
   std::ofstream(d + "empty.mp4").close();
   std::ofstream(d + "noise.mp4") << std::string(4096, '\x5a');
   {
