@@ -67,6 +67,10 @@ struct FrameCache::State {
   // Give evicted space back by punching holes; off, or where the file system
   // cannot, blobs are compacted instead.
   bool punch_holes = true;
+  // Fault injection for tests: when non-zero, blob appends (or index flushes)
+  // fail with this errno value instead of writing.
+  int fail_appends_with = 0;
+  int fail_flushes_with = 0;
 
   detail::BoundedQueue<detail::WriterMessage> queue{FrameCache::kQueueCapacity};
   std::mutex shutdown_mutex;

@@ -67,7 +67,10 @@ void FrameCache::State::write_frame_locked(detail::WriterMessage& msg) {
   if (msg.bytes.size() > UINT32_MAX) return;
 
   const std::uint64_t offset = entry.manifest.write_cursor;
-  if (auto written = detail::write_all(entry.blob.get(), msg.bytes, offset); !written) {
+  auto written = fail_appends_with != 0
+                     ? std::expected<void, detail::IoFailure>(std::unexpect, detail::errno_failure(fail_appends_with))
+                     : detail::write_all(entry.blob.get(), msg.bytes, offset);
+  if (!written) {
     // Part of the frame may have reached the file: those bytes count as used.
     if (auto len = detail::file_length(entry.blob.get()); len && *len > entry.manifest.write_cursor) {
       const std::uint64_t grown = *len - entry.manifest.write_cursor;
@@ -103,7 +106,9 @@ void FrameCache::State::write_frame_locked(detail::WriterMessage& msg) {
 void FrameCache::State::flush_all_locked() {
   bool disk_full = false;
   for (auto& [key, entry] : sources) {
-    auto written = write_index(dir_fd.get(), entry);
+    auto written = fail_flushes_with != 0
+                       ? std::expected<void, detail::IoFailure>(std::unexpect, detail::errno_failure(fail_flushes_with))
+                       : write_index(dir_fd.get(), entry);
     if (written) continue;
     if (written.error().disk_full()) {
       disk_full = true;

@@ -204,6 +204,60 @@ TEST_F(FrameCacheTest, WithoutHolePunchingEvictionCompactsTheBlob) {
   EXPECT_EQ(cache->total_bytes(), fs::file_size(blob(key)));
 }
 
+TEST_F(FrameCacheTest, AFullDiskPausesWrites) {
+  tarvane::support::LogCapture capture;
+  auto cache = open();
+  auto& state = detail::FrameCacheAccess::state(*cache);
+  auto a = register_source(*cache, source("a.mp4"));
+  auto b = register_source(*cache, source("b.mp4"));
+  static_cast<void>(cache->put(a, 0, frame(1)));
+  cache->sync();
+  const std::string index_before = read_file(index(a));
+
+  // A manifest flush that meets a full disk tries every source, keeps the old
+  // index files and pauses afterwards.
+  {
+    std::lock_guard lock(state.mutex);
+    state.fail_flushes_with = ENOSPC;
+  }
+  static_cast<void>(cache->put(b, 0, frame(2)));
+  cache->sync();
+  EXPECT_TRUE(cache->paused());
+  EXPECT_EQ(read_file(index(a)), index_before);
+  std::size_t warnings = 0;
+  for (const auto& r : capture.records())
+    warnings += r.message.starts_with("frame-cache manifest flush hit disk full; pausing writes error=No space left on device");
+  EXPECT_EQ(warnings, 2u);
+
+  // While paused every frame is dropped.
+  EXPECT_TRUE(cache->put(a, 1, frame(3)).has_value());
+  cache->sync();
+  EXPECT_EQ(cache->get(a, 1), std::nullopt);
+
+  // A blob append on a full disk pauses as well; another failure does not.
+  {
+    std::lock_guard lock(state.mutex);
+    state.fail_flushes_with = 0;
+    state.fail_appends_with = EIO;
+    state.paused = false;
+  }
+  static_cast<void>(cache->put(a, 2, frame(4)));
+  cache->sync();
+  EXPECT_FALSE(cache->paused());
+  EXPECT_TRUE(capture.contains("frame-cache append failed source_id="));
+  {
+    std::lock_guard lock(state.mutex);
+    state.fail_appends_with = ENOSPC;
+  }
+  static_cast<void>(cache->put(a, 3, frame(5)));
+  cache->sync();
+  EXPECT_TRUE(cache->paused());
+  EXPECT_TRUE(capture.contains(fmt::format(
+      "frame-cache blob write hit disk full; pausing writes source_id={} pts=3 error=No space left on device", a)));
+  EXPECT_EQ(cache->get(a, 3), std::nullopt);
+  EXPECT_EQ(cache->get(a, 0), frame(1));
+}
+
 TEST_F(FrameCacheTest, LimitBelowOneFrameEvictsEverything) {
   auto cache = open(kFrame - 1);
   auto key = register_source(*cache, source("a.mp4"));
