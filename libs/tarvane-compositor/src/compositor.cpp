@@ -126,6 +126,8 @@ struct Compositor::Impl {
   // the k-th texture; nothing is ever removed.
   std::map<UploadKey, std::vector<std::unique_ptr<vk::Image>>> upload_textures;
   std::map<UploadKey, std::size_t> upload_used;
+  std::map<UploadKey, std::uint64_t> upload_last_frame;  // frame index of the key's last use
+  std::uint64_t frame_index = 0;
   std::unordered_map<const Layer*, Uploaded> frame_uploads;
 
   CompositorStats stats;
@@ -325,7 +327,9 @@ std::expected<vk::Image*, Error> Compositor::Impl::acquire_upload(VkFormat forma
     if (!image) return std::unexpected(image.error());
     list.push_back(std::make_unique<vk::Image>(std::move(*image)));
     ++stats.upload_textures;
+    ++stats.upload_textures_created;
   }
+  upload_last_frame[key] = frame_index;
   return list[used++].get();
 }
 
@@ -388,6 +392,18 @@ std::expected<void, Error> Compositor::Impl::upload_layer(const Layer& layer) {
 // Uploads happen before any pass (copies cannot run inside one), in the order
 // the layers are drawn.
 std::expected<void, Error> Compositor::Impl::upload_frame(std::span<const Layer> layers) {
+  ++frame_index;
+  // Every earlier frame has finished on the GPU, so idle textures can go.
+  for (auto it = upload_last_frame.begin(); it != upload_last_frame.end();) {
+    if (frame_index - it->second > kUploadIdleFrames) {
+      stats.upload_textures -= upload_textures[it->first].size();
+      upload_textures.erase(it->first);
+      upload_used.erase(it->first);
+      it = upload_last_frame.erase(it);
+    } else {
+      ++it;
+    }
+  }
   for (auto& [key, used] : upload_used) used = 0;
   for (const Layer& layer : layers) {
     if (const auto* t = std::get_if<Transition>(&layer.content)) {

@@ -173,9 +173,10 @@ std::expected<vk::Pipeline, Error> make_placed_pipeline(const vk::Device& device
                                                         const vk::PipelineLayout& layout,
                                                         std::string_view shader, Blend blend,
                                                         const char* label) {
-  auto vert = make_module(device, fmt::format("{}.vert", shader), label);
+  const std::string module_label(shader);
+  auto vert = make_module(device, fmt::format("{}.vert", shader), module_label.c_str());
   if (!vert) return std::unexpected(vert.error());
-  auto frag = make_module(device, fmt::format("{}.frag", shader), label);
+  auto frag = make_module(device, fmt::format("{}.frag", shader), module_label.c_str());
   if (!frag) return std::unexpected(frag.error());
   return make_render_pipeline(device, layout, *vert, *frag, blend, label);
 }

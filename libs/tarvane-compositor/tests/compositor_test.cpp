@@ -124,9 +124,17 @@ TEST_F(Compositing, UploadTexturesAndScratchAreReused) {
                                image_layer(3, 5, pattern(3, 5, 2))};
   const auto start = gpu_->compositor.stats();
   render({9, 9, {0, 0, 0}}, two);
-  EXPECT_EQ(gpu_->compositor.stats().upload_textures, start.upload_textures + 2);
+  EXPECT_EQ(gpu_->compositor.stats().upload_textures_created, start.upload_textures_created + 2);
   render({9, 9, {0, 0, 0}}, two);
-  EXPECT_EQ(gpu_->compositor.stats().upload_textures, start.upload_textures + 2);
+  EXPECT_EQ(gpu_->compositor.stats().upload_textures_created, start.upload_textures_created + 2);
+
+  // Textures of a size unused for a while are released and made again.
+  for (std::uint64_t i = 0; i < Compositor::kUploadIdleFrames; ++i) render({2, 2, {0, 0, 0}}, {});
+  const auto idle = gpu_->compositor.stats();
+  EXPECT_EQ(idle.upload_textures_created, start.upload_textures_created + 2);
+  render({9, 9, {0, 0, 0}}, {image_layer(3, 5, pattern(3, 5, 1))});
+  EXPECT_EQ(gpu_->compositor.stats().upload_textures_created, idle.upload_textures_created + 1);
+  EXPECT_LE(gpu_->compositor.stats().upload_textures, idle.upload_textures + 1);
 
   Layer blurred = solid_layer(9, 9, {255, 0, 0, 255});
   blurred.effects.push_back({"gaussian_blur", {2.0F}});

@@ -11,8 +11,10 @@
 // a layer is bad), records the frame into one command buffer, submits it and
 // blocks until the GPU has finished and the result is read back. Textures and
 // pipelines are reused across frames: the canvas target and read-back buffer
-// until the canvas size changes, the scratch set likewise, upload textures for
-// the compositor's lifetime.
+// until the canvas size changes, the scratch set likewise, upload textures
+// until their size has gone unused for kUploadIdleFrames frames (text rasters
+// change size as the user types; keeping every size forever would grow
+// without bound over a session).
 //
 // One compositor per GpuContext, used by one thread at a time.
 
@@ -32,13 +34,16 @@ namespace tarvane::compositor {
 
 // Counters for tests and diagnostics.
 struct CompositorStats {
-  std::uint64_t upload_textures = 0;   // textures in the upload pool
+  std::uint64_t upload_textures = 0;          // textures in the upload pool now
+  std::uint64_t upload_textures_created = 0;  // textures the pool ever created
   std::uint64_t target_creations = 0;  // canvas target + read-back buffer (re)creations
   std::uint64_t scratch_creations = 0; // scratch set (re)creations
 };
 
 class Compositor {
  public:
+  static constexpr std::uint64_t kUploadIdleFrames = 120;
+
   // Builds every pipeline, layout, the sampler and the parameter buffer on the
   // context's device; creates no texture. Fails only when the device refuses.
   [[nodiscard]] static std::expected<Compositor, CompositorError> create(
