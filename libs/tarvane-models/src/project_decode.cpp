@@ -131,7 +131,7 @@ D<std::array<const json*, N>> record(const json& j, std::string_view struct_name
       if (i < n) {
         out[i] = &j[i];
       } else if (fields[i].required) {
-        return invalid_length(i, fmt::format("{} with {} elements", expectation, N));
+        return invalid_length(n, fmt::format("{} with {} elements", expectation, N));
       }
     }
     if (n > N) return invalid_length(n, "fewer elements in array");

@@ -44,3 +44,501 @@ TEST(Persist, EmptyProjectIsWrittenExactly) {
 
 }  // namespace
 }  // namespace tarvane::models
+
+namespace tarvane::models {
+namespace {
+
+using namespace test;
+
+class TempDir {
+ public:
+  TempDir() {
+    path_ = std::filesystem::temp_directory_path() /
+            fmt::format("tarvane-models-test-{}-{}", ::getpid(), counter_++);
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  static inline int counter_ = 0;
+  std::filesystem::path path_;
+};
+
+std::string slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A project that uses every record and every optional key.
+Project rich_project() {
+  Fixture f(1000, {30000, 1001});
+  Project& p = f.project;
+  p.metadata.description = "desc \"q\" \\ \n\t\x01 \u00e9";
+  p.metadata.author = "";
+  p.schema.extensions = {"x.one", "x.two"};
+  MediaSource img;
+  img.id = MediaId{f.media.value + 1};
+  img.path = "/media/still.png";
+  img.frame_rate = {1000, 1};
+  img.duration = {5000, {1000, 1}};
+  img.is_image = true;
+  p.insert_media(img);
+  const ClipId c = *p.add_clip(f.video, f.media, range_at(10, 200, {30000, 1001}), at24(0));
+  const ClipId d = *p.add_clip(f.video, f.media, range_at(300, 100, {30000, 1001}), at24(p.clip(c)->timeline.end_value()));
+  EXPECT_TRUE(p.add_transition(c, "dip_to_white"));
+  Clip& clip = *p.clip_mut(c);
+  clip.link = 7;
+  clip.speed = {3, 2};
+  clip.reversed = true;
+  clip.speed_curve = *speed_curve_preset("bullet");
+  clip.preserve_pitch = false;
+  clip.volume = Param::keyframed({{0, 0.25f, Easing::bezier(0.42f, 0, 0.58f, 1)}, {10, 1.0f, {}}});
+  clip.fade_in = 3;
+  clip.fade_out = 4;
+  clip.denoise = true;
+  clip.crop = {0.1f, 0.2f, 0.5f, 0.25f};
+  clip.flip_h = true;
+  clip.flip_v = true;
+  clip.effects = {{"glow", {{"threshold", Param::constant(0.5f)}, {"intensity", Param::keyframed({{0, 1.0f, Easing::ease_in()}})}}},
+                  {"mirror", {}}};
+  clip.beats = {12, 40};
+  clip.transform.anchor_point = Vec2Param::keyframed({{0, {0.0f, 1.0f}, Easing::ease_out()}});
+  clip.transform.rotation = Param::constant(-0.0f);
+  clip.transform.scale = Param::constant(1e-7f);
+  clip.transform.opacity = Param::constant(0.000001f);
+  clip.transform.position = Vec2Param::constant({1.5e13f, -90.0f});
+  (void)d;
+  const TrackId text = f.add_track(TrackKind::Text);
+  Generator::Text t{"Caption", {}};
+  t.style.font = "DejaVu Sans";
+  t.style.case_ = TextCase::Title;
+  t.style.stroke = TextStroke{{1, 2, 3, 4}, 2.5f};
+  t.style.background = TextBackground{{5, 6, 7, 8}, 12.0f};
+  t.style.shadow = TextShadow{{9, 10, 11, 12}, 3.0f, 4.0f};
+  t.style.align_h = TextAlignH::Right;
+  t.style.align_v = TextAlignV::Bottom;
+  EXPECT_TRUE(p.add_generated(text, t, range24(0, 48)));
+  const TrackId sticker = f.add_track(TrackKind::Sticker);
+  EXPECT_TRUE(p.add_generated(sticker, Generator::Shape{Shape::Ellipse, {0, 128, 255, 200}, 300.0f, 120.5f}, range24(0, 10)));
+  EXPECT_TRUE(p.add_generated(sticker, Generator::SolidColor{{10, 20, 30, 255}}, range24(10, 10)));
+  EXPECT_TRUE(p.add_generated(sticker, Generator::Sticker{}, range24(20, 10)));
+  for (auto [kind, gen] : {std::pair{TrackKind::Effect, Generator{Generator::Effect{}}},
+                           std::pair{TrackKind::Filter, Generator{Generator::Filter{}}},
+                           std::pair{TrackKind::Adjustment, Generator{Generator::Adjustment{}}}}) {
+    const TrackId tid = f.add_track(kind);
+    EXPECT_TRUE(p.add_generated(tid, gen, range24(0, 5)));
+  }
+  Track& vt = *p.timeline.track_mut(f.video);
+  vt.locked = true;
+  vt.duck_source = true;
+  vt.enabled = false;
+  vt.muted = true;
+  EXPECT_TRUE(p.timeline.add_marker({next_marker_id(), at24(12), "Beat \u266a", MarkerColor::Orange}));
+  EXPECT_TRUE(p.timeline.add_marker({next_marker_id(), at24(2), "Intro", MarkerColor::Teal}));
+  p.timeline.canvas = {CanvasAspect::Cinematic, {16, 32, 64}};
+  return p;
+}
+
+TEST(Persist, RichProjectRoundTripsByteForByte) {
+  const Project p = rich_project();
+  auto text = persist::project_to_string(p);
+  ASSERT_TRUE(text) << text.error().message;
+  auto back = persist::project_from_string(*text);
+  ASSERT_TRUE(back) << back.error().message();
+  EXPECT_EQ(back->schema.extensions, p.schema.extensions);
+  EXPECT_EQ(*back, p);
+  auto again = persist::project_to_string(*back);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(*again, *text);
+  // Spot checks of the number text and the escapes.
+  EXPECT_NE(text->find("\"scale\": 1e-7,"), std::string::npos);
+  EXPECT_NE(text->find("\"opacity\": 0.000001\n"), std::string::npos);
+  EXPECT_NE(text->find("1.5e+13,"), std::string::npos);
+  EXPECT_NE(text->find("-90.0\n"), std::string::npos);
+  EXPECT_NE(text->find("\"rotation\": -0.0,"), std::string::npos);
+  EXPECT_NE(text->find("\"size\": 90.0,"), std::string::npos);
+  EXPECT_NE(text->find("\"line_spacing\": 1.2,"), std::string::npos);
+  EXPECT_NE(text->find("\"description\": \"desc \\\"q\\\" \\\\ \\n\\t\\u0001 \u00e9\""), std::string::npos);
+  EXPECT_NE(text->find("\"author\": \"\""), std::string::npos);
+  EXPECT_NE(text->find("\"aspect\": \"21:9\""), std::string::npos);
+  EXPECT_NE(text->find("\"e\": \"ease_in_out\""), std::string::npos);
+  EXPECT_NE(text->find("\"amount\"") == std::string::npos, false);
+}
+
+TEST(Persist, DefaultClipIsWrittenWithFiveKeys) {
+  Fixture f;
+  f.project.id = 5;
+  const ClipId c = f.add(f.video, 0, 10, 0);
+  auto text = persist::project_to_string(f.project);
+  ASSERT_TRUE(text);
+  // The clip entry of the Video track, indented as it stands in the file.
+  std::string expected_clip;
+  const std::string body = fmt::format(R"([
+  {0},
+  {{
+    "id": {0},
+    "content": {{
+      "Media": {{
+        "media": {1},
+        "source": {{
+          "start": {{
+            "value": 0,
+            "rate": {{
+              "num": 24,
+              "den": 1
+            }}
+          }},
+          "duration": {{
+            "value": 10,
+            "rate": {{
+              "num": 24,
+              "den": 1
+            }}
+          }}
+        }}
+      }}
+    }},
+    "timeline": {{
+      "start": {{
+        "value": 0,
+        "rate": {{
+          "num": 24,
+          "den": 1
+        }}
+      }},
+      "duration": {{
+        "value": 10,
+        "rate": {{
+          "num": 24,
+          "den": 1
+        }}
+      }}
+    }},
+    "link": null,
+    "transform": {{
+      "position": [
+        0.0,
+        0.0
+      ],
+      "scale": 1.0,
+      "rotation": 0.0,
+      "opacity": 1.0
+    }}
+  }}
+]
+)",
+                                       c.value, f.media.value);
+  std::istringstream lines(body);
+  for (std::string line; std::getline(lines, line);) expected_clip += "\n" + std::string(12, ' ') + line;
+  expected_clip = "\"clips\": [" + expected_clip + "\n" + std::string(10, ' ') + "]";
+  EXPECT_NE(text->find(expected_clip), std::string::npos) << *text;
+  EXPECT_NE(text->find("\"has_audio\": true\n"), std::string::npos) << "is_image false is left out";
+  EXPECT_NE(text->find("\"locked\": false,\n"), std::string::npos);
+}
+
+TEST(Persist, FileFloatText) {
+  struct Case {
+    float v;
+    const char* text;
+  };
+  const Case cases[] = {{90.0f, "90.0"},   {1e-7f, "1e-7"},       {0.000001f, "0.000001"}, {1.5e13f, "1.5e+13"},
+                        {0.0f, "0.0"},     {-0.0f, "-0.0"},       {1.2f, "1.2"},           {0.1f, "0.1"},
+                        {123456.5f, "123456.5"}, {1e12f, "1000000000000.0"}, {1e13f, "1e+13"},
+                        {3.4028235e38f, "3.4028235e+38"}, {-2.5e-8f, "-2.5e-8"}, {16777216.0f, "16777216.0"}};
+  for (const Case& c : cases) {
+    Fixture f;
+    const TrackId sticker = f.add_track(TrackKind::Sticker);
+    ASSERT_TRUE(f.project.add_generated(sticker, Generator::Shape{Shape::Rectangle, {}, c.v, 1.0f}, range24(0, 1)));
+    auto text = persist::project_to_string(f.project);
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find(fmt::format("\"width\": {},", c.text)), std::string::npos) << c.text;
+    auto back = persist::project_from_string(*text);
+    ASSERT_TRUE(back) << back.error().message();
+    EXPECT_EQ(*back, f.project) << c.text;
+  }
+}
+
+TEST(Persist, NonFiniteValuesNeverReachTheFile) {
+  TempDir dir;
+  const auto path = dir.path() / "p.tarvane";
+  Fixture f;
+  ASSERT_TRUE(persist::write_project(f.project, path));
+  const std::string before = slurp(path);
+  const ClipId c = f.add(f.video, 0, 10, 0);
+  f.project.clip_mut(c)->transform.rotation = Param::constant(NAN);  // bypassing the edits
+  auto r = persist::write_project(f.project, path);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(slurp(path), before);
+  // A magnitude beyond the 32-bit range is refused on reading.
+  std::string text = *persist::project_to_string(Project::new_("x", {24, 1}));
+  auto patched = text;
+  Fixture g;
+  const TrackId s = g.add_track(TrackKind::Sticker);
+  ASSERT_TRUE(g.project.add_generated(s, Generator::Shape{}, range24(0, 1)));
+  std::string shape = *persist::project_to_string(g.project);
+  shape.replace(shape.find("960.0"), 5, "1e39");
+  EXPECT_EQ(persist::project_from_string(shape).error().kind, ModelErrorKind::InvalidProjectFile);
+}
+
+TEST(Persist, SaveReplacesAtomicallyAndKeepsNoTemporaryFile) {
+  TempDir dir;
+  const auto path = dir.path() / "p.tarvane";
+  Fixture f;
+  f.add(f.video, 0, 10, 0);
+  ASSERT_TRUE(persist::write_project(f.project, path));
+  ASSERT_TRUE(persist::write_project(f.project, path));
+  auto back = persist::read_project(path);
+  ASSERT_TRUE(back) << back.error().message();
+  EXPECT_EQ(*back, f.project);
+  std::size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    (void)e;
+    ++files;
+  }
+  EXPECT_EQ(files, 1u);
+  // A folder that does not exist: the error comes back, nothing is created.
+  EXPECT_FALSE(persist::write_project(f.project, dir.path() / "missing" / "p.tarvane"));
+  MediaSource bad = *f.project.media(f.media);
+  bad.id = MediaId{f.media.value + 100};
+  bad.path = std::string("/media/\xff\xfe.mp4");
+  f.project.insert_media(bad);
+  auto r = persist::write_project(f.project, path);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message, "path contains invalid UTF-8 characters");
+  EXPECT_TRUE(persist::read_project(path));
+}
+
+TEST(Persist, ReadingRaisesTheIdCounters) {
+  Fixture f;
+  const ClipId c = f.add(f.video, 0, 10, 0);
+  Clip moved = *f.project.remove_clip(c);
+  moved.id = ClipId{c.value + 5000};
+  ASSERT_TRUE(f.project.timeline.place_clip(f.video, moved));
+  auto text = persist::project_to_string(f.project);
+  auto back = persist::project_from_string(*text);
+  ASSERT_TRUE(back);
+  // The next clip can no longer overwrite the loaded one.
+  auto added = back->add_clip(f.video, f.media, range24(0, 5), at24(100));
+  ASSERT_TRUE(added);
+  EXPECT_GT(added->value, c.value + 5000);
+  EXPECT_EQ(back->timeline.track(f.video)->clips.size(), 2u);
+}
+
+std::string with_root(std::string_view schema_member) {
+  return fmt::format(R"({{{} "id": 3, "name": "n", "metadata": {{}}, "media": [],
+    "timeline": {{"frame_rate": {{"num": 24, "den": 1}}, "tracks": [], "order": [], "clip_index": []}}}})",
+                     schema_member);
+}
+
+TEST(Persist, SchemaForms) {
+  struct Case {
+    std::string doc;
+    std::optional<ProjectSchema> schema;  // none: refused
+    std::string error;
+  };
+  const Case cases[] = {
+      {with_root(R"("schema": 2,)"), ProjectSchema{2, "tarvane.project", {}}, ""},
+      {with_root(R"("schema": 1,)"), ProjectSchema{1, "tarvane.project", {}}, ""},
+      {with_root(R"("schema": {"version": 1, "kind": "tarvane.project"},)"), ProjectSchema{1, "tarvane.project", {}}, ""},
+      {with_root(R"("schema": {"version": 2, "kind": ""},)"), ProjectSchema{2, "tarvane.project", {}}, ""},
+      {with_root(R"("schema": [2, "tarvane.project", ["e"]],)"), ProjectSchema{2, "tarvane.project", {"e"}}, ""},
+      {with_root(R"("schema_version": 2,)"), ProjectSchema{2, "tarvane.project", {}}, ""},
+      {with_root(R"("schema": {"version": 2},)"), std::nullopt, "invalid project file: invalid schema: missing field `kind`"},
+      {with_root(R"("schema": "two",)"), std::nullopt,
+       "invalid project file: invalid schema: data did not match any variant of untagged enum Repr"},
+      {with_root(R"("schema": {"version": 3, "kind": "tarvane.project"},)"), std::nullopt,
+       "unsupported project schema (found ProjectSchema { version: 3, kind: \"tarvane.project\", extensions: [] }, "
+       "expected ProjectSchema { version: 2, kind: \"tarvane.project\", extensions: [] })"},
+      {with_root(R"("schema": 0,)"), std::nullopt,
+       "unsupported project schema (found ProjectSchema { version: 0, kind: \"tarvane.project\", extensions: [] }, "
+       "expected ProjectSchema { version: 2, kind: \"tarvane.project\", extensions: [] })"},
+      {with_root(R"("schema": {"version": 2, "kind": "Tarvane.Project"},)"), std::nullopt,
+       "unsupported project schema (found ProjectSchema { version: 2, kind: \"Tarvane.Project\", extensions: [] }, "
+       "expected ProjectSchema { version: 2, kind: \"tarvane.project\", extensions: [] })"},
+      {with_root(R"("schema": 2, "schema_version": 2,)"), std::nullopt, "invalid project file: duplicate field `schema`"},
+      {with_root(""), std::nullopt, "invalid project file: missing schema"},
+      {"[1, 2]", std::nullopt, "invalid project file: missing schema"},
+      {"\"text\"", std::nullopt, "invalid project file: missing schema"},
+  };
+  for (const Case& c : cases) {
+    auto r = persist::project_from_string(c.doc);
+    if (c.schema) {
+      ASSERT_TRUE(r) << c.doc << "\n" << r.error().message();
+      EXPECT_EQ(r->schema, *c.schema);
+      EXPECT_EQ(r->id, 3u);
+    } else {
+      ASSERT_FALSE(r) << c.doc;
+      EXPECT_EQ(r.error().message(), c.error) << c.doc;
+    }
+  }
+  // A version-1 document is written back as version 2 under "schema".
+  auto v1 = persist::project_from_string(with_root(R"("schema_version": 1,)"));
+  ASSERT_TRUE(v1);
+  auto text = persist::project_to_string(*v1);
+  EXPECT_TRUE(text->starts_with("{\n  \"schema\": {\n    \"version\": 2,\n    \"kind\": \"tarvane.project\"\n  },"));
+}
+
+TEST(Persist, LegacyEnvelope) {
+  const std::string inner = R"({"id": 3, "name": "n", "metadata": {}, "media": [],
+    "timeline": {"frame_rate": {"num": 24, "den": 1}, "tracks": [], "order": [], "clip_index": []}})";
+  auto v1 = persist::project_from_string(fmt::format(R"({{"project": {}, "version": 1, "other": 5}})", inner));
+  ASSERT_TRUE(v1) << v1.error().message();
+  EXPECT_EQ(v1->schema, (ProjectSchema{1, "tarvane.project", {}}));
+  auto str = persist::project_from_string(fmt::format(R"({{"project": {}, "version": "1"}})", inner));
+  EXPECT_EQ(str.error().message(), "invalid project file: missing schema");
+  std::string with_zero = inner;
+  with_zero.insert(1, R"("schema": {"version": 0, "kind": "tarvane.project"}, )");
+  auto zero = persist::project_from_string(fmt::format(R"({{"project": {}, "version": 2}})", with_zero));
+  ASSERT_TRUE(zero) << zero.error().message();
+  EXPECT_EQ(zero->schema.version, 2u);
+}
+
+TEST(Persist, BadFilesAreRefusedCleanly) {
+  TempDir dir;
+  struct Case {
+    std::string bytes;
+    std::string starts_with;
+  };
+  std::string deep(200, '[');
+  deep += std::string(200, ']');
+  std::string deep127 = std::string(127, '[') + std::string(127, ']');
+  const Case cases[] = {
+      {"", "invalid project file: "},
+      {"\xEF\xBB\xBF" + std::string(kEmptyProject), "invalid project file: byte-order mark"},
+      {deep, "invalid project file: recursion limit exceeded"},
+      {std::string(kEmptyProject) + "x", "invalid project file: "},
+      {"{\"a\": \"\xff\"}", "invalid project file: stream did not contain valid UTF-8"},
+      {deep127, "invalid project file: missing schema"},
+  };
+  for (const Case& c : cases) {
+    const auto path = dir.path() / "bad.tarvane";
+    std::ofstream(path, std::ios::binary) << c.bytes;
+    auto r = persist::read_project(path);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().kind, ModelErrorKind::InvalidProjectFile);
+    EXPECT_TRUE(r.error().message().starts_with(c.starts_with)) << r.error().message();
+  }
+  EXPECT_FALSE(persist::read_project(dir.path() / "missing.tarvane"));
+  EXPECT_TRUE(persist::project_from_string(std::string(kEmptyProject) + " \r\n\t "));
+}
+
+TEST(Persist, DecodingRules) {
+  const std::string base = kEmptyProject;
+  auto replace = [&](std::string_view from, std::string_view to) {
+    std::string s = base;
+    s.replace(s.find(from), from.size(), to);
+    return s;
+  };
+  const std::string track_doc = R"("tracks": [[4, {"id": 4, "kind": "Video", "name": "V", "enabled": true, "muted": false, "clips": []}]])";
+  struct Case {
+    std::string doc;
+    std::string error;  // empty: accepted
+  };
+  const Case cases[] = {
+      {replace("\"media\": []", "\"media\": {}"), "invalid type: map, expected a sequence"},
+      {replace("\"media\": []", "\"media\": [[1, 2, 3]]"), "invalid length 3, expected a tuple of size 2"},
+      {replace("\"tracks\": []", track_doc), ""},
+      {replace("\"tracks\": []", R"("tracks": [[4, {"id": 4, "kind": "Video", "name": "V", "enabled": true, "clips": []}]])"),
+       "missing field `muted`"},
+      {replace("\"tracks\": []", R"("tracks": [[4, [4, "Video", "V", true, false, false]]])"),
+       "invalid length 6, expected struct Track with 9 elements"},
+      {replace("\"tracks\": []", R"("tracks": [[4, {"id": 4, "kind": "video", "name": "V", "enabled": true, "muted": false, "clips": []}]])"),
+       "unknown variant `video`, expected one of `Video`, `Audio`, `Text`, `Sticker`, `Effect`, `Filter`, `Adjustment`"},
+      {replace("\"num\": 24", "\"num\": 23.976"), "invalid type: floating point `23.976`, expected i32"},
+      {replace("\"frame_rate\": {\n      \"num\": 24,\n      \"den\": 1\n    }", "\"frame_rate\": [30000, 1001]"), ""},
+      {replace("\"clip_index\": []", R"("clip_index": [], "canvas": {"background": [1, 2]})"),
+       "invalid length 2, expected an array of length 3"},
+      {replace("\"clip_index\": []", R"("clip_index": [], "canvas": {"background": [1, 2, 256]})"),
+       "invalid value: integer `256`, expected u8"},
+      {replace("\"clip_index\": []", R"("clip_index": [], "markers": [{"id": 1, "tick": {"value": 1, "rate": {"num": 24, "den": 1}}, "name": "m", "color": {"teal": null}}], "unknown": [1, {"x": 2}])"), ""},
+      {replace("\"clip_index\": []", R"("clip_index": [], "markers": [{"id": 1, "tick": {"value": 1, "rate": {"num": 24, "den": 1}}, "name": "m", "color": "Teal"}])"),
+       "unknown variant `Teal`"},
+      {replace("\"metadata\": {}", R"("metadata": {"author": null, "description": "d"})"), ""},
+      {replace("\"id\": 1", "\"id\": -1"), "invalid value: integer `-1`, expected u64"},
+  };
+  for (const Case& c : cases) {
+    auto r = persist::project_from_string(c.doc);
+    if (c.error.empty()) {
+      EXPECT_TRUE(r) << c.doc << "\n" << r.error().message();
+    } else {
+      ASSERT_FALSE(r) << c.doc;
+      EXPECT_TRUE(r.error().message().starts_with("invalid project file: " + c.error)) << r.error().message();
+    }
+  }
+}
+
+// One clip document with a given clip body, for the clip-level decoding rules.
+std::string clip_doc(std::string_view clip) {
+  return fmt::format(R"({{"schema": 2, "id": 1, "name": "n", "metadata": {{}}, "media": [],
+    "timeline": {{"frame_rate": {{"num": 24, "den": 1}}, "order": [4], "clip_index": [[9, 4]],
+    "tracks": [[4, {{"id": 4, "kind": "Sticker", "name": "S", "enabled": true, "muted": false,
+    "clips": [[9, {}]]}}]]}}}})",
+                     clip);
+}
+
+constexpr const char* kRange = R"({"start": {"value": 0, "rate": {"num": 24, "den": 1}}, "duration": {"value": 5, "rate": {"num": 24, "den": 1}}})";
+
+TEST(Persist, ClipDecodingRules) {
+  auto clip = [](std::string_view content, std::string_view extra = "") {
+    return clip_doc(fmt::format(R"({{"id": 9, "content": {}, "timeline": {}{}}})", content, kRange, extra));
+  };
+  struct Case {
+    std::string doc;
+    std::string error;  // empty: accepted
+  };
+  const Case cases[] = {
+      {clip(R"("Generated")"), "invalid type: unit variant, expected newtype variant"},
+      {clip(R"({"Generated": "Sticker"})"), ""},
+      {clip(R"({"Generated": {"Sticker": null}})"), ""},
+      {clip(R"({"Generated": {"Shape": {"shape": "Ellipse"}}})"), ""},
+      {clip(R"({"Generated": {"Shape": ["Ellipse"]}})"), "invalid type: sequence, expected struct variant"},
+      {clip(R"({"Generated": "Shape"})"), "invalid type: unit variant, expected struct variant"},
+      {clip(R"({"Generated": {"SolidColor": {"rgba": [1, 2, 3]}}})"), "invalid length 3, expected an array of length 4"},
+      {clip(R"({"Generated": {"SolidColor": {"rgba": [1, 2, 3, 4, 5]}}})"), "invalid length 5, expected fewer elements in array"},
+      {clip(R"({"Generated": {"SolidColor": {"rgba": [1, 2, 3, -1]}}})"), "invalid value: integer `-1`, expected u8"},
+      {clip(R"({"Generated": "Sticker"})", R"(, "volume": 2)"), ""},
+      {clip(R"({"Generated": "Sticker"})", R"(, "volume": {"kf": []})"), ""},
+      {clip(R"({"Generated": "Sticker"})", R"(, "volume": [1, 2])"), "data did not match any variant of untagged enum Param"},
+      {clip(R"({"Generated": "Sticker"})", R"(, "transform": {"position": 1})"), "data did not match any variant of untagged enum Param"},
+      {clip(R"({"Generated": "Sticker"})", R"(, "volume": {"kf": [{"t": 12.5, "v": 1}]})"), "data did not match any variant of untagged enum Param"},
+      {clip(R"({"Generated": "Sticker"})", R"(, "volume": {"kf": [{"t": 1, "v": 1, "e": null}]})"), "data did not match any variant of untagged enum Param"},
+      {clip(R"({"Generated": "Sticker"})", R"(, "volume": {"kf": [[1, 1, {"bezier": [[0.1, 0, 0.9, 1]]}], [5, 2, {"ease_in": null}]]})"), ""},
+      {clip(R"({"Generated": "Sticker"})", R"(, "volume": {"kf": [[1, 1, "bezier"]]})"), "data did not match any variant of untagged enum Param"},
+      {clip(R"({"Generated": "Sticker"})", R"(, "crop": {"x": 0, "y": 0, "w": 1})"), "missing field `h`"},
+      {clip(R"({"Generated": "Sticker"})", R"(, "link": null, "whatever": {"deep": [1]})"), ""},
+      {clip(R"({"Generated": {"Text": {"content": "t", "style": {"size": 40, "extra": true}}}})"), ""},
+      {clip_doc(R"({"content": {"Generated": "Sticker"}, "timeline": {}})"), "missing field `id`"},
+      {clip_doc(R"([9, {"Generated": "Sticker"}])"), "invalid length 2, expected struct Clip with 18 elements"},
+  };
+  for (const Case& c : cases) {
+    auto r = persist::project_from_string(c.doc);
+    if (c.error.empty()) {
+      EXPECT_TRUE(r) << c.doc << "\n" << r.error().message();
+    } else {
+      ASSERT_FALSE(r) << c.doc;
+      EXPECT_EQ(r.error().message(), "invalid project file: " + c.error) << c.doc;
+    }
+  }
+  // Defaults filled in on reading.
+  auto shape = persist::project_from_string(clip(R"({"Generated": {"Shape": {"shape": "Ellipse"}}})"));
+  const auto* g = shape->clip(ClipId{9})->content.generated()->get_if<Generator::Shape>();
+  EXPECT_EQ(*g, (Generator::Shape{Shape::Ellipse, {255, 255, 255, 255}, 960.0f, 540.0f}));
+  auto text = persist::project_from_string(clip(R"({"Generated": {"Text": {"content": "t", "style": {"size": 40}}}})"));
+  TextStyle expected;
+  expected.size = 40.0f;
+  EXPECT_EQ(text->clip(ClipId{9})->content.generated()->get_if<Generator::Text>()->style, expected);
+  auto kf = persist::project_from_string(clip(R"({"Generated": "Sticker"})", R"(, "speed": {"num": 2, "den": 2}, "volume": {"kf": [{"t": 3, "v": 0.5}]})"));
+  EXPECT_EQ(kf->clip(ClipId{9})->volume, Param::keyframed({{3, 0.5f, {}}}));
+  auto written = persist::project_to_string(*kf);
+  EXPECT_EQ(written->find("\"speed\""), std::string::npos);
+  EXPECT_EQ(written->find("\"e\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarvane::models
