@@ -52,6 +52,8 @@ bool contains_text(std::span<const std::string> ids, std::string_view id) {
   return std::ranges::any_of(ids, [&](const std::string& s) { return s == id; });
 }
 
+IdSet id_set(std::span<const std::string> ids) { return IdSet(ids.begin(), ids.end()); }
+
 void sort_by_row_then_start(std::vector<ClipSpan>& spans) {
   std::ranges::stable_sort(spans, [](const ClipSpan& a, const ClipSpan& b) {
     if (a.track_index != b.track_index) return a.track_index < b.track_index;

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "logic/ui_records.hpp"
@@ -37,6 +38,11 @@ std::optional<std::int32_t> main_track_row(const TimelineView& timeline);
 const TrackRow* track_at(const TimelineView& timeline, std::int64_t row);
 
 bool contains_text(std::span<const std::string> ids, std::string_view id);
+
+// A set view of ids for membership tests in loops over every clip; it borrows
+// the strings of `ids`, which must outlive it.
+using IdSet = std::unordered_set<std::string_view>;
+IdSet id_set(std::span<const std::string> ids);
 
 // Spans sorted by track row and then start (stable).
 void sort_by_row_then_start(std::vector<ClipSpan>& spans);

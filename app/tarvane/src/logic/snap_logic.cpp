@@ -257,7 +257,8 @@ DropPlacement snap_drop_position(const TimelineView& timeline, std::int32_t kind
 std::vector<ClipGhost> clip_spans(const TimelineView& timeline,
                                   std::span<const std::string> selection) {
   std::vector<ClipSpan> spans = build_spans(timeline);
-  std::erase_if(spans, [&](const ClipSpan& s) { return !contains_text(selection, s.clip_id); });
+  const IdSet selected = id_set(selection);
+  std::erase_if(spans, [&](const ClipSpan& s) { return !selected.contains(s.clip_id); });
   sort_by_row_then_start(spans);
   std::vector<ClipGhost> ghosts;
   ghosts.reserve(spans.size());

@@ -1,6 +1,8 @@
 #include "logic/timeline_logic.hpp"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "logic/clip_span.hpp"
 #include "logic/saturating.hpp"
@@ -8,35 +10,61 @@
 namespace tarvane::shell {
 namespace {
 
-void append_unique(std::vector<std::string>& list, const std::string& id) {
-  if (!contains_text(list, id)) list.push_back(id);
-}
+// A list of ids in insertion order without repeats.
+class UniqueIds {
+ public:
+  void add(const std::string& id) {
+    if (seen_.insert(id).second) list_.push_back(id);
+  }
+  std::vector<std::string> take() { return std::move(list_); }
 
-std::vector<std::string> link_group_of(const std::vector<ClipSpan>& spans, std::string_view clip_id,
-                                       bool linkage) {
-  if (linkage) {
-    const auto self =
-        std::ranges::find_if(spans, [&](const ClipSpan& s) { return s.clip_id == clip_id; });
-    if (self != spans.end() && !self->link.empty()) {
-      std::vector<ClipSpan> members;
-      for (const auto& s : spans) {
-        if (s.link == self->link) members.push_back(s);
-      }
-      sort_by_row_then_start(members);
-      std::vector<std::string> ids;
-      ids.reserve(members.size());
-      for (const auto& m : members) ids.push_back(m.clip_id);
-      return ids;
+ private:
+  std::vector<std::string> list_;
+  std::unordered_set<std::string> seen_;
+};
+
+// Lookups over the span list: the first span of each clip id and the spans of
+// each link group, so that selections stay linear in the number of clips.
+class SpanIndex {
+ public:
+  explicit SpanIndex(const std::vector<ClipSpan>& spans) : spans_(spans) {
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+      first_by_id_.try_emplace(spans[i].clip_id, i);
+      if (!spans[i].link.empty()) by_link_[spans[i].link].push_back(i);
     }
   }
-  return {std::string(clip_id)};
-}
+
+  const ClipSpan* first(std::string_view id) const {
+    const auto it = first_by_id_.find(id);
+    return it == first_by_id_.end() ? nullptr : &spans_[it->second];
+  }
+
+  // The clip and its linked partners sorted by row then start when linkage is
+  // on and the clip is linked; otherwise the id alone.
+  std::vector<std::string> link_group(std::string_view clip_id, bool linkage) const {
+    const ClipSpan* self = linkage ? first(clip_id) : nullptr;
+    if (!self || self->link.empty()) return {std::string(clip_id)};
+    std::vector<ClipSpan> members;
+    for (const std::size_t i : by_link_.at(self->link)) members.push_back(spans_[i]);
+    sort_by_row_then_start(members);
+    std::vector<std::string> ids;
+    ids.reserve(members.size());
+    for (const auto& m : members) ids.push_back(m.clip_id);
+    return ids;
+  }
+
+ private:
+  const std::vector<ClipSpan>& spans_;
+  std::unordered_map<std::string_view, std::size_t> first_by_id_;
+  std::unordered_map<std::string_view, std::vector<std::size_t>> by_link_;
+};
 
 // The span of the listed ids that comes first by row, then start.
 const ClipSpan* topmost(const std::vector<ClipSpan>& spans, std::span<const std::string> ids) {
+  const IdSet wanted = id_set(ids);
   const ClipSpan* best = nullptr;
   for (const auto& s : spans) {
-    if (!contains_text(ids, s.clip_id)) continue;
+    if (!wanted.contains(s.clip_id)) continue;
     if (!best || s.track_index < best->track_index ||
         (s.track_index == best->track_index && s.start < best->start)) {
       best = &s;
@@ -84,9 +112,10 @@ bool contains_id(std::span<const std::string> ids, std::string_view id) {
 }
 
 bool selection_has_link(const TimelineView& timeline, std::span<const std::string> selection) {
+  const IdSet selected = id_set(selection);
   for (const auto& track : timeline.tracks) {
     for (const auto& clip : track.clips) {
-      if (!clip.link.empty() && contains_text(selection, clip.id)) return true;
+      if (!clip.link.empty() && selected.contains(clip.id)) return true;
     }
   }
   return false;
@@ -94,25 +123,23 @@ bool selection_has_link(const TimelineView& timeline, std::span<const std::strin
 
 std::vector<std::string> link_group(const TimelineView& timeline, std::string_view clip_id,
                                     bool linkage) {
-  return link_group_of(build_spans(timeline), clip_id, linkage);
+  const std::vector<ClipSpan> spans = build_spans(timeline);
+  return SpanIndex(spans).link_group(clip_id, linkage);
 }
 
 ClipSelection prune_selection(const TimelineView& timeline, std::span<const std::string> selection,
                               std::string_view preferred_clip_id) {
   const std::vector<ClipSpan> spans = build_spans(timeline);
-  ClipSelection result;
+  const SpanIndex index(spans);
+  UniqueIds kept;
   for (const auto& id : selection) {
-    const bool exists =
-        std::ranges::any_of(spans, [&](const ClipSpan& s) { return s.clip_id == id; });
-    if (exists) append_unique(result.clips, id);
+    if (index.first(id)) kept.add(id);
   }
-  const ClipSpan* primary = nullptr;
-  if (contains_text(result.clips, preferred_clip_id)) {
-    primary = &*std::ranges::find_if(
-        spans, [&](const ClipSpan& s) { return s.clip_id == preferred_clip_id; });
-  } else {
-    primary = topmost(spans, result.clips);
-  }
+  ClipSelection result;
+  result.clips = kept.take();
+  const ClipSpan* primary = contains_text(result.clips, preferred_clip_id)
+                                ? index.first(preferred_clip_id)
+                                : topmost(spans, result.clips);
   if (primary) {
     result.clip = primary->clip_id;
     result.track = primary->track_id;
@@ -137,10 +164,12 @@ ClipSelection marquee_selection(const TimelineView& timeline, std::int32_t from_
   if (hits.empty()) return result;
   result.clip = hits.front().clip_id;
   result.track = hits.front().track_id;
+  const SpanIndex index(spans);
+  UniqueIds selected;
   for (const auto& hit : hits) {
-    for (const auto& id : link_group_of(spans, hit.clip_id, linkage))
-      append_unique(result.clips, id);
+    for (const auto& id : index.link_group(hit.clip_id, linkage)) selected.add(id);
   }
+  result.clips = selected.take();
   return result;
 }
 
@@ -155,7 +184,7 @@ ClipSelection modifier_selection(const TimelineView& timeline,
                                  std::span<const std::string> selection, std::string_view track_id,
                                  std::string_view clip_id, bool linkage) {
   const std::vector<ClipSpan> spans = build_spans(timeline);
-  const std::vector<std::string> group = link_group_of(spans, clip_id, linkage);
+  const std::vector<std::string> group = SpanIndex(spans).link_group(clip_id, linkage);
   ClipSelection result;
   for (const auto& id : selection) {
     if (!contains_text(group, id)) result.clips.push_back(id);

@@ -162,10 +162,11 @@ GroupPlacement snap_group_position(const TimelineView& timeline,
                                    std::int32_t delta, std::int32_t target_track,
                                    std::int32_t playhead, std::int32_t threshold) {
   const std::vector<ClipSpan> spans = build_spans(timeline);
+  const IdSet selection_set = id_set(selection);
   std::vector<ClipSpan> selected;
   std::vector<const ClipSpan*> others;
   for (const auto& span : spans) {
-    if (contains_text(selection, span.clip_id)) {
+    if (selection_set.contains(span.clip_id)) {
       selected.push_back(span);
     } else {
       others.push_back(&span);
@@ -233,7 +234,7 @@ GroupPlacement snap_group_position(const TimelineView& timeline,
       const std::int64_t start = std::int64_t{span.start} + m.mx;
       const std::int64_t end = start + span.duration;
       for (const auto& clip : row->clips) {
-        if (contains_text(selection, clip.id)) continue;
+        if (selection_set.contains(clip.id)) continue;
         if (clip.start < end && start < std::int64_t{clip.start} + clip.duration) return false;
       }
     }

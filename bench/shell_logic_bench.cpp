@@ -1,0 +1,90 @@
+// Pure UI helpers that run on every pointer move or binding evaluation, on a
+// large timeline: 16 tracks of 250 clips, each clip with four beat marks.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "logic/ruler_logic.hpp"
+#include "logic/snap_logic.hpp"
+#include "logic/timeline_logic.hpp"
+#include "logic/viewer_math.hpp"
+
+namespace {
+
+using namespace tarvane::shell;
+
+TimelineView big_timeline() {
+  TimelineView tl;
+  tl.fps_num = 30;
+  tl.fps_den = 1;
+  tl.canvas_width = 1920;
+  tl.canvas_height = 1080;
+  for (int t = 0; t < 16; ++t) {
+    TrackRow track;
+    track.id = std::to_string(1000 + t);
+    track.kind = t < 12 ? 0 : 1;
+    track.enabled = true;
+    for (int c = 0; c < 250; ++c) {
+      ClipInfo clip;
+      clip.id = std::to_string(t * 1000 + c);
+      clip.kind = "solid";
+      clip.start = c * 120 + t;
+      clip.duration = 100;
+      clip.start_num = clip.duration_num = 30;
+      clip.start_den = clip.duration_den = 1;
+      clip.scale = clip.opacity = 1.0f;
+      clip.anchor_x = clip.anchor_y = 0.5f;
+      clip.beats = {clip.start + 10, clip.start + 30, clip.start + 50, clip.start + 70};
+      track.clips.push_back(std::move(clip));
+    }
+    tl.tracks.push_back(std::move(track));
+  }
+  return tl;
+}
+
+void BM_SnapPosition(benchmark::State& state) {
+  const TimelineView tl = big_timeline();
+  int delta = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(snap_position(tl, "1005", "5100", delta++ % 500, 5, 3000, 8, false));
+  }
+}
+BENCHMARK(BM_SnapPosition);
+
+void BM_SnapGroup(benchmark::State& state) {
+  const TimelineView tl = big_timeline();
+  std::vector<std::string> selection;
+  for (int c = 100; c < 150; ++c) selection.push_back(std::to_string(5000 + c));
+  int delta = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        snap_group_position(tl, selection, "1005", "5100", delta++ % 500, 5, 3000, 8));
+  }
+}
+BENCHMARK(BM_SnapGroup);
+
+void BM_MarqueeSelection(benchmark::State& state) {
+  const TimelineView tl = big_timeline();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(marquee_selection(tl, 1000, 9000, 2.5f, 9.5f, true));
+  }
+}
+BENCHMARK(BM_MarqueeSelection);
+
+void BM_RulerTicks(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(ruler_ticks(-12345.0f, 2560.0f, 3.0f, 30, 1));
+}
+BENCHMARK(BM_RulerTicks);
+
+void BM_PickClip(benchmark::State& state) {
+  const TimelineView tl = big_timeline();
+  const ViewGeometry view{960, 540, 1.0f, 0.0f, 0.0f};
+  for (auto _ : state) benchmark::DoNotOptimize(pick_clip(tl, 15000, 300, 200, view));
+}
+BENCHMARK(BM_PickClip);
+
+}  // namespace
+
+BENCHMARK_MAIN();
