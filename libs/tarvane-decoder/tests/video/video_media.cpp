@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -85,6 +86,19 @@ void make_all(const std::filesystem::path& dir) {
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::ofstream(d + "cut.ts", std::ios::binary) << all.substr(0, all.size() / 2);
   }
+  {
+    // The middle fifth of each container overwritten with junk.
+    for (const char* name : {"grey.mp4", "grey.ts", "grey.webm"}) {
+      std::ifstream in(d + name, std::ios::binary);
+      std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      std::fill(all.begin() + static_cast<std::ptrdiff_t>(all.size() * 2 / 5),
+                all.begin() + static_cast<std::ptrdiff_t>(all.size() * 3 / 5), '\x5a');
+      std::ofstream(d + "damaged-" + name, std::ios::binary) << all;
+    }
+  }
+  // Right content, wrong extension.
+  std::filesystem::copy_file(d + "grey.mp4", d + "movie.png");
+  std::filesystem::copy_file(d + "alpha.png", d + "picture.mp4");
   ::mkfifo((d + "pipe.mp4").c_str(), 0600);
 }
 
