@@ -116,8 +116,10 @@ struct Compositor::Impl {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::array<vk::Buffer, 3> storage;   // "y_out", "u_out", "v_out"
-    std::array<vk::Buffer, 3> readback;  // "storage_readback"
+    std::array<vk::Buffer, 3> readback;  // "storage_readback" (unused when direct)
     std::array<std::uint64_t, 3> samples{};
+    // Storage buffers the CPU can read in place: no copy into read-back buffers.
+    bool direct = false;
   };
   std::optional<YuvOutputs> yuv;
 
@@ -266,19 +268,34 @@ std::expected<void, Error> Compositor::Impl::ensure_yuv_outputs(std::uint32_t w,
   const std::uint64_t chroma = static_cast<std::uint64_t>(w / 2) * (h / 2);
   out.samples = {static_cast<std::uint64_t>(w) * h, chroma, chroma};
   const std::array<const char*, 3> labels{"y_out", "u_out", "v_out"};
-  for (std::size_t i = 0; i < 3; ++i) {
-    // A plane of 0 samples (a canvas 1 pixel wide or high) still needs a
-    // buffer of non-zero size to bind.
-    const VkDeviceSize bytes = std::max<VkDeviceSize>(4 * out.samples[i], 4);
-    auto storage = vk::Buffer::create(
-        dev(), bytes, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT | VK_BUFFER_USAGE_TRANSFER_SRC_BIT,
-        vk::MemoryUse::DeviceLocal, labels[i]);
-    if (!storage) return std::unexpected(storage.error());
-    out.storage[i] = std::move(*storage);
-    auto readback = vk::Buffer::create(dev(), bytes, VK_BUFFER_USAGE_TRANSFER_DST_BIT,
-                                       vk::MemoryUse::Readback, "storage_readback");
-    if (!readback) return std::unexpected(readback.error());
-    out.readback[i] = std::move(*readback);
+  const VkBufferUsageFlags usage =
+      VK_BUFFER_USAGE_STORAGE_BUFFER_BIT | VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
+  // A plane of 0 samples (a canvas 1 pixel wide or high) still needs a buffer
+  // of non-zero size to bind.
+  const auto bytes = [&](std::size_t i) {
+    return std::max<VkDeviceSize>(4 * out.samples[i], 4);
+  };
+  out.direct = dev().unified_readback();
+  for (std::size_t i = 0; i < 3 && out.direct; ++i) {
+    auto storage =
+        vk::Buffer::create(dev(), bytes(i), usage, vk::MemoryUse::UnifiedReadback, labels[i]);
+    if (storage) {
+      out.storage[i] = std::move(*storage);
+    } else {
+      out.direct = false;
+    }
+  }
+  if (!out.direct) {
+    for (std::size_t i = 0; i < 3; ++i) {
+      auto storage =
+          vk::Buffer::create(dev(), bytes(i), usage, vk::MemoryUse::DeviceLocal, labels[i]);
+      if (!storage) return std::unexpected(storage.error());
+      out.storage[i] = std::move(*storage);
+      auto readback = vk::Buffer::create(dev(), bytes(i), VK_BUFFER_USAGE_TRANSFER_DST_BIT,
+                                         vk::MemoryUse::Readback, "storage_readback");
+      if (!readback) return std::unexpected(readback.error());
+      out.readback[i] = std::move(*readback);
+    }
   }
   yuv = std::move(out);
   return {};
@@ -804,14 +821,16 @@ std::expected<Yuv420Planes, CompositorError> Compositor::composite_yuv(
   vkCmdDispatch(im.cmd, (canvas.width + 7) / 8, (canvas.height + 7) / 8, 1);
   im.dev().end_label(im.cmd);
   vk::full_barrier(im.cmd);
-  // The three planes are copied out in the same submission ("storage_copy").
-  im.dev().begin_label(im.cmd, "storage_copy");
-  for (std::size_t p = 0; p < 3; ++p) {
-    const VkBufferCopy copy{0, 0, out.storage[p].size()};
-    vkCmdCopyBuffer(im.cmd, out.storage[p].get(), out.readback[p].get(), 1, &copy);
+  if (!out.direct) {
+    // The three planes are copied out in the same submission.
+    im.dev().begin_label(im.cmd, "storage_copy");
+    for (std::size_t p = 0; p < 3; ++p) {
+      const VkBufferCopy copy{0, 0, out.storage[p].size()};
+      vkCmdCopyBuffer(im.cmd, out.storage[p].get(), out.readback[p].get(), 1, &copy);
+    }
+    im.dev().end_label(im.cmd);
+    vk::full_barrier(im.cmd);
   }
-  im.dev().end_label(im.cmd);
-  vk::full_barrier(im.cmd);
   if (auto r = im.submit_and_wait(); !r) return std::unexpected(r.error());
 
   Yuv420Planes planes;
@@ -819,10 +838,11 @@ std::expected<Yuv420Planes, CompositorError> Compositor::composite_yuv(
   planes.height = canvas.height;
   std::array<std::vector<std::uint8_t>*, 3> dst{&planes.y, &planes.u, &planes.v};
   for (std::size_t p = 0; p < 3; ++p) {
-    out.readback[p].invalidate();
+    const vk::Buffer& source = out.direct ? out.storage[p] : out.readback[p];
+    source.invalidate();
     const std::uint64_t n = out.samples[p];
     dst[p]->resize(n);
-    const std::uint8_t* words = out.readback[p].mapped();
+    const std::uint8_t* words = source.mapped();
     // Byte i is the least significant byte of little-endian word i.
     for (std::uint64_t i = 0; i < n; ++i) (*dst[p])[i] = words[4 * i];
   }

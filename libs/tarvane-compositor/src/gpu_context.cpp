@@ -26,7 +26,7 @@ std::expected<GpuContext, CompositorError> init() {
 }
 
 std::expected<GpuContext, CompositorError> init(const InitOptions& options) {
-  auto device = vk::Device::create(options.validation);
+  auto device = vk::Device::create(options);
   if (!device) return std::unexpected(device.error());
   return GpuContext(std::move(*device));
 }

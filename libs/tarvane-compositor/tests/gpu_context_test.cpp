@@ -14,14 +14,17 @@ TEST_F(Context, DescribesTheChosenDevice) {
 TEST_F(Context, ContextsComeAndGoIndependently) {
   // Two export-style jobs one after the other, each with its own device and
   // compositor; the shared context keeps working throughout.
+  // The second job reads its YUV planes through copies, as on a discrete GPU.
   for (int job = 0; job < 2; ++job) {
-    auto ctx = gpu::init(gpu::InitOptions{.validation = true});
+    auto ctx = gpu::init(gpu::InitOptions{.validation = true, .unified_readback = job == 0});
     ASSERT_TRUE(ctx.has_value()) << ctx.error().message();
     auto comp = Compositor::create(*ctx);
     ASSERT_TRUE(comp.has_value()) << comp.error().message();
-    auto planes = comp->composite_yuv(*ctx, {4, 2, {0, 0, 0}}, {});
+    auto planes = comp->composite_yuv(*ctx, {4, 2, {255, 0, 0}}, {});
     ASSERT_TRUE(planes.has_value());
-    EXPECT_EQ(planes->y, std::vector<std::uint8_t>(8, 16));
+    EXPECT_EQ(planes->y, std::vector<std::uint8_t>(8, 82));
+    EXPECT_EQ(planes->u, std::vector<std::uint8_t>(2, 90));
+    EXPECT_EQ(planes->v, std::vector<std::uint8_t>(2, 240));
     // A compositor refuses frames of another context.
     auto wrong = comp->composite_rgba(gpu_->context, {4, 2, {0, 0, 0}}, {});
     EXPECT_FALSE(wrong.has_value());

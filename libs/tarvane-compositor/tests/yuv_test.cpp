@@ -76,7 +76,7 @@ TEST_F(Yuv, CanvasConvertsToLimitedRangePlanes) {
     std::array<std::uint8_t, 3> bg;
     int y_min, y_max, u, v;
   };
-  // Red is 82 on the integer route; the float route truncates 81.7.
+  // Red: Y 82.2 truncated; the float route may land one below on rounding.
   for (const Case& c : {Case{{0, 0, 0}, 16, 16, 128, 128}, Case{{255, 255, 255}, 235, 235, 128, 128},
                         Case{{255, 0, 0}, 81, 82, 90, 240}}) {
     const Yuv420Planes p = to_yuv(*this, gpu_, {4, 2, c.bg}, {});

@@ -112,8 +112,10 @@ std::optional<Candidate> qualify(VkPhysicalDevice pd) {
 
 }  // namespace
 
-std::expected<std::shared_ptr<Device>, CompositorError> Device::create(bool validation) {
+std::expected<std::shared_ptr<Device>, CompositorError> Device::create(
+    const gpu::InitOptions& options) {
   auto dev = std::make_shared<Device>();
+  dev->unified_readback_ = options.unified_readback;
 
   std::uint32_t ext_count = 0;
   vkEnumerateInstanceExtensionProperties(nullptr, &ext_count, nullptr);
@@ -124,7 +126,7 @@ std::expected<std::shared_ptr<Device>, CompositorError> Device::create(bool vali
   std::vector<const char*> extensions;
   if (debug_utils) extensions.push_back(VK_EXT_DEBUG_UTILS_EXTENSION_NAME);
   std::vector<const char*> layers;
-  if (validation) {
+  if (options.validation) {
     if (!has_layer(kValidationLayer)) {
       log()->warn("vulkan validation layer requested but not installed");
     } else {

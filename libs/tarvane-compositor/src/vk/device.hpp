@@ -21,7 +21,7 @@ namespace tarvane::compositor::vk {
 class Device {
  public:
   [[nodiscard]] static std::expected<std::shared_ptr<Device>, CompositorError> create(
-      bool validation);
+      const gpu::InitOptions& options);
 
   Device() = default;
   Device(const Device&) = delete;
@@ -35,6 +35,7 @@ class Device {
   [[nodiscard]] const gpu::AdapterInfo& adapter() const { return adapter_; }
   [[nodiscard]] std::uint32_t max_texture_side() const { return max_texture_side_; }
   [[nodiscard]] bool validation_enabled() const { return validation_; }
+  [[nodiscard]] bool unified_readback() const { return unified_readback_; }
   [[nodiscard]] std::uint64_t validation_messages() const { return messages_.load(); }
 
   // A memory type among `type_bits` with every `required` flag, preferring one
@@ -66,6 +67,7 @@ class Device {
   gpu::AdapterInfo adapter_;
   std::uint32_t max_texture_side_ = 0;
   bool validation_ = false;
+  bool unified_readback_ = true;
   std::atomic<std::uint64_t> messages_{0};
   PFN_vkSetDebugUtilsObjectNameEXT set_name_ = nullptr;
   PFN_vkCmdBeginDebugUtilsLabelEXT begin_label_ = nullptr;

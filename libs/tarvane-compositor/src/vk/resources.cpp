@@ -21,6 +21,10 @@ std::expected<DeviceMemory, CompositorError> allocate(const Device& device,
       required = VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT;
       preferred = VK_MEMORY_PROPERTY_HOST_CACHED_BIT;
       break;
+    case MemoryUse::UnifiedReadback:
+      required = VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT | VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT |
+                 VK_MEMORY_PROPERTY_HOST_CACHED_BIT;
+      break;
   }
   auto type = device.memory_type(req.memoryTypeBits, required, preferred);
   if (!type) return std::unexpected(CompositorError::gpu("no suitable memory type"));

@@ -16,6 +16,10 @@ enum class MemoryUse : std::uint8_t {
   DeviceLocal,  // GPU only
   Upload,       // host-visible, coherent, written by the CPU
   Readback,     // host-visible, cached where possible, read by the CPU
+  // GPU memory the CPU reads directly: only where device-local memory is also
+  // host-visible and cached (integrated GPUs, CPU devices); creation fails
+  // elsewhere and the caller falls back to a copy into a Readback buffer.
+  UnifiedReadback,
 };
 
 class Buffer {

@@ -31,6 +31,10 @@ struct InitOptions {
   // context's counter (and to the log). The environment variable
   // TARVANE_GPU_VALIDATION=1 turns it on for gpu::init() as well.
   bool validation = false;
+  // Lets the CPU read GPU results in place where device memory is also
+  // host-visible and cached (integrated GPUs, CPU devices). Off: every result
+  // is copied into a read-back buffer first, as on a discrete GPU.
+  bool unified_readback = true;
 };
 
 class GpuContext {
