@@ -1,0 +1,117 @@
+#pragma once
+// One edit command for Engine::apply: a plain value carrying every argument,
+// already in the model's units. Timeline times are at the timeline rate;
+// source ranges at the media's own rate.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "tarvane/models/canvas_settings.hpp"
+#include "tarvane/models/clip_param.hpp"
+#include "tarvane/models/clip_transform.hpp"
+#include "tarvane/models/easing.hpp"
+#include "tarvane/models/generator.hpp"
+#include "tarvane/models/ids.hpp"
+#include "tarvane/models/marker.hpp"
+#include "tarvane/models/param.hpp"
+#include "tarvane/models/rational.hpp"
+#include "tarvane/models/time_range.hpp"
+#include "tarvane/models/track_kind.hpp"
+
+namespace tarvane::engine {
+
+namespace act {
+using models::ClipId;
+using models::MarkerId;
+using models::MediaId;
+using models::RationalTime;
+using models::TimeRange;
+using models::TrackId;
+
+struct AddTrack { models::TrackKind kind; std::string name; std::optional<std::size_t> index; };
+struct AddClip { TrackId track; MediaId media; TimeRange source; RationalTime start; };
+struct AddGenerated { TrackId track; models::Generator generator; TimeRange range; };
+struct SetGenerator { ClipId clip; models::Generator generator; };
+struct SetClipTransform { ClipId clip; models::ClipTransform transform; std::optional<RationalTime> at; };
+struct SetParamKeyframe { ClipId clip; models::ClipParam param; RationalTime at; models::ParamValue value; models::Easing easing; };
+struct RemoveParamKeyframe { ClipId clip; models::ClipParam param; RationalTime at; };
+struct SetParamConstant { ClipId clip; models::ClipParam param; models::ParamValue value; };
+struct SetClipSpeed { ClipId clip; models::Rational speed; bool reversed = false; };
+struct SetSpeedCurve { ClipId clip; std::optional<models::Param> curve; };
+struct SetClipPitch { ClipId clip; bool preserve_pitch = true; };
+struct SetClipCrop { ClipId clip; models::CropRect crop; bool flip_h = false; bool flip_v = false; };
+struct SetClipAudio { ClipId clip; std::optional<float> volume; RationalTime fade_in; RationalTime fade_out; };
+struct SetDenoise { ClipId clip; bool denoise = false; };
+struct AddEffect { ClipId clip; std::string effect; };
+struct RemoveEffect { ClipId clip; std::size_t index = 0; };
+struct SetEffectParam { ClipId clip; std::size_t index = 0; std::size_t param = 0; float value = 0.0f; };
+struct AddTransition { ClipId clip; std::string transition; };
+struct RemoveTransition { ClipId clip; };
+struct SetTransition { ClipId clip; std::int64_t duration = 0; };
+struct SplitClip { ClipId clip; RationalTime at; };
+struct TrimClip { ClipId clip; TimeRange range; };
+struct MoveClip { ClipId clip; TrackId to_track; RationalTime start; };
+struct RemoveClip { ClipId clip; };
+struct RemoveTrack { TrackId track; };
+struct SetTrackEnabled { TrackId track; bool enabled = true; };
+struct SetTrackMuted { TrackId track; bool muted = false; };
+struct SetTrackLocked { TrackId track; bool locked = false; };
+struct SetTrackDuckSource { TrackId track; bool duck_source = false; };
+struct RippleDelete { ClipId clip; };
+struct ShiftClips { TrackId track; RationalTime from; RationalTime delta; };
+struct RippleInsert { TrackId track; MediaId media; TimeRange source; RationalTime at; };
+struct LinkClips { std::vector<ClipId> clips; };
+struct Duck {
+  std::vector<ClipId> voice;
+  std::vector<ClipId> music;
+  float threshold = 0.025f;
+  float amount = 0.66f;
+  float attack = 0.08f;
+  float release = 0.32f;
+};
+struct DetectBeats { ClipId clip; };
+struct ClearBeats { ClipId clip; };
+struct AddMarker { RationalTime at; std::string name; std::optional<models::MarkerColor> color; };
+struct RemoveMarker { MarkerId marker; };
+struct SetMarker { MarkerId marker; RationalTime at; std::string name; models::MarkerColor color = models::MarkerColor::Teal; };
+struct SetCanvas { models::CanvasSettings canvas; };
+
+// Project-level commands.
+struct Import { std::string path; };
+struct RemoveMedia { MediaId media; };
+struct Save { std::filesystem::path path; };
+// Refuses a project whose media file is missing.
+struct Open { std::filesystem::path path; };
+// Keeps media whose files are missing.
+struct Load { std::filesystem::path path; };
+struct Relink { MediaId media; std::filesystem::path path; };
+struct Export { std::filesystem::path path; };
+}  // namespace act
+
+using ProjectCommand = std::variant<act::Import, act::RemoveMedia, act::Save, act::Open, act::Load, act::Relink,
+                                    act::Export>;
+
+namespace act {
+struct Project { ProjectCommand command; };
+}  // namespace act
+
+// 41 variants, in this order.
+using Action = std::variant<
+    act::AddTrack, act::AddClip, act::AddGenerated, act::SetGenerator, act::SetClipTransform, act::SetParamKeyframe,
+    act::RemoveParamKeyframe, act::SetParamConstant, act::SetClipSpeed, act::SetSpeedCurve, act::SetClipPitch,
+    act::SetClipCrop, act::SetClipAudio, act::SetDenoise, act::AddEffect, act::RemoveEffect, act::SetEffectParam,
+    act::AddTransition, act::RemoveTransition, act::SetTransition, act::SplitClip, act::TrimClip, act::MoveClip,
+    act::RemoveClip, act::RemoveTrack, act::SetTrackEnabled, act::SetTrackMuted, act::SetTrackLocked,
+    act::SetTrackDuckSource, act::RippleDelete, act::ShiftClips, act::RippleInsert, act::LinkClips, act::Duck,
+    act::DetectBeats, act::ClearBeats, act::AddMarker, act::RemoveMarker, act::SetMarker, act::SetCanvas,
+    act::Project>;
+
+static_assert(std::variant_size_v<Action> == 41);
+static_assert(std::variant_size_v<ProjectCommand> == 7);
+
+}  // namespace tarvane::engine

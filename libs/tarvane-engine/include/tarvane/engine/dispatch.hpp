@@ -1,0 +1,32 @@
+#pragma once
+// Carries out one action against the project of an EditContext.
+
+#include "tarvane/engine/action.hpp"
+#include "tarvane/engine/outcome.hpp"
+#include "tarvane/engine/undo_step.hpp"
+
+namespace tarvane::engine {
+
+struct Applied {
+  Outcome outcome;
+  StepPtr step;  // null for Save, Open, Load, Relink and an import of a known file
+};
+
+// Picks the handler of the action's variant. Structural edits drop the
+// transitions whose clips no longer abut, and their undo step puts them back.
+// A failure records nothing. Export is refused: Engine::apply runs it.
+[[nodiscard]] EngineResult<Applied> dispatch(Action action, EditContext& ctx);
+
+namespace action {
+// The handler of Open (strict: a missing media file fails) and Load.
+[[nodiscard]] EngineResult<void> open_project_file(EditContext& ctx, const std::filesystem::path& path, bool strict);
+
+namespace edit {
+// Volume keyframes on the music clips that lower them while the voice clips sound.
+[[nodiscard]] EngineResult<StepPtr> duck(EditContext& ctx, const act::Duck& duck);
+// Analyses the media clip's audio and stores its beats.
+[[nodiscard]] EngineResult<StepPtr> detect_beats(EditContext& ctx, models::ClipId clip);
+}  // namespace edit
+}  // namespace action
+
+}  // namespace tarvane::engine

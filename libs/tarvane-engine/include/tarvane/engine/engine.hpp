@@ -1,0 +1,109 @@
+#pragma once
+// The editing session around one project: the project, its undo history, the
+// unsaved-change counters, the project file path, the live preview overrides
+// and the resources that show a tick of the timeline. One thread drives an
+// engine at a time; nothing in it is shared.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "tarvane/engine/action.hpp"
+#include "tarvane/engine/engine_error.hpp"
+#include "tarvane/engine/history.hpp"
+#include "tarvane/engine/outcome.hpp"
+#include "tarvane/models/clip_transform.hpp"
+#include "tarvane/models/generator.hpp"
+#include "tarvane/models/project.hpp"
+
+namespace tarvane::cache {
+class FrameCache;
+}
+
+namespace tarvane::engine {
+
+struct EngineConfig {
+  // Opened relative to the current folder when relative.
+  std::filesystem::path cache_dir = ".tarvane/cache";
+  std::uint64_t cache_max_bytes = 53'687'091'200ULL;  // 50 GiB
+  std::size_t history_limit = 100;                     // raised to 1
+  // false: decoded video reaches the GPU as YUV planes; true: as RGBA made on the CPU.
+  bool legacy_cpu_path = false;
+
+  // The assistant's sandbox: a private per-user folder in the temporary
+  // folder, limited to 16 MiB.
+  [[nodiscard]] static EngineConfig sandbox();
+};
+
+class Engine {
+ public:
+  // Opens the frame cache (its I/O error is returned unchanged), then the
+  // rendering resources, and starts with an untitled 24/1 project.
+  [[nodiscard]] static std::expected<std::unique_ptr<Engine>, IoError> new_(EngineConfig config);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // ---- the project ----
+  void new_project();
+  // Installs a copy of someone's project (the sandbox); its media are not
+  // registered with the frame cache.
+  void replace_project(models::Project project);
+  // Reads a project file and installs it as unsaved work; `current_path` is
+  // recorded as the project's own path (a restored autosave keeps the path
+  // of the project it belongs to). A failure changes nothing.
+  [[nodiscard]] EngineResult<void> load_project_file(const std::filesystem::path& file,
+                                                     std::optional<std::filesystem::path> current_path);
+
+  // ---- edits ----
+  [[nodiscard]] EngineResult<Outcome> apply(Action action);
+  bool undo();
+  bool redo();
+  // A begin while a group is open joins it; the first end closes it.
+  void begin_history_group();
+  void end_history_group();
+  // Reverts the open group's steps newest first. When a revert fails, the
+  // project goes back to exactly its state at the group's start.
+  void rollback_history_group();
+
+  // ---- overrides ----
+  void set_preview_override(std::optional<std::pair<models::ClipId, models::Generator>> value);
+  [[nodiscard]] const std::optional<std::pair<models::ClipId, models::Generator>>& generator_override() const {
+    return generator_override_;
+  }
+  // Written directly by the owner while the user drags a clip on the canvas.
+  std::optional<std::pair<models::ClipId, models::ClipTransform>> transform_override;
+
+  // ---- state the owner reads ----
+  [[nodiscard]] const models::Project& project() const { return project_; }
+  [[nodiscard]] std::uint64_t revision() const { return revision_; }
+  [[nodiscard]] std::uint64_t saved_revision() const { return saved_revision_; }
+  [[nodiscard]] bool has_unsaved_changes() const { return revision_ != saved_revision_; }
+  [[nodiscard]] const std::optional<std::filesystem::path>& current_path() const { return current_path_; }
+  [[nodiscard]] const History& history() const { return history_; }
+  [[nodiscard]] const EngineConfig& config() const { return config_; }
+  [[nodiscard]] const std::shared_ptr<cache::FrameCache>& frame_cache() const { return frame_cache_; }
+
+ private:
+  Engine(EngineConfig config, std::shared_ptr<cache::FrameCache> cache);
+
+  struct EditContextHolder;
+  void reset_project(models::Project project);
+  // Called whenever the project changes wholesale: the decoder pool empties.
+  void clear_decoders();
+
+  EngineConfig config_;
+  std::shared_ptr<cache::FrameCache> frame_cache_;
+  models::Project project_;
+  History history_;
+  std::uint64_t revision_ = 0;
+  std::uint64_t saved_revision_ = 0;
+  std::optional<std::filesystem::path> current_path_;
+  std::optional<std::pair<models::ClipId, models::Generator>> generator_override_;
+  // The project as it was when the open history group began.
+  std::optional<models::Project> group_start_;
+};
+
+}  // namespace tarvane::engine

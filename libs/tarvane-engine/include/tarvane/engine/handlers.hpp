@@ -1,0 +1,90 @@
+#pragma once
+// The action handlers. Each looks up what it needs, calls one validating
+// model operation and returns, on success, the id it created or changed with
+// the step that undoes the edit. A refusal changes nothing and records nothing.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tarvane/engine/undo_step.hpp"
+#include "tarvane/models/generator.hpp"
+#include "tarvane/models/marker.hpp"
+#include "tarvane/models/time_range.hpp"
+#include "tarvane/models/track_kind.hpp"
+
+namespace tarvane::engine::action {
+
+template <class Id>
+struct Handled {
+  Id id;
+  StepPtr step;  // null only for an import that found the file in the pool
+};
+
+using models::ClipId;
+using models::MarkerId;
+using models::MediaId;
+using models::RationalTime;
+using models::TimeRange;
+using models::TrackId;
+
+[[nodiscard]] EngineResult<Handled<TrackId>> add_track(EditContext& ctx, models::TrackKind kind, std::string name,
+                                                       std::optional<std::size_t> index);
+// The handler of RemoveTrack and the revert of a RemoveTrackStep.
+[[nodiscard]] EngineResult<StepPtr> remove_track(EditContext& ctx, TrackId track);
+
+[[nodiscard]] EngineResult<Handled<ClipId>> add_clip(EditContext& ctx, TrackId track, MediaId media,
+                                                     TimeRange source, RationalTime start);
+[[nodiscard]] EngineResult<Handled<ClipId>> add_generated(EditContext& ctx, TrackId track,
+                                                          models::Generator generator, TimeRange range);
+// The handler of RemoveClip and the revert of a RemoveClipStep.
+[[nodiscard]] EngineResult<StepPtr> remove_added_clip(EditContext& ctx, ClipId clip);
+
+// With `right_id`, the right part takes that id (a redone split).
+[[nodiscard]] EngineResult<Handled<ClipId>> split_clip(EditContext& ctx, ClipId clip, RationalTime at,
+                                                       std::optional<ClipId> right_id = std::nullopt);
+[[nodiscard]] EngineResult<Handled<ClipId>> move_clip(EditContext& ctx, ClipId clip, TrackId to_track,
+                                                      RationalTime start);
+
+// Copies the clip, runs `edit` on the project and returns the copy as a
+// ClipStateStep; UnknownClip when the clip does not exist.
+using ClipEdit = std::function<std::expected<void, models::ModelError>(models::Project&)>;
+[[nodiscard]] EngineResult<StepPtr> edit_clip_state(EditContext& ctx, ClipId clip, const ClipEdit& edit);
+
+[[nodiscard]] EngineResult<StepPtr> link_clips(EditContext& ctx, const std::vector<ClipId>& clips);
+
+[[nodiscard]] EngineResult<Handled<MarkerId>> add_marker(EditContext& ctx, RationalTime at, std::string name,
+                                                         std::optional<models::MarkerColor> color);
+[[nodiscard]] EngineResult<StepPtr> remove_marker(EditContext& ctx, MarkerId marker);
+[[nodiscard]] EngineResult<StepPtr> set_marker(EditContext& ctx, MarkerId marker, RationalTime at, std::string name,
+                                               models::MarkerColor color);
+
+[[nodiscard]] EngineResult<StepPtr> set_canvas(EditContext& ctx, models::CanvasSettings canvas);
+
+enum class TrackFlag : std::uint8_t { Enabled, Muted, Locked, DuckSource };
+[[nodiscard]] EngineResult<StepPtr> set_track_flag(EditContext& ctx, TrackId track, TrackFlag flag, bool value);
+
+// Ripple edits.
+[[nodiscard]] EngineResult<StepPtr> shift_clips(EditContext& ctx, TrackId track, RationalTime from,
+                                                RationalTime delta);
+[[nodiscard]] EngineResult<Handled<ClipId>> ripple_delete(EditContext& ctx, ClipId clip);
+
+namespace edit {
+[[nodiscard]] EngineResult<Handled<ClipId>> ripple_insert(EditContext& ctx, TrackId track, MediaId media,
+                                                          TimeRange source, RationalTime at);
+}  // namespace edit
+
+// Timeline length of a source duration at the timeline rate, rounded half
+// away from zero and at least 1 tick (0 when a rate is invalid, before the
+// minimum is applied).
+[[nodiscard]] std::int64_t converted_length(const RationalTime& source_duration, models::Rational timeline_rate);
+
+namespace project {
+[[nodiscard]] EngineResult<Handled<MediaId>> import(EditContext& ctx, const std::string& path);
+// The handler of RemoveMedia and the revert of a RemoveMediaStep.
+[[nodiscard]] EngineResult<StepPtr> remove_media(EditContext& ctx, MediaId media);
+}  // namespace project
+
+}  // namespace tarvane::engine::action

@@ -1,0 +1,196 @@
+// Ducking and beat detection: both decode clip audio on the calling thread,
+// analyse it, and store the result as one undoable clip edit.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "tarvane/decoder/audio/audio_decoder.hpp"
+#include "tarvane/decoder/audio/beats.hpp"
+#include "tarvane/decoder/audio/ducking.hpp"
+#include "tarvane/engine/dispatch.hpp"
+#include "tarvane/engine/handlers.hpp"
+#include "tarvane/engine/undo_steps.hpp"
+
+namespace tarvane::engine::action::edit {
+namespace {
+
+using models::ModelError;
+constexpr std::size_t kChunkFrames = 16384;
+
+// value × den × rate ÷ num, exact, toward zero, saturated.
+std::int64_t to_frames(std::int64_t value, models::Rational r, std::int64_t rate) {
+  const __int128 v = static_cast<__int128>(value) * r.den * rate / r.num;
+  if (v > std::numeric_limits<std::int64_t>::max()) return std::numeric_limits<std::int64_t>::max();
+  if (v < std::numeric_limits<std::int64_t>::min()) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(v);
+}
+
+// Decodes `count` frames from `start` as mono (left + right) / 2.
+EngineResult<std::vector<float>> decode_mono(const std::filesystem::path& path, std::uint32_t rate,
+                                             std::int64_t start, std::int64_t count) {
+  auto decoder = decoder::audio::AudioDecoder::open(path, rate);
+  if (!decoder) return std::unexpected(EngineError::decoder(decoder.error().message()));
+  if (auto ok = decoder->seek(start); !ok) return std::unexpected(EngineError::decoder(ok.error().message()));
+  std::vector<float> mono;
+  // The reservation is bounded: a corrupt duration must not allocate without limit.
+  mono.reserve(static_cast<std::size_t>(std::min<std::int64_t>(count, std::int64_t{rate} * 600)));
+  std::vector<float> chunk(kChunkFrames * 2);
+  std::int64_t left = count;
+  while (left > 0) {
+    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(left, kChunkFrames));
+    auto got = decoder->read(std::span<float>(chunk.data(), want * 2));
+    if (!got) return std::unexpected(EngineError::decoder(got.error().message()));
+    if (*got == 0) break;
+    for (std::size_t i = 0; i < *got; ++i) mono.push_back((chunk[2 * i] + chunk[2 * i + 1]) * 0.5f);
+    left -= static_cast<std::int64_t>(*got);
+  }
+  return mono;
+}
+
+std::int64_t round_half_away(double v) {
+  const double r = std::round(v);
+  if (!(r >= -9.2e18 && r <= 9.2e18)) return r < 0 ? std::numeric_limits<std::int64_t>::min() / 2 : std::numeric_limits<std::int64_t>::max() / 2;
+  return static_cast<std::int64_t>(r);
+}
+
+struct Grid {
+  models::Rational rate;
+  std::int64_t point(std::int64_t ticks) const {
+    return round_half_away(static_cast<double>(ticks) * rate.den / rate.num * 100.0);
+  }
+  std::int64_t ticks(std::int64_t point) const {
+    return round_half_away(static_cast<double>(point) / 100.0 * rate.num / rate.den);
+  }
+};
+
+}  // namespace
+
+EngineResult<StepPtr> duck(EditContext& ctx, const act::Duck& d) {
+  if (d.music.empty()) {
+    return std::unexpected(EngineError::model(ModelError::invalid_parameter("ducking needs at least one music clip")));
+  }
+  if (d.voice.empty()) {
+    return std::unexpected(EngineError::model(ModelError::invalid_parameter("ducking needs at least one voice clip")));
+  }
+  const models::Project& project = ctx.project;
+  const Grid grid{project.timeline.frame_rate};
+  const bool valid_rate = grid.rate.is_valid();
+  std::int64_t n = 0;
+  for (const auto* list : {&d.voice, &d.music}) {
+    for (models::ClipId id : *list) {
+      const models::Clip* clip = project.clip(id);
+      if (clip == nullptr) return std::unexpected(EngineError::model(ModelError::unknown_clip(id)));
+      if (valid_rate) n = std::max(n, grid.point(clip->timeline.end_value()));
+    }
+  }
+
+  std::vector<std::pair<models::ClipId, models::Param>> volumes;
+  if (n >= 1) {
+    std::vector<float> envelope(static_cast<std::size_t>(n), 0.0f);
+    for (models::ClipId id : d.voice) {
+      const models::Clip* clip = project.clip(id);
+      const auto* media_ref = clip->content.media();
+      if (media_ref == nullptr) continue;
+      const models::MediaSource* media = project.media(media_ref->media);
+      if (media == nullptr || !media->has_audio) continue;
+      const models::Rational src_rate = media_ref->source.start.rate;
+      if (!src_rate.is_valid()) continue;
+      const std::int64_t start = to_frames(media_ref->source.start.value, src_rate, 16000);
+      const std::int64_t length = to_frames(media_ref->source.duration.value, src_rate, 16000);
+      if (length < 1) continue;
+      auto mono = decode_mono(media->path, 16000, start, length);
+      if (!mono) return std::unexpected(mono.error());
+      const std::vector<float> env = decoder::audio::ducking::voice_envelope(*mono, 16000);
+      const std::int64_t s = std::max<std::int64_t>(0, grid.point(clip->timeline.start.value));
+      const std::int64_t e = grid.point(clip->timeline.end_value());
+      const std::int64_t L = e - s;
+      const auto m = static_cast<std::int64_t>(env.size());
+      if (L < 1 || m == 0) continue;
+      for (std::int64_t i = 0; i < L && s + i < n; ++i) {
+        float value;
+        if (L == 1) {
+          value = env[0];
+        } else {
+          float q = static_cast<float>(i) / static_cast<float>(L - 1) * static_cast<float>(m - 1);
+          q = std::min(q, static_cast<float>(m - 1));
+          const auto k = static_cast<std::int64_t>(std::floor(q));
+          value = k + 1 < m ? env[k] + (q - static_cast<float>(k)) * (env[k + 1] - env[k]) : env[k];
+        }
+        float& slot = envelope[static_cast<std::size_t>(s + i)];
+        if (value > slot) slot = value;  // a NaN never replaces a number
+      }
+    }
+    const decoder::audio::DuckCurveParams params{d.threshold, d.amount, d.attack, d.release};
+    const std::vector<float> gains = decoder::audio::ducking::gain_curve(envelope, params);
+    const auto glen = static_cast<std::int64_t>(gains.size());
+    for (models::ClipId id : d.music) {
+      const models::Clip* clip = project.clip(id);
+      const std::int64_t s = std::min(glen, std::max<std::int64_t>(0, grid.point(clip->timeline.start.value)));
+      const std::int64_t e = std::min(glen, std::max(s, grid.point(clip->timeline.end_value())));
+      if (e <= s) continue;
+      std::span<const float> span(gains.data() + s, static_cast<std::size_t>(e - s));
+      float lowest = 1.0f;
+      for (float g : span) lowest = std::min(lowest, g);
+      if (lowest > 0.999f) continue;
+      models::Param::Keyframes keys;
+      for (const auto& point : decoder::audio::ducking::gain_keyframes(span, 0.02f)) {
+        const std::int64_t tick = std::max<std::int64_t>(
+            0, grid.ticks(s + static_cast<std::int64_t>(point.index)) - clip->timeline.start.value);
+        const float current = clip->volume.sample(static_cast<double>(tick), 1.0f);
+        const float value = std::clamp(point.gain * current, 0.0f, 10.0f);
+        if (!keys.empty() && keys.back().t == tick) {
+          keys.back().v = value;
+        } else {
+          keys.push_back({tick, value, models::Easing{}});
+        }
+      }
+      if (keys.empty()) continue;
+      volumes.emplace_back(id, keys.size() == 1 ? models::Param::constant(keys.front().v)
+                                                : models::Param::keyframed(std::move(keys)));
+    }
+  }
+
+  std::vector<StepPtr> steps;
+  for (auto& [id, volume] : volumes) {
+    models::Clip* clip = ctx.project.clip_mut(id);
+    steps.push_back(std::make_unique<ClipStateStep>(*clip));
+    clip->volume = std::move(volume);
+  }
+  return std::make_unique<CompoundStep>(std::move(steps));
+}
+
+EngineResult<StepPtr> detect_beats(EditContext& ctx, models::ClipId id) {
+  const models::Clip* clip = ctx.project.clip(id);
+  if (clip == nullptr) return std::unexpected(EngineError::model(ModelError::unknown_clip(id)));
+  const auto* media_ref = clip->content.media();
+  if (media_ref == nullptr) {
+    return std::unexpected(EngineError::model(ModelError::invalid_parameter("beat detection requires a media clip")));
+  }
+  const models::MediaSource* media = ctx.project.media(media_ref->media);
+  if (media == nullptr) return std::unexpected(EngineError::model(ModelError::unknown_media(media_ref->media)));
+  if (!media->has_audio) {
+    return std::unexpected(EngineError::model(ModelError::invalid_parameter("clip media has no audio to analyze")));
+  }
+  std::vector<std::int64_t> beats;
+  const models::Rational rate = media_ref->source.start.rate;
+  if (rate.is_valid()) {
+    const std::int64_t start = to_frames(media_ref->source.start.value, rate, 22050);
+    const std::int64_t count = to_frames(media_ref->source.duration.value, rate, 22050);
+    if (count >= 1) {
+      auto mono = decode_mono(media->path, 22050, start, count);
+      if (!mono) return std::unexpected(mono.error());
+      const double factor = static_cast<double>(rate.num) / static_cast<double>(rate.den);
+      for (double t : decoder::audio::beats::detect(*mono, 22050)) {
+        beats.push_back(media_ref->source.start.value + round_half_away(t * factor));
+      }
+    }
+  }
+  return edit_clip_state(ctx, id, [&](models::Project& p) -> std::expected<void, ModelError> {
+    auto r = p.set_clip_beats(id, std::move(beats));
+    if (!r) return std::unexpected(r.error());
+    return {};
+  });
+}
+
+}  // namespace tarvane::engine::action::edit

@@ -1,0 +1,58 @@
+#include "tarvane/engine/canvas.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tarvane::engine {
+namespace {
+
+constexpr std::uint64_t kMaxSide = std::numeric_limits<std::uint32_t>::max() - 1;  // still even after rounding up
+
+std::uint32_t even_up(std::uint64_t v) {
+  v = std::min(v, kMaxSide);
+  return static_cast<std::uint32_t>(v + (v % 2));
+}
+
+}  // namespace
+
+Size canvas_size(const models::Project& project) {
+  std::uint64_t w = 0, h = 0;
+  for (const auto& track_id : project.timeline.order) {
+    const models::Track* track = project.timeline.track(track_id);
+    if (track == nullptr || track->kind != models::TrackKind::Video) continue;
+    for (const auto& [id, clip] : track->clips) {
+      const auto* media_ref = clip.content.media();
+      if (media_ref == nullptr) continue;
+      const models::MediaSource* media = project.media(media_ref->media);
+      if (media == nullptr || media->is_image) continue;
+      w = std::max<std::uint64_t>(w, media->width);
+      h = std::max<std::uint64_t>(h, media->height);
+    }
+  }
+  if (w == 0 || h == 0) {
+    w = 1920;
+    h = 1080;
+  }
+  const std::uint64_t m = std::min(w, h);
+  std::uint64_t cw = w, ch = h;
+  switch (project.timeline.canvas.aspect) {
+    case models::CanvasAspect::Auto: break;
+    case models::CanvasAspect::Wide: cw = m * 16 / 9; ch = m; break;
+    case models::CanvasAspect::Vertical: cw = m; ch = m * 16 / 9; break;
+    case models::CanvasAspect::Square: cw = m; ch = m; break;
+    case models::CanvasAspect::Portrait: cw = m; ch = m * 5 / 4; break;
+    case models::CanvasAspect::Cinematic: cw = m * 21 / 9; ch = m; break;
+  }
+  return {even_up(cw), even_up(ch)};
+}
+
+Size preview_size(Size canvas) {
+  if (canvas.height <= 720) return {even_up(canvas.width), even_up(canvas.height)};
+  const double scaled = 720.0 / static_cast<double>(canvas.height) * static_cast<double>(canvas.width);
+  const double rounded = std::round(scaled);  // halves away from zero
+  const auto width = static_cast<std::uint64_t>(std::max(rounded, 2.0));
+  return {even_up(width), 720};
+}
+
+}  // namespace tarvane::engine

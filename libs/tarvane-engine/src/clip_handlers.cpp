@@ -1,0 +1,158 @@
+// Handlers that create, remove, split, move and change single clips.
+
+#include "tarvane/engine/handlers.hpp"
+#include "tarvane/engine/undo_steps.hpp"
+#include "tarvane/models/id_counters.hpp"
+
+namespace tarvane::engine::action {
+
+using models::ModelError;
+
+EngineResult<Handled<ClipId>> add_clip(EditContext& ctx, TrackId track, MediaId media, TimeRange source,
+                                       RationalTime start) {
+  auto id = lift(ctx.project.add_clip(track, media, source, start));
+  if (!id) return std::unexpected(id.error());
+  return Handled<ClipId>{*id, std::make_unique<RemoveClipStep>(*id)};
+}
+
+EngineResult<Handled<ClipId>> add_generated(EditContext& ctx, TrackId track, models::Generator generator,
+                                            TimeRange range) {
+  auto id = lift(ctx.project.add_generated(track, std::move(generator), range));
+  if (!id) return std::unexpected(id.error());
+  return Handled<ClipId>{*id, std::make_unique<RemoveClipStep>(*id)};
+}
+
+EngineResult<StepPtr> remove_added_clip(EditContext& ctx, ClipId clip) {
+  auto track = ctx.project.timeline.track_of_clip(clip);
+  if (!track) return std::unexpected(EngineError::model(ModelError::unknown_clip(clip)));
+  auto removed = ctx.project.remove_clip(clip);
+  if (!removed) return std::unexpected(EngineError::model(ModelError::unknown_clip(clip)));
+  return std::make_unique<RestoreClipStep>(std::move(*removed), *track);
+}
+
+EngineResult<StepPtr> RemoveClipStep::revert_self(EditContext& ctx) { return remove_added_clip(ctx, clip); }
+
+EngineResult<StepPtr> RestoreClipStep::revert_self(EditContext& ctx) {
+  const ClipId id = clip.id;
+  auto placed = lift(ctx.project.timeline.place_clip(track, std::move(clip)));
+  if (!placed) return std::unexpected(placed.error());
+  return std::make_unique<RemoveClipStep>(id);
+}
+
+EngineResult<StepPtr> edit_clip_state(EditContext& ctx, ClipId clip, const ClipEdit& edit) {
+  const models::Clip* current = ctx.project.clip(clip);
+  if (current == nullptr) return std::unexpected(EngineError::model(ModelError::unknown_clip(clip)));
+  models::Clip copy = *current;
+  if (auto ok = lift(edit(ctx.project)); !ok) return std::unexpected(ok.error());
+  return std::make_unique<ClipStateStep>(std::move(copy));
+}
+
+EngineResult<StepPtr> ClipStateStep::revert_self(EditContext& ctx) {
+  models::Clip* live = ctx.project.clip_mut(clip.id);
+  if (live == nullptr) return std::unexpected(EngineError::model(ModelError::unknown_clip(clip.id)));
+  // The stored state is one the track held before, so no overlap or kind test.
+  models::Clip replaced = std::move(*live);
+  *live = std::move(clip);
+  return std::make_unique<ClipStateStep>(std::move(replaced));
+}
+
+namespace {
+
+// Gives the clip `from` the id `to` (free at this point), keeping everything else.
+std::expected<void, ModelError> rekey_clip(models::Timeline& timeline, ClipId from, ClipId to) {
+  auto track = timeline.track_of_clip(from);
+  if (!track) return std::unexpected(ModelError::unknown_clip(from));
+  auto taken = timeline.take_clip(from);
+  if (!taken) return std::unexpected(ModelError::unknown_clip(from));
+  taken->id = to;
+  models::Clip backup = *taken;
+  if (auto placed = timeline.place_clip(*track, std::move(*taken)); !placed) {
+    backup.id = from;
+    (void)timeline.place_clip(*track, std::move(backup));
+    return std::unexpected(placed.error());
+  }
+  return {};
+}
+
+}  // namespace
+
+EngineResult<Handled<ClipId>> split_clip(EditContext& ctx, ClipId clip, RationalTime at,
+                                         std::optional<ClipId> right_id) {
+  const models::Clip* current = ctx.project.clip(clip);
+  if (current == nullptr) return std::unexpected(EngineError::model(ModelError::unknown_clip(clip)));
+  if (right_id && ctx.project.timeline.track_of_clip(*right_id)) {
+    // The id to reuse is taken by another clip: a redo against a project changed by other means.
+    return std::unexpected(EngineError::model(ModelError::unknown_clip(*right_id)));
+  }
+  models::Clip before = *current;
+  auto right = lift(ctx.project.split_clip(clip, at));
+  if (!right) return std::unexpected(right.error());
+  ClipId right_part = *right;
+  if (right_id && *right_id != right_part) {
+    if (auto ok = lift(rekey_clip(ctx.project.timeline, right_part, *right_id)); !ok) {
+      // Undo the split so that the failed redo changes nothing.
+      (void)ctx.project.remove_clip(right_part);
+      if (models::Clip* live = ctx.project.clip_mut(clip)) *live = std::move(before);
+      return std::unexpected(ok.error());
+    }
+    right_part = *right_id;
+  }
+  return Handled<ClipId>{right_part, std::make_unique<SplitStep>(std::move(before), clip, right_part, at)};
+}
+
+EngineResult<StepPtr> SplitStep::revert_self(EditContext& ctx) {
+  // Both parts are checked before anything changes.
+  if (!ctx.project.timeline.track_of_clip(right)) {
+    return std::unexpected(EngineError::model(ModelError::unknown_clip(right)));
+  }
+  if (ctx.project.clip(clip) == nullptr) return std::unexpected(EngineError::model(ModelError::unknown_clip(clip)));
+  (void)ctx.project.remove_clip(right);
+  *ctx.project.clip_mut(clip) = std::move(before);
+  return std::make_unique<ResplitStep>(at, clip, right);
+}
+
+EngineResult<StepPtr> ResplitStep::revert_self(EditContext& ctx) {
+  auto handled = split_clip(ctx, clip, at, right);
+  if (!handled) return std::unexpected(handled.error());
+  return std::move(handled->step);
+}
+
+EngineResult<Handled<ClipId>> move_clip(EditContext& ctx, ClipId clip, TrackId to_track, RationalTime start) {
+  auto track = ctx.project.timeline.track_of_clip(clip);
+  const models::Clip* current = ctx.project.clip(clip);
+  if (!track || current == nullptr) return std::unexpected(EngineError::model(ModelError::unknown_clip(clip)));
+  const RationalTime previous = current->timeline.start;
+  if (auto ok = lift(ctx.project.move_clip(clip, to_track, start)); !ok) return std::unexpected(ok.error());
+  return Handled<ClipId>{clip, std::make_unique<MoveStep>(previous, clip, *track)};
+}
+
+EngineResult<StepPtr> MoveStep::revert_self(EditContext& ctx) {
+  auto handled = move_clip(ctx, clip, track, start);
+  if (!handled) return std::unexpected(handled.error());
+  return std::move(handled->step);
+}
+
+EngineResult<StepPtr> LinkStep::revert_self(EditContext& ctx) {
+  for (const auto& [id, link] : entries) {
+    if (ctx.project.clip(id) == nullptr) return std::unexpected(EngineError::model(ModelError::unknown_clip(id)));
+  }
+  std::vector<std::pair<ClipId, std::optional<std::uint64_t>>> replaced;
+  replaced.reserve(entries.size());
+  for (const auto& [id, link] : entries) {
+    models::Clip* live = ctx.project.clip_mut(id);
+    replaced.emplace_back(id, live->link);
+    live->link = link;
+  }
+  return std::make_unique<LinkStep>(std::move(replaced));
+}
+
+EngineResult<StepPtr> link_clips(EditContext& ctx, const std::vector<ClipId>& clips) {
+  if (clips.empty()) return std::unexpected(EngineError::model(ModelError::invalid_time_range()));
+  const std::uint64_t group = models::next_link_group();
+  std::vector<std::pair<ClipId, std::optional<std::uint64_t>>> entries;
+  entries.reserve(clips.size());
+  for (ClipId id : clips) entries.emplace_back(id, group);
+  return revert(std::make_unique<LinkStep>(std::move(entries)), ctx);
+}
+
+}  // namespace tarvane::engine::action

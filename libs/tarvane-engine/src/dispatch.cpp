@@ -1,0 +1,286 @@
+#include "tarvane/engine/dispatch.hpp"
+
+#include <filesystem>
+
+#include "tarvane/engine/handlers.hpp"
+#include "tarvane/engine/history.hpp"
+#include "tarvane/engine/media_import.hpp"
+#include "tarvane/engine/undo_steps.hpp"
+#include "tarvane/models/id_counters.hpp"
+#include "tarvane/models/persist.hpp"
+
+namespace tarvane::engine {
+namespace {
+
+using models::ModelError;
+namespace a = action;
+
+EngineResult<Applied> edited(EngineResult<StepPtr> step, Change change) {
+  if (!step) return std::unexpected(step.error());
+  return Applied{Outcome{Outcome::Edited{change}}, std::move(*step)};
+}
+
+template <class Id>
+EngineResult<Applied> edited(EngineResult<a::Handled<Id>> handled, Change (*change)(Id)) {
+  if (!handled) return std::unexpected(handled.error());
+  return Applied{Outcome{Outcome::Edited{change(handled->id)}}, std::move(handled->step)};
+}
+
+EngineResult<Applied> clip_state(EditContext& ctx, models::ClipId clip, const a::ClipEdit& edit) {
+  return edited(a::edit_clip_state(ctx, clip, edit), Change::updated(clip));
+}
+
+// Runs a placement edit; when it leaves transitions whose clips no longer
+// abut, drops them and makes their restoration part of the undo step.
+template <class F>
+EngineResult<Applied> structural(EditContext& ctx, F&& run) {
+  std::optional<models::TransitionsSnapshot> snapshot;
+  if (ctx.project.first_track_with_transitions()) snapshot = ctx.project.transitions_snapshot();
+  EngineResult<Applied> applied = run();
+  if (!applied || !snapshot) return applied;
+  if (!ctx.project.prune_transitions()) return applied;
+  std::vector<StepPtr> steps;
+  steps.push_back(std::move(applied->step));
+  steps.push_back(std::make_unique<a::TransitionsStep>(std::move(*snapshot)));
+  applied->step = std::make_unique<CompoundStep>(std::move(steps));
+  return applied;
+}
+
+template <class F>
+EngineResult<Applied> transition_edit(EditContext& ctx, models::ClipId clip, F&& edit) {
+  models::TransitionsSnapshot snapshot = ctx.project.transitions_snapshot();
+  if (auto ok = lift(edit()); !ok) return std::unexpected(ok.error());
+  return Applied{Outcome{Outcome::Edited{Change::updated(clip)}},
+                 std::make_unique<a::TransitionsStep>(std::move(snapshot))};
+}
+
+EngineResult<std::filesystem::path> canonical_path(const std::filesystem::path& path) {
+  std::error_code ec;
+  auto result = std::filesystem::canonical(path, ec);
+  if (ec) return std::unexpected(EngineError::io(ec, ec.message()));
+  return result;
+}
+
+struct Dispatcher {
+  EditContext& ctx;
+
+  EngineResult<Applied> operator()(act::AddTrack& x) {
+    return edited(a::add_track(ctx, x.kind, std::move(x.name), x.index), &Change::created_track);
+  }
+  EngineResult<Applied> operator()(act::AddClip& x) {
+    return edited(a::add_clip(ctx, x.track, x.media, x.source, x.start), &Change::created);
+  }
+  EngineResult<Applied> operator()(act::AddGenerated& x) {
+    return edited(a::add_generated(ctx, x.track, std::move(x.generator), x.range), &Change::created);
+  }
+  EngineResult<Applied> operator()(act::SetGenerator& x) {
+    return clip_state(ctx, x.clip, [&](models::Project& p) { return p.set_generator(x.clip, x.generator); });
+  }
+  EngineResult<Applied> operator()(act::SetClipTransform& x) {
+    return clip_state(ctx, x.clip, [&](models::Project& p) { return p.set_clip_transform(x.clip, x.transform, x.at); });
+  }
+  EngineResult<Applied> operator()(act::SetParamKeyframe& x) {
+    return clip_state(ctx, x.clip, [&](models::Project& p) {
+      return p.set_param_keyframe(x.clip, x.param, x.at, x.value, x.easing);
+    });
+  }
+  EngineResult<Applied> operator()(act::RemoveParamKeyframe& x) {
+    return clip_state(ctx, x.clip, [&](models::Project& p) { return p.remove_param_keyframe(x.clip, x.param, x.at); });
+  }
+  EngineResult<Applied> operator()(act::SetParamConstant& x) {
+    return clip_state(ctx, x.clip, [&](models::Project& p) { return p.set_param_constant(x.clip, x.param, x.value); });
+  }
+  EngineResult<Applied> operator()(act::SetClipSpeed& x) {
+    return clip_state(ctx, x.clip, [&](models::Project& p) { return p.set_clip_speed(x.clip, x.speed, x.reversed); });
+  }
+  EngineResult<Applied> operator()(act::SetSpeedCurve& x) {
+    return clip_state(ctx, x.clip, [&](models::Project& p) { return p.set_speed_curve(x.clip, x.curve); });
+  }
+  EngineResult<Applied> operator()(act::SetClipPitch& x) {
+    return clip_state(ctx, x.clip, [&](models::Project& p) { return p.set_clip_pitch(x.clip, x.preserve_pitch); });
+  }
+  EngineResult<Applied> operator()(act::SetClipCrop& x) {
+    return clip_state(ctx, x.clip,
+                      [&](models::Project& p) { return p.set_clip_crop(x.clip, x.crop, x.flip_h, x.flip_v); });
+  }
+  EngineResult<Applied> operator()(act::SetClipAudio& x) {
+    return clip_state(ctx, x.clip, [&](models::Project& p) {
+      return p.set_clip_audio(x.clip, x.volume, x.fade_in, x.fade_out);
+    });
+  }
+  EngineResult<Applied> operator()(act::SetDenoise& x) {
+    return clip_state(ctx, x.clip, [&](models::Project& p) -> std::expected<void, ModelError> {
+      auto r = p.set_clip_denoise(x.clip, x.denoise);
+      if (!r) return std::unexpected(r.error());
+      return {};
+    });
+  }
+  EngineResult<Applied> operator()(act::AddEffect& x) {
+    return clip_state(ctx, x.clip, [&](models::Project& p) -> std::expected<void, ModelError> {
+      auto r = p.add_effect(x.clip, x.effect);
+      if (!r) return std::unexpected(r.error());
+      return {};
+    });
+  }
+  EngineResult<Applied> operator()(act::RemoveEffect& x) {
+    return clip_state(ctx, x.clip, [&](models::Project& p) { return p.remove_effect(x.clip, x.index); });
+  }
+  EngineResult<Applied> operator()(act::SetEffectParam& x) {
+    return clip_state(ctx, x.clip, [&](models::Project& p) -> std::expected<void, ModelError> {
+      if (x.param > std::numeric_limits<std::uint32_t>::max()) {
+        return std::unexpected(ModelError::invalid_parameter("effect parameter index out of range"));
+      }
+      return p.set_effect_param(x.clip, x.index, static_cast<std::uint32_t>(x.param), x.value);
+    });
+  }
+  EngineResult<Applied> operator()(act::AddTransition& x) {
+    return transition_edit(ctx, x.clip, [&] { return ctx.project.add_transition(x.clip, x.transition); });
+  }
+  EngineResult<Applied> operator()(act::RemoveTransition& x) {
+    return transition_edit(ctx, x.clip, [&] { return ctx.project.remove_transition(x.clip); });
+  }
+  EngineResult<Applied> operator()(act::SetTransition& x) {
+    return transition_edit(ctx, x.clip, [&] { return ctx.project.set_transition(x.clip, x.duration); });
+  }
+  EngineResult<Applied> operator()(act::SplitClip& x) {
+    return structural(ctx, [&] { return edited(a::split_clip(ctx, x.clip, x.at), &Change::created); });
+  }
+  EngineResult<Applied> operator()(act::TrimClip& x) {
+    return structural(ctx, [&] {
+      return clip_state(ctx, x.clip, [&](models::Project& p) { return p.trim_clip(x.clip, x.range); });
+    });
+  }
+  EngineResult<Applied> operator()(act::MoveClip& x) {
+    return structural(ctx, [&] { return edited(a::move_clip(ctx, x.clip, x.to_track, x.start), &Change::updated); });
+  }
+  EngineResult<Applied> operator()(act::RemoveClip& x) {
+    return structural(ctx, [&] { return edited(a::remove_added_clip(ctx, x.clip), Change::removed(x.clip)); });
+  }
+  EngineResult<Applied> operator()(act::RemoveTrack& x) {
+    return structural(ctx, [&] { return edited(a::remove_track(ctx, x.track), Change::removed_track(x.track)); });
+  }
+  EngineResult<Applied> operator()(act::SetTrackEnabled& x) { return flag(x.track, a::TrackFlag::Enabled, x.enabled); }
+  EngineResult<Applied> operator()(act::SetTrackMuted& x) { return flag(x.track, a::TrackFlag::Muted, x.muted); }
+  EngineResult<Applied> operator()(act::SetTrackLocked& x) { return flag(x.track, a::TrackFlag::Locked, x.locked); }
+  EngineResult<Applied> operator()(act::SetTrackDuckSource& x) {
+    return flag(x.track, a::TrackFlag::DuckSource, x.duck_source);
+  }
+  EngineResult<Applied> operator()(act::RippleDelete& x) {
+    return structural(ctx, [&] { return edited(a::ripple_delete(ctx, x.clip), &Change::removed); });
+  }
+  EngineResult<Applied> operator()(act::ShiftClips& x) {
+    return structural(ctx, [&] {
+      return edited(a::shift_clips(ctx, x.track, x.from, x.delta), Change::shifted_track(x.track));
+    });
+  }
+  EngineResult<Applied> operator()(act::RippleInsert& x) {
+    return structural(ctx, [&] {
+      return edited(a::edit::ripple_insert(ctx, x.track, x.media, x.source, x.at), &Change::created);
+    });
+  }
+  EngineResult<Applied> operator()(act::LinkClips& x) {
+    if (x.clips.empty()) return std::unexpected(EngineError::model(ModelError::invalid_time_range()));
+    return edited(a::link_clips(ctx, x.clips), Change::updated(x.clips.front()));
+  }
+  EngineResult<Applied> operator()(act::Duck& x) {
+    const models::ClipId first = x.music.empty() ? models::ClipId{} : x.music.front();
+    return edited(a::edit::duck(ctx, x), Change::updated(first));
+  }
+  EngineResult<Applied> operator()(act::DetectBeats& x) {
+    return edited(a::edit::detect_beats(ctx, x.clip), Change::updated(x.clip));
+  }
+  EngineResult<Applied> operator()(act::ClearBeats& x) {
+    return clip_state(ctx, x.clip, [&](models::Project& p) -> std::expected<void, ModelError> {
+      auto r = p.set_clip_beats(x.clip, {});
+      if (!r) return std::unexpected(r.error());
+      return {};
+    });
+  }
+  EngineResult<Applied> operator()(act::AddMarker& x) {
+    return edited(a::add_marker(ctx, x.at, std::move(x.name), x.color), &Change::created_marker);
+  }
+  EngineResult<Applied> operator()(act::RemoveMarker& x) {
+    return edited(a::remove_marker(ctx, x.marker), Change::removed_marker(x.marker));
+  }
+  EngineResult<Applied> operator()(act::SetMarker& x) {
+    return edited(a::set_marker(ctx, x.marker, x.at, std::move(x.name), x.color), Change::updated_marker(x.marker));
+  }
+  EngineResult<Applied> operator()(act::SetCanvas& x) {
+    return edited(a::set_canvas(ctx, x.canvas), Change::updated_canvas());
+  }
+  EngineResult<Applied> operator()(act::Project& x) { return std::visit(*this, x.command); }
+
+  // ---- project commands ----
+  EngineResult<Applied> operator()(act::Import& x) {
+    auto handled = a::project::import(ctx, x.path);
+    if (!handled) return std::unexpected(handled.error());
+    return Applied{Outcome{Outcome::Imported{handled->id}}, std::move(handled->step)};
+  }
+  EngineResult<Applied> operator()(act::RemoveMedia& x) {
+    auto step = a::project::remove_media(ctx, x.media);
+    if (!step) return std::unexpected(step.error());
+    return Applied{Outcome{Outcome::RemovedMedia{x.media}}, std::move(*step)};
+  }
+  EngineResult<Applied> operator()(act::Save& x) {
+    if (auto ok = models::persist::write_project(ctx.project, x.path); !ok) {
+      return std::unexpected(EngineError::io(ok.error().code, ok.error().message));
+    }
+    ctx.current_path = x.path;
+    return Applied{Outcome{Outcome::Saved{}}, nullptr};
+  }
+  EngineResult<Applied> operator()(act::Open& x) {
+    if (auto ok = a::open_project_file(ctx, x.path, true); !ok) return std::unexpected(ok.error());
+    return Applied{Outcome{Outcome::Opened{}}, nullptr};
+  }
+  EngineResult<Applied> operator()(act::Load& x) {
+    if (auto ok = a::open_project_file(ctx, x.path, false); !ok) return std::unexpected(ok.error());
+    return Applied{Outcome{Outcome::Loaded{}}, nullptr};
+  }
+  EngineResult<Applied> operator()(act::Relink& x) {
+    models::MediaSource* media = ctx.project.media_mut(x.media);
+    if (media == nullptr) return std::unexpected(EngineError::model(ModelError::unknown_media(x.media)));
+    auto path = canonical_path(x.path);
+    if (!path) return std::unexpected(path.error());
+    auto probed = import_media(*path, ctx.frame_cache);
+    if (!probed) return std::unexpected(probed.error());
+    media->path = *path;
+    media->width = probed->width;
+    media->height = probed->height;
+    media->frame_rate = probed->frame_rate;
+    media->duration = probed->duration;
+    media->has_audio = probed->has_audio;
+    media->is_image = probed->is_image;
+    return Applied{Outcome{Outcome::Relinked{x.media}}, nullptr};
+  }
+  EngineResult<Applied> operator()(act::Export&) {
+    return std::unexpected(EngineError::export_("export is handled by Engine::apply, not dispatch"));
+  }
+
+ private:
+  EngineResult<Applied> flag(models::TrackId track, a::TrackFlag f, bool value) {
+    return edited(a::set_track_flag(ctx, track, f, value), Change::updated_track(track));
+  }
+};
+
+}  // namespace
+
+EngineResult<Applied> dispatch(Action action, EditContext& ctx) {
+  return std::visit(Dispatcher{ctx}, action);
+}
+
+namespace action {
+
+EngineResult<void> open_project_file(EditContext& ctx, const std::filesystem::path& path, bool strict) {
+  auto project = lift(models::persist::read_project(path));
+  if (!project) return std::unexpected(project.error());
+  if (auto ok = register_project_media(ctx.frame_cache, *project, strict); !ok) return ok;
+  ctx.project = std::move(*project);
+  models::raise_id_counters(ctx.project);
+  ctx.current_path = path;
+  ctx.history.clear();
+  return {};
+}
+
+}  // namespace action
+
+}  // namespace tarvane::engine

@@ -1,0 +1,161 @@
+#include "tarvane/engine/engine.hpp"
+
+#include "tarvane/cache/cache_paths.hpp"
+#include "tarvane/cache/frame_cache.hpp"
+#include "tarvane/engine/dispatch.hpp"
+#include "tarvane/engine/media_import.hpp"
+#include "tarvane/models/id_counters.hpp"
+#include "tarvane/models/persist.hpp"
+#include "tarvane/support/log.hpp"
+
+namespace tarvane::engine {
+
+EngineConfig EngineConfig::sandbox() {
+  EngineConfig config;
+  config.cache_dir = cache::sandbox_cache_dir();
+  config.cache_max_bytes = 16'777'216;
+  return config;
+}
+
+std::expected<std::unique_ptr<Engine>, IoError> Engine::new_(EngineConfig config) {
+  auto cache = cache::FrameCache::open(config.cache_dir, config.cache_max_bytes);
+  if (!cache) {
+    return std::unexpected(
+        IoError{std::error_code(cache.error().error_number(), std::generic_category()), cache.error().message()});
+  }
+  return std::unique_ptr<Engine>(new Engine(std::move(config), std::move(*cache)));
+}
+
+Engine::Engine(EngineConfig config, std::shared_ptr<cache::FrameCache> cache)
+    : config_(std::move(config)),
+      frame_cache_(std::move(cache)),
+      project_(models::Project::new_("untitled", {24, 1})),
+      history_(config_.history_limit) {}
+
+Engine::~Engine() = default;
+
+void Engine::clear_decoders() {}
+
+void Engine::reset_project(models::Project project) {
+  project_ = std::move(project);
+  models::raise_id_counters(project_);
+  history_.clear();
+  group_start_.reset();
+  clear_decoders();
+  transform_override.reset();
+  generator_override_.reset();
+}
+
+void Engine::new_project() {
+  reset_project(models::Project::new_("untitled", {24, 1}));
+  current_path_.reset();
+  ++revision_;
+  saved_revision_ = revision_;
+}
+
+void Engine::replace_project(models::Project project) {
+  reset_project(std::move(project));
+  current_path_.reset();
+  ++revision_;
+  saved_revision_ = revision_;
+}
+
+EngineResult<void> Engine::load_project_file(const std::filesystem::path& file,
+                                             std::optional<std::filesystem::path> current_path) {
+  auto project = lift(models::persist::read_project(file));
+  if (!project) return std::unexpected(project.error());
+  if (auto ok = register_project_media(frame_cache_, *project, false); !ok) return ok;
+  reset_project(std::move(*project));
+  current_path_ = std::move(current_path);
+  saved_revision_ = revision_;
+  ++revision_;
+  return {};
+}
+
+EngineResult<Outcome> Engine::apply(Action action) {
+  if (auto* project_action = std::get_if<act::Project>(&action)) {
+    if (std::holds_alternative<act::Export>(project_action->command)) {
+      return std::unexpected(EngineError::export_("the export needs the rendering resources of this engine"));
+    }
+  }
+  EditContext ctx{project_, frame_cache_, current_path_, history_};
+  auto applied = dispatch(std::move(action), ctx);
+  if (!applied) return std::unexpected(applied.error());
+  Outcome& outcome = applied->outcome;
+  if (outcome.get_if<Outcome::Saved>()) {
+    saved_revision_ = revision_;
+  } else if (outcome.get_if<Outcome::Opened>() || outcome.get_if<Outcome::Loaded>()) {
+    // A project from a file replaces everything: no overrides of the old one
+    // may touch the new one.
+    clear_decoders();
+    transform_override.reset();
+    generator_override_.reset();
+    group_start_.reset();
+    ++revision_;
+    saved_revision_ = revision_;
+  } else if (!outcome.get_if<Outcome::Exported>()) {
+    ++revision_;
+  }
+  if (applied->step) history_.record(std::move(applied->step));
+  return std::move(applied->outcome);
+}
+
+bool Engine::undo() {
+  StepPtr step = history_.pop_undo();
+  if (!step) return false;
+  EditContext ctx{project_, frame_cache_, current_path_, history_};
+  auto inverse = revert(std::move(step), ctx);
+  if (!inverse) return false;
+  history_.push_redo(std::move(*inverse));
+  ++revision_;
+  return true;
+}
+
+bool Engine::redo() {
+  StepPtr step = history_.pop_redo();
+  if (!step) return false;
+  EditContext ctx{project_, frame_cache_, current_path_, history_};
+  auto inverse = revert(std::move(step), ctx);
+  if (!inverse) return false;
+  history_.push_undo(std::move(*inverse));
+  ++revision_;
+  return true;
+}
+
+void Engine::begin_history_group() {
+  if (!history_.group_open()) group_start_ = project_;
+  history_.begin_group();
+}
+
+void Engine::end_history_group() {
+  history_.end_group();
+  group_start_.reset();
+}
+
+void Engine::rollback_history_group() {
+  auto steps = history_.take_group();
+  std::optional<models::Project> start = std::move(group_start_);
+  group_start_.reset();
+  if (!steps) return;
+  EditContext ctx{project_, frame_cache_, current_path_, history_};
+  while (!steps->empty()) {
+    StepPtr step = std::move(steps->back());
+    steps->pop_back();
+    if (!revert(std::move(step), ctx)) {
+      support::logger("tarvane_engine::engine")->error("history group rollback failed; state may be partial");
+      if (start) {
+        // A group rolls back whole: put the project back as it was at the start.
+        project_ = std::move(*start);
+        clear_decoders();
+        support::logger("tarvane_engine::engine")->info("restored the project from before the history group");
+      }
+      return;
+    }
+  }
+}
+
+void Engine::set_preview_override(std::optional<std::pair<models::ClipId, models::Generator>> value) {
+  generator_override_ = std::move(value);
+}
+
+}  // namespace tarvane::engine

@@ -1,0 +1,45 @@
+#include "tarvane/engine/engine_error.hpp"
+
+namespace tarvane::engine {
+
+EngineError EngineError::model(models::ModelError error) {
+  EngineError e(EngineErrorKind::Model, error.message());
+  e.model_ = std::move(error);
+  return e;
+}
+
+EngineError EngineError::io(IoError error) {
+  EngineError e(EngineErrorKind::Io, error.message);
+  e.io_ = std::move(error);
+  return e;
+}
+
+EngineError EngineError::io(std::error_code code, std::string message) {
+  return io(IoError{code, std::move(message)});
+}
+
+EngineError EngineError::compositor(std::string text) { return {EngineErrorKind::Compositor, std::move(text)}; }
+EngineError EngineError::encoder(std::string text) { return {EngineErrorKind::Encoder, std::move(text)}; }
+EngineError EngineError::decoder(std::string text) { return {EngineErrorKind::Decoder, std::move(text)}; }
+EngineError EngineError::probe(std::string text) { return {EngineErrorKind::Probe, std::move(text)}; }
+EngineError EngineError::cache(std::string text) { return {EngineErrorKind::Cache, std::move(text)}; }
+EngineError EngineError::import(std::string text) { return {EngineErrorKind::Import, std::move(text)}; }
+EngineError EngineError::media_not_found(std::string path) {
+  return {EngineErrorKind::MediaNotFound, std::move(path)};
+}
+EngineError EngineError::preview(std::string text) { return {EngineErrorKind::Preview, std::move(text)}; }
+EngineError EngineError::export_(std::string text) { return {EngineErrorKind::Export, std::move(text)}; }
+EngineError EngineError::export_cancelled() { return {EngineErrorKind::ExportCancelled, {}}; }
+
+std::string EngineError::message() const {
+  switch (kind_) {
+    case EngineErrorKind::Import: return "import failed: " + text_;
+    case EngineErrorKind::MediaNotFound: return "media file not found: " + text_;
+    case EngineErrorKind::Preview: return "preview: " + text_;
+    case EngineErrorKind::Export: return "export: " + text_;
+    case EngineErrorKind::ExportCancelled: return "export cancelled";
+    default: return text_;
+  }
+}
+
+}  // namespace tarvane::engine

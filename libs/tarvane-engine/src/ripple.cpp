@@ -1,0 +1,110 @@
+// Ripple insert, ripple delete and clip shifting.
+//
+//   ripple insert at 60 of a 60-tick source:
+//     before  |A 0..60|B 60..120|   |C 150..210|
+//     after   |A 0..60|N 60..120|B 120..180|   |C 210..270|
+
+#include <limits>
+
+#include "tarvane/engine/handlers.hpp"
+#include "tarvane/engine/undo_steps.hpp"
+#include "tarvane/support/log.hpp"
+
+namespace tarvane::engine::action {
+
+using models::ModelError;
+
+std::int64_t converted_length(const RationalTime& source_duration, models::Rational timeline_rate) {
+  const auto n = source_duration.rate.num, d = source_duration.rate.den;
+  const auto N = timeline_rate.num, D = timeline_rate.den;
+  if (n < 1 || d < 1 || N < 1 || D < 1) return 0;
+  if (n == N && d == D) return source_duration.value;
+  const __int128 product = static_cast<__int128>(source_duration.value) * N * d;
+  const __int128 divisor = static_cast<__int128>(n) * D;
+  const __int128 magnitude = (product < 0 ? -product : product) + divisor / 2;
+  __int128 q = magnitude / divisor;
+  if (product < 0) q = -q;
+  if (q > std::numeric_limits<std::int64_t>::max()) return std::numeric_limits<std::int64_t>::max();
+  if (q < std::numeric_limits<std::int64_t>::min()) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(q);
+}
+
+EngineResult<StepPtr> shift_clips(EditContext& ctx, TrackId track, RationalTime from, RationalTime delta) {
+  auto earliest = lift(ctx.project.shift_clips(track, from, delta));
+  if (!earliest) return std::unexpected(earliest.error());
+  const RationalTime back{-delta.value, delta.rate};
+  return std::make_unique<ShiftStep>(earliest->value_or(from), back, track);
+}
+
+EngineResult<StepPtr> ShiftStep::revert_self(EditContext& ctx) { return shift_clips(ctx, track, from, delta); }
+
+namespace edit {
+
+EngineResult<Handled<ClipId>> ripple_insert(EditContext& ctx, TrackId track, MediaId media, TimeRange source,
+                                            RationalTime at) {
+  const models::Rational rate = ctx.project.timeline.frame_rate;
+  const RationalTime delta{std::max<std::int64_t>(converted_length(source.duration, rate), 1), rate};
+  auto earliest = lift(ctx.project.shift_clips(track, at, delta));
+  if (!earliest) return std::unexpected(earliest.error());
+  auto rollback = std::make_unique<ShiftStep>(earliest->value_or(at), RationalTime{-delta.value, rate}, track);
+
+  auto id = lift(ctx.project.add_clip(track, media, source, at));
+  if (!id) {
+    if (!revert(std::move(rollback), ctx)) {
+      support::logger("tarvane_engine::action::edit::ripple_insert")
+          ->error("ripple-insert rollback failed; hole left open track={}", track.value);
+    }
+    return std::unexpected(id.error());
+  }
+  std::vector<StepPtr> steps;
+  steps.push_back(std::move(rollback));
+  steps.push_back(std::make_unique<RemoveClipStep>(*id));
+  return Handled<ClipId>{*id, std::make_unique<CompoundStep>(std::move(steps))};
+}
+
+}  // namespace edit
+
+EngineResult<Handled<ClipId>> ripple_delete(EditContext& ctx, ClipId clip) {
+  auto track = ctx.project.timeline.track_of_clip(clip);
+  if (!track) return std::unexpected(EngineError::model(ModelError::unknown_clip(clip)));
+  auto removed = lift(ctx.project.ripple_delete(clip));
+  if (!removed) return std::unexpected(removed.error());
+  return Handled<ClipId>{clip, std::make_unique<RippleRestoreStep>(std::move(*removed), *track)};
+}
+
+EngineResult<StepPtr> RippleRestoreStep::revert_self(EditContext& ctx) {
+  models::Track* t = ctx.project.timeline.track_mut(track);
+  if (t == nullptr) return std::unexpected(EngineError::model(ModelError::unknown_track(track)));
+  const std::int64_t from = clip.timeline.start.value;
+  const RationalTime push = RationalTime{clip.timeline.duration.value, clip.timeline.start.rate};
+
+  // Every new start is computed and checked before any clip moves, so a
+  // refusal leaves the track as it was.
+  std::vector<std::pair<models::Clip*, RationalTime>> moves;
+  for (auto& [id, c] : t->clips) {
+    if (c.timeline.start.value < from) continue;
+    auto moved = lift(c.timeline.start.checked_add(push));
+    if (!moved) return std::unexpected(moved.error());
+    moves.emplace_back(&c, *moved);
+  }
+  std::vector<RationalTime> previous;
+  previous.reserve(moves.size());
+  for (auto& [c, start] : moves) {
+    previous.push_back(c->timeline.start);
+    c->timeline.start = start;
+  }
+  const ClipId id = clip.id;
+  if (auto placed = lift(ctx.project.timeline.place_clip(track, std::move(clip))); !placed) {
+    for (std::size_t i = 0; i < moves.size(); ++i) moves[i].first->timeline.start = previous[i];
+    return std::unexpected(placed.error());
+  }
+  return std::make_unique<RippleDeleteStep>(id);
+}
+
+EngineResult<StepPtr> RippleDeleteStep::revert_self(EditContext& ctx) {
+  auto handled = ripple_delete(ctx, clip);
+  if (!handled) return std::unexpected(handled.error());
+  return std::move(handled->step);
+}
+
+}  // namespace tarvane::engine::action
