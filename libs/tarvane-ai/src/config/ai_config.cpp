@@ -1,6 +1,8 @@
 #include "tarvane/ai/config/ai_config.hpp"
 
 #include <fcntl.h>
+#include <fmt/format.h>
+#include <toml++/toml.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,9 +12,6 @@
 #include <cstring>
 #include <system_error>
 #include <vector>
-
-#include <fmt/format.h>
-#include <toml++/toml.h>
 
 #include "provider/provider_text.hpp"
 
@@ -64,16 +63,26 @@ ReadOutcome read_file(const std::filesystem::path& path) {
 // misplaced key must not end up in a chat row.
 std::string_view describe(const toml::node& node) {
   switch (node.type()) {
-    case toml::node_type::string: return "string";
-    case toml::node_type::integer: return "integer";
-    case toml::node_type::floating_point: return "floating point";
-    case toml::node_type::boolean: return "boolean";
-    case toml::node_type::date: return "date";
-    case toml::node_type::time: return "time";
-    case toml::node_type::date_time: return "datetime";
-    case toml::node_type::array: return "sequence";
-    case toml::node_type::table: return "map";
-    case toml::node_type::none: break;
+    case toml::node_type::string:
+      return "string";
+    case toml::node_type::integer:
+      return "integer";
+    case toml::node_type::floating_point:
+      return "floating point";
+    case toml::node_type::boolean:
+      return "boolean";
+    case toml::node_type::date:
+      return "date";
+    case toml::node_type::time:
+      return "time";
+    case toml::node_type::date_time:
+      return "datetime";
+    case toml::node_type::array:
+      return "sequence";
+    case toml::node_type::table:
+      return "map";
+    case toml::node_type::none:
+      break;
   }
   return "value";
 }
@@ -85,8 +94,8 @@ std::string located(const toml::source_region& where, std::string_view message) 
 }
 
 std::string invalid_type(const toml::node& node, std::string_view expected) {
-  return located(node.source(), fmt::format("invalid type: {}, expected {}", describe(node),
-                                            expected));
+  return located(node.source(),
+                 fmt::format("invalid type: {}, expected {}", describe(node), expected));
 }
 
 bool before(const toml::source_position& a, const toml::source_position& b) {
@@ -136,9 +145,9 @@ std::expected<AiSection, std::string> read_array(const toml::array& array) {
         fmt::format("invalid length {}, expected struct AiSection with 4 elements", array.size())));
   }
   if (array.size() > 4) {
-    return std::unexpected(located(
-        array.source(),
-        fmt::format("invalid length {}, expected fewer elements in array", array.size())));
+    return std::unexpected(
+        located(array.source(),
+                fmt::format("invalid length {}, expected fewer elements in array", array.size())));
   }
   std::array<std::optional<std::string>, 4> values;
   for (std::size_t i = 0; i < array.size(); ++i) {
@@ -174,8 +183,8 @@ std::expected<ConfigFile, std::string> read_document(std::string_view text) {
 }  // namespace
 
 std::filesystem::path config_path_for_home(const char* home) {
-  std::filesystem::path base = home != nullptr ? std::filesystem::path(home)
-                                               : std::filesystem::path(".");
+  std::filesystem::path base =
+      home != nullptr ? std::filesystem::path(home) : std::filesystem::path(".");
   return base / ".tarvane" / "config.toml";
 }
 

@@ -126,10 +126,9 @@ UrlParts split_userinfo(std::string_view url) {
   if (scheme_end == std::string_view::npos) return {std::string(url), {}};
   const std::size_t authority_start = scheme_end + 3;
   const auto authority_end = url.find_first_of("/?#", authority_start);
-  const std::string_view authority =
-      url.substr(authority_start, authority_end == std::string_view::npos
-                                      ? std::string_view::npos
-                                      : authority_end - authority_start);
+  const std::string_view authority = url.substr(
+      authority_start, authority_end == std::string_view::npos ? std::string_view::npos
+                                                               : authority_end - authority_start);
   const auto at = authority.rfind('@');
   if (at == std::string_view::npos) return {std::string(url), {}};
   std::string display(url.substr(0, authority_start));
@@ -147,8 +146,7 @@ std::string percent_decode(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 &&
-        hex(text[i + 2]) >= 0) {
+    if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
       out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
       i += 2;
     } else {

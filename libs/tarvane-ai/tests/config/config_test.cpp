@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -142,8 +141,9 @@ TEST_F(ConfigFileTest, RefusedDocumentsNameTheFaultAndItsPlace) {
        "invalid length 5, expected fewer elements in array"},
       {"array with a number", "ai = [\"a\", 2]\n", "invalid type: integer, expected a string"},
       {"bad syntax", "[ai]\nbase_url = \"http://x\nmodel = \"m\"\n", ""},
-      {"unclosed header", "[ai\n", "at line 1, column 4: Error while parsing table header: "
-                                   "expected ']', saw '\\n'"},
+      {"unclosed header", "[ai\n",
+       "at line 1, column 4: Error while parsing table header: "
+       "expected ']', saw '\\n'"},
   };
   for (const auto& c : cases) {
     write(c.toml);
@@ -212,8 +212,9 @@ TEST(ResolveApiKey, KeyOrVariable) {
 }
 
 TEST_F(ConfigFileTest, ProviderSettingsCarryTheResolvedKey) {
-  write("[ai]\nbase_url = \"https://api.example.com/v1/\"\nmodel = \"gpt\"\n"
-        "api_key = \"ignored\"\napi_key_env = \"TARVANE_TEST_AI_KEY\"\n");
+  write(
+      "[ai]\nbase_url = \"https://api.example.com/v1/\"\nmodel = \"gpt\"\n"
+      "api_key = \"ignored\"\napi_key_env = \"TARVANE_TEST_AI_KEY\"\n");
   {
     ScopedEnv env("TARVANE_TEST_AI_KEY", "sk-env");
     EXPECT_EQ(provider_settings(path_).value(),
@@ -221,8 +222,9 @@ TEST_F(ConfigFileTest, ProviderSettingsCarryTheResolvedKey) {
   }
   ScopedEnv env("TARVANE_TEST_AI_KEY", nullptr);
   EXPECT_EQ(provider_settings(path_).error(),
-            (SetupRefusal{false, "api_key_env points at 'TARVANE_TEST_AI_KEY' but that "
-                                 "environment variable is unset"}));
+            (SetupRefusal{false,
+                          "api_key_env points at 'TARVANE_TEST_AI_KEY' but that "
+                          "environment variable is unset"}));
 }
 
 }  // namespace

@@ -1,0 +1,249 @@
+#include "provider/provider_stream.hpp"
+
+#include <fmt/format.h>
+
+#include <limits>
+
+namespace tarvane::ai::providers {
+namespace {
+
+const nlohmann::json* member(const nlohmann::json& value, const char* key) {
+  if (!value.is_object()) return nullptr;
+  const auto it = value.find(key);
+  return it == value.end() ? nullptr : &*it;
+}
+
+const std::string* string_member(const nlohmann::json& value, const char* key) {
+  const auto* found = member(value, key);
+  return found != nullptr && found->is_string() ? found->get_ptr<const std::string*>() : nullptr;
+}
+
+FinishReason finish_reason_from(std::string_view wire) {
+  if (wire == "stop") return FinishReason::Stop;
+  if (wire == "tool_calls") return FinishReason::ToolCalls;
+  if (wire == "length") return FinishReason::Length;
+  return FinishReason::Other;
+}
+
+// "[json.exception.parse_error.101] parse error at ..." without the bracketed tag.
+std::string json_fault(const nlohmann::json::exception& error) {
+  std::string_view text = error.what();
+  if (text.starts_with('[')) {
+    const auto end = text.find("] ");
+    if (end != std::string_view::npos) text.remove_prefix(end + 2);
+  }
+  return std::string(text);
+}
+
+// The error a chunk reports in place of choices, as a text.
+std::string error_text(const nlohmann::json& error) {
+  if (error.is_string()) return error.get<std::string>();
+  if (const auto* message = string_member(error, "message")) return *message;
+  return error.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+bool json_nesting_exceeds(std::string_view text, std::size_t max_depth) noexcept {
+  std::size_t depth = 0;
+  bool in_string = false;
+  bool escaped = false;
+  for (const char c : text) {
+    if (in_string) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        in_string = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > max_depth) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
+std::string parse_json(std::string_view text, std::size_t max_depth, nlohmann::json& out) {
+  if (json_nesting_exceeds(text, max_depth)) {
+    return fmt::format("nested deeper than {} levels", max_depth);
+  }
+  try {
+    out = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& error) {
+    return json_fault(error);
+  }
+  return {};
+}
+
+AnswerStream::AnswerStream(const StreamLimits& limits, const Redactor& redactor,
+                           const TextCallback& on_text, const std::atomic<bool>& cancel)
+    : limits_(limits), redactor_(redactor), on_text_(on_text), cancel_(cancel) {}
+
+std::expected<void, AiError> AnswerStream::feed(std::string_view bytes) {
+  if (done_) return {};
+  const auto too_long = [&] {
+    return std::unexpected(AiError::bad_response(fmt::format(
+        "a line of the answer stream is longer than {} bytes", limits_.max_line_bytes)));
+  };
+  pending_.append(bytes);
+  std::size_t start = 0;
+  std::size_t from = scanned_;
+  while (!done_) {
+    const auto newline = pending_.find('\n', from);
+    if (newline == std::string::npos) break;
+    if (newline - start > limits_.max_line_bytes) return too_long();
+    if (auto handled = line(std::string_view(pending_).substr(start, newline - start)); !handled) {
+      return handled;
+    }
+    start = newline + 1;
+    from = start;
+  }
+  if (done_) {
+    pending_.clear();
+    return {};
+  }
+  pending_.erase(0, start);
+  scanned_ = pending_.size();
+  if (pending_.size() > limits_.max_line_bytes) return too_long();
+  return {};
+}
+
+std::expected<void, AiError> AnswerStream::line(std::string_view raw) {
+  const bool readable = is_valid_utf8(raw);
+  // The flag is looked at once per line, after it arrived and before it is examined.
+  if (cancel_.load(std::memory_order_relaxed)) return std::unexpected(AiError::cancelled());
+  if (!readable) {
+    return std::unexpected(
+        AiError::unreachable("stream read failed: stream did not contain valid UTF-8"));
+  }
+  if (raw.ends_with('\r')) raw.remove_suffix(1);
+  if (!raw.starts_with("data:")) return {};  // blank lines, comments, other fields
+  const std::string_view payload = trim_ascii(raw.substr(5));
+  if (payload == "[DONE]") {
+    done_ = true;
+    return {};
+  }
+  nlohmann::json parsed;
+  if (auto fault = parse_json(payload, limits_.max_json_depth, parsed); !fault.empty()) {
+    return std::unexpected(AiError::bad_response(
+        fmt::format("bad SSE chunk: {}: {}", redactor_.shown(fault), redactor_.shown(payload))));
+  }
+  return chunk(parsed);
+}
+
+std::expected<void, AiError> AnswerStream::append(std::string& to, std::string_view piece,
+                                                  std::size_t limit, std::string_view what) {
+  if (to.size() + piece.size() > limit) {
+    return std::unexpected(
+        AiError::bad_response(fmt::format("{} is longer than {} bytes", what, limit)));
+  }
+  if (answer_bytes_ + piece.size() > limits_.max_answer_bytes) {
+    return std::unexpected(AiError::bad_response(
+        fmt::format("the answer is longer than {} bytes", limits_.max_answer_bytes)));
+  }
+  answer_bytes_ += piece.size();
+  to.append(piece);
+  return {};
+}
+
+std::expected<void, AiError> AnswerStream::chunk(const nlohmann::json& chunk) {
+  if (const auto* error = member(chunk, "error"); error != nullptr && !error->is_null()) {
+    return std::unexpected(AiError::bad_response(
+        fmt::format("the provider reported an error: {}", redactor_.shown(error_text(*error)))));
+  }
+  const auto* choices = member(chunk, "choices");
+  if (choices == nullptr || !choices->is_array() || choices->empty()) return {};
+  const nlohmann::json& choice = choices->front();
+
+  if (const auto* reason = string_member(choice, "finish_reason")) {
+    finish_reason_ = finish_reason_from(*reason);
+  }
+  static const nlohmann::json kNull;
+  const auto* delta_member = member(choice, "delta");
+  const nlohmann::json& delta = delta_member != nullptr ? *delta_member : kNull;
+
+  if (const auto* piece = string_member(delta, "content"); piece != nullptr && !piece->empty()) {
+    if (auto added =
+            append(content_, *piece, std::numeric_limits<std::size_t>::max(), "the answer text");
+        !added) {
+      return added;
+    }
+    on_text_(*piece);
+  }
+
+  const auto* fragments = member(delta, "tool_calls");
+  if (fragments == nullptr || !fragments->is_array()) return {};
+  for (const auto& fragment : *fragments) {
+    std::uint64_t index = 0;
+    if (const auto* wire_index = member(fragment, "index");
+        wire_index != nullptr && wire_index->is_number_unsigned()) {
+      index = wire_index->get<std::uint64_t>();
+    }
+    if (index >= limits_.max_tool_calls) {
+      return std::unexpected(AiError::bad_response(
+          fmt::format("tool call index {} is beyond the limit of {} calls in one answer", index,
+                      limits_.max_tool_calls)));
+    }
+    if (calls_.size() <= index) calls_.resize(static_cast<std::size_t>(index) + 1);
+    PartialToolCall& call = calls_[static_cast<std::size_t>(index)];
+    const std::string what = fmt::format("tool call {}", index);
+    if (const auto* id = string_member(fragment, "id")) {
+      if (auto added = append(call.id, *id, limits_.max_argument_bytes, what + "'s id"); !added) {
+        return added;
+      }
+    }
+    const auto* function = member(fragment, "function");
+    if (function == nullptr) continue;
+    if (const auto* name = string_member(*function, "name")) {
+      if (auto added = append(call.name, *name, limits_.max_argument_bytes, what + "'s name");
+          !added) {
+        return added;
+      }
+    }
+    if (const auto* arguments = string_member(*function, "arguments")) {
+      if (auto added =
+              append(call.arguments, *arguments, limits_.max_argument_bytes, what + "'s arguments");
+          !added) {
+        return added;
+      }
+    }
+  }
+  return {};
+}
+
+std::expected<ChatTurn, AiError> AnswerStream::finish() {
+  if (!done_ && !pending_.empty()) {
+    std::string last = std::move(pending_);
+    pending_.clear();
+    if (auto handled = line(last); !handled) return std::unexpected(std::move(handled.error()));
+  }
+  ChatTurn turn;
+  turn.content = std::move(content_);
+  turn.tool_calls.reserve(calls_.size());
+  for (auto& call : calls_) {
+    const std::string_view text = trim_ascii(call.arguments);
+    nlohmann::json arguments = nlohmann::json::object();
+    if (!text.empty()) {
+      if (auto fault = parse_json(text, limits_.max_json_depth, arguments); !fault.empty()) {
+        return std::unexpected(AiError::bad_response(fmt::format(
+            "tool call '{}' has unparseable arguments: {}: {}", redactor_.shown(call.name),
+            redactor_.shown(fault), redactor_.shown(text))));
+      }
+    }
+    turn.tool_calls.push_back({std::move(call.id), std::move(call.name), std::move(arguments)});
+  }
+  turn.finish_reason = finish_reason_;
+  if (turn.finish_reason == FinishReason::Other && !turn.tool_calls.empty()) {
+    turn.finish_reason = FinishReason::ToolCalls;
+  }
+  return turn;
+}
+
+}  // namespace tarvane::ai::providers

@@ -1,0 +1,477 @@
+// The client against a real HTTP server on loopback that answers the way
+// chat-completion services do: streamed events in arbitrary pieces, error statuses,
+// connections cut short, streams that stall.
+
+#include "tarvane/ai/provider/openai_compat.hpp"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tarvane/support/log.hpp"
+
+namespace tarvane::ai::providers {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+constexpr const char* kKey = "sk-loopback-7f3a9c";
+
+struct SeenRequest {
+  std::string method;
+  std::string path;
+  std::string body;
+  httplib::Headers headers;
+};
+
+class LoopbackServer {
+ public:
+  using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+
+  LoopbackServer() {
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // stop() before the accept loop runs would be lost, and the join would wait forever.
+    while (!server_.is_running()) std::this_thread::sleep_for(1ms);
+  }
+  ~LoopbackServer() {
+    released_ = true;
+    server_.stop();
+    thread_.join();
+  }
+  LoopbackServer(const LoopbackServer&) = delete;
+  LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+  void answer(Handler handler) {
+    server_.Post("/v1/chat/completions",
+                 [this, handler](const httplib::Request& request, httplib::Response& response) {
+                   {
+                     std::lock_guard lock(mutex_);
+                     seen_.push_back({request.method, request.path, request.body, request.headers});
+                   }
+                   handler(request, response);
+                 });
+  }
+
+  // Streams `pieces` as they are, each written separately.
+  void stream(std::vector<std::string> pieces) {
+    answer([pieces](const httplib::Request&, httplib::Response& response) {
+      response.set_chunked_content_provider("text/event-stream",
+                                            [pieces](std::size_t, httplib::DataSink& sink) {
+                                              for (const auto& piece : pieces)
+                                                sink.write(piece.data(), piece.size());
+                                              sink.done();
+                                              return true;
+                                            });
+    });
+  }
+
+  // Blocks a handler until the test ends (or 20 s pass); true when released.
+  bool hold() {
+    for (int i = 0; i < 2000 && !released_; ++i) std::this_thread::sleep_for(10ms);
+    return released_;
+  }
+  bool released() const { return released_; }
+
+  std::string base_url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/v1"; }
+  int port() const { return port_; }
+  std::vector<SeenRequest> seen() const {
+    std::lock_guard lock(mutex_);
+    return seen_;
+  }
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+  std::atomic<bool> released_{false};
+  mutable std::mutex mutex_;
+  std::vector<SeenRequest> seen_;
+};
+
+std::string data(const json& chunk) { return "data: " + chunk.dump() + "\n\n"; }
+
+json text_chunk(const std::string& piece) {
+  return {{"choices", {{{"index", 0}, {"delta", {{"content", piece}}}}}}};
+}
+
+struct Call {
+  std::expected<ChatTurn, AiError> result;
+  std::vector<std::string> pieces;
+};
+
+Call chat(OpenAiCompat& client, const std::atomic<bool>& cancel, const ChatRequest& request = {}) {
+  Call call{ChatTurn{}, {}};
+  call.result = client.stream_chat(
+      request, cancel, [&](std::string_view piece) { call.pieces.emplace_back(piece); });
+  return call;
+}
+
+Call chat(OpenAiCompat& client, const ChatRequest& request = {}) {
+  const std::atomic<bool> cancel{false};
+  return chat(client, cancel, request);
+}
+
+TEST(OpenAiCompat, SendsTheExactRequest) {
+  LoopbackServer server;
+  server.stream({data(text_chunk("Done.")), "data: [DONE]\n\n"});
+  OpenAiCompat client(server.base_url() + "//", "qwen2.5:7b", std::string(kKey));
+
+  const std::vector<ConversationMessage> messages = {
+      message::System{"You edit video."},
+      message::User{"Put a marker at 1.5 s named Intro"},
+      message::Assistant{
+          "", {{"call_1", "add_marker", json::parse(R"({"name": "Intro", "at": 1.5})")}}},
+      message::Tool{"call_1", "ok: added marker \"Intro\" at 1.50 s"},
+  };
+  const std::vector<wire::ToolSpec> tools = {
+      {"describe_project", "Describe the project.",
+       json{{"type", "object"}, {"properties", json::object()}}}};
+  const Call call = chat(client, {messages, tools});
+  ASSERT_TRUE(call.result.has_value()) << call.result.error().message();
+  EXPECT_EQ(call.result->content, "Done.");
+
+  const auto seen = server.seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].method, "POST");
+  EXPECT_EQ(seen[0].path, "/v1/chat/completions");
+  EXPECT_EQ(
+      seen[0].body,
+      R"({"messages":[{"content":"You edit video.","role":"system"},)"
+      R"({"content":"Put a marker at 1.5 s named Intro","role":"user"},)"
+      R"({"content":"","role":"assistant","tool_calls":[{"function":{"arguments":)"
+      R"("{\"at\":1.5,\"name\":\"Intro\"}","name":"add_marker"},"id":"call_1","type":"function"}]},)"
+      R"({"content":"ok: added marker \"Intro\" at 1.50 s","role":"tool","tool_call_id":"call_1"}],)"
+      R"("model":"qwen2.5:7b","stream":true,)"
+      R"("tools":[{"function":{"description":"Describe the project.","name":"describe_project",)"
+      R"("parameters":{"properties":{},"type":"object"}},"type":"function"}]})");
+  const auto header = [&](const char* name) {
+    const auto it = seen[0].headers.find(name);
+    return it == seen[0].headers.end() ? std::string("<absent>") : it->second;
+  };
+  EXPECT_EQ(header("Content-Type"), "application/json");
+  EXPECT_EQ(header("Authorization"), std::string("Bearer ") + kKey);
+  EXPECT_EQ(header("Expect"), "<absent>");
+}
+
+TEST(OpenAiCompat, AuthorizationOnlyWithAKey) {
+  LoopbackServer server;
+  server.stream({"data: [DONE]\n"});
+  {
+    OpenAiCompat client(server.base_url(), "m", std::nullopt);
+    ASSERT_TRUE(chat(client).result.has_value());
+  }
+  {
+    OpenAiCompat client(server.base_url(), "m", std::string());
+    ASSERT_TRUE(chat(client).result.has_value());
+  }
+  const auto seen = server.seen();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_FALSE(seen[0].headers.contains("Authorization"));
+  EXPECT_EQ(seen[0].headers.find("Content-Type")->second, "application/json");
+  // An empty configured key still sends the header ("Bearer " and nothing after it).
+  ASSERT_TRUE(seen[1].headers.contains("Authorization"));
+  EXPECT_TRUE(seen[1].headers.find("Authorization")->second.starts_with("Bearer"));
+  EXPECT_LE(seen[1].headers.find("Authorization")->second.size(), 7u);
+}
+
+TEST(OpenAiCompat, StreamsLikeARealServer) {
+  // Text and two tool calls, the first split over many chunks, in an event stream cut
+  // into odd pieces, with CRLF line ends, "data:" without a space, keep-alive comments
+  // and a closing usage chunk without choices.
+  std::string body =
+      ": keep-alive\r\n\r\n"
+      "data:{\"choices\":[{\"index\":0,\"delta\":{\"role\":\"assistant\"}}]}\r\n\r\n" +
+      data(text_chunk("I'll add ")) + data(text_chunk("a marker.")) +
+      "data: {\"choices\":[{\"delta\":{\"tool_calls\":[{\"index\":0,\"id\":\"c1\",\"type\":"
+      "\"function\",\"function\":{\"name\":\"add_marker\",\"arguments\":\"\"}}]}}]}\r\n\r\n"
+      "data: {\"choices\":[{\"delta\":{\"tool_calls\":[{\"index\":0,\"function\":{\"arguments\":"
+      "\"{\\\"at\\\":\"}}]}}]}\r\n\r\n"
+      ": keep-alive\r\n\r\n"
+      "data: {\"choices\":[{\"delta\":{\"tool_calls\":[{\"index\":0,\"function\":{\"arguments\":"
+      "\"2.0}\"}}]}}]}\r\n\r\n"
+      "data: {\"choices\":[{\"delta\":{\"tool_calls\":[{\"index\":1,\"id\":\"c2\",\"function\":"
+      "{\"name\":\"describe_project\",\"arguments\":\"{}\"}}]}}]}\r\n\r\n"
+      "data: {\"choices\":[{\"delta\":{},\"finish_reason\":\"tool_calls\"}]}\r\n\r\n"
+      "data: {\"choices\":[],\"usage\":{\"prompt_tokens\":900,\"completion_tokens\":40}}\r\n\r\n"
+      "data: [DONE]\r\n\r\n";
+  std::vector<std::string> pieces;
+  for (std::size_t i = 0; i < body.size(); i += 13) pieces.push_back(body.substr(i, 13));
+  LoopbackServer server;
+  server.stream(pieces);
+  OpenAiCompat client(server.base_url(), "m", std::nullopt);
+
+  const Call call = chat(client);
+  ASSERT_TRUE(call.result.has_value()) << call.result.error().message();
+  EXPECT_EQ(*call.result, (ChatTurn{"I'll add a marker.",
+                                    {{"c1", "add_marker", json{{"at", 2.0}}},
+                                     {"c2", "describe_project", json::object()}},
+                                    FinishReason::ToolCalls}));
+  EXPECT_EQ(call.pieces, (std::vector<std::string>{"I'll add ", "a marker."}));
+}
+
+TEST(OpenAiCompat, BodyEndingWithoutDoneEndsTheTurnNormally) {
+  LoopbackServer server;
+  server.answer([](const httplib::Request&, httplib::Response& response) {
+    response.set_content(data(text_chunk("partial ")) + data(text_chunk("answer")),
+                         "text/event-stream");
+  });
+  OpenAiCompat client(server.base_url(), "m", std::nullopt);
+  const Call call = chat(client);
+  ASSERT_TRUE(call.result.has_value()) << call.result.error().message();
+  EXPECT_EQ(call.result->content, "partial answer");
+}
+
+TEST(OpenAiCompat, ErrorStatusesCarryTheBodyCappedAndRedacted) {
+  const std::string multibyte = std::string(499, 'x') + "\xC3\xA9" + "tail";
+  const struct {
+    const char* name;
+    int status;
+    std::string body;
+    const char* content_type;
+    std::string shown;
+  } cases[] = {
+      {"401 with a JSON body of 20 bytes", 401, R"({"error":"no key!"})", "application/json",
+       R"({"error":"no key!"})"},
+      {"key echoed back", 403, std::string("bad key ") + kKey, "text/plain", "bad key [redacted]"},
+      {"HTML page", 502, "<html><body>" + std::string(600, '-') + "</body></html>", "text/html",
+       "<html><body>" + std::string(488, '-') + "\xE2\x80\xA6"},
+      {"exactly 500 bytes", 500, std::string(500, 'e'), "text/plain", std::string(500, 'e')},
+      {"501 bytes", 500, std::string(501, 'e'), "text/plain",
+       std::string(500, 'e') + "\xE2\x80\xA6"},
+      {"multi-byte character across byte 500", 500, multibyte, "text/plain",
+       std::string(499, 'x') + "\xE2\x80\xA6"},
+      {"not UTF-8", 500, "bad \xFF byte", "text/plain", "bad \xEF\xBF\xBD byte"},
+      {"empty body", 404, "", "text/plain", ""},
+      {"a megabyte of body", 413, std::string(1 << 20, 'm'), "text/plain",
+       std::string(500, 'm') + "\xE2\x80\xA6"},
+  };
+  LoopbackServer server;
+  std::size_t next = 0;
+  server.answer([&](const httplib::Request&, httplib::Response& response) {
+    response.status = cases[next].status;
+    response.set_content(cases[next].body, cases[next].content_type);
+  });
+  OpenAiCompat client(server.base_url(), "m", std::string(kKey));
+  for (; next < std::size(cases); ++next) {
+    SCOPED_TRACE(cases[next].name);
+    const Call call = chat(client);
+    ASSERT_FALSE(call.result.has_value());
+    EXPECT_EQ(call.result.error(),
+              AiError::http(cases[next].shown, static_cast<std::uint16_t>(cases[next].status)));
+  }
+  EXPECT_EQ(AiError::http(cases[0].shown, 401).message(),
+            R"(the AI provider returned HTTP 401: {"error":"no key!"})");
+}
+
+TEST(OpenAiCompat, ErrorObjectMidStreamEndsTheTurn) {
+  LoopbackServer server;
+  server.stream({data(text_chunk("Working")),
+                 data(json{{"error", {{"message", "model crashed"}, {"type", "server_error"}}}}),
+                 data(text_chunk(" never read")), "data: [DONE]\n\n"});
+  OpenAiCompat client(server.base_url(), "m", std::nullopt);
+  const Call call = chat(client);
+  EXPECT_EQ(
+      call.result,
+      std::unexpected(AiError::bad_response("the provider reported an error: model crashed")));
+  EXPECT_EQ(call.pieces, std::vector<std::string>{"Working"});
+}
+
+TEST(OpenAiCompat, StreamCutShortIsAReadFailure) {
+  LoopbackServer server;
+  server.answer([](const httplib::Request&, httplib::Response& response) {
+    response.set_chunked_content_provider(
+        "text/event-stream", [](std::size_t, httplib::DataSink& sink) {
+          const std::string first = data(text_chunk("half an ans"));
+          sink.write(first.data(), first.size());
+          return false;  // the connection drops without the closing chunk
+        });
+  });
+  OpenAiCompat client(server.base_url(), "m", std::nullopt);
+  const Call call = chat(client);
+  ASSERT_FALSE(call.result.has_value());
+  EXPECT_EQ(call.result.error().kind(), AiError::Kind::Unreachable);
+  EXPECT_TRUE(call.result.error().detail().starts_with("stream read failed: "))
+      << call.result.error().detail();
+  EXPECT_EQ(call.pieces, std::vector<std::string>{"half an ans"});
+}
+
+TEST(OpenAiCompat, StalledStreamEndsWithAClearError) {
+  LoopbackServer server;
+  server.answer([&](const httplib::Request&, httplib::Response& response) {
+    response.set_chunked_content_provider("text/event-stream",
+                                          [&](std::size_t, httplib::DataSink& sink) {
+                                            const std::string first = data(text_chunk("thinking"));
+                                            sink.write(first.data(), first.size());
+                                            server.hold();
+                                            sink.done();
+                                            return true;
+                                          });
+  });
+  OpenAiCompatOptions options;
+  options.stall_timeout = 200ms;
+  OpenAiCompat client(server.base_url(), "m", std::nullopt, options);
+  const Call call = chat(client);
+  EXPECT_EQ(call.result, std::unexpected(AiError::unreachable(
+                             "stream read failed: no data received for 0.2 seconds")));
+  EXPECT_EQ(call.pieces, std::vector<std::string>{"thinking"});
+  EXPECT_FALSE(server.released());  // the server was still holding the stream open
+}
+
+TEST(OpenAiCompat, ServerThatNeverAnswersEndsWithAClearError) {
+  LoopbackServer server;
+  server.answer([&](const httplib::Request&, httplib::Response& response) {
+    server.hold();
+    response.set_content("", "text/plain");
+  });
+  OpenAiCompatOptions options;
+  options.stall_timeout = 200ms;
+  OpenAiCompat client(server.base_url(), "m", std::nullopt, options);
+  EXPECT_EQ(chat(client).result,
+            std::unexpected(AiError::unreachable(
+                server.base_url() + "/chat/completions: no response within 0.2 seconds")));
+}
+
+TEST(OpenAiCompat, KeepAliveCommentsKeepASlowStreamGoing) {
+  LoopbackServer server;
+  server.answer([](const httplib::Request&, httplib::Response& response) {
+    response.set_chunked_content_provider(
+        "text/event-stream", [](std::size_t, httplib::DataSink& sink) {
+          for (int i = 0; i < 12; ++i) {
+            sink.write(": keep-alive\n\n", 14);
+            std::this_thread::sleep_for(100ms);
+          }
+          const std::string last = data(text_chunk("finally")) + "data: [DONE]\n\n";
+          sink.write(last.data(), last.size());
+          sink.done();
+          return true;
+        });
+  });
+  OpenAiCompatOptions options;
+  options.stall_timeout = 1000ms;
+  OpenAiCompat client(server.base_url(), "m", std::nullopt, options);
+  const Call call = chat(client);
+  ASSERT_TRUE(call.result.has_value()) << call.result.error().message();
+  EXPECT_EQ(call.result->content, "finally");
+}
+
+TEST(OpenAiCompat, StopTakesEffectWhileAReadWaits) {
+  LoopbackServer server;
+  server.answer([&](const httplib::Request&, httplib::Response& response) {
+    response.set_chunked_content_provider(
+        "text/event-stream", [&](std::size_t, httplib::DataSink& sink) {
+          const std::string first = data(text_chunk("Let me think"));
+          sink.write(first.data(), first.size());
+          server.hold();
+          sink.done();
+          return true;
+        });
+  });
+  OpenAiCompat client(server.base_url(), "m", std::nullopt);  // default stall limit
+  std::atomic<bool> cancel{false};
+  std::thread stopper;
+  Call call{ChatTurn{}, {}};
+  call.result = client.stream_chat({}, cancel, [&](std::string_view piece) {
+    call.pieces.emplace_back(piece);
+    // The user presses Stop while the client waits for the next line.
+    stopper = std::thread([&] {
+      std::this_thread::sleep_for(100ms);
+      cancel = true;
+    });
+  });
+  stopper.join();
+  EXPECT_EQ(call.result, std::unexpected(AiError::cancelled()));
+  EXPECT_EQ(call.pieces, std::vector<std::string>{"Let me think"});
+  EXPECT_FALSE(server.released());
+}
+
+TEST(OpenAiCompat, CancelledBeforeTheAnswer) {
+  LoopbackServer server;
+  server.stream({data(text_chunk("not shown")), "data: [DONE]\n\n"});
+  OpenAiCompat client(server.base_url(), "m", std::nullopt);
+  const std::atomic<bool> cancel{true};
+  const Call call = chat(client, cancel);
+  EXPECT_EQ(call.result, std::unexpected(AiError::cancelled()));
+  EXPECT_TRUE(call.pieces.empty());
+}
+
+TEST(OpenAiCompat, TransportFailuresNameTheUrl) {
+  int closed_port = 0;
+  {
+    LoopbackServer gone;
+    closed_port = gone.port();
+  }
+  LoopbackServer plain;  // speaks plain HTTP, so a TLS handshake with it fails
+  const struct {
+    const char* name;
+    std::string base_url;
+    std::string url_shown;
+  } cases[] = {
+      {"refused connection", "http://127.0.0.1:" + std::to_string(closed_port) + "/v1/",
+       "http://127.0.0.1:" + std::to_string(closed_port) + "/v1/chat/completions: "},
+      {"user and password never shown",
+       "http://ann:hunter2@127.0.0.1:" + std::to_string(closed_port) + "/v1",
+       "http://127.0.0.1:" + std::to_string(closed_port) + "/v1/chat/completions: "},
+      {"TLS failure", "https://127.0.0.1:" + std::to_string(plain.port()) + "/v1",
+       "https://127.0.0.1:" + std::to_string(plain.port()) + "/v1/chat/completions: "},
+      {"malformed URL", "localhost:8080/v1", "localhost:8080/v1/chat/completions: "},
+      {"unsupported scheme", "ftp://127.0.0.1/v1", "ftp://127.0.0.1/v1/chat/completions: "},
+  };
+  support::LogCapture log;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenAiCompat client(c.base_url, "m", std::string(kKey));
+    const Call call = chat(client);
+    ASSERT_FALSE(call.result.has_value());
+    EXPECT_EQ(call.result.error().kind(), AiError::Kind::Unreachable);
+    const std::string text = call.result.error().message();
+    EXPECT_TRUE(text.starts_with("could not reach the AI provider: " + c.url_shown)) << text;
+    EXPECT_EQ(text.find("hunter2"), std::string::npos) << text;
+    EXPECT_EQ(text.find(kKey), std::string::npos) << text;
+  }
+  for (const auto& record : log.records()) {
+    EXPECT_EQ(record.message.find(kKey), std::string::npos) << record.message;
+    EXPECT_EQ(record.message.find("hunter2"), std::string::npos) << record.message;
+  }
+}
+
+TEST(OpenAiCompat, KeyIsOnlySentOverHttpsOrToLoopback) {
+  LoopbackServer server;
+  server.stream({"data: [DONE]\n"});
+  // Plain http to another host: refused before anything is sent.
+  for (const char* url : {"http://192.0.2.10/v1", "http://ann:pw@api.example.com/v1",
+                          "HTTP://127.0.0.1.example.com/v1"}) {
+    OpenAiCompat client(url, "m", std::string(kKey));
+    const Call call = chat(client);
+    ASSERT_FALSE(call.result.has_value()) << url;
+    EXPECT_EQ(call.result.error().kind(), AiError::Kind::NotConfigured) << url;
+    const std::string text = call.result.error().message();
+    EXPECT_TRUE(
+        text.starts_with("AI is not configured: the API key is only sent over https or "
+                         "to this computer"))
+        << text;
+    EXPECT_EQ(text.find(":pw@"), std::string::npos) << text;
+  }
+  // Without a key, plain http anywhere is fine; with one, loopback names are fine.
+  for (const std::string& url :
+       {server.base_url(), "http://localhost:" + std::to_string(server.port()) + "/v1"}) {
+    OpenAiCompat client(url, "m", std::string(kKey));
+    EXPECT_TRUE(chat(client).result.has_value()) << url;
+  }
+  // A key that would smuggle a header line is refused.
+  OpenAiCompat client(server.base_url(), "m", std::string("sk-1\r\nX-Evil: 1"));
+  EXPECT_EQ(chat(client).result,
+            std::unexpected(AiError::not_configured(
+                "the API key contains a line break or another control character")));
+  EXPECT_EQ(server.seen().size(), 2u);
+}
+
+}  // namespace
+}  // namespace tarvane::ai::providers
