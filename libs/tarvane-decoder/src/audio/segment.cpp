@@ -40,7 +40,8 @@ std::expected<std::vector<float>, DecoderError> render_segment(const std::filesy
   // start + k still lands at output frame k.
   std::int64_t filled = 0;
   if (const auto pos = decoder->position(); pos && *pos > start) {
-    filled = std::min(*pos - std::max<std::int64_t>(start, 0), count);
+    const __int128 lead = static_cast<__int128>(*pos) - start;
+    filled = static_cast<std::int64_t>(std::min<__int128>(lead, count));
   }
   std::span<float> all(*buffer);
   while (filled < count) {

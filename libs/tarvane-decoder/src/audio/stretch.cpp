@@ -35,12 +35,113 @@ bool pitch_is_unity(float pitch) {
          std::fabs(pitch - 1.0f) <= std::numeric_limits<float>::epsilon();
 }
 
-}  // namespace
+void apply_pitch(RubberBandStretcher& stretcher, float pitch) {
+  if (pitch_is_unity(pitch)) return;
+  stretcher.setPitchScale(std::clamp(static_cast<double>(pitch), 1.0 / kMaxPitchFactor, kMaxPitchFactor));
+}
 
-std::expected<std::vector<float>, DecoderError> stretch_interleaved(std::span<const float> input,
-                                                                    std::int64_t output_frames,
-                                                                    std::uint32_t rate, float pitch,
-                                                                    const RampProgress& progress) {
+// Output fraction by which the ramp has played input fraction `f`: the
+// smallest x in 0..1 with progress(x) >= f, found by bisection.
+double output_fraction_at(const RampProgress& progress, double f) {
+  double lo = 0.0;
+  double hi = 1.0;
+  for (int i = 0; i < 40; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    double p = progress(mid);
+    if (std::isnan(p)) p = 0.0;
+    if (p < f) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return hi;
+}
+
+// One pass of a ramp through the stretcher in real-time mode, so the ratio
+// can change as it goes: each block of kRampStepFrames input frames gets the
+// ratio that maps it onto its span of the output, times `scale`. The
+// stretcher's start delay is fed as silence first and dropped from the
+// output. Writes at most `output` frames and returns how many it produced.
+std::int64_t ramp_pass(std::span<const float> input, std::span<float> output, std::uint32_t rate, float pitch,
+                       const RampProgress& progress, double scale) {
+  const auto in_frames = static_cast<std::int64_t>(input.size() / 2);
+  const auto out_frames = static_cast<std::int64_t>(output.size() / 2);
+  auto ratio_for = [&](std::int64_t a, std::int64_t b, double& out_prev) {
+    const double out_end =
+        output_fraction_at(progress, static_cast<double>(b) / static_cast<double>(in_frames)) *
+        static_cast<double>(out_frames);
+    const double span = std::max(out_end - out_prev, 0.0);
+    out_prev = std::max(out_prev, out_end);
+    return std::clamp(span / static_cast<double>(b - a) * scale, 1.0 / kMaxStretchRatio, kMaxStretchRatio);
+  };
+
+  double out_prev = 0.0;
+  const std::int64_t first_block = std::min<std::int64_t>(kRampStepFrames, in_frames);
+  double probe = 0.0;
+  const double first_ratio = ratio_for(0, first_block, probe);
+
+  RubberBandStretcher stretcher(
+      rate, 2, std::make_shared<StretchLogger>(),
+      RubberBandStretcher::OptionProcessRealTime | RubberBandStretcher::OptionThreadingNever, first_ratio, 1.0);
+  apply_pitch(stretcher, pitch);
+  stretcher.setMaxProcessSize(kPiece);
+
+  std::vector<float> left(kPiece);
+  std::vector<float> right(kPiece);
+  std::int64_t produced = 0;
+  auto skip = static_cast<std::int64_t>(stretcher.getStartDelay());
+  auto drain = [&] {
+    for (int avail = stretcher.available(); avail > 0; avail = stretcher.available()) {
+      const auto n = static_cast<std::size_t>(std::min<int>(avail, static_cast<int>(kPiece)));
+      float* outs[2] = {left.data(), right.data()};
+      const std::size_t got = stretcher.retrieve(outs, n);
+      if (got == 0) break;
+      for (std::size_t i = 0; i < got; ++i) {
+        if (skip > 0) {
+          --skip;
+          continue;
+        }
+        if (produced < out_frames) {
+          output[static_cast<std::size_t>(produced) * 2] = left[i];
+          output[static_cast<std::size_t>(produced) * 2 + 1] = right[i];
+        }
+        ++produced;
+      }
+    }
+  };
+
+  // The start pad lets the first input frame come out on time.
+  if (const std::size_t pad = stretcher.getPreferredStartPad(); pad > 0) {
+    std::vector<float> silence(std::min(pad, kPiece), 0.0f);
+    for (std::size_t fed = 0; fed < pad; fed += silence.size()) {
+      const std::size_t n = std::min(silence.size(), pad - fed);
+      const float* channels[2] = {silence.data(), silence.data()};
+      stretcher.process(channels, n, false);
+      drain();
+    }
+  }
+
+  for (std::int64_t a = 0; a < in_frames; a += kRampStepFrames) {
+    const std::int64_t b = std::min(a + kRampStepFrames, in_frames);
+    stretcher.setTimeRatio(ratio_for(a, b, out_prev));
+    const auto n = static_cast<std::size_t>(b - a);
+    const float* src = input.data() + a * 2;
+    for (std::size_t i = 0; i < n; ++i) {
+      left[i] = src[i * 2];
+      right[i] = src[i * 2 + 1];
+    }
+    const float* channels[2] = {left.data(), right.data()};
+    stretcher.process(channels, n, b >= in_frames);
+    drain();
+  }
+  drain();
+  return produced;
+}
+
+std::expected<std::vector<float>, DecoderError> stretch_constant(std::span<const float> input,
+                                                                 std::int64_t output_frames, std::uint32_t rate,
+                                                                 float pitch) {
   auto output = allocate_segment(output_frames, rate);
   if (!output) return output;
   const auto in_frames = static_cast<std::int64_t>(input.size() / 2);
@@ -54,10 +155,7 @@ std::expected<std::vector<float>, DecoderError> stretch_interleaved(std::span<co
   RubberBandStretcher stretcher(
       rate, 2, std::make_shared<StretchLogger>(),
       RubberBandStretcher::OptionProcessOffline | RubberBandStretcher::OptionThreadingNever, ratio, 1.0);
-  if (!pitch_is_unity(pitch)) {
-    const double p = std::clamp(static_cast<double>(pitch), 1.0 / kMaxPitchFactor, kMaxPitchFactor);
-    stretcher.setPitchScale(p);
-  }
+  apply_pitch(stretcher, pitch);
   stretcher.setExpectedInputDuration(static_cast<std::size_t>(in_frames));
   stretcher.setMaxProcessSize(kPiece);
 
@@ -76,24 +174,6 @@ std::expected<std::vector<float>, DecoderError> stretch_interleaved(std::span<co
     deinterleave(pos, n);
     const float* channels[2] = {left.data(), right.data()};
     stretcher.study(channels, n, pos + static_cast<std::int64_t>(n) >= in_frames);
-  }
-
-  if (progress) {
-    // One map point per block of output: by output frame e the ramp has
-    // played round(progress(e / N) x L) input frames, never going back.
-    std::map<std::size_t, std::size_t> keyframes;
-    std::int64_t previous_in = 0;
-    for (std::int64_t e = kRampStepFrames; e < output_frames; e += kRampStepFrames) {
-      double p = progress(static_cast<double>(e) / static_cast<double>(output_frames));
-      p = std::isnan(p) ? 0.0 : std::clamp(p, 0.0, 1.0);
-      auto q = static_cast<std::int64_t>(std::round(p * static_cast<double>(in_frames)));
-      q = std::clamp(q, previous_in, in_frames);
-      if (q > previous_in && q < in_frames) {
-        keyframes[static_cast<std::size_t>(q)] = static_cast<std::size_t>(e);
-        previous_in = q;
-      }
-    }
-    if (!keyframes.empty()) stretcher.setKeyFrameMap(keyframes);
   }
 
   std::int64_t written = 0;
@@ -118,6 +198,35 @@ std::expected<std::vector<float>, DecoderError> stretch_interleaved(std::span<co
     drain();
   }
   drain();
+  return output;
+}
+
+}  // namespace
+
+std::expected<std::vector<float>, DecoderError> stretch_interleaved(std::span<const float> input,
+                                                                    std::int64_t output_frames,
+                                                                    std::uint32_t rate, float pitch,
+                                                                    const RampProgress& progress) {
+  if (!progress) return stretch_constant(input, output_frames, rate, pitch);
+  auto output = allocate_segment(output_frames, rate);
+  if (!output) return output;
+  const auto in_frames = static_cast<std::int64_t>(input.size() / 2);
+  if (in_frames < 1 || output_frames < 1 || rate == 0) return output;
+  const double ratio = static_cast<double>(output_frames) / static_cast<double>(in_frames);
+  if (ratio > kMaxStretchRatio || ratio < 1.0 / kMaxStretchRatio) {
+    return std::unexpected(DecoderError::unsupported(fmt::format("time-stretch ratio out of range: {}", ratio)));
+  }
+  // A real-time stretcher follows steep ratio changes a little late, which
+  // shortens or lengthens the whole; one corrective pass with every ratio
+  // scaled by the miss brings the length back so the tail is not lost.
+  std::int64_t produced = ramp_pass(input, *output, rate, pitch, progress, 1.0);
+  const double miss = static_cast<double>(output_frames) / static_cast<double>(std::max<std::int64_t>(produced, 1));
+  if (std::fabs(miss - 1.0) > 0.005) {
+    std::fill(output->begin(), output->end(), 0.0f);
+    produced = ramp_pass(input, *output, rate, pitch, progress, miss);
+  }
+  support::logger("tarvane_decoder::audio::stretch")
+      ->debug("rendered speed ramp frames={} produced={}", output_frames, produced);
   return output;
 }
 

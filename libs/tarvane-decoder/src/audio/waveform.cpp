@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "ffmpeg_audio.hpp"
 
 namespace tarvane::decoder::audio {
@@ -16,16 +18,19 @@ class PeakAccumulator {
  public:
   explicit PeakAccumulator(std::uint64_t block) : block_(block) {}
 
-  void feed(const float* samples, std::size_t count) {
+  // False once the track would hold more than kMaxWaveformPeaks peaks.
+  bool feed(const float* samples, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
       // fmax/fmin ignore a NaN operand, as IEEE maxNum/minNum do.
       peak_ = std::fmax(peak_, std::fmin(std::fabs(samples[i]), 1.0f));
       if (++filled_ == block_) {
+        if (peaks_.size() >= kMaxWaveformPeaks) return false;
         peaks_.push_back(peak_);
         peak_ = 0.0f;
         filled_ = 0;
       }
     }
+    return true;
   }
 
   std::vector<float> finish() {
@@ -55,7 +60,9 @@ std::expected<void, DecoderError> convert_into(SwrContext* swr, AVFrame* out, co
   }
   if (int r = swr_convert_frame(swr, out, in); r < 0) return std::unexpected(decode_error(r));
   const int n = std::max(out->nb_samples, 0);
-  acc.feed(reinterpret_cast<const float*>(out->data[0]), static_cast<std::size_t>(n));
+  if (!acc.feed(reinterpret_cast<const float*>(out->data[0]), static_cast<std::size_t>(n))) {
+    return std::unexpected(unsupported(fmt::format("waveform too dense: more than {} peaks", kMaxWaveformPeaks)));
+  }
   if (produced) *produced = n;
   return {};
 }

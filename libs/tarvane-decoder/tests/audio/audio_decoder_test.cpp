@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -56,6 +57,26 @@ TEST_F(AudioDecoderTest, RefusesWhatItCannotDecode) {
   auto missing = AudioDecoder::open(dir_->file("missing.wav"), 48000);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().kind, DecoderError::Kind::Open);
+
+  // Noise with an MP3 name, and a WAV cut off inside its first frame.
+  std::vector<float> garbage(4096);
+  for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<float>((i * 7919) % 613) * 1e9f;
+  testing::write_float_wav(dir_->file("garbage.mp3"), garbage, 44100, 2);
+  {
+    std::ofstream junk(dir_->file("junk.mp3"), std::ios::binary);
+    junk.write(reinterpret_cast<const char*>(garbage.data()), 4096);
+  }
+  std::filesystem::copy_file(wav(), dir_->file("cut.wav"));
+  std::filesystem::resize_file(dir_->file("cut.wav"), 50);
+  for (const char* name : {"junk.mp3", "cut.wav"}) {
+    auto opened = AudioDecoder::open(dir_->file(name), 48000);
+    if (!opened) continue;  // refusing is fine; so is decoding nothing
+    std::vector<float> buf(1024);
+    for (int i = 0; i < 1000; ++i) {
+      auto n = opened->read(buf);
+      if (!n || *n == 0) break;
+    }
+  }
 }
 
 TEST_F(AudioDecoderTest, MonoSourceBecomesEqualStereoAtTheOutputRate) {

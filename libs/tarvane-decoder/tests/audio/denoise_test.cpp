@@ -45,10 +45,20 @@ long best_lag(const std::vector<float>& in, const std::vector<float>& out, long 
 }
 
 TEST(Denoise, OutputLinesUpWithInput) {
-  const auto input = busy_signal(48000, 48000);
+  // The suppressor's one-frame delay is taken out: an impulse stays on its
+  // sample and the whole signal correlates best at lag 0.
+  auto input = busy_signal(48000, 48000);
+  constexpr std::size_t kImpulse = 20011;
+  input[kImpulse * 2] += 0.9f;
+  input[kImpulse * 2 + 1] += 0.9f;
   auto output = input;
   denoise::denoise_interleaved(output);
   EXPECT_EQ(best_lag(input, output, 960), 0);
+  std::size_t loudest = 0;
+  for (std::size_t i = 0; i < output.size() / 2; ++i) {
+    if (std::fabs(output[i * 2]) > std::fabs(output[loudest * 2])) loudest = i;
+  }
+  EXPECT_EQ(loudest, kImpulse);
 }
 
 TEST(Denoise, OutputLinesUpAtOtherRates) {

@@ -46,6 +46,17 @@ TEST(RenderSegment, ReverseKeepsChannels) {
   }
 }
 
+TEST(RenderSegment, StartBeforeTheStreamLeavesTheHeadSilent) {
+  testing::TempDir dir;
+  std::vector<float> samples(2000, 0.5f);
+  testing::write_float_wav(dir.file("flat.wav"), samples, 48000, 2);
+  auto out = render_segment(dir.file("flat.wav"), 48000, -100, 300, false);
+  ASSERT_TRUE(out);
+  ASSERT_EQ(out->size(), 600u);
+  for (std::size_t i = 0; i < 200; ++i) ASSERT_EQ((*out)[i], 0.0f) << i;
+  for (std::size_t i = 200; i < 600; ++i) ASSERT_EQ((*out)[i], 0.5f) << i;
+}
+
 TEST(RenderSegment, AbsurdLengthsFailCleanly) {
   auto huge = render_segment("/nonexistent.wav", 48000, 0, std::int64_t{1} << 50, false);
   ASSERT_FALSE(huge);

@@ -69,12 +69,29 @@ TEST_F(StretchTest, OutputStartsOnTimeAndKeepsItsTail) {
 }
 
 TEST_F(StretchTest, RampFollowsTheProgressCurve) {
-  // Ease in: the first half of the output covers only a quarter of the source.
-  auto out = stretch::render_ramp(tone(), 48000, 0, 48000, 48000, false, 1.0f,
+  // One second of 440 Hz, then one of 880 Hz. Eased in (progress x^2) the
+  // switch comes at sqrt(0.5) ~ 0.71 of the output instead of halfway.
+  testing::TempDir dir;
+  testing::make_with_ffmpeg(
+      {"-f", "lavfi", "-i", "aevalsrc=0.5*sin(2*PI*if(lt(t\\,1)\\,440\\,880)*t):s=48000:d=2"},
+      dir.file("two.wav"));
+  auto out = stretch::render_ramp(dir.file("two.wav"), 48000, 0, 96000, 96000, false, 1.0f,
                                   [](double x) { return x * x; });
   ASSERT_TRUE(out);
-  EXPECT_EQ(out->size(), 96000u);
-  EXPECT_NEAR(middle_frequency(*out), 440.0, 9.0);
+  ASSERT_EQ(out->size(), 192000u);
+  auto frequency_between = [&](double from, double to) {
+    std::vector<float> part(out->begin() + static_cast<std::ptrdiff_t>(from * 96000) * 2,
+                            out->begin() + static_cast<std::ptrdiff_t>(to * 96000) * 2);
+    return testing::zero_crossing_frequency(part, 0, 48000);
+  };
+  // At constant speed the switch would come at 0.5.
+  EXPECT_NEAR(frequency_between(0.2, 0.4), 440.0, 15.0);
+  EXPECT_NEAR(frequency_between(0.5, 0.54), 440.0, 15.0);
+  EXPECT_NEAR(frequency_between(0.75, 0.95), 880.0, 20.0);
+  // The tail is there: the last of the source plays at the end of the output.
+  float tail = 0.0f;
+  for (std::size_t i = 94000 * 2; i < out->size(); ++i) tail = std::max(tail, std::fabs((*out)[i]));
+  EXPECT_GT(tail, 0.2f);
 }
 
 TEST_F(StretchTest, EmptyAndOutOfRangeRequests) {

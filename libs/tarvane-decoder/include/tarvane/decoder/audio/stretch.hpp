@@ -1,9 +1,10 @@
 #pragma once
-// Time-stretch and pitch-shift of clip audio with Rubber Band in offline mode
-// (study, process, retrieve). Offline mode compensates the stretcher's
-// latency, so the rendered audio starts on time and keeps its tail; the
-// output length is exactly what the caller asks for (cut or padded with
-// silence by at most a few frames of the stretcher's rounding).
+// Time-stretch and pitch-shift of clip audio with Rubber Band. Constant speeds
+// run in offline mode (study, process, retrieve), which compensates the
+// stretcher's latency, so the rendered audio starts on time and keeps its
+// tail; speed ramps run in real-time mode with a changing ratio. The output
+// length is always exactly what the caller asks for (cut, or padded with
+// silence by the few frames the stretcher's rounding may miss).
 //
 // Buffers are interleaved stereo 32-bit float frames at the caller's rate.
 // Each call builds its own stretcher; calls may run on any thread at once.
@@ -29,7 +30,7 @@ inline constexpr double kMaxStretchRatio = 256.0;
 // shifts only cost time and sound like nothing the clip held.
 inline constexpr double kMaxPitchFactor = 8.0;
 
-// Output frames between two points of a speed ramp's map.
+// Input frames per ratio step of a speed ramp.
 inline constexpr std::int64_t kRampStepFrames = 1024;
 
 // Maps a fraction of the output (0..1) to the fraction of the input played by
@@ -38,9 +39,13 @@ using RampProgress = std::function<double(double output_fraction)>;
 
 // Stretches `input` (interleaved stereo) to exactly `output_frames` frames.
 // `pitch` is a frequency factor applied on top (1 = unchanged; a value within
-// float epsilon of 1, not finite or not positive leaves pitch alone). With
-// `progress`, the speed follows the ramp through a key-frame map with one point
-// every kRampStepFrames output frames; without, the speed is constant.
+// float epsilon of 1, not finite or not positive leaves pitch alone).
+// Without `progress` the speed is constant and the stretcher runs offline
+// (exact timing). With `progress` the speed follows the ramp: the stretcher
+// runs in real-time mode with the ratio set per block of kRampStepFrames
+// input frames so that block lands on its span of the output (its start
+// delay compensated); a second pass corrects the total length when the
+// stretcher's lag made it miss by more than 0.5%.
 [[nodiscard]] std::expected<std::vector<float>, DecoderError> stretch_interleaved(
     std::span<const float> input, std::int64_t output_frames, std::uint32_t rate, float pitch,
     const RampProgress& progress = {});

@@ -28,8 +28,10 @@ struct WaveformTiles {
   double peaks_per_second = 0.0;  // the density the list really has
 };
 
-// Most buckets `waveform_peaks` hands out (far beyond any screen); more are
-// refused with "too many waveform buckets" rather than allocated.
+// Most peaks a waveform holds (far beyond any screen): `waveform_peaks`
+// refuses more buckets with "too many waveform buckets", and a decode whose
+// blocks would give more peaks (an absurd density over a long file) fails
+// with "waveform too dense: more than {} peaks" rather than growing.
 inline constexpr std::uint64_t kMaxWaveformPeaks = std::uint64_t{1} << 24;
 
 // Samples per peak as a function of the stream's sample rate; 0 counts as 1.
