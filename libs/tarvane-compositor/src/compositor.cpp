@@ -144,6 +144,12 @@ struct Compositor::Impl {
   std::expected<void, Error> ensure_scratch(std::uint32_t w, std::uint32_t h);
   std::expected<void, Error> ensure_yuv_outputs(std::uint32_t w, std::uint32_t h);
   std::expected<void, Error> begin_frame(const char* label);
+  void abandon_frame();
+  template <typename T>
+  std::expected<T, Error> abandon_on_error(std::expected<T, Error> result) {
+    if (!result) abandon_frame();
+    return result;
+  }
   std::expected<void, Error> submit_and_wait();
 
   std::expected<vk::Image*, Error> acquire_upload(VkFormat format, std::uint32_t w,
@@ -312,6 +318,22 @@ std::expected<void, Error> Compositor::Impl::begin_frame(const char* label) {
   if (auto r = vk::check(vkBeginCommandBuffer(cmd, &begin), "vkBeginCommandBuffer"); !r) return r;
   dev().set_name(VK_OBJECT_TYPE_COMMAND_BUFFER, reinterpret_cast<std::uint64_t>(cmd), label);
   return {};
+}
+
+// A frame that failed half-way: drop its commands and every layout the
+// recording assumed. Every frame redraws its textures from a clear or an
+// upload, so nothing of value is lost.
+void Compositor::Impl::abandon_frame() {
+  vkResetCommandBuffer(cmd, 0);
+  if (target) target->texture.forget_layout();
+  if (scratch) {
+    scratch->orig.forget_layout();
+    scratch->a.forget_layout();
+    scratch->b.forget_layout();
+  }
+  for (auto& [key, list] : upload_textures) {
+    for (auto& image : list) image->forget_layout();
+  }
 }
 
 std::expected<void, Error> Compositor::Impl::submit_and_wait() {
@@ -759,7 +781,9 @@ std::expected<RgbaFrame, CompositorError> Compositor::composite_rgba(
   }
   if (auto r = im.ensure_target(canvas.width, canvas.height); !r) return std::unexpected(r.error());
   if (auto r = im.begin_frame("composite_encoder"); !r) return std::unexpected(r.error());
-  if (auto r = im.encode_layers(canvas, layers); !r) return std::unexpected(r.error());
+  if (auto r = im.abandon_on_error(im.encode_layers(canvas, layers)); !r) {
+    return std::unexpected(r.error());
+  }
 
   Impl::Target& t = *im.target;
   t.texture.transition(im.cmd, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
@@ -771,7 +795,7 @@ std::expected<RgbaFrame, CompositorError> Compositor::composite_rgba(
   vkCmdCopyImageToBuffer(im.cmd, t.texture.get(), VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
                          t.readback.get(), 1, &region);
   vk::full_barrier(im.cmd);
-  if (auto r = im.submit_and_wait(); !r) return std::unexpected(r.error());
+  if (auto r = im.abandon_on_error(im.submit_and_wait()); !r) return std::unexpected(r.error());
 
   RgbaFrame frame;
   frame.width = t.width;
@@ -801,7 +825,9 @@ std::expected<Yuv420Planes, CompositorError> Compositor::composite_yuv(
     return std::unexpected(r.error());
   }
   if (auto r = im.begin_frame("composite_yuv_encoder"); !r) return std::unexpected(r.error());
-  if (auto r = im.encode_layers(canvas, layers); !r) return std::unexpected(r.error());
+  if (auto r = im.abandon_on_error(im.encode_layers(canvas, layers)); !r) {
+    return std::unexpected(r.error());
+  }
 
   // The previous frame has finished, so the parameter buffer is free to write.
   const RgbaToYuvParams params{canvas.width, canvas.height, canvas.width, canvas.width / 2};
@@ -809,10 +835,10 @@ std::expected<Yuv420Planes, CompositorError> Compositor::composite_yuv(
 
   Impl::YuvOutputs& out = *im.yuv;
   im.target->texture.transition(im.cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
-  auto set = im.make_set(im.pipes.rgba_to_yuv_bind.get(), "rgba_to_yuv_bind",
+  auto set = im.abandon_on_error(im.make_set(im.pipes.rgba_to_yuv_bind.get(), "rgba_to_yuv_bind",
                          {texture(im.target->texture), storage(out.storage[0]),
                           storage(out.storage[1]), storage(out.storage[2]),
-                          uniform_buffer(im.params_buffer)});
+                          uniform_buffer(im.params_buffer)}));
   if (!set) return std::unexpected(set.error());
   im.dev().begin_label(im.cmd, "rgba_to_yuv_pass");
   vkCmdBindPipeline(im.cmd, VK_PIPELINE_BIND_POINT_COMPUTE, im.pipes.rgba_to_yuv_pipeline.get());
@@ -831,7 +857,7 @@ std::expected<Yuv420Planes, CompositorError> Compositor::composite_yuv(
     im.dev().end_label(im.cmd);
     vk::full_barrier(im.cmd);
   }
-  if (auto r = im.submit_and_wait(); !r) return std::unexpected(r.error());
+  if (auto r = im.abandon_on_error(im.submit_and_wait()); !r) return std::unexpected(r.error());
 
   Yuv420Planes planes;
   planes.width = canvas.width;

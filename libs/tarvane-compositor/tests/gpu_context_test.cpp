@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include "gpu_fixture.hpp"
 
 namespace tarvane::compositor::testing {
@@ -31,6 +33,28 @@ TEST_F(Context, ContextsComeAndGoIndependently) {
     EXPECT_EQ(ctx->validation_messages(), 0U);
   }
   EXPECT_EQ(render({2, 2, {9, 9, 9}}, {}).bytes[0], 9);
+}
+
+}  // namespace
+}  // namespace tarvane::compositor::testing
+
+namespace tarvane::compositor::testing {
+namespace {
+
+// With no Vulkan driver to load there is no adapter: the error the engine
+// shows when it cannot be created.
+TEST(GpuInit, NoDriverMeansNoAdapter) {
+  ASSERT_NE(shared_gpu(), nullptr);  // the shared device stays usable afterwards
+  ::setenv("VK_DRIVER_FILES", "/nonexistent/tarvane_icd.json", 1);
+  ::setenv("VK_ICD_FILENAMES", "/nonexistent/tarvane_icd.json", 1);
+  auto ctx = gpu::init();
+  ::unsetenv("VK_DRIVER_FILES");
+  ::unsetenv("VK_ICD_FILENAMES");
+  ASSERT_FALSE(ctx.has_value());
+  EXPECT_EQ(ctx.error().message(), "no GPU adapter available");
+  auto frame = shared_gpu()->compositor.composite_rgba(shared_gpu()->context, {2, 2, {1, 2, 3}}, {});
+  ASSERT_TRUE(frame.has_value());
+  EXPECT_EQ(frame->bytes[2], 3);
 }
 
 }  // namespace

@@ -69,6 +69,10 @@ class Image {
   // use and moves the image to `layout`. Conservative (all commands to all
   // commands): frames are a handful of passes, so precision buys nothing.
   void transition(VkCommandBuffer cmd, VkImageLayout layout);
+  // After a recording that was never submitted the tracked layout is wrong;
+  // the next use then starts from "undefined" (contents discarded), which is
+  // always a valid starting point.
+  void forget_layout() { layout_ = VK_IMAGE_LAYOUT_UNDEFINED; }
 
  private:
   DeviceMemory memory_;
