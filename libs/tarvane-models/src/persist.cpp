@@ -185,9 +185,17 @@ std::expected<std::string, IoError> project_to_string(const Project& project) {
   return out;
 }
 
-std::expected<void, IoError> write_project(const Project& project, const std::filesystem::path& path) {
+std::expected<void, IoError> write_project(const Project& project, const std::filesystem::path& requested) {
   auto text = project_to_string(project);
   if (!text) return std::unexpected(text.error());
+
+  // Saving through a symbolic link replaces the file it points to, not the link.
+  std::filesystem::path path = requested;
+  std::error_code link_ec;
+  if (std::filesystem::is_symlink(requested, link_ec)) {
+    auto target = std::filesystem::weakly_canonical(requested, link_ec);
+    if (!link_ec) path = target;
+  }
 
   const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   const std::filesystem::path temp =

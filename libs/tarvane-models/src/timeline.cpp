@@ -148,8 +148,9 @@ std::expected<void, ModelError> Timeline::set_marker(MarkerId id, RationalTime t
   markers.erase(markers.begin() + static_cast<std::ptrdiff_t>(*index));
   auto added = add_marker(Marker{id, tick, std::move(name), color});
   if (!added) {
-    // Goes back to exactly its old place: its tick is already at the rate.
-    (void)add_marker(std::move(kept));
+    // Back to exactly its old place, even when a file gave it a tick that
+    // add_marker would refuse.
+    markers.insert(markers.begin() + static_cast<std::ptrdiff_t>(*index), std::move(kept));
     return std::unexpected(added.error());
   }
   return {};

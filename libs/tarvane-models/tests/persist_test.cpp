@@ -542,3 +542,40 @@ TEST(Persist, ClipDecodingRules) {
 
 }  // namespace
 }  // namespace tarvane::models
+
+namespace tarvane::models {
+namespace {
+
+// Damaged copies of a full document: every one is refused or read, none
+// crashes (the sanitizers watch for the rest).
+TEST(Persist, DamagedDocumentsNeverCrash) {
+  const std::string text = *persist::project_to_string(rich_project());
+  std::size_t refused = 0;
+  for (std::size_t cut = 0; cut < text.size(); cut += 37) {
+    if (!persist::project_from_string(std::string_view(text).substr(0, cut))) ++refused;
+  }
+  EXPECT_GT(refused, 0u);
+  const char replacements[] = {'"', '{', ']', '0', '-', 'x', '\0', ','};
+  for (std::size_t pos = 0; pos < text.size(); pos += 53) {
+    std::string damaged = text;
+    damaged[pos] = replacements[pos % sizeof replacements];
+    auto r = persist::project_from_string(damaged);
+    if (r) (void)persist::project_to_string(*r);
+  }
+}
+
+TEST(Persist, SavingThroughASymlinkKeepsTheLink) {
+  TempDir dir;
+  const auto real = dir.path() / "real.tarvane";
+  const auto link = dir.path() / "link.tarvane";
+  Fixture f;
+  ASSERT_TRUE(persist::write_project(f.project, real));
+  std::filesystem::create_symlink(real, link);
+  f.project.name = "renamed";
+  ASSERT_TRUE(persist::write_project(f.project, link));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(persist::read_project(real)->name, "renamed");
+}
+
+}  // namespace
+}  // namespace tarvane::models
