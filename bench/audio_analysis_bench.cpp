@@ -81,6 +81,17 @@ void BM_StretchDoubleSpeed(benchmark::State& state) {
 }
 BENCHMARK(BM_StretchDoubleSpeed)->Unit(benchmark::kMillisecond);
 
+void BM_StretchRamp(benchmark::State& state) {
+  constexpr double kSeconds = 10.0;
+  const auto input = noisy_stereo(kSeconds, 48000);
+  const stretch::RampProgress ease_in = [](double x) { return x * x; };
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(stretch::stretch_interleaved(input, 480000, 48000, 1.0f, ease_in));
+  }
+  state.counters["x_realtime"] = benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_StretchRamp)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

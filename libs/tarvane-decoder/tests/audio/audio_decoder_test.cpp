@@ -101,6 +101,13 @@ TEST_F(AudioDecoderTest, ReadsOnlyWholeFrames) {
   EXPECT_EQ(*three, 3u);
   EXPECT_EQ(seven[6], -7.0f);
   EXPECT_EQ(decoder->position(), std::optional<std::int64_t>(3));
+
+  // Seeking to where the decoder stands changes nothing.
+  ASSERT_TRUE(decoder->seek(3));
+  std::vector<float> next(8);
+  ASSERT_TRUE(decoder->read(next));
+  const auto reference = testing::decode_all(wav(), 44100);
+  for (std::size_t i = 0; i < next.size(); ++i) EXPECT_EQ(next[i], reference[6 + i]);
 }
 
 struct SeekCase {
