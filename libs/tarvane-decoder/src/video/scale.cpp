@@ -37,7 +37,7 @@ std::expected<VideoFrame, DecoderError> scale_yuv420p(const VideoFrame& frame, s
     return std::unexpected(DecoderError::unsupported("YUV420P frame missing planes"));
   }
   // Frames come from outside this function; never read past a plane's bytes.
-  if (frame.width == 0 || frame.height == 0 || frame.width > 1u << 15 || frame.height > 1u << 15) {
+  if (frame.width == 0 || frame.height == 0) {
     return std::unexpected(DecoderError::unsupported("zero video dimensions"));
   }
   for (int p = 0; p < 3; ++p) {
