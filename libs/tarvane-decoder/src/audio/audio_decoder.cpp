@@ -20,6 +20,12 @@ constexpr std::int64_t kShortSkipFrames = 48'001;
 // Room for what the resampler still holds at the end of the stream.
 constexpr int kFlushFrames = 4096;
 
+// Positions come from file timestamps and may sit at either end of the
+// 64-bit range, so differences and sums saturate instead of overflowing.
+std::int64_t saturate(__int128 v) {
+  return static_cast<std::int64_t>(std::clamp<__int128>(v, INT64_MIN, INT64_MAX));
+}
+
 }  // namespace
 
 struct AudioDecoder::State {
@@ -148,10 +154,10 @@ struct AudioDecoder::State {
   std::expected<void, DecoderError> skip_to(std::int64_t target) {
     while (!position || *position < target) {
       if (position) {
-        const auto drop = static_cast<std::size_t>(
-            std::min<std::int64_t>(static_cast<std::int64_t>(pending_frames()), target - *position));
+        const auto drop = static_cast<std::size_t>(std::min<__int128>(
+            static_cast<__int128>(pending_frames()), static_cast<__int128>(target) - *position));
         read_offset += drop * 2;
-        *position += static_cast<std::int64_t>(drop);
+        *position = saturate(static_cast<__int128>(*position) + static_cast<__int128>(drop));
         if (*position >= target) break;
       }
       auto filled = fill();
@@ -251,7 +257,7 @@ std::expected<std::size_t, DecoderError> AudioDecoder::read(std::span<float> buf
     std::memcpy(buffer.data() + written * 2, s.pending.data() + s.read_offset, take * 2 * sizeof(float));
     s.read_offset += take * 2;
     written += take;
-    if (s.position) *s.position += static_cast<std::int64_t>(take);
+    if (s.position) *s.position = saturate(static_cast<__int128>(*s.position) + static_cast<__int128>(take));
   }
   return written;
 }
@@ -261,7 +267,9 @@ std::expected<void, DecoderError> AudioDecoder::seek(std::int64_t target) {
   target = std::max<std::int64_t>(target, 0);
   if (s.position) {
     if (*s.position == target) return {};
-    if (*s.position < target && target - *s.position < kShortSkipFrames) return s.skip_to(target);
+    if (*s.position < target && static_cast<__int128>(target) - *s.position < kShortSkipFrames) {
+      return s.skip_to(target);
+    }
   }
   if (s.is_mp3) {
     auto done = s.mp3_byte_seek(target);

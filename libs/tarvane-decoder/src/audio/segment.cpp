@@ -11,9 +11,13 @@
 
 namespace tarvane::decoder::audio {
 
+std::int64_t max_segment_frames(std::uint32_t rate) {
+  return kMaxSegmentSeconds * static_cast<std::int64_t>(std::clamp<std::uint32_t>(rate, 1, kMaxSegmentRate));
+}
+
 std::expected<std::vector<float>, DecoderError> allocate_segment(std::int64_t frames, std::uint32_t rate) {
   frames = std::max<std::int64_t>(frames, 0);
-  const std::int64_t limit = kMaxSegmentSeconds * static_cast<std::int64_t>(std::max<std::uint32_t>(rate, 1));
+  const std::int64_t limit = max_segment_frames(rate);
   if (frames > limit) {
     return std::unexpected(DecoderError::unsupported(fmt::format("audio segment too long: {} frames", frames)));
   }
@@ -67,7 +71,7 @@ std::expected<std::vector<float>, DecoderError> render_denoised_segment(const st
                                                                         std::int64_t output_count, bool reverse) {
   if (source_count < 1 || output_count < 1) return allocate_segment(output_count, rate);
   // Checked before decoding so an absurd output length fails before any work.
-  if (output_count > kMaxSegmentSeconds * static_cast<std::int64_t>(std::max<std::uint32_t>(rate, 1))) {
+  if (output_count > max_segment_frames(rate)) {
     return allocate_segment(output_count, rate);
   }
   auto buffer = render_segment(path, rate, start, source_count, reverse);

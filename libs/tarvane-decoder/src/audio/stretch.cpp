@@ -245,8 +245,7 @@ std::expected<std::vector<float>, DecoderError> render_ramp(const std::filesyste
                                                             float pitch, const RampProgress& progress) {
   if (source_frames < 1 || output_frames < 1) return allocate_segment(output_frames, rate);
   // Both lengths are checked before anything is decoded.
-  const std::int64_t limit = kMaxSegmentSeconds * static_cast<std::int64_t>(std::max<std::uint32_t>(rate, 1));
-  if (output_frames > limit) return allocate_segment(output_frames, rate);
+  if (output_frames > max_segment_frames(rate)) return allocate_segment(output_frames, rate);
   const double ratio = static_cast<double>(output_frames) / static_cast<double>(source_frames);
   if (ratio > kMaxStretchRatio || ratio < 1.0 / kMaxStretchRatio) {
     return std::unexpected(DecoderError::unsupported(fmt::format("time-stretch ratio out of range: {}", ratio)));

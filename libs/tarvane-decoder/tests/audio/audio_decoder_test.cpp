@@ -173,6 +173,15 @@ TEST_F(AudioDecoderTest, SeekPastTheEndReadsNothing) {
   auto again = decoder->read(buf);
   ASSERT_TRUE(again);
   EXPECT_EQ(*again, 0u);
+  // The far end of the range is just as much past the end.
+  ASSERT_TRUE(decoder->seek(INT64_MAX));
+  auto far = decoder->read(buf);
+  ASSERT_TRUE(far);
+  EXPECT_EQ(*far, 0u);
+  ASSERT_TRUE(decoder->seek(0));
+  auto back = decoder->read(buf);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back, 128u);
 }
 
 TEST_F(AudioDecoderTest, Mp3IndexListsEveryFrameOnce) {

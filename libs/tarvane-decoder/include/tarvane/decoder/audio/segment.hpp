@@ -15,10 +15,15 @@
 
 namespace tarvane::decoder::audio {
 
-// Longest segment rendered into memory at once, in seconds of audio at the
-// requested rate. A longer request (a corrupt or absurd clip length) is
-// refused with "audio segment too long: {} frames" instead of being allocated.
+// Longest segment rendered into memory at once: three hours of audio at the
+// requested rate, counted at no more than 48 kHz so the buffer never passes
+// about 4 GiB. A longer request (a corrupt or absurd clip length) is refused
+// with "audio segment too long: {} frames" instead of being allocated.
 inline constexpr std::int64_t kMaxSegmentSeconds = 3 * 60 * 60;
+inline constexpr std::uint32_t kMaxSegmentRate = 48'000;
+
+// The frame limit above for `rate`.
+[[nodiscard]] std::int64_t max_segment_frames(std::uint32_t rate);
 
 // Checks a frame count against kMaxSegmentSeconds at `rate` and allocates
 // `frames` frames of silence; the only way the renderers size a buffer.
