@@ -113,7 +113,6 @@ template <std::size_t N>
 D<std::array<const json*, N>> record(const json& j, std::string_view struct_name,
                                      const std::array<FieldSpec, N>& fields) {
   std::array<const json*, N> out{};
-  const std::string expectation = fmt::format("struct {}", struct_name);
   if (j.is_object()) {
     for (auto it = j.begin(); it != j.end(); ++it) {
       for (std::size_t i = 0; i < N; ++i) {
@@ -131,13 +130,13 @@ D<std::array<const json*, N>> record(const json& j, std::string_view struct_name
       if (i < n) {
         out[i] = &j[i];
       } else if (fields[i].required) {
-        return invalid_length(n, fmt::format("{} with {} elements", expectation, N));
+        return invalid_length(n, fmt::format("struct {} with {} elements", struct_name, N));
       }
     }
     if (n > N) return invalid_length(n, "fewer elements in array");
     return out;
   }
-  return invalid_type(j, expectation);
+  return invalid_type(j, fmt::format("struct {}", struct_name));
 }
 
 // ---- enumerations ----
@@ -264,9 +263,8 @@ D<TimeRange> time_range(const json& j) {
 
 template <std::size_t N>
 D<std::array<std::uint8_t, N>> channels(const json& j) {
-  const std::string expectation = fmt::format("an array of length {}", N);
-  if (!j.is_array()) return invalid_type(j, expectation);
-  if (j.size() < N) return invalid_length(j.size(), expectation);
+  if (!j.is_array()) return invalid_type(j, fmt::format("an array of length {}", N));
+  if (j.size() < N) return invalid_length(j.size(), fmt::format("an array of length {}", N));
   if (j.size() > N) return invalid_length(j.size(), "fewer elements in array");
   std::array<std::uint8_t, N> out{};
   for (std::size_t i = 0; i < N; ++i) TRY_ASSIGN(out[i], u8(j[i]));
