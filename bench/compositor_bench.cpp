@@ -101,8 +101,12 @@ void BM_CompositeRgba(benchmark::State& state) {
 }
 BENCHMARK(BM_CompositeRgba)
     ->ArgNames({"blur", "crossfade"})
-    ->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_CompositeYuv(benchmark::State& state) {
   Gpu& g = shared_gpu();
@@ -115,8 +119,10 @@ void BM_CompositeYuv(benchmark::State& state) {
 }
 BENCHMARK(BM_CompositeYuv)
     ->ArgNames({"blur", "crossfade"})
-    ->Args({0, 0})->Args({1, 1})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The conversion of one 1080p RGBA frame to YUV 4:2:0, three ways. The GPU
 // figure includes the upload of the frame, the full-canvas draw, the compute

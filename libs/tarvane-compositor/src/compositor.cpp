@@ -63,20 +63,30 @@ struct Bind {
   VkDeviceSize range = 0;
 };
 
-Bind texture(const vk::Image& image) {
-  return {VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, image.view()};
-}
+Bind texture(const vk::Image& image) { return {VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, image.view()}; }
 Bind sampler(VkSampler s) { return {VK_DESCRIPTOR_TYPE_SAMPLER, VK_NULL_HANDLE, s}; }
 Bind uniform(const ArenaSlice& slice) {
-  return {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, VK_NULL_HANDLE, VK_NULL_HANDLE, slice.buffer,
-          slice.offset, slice.size};
+  return {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER,
+          VK_NULL_HANDLE,
+          VK_NULL_HANDLE,
+          slice.buffer,
+          slice.offset,
+          slice.size};
 }
 Bind uniform_buffer(const vk::Buffer& buffer) {
-  return {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, VK_NULL_HANDLE, VK_NULL_HANDLE, buffer.get(), 0,
+  return {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER,
+          VK_NULL_HANDLE,
+          VK_NULL_HANDLE,
+          buffer.get(),
+          0,
           buffer.size()};
 }
 Bind storage(const vk::Buffer& buffer) {
-  return {VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, VK_NULL_HANDLE, VK_NULL_HANDLE, buffer.get(), 0,
+  return {VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,
+          VK_NULL_HANDLE,
+          VK_NULL_HANDLE,
+          buffer.get(),
+          0,
           VK_WHOLE_SIZE};
 }
 
@@ -95,7 +105,7 @@ struct Compositor::Impl {
   DescriptorAllocator descriptors;
 
   struct Target {
-    vk::Image texture;  // "composite_target"
+    vk::Image texture;    // "composite_target"
     vk::Buffer readback;  // "readback"
     std::uint32_t width = 0;
     std::uint32_t height = 0;
@@ -183,10 +193,10 @@ std::expected<void, Error> Compositor::Impl::init() {
   if (!pipes_result) return std::unexpected(pipes_result.error());
   pipes = std::move(*pipes_result);
 
-  auto params = vk::Buffer::create(
-      dev(), sizeof(RgbaToYuvParams),
-      VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT,
-      vk::MemoryUse::Upload, "rgba_to_yuv_params");
+  auto params =
+      vk::Buffer::create(dev(), sizeof(RgbaToYuvParams),
+                         VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT,
+                         vk::MemoryUse::Upload, "rgba_to_yuv_params");
   if (!params) return std::unexpected(params.error());
   params_buffer = std::move(*params);
 
@@ -211,8 +221,8 @@ std::expected<void, Error> Compositor::Impl::init() {
   }
   VkFenceCreateInfo fence_info{VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
   VkFence raw_fence = VK_NULL_HANDLE;
-  if (auto r = vk::check(vkCreateFence(dev().get(), &fence_info, nullptr, &raw_fence),
-                         "vkCreateFence");
+  if (auto r =
+          vk::check(vkCreateFence(dev().get(), &fence_info, nullptr, &raw_fence), "vkCreateFence");
       !r) {
     return r;
   }
@@ -226,16 +236,15 @@ std::expected<void, Error> Compositor::Impl::ensure_target(std::uint32_t w, std:
   Target t;
   auto texture = vk::Image::create(dev(), w, h, kColorFormat,
                                    VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT |
-                                       VK_IMAGE_USAGE_SAMPLED_BIT |
-                                       VK_IMAGE_USAGE_TRANSFER_SRC_BIT,
+                                       VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT,
                                    "composite_target");
   if (!texture) return std::unexpected(texture.error());
   t.texture = std::move(*texture);
   // 4 × width rounded up to a multiple of 256.
   t.padded_row = ((w + 63) / 64) * 256;
-  auto readback = vk::Buffer::create(dev(), static_cast<VkDeviceSize>(t.padded_row) * h,
-                                     VK_BUFFER_USAGE_TRANSFER_DST_BIT, vk::MemoryUse::Readback,
-                                     "readback");
+  auto readback =
+      vk::Buffer::create(dev(), static_cast<VkDeviceSize>(t.padded_row) * h,
+                         VK_BUFFER_USAGE_TRANSFER_DST_BIT, vk::MemoryUse::Readback, "readback");
   if (!readback) return std::unexpected(readback.error());
   t.readback = std::move(*readback);
   t.width = w;
@@ -249,8 +258,7 @@ std::expected<void, Error> Compositor::Impl::ensure_scratch(std::uint32_t w, std
   if (scratch && scratch->width == w && scratch->height == h) return {};
   scratch.reset();
   Scratch s;
-  const VkImageUsageFlags usage =
-      VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
+  const VkImageUsageFlags usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
   for (auto [image, label] : {std::pair{&s.orig, "scratch_orig"}, std::pair{&s.a, "scratch_a"},
                               std::pair{&s.b, "scratch_b"}}) {
     auto created = vk::Image::create(dev(), w, h, kColorFormat, usage, label);
@@ -264,8 +272,7 @@ std::expected<void, Error> Compositor::Impl::ensure_scratch(std::uint32_t w, std
   return {};
 }
 
-std::expected<void, Error> Compositor::Impl::ensure_yuv_outputs(std::uint32_t w,
-                                                                std::uint32_t h) {
+std::expected<void, Error> Compositor::Impl::ensure_yuv_outputs(std::uint32_t w, std::uint32_t h) {
   if (yuv && yuv->width == w && yuv->height == h) return {};
   yuv.reset();
   YuvOutputs out;
@@ -278,9 +285,7 @@ std::expected<void, Error> Compositor::Impl::ensure_yuv_outputs(std::uint32_t w,
       VK_BUFFER_USAGE_STORAGE_BUFFER_BIT | VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
   // A plane of 0 samples (a canvas 1 pixel wide or high) still needs a buffer
   // of non-zero size to bind.
-  const auto bytes = [&](std::size_t i) {
-    return std::max<VkDeviceSize>(4 * out.samples[i], 4);
-  };
+  const auto bytes = [&](std::size_t i) { return std::max<VkDeviceSize>(4 * out.samples[i], 4); };
   out.direct = dev().unified_readback();
   for (std::size_t i = 0; i < 3 && out.direct; ++i) {
     auto storage =
@@ -353,8 +358,7 @@ std::expected<void, Error> Compositor::Impl::submit_and_wait() {
   return {};
 }
 
-std::expected<vk::Image*, Error> Compositor::Impl::acquire_upload(VkFormat format,
-                                                                  std::uint32_t w,
+std::expected<vk::Image*, Error> Compositor::Impl::acquire_upload(VkFormat format, std::uint32_t w,
                                                                   std::uint32_t h) {
   const UploadKey key{format, w, h};
   auto& list = upload_textures[key];
@@ -374,8 +378,7 @@ std::expected<vk::Image*, Error> Compositor::Impl::acquire_upload(VkFormat forma
 
 // Copies `rows` rows of `row_bytes` bytes, `stride` apart in `src`, tightly
 // packed into staging memory, and records their copy into `image`.
-std::expected<void, Error> Compositor::Impl::upload_plane(vk::Image& image,
-                                                          const std::uint8_t* src,
+std::expected<void, Error> Compositor::Impl::upload_plane(vk::Image& image, const std::uint8_t* src,
                                                           std::uint32_t stride,
                                                           std::uint32_t row_bytes,
                                                           std::uint32_t rows) {
@@ -520,8 +523,9 @@ void Compositor::Impl::begin_pass(vk::Image& image, bool clear, const Color& cle
   info.colorAttachmentCount = 1;
   info.pColorAttachments = &attachment;
   vkCmdBeginRendering(cmd, &info);
-  const VkViewport viewport{0.0F, 0.0F, static_cast<float>(image.width()),
-                            static_cast<float>(image.height()), 0.0F, 1.0F};
+  const VkViewport viewport{
+      0.0F, 0.0F, static_cast<float>(image.width()), static_cast<float>(image.height()),
+      0.0F, 1.0F};
   vkCmdSetViewport(cmd, 0, 1, &viewport);
   vkCmdSetScissor(cmd, 0, 1, &info.renderArea);
 }
@@ -557,7 +561,8 @@ std::expected<void, Error> Compositor::Impl::prepare_layer(std::uint32_t w, std:
   if (found == frame_uploads.end()) return {};  // Adjustment, Transition: nothing to draw
   const Uploaded& up = found->second;
   if (std::holds_alternative<Rgba>(layer.content)) {
-    auto buf = push_uniform(placement_uniforms(w, h, layer.placement, layer.uv_rect, opacity, 0.0F));
+    auto buf =
+        push_uniform(placement_uniforms(w, h, layer.placement, layer.uv_rect, opacity, 0.0F));
     if (!buf) return std::unexpected(buf.error());
     auto set = make_set(pipes.blit_bind.get(), "blit_bind",
                         {texture(*up.planes[0]), sampler(samp), uniform(*buf)});
@@ -587,8 +592,8 @@ std::expected<vk::Image*, Error> Compositor::Impl::run_effects(
     const std::vector<std::size_t>& passes = found->second;
     for (std::size_t k = 0; k < passes.size(); ++k) {
       EffectParams params;
-      params.resolution = {static_cast<float>(w), static_cast<float>(h), 1.0F / static_cast<float>(w),
-                           1.0F / static_cast<float>(h)};
+      params.resolution = {static_cast<float>(w), static_cast<float>(h),
+                           1.0F / static_cast<float>(w), 1.0F / static_cast<float>(h)};
       std::copy_n(effect.params.begin(), 4, params.p0.begin());
       std::copy_n(effect.params.begin() + 4, 4, params.p1.begin());
       params.pass_info = {static_cast<float>(k), static_cast<float>(passes.size()), 0.0F, 0.0F};
@@ -599,9 +604,9 @@ std::expected<vk::Image*, Error> Compositor::Impl::run_effects(
       if (source != &scratch->orig) {
         scratch->orig.transition(cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
       }
-      auto set = make_set(pipes.effect_bind.get(), "effect_bind",
-                          {texture(*source), texture(scratch->orig),
-                           sampler(pipes.sampler.get()), uniform(*buf)});
+      auto set = make_set(
+          pipes.effect_bind.get(), "effect_bind",
+          {texture(*source), texture(scratch->orig), sampler(pipes.sampler.get()), uniform(*buf)});
       if (!set) return std::unexpected(set.error());
       begin_pass(*out, true, kTransparent, "effect_pass");
       draw(pipes.effects.pipelines[passes[k]].get(), pipes.effect_layout.get(), *set, 3);
@@ -674,9 +679,9 @@ std::expected<void, Error> Compositor::Impl::encode_layers(const CanvasSpec& can
         auto buf = push_uniform(full_canvas_placement(1.0F));
         if (!buf) return std::unexpected(buf.error());
         target->texture.transition(cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
-        auto set = make_set(pipes.blit_bind.get(), "adjustment_copy_bind",
-                            {texture(target->texture), sampler(pipes.sampler.get()),
-                             uniform(*buf)});
+        auto set =
+            make_set(pipes.blit_bind.get(), "adjustment_copy_bind",
+                     {texture(target->texture), sampler(pipes.sampler.get()), uniform(*buf)});
         if (!set) return std::unexpected(set.error());
         begin_pass(scratch->orig, true, kTransparent, "adjustment_copy_pass");
         draw(pipes.composite_pipeline.get(), pipes.composite_layout.get(), *set, 6);
@@ -714,8 +719,8 @@ std::expected<void, Error> Compositor::Impl::encode_layers(const CanvasSpec& can
                              sampler(pipes.sampler.get()), uniform(*buf)});
         if (!set) return std::unexpected(set.error());
         begin_pass(scratch->b, true, kTransparent, "transition_blend");
-        draw(pipes.transitions.pipelines[found->second].get(), pipes.transition_layout.get(),
-             *set, 3);
+        draw(pipes.transitions.pipelines[found->second].get(), pipes.transition_layout.get(), *set,
+             3);
         end_pass();
         if (auto r = composite_scratch(scratch->b, nothing_drawn, 1.0F); !r) return r;
       } else if (auto r = composite_scratch(scratch->a, nothing_drawn, 1.0F); !r) {
@@ -835,15 +840,15 @@ std::expected<Yuv420Planes, CompositorError> Compositor::composite_yuv(
 
   Impl::YuvOutputs& out = *im.yuv;
   im.target->texture.transition(im.cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
-  auto set = im.abandon_on_error(im.make_set(im.pipes.rgba_to_yuv_bind.get(), "rgba_to_yuv_bind",
-                         {texture(im.target->texture), storage(out.storage[0]),
-                          storage(out.storage[1]), storage(out.storage[2]),
-                          uniform_buffer(im.params_buffer)}));
+  auto set = im.abandon_on_error(
+      im.make_set(im.pipes.rgba_to_yuv_bind.get(), "rgba_to_yuv_bind",
+                  {texture(im.target->texture), storage(out.storage[0]), storage(out.storage[1]),
+                   storage(out.storage[2]), uniform_buffer(im.params_buffer)}));
   if (!set) return std::unexpected(set.error());
   im.dev().begin_label(im.cmd, "rgba_to_yuv_pass");
   vkCmdBindPipeline(im.cmd, VK_PIPELINE_BIND_POINT_COMPUTE, im.pipes.rgba_to_yuv_pipeline.get());
-  vkCmdBindDescriptorSets(im.cmd, VK_PIPELINE_BIND_POINT_COMPUTE,
-                          im.pipes.rgba_to_yuv_layout.get(), 0, 1, &*set, 0, nullptr);
+  vkCmdBindDescriptorSets(im.cmd, VK_PIPELINE_BIND_POINT_COMPUTE, im.pipes.rgba_to_yuv_layout.get(),
+                          0, 1, &*set, 0, nullptr);
   vkCmdDispatch(im.cmd, (canvas.width + 7) / 8, (canvas.height + 7) / 8, 1);
   im.dev().end_label(im.cmd);
   vk::full_barrier(im.cmd);

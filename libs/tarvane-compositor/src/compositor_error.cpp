@@ -1,8 +1,8 @@
 #include "tarvane/compositor/compositor_error.hpp"
 
-#include <utility>
-
 #include <fmt/format.h>
+
+#include <utility>
 
 namespace tarvane::compositor {
 
@@ -60,11 +60,10 @@ std::string CompositorError::message() const {
     case CompositorErrorKind::BufferMap:
       return "GPU buffer map failed";
     case CompositorErrorKind::TextureTooLarge:
-      return fmt::format("texture of {}x{} exceeds the GPU's largest 2D texture side of {}", a,
-                         b, c);
+      return fmt::format("texture of {}x{} exceeds the GPU's largest 2D texture side of {}", a, b,
+                         c);
     case CompositorErrorKind::YuvPlaneTooShort:
-      return fmt::format("YUV {} plane too short: got {} bytes, expected at least {}", text, a,
-                         b);
+      return fmt::format("YUV {} plane too short: got {} bytes, expected at least {}", text, a, b);
     case CompositorErrorKind::YuvStrideTooSmall:
       return fmt::format("YUV {} plane stride {} is below its row width {}", text, a, b);
     case CompositorErrorKind::Gpu:

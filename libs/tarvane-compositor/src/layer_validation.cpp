@@ -24,8 +24,8 @@ Result check_side(std::uint32_t width, std::uint32_t height, std::uint32_t limit
 }
 
 // A plane of `rows` rows of `row_width` bytes, `stride` apart.
-Result check_plane(const char* name, const std::vector<std::uint8_t>& plane,
-                   std::uint32_t stride, std::uint32_t row_width, std::uint32_t rows) {
+Result check_plane(const char* name, const std::vector<std::uint8_t>& plane, std::uint32_t stride,
+                   std::uint32_t row_width, std::uint32_t rows) {
   if (stride < row_width) {
     return std::unexpected(CompositorError::yuv_stride_too_small(name, stride, row_width));
   }
@@ -52,8 +52,7 @@ Result validate_yuv(const Yuv420p& f, std::uint32_t limit) {
 }
 
 Result validate_rgba(const Rgba& img, std::uint32_t limit) {
-  const std::uint64_t expected =
-      saturating_mul(saturating_mul(img.width, img.height), 4);
+  const std::uint64_t expected = saturating_mul(saturating_mul(img.width, img.height), 4);
   const std::uint64_t actual = img.pixels ? img.pixels->size() : 0;
   if (img.width == 0 || img.height == 0 || actual != expected) {
     return std::unexpected(CompositorError::rgba_size_mismatch(actual, expected));

@@ -13,8 +13,9 @@ namespace tarvane::compositor {
 // returned. Beyond the sizes of each kind it refuses a canvas or a layer side
 // above `max_texture_side`, YUV planes that would be read past their end and
 // strides below the row width.
-[[nodiscard]] std::expected<void, CompositorError> validate_layers(
-    std::uint32_t canvas_width, std::uint32_t canvas_height, std::span<const Layer> layers,
-    std::uint32_t max_texture_side);
+[[nodiscard]] std::expected<void, CompositorError> validate_layers(std::uint32_t canvas_width,
+                                                                   std::uint32_t canvas_height,
+                                                                   std::span<const Layer> layers,
+                                                                   std::uint32_t max_texture_side);
 
 }  // namespace tarvane::compositor

@@ -36,7 +36,8 @@ Yuv420Planes legacy_rgba_to_yuv420p(std::span<const std::uint8_t> rgba, std::uin
     if (row_start + w * 4 <= rgba.size()) {
       const std::uint8_t* src = rgba.data() + row_start;
       for (std::size_t x = 0; x < w; ++x, src += 4) {
-        row[x] = static_cast<std::uint8_t>(floor_shift8(66 * src[0] + 129 * src[1] + 25 * src[2] + 128) + 16);
+        row[x] = static_cast<std::uint8_t>(
+            floor_shift8(66 * src[0] + 129 * src[1] + 25 * src[2] + 128) + 16);
       }
     } else {
       for (std::size_t x = 0; x < w; ++x) {

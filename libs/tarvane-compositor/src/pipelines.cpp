@@ -1,11 +1,11 @@
 #include "pipelines.hpp"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <optional>
 #include <span>
 #include <string_view>
-
-#include <fmt/format.h>
 
 #include "effect_table.hpp"
 #include "shader_blobs.hpp"
@@ -82,7 +82,7 @@ std::expected<vk::PipelineLayout, Error> make_pipeline_layout(
 }
 
 enum class Blend : std::uint8_t {
-  StraightOver,       // colour = src × src.a + dst × (1 − src.a); alpha = src.a + dst.a × (1 − src.a)
+  StraightOver,  // colour = src × src.a + dst × (1 − src.a); alpha = src.a + dst.a × (1 − src.a)
   PremultipliedOver,  // colour = src + dst × (1 − src.a); alpha likewise
   Replace,            // no blending
 };
@@ -93,10 +93,20 @@ std::expected<vk::Pipeline, Error> make_render_pipeline(const vk::Device& device
                                                         const vk::ShaderModule& frag, Blend blend,
                                                         const char* label) {
   std::array<VkPipelineShaderStageCreateInfo, 2> stages{};
-  stages[0] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO, nullptr, 0,
-               VK_SHADER_STAGE_VERTEX_BIT, vert.get(), "main", nullptr};
-  stages[1] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO, nullptr, 0,
-               VK_SHADER_STAGE_FRAGMENT_BIT, frag.get(), "main", nullptr};
+  stages[0] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO,
+               nullptr,
+               0,
+               VK_SHADER_STAGE_VERTEX_BIT,
+               vert.get(),
+               "main",
+               nullptr};
+  stages[1] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO,
+               nullptr,
+               0,
+               VK_SHADER_STAGE_FRAGMENT_BIT,
+               frag.get(),
+               "main",
+               nullptr};
 
   VkPipelineVertexInputStateCreateInfo vertex_input{
       VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO};
@@ -134,8 +144,7 @@ std::expected<vk::Pipeline, Error> make_render_pipeline(const vk::Device& device
   blend_state.attachmentCount = 1;
   blend_state.pAttachments = &attachment;
 
-  const std::array<VkDynamicState, 2> dynamic{VK_DYNAMIC_STATE_VIEWPORT,
-                                              VK_DYNAMIC_STATE_SCISSOR};
+  const std::array<VkDynamicState, 2> dynamic{VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR};
   VkPipelineDynamicStateCreateInfo dynamic_state{
       VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO};
   dynamic_state.dynamicStateCount = static_cast<std::uint32_t>(dynamic.size());
@@ -193,8 +202,8 @@ std::expected<vk::Sampler, Error> make_sampler(const vk::Device& device) {
   info.maxLod = 32.0F;
   info.maxAnisotropy = 1.0F;
   VkSampler sampler = VK_NULL_HANDLE;
-  if (auto r = vk::check(vkCreateSampler(device.get(), &info, nullptr, &sampler),
-                         "vkCreateSampler");
+  if (auto r =
+          vk::check(vkCreateSampler(device.get(), &info, nullptr, &sampler), "vkCreateSampler");
       !r) {
     return std::unexpected(r.error());
   }
@@ -207,8 +216,13 @@ std::expected<vk::Pipeline, Error> make_compute_pipeline(const vk::Device& devic
   auto module = make_module(device, "rgba_to_yuv.comp", "rgba_to_yuv");
   if (!module) return std::unexpected(module.error());
   VkComputePipelineCreateInfo info{VK_STRUCTURE_TYPE_COMPUTE_PIPELINE_CREATE_INFO};
-  info.stage = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO, nullptr, 0,
-                VK_SHADER_STAGE_COMPUTE_BIT, module->get(), "main", nullptr};
+  info.stage = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO,
+                nullptr,
+                0,
+                VK_SHADER_STAGE_COMPUTE_BIT,
+                module->get(),
+                "main",
+                nullptr};
   info.layout = layout.get();
   VkPipeline pipeline = VK_NULL_HANDLE;
   if (auto r = vk::check(
@@ -265,18 +279,19 @@ std::expected<TransitionPipelines, Error> build_transitions(const vk::Device& de
 
 }  // namespace
 
-#define TARVANE_TRY_ASSIGN(target, expr)               \
-  do {                                                 \
-    auto tarvane_result = (expr);                      \
-    if (!tarvane_result) {                             \
-      return std::unexpected(tarvane_result.error());  \
-    }                                                  \
-    (target) = std::move(*tarvane_result);             \
+#define TARVANE_TRY_ASSIGN(target, expr)              \
+  do {                                                \
+    auto tarvane_result = (expr);                     \
+    if (!tarvane_result) {                            \
+      return std::unexpected(tarvane_result.error()); \
+    }                                                 \
+    (target) = std::move(*tarvane_result);            \
   } while (false)
 
 std::expected<PipelineSet, CompositorError> build_pipelines(const vk::Device& device) {
   constexpr VkShaderStageFlags kFrag = VK_SHADER_STAGE_FRAGMENT_BIT;
-  constexpr VkShaderStageFlags kVertFrag = VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT;
+  constexpr VkShaderStageFlags kVertFrag =
+      VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT;
   constexpr VkShaderStageFlags kComp = VK_SHADER_STAGE_COMPUTE_BIT;
   constexpr auto kTex = VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE;
   constexpr auto kSamp = VK_DESCRIPTOR_TYPE_SAMPLER;
@@ -297,11 +312,13 @@ std::expected<PipelineSet, CompositorError> build_pipelines(const vk::Device& de
   TARVANE_TRY_ASSIGN(set.yuv_bind, make_set_layout(device, yuv, "yuv_bind"));
   TARVANE_TRY_ASSIGN(set.rgba_to_yuv_bind, make_set_layout(device, to_yuv, "rgba_to_yuv_bind"));
 
-  TARVANE_TRY_ASSIGN(set.solid_layout, make_pipeline_layout(device, set.solid_bind, "solid_layout"));
+  TARVANE_TRY_ASSIGN(set.solid_layout,
+                     make_pipeline_layout(device, set.solid_bind, "solid_layout"));
   TARVANE_TRY_ASSIGN(set.blit_layout, make_pipeline_layout(device, set.blit_bind, "blit_layout"));
   TARVANE_TRY_ASSIGN(set.yuv_layout, make_pipeline_layout(device, set.yuv_bind, "yuv_layout"));
-  TARVANE_TRY_ASSIGN(set.solid_pipeline, make_placed_pipeline(device, set.solid_layout, "solid",
-                                                              Blend::StraightOver, "solid_pipeline"));
+  TARVANE_TRY_ASSIGN(set.solid_pipeline,
+                     make_placed_pipeline(device, set.solid_layout, "solid", Blend::StraightOver,
+                                          "solid_pipeline"));
   TARVANE_TRY_ASSIGN(set.blit_pipeline, make_placed_pipeline(device, set.blit_layout, "blit",
                                                              Blend::StraightOver, "blit_pipeline"));
   TARVANE_TRY_ASSIGN(set.yuv_pipeline, make_placed_pipeline(device, set.yuv_layout, "yuv_blit",

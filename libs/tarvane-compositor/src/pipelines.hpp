@@ -50,7 +50,6 @@ struct PipelineSet {
   TransitionPipelines transitions;
 };
 
-[[nodiscard]] std::expected<PipelineSet, CompositorError> build_pipelines(
-    const vk::Device& device);
+[[nodiscard]] std::expected<PipelineSet, CompositorError> build_pipelines(const vk::Device& device);
 
 }  // namespace tarvane::compositor

@@ -74,8 +74,7 @@ TEST_F(Compositing, SolidLandsOnItsPlacedQuad) {
     for (std::uint32_t x = 0; x < 16; ++x) {
       const bool inside = x >= 4 && x < 8 && y >= 2 && y < 4;
       const Pixel want = inside ? Pixel{255, 0, 0, 255} : Pixel{0, 0, 255, 255};
-      EXPECT_EQ(pixel(f, x, y), want)
-          << x << "," << y;
+      EXPECT_EQ(pixel(f, x, y), want) << x << "," << y;
     }
   }
 }
@@ -153,10 +152,11 @@ TEST_F(Compositing, InvalidFramesTouchNothing) {
   EXPECT_EQ(too_large.error().kind, CompositorErrorKind::TextureTooLarge);
   Layer bad;
   bad.content = Rgba{std::make_shared<const std::vector<std::uint8_t>>(15), 2, 2};
-  auto mismatch = gpu_->compositor.composite_yuv(gpu_->context, {4, 4, {0, 0, 0}},
-                                                 std::vector<Layer>{bad});
+  auto mismatch =
+      gpu_->compositor.composite_yuv(gpu_->context, {4, 4, {0, 0, 0}}, std::vector<Layer>{bad});
   ASSERT_FALSE(mismatch.has_value());
-  EXPECT_EQ(mismatch.error().message(), "layer RGBA buffer size mismatch: got 15 bytes, expected 16");
+  EXPECT_EQ(mismatch.error().message(),
+            "layer RGBA buffer size mismatch: got 15 bytes, expected 16");
   EXPECT_EQ(gpu_->compositor.stats().target_creations, before.target_creations);
 }
 

@@ -28,7 +28,8 @@ TEST(CompositorError, DisplayTexts) {
        "texture of 9000x10 exceeds the GPU's largest 2D texture side of 8192"},
       {CompositorError::yuv_plane_too_short("u", 3, 4),
        "YUV u plane too short: got 3 bytes, expected at least 4"},
-      {CompositorError::yuv_stride_too_small("y", 2, 4), "YUV y plane stride 2 is below its row width 4"},
+      {CompositorError::yuv_stride_too_small("y", 2, 4),
+       "YUV y plane stride 2 is below its row width 4"},
   };
   for (const auto& [error, text] : cases) EXPECT_EQ(error.message(), text);
 }
@@ -36,8 +37,14 @@ TEST(CompositorError, DisplayTexts) {
 Layer yuv(std::uint32_t w, std::uint32_t h, std::size_t y_bytes, std::size_t c_bytes,
           std::uint32_t y_stride, std::uint32_t c_stride) {
   Layer layer;
-  layer.content = Yuv420p{std::vector<std::uint8_t>(y_bytes), std::vector<std::uint8_t>(c_bytes),
-                          std::vector<std::uint8_t>(c_bytes), w, h, y_stride, c_stride, c_stride,
+  layer.content = Yuv420p{std::vector<std::uint8_t>(y_bytes),
+                          std::vector<std::uint8_t>(c_bytes),
+                          std::vector<std::uint8_t>(c_bytes),
+                          w,
+                          h,
+                          y_stride,
+                          c_stride,
+                          c_stride,
                           false};
   return layer;
 }
@@ -57,8 +64,8 @@ TEST(ValidateLayers, RefusesBadInputBeforeGpuWork) {
   };
   std::vector<Case> cases;
   cases.push_back({"zero canvas", 0, 1080, {}, CompositorError::invalid_canvas(0, 1080)});
-  cases.push_back({"canvas above the limit", 8193, 2, {},
-                   CompositorError::texture_too_large(8193, 2, 8192)});
+  cases.push_back(
+      {"canvas above the limit", 8193, 2, {}, CompositorError::texture_too_large(8193, 2, 8192)});
   cases.push_back({"odd yuv", 1920, 1080, {}, CompositorError::invalid_yuv_layer(1919, 1080)});
   cases.back().layers.push_back(yuv(1919, 1080, 1919 * 1080, 960 * 540, 1919, 960));
   cases.push_back({"even yuv", 1920, 1080, {}, std::nullopt});
@@ -67,25 +74,27 @@ TEST(ValidateLayers, RefusesBadInputBeforeGpuWork) {
   cases.back().layers.push_back(yuv(4, 2, 16 + 4, 2, 16, 2));
   cases.push_back({"short y plane", 8, 8, {}, CompositorError::yuv_plane_too_short("y", 19, 20)});
   cases.back().layers.push_back(yuv(4, 2, 19, 2, 16, 2));
-  cases.push_back({"short chroma plane", 8, 8, {}, CompositorError::yuv_plane_too_short("u", 3, 4)});
+  cases.push_back(
+      {"short chroma plane", 8, 8, {}, CompositorError::yuv_plane_too_short("u", 3, 4)});
   cases.back().layers.push_back(yuv(4, 4, 16, 3, 4, 2));
-  cases.push_back({"stride below width", 8, 8, {}, CompositorError::yuv_stride_too_small("y", 3, 4)});
+  cases.push_back(
+      {"stride below width", 8, 8, {}, CompositorError::yuv_stride_too_small("y", 3, 4)});
   cases.back().layers.push_back(yuv(4, 2, 64, 2, 3, 2));
-  cases.push_back({"yuv above the limit", 16, 16, {},
-                   CompositorError::texture_too_large(8194, 2, 8192)});
+  cases.push_back(
+      {"yuv above the limit", 16, 16, {}, CompositorError::texture_too_large(8194, 2, 8192)});
   cases.back().layers.push_back(yuv(8194, 2, 8194 * 2, 4097, 8194, 4097));
   cases.push_back({"rgba short", 4, 4, {}, CompositorError::rgba_size_mismatch(15, 16)});
   cases.back().layers.push_back(rgba(2, 2, 15));
   cases.push_back({"rgba zero sized", 4, 4, {}, CompositorError::rgba_size_mismatch(0, 0)});
   cases.back().layers.push_back(rgba(0, 5, 0));
-  cases.push_back({"rgba overflowing size", 4, 4, {},
-                   CompositorError::rgba_size_mismatch(4, UINT64_MAX)});
+  cases.push_back(
+      {"rgba overflowing size", 4, 4, {}, CompositorError::rgba_size_mismatch(4, UINT64_MAX)});
   cases.back().layers.push_back(rgba(0xFFFFFFFF, 0xFFFFFFFF, 4));
-  cases.push_back({"rgba above the limit", 4, 4, {},
-                   CompositorError::texture_too_large(8200, 1, 8192)});
+  cases.push_back(
+      {"rgba above the limit", 4, 4, {}, CompositorError::texture_too_large(8200, 1, 8192)});
   cases.back().layers.push_back(rgba(8200, 1, 8200 * 4));
-  cases.push_back({"transition with a bad to side", 4, 4, {},
-                   CompositorError::rgba_size_mismatch(3, 4)});
+  cases.push_back(
+      {"transition with a bad to side", 4, 4, {}, CompositorError::rgba_size_mismatch(3, 4)});
   cases.back().layers.push_back(Layer::transition(rgba(1, 1, 4), rgba(1, 1, 3), "crossfade", 0.5F));
   cases.push_back({"solid and adjustment pass", 4, 4, {}, std::nullopt});
   cases.back().layers.push_back(Layer{{}, Solid{}, {}, {}});
@@ -104,7 +113,8 @@ TEST(ValidateLayers, RefusesBadInputBeforeGpuWork) {
 
 TEST(PlacementUniforms, FollowTheCanvasMapping) {
   const LayerPlacement p{{30.0F, 20.0F}, {40.0F, 10.0F}, 0.0F, 0.75F};
-  const PlacementUniforms u = placement_uniforms(200, 100, p, UvRect{0.1F, 0.2F, 0.9F, 0.8F}, 0.5F, 1.0F);
+  const PlacementUniforms u =
+      placement_uniforms(200, 100, p, UvRect{0.1F, 0.2F, 0.9F, 0.8F}, 0.5F, 1.0F);
   EXPECT_FLOAT_EQ(u.linear[0], 0.4F);   // 2·w/W
   EXPECT_FLOAT_EQ(u.linear[1], -0.0F);  // −2·w·sin/H
   EXPECT_FLOAT_EQ(u.linear[2], -0.0F);
@@ -155,7 +165,8 @@ TEST(LegacyRgbaToYuv, UsesIntegerBt601) {
     EXPECT_EQ(out.v[0], c.v);
   }
   // Chroma of a block comes from the floored average of its four pixels.
-  const std::vector<std::uint8_t> block{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 255};
+  const std::vector<std::uint8_t> block{255, 0, 0,   255, 0,  255, 0,  255,
+                                        0,   0, 255, 255, 10, 20,  30, 255};
   const Yuv420Planes out = legacy_rgba_to_yuv420p(block, 2, 2);
   const int r = (255 + 0 + 0 + 10) >> 2, g = (0 + 255 + 0 + 20) >> 2, b = (0 + 0 + 255 + 30) >> 2;
   EXPECT_EQ(out.u[0], ((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128);

@@ -20,12 +20,18 @@ TEST_F(Effects, NeutralParametersLeaveTheImageUnchanged) {
   const Layer base = image_layer(12, 10, pattern(12, 10, 21));
   const RgbaFrame plain = render(canvas, {base});
   const std::vector<LayerEffect> neutral{
-      fx("gaussian_blur", {0.0F}),        fx("vignette", {0.0F}),
-      fx("sharpen", {0.0F}),              fx("pixelate", {0.0F}),
-      fx("pixelate", {1.0F}),             fx("glitch", {0.0F, 7.0F}),
-      fx("chromatic_aberration", {0.0F}), fx("grain", {0.0F, 3.0F}),
-      fx("glow", {1.0F, 2.0F}),           fx("glow", {0.2F, 0.0F}),
-      fx("zoom_blur", {0.0F}),            fx("gaussian_blur", {-4.0F}),
+      fx("gaussian_blur", {0.0F}),
+      fx("vignette", {0.0F}),
+      fx("sharpen", {0.0F}),
+      fx("pixelate", {0.0F}),
+      fx("pixelate", {1.0F}),
+      fx("glitch", {0.0F, 7.0F}),
+      fx("chromatic_aberration", {0.0F}),
+      fx("grain", {0.0F, 3.0F}),
+      fx("glow", {1.0F, 2.0F}),
+      fx("glow", {0.2F, 0.0F}),
+      fx("zoom_blur", {0.0F}),
+      fx("gaussian_blur", {-4.0F}),
   };
   for (const LayerEffect& e : neutral) {
     EXPECT_LE(frame_diff(plain, render(canvas, {with_effects(base, {e})})), 1)
@@ -48,10 +54,11 @@ TEST_F(Effects, GaussianBlurSpreadsAnImpulseByItsWeights) {
 
 TEST_F(Effects, VignetteDarkensByDistance) {
   const std::uint32_t n = 16;
-  const RgbaFrame f = render(
-      {n, n, {0, 0, 0}},
-      {with_effects(solid_layer(n, n, {200, 100, 50, 255}), {fx("vignette", {1.0F})})});
-  for (auto [x, y] : {std::pair{0U, 0U}, std::pair{8U, 8U}, std::pair{15U, 3U}, std::pair{4U, 12U}}) {
+  const RgbaFrame f =
+      render({n, n, {0, 0, 0}},
+             {with_effects(solid_layer(n, n, {200, 100, 50, 255}), {fx("vignette", {1.0F})})});
+  for (auto [x, y] :
+       {std::pair{0U, 0U}, std::pair{8U, 8U}, std::pair{15U, 3U}, std::pair{4U, 12U}}) {
     const double u = (x + 0.5) / n - 0.5;
     const double v = (y + 0.5) / n - 0.5;
     const double dist = std::sqrt(u * u + v * v) * 1.4142135624;
@@ -70,8 +77,8 @@ TEST_F(Effects, SharpenPixelateMirrorAndZoomBlur) {
   // neighbours down, clamped to the pixel's coverage.
   std::vector<std::uint8_t> spot = fill(5, 5, {100, 100, 100, 255});
   spot[(2 * 5 + 2) * 4] = 150;
-  const RgbaFrame s = render(
-      {5, 5, {0, 0, 0}}, {with_effects(image_layer(5, 5, spot), {fx("sharpen", {1.0F})})});
+  const RgbaFrame s =
+      render({5, 5, {0, 0, 0}}, {with_effects(image_layer(5, 5, spot), {fx("sharpen", {1.0F})})});
   EXPECT_EQ(pixel(s, 2, 2)[0], 255);  // 150 × 5 − 400, clamped
   EXPECT_EQ(pixel(s, 2, 1)[0], 50);   // 100 × 5 − (150 + 300)
   EXPECT_EQ(pixel(s, 0, 0)[0], 100);
@@ -79,8 +86,8 @@ TEST_F(Effects, SharpenPixelateMirrorAndZoomBlur) {
   // Pixelate 4: every pixel shows the linear sample at its cell's centre,
   // which lies between the cell's two middle texels in each direction.
   const auto px = pattern(8, 8, 31);
-  const RgbaFrame p = render(
-      {8, 8, {0, 0, 0}}, {with_effects(image_layer(8, 8, px), {fx("pixelate", {4.0F})})});
+  const RgbaFrame p =
+      render({8, 8, {0, 0, 0}}, {with_effects(image_layer(8, 8, px), {fx("pixelate", {4.0F})})});
   for (std::uint32_t cy = 0; cy < 2; ++cy) {
     for (std::uint32_t cx = 0; cx < 2; ++cx) {
       Pixel want{};
@@ -124,20 +131,21 @@ TEST_F(Effects, SharpenPixelateMirrorAndZoomBlur) {
 
   // Zoom blur leaves the centre of a radially uniform image alone and a
   // uniform image unchanged everywhere.
-  const RgbaFrame z = render({6, 6, {0, 0, 0}},
-                             {with_effects(solid_layer(6, 6, {10, 90, 200, 255}),
-                                           {fx("zoom_blur", {1.0F})})});
+  const RgbaFrame z =
+      render({6, 6, {0, 0, 0}},
+             {with_effects(solid_layer(6, 6, {10, 90, 200, 255}), {fx("zoom_blur", {1.0F})})});
   EXPECT_LE(max_diff(pixel(z, 0, 0), Pixel{10, 90, 200, 255}), 1);
 }
 
 TEST_F(Effects, ChromaticAberrationShiftsRedOutwardAndBlueInward) {
   // A horizontal ramp: red sampled further from the centre, blue nearer.
   std::vector<std::uint8_t> ramp;
-  for (int x = 0; x < 64; ++x) ramp.insert(ramp.end(), {static_cast<std::uint8_t>(x * 4),
-                                                        static_cast<std::uint8_t>(x * 4),
-                                                        static_cast<std::uint8_t>(x * 4), 255});
-  const RgbaFrame f = render({64, 1, {0, 0, 0}}, {with_effects(image_layer(64, 1, ramp),
-                                                               {fx("chromatic_aberration", {1.0F})})});
+  for (int x = 0; x < 64; ++x)
+    ramp.insert(ramp.end(), {static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(x * 4),
+                             static_cast<std::uint8_t>(x * 4), 255});
+  const RgbaFrame f =
+      render({64, 1, {0, 0, 0}},
+             {with_effects(image_layer(64, 1, ramp), {fx("chromatic_aberration", {1.0F})})});
   // At the right edge (uv.x ≈ 0.99): red from uv 0.99 + 0.49 × 0.02, blue from
   // uv 0.99 − 0.49 × 0.02, green in place.
   const Pixel edge = pixel(f, 60, 0);
@@ -163,8 +171,9 @@ TEST_F(Effects, HashEffectsAreDeterministicAndBounded) {
   // untouched background where it has no coverage.
   std::vector<std::uint8_t> half = fill(32, 24, {255, 255, 255, 255});
   for (std::size_t i = 0; i < half.size() / 2; ++i) half[i] = 0;
-  const RgbaFrame t = render({32, 24, {50, 60, 70}},
-                             {with_effects(image_layer(32, 24, half), {fx("grain", {1.0F, 1.0F})})});
+  const RgbaFrame t =
+      render({32, 24, {50, 60, 70}},
+             {with_effects(image_layer(32, 24, half), {fx("grain", {1.0F, 1.0F})})});
   EXPECT_EQ(pixel(t, 5, 2), (Pixel{50, 60, 70, 255}));
 }
 
@@ -177,16 +186,17 @@ TEST_F(Effects, GlowAddsTheBloomToTheUntouchedLayer) {
     }
   }
   const Layer base = image_layer(16, 16, px);
-  const RgbaFrame glow = render({16, 16, {0, 0, 0}}, {with_effects(base, {fx("glow", {0.5F, 1.0F})})});
+  const RgbaFrame glow =
+      render({16, 16, {0, 0, 0}}, {with_effects(base, {fx("glow", {0.5F, 1.0F})})});
   EXPECT_GT(pixel(glow, 5, 8)[0], 0);
   EXPECT_EQ(pixel(glow, 0, 0)[0], 0);
   EXPECT_EQ(pixel(glow, 8, 8)[0], 255);
 
   // After another effect, glow starts again from the untouched layer: the
   // vignette only shows through the bloom.
-  const RgbaFrame chained = render(
-      {16, 16, {0, 0, 0}},
-      {with_effects(base, {fx("vignette", {1.0F}), fx("glow", {0.5F, 0.0F})})});
+  const RgbaFrame chained =
+      render({16, 16, {0, 0, 0}},
+             {with_effects(base, {fx("vignette", {1.0F}), fx("glow", {0.5F, 0.0F})})});
   EXPECT_LE(frame_diff(chained, render({16, 16, {0, 0, 0}}, {base})), 1);
 }
 

@@ -52,7 +52,8 @@ TEST(GpuInit, NoDriverMeansNoAdapter) {
   ::unsetenv("VK_ICD_FILENAMES");
   ASSERT_FALSE(ctx.has_value());
   EXPECT_EQ(ctx.error().message(), "no GPU adapter available");
-  auto frame = shared_gpu()->compositor.composite_rgba(shared_gpu()->context, {2, 2, {1, 2, 3}}, {});
+  auto frame =
+      shared_gpu()->compositor.composite_rgba(shared_gpu()->context, {2, 2, {1, 2, 3}}, {});
   ASSERT_TRUE(frame.has_value());
   EXPECT_EQ(frame->bytes[2], 3);
 }

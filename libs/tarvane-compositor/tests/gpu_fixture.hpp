@@ -87,8 +87,8 @@ inline Layer image_layer(std::uint32_t w, std::uint32_t h, std::vector<std::uint
                          float opacity = 1.0F) {
   Layer layer;
   layer.content = Rgba{std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels)), w, h};
-  layer.placement = {{w / 2.0F, h / 2.0F}, {static_cast<float>(w), static_cast<float>(h)}, 0.0F,
-                     opacity};
+  layer.placement = {
+      {w / 2.0F, h / 2.0F}, {static_cast<float>(w), static_cast<float>(h)}, 0.0F, opacity};
   return layer;
 }
 
@@ -96,8 +96,8 @@ inline Layer solid_layer(std::uint32_t w, std::uint32_t h, std::array<std::uint8
                          float opacity = 1.0F) {
   Layer layer;
   layer.content = Solid{rgba};
-  layer.placement = {{w / 2.0F, h / 2.0F}, {static_cast<float>(w), static_cast<float>(h)}, 0.0F,
-                     opacity};
+  layer.placement = {
+      {w / 2.0F, h / 2.0F}, {static_cast<float>(w), static_cast<float>(h)}, 0.0F, opacity};
   return layer;
 }
 

@@ -4,12 +4,10 @@
 namespace tarvane::compositor::testing {
 namespace {
 
-
 constexpr Pixel kRed{255, 0, 0, 255};
 constexpr Pixel kBlue{0, 0, 255, 255};
 constexpr Pixel kGreenBg{0, 128, 0, 255};
 constexpr Pixel kWhite{255, 255, 255, 255};
-
 
 class TransitionFrames : public GpuTest {
  protected:
@@ -82,11 +80,11 @@ TEST_F(TransitionFrames, WipesAndSlideSplitTheFrame) {
     }
     return px;
   };
-  const RgbaFrame s = render(
-      {8, 8, {0, 0, 0}},
-      {Layer::transition(image_layer(8, 8, halves({255, 0, 0, 255}, {0, 255, 0, 255})),
-                         image_layer(8, 8, halves({0, 0, 255, 255}, {255, 255, 255, 255})),
-                         "slide", 0.5F)});
+  const RgbaFrame s =
+      render({8, 8, {0, 0, 0}},
+             {Layer::transition(image_layer(8, 8, halves({255, 0, 0, 255}, {0, 255, 0, 255})),
+                                image_layer(8, 8, halves({0, 0, 255, 255}, {255, 255, 255, 255})),
+                                "slide", 0.5F)});
   EXPECT_EQ(pixel(s, 1, 4), (Pixel{0, 255, 0, 255}));
   EXPECT_EQ(pixel(s, 6, 4), kBlue);
 }
@@ -97,9 +95,9 @@ TEST_F(TransitionFrames, SidesKeepTheirPlacementAndLowerLayersShowThrough) {
   Layer left = solid_layer(8, 8, {255, 0, 0, 255});
   left.placement.center = {2.0F, 4.0F};
   left.placement.size = {4.0F, 8.0F};
-  const RgbaFrame f = render({8, 8, {0, 128, 0}},
-                             {Layer::transition(left, solid_layer(8, 8, {0, 0, 255, 255}),
-                                                "crossfade", 0.0F)});
+  const RgbaFrame f =
+      render({8, 8, {0, 128, 0}},
+             {Layer::transition(left, solid_layer(8, 8, {0, 0, 255, 255}), "crossfade", 0.0F)});
   EXPECT_EQ(pixel(f, 1, 1), kRed);
   EXPECT_EQ(pixel(f, 6, 1), kGreenBg);
 }

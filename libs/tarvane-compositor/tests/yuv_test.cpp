@@ -26,8 +26,8 @@ Layer yuv_layer(std::uint32_t w, std::uint32_t h, std::uint8_t y, std::uint8_t u
   f.full_range = full_range;
   Layer layer;
   layer.content = std::move(f);
-  layer.placement = {{w / 2.0F, h / 2.0F}, {static_cast<float>(w), static_cast<float>(h)}, 0.0F,
-                     1.0F};
+  layer.placement = {
+      {w / 2.0F, h / 2.0F}, {static_cast<float>(w), static_cast<float>(h)}, 0.0F, 1.0F};
   return layer;
 }
 
@@ -57,8 +57,8 @@ TEST_F(Yuv, LayersConvertInBothRanges) {
 TEST_F(Yuv, ShortPlanesAreRefused) {
   Layer layer = yuv_layer(8, 4, 16, 128, 128, false, 0);
   std::get<Yuv420p>(layer.content).v.pop_back();
-  auto frame = gpu_->compositor.composite_rgba(gpu_->context, {8, 4, {0, 0, 0}},
-                                               std::vector<Layer>{layer});
+  auto frame =
+      gpu_->compositor.composite_rgba(gpu_->context, {8, 4, {0, 0, 0}}, std::vector<Layer>{layer});
   ASSERT_FALSE(frame.has_value());
   EXPECT_EQ(frame.error().message(), "YUV v plane too short: got 7 bytes, expected at least 8");
 }
@@ -77,8 +77,9 @@ TEST_F(Yuv, CanvasConvertsToLimitedRangePlanes) {
     int y_min, y_max, u, v;
   };
   // Red: Y 82.2 truncated; the float route may land one below on rounding.
-  for (const Case& c : {Case{{0, 0, 0}, 16, 16, 128, 128}, Case{{255, 255, 255}, 235, 235, 128, 128},
-                        Case{{255, 0, 0}, 81, 82, 90, 240}}) {
+  for (const Case& c :
+       {Case{{0, 0, 0}, 16, 16, 128, 128}, Case{{255, 255, 255}, 235, 235, 128, 128},
+        Case{{255, 0, 0}, 81, 82, 90, 240}}) {
     const Yuv420Planes p = to_yuv(*this, gpu_, {4, 2, c.bg}, {});
     ASSERT_EQ(p.y.size(), 8U);
     ASSERT_EQ(p.u.size(), 2U);
@@ -93,8 +94,8 @@ TEST_F(Yuv, CanvasConvertsToLimitedRangePlanes) {
 }
 
 TEST_F(Yuv, ChromaAveragesEachBlockAndMatchesTheCpuRoute) {
-  const std::vector<std::uint8_t> block{255, 0, 0, 255, 0, 255, 0, 255,
-                                        0, 0, 255, 255, 40, 80, 120, 255};
+  const std::vector<std::uint8_t> block{255, 0, 0,   255, 0,  255, 0,   255,
+                                        0,   0, 255, 255, 40, 80,  120, 255};
   const Yuv420Planes p = to_yuv(*this, gpu_, {2, 2, {0, 0, 0}}, {image_layer(2, 2, block)});
   const double r = (255 + 40) / 4.0, g = (255 + 80) / 4.0, b = (255 + 120) / 4.0;
   ASSERT_EQ(p.u.size(), 1U);
@@ -102,12 +103,14 @@ TEST_F(Yuv, ChromaAveragesEachBlockAndMatchesTheCpuRoute) {
   EXPECT_EQ(p.v[0], static_cast<int>((112 * r - 94 * g - 18 * b + 128) / 256 + 128));
 
   const auto px = pattern(24, 16, 61);
-  const Yuv420Planes gpu_planes = to_yuv(*this, gpu_, {24, 16, {0, 0, 0}}, {image_layer(24, 16, px)});
+  const Yuv420Planes gpu_planes =
+      to_yuv(*this, gpu_, {24, 16, {0, 0, 0}}, {image_layer(24, 16, px)});
   const Yuv420Planes cpu_planes = legacy_rgba_to_yuv420p(px, 24, 16);
   ASSERT_EQ(gpu_planes.y.size(), cpu_planes.y.size());
   ASSERT_EQ(gpu_planes.u.size(), cpu_planes.u.size());
-  for (auto [a, b] : {std::pair{&gpu_planes.y, &cpu_planes.y}, std::pair{&gpu_planes.u, &cpu_planes.u},
-                      std::pair{&gpu_planes.v, &cpu_planes.v}}) {
+  for (auto [a, b] :
+       {std::pair{&gpu_planes.y, &cpu_planes.y}, std::pair{&gpu_planes.u, &cpu_planes.u},
+        std::pair{&gpu_planes.v, &cpu_planes.v}}) {
     for (std::size_t i = 0; i < a->size(); ++i) {
       ASSERT_LE(std::abs(int((*a)[i]) - int((*b)[i])), 1) << i;
     }

@@ -35,7 +35,8 @@ std::string result_name(VkResult result) {
 
 std::expected<void, CompositorError> check(VkResult result, const char* what) {
   if (result == VK_SUCCESS) return {};
-  return std::unexpected(CompositorError::gpu(fmt::format("{} failed ({})", what, result_name(result))));
+  return std::unexpected(
+      CompositorError::gpu(fmt::format("{} failed ({})", what, result_name(result))));
 }
 
 }  // namespace tarvane::compositor::vk

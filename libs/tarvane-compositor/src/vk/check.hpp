@@ -1,9 +1,9 @@
 #pragma once
 
+#include <vulkan/vulkan.h>
+
 #include <expected>
 #include <string>
-
-#include <vulkan/vulkan.h>
 
 #include "tarvane/compositor/compositor_error.hpp"
 

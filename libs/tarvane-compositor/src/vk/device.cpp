@@ -1,11 +1,11 @@
 #include "vk/device.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "tarvane/support/log.hpp"
 #include "vk/check.hpp"
@@ -21,9 +21,10 @@ auto& log() {
   return logger;
 }
 
-VKAPI_ATTR VkBool32 VKAPI_CALL on_debug_message(
-    VkDebugUtilsMessageSeverityFlagBitsEXT severity, VkDebugUtilsMessageTypeFlagsEXT /*types*/,
-    const VkDebugUtilsMessengerCallbackDataEXT* data, void* user) {
+VKAPI_ATTR VkBool32 VKAPI_CALL on_debug_message(VkDebugUtilsMessageSeverityFlagBitsEXT severity,
+                                                VkDebugUtilsMessageTypeFlagsEXT /*types*/,
+                                                const VkDebugUtilsMessengerCallbackDataEXT* data,
+                                                void* user) {
   auto* device = static_cast<Device*>(user);
   const char* text = data != nullptr && data->pMessage != nullptr ? data->pMessage : "";
   if ((severity & (VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT |

@@ -4,13 +4,13 @@
 // queue. Shared by the context handle and every compositor made from it, so it
 // outlives all objects created on it.
 
+#include <vulkan/vulkan.h>
+
 #include <atomic>
 #include <cstdint>
 #include <expected>
 #include <memory>
 #include <optional>
-
-#include <vulkan/vulkan.h>
 
 #include "tarvane/compositor/compositor_error.hpp"
 #include "tarvane/compositor/gpu/gpu_context.hpp"

@@ -2,9 +2,9 @@
 // Move-only owners of one Vulkan object each, holding a non-owning reference to
 // the device that created it (the device outlives everything it creates).
 
-#include <utility>
-
 #include <vulkan/vulkan.h>
+
+#include <utility>
 
 namespace tarvane::compositor::vk {
 

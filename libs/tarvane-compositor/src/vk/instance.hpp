@@ -1,9 +1,9 @@
 #pragma once
 // The Vulkan instance and its debug messenger, each owned by a move-only type.
 
-#include <utility>
-
 #include <vulkan/vulkan.h>
+
+#include <utility>
 
 namespace tarvane::compositor::vk {
 

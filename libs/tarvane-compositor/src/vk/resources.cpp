@@ -118,8 +118,8 @@ std::expected<Image, CompositorError> Image::create(const Device& device, std::u
   auto memory = allocate(device, req, MemoryUse::DeviceLocal, nullptr);
   if (!memory) return std::unexpected(memory.error());
   out.memory_ = std::move(*memory);
-  if (auto r = check(vkBindImageMemory(device.get(), image, out.memory_.get(), 0),
-                     "vkBindImageMemory");
+  if (auto r =
+          check(vkBindImageMemory(device.get(), image, out.memory_.get(), 0), "vkBindImageMemory");
       !r) {
     return std::unexpected(r.error());
   }
@@ -129,8 +129,8 @@ std::expected<Image, CompositorError> Image::create(const Device& device, std::u
   view_info.format = format;
   view_info.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
   VkImageView view = VK_NULL_HANDLE;
-  if (auto r = check(vkCreateImageView(device.get(), &view_info, nullptr, &view),
-                     "vkCreateImageView");
+  if (auto r =
+          check(vkCreateImageView(device.get(), &view_info, nullptr, &view), "vkCreateImageView");
       !r) {
     return std::unexpected(r.error());
   }

@@ -1,10 +1,10 @@
 #pragma once
 // Buffers and 2D images with their own device memory, move-only.
 
+#include <vulkan/vulkan.h>
+
 #include <cstdint>
 #include <expected>
-
-#include <vulkan/vulkan.h>
 
 #include "tarvane/compositor/compositor_error.hpp"
 #include "vk/device.hpp"
@@ -52,12 +52,9 @@ class Buffer {
 class Image {
  public:
   Image() = default;
-  [[nodiscard]] static std::expected<Image, CompositorError> create(const Device& device,
-                                                                    std::uint32_t width,
-                                                                    std::uint32_t height,
-                                                                    VkFormat format,
-                                                                    VkImageUsageFlags usage,
-                                                                    const char* label);
+  [[nodiscard]] static std::expected<Image, CompositorError> create(
+      const Device& device, std::uint32_t width, std::uint32_t height, VkFormat format,
+      VkImageUsageFlags usage, const char* label);
 
   [[nodiscard]] VkImage get() const { return image_.get(); }
   [[nodiscard]] VkImageView view() const { return view_.get(); }

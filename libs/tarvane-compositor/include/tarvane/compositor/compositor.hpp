@@ -36,8 +36,8 @@ namespace tarvane::compositor {
 struct CompositorStats {
   std::uint64_t upload_textures = 0;          // textures in the upload pool now
   std::uint64_t upload_textures_created = 0;  // textures the pool ever created
-  std::uint64_t target_creations = 0;  // canvas target + read-back buffer (re)creations
-  std::uint64_t scratch_creations = 0; // scratch set (re)creations
+  std::uint64_t target_creations = 0;         // canvas target + read-back buffer (re)creations
+  std::uint64_t scratch_creations = 0;        // scratch set (re)creations
 };
 
 class Compositor {

@@ -17,12 +17,12 @@ enum class CompositorErrorKind : std::uint8_t {
   BufferMap,         // "GPU buffer map failed"
   // A canvas or layer side above the device's largest 2D texture side; it is
   // refused before anything reaches the device.
-  TextureTooLarge,   // "texture of {a}x{b} exceeds the GPU's largest 2D texture side of {c}"
+  TextureTooLarge,  // "texture of {a}x{b} exceeds the GPU's largest 2D texture side of {c}"
   // A YUV plane that would be read past its end (or with rows overlapping).
-  YuvPlaneTooShort,  // "YUV {text} plane too short: got {a} bytes, expected at least {b}"
-  YuvStrideTooSmall, // "YUV {text} plane stride {a} is below its row width {b}"
+  YuvPlaneTooShort,   // "YUV {text} plane too short: got {a} bytes, expected at least {b}"
+  YuvStrideTooSmall,  // "YUV {text} plane stride {a} is below its row width {b}"
   // The Vulkan device refused an operation (out of memory, device lost, ...).
-  Gpu,               // "GPU operation failed: {text}"
+  Gpu,  // "GPU operation failed: {text}"
 };
 
 struct CompositorError {

@@ -13,8 +13,7 @@ namespace tarvane::compositor::effects {
 
 // The uniform slot (0..7) of parameter `param` of effect `effect_id`, or none
 // when the effect or the parameter is not in the table.
-[[nodiscard]] std::optional<std::size_t> lookup(std::string_view effect_id,
-                                                 std::string_view param);
+[[nodiscard]] std::optional<std::size_t> lookup(std::string_view effect_id, std::string_view param);
 
 // The effect ids in table order.
 [[nodiscard]] std::vector<std::string_view> effect_ids();

@@ -52,7 +52,7 @@ struct Yuv420p {
   std::vector<std::uint8_t> y;
   std::vector<std::uint8_t> u;
   std::vector<std::uint8_t> v;
-  std::uint32_t width = 0;   // luma size in pixels; both sides even and non-zero
+  std::uint32_t width = 0;  // luma size in pixels; both sides even and non-zero
   std::uint32_t height = 0;
   std::uint32_t y_stride = 0;  // bytes from one row to the next, at least the row width
   std::uint32_t u_stride = 0;
