@@ -119,9 +119,7 @@ std::expected<void, ModelError> AnimatedTransform::set_param_constant(const Clip
 std::expected<void, ModelError> AnimatedTransform::set_param_keyframe(const ClipParam& param, std::int64_t tick,
                                                                       const ParamValue& value, Easing easing) {
   using K = ClipParam::Kind;
-  const bool transform_prop = param.kind == K::Position || param.kind == K::AnchorPoint || param.kind == K::Scale ||
-                              param.kind == K::Rotation || param.kind == K::Opacity;
-  if (!transform_prop) return parameter_error("parameter is not a clip transform property");
+  // The easing is checked first, then the property and its value.
   if (auto ok = easing.validate(); !ok) return ok;
   if (auto ok = check_value(param, value); !ok) return ok;
   switch (param.kind) {
