@@ -16,6 +16,7 @@ std::expected<ArenaSlice, CompositorError> FrameArena::allocate(const vk::Device
       const VkDeviceSize start = (offset_ + alignment - 1) & ~(alignment - 1);
       if (start + size <= block.size()) {
         offset_ = start + size;
+        last_used_[current_] = frame_;
         return ArenaSlice{block.get(), start, size, block.mapped() + start};
       }
       ++current_;
@@ -26,12 +27,19 @@ std::expected<ArenaSlice, CompositorError> FrameArena::allocate(const vk::Device
     auto block = vk::Buffer::create(device, block_size, usage_, vk::MemoryUse::Upload, label_);
     if (!block) return std::unexpected(block.error());
     blocks_.push_back(std::move(*block));
+    last_used_.push_back(frame_);
     current_ = blocks_.size() - 1;
     offset_ = 0;
   }
 }
 
 void FrameArena::reset() {
+  ++frame_;
+  // Blocks are filled in order, so the idle ones are always at the end.
+  while (blocks_.size() > 1 && frame_ - last_used_.back() > kIdleFrames) {
+    blocks_.pop_back();
+    last_used_.pop_back();
+  }
   current_ = 0;
   offset_ = 0;
 }

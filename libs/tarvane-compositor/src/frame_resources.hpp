@@ -32,13 +32,21 @@ class FrameArena {
   [[nodiscard]] std::expected<ArenaSlice, CompositorError> allocate(const vk::Device& device,
                                                                     VkDeviceSize size,
                                                                     VkDeviceSize alignment);
+  // Starts a new frame. Blocks beyond the first that no frame needed for
+  // kIdleFrames frames are released, so one unusually large frame does not
+  // pin its memory for the rest of the session.
   void reset();
+  [[nodiscard]] std::size_t block_count() const { return blocks_.size(); }
+
+  static constexpr std::uint64_t kIdleFrames = 120;
 
  private:
   VkBufferUsageFlags usage_;
   const char* label_;
   VkDeviceSize block_size_;
   std::vector<vk::Buffer> blocks_;
+  std::vector<std::uint64_t> last_used_;  // frame of each block's last use
+  std::uint64_t frame_ = 0;
   std::size_t current_ = 0;
   VkDeviceSize offset_ = 0;
 };
