@@ -1,13 +1,12 @@
 #include "tarvane/probe/probe.hpp"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 using namespace tarvane::probe;
@@ -26,15 +25,27 @@ class ProbeMedia : public ::testing::Environment {
     dir_ = pattern;
     const std::string ff = "ffmpeg -hide_banner -loglevel error -nostdin -y ";
     const std::string d = dir_.string() + "/";
-    make(ff + "-f lavfi -i testsrc=s=64x48:r=25:d=2 -f lavfi -i sine=d=2 -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest " + d + "video.mp4");
-    make(ff + "-f lavfi -i testsrc=s=64x48:r=30000/1001 -frames:v 60 -c:v libx264 -pix_fmt yuv420p " + d + "ntsc.mp4");
-    make(ff + "-f lavfi -i testsrc=s=64x48:r=25:d=1 -c:v libvpx-vp9 -deadline realtime " + d + "clip.webm");
-    make(ff + "-f lavfi -i testsrc=s=64x48:r=25:d=1 -c:v libx264 -pix_fmt yuv420p -f mpegts -output_ts_offset 10 " + d + "clip.ts");
+    make(ff +
+         "-f lavfi -i testsrc=s=64x48:r=25:d=2 -f lavfi -i sine=d=2 -c:v libx264 -pix_fmt yuv420p "
+         "-c:a aac -shortest " +
+         d + "video.mp4");
+    make(ff +
+         "-f lavfi -i testsrc=s=64x48:r=30000/1001 -frames:v 60 -c:v libx264 -pix_fmt yuv420p " +
+         d + "ntsc.mp4");
+    make(ff + "-f lavfi -i testsrc=s=64x48:r=25:d=1 -c:v libvpx-vp9 -deadline realtime " + d +
+         "clip.webm");
+    make(ff +
+         "-f lavfi -i testsrc=s=64x48:r=25:d=1 -c:v libx264 -pix_fmt yuv420p -f mpegts "
+         "-output_ts_offset 10 " +
+         d + "clip.ts");
     make(ff + "-f lavfi -i color=c=red@0.5:s=40x30,format=rgba -frames:v 1 " + d + "alpha.png");
     make(ff + "-f lavfi -i testsrc=s=40x30 -frames:v 1 " + d + "photo.JPG");
     make(ff + "-f lavfi -i testsrc=s=40x30 -frames:v 1 -c:v libwebp " + d + "pic.Webp");
     make(ff + "-f lavfi -i sine=d=1 " + d + "tone.wav");
-    make(ff + "-f lavfi -i sine=d=1 -i " + d + "alpha.png -map 0 -map 1 -c:a libmp3lame -c:v copy -id3v2_version 3 -disposition:v:0 attached_pic " + d + "cover.mp3");
+    make(ff + "-f lavfi -i sine=d=1 -i " + d +
+         "alpha.png -map 0 -map 1 -c:a libmp3lame -c:v copy -id3v2_version 3 -disposition:v:0 "
+         "attached_pic " +
+         d + "cover.mp3");
     {
       std::ofstream srt(d + "subs.srt");
       srt << "1\n00:00:00,000 --> 00:00:01,000\nhello\n";
@@ -45,7 +56,8 @@ class ProbeMedia : public ::testing::Environment {
     std::ofstream(d + "noise.mp4") << std::string(4096, '\x5a');
     std::ofstream(d + "text.png") << "not a picture\n";
     std::ofstream(d + "list.mp4") << "ffconcat version 1.0\nfile '" << d << "video.mp4'\n";
-    std::ofstream(d + "playlist.mp4") << "#EXTM3U\n#EXTINF:2,\n" << d << "video.mp4\n#EXT-X-ENDLIST\n";
+    std::ofstream(d + "playlist.mp4") << "#EXTM3U\n#EXTINF:2,\n"
+                                      << d << "video.mp4\n#EXT-X-ENDLIST\n";
     {
       std::ifstream in(d + "video.mp4", std::ios::binary);
       std::string head(600, '\0');
@@ -61,7 +73,9 @@ class ProbeMedia : public ::testing::Environment {
   }
 
  private:
-  static void make(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
+  static void make(const std::string& command) {
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
   static inline fs::path dir_;
 };
 
@@ -77,8 +91,8 @@ MediaInfo probed(const std::string& name) {
 
 TEST(IsImagePath, ExtensionsCompareWithoutCase) {
   const std::pair<const char*, bool> cases[] = {
-      {"a.png", true},   {"a.JPG", true},  {"a.jpeg", true}, {"dir/a.Webp", true},
-      {"a.tiff", false}, {"a.gif", false}, {"png", false},   {"a.mp4", false},
+      {"a.png", true},   {"a.JPG", true},      {"a.jpeg", true},    {"dir/a.Webp", true},
+      {"a.tiff", false}, {"a.gif", false},     {"png", false},      {"a.mp4", false},
       {"a.", false},     {"a.png.mp4", false}, {"a\xff.png", true}, {"a.p\xffng", false},
   };
   for (const auto& [path, expected] : cases) {
@@ -127,12 +141,17 @@ TEST(Probe, AudioOnlyFilesCountMilliseconds) {
 TEST(Probe, RefusedFilesGiveErrors) {
   const auto open = ProbeError::Kind::Open;
   const std::pair<std::string, ProbeError::Kind> cases[] = {
-      {"missing.mp4", open},   {"empty.mp4", open}, {"noise.mp4", open},
-      {"text.png", open},      {"truncated.mp4", open},
+      {"missing.mp4", open},
+      {"empty.mp4", open},
+      {"noise.mp4", open},
+      {"text.png", open},
+      {"truncated.mp4", open},
       // A FIFO would block a reader forever; it is refused before FFmpeg sees it.
       {"pipe.mp4", open},
       // Concat lists, playlists and formats outside the import list are not opened.
-      {"list.mp4", open},      {"playlist.mp4", open}, {"anim.gif", open},
+      {"list.mp4", open},
+      {"playlist.mp4", open},
+      {"anim.gif", open},
       {"", open},
   };
   for (const auto& [name, kind] : cases) {
@@ -144,7 +163,8 @@ TEST(Probe, RefusedFilesGiveErrors) {
 }
 
 TEST(Probe, UrlsAreTakenAsLocalFileNames) {
-  for (const char* url : {"http://127.0.0.1:9/video.mp4", "concat:a.mp4|b.mp4", "subfile:,start,0,end,1,:/etc/passwd"}) {
+  for (const char* url : {"http://127.0.0.1:9/video.mp4", "concat:a.mp4|b.mp4",
+                          "subfile:,start,0,end,1,:/etc/passwd"}) {
     const auto info = probe(url);
     ASSERT_FALSE(info.has_value()) << url;
     EXPECT_EQ(info.error().kind(), ProbeError::Kind::Open) << url;
