@@ -147,6 +147,22 @@ void BM_RgbaToYuvGpu(benchmark::State& state) {
 }
 BENCHMARK(BM_RgbaToYuvGpu)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same frame read back as RGBA: the difference to BM_RgbaToYuvGpu is
+// what the compute conversion and its plane read-back add.
+void BM_RgbaFrameGpu(benchmark::State& state) {
+  Gpu& g = shared_gpu();
+  Layer layer;
+  layer.content = Rgba{frame_pixels(), kW, kH};
+  layer.placement = {{kW / 2.0F, kH / 2.0F}, {float(kW), float(kH)}, 0.0F, 1.0F};
+  const std::vector<Layer> layers{layer};
+  for (auto _ : state) {
+    auto frame = g.compositor.composite_rgba(g.context, {kW, kH, {0, 0, 0}}, layers);
+    if (!frame) state.SkipWithError(frame.error().message().c_str());
+    benchmark::DoNotOptimize(frame);
+  }
+}
+BENCHMARK(BM_RgbaFrameGpu)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_RgbaToYuvSwscale(benchmark::State& state) {
   SwsContext* sws = sws_getContext(kW, kH, AV_PIX_FMT_RGBA, kW, kH, AV_PIX_FMT_YUV420P,
                                    SWS_BILINEAR, nullptr, nullptr, nullptr);
