@@ -1,10 +1,10 @@
 #include "video/frame_convert.hpp"
 
+#include <fmt/format.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-
-#include <fmt/format.h>
 
 extern "C" {
 #include <libavutil/pixdesc.h>
@@ -30,9 +30,9 @@ bool is_hardware_format(int pixel_format) {
 }
 
 std::expected<FramePtr, DecoderError> convert_to_yuv420p(const AVFrame& frame) {
-  SwsContextPtr sws(sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
-                                   frame.width, frame.height, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
-                                   nullptr, nullptr, nullptr));
+  SwsContextPtr sws(sws_getContext(
+      frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), frame.width,
+      frame.height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr));
   if (!sws) {
     return std::unexpected(DecoderError::decode(AVERROR(EINVAL)));
   }
@@ -46,8 +46,8 @@ std::expected<FramePtr, DecoderError> convert_to_yuv420p(const AVFrame& frame) {
   if (const int rc = av_frame_get_buffer(out.get(), 32); rc < 0) {
     return std::unexpected(DecoderError::decode(rc));
   }
-  const int rows = sws_scale(sws.get(), frame.data, frame.linesize, 0, frame.height, out->data,
-                             out->linesize);
+  const int rows =
+      sws_scale(sws.get(), frame.data, frame.linesize, 0, frame.height, out->data, out->linesize);
   if (rows <= 0) {
     return std::unexpected(DecoderError::decode(rows < 0 ? rows : AVERROR(EINVAL)));
   }
@@ -90,8 +90,9 @@ std::expected<VideoFrame, DecoderError> from_av_frame(const AVFrame& frame) {
     return std::unexpected(DecoderError::unsupported("zero video dimensions"));
   }
   if (frame.height % 2 != 0 && out.format != FrameLayout::Rgba) {
-    return std::unexpected(DecoderError::unsupported(
-        out.format == FrameLayout::Nv12 ? "NV12 requires even height" : "YUV420P requires even height"));
+    return std::unexpected(DecoderError::unsupported(out.format == FrameLayout::Nv12
+                                                         ? "NV12 requires even height"
+                                                         : "YUV420P requires even height"));
   }
   const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
   const int height = frame.height;
@@ -115,19 +116,20 @@ std::expected<VideoFrame, DecoderError> from_av_frame(const AVFrame& frame) {
       return std::unexpected(DecoderError::unsupported("plane size overflow"));
     }
     if (have < need) {
-      return std::unexpected(DecoderError::unsupported(fmt::format(
-          "plane {}: buffer too small (have {} need {})", p, static_cast<std::uint64_t>(have),
-          static_cast<std::uint64_t>(need))));
+      return std::unexpected(DecoderError::unsupported(
+          fmt::format("plane {}: buffer too small (have {} need {})", p,
+                      static_cast<std::uint64_t>(have), static_cast<std::uint64_t>(need))));
     }
     FramePlane& plane = out.planes[static_cast<std::size_t>(p)];
     plane.stride = static_cast<std::int32_t>(stride);
-    plane.data.resize(static_cast<std::size_t>(need));
+    const auto bytes = static_cast<std::size_t>(need);
     if (line > 0) {
-      std::memcpy(plane.data.data(), frame.data[p], plane.data.size());
+      plane.data.assign(frame.data[p], frame.data[p] + bytes);
     } else {
+      plane.data.reserve(bytes);
       for (int r = 0; r < rows; ++r) {
         const std::uint8_t* src = frame.data[p] + static_cast<std::ptrdiff_t>(r) * line;
-        std::memcpy(plane.data.data() + static_cast<std::size_t>(r) * stride, src, stride);
+        plane.data.insert(plane.data.end(), src, src + stride);
       }
     }
   }

@@ -15,8 +15,10 @@ constexpr const char* kLogTarget = "tarvane_decoder::video::keyframe_indexer";
 
 std::int64_t saturating_add(std::int64_t a, __int128 b) {
   const __int128 sum = static_cast<__int128>(a) + b;
-  if (sum > std::numeric_limits<std::int64_t>::max()) return std::numeric_limits<std::int64_t>::max();
-  if (sum < std::numeric_limits<std::int64_t>::min()) return std::numeric_limits<std::int64_t>::min();
+  if (sum > std::numeric_limits<std::int64_t>::max())
+    return std::numeric_limits<std::int64_t>::max();
+  if (sum < std::numeric_limits<std::int64_t>::min())
+    return std::numeric_limits<std::int64_t>::min();
   return static_cast<std::int64_t>(sum);
 }
 
@@ -29,8 +31,10 @@ std::int64_t KeyframeIndex::ticks_to_stream_ts(std::int64_t ticks, std::int32_t 
   }
   // |ticks × den × tb_den| < 2^63 × 2^31 × 2^31, which fits a signed 128-bit value.
   const __int128 numerator = static_cast<__int128>(ticks) * rate_den * time_base.den;
-  const auto denominator = static_cast<std::uint64_t>(rate_num) * static_cast<std::uint64_t>(time_base.num);
-  const __int128 quotient = numerator / static_cast<__int128>(denominator);  // truncates toward zero
+  const auto denominator =
+      static_cast<std::uint64_t>(rate_num) * static_cast<std::uint64_t>(time_base.num);
+  const __int128 quotient =
+      numerator / static_cast<__int128>(denominator);  // truncates toward zero
   return saturating_add(start, quotient);
 }
 
@@ -40,8 +44,8 @@ std::optional<std::int64_t> KeyframeIndex::keyframe_at_or_before(std::int64_t ts
   return *std::prev(after);
 }
 
-std::int64_t ticks_to_stream_ts(const KeyframeIndex& index, std::int64_t ticks, std::int32_t rate_num,
-                                std::int32_t rate_den) {
+std::int64_t ticks_to_stream_ts(const KeyframeIndex& index, std::int64_t ticks,
+                                std::int32_t rate_num, std::int32_t rate_den) {
   return index.ticks_to_stream_ts(ticks, rate_num, rate_den);
 }
 
@@ -78,7 +82,8 @@ std::expected<KeyframeIndex, DecoderError> build_keyframe_index(const std::files
   }
 
   std::sort(index.keyframes.begin(), index.keyframes.end());
-  index.keyframes.erase(std::unique(index.keyframes.begin(), index.keyframes.end()), index.keyframes.end());
+  index.keyframes.erase(std::unique(index.keyframes.begin(), index.keyframes.end()),
+                        index.keyframes.end());
   if (index.keyframes.empty()) {
     return std::unexpected(DecoderError::unsupported("no keyframes found in stream"));
   }

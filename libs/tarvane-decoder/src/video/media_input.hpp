@@ -22,10 +22,12 @@ using probe::SwsContextPtr;
 
 // Initialisation check, UTF-8 check ("path is not valid UTF-8") and the
 // local-file open with stream information (Open on failure).
-[[nodiscard]] std::expected<FormatContextPtr, DecoderError> open_media(const std::filesystem::path& path);
+[[nodiscard]] std::expected<FormatContextPtr, DecoderError> open_media(
+    const std::filesystem::path& path);
 
 // A decoder context for the stream with its parameters copied (not yet opened).
-[[nodiscard]] std::expected<CodecContextPtr, DecoderError> make_codec_context(const AVStream& stream);
+[[nodiscard]] std::expected<CodecContextPtr, DecoderError> make_codec_context(
+    const AVStream& stream);
 
 // best_effort_timestamp, else pts; none when the frame has neither.
 [[nodiscard]] std::optional<std::int64_t> frame_timestamp(const AVFrame& frame);

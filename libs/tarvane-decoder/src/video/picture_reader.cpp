@@ -8,7 +8,8 @@ std::expected<PictureReader, DecoderError> PictureReader::open(const std::filesy
   auto input = open_media(path);
   if (!input) return std::unexpected(input.error());
   reader.format_ = std::move(*input);
-  reader.stream_index_ = av_find_best_stream(reader.format_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  reader.stream_index_ =
+      av_find_best_stream(reader.format_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   if (reader.stream_index_ < 0) {
     return std::unexpected(DecoderError::unsupported(no_stream_text));
   }

@@ -16,8 +16,8 @@ class PictureReader {
   // Opens the file and a decoder for its best video stream; `no_stream_text`
   // is the Unsupported text when the file has none. No hardware device and no
   // threading options.
-  [[nodiscard]] static std::expected<PictureReader, DecoderError> open(const std::filesystem::path& path,
-                                                                       const std::string& no_stream_text);
+  [[nodiscard]] static std::expected<PictureReader, DecoderError> open(
+      const std::filesystem::path& path, const std::string& no_stream_text);
 
   // The next decoded picture, reading and sending packets as needed and
   // sending the end-of-stream flush once at end of file; null at the end.

@@ -31,7 +31,8 @@ std::expected<VideoFrame, DecoderError> scale_yuv420p(const VideoFrame& frame, s
     return frame;
   }
   if (width == 0 || height == 0 || width % 2 != 0 || height % 2 != 0) {
-    return std::unexpected(DecoderError::unsupported("scale_yuv420p target must be non-zero and even"));
+    return std::unexpected(
+        DecoderError::unsupported("scale_yuv420p target must be non-zero and even"));
   }
   if (frame.planes.size() < 3) {
     return std::unexpected(DecoderError::unsupported("YUV420P frame missing planes"));

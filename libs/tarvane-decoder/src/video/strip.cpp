@@ -26,7 +26,8 @@ constexpr double kNoUpperLimit = 1e12;
 
 std::expected<void, DecoderError> decode_filmstrip(const std::filesystem::path& path,
                                                    std::span<const double> targets,
-                                                   std::uint32_t max_width, std::uint32_t max_height,
+                                                   std::uint32_t max_width,
+                                                   std::uint32_t max_height,
                                                    const FilmstripSink& sink) {
   if (max_width == 0 || max_height == 0) {
     return std::unexpected(DecoderError::unsupported("zero strip dimensions"));
@@ -51,7 +52,7 @@ std::expected<void, DecoderError> decode_filmstrip(const std::filesystem::path& 
     return std::strong_order(a.first, b.first) < 0;
   });
 
-  detail::FramePtr held;          // the most recently decoded frame
+  detail::FramePtr held;            // the most recently decoded frame
   bool previous_was_fresh = false;  // the last target was answered by decoding
   const auto held_time = [&]() -> std::optional<double> {
     if (!held) return std::nullopt;
@@ -94,7 +95,8 @@ std::expected<void, DecoderError> decode_filmstrip(const std::filesystem::path& 
       sink(position, std::move(*image));
       previous_was_fresh = true;
     } else if (held) {
-      log->debug("strip target reuses last decodable frame path={} target={}", path.string(), target);
+      log->debug("strip target reuses last decodable frame path={} target={}", path.string(),
+                 target);
       auto image = fit_to_rgba(*held, max_width, max_height);
       if (!image) return std::unexpected(image.error());
       sink(position, std::move(*image));

@@ -40,10 +40,10 @@ std::expected<RgbaImage, DecoderError> fit_to_rgba(const AVFrame& frame, std::ui
   const std::uint32_t out_width = fitted_side(frame.width, factor);
   const std::uint32_t out_height = fitted_side(frame.height, factor);
 
-  detail::SwsContextPtr sws(sws_getContext(frame.width, frame.height,
-                                           static_cast<AVPixelFormat>(frame.format),
-                                           static_cast<int>(out_width), static_cast<int>(out_height),
-                                           AV_PIX_FMT_RGBA, SWS_AREA, nullptr, nullptr, nullptr));
+  detail::SwsContextPtr sws(
+      sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
+                     static_cast<int>(out_width), static_cast<int>(out_height), AV_PIX_FMT_RGBA,
+                     SWS_AREA, nullptr, nullptr, nullptr));
   if (!sws) return std::unexpected(DecoderError::decode(AVERROR(EINVAL)));
   detail::FramePtr scaled(av_frame_alloc());
   if (!scaled) return std::unexpected(DecoderError::decode(AVERROR(ENOMEM)));
@@ -93,7 +93,8 @@ std::expected<RgbaImage, DecoderError> decode_thumbnail(const std::filesystem::p
     const std::int64_t target = std::min(duration / 10, kThumbnailCapMicros);
     if (!reader->seek(target)) {
       support::logger("tarvane_decoder::video::thumbnail")
-          ->debug("thumbnail seek failed; decoding from start path={} target_us={}", path.string(), target);
+          ->debug("thumbnail seek failed; decoding from start path={} target_us={}", path.string(),
+                  target);
     }
   }
   return first_picture_fitted(*reader, max_width, max_height);

@@ -46,8 +46,8 @@ struct VideoDecoder::State {
   std::expected<std::int64_t, DecoderError> seek_to_keyframe(std::int64_t target);
   // Repositions before `keyframe` after a seek missed `target`: the previous
   // keyframe on the first attempt, the start of the file after that.
-  std::expected<std::int64_t, DecoderError> restart_before(std::int64_t keyframe, std::int64_t target,
-                                                           int attempt);
+  std::expected<std::int64_t, DecoderError> restart_before(std::int64_t keyframe,
+                                                           std::int64_t target, int attempt);
   void reset_decoding();
   std::expected<void, DecoderError> feed_one_packet();
   std::expected<detail::FramePtr, DecoderError> receive_picture();
@@ -120,7 +120,8 @@ std::expected<VideoDecoder, DecoderError> VideoDecoder::open(const std::filesyst
   return VideoDecoder(std::move(state));
 }
 
-std::expected<std::optional<VideoFrame>, DecoderError> VideoDecoder::decode_at(std::int64_t target) {
+std::expected<std::optional<VideoFrame>, DecoderError> VideoDecoder::decode_at(
+    std::int64_t target) {
   State& s = *state_;
   bool forward = false;
   if (s.last && *s.last < target) {
@@ -164,7 +165,8 @@ std::expected<std::optional<VideoFrame>, DecoderError> VideoDecoder::decode_at(s
   }
 }
 
-std::expected<std::int64_t, DecoderError> VideoDecoder::State::seek_to_keyframe(std::int64_t target) {
+std::expected<std::int64_t, DecoderError> VideoDecoder::State::seek_to_keyframe(
+    std::int64_t target) {
   auto keyframe = index->keyframe_at_or_before(target);
   // Between the stream's start and its first keyframe (a stream cut in the
   // middle of a group of pictures) the first decodable picture is the answer.
@@ -174,35 +176,38 @@ std::expected<std::int64_t, DecoderError> VideoDecoder::State::seek_to_keyframe(
   if (!keyframe) {
     return std::unexpected(DecoderError::unsupported("target is before the first keyframe"));
   }
-  const std::int64_t micros = av_rescale_q(*keyframe, AVRational{time_base.num, time_base.den},
-                                           AVRational{1, 1'000'000});
+  const std::int64_t micros =
+      av_rescale_q(*keyframe, AVRational{time_base.num, time_base.den}, AVRational{1, 1'000'000});
   if (const int rc = avformat_seek_file(format.get(), -1, INT64_MIN, micros, micros, 0); rc < 0) {
     return std::unexpected(DecoderError::demux(rc));
   }
   reset_decoding();
-  support::logger(kLogTarget)->debug("seeked to keyframe target_micros={} target_ticks={}", micros, target);
+  support::logger(kLogTarget)
+      ->debug("seeked to keyframe target_micros={} target_ticks={}", micros, target);
   return *keyframe;
 }
 
 std::expected<std::int64_t, DecoderError> VideoDecoder::State::restart_before(std::int64_t keyframe,
-                                                                             std::int64_t target,
-                                                                             int attempt) {
+                                                                              std::int64_t target,
+                                                                              int attempt) {
   const auto log = support::logger(kLogTarget);
   if (attempt == 1 && keyframe > index->keyframes.front()) {
     const std::int64_t previous = *index->keyframe_at_or_before(keyframe - 1);
-    const std::int64_t micros = av_rescale_q(previous, AVRational{time_base.num, time_base.den},
-                                             AVRational{1, 1'000'000});
+    const std::int64_t micros =
+        av_rescale_q(previous, AVRational{time_base.num, time_base.den}, AVRational{1, 1'000'000});
     if (avformat_seek_file(format.get(), -1, INT64_MIN, micros, micros, 0) >= 0) {
       reset_decoding();
-      log->debug("seek overshot target; restarting at previous keyframe target_ticks={} keyframe={}",
-                 target, previous);
+      log->debug(
+          "seek overshot target; restarting at previous keyframe target_ticks={} keyframe={}",
+          target, previous);
       return previous;
     }
   }
   // Last resort: decode from the start of the file.
   if (av_seek_frame(format.get(), -1, 0, AVSEEK_FLAG_BYTE) >= 0) {
     reset_decoding();
-    log->debug("seek overshot target; restarting from the start of the file target_ticks={}", target);
+    log->debug("seek overshot target; restarting from the start of the file target_ticks={}",
+               target);
     return index->keyframes.front();
   }
   // The container refuses byte seeks: go back to the plain keyframe seek and
@@ -232,7 +237,8 @@ std::expected<void, DecoderError> VideoDecoder::State::feed_one_packet() {
     const int rc = av_read_frame(format.get(), packet.get());
     if (rc == AVERROR_EOF) {
       ended = true;
-      if (const int sent = avcodec_send_packet(codec.get(), nullptr); sent < 0 && sent != AVERROR_EOF) {
+      if (const int sent = avcodec_send_packet(codec.get(), nullptr);
+          sent < 0 && sent != AVERROR_EOF) {
         return std::unexpected(DecoderError::decode(sent));
       }
       return {};

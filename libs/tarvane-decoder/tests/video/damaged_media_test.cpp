@@ -28,7 +28,8 @@ TEST(DamagedMedia, EveryOperationEndsWithAValueOrAnError) {
     (void)decode_thumbnail(media(name), 16, 16);
     (void)decode_still_image(media(name), 16, 16);
     int pictures = 0;
-    (void)decode_filmstrip(media(name), targets, 16, 16, [&](std::size_t, RgbaImage) { ++pictures; });
+    (void)decode_filmstrip(media(name), targets, 16, 16,
+                           [&](std::size_t, RgbaImage) { ++pictures; });
     EXPECT_LE(pictures, 5);
   }
 }

@@ -1,10 +1,10 @@
 #include "tarvane/decoder/video/keyframe_index.hpp"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <limits>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "tarvane/support/log.hpp"
 #include "video/video_media.hpp"
@@ -69,7 +69,8 @@ TEST(BuildKeyframeIndex, ListsEveryKeyframeOnce) {
                        (25 * index->time_base.num));
   }
   EXPECT_EQ(index->keyframes, expected);
-  EXPECT_TRUE(log.contains("built keyframe index count=5", "tarvane_decoder::video::keyframe_indexer"));
+  EXPECT_TRUE(
+      log.contains("built keyframe index count=5", "tarvane_decoder::video::keyframe_indexer"));
 }
 
 TEST(BuildKeyframeIndex, Refusals) {
@@ -88,7 +89,8 @@ TEST(BuildKeyframeIndex, Refusals) {
 
 TEST(KeyframeIndexCache, ReplacedFileIsIndexedAgain) {
   const auto path = media_dir() / "relinked.mp4";
-  std::filesystem::copy_file(media("ten.mp4"), path, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(media("ten.mp4"), path,
+                             std::filesystem::copy_options::overwrite_existing);
   KeyframeIndexCache cache;
   auto first = cache.get(path);
   ASSERT_TRUE(first.has_value()) << first.error().message();
@@ -98,8 +100,10 @@ TEST(KeyframeIndexCache, ReplacedFileIsIndexedAgain) {
   EXPECT_EQ(first->get(), again->get());  // shared, not rebuilt
 
   // The same path now holds another file (a relink to a new file of that name).
-  std::filesystem::copy_file(media("grey.mp4"), path, std::filesystem::copy_options::overwrite_existing);
-  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
+  std::filesystem::copy_file(media("grey.mp4"), path,
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::last_write_time(
+      path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
   auto replaced = cache.get(path);
   ASSERT_TRUE(replaced.has_value());
   EXPECT_NE(replaced->get(), first->get());

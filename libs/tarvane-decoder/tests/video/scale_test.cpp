@@ -19,7 +19,8 @@ VideoFrame flat_frame(std::uint32_t width, std::uint32_t height, std::uint32_t p
     const std::uint32_t w = p == 0 ? width : width / 2;
     const std::uint32_t h = p == 0 ? height : height / 2;
     const std::uint32_t stride = w + pad;
-    FramePlane plane{std::vector<std::uint8_t>(static_cast<std::size_t>(stride) * h, 0), static_cast<std::int32_t>(stride)};
+    FramePlane plane{std::vector<std::uint8_t>(static_cast<std::size_t>(stride) * h, 0),
+                     static_cast<std::int32_t>(stride)};
     for (std::uint32_t r = 0; r < h; ++r) {
       for (std::uint32_t c = 0; c < w; ++c) plane.data[r * stride + c] = levels[p];
       // Padding bytes hold a different value that must never reach the output.

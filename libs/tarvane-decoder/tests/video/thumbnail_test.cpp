@@ -18,7 +18,8 @@ struct Rgba {
 };
 
 Rgba centre(const RgbaImage& image) {
-  const std::size_t at = ((image.height / 2) * static_cast<std::size_t>(image.width) + image.width / 2) * 4;
+  const std::size_t at =
+      ((image.height / 2) * static_cast<std::size_t>(image.width) + image.width / 2) * 4;
   return {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2], image.pixels[at + 3]};
 }
 
@@ -107,11 +108,12 @@ TEST(Thumbnail, Refusals) {
 TEST(Filmstrip, AnswersInTimeOrderWithPositions) {
   const double targets[] = {1.0, 0.2, 5.0, 0.28};
   std::vector<std::pair<std::size_t, int>> answers;
-  auto done = decode_filmstrip(media("grey.mp4"), targets, 32, 32, [&](std::size_t position, RgbaImage image) {
-    EXPECT_EQ(image.width, 32u);
-    EXPECT_EQ(image.height, 24u);
-    answers.emplace_back(position, grey_frame(image));
-  });
+  auto done = decode_filmstrip(media("grey.mp4"), targets, 32, 32,
+                               [&](std::size_t position, RgbaImage image) {
+                                 EXPECT_EQ(image.width, 32u);
+                                 EXPECT_EQ(image.height, 24u);
+                                 answers.emplace_back(position, grey_frame(image));
+                               });
   ASSERT_TRUE(done.has_value()) << done.error().message();
   // 0.2 s is frame 5, 0.28 s frame 7, 1.0 s frame 25; 5.0 s is clamped to 1.95 s
   // (0.05 s before the end), whose first picture at or after it is frame 49.

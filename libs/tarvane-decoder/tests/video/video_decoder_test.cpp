@@ -1,10 +1,10 @@
 #include "tarvane/decoder/video/video_decoder.hpp"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <numeric>
 #include <random>
-
-#include <gtest/gtest.h>
 
 #include "tarvane/support/log.hpp"
 #include "video/video_media.hpp"
@@ -67,7 +67,8 @@ TEST_P(FrameExactSeeking, EveryTickGivesItsOwnFrameInAnyOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, FrameExactSeeking,
-                         ::testing::Values("grey.mp4", "grey.mkv", "grey.mov", "grey.webm", "grey.ts"));
+                         ::testing::Values("grey.mp4", "grey.mkv", "grey.mov", "grey.webm",
+                                           "grey.ts"));
 
 TEST(VideoDecoder, StreamStartingAboveZeroPlaysFromItsFirstFrame) {
   VideoDecoder decoder = open_grey("grey.ts");
@@ -169,7 +170,8 @@ TEST(VideoDecoder, HardwareChoicesOnAMachineWithoutDevices) {
   for (HwAccel named : {HwAccel::Nvdec, HwAccel::Vaapi, HwAccel::Qsv, HwAccel::D3d11va}) {
     auto decoder = VideoDecoder::open(media("grey.mp4"), named);
     ASSERT_FALSE(decoder.has_value());
-    EXPECT_EQ(decoder.error(), DecoderError::hardware_unavailable(std::string(backend_name(named))));
+    EXPECT_EQ(decoder.error(),
+              DecoderError::hardware_unavailable(std::string(backend_name(named))));
   }
   EXPECT_EQ(DecoderError::hardware_unavailable("nvdec").message(),
             "hardware acceleration unavailable: nvdec");
@@ -177,16 +179,20 @@ TEST(VideoDecoder, HardwareChoicesOnAMachineWithoutDevices) {
   auto decoder = VideoDecoder::open(media("grey.mp4"), HwAccel::Auto);
   ASSERT_TRUE(decoder.has_value()) << decoder.error().message();
   EXPECT_EQ(decoder->hw_accel(), HwAccel::Off);
-  EXPECT_TRUE(log.contains("hwaccel probe failed backend=vaapi", "tarvane_decoder::video::hwaccel"));
-  EXPECT_TRUE(log.contains("hwaccel unavailable, using software decode", "tarvane_decoder::video::hwaccel"));
+  EXPECT_TRUE(
+      log.contains("hwaccel probe failed backend=vaapi", "tarvane_decoder::video::hwaccel"));
+  EXPECT_TRUE(log.contains("hwaccel unavailable, using software decode",
+                           "tarvane_decoder::video::hwaccel"));
   EXPECT_EQ(frame_at_tick(*decoder, 20), 20);
 }
 
 TEST(VideoDecoder, BadFilesAreRefused) {
   const auto open = DecoderError::Kind::Open;
   const std::pair<std::string, DecoderError> cases[] = {
-      {"missing.mp4", DecoderError::open(0)}, {"empty.mp4", DecoderError::open(0)},
-      {"noise.mp4", DecoderError::open(0)},   {"truncated.mp4", DecoderError::open(0)},
+      {"missing.mp4", DecoderError::open(0)},
+      {"empty.mp4", DecoderError::open(0)},
+      {"noise.mp4", DecoderError::open(0)},
+      {"truncated.mp4", DecoderError::open(0)},
       {"pipe.mp4", DecoderError::open(0)},
       {"tone.wav", DecoderError::unsupported("no video stream found")},
       {"bad\xff.mp4", DecoderError::unsupported("path is not valid UTF-8")},

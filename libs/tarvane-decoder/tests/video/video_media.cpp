@@ -1,5 +1,6 @@
 #include "video/video_media.hpp"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -8,8 +9,6 @@
 #include <fstream>
 #include <mutex>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace tarvane::decoder::video::testing {
 
@@ -29,7 +28,8 @@ class VideoMedia : public ::testing::Environment {
   }
 };
 
-[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new VideoMedia);
+[[maybe_unused]] const auto* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new VideoMedia);
 
 // Runs the ffmpeg commands side by side (each is tiny but starts a process),
 // then checks that each made its file.
@@ -60,13 +60,20 @@ void make_all(const std::filesystem::path& dir) {
       {ff + grey + h264 + "-f mpegts -output_ts_offset 10 ", d + "grey.ts"},
       {ff + grey + "-c:v libvpx-vp9 -deadline realtime -g 12 -crf 10 -b:v 0 ", d + "grey.webm"},
       // 10 s at 5 fps, one keyframe a second: the thumbnail comes from 1 s (frame 5).
-      {ff + "-f lavfi -i color=c=black:s=32x24:r=5:d=10,format=yuv420p,geq=lum=16+4*N:cb=128:cr=128 " +
-           "-c:v libx264 -g 5 -bf 0 -x264-params scenecut=0 -crf 10 ", d + "ten.mp4"},
-      {ff + "-f lavfi -i testsrc=s=320x180:r=25:d=1 -c:v libx264 -pix_fmt yuv420p ", d + "wide.mp4"},
-      {ff + "-f lavfi -i testsrc=s=64x48:r=25:d=0.4 -c:v libx264 -pix_fmt yuv422p ", d + "yuv422.mkv"},
+      {ff +
+           "-f lavfi -i "
+           "color=c=black:s=32x24:r=5:d=10,format=yuv420p,geq=lum=16+4*N:cb=128:cr=128 " +
+           "-c:v libx264 -g 5 -bf 0 -x264-params scenecut=0 -crf 10 ",
+       d + "ten.mp4"},
+      {ff + "-f lavfi -i testsrc=s=320x180:r=25:d=1 -c:v libx264 -pix_fmt yuv420p ",
+       d + "wide.mp4"},
+      {ff + "-f lavfi -i testsrc=s=64x48:r=25:d=0.4 -c:v libx264 -pix_fmt yuv422p ",
+       d + "yuv422.mkv"},
       {ff + "-f lavfi -i testsrc=s=64x48:r=25:d=0.4 -c:v png -pix_fmt rgba ", d + "rgba.mkv"},
-      {ff + "-f lavfi -i testsrc=s=64x48:r=25:d=0.4 -c:v mjpeg -pix_fmt yuvj420p ", d + "mjpeg.mov"},
-      {ff + "-f lavfi -i testsrc=s=64x47:r=25:d=0.4 -c:v rawvideo -pix_fmt nv12 ", d + "nv12odd.mkv"},
+      {ff + "-f lavfi -i testsrc=s=64x48:r=25:d=0.4 -c:v mjpeg -pix_fmt yuvj420p ",
+       d + "mjpeg.mov"},
+      {ff + "-f lavfi -i testsrc=s=64x47:r=25:d=0.4 -c:v rawvideo -pix_fmt nv12 ",
+       d + "nv12odd.mkv"},
       {ff + "-f lavfi -i color=c=red@0.5:s=40x30,format=rgba -frames:v 1 ", d + "alpha.png"},
       {ff + "-f lavfi -i color=c=blue:s=40x30 -frames:v 1 ", d + "photo.jpg"},
       {ff + "-f lavfi -i color=c=green:s=40x30 -frames:v 1 -c:v libwebp ", d + "pic.webp"},

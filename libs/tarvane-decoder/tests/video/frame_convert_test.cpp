@@ -1,0 +1,68 @@
+#include "video/frame_convert.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace tarvane::decoder;
+using namespace tarvane::decoder::video;
+
+namespace {
+
+// A 4x4 YUV420P picture whose row r of every plane holds the value 10 × (r + 1) + plane.
+tarvane::probe::FramePtr make_frame() {
+  tarvane::probe::FramePtr frame(av_frame_alloc());
+  frame->format = AV_PIX_FMT_YUV420P;
+  frame->width = 4;
+  frame->height = 4;
+  frame->pts = 77;
+  EXPECT_GE(av_frame_get_buffer(frame.get(), 32), 0);
+  for (int p = 0; p < 3; ++p) {
+    const int rows = p == 0 ? 4 : 2;
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < frame->linesize[p]; ++c)
+        frame->data[p][r * frame->linesize[p] + c] = static_cast<std::uint8_t>(10 * (r + 1) + p);
+    }
+  }
+  return frame;
+}
+
+}  // namespace
+
+TEST(FromAvFrame, BottomUpPlanesAreCopiedRowByRow) {
+  auto frame = make_frame();
+  const int strides[] = {frame->linesize[0], frame->linesize[1], frame->linesize[2]};
+  // Present the same buffer bottom-up: data at the last row, negative line size.
+  for (int p = 0; p < 3; ++p) {
+    const int rows = p == 0 ? 4 : 2;
+    frame->data[p] += (rows - 1) * frame->linesize[p];
+    frame->linesize[p] = -frame->linesize[p];
+  }
+  auto converted = detail::from_av_frame(*frame);
+  ASSERT_TRUE(converted.has_value()) << converted.error().message();
+  EXPECT_EQ(converted->pts, 77);
+  for (int p = 0; p < 3; ++p) {
+    const FramePlane& plane = converted->planes[static_cast<std::size_t>(p)];
+    const int rows = p == 0 ? 4 : 2;
+    EXPECT_EQ(plane.stride, strides[p]);
+    ASSERT_EQ(plane.data.size(), static_cast<std::size_t>(strides[p] * rows));
+    for (int r = 0; r < rows; ++r) {
+      // Row 0 of the result is the last row of the buffer.
+      EXPECT_EQ(plane.data[static_cast<std::size_t>(r * strides[p])], 10 * (rows - r) + p)
+          << p << "," << r;
+    }
+  }
+}
+
+TEST(FromAvFrame, Refusals) {
+  auto no_pts = make_frame();
+  no_pts->pts = AV_NOPTS_VALUE;
+  EXPECT_EQ(detail::from_av_frame(*no_pts).error().message(),
+            "unsupported: decoded frame has no PTS");
+  auto odd = make_frame();
+  odd->height = 3;
+  EXPECT_EQ(detail::from_av_frame(*odd).error().message(),
+            "unsupported: YUV420P requires even height");
+  auto other = make_frame();
+  other->format = AV_PIX_FMT_YUV444P;
+  EXPECT_EQ(detail::from_av_frame(*other).error().message(),
+            "unsupported: pixel format yuv444p not supported after decode");
+}
