@@ -64,7 +64,7 @@ std::string to_lower(std::string text) {
 // asking the system's resolver, and writes IPv4 addresses in dotted-quad form.
 bool is_loopback_host(const std::string& raw_host) {
   const std::string host = to_lower(raw_host);
-  if (host == "localhost" || host.ends_with(".localhost")) return true;
+  if (host == "localhost") return true;
   if (host == "[::1]") return true;
   if (host.starts_with("127.")) {
     return std::all_of(host.begin(), host.end(),
@@ -269,6 +269,8 @@ std::expected<ChatTurn, AiError> OpenAiCompat::stream_chat(const ChatRequest& re
   // Drive the transfer ourselves so that Stop and the stall limit are looked at every
   // `cancel_poll`, also while a read waits.
   std::optional<AiError> interrupted;
+  const int poll_ms =
+      static_cast<int>(std::clamp<std::int64_t>(options_.cancel_poll.count(), 1, 1000));
   for (;;) {
     int running = 0;
     if (const CURLMcode code = curl_multi_perform(http_->multi, &running); code != CURLM_OK) {
@@ -290,8 +292,7 @@ std::expected<ChatTurn, AiError> OpenAiCompat::stream_chat(const ChatRequest& re
                       : fmt::format("stream read failed: no data received for {} seconds", limit));
       break;
     }
-    curl_multi_poll(http_->multi, nullptr, 0, static_cast<int>(options_.cancel_poll.count()),
-                    nullptr);
+    curl_multi_poll(http_->multi, nullptr, 0, poll_ms, nullptr);
   }
 
   CURLcode result = CURLE_OK;

@@ -161,6 +161,16 @@ TEST(OpenAiCompat, SendsTheExactRequest) {
   EXPECT_EQ(header("Expect"), "<absent>");
 }
 
+TEST(OpenAiCompat, EndpointUrl) {
+  EXPECT_EQ(OpenAiCompat("http://localhost:11434/v1///", "m", std::nullopt).display_url(),
+            "http://localhost:11434/v1/chat/completions");
+  // A base URL that already names the endpoint gets the suffix a second time.
+  EXPECT_EQ(OpenAiCompat("https://h/v1/chat/completions/", "m", std::nullopt).display_url(),
+            "https://h/v1/chat/completions/chat/completions");
+  EXPECT_EQ(OpenAiCompat("https://ann:pw@h/v1", "m", std::nullopt).display_url(),
+            "https://h/v1/chat/completions");
+}
+
 TEST(OpenAiCompat, AuthorizationOnlyWithAKey) {
   LoopbackServer server;
   server.stream({"data: [DONE]\n"});
@@ -447,7 +457,7 @@ TEST(OpenAiCompat, KeyIsOnlySentOverHttpsOrToLoopback) {
   server.stream({"data: [DONE]\n"});
   // Plain http to another host: refused before anything is sent.
   for (const char* url : {"http://192.0.2.10/v1", "http://ann:pw@api.example.com/v1",
-                          "HTTP://127.0.0.1.example.com/v1"}) {
+                          "HTTP://127.0.0.1.example.com/v1", "http://model.localhost/v1"}) {
     OpenAiCompat client(url, "m", std::string(kKey));
     const Call call = chat(client);
     ASSERT_FALSE(call.result.has_value()) << url;

@@ -44,7 +44,8 @@ struct OpenAiCompatOptions {
   // No byte (header, data or keep-alive comment) for this long ends the call. Local
   // model servers can think for minutes before their first token, hence the margin.
   std::chrono::milliseconds stall_timeout{300'000};
-  // How often the cancel flag and the stall limit are looked at while nothing arrives.
+  // How often the cancel flag and the stall limit are looked at while nothing arrives
+  // (kept between 1 ms and 1 s).
   std::chrono::milliseconds cancel_poll{50};
   // Error bodies are read up to this many bytes; only the first 500 are shown.
   std::size_t max_error_body_bytes = 8192;
