@@ -155,8 +155,10 @@ TEST(LegacyRgbaToYuv, UsesIntegerBt601) {
   };
   for (const Case& c : {Case{{0, 0, 0}, 16, 128, 128}, Case{{255, 255, 255}, 235, 128, 128},
                         Case{{255, 0, 0}, 82, 90, 240}}) {
-    std::vector<std::uint8_t> px;
-    for (int i = 0; i < 4; ++i) px.insert(px.end(), {c.rgb[0], c.rgb[1], c.rgb[2], 255});
+    std::vector<std::uint8_t> px(16, 255);
+    for (std::size_t i = 0; i < 16; ++i) {
+      if (i % 4 != 3) px[i] = c.rgb[i % 4];
+    }
     const Yuv420Planes out = legacy_rgba_to_yuv420p(px, 2, 2);
     ASSERT_EQ(out.y.size(), 4U);
     ASSERT_EQ(out.u.size(), 1U);
