@@ -281,6 +281,19 @@ TEST(OpenAiCompat, ErrorStatusesCarryTheBodyCappedAndRedacted) {
             R"(the AI provider returned HTTP 401: {"error":"no key!"})");
 }
 
+TEST(OpenAiCompat, ErrorBodyCutShortIsUnreadable) {
+  LoopbackServer server;
+  server.answer([](const httplib::Request&, httplib::Response& response) {
+    response.status = 503;
+    response.set_chunked_content_provider("text/plain", [](std::size_t, httplib::DataSink& sink) {
+      sink.write("overloa", 7);
+      return false;  // the connection drops inside the body
+    });
+  });
+  OpenAiCompat client(server.base_url(), "m", std::nullopt);
+  EXPECT_EQ(chat(client).result, std::unexpected(AiError::http("<unreadable error body>", 503)));
+}
+
 TEST(OpenAiCompat, ErrorObjectMidStreamEndsTheTurn) {
   LoopbackServer server;
   server.stream({data(text_chunk("Working")),
