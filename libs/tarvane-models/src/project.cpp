@@ -116,13 +116,15 @@ std::expected<ClipId, ModelError> Project::split_clip(ClipId clip_id, RationalTi
     J = apply_speed(J, c->effective_speed());
     J = std::clamp<std::int64_t>(J, 1, E - 1);
     const Rational mr = m->frame_rate;
-    auto range = [&](std::int64_t a, std::int64_t len) { return TimeRange{{a, mr}, {len, mr}}; };
+    // Sums saturate: only a hand-edited file holds sources near the limits.
+    auto range = [&](__int128 a, __int128 len) { return TimeRange{{saturate(a), mr}, {saturate(len), mr}}; };
+    const __int128 L128 = L;
     if (!c->reversed) {
-      left_source = range(L, J);
-      right_source = range(L + J, E - J);
+      left_source = range(L128, J);
+      right_source = range(L128 + J, static_cast<__int128>(E) - J);
     } else {
-      left_source = range(L + E - J, J);
-      right_source = range(L, E - J);
+      left_source = range(L128 + E - J, J);
+      right_source = range(L128, static_cast<__int128>(E) - J);
     }
   }
 

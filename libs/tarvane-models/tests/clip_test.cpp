@@ -155,3 +155,59 @@ TEST(TextCase, Apply) {
 
 }  // namespace
 }  // namespace tarvane::models
+
+namespace tarvane::models {
+namespace {
+
+using namespace test;
+
+// Values only a hand-edited file can hold: every computation still returns
+// (the sanitizers check for overflow and division by zero).
+TEST(Clip, HostileValuesFromAFile) {
+  const std::int64_t big = INT64_MAX - 3;
+  const std::int64_t small = INT64_MIN + 3;
+  const Rational rates[] = {{24, 1}, {0, 0}, {-5, 1}, {INT32_MAX, 1}, {1, INT32_MAX}};
+  const std::int64_t values[] = {0, 1, -1, big, small};
+  for (Rational rate : rates) {
+    for (std::int64_t v : values) {
+      Clip c;
+      c.content = ClipSource::Media{MediaId{1}, TimeRange{{v, rate}, {v, rate}}};
+      c.timeline = TimeRange{{v, {24, 1}}, {v, {24, 1}}};
+      c.speed = {rate.num, rate.den};
+      c.speed_curve = Param::keyframed({{v, 2.0f, {}}, {v == big ? big : v + 1, 0.5f, Easing::ease_in()}});
+      c.volume = Param::keyframed({});
+      c.beats = {v, 0, small, big};
+      c.fade_in = v;
+      c.fade_out = v;
+      (void)c.source_time_at({v, {24, 1}});
+      (void)c.source_time_at({0, {24, 1}});
+      (void)c.beat_ticks();
+      (void)c.pitch_ratio();
+      (void)c.speed_curve_mean();
+      (void)c.local_offset(static_cast<double>(v));
+      (void)c.transform.sample_at_tick(v);
+      (void)Clip::volume_at(v, v, c.volume, v, v);
+      (void)RationalTime{v, rate}.rescale({24, 1});
+      (void)RationalTime{v, {24, 1}}.rescale(rate);
+    }
+  }
+}
+
+TEST(Clip, HostileValuesThroughTheEdits) {
+  for (std::int64_t v : {INT64_MAX - 3, INT64_MIN + 3}) {
+    Fixture f(1000);
+    const ClipId c = f.add(f.video, 0, 100, 0);
+    Clip& clip = *f.project.clip_mut(c);
+    clip.content.media()->source = TimeRange{{v, {24, 1}}, {v, {24, 1}}};
+    clip.speed = {0, 0};
+    (void)f.project.split_clip(c, at24(50));
+    (void)f.project.trim_clip(c, range24(10, 20));
+    (void)f.project.set_clip_speed(c, {3, 1}, true);
+    (void)f.project.set_speed_curve(c, speed_curve_preset("hero"));
+    (void)f.project.set_clip_beats(c, {v, 0});
+    (void)f.project.ripple_delete(c);
+  }
+}
+
+}  // namespace
+}  // namespace tarvane::models

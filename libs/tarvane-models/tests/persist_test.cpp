@@ -579,3 +579,32 @@ TEST(Persist, SavingThroughASymlinkKeepsTheLink) {
 
 }  // namespace
 }  // namespace tarvane::models
+
+namespace tarvane::models {
+namespace {
+
+using namespace test;
+
+TEST(Persist, MapsAreWrittenInKeyOrder) {
+  Project p = Project::new_("n", {24, 1});
+  for (std::uint64_t id : {10u, 2u}) {
+    MediaSource m;
+    m.id = MediaId{id};
+    m.path = fmt::format("/m/{}.mp4", id);
+    m.frame_rate = {24, 1};
+    m.duration = at24(5);
+    p.insert_media(m);
+  }
+  auto text = persist::project_to_string(p);
+  ASSERT_TRUE(text);
+  EXPECT_LT(text->find("\"/m/2.mp4\""), text->find("\"/m/10.mp4\""));
+  EffectInstance e{"grain", {{"seed", Param::constant(1)}, {"amount", Param::constant(0.5f)}}};
+  Fixture f;
+  const ClipId c = f.add(f.video, 0, 10, 0);
+  f.project.clip_mut(c)->effects.push_back(e);
+  auto clip_text = persist::project_to_string(f.project);
+  EXPECT_LT(clip_text->find("\"amount\""), clip_text->find("\"seed\""));
+}
+
+}  // namespace
+}  // namespace tarvane::models

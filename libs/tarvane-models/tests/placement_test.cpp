@@ -249,3 +249,38 @@ TEST(Media, ByPath) {
 
 }  // namespace
 }  // namespace tarvane::models
+
+namespace tarvane::models {
+namespace {
+
+using namespace test;
+
+TEST(PlacementEdges, NegativeStartTrimReversedAndMissingMedia) {
+  Fixture f(1000);
+  // add_clip does not refuse a negative start; move_clip does.
+  EXPECT_TRUE(f.project.add_clip(f.video, f.media, range24(0, 10), at24(-20)));
+  // Reversed trim takes the source from the other end: S = L + (E - D - N).
+  const ClipId r = f.add(f.video, 50, 100, 100);
+  f.project.clip_mut(r)->reversed = true;
+  ASSERT_TRUE(f.project.trim_clip(r, range24(120, 80)));
+  EXPECT_EQ(f.clip(r).content.media()->source, range24(50, 80));
+  // Media missing from the pool: split and trim name it.
+  const ClipId c = f.add(f.video, 0, 10, 300);
+  f.project.media_pool.clear();
+  EXPECT_EQ(f.project.split_clip(c, at24(305)).error().message(), fmt::format("unknown media: {}", f.media));
+  EXPECT_EQ(f.project.trim_clip(c, range24(300, 5)).error().kind, ModelErrorKind::UnknownMedia);
+}
+
+TEST(PlacementEdges, ShiftOverflowMovesNothing) {
+  Fixture f;
+  const ClipId a = f.add(f.video, 0, 10, 0);
+  f.project.clip_mut(a)->timeline.start.value = INT64_MAX - 5;  // as a hand-edited file could hold
+  const ClipId b = f.add(f.video, 0, 10, 20);
+  auto r = f.project.shift_clips(f.video, at24(10), at24(100));
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message(), "time arithmetic overflow");
+  EXPECT_EQ(f.clip(b).timeline.start.value, 20);
+}
+
+}  // namespace
+}  // namespace tarvane::models

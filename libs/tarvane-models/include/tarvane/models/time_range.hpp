@@ -14,8 +14,15 @@ struct TimeRange {
   RationalTime start;
   RationalTime duration;
 
-  // start.value + duration.value (plain 64-bit addition).
-  [[nodiscard]] std::int64_t end_value() const { return start.value + duration.value; }
+  // start.value + duration.value, saturating at the int64 limits (only a
+  // hand-edited file can come near them).
+  [[nodiscard]] std::int64_t end_value() const {
+    std::int64_t end = 0;
+    if (__builtin_add_overflow(start.value, duration.value, &end)) {
+      return duration.value > 0 ? INT64_MAX : INT64_MIN;
+    }
+    return end;
+  }
   // The end as a time at the rate of `start`.
   [[nodiscard]] RationalTime end() const { return RationalTime{end_value(), start.rate}; }
 
