@@ -76,7 +76,11 @@ std::expected<std::vector<float>, DecoderError> render_denoised_segment(const st
   }
   auto buffer = render_segment(path, rate, start, source_count, reverse);
   if (!buffer) return buffer;
-  denoise::denoise_interleaved(*buffer);
+  // The suppressor is built for 48 kHz; audio at another rate (a playback
+  // device at 44.1 kHz) goes through it resampled, not as if it were 48 kHz.
+  if (auto cleaned = denoise::denoise_interleaved_at_rate(*buffer, rate); !cleaned) {
+    return std::unexpected(cleaned.error());
+  }
   if (static_cast<std::int64_t>(buffer->size() / 2) < output_count) {
     buffer->resize(static_cast<std::size_t>(output_count) * 2, 0.0f);
   }

@@ -119,14 +119,16 @@ TEST(DenoisedSegment, SilenceWithoutOpeningForEmptySource) {
   for (float s : *silent) EXPECT_EQ(s, 0.0f);
 }
 
-TEST(DenoisedSegment, PadsToTheOutputLength) {
+TEST(DenoisedSegment, PadsToTheOutputLengthAtAnyRate) {
   testing::TempDir dir;
   testing::make_with_ffmpeg({"-f", "lavfi", "-i", "sine=frequency=500:sample_rate=48000:duration=0.5"},
                             dir.file("tone.wav"));
-  auto out = render_denoised_segment(dir.file("tone.wav"), 48000, 0, 4800, 9600, false);
-  ASSERT_TRUE(out);
-  EXPECT_EQ(out->size(), 9600u * 2);
-  for (std::size_t i = 4800 * 2; i < out->size(); ++i) ASSERT_EQ((*out)[i], 0.0f);
+  for (std::uint32_t rate : {48000u, 44100u}) {
+    auto out = render_denoised_segment(dir.file("tone.wav"), rate, 0, 4800, 9600, false);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->size(), 9600u * 2);
+    for (std::size_t i = 4800 * 2; i < out->size(); ++i) ASSERT_EQ((*out)[i], 0.0f) << rate;
+  }
 }
 
 }  // namespace

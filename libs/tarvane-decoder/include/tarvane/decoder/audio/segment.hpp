@@ -38,7 +38,8 @@ inline constexpr std::uint32_t kMaxSegmentRate = 48'000;
     const std::filesystem::path& path, std::uint32_t rate, std::int64_t start, std::int64_t count,
     bool reverse);
 
-// render_segment of `source_count` frames with speech noise reduction, padded
+// render_segment of `source_count` frames with speech noise reduction (at
+// 48 kHz directly, at any other rate through a 48 kHz round trip), padded
 // with silence to at least `output_count` frames (a longer result is not
 // cut). Either count below 1 gives `output_count` frames of silence without
 // opening the file.
