@@ -1,0 +1,125 @@
+#pragma once
+// The open decoding resources of one engine (or one export job), kept across
+// frames: the video decoder of every clip that has been shown, the keyframe
+// index of every video file that has been decoded, and the decoded picture of
+// every still image. Opening a file, building its keyframe index and setting up
+// a decoder are far too slow to repeat per frame, and a decoder that stays open
+// decodes forward from where it stopped.
+//
+// The pool decides nothing about which frame to show: callers take the
+// decoder and do the time mapping, seeking and decoding themselves. It has no
+// size limit and evicts nothing: an entry stays until `clear` or the pool's end,
+// even after its clip or media has left the project.
+//
+// One thread, one call at a time; no locks. The shared values (keyframe
+// indexes, image pixels) are immutable and reference-counted, so layers built
+// from them may outlive the call, or the pool.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "tarvane/decoder/video/hw_accel.hpp"
+#include "tarvane/decoder/video/keyframe_index.hpp"
+#include "tarvane/decoder/video/video_decoder.hpp"
+#include "tarvane/engine/engine_error.hpp"
+#include "tarvane/models/ids.hpp"
+
+namespace tarvane::engine {
+
+using decoder::video::HwAccel;
+using decoder::video::KeyframeIndex;
+using decoder::video::VideoDecoder;
+
+// A clip's decoder, lent to the caller until its next call into the pool, and
+// the keyframe index of the file it reads.
+struct DecoderLease {
+  VideoDecoder& decoder;
+  std::shared_ptr<const KeyframeIndex> index;
+};
+
+// A decoded still: RGBA8, straight alpha, rows top first, width × 4 bytes a row.
+struct ImageHandle {
+  std::shared_ptr<const std::vector<std::uint8_t>> pixels;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+class DecoderPool {
+ public:
+  // The largest side of a decoded still; larger pictures are scaled down to
+  // fit 4096 × 4096 with their aspect kept.
+  static constexpr std::uint32_t kMaxImageSide = 4096;
+
+  // An empty pool that decodes in software (the editing engine's choice).
+  DecoderPool();
+  // An empty pool that opens every decoder with `hwaccel` (an export job uses Auto).
+  [[nodiscard]] static DecoderPool with_hwaccel(HwAccel hwaccel);
+
+  DecoderPool(DecoderPool&&) noexcept;
+  DecoderPool& operator=(DecoderPool&&) noexcept;
+  ~DecoderPool();
+
+  // The clip's open decoder and its file's keyframe index. `path` is the
+  // media's path as the project holds it now.
+  //
+  // The keyframe index is kept per file version (path, size, modification
+  // time) and shared by every decoder of that file; it is built on first use.
+  // The clip's decoder is reopened when the path differs (compared component
+  // by component) or the file at it has changed since the decoder was opened,
+  // so after a relink the old file's decoder and index are never used for the
+  // new one. Two clips of one file get two decoders, each keeping its own
+  // position.
+  //
+  // Errors are the decoder's, as EngineError::Decoder; nothing failed is
+  // stored, the clip's previous entry stays as it was, and the next request
+  // tries again.
+  [[nodiscard]] EngineResult<DecoderLease> get_or_open(models::ClipId clip, models::MediaId media,
+                                                       const std::filesystem::path& path);
+
+  // The picture of an image media, decoded once per media and path (fitted
+  // into 4096 × 4096, never enlarged) and then shared. A failure
+  // (EngineError::Decoder) leaves any previous entry in place.
+  [[nodiscard]] EngineResult<ImageHandle> open_image(models::MediaId media, const std::filesystem::path& path);
+
+  // Closes every decoder and releases every index and picture (held values
+  // live on with their other holders). Called whenever the project is replaced.
+  void clear();
+
+  [[nodiscard]] HwAccel hwaccel() const { return hwaccel_; }
+  [[nodiscard]] std::size_t decoder_count() const { return decoders_.size(); }
+  [[nodiscard]] std::size_t image_count() const { return images_.size(); }
+  [[nodiscard]] std::size_t index_count() const { return indexes_.size(); }
+
+ private:
+  explicit DecoderPool(HwAccel hwaccel);
+
+  struct DecoderEntry {
+    std::unique_ptr<VideoDecoder> decoder;
+    decoder::video::FileKey file;  // the file version the decoder was opened on
+    std::shared_ptr<const KeyframeIndex> index;
+  };
+  struct IndexEntry {
+    decoder::video::FileKey file;
+    std::shared_ptr<const KeyframeIndex> index;
+  };
+  struct ImageEntry {
+    std::filesystem::path path;
+    std::shared_ptr<const std::vector<std::uint8_t>> pixels;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+  };
+
+  std::unordered_map<models::ClipId, DecoderEntry> decoders_;
+  // One per media: the index of the file version it was last asked for.
+  std::unordered_map<models::MediaId, IndexEntry> indexes_;
+  std::unordered_map<models::MediaId, ImageEntry> images_;
+  // Builds each file version's index once and hands the same one to the
+  // decoders opened on it.
+  std::unique_ptr<decoder::video::KeyframeIndexCache> index_cache_;
+  HwAccel hwaccel_ = HwAccel::Software;
+};
+
+}  // namespace tarvane::engine

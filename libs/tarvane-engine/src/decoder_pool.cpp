@@ -1,0 +1,78 @@
+#include "tarvane/engine/decoder_pool.hpp"
+
+#include <utility>
+
+#include "tarvane/decoder/video/thumbnail.hpp"
+
+namespace tarvane::engine {
+
+namespace video = decoder::video;
+
+DecoderPool::DecoderPool() : DecoderPool(HwAccel::Software) {}
+
+DecoderPool::DecoderPool(HwAccel hwaccel)
+    : hwaccel_(hwaccel), index_cache_(std::make_unique<video::KeyframeIndexCache>()) {}
+
+DecoderPool DecoderPool::with_hwaccel(HwAccel hwaccel) { return DecoderPool(hwaccel); }
+
+DecoderPool::DecoderPool(DecoderPool&&) noexcept = default;
+DecoderPool& DecoderPool::operator=(DecoderPool&&) noexcept = default;
+DecoderPool::~DecoderPool() = default;
+
+EngineResult<DecoderLease> DecoderPool::get_or_open(models::ClipId clip, models::MediaId media,
+                                                    const std::filesystem::path& path) {
+  // The file as it is now: an index or decoder made from another version of
+  // it (a relink, or a file rewritten in place) is never used for this one.
+  auto file = video::file_key_of(path);
+  if (!file) return std::unexpected(EngineError::decoder(file.error().message()));
+
+  if (!index_cache_) index_cache_ = std::make_unique<video::KeyframeIndexCache>();  // moved-from pool
+
+  // Keyframe index first, so that a file without keyframes fails before a
+  // decoder is opened on it.
+  std::shared_ptr<const KeyframeIndex> index;
+  if (auto it = indexes_.find(media); it != indexes_.end() && it->second.file == *file) {
+    index = it->second.index;
+  } else {
+    auto built = index_cache_->get(path);
+    if (!built) return std::unexpected(EngineError::decoder(built.error().message()));
+    index = std::move(*built);
+    indexes_.insert_or_assign(media, IndexEntry{*file, index});
+  }
+
+  if (auto it = decoders_.find(clip); it != decoders_.end() && it->second.file == *file) {
+    return DecoderLease{*it->second.decoder, it->second.index};
+  }
+
+  // The decoder takes its index from the same cache, so it reads the one above.
+  auto opened = VideoDecoder::open(path, hwaccel_, index_cache_.get());
+  if (!opened) return std::unexpected(EngineError::decoder(opened.error().message()));
+  DecoderEntry entry{std::make_unique<VideoDecoder>(std::move(*opened)), std::move(*file), std::move(index)};
+  // Replacing an entry closes its decoder and lets go of its index handle.
+  auto [it, inserted] = decoders_.insert_or_assign(clip, std::move(entry));
+  (void)inserted;
+  return DecoderLease{*it->second.decoder, it->second.index};
+}
+
+EngineResult<ImageHandle> DecoderPool::open_image(models::MediaId media, const std::filesystem::path& path) {
+  if (auto it = images_.find(media); it != images_.end() && it->second.path == path) {
+    return ImageHandle{it->second.pixels, it->second.width, it->second.height};
+  }
+  auto decoded = video::decode_still_image(path, kMaxImageSide, kMaxImageSide);
+  if (!decoded) return std::unexpected(EngineError::decoder(decoded.error().message()));
+  ImageEntry entry{path, std::make_shared<const std::vector<std::uint8_t>>(std::move(decoded->pixels)),
+                   decoded->width, decoded->height};
+  auto [it, inserted] = images_.insert_or_assign(media, std::move(entry));
+  (void)inserted;
+  return ImageHandle{it->second.pixels, it->second.width, it->second.height};
+}
+
+void DecoderPool::clear() {
+  // Decoders first: they hold handles to the indexes.
+  decoders_.clear();
+  indexes_.clear();
+  images_.clear();
+  index_cache_ = std::make_unique<video::KeyframeIndexCache>();
+}
+
+}  // namespace tarvane::engine

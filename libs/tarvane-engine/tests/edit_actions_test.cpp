@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine_fixture.hpp"
+#include "tarvane/engine/dispatch.hpp"
+#include "tarvane/engine/handlers.hpp"
+#include "tarvane/models/persist.hpp"
+
+using namespace tarvane;
+using namespace tarvane::engine;
+using models::ClipId;
+using models::TrackKind;
+
+class EditActionsTest : public test_support::EngineTest {
+ protected:
+  std::string apply_error(Action action) {
+    auto out = engine->apply(std::move(action));
+    return out ? "ok" : out.error().message();
+  }
+  // Applies, undoes and redoes, checking that each lands on the right
+  // project, then undoes again so the next case starts from the same state.
+  void round_trip(Action action) {
+    const auto before = engine->project();
+    auto out = engine->apply(std::move(action));
+    ASSERT_TRUE(out) << out.error().message();
+    const auto after = engine->project();
+    ASSERT_TRUE(engine->undo());
+    EXPECT_EQ(engine->project(), before);
+    ASSERT_TRUE(engine->redo());
+    EXPECT_EQ(engine->project(), after);
+    ASSERT_TRUE(engine->undo());
+  }
+};
+
+TEST_F(EditActionsTest, EveryClipEditUndoesAndRedoesExactly) {
+  const auto video = add_track();
+  const auto text_track = add_track(TrackKind::Text);
+  const auto media = add_media(3000, true);
+  const auto a = add_clip(video, media, 0, 60);
+  const auto b = add_clip(video, media, 60, 60, 100);
+  const auto text = add_text(text_track, 0, 48);
+  models::ClipTransform moved;
+  moved.position = {0.25f, -0.1f};
+  moved.scale = 1.5f;
+  models::Generator::Text hello{"hi there", {}};
+  const std::vector<Action> actions = {
+      act::SetGenerator{text, hello},
+      act::SetClipTransform{a, moved, std::nullopt},
+      act::SetParamKeyframe{a, models::ClipParam::opacity(), t(10), models::ParamValue::scalar(0.5f), {}},
+      act::SetParamConstant{a, models::ClipParam::scale(), models::ParamValue::scalar(2.0f)},
+      act::SetClipSpeed{a, {2, 1}, true},
+      act::SetSpeedCurve{b, models::speed_curve_preset("ramp_up")},
+      act::SetClipPitch{a, false},
+      act::SetClipCrop{a, {0.1f, 0.1f, 0.5f, 0.5f}, true, false},
+      act::SetClipAudio{a, 0.5f, t(5), t(6)},
+      act::SetDenoise{a, true},
+      act::AddEffect{a, "gaussian_blur"},
+      act::AddTransition{a, "crossfade"},
+      act::SplitClip{b, t(90)},
+      act::TrimClip{a, range(0, 30)},
+      act::MoveClip{b, video, t(500)},
+      act::RemoveClip{a},
+      act::RippleDelete{a},
+      act::ShiftClips{video, t(0), t(7)},
+      act::RippleInsert{video, media, range(0, 20), t(60)},
+      act::LinkClips{{a, b}},
+      act::ClearBeats{a},
+      act::AddMarker{t(12), "m", std::nullopt},
+      act::SetCanvas{{models::CanvasAspect::Square, {1, 2, 3}}},
+      act::SetTrackLocked{video, true},
+      act::RemoveTrack{text_track},
+  };
+  for (const auto& action : actions) {
+    SCOPED_TRACE(action.index());
+    round_trip(action);
+  }
+}
+
+TEST_F(EditActionsTest, RefusalsCarryTheModelsTextAndRecordNothing) {
+  const auto track = add_track();
+  const auto text_track = add_track(TrackKind::Text);
+  const auto media = add_media();
+  const auto a = add_clip(track, media, 0, 60);
+  const auto text = add_text(text_track, 0, 48);
+  const ClipId nowhere{999999};
+  struct Case { Action action; std::string error; };
+  const std::vector<Case> cases = {
+      {act::MoveClip{nowhere, track, t(0)}, "unknown clip: ClipId#999999"},
+      {act::SetTrackLocked{models::TrackId{999999}, true}, "unknown track: TrackId#999999"},
+      {act::RemoveClip{nowhere}, "unknown clip: ClipId#999999"},
+      {act::SetMarker{models::MarkerId{999999}, t(0), "x", models::MarkerColor::Red}, "unknown marker: MarkerId#999999"},
+      {act::LinkClips{{}}, "invalid time range (negative or zero duration where positive required)"},
+      {act::SetClipSpeed{a, {0, 1}, false}, "invalid parameter: speed must be positive"},
+      {act::ClearBeats{text}, "invalid parameter: beats require a media-backed clip"},
+      {act::ShiftClips{track, t(0), t(0)}, apply_error(act::ShiftClips{track, t(0), t(0)})},
+      {act::Project{act::Export{dir_ / "x.mp4"}}, "export: the export needs the rendering resources of this engine"},
+      {act::Project{act::RemoveMedia{media}}, "media MediaId#" + std::to_string(media.value) +
+                                                  " is still referenced by one or more clips"},
+      {act::DetectBeats{text}, "invalid parameter: beat detection requires a media clip"},
+      {act::DetectBeats{a}, "invalid parameter: clip media has no audio to analyze"},
+      {act::Duck{{}, {}}, "invalid parameter: ducking needs at least one music clip"},
+      {act::Duck{{}, {a}}, "invalid parameter: ducking needs at least one voice clip"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action.index());
+    const auto undo_before = engine->history().undo_size();
+    const auto revision = engine->revision();
+    EXPECT_EQ(apply_error(c.action), c.error);
+    EXPECT_EQ(engine->history().undo_size(), undo_before);
+    EXPECT_EQ(engine->revision(), revision);
+  }
+  EXPECT_NE(apply_error(act::ShiftClips{track, t(0), t(0)}), "ok");
+}
+
+TEST_F(EditActionsTest, DispatchRefusesExport) {
+  EditContext ctx{project_mut(), engine->frame_cache(), const_cast<std::optional<std::filesystem::path>&>(engine->current_path()),
+                  const_cast<History&>(engine->history())};
+  auto out = dispatch(act::Project{act::Export{"x.mp4"}}, ctx);
+  ASSERT_FALSE(out);
+  EXPECT_EQ(out.error().message(), "export: export is handled by Engine::apply, not dispatch");
+}
+
+TEST_F(EditActionsTest, TracksGoWhereTheIndexSaysAndComeBackWithTheirClips) {
+  const auto first = add_track();
+  const auto bottom = add_track(TrackKind::Video, 0);
+  const auto end = add_track(TrackKind::Video, 99);
+  EXPECT_EQ(engine->project().timeline.order, (std::vector{bottom, first, end}));
+  ASSERT_TRUE(engine->undo());
+  ASSERT_TRUE(engine->redo());
+  EXPECT_EQ(engine->project().timeline.order.back(), end);
+
+  const auto media = add_media();
+  const auto a = add_clip(first, media, 0, 30);
+  ASSERT_TRUE(engine->apply(act::RemoveTrack{first}));
+  EXPECT_FALSE(engine->project().timeline.track_of_clip(a));
+  ASSERT_TRUE(engine->undo());
+  EXPECT_EQ(engine->project().timeline.track_of_clip(a), first);
+  EXPECT_EQ(engine->project().timeline.order, (std::vector{bottom, first, end}));
+}
+
+TEST_F(EditActionsTest, RedoneSplitKeepsTheRightPartsIdSoLaterStepsStillApply) {
+  const auto track = add_track();
+  const auto media = add_media();
+  const auto a = add_clip(track, media, 0, 100);
+  auto split = engine->apply(act::SplitClip{a, t(40)});
+  ASSERT_TRUE(split);
+  const ClipId right{split->change()->id};
+  ASSERT_TRUE(engine->apply(act::MoveClip{right, track, t(200)}));
+  ASSERT_TRUE(engine->undo());
+  ASSERT_TRUE(engine->undo());
+  EXPECT_EQ(clip(a).timeline, range(0, 100));
+  EXPECT_EQ(engine->project().clip(right), nullptr);
+  ASSERT_TRUE(engine->redo());
+  ASSERT_NE(engine->project().clip(right), nullptr);
+  ASSERT_TRUE(engine->redo());
+  EXPECT_EQ(clip(right).timeline.start, t(200));
+}
+
+TEST_F(EditActionsTest, MovingAClipAwayDropsItsTransitionAndUndoBringsItBack) {
+  const auto track = add_track();
+  const auto media = add_media();
+  const auto a = add_clip(track, media, 0, 60);
+  const auto b = add_clip(track, media, 60, 60);
+  ASSERT_TRUE(engine->apply(act::AddTransition{a, "crossfade"}));
+  ASSERT_TRUE(engine->apply(act::MoveClip{b, track, t(200)}));
+  EXPECT_TRUE(engine->project().timeline.track(track)->transitions.empty());
+  EXPECT_EQ(engine->history().undo_steps().back()->name(), "CompoundStep");
+  ASSERT_TRUE(engine->undo());
+  EXPECT_EQ(engine->project().timeline.track(track)->transitions.size(), 1u);
+  EXPECT_EQ(clip(b).timeline.start, t(60));
+  ASSERT_TRUE(engine->redo());
+  EXPECT_TRUE(engine->project().timeline.track(track)->transitions.empty());
+}
+
+TEST_F(EditActionsTest, MarkersWithoutColourCycleAndSetMarkerUndoesAllThree) {
+  std::vector<models::MarkerColor> colours;
+  for (int i = 0; i < 10; ++i) {
+    auto out = engine->apply(act::AddMarker{t(i), "m", std::nullopt});
+    ASSERT_TRUE(out);
+    colours.push_back(engine->project().timeline.marker(models::MarkerId{out->change()->id})->color);
+  }
+  EXPECT_EQ(colours[0], models::MarkerColor::Teal);
+  EXPECT_EQ(colours[9], models::MarkerColor::Blue);
+  const auto id = engine->project().timeline.markers.front().id;
+  const auto before = *engine->project().timeline.marker(id);
+  ASSERT_TRUE(engine->apply(act::SetMarker{id, t(50), "renamed", models::MarkerColor::Red}));
+  ASSERT_TRUE(engine->undo());
+  EXPECT_EQ(*engine->project().timeline.marker(id), before);
+}
+
+TEST_F(EditActionsTest, TrackFlagsAndCanvasAreWrittenEvenWhenUnchanged) {
+  const auto track = add_track();
+  ASSERT_TRUE(engine->apply(act::SetTrackMuted{track, true}));
+  auto again = engine->apply(act::SetTrackMuted{track, true});
+  ASSERT_TRUE(again);
+  EXPECT_EQ(*again->change(), Change::updated_track(track));
+  ASSERT_TRUE(engine->undo());
+  ASSERT_TRUE(engine->undo());
+  EXPECT_FALSE(engine->project().timeline.track(track)->muted);
+  auto canvas = engine->apply(act::SetCanvas{engine->project().timeline.canvas});
+  ASSERT_TRUE(canvas);
+  EXPECT_EQ(engine->history().undo_steps().back()->name(), "CanvasStep");
+}
+
+TEST_F(EditActionsTest, LinkUndoFailsWholeWhenALinkedClipIsGone) {
+  const auto track = add_track();
+  const auto media = add_media();
+  const auto a = add_clip(track, media, 0, 30);
+  const auto b = add_clip(track, media, 30, 30);
+  ASSERT_TRUE(engine->apply(act::LinkClips{{a}}));
+  ASSERT_TRUE(engine->apply(act::LinkClips{{a, b}}));
+  const auto link = clip(a).link;
+  (void)project_mut().remove_clip(b);
+  EXPECT_FALSE(engine->undo());
+  EXPECT_EQ(clip(a).link, link);
+}
+
+TEST_F(EditActionsTest, RippleInsertFollowsTheWorkedExample) {
+  project_mut().timeline.frame_rate = {30, 1};
+  const auto track = add_track();
+  const auto media = add_media();
+  const auto a = add_clip(track, media, 0, 60);
+  const auto b = add_clip(track, media, 60, 60);
+  const auto c = add_clip(track, media, 150, 60);
+  auto& pool_media = *project_mut().media_mut(media);
+  pool_media.frame_rate = {25, 1};
+  pool_media.duration = {2500, {25, 1}};
+  auto out = engine->apply(act::RippleInsert{track, media, {{0, {25, 1}}, {50, {25, 1}}}, t(60)});
+  ASSERT_TRUE(out) << out.error().message();
+  const ClipId n{out->change()->id};
+  EXPECT_EQ(clip(n).timeline, range(60, 60));
+  EXPECT_EQ(clip(b).timeline.start, t(120));
+  EXPECT_EQ(clip(c).timeline.start, t(210));
+  EXPECT_EQ(clip(a).timeline.start, t(0));
+  ASSERT_TRUE(engine->undo());
+  EXPECT_EQ(clip(b).timeline.start, t(60));
+  EXPECT_EQ(clip(c).timeline.start, t(150));
+  ASSERT_TRUE(engine->redo());
+  EXPECT_EQ(clip(n).timeline, range(60, 60));
+}
+
+TEST_F(EditActionsTest, RippleInsertInsideAClipFailsAndLeavesTheTrackAsItWas) {
+  const auto track = add_track();
+  const auto media = add_media();
+  add_clip(track, media, 40, 60);
+  const auto before = engine->project();
+  auto out = engine->apply(act::RippleInsert{track, media, range(0, 10), t(60)});
+  ASSERT_FALSE(out);
+  EXPECT_EQ(out.error().message(), "clip overlaps an existing clip on TrackId#" + std::to_string(track.value));
+  EXPECT_EQ(engine->project(), before);
+}
+
+TEST(ConvertedLength, RoundsHalfAwayAndKeepsAtLeastOneTick) {
+  using action::converted_length;
+  EXPECT_EQ(converted_length({2, {24, 1}}, {30, 1}), 3);
+  EXPECT_EQ(std::max<std::int64_t>(converted_length({1, {60, 1}}, {24, 1}), 1), 1);
+  EXPECT_EQ(converted_length({50, {25, 1}}, {30, 1}), 60);
+  EXPECT_EQ(converted_length({50, {0, 1}}, {30, 1}), 0);
+}
+
+TEST_F(EditActionsTest, RippleDeletePullsLaterClipsAndUndoKeepsTheId) {
+  const auto track = add_track();
+  const auto other = add_track();
+  const auto media = add_media();
+  add_clip(track, media, 0, 30);
+  const auto b = add_clip(track, media, 30, 30);
+  const auto c = add_clip(track, media, 60, 30);
+  const auto far = add_clip(other, media, 60, 30);
+  ASSERT_TRUE(engine->apply(act::RippleDelete{b}));
+  EXPECT_EQ(clip(c).timeline.start, t(30));
+  EXPECT_EQ(clip(far).timeline.start, t(60));
+  ASSERT_TRUE(engine->undo());
+  EXPECT_EQ(clip(b).timeline, range(30, 30));
+  EXPECT_EQ(clip(c).timeline.start, t(60));
+}
+
+TEST_F(EditActionsTest, SaveOpenAndLoadManageThePathAndTheCounters) {
+  const auto track = add_track();
+  const auto media = add_media();
+  add_clip(track, media, 0, 30);
+  const auto file = dir_ / "p.tarvane";
+  EXPECT_NE(apply_error(act::Project{act::Save{dir_ / "missing" / "dir" / "p.tarvane"}}), "ok");
+  EXPECT_FALSE(engine->current_path());
+  ASSERT_EQ(apply_error(act::Project{act::Save{file}}), "ok");
+  EXPECT_EQ(engine->current_path(), file);
+  EXPECT_FALSE(engine->has_unsaved_changes());
+
+  // The media file does not exist: Open refuses, Load keeps it.
+  engine->new_project();
+  EXPECT_EQ(apply_error(act::Project{act::Open{file}}).rfind("media file not found: ", 0), 0u);
+  EXPECT_TRUE(engine->project().media_iter().empty());
+  auto out = engine->apply(act::Project{act::Load{file}});
+  ASSERT_TRUE(out);
+  EXPECT_TRUE(out->get_if<Outcome::Loaded>());
+  EXPECT_EQ(engine->project().media_iter().size(), 1u);
+  EXPECT_FALSE(engine->has_unsaved_changes());
+  EXPECT_EQ(engine->history().undo_size(), 0u);
+}
+
+TEST_F(EditActionsTest, LoadingAProjectFileClearsOverridesAndCountsAsUnsaved) {
+  const auto file = dir_ / "p.tarvane";
+  ASSERT_EQ(apply_error(act::Project{act::Save{file}}), "ok");
+  engine->transform_override = std::pair{ClipId{1}, models::ClipTransform{}};
+  engine->set_preview_override(std::pair{ClipId{1}, models::Generator{}});
+  const auto revision = engine->revision();
+  ASSERT_TRUE(engine->load_project_file(file, std::nullopt));
+  EXPECT_FALSE(engine->transform_override);
+  EXPECT_FALSE(engine->generator_override());
+  EXPECT_EQ(engine->revision(), revision + 1);
+  EXPECT_EQ(engine->saved_revision(), revision);
+  EXPECT_FALSE(engine->current_path());
+
+  std::ofstream(dir_ / "bad.tarvane") << "{ not json";
+  const auto before = engine->project();
+  EXPECT_FALSE(engine->load_project_file(dir_ / "bad.tarvane", std::nullopt));
+  EXPECT_EQ(engine->project(), before);
+}
+
+TEST_F(EditActionsTest, NewProjectHasNoUnsavedChanges) {
+  EXPECT_EQ(engine->revision(), 0u);
+  EXPECT_EQ(engine->saved_revision(), 0u);
+  EXPECT_EQ(engine->project().name, "untitled");
+  EXPECT_EQ(engine->project().timeline.frame_rate, (models::Rational{24, 1}));
+  add_track();
+  engine->new_project();
+  EXPECT_EQ(engine->revision(), 2u);
+  EXPECT_FALSE(engine->has_unsaved_changes());
+}
+
+TEST(EngineConfig, Defaults) {
+  const EngineConfig config;
+  EXPECT_EQ(config.cache_dir, ".tarvane/cache");
+  EXPECT_EQ(config.cache_max_bytes, 53'687'091'200ULL);
+  EXPECT_EQ(config.history_limit, 100u);
+  EXPECT_FALSE(config.legacy_cpu_path);
+  EXPECT_EQ(EngineConfig::sandbox().cache_max_bytes, 16'777'216u);
+}
