@@ -38,8 +38,6 @@ std::string AiError::message() const {
   return "cancelled";
 }
 
-std::ostream& operator<<(std::ostream& out, const AiError& error) {
-  return out << error.message();
-}
+std::ostream& operator<<(std::ostream& out, const AiError& error) { return out << error.message(); }
 
 }  // namespace tarvane::ai

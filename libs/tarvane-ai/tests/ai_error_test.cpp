@@ -1,11 +1,11 @@
 #include "tarvane/ai/ai_error.hpp"
 
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
-#include <gtest/gtest.h>
 
 namespace tarvane::ai {
 namespace {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <expected>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,8 +18,6 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "tarvane/ai/wire/decode_error.hpp"
 #include "tarvane/ai/wire/wire_generator.hpp"
@@ -155,7 +154,9 @@ struct Codec<std::string> {  // text
 
 template <>
 struct Codec<std::vector<std::uint64_t>> {  // id list
-  static json schema() { return json{{"type", "array"}, {"items", Codec<std::uint64_t>::schema()}}; }
+  static json schema() {
+    return json{{"type", "array"}, {"items", Codec<std::uint64_t>::schema()}};
+  }
   static Result<std::vector<std::uint64_t>> decode(json&& v) {
     if (!v.is_array()) return std::unexpected(type_error(v, "a sequence"));
     auto& elements = v.get_ref<json::array_t&>();
@@ -262,12 +263,13 @@ struct Codec<E> {
     }
     if (v.is_object()) {
       const auto& members = v.get_ref<const json::object_t&>();
-      if (members.size() != 1) return std::unexpected(value_error_text("map", "map with a single key"));
+      if (members.size() != 1)
+        return std::unexpected(value_error_text("map", "map with a single key"));
       const auto& [name, value] = *members.begin();
       const auto e = enum_lookup<E>(name);
       if (!e) return std::unexpected(unknown_variant(name, names));
-      const bool unit = value.is_null() || (Info::empty_object_is_unit && value.is_object() &&
-                                            value.empty());
+      const bool unit =
+          value.is_null() || (Info::empty_object_is_unit && value.is_object() && value.empty());
       if (!unit) return std::unexpected(type_error(value, "unit"));
       return *e;
     }
@@ -348,8 +350,8 @@ Result<R> decode_elements(std::span<json> elements, std::string_view expecting,
     if (index >= elements.size()) {
       // Required fields come first, so the optional tail may simply end.
       if (!kIsOptional<T>) {
-        error = length_error(elements.size(), std::string(expecting) + " with " +
-                                                  element_count(kFieldCount<R>));
+        error = length_error(elements.size(),
+                             std::string(expecting) + " with " + element_count(kFieldCount<R>));
       }
       return;
     }
@@ -362,10 +364,10 @@ Result<R> decode_elements(std::span<json> elements, std::string_view expecting,
   });
   if (error) return std::unexpected(std::move(*error));
   if (elements.size() > kFieldCount<R>) {
-    return std::unexpected(length_error(
-        elements.size(), extra == ExtraElements::FewerElementsInArray
-                             ? std::string("fewer elements in array")
-                             : element_count(kFieldCount<R>) + " in sequence"));
+    return std::unexpected(
+        length_error(elements.size(), extra == ExtraElements::FewerElementsInArray
+                                          ? std::string("fewer elements in array")
+                                          : element_count(kFieldCount<R>) + " in sequence"));
   }
   return record;
 }

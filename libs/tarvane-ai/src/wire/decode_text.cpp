@@ -1,11 +1,11 @@
 #include "wire/decode_text.hpp"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-
-#include <fmt/format.h>
 
 namespace tarvane::ai::wire::detail {
 namespace {

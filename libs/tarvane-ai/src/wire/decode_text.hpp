@@ -4,11 +4,10 @@
 // "map") and the six message forms.
 
 #include <cstddef>
+#include <nlohmann/json.hpp>
 #include <span>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "tarvane/ai/wire/decode_error.hpp"
 

@@ -45,8 +45,7 @@ struct EnumInfo<WireClipParam> {
   static constexpr std::array<std::string_view, 5> value_descriptions = {
       "Canvas placement of the content center (vec2: use the `position`\nargument, not "
       "`value`).",
-      "Uniform scale (1.0 = fit inside the canvas).",
-      "Clockwise rotation in degrees.",
+      "Uniform scale (1.0 = fit inside the canvas).", "Clockwise rotation in degrees.",
       "Layer opacity 0.0–1.0.",
       "Audio gain envelope (0.0 = mute, 1.0 = unchanged, up to 10.0 boost).\nKeyframing it "
       "draws volume automation; this is how you fade audio in\nor out over time or duck music "
@@ -59,11 +58,10 @@ struct EnumInfo<WireClipParam> {
 template <>
 struct EnumInfo<WireTrackKind> {
   static constexpr std::string_view name = "WireTrackKind";
-  static constexpr std::array<std::string_view, 4> names = {"video", "audio", "text",
-                                                            "sticker"};
+  static constexpr std::array<std::string_view, 4> names = {"video", "audio", "text", "sticker"};
   static constexpr std::array<std::string_view, 4> value_descriptions = {
-      "Footage and other imported picture media.", "Imported sound media.",
-      "Titles and captions.", "Graphic overlays: solid colors and shapes."};
+      "Footage and other imported picture media.", "Imported sound media.", "Titles and captions.",
+      "Graphic overlays: solid colors and shapes."};
   static constexpr std::string_view description =
       "Track lane categories the agent may create or target.\n\nThe engine has more kinds "
       "(effect / filter / adjustment lanes); they are\nplaceholders that render nothing today, "
@@ -74,8 +72,8 @@ struct EnumInfo<WireTrackKind> {
 template <>
 struct EnumInfo<WireMarkerColor> {
   static constexpr std::string_view name = "WireMarkerColor";
-  static constexpr std::array<std::string_view, 8> names = {
-      "teal", "blue", "purple", "pink", "red", "orange", "yellow", "green"};
+  static constexpr std::array<std::string_view, 8> names = {"teal", "blue",   "purple", "pink",
+                                                            "red",  "orange", "yellow", "green"};
   static constexpr std::array<std::string_view, 8> value_descriptions = {};
   static constexpr std::string_view description =
       "Marker flag colors (the editor's fixed palette).";
@@ -90,14 +88,19 @@ struct EnumInfo<WireCanvasAspect> {
   static constexpr std::array<std::string_view, 6> value_descriptions = {
       "Follow the footage: canvas shape and size derive from the largest\nvideo media on the "
       "timeline (the default).",
-      "", "", "", "", ""};
-  static constexpr std::string_view description =
-      "Canvas aspect-ratio presets the agent may pick.";
+      "",
+      "",
+      "",
+      "",
+      ""};
+  static constexpr std::string_view description = "Canvas aspect-ratio presets the agent may pick.";
   static constexpr bool empty_object_is_unit = false;
 };
 
 template <class E>
-concept WireEnum = requires { EnumInfo<E>::names; };
+concept WireEnum = requires {
+  EnumInfo<E>::names;
+};
 
 template <WireEnum E>
 constexpr std::string_view enum_text(E value) noexcept {

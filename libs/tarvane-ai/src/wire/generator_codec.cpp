@@ -81,8 +81,8 @@ Result<WireGenerator> Codec<WireGenerator>::decode(json&& v) {
     const std::span<json> rest(elements.data() + 1, elements.size() - 1);
     switch (*tag) {
       case 0:
-        return wrap(decode_elements<WireGenerator::Text>(
-            rest, "struct variant WireGenerator::Text", ExtraElements::InSequence));
+        return wrap(decode_elements<WireGenerator::Text>(rest, "struct variant WireGenerator::Text",
+                                                         ExtraElements::InSequence));
       case 1:
         return wrap(decode_elements<WireGenerator::Solid>(
             rest, "struct variant WireGenerator::Solid", ExtraElements::InSequence));

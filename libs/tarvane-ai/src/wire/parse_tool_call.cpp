@@ -1,9 +1,9 @@
 #include "tarvane/ai/wire/parse_tool_call.hpp"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <utility>
-
-#include <fmt/format.h>
 
 #include "tarvane/ai/wire/record_json.hpp"
 #include "tarvane/ai/wire/tool_catalog.hpp"

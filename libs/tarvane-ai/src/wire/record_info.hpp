@@ -45,8 +45,8 @@ inline constexpr std::string_view kScalarValue =
     "New value for `scale` / `rotation` / `opacity`. Ignored for\n`position`.";
 inline constexpr std::string_view kFillColor =
     "Fill color as `[red, green, blue, alpha]`, each 0-255.";
-#define TARVANE_GENERATOR_EXAMPLES                                     \
-  "\n`{\"type\": \"text\", \"content\": \"Hello\"}`,\n`{\"type\": \"solid\", \"rgba\": [0, 0, "    \
+#define TARVANE_GENERATOR_EXAMPLES                                                              \
+  "\n`{\"type\": \"text\", \"content\": \"Hello\"}`,\n`{\"type\": \"solid\", \"rgba\": [0, 0, " \
   "0, 255]}`, or\n`{\"type\": \"shape\", \"shape\": \"ellipse\", \"rgba\": [255, 0, 0, 255]}`."
 
 // ---- generator alternatives ------------------------------------------------------------
@@ -77,7 +77,8 @@ struct RecordInfo<WireGenerator::Shape> {
   static constexpr std::string_view tag = "shape";
   static constexpr std::string_view description = "A filled vector shape centered on the canvas.";
   static constexpr auto fields = std::make_tuple(
-      field("shape", &WireGenerator::Shape::shape), field("rgba", &WireGenerator::Shape::rgba, kFillColor),
+      field("shape", &WireGenerator::Shape::shape),
+      field("rgba", &WireGenerator::Shape::rgba, kFillColor),
       field("width", &WireGenerator::Shape::width,
             "Width in reference pixels (1080px-tall canvas). Omit to keep the\nclip's current "
             "size when editing an existing shape."),
@@ -96,7 +97,8 @@ struct RecordInfo<AddTrack> {
   static constexpr std::string_view name = "AddTrack";
   static constexpr std::string_view description = "Add a track to the timeline stack.";
   static constexpr auto fields = std::make_tuple(
-      field("kind", &AddTrack::kind), field("name", &AddTrack::name, "Display name, e.g. \"V2\" or \"Music\"."),
+      field("kind", &AddTrack::kind),
+      field("name", &AddTrack::name, "Display name, e.g. \"V2\" or \"Music\"."),
       field("index", &AddTrack::index,
             "Stack position (0 = bottom layer, composited first). Omit to add on\ntop of the "
             "stack."));
@@ -157,11 +159,11 @@ struct RecordInfo<MoveClip> {
   static constexpr std::string_view name = "MoveClip";
   static constexpr std::string_view description =
       "Move a clip to a track at a new start time, keeping its duration.";
-  static constexpr auto fields = std::make_tuple(
-      field("clip", &MoveClip::clip),
-      field("to_track", &MoveClip::to_track,
-            "Destination track id (may be the clip's current track)."),
-      field("start", &MoveClip::start, "New timeline start, in seconds."));
+  static constexpr auto fields =
+      std::make_tuple(field("clip", &MoveClip::clip),
+                      field("to_track", &MoveClip::to_track,
+                            "Destination track id (may be the clip's current track)."),
+                      field("start", &MoveClip::start, "New timeline start, in seconds."));
 };
 
 template <>
@@ -191,8 +193,8 @@ template <>
 struct RecordInfo<SetTrackMuted> {
   static constexpr std::string_view name = "SetTrackMuted";
   static constexpr std::string_view description = "Toggle whether an audio track is silenced.";
-  static constexpr auto fields = std::make_tuple(field("track", &SetTrackMuted::track),
-                                                 field("muted", &SetTrackMuted::muted));
+  static constexpr auto fields =
+      std::make_tuple(field("track", &SetTrackMuted::track), field("muted", &SetTrackMuted::muted));
 };
 
 template <>
@@ -219,11 +221,11 @@ struct RecordInfo<ShiftClips> {
       "Shift every clip on a track that starts at or after `from` by `delta`\nseconds "
       "(negative shifts left). Rejected if a left shift would collide\nwith an earlier clip "
       "or push a clip before time 0.";
-  static constexpr auto fields = std::make_tuple(
-      field("track", &ShiftClips::track),
-      field("from", &ShiftClips::from,
-            "Clips starting at or after this timeline position (seconds) shift."),
-      field("delta", &ShiftClips::delta, "Signed shift amount in seconds."));
+  static constexpr auto fields =
+      std::make_tuple(field("track", &ShiftClips::track),
+                      field("from", &ShiftClips::from,
+                            "Clips starting at or after this timeline position (seconds) shift."),
+                      field("delta", &ShiftClips::delta, "Signed shift amount in seconds."));
 };
 
 template <>
@@ -376,10 +378,10 @@ struct RecordInfo<AddEffect> {
       "Add a visual effect to the end of a clip's effect chain. Effects run on\nthe placed "
       "layer before it composites, in chain order. Use\n`describe_project` to see a clip's "
       "current effects and their indices.\nRejected for clips on audio tracks.";
-  static constexpr auto fields = std::make_tuple(
-      field("clip", &AddEffect::clip),
-      field("effect", &AddEffect::effect,
-            "Effect id from the catalog, e.g. `gaussian_blur` or `vignette`."));
+  static constexpr auto fields =
+      std::make_tuple(field("clip", &AddEffect::clip),
+                      field("effect", &AddEffect::effect,
+                            "Effect id from the catalog, e.g. `gaussian_blur` or `vignette`."));
 };
 
 template <>
@@ -388,8 +390,8 @@ struct RecordInfo<RemoveEffect> {
   static constexpr std::string_view description =
       "Remove an effect from a clip's chain by its position (0 = the first\neffect). See "
       "`describe_project` for the current chain order.";
-  static constexpr auto fields = std::make_tuple(field("clip", &RemoveEffect::clip),
-                                                 field("index", &RemoveEffect::index, kEffectIndex));
+  static constexpr auto fields = std::make_tuple(
+      field("clip", &RemoveEffect::clip), field("index", &RemoveEffect::index, kEffectIndex));
 };
 
 // Effect parameters are outside the keyframe tools' vocabulary (WireClipParam), and an
@@ -418,10 +420,10 @@ struct RecordInfo<AddTransition> {
       "`clip` must butt directly against a following clip (same track, the\nnext clip starts "
       "exactly where this one ends). Rejected for clips on audio\ntracks and clips with no "
       "abutting neighbor.";
-  static constexpr auto fields = std::make_tuple(
-      field("clip", &AddTransition::clip),
-      field("transition", &AddTransition::transition,
-            "Transition id from the catalog, e.g. `crossfade` or `dip_to_black`."));
+  static constexpr auto fields =
+      std::make_tuple(field("clip", &AddTransition::clip),
+                      field("transition", &AddTransition::transition,
+                            "Transition id from the catalog, e.g. `crossfade` or `dip_to_black`."));
 };
 
 template <>
@@ -439,10 +441,10 @@ struct RecordInfo<SetTransition> {
   static constexpr std::string_view description =
       "Set the duration (in seconds) of the transition at `clip`'s right junction.\nThe "
       "window is centered on the cut.";
-  static constexpr auto fields = std::make_tuple(
-      field("clip", &SetTransition::clip),
-      field("seconds", &SetTransition::seconds,
-            "New window length in seconds (must be positive)."));
+  static constexpr auto fields =
+      std::make_tuple(field("clip", &SetTransition::clip),
+                      field("seconds", &SetTransition::seconds,
+                            "New window length in seconds (must be positive)."));
 };
 
 template <>

@@ -27,7 +27,7 @@ nlohmann::json root_schema() {
 }
 
 // Every record, enumeration and the generator get their definitions here.
-#define TARVANE_INSTANTIATE_RECORD(R)                                           \
+#define TARVANE_INSTANTIATE_RECORD(R)                                  \
   template std::expected<R, DecodeError> from_json<R>(nlohmann::json); \
   template nlohmann::json json_schema<R>();                            \
   template nlohmann::json root_schema<R>();

@@ -1,10 +1,10 @@
 #include "tarvane/ai/wire/tool_catalog.hpp"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <cstdlib>
 #include <utility>
-
-#include <fmt/format.h>
 
 #include "tarvane/ai/wire/record_json.hpp"
 
@@ -18,96 +18,96 @@ constexpr std::array<std::string_view, kEditToolCount> kDescriptions = {
     "Add a track to the timeline stack (video, audio, text, or sticker overlay lane).",
     // 2. add_clip
     "Place a trimmed range of an imported media file on a video or audio track. "
-        "Times are in seconds.",
+    "Times are in seconds.",
     // 3. add_generated
     "Place a generated clip (text title, solid color, or shape) on a matching track. "
-        "Times are in seconds.",
+    "Times are in seconds.",
     // 4. set_generator
     "Replace a generated clip's content: change a title's text (styling preserved) "
-        "or recolor a solid/shape. Not valid for media clips.",
+    "or recolor a solid/shape. Not valid for media clips.",
     // 5. set_clip_transform
     "Change a clip's placement on the canvas: position, scale, rotation, opacity. "
-        "Omitted fields keep their current value. Not valid on audio tracks.",
+    "Omitted fields keep their current value. Not valid on audio tracks.",
     // 6. set_clip_crop
     "Crop a clip to a sub-region of its frame (fractions trimmed off each edge; 0 "
-        "restores an edge) and/or mirror it with flip_h / flip_v. Omitted fields keep "
-        "their current value. Not valid on audio tracks.",
+    "restores an edge) and/or mirror it with flip_h / flip_v. Omitted fields keep "
+    "their current value. Not valid on audio tracks.",
     // 7. add_effect
     "Add a visual effect to a clip's effect chain. Available effects: gaussian_blur "
-        "(param 'radius'), vignette (param 'amount'). Effects render on the placed "
-        "layer, in chain order. Not valid on audio tracks.",
+    "(param 'radius'), vignette (param 'amount'). Effects render on the placed "
+    "layer, in chain order. Not valid on audio tracks.",
     // 8. remove_effect
     "Remove an effect from a clip's chain by its index (0 = first). See "
-        "describe_project for a clip's current effects.",
+    "describe_project for a clip's current effects.",
     // 9. set_effect_param
     "Set a parameter of an effect on a clip to a value (e.g. gaussian_blur 'radius', "
-        "vignette 'amount'). Use describe_project to see effect indices and current "
-        "params.",
+    "vignette 'amount'). Use describe_project to see effect indices and current "
+    "params.",
     // 10. add_transition
     "Add a transition at the cut where a clip meets the next clip on its track. "
-        "Available transitions: crossfade, dip_to_black, dip_to_white, wipe_left, "
-        "wipe_right, wipe_up, wipe_down, slide. The clip must butt directly against a "
-        "following clip. Not valid on audio tracks.",
+    "Available transitions: crossfade, dip_to_black, dip_to_white, wipe_left, "
+    "wipe_right, wipe_up, wipe_down, slide. The clip must butt directly against a "
+    "following clip. Not valid on audio tracks.",
     // 11. remove_transition
     "Remove the transition at a clip's right cut. See describe_project for which "
-        "clips carry one.",
+    "clips carry one.",
     // 12. set_transition
     "Set the duration in seconds of the transition at a clip's right cut (centered "
-        "on the cut).",
+    "on the cut).",
     // 13. set_param_keyframe
     "Add or replace a keyframe on a clip property (position, scale, rotation, "
-        "opacity) at a timeline position in seconds, animating it over time. Use 'value' "
-        "for scalar params, 'position' for position.",
+    "opacity) at a timeline position in seconds, animating it over time. Use 'value' "
+    "for scalar params, 'position' for position.",
     // 14. remove_param_keyframe
     "Remove the keyframe at a timeline position (seconds) on a clip property. "
-        "Removing the last keyframe freezes the property at that value.",
+    "Removing the last keyframe freezes the property at that value.",
     // 15. set_param_constant
     "Set a clip property to a fixed value and remove all its keyframes (stops its "
-        "animation).",
+    "animation).",
     // 16. set_clip_speed
     "Change a media clip's playback speed (2.0 = double speed, 0.5 = slow motion) "
-        "and/or play it in reverse. The clip's timeline length re-derives from the "
-        "speed; its audio time-stretches to match (pitch preserved by default). Not "
-        "valid for generated clips.",
+    "and/or play it in reverse. The clip's timeline length re-derives from the "
+    "speed; its audio time-stretches to match (pitch preserved by default). Not "
+    "valid for generated clips.",
     // 17. set_speed_curve
     "Apply a speed ramp to a media clip so its speed varies across the clip's "
-        "length. Presets: 'ramp_up' (slow to fast), 'ramp_down' (fast to slow), "
-        "'montage' (fast, slow, fast), 'hero' (slow motion on the action), 'bullet' "
-        "(fast, hard slow, fast); omit the preset to clear the ramp. The clip's timeline "
-        "length re-derives from the ramp's average speed and its audio time-stretches "
-        "along the ramp. Not valid for generated clips.",
+    "length. Presets: 'ramp_up' (slow to fast), 'ramp_down' (fast to slow), "
+    "'montage' (fast, slow, fast), 'hero' (slow motion on the action), 'bullet' "
+    "(fast, hard slow, fast); omit the preset to clear the ramp. The clip's timeline "
+    "length re-derives from the ramp's average speed and its audio time-stretches "
+    "along the ramp. Not valid for generated clips.",
     // 18. set_clip_pitch
     "Lock or unlock a retimed media clip's pitch. preserve_pitch true (default) "
-        "keeps the original pitch while time-stretching; false lets pitch follow speed "
-        "(the chipmunk effect when sped up). Only affects a clip that is retimed (speed "
-        "change, reverse, or ramp). Not valid for generated clips.",
+    "keeps the original pitch while time-stretching; false lets pitch follow speed "
+    "(the chipmunk effect when sped up). Only affects a clip that is retimed (speed "
+    "change, reverse, or ramp). Not valid for generated clips.",
     // 19. set_clip_audio
     "Set a clip's volume (0.0 mutes, 1.0 unchanged, 2.0 doubles) and/or "
-        "fade-in/fade-out durations in seconds. Omitted fields keep their current value. "
-        "A video clip keeps its own sound, so target it directly.",
+    "fade-in/fade-out durations in seconds. Omitted fields keep their current value. "
+    "A video clip keeps its own sound, so target it directly.",
     // 20. set_denoise
     "Turn noise reduction on or off for a media clip: runs its audio through a "
-        "speech-preserving denoiser that suppresses steady background noise (hum, hiss, "
-        "air-conditioning, room tone) while keeping voice. Use on clips with a constant "
-        "background drone. A video clip keeps its own sound, so target it directly. Not "
-        "valid for generated clips.",
+    "speech-preserving denoiser that suppresses steady background noise (hum, hiss, "
+    "air-conditioning, room tone) while keeping voice. Use on clips with a constant "
+    "background drone. A video clip keeps its own sound, so target it directly. Not "
+    "valid for generated clips.",
     // 21. duck
     "Duck music clips under voice/narration clips (sidechain): measures speech-band "
-        "loudness on the voice clips and writes volume keyframes that dip the music "
-        "while the voice talks, recovering in the gaps. amount 0..1 sets how far it dips "
-        "(default ~0.66). Pass the clip ids that carry the sound for both lists (a video "
-        "clip with audio, or an audio clip). The result is ordinary, editable volume "
-        "automation.",
+    "loudness on the voice clips and writes volume keyframes that dip the music "
+    "while the voice talks, recovering in the gaps. amount 0..1 sets how far it dips "
+    "(default ~0.66). Pass the clip ids that carry the sound for both lists (a video "
+    "clip with audio, or an audio clip). The result is ordinary, editable volume "
+    "automation.",
     // 22. detect_beats
     "Detect beat positions on a media clip's audio (onset/tempo analysis) and store "
-        "them as beat markers the timeline magnet snaps clip edges to — use this to set "
-        "up beat-synced cuts. Target a media-backed clip with sound — a video clip with "
-        "audio, or an audio clip. Not valid for generated clips.",
+    "them as beat markers the timeline magnet snaps clip edges to — use this to set "
+    "up beat-synced cuts. Target a media-backed clip with sound — a video clip with "
+    "audio, or an audio clip. Not valid for generated clips.",
     // 23. split_clip
     "Split a clip at a timeline position (seconds) into two abutting clips.",
     // 24. trim_clip
     "Re-place / trim a clip to a new timeline start and duration in seconds. "
-        "Trimming a media clip's head advances its source in-point.",
+    "Trimming a media clip's head advances its source in-point.",
     // 25. move_clip
     "Move a clip to a track at a new start time (seconds), keeping its duration.",
     // 26. remove_clip
@@ -124,31 +124,31 @@ constexpr std::array<std::string_view, kEditToolCount> kDescriptions = {
     "Remove a clip and slide later clips on its track left to close the gap.",
     // 32. shift_clips
     "Shift every clip on a track starting at/after a position by a signed number of "
-        "seconds.",
+    "seconds.",
     // 33. ripple_insert
     "Insert a trimmed range of media at a timeline position, shifting later clips "
-        "right to make room. Times are in seconds.",
+    "right to make room. Times are in seconds.",
     // 34. link_clips
     "Link two or more clips so they select, move, and trim together (replaces their "
-        "previous links).",
+    "previous links).",
     // 35. add_marker
     "Drop a named, colored marker on the timeline ruler at a position in seconds. "
-        "Omit color to cycle the palette.",
+    "Omit color to cycle the palette.",
     // 36. remove_marker
     "Remove a ruler marker by id.",
     // 37. set_marker
     "Move, rename, or recolor a ruler marker. Omitted fields keep their current "
-        "value.",
+    "value.",
     // 38. set_canvas
     "Set the project canvas: aspect ratio preset ('auto' follows the footage; "
-        "'16:9', '9:16', '1:1', '4:5', '21:9' reshape it) and/or the background color "
-        "shown where no clip covers the canvas. Omitted fields keep their current value.",
+    "'16:9', '9:16', '1:1', '4:5', '21:9' reshape it) and/or the background color "
+    "shown where no clip covers the canvas. Omitted fields keep their current value.",
 };
 
 constexpr std::string_view kDescribeProjectDescription =
     "Get the current state of the project: tracks, clips with ids and times in "
-        "seconds, the media pool, and the user's selection and playhead. Call this "
-        "whenever you are unsure about ids or timing.";
+    "seconds, the media pool, and the user's selection and playhead. Call this "
+    "whenever you are unsure about ids or timing.";
 
 template <std::size_t... I>
 void append_tools(std::vector<ToolSpec>& tools, std::index_sequence<I...>) {

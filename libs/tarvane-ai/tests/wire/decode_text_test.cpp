@@ -1,12 +1,12 @@
 // How offending values are described inside decoder messages.
 
-#include <string>
-#include <vector>
+#include "wire/decode_text.hpp"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
-#include "wire/decode_text.hpp"
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 namespace tarvane::ai::wire::detail {
 namespace {
@@ -19,9 +19,16 @@ TEST(DecodeText, FloatTextIsShortestPlainDecimal) {
     std::string text;
   };
   const std::vector<Case> cases = {
-      {1.5, "1.5"},         {4.0, "4.0"},       {1e3, "1000.0"},     {0.1, "0.1"},
-      {-0.5, "-0.5"},       {-0.0, "-0.0"},     {1e-7, "0.0000001"}, {123.456, "123.456"},
-      {1e21, "1000000000000000000000.0"},       {2.5e-3, "0.0025"},
+      {1.5, "1.5"},
+      {4.0, "4.0"},
+      {1e3, "1000.0"},
+      {0.1, "0.1"},
+      {-0.5, "-0.5"},
+      {-0.0, "-0.0"},
+      {1e-7, "0.0000001"},
+      {123.456, "123.456"},
+      {1e21, "1000000000000000000000.0"},
+      {2.5e-3, "0.0025"},
       {1e300, "1" + std::string(300, '0') + ".0"},
       {std::numeric_limits<double>::infinity(), "inf"},
       {-std::numeric_limits<double>::infinity(), "-inf"},
@@ -56,7 +63,11 @@ TEST(DecodeText, DescribesEveryKindOfValue) {
 TEST(DecodeText, InvalidUtf8IsReplacedNotPassedOn) {
   // A value built in code may hold bytes that are not UTF-8; the message must stay
   // writable as JSON.
-  EXPECT_EQ(valid_utf8(std::string("a\xff" "b", 3)), "a\xef\xbf\xbd" "b");
+  EXPECT_EQ(valid_utf8(std::string("a\xff"
+                                   "b",
+                                   3)),
+            "a\xef\xbf\xbd"
+            "b");
   EXPECT_EQ(valid_utf8("\u00e9\u2014"), "\u00e9\u2014");
   EXPECT_NO_THROW((void)json(describe_found(json(std::string("\xc3", 1)))).dump());
 }

@@ -1,11 +1,11 @@
 // Enumerations (string or single-member object) and the internally tagged generator.
 
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 #include <string>
 #include <variant>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "tarvane/ai/wire/record_json.hpp"
 
@@ -91,7 +91,9 @@ TEST(EnumDecode, NamesAndDisplayNames) {
   EXPECT_EQ(display_name(WireMarkerColor::Teal), "Teal");
 }
 
-WireGenerator text(std::string content) { return WireGenerator{WireGenerator::Text{std::move(content)}}; }
+WireGenerator text(std::string content) {
+  return WireGenerator{WireGenerator::Text{std::move(content)}};
+}
 WireGenerator solid(Rgba8 rgba) { return WireGenerator{WireGenerator::Solid{rgba}}; }
 WireGenerator shape(WireShape s, Rgba8 rgba, std::optional<float> w = {},
                     std::optional<float> h = {}) {
@@ -108,7 +110,8 @@ TEST(GeneratorDecode, TaggedObjectsAndArrays) {
       {R"({"type": "solid"})", "missing field `rgba`"},
       {R"({"type": "Solid", "rgba": [0, 0, 0, 255]})", "unknown variant `Solid`, expected " + tags},
       {R"({"type": 1})", "invalid type: integer `1`, expected variant identifier"},
-      {R"("solid")", "invalid type: string \"solid\", expected internally tagged enum WireGenerator"},
+      {R"("solid")",
+       "invalid type: string \"solid\", expected internally tagged enum WireGenerator"},
       {R"(null)", "invalid type: null, expected internally tagged enum WireGenerator"},
       {R"({"type": "shape", "shape": "ellipse", "rgba": [255, 0, 0, 255]})",
        shape(WireShape::Ellipse, red)},
@@ -131,7 +134,8 @@ TEST(GeneratorDecode, TaggedObjectsAndArrays) {
       {R"({"content": 5, "type": "caption"})", "unknown variant `caption`, expected " + tags},
       {R"({"content": 5, "type": "text"})", "invalid type: integer `5`, expected a string"},
       {R"([])", "missing field `type`"},
-      {R"(["text"])", "invalid length 0, expected struct variant WireGenerator::Text with 1 element"},
+      {R"(["text"])",
+       "invalid length 0, expected struct variant WireGenerator::Text with 1 element"},
       {R"(["text", "Hi"])", text("Hi")},
       {R"(["text", "Hi", 3])", "invalid length 2, expected 1 element in sequence"},
       {R"(["shape", "ellipse", [255, 0, 0, 255]])", shape(WireShape::Ellipse, red)},
@@ -140,12 +144,16 @@ TEST(GeneratorDecode, TaggedObjectsAndArrays) {
       {R"(["shape", "ellipse", [255, 0, 0, 255], 100, 50, 1])",
        "invalid length 5, expected 4 elements in sequence"},
       {R"([7, "Hi"])", "invalid type: integer `7`, expected variant identifier"},
-      {R"({"type": "solid", "rgba": [0, 0, 0]})", "invalid length 3, expected an array of length 4"},
-      {R"({"type": "solid", "rgba": [0, 0, 0, 0, 0]})", "invalid length 5, expected 4 elements in sequence"},
+      {R"({"type": "solid", "rgba": [0, 0, 0]})",
+       "invalid length 3, expected an array of length 4"},
+      {R"({"type": "solid", "rgba": [0, 0, 0, 0, 0]})",
+       "invalid length 5, expected 4 elements in sequence"},
       {R"({"type": "solid", "rgba": [0, 0, 0, 256]})", "invalid value: integer `256`, expected u8"},
       {R"({"type": "solid", "rgba": [0, 0, 0, -1]})", "invalid value: integer `-1`, expected u8"},
-      {R"({"type": "solid", "rgba": [0, 0, 0, 0.5]})", "invalid type: floating point `0.5`, expected u8"},
-      {R"({"type": "solid", "rgba": "red"})", "invalid type: string \"red\", expected an array of length 4"},
+      {R"({"type": "solid", "rgba": [0, 0, 0, 0.5]})",
+       "invalid type: floating point `0.5`, expected u8"},
+      {R"({"type": "solid", "rgba": "red"})",
+       "invalid type: string \"red\", expected an array of length 4"},
   });
 }
 

@@ -1,11 +1,12 @@
 // Tool names, the generator hint, and re-pointing a plan's edits at live ids.
 
-#include <string>
+#include "tarvane/ai/wire/parse_tool_call.hpp"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
-#include "tarvane/ai/wire/parse_tool_call.hpp"
+#include <nlohmann/json.hpp>
+#include <string>
+
 #include "tarvane/ai/wire/tool_catalog.hpp"
 #include "wire/wire_test_support.hpp"
 
@@ -25,8 +26,8 @@ const std::string kAvailable =
 
 TEST(ParseToolCall, UnknownToolNamesListEveryEditTool) {
   for (const std::string name :
-       {"Add_Track", "add_track ", " add_track", "describe_project", "", "save_project",
-        "export", "open_project", "import_media", "relink_media"}) {
+       {"Add_Track", "add_track ", " add_track", "describe_project", "", "save_project", "export",
+        "open_project", "import_media", "relink_media"}) {
     auto result = parse_tool_call(name, json::object({{"kind", "video"}, {"name", "V"}}));
     ASSERT_FALSE(result.has_value()) << name;
     EXPECT_EQ(result.error(), "unknown tool '" + name + "'; available tools: " + kAvailable);
@@ -45,10 +46,12 @@ TEST(ParseToolCall, GeneratorHintFollowsEveryErrorOfTheGeneratorTools) {
             "invalid arguments for add_generated: invalid type: string \"a\", expected u64" + hint);
   result = parse_tool_call("set_generator", json::parse(R"({"clip": 1})"));
   ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(result.error(), "invalid arguments for set_generator: missing field `generator`" + hint);
+  EXPECT_EQ(result.error(),
+            "invalid arguments for set_generator: missing field `generator`" + hint);
   result = parse_tool_call("add_clip", json::parse(R"({"track": "a"})"));
   ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(result.error(), "invalid arguments for add_clip: invalid type: string \"a\", expected u64");
+  EXPECT_EQ(result.error(),
+            "invalid arguments for add_clip: invalid type: string \"a\", expected u64");
   EXPECT_EQ(invalid_arguments("duck", DecodeError("missing field `voice`")),
             "invalid arguments for duck: missing field `voice`");
 }

@@ -1,11 +1,11 @@
 // Tool-call JSON in, exact record or exact error text out, for every edit tool.
 
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 #include <string>
 #include <variant>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "tarvane/ai/wire/parse_tool_call.hpp"
 #include "wire/wire_test_support.hpp"
@@ -58,7 +58,8 @@ TEST(ToolDecode, TrackTools) {
       {"add_track", R"(["text", "T", 4294967295])",
        WireEdit(AddTrack{WireTrackKind::Text, "T", 4294967295u})},
       {"add_track", R"({"kind": "audio"})", "missing field `name`"},
-      {"add_track", R"(["audio", "Music", 0, 1])", "invalid length 4, expected fewer elements in array"},
+      {"add_track", R"(["audio", "Music", 0, 1])",
+       "invalid length 4, expected fewer elements in array"},
       {"add_track", R"(["audio"])", "invalid length 1, expected struct AddTrack with 3 elements"},
       {"add_track", R"({"kind": null, "name": "V2"})",
        "invalid type: null, expected string or map"},
@@ -72,7 +73,8 @@ TEST(ToolDecode, TrackTools) {
        WireEdit(RemoveTrack{18446744073709551615u})},
       {"remove_track", R"({"track": 18446744073709551616})",
        "invalid type: floating point `18446744073709552000.0`, expected u64"},
-      {"set_track_enabled", R"({"track": 2, "enabled": false})", WireEdit(SetTrackEnabled{2, false})},
+      {"set_track_enabled", R"({"track": 2, "enabled": false})",
+       WireEdit(SetTrackEnabled{2, false})},
       {"set_track_enabled", R"({"track": 2, "enabled": 0})",
        "invalid type: integer `0`, expected a boolean"},
       {"set_track_muted", R"({"track": 2, "muted": true})", WireEdit(SetTrackMuted{2, true})},
@@ -90,7 +92,8 @@ TEST(ToolDecode, PlacementTools) {
        WireEdit(AddClip{1, 2, 0.5, 3.0, 10.0})},
       {"add_clip", R"([1, 2, 0, 1, 2])", WireEdit(AddClip{1, 2, 0, 1, 2})},
       {"add_clip", R"([1, 2])", "invalid length 2, expected struct AddClip with 5 elements"},
-      {"add_clip", R"({"track": 1, "media": -2, "source_start": 0, "source_duration": 1, "start": 0})",
+      {"add_clip",
+       R"({"track": 1, "media": -2, "source_start": 0, "source_duration": 1, "start": 0})",
        "invalid value: integer `-2`, expected u64"},
       {"add_generated",
        R"({"track": 3, "generator": {"type": "text", "content": "Hi"}, "start": 0, "duration": 2})",
@@ -98,14 +101,16 @@ TEST(ToolDecode, PlacementTools) {
       {"add_generated", R"([3, ["solid", [0, 0, 0, 255]], 1, 2])",
        WireEdit(AddGenerated{3, WireGenerator{WireGenerator::Solid{{0, 0, 0, 255}}}, 1, 2})},
       // The hint is appended even when the complaint is not about the generator.
-      {"add_generated", R"({"generator": {"type": "solid", "rgba": [0, 0, 0, 255]}, "start": 0, "duration": 1})",
+      {"add_generated",
+       R"({"generator": {"type": "solid", "rgba": [0, 0, 0, 255]}, "start": 0, "duration": 1})",
        "missing field `track`"},
       {"add_generated",
        R"({"track": 3, "generator": {"type": "solid", "rgba": [0, 0, 0, 255]}, "start": "0", "duration": 1})",
        "invalid type: string \"0\", expected f64"},
       {"set_generator",
        R"({"clip": 9, "generator": {"type": "shape", "shape": "ellipse", "rgba": [255, 0, 0, 255], "width": 320}})",
-       WireEdit(SetGenerator{9, WireGenerator{WireGenerator::Shape{WireShape::Ellipse, kRed, 320.0f, {}}}})},
+       WireEdit(SetGenerator{
+           9, WireGenerator{WireGenerator::Shape{WireShape::Ellipse, kRed, 320.0f, {}}}})},
       {"set_generator", R"({"clip": 9, "generator": "solid"})",
        "invalid type: string \"solid\", expected internally tagged enum WireGenerator"},
       {"split_clip", R"({"clip": 4, "at": 2})", WireEdit(SplitClip{4, 2.0})},
@@ -119,7 +124,8 @@ TEST(ToolDecode, PlacementTools) {
       {"split_clip", R"({"at": "x"})", "invalid type: string \"x\", expected f64"},
       {"split_clip", R"({"at": 2})", "missing field `clip`"},
       {"split_clip", R"({"Clip": 4, "at": 2})", "missing field `clip`"},
-      {"trim_clip", R"({"clip": 5, "start": 1.25, "duration": 0.5})", WireEdit(TrimClip{5, 1.25, 0.5})},
+      {"trim_clip", R"({"clip": 5, "start": 1.25, "duration": 0.5})",
+       WireEdit(TrimClip{5, 1.25, 0.5})},
       {"trim_clip", R"({"clip": 5, "start": true, "duration": false})",
        "invalid type: boolean `false`, expected f64"},
       {"trim_clip", R"({"duration": 1})", "missing field `clip`"},
@@ -138,12 +144,14 @@ TEST(ToolDecode, PlacementTools) {
       {"remove_clip", R"([])", "invalid length 0, expected struct RemoveClip with 1 element"},
       {"ripple_delete", R"({"clip": 3})", WireEdit(RippleDelete{3})},
       {"ripple_delete", R"({"clip": [3]})", "invalid type: sequence, expected u64"},
-      {"shift_clips", R"({"track": 1, "from": 2, "delta": -0.5})", WireEdit(ShiftClips{1, 2.0, -0.5})},
+      {"shift_clips", R"({"track": 1, "from": 2, "delta": -0.5})",
+       WireEdit(ShiftClips{1, 2.0, -0.5})},
       {"shift_clips", R"({"track": 1, "from": 2})", "missing field `delta`"},
       {"ripple_insert",
        R"({"track": 1, "media": 3, "source_start": 0, "source_duration": 2.5, "at": 4})",
        WireEdit(RippleInsert{1, 3, 0, 2.5, 4})},
-      {"ripple_insert", R"({"track": 1, "media": 3, "source_start": 0, "source_duration": {}, "at": 4})",
+      {"ripple_insert",
+       R"({"track": 1, "media": 3, "source_start": 0, "source_duration": {}, "at": 4})",
        "invalid type: map, expected f64"},
       {"link_clips", R"({"clips": [3, 1, 3]})", WireEdit(LinkClips{{3, 1, 3}})},
       {"link_clips", R"({"clips": []})", WireEdit(LinkClips{})},
@@ -154,7 +162,8 @@ TEST(ToolDecode, PlacementTools) {
 
 TEST(ToolDecode, MarkerAndCanvasTools) {
   run({
-      {"add_marker", R"({"at": 1.5, "name": null, "color": null})", WireEdit(AddMarker{1.5, {}, {}})},
+      {"add_marker", R"({"at": 1.5, "name": null, "color": null})",
+       WireEdit(AddMarker{1.5, {}, {}})},
       {"add_marker", R"({"at": 1, "name": "Drop", "color": {"red": null}})",
        WireEdit(AddMarker{1.0, "Drop", WireMarkerColor::Red})},
       {"add_marker", R"([2, "Beat 1", "green"])",
@@ -171,7 +180,8 @@ TEST(ToolDecode, MarkerAndCanvasTools) {
       {"set_marker", R"({"marker": 12, "name": ""})", WireEdit(SetMarker{12, {}, "", {}})},
       {"set_marker", R"({"marker": 12, "at": 3, "color": "teal"})",
        WireEdit(SetMarker{12, 3.0, {}, WireMarkerColor::Teal})},
-      {"set_marker", R"({"marker": 12, "name": 5})", "invalid type: integer `5`, expected a string"},
+      {"set_marker", R"({"marker": 12, "name": 5})",
+       "invalid type: integer `5`, expected a string"},
       {"set_canvas", R"({})", WireEdit(SetCanvas{})},
       {"set_canvas", R"([])", WireEdit(SetCanvas{})},
       {"set_canvas", R"({"aspect": "16:9", "background": [10, 20, 30]})",
@@ -180,7 +190,8 @@ TEST(ToolDecode, MarkerAndCanvasTools) {
       {"set_canvas", R"({"aspect": "16x9"})",
        "unknown variant `16x9`, expected one of `auto`, `16:9`, `9:16`, `1:1`, `4:5`, `21:9`"},
       {"set_canvas", R"({"background": [0, 0, 256]})", "invalid value: integer `256`, expected u8"},
-      {"set_canvas", R"({"background": [0, 0]})", "invalid length 2, expected an array of length 3"},
+      {"set_canvas", R"({"background": [0, 0]})",
+       "invalid length 2, expected an array of length 3"},
       {"set_canvas", R"({"background": [0, 0, 0, 0]})",
        "invalid length 4, expected fewer elements in array"},
       {"set_canvas", R"({"background": [0, 0, 0.5]})",
@@ -200,7 +211,8 @@ TEST(ToolDecode, LookTools) {
        "invalid type: string \"big\", expected f64"},
       {"set_clip_crop", R"({"clip": 2, "right": 0.5, "flip_h": true})",
        WireEdit(SetClipCrop{.clip = 2, .right = 0.5, .flip_h = true})},
-      {"set_clip_crop", R"({"clip": 2, "flip_v": 1})", "invalid type: integer `1`, expected a boolean"},
+      {"set_clip_crop", R"({"clip": 2, "flip_v": 1})",
+       "invalid type: integer `1`, expected a boolean"},
       {"add_effect", R"({"clip": 2, "effect": "gaussian_blur"})",
        WireEdit(AddEffect{2, "gaussian_blur"})},
       {"add_effect", R"({"clip": 2, "effect": "no_such_effect"})",
@@ -215,23 +227,25 @@ TEST(ToolDecode, LookTools) {
        "invalid type: floating point `1.5`, expected u32"},
       {"set_effect_param", R"({"clip": 2, "index": 1, "param": "radius", "value": 12})",
        WireEdit(SetEffectParam{2, 1, "radius", 12.0})},
-      {"set_effect_param", R"({"clip": 2, "index": 1, "param": "radius"})", "missing field `value`"},
+      {"set_effect_param", R"({"clip": 2, "index": 1, "param": "radius"})",
+       "missing field `value`"},
       {"add_transition", R"({"clip": 2, "transition": "crossfade"})",
        WireEdit(AddTransition{2, "crossfade"})},
       {"add_transition", R"({"clip": 2})", "missing field `transition`"},
       {"remove_transition", R"({"clip": 2})", WireEdit(RemoveTransition{2})},
       {"remove_transition", R"({"clip": true})", "invalid type: boolean `true`, expected u64"},
       {"set_transition", R"({"clip": 2, "seconds": 0.5})", WireEdit(SetTransition{2, 0.5})},
-      {"set_transition", R"({"clip": 2, "seconds": null})",
-       "invalid type: null, expected f64"},
+      {"set_transition", R"({"clip": 2, "seconds": null})", "invalid type: null, expected f64"},
   });
 }
 
 TEST(ToolDecode, KeyframeTools) {
   run({
-      {"set_param_keyframe", R"({"clip": 1, "param": "opacity", "at": 2, "value": 0.5, "easing": "ease_in"})",
+      {"set_param_keyframe",
+       R"({"clip": 1, "param": "opacity", "at": 2, "value": 0.5, "easing": "ease_in"})",
        WireEdit(SetParamKeyframe{1, WireClipParam::Opacity, 2.0, 0.5, {}, WireEasing::EaseIn})},
-      {"set_param_keyframe", R"({"clip": 1, "param": {"position": null}, "at": 0, "position": [0.25, -0.5], "easing": null})",
+      {"set_param_keyframe",
+       R"({"clip": 1, "param": {"position": null}, "at": 0, "position": [0.25, -0.5], "easing": null})",
        WireEdit(SetParamKeyframe{1, WireClipParam::Position, 0.0, {}, Point{0.25, -0.5}, {}})},
       {"set_param_keyframe", R"([1, "volume", 3])",
        WireEdit(SetParamKeyframe{1, WireClipParam::Volume, 3.0, {}, {}, {}})},
@@ -241,7 +255,8 @@ TEST(ToolDecode, KeyframeTools) {
        "invalid length 3, expected fewer elements in array"},
       {"set_param_keyframe", R"({"clip": 1, "param": "opacity", "at": 2, "position": [1, "2"]})",
        "invalid type: string \"2\", expected f64"},
-      {"set_param_keyframe", R"({"clip": 1, "param": "opacity", "at": 2, "position": {"x": 1, "y": 2}})",
+      {"set_param_keyframe",
+       R"({"clip": 1, "param": "opacity", "at": 2, "position": {"x": 1, "y": 2}})",
        "invalid type: map, expected an array of length 2"},
       {"set_param_keyframe", R"({"clip": 1, "param": null, "at": 2})",
        "invalid type: null, expected string or map"},
@@ -252,7 +267,8 @@ TEST(ToolDecode, KeyframeTools) {
       {"remove_param_keyframe", R"({"clip": 1, "param": "scale", "at": 1.5})",
        WireEdit(RemoveParamKeyframe{1, WireClipParam::Scale, 1.5})},
       {"remove_param_keyframe", R"({"clip": 1, "param": "radius", "at": 1.5})",
-       "unknown variant `radius`, expected one of `position`, `scale`, `rotation`, `opacity`, `volume`"},
+       "unknown variant `radius`, expected one of `position`, `scale`, `rotation`, `opacity`, "
+       "`volume`"},
       {"set_param_constant", R"({"clip": 1, "param": "rotation", "value": -90})",
        WireEdit(SetParamConstant{1, WireClipParam::Rotation, -90.0, {}})},
       {"set_param_constant", R"({"clip": 1, "value": 1})", "missing field `param`"},
@@ -268,8 +284,10 @@ TEST(ToolDecode, SpeedAndAudioTools) {
        "invalid type: string \"fast\", expected f64"},
       {"set_speed_curve", R"({"clip": 1, "preset": "hero"})", WireEdit(SetSpeedCurve{1, "hero"})},
       {"set_speed_curve", R"({"clip": 1, "preset": null})", WireEdit(SetSpeedCurve{1, {}})},
-      {"set_speed_curve", R"({"clip": 1, "preset": 3})", "invalid type: integer `3`, expected a string"},
-      {"set_clip_pitch", R"({"clip": 1, "preserve_pitch": false})", WireEdit(SetClipPitch{1, false})},
+      {"set_speed_curve", R"({"clip": 1, "preset": 3})",
+       "invalid type: integer `3`, expected a string"},
+      {"set_clip_pitch", R"({"clip": 1, "preserve_pitch": false})",
+       WireEdit(SetClipPitch{1, false})},
       {"set_clip_pitch", R"({"clip": 1})", "missing field `preserve_pitch`"},
       {"set_clip_audio", R"({"clip": 3, "volume": null})", WireEdit(SetClipAudio{3, {}, {}, {}})},
       {"set_clip_audio", R"({"clip": 3})", WireEdit(SetClipAudio{3, {}, {}, {}})},
@@ -307,12 +325,15 @@ TEST(ToolDecode, RefusesNonFiniteNumbersBuiltInCode) {
   json args = {{"clip", 1}, {"at", std::numeric_limits<double>::infinity()}};
   auto edit = parse_tool_call("split_clip", std::move(args));
   ASSERT_FALSE(edit.has_value());
-  EXPECT_EQ(edit.error(), "invalid arguments for split_clip: invalid value: floating point `inf`, expected f64");
+  EXPECT_EQ(edit.error(),
+            "invalid arguments for split_clip: invalid value: floating point `inf`, expected f64");
 
   json nan_args = {{"clip", 1}, {"speed", std::nan("")}};
   edit = parse_tool_call("set_clip_speed", std::move(nan_args));
   ASSERT_FALSE(edit.has_value());
-  EXPECT_EQ(edit.error(), "invalid arguments for set_clip_speed: invalid value: floating point `NaN`, expected f64");
+  EXPECT_EQ(
+      edit.error(),
+      "invalid arguments for set_clip_speed: invalid value: floating point `NaN`, expected f64");
 
   // A code-built signed integer that is not negative is still a valid id.
   json signed_id = {{"clip", static_cast<std::int64_t>(5)}};

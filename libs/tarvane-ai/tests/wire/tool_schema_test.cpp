@@ -1,13 +1,13 @@
 // The tool catalogue and the JSON Schemas the model reads.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "tarvane/ai/wire/record_json.hpp"
 #include "tarvane/ai/wire/tool_catalog.hpp"
@@ -42,7 +42,8 @@ std::string minify(std::string_view text) {
 }
 
 const ToolSpec& tool(const std::vector<ToolSpec>& tools, std::string_view name) {
-  const auto it = std::find_if(tools.begin(), tools.end(), [&](const ToolSpec& t) { return t.name == name; });
+  const auto it =
+      std::find_if(tools.begin(), tools.end(), [&](const ToolSpec& t) { return t.name == name; });
   if (it == tools.end()) throw std::runtime_error("no tool " + std::string(name));
   return *it;
 }
@@ -156,61 +157,140 @@ TEST(ToolSchema, EveryToolHasItsRecordShape) {
   const std::string clip_param = "oneOf5";
   const std::string generator = "oneOf3";
   const std::map<std::string, Shape> shapes = {
-      {"add_track", {"AddTrack", {"kind", "name"}, {{"kind", "oneOf4"}, {"name", "string"}, {"index", "integer|null/uint32"}}}},
-      {"add_clip", {"AddClip", {"track", "media", "source_start", "source_duration", "start"},
-                    {{"track", id}, {"media", id}, {"source_start", num}, {"source_duration", num}, {"start", num}}}},
-      {"add_generated", {"AddGenerated", {"track", "generator", "start", "duration"},
-                         {{"track", id}, {"generator", generator}, {"start", num}, {"duration", num}}}},
-      {"set_generator", {"SetGenerator", {"clip", "generator"}, {{"clip", id}, {"generator", generator}}}},
-      {"set_clip_transform", {"SetClipTransform", {"clip"},
-                              {{"clip", id}, {"position_x", opt_num}, {"position_y", opt_num}, {"anchor_x", opt_num},
-                               {"anchor_y", opt_num}, {"scale", opt_num}, {"rotation", opt_num}, {"opacity", opt_num}}}},
-      {"set_clip_crop", {"SetClipCrop", {"clip"},
-                         {{"clip", id}, {"left", opt_num}, {"top", opt_num}, {"right", opt_num}, {"bottom", opt_num},
-                          {"flip_h", opt_flag}, {"flip_v", opt_flag}}}},
+      {"add_track",
+       {"AddTrack",
+        {"kind", "name"},
+        {{"kind", "oneOf4"}, {"name", "string"}, {"index", "integer|null/uint32"}}}},
+      {"add_clip",
+       {"AddClip",
+        {"track", "media", "source_start", "source_duration", "start"},
+        {{"track", id},
+         {"media", id},
+         {"source_start", num},
+         {"source_duration", num},
+         {"start", num}}}},
+      {"add_generated",
+       {"AddGenerated",
+        {"track", "generator", "start", "duration"},
+        {{"track", id}, {"generator", generator}, {"start", num}, {"duration", num}}}},
+      {"set_generator",
+       {"SetGenerator", {"clip", "generator"}, {{"clip", id}, {"generator", generator}}}},
+      {"set_clip_transform",
+       {"SetClipTransform",
+        {"clip"},
+        {{"clip", id},
+         {"position_x", opt_num},
+         {"position_y", opt_num},
+         {"anchor_x", opt_num},
+         {"anchor_y", opt_num},
+         {"scale", opt_num},
+         {"rotation", opt_num},
+         {"opacity", opt_num}}}},
+      {"set_clip_crop",
+       {"SetClipCrop",
+        {"clip"},
+        {{"clip", id},
+         {"left", opt_num},
+         {"top", opt_num},
+         {"right", opt_num},
+         {"bottom", opt_num},
+         {"flip_h", opt_flag},
+         {"flip_v", opt_flag}}}},
       {"add_effect", {"AddEffect", {"clip", "effect"}, {{"clip", id}, {"effect", "string"}}}},
-      {"remove_effect", {"RemoveEffect", {"clip", "index"}, {{"clip", id}, {"index", "integer/uint32"}}}},
-      {"set_effect_param", {"SetEffectParam", {"clip", "index", "param", "value"},
-                            {{"clip", id}, {"index", "integer/uint32"}, {"param", "string"}, {"value", num}}}},
-      {"add_transition", {"AddTransition", {"clip", "transition"}, {{"clip", id}, {"transition", "string"}}}},
+      {"remove_effect",
+       {"RemoveEffect", {"clip", "index"}, {{"clip", id}, {"index", "integer/uint32"}}}},
+      {"set_effect_param",
+       {"SetEffectParam",
+        {"clip", "index", "param", "value"},
+        {{"clip", id}, {"index", "integer/uint32"}, {"param", "string"}, {"value", num}}}},
+      {"add_transition",
+       {"AddTransition", {"clip", "transition"}, {{"clip", id}, {"transition", "string"}}}},
       {"remove_transition", {"RemoveTransition", {"clip"}, {{"clip", id}}}},
       {"set_transition", {"SetTransition", {"clip", "seconds"}, {{"clip", id}, {"seconds", num}}}},
-      {"set_param_keyframe", {"SetParamKeyframe", {"clip", "param", "at"},
-                              {{"clip", id}, {"param", clip_param}, {"at", num}, {"value", opt_num},
-                               {"position", "array|null<number/double>[2,2]"}, {"easing", "string|null enum5"}}}},
-      {"remove_param_keyframe", {"RemoveParamKeyframe", {"clip", "param", "at"},
-                                 {{"clip", id}, {"param", clip_param}, {"at", num}}}},
-      {"set_param_constant", {"SetParamConstant", {"clip", "param"},
-                              {{"clip", id}, {"param", clip_param}, {"value", opt_num},
-                               {"position", "array|null<number/double>[2,2]"}}}},
-      {"set_clip_speed", {"SetClipSpeed", {"clip"}, {{"clip", id}, {"speed", opt_num}, {"reversed", opt_flag}}}},
+      {"set_param_keyframe",
+       {"SetParamKeyframe",
+        {"clip", "param", "at"},
+        {{"clip", id},
+         {"param", clip_param},
+         {"at", num},
+         {"value", opt_num},
+         {"position", "array|null<number/double>[2,2]"},
+         {"easing", "string|null enum5"}}}},
+      {"remove_param_keyframe",
+       {"RemoveParamKeyframe",
+        {"clip", "param", "at"},
+        {{"clip", id}, {"param", clip_param}, {"at", num}}}},
+      {"set_param_constant",
+       {"SetParamConstant",
+        {"clip", "param"},
+        {{"clip", id},
+         {"param", clip_param},
+         {"value", opt_num},
+         {"position", "array|null<number/double>[2,2]"}}}},
+      {"set_clip_speed",
+       {"SetClipSpeed", {"clip"}, {{"clip", id}, {"speed", opt_num}, {"reversed", opt_flag}}}},
       {"set_speed_curve", {"SetSpeedCurve", {"clip"}, {{"clip", id}, {"preset", "string|null"}}}},
-      {"set_clip_pitch", {"SetClipPitch", {"clip", "preserve_pitch"}, {{"clip", id}, {"preserve_pitch", "boolean"}}}},
-      {"set_clip_audio", {"SetClipAudio", {"clip"},
-                          {{"clip", id}, {"volume", opt_num}, {"fade_in", opt_num}, {"fade_out", opt_num}}}},
+      {"set_clip_pitch",
+       {"SetClipPitch", {"clip", "preserve_pitch"}, {{"clip", id}, {"preserve_pitch", "boolean"}}}},
+      {"set_clip_audio",
+       {"SetClipAudio",
+        {"clip"},
+        {{"clip", id}, {"volume", opt_num}, {"fade_in", opt_num}, {"fade_out", opt_num}}}},
       {"set_denoise", {"SetDenoise", {"clip", "denoise"}, {{"clip", id}, {"denoise", "boolean"}}}},
-      {"duck", {"Duck", {"voice", "music"},
-                {{"voice", "array<" + id + ">"}, {"music", "array<" + id + ">"}, {"amount", opt_num},
-                 {"attack", opt_num}, {"release", opt_num}}}},
+      {"duck",
+       {"Duck",
+        {"voice", "music"},
+        {{"voice", "array<" + id + ">"},
+         {"music", "array<" + id + ">"},
+         {"amount", opt_num},
+         {"attack", opt_num},
+         {"release", opt_num}}}},
       {"detect_beats", {"DetectBeats", {"clip"}, {{"clip", id}}}},
       {"split_clip", {"SplitClip", {"clip", "at"}, {{"clip", id}, {"at", num}}}},
-      {"trim_clip", {"TrimClip", {"clip", "start", "duration"}, {{"clip", id}, {"start", num}, {"duration", num}}}},
-      {"move_clip", {"MoveClip", {"clip", "to_track", "start"}, {{"clip", id}, {"to_track", id}, {"start", num}}}},
+      {"trim_clip",
+       {"TrimClip",
+        {"clip", "start", "duration"},
+        {{"clip", id}, {"start", num}, {"duration", num}}}},
+      {"move_clip",
+       {"MoveClip",
+        {"clip", "to_track", "start"},
+        {{"clip", id}, {"to_track", id}, {"start", num}}}},
       {"remove_clip", {"RemoveClip", {"clip"}, {{"clip", id}}}},
       {"remove_track", {"RemoveTrack", {"track"}, {{"track", id}}}},
-      {"set_track_enabled", {"SetTrackEnabled", {"track", "enabled"}, {{"track", id}, {"enabled", "boolean"}}}},
-      {"set_track_muted", {"SetTrackMuted", {"track", "muted"}, {{"track", id}, {"muted", "boolean"}}}},
-      {"set_track_locked", {"SetTrackLocked", {"track", "locked"}, {{"track", id}, {"locked", "boolean"}}}},
+      {"set_track_enabled",
+       {"SetTrackEnabled", {"track", "enabled"}, {{"track", id}, {"enabled", "boolean"}}}},
+      {"set_track_muted",
+       {"SetTrackMuted", {"track", "muted"}, {{"track", id}, {"muted", "boolean"}}}},
+      {"set_track_locked",
+       {"SetTrackLocked", {"track", "locked"}, {{"track", id}, {"locked", "boolean"}}}},
       {"ripple_delete", {"RippleDelete", {"clip"}, {{"clip", id}}}},
-      {"shift_clips", {"ShiftClips", {"track", "from", "delta"}, {{"track", id}, {"from", num}, {"delta", num}}}},
-      {"ripple_insert", {"RippleInsert", {"track", "media", "source_start", "source_duration", "at"},
-                         {{"track", id}, {"media", id}, {"source_start", num}, {"source_duration", num}, {"at", num}}}},
+      {"shift_clips",
+       {"ShiftClips", {"track", "from", "delta"}, {{"track", id}, {"from", num}, {"delta", num}}}},
+      {"ripple_insert",
+       {"RippleInsert",
+        {"track", "media", "source_start", "source_duration", "at"},
+        {{"track", id},
+         {"media", id},
+         {"source_start", num},
+         {"source_duration", num},
+         {"at", num}}}},
       {"link_clips", {"LinkClips", {"clips"}, {{"clips", "array<" + id + ">"}}}},
-      {"add_marker", {"AddMarker", {"at"}, {{"at", num}, {"name", "string|null"}, {"color", "string|null enum9"}}}},
+      {"add_marker",
+       {"AddMarker",
+        {"at"},
+        {{"at", num}, {"name", "string|null"}, {"color", "string|null enum9"}}}},
       {"remove_marker", {"RemoveMarker", {"marker"}, {{"marker", id}}}},
-      {"set_marker", {"SetMarker", {"marker"},
-                      {{"marker", id}, {"at", opt_num}, {"name", "string|null"}, {"color", "string|null enum9"}}}},
-      {"set_canvas", {"SetCanvas", {}, {{"aspect", "anyOf(oneOf2,null)"}, {"background", "array|null<integer/uint8>[3,3]"}}}},
+      {"set_marker",
+       {"SetMarker",
+        {"marker"},
+        {{"marker", id},
+         {"at", opt_num},
+         {"name", "string|null"},
+         {"color", "string|null enum9"}}}},
+      {"set_canvas",
+       {"SetCanvas",
+        {},
+        {{"aspect", "anyOf(oneOf2,null)"}, {"background", "array|null<integer/uint8>[3,3]"}}}},
   };
   const auto tools = tool_catalog();
   ASSERT_EQ(shapes.size(), tools.size());
@@ -234,7 +314,8 @@ TEST(ToolSchema, EveryToolHasItsRecordShape) {
     std::set<std::string> keys;
     for (const auto& [key, value] : p.items()) keys.insert(key);
     keys.erase("required");
-    EXPECT_EQ(keys, (std::set<std::string>{"$schema", "description", "properties", "title", "type"}));
+    EXPECT_EQ(keys,
+              (std::set<std::string>{"$schema", "description", "properties", "title", "type"}));
     const auto text = p.dump();
     EXPECT_EQ(text.find("$defs"), std::string::npos);
     EXPECT_EQ(text.find("$ref"), std::string::npos);
@@ -246,37 +327,47 @@ TEST(ToolSchema, EveryToolHasItsRecordShape) {
 TEST(ToolSchema, EnumerationsAndGeneratorInPlace) {
   const auto tools = tool_catalog();
   // An undescribed enumeration field shows the enumeration's own help text.
-  EXPECT_EQ(tool(tools, "add_track").parameters["properties"]["kind"].dump(),
-            R"({"description":"Track lane categories the agent may create or target.\n\nThe engine has more kinds (effect / filter / adjustment lanes); they are\nplaceholders that render nothing today, so the agent cannot create them.","oneOf":[)"
-            R"({"const":"video","description":"Footage and other imported picture media.","type":"string"},)"
-            R"({"const":"audio","description":"Imported sound media.","type":"string"},)"
-            R"({"const":"text","description":"Titles and captions.","type":"string"},)"
-            R"({"const":"sticker","description":"Graphic overlays: solid colors and shapes.","type":"string"}]})");
-  EXPECT_EQ(tool(tools, "set_canvas").parameters["properties"]["aspect"].dump(),
-            R"({"anyOf":[{"description":"Canvas aspect-ratio presets the agent may pick.","oneOf":[)"
-            R"({"enum":["16:9","9:16","1:1","4:5","21:9"],"type":"string"},)"
-            R"({"const":"auto","description":"Follow the footage: canvas shape and size derive from the largest\nvideo media on the timeline (the default).","type":"string"}]},)"
-            R"({"type":"null"}],"description":"Canvas aspect preset: \"auto\" follows the footage; \"16:9\", \"9:16\",\n\"1:1\", \"4:5\", and \"21:9\" fix the shape (clips re-fit automatically).\nOmit to keep the current preset."})");
-  EXPECT_EQ(tool(tools, "set_param_keyframe").parameters["properties"]["easing"].dump(),
-            R"({"description":"Interpolation toward the next keyframe. Defaults to linear.",)"
-            R"("enum":["linear","ease_in","ease_out","ease_in_out",null],"type":["string","null"]})");
+  EXPECT_EQ(
+      tool(tools, "add_track").parameters["properties"]["kind"].dump(),
+      R"({"description":"Track lane categories the agent may create or target.\n\nThe engine has more kinds (effect / filter / adjustment lanes); they are\nplaceholders that render nothing today, so the agent cannot create them.","oneOf":[)"
+      R"({"const":"video","description":"Footage and other imported picture media.","type":"string"},)"
+      R"({"const":"audio","description":"Imported sound media.","type":"string"},)"
+      R"({"const":"text","description":"Titles and captions.","type":"string"},)"
+      R"({"const":"sticker","description":"Graphic overlays: solid colors and shapes.","type":"string"}]})");
+  EXPECT_EQ(
+      tool(tools, "set_canvas").parameters["properties"]["aspect"].dump(),
+      R"({"anyOf":[{"description":"Canvas aspect-ratio presets the agent may pick.","oneOf":[)"
+      R"({"enum":["16:9","9:16","1:1","4:5","21:9"],"type":"string"},)"
+      R"({"const":"auto","description":"Follow the footage: canvas shape and size derive from the largest\nvideo media on the timeline (the default).","type":"string"}]},)"
+      R"({"type":"null"}],"description":"Canvas aspect preset: \"auto\" follows the footage; \"16:9\", \"9:16\",\n\"1:1\", \"4:5\", and \"21:9\" fix the shape (clips re-fit automatically).\nOmit to keep the current preset."})");
+  EXPECT_EQ(
+      tool(tools, "set_param_keyframe").parameters["properties"]["easing"].dump(),
+      R"({"description":"Interpolation toward the next keyframe. Defaults to linear.",)"
+      R"("enum":["linear","ease_in","ease_out","ease_in_out",null],"type":["string","null"]})");
   const auto param = tool(tools, "remove_param_keyframe").parameters["properties"]["param"];
   EXPECT_EQ(param["description"], "An animatable clip property the keyframe commands can address.");
   EXPECT_EQ(param["oneOf"][4]["const"], "volume");
 
   const auto generator = tool(tools, "set_generator").parameters["properties"]["generator"];
-  EXPECT_EQ(generator["description"].get<std::string>().rfind("The replacement content, as a tagged object", 0), 0u);
-  EXPECT_EQ(tool(tools, "add_generated").parameters["properties"]["generator"]["description"]
-                .get<std::string>().rfind("The content to generate, as a tagged object", 0), 0u);
+  EXPECT_EQ(generator["description"].get<std::string>().rfind(
+                "The replacement content, as a tagged object", 0),
+            0u);
+  EXPECT_EQ(tool(tools, "add_generated")
+                .parameters["properties"]["generator"]["description"]
+                .get<std::string>()
+                .rfind("The content to generate, as a tagged object", 0),
+            0u);
   ASSERT_EQ(generator["oneOf"].size(), 3u);
-  EXPECT_EQ(generator["oneOf"][0].dump(),
-            R"({"description":"A title / text layer (rendered with the default style; styling is\npreserved when replacing the text of an existing text clip).",)"
-            R"("properties":{"content":{"description":"The text to display.","type":"string"},"type":{"const":"text","type":"string"}},)"
-            R"("required":["type","content"],"type":"object"})");
+  EXPECT_EQ(
+      generator["oneOf"][0].dump(),
+      R"({"description":"A title / text layer (rendered with the default style; styling is\npreserved when replacing the text of an existing text clip).",)"
+      R"("properties":{"content":{"description":"The text to display.","type":"string"},"type":{"const":"text","type":"string"}},)"
+      R"("required":["type","content"],"type":"object"})");
   const auto shape = generator["oneOf"][2];
   EXPECT_EQ(shape["required"], json({"type", "shape", "rgba"}));
-  EXPECT_EQ(shape["properties"]["shape"].dump(),
-            R"({"description":"Geometry of a generated shape clip.","enum":["rectangle","ellipse"],"type":"string"})");
+  EXPECT_EQ(
+      shape["properties"]["shape"].dump(),
+      R"({"description":"Geometry of a generated shape clip.","enum":["rectangle","ellipse"],"type":"string"})");
   EXPECT_EQ(shape["properties"]["width"]["type"], json({"number", "null"}));
   EXPECT_EQ(shape["properties"]["height"]["format"], "float");
   EXPECT_EQ(shape["properties"]["rgba"]["maxItems"], 4);
@@ -286,10 +377,12 @@ TEST(ToolSchema, MemberOrderAndLineBreaks) {
   const auto tools = tool_catalog();
   EXPECT_EQ(tool(tools, "add_clip").parameters["properties"]["track"].dump(),
             R"({"description":"Target track id.","format":"uint64","minimum":0,"type":"integer"})");
-  EXPECT_EQ(tool(tools, "remove_clip").parameters.dump(),
-            R"({"$schema":"https://json-schema.org/draft/2020-12/schema","description":"Remove a clip, leaving a gap where it sat.",)"
-            R"("properties":{"clip":{"format":"uint64","minimum":0,"type":"integer"}},"required":["clip"],"title":"RemoveClip","type":"object"})");
-  const auto at = tool(tools, "split_clip").parameters["properties"]["at"]["description"].get<std::string>();
+  EXPECT_EQ(
+      tool(tools, "remove_clip").parameters.dump(),
+      R"({"$schema":"https://json-schema.org/draft/2020-12/schema","description":"Remove a clip, leaving a gap where it sat.",)"
+      R"("properties":{"clip":{"format":"uint64","minimum":0,"type":"integer"}},"required":["clip"],"title":"RemoveClip","type":"object"})");
+  const auto at =
+      tool(tools, "split_clip").parameters["properties"]["at"]["description"].get<std::string>();
   EXPECT_EQ(std::count(at.begin(), at.end(), '\n'), 1);
   EXPECT_NE(at.find("inside\nthe clip."), std::string::npos);
   // Each call builds afresh and the same: two tools sharing an enumeration carry their
@@ -311,12 +404,17 @@ TEST(ToolSchema, HelpTextsAgreeWithValidation) {
   const auto effect_help = effect_param["description"].get<std::string>();
   EXPECT_EQ(effect_help.find("with an effect param"), std::string::npos);
   EXPECT_NE(effect_help.find("cannot be\nkeyframed"), std::string::npos);
-  const auto transform_help = tool(tools, "set_clip_transform").parameters["description"].get<std::string>();
+  const auto transform_help =
+      tool(tools, "set_clip_transform").parameters["description"].get<std::string>();
   EXPECT_EQ(transform_help.find("Rejected"), std::string::npos);
   // The other visual tools really are refused on audio tracks and keep saying so.
   for (auto name : {"set_clip_crop", "add_effect", "add_transition"}) {
-    EXPECT_NE(tool(tools, name).parameters["description"].get<std::string>().find("Rejected for clips on audio"),
-              std::string::npos) << name;
+    EXPECT_NE(tool(tools, name)
+                  .parameters["description"]
+                  .get<std::string>()
+                  .find("Rejected for clips on audio"),
+              std::string::npos)
+        << name;
   }
 }
 

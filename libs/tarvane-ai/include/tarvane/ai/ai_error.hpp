@@ -4,12 +4,12 @@
 // or a run stopped by the user. Its only behaviour is its text, which the assistant
 // shows to the user unchanged.
 
+#include <fmt/format.h>
+
 #include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
-
-#include <fmt/format.h>
 
 namespace tarvane::ai {
 

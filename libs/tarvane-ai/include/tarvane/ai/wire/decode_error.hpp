@@ -3,11 +3,11 @@
 // reader ("missing field `clip`", "invalid type: string \"x\", expected f64", ...). It
 // carries no position or member path; the message reaches the model as it is.
 
+#include <fmt/format.h>
+
 #include <ostream>
 #include <string>
 #include <utility>
-
-#include <fmt/format.h>
 
 namespace tarvane::ai::wire {
 

@@ -4,10 +4,9 @@
 // arguments for ..."). Pure: no state anywhere changes.
 
 #include <expected>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "tarvane/ai/wire/decode_error.hpp"
 #include "tarvane/ai/wire/wire_edit.hpp"

@@ -12,7 +12,6 @@
 // members are reported last. An array is accepted too and read by position.
 
 #include <expected>
-
 #include <nlohmann/json.hpp>
 
 #include "tarvane/ai/wire/decode_error.hpp"

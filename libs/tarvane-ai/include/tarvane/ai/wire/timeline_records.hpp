@@ -111,7 +111,7 @@ struct RippleInsert {  // ripple_insert
   bool operator==(const RippleInsert&) const = default;
 };
 
-struct LinkClips {  // link_clips
+struct LinkClips {                   // link_clips
   std::vector<std::uint64_t> clips;  // any length here; validation wants at least two
   bool operator==(const LinkClips&) const = default;
 };

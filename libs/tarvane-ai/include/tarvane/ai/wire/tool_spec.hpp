@@ -2,9 +2,8 @@
 // One tool offered to the language model: the name it calls, the paragraph it reads,
 // and the JSON Schema of its arguments.
 
-#include <string_view>
-
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 namespace tarvane::ai::wire {
 
