@@ -62,6 +62,18 @@ class OpenAiCompat final : public ChatProvider {
   OpenAiCompat(OpenAiCompat&&) noexcept;
   OpenAiCompat& operator=(OpenAiCompat&&) noexcept;
 
+  // Failures:
+  // - NotConfigured: a key would go over plain http to another host, or the key holds a
+  //   control character; nothing is sent.
+  // - Unreachable "{url}: {why}": no status arrived (bad URL, refused connection, TLS
+  //   failure, connect timeout, "no response within {n} seconds").
+  // - Unreachable "stream read failed: {why}": the body broke off, was not UTF-8, or
+  //   "no data received for {n} seconds".
+  // - Http: status 400 or above, with the body redacted and capped at 500 bytes
+  //   ("<unreadable error body>" when it broke off).
+  // - BadResponse: a chunk that is not JSON, tool-call arguments that are not JSON, an
+  //   error the service reported inside the stream, or a size limit exceeded.
+  // - Cancelled: the flag was seen; whatever had arrived is dropped.
   [[nodiscard]] std::expected<ChatTurn, AiError> stream_chat(const ChatRequest& request,
                                                              const std::atomic<bool>& cancel,
                                                              const TextCallback& on_text) override;
