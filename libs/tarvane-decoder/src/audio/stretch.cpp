@@ -151,6 +151,12 @@ std::expected<std::vector<float>, DecoderError> stretch_constant(std::span<const
   if (ratio > kMaxStretchRatio || ratio < 1.0 / kMaxStretchRatio) {
     return std::unexpected(DecoderError::unsupported(fmt::format("time-stretch ratio out of range: {}", ratio)));
   }
+  // Same length and pitch (a reversed clip at speed 1): the stretcher would
+  // only colour the sound, so the samples pass through untouched.
+  if (in_frames == output_frames && pitch_is_unity(pitch)) {
+    std::copy(input.begin(), input.begin() + in_frames * 2, output->begin());
+    return output;
+  }
 
   RubberBandStretcher stretcher(
       rate, 2, std::make_shared<StretchLogger>(),

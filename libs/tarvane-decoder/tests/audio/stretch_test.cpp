@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/audio_fixtures.hpp"
+#include "tarvane/decoder/audio/segment.hpp"
 
 namespace tarvane::decoder::audio {
 namespace {
@@ -51,6 +52,14 @@ TEST_F(StretchTest, ExactLengthAndPitch) {
     ASSERT_EQ(out->size(), static_cast<std::size_t>(c.output) * 2);
     EXPECT_NEAR(middle_frequency(*out), c.frequency, c.frequency * 0.02) << c.source << "->" << c.output;
   }
+}
+
+TEST_F(StretchTest, UnitSpeedPassesSamplesThrough) {
+  auto plain = render_segment(tone(), 48000, 1000, 5000, true);
+  auto stretched = stretch::render_varispeed(tone(), 48000, 1000, 5000, 5000, true, 1.0f);
+  ASSERT_TRUE(plain);
+  ASSERT_TRUE(stretched);
+  EXPECT_EQ(*plain, *stretched);
 }
 
 TEST_F(StretchTest, OutputStartsOnTimeAndKeepsItsTail) {

@@ -41,7 +41,7 @@ using RampProgress = std::function<double(double output_fraction)>;
 // `pitch` is a frequency factor applied on top (1 = unchanged; a value within
 // float epsilon of 1, not finite or not positive leaves pitch alone).
 // Without `progress` the speed is constant and the stretcher runs offline
-// (exact timing). With `progress` the speed follows the ramp: the stretcher
+// (exact timing); equal lengths with no transposition copy the input. With `progress` the speed follows the ramp: the stretcher
 // runs in real-time mode with the ratio set per block of kRampStepFrames
 // input frames so that block lands on its span of the output (its start
 // delay compensated); a second pass corrects the total length when the
