@@ -40,23 +40,44 @@ void apply_pitch(RubberBandStretcher& stretcher, float pitch) {
   stretcher.setPitchScale(std::clamp(static_cast<double>(pitch), 1.0 / kMaxPitchFactor, kMaxPitchFactor));
 }
 
-// Output fraction by which the ramp has played input fraction `f`: the
-// smallest x in 0..1 with progress(x) >= f, found by bisection.
-double output_fraction_at(const RampProgress& progress, double f) {
-  double lo = 0.0;
-  double hi = 1.0;
-  for (int i = 0; i < 40; ++i) {
-    const double mid = 0.5 * (lo + hi);
-    double p = progress(mid);
-    if (std::isnan(p)) p = 0.0;
-    if (p < f) {
-      lo = mid;
-    } else {
-      hi = mid;
+// The ramp's progress sampled once per kRampStepFrames output frames, made
+// non-decreasing and clamped to 0..1, so the inverse (which output fraction
+// has played a given input fraction) is a search in a table instead of
+// repeated calls to a curve that may be costly to evaluate.
+class RampTable {
+ public:
+  RampTable(const RampProgress& progress, std::int64_t output_frames) {
+    const std::int64_t steps = std::max<std::int64_t>(1, (output_frames + kRampStepFrames - 1) / kRampStepFrames);
+    x_.reserve(static_cast<std::size_t>(steps) + 1);
+    p_.reserve(static_cast<std::size_t>(steps) + 1);
+    double running = 0.0;
+    for (std::int64_t k = 0; k <= steps; ++k) {
+      const double x = std::min(1.0, static_cast<double>(k * kRampStepFrames) / static_cast<double>(output_frames));
+      double p = progress(x);
+      p = std::isnan(p) ? running : std::clamp(p, 0.0, 1.0);
+      running = std::max(running, p);
+      x_.push_back(x);
+      p_.push_back(running);
     }
+    // The whole source has played by the end of the output.
+    p_.back() = 1.0;
   }
-  return hi;
-}
+
+  // Smallest output fraction by which input fraction `f` has played.
+  double output_fraction_at(double f) const {
+    const auto it = std::lower_bound(p_.begin(), p_.end(), f);
+    if (it == p_.end()) return 1.0;
+    const auto k = static_cast<std::size_t>(it - p_.begin());
+    if (k == 0) return x_[0];
+    const double span = p_[k] - p_[k - 1];
+    const double t = span > 0.0 ? (f - p_[k - 1]) / span : 1.0;
+    return x_[k - 1] + t * (x_[k] - x_[k - 1]);
+  }
+
+ private:
+  std::vector<double> x_;
+  std::vector<double> p_;
+};
 
 // One pass of a ramp through the stretcher in real-time mode, so the ratio
 // can change as it goes: each block of kRampStepFrames input frames gets the
@@ -64,12 +85,12 @@ double output_fraction_at(const RampProgress& progress, double f) {
 // stretcher's start delay is fed as silence first and dropped from the
 // output. Writes at most `output` frames and returns how many it produced.
 std::int64_t ramp_pass(std::span<const float> input, std::span<float> output, std::uint32_t rate, float pitch,
-                       const RampProgress& progress, double scale) {
+                       const RampTable& table, double scale) {
   const auto in_frames = static_cast<std::int64_t>(input.size() / 2);
   const auto out_frames = static_cast<std::int64_t>(output.size() / 2);
   auto ratio_for = [&](std::int64_t a, std::int64_t b, double& out_prev) {
     const double out_end =
-        output_fraction_at(progress, static_cast<double>(b) / static_cast<double>(in_frames)) *
+        table.output_fraction_at(static_cast<double>(b) / static_cast<double>(in_frames)) *
         static_cast<double>(out_frames);
     const double span = std::max(out_end - out_prev, 0.0);
     out_prev = std::max(out_prev, out_end);
@@ -225,11 +246,12 @@ std::expected<std::vector<float>, DecoderError> stretch_interleaved(std::span<co
   // A real-time stretcher follows steep ratio changes a little late, which
   // shortens or lengthens the whole; one corrective pass with every ratio
   // scaled by the miss brings the length back so the tail is not lost.
-  std::int64_t produced = ramp_pass(input, *output, rate, pitch, progress, 1.0);
+  const RampTable table(progress, output_frames);
+  std::int64_t produced = ramp_pass(input, *output, rate, pitch, table, 1.0);
   const double miss = static_cast<double>(output_frames) / static_cast<double>(std::max<std::int64_t>(produced, 1));
   if (std::fabs(miss - 1.0) > 0.005) {
     std::fill(output->begin(), output->end(), 0.0f);
-    produced = ramp_pass(input, *output, rate, pitch, progress, miss);
+    produced = ramp_pass(input, *output, rate, pitch, table, miss);
   }
   support::logger("tarvane_decoder::audio::stretch")
       ->debug("rendered speed ramp frames={} produced={}", output_frames, produced);
