@@ -12,6 +12,11 @@ std::string not_configured_text(const std::filesystem::path& path) {
       path.string());
 }
 
+bool is_configured(const std::filesystem::path& path) {
+  const auto file = load(path);
+  return file.has_value() && file->ai.has_value();
+}
+
 std::expected<ProviderSettings, SetupRefusal> provider_settings(const std::filesystem::path& path) {
   auto file = load(path);
   if (!file) return std::unexpected(SetupRefusal{false, std::move(file.error())});

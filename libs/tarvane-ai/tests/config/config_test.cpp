@@ -76,6 +76,7 @@ TEST_F(ConfigFileTest, MissingFileIsNotConfigured) {
   const auto file = load(path_);
   ASSERT_TRUE(file.has_value()) << file.error();
   EXPECT_FALSE(file->ai.has_value());
+  EXPECT_FALSE(is_configured(path_));
   EXPECT_EQ(provider_settings(path_).error(),
             (SetupRefusal{true, "No AI provider configured. Add an [ai] table to " +
                                     path_.string() + " (base_url + model), then send again."}));
@@ -115,6 +116,7 @@ TEST_F(ConfigFileTest, AcceptedDocuments) {
     const auto file = load(path_);
     ASSERT_TRUE(file.has_value()) << c.name << ": " << file.error();
     EXPECT_EQ(file->ai, c.ai) << c.name;
+    EXPECT_EQ(is_configured(path_), c.ai.has_value()) << c.name;
   }
 }
 
@@ -155,6 +157,7 @@ TEST_F(ConfigFileTest, RefusedDocumentsNameTheFaultAndItsPlace) {
     // The key that a misplaced value might be never shows up in the text.
     EXPECT_EQ(file.error().find("sk-secret-value"), std::string::npos) << c.name;
     EXPECT_EQ(provider_settings(path_).error(), (SetupRefusal{false, file.error()})) << c.name;
+    EXPECT_FALSE(is_configured(path_)) << c.name;
   }
 }
 

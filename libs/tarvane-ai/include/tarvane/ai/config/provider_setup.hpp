@@ -33,6 +33,10 @@ struct SetupRefusal {
 // "No AI provider configured. Add an [ai] table to {path} (base_url + model), then send again."
 [[nodiscard]] std::string not_configured_text(const std::filesystem::path& path);
 
+// Whether the file has an `[ai]` table; a file that cannot be read or parsed counts
+// as not configured. What the assistant shows when it starts.
+[[nodiscard]] bool is_configured(const std::filesystem::path& path);
+
 // load(path), then the `[ai]` table, then its key. Read or parse failures and an unset
 // key variable give their texts unchanged.
 [[nodiscard]] std::expected<ProviderSettings, SetupRefusal> provider_settings(
