@@ -310,7 +310,12 @@ Result<R> decode_members(Members& members) {
   for (auto& [key, value] : members) {
     std::optional<DecodeError> error;
     for_each_field<R>([&](const auto& f, auto index) {
-      if (seen[index] || error || f.name != std::string_view(key)) return;
+      if (error || f.name != std::string_view(key)) return;
+      if (seen[index]) {
+        // Cannot come from a parsed JSON object (names are unique there).
+        error = duplicate_field(f.name);
+        return;
+      }
       seen[index] = true;
       using T = typename std::decay_t<decltype(f)>::Type;
       auto decoded = Codec<T>::decode(std::move(value));

@@ -198,6 +198,10 @@ DecodeError missing_field(std::string_view name) {
   return DecodeError(fmt::format("missing field `{}`", name));
 }
 
+DecodeError duplicate_field(std::string_view name) {
+  return DecodeError(fmt::format("duplicate field `{}`", name));
+}
+
 DecodeError unknown_variant(std::string_view given, std::span<const std::string_view> names) {
   std::string list;
   if (names.size() == 1) {

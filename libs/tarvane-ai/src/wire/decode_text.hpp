@@ -36,6 +36,8 @@ namespace tarvane::ai::wire::detail {
 [[nodiscard]] DecodeError length_error(std::size_t count, std::string_view expected);
 // "missing field `{name}`"
 [[nodiscard]] DecodeError missing_field(std::string_view name);
+// "duplicate field `{name}`"
+[[nodiscard]] DecodeError duplicate_field(std::string_view name);
 // "unknown variant `{given}`, expected {names}", the names as "`a`", "`a` or `b`" or
 // "one of `a`, `b`, `c`".
 [[nodiscard]] DecodeError unknown_variant(std::string_view given,

@@ -1,5 +1,6 @@
 // How offending values are described inside decoder messages.
 
+#include "wire/codec.hpp"
 #include "wire/decode_text.hpp"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,24 @@ TEST(DecodeText, InvalidUtf8IsReplacedNotPassedOn) {
             "b");
   EXPECT_EQ(valid_utf8("\u00e9\u2014"), "\u00e9\u2014");
   EXPECT_NO_THROW((void)json(describe_found(json(std::string("\xc3", 1)))).dump());
+}
+
+}  // namespace
+}  // namespace tarvane::ai::wire::detail
+
+
+namespace tarvane::ai::wire::detail {
+namespace {
+
+// Only a member list that was not a parsed JSON object can name a field twice.
+TEST(DecodeText, DuplicateMemberIsRefused) {
+  std::vector<std::pair<std::string_view, nlohmann::json>> members;
+  members.emplace_back("clip", 1);
+  members.emplace_back("clip", 2);
+  members.emplace_back("at", 0.5);
+  auto record = decode_members<SplitClip>(members);
+  ASSERT_FALSE(record.has_value());
+  EXPECT_EQ(record.error().message(), "duplicate field `clip`");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <expected>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "tarvane/ai/wire/decode_error.hpp"
 #include "tarvane/ai/wire/wire_edit.hpp"
