@@ -15,7 +15,8 @@ namespace tarvane::decoder::video::hwaccel {
 // "hwaccel probe failed"); when none opens it logs INFO "hwaccel unavailable,
 // using software decode" and returns Off. A named backend that cannot be
 // created gives HardwareUnavailable with its name. Returns the kind in use.
-[[nodiscard]] std::expected<HwAccel, DecoderError> create_device(AVCodecContext& ctx, HwAccel choice);
+[[nodiscard]] std::expected<HwAccel, DecoderError> create_device(AVCodecContext& ctx,
+                                                                 HwAccel choice);
 
 // Picks VAAPI, else CUDA, else QSV surfaces when offered, else the first
 // offered format (AV_PIX_FMT_NONE for an empty list).

@@ -39,7 +39,8 @@ class VideoDecoder {
   // keyframe fails with Unsupported "target is before the first keyframe",
   // except between the stream's start time and its first keyframe, which gives
   // the first picture. The decoder stays usable after any error.
-  [[nodiscard]] std::expected<std::optional<VideoFrame>, DecoderError> decode_at(std::int64_t target);
+  [[nodiscard]] std::expected<std::optional<VideoFrame>, DecoderError> decode_at(
+      std::int64_t target);
 
   // Timeline ticks at `rate_num`/`rate_den` per second to a `decode_at` target.
   [[nodiscard]] std::int64_t ticks_to_stream_ts(std::int64_t ticks, std::int32_t rate_num,
