@@ -1,0 +1,29 @@
+#pragma once
+// State and commands of the assistant panel. The assistant thread's posts
+// write the properties; the handlers send assistant requests.
+#include "globals/global_base.hpp"
+
+namespace tarvane::globals {
+
+class AssistantState final : public GlobalBase {
+  Q_OBJECT
+  TV_PROPERTY(QString, config_path, {})
+  TV_PROPERTY(bool, configured, true)
+  TV_PROPERTY(bool, preview_plans, true)
+  TV_PROPERTY(QStringList, plan_edits, {})
+  TV_PROPERTY(bool, plan_pending, false)
+  TV_PROPERTY(bool, running, false)
+  TV_MODEL(messages, QStringLiteral("kind"), QStringLiteral("text"))
+  TV_PROPERTY(bool, plan_undoable, false)
+
+  TV_CALLBACK(void, apply_plan, (), ())
+  TV_CALLBACK(void, cancel_run, (), ())
+  TV_CALLBACK(void, discard_plan, (), ())
+  TV_CALLBACK(void, send_prompt, (const QString& prompt), (prompt))
+  TV_CALLBACK(void, reset_conversation, (), ())
+
+ public:
+  using GlobalBase::GlobalBase;
+};
+
+}  // namespace tarvane::globals

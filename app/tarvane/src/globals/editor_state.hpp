@@ -1,0 +1,85 @@
+#pragma once
+// The project as the editor sees it and the editor's command surface. The
+// preview worker's projection writes the properties; every callback but
+// save_finished sends a preview command through the shell's handler.
+#include <QStringList>
+#include <QVariantMap>
+#include "globals/global_base.hpp"
+
+namespace tarvane::globals {
+
+class EditorState final : public GlobalBase {
+  Q_OBJECT
+  TV_PROPERTY(bool, can_redo, false)
+  TV_PROPERTY(bool, can_undo, false)
+  TV_PROPERTY(int, keyframe_commit_epoch, 0)
+  TV_PROPERTY(int, missing_media_count, 0)
+  // The project projection; empty until the first projection arrives.
+  TV_PROPERTY(QVariantMap, project, {})
+  TV_PROPERTY(bool, project_dirty, false)
+  // The project file's name with its extension ("trip.tarvane").
+  TV_PROPERTY(QString, project_title, {})
+  TV_PROPERTY(QString, project_path, {})
+  TV_PROPERTY(bool, has_project_path, false)
+  TV_PROPERTY(int, projection_revision, 0)
+  TV_MODEL(recent_projects, QStringLiteral("name"), QStringLiteral("path"))
+  TV_PROPERTY(int, session_generation, 0)
+  TV_PROPERTY(QString, error_message, {})
+
+  TV_CALLBACK(void, drop_media,
+              (const QString& media_id, const QString& track_id, int start, int row, bool insert),
+              (media_id, track_id, start, row, insert))
+  TV_CALLBACK(void, move_clip,
+              (const QString& clip_id, const QString& track_id, int start, int row, bool insert),
+              (clip_id, track_id, start, row, insert))
+  TV_CALLBACK(void, split_at_playhead, (const QString& clip_id, int frame), (clip_id, frame))
+  TV_CALLBACK(void, set_transform,
+              (const QString& clip_id, float position_x, float position_y, float anchor_x,
+               float anchor_y, float scale, float rotation, float opacity, int frame),
+              (clip_id, position_x, position_y, anchor_x, anchor_y, scale, rotation, opacity,
+               frame))
+  TV_CALLBACK(void, trim_clip, (const QString& clip_id, int start, int duration),
+              (clip_id, start, duration))
+  TV_CALLBACK(void, copy_selection, (const QStringList& clip_ids), (clip_ids))
+  TV_CALLBACK(void, delete_selection, (const QStringList& clip_ids), (clip_ids))
+  TV_CALLBACK(void, duplicate_selection, (const QStringList& clip_ids), (clip_ids))
+  TV_CALLBACK(void, unlink_selection, (const QStringList& clip_ids), (clip_ids))
+  TV_CALLBACK(void, drop_generated,
+              (const QString& key, const QString& track_id, int start, int row, int duration),
+              (key, track_id, start, row, duration))
+  // Each move is a record {clip_id, track_id, start}.
+  TV_CALLBACK(void, move_clip_group, (const QVariantList& moves), (moves))
+  TV_CALLBACK(void, import_media, (), ())
+  TV_CALLBACK(void, toggle_linkage, (bool enabled), (enabled))
+  TV_CALLBACK(void, toggle_magnet, (bool enabled), (enabled))
+  TV_CALLBACK(void, delete_media, (const QString& media_id, bool remove_clips),
+              (media_id, remove_clips))
+  TV_CALLBACK(void, new_project, (), ())
+  TV_CALLBACK(void, open_recent_project, (const QString& path), (path))
+  TV_CALLBACK(void, open_project, (), ())
+  TV_CALLBACK(void, paste, (int frame), (frame))
+  TV_CALLBACK(void, seek, (int frame), (frame))
+  TV_CALLBACK(void, refresh_frame, (int frame), (frame))
+  TV_CALLBACK(void, preview_override,
+              (const QString& clip_id, float position_x, float position_y, float anchor_x,
+               float anchor_y, float scale, float rotation, float opacity, int frame),
+              (clip_id, position_x, position_y, anchor_x, anchor_y, scale, rotation, opacity,
+               frame))
+  TV_CALLBACK(void, redo, (), ())
+  TV_CALLBACK(void, relink_from_folder, (), ())
+  TV_CALLBACK(void, relink_file, (const QString& media_id), (media_id))
+  TV_CALLBACK(void, save, (bool save_as), (save_as))
+  TV_CALLBACK(void, set_track_flag, (const QString& track_id, const QString& flag, bool value),
+              (track_id, flag, value))
+  TV_CALLBACK(void, undo, (), ())
+
+ public:
+  using GlobalBase::GlobalBase;
+
+ signals:
+  // Implemented by the user interface; the application emits it when a save
+  // has finished.
+  void save_finished(bool ok);
+};
+
+}  // namespace tarvane::globals

@@ -1,0 +1,88 @@
+#pragma once
+// Building blocks of the UI globals: QObject singletons whose properties the
+// application writes on the UI thread and whose callbacks forward to handlers
+// that the shell installs.
+//
+// A property is declared with TV_PROPERTY(type, name, default): a snake_case
+// Q_PROPERTY with a getter, a setter that emits `<name>Changed` only on a real
+// change, and the NOTIFY signal (QML handler `on<Name>Changed`).
+//
+// A callback is declared with TV_CALLBACK(result, name, (params), (args)): a
+// Q_INVOKABLE method of that name that emits `invoked(name, args)` and then
+// calls the handler installed with `on_<name>(handler)`. Installing replaces
+// (and drops) the previous handler. Without a handler the callback does
+// nothing and returns the zero value of its result type.
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include "globals/record_list_model.hpp"
+
+namespace tarvane::globals {
+
+// The arguments of one invocation, as the `invoked` signal reports them.
+template <typename... Args>
+QVariantList pack_args(const Args&... args) {
+  return QVariantList{QVariant::fromValue(args)...};
+}
+
+class GlobalBase : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+
+ signals:
+  // Emitted by every callback before its handler runs, so tests (and a
+  // SignalSpy in QML tests) can see what the user interface asked for.
+  void invoked(const QString& name, const QVariantList& args);
+};
+
+}  // namespace tarvane::globals
+
+#define TV_PROPERTY(Type, name, default_value)                        \
+  Q_PROPERTY(Type name READ name WRITE set_##name NOTIFY name##Changed) \
+ public:                                                               \
+  Type name() const { return m_##name; }                               \
+  void set_##name(const Type& value) {                                 \
+    if (m_##name == value) return;                                     \
+    m_##name = value;                                                  \
+    emit name##Changed();                                              \
+  }                                                                    \
+  Q_SIGNAL void name##Changed();                                       \
+                                                                       \
+ private:                                                              \
+  Type m_##name = default_value;
+
+// A read-only (for QML) list model property owned by the global.
+#define TV_MODEL(name, ...)                                  \
+  Q_PROPERTY(QAbstractItemModel* name READ name CONSTANT)    \
+ public:                                                     \
+  ::tarvane::globals::RecordListModel* name() const {        \
+    return m_##name.get();                                   \
+  }                                                          \
+                                                             \
+ private:                                                    \
+  std::unique_ptr<::tarvane::globals::RecordListModel> m_##name = \
+      std::make_unique<::tarvane::globals::RecordListModel>(QStringList{__VA_ARGS__});
+
+#define TV_CALLBACK(Ret, name, params, args)                                 \
+ public:                                                                     \
+  using name##_handler = std::function<Ret params>;                          \
+  void on_##name(name##_handler handler) { m_on_##name = std::move(handler); } \
+  bool has_##name##_handler() const { return static_cast<bool>(m_on_##name); } \
+  Q_INVOKABLE Ret name params {                                              \
+    emit invoked(QStringLiteral(#name), ::tarvane::globals::pack_args args); \
+    if (!m_on_##name) return Ret();                                          \
+    /* a copy, so a handler that replaces itself cannot free itself */       \
+    const name##_handler handler = m_on_##name;                              \
+    return handler args;                                                     \
+  }                                                                          \
+                                                                             \
+ private:                                                                    \
+  name##_handler m_on_##name;

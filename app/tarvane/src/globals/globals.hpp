@@ -1,0 +1,57 @@
+#pragma once
+// The eighteen exported globals of one main window, created together in
+// declaration order and registered as QML singletons (module "Tarvane.Globals").
+
+#include <memory>
+
+#include "globals/app_state.hpp"
+#include "globals/assistant_state.hpp"
+#include "globals/canvas_state.hpp"
+#include "globals/editor_state.hpp"
+#include "globals/effects_state.hpp"
+#include "globals/export_state.hpp"
+#include "globals/inspector_state.hpp"
+#include "globals/keyframe_state.hpp"
+#include "globals/playback_state.hpp"
+#include "globals/preview_state.hpp"
+#include "globals/ruler_logic.hpp"
+#include "globals/snap_logic.hpp"
+#include "globals/strip_state.hpp"
+#include "globals/time_format.hpp"
+#include "globals/timeline_logic.hpp"
+#include "globals/timeline_state.hpp"
+#include "globals/viewer_math.hpp"
+#include "globals/window_chrome.hpp"
+
+namespace tarvane::globals {
+
+struct Globals {
+  std::unique_ptr<AssistantState> assistant_state = std::make_unique<AssistantState>();
+  std::unique_ptr<AppState> app_state = std::make_unique<AppState>();
+  std::unique_ptr<CanvasState> canvas_state = std::make_unique<CanvasState>();
+  std::unique_ptr<SnapLogic> snap_logic = std::make_unique<SnapLogic>();
+  std::unique_ptr<EditorState> editor_state = std::make_unique<EditorState>();
+  std::unique_ptr<EffectsState> effects_state = std::make_unique<EffectsState>();
+  std::unique_ptr<ExportState> export_state = std::make_unique<ExportState>();
+  std::unique_ptr<InspectorState> inspector_state = std::make_unique<InspectorState>();
+  std::unique_ptr<KeyframeState> keyframe_state = std::make_unique<KeyframeState>();
+  std::unique_ptr<ViewerMath> viewer_math = std::make_unique<ViewerMath>();
+  std::unique_ptr<PreviewState> preview_state = std::make_unique<PreviewState>();
+  std::unique_ptr<RulerLogic> ruler_logic = std::make_unique<RulerLogic>();
+  std::unique_ptr<TimelineLogic> timeline_logic = std::make_unique<TimelineLogic>();
+  std::unique_ptr<StripState> strip_state = std::make_unique<StripState>();
+  std::unique_ptr<TimeFormat> time_format = std::make_unique<TimeFormat>();
+  std::unique_ptr<TimelineState> timeline_state = std::make_unique<TimelineState>();
+  std::unique_ptr<PlaybackState> playback_state = std::make_unique<PlaybackState>();
+  std::unique_ptr<WindowChrome> window_chrome = std::make_unique<WindowChrome>();
+};
+
+// The QML module URI under which the globals are registered.
+inline constexpr const char* kGlobalsUri = "Tarvane.Globals";
+
+// Registers every global of `globals` as a QML singleton instance; call once,
+// on the UI thread, before the first QML component that imports them loads.
+// `globals` must outlive every QML engine that uses them.
+void register_for_qml(Globals& globals);
+
+}  // namespace tarvane::globals

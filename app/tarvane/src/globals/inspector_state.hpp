@@ -1,0 +1,79 @@
+#pragma once
+// The clip inspector's font list and commands, plus its pure computations
+// (sampling, anchor compensation, clip lookup, voice lanes, font filter).
+#include <QPointF>
+#include <QStringList>
+#include <QVariantMap>
+#include "globals/global_base.hpp"
+
+namespace tarvane::globals {
+
+class InspectorState final : public GlobalBase {
+  Q_OBJECT
+  TV_PROPERTY(QStringList, font_families, {})
+
+  // 1
+  TV_CALLBACK(QVariantMap, sample_transform, (const QVariantMap& clip, int frame), (clip, frame))
+  TV_CALLBACK(void, clear_beats, (const QString& clip_id), (clip_id))
+  TV_CALLBACK(void, clear_override, (int frame), (frame))
+  TV_CALLBACK(void, clear_transform_override, (int frame), (frame))
+  // 5
+  TV_CALLBACK(QPointF, compensate_anchor,
+              (const QVariantMap& timeline, const QVariantMap& clip, int frame, float anchor_x,
+               float anchor_y, float scale, float rotation),
+              (timeline, clip, frame, anchor_x, anchor_y, scale, rotation))
+  TV_CALLBACK(void, detect_beats, (const QString& clip_id), (clip_id))
+  TV_CALLBACK(void, duck_under_voice, (const QString& clip_id), (clip_id))
+  // 8
+  TV_CALLBACK(QVariantMap, sample_audio, (const QVariantMap& clip, int frame), (clip, frame))
+  TV_CALLBACK(void, fit_to_canvas, (const QString& clip_id, bool fill, int frame),
+              (clip_id, fill, frame))
+  TV_CALLBACK(void, preview_shape_size,
+              (const QString& clip_id, float width, float height, int frame),
+              (clip_id, width, height, frame))
+  TV_CALLBACK(void, preview_generator,
+              (const QString& clip_id, const QString& text, const QVariantMap& style, int frame),
+              (clip_id, text, style, frame))
+  TV_CALLBACK(void, remove_param_keyframe,
+              (const QString& clip_id, const QString& param, int frame), (clip_id, param, frame))
+  // 13
+  TV_CALLBACK(QVariantMap, find_clip,
+              (const QVariantMap& timeline, const QString& track_id, const QString& clip_id),
+              (timeline, track_id, clip_id))
+  TV_CALLBACK(bool, audio_track_is_voice, (const QVariantMap& timeline, const QString& track_id),
+              (timeline, track_id))
+  TV_CALLBACK(QStringList, filter_fonts, (const QString& query, const QStringList& fonts),
+              (query, fonts))
+  // 16
+  TV_CALLBACK(void, set_clip_audio,
+              (const QString& clip_id, float volume, float fade_in_s, float fade_out_s),
+              (clip_id, volume, fade_in_s, fade_out_s))
+  TV_CALLBACK(void, set_clip_crop,
+              (const QString& clip_id, float x, float y, float w, float h, bool flip_h,
+               bool flip_v),
+              (clip_id, x, y, w, h, flip_h, flip_v))
+  TV_CALLBACK(void, set_clip_fades, (const QString& clip_id, float fade_in_s, float fade_out_s),
+              (clip_id, fade_in_s, fade_out_s))
+  TV_CALLBACK(void, set_clip_pitch, (const QString& clip_id, bool preserve), (clip_id, preserve))
+  TV_CALLBACK(void, set_clip_speed, (const QString& clip_id, int num, int den, bool reversed),
+              (clip_id, num, den, reversed))
+  TV_CALLBACK(void, set_denoise, (const QString& clip_id, bool on), (clip_id, on))
+  TV_CALLBACK(void, set_param_keyframe,
+              (const QString& clip_id, const QString& param, int frame, float x, float y,
+               int easing),
+              (clip_id, param, frame, x, y, easing))
+  TV_CALLBACK(void, resize_shape, (const QString& clip_id, float width, float height),
+              (clip_id, width, height))
+  TV_CALLBACK(void, set_speed_curve_preset, (const QString& clip_id, const QString& preset),
+              (clip_id, preset))
+  TV_CALLBACK(void, set_speed_curve_point, (const QString& clip_id, int index, float speed),
+              (clip_id, index, speed))
+  TV_CALLBACK(void, set_generator,
+              (const QString& clip_id, const QString& text, const QVariantMap& style),
+              (clip_id, text, style))
+
+ public:
+  using GlobalBase::GlobalBase;
+};
+
+}  // namespace tarvane::globals

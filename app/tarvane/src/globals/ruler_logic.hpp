@@ -1,0 +1,18 @@
+#pragma once
+// Pure computation of the time ruler's ticks.
+#include "globals/global_base.hpp"
+
+namespace tarvane::globals {
+
+class RulerLogic final : public GlobalBase {
+  Q_OBJECT
+  // Each tick is a record {label, major, x}.
+  TV_CALLBACK(QVariantList, ruler_ticks,
+              (float origin, float width, float pixels_per_frame, int rate_num, int rate_den),
+              (origin, width, pixels_per_frame, rate_num, rate_den))
+
+ public:
+  using GlobalBase::GlobalBase;
+};
+
+}  // namespace tarvane::globals

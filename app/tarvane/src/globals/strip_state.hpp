@@ -1,0 +1,30 @@
+#pragma once
+// Filmstrip and waveform tile requests of the timeline clip parts.
+#include <QVariantList>
+#include "globals/global_base.hpp"
+
+namespace tarvane::globals {
+
+class StripState final : public GlobalBase {
+  Q_OBJECT
+  TV_PROPERTY(int, strip_revision, 0)
+
+  // Both return a list of StripTile records {image, width, x}. `revision` is
+  // strip_revision, passed so the binding runs again on every delivery; the
+  // handler does not read it.
+  TV_CALLBACK(QVariantList, request_filmstrip,
+              (const QString& media_id, int length, int fps_num, int fps_den, int first_block,
+               int last_block, float source_in_s, float speed, float px_per_frame, int revision),
+              (media_id, length, fps_num, fps_den, first_block, last_block, source_in_s, speed,
+               px_per_frame, revision))
+  TV_CALLBACK(QVariantList, request_waveform,
+              (const QString& media_id, int length, int fps_num, int fps_den, int first_block,
+               int last_block, float source_in_s, float speed, float px_per_frame, int revision),
+              (media_id, length, fps_num, fps_den, first_block, last_block, source_in_s, speed,
+               px_per_frame, revision))
+
+ public:
+  using GlobalBase::GlobalBase;
+};
+
+}  // namespace tarvane::globals

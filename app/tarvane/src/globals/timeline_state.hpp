@@ -1,0 +1,35 @@
+#pragma once
+// Playhead, transport, marks, selection and timeline view options. The user
+// interface writes these; the application clears `playing` after
+// PlaybackState::finish_playback.
+#include <QStringList>
+#include "globals/global_base.hpp"
+
+namespace tarvane::globals {
+
+class TimelineState final : public GlobalBase {
+  Q_OBJECT
+  TV_PROPERTY(bool, linkage, true)
+  TV_PROPERTY(bool, looping, false)
+  TV_PROPERTY(bool, magnet, true)
+  TV_PROPERTY(int, rate_den, 1)
+  TV_PROPERTY(int, shuttle_rate, 1)
+  TV_PROPERTY(int, playhead, 0)
+  TV_PROPERTY(bool, playing, false)
+  TV_PROPERTY(int, in_point, -1)
+  TV_PROPERTY(int, out_point, -1)
+  TV_PROPERTY(QString, selected_clip, {})
+  TV_PROPERTY(QStringList, selected_clips, {})
+  TV_PROPERTY(QString, selected_track, {})
+  TV_PROPERTY(bool, snapping, true)
+  TV_PROPERTY(float, zoom, 3.0f)
+
+  TV_CALLBACK(void, add_marker, (const QString& name, int frame, const QString& color),
+              (name, frame, color))
+  TV_CALLBACK(void, remove_marker, (const QString& marker_id), (marker_id))
+
+ public:
+  using GlobalBase::GlobalBase;
+};
+
+}  // namespace tarvane::globals

@@ -1,0 +1,22 @@
+#pragma once
+// Window controls of the custom title bar.
+#include "globals/global_base.hpp"
+
+namespace tarvane::globals {
+
+class WindowChrome final : public GlobalBase {
+  Q_OBJECT
+  // What the shell last set as the window's maximised state.
+  TV_PROPERTY(bool, maximized, false)
+
+  TV_CALLBACK(void, begin_drag, (), ())
+  TV_CALLBACK(void, close_window, (), ())
+  TV_CALLBACK(void, minimize_window, (), ())
+  TV_CALLBACK(void, set_window_state, (bool maximized), (maximized))
+  TV_CALLBACK(void, toggle_maximize, (), ())
+
+ public:
+  using GlobalBase::GlobalBase;
+};
+
+}  // namespace tarvane::globals

@@ -1,0 +1,36 @@
+#pragma once
+// The editor's whole life on the main (UI) thread: logging, the main window
+// with its globals, the handlers of every callback the shell answers, the
+// timers, the event loop, and the close sequence.
+
+#include <expected>
+#include <string>
+
+#include <QQuickWindow>
+
+#include "globals/globals.hpp"
+#include "shell/command_sender.hpp"
+
+namespace tarvane::shell {
+
+// Runs the editor; returns the start-up or event-loop error text.
+// With TARVANE_QUIT_AFTER_START=1 in the environment the event loop ends
+// right after start-up (for start-up checks).
+[[nodiscard]] std::expected<void, std::string> run_app(int& argc, char** argv);
+
+// The close routine of the window and of WindowChrome::close_window: while
+// the start screen shows, it ends the event loop; otherwise it asks the
+// preview worker for an autosave and returns to the start screen.
+void request_close(globals::AppState& app_state, CommandSender& sender);
+
+// Installs the WindowChrome handlers on `window` (weakly held).
+void install_window_chrome(globals::WindowChrome& chrome, QQuickWindow* window);
+
+// Installs the shell's handlers of ExportState, the dialog-opening
+// callbacks of EditorState, and the pure handlers that need no projection.
+void install_handlers(globals::Globals& globals, CommandSenderPtr sender);
+
+// Fills the effect and transition catalogue models.
+void fill_catalogues(globals::EffectsState& effects);
+
+}  // namespace tarvane::shell

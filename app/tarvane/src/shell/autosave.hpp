@@ -1,0 +1,65 @@
+#pragma once
+// Autosave slots: crash-recovery copies of unsaved projects in
+// $HOME/.tarvane/autosave, each with a sidecar "<slot>.meta.json" that names
+// the project file the copy belongs to. The preview worker writes them; the
+// shell names them, writes and reads sidecars, and offers the newest eligible
+// slot at start-up.
+//
+// Slot names: the 64-bit FNV-1a hash of the project path's UTF-8 text as 16
+// lower-case hex digits plus ".tarvane"; "unsaved-<pid>.tarvane" for a
+// project that was never saved.
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace tarvane::shell::autosave {
+
+struct SlotMeta {
+  std::optional<std::filesystem::path> source;
+  friend bool operator==(const SlotMeta&, const SlotMeta&) = default;
+};
+
+[[nodiscard]] std::uint64_t fnv1a64(std::string_view bytes);
+[[nodiscard]] std::filesystem::path dir();
+[[nodiscard]] std::string slot_name(const std::optional<std::filesystem::path>& project);
+[[nodiscard]] std::filesystem::path slot_path(const std::filesystem::path& folder,
+                                              const std::optional<std::filesystem::path>& project);
+[[nodiscard]] std::filesystem::path meta_path(const std::filesystem::path& slot);
+
+// The sidecar's compact JSON: {"source":"..."} or {"source":null}.
+[[nodiscard]] std::string serialise_meta(const SlotMeta& meta);
+// Writes the sidecar atomically.
+[[nodiscard]] std::error_code write_meta(const std::filesystem::path& slot,
+                                         const std::optional<std::filesystem::path>& source);
+// Parses a sidecar's bytes; the error is a short reason.
+[[nodiscard]] std::expected<SlotMeta, std::string> read_meta(std::string_view bytes);
+// Deletes the slot, then its sidecar; errors (missing files too) are ignored.
+void discard(const std::filesystem::path& slot);
+
+// Moves aside an "unsaved-<pid>" slot of this process's id left by an earlier
+// process that had the same id, so the preview worker of this process never
+// overwrites or deletes recovery data that it did not write. The slot keeps
+// being offered under its new name. Call before the preview worker starts.
+void claim_unsaved_slot(const std::filesystem::path& folder);
+
+struct Candidate {
+  std::filesystem::path slot;
+  std::optional<std::filesystem::path> source;
+  std::filesystem::file_time_type time;
+};
+
+// The scan: the newest slot that has a readable sidecar and whose project
+// file is missing or older than the slot. Nothing when the folder cannot be
+// listed or holds no such slot.
+[[nodiscard]] std::optional<Candidate> choose_slot(const std::filesystem::path& folder);
+
+// The recovery question's text for a slot of `source`.
+[[nodiscard]] std::string recovery_text(const std::optional<std::filesystem::path>& source);
+
+}  // namespace tarvane::shell::autosave

@@ -1,0 +1,189 @@
+#include "shell/dialogs.hpp"
+
+#include <functional>
+#include <utility>
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "shell/path_text.hpp"
+
+namespace tarvane::shell::dialogs {
+namespace {
+
+enum class FileDialogKind { kOpenFile, kSaveFile, kChooseFolder };
+
+struct FileDialogSpec {
+  FileDialogKind kind = FileDialogKind::kOpenFile;
+  std::vector<FileFilter> filters;
+  std::optional<std::filesystem::path> folder;
+  QString suggested_name;
+};
+
+std::filesystem::path to_path(const QString& text) {
+  return std::filesystem::path(text.toStdString());
+}
+
+// Opens the dialog and returns at once; `on_choice` runs with the chosen
+// path when the user picks one and never when the dialog is cancelled.
+void open_file_dialog(const FileDialogSpec& spec, std::function<void(const QString&)> on_choice) {
+  auto* dialog = new QFileDialog();
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  switch (spec.kind) {
+    case FileDialogKind::kOpenFile:
+      dialog->setAcceptMode(QFileDialog::AcceptOpen);
+      dialog->setFileMode(QFileDialog::ExistingFile);
+      break;
+    case FileDialogKind::kSaveFile:
+      dialog->setAcceptMode(QFileDialog::AcceptSave);
+      dialog->setFileMode(QFileDialog::AnyFile);
+      break;
+    case FileDialogKind::kChooseFolder:
+      dialog->setAcceptMode(QFileDialog::AcceptOpen);
+      dialog->setFileMode(QFileDialog::Directory);
+      dialog->setOption(QFileDialog::ShowDirsOnly);
+      break;
+  }
+  if (!spec.filters.empty()) dialog->setNameFilters(qt_name_filters(spec.filters));
+  if (spec.folder) dialog->setDirectory(QString::fromStdString(spec.folder->string()));
+  if (!spec.suggested_name.isEmpty()) dialog->selectFile(spec.suggested_name);
+  QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                   [on_choice = std::move(on_choice)](const QString& chosen) {
+                     if (!chosen.isEmpty()) on_choice(chosen);
+                   });
+  dialog->open();
+}
+
+}  // namespace
+
+const std::vector<FileFilter>& media_filters() {
+  static const std::vector<FileFilter> filters = {
+      {QStringLiteral("Media"),
+       {"mp4", "mov", "mkv", "webm", "m4v", "mp3", "wav", "m4a", "aac", "flac", "ogg", "png",
+        "jpg", "jpeg", "webp"}},
+      {QStringLiteral("Video"), {"mp4", "mov", "mkv", "webm", "m4v"}},
+      {QStringLiteral("Audio"), {"mp3", "wav", "m4a", "aac", "flac", "ogg"}},
+      {QStringLiteral("Images"), {"png", "jpg", "jpeg", "webp"}},
+  };
+  return filters;
+}
+
+const FileFilter& project_filter() {
+  static const FileFilter filter{QStringLiteral("Tarvane project"), {"tarvane"}};
+  return filter;
+}
+
+const FileFilter& export_filter() {
+  static const FileFilter filter{QStringLiteral("MP4 video"), {"mp4"}};
+  return filter;
+}
+
+QStringList qt_name_filters(const std::vector<FileFilter>& filters) {
+  QStringList out;
+  for (const auto& f : filters) {
+    QStringList patterns;
+    for (const auto& ext : f.extensions) patterns << QStringLiteral("*.") + ext;
+    out << f.name + QStringLiteral(" (") + patterns.join(u' ') + QStringLiteral(")");
+  }
+  return out;
+}
+
+std::filesystem::path with_project_extension(const std::filesystem::path& chosen) {
+  if (!chosen.has_filename()) return chosen / "Untitled.tarvane";
+  if (chosen.extension() == ".tarvane") return chosen;
+  std::filesystem::path fixed = chosen;
+  fixed += ".tarvane";
+  return fixed;
+}
+
+SaveStart export_dialog_start(const std::string& destination) {
+  std::filesystem::path dest(destination);
+  // A trailing separator does not count: the last folder name is the file name.
+  if (!dest.has_filename() && dest.has_parent_path() && dest != dest.root_path()) {
+    dest = dest.parent_path();
+  }
+  SaveStart start;
+  std::error_code error;
+  const std::filesystem::path folder = dest.parent_path();
+  if (!folder.empty() && std::filesystem::is_directory(folder, error)) start.folder = folder;
+  start.file_name = dest.has_filename() && dest != dest.root_path()
+                        ? path_to_text(dest.filename())
+                        : std::string("untitled.mp4");
+  return start;
+}
+
+void pick_project(CommandSenderPtr sender) {
+  open_file_dialog({FileDialogKind::kOpenFile, {project_filter()}, std::nullopt, {}},
+                   [sender](const QString& chosen) {
+                     sender->send(command::Autosave{});
+                     sender->send(command::Open{to_path(chosen)});
+                   });
+}
+
+void pick_save_path(CommandSenderPtr sender, const QString& project_name) {
+  const QString name = project_name.isEmpty() ? QStringLiteral("Untitled") : project_name;
+  open_file_dialog({FileDialogKind::kSaveFile, {project_filter()}, std::nullopt,
+                    name + QStringLiteral(".tarvane")},
+                   [sender](const QString& chosen) {
+                     sender->send(command::Save{with_project_extension(to_path(chosen))});
+                   });
+}
+
+void pick_media(CommandSenderPtr sender) {
+  open_file_dialog({FileDialogKind::kOpenFile, media_filters(), std::nullopt, {}},
+                   [sender](const QString& chosen) {
+                     sender->send(command::ImportMedia{to_path(chosen)});
+                   });
+}
+
+void pick_relink_file(CommandSenderPtr sender, const QString& media_id) {
+  open_file_dialog({FileDialogKind::kOpenFile, media_filters(), std::nullopt, {}},
+                   [sender, id = media_id.toStdString()](const QString& chosen) {
+                     sender->send(command::RelinkMedia{id, to_path(chosen)});
+                   });
+}
+
+void pick_relink_folder(CommandSenderPtr sender) {
+  open_file_dialog({FileDialogKind::kChooseFolder, {}, std::nullopt, {}},
+                   [sender](const QString& chosen) {
+                     sender->send(command::RelinkFromFolder{to_path(chosen)});
+                   });
+}
+
+void pick_export_path(globals::WeakGlobal<globals::ExportState> export_state) {
+  const globals::ExportState* state = export_state.upgrade();
+  const std::string current = state != nullptr ? state->destination().toStdString() : std::string();
+  const SaveStart start = export_dialog_start(current);
+  open_file_dialog({FileDialogKind::kSaveFile, {export_filter()}, start.folder,
+                    QString::fromStdString(start.file_name)},
+                   [export_state](const QString& chosen) {
+                     if (auto* target = export_state.upgrade()) {
+                       target->set_destination(QString::fromStdString(path_to_text(to_path(chosen))));
+                     }
+                   });
+}
+
+void recovery_dialog(CommandSenderPtr sender, const autosave::Candidate& slot) {
+  auto* box = new QMessageBox();
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setIcon(QMessageBox::Warning);
+  box->setWindowTitle(QStringLiteral("Restore unsaved work?"));
+  box->setTextFormat(Qt::PlainText);
+  box->setText(QString::fromStdString(autosave::recovery_text(slot.source)));
+  QPushButton* restore = box->addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
+  QPushButton* discard = box->addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
+  box->setDefaultButton(restore);
+  QObject::connect(box, &QMessageBox::finished, box, [box, restore, discard, sender, slot](int) {
+    const QAbstractButton* clicked = box->clickedButton();
+    if (clicked == restore) {
+      sender->send(command::RestoreAutosave{slot.slot, slot.source});
+    } else if (clicked == discard) {
+      autosave::discard(slot.slot);
+    }
+    // Dismissed without a choice: the slot stays for the next start.
+  });
+  box->open();
+}
+
+}  // namespace tarvane::shell::dialogs

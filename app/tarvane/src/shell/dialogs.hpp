@@ -1,0 +1,52 @@
+#pragma once
+// Native file and message dialogs (Qt's), each opened without blocking the
+// event loop: the handler starts the dialog and returns, and the answer runs
+// the rest. Closing a file dialog without a choice does nothing.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "globals/export_state.hpp"
+#include "globals/weak_global.hpp"
+#include "shell/autosave.hpp"
+#include "shell/command_sender.hpp"
+
+namespace tarvane::shell::dialogs {
+
+struct FileFilter {
+  QString name;
+  QStringList extensions;  // without the dot
+};
+
+[[nodiscard]] const std::vector<FileFilter>& media_filters();
+[[nodiscard]] const FileFilter& project_filter();
+[[nodiscard]] const FileFilter& export_filter();
+// Qt's name-filter text: "Media (*.mp4 *.mov ...)".
+[[nodiscard]] QStringList qt_name_filters(const std::vector<FileFilter>& filters);
+
+// A chosen save path made to end in exactly ".tarvane" (a name with another
+// extension keeps it in front); a path without a file name gets Untitled.tarvane.
+[[nodiscard]] std::filesystem::path with_project_extension(const std::filesystem::path& chosen);
+
+struct SaveStart {
+  std::optional<std::filesystem::path> folder;  // only when it is an existing folder
+  std::string file_name;
+};
+// Where the export save dialog starts for the current destination.
+[[nodiscard]] SaveStart export_dialog_start(const std::string& destination);
+
+void pick_project(CommandSenderPtr sender);
+void pick_save_path(CommandSenderPtr sender, const QString& project_name);
+void pick_media(CommandSenderPtr sender);
+void pick_relink_file(CommandSenderPtr sender, const QString& media_id);
+void pick_relink_folder(CommandSenderPtr sender);
+void pick_export_path(globals::WeakGlobal<globals::ExportState> export_state);
+// The start-up recovery question for one slot (Restore / Discard).
+void recovery_dialog(CommandSenderPtr sender, const autosave::Candidate& slot);
+
+}  // namespace tarvane::shell::dialogs

@@ -1,0 +1,58 @@
+#include "shell/export_destination.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+#include "shell/path_text.hpp"
+#include "tarvane/support/log.hpp"
+
+namespace tarvane::shell::export_ {
+
+std::string default_path() {
+  const char* base = std::getenv("HOME");
+  if (base == nullptr) base = std::getenv("USERPROFILE");
+  if (base == nullptr) return path_to_text(std::filesystem::path(".") / "untitled.mp4");
+  std::filesystem::path folder(base);
+  std::error_code error;
+  if (std::filesystem::is_directory(folder / "Movies", error)) folder /= "Movies";
+  return path_to_text(folder / "untitled.mp4");
+}
+
+command::Export export_command(const std::string& destination, int height, int frame_rate,
+                               int quality) {
+  command::Export cmd;
+  cmd.destination = std::filesystem::path(destination);
+  if (height > 0) cmd.height = static_cast<std::uint32_t>(height);
+  if (frame_rate > 0) cmd.frame_rate = static_cast<std::uint32_t>(frame_rate);
+  cmd.quality = static_cast<std::uint8_t>(std::clamp(quality, 0, 51));
+  return cmd;
+}
+
+void reveal_in_file_manager(const std::string& path) {
+  const QString file = QString::fromStdString(path);
+  const QUrl file_url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (bus.isConnected()) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{file_url.toString()} << QString();
+    // Asynchronous: the file manager may take a while to start.
+    if (bus.send(call)) return;
+  }
+  const QUrl folder = QUrl::fromLocalFile(QFileInfo(file).absolutePath());
+  if (!QDesktopServices::openUrl(folder)) {
+    tarvane::support::logger("tarvane_ui")
+        ->error("failed to reveal export in file browser: {}",
+                "no file manager answered on the session bus or for the folder URL");
+  }
+}
+
+}  // namespace tarvane::shell::export_

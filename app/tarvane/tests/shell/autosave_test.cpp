@@ -1,0 +1,177 @@
+#include "shell/autosave.hpp"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "temp_home.hpp"
+
+namespace tarvane::shell::autosave {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::read_text;
+using testing::TempHome;
+using testing::write_text;
+
+TEST(AutosaveSlot, NamesAreFnv1aOfThePathTextByteForByte) {
+  EXPECT_EQ(fnv1a64(""), 0xcbf29ce484222325ULL);
+  EXPECT_EQ(fnv1a64("a"), 0xaf63dc4c8601ec8cULL);
+  struct Case {
+    std::filesystem::path project;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"/home/user/Films/trip.tarvane", "c89ae0b3715fab54.tarvane"},
+      {"D:\\Films\\Summer trip.tarvane", "02b8fab5d7ee7915.tarvane"},
+      {"/tmp/caf\xC3\xA9.tarvane", "67ebcdea05ca518b.tarvane"},
+      {"/p/2.tarvane", "0ef4a1d0357ec71a.tarvane"},  // leading zero kept
+  };
+  for (const auto& c : cases) EXPECT_EQ(slot_name(c.project), c.name) << c.project;
+  EXPECT_EQ(slot_name(std::nullopt), "unsaved-" + std::to_string(::getpid()) + ".tarvane");
+  EXPECT_EQ(meta_path("/s/abc.tarvane"), "/s/abc.tarvane.meta.json");
+}
+
+TEST(AutosaveSlot, FolderIsUnderHome) {
+  TempHome home;
+  EXPECT_EQ(dir(), home.path() / ".tarvane" / "autosave");
+}
+
+TEST(AutosaveMeta, WrittenFormIsCompactJson) {
+  EXPECT_EQ(serialise_meta({}), "{\"source\":null}");
+  EXPECT_EQ(serialise_meta({"C:\\a \"b\".tarvane"}), "{\"source\":\"C:\\\\a \\\"b\\\".tarvane\"}");
+  TempHome home;
+  const auto slot = home.path() / "x.tarvane";
+  ASSERT_FALSE(write_meta(slot, std::filesystem::path("/f/p.tarvane")));
+  EXPECT_EQ(read_text(meta_path(slot)), "{\"source\":\"/f/p.tarvane\"}");
+}
+
+TEST(AutosaveMeta, Reading) {
+  struct Case {
+    std::string_view bytes;
+    std::optional<std::optional<std::string>> source;  // outer empty: an error
+  };
+  const Case cases[] = {
+      {"{\"source\":\"/a.tarvane\"}", std::optional<std::string>("/a.tarvane")},
+      {" \r\n{\"source\":null}\t", std::optional<std::string>()},
+      {"{}", std::optional<std::string>()},
+      {"{\"other\":1,\"source\":\"/b\"}", std::optional<std::string>("/b")},
+      {"[\"/c\"]", std::optional<std::string>("/c")},
+      {"[null]", std::optional<std::string>()},
+      {"{\"source\":\"/a\",\"source\":\"/b\"}", std::nullopt},
+      {"{\"source\":3}", std::nullopt},
+      {"[\"/a\",\"/b\"]", std::nullopt},
+      {"", std::nullopt},
+      {"{} x", std::nullopt},
+      {"\"text\"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    const auto meta = read_meta(c.bytes);
+    ASSERT_EQ(meta.has_value(), c.source.has_value());
+    if (!meta) continue;
+    if (*c.source) {
+      ASSERT_TRUE(meta->source);
+      EXPECT_EQ(meta->source->string(), **c.source);
+    } else {
+      EXPECT_FALSE(meta->source);
+    }
+  }
+}
+
+class RecoveryScan : public ::testing::Test {
+ protected:
+  // A slot with the given sidecar bytes, dated `age` before now.
+  std::filesystem::path slot(const std::string& name, std::optional<std::string_view> meta,
+                             std::chrono::seconds age) {
+    const auto path = folder_ / name;
+    write_text(path, "project");
+    if (meta) write_text(meta_path(path), *meta);
+    std::filesystem::last_write_time(path, now_ - age);
+    return path;
+  }
+  std::filesystem::path project(const std::string& name, std::chrono::seconds age) {
+    const auto path = home_.path() / name;
+    write_text(path, "saved");
+    std::filesystem::last_write_time(path, now_ - age);
+    return path;
+  }
+  static std::string meta_for(const std::filesystem::path& source) {
+    return serialise_meta({source});
+  }
+
+  TempHome home_;
+  std::filesystem::path folder_ = home_.path() / "autosave";
+  std::filesystem::file_time_type now_ = std::filesystem::file_time_type::clock::now();
+};
+
+TEST_F(RecoveryScan, NothingToOfferInAMissingOrEmptyFolder) {
+  EXPECT_FALSE(choose_slot(folder_));
+  std::filesystem::create_directories(folder_);
+  EXPECT_FALSE(choose_slot(folder_));
+}
+
+TEST_F(RecoveryScan, SlotsWithoutAUsableSidecarAreNeverOfferedAndStay) {
+  const auto missing = slot("a.tarvane", std::nullopt, 10s);
+  const auto empty = slot("b.tarvane", "", 10s);
+  const auto broken = slot("c.tarvane", "not json", 10s);
+  EXPECT_FALSE(choose_slot(folder_));
+  EXPECT_TRUE(std::filesystem::exists(missing));
+  EXPECT_TRUE(std::filesystem::exists(empty));
+  EXPECT_TRUE(std::filesystem::exists(broken));
+}
+
+TEST_F(RecoveryScan, ProjectSavedAtOrAfterTheSlotIsNotOffered) {
+  const auto newer = project("newer.tarvane", 5s);
+  slot("n.tarvane", meta_for(newer), 10s);
+  const auto same = project("same.tarvane", 10s);
+  slot("s.tarvane", meta_for(same), 10s);
+  EXPECT_FALSE(choose_slot(folder_));
+  const auto older = project("older.tarvane", 20s);
+  const auto offered = slot("o.tarvane", meta_for(older), 10s);
+  const auto chosen = choose_slot(folder_);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->slot, offered);
+  EXPECT_EQ(chosen->source, older);
+}
+
+TEST_F(RecoveryScan, TheNewestEligibleSlotWinsAndDeletedProjectsAreEligible) {
+  slot("old.tarvane", "{\"source\":null}", 30s);
+  const auto newest = slot("new.tarvane", meta_for(home_.path() / "gone.tarvane"), 5s);
+  slot("mid.tarvane", "{\"source\":null}", 10s);
+  const auto chosen = choose_slot(folder_);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->slot, newest);
+}
+
+TEST_F(RecoveryScan, DiscardRemovesBothFilesAndIgnoresMissingOnes) {
+  const auto s = slot("d.tarvane", "{\"source\":null}", 10s);
+  discard(s);
+  EXPECT_FALSE(std::filesystem::exists(s));
+  EXPECT_FALSE(std::filesystem::exists(meta_path(s)));
+  discard(s);  // nothing left: no failure
+}
+
+TEST_F(RecoveryScan, AnEarlierProcessesUnsavedSlotWithOurIdIsMovedAsideNotLost) {
+  const auto stale = slot(slot_name(std::nullopt), "{\"source\":null}", 60s);
+  claim_unsaved_slot(folder_);
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  const auto chosen = choose_slot(folder_);
+  ASSERT_TRUE(chosen);
+  EXPECT_NE(chosen->slot, stale);
+  EXPECT_EQ(read_text(chosen->slot), "project");
+  claim_unsaved_slot(folder_);  // nothing of ours left: no change
+  EXPECT_TRUE(std::filesystem::exists(chosen->slot));
+}
+
+TEST(RecoveryText, NamesTheProjectOrAnUnsavedOne) {
+  EXPECT_EQ(recovery_text(std::filesystem::path("/films/Summer trip.tarvane")),
+            "Tarvane didn't shut down cleanly, and unsaved work for \u201cSummer trip\u201d was "
+            "recovered. Restore it?");
+  EXPECT_EQ(recovery_text(std::nullopt),
+            "Tarvane didn't shut down cleanly, and unsaved work for \u201can unsaved project\u201d "
+            "was recovered. Restore it?");
+}
+
+}  // namespace
+}  // namespace tarvane::shell::autosave

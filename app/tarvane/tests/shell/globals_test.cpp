@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "globals/globals.hpp"
+#include "recording_sender.hpp"
+#include "shell/app.hpp"
+#include "temp_home.hpp"
+
+namespace tarvane::shell {
+namespace {
+
+using testing::RecordingSender;
+
+TEST(Globals, CallbackWithoutHandlerReturnsTheZeroValueAndReportsTheCall) {
+  globals::Globals g;
+  QSignalSpy spy(g.time_format.get(), &globals::GlobalBase::invoked);
+  EXPECT_EQ(g.time_format->format_timecode(30, 30, 1, false), QString());
+  EXPECT_EQ(g.time_format->timeline_end_frame({}), 0);
+  EXPECT_FALSE(g.timeline_logic->contains_id({"1"}, "1"));
+  ASSERT_EQ(spy.count(), 2);
+  EXPECT_EQ(spy.at(0).at(0).toString(), "format_timecode");
+  EXPECT_EQ(spy.at(0).at(1).toList(), (QVariantList{30, 30, 1, false}));
+}
+
+TEST(Globals, AnInstalledHandlerReplacesThePreviousOne) {
+  globals::Globals g;
+  int calls = 0;
+  g.editor_state->on_seek([&](int) { calls += 1; });
+  g.editor_state->on_seek([&](int frame) { calls += frame; });
+  g.editor_state->seek(10);
+  EXPECT_EQ(calls, 10);
+}
+
+TEST(Globals, PropertiesStartAtTheirDefaultsAndNotifyOnlyOnChange) {
+  globals::Globals g;
+  EXPECT_TRUE(g.app_state->show_home());
+  EXPECT_EQ(g.timeline_state->in_point(), -1);
+  EXPECT_FLOAT_EQ(g.timeline_state->zoom(), 3.0f);
+  EXPECT_FLOAT_EQ(g.preview_state->viewer_zoom(), 1.0f);
+  QSignalSpy spy(g.editor_state.get(), &globals::EditorState::project_titleChanged);
+  g.editor_state->set_project_title("trip.tarvane");
+  g.editor_state->set_project_title("trip.tarvane");
+  EXPECT_EQ(spy.count(), 1);
+  g.app_state->set_interaction_count(2147483647);
+  g.app_state->bump_interaction();
+  EXPECT_EQ(g.app_state->interaction_count(), 2147483647);
+}
+
+TEST(RecordListModel, ChangesRowByRowWithoutReset) {
+  globals::RecordListModel model({"name", "path"});
+  const auto row = [](const char* name) {
+    return QVariantMap{{"name", name}, {"path", QString("/") + name}};
+  };
+  model.assign({row("a"), row("b"), row("c")});
+  QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+  QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+  QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+
+  model.assign({row("a"), row("x")});
+  EXPECT_EQ(reset.count(), 0);
+  ASSERT_EQ(changed.count(), 1);
+  EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 1);
+  ASSERT_EQ(removed.count(), 1);
+  EXPECT_EQ(removed.at(0).at(1).toInt(), 2);
+
+  model.assign({row("a"), row("x"), row("y"), row("z")});
+  ASSERT_EQ(inserted.count(), 1);
+  EXPECT_EQ(inserted.at(0).at(1).toInt(), 2);
+  EXPECT_EQ(inserted.at(0).at(2).toInt(), 3);
+  EXPECT_EQ(changed.count(), 1);
+  const auto roles = model.roleNames();
+  EXPECT_EQ(model.data(model.index(3), roles.key("path")).toString(), "/z");
+}
+
+TEST(ShellHandlers, ExportCallbacksReachTheWorker) {
+  testing::TempHome home;
+  globals::Globals g;
+  auto sender = std::make_shared<RecordingSender>();
+  install_handlers(g, sender);
+  EXPECT_EQ(g.export_state->destination().toStdString(),
+            (home.path() / "untitled.mp4").string());
+
+  g.export_state->start_export("/out/film", 0, -1, 60);
+  g.export_state->start_export("/out/film.mp4", 720, 25, -3);
+  g.export_state->cancel_export();
+  ASSERT_EQ(sender->sent.size(), 3u);
+  EXPECT_EQ(sender->sent[0], ShellCommand(command::Export{"/out/film", std::nullopt, std::nullopt, 51}));
+  EXPECT_EQ(sender->sent[1], ShellCommand(command::Export{"/out/film.mp4", 720u, 25u, 0}));
+  EXPECT_EQ(sender->sent[2], ShellCommand(command::CancelExport{}));
+}
+
+TEST(ShellHandlers, SwitchingProjectsAutosavesFirst) {
+  globals::Globals g;
+  auto sender = std::make_shared<RecordingSender>();
+  install_handlers(g, sender);
+  g.editor_state->open_recent_project("/films/trip.tarvane");
+  g.editor_state->new_project();
+  g.editor_state->set_has_project_path(true);
+  g.editor_state->set_project_path("/films/trip.tarvane");
+  g.editor_state->save(false);
+  const std::vector<ShellCommand> expected = {
+      command::Autosave{}, command::Open{"/films/trip.tarvane"}, command::Autosave{},
+      command::NewSession{}, command::Save{"/films/trip.tarvane"}};
+  EXPECT_EQ(sender->sent, expected);
+}
+
+TEST(ShellHandlers, TheFirstCloseAutosavesAndReturnsToTheStartScreen) {
+  globals::Globals g;
+  RecordingSender sender;
+  g.app_state->set_show_home(false);
+  request_close(*g.app_state, sender);
+  EXPECT_TRUE(g.app_state->show_home());
+  ASSERT_EQ(sender.sent.size(), 1u);
+  EXPECT_EQ(sender.sent[0], ShellCommand(command::Autosave{}));
+}
+
+TEST(ShellHandlers, PureHandlersAnswerFromTheirArguments) {
+  globals::Globals g;
+  install_handlers(g, std::make_shared<RecordingSender>());
+  EXPECT_EQ(g.time_format->format_timecode(3723 * 30 + 4, 30, 1, false), "01:02:03:04");
+  EXPECT_EQ(g.time_format->format_timecode(5, 0, 0, false).size(), 11);
+  EXPECT_TRUE(g.timeline_logic->contains_id({"1", "22"}, "22"));
+  const QVariantMap view = g.viewer_math->clamp_pan(1920, 1080, 960, 540, 20, 5000, 0);
+  EXPECT_FLOAT_EQ(view.value("zoom").toFloat(), 8.0f);
+  EXPECT_FLOAT_EQ(view.value("pan_x").toFloat(), (960.0f * 8 - 960) * 0.5f);
+}
+
+TEST(Catalogues, FilledInCatalogueOrder) {
+  globals::Globals g;
+  fill_catalogues(*g.effects_state);
+  ASSERT_EQ(g.effects_state->effects()->count(), 10);
+  ASSERT_EQ(g.effects_state->transitions()->count(), 8);
+  EXPECT_EQ(g.effects_state->effects()->get(6).toMap().value("label").toString(), "Film Grain");
+  EXPECT_EQ(g.effects_state->transitions()->get(0).toMap().value("id").toString(), "crossfade");
+}
+
+}  // namespace
+}  // namespace tarvane::shell

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "shell/dialogs.hpp"
+#include "shell/export_destination.hpp"
+#include "shell/thread_name.hpp"
+#include "temp_home.hpp"
+
+namespace tarvane::shell {
+namespace {
+
+TEST(ExportDestination, DefaultPathPrefersMoviesThenHomeThenUserProfile) {
+  testing::TempHome home;
+  ::unsetenv("USERPROFILE");
+  EXPECT_EQ(export_::default_path(), (home.path() / "untitled.mp4").string());
+  testing::write_text(home.path() / "Movies", "a file, not a folder");
+  EXPECT_EQ(export_::default_path(), (home.path() / "untitled.mp4").string());
+  std::filesystem::remove(home.path() / "Movies");
+  std::filesystem::create_directory(home.path() / "Movies");
+  EXPECT_EQ(export_::default_path(), (home.path() / "Movies" / "untitled.mp4").string());
+  ::unsetenv("HOME");
+  ::setenv("USERPROFILE", "/profile", 1);
+  EXPECT_EQ(export_::default_path(), "/profile/untitled.mp4");
+  ::unsetenv("USERPROFILE");
+  EXPECT_EQ(export_::default_path(), "./untitled.mp4");
+}
+
+TEST(Dialogs, SavePathsEndInTheProjectExtension) {
+  struct Case {
+    const char* chosen;
+    const char* sent;
+  };
+  const Case cases[] = {
+      {"/f/trip", "/f/trip.tarvane"},
+      {"/f/trip.tarvane", "/f/trip.tarvane"},
+      {"/f/trip.TARVANE", "/f/trip.TARVANE.tarvane"},
+      {"/f/trip.mp4", "/f/trip.mp4.tarvane"},
+      {"/f/", "/f/Untitled.tarvane"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dialogs::with_project_extension(c.chosen), c.sent);
+}
+
+TEST(Dialogs, ExportDialogStartsFromTheCurrentDestination) {
+  testing::TempHome home;
+  const auto existing = dialogs::export_dialog_start((home.path() / "film.mp4").string());
+  EXPECT_EQ(existing.folder, home.path());
+  EXPECT_EQ(existing.file_name, "film.mp4");
+  const auto gone = dialogs::export_dialog_start((home.path() / "gone" / "film").string());
+  EXPECT_FALSE(gone.folder);
+  EXPECT_EQ(gone.file_name, "film");
+  EXPECT_EQ(dialogs::export_dialog_start("").file_name, "untitled.mp4");
+  EXPECT_EQ(dialogs::export_dialog_start("/").file_name, "untitled.mp4");
+  EXPECT_EQ(dialogs::export_dialog_start((home.path() / "clips/").string()).file_name, "clips");
+}
+
+TEST(Dialogs, MediaFiltersListEveryExtensionFirst) {
+  const auto filters = dialogs::qt_name_filters(dialogs::media_filters());
+  ASSERT_EQ(filters.size(), 4);
+  EXPECT_EQ(filters[0],
+            "Media (*.mp4 *.mov *.mkv *.webm *.m4v *.mp3 *.wav *.m4a *.aac *.flac *.ogg *.png "
+            "*.jpg *.jpeg *.webp)");
+  EXPECT_EQ(filters[3], "Images (*.png *.jpg *.jpeg *.webp)");
+}
+
+TEST(ThreadName, CutToFifteenBytesWithoutSplittingACharacter) {
+  EXPECT_EQ(system_thread_name("tarvane-preview"), "tarvane-preview");
+  EXPECT_EQ(system_thread_name("tarvane-audio-mixer"), "tarvane-audio-m");
+  EXPECT_EQ(system_thread_name("tarvane-\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"), "tarvane-\xC3\xA9\xC3\xA9\xC3\xA9");
+}
+
+}  // namespace
+}  // namespace tarvane::shell

@@ -1,0 +1,51 @@
+// Runs the real executable under the offscreen platform with the flag that
+// ends the event loop right after start-up, and reads its log.
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "temp_home.hpp"
+
+namespace tarvane::shell {
+namespace {
+
+struct EditorRun {
+  int status = -1;
+  std::string output;
+};
+
+EditorRun run_editor(const std::filesystem::path& home) {
+  const std::string command = "env HOME='" + home.string() +
+                              "' QT_QPA_PLATFORM=offscreen TARVANE_QUIT_AFTER_START=1 NO_COLOR=1 "
+                              "SPDLOG_LEVEL=info '" TARVANE_EXECUTABLE "' 2>&1";
+  EditorRun run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+  const int raw = ::pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return run;
+}
+
+TEST(StartUp, LogsItsLinesInOrderAndExitsCleanly) {
+  testing::TempHome home;
+  const EditorRun run = run_editor(home.path());
+  EXPECT_EQ(run.status, 0) << run.output;
+  std::size_t at = 0;
+  for (const char* line :
+       {"[tarvane_ui] [info] starting Tarvane", "[tarvane_ui] [info] main window created",
+        "[tarvane_ui] [info] event loop running", "[tarvane_ui] [info] event loop ended"}) {
+    const std::size_t found = run.output.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << run.output;
+    at = found;
+  }
+  EXPECT_EQ(run.output.find("Error: "), std::string::npos) << run.output;
+}
+
+}  // namespace
+}  // namespace tarvane::shell
