@@ -11,7 +11,7 @@ namespace video = decoder::video;
 DecoderPool::DecoderPool() : DecoderPool(HwAccel::Software) {}
 
 DecoderPool::DecoderPool(HwAccel hwaccel)
-    : hwaccel_(hwaccel), index_cache_(std::make_unique<video::KeyframeIndexCache>()) {}
+    : index_cache_(std::make_unique<video::KeyframeIndexCache>()), hwaccel_(hwaccel) {}
 
 DecoderPool DecoderPool::with_hwaccel(HwAccel hwaccel) { return DecoderPool(hwaccel); }
 

@@ -84,7 +84,8 @@ EngineResult<DecodedFrame> unpack_yuv420p(std::span<const std::uint8_t> packed, 
   const std::uint64_t h = height;
   const std::uint64_t luma = w * h;
   const std::uint64_t chroma = (w / 2) * (h / 2);
-  const std::uint64_t expected = luma + 2 * chroma;
+  // Two u32 sides can pass 2^64 bytes here; the sum is made in 128 bits.
+  const unsigned __int128 expected = static_cast<unsigned __int128>(luma) + 2 * static_cast<unsigned __int128>(chroma);
   if (packed.size() != expected) {
     return std::unexpected(
         EngineError::preview(fmt::format("packed YUV is {} bytes, expected {}", packed.size(), expected)));

@@ -1,0 +1,207 @@
+#include "tarvane/engine/decoder_pool.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace tarvane::engine {
+namespace {
+
+namespace fs = std::filesystem;
+using models::ClipId;
+using models::MediaId;
+
+// Small media made once by the ffmpeg tool for the whole suite.
+class DecoderPoolTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::random_device rd;
+    dir_ = fs::temp_directory_path() / ("tarvane-decoder-pool-" + std::to_string(rd()));
+    fs::create_directories(dir_);
+    const std::string ff = "ffmpeg -hide_banner -loglevel error -nostdin -y ";
+    const std::string d = dir_.string() + "/";
+    const std::string script =
+        "(" + ff + "-f lavfi -i testsrc=s=64x48:r=25:d=1 -c:v libx264 -pix_fmt yuv420p -g 10 " + d + "clip.mp4) & " +
+        "(" + ff + "-f lavfi -i testsrc=s=32x24:r=25:d=1 -c:v libx264 -pix_fmt yuv420p -g 10 " + d + "other.mp4) & " +
+        "(" + ff + "-f lavfi -i color=c=red:s=5000x100 -frames:v 1 " + d + "wide.png) & " +
+        "(" + ff + "-f lavfi -i color=c=blue:s=40x30 -frames:v 1 " + d + "small.png) & wait";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    for (const char* name : {"clip.mp4", "other.mp4", "wide.png", "small.png"}) {
+      ASSERT_TRUE(fs::exists(dir_ / name)) << name;
+    }
+    std::ofstream(dir_ / "noise.mp4") << std::string(4096, '\x5a');
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  static fs::path media(const char* name) { return dir_ / name; }
+
+  static inline fs::path dir_;
+  DecoderPool pool;
+};
+
+TEST_F(DecoderPoolTest, OneDecoderPerClipAndOneIndexPerFile) {
+  EXPECT_EQ(pool.hwaccel(), HwAccel::Software);
+  auto first = pool.get_or_open(ClipId{1}, MediaId{7}, media("clip.mp4"));
+  ASSERT_TRUE(first.has_value()) << first.error().message();
+  VideoDecoder* first_decoder = &first->decoder;
+  auto index = first->index;
+  ASSERT_NE(index, nullptr);
+  EXPECT_FALSE(index->keyframes.empty());
+  EXPECT_EQ(first_decoder->width(), 64U);
+
+  // The same clip again, also through a path written differently: the same decoder.
+  auto again = pool.get_or_open(ClipId{1}, MediaId{7}, media("clip.mp4"));
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(&again->decoder, first_decoder);
+  auto spelled = pool.get_or_open(ClipId{1}, MediaId{7}, fs::path(dir_.string() + "//clip.mp4"));
+  ASSERT_TRUE(spelled.has_value());
+  EXPECT_EQ(&spelled->decoder, first_decoder);
+
+  // Another clip of the same media: a decoder of its own, the index shared.
+  auto second = pool.get_or_open(ClipId{2}, MediaId{7}, media("clip.mp4"));
+  ASSERT_TRUE(second.has_value());
+  EXPECT_NE(&second->decoder, first_decoder);
+  EXPECT_EQ(second->index, index);
+  EXPECT_EQ(pool.decoder_count(), 2U);
+  EXPECT_EQ(pool.index_count(), 1U);
+
+  // Each decoder decodes on its own.
+  auto frame = second->decoder.decode_at(index->keyframes.front());
+  ASSERT_TRUE(frame.has_value());
+  ASSERT_TRUE(frame->has_value());
+  EXPECT_EQ((*frame)->width, 64U);
+}
+
+TEST_F(DecoderPoolTest, RelinkedMediaGetsANewDecoderAndTheNewFilesIndex) {
+  auto before = pool.get_or_open(ClipId{1}, MediaId{7}, media("clip.mp4"));
+  ASSERT_TRUE(before.has_value());
+  const auto old_index = before->index;
+
+  auto after = pool.get_or_open(ClipId{1}, MediaId{7}, media("other.mp4"));
+  ASSERT_TRUE(after.has_value()) << after.error().message();
+  EXPECT_EQ(after->decoder.width(), 32U);
+  // The old file's keyframes never steer seeks in the new one.
+  EXPECT_NE(after->index, old_index);
+  EXPECT_EQ(pool.decoder_count(), 1U);
+  EXPECT_EQ(pool.index_count(), 1U);
+}
+
+TEST_F(DecoderPoolTest, AFileRewrittenInPlaceIsReopened) {
+  const fs::path work = dir_ / "rewritten.mp4";
+  fs::copy_file(media("clip.mp4"), work, fs::copy_options::overwrite_existing);
+  auto before = pool.get_or_open(ClipId{3}, MediaId{9}, work);
+  ASSERT_TRUE(before.has_value());
+  EXPECT_EQ(before->decoder.width(), 64U);
+  const auto old_index = before->index;
+
+  fs::copy_file(media("other.mp4"), work, fs::copy_options::overwrite_existing);
+  auto after = pool.get_or_open(ClipId{3}, MediaId{9}, work);
+  ASSERT_TRUE(after.has_value()) << after.error().message();
+  EXPECT_EQ(after->decoder.width(), 32U);
+  EXPECT_NE(after->index, old_index);
+}
+
+TEST_F(DecoderPoolTest, FailuresAreReturnedAndNotStored) {
+  auto missing = pool.get_or_open(ClipId{1}, MediaId{7}, dir_ / "missing.mp4");
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_EQ(missing.error().kind(), EngineErrorKind::Decoder);
+  EXPECT_EQ(missing.error().message(), "failed to open media");
+
+  auto good = pool.get_or_open(ClipId{1}, MediaId{7}, media("clip.mp4"));
+  ASSERT_TRUE(good.has_value());
+  VideoDecoder* decoder = &good->decoder;
+
+  // The clip's media relinked to a broken file: the error comes back and the
+  // clip's working entry stays as it was.
+  auto broken = pool.get_or_open(ClipId{1}, MediaId{7}, media("noise.mp4"));
+  ASSERT_FALSE(broken.has_value());
+  EXPECT_EQ(broken.error().kind(), EngineErrorKind::Decoder);
+  EXPECT_FALSE(broken.error().message().empty());
+  EXPECT_EQ(pool.decoder_count(), 1U);
+  auto back = pool.get_or_open(ClipId{1}, MediaId{7}, media("clip.mp4"));
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(&back->decoder, decoder);
+
+  // A later request for a failed file tries again (and fails again).
+  auto retry = pool.get_or_open(ClipId{2}, MediaId{8}, media("noise.mp4"));
+  EXPECT_FALSE(retry.has_value());
+  EXPECT_EQ(pool.decoder_count(), 1U);
+}
+
+TEST_F(DecoderPoolTest, StillImagesAreDecodedOnceAndFittedTo4096) {
+  auto wide = pool.open_image(MediaId{1}, media("wide.png"));
+  ASSERT_TRUE(wide.has_value()) << wide.error().message();
+  EXPECT_EQ(wide->width, 4096U);
+  EXPECT_EQ(wide->height, 82U);  // 100 × 4096 / 5000, rounded
+  ASSERT_EQ(wide->pixels->size(), std::size_t{4096} * 82 * 4);
+  EXPECT_NEAR((*wide->pixels)[0], 255, 4);  // red
+  EXPECT_EQ((*wide->pixels)[3], 255);
+
+  auto small = pool.open_image(MediaId{2}, media("small.png"));
+  ASSERT_TRUE(small.has_value());
+  EXPECT_EQ(small->width, 40U);
+  EXPECT_EQ(small->height, 30U);
+
+  // Asked again: the same shared pixels, no new decode.
+  auto again = pool.open_image(MediaId{2}, media("small.png"));
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(again->pixels, small->pixels);
+
+  // A failed decode for a new path leaves the previous picture in place.
+  auto broken = pool.open_image(MediaId{2}, media("noise.mp4"));
+  ASSERT_FALSE(broken.has_value());
+  EXPECT_EQ(broken.error().kind(), EngineErrorKind::Decoder);
+  auto kept = pool.open_image(MediaId{2}, media("small.png"));
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_EQ(kept->pixels, small->pixels);
+
+  // A new path for the media decodes anew.
+  auto relinked = pool.open_image(MediaId{2}, media("wide.png"));
+  ASSERT_TRUE(relinked.has_value());
+  EXPECT_EQ(relinked->width, 4096U);
+  EXPECT_EQ(pool.image_count(), 2U);
+}
+
+TEST_F(DecoderPoolTest, ClearClosesEverythingAndHeldValuesLiveOn) {
+  std::shared_ptr<const KeyframeIndex> held_index;
+  std::shared_ptr<const std::vector<std::uint8_t>> held_pixels;
+  {
+    auto lease = pool.get_or_open(ClipId{1}, MediaId{7}, media("clip.mp4"));
+    ASSERT_TRUE(lease.has_value());
+    held_index = lease->index;
+    auto image = pool.open_image(MediaId{2}, media("small.png"));
+    ASSERT_TRUE(image.has_value());
+    held_pixels = image->pixels;
+  }
+
+  pool.clear();
+  EXPECT_EQ(pool.decoder_count(), 0U);
+  EXPECT_EQ(pool.index_count(), 0U);
+  EXPECT_EQ(pool.image_count(), 0U);
+  // Layers that still hold the shared values keep them.
+  EXPECT_EQ(held_index.use_count(), 1);
+  EXPECT_FALSE(held_index->keyframes.empty());
+  EXPECT_EQ(held_pixels.use_count(), 1);
+  EXPECT_EQ(held_pixels->size(), 40U * 30U * 4U);
+
+  // The next request opens afresh: a new index is built.
+  auto reopened = pool.get_or_open(ClipId{1}, MediaId{7}, media("clip.mp4"));
+  ASSERT_TRUE(reopened.has_value());
+  EXPECT_NE(reopened->index, held_index);
+  EXPECT_EQ(*reopened->index->keyframes.data(), *held_index->keyframes.data());
+}
+
+TEST(DecoderPool, ExportPoolsChooseTheirHardware) {
+  EXPECT_EQ(DecoderPool::with_hwaccel(HwAccel::Auto).hwaccel(), HwAccel::Auto);
+  DecoderPool pool;
+  EXPECT_EQ(pool.hwaccel(), HwAccel::Software);
+}
+
+}  // namespace
+}  // namespace tarvane::engine
