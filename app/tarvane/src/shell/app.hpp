@@ -30,6 +30,10 @@ void install_window_chrome(globals::WindowChrome& chrome, QQuickWindow* window);
 // callbacks of EditorState, and the pure handlers that need no projection.
 void install_handlers(globals::Globals& globals, CommandSenderPtr sender);
 
+// Installs the handlers of every pure callback (snapping, selection,
+// timecode, ruler, player geometry, keyframe sampling).
+void install_pure_handlers(globals::Globals& globals);
+
 // Fills the effect and transition catalogue models.
 void fill_catalogues(globals::EffectsState& effects);
 

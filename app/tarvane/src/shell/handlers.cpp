@@ -3,25 +3,12 @@
 #include <QPointer>
 
 #include "globals/weak_global.hpp"
-#include "logic/ruler_logic.hpp"
-#include "logic/time_format.hpp"
-#include "logic/timeline_logic.hpp"
-#include "logic/viewer_math.hpp"
 #include "shell/app.hpp"
 #include "shell/dialogs.hpp"
 #include "shell/export_destination.hpp"
 #include "tarvane/support/log.hpp"
 
 namespace tarvane::shell {
-namespace {
-
-QVariantMap to_map(const ViewerTransform& t) {
-  return {{QStringLiteral("pan_x"), t.pan_x},
-          {QStringLiteral("pan_y"), t.pan_y},
-          {QStringLiteral("zoom"), t.zoom}};
-}
-
-}  // namespace
 
 void request_close(globals::AppState& app_state, CommandSender& sender) {
   if (app_state.show_home()) {
@@ -107,32 +94,7 @@ void install_handlers(globals::Globals& g, CommandSenderPtr sender) {
     }
   });
 
-  // Pure handlers that read only their arguments.
-  g.time_format->on_format_timecode([](int frame, int num, int den, bool drop_frame) {
-    return QString::fromStdString(format_timecode(frame, num, den, drop_frame));
-  });
-  g.ruler_logic->on_ruler_ticks([](float origin, float width, float ppf, int num, int den) {
-    QVariantList ticks;
-    for (const auto& t : ruler_ticks(origin, width, ppf, num, den)) {
-      ticks.push_back(QVariantMap{{QStringLiteral("label"), QString::fromStdString(t.label)},
-                                  {QStringLiteral("major"), t.major},
-                                  {QStringLiteral("x"), t.x}});
-    }
-    return ticks;
-  });
-  g.timeline_logic->on_contains_id([](const QStringList& ids, const QString& id) {
-    return ids.contains(id);
-  });
-  g.viewer_math->on_clamp_pan([](float cw, float ch, float vw, float vh, float zoom, float px,
-                                 float py) { return to_map(clamp_pan(cw, ch, vw, vh, zoom, px, py)); });
-  g.viewer_math->on_pan_by([](float cw, float ch, float vw, float vh, float zoom, float px,
-                              float py, float dx, float dy) {
-    return to_map(pan_by(cw, ch, vw, vh, zoom, px, py, dx, dy));
-  });
-  g.viewer_math->on_zoom_at([](float cw, float ch, float vw, float vh, float old_zoom, float px,
-                               float py, float ax, float ay, float new_zoom) {
-    return to_map(zoom_at(cw, ch, vw, vh, old_zoom, px, py, ax, ay, new_zoom));
-  });
+  install_pure_handlers(g);
   log->debug("shell handlers installed");
 }
 
