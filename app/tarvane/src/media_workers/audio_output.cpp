@@ -1,0 +1,139 @@
+#include "media_workers/audio_output.hpp"
+
+#include <pthread.h>
+
+#include <rtaudio/RtAudio.h>
+
+#include <exception>
+#include <system_error>
+#include <thread>
+
+#include "media_workers/mixer.hpp"
+#include "tarvane/support/log.hpp"
+
+namespace tarvane::workers::audio {
+
+namespace {
+
+AudioOutput fallback(const std::string& reason) {
+  support::logger(kLogTarget)->warn("audio output unavailable, playback clock falls back to wall time: {}", reason);
+  return AudioOutput{PlaybackClock{std::nullopt, std::make_shared<PlaybackShared>(), 0}, nullptr};
+}
+
+class RtAudioStream final : public OutputStream {
+ public:
+  RtAudioStream(std::unique_ptr<RtAudio> dac, std::unique_ptr<OutputCallbackState> state)
+      : dac_(std::move(dac)), state_(std::move(state)) {}
+  ~RtAudioStream() override {
+    try {
+      if (dac_->isStreamRunning()) dac_->stopStream();
+      if (dac_->isStreamOpen()) dac_->closeStream();
+    } catch (const std::exception&) {
+      // Shutting down: nothing left to report to.
+    }
+  }
+
+  OutputCallbackState& state() { return *state_; }
+
+ private:
+  std::unique_ptr<RtAudio> dac_;
+  std::unique_ptr<OutputCallbackState> state_;
+};
+
+int rtaudio_callback(void* output, void* /*input*/, unsigned int frames, double /*time*/,
+                     RtAudioStreamStatus /*status*/, void* user) {
+  auto* state = static_cast<OutputCallbackState*>(user);
+  const std::size_t n = static_cast<std::size_t>(frames) * std::max<std::uint32_t>(state->channels, 1);
+  output_callback(std::span<float>(static_cast<float*>(output), n), *state);
+  return 0;
+}
+
+void rtaudio_error(RtAudioError::Type /*type*/, const std::string& text) { on_stream_error(text); }
+
+class RtAudioBackend final : public OutputBackend {
+ public:
+  std::optional<std::expected<DeviceConfig, std::string>> default_output() override {
+    try {
+      dac_ = std::make_unique<RtAudio>();
+      dac_->showWarnings(false);
+      if (dac_->getDeviceCount() == 0) return std::nullopt;
+      device_ = dac_->getDefaultOutputDevice();
+      const RtAudio::DeviceInfo info = dac_->getDeviceInfo(device_);
+      if (!info.probed || info.outputChannels == 0) return std::nullopt;
+      DeviceConfig config;
+      config.channels = info.outputChannels;
+      config.sample_rate = info.preferredSampleRate;
+      if (config.sample_rate == 0 && !info.sampleRates.empty()) config.sample_rate = info.sampleRates.back();
+      if (config.sample_rate == 0) return std::unexpected(std::string("default output device reports no sample rate"));
+      // RtAudio hands the callback 32-bit floats on every device and converts
+      // for the hardware itself, so the stream's format is always F32.
+      config.format = "F32";
+      return config;
+    } catch (const std::exception& e) {
+      return std::unexpected(std::string(e.what()));
+    }
+  }
+
+  std::expected<std::unique_ptr<OutputStream>, std::string> start_stream(
+      const DeviceConfig& config, std::unique_ptr<OutputCallbackState> state) override {
+    if (!dac_) return std::unexpected(std::string("no audio facility"));
+    try {
+      RtAudio::StreamParameters params;
+      params.deviceId = device_;
+      params.nChannels = config.channels;
+      params.firstChannel = 0;
+      unsigned int buffer_frames = 0;  // the device's default
+      RtAudio& dac = *dac_;
+      // The stream owns the callback state, so the state outlives every call.
+      auto stream = std::make_unique<RtAudioStream>(std::move(dac_), std::move(state));
+      dac.openStream(&params, nullptr, RTAUDIO_FLOAT32, config.sample_rate, &buffer_frames, &rtaudio_callback,
+                     &stream->state(), nullptr, &rtaudio_error);
+      dac.startStream();
+      return std::unique_ptr<OutputStream>(std::move(stream));
+    } catch (const std::exception& e) {
+      return std::unexpected(std::string(e.what()));
+    }
+  }
+
+ private:
+  std::unique_ptr<RtAudio> dac_;
+  unsigned int device_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<OutputBackend> rtaudio_backend() { return std::make_unique<RtAudioBackend>(); }
+
+AudioOutput open_audio_output(OutputBackend& backend) {
+  auto config = backend.default_output();
+  if (!config) return fallback("no default output device");
+  if (!*config) return fallback(config->error());
+  const DeviceConfig device = **config;
+  if (device.format != "F32") return fallback("default output format " + device.format + " is not f32");
+
+  auto shared = std::make_shared<PlaybackShared>();
+  auto [command_tx, command_rx] = support::make_channel<MixerCommand>();
+  ChunkRing ring = make_chunk_ring();
+  auto state = std::make_unique<OutputCallbackState>();
+  state->chunks = std::move(ring.consumer);
+  state->shared = shared;
+  state->channels = device.channels;
+  auto stream = backend.start_stream(device, std::move(state));
+  if (!stream) return fallback(stream.error());
+
+  try {
+    std::thread mixer([rx = std::move(command_rx), producer = std::move(ring.producer), shared,
+                       rate = device.sample_rate]() mutable {
+      pthread_setname_np(pthread_self(), "tarvane-audio-m");
+      mixer_run(std::move(rx), std::move(producer), std::move(shared), rate);
+    });
+    mixer.detach();
+  } catch (const std::system_error& e) {
+    return fallback(e.what());
+  }
+  support::logger(kLogTarget)->info("audio output ready sample_rate={} device_channels={}", device.sample_rate,
+                                    device.channels);
+  return AudioOutput{PlaybackClock{std::move(command_tx), shared, device.sample_rate}, std::move(*stream)};
+}
+
+}  // namespace tarvane::workers::audio

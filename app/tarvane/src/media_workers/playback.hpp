@@ -1,0 +1,74 @@
+#pragma once
+// The playback clock and the audio device's output callback.
+//
+// PlaybackShared is the one record the UI thread (start, stop, scrub, reading
+// the position), the device callback (counts played frames and underruns)
+// and the mixer (reads underruns) share; every field is atomic. Every start
+// and scrub opens a new playback session; the callback plays only chunks of
+// the current session, so audio rendered for an old position never reaches
+// the speakers after a seek.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "media_workers/chunk_ring.hpp"
+#include "media_workers/mixer_command.hpp"
+#include "tarvane/support/channel.hpp"
+
+namespace tarvane::workers::audio {
+
+struct PlaybackShared {
+  std::atomic<std::uint64_t> session{0};
+  std::atomic<std::int64_t> start_frame{0};
+  std::atomic<std::uint64_t> frames_played{0};
+  std::atomic<std::uint64_t> underruns{0};  // never reset
+  std::atomic<bool> playing{false};
+  std::atomic<bool> scrubbing{false};
+};
+
+// The clock handle, copied into every playback handler and the preview worker.
+struct PlaybackClock {
+  std::optional<support::Sender<MixerCommand>> mixer;  // absent without audio output
+  std::shared_ptr<PlaybackShared> shared = std::make_shared<PlaybackShared>();
+  std::uint32_t sample_rate = 0;  // 0 without audio output
+
+  // Opens a new session playing from `frame`.
+  void start(std::int64_t frame) const;
+  void stop() const;
+  // A short burst of audio at `frame` while stopped; only with a mixer.
+  void scrub(std::int64_t frame) const;
+  // Hands the mixer the audible clips of a publication; dropped without a mixer.
+  void send_timeline(command::Timeline timeline) const;
+
+  // The audio-clocked timeline frame: start_frame + frames_played × fps_num /
+  // (sample_rate × fps_den), truncated, clamped to the 32-bit range; just
+  // start_frame when a rate is not positive.
+  [[nodiscard]] std::int32_t audio_position(std::int32_t fps_num, std::int32_t fps_den) const;
+  // True when the audio clock drives the playhead at this playback rate.
+  [[nodiscard]] bool audio_clocked(std::int32_t rate_num, std::int32_t rate_den) const {
+    return mixer.has_value() && rate_num == 1 && rate_den == 1;
+  }
+};
+
+// State owned by the output callback: the ring's consumer end and the read
+// position in the chunk at its front.
+struct OutputCallbackState {
+  ChunkConsumer chunks;
+  std::shared_ptr<PlaybackShared> shared;
+  std::uint32_t channels = 2;
+  bool has_chunk = false;  // the ring's front chunk is the one being played
+  std::size_t read_pos = 0;
+};
+
+// Fills `buffer` (interleaved over state.channels) from the chunks of the
+// current session. Never allocates, locks or waits.
+void output_callback(std::span<float> buffer, OutputCallbackState& state);
+
+// Logs "audio stream error: {}"; the stream is left as it is.
+void on_stream_error(std::string_view text);
+
+}  // namespace tarvane::workers::audio

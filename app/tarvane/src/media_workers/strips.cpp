@@ -1,0 +1,284 @@
+#include "media_workers/strips.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "tarvane/decoder/audio/waveform.hpp"
+#include "tarvane/decoder/video/strip.hpp"
+#include "tarvane/support/log.hpp"
+
+namespace tarvane::workers::strips {
+
+namespace {
+
+constexpr double kPeaksPerSecond = 100.0;
+constexpr std::uint64_t kMaxPeaks = 2'000'000;
+
+std::shared_ptr<spdlog::logger> log() { return support::logger(kLogTarget); }
+
+void serve_filmstrip(const request::Filmstrip& req, WorkerState& state, StripSink& sink) {
+  FilmstripDelivery out;
+  out.media_id = req.media_id;
+  out.entries.reserve(req.times.size());
+  for (std::int64_t t : req.times) out.entries.push_back(FilmstripEntry{t, std::nullopt});
+
+  auto reg = state.registrations.find(req.media_id);
+  if (reg == state.registrations.end()) {
+    log()->error("filmstrip request for unregistered media media_id={}", req.media_id);
+  } else {
+    const std::filesystem::path& path = reg->second.path;
+    out.file = media_file_key(path);
+    std::vector<double> seconds;
+    seconds.reserve(req.times.size());
+    for (std::int64_t t : req.times) seconds.push_back(static_cast<double>(t) / 1'000'000.0);
+    auto done = decoder::video::decode_filmstrip(
+        path, seconds, kFilmstripWidth, kFilmstripHeight,
+        [&](std::size_t index, decoder::video::RgbaImage image) {
+          if (index >= out.entries.size()) return;
+          out.entries[index].frame = Picture{image.width, image.height, std::move(image.pixels)};
+        });
+    if (!done) {
+      log()->error("filmstrip decode failed: {} media_id={} path={}", done.error().message(), req.media_id,
+                   path.string());
+    }
+  }
+  if (out.entries.empty()) return;
+  const std::uint64_t id = out.media_id;
+  if (auto ok = sink.deliver_filmstrip(std::move(out)); !ok) {
+    log()->error("failed to deliver filmstrip frames to UI: {} media_id={}", ok.error(), id);
+  }
+}
+
+// The peak list of a registered media item: from the cache, measured now, or
+// nothing (unregistered or failed; both remembered until the id is
+// registered again).
+const PeakFile* peaks_for(std::uint64_t media_id, WorkerState& state, MediaFileKey& file) {
+  if (state.failed.contains(media_id)) return nullptr;
+  auto reg = state.registrations.find(media_id);
+  if (reg == state.registrations.end()) {
+    log()->error("waveform request for unregistered media media_id={}", media_id);
+    state.failed.insert(media_id);
+    return nullptr;
+  }
+  file = media_file_key(reg->second.path);
+  if (auto hit = state.peak_cache.find(file); hit != state.peak_cache.end()) return &hit->second;
+  auto tiles = decoder::audio::waveform_tiles(reg->second.path, kPeaksPerSecond, kMaxPeaks);
+  if (!tiles) {
+    log()->error("audio peak decode failed: {} media_id={} path={}", tiles.error().message(), media_id,
+                 reg->second.path.string());
+    state.failed.insert(media_id);
+    return nullptr;
+  }
+  log()->info("computed audio peak file media_id={} peaks={} per_second={}", media_id, tiles->peaks.size(),
+              tiles->peaks_per_second);
+  auto [it, inserted] =
+      state.peak_cache.insert_or_assign(file, PeakFile{std::move(tiles->peaks), tiles->peaks_per_second});
+  (void)inserted;
+  return &it->second;
+}
+
+void serve_waveform(const request::Waveform& req, WorkerState& state, StripSink& sink) {
+  MediaFileKey file;
+  const PeakFile* peaks = peaks_for(req.media_id, state, file);
+  if (req.starts.empty()) return;
+  const double length_s = static_cast<double>(slot_length_us(req.level)) / 1'000'000.0;
+  WaveformDelivery out{req.media_id, std::move(file), req.level, {}};
+  out.entries.reserve(req.starts.size());
+  for (std::int64_t start : req.starts) {
+    WaveformEntry entry{start, std::nullopt};
+    if (peaks != nullptr) entry.tile = render_waveform_tile(*peaks, static_cast<double>(start) / 1'000'000.0, length_s);
+    out.entries.push_back(std::move(entry));
+  }
+  const std::uint64_t id = out.media_id;
+  if (auto ok = sink.deliver_waveform(std::move(out)); !ok) {
+    log()->error("failed to deliver waveform tiles to UI: {} media_id={}", ok.error(), id);
+  }
+}
+
+void trim(auto& cache) {
+  if (cache.size() <= kCacheLimit) return;
+  std::vector<std::pair<std::uint64_t, typename std::remove_cvref_t<decltype(cache)>::key_type>> order;
+  order.reserve(cache.size());
+  for (const auto& [key, entry] : cache) order.emplace_back(entry.stamp, key);
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < order.size() && cache.size() > kCacheTrimmed; ++i) cache.erase(order[i].second);
+}
+
+std::shared_ptr<const Picture> share(std::optional<Picture> picture) {
+  if (!picture) return nullptr;
+  return std::make_shared<const Picture>(std::move(*picture));
+}
+
+}  // namespace
+
+std::int64_t slot_length_us(std::int32_t level) {
+  level = std::clamp(level, -6, 26);
+  return level >= 0 ? std::int64_t{1'000'000} << level : std::int64_t{1'000'000} >> -level;
+}
+
+Picture render_waveform_tile(const PeakFile& file, double start_s, double length_s) {
+  Picture out{kTileWidth, kTileHeight, std::vector<std::uint8_t>(std::size_t{kTileWidth} * kTileHeight * 4, 0)};
+  const std::size_t n = file.peaks.size();
+  const double r = file.per_second;
+  if (n == 0 || !(r > 0.0) || !(length_s > 0.0) || !std::isfinite(start_s)) return out;
+  constexpr int half = static_cast<int>(kTileHeight) / 2;
+  constexpr int max_h = std::max(1, std::max(half - 2, 0));
+  constexpr int bars = static_cast<int>(kTileWidth) / 4;
+  const double bar_time = length_s / bars;
+  for (int i = 0; i < bars; ++i) {
+    const double t = start_s + bar_time * i;
+    const double a_real = std::floor(r * t);
+    const std::size_t a = a_real > 0.0 ? static_cast<std::size_t>(std::min(a_real, static_cast<double>(n))) : 0;
+    if (a >= n) break;
+    const double b_real = std::ceil(r * (t + bar_time));
+    std::size_t b = b_real > 0.0 ? static_cast<std::size_t>(std::min(b_real, static_cast<double>(n) + 1.0)) : 0;
+    b = b > a ? std::min(b, n) : a + 1;
+    float v = 0.0f;
+    for (std::size_t k = a; k < b; ++k) {
+      if (file.peaks[k] > v) v = file.peaks[k];  // NaN never wins
+    }
+    v = std::clamp(v, 0.0f, 1.0f);
+    int h = static_cast<int>(static_cast<double>(v) * max_h);
+    if (h == 0) h = 1;
+    h = std::min(h, max_h);
+    const int y0 = std::max(0, half - h);
+    const int y1 = std::min(static_cast<int>(kTileHeight), half + h);
+    const int x0 = 4 * i;
+    const int x1 = std::min(4 * i + 3, static_cast<int>(kTileWidth));
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        const std::size_t at = (static_cast<std::size_t>(y) * kTileWidth + static_cast<std::size_t>(x)) * 4;
+        out.rgba[at] = 0xff;
+        out.rgba[at + 1] = 0xff;
+        out.rgba[at + 2] = 0xff;
+        out.rgba[at + 3] = 0xd8;
+      }
+    }
+  }
+  return out;
+}
+
+void register_media(StripRequest message, WorkerState& state, StripSink& sink) {
+  if (auto* reg = std::get_if<request::Register>(&message)) {
+    log()->info("strip worker registered media media_id={} path={}", reg->media_id, reg->path.string());
+    // A new registration (a relink, or another project reusing the id) gets a
+    // fresh chance at its waveform.
+    state.failed.erase(reg->media_id);
+    MediaFileKey file = media_file_key(reg->path);
+    state.registrations[reg->media_id] = WorkerState::Registration{reg->path};
+    if (auto ok = sink.registered(reg->media_id, std::move(file)); !ok) {
+      log()->error("failed to announce registered media to UI: {} media_id={}", ok.error(), reg->media_id);
+    }
+    return;
+  }
+  state.pending.push_back(std::move(message));
+}
+
+void handle_request(const StripRequest& message, WorkerState& state, StripSink& sink) {
+  if (const auto* film = std::get_if<request::Filmstrip>(&message)) {
+    serve_filmstrip(*film, state, sink);
+  } else if (const auto* wave = std::get_if<request::Waveform>(&message)) {
+    serve_waveform(*wave, state, sink);
+  }
+}
+
+void run(support::Receiver<StripRequest> requests, std::shared_ptr<StripSink> sink) {
+  WorkerState state;
+  for (;;) {
+    if (state.pending.empty()) {
+      auto message = requests.recv();
+      if (!message) return;
+      register_media(std::move(*message), state, *sink);
+    }
+    while (auto more = requests.try_recv()) register_media(std::move(*more), state, *sink);
+    if (state.pending.empty()) continue;
+    StripRequest next = std::move(state.pending.back());
+    state.pending.pop_back();
+    handle_request(next, state, *sink);
+  }
+}
+
+// ---- UI thread ----
+
+void UiStrips::note_media_file(std::uint64_t media_id, MediaFileKey file) { files_[media_id] = std::move(file); }
+
+const MediaFileKey& UiStrips::media_file(std::uint64_t media_id) const {
+  static const MediaFileKey none;
+  auto it = files_.find(media_id);
+  return it == files_.end() ? none : it->second;
+}
+
+std::vector<StripTile> UiStrips::request_filmstrip(std::uint64_t media_id, std::int64_t first, std::int64_t last,
+                                                   std::int64_t slot_us, double pixels_per_second,
+                                                   double offset_s, const support::Sender<StripRequest>& worker) {
+  const std::uint64_t stamp = ++counter_;
+  const MediaFileKey& file = media_file(media_id);
+  const double slot_s = static_cast<double>(slot_us) / 1'000'000.0;
+  std::vector<StripTile> rows;
+  std::vector<std::int64_t> missing;
+  for (std::int64_t i = first; i <= last; ++i) {
+    const std::int64_t t = i * slot_us;
+    StripTile row{nullptr, static_cast<float>(slot_s * pixels_per_second),
+                  static_cast<float>((slot_s * static_cast<double>(i) - offset_s) * pixels_per_second)};
+    if (auto hit = filmstrips_.find(FilmKey{file, t}); hit != filmstrips_.end()) {
+      hit->second.stamp = stamp;
+      row.image = hit->second.image;
+    } else if (filmstrips_asked_.insert({media_id, t}).second) {
+      missing.push_back(t);
+    }
+    rows.push_back(std::move(row));
+  }
+  if (!missing.empty()) (void)worker.send(request::Filmstrip{media_id, std::move(missing)});
+  return rows;
+}
+
+std::vector<StripTile> UiStrips::request_waveform(std::uint64_t media_id, std::int32_t level, std::int64_t first,
+                                                  std::int64_t last, double pixels_per_second, double offset_s,
+                                                  const support::Sender<StripRequest>& worker) {
+  const std::uint64_t stamp = ++counter_;
+  const MediaFileKey& file = media_file(media_id);
+  const std::int64_t slot_us = slot_length_us(level);
+  const double slot_s = static_cast<double>(slot_us) / 1'000'000.0;
+  std::vector<StripTile> rows;
+  std::vector<std::int64_t> missing;
+  for (std::int64_t i = first; i <= last; ++i) {
+    const std::int64_t t = i * slot_us;
+    StripTile row{nullptr, static_cast<float>(slot_s * pixels_per_second),
+                  static_cast<float>((slot_s * static_cast<double>(i) - offset_s) * pixels_per_second)};
+    if (auto hit = waveforms_.find(WaveKey{file, t, level}); hit != waveforms_.end()) {
+      hit->second.stamp = stamp;
+      row.image = hit->second.image;
+    } else if (waveforms_asked_.insert({media_id, t, level}).second) {
+      missing.push_back(t);
+    }
+    rows.push_back(std::move(row));
+  }
+  if (!missing.empty()) (void)worker.send(request::Waveform{media_id, level, std::move(missing)});
+  return rows;
+}
+
+void UiStrips::apply_filmstrip(FilmstripDelivery delivery) {
+  const std::uint64_t stamp = ++counter_;
+  for (auto& entry : delivery.entries) {
+    filmstrips_asked_.erase({delivery.media_id, entry.time});
+    filmstrips_[FilmKey{delivery.file, entry.time}] = Entry{share(std::move(entry.frame)), stamp};
+  }
+  trim(filmstrips_);
+}
+
+void UiStrips::apply_waveform(WaveformDelivery delivery) {
+  const std::uint64_t stamp = ++counter_;
+  for (auto& entry : delivery.entries) {
+    waveforms_asked_.erase({delivery.media_id, entry.start, delivery.level});
+    waveforms_[WaveKey{delivery.file, entry.start, delivery.level}] = Entry{share(std::move(entry.tile)), stamp};
+  }
+  trim(waveforms_);
+}
+
+UiStrips& thread_strips() {
+  thread_local UiStrips strips;
+  return strips;
+}
+
+}  // namespace tarvane::workers::strips

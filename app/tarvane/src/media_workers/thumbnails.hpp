@@ -1,0 +1,109 @@
+#pragma once
+// The thumbnail worker ("tarvane-thumbs"): the small picture the media
+// library shows for every media item (a video frame, a reduced still image,
+// or a drawn waveform for a file that only has sound), and the UI thread's
+// cache of those pictures.
+//
+// The worker never touches the user interface: it hands each finished picture
+// to a ThumbnailSink, which the shell implements by posting a closure to its
+// event loop; that closure inserts the picture into the UI thread's cache and
+// updates the media rows.
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "media_workers/media_file_key.hpp"
+#include "tarvane/support/channel.hpp"
+
+namespace tarvane::workers::thumbnails {
+
+inline constexpr char kLogTarget[] = "tarvane_ui::thumbnails";
+
+// Log words of the kind, in this order.
+enum class ThumbnailKind : std::uint8_t { Video = 0, Audio = 1, Image = 2 };
+[[nodiscard]] const char* kind_name(ThumbnailKind kind);
+
+// Still image: Image; otherwise a file without picture but with sound: Audio;
+// otherwise Video.
+[[nodiscard]] ThumbnailKind kind_for(bool is_image, std::uint32_t width, bool has_audio);
+
+struct ThumbnailRequest {
+  std::filesystem::path path;
+  std::uint64_t media_id = 0;
+  ThumbnailKind kind = ThumbnailKind::Video;
+};
+
+// Tightly packed RGBA, width × height × 4 bytes, rows top to bottom.
+struct Thumbnail {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+// What travels to the UI thread with each finished thumbnail: the picture and
+// the file it was made from.
+struct ThumbnailDelivery {
+  std::uint64_t media_id = 0;
+  MediaFileKey file;
+  Thumbnail image;
+};
+
+// Implemented by the shell (posting to the UI event loop) and by tests.
+// Called on the worker threads; must not wait for the UI thread. An error is
+// the posting error's text, and the message is then dropped.
+class ThumbnailSink {
+ public:
+  virtual ~ThumbnailSink() = default;
+  [[nodiscard]] virtual std::expected<void, std::string> deliver(ThumbnailDelivery delivery) = 0;
+  [[nodiscard]] virtual std::expected<void, std::string> evict(std::uint64_t media_id) = 0;
+};
+
+// The drawn waveform of a sound-only file: 200 × 200, background #2a46c8,
+// one bar of #a9c0ff per peak centred on the middle row.
+[[nodiscard]] Thumbnail draw_waveform(std::span<const float> peaks);
+
+// Makes one thumbnail (decoding on the calling thread); the error is the
+// decoder's display text.
+[[nodiscard]] std::expected<Thumbnail, std::string> make_thumbnail(const ThumbnailRequest& request);
+
+// The thread body: serves requests one at a time in arrival order until every
+// sender is gone.
+void run(support::Receiver<ThumbnailRequest> requests, std::shared_ptr<ThumbnailSink> sink);
+
+// Asks the UI thread to drop the thumbnail of a deleted media item.
+void evict(ThumbnailSink& sink, std::uint64_t media_id);
+
+// The UI thread's thumbnail cache. Entries are keyed by the file they were
+// made from, so a media id reused by another project or relinked to another
+// file never shows the old picture. Only the UI thread touches it.
+class ThumbnailCache {
+ public:
+  using Image = std::shared_ptr<const Thumbnail>;
+
+  // Stores the delivered picture (replacing an older one of the same file)
+  // and remembers it as the media id's current picture.
+  Image insert(ThumbnailDelivery delivery);
+  // The picture made from exactly this file, or nothing.
+  [[nodiscard]] Image lookup(const MediaFileKey& file) const;
+  // The same for the file at `path` as it is now on disk.
+  [[nodiscard]] Image lookup_path(const std::filesystem::path& path) const;
+  // Drops the pictures delivered for the media id; an unknown id is no error.
+  void evict(std::uint64_t media_id);
+  [[nodiscard]] std::size_t size() const { return by_file_.size(); }
+
+ private:
+  std::map<MediaFileKey, Image> by_file_;
+  std::map<std::uint64_t, std::vector<MediaFileKey>> files_of_media_;
+};
+
+// The cache of the calling thread, created empty on first use.
+[[nodiscard]] ThumbnailCache& thread_cache();
+
+}  // namespace tarvane::workers::thumbnails

@@ -1,0 +1,240 @@
+#include "media_workers/mixer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+#include "media_workers/media_fixtures.hpp"
+#include "tarvane/models/project.hpp"
+#include "tarvane/models/track.hpp"
+#include "tarvane/support/log.hpp"
+
+namespace tarvane::workers::audio {
+namespace {
+
+using testing::media;
+
+constexpr std::uint32_t kRate = 48'000;
+// One timeline tick per sample keeps the expectations readable.
+constexpr TickRate kSampleTicks{48'000, 1};
+
+AudioClipSpec clip(const std::filesystem::path& path, std::int64_t start, std::int64_t length) {
+  AudioClipSpec s;
+  s.path = path;
+  s.timeline_start = start;
+  s.timeline_end = start + length;
+  s.source_rate = kSampleTicks;
+  s.source_duration = length;
+  return s;
+}
+
+// Left channel of `frames` frames mixed from the mixer's position on.
+std::vector<float> mix(Mixer& mixer, std::size_t frames) {
+  std::vector<float> left;
+  std::array<float, kChunkSamples> chunk{};
+  while (left.size() < frames) {
+    mixer.mix_chunk(chunk);
+    for (std::size_t i = 0; i < kChunkFrames; ++i) left.push_back(chunk[2 * i]);
+    mixer.advance();
+  }
+  left.resize(frames);
+  return left;
+}
+
+Mixer playing(std::vector<AudioClipSpec> clips, TickRate rate = kSampleTicks, std::int64_t frame = 0,
+              std::uint32_t sr = kRate) {
+  Mixer mixer(sr);
+  mixer.apply(command::Timeline{std::move(clips), rate});
+  mixer.apply(command::Play{frame, 1});
+  return mixer;
+}
+
+// Sign changes of the left channel over [from, to).
+int zero_crossings(const std::vector<float>& left, std::size_t from, std::size_t to) {
+  int n = 0;
+  for (std::size_t i = from + 1; i < to; ++i) n += (left[i - 1] < 0.0f) != (left[i] < 0.0f);
+  return n;
+}
+
+TEST(Mixer, PlainClipPlaysAtItsPlaceAndOverlapsClampInsteadOfScaling) {
+  const auto& m = media();
+  Mixer one = playing({clip(m.dc, 1000, 48'000)});
+  const auto left = mix(one, 50'000);
+  EXPECT_EQ(left[999], 0.0f);
+  EXPECT_FLOAT_EQ(left[1000], 0.5f);
+  EXPECT_FLOAT_EQ(left[48'999], 0.5f);
+  EXPECT_EQ(left[49'000], 0.0f);
+
+  // Three overlapping copies of the same file play independently; 1.5 is clamped to 1.
+  Mixer three = playing({clip(m.dc, 0, 48'000), clip(m.dc, 100, 10'000), clip(m.dc, 200, 10'000)});
+  const auto sum = mix(three, 20'000);
+  EXPECT_FLOAT_EQ(sum[50], 0.5f);
+  EXPECT_FLOAT_EQ(sum[150], 1.0f);
+  EXPECT_FLOAT_EQ(sum[5'000], 1.0f);
+  EXPECT_FLOAT_EQ(sum[10'250], 0.5f);
+}
+
+TEST(Mixer, VolumeAndFadesShapeTheClip) {
+  const auto& m = media();
+  AudioClipSpec s = clip(m.dc, 0, 48'000);
+  s.volume = models::Param::constant(0.5f);
+  s.fade_in = 1'000;
+  s.fade_out = 2'000;
+  Mixer mixer = playing({s});
+  const auto left = mix(mixer, 48'000);
+  EXPECT_NEAR(left[0], 0.0f, 1e-6);
+  EXPECT_NEAR(left[500], 0.125f, 1e-3);
+  EXPECT_FLOAT_EQ(left[10'000], 0.25f);
+  EXPECT_NEAR(left[47'000], 0.125f, 1e-3);
+}
+
+TEST(Mixer, DuckingKeyframesConvertFromTimelineFramesToSamples) {
+  const auto& m = media();
+  // 25 fps: the ducked level 0.2 is reached at frame 12 = sample 23,040.
+  AudioClipSpec s = clip(m.dc, 0, 25);
+  s.source_duration = 48'000;
+  s.volume = models::Param::keyframed({{0, 1.0f, models::Easing{}}, {12, 0.2f, models::Easing{}}});
+  Mixer mixer = playing({s}, TickRate{25, 1});
+  const auto left = mix(mixer, 48'000);
+  EXPECT_FLOAT_EQ(left[0], 0.5f);
+  EXPECT_LT(left[20'000], 0.25f);
+  EXPECT_FLOAT_EQ(left[23'040], 0.1f);
+  EXPECT_FLOAT_EQ(left[40'000], 0.1f);
+}
+
+TEST(Mixer, MutedTracksAreNeverHeard) {
+  const auto& m = media();
+  models::Project project = models::Project::new_("mix", models::Rational{25, 1});
+  models::MediaSource source;
+  source.path = m.dc;
+  source.has_audio = true;
+  source.frame_rate = models::Rational{25, 1};
+  source.duration = models::RationalTime{25, {25, 1}};
+  const models::MediaId media_id = project.insert_media(source);
+  const models::TimeRange range{models::RationalTime{0, {25, 1}}, models::RationalTime{25, {25, 1}}};
+  std::vector<models::ClipId> clips;
+  std::vector<models::TrackId> tracks;
+  for (const char* name : {"voice", "music"}) {
+    const models::TrackId track = project.timeline.add_track(models::Track::new_(models::TrackKind::Audio, name));
+    tracks.push_back(track);
+    auto id = project.add_clip(track, media_id, range, models::RationalTime{0, {25, 1}});
+    ASSERT_TRUE(id.has_value());
+    clips.push_back(*id);
+  }
+  project.timeline.track_mut(tracks[1])->muted = true;
+  command::Timeline timeline = timeline_command(project, clips);
+  ASSERT_EQ(timeline.clips.size(), 1u);
+  EXPECT_EQ(timeline.rate, (TickRate{25, 1}));
+  Mixer mixer(kRate);
+  mixer.apply(std::move(timeline));
+  mixer.apply(command::Play{0, 1});
+  EXPECT_FLOAT_EQ(mix(mixer, 2'000)[1'000], 0.5f);  // one clip, not two
+}
+
+TEST(Mixer, SpeedChangesRenderOnceAndTransposeWithoutPitchLock) {
+  const auto& m = media();
+  // Two seconds of the 440 Hz tone played in one at double speed, pitch not kept.
+  AudioClipSpec fast = clip(m.tone, 0, 48'000);
+  fast.source_duration = 96'000;
+  fast.needs_stretch = true;
+  fast.pitch_factor = 2.0f;
+  Mixer mixer = playing({fast});
+  const auto left = mix(mixer, 49'000);
+  const int crossings = zero_crossings(left, 4'800, 43'200);  // 0.8 s
+  EXPECT_NEAR(crossings, 2 * 880 * 0.8, 2 * 880 * 0.8 * 0.05);
+  EXPECT_EQ(left[48'500], 0.0f);
+  EXPECT_EQ(mixer.renders_made(), 1u);
+
+  // Moving the clip reuses the rendering; changing its speed renders again.
+  fast.timeline_start += 100;
+  fast.timeline_end += 100;
+  mixer.apply(command::Timeline{{fast}, kSampleTicks});
+  mixer.apply(command::Play{0, 2});
+  (void)mix(mixer, 2'048);
+  EXPECT_EQ(mixer.renders_made(), 1u);
+  fast.source_duration = 72'000;
+  fast.pitch_factor = 1.5f;
+  mixer.apply(command::Timeline{{fast}, kSampleTicks});
+  (void)mix(mixer, 2'048);
+  EXPECT_EQ(mixer.renders_made(), 2u);
+  EXPECT_EQ(mixer.rendered_count(), 1u);
+}
+
+TEST(Mixer, DenoiseAtA441kHzDeviceRendersTheWholeClip) {
+  const auto& m = media();
+  support::LogCapture logs;
+  AudioClipSpec s = clip(m.tone, 0, 24'000);  // half a second at 48,000 ticks per second
+  s.denoise = true;
+  Mixer mixer = playing({s}, kSampleTicks, 0, 44'100);
+  ASSERT_TRUE(mixer.voices()[0].render.has_value());
+  auto rendered = render_clip(*mixer.voices()[0].render, 44'100);
+  ASSERT_TRUE(rendered.has_value()) << rendered.error();
+  EXPECT_EQ(rendered->size(), 2u * 22'050u);
+  (void)mix(mixer, 23'000);
+  EXPECT_FALSE(logs.contains("audio render failed"));
+}
+
+TEST(Mixer, MissingFilesLogOncePerPublicationAndAreRetriedByTheNext) {
+  const auto& m = media();
+  support::LogCapture logs;
+  const AudioClipSpec gone = clip(m.dir / "gone.wav", 0, 48'000);
+  Mixer mixer = playing({gone});
+  const auto left = mix(mixer, 8'192);
+  EXPECT_EQ(left[100], 0.0f);
+  auto opens = [&] {
+    int n = 0;
+    for (const auto& r : logs.records()) n += r.message.starts_with("audio open failed: ");
+    return n;
+  };
+  EXPECT_EQ(opens(), 1);
+  mixer.apply(command::Timeline{{gone}, kSampleTicks});
+  (void)mix(mixer, 1'024);
+  EXPECT_EQ(opens(), 2);
+}
+
+TEST(Mixer, PositionFollowsFrameRateChangesWhilePlaying) {
+  Mixer mixer(kRate);
+  mixer.apply(command::Play{10, 1});  // before any timeline: sample 0
+  EXPECT_EQ(mixer.position(), 0);
+  mixer.apply(command::Timeline{{}, TickRate{25, 1}});
+  mixer.apply(command::Play{50, 2});
+  EXPECT_EQ(mixer.position(), 96'000);
+  // A new frame rate keeps the frame under the play position (the playhead
+  // counts frames): frame 50 at 50 fps.
+  mixer.apply(command::Timeline{{}, TickRate{50, 1}});
+  EXPECT_EQ(mixer.position(), 48'000);
+  // Stopped, a rate change moves nothing.
+  mixer.apply(command::Stop{});
+  mixer.apply(command::Timeline{{}, TickRate{25, 1}});
+  EXPECT_EQ(mixer.position(), 48'000);
+  EXPECT_EQ(to_samples(1, 30'000, 1'001, kRate), 1'601);
+  EXPECT_EQ(to_samples(5, 0, 1, kRate), 0);
+}
+
+TEST(MixerThread, AScrubSendsExactlyFourChunksOfItsSession) {
+  const auto& m = media();
+  auto [tx, rx] = support::make_channel<MixerCommand>();
+  ChunkRing ring = make_chunk_ring();
+  auto shared = std::make_shared<PlaybackShared>();
+  std::thread mixer(mixer_run, std::move(rx), std::move(ring.producer), shared, kRate);
+  (void)tx.send(command::Timeline{{clip(m.dc, 0, 48'000)}, kSampleTicks});
+  (void)tx.send(command::Scrub{1'000, 9});
+  // The mixer renders the scrub without being asked again; wait for it, then
+  // give it time to (wrongly) render more.
+  for (int i = 0; i < 5'000 && ring.consumer.ready() < 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  int chunks = 0;
+  while (const AudioChunk* c = ring.consumer.front()) {
+    EXPECT_EQ(c->session, 9u);
+    EXPECT_FLOAT_EQ(c->samples[0], 0.5f);
+    ring.consumer.pop();
+    ++chunks;
+  }
+  EXPECT_EQ(chunks, 4);
+  tx.reset();
+  mixer.join();  // a disconnected command channel ends the thread
+}
+
+}  // namespace
+}  // namespace tarvane::workers::audio

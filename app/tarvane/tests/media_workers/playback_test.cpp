@@ -1,0 +1,141 @@
+#include "media_workers/playback.hpp"
+
+#include <gtest/gtest.h>
+
+#include "tarvane/support/log.hpp"
+
+namespace tarvane::workers::audio {
+namespace {
+
+// A chunk whose frame i holds (left = base + i, right = -(base + i)) / 10,000.
+void push_chunk(ChunkProducer& producer, std::uint64_t session, float base) {
+  ASSERT_FALSE(producer.full());
+  AudioChunk& c = producer.slot();
+  for (std::size_t i = 0; i < kChunkFrames; ++i) {
+    c.samples[2 * i] = (base + static_cast<float>(i)) / 10'000.0f;
+    c.samples[2 * i + 1] = -(base + static_cast<float>(i)) / 10'000.0f;
+  }
+  c.session = session;
+  producer.publish();
+}
+
+struct Output {
+  ChunkRing ring = make_chunk_ring();
+  OutputCallbackState state;
+  PlaybackClock clock;
+  explicit Output(std::uint32_t channels) {
+    state.chunks = std::move(ring.consumer);
+    state.shared = clock.shared;
+    state.channels = channels;
+  }
+  std::vector<float> pull(std::size_t samples) {
+    std::vector<float> buffer(samples, 7.0f);
+    output_callback(buffer, state);
+    return buffer;
+  }
+};
+
+TEST(OutputCallback, StereoMonoAndSixChannelDevices) {
+  for (std::uint32_t channels : {1u, 2u, 6u}) {
+    Output out(channels);
+    out.clock.start(0);
+    push_chunk(out.ring.producer, 1, 0.0f);
+    const auto buffer = out.pull(4 * channels);
+    for (std::size_t f = 0; f < 4; ++f) {
+      const float left = static_cast<float>(f) / 10'000.0f;
+      if (channels == 1) {
+        EXPECT_FLOAT_EQ(buffer[f], 0.0f);  // the average of left and -left
+      } else {
+        EXPECT_FLOAT_EQ(buffer[f * channels], left);
+        EXPECT_FLOAT_EQ(buffer[f * channels + 1], -left);
+        for (std::size_t c = 2; c < channels; ++c) EXPECT_EQ(buffer[f * channels + c], 0.0f);
+      }
+    }
+    EXPECT_EQ(out.clock.shared->frames_played.load(), 4u);
+    EXPECT_EQ(out.clock.shared->underruns.load(), 0u);
+  }
+}
+
+TEST(OutputCallback, BufferSmallerThanOneFrameStaysSilentAndCountsNothing) {
+  Output out(6);
+  out.clock.start(0);
+  push_chunk(out.ring.producer, 1, 1.0f);
+  EXPECT_EQ(out.pull(5), std::vector<float>(5, 0.0f));
+  EXPECT_EQ(out.clock.shared->frames_played.load(), 0u);
+  EXPECT_EQ(out.clock.shared->underruns.load(), 0u);
+}
+
+TEST(OutputCallback, LargeBufferSpansChunksAndAnUnderrunLeavesTheRestSilent) {
+  Output out(2);
+  out.clock.start(0);
+  push_chunk(out.ring.producer, 1, 0.0f);
+  push_chunk(out.ring.producer, 1, 1024.0f);
+  const auto buffer = out.pull(2 * 3000);
+  EXPECT_FLOAT_EQ(buffer[2 * 1500], 1500.0f / 10'000.0f);
+  EXPECT_FLOAT_EQ(buffer[2 * 2047], 2047.0f / 10'000.0f);
+  EXPECT_EQ(buffer[2 * 2048], 0.0f);
+  EXPECT_EQ(out.clock.shared->frames_played.load(), 2048u);
+  EXPECT_EQ(out.clock.shared->underruns.load(), 1u);
+  EXPECT_EQ(out.clock.audio_position(25, 1), 0);  // sample rate 0: the start frame
+}
+
+TEST(OutputCallback, AScrubPlaysOnlyItsOwnSessionAndMovesNoCounter) {
+  Output out(2);
+  out.clock.mixer = support::make_channel<MixerCommand>().first;  // a mixer that is gone
+  out.clock.start(10);                                             // session 1
+  push_chunk(out.ring.producer, 1, 0.0f);
+  push_chunk(out.ring.producer, 1, 0.0f);
+  out.clock.stop();
+  // Paused: silence, the chunks stay queued.
+  EXPECT_EQ(out.pull(8), std::vector<float>(8, 0.0f));
+  out.clock.scrub(50);  // session 2
+  push_chunk(out.ring.producer, 2, 100.0f);
+  const auto buffer = out.pull(8);
+  EXPECT_FLOAT_EQ(buffer[0], 100.0f / 10'000.0f);
+  EXPECT_EQ(out.clock.shared->frames_played.load(), 0u);
+  // Scrub chunks run out: silence, no underrun counted.
+  (void)out.pull(2 * 2000);
+  EXPECT_EQ(out.clock.shared->underruns.load(), 0u);
+  EXPECT_EQ(out.ring.producer.queued(), 0u);
+}
+
+TEST(PlaybackClock, SessionsAndTheAudioClockedPosition) {
+  PlaybackClock clock;
+  clock.scrub(5);  // without a mixer: nothing at all
+  EXPECT_EQ(clock.shared->session.load(), 0u);
+  EXPECT_FALSE(clock.audio_clocked(1, 1));
+
+  auto [tx, rx] = support::make_channel<MixerCommand>();
+  clock.mixer = tx;
+  clock.sample_rate = 48'000;
+  clock.start(100);
+  clock.scrub(7);
+  clock.stop();
+  auto play = rx.try_recv();
+  ASSERT_TRUE(play && std::holds_alternative<command::Play>(*play));
+  EXPECT_EQ(std::get<command::Play>(*play).session, 1u);
+  auto scrub = rx.try_recv();
+  ASSERT_TRUE(scrub && std::holds_alternative<command::Scrub>(*scrub));
+  EXPECT_EQ(std::get<command::Scrub>(*scrub).session, 2u);
+  EXPECT_EQ(std::get<command::Scrub>(*scrub).frame, 7);
+  EXPECT_TRUE(rx.try_recv().has_value());  // Stop
+  EXPECT_FALSE(clock.shared->playing.load());
+  EXPECT_FALSE(clock.shared->scrubbing.load());
+
+  clock.start(0);
+  clock.shared->frames_played = 48'000;
+  EXPECT_EQ(clock.audio_position(30000, 1001), 29);
+  EXPECT_TRUE(clock.audio_clocked(1, 1));
+  EXPECT_FALSE(clock.audio_clocked(2, 1));
+  clock.shared->start_frame = std::int64_t{1} << 40;
+  EXPECT_EQ(clock.audio_position(30, 1), 2'147'483'647);
+}
+
+TEST(PlaybackClock, StreamErrorsAreLogged) {
+  support::LogCapture logs;
+  on_stream_error("device unplugged");
+  EXPECT_TRUE(logs.contains("audio stream error: device unplugged", kLogTarget));
+}
+
+}  // namespace
+}  // namespace tarvane::workers::audio
