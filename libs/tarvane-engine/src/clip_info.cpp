@@ -1,0 +1,326 @@
+#include "tarvane/engine/clip_info.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "tarvane/models/effect_catalog.hpp"
+
+namespace tarvane::engine {
+namespace {
+
+using models::Clip;
+using models::Generator;
+
+constexpr std::int32_t kNoLimit = 536870911;  // 2^29 - 1
+
+std::int32_t sat32(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max()));
+}
+
+std::int64_t round_half_away(double v) {
+  if (!std::isfinite(v)) return 0;
+  const double r = std::round(v);
+  if (r >= 9.2e18) return std::numeric_limits<std::int64_t>::max();
+  if (r <= -9.2e18) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(r);
+}
+
+double seconds(std::int64_t value, models::Rational rate) {
+  if (!rate.is_valid()) return 0.0;
+  return static_cast<double>(value) * rate.den / rate.num;
+}
+
+// Media ticks available at `media_rate`, converted to whole timeline ticks
+// with one tick of margin, never more than the media holds.
+std::int64_t media_to_timeline(std::int64_t available, models::Rational media_rate, models::Rational timeline_rate) {
+  if (!media_rate.is_valid()) return 0;
+  if (media_rate == timeline_rate) return std::max<std::int64_t>(available, 0);
+  if (!timeline_rate.is_valid()) return 0;
+  const __int128 u = media_rate.num, v = media_rate.den, y = timeline_rate.num, z = timeline_rate.den;
+  const __int128 a = available < 2 ? 0 : available - 1;
+  __int128 n = (a * v * y + (u * z) / 2) / (u * z);
+  while (n >= 1 && (n * u * z + (v * y) / 2) / (v * y) > a) --n;
+  if (n < 0) n = 0;
+  if (n > std::numeric_limits<std::int64_t>::max()) return std::numeric_limits<std::int64_t>::max();
+  return static_cast<std::int64_t>(n);
+}
+
+std::string file_stem_name(const std::filesystem::path& path) {
+  const std::string file = path.filename().string();
+  if (file.empty()) return {};
+  const auto dot = file.rfind('.');
+  if (dot == std::string::npos || dot == 0) return file;
+  return file.substr(0, dot);
+}
+
+// Valid UTF-8 check for the stem (names that are not are replaced).
+bool valid_utf8(const std::string& s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (std::size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
+    i += n;
+  }
+  return true;
+}
+
+KeyframeRow row(const models::Easing& e, std::int64_t tick, float value, float value_y = 0.0f) {
+  KeyframeRow r;
+  r.easing = static_cast<std::int32_t>(e.kind);
+  if (e.kind == models::Easing::Kind::Bezier) r.bezier = {e.points[0], e.points[2], e.points[1], e.points[3]};
+  r.tick = sat32(tick);
+  r.value = value;
+  r.value_y = value_y;
+  return r;
+}
+
+std::vector<KeyframeRow> rows(const models::Param& p, std::int64_t offset) {
+  std::vector<KeyframeRow> out;
+  if (const auto* kf = p.keyframes())
+    for (const auto& k : *kf) out.push_back(row(k.e, k.t + offset, k.v));
+  return out;
+}
+
+std::vector<KeyframeRow> rows(const models::Vec2Param& p, std::int64_t offset) {
+  std::vector<KeyframeRow> out;
+  if (const auto* kf = p.keyframes())
+    for (const auto& k : *kf) out.push_back(row(k.e, k.t + offset, k.v.x, k.v.y));
+  return out;
+}
+
+std::uint32_t pack(const models::Rgba& c) {
+  return static_cast<std::uint32_t>(c[0]) | static_cast<std::uint32_t>(c[1]) << 8 |
+         static_cast<std::uint32_t>(c[2]) << 16 | static_cast<std::uint32_t>(c[3]) << 24;
+}
+
+models::Rgba opaque(const models::Rgba& c) { return {c[0], c[1], c[2], 255}; }
+
+UiTextStyle ui_style(const models::TextStyle& s) {
+  UiTextStyle u;
+  u.font = s.font;
+  u.align_h = static_cast<std::int32_t>(s.align_h);
+  u.align_v = static_cast<std::int32_t>(s.align_v);
+  u.text_case = static_cast<std::int32_t>(s.case_);
+  u.size = s.size;
+  u.fill = s.fill;
+  u.letter_spacing = s.letter_spacing;
+  u.line_spacing = s.line_spacing;
+  u.bold = s.bold;
+  u.italic = s.italic;
+  u.underline = s.underline;
+  u.wrap = s.wrap;
+  if (s.stroke) {
+    u.stroke_on = true;
+    u.stroke_color = opaque(s.stroke->rgba);
+    u.stroke_width = s.stroke->width;
+  }
+  if (s.background) {
+    u.background_on = true;
+    u.background_color = opaque(s.background->rgba);
+    u.background_opacity = static_cast<float>(s.background->rgba[3]) / 255.0f;
+    u.background_radius = s.background->radius;
+  }
+  if (s.shadow) {
+    u.shadow_on = true;
+    u.shadow_color = opaque(s.shadow->rgba);
+    u.shadow_opacity = static_cast<float>(s.shadow->rgba[3]) / 255.0f;
+    u.shadow_blur = s.shadow->blur;
+    u.shadow_distance = s.shadow->distance;
+  }
+  return u;
+}
+
+std::string volume_envelope_path(const Clip& clip) {
+  if (clip.volume.is_constant()) return {};
+  std::string path;
+  path.reserve(686);
+  const double last = static_cast<double>(std::max<std::int64_t>(clip.timeline.duration.value - 1, 0));
+  for (int i = 0; i <= 48; ++i) {
+    const double x = i / 48.0 * 1000.0;
+    const auto tick = round_half_away(i / 48.0 * last);
+    const float v = clip.volume.sample(static_cast<double>(tick), 1.0f);
+    const double y = (1.0 - std::min(1.0, std::max(static_cast<double>(v) / 2.0, 0.0))) * 1000.0;
+    path += i == 0 ? fmt::format("M {:.1f} {:.1f}", x, y) : fmt::format(" L {:.1f} {:.1f}", x, y);
+  }
+  return path;
+}
+
+}  // namespace
+
+std::string duration_label(const models::RationalTime& duration) {
+  double s = seconds(duration.value, duration.rate);
+  if (s < 0) s = 0;
+  if (s < 60.0) return fmt::format("{:.1f}s", s);
+  const auto total = round_half_away(s);
+  if (total <= 3599) return fmt::format("{}:{:02}", total / 60, total % 60);
+  return fmt::format("{}:{:02}:{:02}", total / 3600, (total / 60) % 60, total % 60);
+}
+
+std::string speed_label(const Clip& clip) {
+  const bool ramp = !clip.has_no_ramp();
+  if (clip.speed.num == clip.speed.den && !clip.reversed && !ramp) return {};
+  std::vector<std::string> parts;
+  const float factor = clip.speed.is_valid() ? static_cast<float>(clip.speed.num) / static_cast<float>(clip.speed.den)
+                                             : 1.0f;
+  const bool show = ramp || std::fabs(factor - 1.0f) > 1.1920929e-7f;
+  if (show) {
+    const float value = ramp ? factor * static_cast<float>(clip.speed_curve_mean()) : factor;
+    std::string number = fmt::format("{:.2f}", value);
+    if (number.find('.') != std::string::npos) {
+      while (number.back() == '0') number.pop_back();
+      if (number.back() == '.') number.pop_back();
+    }
+    parts.push_back(fmt::format("{}{}x", ramp ? "~" : "", number));
+  }
+  if (clip.reversed) parts.emplace_back("R");
+  return fmt::format("{}", fmt::join(parts, " "));
+}
+
+std::pair<std::int32_t, std::int32_t> trim_room(const Clip& clip, const models::Project& project) {
+  const auto* media_ref = clip.content.media();
+  if (media_ref == nullptr) return {kNoLimit, kNoLimit};
+  const models::MediaSource* media = project.media(media_ref->media);
+  if (media == nullptr) return {0, 0};
+  if (media->is_image) return {kNoLimit, kNoLimit};
+  const models::Rational media_rate = media_ref->source.start.rate;
+  const models::Rational timeline_rate = clip.timeline.start.rate;
+  const std::int64_t head = media_ref->source.start.value;
+  const std::int64_t tail = media->duration.value - media_ref->source.start.value - media_ref->source.duration.value;
+  return {sat32(media_to_timeline(head, media_rate, timeline_rate)),
+          sat32(media_to_timeline(tail, media_rate, timeline_rate))};
+}
+
+std::vector<EffectRow> ClipInfo::effect_rows(const std::vector<models::EffectInstance>& effects) {
+  std::vector<EffectRow> out;
+  out.reserve(effects.size());
+  for (const auto& instance : effects) {
+    EffectRow r;
+    r.effect_id = instance.effect_id;
+    const models::EffectDef* def = models::effect_catalog::find(instance.effect_id);
+    if (def == nullptr) {
+      r.name = instance.effect_id;
+    } else {
+      r.name = std::string(def->name);
+      for (const auto& p : def->params) {
+        r.params.push_back({std::string(p.name), std::string(p.id), p.max, p.min,
+                            instance.param_value(p.id, 0.0).value_or(p.default_value)});
+      }
+    }
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+std::vector<float> ClipInfo::speed_curve_samples(const Clip& clip) {
+  if (clip.has_no_ramp()) return {};
+  std::vector<float> out;
+  out.reserve(49);
+  for (int i = 0; i <= 48; ++i) out.push_back(clip.speed_curve.sample(i / 48.0 * 1000.0, 1.0f));
+  return out;
+}
+
+ClipInfo ClipInfo::from_clip(const Clip& clip, const models::Project& project,
+                             const std::map<models::ClipId, std::pair<std::uint32_t, std::uint32_t>>& raster_sizes) {
+  ClipInfo info;
+  info.id = std::to_string(clip.id.value);
+  if (clip.link) info.link = std::to_string(*clip.link);
+
+  const auto* media_ref = clip.content.media();
+  const models::MediaSource* media = media_ref ? project.media(media_ref->media) : nullptr;
+  if (media_ref != nullptr) {
+    info.media = std::to_string(media_ref->media.value);
+    if (media != nullptr) {
+      const std::string stem = file_stem_name(media->path);
+      info.name = !stem.empty() && valid_utf8(stem) ? stem : fmt::format("Media {}", media_ref->media.value);
+      info.content_width = media->width;
+      info.content_height = media->height;
+      info.has_audio = media->has_audio;
+    } else {
+      info.name = fmt::format("Clip {}", clip.id.value);
+    }
+    const auto rate = media_ref->source.start.rate;
+    if (rate.is_valid()) info.source_in_s = static_cast<float>(seconds(media_ref->source.start.value, rate));
+  } else if (const Generator* g = clip.content.generated()) {
+    struct Naming {
+      ClipInfo& info;
+      void operator()(const Generator::Text& t) const {
+        info.name = "Text";
+        info.kind = "text";
+        info.text = t.content;
+        info.style = ui_style(t.style);
+      }
+      void operator()(const Generator::SolidColor& s) const {
+        info.name = "Solid";
+        info.kind = "solid";
+        info.fill = pack(s.rgba);
+      }
+      void operator()(const Generator::Shape& s) const {
+        info.name = "Shape";
+        info.kind = s.shape == models::Shape::Rectangle ? "rect" : "ellipse";
+        info.fill = pack(s.rgba);
+        info.shape_width = s.width;
+        info.shape_height = s.height;
+      }
+      void operator()(const Generator::Sticker&) const { info.name = "Sticker"; }
+      void operator()(const Generator::Effect&) const { info.name = "Effect"; }
+      void operator()(const Generator::Filter&) const { info.name = "Filter"; }
+      void operator()(const Generator::Adjustment&) const { info.name = "Adjustment"; }
+    };
+    std::visit(Naming{info}, g->value);
+    if (auto it = raster_sizes.find(clip.id); it != raster_sizes.end()) {
+      info.content_width = it->second.first;
+      info.content_height = it->second.second;
+    }
+  }
+
+  info.start = sat32(clip.timeline.start.value);
+  info.start_num = clip.timeline.start.rate.num;
+  info.start_den = clip.timeline.start.rate.den;
+  info.duration = sat32(clip.timeline.duration.value);
+  info.duration_num = clip.timeline.duration.rate.num;
+  info.duration_den = clip.timeline.duration.rate.den;
+  std::tie(info.head_room, info.tail_room) = trim_room(clip, project);
+  info.duration_text = duration_label(clip.timeline.duration);
+  info.speed_label = engine::speed_label(clip);
+
+  info.transform = clip.transform.sample_at_tick(0);
+  info.crop = clip.crop;
+  info.flip_h = clip.flip_h;
+  info.flip_v = clip.flip_v;
+
+  info.volume = clip.volume.sample(0.0, 1.0f);
+  info.has_volume_keys = !clip.volume.is_constant();
+  const auto fade_rate = clip.timeline.start.rate;
+  info.fade_in_s = static_cast<float>(seconds(clip.fade_in, fade_rate));
+  info.fade_out_s = static_cast<float>(seconds(clip.fade_out, fade_rate));
+  info.denoise = clip.denoise;
+  info.preserve_pitch = clip.preserve_pitch;
+  info.reversed = clip.reversed;
+
+  info.speed = clip.speed.is_valid() ? static_cast<float>(clip.speed.num) / static_cast<float>(clip.speed.den) : 1.0f;
+  info.has_ramp = !clip.has_no_ramp();
+  info.ramp_average = static_cast<float>(clip.speed_curve_mean());
+
+  for (std::int64_t b : clip.beat_ticks()) info.beats.push_back(sat32(b));
+  const std::int64_t offset = clip.timeline.start.value;
+  info.kf_position = rows(clip.transform.position, offset);
+  info.kf_anchor = rows(clip.transform.anchor_point, offset);
+  info.kf_scale = rows(clip.transform.scale, offset);
+  info.kf_rotation = rows(clip.transform.rotation, offset);
+  info.kf_opacity = rows(clip.transform.opacity, offset);
+  info.kf_volume = rows(clip.volume, offset);
+  info.speed_points = rows(clip.speed_curve, 0);
+  info.speed_samples = speed_curve_samples(clip);
+  info.effects = effect_rows(clip.effects);
+  info.volume_path = volume_envelope_path(clip);
+  return info;
+}
+
+}  // namespace tarvane::engine

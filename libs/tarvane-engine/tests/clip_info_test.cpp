@@ -1,0 +1,144 @@
+#include "tarvane/engine/clip_info.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine_fixture.hpp"
+
+using namespace tarvane;
+using namespace tarvane::engine;
+using models::Clip;
+
+namespace {
+
+Clip media_clip(models::MediaId media, models::Rational media_rate, std::int64_t src_start, std::int64_t src_len,
+                models::Rational timeline_rate, std::int64_t start, std::int64_t len) {
+  Clip c;
+  c.id = models::ClipId{77};
+  c.content = models::ClipSource::Media{media, {{src_start, media_rate}, {src_len, media_rate}}};
+  c.timeline = {{start, timeline_rate}, {len, timeline_rate}};
+  return c;
+}
+
+models::Project project_with(models::MediaSource m) {
+  auto p = models::Project::new_("p", {30, 1});
+  p.insert_media(std::move(m));
+  return p;
+}
+
+models::MediaSource media(std::string path, models::Rational rate, std::int64_t duration) {
+  models::MediaSource m;
+  m.id = models::MediaId{5};
+  m.path = std::move(path);
+  m.frame_rate = rate;
+  m.duration = {duration, rate};
+  m.width = 640;
+  m.height = 360;
+  m.has_audio = true;
+  return m;
+}
+
+}  // namespace
+
+TEST(ClipInfo, NamesAndTrimRoomOfMediaClips) {
+  const auto p = project_with(media("/x/clip.final.mp4", {30, 1}, 300));
+  const auto c = media_clip(models::MediaId{5}, {30, 1}, 45, 100, {30, 1}, 0, 100);
+  const auto info = ClipInfo::from_clip(c, p, {});
+  EXPECT_EQ(info.name, "clip.final");
+  EXPECT_EQ(info.head_room, 45);
+  EXPECT_EQ(info.tail_room, 155);
+  EXPECT_TRUE(info.has_audio);
+  EXPECT_EQ(info.kind, "");
+  EXPECT_FLOAT_EQ(info.source_in_s, 1.5f);
+
+  // Media at 25/1 under a 30/1 timeline with 10 media ticks before the source.
+  const auto p25 = project_with(media("/x/a.mp4", {25, 1}, 1000));
+  EXPECT_EQ(trim_room(media_clip(models::MediaId{5}, {25, 1}, 10, 50, {30, 1}, 0, 60), p25).first, 11);
+
+  const auto gone = ClipInfo::from_clip(media_clip(models::MediaId{9}, {30, 1}, 45, 100, {30, 1}, 0, 100), p, {});
+  EXPECT_EQ(gone.name, "Clip 77");
+  EXPECT_EQ(gone.head_room, 0);
+  EXPECT_EQ(gone.tail_room, 0);
+  EXPECT_FALSE(gone.has_audio);
+}
+
+TEST(ClipInfo, GeneratedClipsHaveNoTrimLimitAndTheirKindKey) {
+  const auto p = models::Project::new_("p", {30, 1});
+  Clip c;
+  c.id = models::ClipId{3};
+  c.timeline = {{0, {30, 1}}, {30, {30, 1}}};
+  struct Case { models::Generator g; std::string name, kind; };
+  for (const auto& k : std::vector<Case>{{models::Generator::Text{"hi", {}}, "Text", "text"},
+                                         {models::Generator::SolidColor{}, "Solid", "solid"},
+                                         {models::Generator::Shape{models::Shape::Ellipse}, "Shape", "ellipse"},
+                                         {models::Generator::Adjustment{}, "Adjustment", ""}}) {
+    c.content = k.g;
+    const auto info = ClipInfo::from_clip(c, p, {{c.id, {200, 100}}});
+    EXPECT_EQ(info.name, k.name);
+    EXPECT_EQ(info.kind, k.kind);
+    EXPECT_EQ(info.head_room, 536870911);
+    EXPECT_EQ(info.tail_room, 536870911);
+    EXPECT_EQ(info.content_width, 200u);
+  }
+  c.content = models::Generator{models::Generator::Text{"hi", {}}};
+  const auto style = ClipInfo::from_clip(c, p, {}).style;
+  EXPECT_FALSE(style.stroke_on);
+  EXPECT_FLOAT_EQ(style.stroke_width, 6.0f);
+  EXPECT_FLOAT_EQ(style.background_opacity, 1.0f);
+  EXPECT_NEAR(style.shadow_opacity, 0.902f, 0.001f);
+  EXPECT_FLOAT_EQ(style.shadow_blur, 0.15f);
+  EXPECT_FLOAT_EQ(style.shadow_distance, 5.0f);
+}
+
+TEST(ClipInfo, DurationAndSpeedLabels) {
+  struct D { std::int64_t ticks; std::string text; };
+  for (const auto& d : std::vector<D>{{1199, "40.0s"}, {1799, "60.0s"}, {2250, "1:15"}, {108000, "1:00:00"},
+                                      {111750, "1:02:05"}, {-5, "0.0s"}}) {
+    EXPECT_EQ(duration_label({d.ticks, {30, 1}}), d.text) << d.ticks;
+  }
+  EXPECT_EQ(duration_label({5, {0, 0}}), "0.0s");
+
+  Clip c;
+  struct S { models::Rational speed; bool reversed; const char* preset; std::string text; };
+  for (const auto& s : std::vector<S>{{{1, 1}, false, nullptr, ""},
+                                      {{100, 100}, false, nullptr, ""},
+                                      {{2, 1}, false, nullptr, "2x"},
+                                      {{1, 2}, false, nullptr, "0.5x"},
+                                      {{3, 1}, true, nullptr, "3x R"},
+                                      {{1, 1}, true, nullptr, "R"},
+                                      {{1, 1}, false, "ramp_up", "~1.1x"},
+                                      {{2, 1}, false, "bullet", "~2.7x"}}) {
+    c.speed = s.speed;
+    c.reversed = s.reversed;
+    c.speed_curve = s.preset ? *models::speed_curve_preset(s.preset) : models::Param::constant(1.0f);
+    EXPECT_EQ(speed_label(c), s.text) << s.text;
+  }
+}
+
+TEST(ClipInfo, KeyframesAreAbsoluteAndTheVolumeEnvelopeIsDrawn) {
+  const auto p = project_with(media("/x/a.mp4", {30, 1}, 3000));
+  auto c = media_clip(models::MediaId{5}, {30, 1}, 0, 25, {30, 1}, 480, 25);
+  c.transform.opacity = models::Param::keyframed({{0, 1.0f, {}}, {24, 0.0f, {}}});
+  c.speed_curve = models::Param::keyframed({{0, 1.0f, {}}, {500, 2.0f, {}}, {1000, 1.0f, {}}});
+  c.volume = models::Param::keyframed({{0, 1.0f, {}}, {24, 0.0f, {}}});
+  const auto info = ClipInfo::from_clip(c, p, {});
+  ASSERT_EQ(info.kf_opacity.size(), 2u);
+  EXPECT_EQ(info.kf_opacity[0].tick, 480);
+  EXPECT_EQ(info.kf_opacity[1].tick, 504);
+  EXPECT_EQ(info.speed_points[1].tick, 500);
+  EXPECT_EQ(info.speed_samples.size(), 49u);
+  EXPECT_EQ(info.volume_path.rfind("M 0.0 500.0 L ", 0), 0u);
+  EXPECT_NE(info.volume_path.find("L 1000.0 1000.0"), std::string::npos);
+  EXPECT_TRUE(info.has_volume_keys);
+
+  c.volume = models::Param::constant(1.0f);
+  EXPECT_EQ(ClipInfo::from_clip(c, p, {}).volume_path, "");
+}
+
+TEST(ClipInfo, EffectRowsUseTheCatalogue) {
+  std::vector<models::EffectInstance> effects{{"vignette", {}}, {"not_an_effect", {}}};
+  const auto rows = ClipInfo::effect_rows(effects);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_FALSE(rows[0].params.empty());
+  EXPECT_EQ(rows[1].name, "not_an_effect");
+  EXPECT_TRUE(rows[1].params.empty());
+}
