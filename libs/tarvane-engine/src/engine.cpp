@@ -2,7 +2,12 @@
 
 #include "tarvane/cache/cache_paths.hpp"
 #include "tarvane/cache/frame_cache.hpp"
+#include "tarvane/compositor/compositor.hpp"
+#include "tarvane/compositor/gpu/gpu_context.hpp"
+#include "tarvane/engine/canvas.hpp"
+#include "tarvane/engine/decoder_pool.hpp"
 #include "tarvane/engine/dispatch.hpp"
+#include "tarvane/engine/generator_raster.hpp"
 #include "tarvane/engine/media_import.hpp"
 #include "tarvane/models/id_counters.hpp"
 #include "tarvane/models/persist.hpp"
@@ -17,24 +22,44 @@ EngineConfig EngineConfig::sandbox() {
   return config;
 }
 
+// Declared in the order they must be released: the pool and the compositor
+// before the GPU context they were made on.
+struct Engine::Rendering {
+  compositor::gpu::GpuContext gpu;
+  compositor::Compositor compositor;
+  DecoderPool pool;
+  GeneratorRasterizer raster;
+};
+
 std::expected<std::unique_ptr<Engine>, IoError> Engine::new_(EngineConfig config) {
   auto cache = cache::FrameCache::open(config.cache_dir, config.cache_max_bytes);
   if (!cache) {
     return std::unexpected(
         IoError{std::error_code(cache.error().error_number(), std::generic_category()), cache.error().message()});
   }
-  return std::unique_ptr<Engine>(new Engine(std::move(config), std::move(*cache)));
+  auto gpu = compositor::gpu::init();
+  if (!gpu) return std::unexpected(IoError{std::make_error_code(std::errc::not_supported), gpu.error().message()});
+  auto compositor = compositor::Compositor::create(*gpu);
+  if (!compositor) {
+    return std::unexpected(IoError{std::make_error_code(std::errc::not_supported), compositor.error().message()});
+  }
+  auto rendering = std::unique_ptr<Rendering>(
+      new Rendering{std::move(*gpu), std::move(*compositor), DecoderPool{}, GeneratorRasterizer{}});
+  return std::unique_ptr<Engine>(new Engine(std::move(config), std::move(*cache), std::move(rendering)));
 }
 
-Engine::Engine(EngineConfig config, std::shared_ptr<cache::FrameCache> cache)
+Engine::Engine(EngineConfig config, std::shared_ptr<cache::FrameCache> cache, std::unique_ptr<Rendering> rendering)
     : config_(std::move(config)),
       frame_cache_(std::move(cache)),
+      rendering_(std::move(rendering)),
       project_(models::Project::new_("untitled", {24, 1})),
       history_(config_.history_limit) {}
 
 Engine::~Engine() = default;
 
-void Engine::clear_decoders() {}
+void Engine::clear_decoders() { rendering_->pool.clear(); }
+
+std::size_t Engine::open_decoder_count() const { return rendering_->pool.decoder_count(); }
 
 void Engine::reset_project(models::Project project) {
   project_ = std::move(project);
@@ -74,8 +99,14 @@ EngineResult<void> Engine::load_project_file(const std::filesystem::path& file,
 
 EngineResult<Outcome> Engine::apply(Action action) {
   if (auto* project_action = std::get_if<act::Project>(&action)) {
-    if (std::holds_alternative<act::Export>(project_action->command)) {
-      return std::unexpected(EngineError::export_("the export needs the rendering resources of this engine"));
+    if (const auto* command = std::get_if<act::Export>(&project_action->command)) {
+      // Runs on this engine's own resources, with the project's settings and
+      // no cancellation; history and revisions stay as they are.
+      auto stats = export_timeline(project_, rendering_->pool, rendering_->gpu, rendering_->compositor, command->path,
+                                   config_.legacy_cpu_path, ExportSettings{},
+                                   [](std::uint64_t, std::uint64_t) { return true; });
+      if (!stats) return std::unexpected(stats.error());
+      return Outcome{Outcome::Exported{*stats}};
     }
   }
   EditContext ctx{project_, frame_cache_, current_path_, history_};
@@ -156,6 +187,47 @@ void Engine::rollback_history_group() {
 
 void Engine::set_preview_override(std::optional<std::pair<models::ClipId, models::Generator>> value) {
   generator_override_ = std::move(value);
+}
+
+std::optional<std::pair<std::uint32_t, std::uint32_t>> Engine::generator_extent(const models::Generator& generator) {
+  const Size canvas = canvas_size(project_);
+  if (canvas.width == 0 || canvas.height == 0) return std::nullopt;
+  if (generator.get_if<models::Generator::SolidColor>()) return std::pair{canvas.width, canvas.height};
+  auto raster = rendering_->raster.raster_generator(generator, canvas.width, canvas.height);
+  if (!raster) return std::nullopt;
+  return std::pair{raster->width, raster->height};
+}
+
+EngineResult<void> Engine::prefetch_frame(const models::RationalTime& tick) {
+  return prefetch_layers(project_, frame_cache_.get(), rendering_->pool, rendering_->raster, tick,
+                         config_.legacy_cpu_path);
+}
+
+EngineResult<PreviewFrame> Engine::render_preview_frame(const models::RationalTime& tick) {
+  PreviewResources resources{frame_cache_.get(), rendering_->pool, rendering_->raster, rendering_->gpu,
+                             rendering_->compositor};
+  std::optional<models::ClipId> generator_clip;
+  const models::Generator* generator = nullptr;
+  if (generator_override_) {
+    generator_clip = generator_override_->first;
+    generator = &generator_override_->second;
+  }
+  return render_preview(project_, resources, tick, config_.legacy_cpu_path, transform_override, generator_clip,
+                        generator);
+}
+
+EngineResult<ExportStats> Engine::export_(const models::Project& project, const std::filesystem::path& path,
+                                          bool legacy_cpu_path, const ExportSettings& settings,
+                                          const ExportProgress& progress) {
+  auto gpu = compositor::gpu::init();
+  if (!gpu) return std::unexpected(EngineError::export_(gpu.error().message()));
+  auto compositor = compositor::Compositor::create(*gpu);
+  if (!compositor) return std::unexpected(EngineError::export_(compositor.error().message()));
+  // Hardware decoding first: the job has its own pool, apart from the editor's.
+  DecoderPool pool = DecoderPool::with_hwaccel(HwAccel::Auto);
+  auto result = export_timeline(project, pool, *gpu, *compositor, path, legacy_cpu_path, settings, progress);
+  pool.clear();
+  return result;
 }
 
 }  // namespace tarvane::engine

@@ -94,7 +94,9 @@ TEST_F(EditActionsTest, RefusalsCarryTheModelsTextAndRecordNothing) {
       {act::SetClipSpeed{a, {0, 1}, false}, "invalid parameter: speed must be positive"},
       {act::ClearBeats{text}, "invalid parameter: beats require a media-backed clip"},
       {act::ShiftClips{track, t(0), t(0)}, apply_error(act::ShiftClips{track, t(0), t(0)})},
-      {act::Project{act::Export{dir_ / "x.mp4"}}, "export: the export needs the rendering resources of this engine"},
+      // The export runs for real: its media file is missing, so the first
+      // frame fails and the partial movie is removed.
+      {act::Project{act::Export{dir_ / "x.mp4"}}, "failed to open media"},
       {act::Project{act::RemoveMedia{media}}, "media MediaId#" + std::to_string(media.value) +
                                                   " is still referenced by one or more clips"},
       {act::DetectBeats{text}, "invalid parameter: beat detection requires a media clip"},
@@ -111,6 +113,7 @@ TEST_F(EditActionsTest, RefusalsCarryTheModelsTextAndRecordNothing) {
     EXPECT_EQ(engine->revision(), revision);
   }
   EXPECT_NE(apply_error(act::ShiftClips{track, t(0), t(0)}), "ok");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "x.mp4"));
 }
 
 TEST_F(EditActionsTest, DispatchRefusesExport) {

@@ -12,6 +12,8 @@
 
 #include "tarvane/engine/action.hpp"
 #include "tarvane/engine/engine_error.hpp"
+#include "tarvane/engine/export.hpp"
+#include "tarvane/engine/preview.hpp"
 #include "tarvane/engine/history.hpp"
 #include "tarvane/engine/outcome.hpp"
 #include "tarvane/models/clip_transform.hpp"
@@ -39,8 +41,10 @@ struct EngineConfig {
 
 class Engine {
  public:
-  // Opens the frame cache (its I/O error is returned unchanged), then the
-  // rendering resources, and starts with an untitled 24/1 project.
+  // Opens the frame cache (its I/O error is returned unchanged), then the GPU
+  // context and the compositor (their failure is an error of kind
+  // not_supported carrying the compositor's text, such as "no GPU adapter
+  // available"), and starts with an untitled 24/1 project.
   [[nodiscard]] static std::expected<std::unique_ptr<Engine>, IoError> new_(EngineConfig config);
   ~Engine();
   Engine(const Engine&) = delete;
@@ -76,6 +80,26 @@ class Engine {
   // Written directly by the owner while the user drags a clip on the canvas.
   std::optional<std::pair<models::ClipId, models::ClipTransform>> transform_override;
 
+  // ---- rendering ----
+  // The size of a generated item's picture on the canvas: the canvas itself
+  // for a solid colour, the raster's size for text and shapes; nothing when
+  // the item draws nothing.
+  [[nodiscard]] std::optional<std::pair<std::uint32_t, std::uint32_t>> generator_extent(
+      const models::Generator& generator);
+  // Decodes and caches what `tick` (at the timeline rate) shows, without the
+  // live overrides and without GPU work.
+  [[nodiscard]] EngineResult<void> prefetch_frame(const models::RationalTime& tick);
+  // The player's picture of `tick` at the preview size, with both overrides.
+  [[nodiscard]] EngineResult<PreviewFrame> render_preview_frame(const models::RationalTime& tick);
+  // A whole export on its own GPU context, compositor and hardware-first
+  // decoder pool; needs no engine. GPU failures read "export: {text}".
+  [[nodiscard]] static EngineResult<ExportStats> export_(const models::Project& project,
+                                                        const std::filesystem::path& path, bool legacy_cpu_path,
+                                                        const ExportSettings& settings,
+                                                        const ExportProgress& progress);
+  // Open decoders of the pool (for tests and diagnostics).
+  [[nodiscard]] std::size_t open_decoder_count() const;
+
   // ---- state the owner reads ----
   [[nodiscard]] const models::Project& project() const { return project_; }
   [[nodiscard]] std::uint64_t revision() const { return revision_; }
@@ -87,7 +111,8 @@ class Engine {
   [[nodiscard]] const std::shared_ptr<cache::FrameCache>& frame_cache() const { return frame_cache_; }
 
  private:
-  Engine(EngineConfig config, std::shared_ptr<cache::FrameCache> cache);
+  struct Rendering;
+  Engine(EngineConfig config, std::shared_ptr<cache::FrameCache> cache, std::unique_ptr<Rendering> rendering);
 
   struct EditContextHolder;
   void reset_project(models::Project project);
@@ -96,6 +121,8 @@ class Engine {
 
   EngineConfig config_;
   std::shared_ptr<cache::FrameCache> frame_cache_;
+  // GPU context, compositor, decoder pool and rasteriser.
+  std::unique_ptr<Rendering> rendering_;
   models::Project project_;
   History history_;
   std::uint64_t revision_ = 0;

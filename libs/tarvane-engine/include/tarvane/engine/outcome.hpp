@@ -5,17 +5,13 @@
 #include <string>
 #include <variant>
 
+#include "tarvane/encoder/export_stats.hpp"
 #include "tarvane/models/ids.hpp"
 
 namespace tarvane::engine {
 
-// What a finished export wrote.
-struct ExportStats {
-  std::uint64_t frames = 0;
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  friend bool operator==(const ExportStats&, const ExportStats&) = default;
-};
+// What a finished export wrote, as the encoder reports it.
+using ExportStats = encoder::ExportStats;
 
 // Which object an edit created, changed or removed.
 struct Change {

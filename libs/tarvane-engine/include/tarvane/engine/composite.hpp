@@ -1,0 +1,92 @@
+#pragma once
+// Layer resolution: the ordered list of compositor layers that shows one
+// timeline tick at one render size. The preview, the prefetch of following
+// ticks and every export frame go through it.
+//
+// Tracks are walked in timeline order (the first is drawn first and covered by
+// later ones); Audio tracks and disabled tracks give nothing. Each clip gives
+// at most one layer; an active transition gives one layer holding both sides.
+// The first error of any clip fails the whole list: no partial frame.
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "tarvane/compositor/canvas_spec.hpp"
+#include "tarvane/compositor/layer.hpp"
+#include "tarvane/engine/decoder_pool.hpp"
+#include "tarvane/engine/engine_error.hpp"
+#include "tarvane/engine/frame_buffers.hpp"
+#include "tarvane/engine/generator_raster.hpp"
+#include "tarvane/models/clip_transform.hpp"
+#include "tarvane/models/generator.hpp"
+#include "tarvane/models/project.hpp"
+
+namespace tarvane::cache {
+class FrameCache;
+}
+
+namespace tarvane::engine {
+
+using TransformOverride = std::optional<std::pair<models::ClipId, models::ClipTransform>>;
+
+// Everything one resolution reads or warms. References are borrowed for the
+// call only.
+struct LayerContext {
+  const models::Project& project;
+  // Present for the preview and the prefetch (frames are cached at the
+  // preview size of their video); absent for an export (frames at their own size).
+  cache::FrameCache* frame_cache = nullptr;
+  DecoderPool& pool;
+  GeneratorRasterizer& raster;
+  // The render size; the background is the compositor's business.
+  compositor::CanvasSpec target;
+  bool legacy_cpu_path = false;
+  // The live transform of one clip, used instead of its animated transform.
+  TransformOverride transform_override;
+  // Fraction of a tick (0..1) by which the exact frame time passes the tick;
+  // only an export at a rate other than the timeline's uses it.
+  float time_offset = 0.0F;
+  // The live generated content of one clip, shown instead of its own.
+  std::optional<models::ClipId> generator_clip;
+  const models::Generator* generator_override = nullptr;
+};
+
+// The layers of `tick` (at the timeline rate), bottom to top.
+[[nodiscard]] EngineResult<std::vector<compositor::Layer>> resolve_layers(LayerContext& ctx,
+                                                                          const models::RationalTime& tick);
+
+// One clip shown at `time` (a tick value at the timeline rate): its layer, or
+// nothing when the clip draws nothing (an unsupported or empty generated item).
+[[nodiscard]] EngineResult<std::optional<compositor::Layer>> resolve_clip_layer(LayerContext& ctx,
+                                                                                const models::Clip& clip,
+                                                                                std::int64_t time);
+
+// The decoded picture a media clip shows at `time`: from the frame cache when
+// given (scaled to the preview size of its video, and stored there after a
+// decode), else from the clip's decoder at the file's own size. Tick 0 of a
+// file whose first timestamp is above zero (MPEG-TS) is its first picture: the
+// stream's start time is added once, by the keyframe index.
+[[nodiscard]] EngineResult<DecodedFrame> resolve_media_layer(const models::Project& project,
+                                                             cache::FrameCache* frame_cache, DecoderPool& pool,
+                                                             const models::Clip& clip, std::int64_t time);
+
+// The eight uniform slots of one effect at a clip-local time; nothing when
+// the effect is not in the catalogue.
+[[nodiscard]] std::optional<compositor::LayerEffect> effect_layer_params(double local_time,
+                                                                         const models::EffectInstance& effect);
+
+// Where an item lands on a canvas of `canvas_width` × `canvas_height`:
+// `fit` scales a cropped source of `width` × `height` to fit the canvas (media
+// clips), `native` keeps the item's own size (generated items, already at
+// canvas scale). Both then apply the transform's position, anchor, scale,
+// rotation and opacity, and snap unrotated layers to whole pixels.
+[[nodiscard]] compositor::LayerPlacement placement_fit(const models::ClipTransform& transform, float width,
+                                                       float height, const models::CropRect& crop,
+                                                       std::uint32_t canvas_width, std::uint32_t canvas_height);
+[[nodiscard]] compositor::LayerPlacement placement_native(const models::ClipTransform& transform, float width,
+                                                          float height, const models::CropRect& crop,
+                                                          std::uint32_t canvas_width, std::uint32_t canvas_height);
+
+}  // namespace tarvane::engine

@@ -1,0 +1,65 @@
+#pragma once
+// Export of a whole timeline into an MP4 file: every output frame resolved and
+// composited on the GPU at the full canvas size, converted to YUV 4:2:0,
+// encoded as H.264, with the matching 48 kHz stereo audio as AAC when any clip
+// is audible. Progress is reported before the first frame and after every
+// frame; a callback that answers false cancels.
+//
+// A cancelled or failed export removes its partial file: only a finished
+// export leaves a movie behind.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "tarvane/compositor/compositor.hpp"
+#include "tarvane/compositor/yuv420_planes.hpp"
+#include "tarvane/encoder/encoder_settings.hpp"
+#include "tarvane/engine/composite.hpp"
+#include "tarvane/engine/outcome.hpp"
+
+namespace tarvane::engine {
+
+// The user's choices; an absent field falls back to the project.
+struct ExportSettings {
+  std::optional<std::uint32_t> height;      // absent: the canvas size
+  std::optional<models::Rational> fps;      // absent: the timeline rate
+  std::optional<std::uint8_t> crf;          // absent: 18
+};
+
+// Called with (frames done, frames total); answers true to go on, false to cancel.
+using ExportProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+
+// Output frames beyond this are refused ("timeline is too long to export"): a
+// corrupt duration must not start a job that never ends. Two billion frames
+// are more than a year at 60 fps.
+inline constexpr std::uint64_t kMaxExportFrames = std::uint64_t{1} << 31;
+// The most audio mixed and written in one piece (one second at 48 kHz), so a
+// long output frame period never sizes a buffer from the frame rate.
+inline constexpr std::int64_t kMaxAudioChunkFrames = 48'000;
+
+// The encoder settings of an export (`audio` still false): size from the
+// canvas or the requested height (even, at least 2), frame rate, bit rate
+// (0.15 bit per pixel and frame, at least 2 Mbit/s), CRF (default 18).
+// Errors: "export: invalid timeline frame rate", "export: invalid export frame rate".
+[[nodiscard]] EngineResult<encoder::EncoderSettings> resolve_export_settings(const models::Project& project,
+                                                                            const ExportSettings& settings);
+
+// One output picture: the full-canvas frame of `tick` (timeline rate) as
+// three tightly packed YUV 4:2:0 planes. `fraction` is the part of a tick by
+// which the exact frame time passes it (animated transforms only). Compositor
+// failures read "preview: {text}".
+[[nodiscard]] EngineResult<compositor::Yuv420Planes> composite_export_tick(
+    const models::Project& project, DecoderPool& pool, GeneratorRasterizer& raster,
+    const compositor::gpu::GpuContext& gpu, compositor::Compositor& compositor, const models::RationalTime& tick,
+    bool legacy_cpu_path, float fraction);
+
+// The frame loop, on resources the caller owns.
+[[nodiscard]] EngineResult<ExportStats> export_timeline(const models::Project& project, DecoderPool& pool,
+                                                        const compositor::gpu::GpuContext& gpu,
+                                                        compositor::Compositor& compositor,
+                                                        const std::filesystem::path& path, bool legacy_cpu_path,
+                                                        const ExportSettings& settings, const ExportProgress& progress);
+
+}  // namespace tarvane::engine

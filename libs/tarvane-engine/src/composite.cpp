@@ -1,0 +1,308 @@
+#include "tarvane/engine/composite.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "tarvane/cache/frame_cache.hpp"
+#include "tarvane/cache/source_fingerprint.hpp"
+#include "tarvane/compositor/effects.hpp"
+#include "tarvane/decoder/video/scale.hpp"
+#include "tarvane/engine/canvas.hpp"
+#include "tarvane/models/effect_catalog.hpp"
+#include "tarvane/support/log.hpp"
+
+namespace tarvane::engine {
+namespace {
+
+using compositor::Layer;
+using compositor::LayerPlacement;
+
+constexpr float kDegToRad = 0.017453292F;
+
+auto log() { return support::logger("tarvane_engine::composite"); }
+
+std::string generator_debug(const models::Generator& g) {
+  struct Name {
+    std::string operator()(const models::Generator::Text& t) const { return fmt::format("Text({:?})", t.content); }
+    std::string operator()(const models::Generator::SolidColor&) const { return "SolidColor"; }
+    std::string operator()(const models::Generator::Shape&) const { return "Shape"; }
+    std::string operator()(const models::Generator::Sticker&) const { return "Sticker"; }
+    std::string operator()(const models::Generator::Effect&) const { return "Effect"; }
+    std::string operator()(const models::Generator::Filter&) const { return "Filter"; }
+    std::string operator()(const models::Generator::Adjustment&) const { return "Adjustment"; }
+  };
+  return std::visit(Name{}, g.value);
+}
+
+// Applies the transform to an item of `width` × `height` canvas pixels.
+LayerPlacement place(const models::ClipTransform& t, float width, float height, std::uint32_t canvas_w,
+                     std::uint32_t canvas_h) {
+  const float W = static_cast<float>(canvas_w);
+  const float H = static_cast<float>(canvas_h);
+  const float theta = t.rotation * kDegToRad;
+  const float cx = W * 0.5F + t.position.x * W;
+  const float cy = H * 0.5F + t.position.y * H;
+  const float ax = (0.5F - t.anchor_point.x) * width;
+  const float ay = (0.5F - t.anchor_point.y) * height;
+  LayerPlacement p;
+  p.center = {cx + std::cos(theta) * ax - std::sin(theta) * ay, cy + std::sin(theta) * ax + std::cos(theta) * ay};
+  p.size = {width, height};
+  p.rotation = theta;
+  p.opacity = std::clamp(t.opacity, 0.0F, 1.0F);
+  if (!(p.opacity >= 0.0F)) p.opacity = 0.0F;  // NaN
+  if (theta == 0.0F) {
+    // Unrotated layers land on whole pixels, so sharp content stays sharp.
+    const float left = std::round(p.center.x - width / 2.0F);
+    const float top = std::round(p.center.y - height / 2.0F);
+    p.center = {left + width / 2.0F, top + height / 2.0F};
+  }
+  return p;
+}
+
+float fit_scale(float cw, float ch, std::uint32_t W, std::uint32_t H) {
+  if (cw > 0.0F && ch > 0.0F) return std::min(static_cast<float>(W) / cw, static_cast<float>(H) / ch);
+  return 1.0F;
+}
+
+compositor::UvRect uv_of(const models::Clip& clip) {
+  compositor::UvRect uv{clip.crop.x, clip.crop.y, clip.crop.x + clip.crop.w, clip.crop.y + clip.crop.h};
+  if (clip.flip_h) std::swap(uv.u0, uv.u1);
+  if (clip.flip_v) std::swap(uv.v0, uv.v1);
+  return uv;
+}
+
+// The clip of a track that shows `time`, for clamped transition sides.
+EngineResult<std::optional<Layer>> resolve_side(LayerContext& ctx, const models::Clip& clip, std::int64_t time) {
+  return resolve_clip_layer(ctx, clip, time);
+}
+
+}  // namespace
+
+LayerPlacement placement_fit(const models::ClipTransform& transform, float width, float height,
+                             const models::CropRect& crop, std::uint32_t canvas_width, std::uint32_t canvas_height) {
+  const float cw = crop.w * width;
+  const float ch = crop.h * height;
+  const float s = fit_scale(cw, ch, canvas_width, canvas_height);
+  return place(transform, cw * s * transform.scale, ch * s * transform.scale, canvas_width, canvas_height);
+}
+
+LayerPlacement placement_native(const models::ClipTransform& transform, float width, float height,
+                                const models::CropRect& crop, std::uint32_t canvas_width,
+                                std::uint32_t canvas_height) {
+  return place(transform, crop.w * width * transform.scale, crop.h * height * transform.scale, canvas_width,
+               canvas_height);
+}
+
+std::optional<compositor::LayerEffect> effect_layer_params(double local_time, const models::EffectInstance& effect) {
+  const models::EffectDef* def = models::effect_catalog::find(effect.effect_id);
+  if (def == nullptr) return std::nullopt;
+  compositor::LayerEffect out;
+  out.effect_id = effect.effect_id;
+  for (const auto& param : def->params) {
+    const float value = effect.param_value(param.id, local_time).value_or(param.default_value);
+    if (auto slot = compositor::effects::lookup(effect.effect_id, param.id); slot && *slot < out.params.size()) {
+      out.params[*slot] = value;
+    }
+  }
+  return out;
+}
+
+EngineResult<DecodedFrame> resolve_media_layer(const models::Project& project, cache::FrameCache* frame_cache,
+                                               DecoderPool& pool, const models::Clip& clip, std::int64_t time) {
+  const models::RationalTime at{time, project.timeline.frame_rate};
+  auto source = lift(clip.source_time_at(at));
+  if (!source) return std::unexpected(source.error());
+  if (!*source) return std::unexpected(EngineError::preview("timeline position outside clip"));
+  const auto* media_ref = clip.content.media();
+  if (media_ref == nullptr) return std::unexpected(EngineError::preview("clip has no backing media"));
+  const models::MediaSource* media = project.media(media_ref->media);
+  if (media == nullptr) return std::unexpected(EngineError::model(models::ModelError::unknown_media(media_ref->media)));
+
+  std::uint64_t cache_key = 0;
+  if (frame_cache != nullptr) {
+    auto fingerprint = cache::SourceFingerprint::of(media->path);
+    if (!fingerprint) {
+      return std::unexpected(EngineError::io(
+          std::error_code(fingerprint.error().error_number(), std::generic_category()), fingerprint.error().message()));
+    }
+    cache_key = fingerprint->cache_key();
+  }
+
+  auto lease = pool.get_or_open(clip.id, media_ref->media, media->path);
+  if (!lease) return std::unexpected(lease.error());
+  const bool full_range = lease->decoder.full_range();
+  // The index adds the stream's start time: tick 0 is the first picture even
+  // for files whose timestamps begin above zero. Nothing else adds it again.
+  const std::int64_t ts = lease->index->ticks_to_stream_ts((*source)->value, (*source)->rate.num, (*source)->rate.den);
+
+  Size target{media->width, media->height};
+  if (frame_cache != nullptr) target = preview_size(target);
+
+  const auto started = std::chrono::steady_clock::now();
+  if (frame_cache != nullptr && target.width > 0 && target.height > 0) {
+    if (auto packed = frame_cache->get(cache_key, ts)) {
+      log()->debug("preview frame cache hit us={} pts={}",
+                   std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started)
+                       .count(),
+                   ts);
+      auto frame = unpack_yuv420p(*packed, target.width, target.height);
+      if (!frame) return std::unexpected(frame.error());
+      frame->full_range = full_range;
+      return std::move(*frame);
+    }
+  }
+
+  auto decoded = lease->decoder.decode_at(ts);
+  if (!decoded) return std::unexpected(EngineError::decoder(decoded.error().message()));
+  if (!*decoded) return std::unexpected(EngineError::preview("decoder returned no frame"));
+  DecodedFrame frame = std::move(**decoded);
+  log()->debug("decoded media frame ms={} pts={}",
+               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count(), ts);
+  if (frame_cache == nullptr) return frame;
+
+  if (target.width > 0 && target.height > 0 && (frame.width != target.width || frame.height != target.height)) {
+    auto scaled = decoder::video::scale_yuv420p(frame, target.width, target.height);
+    if (!scaled) return std::unexpected(EngineError::decoder(scaled.error().message()));
+    frame = std::move(*scaled);
+  }
+  frame.full_range = full_range;
+  if (auto packed = pack_yuv420p(frame)) {
+    // A full writer queue or a stopped writer only costs a later decode.
+    (void)frame_cache->put(cache_key, ts, std::move(*packed));
+  }
+  return frame;
+}
+
+EngineResult<std::optional<Layer>> resolve_clip_layer(LayerContext& ctx, const models::Clip& clip, std::int64_t time) {
+  const std::uint32_t W = ctx.target.width;
+  const std::uint32_t H = ctx.target.height;
+  const double local = clip.local_offset(static_cast<double>(time) + static_cast<double>(ctx.time_offset));
+  const models::ClipTransform transform = (ctx.transform_override && ctx.transform_override->first == clip.id)
+                                              ? ctx.transform_override->second
+                                              : clip.transform.sample(local);
+
+  std::vector<compositor::LayerEffect> effects;
+  for (const auto& instance : clip.effects) {
+    if (auto effect = effect_layer_params(local, instance)) effects.push_back(std::move(*effect));
+  }
+
+  Layer layer;
+  layer.effects = std::move(effects);
+  layer.uv_rect = uv_of(clip);
+  float cw = 0.0F;
+  float ch = 0.0F;
+  float fit = 1.0F;
+
+  if (const auto* media_ref = clip.content.media()) {
+    const models::MediaSource* media = ctx.project.media(media_ref->media);
+    if (media != nullptr && media->is_image) {
+      auto image = ctx.pool.open_image(media_ref->media, media->path);
+      if (!image) return std::unexpected(image.error());
+      cw = clip.crop.w * static_cast<float>(image->width);
+      ch = clip.crop.h * static_cast<float>(image->height);
+      layer.content = compositor::Rgba{std::move(image->pixels), image->width, image->height};
+    } else {
+      auto frame = resolve_media_layer(ctx.project, ctx.frame_cache, ctx.pool, clip, time);
+      if (!frame) return std::unexpected(frame.error());
+      cw = clip.crop.w * static_cast<float>(frame->width);
+      ch = clip.crop.h * static_cast<float>(frame->height);
+      if (ctx.legacy_cpu_path) {
+        auto rgba = frame_to_rgba(*frame);
+        if (!rgba) return std::unexpected(rgba.error());
+        layer.content = compositor::Rgba{std::make_shared<const std::vector<std::uint8_t>>(std::move(rgba->bytes)),
+                                         rgba->width, rgba->height};
+      } else {
+        auto planes = frame_to_yuv_planes(std::move(*frame));
+        if (!planes) return std::unexpected(planes.error());
+        layer.content = compositor::Yuv420p{std::move(planes->y), std::move(planes->u), std::move(planes->v),
+                                            planes->width,        planes->height,       planes->y_stride,
+                                            planes->u_stride,     planes->v_stride,     planes->full_range};
+      }
+    }
+    fit = fit_scale(cw, ch, W, H);
+  } else {
+    const models::Generator* generator = clip.content.generated();
+    if (ctx.generator_override != nullptr && ctx.generator_clip == clip.id) generator = ctx.generator_override;
+    if (const auto* solid = generator->get_if<models::Generator::SolidColor>()) {
+      layer.content = compositor::Solid{{solid->rgba[0], solid->rgba[1], solid->rgba[2], solid->rgba[3]}};
+      cw = clip.crop.w * static_cast<float>(W);
+      ch = clip.crop.h * static_cast<float>(H);
+      fit = fit_scale(cw, ch, W, H);
+      layer.uv_rect = {};
+    } else if (generator->get_if<models::Generator::Text>() || generator->get_if<models::Generator::Shape>()) {
+      auto raster = ctx.raster.raster_generator(*generator, W, H);
+      if (!raster) {
+        log()->debug("generator produced no raster generator={}", generator_debug(*generator));
+        return std::optional<Layer>{};
+      }
+      cw = clip.crop.w * static_cast<float>(raster->width);
+      ch = clip.crop.h * static_cast<float>(raster->height);
+      layer.content = compositor::Rgba{std::move(raster->pixels), raster->width, raster->height};
+    } else if (generator->get_if<models::Generator::Adjustment>()) {
+      layer.content = compositor::Adjustment{};
+      layer.placement = LayerPlacement{};
+      layer.placement.opacity = std::clamp(transform.opacity, 0.0F, 1.0F);
+      layer.uv_rect = {};
+      return std::optional<Layer>{std::move(layer)};
+    } else {
+      log()->debug("skipping unsupported generator for composite generator={}", generator_debug(*generator));
+      return std::optional<Layer>{};
+    }
+  }
+
+  layer.placement = place(transform, cw * fit * transform.scale, ch * fit * transform.scale, W, H);
+  return std::optional<Layer>{std::move(layer)};
+}
+
+EngineResult<std::vector<Layer>> resolve_layers(LayerContext& ctx, const models::RationalTime& tick) {
+  std::vector<Layer> layers;
+  const models::Timeline& timeline = ctx.project.timeline;
+  for (const auto& track_id : timeline.order) {
+    const models::Track* track = timeline.track(track_id);
+    if (track == nullptr || track->kind == models::TrackKind::Audio || !track->enabled) continue;
+    auto found = lift(track->clip_at(tick));
+    if (!found) return std::unexpected(found.error());
+    const models::Clip* clip = *found;
+    if (clip == nullptr) continue;
+
+    bool done = false;
+    for (const auto& transition : track->transitions) {
+      if (transition.left != clip->id && transition.right != clip->id) continue;
+      const models::Clip* left = track->clip(transition.left);
+      const models::Clip* right = track->clip(transition.right);
+      if (left == nullptr || right == nullptr) break;
+      const std::int64_t junction = left->timeline.end_value();
+      if (junction != right->timeline.start.value || transition.duration <= 0) continue;
+      const std::int64_t start = junction - transition.duration / 2;
+      if (tick.value < start || tick.value - start >= transition.duration) continue;
+
+      const float progress = std::clamp(
+          static_cast<float>(tick.value - start) / static_cast<float>(transition.duration), 0.0F, 1.0F);
+      // Before the junction the incoming clip holds its first frame, after it
+      // the outgoing clip holds its last.
+      const std::int64_t left_time = std::clamp(tick.value, left->timeline.start.value, junction - 1);
+      const std::int64_t right_time =
+          std::clamp(tick.value, junction, std::max(junction, junction - 1 + right->timeline.duration.value));
+      auto from = resolve_side(ctx, *left, left_time);
+      if (!from) return std::unexpected(from.error());
+      auto to = resolve_side(ctx, *right, right_time);
+      if (!to) return std::unexpected(to.error());
+      if (*from && *to) {
+        layers.push_back(Layer::transition(std::move(**from), std::move(**to), transition.transition_id, progress));
+        done = true;
+      }
+      break;
+    }
+    if (done) continue;
+
+    auto layer = resolve_clip_layer(ctx, *clip, tick.value);
+    if (!layer) return std::unexpected(layer.error());
+    if (*layer) layers.push_back(std::move(**layer));
+  }
+  return layers;
+}
+
+}  // namespace tarvane::engine

@@ -1,0 +1,229 @@
+#include "tarvane/engine/export_audio.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "tarvane/decoder/audio/denoise.hpp"
+#include "tarvane/decoder/audio/segment.hpp"
+#include "tarvane/decoder/audio/stretch.hpp"
+#include "tarvane/models/clip.hpp"
+
+namespace tarvane::engine {
+namespace {
+
+using i128 = __int128;
+namespace audio = decoder::audio;
+using decoder::DecoderError;
+
+std::int64_t clamp64(i128 v) {
+  if (v > std::numeric_limits<std::int64_t>::max()) return std::numeric_limits<std::int64_t>::max();
+  if (v < std::numeric_limits<std::int64_t>::min()) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(v);
+}
+
+EngineError stage_error(std::string_view stage, const std::filesystem::path& path, const DecoderError& error) {
+  return EngineError::export_(fmt::format("{} {}: {}", stage, path.string(), error.message()));
+}
+
+// Frames a * b / c without overflow (c > 0), truncated.
+std::int64_t mul_div(std::int64_t a, std::int64_t b, std::int64_t c) {
+  return clamp64(static_cast<i128>(a) * b / c);
+}
+
+bool unity_gain(const ExportAudioSource& s) {
+  const float* constant = s.volume.constant_value();
+  return constant != nullptr && *constant == 1.0F && s.fade_in == 0 && s.fade_out == 0;
+}
+
+// Renders the piece of the clip's output that starts at clip-relative frame
+// `piece_start`.
+EngineResult<void> render_piece(ExportAudioSource& s, std::int64_t piece_start) {
+  const std::int64_t total = s.timeline_end - s.timeline_start;
+  const std::int64_t o0 = piece_start;
+  const std::int64_t o1 = std::min(total, piece_start + kRenderPieceFrames);
+  const std::int64_t out_frames = o1 - o0;
+  const std::int64_t src_len = s.source_len;
+  std::expected<std::vector<float>, DecoderError> rendered;
+
+  // Source frames [s0, s1) of the clip's playing order (the reversed stream
+  // when reversed) feed output frames [o0, o1).
+  auto source_segment = [&](std::int64_t s0, std::int64_t s1) {
+    return s.reversed ? s.source_start + (src_len - s1) : s.source_start + s0;
+  };
+
+  if (s.varispeed && !s.speed_curve) {
+    const std::int64_t s0 = mul_div(o0, src_len, total);
+    const std::int64_t s1 = mul_div(o1, src_len, total);
+    rendered = audio::stretch::render_varispeed(s.path, kExportSampleRate, source_segment(s0, s1), s1 - s0,
+                                                out_frames, s.reversed, s.pitch_factor);
+    if (!rendered) return std::unexpected(stage_error("render varispeed audio", s.path, rendered.error()));
+  } else if (s.varispeed) {
+    const models::Param curve = *s.speed_curve;
+    const double n = static_cast<double>(total);
+    const double len = static_cast<double>(src_len);
+    auto played = [&](double output_frame) {
+      return std::clamp(models::Clip::speed_progress(curve, output_frame / n), 0.0, 1.0) * len;
+    };
+    const auto s0 = static_cast<std::int64_t>(std::round(played(static_cast<double>(o0))));
+    const auto s1 = std::max(s0, static_cast<std::int64_t>(std::round(played(static_cast<double>(o1)))));
+    const double span = static_cast<double>(s1 - s0);
+    audio::stretch::RampProgress progress = [&, o0, out_frames, s0, span](double fraction) {
+      if (span <= 0.0) return 1.0;
+      const double frame = static_cast<double>(o0) + fraction * static_cast<double>(out_frames);
+      return std::clamp((played(frame) - static_cast<double>(s0)) / span, 0.0, 1.0);
+    };
+    rendered = audio::stretch::render_ramp(s.path, kExportSampleRate, source_segment(s0, s1), s1 - s0, out_frames,
+                                           s.reversed, s.pitch_factor, progress);
+    if (!rendered) return std::unexpected(stage_error("render varispeed audio", s.path, rendered.error()));
+  } else {
+    rendered = audio::render_denoised_segment(s.path, kExportSampleRate, s.source_start + o0, out_frames, out_frames,
+                                              false);
+    if (!rendered) return std::unexpected(stage_error("render denoised audio", s.path, rendered.error()));
+  }
+  if (s.varispeed && s.denoise) audio::denoise::denoise_interleaved(*rendered);
+  s.rendered = std::move(*rendered);
+  s.rendered_start = piece_start;
+  return {};
+}
+
+void add_frames(const ExportAudioSource& s, std::span<float> out, std::int64_t out_start, std::int64_t first_frame,
+                std::span<const float> frames) {
+  // `frames` holds timeline frames [first_frame, first_frame + frames.size() / 2).
+  const std::size_t count = frames.size() / 2;
+  const bool unity = unity_gain(s);
+  const std::int64_t length = s.timeline_end - s.timeline_start;
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::int64_t f = first_frame + static_cast<std::int64_t>(k);
+    const auto at = static_cast<std::size_t>(f - out_start) * 2;
+    float gain = 1.0F;
+    if (!unity) gain = models::Clip::volume_at(f - s.timeline_start, length, s.volume, s.fade_in, s.fade_out);
+    out[at] += frames[2 * k] * gain;
+    out[at + 1] += frames[2 * k + 1] * gain;
+  }
+}
+
+EngineResult<void> mix_streamed(ExportAudioSource& s, std::vector<float>& scratch, std::span<float> out,
+                                std::int64_t out_start, std::int64_t a, std::int64_t b) {
+  if (!s.decoder) {
+    auto opened = audio::AudioDecoder::open(s.path, kExportSampleRate);
+    if (!opened) return std::unexpected(stage_error("open audio source", s.path, opened.error()));
+    s.decoder.emplace(std::move(*opened));
+  }
+  const std::int64_t target = s.source_start + (a - s.timeline_start);
+  if (auto sought = s.decoder->seek(target); !sought) {
+    return std::unexpected(stage_error("seek audio source", s.path, sought.error()));
+  }
+  std::int64_t first = a;
+  if (auto position = s.decoder->position(); position && *position > target) {
+    first = a + std::min(*position - target, b - a);  // the stream starts later: silence first
+  }
+  const std::int64_t wanted = b - first;
+  if (wanted <= 0) return {};
+  scratch.assign(static_cast<std::size_t>(wanted) * 2, 0.0F);
+  std::size_t got = 0;
+  while (got < static_cast<std::size_t>(wanted)) {
+    auto read = s.decoder->read(std::span<float>(scratch).subspan(got * 2));
+    if (!read) return std::unexpected(stage_error("decode audio source", s.path, read.error()));
+    if (*read == 0) break;
+    got += *read;
+  }
+  if (got < static_cast<std::size_t>(wanted)) s.exhausted = true;
+  add_frames(s, out, out_start, first, std::span<const float>(scratch).first(got * 2));
+  return {};
+}
+
+EngineResult<void> mix_rendered(ExportAudioSource& s, std::span<float> out, std::int64_t out_start, std::int64_t a,
+                                std::int64_t b) {
+  std::int64_t f = a;
+  while (f < b) {
+    const std::int64_t rel = f - s.timeline_start;
+    const std::int64_t piece = rel - rel % kRenderPieceFrames;
+    if (s.rendered_start != piece) {
+      s.rendered.clear();
+      s.rendered_start = -1;
+      if (auto ok = render_piece(s, piece); !ok) return ok;
+    }
+    const std::int64_t piece_end = s.timeline_start + piece + kRenderPieceFrames;
+    const std::int64_t stop = std::min(b, piece_end);
+    const auto have = static_cast<std::int64_t>(s.rendered.size() / 2);
+    const std::int64_t from = rel - piece;
+    const std::int64_t usable = std::clamp<std::int64_t>(have - from, 0, stop - f);
+    if (usable > 0) {
+      add_frames(s, out, out_start, f,
+                 std::span<const float>(s.rendered).subspan(static_cast<std::size_t>(from) * 2,
+                                                             static_cast<std::size_t>(usable) * 2));
+    }
+    f = stop;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::int64_t ticks_to_audio_frames(std::int64_t value, models::Rational rate) {
+  if (!rate.is_valid()) return 0;
+  return clamp64(static_cast<i128>(value) * rate.den * kExportSampleRate / rate.num);
+}
+
+std::optional<ExportAudioMix> export_audio_plan(const models::Project& project) {
+  const models::Timeline& timeline = project.timeline;
+  const models::Rational rate = timeline.frame_rate;
+  ExportAudioMix mix;
+  for (const auto& track_id : timeline.order) {
+    const models::Track* track = timeline.track(track_id);
+    if (track == nullptr || track->muted) continue;
+    for (const models::Clip* clip : track->clips_sorted()) {
+      const float* constant_volume = clip->volume.constant_value();
+      if (constant_volume != nullptr && !(*constant_volume > 0.0F)) continue;
+      if (!timeline.clip_audio_active(clip->id)) continue;
+      const auto* media_ref = clip->content.media();
+      if (media_ref == nullptr) continue;
+      const models::MediaSource* media = project.media(media_ref->media);
+      if (media == nullptr || !media->has_audio) continue;
+
+      ExportAudioSource s;
+      s.path = media->path;
+      s.volume = clip->volume;
+      if (auto* keys = s.volume.keyframes()) {
+        for (auto& key : *keys) key.t = ticks_to_audio_frames(key.t, rate);
+      }
+      if (!clip->has_no_ramp()) s.speed_curve = clip->speed_curve;
+      s.timeline_start = ticks_to_audio_frames(clip->timeline.start.value, rate);
+      s.timeline_end = ticks_to_audio_frames(clip->timeline.end_value(), rate);
+      const models::Rational source_rate = media_ref->source.start.rate;
+      s.source_start = ticks_to_audio_frames(media_ref->source.start.value, source_rate);
+      s.source_len = ticks_to_audio_frames(media_ref->source.duration.value, source_rate);
+      s.fade_in = ticks_to_audio_frames(clip->fade_in, rate);
+      s.fade_out = ticks_to_audio_frames(clip->fade_out, rate);
+      s.pitch_factor = clip->average_speed();
+      s.reversed = clip->reversed;
+      s.varispeed = clip->speed.num != clip->speed.den || clip->reversed || s.speed_curve.has_value();
+      s.denoise = clip->denoise;
+      mix.sources.push_back(std::move(s));
+    }
+  }
+  if (mix.sources.empty()) return std::nullopt;
+  return mix;
+}
+
+EngineResult<void> mix_export_audio(ExportAudioMix& mix, std::int64_t start, std::span<float> out) {
+  std::fill(out.begin(), out.end(), 0.0F);
+  const std::int64_t end = start + static_cast<std::int64_t>(out.size() / 2);
+  for (auto& s : mix.sources) {
+    if (!(s.timeline_start < end && s.timeline_end > start) || s.exhausted) continue;
+    const std::int64_t a = std::max(start, s.timeline_start);
+    const std::int64_t b = std::min(end, s.timeline_end);
+    if (!s.varispeed && !s.denoise) {
+      if (auto ok = mix_streamed(s, mix.scratch, out, start, a, b); !ok) return ok;
+    } else if (auto ok = mix_rendered(s, out, start, a, b); !ok) {
+      return ok;
+    }
+  }
+  for (float& v : out) v = std::clamp(v, -1.0F, 1.0F);
+  return {};
+}
+
+}  // namespace tarvane::engine

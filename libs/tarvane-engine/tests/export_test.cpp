@@ -1,0 +1,200 @@
+// End-to-end exports into real MP4 files, checked with ffprobe and by
+// measuring the decoded audio.
+
+#include <gtest/gtest.h>
+
+#include "engine_fixture.hpp"
+#include "media_fixture.hpp"
+#include "tarvane/engine/export.hpp"
+#include "tarvane/engine/export_audio.hpp"
+
+namespace tarvane::engine {
+namespace {
+
+using namespace test_support;
+using models::TrackKind;
+
+// The level of the lavfi sine (amplitude 1/8) after the ffmpeg tool spread
+// it over two channels (-3 dB each).
+constexpr double kToneRms = 0.125 / 2;
+
+class ExportTest : public EngineTest {
+ protected:
+  models::MediaId import(const std::filesystem::path& path) {
+    auto out = engine->apply(act::Project{act::Import{path.string()}});
+    EXPECT_TRUE(out.has_value()) << (out ? "" : out.error().message());
+    return out ? out->get_if<Outcome::Imported>()->media : models::MediaId{};
+  }
+  EngineResult<ExportStats> export_to(const std::filesystem::path& out, ExportSettings settings = {},
+                                      ExportProgress progress = {}) {
+    if (!progress) progress = [](std::uint64_t, std::uint64_t) { return true; };
+    return Engine::export_(engine->project(), out, false, settings, progress);
+  }
+};
+
+TEST_F(ExportTest, TimelineBecomesAnH264AacMovie) {
+  const auto red = import(make_clip(dir_, "red.mp4", "red", 1));
+  const auto blue = import(make_clip(dir_, "blue.mp4", "blue", 1));
+  const auto video = add_track(TrackKind::Video);
+  const auto text_track = add_track(TrackKind::Text);
+  const auto a = add_clip(video, red, 0, 24);
+  add_clip(video, blue, 24, 24);
+  ASSERT_TRUE(engine->apply(act::AddTransition{a, "crossfade"}).has_value());
+  add_text(text_track, 0, 48);
+
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
+  const auto out = dir_ / "out.mp4";
+  auto stats = export_to(out, {}, [&](std::uint64_t done, std::uint64_t total) {
+    calls.emplace_back(done, total);
+    return true;
+  });
+  ASSERT_TRUE(stats.has_value()) << stats.error().message();
+  EXPECT_EQ(*stats, (ExportStats{48, 160, 90}));
+  ASSERT_EQ(calls.size(), 49U);
+  EXPECT_EQ(calls.front(), (std::pair<std::uint64_t, std::uint64_t>{0, 48}));
+  EXPECT_EQ(calls.back(), (std::pair<std::uint64_t, std::uint64_t>{48, 48}));
+
+  EXPECT_EQ(probe_field(out, "v", "codec_name"), "h264");
+  EXPECT_EQ(probe_field(out, "v", "pix_fmt"), "yuv420p");
+  EXPECT_EQ(probe_field(out, "v", "width"), "160");
+  EXPECT_EQ(probe_field(out, "v", "height"), "90");
+  EXPECT_EQ(probe_field(out, "v", "r_frame_rate"), "24/1");
+  EXPECT_EQ(probe_field(out, "v", "nb_frames"), "48");
+  EXPECT_EQ(probe_field(out, "a", "codec_name"), "aac");
+  EXPECT_EQ(probe_field(out, "a", "channels"), "2");
+  EXPECT_EQ(probe_field(out, "a", "sample_rate"), "48000");
+  EXPECT_NEAR(std::stod(probe_field(out, "v", "duration")), 2.0, 0.05);
+  EXPECT_NEAR(std::stod(probe_field(out, "a", "duration")), 2.0, 0.05);
+  // Both clips' tones made it through.
+  const auto audio = decoded_audio(out, dir_);
+  EXPECT_NEAR(rms(audio, 0.2, 0.8), kToneRms, 0.02);
+  EXPECT_NEAR(rms(audio, 1.2, 1.8), kToneRms, 0.02);
+}
+
+TEST_F(ExportTest, ReversedDoubleSpeedAudio) {
+  // One second of tone, then one of silence: reversed at double speed the
+  // clip lasts one second, silent first and sounding in its second half.
+  const auto media = import(make_clip(dir_, "tone.mp4", "gray", 2, "'volume=enable=gte(t\\,1):volume=0'"));
+  const auto video = add_track(TrackKind::Video);
+  const auto clip = add_clip(video, media, 0, 48);
+  ASSERT_TRUE(engine->apply(act::SetClipSpeed{clip, {2, 1}, true}).has_value());
+  ASSERT_EQ(engine->project().clip(clip)->timeline.duration.value, 24);
+
+  const auto out = dir_ / "reversed.mp4";
+  auto stats = export_to(out);
+  ASSERT_TRUE(stats.has_value()) << stats.error().message();
+  EXPECT_EQ(stats->frames, 24U);
+  const auto audio = decoded_audio(out, dir_);
+  EXPECT_NEAR(static_cast<double>(audio.size()) / 2 / 48000, 1.0, 0.05);
+  EXPECT_LT(rms(audio, 0.05, 0.42), 0.01);
+  // Time-compression smears the edges of the tone a little.
+  EXPECT_NEAR(rms(audio, 0.58, 0.95), kToneRms, 0.025);
+}
+
+TEST_F(ExportTest, VolumeAndFadesShapeTheMix) {
+  const auto media = import(make_clip(dir_, "tone.mp4", "gray", 2));
+  const auto video = add_track(TrackKind::Video);
+  const auto clip = add_clip(video, media, 0, 48);
+  ASSERT_TRUE(engine->apply(act::SetClipAudio{clip, 0.5F, t(12), t(12)}).has_value());
+
+  const auto out = dir_ / "faded.mp4";
+  ASSERT_TRUE(export_to(out).has_value());
+  const auto audio = decoded_audio(out, dir_);
+  EXPECT_NEAR(rms(audio, 0.7, 1.3), kToneRms * 0.5, 0.01);
+  EXPECT_LT(rms(audio, 0.0, 0.08), kToneRms * 0.5 * 0.3);
+  EXPECT_LT(rms(audio, 1.92, 2.0), kToneRms * 0.5 * 0.3);
+  // Half-way through the fade-in the gain is about half the clip's volume.
+  EXPECT_NEAR(rms(audio, 0.2, 0.3), kToneRms * 0.5 * 0.5, 0.01);
+}
+
+TEST_F(ExportTest, CancelRemovesThePartialFile) {
+  const auto media = import(make_clip(dir_, "red.mp4", "red", 1));
+  add_clip(add_track(TrackKind::Video), media, 0, 24);
+  for (const std::uint64_t stop_at : {0U, 5U}) {
+    SCOPED_TRACE(stop_at);
+    const auto out = dir_ / "cancelled.mp4";
+    std::uint64_t last = 0;
+    auto stats = export_to(out, {}, [&](std::uint64_t done, std::uint64_t) {
+      last = done;
+      return done < stop_at;
+    });
+    ASSERT_FALSE(stats.has_value());
+    EXPECT_EQ(stats.error().kind(), EngineErrorKind::ExportCancelled);
+    EXPECT_EQ(stats.error().message(), "export cancelled");
+    EXPECT_EQ(last, stop_at);
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+}
+
+TEST_F(ExportTest, RefusalsLeaveNoFile) {
+  const auto out = dir_ / "empty.mp4";
+  auto empty = export_to(out);
+  ASSERT_FALSE(empty.has_value());
+  EXPECT_EQ(empty.error().message(), "export: timeline has no content to export");
+  EXPECT_FALSE(std::filesystem::exists(out));
+
+  // A layer that cannot be resolved fails the export and takes its file along.
+  const auto missing = add_media(48);
+  add_clip(add_track(TrackKind::Video), missing, 0, 24);
+  auto failed = export_to(out);
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_FALSE(std::filesystem::exists(out));
+
+  ExportSettings bad_rate;
+  bad_rate.fps = models::Rational{0, 1};
+  auto refused = export_to(out, bad_rate);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().message(), "export: invalid export frame rate");
+}
+
+TEST_F(ExportTest, ExportActionUsesTheProjectSettingsAndKeepsRevisions) {
+  const auto media = import(make_clip(dir_, "red.mp4", "red", 1));
+  add_clip(add_track(TrackKind::Video), media, 0, 12);
+  const auto revision = engine->revision();
+  const auto undo = engine->history().undo_size();
+  const auto out = dir_ / "action.mp4";
+  auto outcome = engine->apply(act::Project{act::Export{out}});
+  ASSERT_TRUE(outcome.has_value()) << outcome.error().message();
+  EXPECT_EQ(*outcome, (Outcome{Outcome::Exported{{12, 160, 90}}}));
+  EXPECT_EQ(engine->revision(), revision);
+  EXPECT_EQ(engine->history().undo_size(), undo);
+  EXPECT_EQ(probe_field(out, "v", "nb_frames"), "12");
+}
+
+TEST(ExportSettingsTest, SizesRatesAndBitRates) {
+  auto project = models::Project::new_("p", {24, 1});
+  struct Case {
+    std::optional<std::uint32_t> height;
+    std::optional<models::Rational> fps;
+    std::uint32_t width, out_height;
+    std::uint64_t bit_rate;
+  };
+  const std::vector<Case> cases = {
+      {{}, {}, 1920, 1080, 7'464'960},
+      {720, models::Rational{30, 1}, 1280, 720, 4'147'200},
+      {480, {}, 852, 480, 2'000'000},
+  };
+  for (const auto& c : cases) {
+    auto settings = resolve_export_settings(project, {c.height, c.fps, {}});
+    ASSERT_TRUE(settings.has_value());
+    EXPECT_EQ(settings->width, c.width);
+    EXPECT_EQ(settings->height, c.out_height);
+    EXPECT_EQ(settings->bit_rate, c.bit_rate);
+    EXPECT_EQ(settings->crf, 18);
+    EXPECT_TRUE(settings->prefer_hardware);
+    EXPECT_FALSE(settings->audio);
+  }
+  project.timeline.frame_rate = {0, 1};
+  EXPECT_EQ(resolve_export_settings(project, {}).error().message(), "export: invalid timeline frame rate");
+}
+
+TEST(ExportAudioTest, PlanKeepsOnlyAudibleClips) {
+  auto project = models::Project::new_("p", {24, 1});
+  EXPECT_FALSE(export_audio_plan(project).has_value());
+  EXPECT_EQ(ticks_to_audio_frames(24, {24, 1}), 48'000);
+  EXPECT_EQ(ticks_to_audio_frames(1, {30000, 1001}), 1601);
+  EXPECT_EQ(ticks_to_audio_frames(5, {0, 1}), 0);
+}
+
+}  // namespace
+}  // namespace tarvane::engine

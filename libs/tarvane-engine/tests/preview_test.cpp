@@ -1,0 +1,162 @@
+// Preview frames and prefetch of real timelines: a decoded H.264 clip, a
+// text item and a crossfade, composited on the real Vulkan device.
+
+#include <gtest/gtest.h>
+
+#include "engine_fixture.hpp"
+#include "media_fixture.hpp"
+#include "tarvane/engine/composite.hpp"
+#include "tarvane/engine/preview.hpp"
+
+namespace tarvane::engine {
+namespace {
+
+using namespace test_support;
+using models::TrackKind;
+
+struct Pixel {
+  int r, g, b, a;
+};
+
+Pixel pixel(const PreviewFrame& f, std::uint32_t x, std::uint32_t y) {
+  const std::size_t i = (static_cast<std::size_t>(y) * f.width + x) * 4;
+  return {f.rgba[i], f.rgba[i + 1], f.rgba[i + 2], f.rgba[i + 3]};
+}
+
+class PreviewTest : public EngineTest {
+ protected:
+  models::MediaId import(const std::filesystem::path& path) {
+    auto out = engine->apply(act::Project{act::Import{path.string()}});
+    EXPECT_TRUE(out.has_value()) << (out ? "" : out.error().message());
+    return out ? out->get_if<Outcome::Imported>()->media : models::MediaId{};
+  }
+  PreviewFrame render(std::int64_t tick) {
+    auto frame = engine->render_preview_frame(t(tick));
+    EXPECT_TRUE(frame.has_value()) << (frame ? "" : frame.error().message());
+    return frame ? std::move(*frame) : PreviewFrame{};
+  }
+};
+
+TEST_F(PreviewTest, VideoTextAndCrossfadeComposite) {
+  const auto red = import(make_clip(dir_, "red.mp4", "red", 2));
+  const auto blue = import(make_clip(dir_, "blue.mp4", "blue", 2));
+  const auto video = add_track(TrackKind::Video);
+  const auto text_track = add_track(TrackKind::Text);
+  const auto a = add_clip(video, red, 0, 24);
+  add_clip(video, blue, 24, 24);
+  ASSERT_TRUE(engine->apply(act::AddTransition{a, "crossfade"}).has_value());
+  ASSERT_TRUE(engine->apply(act::SetTransition{a, 10}).has_value());
+  models::Generator::Text text{"HELLO", {}};
+  text.style.size = 400.0F;  // about 33 pixels on this 90-pixel canvas
+  ASSERT_TRUE(engine->apply(act::AddGenerated{text_track, text, range(0, 48)}).has_value());
+
+  // The canvas is the video's size; the preview keeps it below 720 rows.
+  const PreviewFrame plain = render(5);
+  ASSERT_EQ(plain.width, 160U);
+  ASSERT_EQ(plain.height, 90U);
+  ASSERT_EQ(plain.rgba.size(), 160U * 90 * 4);
+  const Pixel corner = pixel(plain, 4, 4);
+  EXPECT_GT(corner.r, 200);
+  EXPECT_LT(corner.b, 60);
+  EXPECT_EQ(corner.a, 255);
+  // The text lies over the centre: some bright pixels there, none at the corner.
+  int white = 0;
+  for (std::uint32_t y = 30; y < 60; ++y) {
+    for (std::uint32_t x = 40; x < 120; ++x) {
+      const Pixel p = pixel(plain, x, y);
+      if (p.r > 200 && p.g > 200 && p.b > 200) ++white;
+    }
+  }
+  EXPECT_GT(white, 20);
+
+  // Half-way through the crossfade (window 19..28 around the cut at 24) both
+  // clips show equally; after it only the blue one.
+  const Pixel mid = pixel(render(24), 4, 4);
+  EXPECT_NEAR(mid.r, 128, 40);
+  EXPECT_NEAR(mid.b, 128, 40);
+  const Pixel after = pixel(render(40), 4, 4);
+  EXPECT_LT(after.r, 60);
+  EXPECT_GT(after.b, 200);
+}
+
+TEST_F(PreviewTest, StreamThatStartsAboveZeroPlaysFromItsFirstFrame) {
+  // MPEG-TS begins at 1.4 s: tick 0 must still be the first (green) picture,
+  // and a second in the blue one.
+  const auto path = dir_ / "start.ts";
+  ASSERT_TRUE(run("ffmpeg -nostdin -y -v error -f lavfi -i color=c=green:s=160x90:r=24:d=1 -f lavfi -i "
+                  "color=c=blue:s=160x90:r=24:d=1 -filter_complex '[0][1]concat=n=2:v=1:a=0' -c:v libx264 -preset "
+                  "ultrafast -pix_fmt yuv420p -f mpegts " +
+                  quoted(path)));
+  const auto media = import(path);
+  const auto video = add_track(TrackKind::Video);
+  add_clip(video, media, 0, 40);
+  const Pixel first = pixel(render(0), 80, 45);
+  EXPECT_GT(first.g, 90);
+  EXPECT_LT(first.b, 60);
+  const Pixel later = pixel(render(30), 80, 45);
+  EXPECT_GT(later.b, 200);
+}
+
+TEST_F(PreviewTest, EmptyInstantIsTheBackgroundAndOtherRatesAreRefused) {
+  ASSERT_TRUE(engine->apply(act::SetCanvas{{models::CanvasAspect::Auto, {10, 20, 30}}}).has_value());
+  const PreviewFrame frame = render(0);
+  EXPECT_EQ(frame.width, 1280U);
+  EXPECT_EQ(frame.height, 720U);
+  const Pixel p = pixel(frame, 640, 360);
+  EXPECT_EQ((std::array{p.r, p.g, p.b, p.a}), (std::array{10, 20, 30, 255}));
+
+  auto wrong = engine->render_preview_frame({0, {25, 1}});
+  ASSERT_FALSE(wrong.has_value());
+  EXPECT_EQ(wrong.error().kind(), EngineErrorKind::Model);
+}
+
+TEST_F(PreviewTest, PrefetchOpensDecodersAndMissingMediaFailsTheFrame) {
+  const auto media = import(make_clip(dir_, "red.mp4", "red", 1));
+  const auto video = add_track(TrackKind::Video);
+  const auto text_track = add_track(TrackKind::Text);
+  add_clip(video, media, 0, 24);
+  add_text(text_track, 0, 24);
+  ASSERT_TRUE(engine->prefetch_frame(t(3)).has_value());
+  EXPECT_EQ(engine->open_decoder_count(), 1U);
+
+  // A layer that cannot be resolved fails the whole frame.
+  const auto missing = add_media(48);
+  const auto other = add_track(TrackKind::Video);
+  add_clip(other, missing, 0, 24);
+  auto frame = engine->render_preview_frame(t(3));
+  ASSERT_FALSE(frame.has_value());
+  EXPECT_FALSE(engine->prefetch_frame(t(3)).has_value());
+
+  engine->new_project();
+  EXPECT_EQ(engine->open_decoder_count(), 0U);
+}
+
+TEST_F(PreviewTest, GeneratorExtentIsTheCanvasForSolidsAndTheRasterForText) {
+  auto solid = engine->generator_extent(models::Generator::SolidColor{});
+  ASSERT_TRUE(solid.has_value());
+  EXPECT_EQ(*solid, (std::pair<std::uint32_t, std::uint32_t>{1920, 1080}));
+  auto text = engine->generator_extent(models::Generator::Text{"hi", {}});
+  ASSERT_TRUE(text.has_value());
+  EXPECT_GE(text->first, 1920U);
+  EXPECT_FALSE(engine->generator_extent(models::Generator::Sticker{}).has_value());
+}
+
+TEST(LayerPlacementTest, FitCentresSnapsAndRotates) {
+  models::ClipTransform t;
+  // A 640x360 source fits a 1920x1080 canvas exactly.
+  auto fit = placement_fit(t, 640, 360, {}, 1920, 1080);
+  EXPECT_FLOAT_EQ(fit.size.x, 1920);
+  EXPECT_FLOAT_EQ(fit.center.x, 960);
+  // Unrotated: the top-left corner lands on a whole pixel.
+  t.position = {0.0001F, 0};
+  t.scale = 0.5F;
+  auto snapped = placement_native(t, 101, 50, {}, 1920, 1080);
+  EXPECT_FLOAT_EQ(snapped.center.x - snapped.size.x / 2, std::round(snapped.center.x - snapped.size.x / 2));
+  t.rotation = 0.5F;
+  auto rotated = placement_native(t, 101, 50, {}, 1920, 1080);
+  EXPECT_NEAR(rotated.rotation, 0.5F * 0.017453292F, 1e-7);
+  EXPECT_NE(rotated.center.x - rotated.size.x / 2, std::round(rotated.center.x - rotated.size.x / 2));
+}
+
+}  // namespace
+}  // namespace tarvane::engine
