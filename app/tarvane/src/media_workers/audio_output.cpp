@@ -1,7 +1,6 @@
 #include "media_workers/audio_output.hpp"
 
 #include <pthread.h>
-
 #include <rtaudio/RtAudio.h>
 
 #include <exception>
@@ -16,7 +15,8 @@ namespace tarvane::workers::audio {
 namespace {
 
 AudioOutput fallback(const std::string& reason) {
-  support::logger(kLogTarget)->warn("audio output unavailable, playback clock falls back to wall time: {}", reason);
+  support::logger(kLogTarget)
+      ->warn("audio output unavailable, playback clock falls back to wall time: {}", reason);
   return AudioOutput{PlaybackClock{std::nullopt, std::make_shared<PlaybackShared>(), 0}, nullptr};
 }
 
@@ -43,7 +43,8 @@ class RtAudioStream final : public OutputStream {
 int rtaudio_callback(void* output, void* /*input*/, unsigned int frames, double /*time*/,
                      RtAudioStreamStatus /*status*/, void* user) {
   auto* state = static_cast<OutputCallbackState*>(user);
-  const std::size_t n = static_cast<std::size_t>(frames) * std::max<std::uint32_t>(state->channels, 1);
+  const std::size_t n =
+      static_cast<std::size_t>(frames) * std::max<std::uint32_t>(state->channels, 1);
   output_callback(std::span<float>(static_cast<float*>(output), n), *state);
   return 0;
 }
@@ -63,8 +64,10 @@ class RtAudioBackend final : public OutputBackend {
       DeviceConfig config;
       config.channels = info.outputChannels;
       config.sample_rate = info.preferredSampleRate;
-      if (config.sample_rate == 0 && !info.sampleRates.empty()) config.sample_rate = info.sampleRates.back();
-      if (config.sample_rate == 0) return std::unexpected(std::string("default output device reports no sample rate"));
+      if (config.sample_rate == 0 && !info.sampleRates.empty())
+        config.sample_rate = info.sampleRates.back();
+      if (config.sample_rate == 0)
+        return std::unexpected(std::string("default output device reports no sample rate"));
       // RtAudio hands the callback 32-bit floats on every device and converts
       // for the hardware itself, so the stream's format is always F32.
       config.format = "F32";
@@ -86,8 +89,8 @@ class RtAudioBackend final : public OutputBackend {
       RtAudio& dac = *dac_;
       // The stream owns the callback state, so the state outlives every call.
       auto stream = std::make_unique<RtAudioStream>(std::move(dac_), std::move(state));
-      dac.openStream(&params, nullptr, RTAUDIO_FLOAT32, config.sample_rate, &buffer_frames, &rtaudio_callback,
-                     &stream->state(), nullptr, &rtaudio_error);
+      dac.openStream(&params, nullptr, RTAUDIO_FLOAT32, config.sample_rate, &buffer_frames,
+                     &rtaudio_callback, &stream->state(), nullptr, &rtaudio_error);
       dac.startStream();
       return std::unique_ptr<OutputStream>(std::move(stream));
     } catch (const std::exception& e) {
@@ -109,7 +112,8 @@ AudioOutput open_audio_output(OutputBackend& backend) {
   if (!config) return fallback("no default output device");
   if (!*config) return fallback(config->error());
   const DeviceConfig device = **config;
-  if (device.format != "F32") return fallback("default output format " + device.format + " is not f32");
+  if (device.format != "F32")
+    return fallback("default output format " + device.format + " is not f32");
 
   auto shared = std::make_shared<PlaybackShared>();
   auto [command_tx, command_rx] = support::make_channel<MixerCommand>();
@@ -131,9 +135,11 @@ AudioOutput open_audio_output(OutputBackend& backend) {
   } catch (const std::system_error& e) {
     return fallback(e.what());
   }
-  support::logger(kLogTarget)->info("audio output ready sample_rate={} device_channels={}", device.sample_rate,
-                                    device.channels);
-  return AudioOutput{PlaybackClock{std::move(command_tx), shared, device.sample_rate}, std::move(*stream)};
+  support::logger(kLogTarget)
+      ->info("audio output ready sample_rate={} device_channels={}", device.sample_rate,
+             device.channels);
+  return AudioOutput{PlaybackClock{std::move(command_tx), shared, device.sample_rate},
+                     std::move(*stream)};
 }
 
 }  // namespace tarvane::workers::audio

@@ -33,7 +33,8 @@ class OutputBackend {
  public:
   virtual ~OutputBackend() = default;
   // The default output device's configuration; nullopt: there is none.
-  [[nodiscard]] virtual std::optional<std::expected<DeviceConfig, std::string>> default_output() = 0;
+  [[nodiscard]] virtual std::optional<std::expected<DeviceConfig, std::string>>
+  default_output() = 0;
   // Builds and starts a stream that calls output_callback with `state`.
   [[nodiscard]] virtual std::expected<std::unique_ptr<OutputStream>, std::string> start_stream(
       const DeviceConfig& config, std::unique_ptr<OutputCallbackState> state) = 0;

@@ -40,7 +40,8 @@ struct ChunkRingState {
 class ChunkProducer {
  public:
   ChunkProducer() = default;
-  explicit ChunkProducer(std::shared_ptr<detail::ChunkRingState> state) : state_(std::move(state)) {}
+  explicit ChunkProducer(std::shared_ptr<detail::ChunkRingState> state)
+      : state_(std::move(state)) {}
   ChunkProducer(ChunkProducer&&) noexcept = default;
   ChunkProducer& operator=(ChunkProducer&& other) noexcept {
     close();
@@ -51,7 +52,8 @@ class ChunkProducer {
 
   // True when every slot holds a chunk not yet released by the consumer.
   [[nodiscard]] bool full() const {
-    return state_->tail.load(std::memory_order_relaxed) - state_->head.load(std::memory_order_acquire) >=
+    return state_->tail.load(std::memory_order_relaxed) -
+               state_->head.load(std::memory_order_acquire) >=
            kChunkCapacity;
   }
   [[nodiscard]] std::size_t queued() const {
@@ -59,7 +61,9 @@ class ChunkProducer {
                                     state_->head.load(std::memory_order_acquire));
   }
   // True once the consumer's end has been dropped.
-  [[nodiscard]] bool consumer_gone() const { return !state_->consumer_open.load(std::memory_order_acquire); }
+  [[nodiscard]] bool consumer_gone() const {
+    return !state_->consumer_open.load(std::memory_order_acquire);
+  }
 
   // The free slot to fill; only valid while !full().
   [[nodiscard]] AudioChunk& slot() {
@@ -80,7 +84,8 @@ class ChunkProducer {
 class ChunkConsumer {
  public:
   ChunkConsumer() = default;
-  explicit ChunkConsumer(std::shared_ptr<detail::ChunkRingState> state) : state_(std::move(state)) {}
+  explicit ChunkConsumer(std::shared_ptr<detail::ChunkRingState> state)
+      : state_(std::move(state)) {}
   ChunkConsumer(ChunkConsumer&&) noexcept = default;
   ChunkConsumer& operator=(ChunkConsumer&& other) noexcept {
     close();

@@ -14,7 +14,8 @@ MediaFileKey media_file_key(const std::filesystem::path& path) {
   const auto time = std::filesystem::last_write_time(path, ec);
   if (ec) return key;
   key.size = size;
-  key.mtime_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
+  key.mtime_ns =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
   return key;
 }
 

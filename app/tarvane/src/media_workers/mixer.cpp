@@ -20,8 +20,8 @@ using i128 = __int128;
 namespace dec = decoder::audio;
 
 std::int64_t saturate(i128 v) {
-  return static_cast<std::int64_t>(
-      std::clamp<i128>(v, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()));
+  return static_cast<std::int64_t>(std::clamp<i128>(v, std::numeric_limits<std::int64_t>::min(),
+                                                    std::numeric_limits<std::int64_t>::max()));
 }
 
 std::int64_t samples_at(std::int64_t count, TickRate rate, std::uint32_t sr);
@@ -86,14 +86,13 @@ std::expected<std::vector<float>, std::string> render_clip(const RenderKey& key,
     // other device rate the segment goes through a 48 kHz round trip.
     rendered = dec::render_denoised_segment(key.path, sr, key.source_start, length, length, false);
   } else if (!key.speed_curve) {
-    rendered = dec::stretch::render_varispeed(key.path, sr, key.source_start, key.source_length, length,
-                                              key.reversed, pitch);
+    rendered = dec::stretch::render_varispeed(key.path, sr, key.source_start, key.source_length,
+                                              length, key.reversed, pitch);
   } else {
     const models::Param curve = *key.speed_curve;
-    rendered = dec::stretch::render_ramp(key.path, sr, key.source_start, key.source_length, length, key.reversed,
-                                         pitch, [curve](double x) {
-                                           return std::clamp(models::Clip::speed_progress(curve, x), 0.0, 1.0);
-                                         });
+    rendered = dec::stretch::render_ramp(
+        key.path, sr, key.source_start, key.source_length, length, key.reversed, pitch,
+        [curve](double x) { return std::clamp(models::Clip::speed_progress(curve, x), 0.0, 1.0); });
   }
   if (!rendered) return std::unexpected(rendered.error().message());
   if (key.needs_stretch && key.denoise) {
@@ -139,7 +138,9 @@ void Mixer::apply_timeline(command::Timeline timeline) {
   if (playing_ && rate_.num > 0 && !(timeline.rate == rate_)) {
     // Keep the frame under the play position when the frame rate changes.
     std::int64_t frame = 0;
-    if (rate_.den > 0 && sr_ > 0) frame = saturate(static_cast<i128>(position_) * rate_.num / (static_cast<i128>(rate_.den) * sr_));
+    if (rate_.den > 0 && sr_ > 0)
+      frame =
+          saturate(static_cast<i128>(position_) * rate_.num / (static_cast<i128>(rate_.den) * sr_));
     position_ = samples_at(frame, timeline.rate, sr_);
   }
   voices_.clear();
@@ -180,7 +181,8 @@ void Mixer::mix_chunk(std::span<float, kChunkSamples> chunk) {
   for (float& s : chunk) s = std::clamp(s, -1.0f, 1.0f);
 }
 
-void Mixer::mix_plain(const MixVoice& voice, std::int64_t a, std::int64_t b, std::span<float> chunk) {
+void Mixer::mix_plain(const MixVoice& voice, std::int64_t a, std::int64_t b,
+                      std::span<float> chunk) {
   const auto key = std::make_pair(voice.path, voice.start);
   auto it = decoders_.find(key);
   if (it == decoders_.end()) {
@@ -212,8 +214,9 @@ void Mixer::mix_plain(const MixVoice& voice, std::int64_t a, std::int64_t b, std
   const std::int64_t first = a + lead;
   for (std::size_t k = 0; k < got; ++k) {
     const std::int64_t f = first + static_cast<std::int64_t>(k);
-    const float gain =
-        unity ? 1.0f : models::Clip::volume_at(f - voice.start, length, voice.volume, voice.fade_in, voice.fade_out);
+    const float gain = unity ? 1.0f
+                             : models::Clip::volume_at(f - voice.start, length, voice.volume,
+                                                       voice.fade_in, voice.fade_out);
     const auto at = static_cast<std::size_t>(f - position_) * 2;
     chunk[at] += gain * scratch_[2 * k];
     chunk[at + 1] += gain * scratch_[2 * k + 1];
@@ -237,7 +240,8 @@ const std::vector<float>* Mixer::rendered_for(const MixVoice& voice) {
   return buffer.get();
 }
 
-void Mixer::mix_rendered(const MixVoice& voice, std::int64_t a, std::int64_t b, std::span<float> chunk) {
+void Mixer::mix_rendered(const MixVoice& voice, std::int64_t a, std::int64_t b,
+                         std::span<float> chunk) {
   const std::vector<float>* buffer = rendered_for(voice);
   if (buffer == nullptr) return;
   const auto frames = static_cast<std::int64_t>(buffer->size() / 2);
@@ -246,8 +250,9 @@ void Mixer::mix_rendered(const MixVoice& voice, std::int64_t a, std::int64_t b, 
   for (std::int64_t t = a; t < b; ++t) {
     const std::int64_t offset = t - voice.start;
     if (offset >= frames) break;
-    const float gain =
-        unity ? 1.0f : models::Clip::volume_at(offset, length, voice.volume, voice.fade_in, voice.fade_out);
+    const float gain = unity ? 1.0f
+                             : models::Clip::volume_at(offset, length, voice.volume, voice.fade_in,
+                                                       voice.fade_out);
     const auto at = static_cast<std::size_t>(t - position_) * 2;
     const auto from = static_cast<std::size_t>(offset) * 2;
     chunk[at] += gain * (*buffer)[from];

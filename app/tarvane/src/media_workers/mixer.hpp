@@ -28,7 +28,8 @@ namespace tarvane::workers::audio {
 // c ticks at num/den converted to frames at sr: c × den × sr / num in 128-bit
 // arithmetic, truncated and saturated to 64 bits; 0 for a rate that is not
 // positive or sr 0.
-[[nodiscard]] std::int64_t to_samples(std::int64_t count, std::int64_t num, std::int64_t den, std::uint32_t sr);
+[[nodiscard]] std::int64_t to_samples(std::int64_t count, std::int64_t num, std::int64_t den,
+                                      std::uint32_t sr);
 
 // What a processed clip is rendered from. Moving a clip or changing its
 // volume keeps the key, so the rendering is reused.
@@ -64,7 +65,8 @@ struct MixVoice {
 
 // A rendered processed clip: interleaved stereo covering its timeline length.
 using RenderedBuffer = std::shared_ptr<const std::vector<float>>;
-[[nodiscard]] std::expected<std::vector<float>, std::string> render_clip(const RenderKey& key, std::uint32_t sr);
+[[nodiscard]] std::expected<std::vector<float>, std::string> render_clip(const RenderKey& key,
+                                                                         std::uint32_t sr);
 
 // The mixer's state, driven by mixer_run; tests drive it directly.
 class Mixer {

@@ -39,7 +39,8 @@ std::vector<AudioClipSpec> audio_clip_specs(const models::Project& project,
   return out;
 }
 
-command::Timeline timeline_command(const models::Project& project, const std::vector<models::ClipId>& clip_ids) {
+command::Timeline timeline_command(const models::Project& project,
+                                   const std::vector<models::ClipId>& clip_ids) {
   const models::Rational rate = project.timeline.frame_rate;
   return command::Timeline{audio_clip_specs(project, clip_ids), TickRate{rate.num, rate.den}};
 }

@@ -25,9 +25,10 @@ struct TickRate {
 // One audible clip as the preview worker describes it.
 struct AudioClipSpec {
   std::filesystem::path path;
-  models::Param volume = models::Param::constant(1.0f);  // keyframe times in timeline ticks, clip-local
-  std::optional<models::Param> speed_curve;              // absent: the constant 1.0
-  std::int64_t timeline_start = 0;                       // timeline frames
+  models::Param volume =
+      models::Param::constant(1.0f);         // keyframe times in timeline ticks, clip-local
+  std::optional<models::Param> speed_curve;  // absent: the constant 1.0
+  std::int64_t timeline_start = 0;           // timeline frames
   std::int64_t timeline_end = 0;
   std::int64_t source_start = 0;  // ticks of source_rate
   TickRate source_rate;
@@ -61,8 +62,8 @@ using MixerCommand = std::variant<command::Timeline, command::Play, command::Sto
 // The clips of `clip_ids` as the mixer plays them. Clips on muted tracks are
 // left out whatever the list says (a muted track is never heard), as are
 // clips that no track holds, generated clips and media without sound.
-[[nodiscard]] std::vector<AudioClipSpec> audio_clip_specs(const models::Project& project,
-                                                          const std::vector<models::ClipId>& clip_ids);
+[[nodiscard]] std::vector<AudioClipSpec> audio_clip_specs(
+    const models::Project& project, const std::vector<models::ClipId>& clip_ids);
 
 // The whole timeline message for a project and its audible clips.
 [[nodiscard]] command::Timeline timeline_command(const models::Project& project,

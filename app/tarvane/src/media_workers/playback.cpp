@@ -40,9 +40,11 @@ std::int32_t PlaybackClock::audio_position(std::int32_t fps_num, std::int32_t fp
   i128 pos = base;
   if (fps_num > 0 && fps_den > 0 && sample_rate > 0) {
     const unsigned __int128 played = shared->frames_played.load(std::memory_order_acquire);
-    const unsigned __int128 offset = played * static_cast<unsigned>(fps_num) /
-                                     (static_cast<unsigned __int128>(sample_rate) * static_cast<unsigned>(fps_den));
-    pos = std::min<i128>(static_cast<i128>(base) + static_cast<i128>(offset), std::numeric_limits<std::int64_t>::max());
+    const unsigned __int128 offset =
+        played * static_cast<unsigned>(fps_num) /
+        (static_cast<unsigned __int128>(sample_rate) * static_cast<unsigned>(fps_den));
+    pos = std::min<i128>(static_cast<i128>(base) + static_cast<i128>(offset),
+                         std::numeric_limits<std::int64_t>::max());
   }
   return static_cast<std::int32_t>(std::clamp<i128>(pos, std::numeric_limits<std::int32_t>::min(),
                                                     std::numeric_limits<std::int32_t>::max()));

@@ -39,8 +39,8 @@ void serve_filmstrip(const request::Filmstrip& req, WorkerState& state, StripSin
           out.entries[index].frame = Picture{image.width, image.height, std::move(image.pixels)};
         });
     if (!done) {
-      log()->error("filmstrip decode failed: {} media_id={} path={}", done.error().message(), req.media_id,
-                   path.string());
+      log()->error("filmstrip decode failed: {} media_id={} path={}", done.error().message(),
+                   req.media_id, path.string());
     }
   }
   if (out.entries.empty()) return;
@@ -65,15 +65,15 @@ const PeakFile* peaks_for(std::uint64_t media_id, WorkerState& state, MediaFileK
   if (auto hit = state.peak_cache.find(file); hit != state.peak_cache.end()) return &hit->second;
   auto tiles = decoder::audio::waveform_tiles(reg->second.path, kPeaksPerSecond, kMaxPeaks);
   if (!tiles) {
-    log()->error("audio peak decode failed: {} media_id={} path={}", tiles.error().message(), media_id,
-                 reg->second.path.string());
+    log()->error("audio peak decode failed: {} media_id={} path={}", tiles.error().message(),
+                 media_id, reg->second.path.string());
     state.failed.insert(media_id);
     return nullptr;
   }
-  log()->info("computed audio peak file media_id={} peaks={} per_second={}", media_id, tiles->peaks.size(),
-              tiles->peaks_per_second);
-  auto [it, inserted] =
-      state.peak_cache.insert_or_assign(file, PeakFile{std::move(tiles->peaks), tiles->peaks_per_second});
+  log()->info("computed audio peak file media_id={} peaks={} per_second={}", media_id,
+              tiles->peaks.size(), tiles->peaks_per_second);
+  auto [it, inserted] = state.peak_cache.insert_or_assign(
+      file, PeakFile{std::move(tiles->peaks), tiles->peaks_per_second});
   (void)inserted;
   return &it->second;
 }
@@ -87,7 +87,8 @@ void serve_waveform(const request::Waveform& req, WorkerState& state, StripSink&
   out.entries.reserve(req.starts.size());
   for (std::int64_t start : req.starts) {
     WaveformEntry entry{start, std::nullopt};
-    if (peaks != nullptr) entry.tile = render_waveform_tile(*peaks, static_cast<double>(start) / 1'000'000.0, length_s);
+    if (peaks != nullptr)
+      entry.tile = render_waveform_tile(*peaks, static_cast<double>(start) / 1'000'000.0, length_s);
     out.entries.push_back(std::move(entry));
   }
   const std::uint64_t id = out.media_id;
@@ -98,11 +99,14 @@ void serve_waveform(const request::Waveform& req, WorkerState& state, StripSink&
 
 void trim(auto& cache) {
   if (cache.size() <= kCacheLimit) return;
-  std::vector<std::pair<std::uint64_t, typename std::remove_cvref_t<decltype(cache)>::key_type>> order;
+  std::vector<std::pair<std::uint64_t, typename std::remove_cvref_t<decltype(cache)>::key_type>>
+      order;
   order.reserve(cache.size());
   for (const auto& [key, entry] : cache) order.emplace_back(entry.stamp, key);
-  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (std::size_t i = 0; i < order.size() && cache.size() > kCacheTrimmed; ++i) cache.erase(order[i].second);
+  std::sort(order.begin(), order.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < order.size() && cache.size() > kCacheTrimmed; ++i)
+    cache.erase(order[i].second);
 }
 
 std::shared_ptr<const Picture> share(std::optional<Picture> picture) {
@@ -118,7 +122,8 @@ std::int64_t slot_length_us(std::int32_t level) {
 }
 
 Picture render_waveform_tile(const PeakFile& file, double start_s, double length_s) {
-  Picture out{kTileWidth, kTileHeight, std::vector<std::uint8_t>(std::size_t{kTileWidth} * kTileHeight * 4, 0)};
+  Picture out{kTileWidth, kTileHeight,
+              std::vector<std::uint8_t>(std::size_t{kTileWidth} * kTileHeight * 4, 0)};
   const std::size_t n = file.peaks.size();
   const double r = file.per_second;
   if (n == 0 || !(r > 0.0) || !(length_s > 0.0) || !std::isfinite(start_s)) return out;
@@ -129,10 +134,12 @@ Picture render_waveform_tile(const PeakFile& file, double start_s, double length
   for (int i = 0; i < bars; ++i) {
     const double t = start_s + bar_time * i;
     const double a_real = std::floor(r * t);
-    const std::size_t a = a_real > 0.0 ? static_cast<std::size_t>(std::min(a_real, static_cast<double>(n))) : 0;
+    const std::size_t a =
+        a_real > 0.0 ? static_cast<std::size_t>(std::min(a_real, static_cast<double>(n))) : 0;
     if (a >= n) break;
     const double b_real = std::ceil(r * (t + bar_time));
-    std::size_t b = b_real > 0.0 ? static_cast<std::size_t>(std::min(b_real, static_cast<double>(n) + 1.0)) : 0;
+    std::size_t b =
+        b_real > 0.0 ? static_cast<std::size_t>(std::min(b_real, static_cast<double>(n) + 1.0)) : 0;
     b = b > a ? std::min(b, n) : a + 1;
     float v = 0.0f;
     for (std::size_t k = a; k < b; ++k) {
@@ -148,7 +155,8 @@ Picture render_waveform_tile(const PeakFile& file, double start_s, double length
     const int x1 = std::min(4 * i + 3, static_cast<int>(kTileWidth));
     for (int y = y0; y < y1; ++y) {
       for (int x = x0; x < x1; ++x) {
-        const std::size_t at = (static_cast<std::size_t>(y) * kTileWidth + static_cast<std::size_t>(x)) * 4;
+        const std::size_t at =
+            (static_cast<std::size_t>(y) * kTileWidth + static_cast<std::size_t>(x)) * 4;
         out.rgba[at] = 0xff;
         out.rgba[at + 1] = 0xff;
         out.rgba[at + 2] = 0xff;
@@ -161,14 +169,16 @@ Picture render_waveform_tile(const PeakFile& file, double start_s, double length
 
 void register_media(StripRequest message, WorkerState& state, StripSink& sink) {
   if (auto* reg = std::get_if<request::Register>(&message)) {
-    log()->info("strip worker registered media media_id={} path={}", reg->media_id, reg->path.string());
+    log()->info("strip worker registered media media_id={} path={}", reg->media_id,
+                reg->path.string());
     // A new registration (a relink, or another project reusing the id) gets a
     // fresh chance at its waveform.
     state.failed.erase(reg->media_id);
     MediaFileKey file = media_file_key(reg->path);
     state.registrations[reg->media_id] = WorkerState::Registration{reg->path};
     if (auto ok = sink.registered(reg->media_id, std::move(file)); !ok) {
-      log()->error("failed to announce registered media to UI: {} media_id={}", ok.error(), reg->media_id);
+      log()->error("failed to announce registered media to UI: {} media_id={}", ok.error(),
+                   reg->media_id);
     }
     return;
   }
@@ -201,7 +211,9 @@ void run(support::Receiver<StripRequest> requests, std::shared_ptr<StripSink> si
 
 // ---- UI thread ----
 
-void UiStrips::note_media_file(std::uint64_t media_id, MediaFileKey file) { files_[media_id] = std::move(file); }
+void UiStrips::note_media_file(std::uint64_t media_id, MediaFileKey file) {
+  files_[media_id] = std::move(file);
+}
 
 const MediaFileKey& UiStrips::media_file(std::uint64_t media_id) const {
   static const MediaFileKey none;
@@ -209,9 +221,10 @@ const MediaFileKey& UiStrips::media_file(std::uint64_t media_id) const {
   return it == files_.end() ? none : it->second;
 }
 
-std::vector<StripTile> UiStrips::request_filmstrip(std::uint64_t media_id, std::int64_t first, std::int64_t last,
-                                                   std::int64_t slot_us, double pixels_per_second,
-                                                   double offset_s, const support::Sender<StripRequest>& worker) {
+std::vector<StripTile> UiStrips::request_filmstrip(std::uint64_t media_id, std::int64_t first,
+                                                   std::int64_t last, std::int64_t slot_us,
+                                                   double pixels_per_second, double offset_s,
+                                                   const support::Sender<StripRequest>& worker) {
   const std::uint64_t stamp = ++counter_;
   const MediaFileKey& file = media_file(media_id);
   const double slot_s = static_cast<double>(slot_us) / 1'000'000.0;
@@ -219,8 +232,9 @@ std::vector<StripTile> UiStrips::request_filmstrip(std::uint64_t media_id, std::
   std::vector<std::int64_t> missing;
   for (std::int64_t i = first; i <= last; ++i) {
     const std::int64_t t = i * slot_us;
-    StripTile row{nullptr, static_cast<float>(slot_s * pixels_per_second),
-                  static_cast<float>((slot_s * static_cast<double>(i) - offset_s) * pixels_per_second)};
+    StripTile row{
+        nullptr, static_cast<float>(slot_s * pixels_per_second),
+        static_cast<float>((slot_s * static_cast<double>(i) - offset_s) * pixels_per_second)};
     if (auto hit = filmstrips_.find(FilmKey{file, t}); hit != filmstrips_.end()) {
       hit->second.stamp = stamp;
       row.image = hit->second.image;
@@ -233,8 +247,9 @@ std::vector<StripTile> UiStrips::request_filmstrip(std::uint64_t media_id, std::
   return rows;
 }
 
-std::vector<StripTile> UiStrips::request_waveform(std::uint64_t media_id, std::int32_t level, std::int64_t first,
-                                                  std::int64_t last, double pixels_per_second, double offset_s,
+std::vector<StripTile> UiStrips::request_waveform(std::uint64_t media_id, std::int32_t level,
+                                                  std::int64_t first, std::int64_t last,
+                                                  double pixels_per_second, double offset_s,
                                                   const support::Sender<StripRequest>& worker) {
   const std::uint64_t stamp = ++counter_;
   const MediaFileKey& file = media_file(media_id);
@@ -244,8 +259,9 @@ std::vector<StripTile> UiStrips::request_waveform(std::uint64_t media_id, std::i
   std::vector<std::int64_t> missing;
   for (std::int64_t i = first; i <= last; ++i) {
     const std::int64_t t = i * slot_us;
-    StripTile row{nullptr, static_cast<float>(slot_s * pixels_per_second),
-                  static_cast<float>((slot_s * static_cast<double>(i) - offset_s) * pixels_per_second)};
+    StripTile row{
+        nullptr, static_cast<float>(slot_s * pixels_per_second),
+        static_cast<float>((slot_s * static_cast<double>(i) - offset_s) * pixels_per_second)};
     if (auto hit = waveforms_.find(WaveKey{file, t, level}); hit != waveforms_.end()) {
       hit->second.stamp = stamp;
       row.image = hit->second.image;
@@ -271,7 +287,8 @@ void UiStrips::apply_waveform(WaveformDelivery delivery) {
   const std::uint64_t stamp = ++counter_;
   for (auto& entry : delivery.entries) {
     waveforms_asked_.erase({delivery.media_id, entry.start, delivery.level});
-    waveforms_[WaveKey{delivery.file, entry.start, delivery.level}] = Entry{share(std::move(entry.tile)), stamp};
+    waveforms_[WaveKey{delivery.file, entry.start, delivery.level}] =
+        Entry{share(std::move(entry.tile)), stamp};
   }
   trim(waveforms_);
 }

@@ -94,9 +94,12 @@ class StripSink {
   virtual ~StripSink() = default;
   // A media id now stands for this file (sent at every registration, before
   // any result made from it).
-  [[nodiscard]] virtual std::expected<void, std::string> registered(std::uint64_t media_id, MediaFileKey file) = 0;
-  [[nodiscard]] virtual std::expected<void, std::string> deliver_filmstrip(FilmstripDelivery delivery) = 0;
-  [[nodiscard]] virtual std::expected<void, std::string> deliver_waveform(WaveformDelivery delivery) = 0;
+  [[nodiscard]] virtual std::expected<void, std::string> registered(std::uint64_t media_id,
+                                                                    MediaFileKey file) = 0;
+  [[nodiscard]] virtual std::expected<void, std::string> deliver_filmstrip(
+      FilmstripDelivery delivery) = 0;
+  [[nodiscard]] virtual std::expected<void, std::string> deliver_waveform(
+      WaveformDelivery delivery) = 0;
 };
 
 // Peak amplitudes (0..1) of consecutive equal slices, per_second slices per
@@ -150,11 +153,13 @@ class UiStrips {
   // and sent to the worker in one message (a failed send is ignored; those
   // slots stay marked). `pixels_per_second` is P, `offset_s` the clip's
   // source offset. Raises the use counter once.
-  std::vector<StripTile> request_filmstrip(std::uint64_t media_id, std::int64_t first, std::int64_t last,
-                                           std::int64_t slot_us, double pixels_per_second, double offset_s,
+  std::vector<StripTile> request_filmstrip(std::uint64_t media_id, std::int64_t first,
+                                           std::int64_t last, std::int64_t slot_us,
+                                           double pixels_per_second, double offset_s,
                                            const support::Sender<StripRequest>& worker);
-  std::vector<StripTile> request_waveform(std::uint64_t media_id, std::int32_t level, std::int64_t first,
-                                          std::int64_t last, double pixels_per_second, double offset_s,
+  std::vector<StripTile> request_waveform(std::uint64_t media_id, std::int32_t level,
+                                          std::int64_t first, std::int64_t last,
+                                          double pixels_per_second, double offset_s,
                                           const support::Sender<StripRequest>& worker);
 
   // Deliveries (run by the posted closures): fill the cache, clear the

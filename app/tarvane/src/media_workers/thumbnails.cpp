@@ -23,9 +23,12 @@ Thumbnail from_rgba(decoder::video::RgbaImage image) {
 
 const char* kind_name(ThumbnailKind kind) {
   switch (kind) {
-    case ThumbnailKind::Video: return "Video";
-    case ThumbnailKind::Audio: return "Audio";
-    case ThumbnailKind::Image: return "Image";
+    case ThumbnailKind::Video:
+      return "Video";
+    case ThumbnailKind::Audio:
+      return "Audio";
+    case ThumbnailKind::Image:
+      return "Image";
   }
   return "Video";
 }
@@ -37,9 +40,11 @@ ThumbnailKind kind_for(bool is_image, std::uint32_t width, bool has_audio) {
 }
 
 Thumbnail draw_waveform(std::span<const float> peaks) {
-  Thumbnail out{kWaveSide, kWaveSide, std::vector<std::uint8_t>(std::size_t{kWaveSide} * kWaveSide * 4)};
+  Thumbnail out{kWaveSide, kWaveSide,
+                std::vector<std::uint8_t>(std::size_t{kWaveSide} * kWaveSide * 4)};
   auto paint = [&](int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    const std::size_t at = (static_cast<std::size_t>(y) * kWaveSide + static_cast<std::size_t>(x)) * 4;
+    const std::size_t at =
+        (static_cast<std::size_t>(y) * kWaveSide + static_cast<std::size_t>(x)) * 4;
     out.rgba[at] = r;
     out.rgba[at + 1] = g;
     out.rgba[at + 2] = b;
@@ -62,7 +67,8 @@ Thumbnail draw_waveform(std::span<const float> peaks) {
     int h = static_cast<int>(level * 80.0);
     h = std::clamp(h, 4, 80);
     for (int y = 100 - h; y <= 99 + h; ++y) {
-      for (std::size_t x = left; x < left + width; ++x) paint(static_cast<int>(x), y, 0xa9, 0xc0, 0xff);
+      for (std::size_t x = left; x < left + width; ++x)
+        paint(static_cast<int>(x), y, 0xa9, 0xc0, 0xff);
     }
   }
   return out;
@@ -101,8 +107,8 @@ void run(support::Receiver<ThumbnailRequest> requests, std::shared_ptr<Thumbnail
                  request->path.string());
       continue;
     }
-    log->info("thumbnail ready media_id={} width={} height={} kind={}", request->media_id, image->width,
-              image->height, kind_name(request->kind));
+    log->info("thumbnail ready media_id={} width={} height={} kind={}", request->media_id,
+              image->width, image->height, kind_name(request->kind));
     const std::uint64_t id = request->media_id;
     if (auto ok = sink->deliver(ThumbnailDelivery{id, std::move(file), std::move(*image)}); !ok) {
       log->error("failed to deliver thumbnail to UI: {} media_id={}", ok.error(), id);
@@ -112,7 +118,8 @@ void run(support::Receiver<ThumbnailRequest> requests, std::shared_ptr<Thumbnail
 
 void evict(ThumbnailSink& sink, std::uint64_t media_id) {
   if (auto ok = sink.evict(media_id); !ok) {
-    support::logger(kLogTarget)->error("failed to evict thumbnail on delete: {} media_id={}", ok.error(), media_id);
+    support::logger(kLogTarget)
+        ->error("failed to evict thumbnail on delete: {} media_id={}", ok.error(), media_id);
   }
 }
 
@@ -120,7 +127,8 @@ ThumbnailCache::Image ThumbnailCache::insert(ThumbnailDelivery delivery) {
   auto image = std::make_shared<const Thumbnail>(std::move(delivery.image));
   by_file_[delivery.file] = image;
   auto& files = files_of_media_[delivery.media_id];
-  if (std::find(files.begin(), files.end(), delivery.file) == files.end()) files.push_back(delivery.file);
+  if (std::find(files.begin(), files.end(), delivery.file) == files.end())
+    files.push_back(delivery.file);
   return image;
 }
 

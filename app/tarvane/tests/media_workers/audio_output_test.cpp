@@ -20,7 +20,9 @@ struct FakeBackend final : OutputBackend {
     std::unique_ptr<OutputCallbackState> state;
   };
 
-  std::optional<std::expected<DeviceConfig, std::string>> default_output() override { return device; }
+  std::optional<std::expected<DeviceConfig, std::string>> default_output() override {
+    return device;
+  }
   std::expected<std::unique_ptr<OutputStream>, std::string> start_stream(
       const DeviceConfig&, std::unique_ptr<OutputCallbackState> state) override {
     if (stream_error) return std::unexpected(*stream_error);
@@ -52,8 +54,9 @@ TEST(AudioOutput, FallsBackToWallTimeWithTheReason) {
     EXPECT_EQ(out.stream, nullptr);
     EXPECT_FALSE(out.clock.mixer.has_value());
     EXPECT_EQ(out.clock.sample_rate, 0u);
-    EXPECT_TRUE(logs.contains("audio output unavailable, playback clock falls back to wall time: " + c.reason,
-                              kLogTarget))
+    EXPECT_TRUE(logs.contains(
+        "audio output unavailable, playback clock falls back to wall time: " + c.reason,
+        kLogTarget))
         << c.reason;
     // Wall-time playback still keeps the shared state; a scrub does nothing.
     out.clock.start(12);
@@ -81,7 +84,8 @@ TEST(AudioOutput, AWorkingDeviceIsFedByTheMixerThroughTheCallback) {
   std::vector<float> buffer(6 * 512);
   for (int i = 0; i < 5'000 && out.clock.shared->frames_played.load() == 0; ++i) {
     output_callback(buffer, *backend.callback);
-    if (out.clock.shared->frames_played.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (out.clock.shared->frames_played.load() == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_GT(out.clock.shared->frames_played.load(), 0u);
   out.clock.stop();
@@ -92,7 +96,8 @@ TEST(AudioOutput, TheSystemDeviceOpensOrFallsBackWithoutCrashing) {
   auto backend = rtaudio_backend();
   AudioOutput out = open_audio_output(*backend);
   EXPECT_TRUE(logs.contains("audio output ready", kLogTarget) ||
-              logs.contains("audio output unavailable, playback clock falls back to wall time: ", kLogTarget));
+              logs.contains("audio output unavailable, playback clock falls back to wall time: ",
+                            kLogTarget));
   EXPECT_EQ(out.stream != nullptr, out.clock.mixer.has_value());
 }
 

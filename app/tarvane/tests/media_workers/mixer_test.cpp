@@ -42,8 +42,8 @@ std::vector<float> mix(Mixer& mixer, std::size_t frames) {
   return left;
 }
 
-Mixer playing(std::vector<AudioClipSpec> clips, TickRate rate = kSampleTicks, std::int64_t frame = 0,
-              std::uint32_t sr = kRate) {
+Mixer playing(std::vector<AudioClipSpec> clips, TickRate rate = kSampleTicks,
+              std::int64_t frame = 0, std::uint32_t sr = kRate) {
   Mixer mixer(sr);
   mixer.apply(command::Timeline{std::move(clips), rate});
   mixer.apply(command::Play{frame, 1});
@@ -112,11 +112,13 @@ TEST(Mixer, MutedTracksAreNeverHeard) {
   source.frame_rate = models::Rational{25, 1};
   source.duration = models::RationalTime{25, {25, 1}};
   const models::MediaId media_id = project.insert_media(source);
-  const models::TimeRange range{models::RationalTime{0, {25, 1}}, models::RationalTime{25, {25, 1}}};
+  const models::TimeRange range{models::RationalTime{0, {25, 1}},
+                                models::RationalTime{25, {25, 1}}};
   std::vector<models::ClipId> clips;
   std::vector<models::TrackId> tracks;
   for (const char* name : {"voice", "music"}) {
-    const models::TrackId track = project.timeline.add_track(models::Track::new_(models::TrackKind::Audio, name));
+    const models::TrackId track =
+        project.timeline.add_track(models::Track::new_(models::TrackKind::Audio, name));
     tracks.push_back(track);
     auto id = project.add_clip(track, media_id, range, models::RationalTime{0, {25, 1}});
     ASSERT_TRUE(id.has_value());
@@ -159,6 +161,28 @@ TEST(Mixer, SpeedChangesRenderOnceAndTransposeWithoutPitchLock) {
   (void)mix(mixer, 2'048);
   EXPECT_EQ(mixer.renders_made(), 2u);
   EXPECT_EQ(mixer.rendered_count(), 1u);
+}
+
+TEST(Mixer, SpeedRampsAndReversedClipsFillTheirWholeLength) {
+  const auto& m = media();
+  AudioClipSpec ramp = clip(m.tone, 0, 24'000);
+  ramp.source_duration = 48'000;
+  ramp.needs_stretch = true;
+  ramp.speed_curve = models::speed_curve_preset("ramp_up");
+  ASSERT_TRUE(ramp.speed_curve.has_value());
+  AudioClipSpec reversed = clip(m.dc, 30'000, 10'000);
+  reversed.source_start = 40'000;  // the last quarter second of the file, played backwards
+  reversed.needs_stretch = true;
+  reversed.reversed = true;
+  Mixer mixer = playing({ramp, reversed});
+  const auto left = mix(mixer, 41'000);
+  float loudest = 0.0f;
+  for (std::size_t i = 1'000; i < 23'000; ++i) loudest = std::max(loudest, std::abs(left[i]));
+  EXPECT_GT(loudest, 0.08f);  // the tone peaks at 1/8
+  EXPECT_EQ(left[24'500], 0.0f);
+  EXPECT_NEAR(left[35'000], 0.5f, 0.01f);
+  EXPECT_EQ(left[40'500], 0.0f);
+  EXPECT_EQ(mixer.renders_made(), 2u);
 }
 
 TEST(Mixer, DenoiseAtA441kHzDeviceRendersTheWholeClip) {
@@ -222,7 +246,8 @@ TEST(MixerThread, AScrubSendsExactlyFourChunksOfItsSession) {
   (void)tx.send(command::Scrub{1'000, 9});
   // The mixer renders the scrub without being asked again; wait for it, then
   // give it time to (wrongly) render more.
-  for (int i = 0; i < 5'000 && ring.consumer.ready() < 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 5'000 && ring.consumer.ready() < 4; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   int chunks = 0;
   while (const AudioChunk* c = ring.consumer.front()) {

@@ -82,7 +82,7 @@ TEST(OutputCallback, LargeBufferSpansChunksAndAnUnderrunLeavesTheRestSilent) {
 TEST(OutputCallback, AScrubPlaysOnlyItsOwnSessionAndMovesNoCounter) {
   Output out(2);
   out.clock.mixer = support::make_channel<MixerCommand>().first;  // a mixer that is gone
-  out.clock.start(10);                                             // session 1
+  out.clock.start(10);                                            // session 1
   push_chunk(out.ring.producer, 1, 0.0f);
   push_chunk(out.ring.producer, 1, 0.0f);
   out.clock.stop();

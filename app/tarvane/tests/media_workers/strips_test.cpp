@@ -31,7 +31,9 @@ struct RecordingSink final : StripSink {
   }
 };
 
-std::uint32_t alpha(const Picture& p, int x, int y) { return p.rgba[(static_cast<std::size_t>(y) * p.width + x) * 4 + 3]; }
+std::uint32_t alpha(const Picture& p, int x, int y) {
+  return p.rgba[(static_cast<std::size_t>(y) * p.width + x) * 4 + 3];
+}
 
 TEST(WaveformTile, SilenceDrawsThinBarsAndTheEndOfTheAudioIsTransparent) {
   const PeakFile silence{std::vector<float>(100, 0.0f), 100.0};
@@ -103,7 +105,8 @@ TEST(StripWorker, AFailedWaveformIsTriedAgainAfterARelink) {
   ASSERT_EQ(tiles.entries.size(), 3u);
   ASSERT_TRUE(tiles.entries[0].tile.has_value());
   EXPECT_EQ(alpha(*tiles.entries[0].tile, 0, 56), 0xd8u);
-  EXPECT_TRUE(logs.contains("computed audio peak file media_id=3 peaks=200 per_second=100", kLogTarget));
+  EXPECT_TRUE(
+      logs.contains("computed audio peak file media_id=3 peaks=200 per_second=100", kLogTarget));
   // Past the end of the 2 s tone: transparent, still a tile.
   ASSERT_TRUE(tiles.entries[2].tile.has_value());
   EXPECT_EQ(alpha(*tiles.entries[2].tile, 0, 56), 0u);
@@ -140,7 +143,8 @@ TEST(UiStrips, AsksOnceAndAnswersFromTheCacheAfterDelivery) {
   EXPECT_EQ(rows[0].image, nullptr);
   auto sent = rx.try_recv();
   ASSERT_TRUE(sent.has_value());
-  EXPECT_EQ(std::get<request::Filmstrip>(*sent).times, (std::vector<std::int64_t>{2'000'000, 3'000'000, 4'000'000}));
+  EXPECT_EQ(std::get<request::Filmstrip>(*sent).times,
+            (std::vector<std::int64_t>{2'000'000, 3'000'000, 4'000'000}));
   // A second redraw before the answer asks for nothing.
   (void)ui.request_filmstrip(5, 2, 4, 1'000'000, 100.0, 2.5, tx);
   EXPECT_FALSE(rx.try_recv().has_value());
@@ -152,7 +156,7 @@ TEST(UiStrips, AsksOnceAndAnswersFromTheCacheAfterDelivery) {
   rows = ui.request_filmstrip(5, 2, 4, 1'000'000, 100.0, 2.5, tx);
   ASSERT_NE(rows[0].image, nullptr);
   EXPECT_EQ(rows[0].image->rgba[0], 1);
-  EXPECT_EQ(rows[1].image, nullptr);  // cached as empty: not asked again
+  EXPECT_EQ(rows[1].image, nullptr);        // cached as empty: not asked again
   EXPECT_FALSE(rx.try_recv().has_value());  // slot 4 is still in flight
 
   // The media id now stands for another file (another project, or a relink):
@@ -171,7 +175,8 @@ TEST(UiStrips, WaveformCacheTrimsTo768ByLastUse) {
   UiStrips ui;
   auto [tx, rx] = support::make_channel<StripRequest>();
   WaveformDelivery first{1, {}, 0, {}};
-  for (std::int64_t i = 0; i < 1024; ++i) first.entries.push_back(WaveformEntry{i * 1'000'000, std::nullopt});
+  for (std::int64_t i = 0; i < 1024; ++i)
+    first.entries.push_back(WaveformEntry{i * 1'000'000, std::nullopt});
   ui.apply_waveform(std::move(first));
   EXPECT_EQ(ui.waveform_cache_size(), 1024u);
   // Touch the first ten slots, then deliver the 1,025th entry.
@@ -184,7 +189,8 @@ TEST(UiStrips, WaveformCacheTrimsTo768ByLastUse) {
   // 768 left: the ten touched, the new one and 757 of the 1,014 untouched.
   std::size_t asked = 0;
   for (std::int64_t first_slot = 10; first_slot < 1024; first_slot += 256) {
-    (void)ui.request_waveform(1, 0, first_slot, std::min<std::int64_t>(first_slot + 255, 1023), 100.0, 0.0, tx);
+    (void)ui.request_waveform(1, 0, first_slot, std::min<std::int64_t>(first_slot + 255, 1023),
+                              100.0, 0.0, tx);
     while (auto sent = rx.try_recv()) asked += std::get<request::Waveform>(*sent).starts.size();
   }
   EXPECT_EQ(asked, 257u);

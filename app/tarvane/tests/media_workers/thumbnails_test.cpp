@@ -77,8 +77,9 @@ TEST(ThumbnailWorker, MakesPicturesOfEveryKind) {
     std::uint32_t width, height;
   };
   const auto& m = media();
-  for (const Case& c : {Case{m.video, ThumbnailKind::Video, 160, 90}, Case{m.image, ThumbnailKind::Image, 160, 90},
-                        Case{m.tone, ThumbnailKind::Audio, 200, 200}}) {
+  for (const Case& c :
+       {Case{m.video, ThumbnailKind::Video, 160, 90}, Case{m.image, ThumbnailKind::Image, 160, 90},
+        Case{m.tone, ThumbnailKind::Audio, 200, 200}}) {
     auto t = make_thumbnail(ThumbnailRequest{c.path, 1, c.kind});
     ASSERT_TRUE(t.has_value()) << c.path << ": " << t.error();
     EXPECT_EQ(t->width, c.width) << c.path;
@@ -108,7 +109,8 @@ TEST(ThumbnailWorker, DeliversInOrderLogsFailuresAndEndsWithItsSenders) {
   EXPECT_NE(sink->delivered[0].file.mtime_ns, 0);
   EXPECT_EQ(sink->delivered[1].media_id, 5u);
   EXPECT_TRUE(logs.contains("thumbnail failed: ", kLogTarget));
-  EXPECT_TRUE(logs.contains("thumbnail ready media_id=4 width=160 height=90 kind=Video", kLogTarget));
+  EXPECT_TRUE(
+      logs.contains("thumbnail ready media_id=4 width=160 height=90 kind=Video", kLogTarget));
   EXPECT_TRUE(logs.contains("kind=Audio", kLogTarget));
 }
 
@@ -122,8 +124,10 @@ TEST(ThumbnailWorker, RefusedPostsAreLogged) {
   tx.reset();
   run(std::move(rx), sink);
   evict(*sink, 9);
-  EXPECT_TRUE(logs.contains("failed to deliver thumbnail to UI: event loop not running media_id=9"));
-  EXPECT_TRUE(logs.contains("failed to evict thumbnail on delete: event loop not running media_id=9"));
+  EXPECT_TRUE(
+      logs.contains("failed to deliver thumbnail to UI: event loop not running media_id=9"));
+  EXPECT_TRUE(
+      logs.contains("failed to evict thumbnail on delete: event loop not running media_id=9"));
 }
 
 TEST(ThumbnailCache, KeysPicturesByFileNotByMediaId) {
