@@ -1,0 +1,98 @@
+// The asynchronous native dialogs, answered the way a user would: the test
+// finds the open dialog among the top-level widgets and accepts, picks a
+// button or dismisses it.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+
+#include "recording_sender.hpp"
+#include "shell/dialogs.hpp"
+#include "temp_home.hpp"
+
+namespace tarvane::shell {
+namespace {
+
+template <typename Dialog>
+Dialog* open_dialog() {
+  QApplication::processEvents();
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* d = qobject_cast<Dialog*>(w); d != nullptr && d->isVisible()) return d;
+  }
+  return nullptr;
+}
+
+void settle() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(NativeDialogs, ExportPathIsWrittenBackOnlyWhenChosen) {
+  testing::TempHome home;
+  globals::ExportState state;
+  state.set_destination(QString::fromStdString((home.path() / "film.mp4").string()));
+
+  dialogs::pick_export_path(globals::as_weak(&state));
+  auto* cancelled = open_dialog<QFileDialog>();
+  ASSERT_NE(cancelled, nullptr);
+  EXPECT_EQ(cancelled->directory().absolutePath().toStdString(), home.path().string());
+  cancelled->reject();
+  settle();
+  EXPECT_EQ(state.destination().toStdString(), (home.path() / "film.mp4").string());
+
+  dialogs::pick_export_path(globals::as_weak(&state));
+  auto* chosen = open_dialog<QFileDialog>();
+  ASSERT_NE(chosen, nullptr);
+  // Typed into the name field, as a user would.
+  auto* name_field = chosen->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(name_field, nullptr);
+  name_field->setText(QStringLiteral("other"));
+  QMetaObject::invokeMethod(chosen, "accept", Qt::DirectConnection);
+  settle();
+  EXPECT_EQ(state.destination().toStdString(), (home.path() / "other").string());
+}
+
+TEST(NativeDialogs, RecoveryAnswers) {
+  testing::TempHome home;
+  const auto slot = home.path() / "autosave" / "unsaved-1.tarvane";
+  testing::write_text(slot, "project");
+  testing::write_text(autosave::meta_path(slot), "{\"source\":null}");
+  const autosave::Candidate candidate{slot, std::nullopt, {}};
+  auto sender = std::make_shared<testing::RecordingSender>();
+
+  const auto answer = [&](const char* button) {
+    dialogs::recovery_dialog(sender, candidate);
+    auto* box = open_dialog<QMessageBox>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), "Restore unsaved work?");
+    if (button == nullptr) {
+      box->reject();
+    } else {
+      for (QAbstractButton* b : box->buttons()) {
+        if (b->text() == button) b->click();
+      }
+    }
+    settle();
+  };
+
+  answer(nullptr);  // dismissed: nothing happens
+  EXPECT_TRUE(sender->sent.empty());
+  EXPECT_TRUE(std::filesystem::exists(slot));
+
+  answer("Restore");  // the worker restores it; the files stay for it
+  ASSERT_EQ(sender->sent.size(), 1u);
+  EXPECT_EQ(sender->sent[0], ShellCommand(command::RestoreAutosave{slot, std::nullopt}));
+  EXPECT_TRUE(std::filesystem::exists(slot));
+
+  answer("Discard");
+  EXPECT_EQ(sender->sent.size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(slot));
+  EXPECT_FALSE(std::filesystem::exists(autosave::meta_path(slot)));
+}
+
+}  // namespace
+}  // namespace tarvane::shell
