@@ -16,8 +16,6 @@ ApplicationWindow {
     title: "Tarvane"
     color: AppState.full_screen ? "#1A2030" : "#12161F"
 
-    onVisibilityChanged: WindowChrome.maximized = (root.visibility === Window.Maximized)
-
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
