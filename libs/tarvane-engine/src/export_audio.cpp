@@ -43,7 +43,7 @@ bool unity_gain(const ExportAudioSource& s) {
 EngineResult<void> render_piece(ExportAudioSource& s, std::int64_t piece_start) {
   const std::int64_t total = s.timeline_end - s.timeline_start;
   const std::int64_t o0 = piece_start;
-  const std::int64_t o1 = std::min(total, piece_start + kRenderPieceFrames);
+  const std::int64_t o1 = std::min(total, piece_start + s.piece_frames);
   const std::int64_t out_frames = o1 - o0;
   const std::int64_t src_len = s.source_len;
   std::expected<std::vector<float>, DecoderError> rendered;
@@ -140,13 +140,13 @@ EngineResult<void> mix_rendered(ExportAudioSource& s, std::span<float> out, std:
   std::int64_t f = a;
   while (f < b) {
     const std::int64_t rel = f - s.timeline_start;
-    const std::int64_t piece = rel - rel % kRenderPieceFrames;
+    const std::int64_t piece = rel - rel % s.piece_frames;
     if (s.rendered_start != piece) {
       s.rendered.clear();
       s.rendered_start = -1;
       if (auto ok = render_piece(s, piece); !ok) return ok;
     }
-    const std::int64_t piece_end = s.timeline_start + piece + kRenderPieceFrames;
+    const std::int64_t piece_end = s.timeline_start + piece + s.piece_frames;
     const std::int64_t stop = std::min(b, piece_end);
     const auto have = static_cast<std::int64_t>(s.rendered.size() / 2);
     const std::int64_t from = rel - piece;
@@ -202,6 +202,12 @@ std::optional<ExportAudioMix> export_audio_plan(const models::Project& project) 
       s.reversed = clip->reversed;
       s.varispeed = clip->speed.num != clip->speed.den || clip->reversed || s.speed_curve.has_value();
       s.denoise = clip->denoise;
+      const std::int64_t length = s.timeline_end - s.timeline_start;
+      if (s.varispeed && length > 0 && s.source_len > length) {
+        // Pieces of a fast clip read about as much source as a normal one.
+        s.piece_frames = std::clamp<std::int64_t>(mul_div(kRenderPieceFrames, length, s.source_len),
+                                                  kMinRenderPieceFrames, kRenderPieceFrames);
+      }
       mix.sources.push_back(std::move(s));
     }
   }

@@ -107,6 +107,30 @@ TEST_F(ExportTest, VolumeAndFadesShapeTheMix) {
   EXPECT_NEAR(rms(audio, 0.2, 0.3), kToneRms * 0.5 * 0.5, 0.01);
 }
 
+TEST_F(ExportTest, FastClipsAreRenderedInBoundedPiecesWithoutGaps) {
+  // Forty seconds of tone played at speed 20: two seconds of output, made in
+  // pieces of 1.5 s so no piece reads more than 30 s of source.
+  const auto media = import(make_clip(dir_, "long.mp4", "gray", 40));
+  const auto clip = add_clip(add_track(TrackKind::Video), media, 0, 960);
+  ASSERT_TRUE(engine->apply(act::SetClipSpeed{clip, {20, 1}, false}).has_value());
+  auto plan = export_audio_plan(engine->project());
+  ASSERT_TRUE(plan.has_value());
+  ASSERT_EQ(plan->sources.size(), 1U);
+  EXPECT_EQ(plan->sources[0].piece_frames, 72'000);
+
+  std::vector<float> mixed;
+  std::vector<float> chunk(2 * 2000);
+  for (std::int64_t start = 0; start < 96'000; start += 2000) {
+    ASSERT_TRUE(mix_export_audio(*plan, start, chunk).has_value());
+    mixed.insert(mixed.end(), chunk.begin(), chunk.end());
+  }
+  EXPECT_LE(plan->sources[0].rendered.size(), 2U * 72'000);
+  for (double at = 0.1; at < 1.9; at += 0.2) {
+    SCOPED_TRACE(at);
+    EXPECT_GT(rms(mixed, at, at + 0.2), kToneRms * 0.5);
+  }
+}
+
 TEST_F(ExportTest, CancelRemovesThePartialFile) {
   const auto media = import(make_clip(dir_, "red.mp4", "red", 1));
   add_clip(add_track(TrackKind::Video), media, 0, 24);

@@ -6,7 +6,9 @@
 // file. Any other clip (speed, reverse, speed ramp, noise reduction) is
 // rendered through the decoder library's stretch and denoise modules, in
 // pieces of at most kRenderPieceFrames output frames made as the mix reaches
-// them, so a clip an hour long never needs an hour of audio in memory.
+// them, so a clip an hour long never needs an hour of audio in memory. A
+// fast clip gets shorter pieces, so that no piece reads more than about
+// kRenderPieceFrames of its source either.
 
 #include <cstdint>
 #include <filesystem>
@@ -24,6 +26,8 @@ namespace tarvane::engine {
 inline constexpr std::uint32_t kExportSampleRate = 48'000;
 // Thirty seconds of 48 kHz audio: about 11 MiB of stereo floats per rendered piece.
 inline constexpr std::int64_t kRenderPieceFrames = 30 * 48'000;
+// The shortest piece (a tenth of a second), for the fastest clips.
+inline constexpr std::int64_t kMinRenderPieceFrames = 4'800;
 
 // One audible clip. Positions and lengths are frames at 48 kHz.
 struct ExportAudioSource {
@@ -35,6 +39,8 @@ struct ExportAudioSource {
   // [rendered_start, rendered_start + rendered.size() / 2).
   std::vector<float> rendered;
   std::int64_t rendered_start = -1;  // -1: nothing rendered yet
+  // Output frames per rendered piece (kRenderPieceFrames, less for fast clips).
+  std::int64_t piece_frames = kRenderPieceFrames;
   std::optional<models::Param> speed_curve;
   std::int64_t timeline_start = 0;
   std::int64_t timeline_end = 0;
