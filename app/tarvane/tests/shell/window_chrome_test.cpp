@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QQuickWindow>
+
+#include "globals/window_chrome.hpp"
+#include "shell/app.hpp"
+#include "shell/ui_bridge.hpp"
+
+namespace tarvane::shell {
+namespace {
+
+TEST(WindowChromeHandlers, MaximiseTogglesAndMinimiseKeepsTheFlag) {
+  QQuickWindow window;
+  window.resize(400, 300);
+  window.show();
+  globals::WindowChrome chrome;
+  install_window_chrome(chrome, &window);
+
+  chrome.toggle_maximize();
+  EXPECT_TRUE(chrome.maximized());
+  chrome.toggle_maximize();
+  EXPECT_FALSE(chrome.maximized());
+  chrome.set_window_state(true);
+  chrome.set_window_state(true);
+  EXPECT_TRUE(chrome.maximized());
+  EXPECT_TRUE(window.windowStates() & Qt::WindowMaximized);
+  chrome.minimize_window();
+  EXPECT_TRUE(chrome.maximized());
+}
+
+TEST(WindowChromeHandlers, DoNothingOnceTheWindowIsGone) {
+  globals::WindowChrome chrome;
+  {
+    QQuickWindow window;
+    install_window_chrome(chrome, &window);
+  }
+  chrome.toggle_maximize();
+  chrome.begin_drag();
+  EXPECT_FALSE(chrome.maximized());
+}
+
+TEST(UiBridge, RefusesPostsBeforeTheLoopOpensAndAfterItEnds) {
+  UiBridge bridge;
+  EXPECT_EQ(bridge.post([] {}), "there is no event loop");
+  QObject target;
+  bridge.open(&target);
+  bool ran = false;
+  EXPECT_EQ(bridge.post([&ran] { ran = true; }), "");
+  QApplication::processEvents();
+  EXPECT_TRUE(ran);
+  bridge.close();
+  EXPECT_EQ(bridge.post([] {}), "the event loop has already ended");
+}
+
+}  // namespace
+}  // namespace tarvane::shell
