@@ -39,6 +39,14 @@ namespace {
 std::int64_t samples_at(std::int64_t count, TickRate rate, std::uint32_t sr) {
   return to_samples(count, rate.num, rate.den, sr);
 }
+
+// Play positions stay far from the 64-bit ends, so advancing chunk by chunk
+// and the sums of a voice's offsets never overflow, whatever frame a
+// hand-edited project or a stray command names.
+constexpr std::int64_t kPositionLimit = std::int64_t{1} << 61;
+std::int64_t play_position(std::int64_t samples) {
+  return std::clamp(samples, -kPositionLimit, kPositionLimit);
+}
 }  // namespace
 
 bool MixVoice::unity_gain() const {
@@ -49,8 +57,8 @@ bool MixVoice::unity_gain() const {
 MixVoice make_voice(const AudioClipSpec& spec, TickRate rate, std::uint32_t sr) {
   MixVoice v;
   v.path = spec.path;
-  v.start = samples_at(spec.timeline_start, rate, sr);
-  v.end = samples_at(spec.timeline_end, rate, sr);
+  v.start = play_position(samples_at(spec.timeline_start, rate, sr));
+  v.end = play_position(samples_at(spec.timeline_end, rate, sr));
   v.source_start = samples_at(spec.source_start, spec.source_rate, sr);
   v.fade_in = samples_at(spec.fade_in, rate, sr);
   v.fade_out = samples_at(spec.fade_out, rate, sr);
@@ -117,7 +125,7 @@ void Mixer::apply_batch(std::vector<MixerCommand> commands) {
     if (auto* t = std::get_if<command::Timeline>(&c)) {
       timeline = std::move(*t);
     } else if (auto* play = std::get_if<command::Play>(&c)) {
-      position_ = samples_at(play->frame, rate_, sr_);
+      position_ = play_position(samples_at(play->frame, rate_, sr_));
       session_ = play->session;
       playing_ = true;
       scrub_countdown_ = 0;
@@ -125,7 +133,7 @@ void Mixer::apply_batch(std::vector<MixerCommand> commands) {
       playing_ = false;
       scrub_countdown_ = 0;
     } else if (auto* scrub = std::get_if<command::Scrub>(&c)) {
-      position_ = samples_at(scrub->frame, rate_, sr_);
+      position_ = play_position(samples_at(scrub->frame, rate_, sr_));
       session_ = scrub->session;
       playing_ = false;
       scrub_countdown_ = 4;
@@ -141,7 +149,7 @@ void Mixer::apply_timeline(command::Timeline timeline) {
     if (rate_.den > 0 && sr_ > 0)
       frame =
           saturate(static_cast<i128>(position_) * rate_.num / (static_cast<i128>(rate_.den) * sr_));
-    position_ = samples_at(frame, timeline.rate, sr_);
+    position_ = play_position(samples_at(frame, timeline.rate, sr_));
   }
   voices_.clear();
   voices_.reserve(timeline.clips.size());
@@ -162,7 +170,7 @@ void Mixer::apply_timeline(command::Timeline timeline) {
 
 void Mixer::advance() {
   if (!playing_ && scrub_countdown_ > 0) --scrub_countdown_;
-  position_ += static_cast<std::int64_t>(kChunkFrames);
+  position_ = play_position(position_ + static_cast<std::int64_t>(kChunkFrames));
 }
 
 void Mixer::mix_chunk(std::span<float, kChunkSamples> chunk) {
@@ -196,7 +204,8 @@ void Mixer::mix_plain(const MixVoice& voice, std::int64_t a, std::int64_t b,
     it = decoders_.emplace(key, std::move(*opened)).first;
   }
   dec::AudioDecoder& decoder = it->second;
-  const std::int64_t target = voice.source_start + (a - voice.start);
+  const std::int64_t target =
+      saturate(static_cast<i128>(voice.source_start) + (static_cast<i128>(a) - voice.start));
   if (!decoder.seek(target)) return;
   std::int64_t lead = 0;
   if (auto pos = decoder.position(); pos && *pos > target) lead = std::min(b - a, *pos - target);

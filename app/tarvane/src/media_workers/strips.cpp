@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "tarvane/decoder/audio/waveform.hpp"
@@ -107,6 +108,13 @@ void trim(auto& cache) {
             [](const auto& a, const auto& b) { return a.first < b.first; });
   for (std::size_t i = 0; i < order.size() && cache.size() > kCacheTrimmed; ++i)
     cache.erase(order[i].second);
+}
+
+// i × slot length, saturated: a slot index far outside any file stays a key.
+std::int64_t slot_start(std::int64_t index, std::int64_t slot_us) {
+  const __int128 t = static_cast<__int128>(index) * slot_us;
+  return static_cast<std::int64_t>(std::clamp<__int128>(t, std::numeric_limits<std::int64_t>::min(),
+                                                        std::numeric_limits<std::int64_t>::max()));
 }
 
 std::shared_ptr<const Picture> share(std::optional<Picture> picture) {
@@ -231,7 +239,7 @@ std::vector<StripTile> UiStrips::request_filmstrip(std::uint64_t media_id, std::
   std::vector<StripTile> rows;
   std::vector<std::int64_t> missing;
   for (std::int64_t i = first; i <= last; ++i) {
-    const std::int64_t t = i * slot_us;
+    const std::int64_t t = slot_start(i, slot_us);
     StripTile row{
         nullptr, static_cast<float>(slot_s * pixels_per_second),
         static_cast<float>((slot_s * static_cast<double>(i) - offset_s) * pixels_per_second)};
@@ -258,7 +266,7 @@ std::vector<StripTile> UiStrips::request_waveform(std::uint64_t media_id, std::i
   std::vector<StripTile> rows;
   std::vector<std::int64_t> missing;
   for (std::int64_t i = first; i <= last; ++i) {
-    const std::int64_t t = i * slot_us;
+    const std::int64_t t = slot_start(i, slot_us);
     StripTile row{
         nullptr, static_cast<float>(slot_s * pixels_per_second),
         static_cast<float>((slot_s * static_cast<double>(i) - offset_s) * pixels_per_second)};

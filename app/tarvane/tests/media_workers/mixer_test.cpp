@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <thread>
 
 #include "media_workers/media_fixtures.hpp"
@@ -234,6 +235,17 @@ TEST(Mixer, PositionFollowsFrameRateChangesWhilePlaying) {
   EXPECT_EQ(mixer.position(), 48'000);
   EXPECT_EQ(to_samples(1, 30'000, 1'001, kRate), 1'601);
   EXPECT_EQ(to_samples(5, 0, 1, kRate), 0);
+}
+
+TEST(Mixer, ExtremeFramesAndClipRangesStaySilentInsteadOfOverflowing) {
+  const auto& m = media();
+  AudioClipSpec wide = clip(m.dc, std::numeric_limits<std::int64_t>::min(), 0);
+  wide.timeline_end = std::numeric_limits<std::int64_t>::max();
+  wide.source_start = std::numeric_limits<std::int64_t>::max();
+  Mixer mixer = playing({wide}, kSampleTicks, std::numeric_limits<std::int64_t>::max());
+  for (float v : mix(mixer, 4'096)) EXPECT_EQ(v, 0.0f);
+  mixer.apply(command::Scrub{std::numeric_limits<std::int64_t>::min(), 2});
+  for (float v : mix(mixer, 2'048)) EXPECT_EQ(v, 0.0f);
 }
 
 TEST(MixerThread, AScrubSendsExactlyFourChunksOfItsSession) {
