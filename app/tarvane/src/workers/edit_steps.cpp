@@ -1,0 +1,139 @@
+// Steps shared by the timeline edit handlers.
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+#include "workers/handlers.hpp"
+#include "workers/worker_log.hpp"
+
+namespace tarvane::workers {
+
+using models::ClipId;
+using models::RationalTime;
+using models::TrackId;
+using models::TrackKind;
+
+std::optional<std::uint64_t> parse_id(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  std::uint64_t value = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc{} || ptr != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<TrackId> main_lane(const models::Project& project) {
+  for (TrackId id : project.timeline.order) {
+    const models::Track* t = project.timeline.track(id);
+    if (t != nullptr && t->kind == TrackKind::Video) return id;
+  }
+  return std::nullopt;
+}
+
+std::expected<void, std::string> apply_action(engine::Engine& engine, engine::Action action) {
+  auto out = engine.apply(std::move(action));
+  if (!out) return std::unexpected(out.error().message());
+  return {};
+}
+
+std::string kind_name(TrackKind kind) { return std::string(models::to_string(kind)); }
+
+namespace {
+std::string_view kind_prefix(TrackKind kind) {
+  switch (kind) {
+    case TrackKind::Video: return "V";
+    case TrackKind::Audio: return "A";
+    case TrackKind::Text: return "T";
+    case TrackKind::Sticker: return "ST";
+    case TrackKind::Effect: return "FX";
+    case TrackKind::Filter: return "F";
+    case TrackKind::Adjustment: return "ADJ";
+  }
+  return "V";
+}
+}  // namespace
+
+std::expected<TrackId, std::string> create_track(engine::Engine& engine, TrackKind kind, std::int64_t row) {
+  const auto& tl = engine.project().timeline;
+  const auto n = static_cast<std::int64_t>(tl.order.size());
+  // Saturating n - row: rows count from the top, stack indexes from the bottom.
+  std::int64_t index = 0;
+  if (row < 0) {
+    index = n;
+  } else {
+    index = std::clamp<std::int64_t>(n - row, 0, n);
+  }
+  std::size_t same = 0;
+  for (TrackId id : tl.order) {
+    const models::Track* t = tl.track(id);
+    if (t != nullptr && t->kind == kind) ++same;
+  }
+  std::string name = fmt::format("{}{}", kind_prefix(kind), same + 1);
+  auto out = engine.apply(engine::act::AddTrack{kind, std::move(name), static_cast<std::size_t>(index)});
+  if (!out) return std::unexpected(out.error().message());
+  const engine::Change* change = out->change();
+  if (change == nullptr || change->kind != engine::Change::Kind::CreatedTrack) {
+    return std::unexpected(fmt::format("unexpected add-track outcome: {}", engine::debug_text(*out)));
+  }
+  return TrackId{change->id};
+}
+
+void remove_track_if_empty(engine::Engine& engine, TrackId track) {
+  const models::Track* t = engine.project().timeline.track(track);
+  if (t == nullptr || !t->clips.empty()) return;
+  if (auto r = apply_action(engine, engine::act::RemoveTrack{track}); !r) {
+    wlog()->error("failed to remove emptied track: {} track={}", r.error(), track.value);
+  }
+}
+
+std::vector<ClipId> link_group(const engine::Engine& engine, ClipId clip) {
+  const models::Project& p = engine.project();
+  const models::Clip* c = p.clip(clip);
+  if (c == nullptr || !c->link) return {clip};
+  std::vector<ClipId> out;
+  for (TrackId id : p.timeline.order) {
+    const models::Track* t = p.timeline.track(id);
+    if (t == nullptr) continue;
+    for (const models::Clip* other : t->clips_sorted()) {
+      if (other->link == c->link) out.push_back(other->id);
+    }
+  }
+  return out;
+}
+
+std::expected<ClipId, std::string> add_clip_with_content(engine::Engine& engine, TrackId track,
+                                                         const models::ClipSource& content, std::int64_t duration,
+                                                         std::int64_t start) {
+  const models::Rational rate = engine.project().timeline.frame_rate;
+  engine::Action action;
+  if (const auto* m = content.media()) {
+    action = engine::act::AddClip{track, m->media, m->source, RationalTime{start, rate}};
+  } else {
+    action = engine::act::AddGenerated{
+        track, *content.generated(),
+        models::TimeRange{RationalTime{start, rate}, RationalTime{std::max<std::int64_t>(duration, 1), rate}}};
+  }
+  auto out = engine.apply(std::move(action));
+  if (!out) return std::unexpected(out.error().message());
+  const engine::Change* change = out->change();
+  if (change == nullptr || change->kind != engine::Change::Kind::Created) {
+    return std::unexpected(fmt::format("unexpected add outcome: {}", engine::debug_text(*out)));
+  }
+  return ClipId{change->id};
+}
+
+std::int64_t first_fit(const models::Track& track, std::int64_t wanted, std::int64_t length) {
+  std::int64_t position = wanted;
+  for (const models::Clip* c : track.clips_sorted()) {
+    const std::int64_t start = c->timeline.start.value;
+    if (position <= std::numeric_limits<std::int64_t>::max() - length && position + length <= start) break;
+    position = std::max(position, c->timeline.end_value());
+  }
+  return position;
+}
+
+}  // namespace tarvane::workers

@@ -1,0 +1,118 @@
+#pragma once
+// The preview worker's command handlers and the steps they share. Each runs
+// on the worker thread, logs its outcome under tarvane_ui::preview_worker,
+// and never stops the worker: refusals and failures are log lines (and a
+// session error where the user must see them).
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tarvane/engine/engine.hpp"
+#include "workers/clipboard.hpp"
+#include "workers/preview_command.hpp"
+#include "workers/worker_context.hpp"
+
+namespace tarvane::workers {
+
+// ---- shared steps ----
+// A decimal unsigned 64-bit number with one optional leading '+'.
+[[nodiscard]] std::optional<std::uint64_t> parse_id(std::string_view text);
+// The first Video track of the track order.
+[[nodiscard]] std::optional<models::TrackId> main_lane(const models::Project& project);
+// Applies one action; the engine error's text on failure.
+[[nodiscard]] std::expected<void, std::string> apply_action(engine::Engine& engine, engine::Action action);
+// A track of `kind` at UI row `row` (0 is the top), named by its kind prefix.
+[[nodiscard]] std::expected<models::TrackId, std::string> create_track(engine::Engine& engine, models::TrackKind kind,
+                                                                       std::int64_t row);
+void remove_track_if_empty(engine::Engine& engine, models::TrackId track);
+[[nodiscard]] std::vector<models::ClipId> link_group(const engine::Engine& engine, models::ClipId clip);
+[[nodiscard]] std::expected<models::ClipId, std::string> add_clip_with_content(engine::Engine& engine,
+                                                                               models::TrackId track,
+                                                                               const models::ClipSource& content,
+                                                                               std::int64_t duration,
+                                                                               std::int64_t start);
+// The first start at or after `wanted` where `length` ticks touch no clip.
+[[nodiscard]] std::int64_t first_fit(const models::Track& track, std::int64_t wanted, std::int64_t length);
+// "Video", "Audio", ...
+[[nodiscard]] std::string kind_name(models::TrackKind kind);
+
+// ---- clip move, group move, trim ----
+void handle_move_clip(engine::Engine& engine, const cmd::MoveClip& c, bool magnet, WorkerContext& ctx);
+void handle_move_clip_group(engine::Engine& engine, const cmd::MoveClipGroup& c, WorkerContext& ctx);
+void handle_trim_clip(engine::Engine& engine, const cmd::TrimClip& c, bool linkage, bool magnet, WorkerContext& ctx);
+
+// ---- drops ----
+void handle_drop_media(engine::Engine& engine, const cmd::DropMedia& c, WorkerContext& ctx);
+void handle_drop_generated(engine::Engine& engine, const cmd::DropGenerated& c, WorkerContext& ctx);
+// A media item's length in ticks of `timeline`, at least 1.
+[[nodiscard]] std::int64_t media_length_in(const models::MediaSource& media, models::Rational timeline);
+
+// ---- split, delete, duplicate, unlink ----
+void handle_split(engine::Engine& engine, const cmd::Split& c, bool linkage, WorkerContext& ctx);
+void handle_delete_clips(engine::Engine& engine, const cmd::DeleteClips& c, bool magnet, WorkerContext& ctx);
+void handle_duplicate(engine::Engine& engine, const cmd::Duplicate& c, bool magnet, WorkerContext& ctx);
+void handle_unlink(engine::Engine& engine, const cmd::Unlink& c, WorkerContext& ctx);
+
+// ---- clipboard ----
+[[nodiscard]] std::optional<Clipboard> collect_clipboard(const engine::Engine& engine,
+                                                         const std::vector<std::string>& clips);
+void handle_paste(engine::Engine& engine, const Clipboard& clipboard, std::int64_t tick, bool magnet,
+                  WorkerContext& ctx);
+[[nodiscard]] std::expected<void, std::string> place_clipboard_block(engine::Engine& engine,
+                                                                     const std::vector<Placement>& placements);
+
+// ---- markers, track flags, canvas, fit and fill, history ----
+void handle_add_marker(engine::Engine& engine, const cmd::AddMarker& c, WorkerContext& ctx);
+void handle_remove_marker(engine::Engine& engine, const cmd::RemoveMarker& c, WorkerContext& ctx);
+void handle_set_track_flag(engine::Engine& engine, const cmd::SetTrackFlag& c, WorkerContext& ctx);
+void handle_set_canvas(engine::Engine& engine, const cmd::SetCanvas& c, WorkerContext& ctx);
+void handle_fit_fill(engine::Engine& engine, const cmd::FitFill& c, WorkerContext& ctx);
+void handle_history_step(engine::Engine& engine, bool redo, WorkerContext& ctx);
+// Closes the gaps of the main lane (the magnet switched on).
+void pack_main_lane(engine::Engine& engine, WorkerContext& ctx);
+
+// ---- transform, generators, live overrides ----
+void handle_set_transform(engine::Engine& engine, std::string_view clip, std::int64_t tick,
+                          const models::ClipTransform& transform, WorkerContext& ctx);
+void handle_set_generator(engine::Engine& engine, std::string_view clip, const models::Generator& generator,
+                          WorkerContext& ctx);
+void handle_generator_override(engine::Engine& engine, std::string_view clip, const models::Generator& generator);
+void handle_transform_override(engine::Engine& engine, const cmd::Override& c);
+// The clip's shape generator at the new size (each side at least 1); none
+// for a clip that is not a shape or cannot be found.
+[[nodiscard]] std::optional<models::Generator> resized_shape(const engine::Engine& engine, std::string_view clip,
+                                                             float width, float height);
+
+// ---- project and media pool ----
+void handle_save(engine::Engine& engine, const cmd::Save& c, WorkerContext& ctx);
+// These three return true when the project was replaced.
+bool handle_open(engine::Engine& engine, const cmd::Open& c, WorkerContext& ctx);
+void handle_new_session(engine::Engine& engine, WorkerContext& ctx);
+void handle_import_media(engine::Engine& engine, const cmd::ImportMedia& c, WorkerContext& ctx);
+void handle_relink_media(engine::Engine& engine, const cmd::RelinkMedia& c, WorkerContext& ctx);
+void handle_relink_from_folder(engine::Engine& engine, const cmd::RelinkFromFolder& c, WorkerContext& ctx);
+void handle_delete_media(engine::Engine& engine, const cmd::DeleteMedia& c, WorkerContext& ctx);
+// Thumbnail request and strip registration of one pool item.
+void announce_media(const WorkerContext& ctx, const models::MediaSource& media);
+
+// ---- autosave ----
+void handle_autosave(engine::Engine& engine, AutosaveState& state);
+bool handle_restore_autosave(engine::Engine& engine, const cmd::RestoreAutosave& c, AutosaveState& state,
+                             WorkerContext& ctx);
+
+// ---- clip properties ----
+void handle_set_clip_speed(engine::Engine& engine, const cmd::SetClipSpeed& c, bool linkage, WorkerContext& ctx);
+void handle_set_clip_pitch(engine::Engine& engine, const cmd::SetClipPitch& c, bool linkage, WorkerContext& ctx);
+void handle_set_denoise(engine::Engine& engine, const cmd::SetDenoise& c, bool linkage, WorkerContext& ctx);
+void handle_set_speed_curve(engine::Engine& engine, const cmd::SetSpeedCurve& c, bool linkage, WorkerContext& ctx);
+void handle_set_speed_curve_point(engine::Engine& engine, const cmd::SetSpeedCurvePoint& c, bool linkage,
+                                  WorkerContext& ctx);
+// Every other clip-property kind (audio, beats, crop, effects, transitions,
+// keyframes): one engine action on one clip.
+void handle_clip_property(engine::Engine& engine, const PreviewCommand& command, WorkerContext& ctx);
+
+}  // namespace tarvane::workers

@@ -1,0 +1,294 @@
+// Clip move, group move and trim: the commits of a timeline drag.
+
+#include <algorithm>
+#include <set>
+
+#include "workers/handlers.hpp"
+#include "workers/posts.hpp"
+#include "workers/worker_log.hpp"
+
+namespace tarvane::workers {
+
+using engine::act::MoveClip;
+using engine::act::ShiftClips;
+using engine::act::TrimClip;
+using models::ClipId;
+using models::RationalTime;
+using models::TrackId;
+
+namespace {
+bool is_updated(const engine::Outcome& out) {
+  const engine::Change* c = out.change();
+  return c != nullptr && c->kind == engine::Change::Kind::Updated;
+}
+}  // namespace
+
+void handle_move_clip(engine::Engine& engine, const cmd::MoveClip& c, bool magnet, WorkerContext& ctx) {
+  const auto parsed = parse_id(c.clip);
+  if (!parsed) {
+    wlog()->error("move ignored: unparsable clip id clip={}", c.clip);
+    return;
+  }
+  const ClipId clip{*parsed};
+  const models::Project& p = engine.project();
+  const auto source_track = p.timeline.contains_clip(clip);
+  if (!source_track) {
+    wlog()->error("move ignored: clip not on the timeline clip_id={}", clip.value);
+    return;
+  }
+  const models::Track* src = p.timeline.track(*source_track);
+  const models::Clip* moving = p.clip(clip);
+  if (src == nullptr || moving == nullptr) {
+    wlog()->error("move ignored: clip not on the timeline clip_id={}", clip.value);
+    return;
+  }
+  const models::TrackKind source_kind = src->kind;
+  const RationalTime old_start = moving->timeline.start;
+  const std::int64_t old_duration = moving->timeline.duration.value;
+  const auto lane = main_lane(p);
+  const bool on_main = magnet && lane && *lane == *source_track;
+  const models::Rational rate = p.timeline.frame_rate;
+  const std::int64_t start = std::max<std::int64_t>(c.start_tick, 0);
+
+  if (c.insert) {
+    const auto target = parse_id(c.track);
+    if (!target) {
+      wlog()->error("insert-move ignored: unparsable track id clip_id={} track={}", clip.value, c.track);
+      return;
+    }
+    const TrackId to{*target};
+    engine.begin_history_group();
+    std::expected<void, std::string> r;
+    if (to == *source_track) {
+      const std::int64_t park = src->end();
+      r = apply_action(engine, MoveClip{clip, to, RationalTime{park, rate}});
+      if (r) r = apply_action(engine, ShiftClips{to, old_start, RationalTime{-old_duration, rate}});
+      if (r) r = apply_action(engine, ShiftClips{to, RationalTime{start, rate}, RationalTime{old_duration, rate}});
+      if (r) r = apply_action(engine, MoveClip{clip, to, RationalTime{start, rate}});
+    } else {
+      r = apply_action(engine, ShiftClips{to, RationalTime{start, rate}, RationalTime{old_duration, rate}});
+      if (r) r = apply_action(engine, MoveClip{clip, to, RationalTime{start, rate}});
+      if (r) remove_track_if_empty(engine, *source_track);
+    }
+    if (r) {
+      engine.end_history_group();
+      wlog()->info("ripple-inserted moved clip clip_id={} to_track={} start_tick={}", clip.value, to.value, start);
+    } else {
+      wlog()->error("insert move failed: {} clip_id={} to_track={} start_tick={}", r.error(), clip.value, to.value,
+                    start);
+      engine.rollback_history_group();
+    }
+    publish_projection(engine, ctx.sink);
+    return;
+  }
+
+  engine.begin_history_group();
+  TrackId to;
+  if (const auto target = parse_id(c.track)) {
+    to = TrackId{*target};
+  } else {
+    auto made = create_track(engine, source_kind, c.row);
+    if (!made) {
+      wlog()->error("move failed creating {} track: {} clip_id={}", kind_name(source_kind), made.error(),
+                    clip.value);
+      engine.rollback_history_group();
+      return;
+    }
+    to = *made;
+  }
+  auto out = engine.apply(MoveClip{clip, to, RationalTime{start, rate}});
+  if (!out) {
+    wlog()->error("move clip failed: {} clip_id={} to_track={} start_tick={}", out.error().message(), clip.value,
+                  to.value, start);
+    engine.rollback_history_group();
+    publish_projection(engine, ctx.sink);
+    return;
+  }
+  if (!is_updated(*out)) {
+    wlog()->error("unexpected move-clip outcome: {} clip_id={}", engine::debug_text(*out), clip.value);
+    engine.rollback_history_group();
+    publish_projection(engine, ctx.sink);
+    return;
+  }
+  if (to != *source_track) {
+    if (on_main) {
+      if (auto r = apply_action(engine, ShiftClips{*source_track, old_start, RationalTime{-old_duration, rate}});
+          !r) {
+        wlog()->error("move failed closing main-lane gap: {} clip_id={}", r.error(), clip.value);
+        engine.rollback_history_group();
+        publish_projection(engine, ctx.sink);
+        return;
+      }
+    }
+    remove_track_if_empty(engine, *source_track);
+  }
+  engine.end_history_group();
+  wlog()->info("moved clip clip_id={} to_track={} start_tick={}", clip.value, to.value, start);
+  publish_projection(engine, ctx.sink);
+}
+
+void handle_move_clip_group(engine::Engine& engine, const cmd::MoveClipGroup& c, WorkerContext& ctx) {
+  struct Entry {
+    ClipId clip;
+    TrackId to;
+    TrackId from;
+    std::int64_t start;
+  };
+  std::vector<Entry> entries;
+  const models::Project& p = engine.project();
+  for (const cmd::GroupMove& m : c.moves) {
+    const auto clip = parse_id(m.clip);
+    if (!clip) {
+      wlog()->error("group move ignored: unparsable clip id clip={}", m.clip);
+      return;
+    }
+    const auto track = parse_id(m.track);
+    if (!track) {
+      wlog()->error("group move ignored: unparsable track id track={}", m.track);
+      return;
+    }
+    const auto from = p.timeline.contains_clip(ClipId{*clip});
+    if (!from) {
+      wlog()->error("group move ignored: clip not on the timeline clip_id={}", *clip);
+      return;
+    }
+    entries.push_back({ClipId{*clip}, TrackId{*track}, *from, std::max<std::int64_t>(m.start_tick, 0)});
+  }
+  if (entries.empty()) return;
+  const models::Rational rate = p.timeline.frame_rate;
+  std::int64_t park = 0;
+  for (TrackId id : p.timeline.order) {
+    if (const models::Track* t = p.timeline.track(id)) park = std::max(park, t->end());
+  }
+  engine.begin_history_group();
+  // Parking every clip after the timeline's end first lets clips swap places.
+  for (const Entry& e : entries) {
+    if (auto r = apply_action(engine, MoveClip{e.clip, e.to, RationalTime{park, rate}}); !r) {
+      wlog()->error("group move failed parking: {} clip_id={} to_track={}", r.error(), e.clip.value, e.to.value);
+      engine.rollback_history_group();
+      publish_projection(engine, ctx.sink);
+      return;
+    }
+    const models::Clip* moved = engine.project().clip(e.clip);
+    park += moved != nullptr ? moved->timeline.duration.value : 1;
+  }
+  for (const Entry& e : entries) {
+    if (auto r = apply_action(engine, MoveClip{e.clip, e.to, RationalTime{e.start, rate}}); !r) {
+      wlog()->error("group move failed landing: {} clip_id={} to_track={} start_tick={}", r.error(), e.clip.value,
+                    e.to.value, e.start);
+      engine.rollback_history_group();
+      publish_projection(engine, ctx.sink);
+      return;
+    }
+  }
+  std::set<TrackId> sources;
+  for (const Entry& e : entries) sources.insert(e.from);
+  for (TrackId t : sources) remove_track_if_empty(engine, t);
+  engine.end_history_group();
+  wlog()->info("moved clip group count={}", entries.size());
+  publish_projection(engine, ctx.sink);
+}
+
+void handle_trim_clip(engine::Engine& engine, const cmd::TrimClip& c, bool linkage, bool magnet, WorkerContext& ctx) {
+  const auto parsed = parse_id(c.clip);
+  if (!parsed) {
+    wlog()->error("trim ignored: unparsable clip id clip={}", c.clip);
+    return;
+  }
+  const ClipId clip{*parsed};
+  const models::Project& p = engine.project();
+  const models::Clip* trimmed = p.clip(clip);
+  if (trimmed == nullptr) {
+    wlog()->error("trim ignored: clip not on the timeline clip_id={}", clip.value);
+    return;
+  }
+  const std::int64_t start = std::max<std::int64_t>(c.start_tick, 0);
+  const std::int64_t duration = std::max<std::int64_t>(c.duration_ticks, 1);
+  struct Entry {
+    ClipId clip;
+    std::int64_t start;
+    std::int64_t duration;
+  };
+  std::vector<Entry> list{{clip, start, duration}};
+  if (linkage) {
+    const std::int64_t d_start = start - trimmed->timeline.start.value;
+    const std::int64_t d_len = duration - trimmed->timeline.duration.value;
+    for (ClipId other : link_group(engine, clip)) {
+      if (other == clip) continue;
+      const models::Clip* partner = p.clip(other);
+      if (partner == nullptr) continue;
+      list.push_back({other, partner->timeline.start.value + d_start,
+                      std::max<std::int64_t>(partner->timeline.duration.value + d_len, 1)});
+    }
+  }
+  const auto lane = main_lane(p);
+  bool ripple = false;
+  if (magnet && lane) {
+    for (const Entry& e : list) {
+      if (p.timeline.contains_clip(e.clip) == lane) ripple = true;
+    }
+  }
+  const models::Rational rate = p.timeline.frame_rate;
+  auto t = [rate](std::int64_t v) { return RationalTime{v, rate}; };
+  auto trim = [&](ClipId id, std::int64_t s, std::int64_t d) {
+    return apply_action(engine, TrimClip{id, models::TimeRange{t(s), t(d)}});
+  };
+
+  engine.begin_history_group();
+  std::expected<void, std::string> result;
+  ClipId failing{};
+  for (const Entry& e : list) {
+    std::expected<void, std::string> r;
+    if (!ripple) {
+      r = trim(e.clip, e.start, e.duration);
+    } else {
+      const models::Clip* cur = engine.project().clip(e.clip);
+      const auto track = engine.project().timeline.contains_clip(e.clip);
+      if (cur == nullptr) {
+        r = std::unexpected(std::string("clip is not on the timeline"));
+      } else if (!track) {
+        r = std::unexpected(std::string("clip has no track"));
+      } else {
+        const std::int64_t cur_start = cur->timeline.start.value;
+        const RationalTime cur_start_time = cur->timeline.start;
+        const std::int64_t cur_dur = cur->timeline.duration.value;
+        const std::int64_t diff = e.duration - cur_dur;
+        const std::int64_t old_end = cur_start + cur_dur;
+        if (e.start == cur_start) {
+          if (diff > 0) {
+            r = apply_action(engine, ShiftClips{*track, t(old_end), t(diff)});
+            if (r) r = trim(e.clip, e.start, e.duration);
+          } else if (diff < 0) {
+            r = trim(e.clip, e.start, e.duration);
+            if (r) r = apply_action(engine, ShiftClips{*track, t(old_end), t(diff)});
+          } else {
+            r = trim(e.clip, e.start, e.duration);
+          }
+        } else if (diff <= 0) {
+          r = trim(e.clip, e.start, e.duration);
+          if (r) r = apply_action(engine, ShiftClips{*track, t(e.start), t(cur_start - e.start)});
+        } else {
+          r = apply_action(engine, ShiftClips{*track, cur_start_time, t(diff)});
+          if (r) r = trim(e.clip, cur_start, e.duration);
+        }
+      }
+    }
+    if (!r) {
+      result = std::move(r);
+      failing = e.clip;
+      break;
+    }
+  }
+  if (!result) {
+    engine.rollback_history_group();
+    const std::string text = fmt::format("clip {}: {}", failing, result.error());
+    wlog()->error("trim clip failed: {} clip_id={}", text, clip.value);
+  } else {
+    engine.end_history_group();
+    wlog()->info("trimmed clip clip_id={} start_tick={} duration_ticks={} linkage={} ripple={}", clip.value, start,
+                 duration, linkage, ripple);
+  }
+  publish_projection(engine, ctx.sink);
+}
+
+}  // namespace tarvane::workers

@@ -1,0 +1,92 @@
+// Transform commits, generated content and the live preview overrides.
+
+#include <algorithm>
+#include <cmath>
+
+#include "workers/handlers.hpp"
+#include "workers/posts.hpp"
+#include "workers/worker_log.hpp"
+
+namespace tarvane::workers {
+
+void handle_transform_override(engine::Engine& engine, const cmd::Override& c) {
+  const auto id = parse_id(c.clip);
+  if (!id) {
+    wlog()->error("transform override ignored: unparsable clip id clip={}", c.clip);
+    return;
+  }
+  engine.transform_override = std::pair{models::ClipId{*id}, c.transform};
+}
+
+void handle_generator_override(engine::Engine& engine, std::string_view clip, const models::Generator& generator) {
+  const auto id = parse_id(clip);
+  if (!id) {
+    wlog()->error("generator override ignored: unparsable clip id clip={}", clip);
+    return;
+  }
+  engine.set_preview_override(std::pair{models::ClipId{*id}, generator});
+}
+
+std::optional<models::Generator> resized_shape(const engine::Engine& engine, std::string_view clip, float width,
+                                               float height) {
+  if (!std::isfinite(width) || !std::isfinite(height)) return std::nullopt;
+  const auto id = parse_id(clip);
+  if (!id) return std::nullopt;
+  const models::Clip* c = engine.project().clip(models::ClipId{*id});
+  if (c == nullptr) return std::nullopt;
+  const models::Generator* g = c->content.generated();
+  const auto* shape = g != nullptr ? g->get_if<models::Generator::Shape>() : nullptr;
+  if (shape == nullptr) return std::nullopt;
+  models::Generator::Shape resized = *shape;
+  resized.width = std::max(width, 1.0f);
+  resized.height = std::max(height, 1.0f);
+  return models::Generator{resized};
+}
+
+void handle_set_generator(engine::Engine& engine, std::string_view clip, const models::Generator& generator,
+                          WorkerContext& ctx) {
+  engine.set_preview_override(std::nullopt);
+  const auto id = parse_id(clip);
+  if (!id) {
+    wlog()->error("set-generator ignored: unparsable clip id clip={}", clip);
+    return;
+  }
+  if (auto out = engine.apply(engine::act::SetGenerator{models::ClipId{*id}, generator}); !out) {
+    wlog()->error("set generator failed: {} clip_id={}", out.error().message(), *id);
+    return;
+  }
+  wlog()->info("updated generated clip content clip_id={}", *id);
+  publish_projection(engine, ctx.sink);
+}
+
+void handle_set_transform(engine::Engine& engine, std::string_view clip, std::int64_t tick,
+                          const models::ClipTransform& transform, WorkerContext& ctx) {
+  const auto id = parse_id(clip);
+  if (!id) {
+    wlog()->error("set-transform ignored: unparsable clip id clip={}", clip);
+    return;
+  }
+  const models::ClipId clip_id{*id};
+  bool animated = false;
+  if (const models::Clip* c = engine.project().clip(clip_id)) {
+    const auto& t = c->transform;
+    animated = !t.position.is_constant() || !t.anchor_point.is_constant() || !t.scale.is_constant() ||
+               !t.rotation.is_constant() || !t.opacity.is_constant();
+  }
+  auto out = engine.apply(
+      engine::act::SetClipTransform{clip_id, transform, models::RationalTime{tick, ctx.tl_rate}});
+  if (!out) {
+    wlog()->error("set transform failed: {} clip_id={}", out.error().message(), clip_id.value);
+    publish_projection(engine, ctx.sink);
+    return;
+  }
+  wlog()->info(
+      "set clip transform clip_id={} transform=ClipTransform {{ position: ({}, {}), anchor_point: ({}, {}), scale: {}, "
+      "rotation: {}, opacity: {} }}",
+      clip_id.value, transform.position.x, transform.position.y, transform.anchor_point.x, transform.anchor_point.y,
+      transform.scale, transform.rotation, transform.opacity);
+  if (animated) bump_keyframe_epoch(ctx.sink);
+  publish_projection(engine, ctx.sink);
+}
+
+}  // namespace tarvane::workers

@@ -1,0 +1,121 @@
+// Posts from the preview worker to the user interface.
+
+#include "workers/posts.hpp"
+
+#include <system_error>
+
+#include "workers/worker_log.hpp"
+
+namespace tarvane::workers {
+
+namespace {
+
+// Hands one post to the poster; the failure text is logged under `what`.
+void send(const UiSink& sink, UiPost message, std::string_view what) {
+  if (!sink.poster) {
+    wlog()->error("failed to {}: {}", what, "no user interface event loop");
+    return;
+  }
+  if (auto r = sink.poster->post(std::move(message)); !r) {
+    wlog()->error("failed to {}: {}", what, r.error());
+  }
+}
+
+bool file_exists(const std::filesystem::path& path) {
+  std::error_code ec;
+  (void)std::filesystem::status(path, ec);
+  if (ec) return false;
+  return std::filesystem::exists(path, ec);
+}
+
+}  // namespace
+
+std::string file_name_text(const std::filesystem::path& path) {
+  if (!path.has_filename()) return {};
+  return path.filename().string();
+}
+
+std::vector<models::ClipId> audible_clips(const models::Project& project) {
+  std::vector<models::ClipId> out;
+  const auto& tl = project.timeline;
+  for (models::TrackId id : tl.order) {
+    const models::Track* track = tl.track(id);
+    // A muted track is never heard, whatever its clips say.
+    if (track == nullptr || track->muted) continue;
+    for (const models::Clip* clip : track->clips_sorted()) {
+      const bool keyed = clip->volume.keyframes() != nullptr;
+      const float* constant = std::get_if<0>(&clip->volume.data);
+      if (!keyed && (constant == nullptr || !(*constant > 0.0f))) continue;
+      if (!tl.clip_audio_active(clip->id)) continue;
+      const auto* media = clip->content.media();
+      if (media == nullptr) continue;
+      const models::MediaSource* source = project.media(media->media);
+      if (source == nullptr || !source->has_audio) continue;
+      out.push_back(clip->id);
+    }
+  }
+  return out;
+}
+
+ProjectSnapshot snapshot_project(engine::Engine& engine) {
+  ProjectSnapshot s;
+  const models::Project& p = engine.project();
+  for (models::TrackId id : p.timeline.order) {
+    const models::Track* track = p.timeline.track(id);
+    if (track == nullptr) continue;
+    for (const auto& [clip_id, clip] : track->clips) {
+      if (const models::Generator* g = clip.content.generated()) {
+        if (auto extent = engine.generator_extent(*g)) s.generator_extents[clip_id] = *extent;
+      }
+    }
+  }
+  for (const auto& [media_id, media] : p.media_pool) {
+    if (!file_exists(media.path)) s.missing_media.insert(media_id);
+  }
+  s.project = p;
+  if (const auto& path = engine.current_path()) {
+    s.project_title = file_name_text(*path);
+    s.project_path = path->string();
+    s.has_path = true;
+  }
+  s.can_undo = engine.history().undo_size() > 0;
+  s.can_redo = engine.history().redo_size() > 0;
+  s.dirty = engine.has_unsaved_changes();
+  return s;
+}
+
+void publish_projection(engine::Engine& engine, const UiSink& sink) {
+  if (sink.send_audible_clips) {
+    AudibleClips list;
+    list.project = std::make_shared<const models::Project>(engine.project());
+    list.clips = audible_clips(engine.project());
+    list.rate = engine.project().timeline.frame_rate;
+    sink.send_audible_clips(std::move(list));
+  }
+  send(sink, post::Projection{snapshot_project(engine)}, "publish project projection to UI");
+}
+
+void deliver_frame(const UiSink& sink, engine::PreviewFrame frame) {
+  send(sink, post::PreviewFrame{std::move(frame)}, "deliver preview frame to UI");
+}
+
+void publish_recents(const UiSink& sink, const std::filesystem::path& path) {
+  std::vector<std::filesystem::path> list = sink.push_recent ? sink.push_recent(path) : std::vector{path};
+  send(sink, post::RecentProjects{std::move(list)}, "publish recent projects");
+}
+
+void notify_saved(const UiSink& sink, bool ok) { send(sink, post::SaveFinished{ok}, "notify save completion"); }
+
+void publish_export_state(const UiSink& sink, ExportStateUpdate update) {
+  send(sink, post::ExportState{std::move(update)}, "publish export state to UI");
+}
+
+void publish_session_error(const UiSink& sink, std::string message) {
+  send(sink, post::SessionError{std::move(message)}, "publish session error");
+}
+
+void bump_keyframe_epoch(const UiSink& sink) { send(sink, post::KeyframeCommitEpoch{}, "bump keyframe commit epoch"); }
+
+void bump_session_epoch(const UiSink& sink) { send(sink, post::SessionGeneration{}, "bump session epoch"); }
+
+}  // namespace tarvane::workers

@@ -1,0 +1,33 @@
+#pragma once
+// Posts from the preview worker to the user interface. A post that the event
+// loop refuses is logged at error level ("failed to ...: {}") and otherwise
+// ignored: it never stops the worker.
+
+#include <filesystem>
+#include <string>
+
+#include "tarvane/engine/engine.hpp"
+#include "workers/worker_context.hpp"
+
+namespace tarvane::workers {
+
+// Copies the project and the facts derived from it on the worker thread.
+[[nodiscard]] ProjectSnapshot snapshot_project(engine::Engine& engine);
+// Audible clips to the mixer, then the snapshot to the user interface.
+void publish_projection(engine::Engine& engine, const UiSink& sink);
+// The clips the mixer should play: volume keyframed or above 0, sound active
+// on the timeline, media in the pool with audio, and not on a muted track.
+[[nodiscard]] std::vector<models::ClipId> audible_clips(const models::Project& project);
+
+void deliver_frame(const UiSink& sink, engine::PreviewFrame frame);
+void publish_recents(const UiSink& sink, const std::filesystem::path& path);
+void notify_saved(const UiSink& sink, bool ok);
+void publish_export_state(const UiSink& sink, ExportStateUpdate update);
+void publish_session_error(const UiSink& sink, std::string message);
+void bump_keyframe_epoch(const UiSink& sink);
+void bump_session_epoch(const UiSink& sink);
+
+// The path's file name as text, or empty.
+[[nodiscard]] std::string file_name_text(const std::filesystem::path& path);
+
+}  // namespace tarvane::workers

@@ -1,0 +1,55 @@
+#include "workers/preview_command.hpp"
+
+#include <algorithm>
+
+namespace tarvane::workers {
+
+bool renders_after(const PreviewCommand& command) {
+  if (const auto* d = std::get_if<cmd::DeleteMedia>(&command)) return d->remove_clips;
+  return std::visit(
+      []<class T>(const T&) {
+        return std::is_same_v<T, cmd::DropMedia> || std::is_same_v<T, cmd::DropGenerated> ||
+               std::is_same_v<T, cmd::MoveClip> || std::is_same_v<T, cmd::MoveClipGroup> ||
+               std::is_same_v<T, cmd::TrimClip> || std::is_same_v<T, cmd::DeleteClips> ||
+               std::is_same_v<T, cmd::SetGenerator> || std::is_same_v<T, cmd::SetClipSpeed> ||
+               std::is_same_v<T, cmd::SetClipPitch> || std::is_same_v<T, cmd::SetSpeedCurve> ||
+               std::is_same_v<T, cmd::SetSpeedCurvePoint> || std::is_same_v<T, cmd::SetClipCrop> ||
+               std::is_same_v<T, cmd::AddEffect> || std::is_same_v<T, cmd::RemoveEffect> ||
+               std::is_same_v<T, cmd::SetEffectParam> || std::is_same_v<T, cmd::AddTransition> ||
+               std::is_same_v<T, cmd::RemoveTransition> || std::is_same_v<T, cmd::SetTransitionDuration> ||
+               std::is_same_v<T, cmd::SetCanvas> || std::is_same_v<T, cmd::SetParamKeyframe> ||
+               std::is_same_v<T, cmd::RemoveParamKeyframe> || std::is_same_v<T, cmd::RetimeKeyframes> ||
+               std::is_same_v<T, cmd::RemoveKeyframes> || std::is_same_v<T, cmd::Split> ||
+               std::is_same_v<T, cmd::Undo> || std::is_same_v<T, cmd::Redo> || std::is_same_v<T, cmd::Paste> ||
+               std::is_same_v<T, cmd::Duplicate> || std::is_same_v<T, cmd::ToggleMainTrackMagnet> ||
+               std::is_same_v<T, cmd::SetTrackFlag> || std::is_same_v<T, cmd::Open> ||
+               std::is_same_v<T, cmd::RelinkMedia> || std::is_same_v<T, cmd::RelinkFromFolder> ||
+               std::is_same_v<T, cmd::NewSession> || std::is_same_v<T, cmd::RestoreAutosave>;
+      },
+      command);
+}
+
+cmd::SetCanvas make_set_canvas(std::int32_t aspect, std::array<std::uint8_t, 3> background) {
+  return cmd::SetCanvas{aspect >= 0 && aspect <= 5 ? aspect : 0, background};
+}
+
+cmd::Export make_export(std::filesystem::path path, std::int32_t height, std::int32_t fps, std::int32_t crf) {
+  cmd::Export e;
+  e.path = std::move(path);
+  if (height > 0) e.height = static_cast<std::uint32_t>(height);
+  if (fps > 0) e.fps = static_cast<std::uint32_t>(fps);
+  e.crf = static_cast<std::uint8_t>(std::clamp(crf, 0, 51));
+  return e;
+}
+
+std::optional<cmd::SetTrackFlag> make_set_track_flag(std::string track, std::string_view name, bool value) {
+  std::int32_t flag = -1;
+  if (name == "enabled") flag = 0;
+  if (name == "muted") flag = 1;
+  if (name == "locked") flag = 2;
+  if (name == "duck-source") flag = 3;
+  if (flag < 0) return std::nullopt;
+  return cmd::SetTrackFlag{std::move(track), value, flag};
+}
+
+}  // namespace tarvane::workers

@@ -1,0 +1,145 @@
+#pragma once
+// The one message type of the preview worker's command channel. Every edit,
+// file command, preview request and assistant request that touches the live
+// project travels as one PreviewCommand, executed by the worker in arrival
+// order.
+//
+// Conventions shared by every payload:
+//   - clip, track, media and marker ids are the user interface's decimal id
+//     texts; the worker parses them and refuses a bad one with a log line
+//     (an empty track text means "no track": a new track is wanted);
+//   - times are ticks of the timeline rate (one tick is one frame); negative
+//     starts are clamped by the handlers, not by the senders;
+//   - sizes, transform values, volumes and crop fractions are floats.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "tarvane/models/clip_param.hpp"
+#include "tarvane/models/clip_transform.hpp"
+#include "tarvane/models/easing.hpp"
+#include "tarvane/models/generator.hpp"
+#include "tarvane/models/param.hpp"
+#include "tarvane/models/project.hpp"
+#include "tarvane/support/channel.hpp"
+
+namespace tarvane::workers {
+
+// The assistant's plan (ordered steps, each an edit plus what it created in
+// the sandbox). Defined by the assistant bridge; the worker only carries it to
+// the installed plan handler.
+struct AgentPlan;
+
+// Outcome of an applied plan: nothing, or a failure text.
+using AgentPlanOutcome = std::expected<void, std::string>;
+
+namespace cmd {
+
+struct Frame { std::int64_t tick = 0; };
+struct ImportMedia { std::string path; };
+struct DropMedia { std::string media; std::string track; std::int64_t start_tick = 0; std::int64_t row = 0; bool insert = false; };
+struct DropGenerated { models::Generator generator; std::string track; std::int64_t start_tick = 0; std::int64_t duration_ticks = 0; std::int64_t row = 0; };
+struct MoveClip { std::string clip; std::string track; std::int64_t row = 0; std::int64_t start_tick = 0; bool insert = false; };
+struct GroupMove { std::string clip; std::string track; std::int64_t start_tick = 0; };
+struct MoveClipGroup { std::vector<GroupMove> moves; };
+struct TrimClip { std::string clip; std::int64_t start_tick = 0; std::int64_t duration_ticks = 0; };
+struct DeleteClips { std::vector<std::string> clips; };
+struct SetGenerator { std::string clip; models::Generator generator; };
+struct ResizeShape { std::string clip; float width = 0.0f; float height = 0.0f; };
+struct PreviewShapeSize { std::string clip; std::int64_t tick = 0; float width = 0.0f; float height = 0.0f; };
+struct SetClipSpeed { std::string clip; std::int32_t num = 1; std::int32_t den = 1; bool reversed = false; };
+struct SetClipPitch { std::string clip; bool preserve = true; };
+struct SetDenoise { std::string clip; bool denoise = false; };
+struct SetSpeedCurve { std::string clip; std::optional<models::Param> points; };
+struct SetSpeedCurvePoint { std::string clip; std::int64_t index = 0; float value = 1.0f; };
+struct SetClipAudio { std::string clip; std::optional<float> volume; float fade_in_s = 0.0f; float fade_out_s = 0.0f; };
+struct DuckUnderVoice { std::string music; };
+struct DetectBeats { std::string clip; };
+struct ClearBeats { std::string clip; };
+struct SetClipCrop { std::string clip; models::CropRect crop; bool flip_h = false; bool flip_v = false; };
+struct AddEffect { std::string clip; std::string effect_id; };
+struct RemoveEffect { std::string clip; std::int32_t index = 0; };
+struct SetEffectParam { std::string clip; std::string param; std::int32_t index = 0; float value = 0.0f; };
+struct AddTransition { std::string clip; std::string transition_id; };
+struct RemoveTransition { std::string clip; };
+struct SetTransitionDuration { std::string clip; std::int64_t duration = 0; };
+struct SetCanvas { std::int32_t aspect = 0; std::array<std::uint8_t, 3> background{0, 0, 0}; };
+struct FitFill { std::string clip; std::int64_t tick = 0; bool fill = false; };
+struct Override { std::string clip; std::int64_t tick = 0; models::ClipTransform transform; };
+struct Refresh { std::int64_t tick = 0; };
+struct PreviewGenerator { std::string clip; models::Generator generator; std::int64_t tick = 0; };
+struct ClearOverride { std::int64_t tick = 0; };
+struct SetTransform { std::string clip; std::int64_t tick = 0; models::ClipTransform transform; };
+struct SetParamKeyframe { std::string clip; models::ClipParam param; std::int64_t tick = 0; models::ParamValue value; models::Easing easing; };
+struct RemoveParamKeyframe { std::string clip; std::int64_t tick = 0; models::ClipParam param; };
+struct RetimeKeyframes { std::string clip; std::int64_t from_tick = 0; std::int64_t to_tick = 0; };
+struct RemoveKeyframes { std::string clip; std::int64_t tick = 0; };
+struct Split { std::string clip; std::int64_t at_tick = 0; };
+struct AddMarker { std::string name; std::string color; std::int64_t at_tick = 0; };
+struct RemoveMarker { std::string marker; };
+struct Undo {};
+struct Redo {};
+struct Copy { std::vector<std::string> clips; };
+struct Paste { std::int64_t tick = 0; };
+struct Duplicate { std::vector<std::string> clips; };
+struct Unlink { std::vector<std::string> clips; };
+struct ToggleMainTrackMagnet { bool enabled = true; };
+struct ToggleLinkage { bool enabled = true; };
+// flag: 0 enabled, 1 muted, 2 locked, 3 duck source.
+struct SetTrackFlag { std::string track; bool value = false; std::int32_t flag = 0; };
+struct Export { std::filesystem::path path; std::optional<std::uint32_t> height; std::optional<std::uint32_t> fps; std::uint8_t crf = 23; };
+struct CancelExport {};
+struct Save { std::optional<std::filesystem::path> path; };
+struct Open { std::filesystem::path path; };
+struct RelinkMedia { std::string media; std::filesystem::path path; };
+struct RelinkFromFolder { std::filesystem::path folder; };
+struct DeleteMedia { std::string media; bool remove_clips = false; };
+struct NewSession {};
+struct Autosave {};
+struct RestoreAutosave { std::filesystem::path autosave; std::optional<std::filesystem::path> source; };
+// The reply receives a copy of the live project; a gone receiver is ignored.
+struct AgentSnapshot { support::Sender<models::Project> reply; };
+struct ApplyAgentPlan { support::Sender<AgentPlanOutcome> reply; std::shared_ptr<const AgentPlan> plan; };
+
+}  // namespace cmd
+
+// The 62 kinds; the index of a kind in the variant is its number.
+using PreviewCommand = std::variant<
+    cmd::Frame, cmd::ImportMedia, cmd::DropMedia, cmd::DropGenerated, cmd::MoveClip, cmd::MoveClipGroup,
+    cmd::TrimClip, cmd::DeleteClips, cmd::SetGenerator, cmd::ResizeShape, cmd::PreviewShapeSize, cmd::SetClipSpeed,
+    cmd::SetClipPitch, cmd::SetDenoise, cmd::SetSpeedCurve, cmd::SetSpeedCurvePoint, cmd::SetClipAudio,
+    cmd::DuckUnderVoice, cmd::DetectBeats, cmd::ClearBeats, cmd::SetClipCrop, cmd::AddEffect, cmd::RemoveEffect,
+    cmd::SetEffectParam, cmd::AddTransition, cmd::RemoveTransition, cmd::SetTransitionDuration, cmd::SetCanvas,
+    cmd::FitFill, cmd::Override, cmd::Refresh, cmd::PreviewGenerator, cmd::ClearOverride, cmd::SetTransform,
+    cmd::SetParamKeyframe, cmd::RemoveParamKeyframe, cmd::RetimeKeyframes, cmd::RemoveKeyframes, cmd::Split,
+    cmd::AddMarker, cmd::RemoveMarker, cmd::Undo, cmd::Redo, cmd::Copy, cmd::Paste, cmd::Duplicate, cmd::Unlink,
+    cmd::ToggleMainTrackMagnet, cmd::ToggleLinkage, cmd::SetTrackFlag, cmd::Export, cmd::CancelExport, cmd::Save,
+    cmd::Open, cmd::RelinkMedia, cmd::RelinkFromFolder, cmd::DeleteMedia, cmd::NewSession, cmd::Autosave,
+    cmd::RestoreAutosave, cmd::AgentSnapshot, cmd::ApplyAgentPlan>;
+
+static_assert(std::variant_size_v<PreviewCommand> == 62);
+
+// Whether the run loop renders the current tick after dispatching a command
+// of this kind on its own (DeleteMedia only when it removes clips).
+[[nodiscard]] bool renders_after(const PreviewCommand& command);
+
+// Sender-side builders that apply the user interface's conventions.
+// Any aspect index outside 0..5 means auto.
+[[nodiscard]] cmd::SetCanvas make_set_canvas(std::int32_t aspect, std::array<std::uint8_t, 3> background);
+// height and fps of 0 or less are absent; crf clamped to 0..51.
+[[nodiscard]] cmd::Export make_export(std::filesystem::path path, std::int32_t height, std::int32_t fps,
+                                      std::int32_t crf);
+// "enabled", "muted", "locked", "duck-source"; none for any other name.
+[[nodiscard]] std::optional<cmd::SetTrackFlag> make_set_track_flag(std::string track, std::string_view name,
+                                                                   bool value);
+
+}  // namespace tarvane::workers

@@ -1,0 +1,270 @@
+// The preview worker's loop and its command dispatch.
+
+#include "workers/preview_worker.hpp"
+
+#include "workers/autosave.hpp"
+#include "workers/handlers.hpp"
+#include "workers/posts.hpp"
+#include "workers/worker_log.hpp"
+
+namespace tarvane::workers {
+
+namespace {
+
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+
+bool is_live_preview(const PreviewCommand& c) {
+  return std::holds_alternative<cmd::PreviewShapeSize>(c) || std::holds_alternative<cmd::Override>(c) ||
+         std::holds_alternative<cmd::PreviewGenerator>(c);
+}
+
+std::int64_t live_tick(const PreviewCommand& c) {
+  if (const auto* s = std::get_if<cmd::PreviewShapeSize>(&c)) return s->tick;
+  if (const auto* o = std::get_if<cmd::Override>(&c)) return o->tick;
+  if (const auto* g = std::get_if<cmd::PreviewGenerator>(&c)) return g->tick;
+  return 0;
+}
+
+// Sets a live preview in the engine; no undo step, no projection.
+void apply_live(engine::Engine& engine, const PreviewCommand& c) {
+  if (const auto* o = std::get_if<cmd::Override>(&c)) {
+    handle_transform_override(engine, *o);
+  } else if (const auto* s = std::get_if<cmd::PreviewShapeSize>(&c)) {
+    if (auto shape = resized_shape(engine, s->clip, s->width, s->height)) {
+      handle_generator_override(engine, s->clip, *shape);
+    }
+  } else if (const auto* g = std::get_if<cmd::PreviewGenerator>(&c)) {
+    handle_generator_override(engine, g->clip, g->generator);
+  }
+}
+
+// A command is waiting in the channel (not merely: the channel is closed).
+bool command_waiting(const support::Receiver<PreviewCommand>& rx) { return rx.ready() && !rx.disconnected(); }
+
+void prefetch(engine::Engine& engine, WorkerContext& ctx, const support::Receiver<PreviewCommand>& rx,
+              std::int64_t current) {
+  const std::int64_t duration = engine.project().timeline.duration().value;
+  for (std::int64_t i = 1; i <= 4; ++i) {
+    const std::int64_t t = current + i;
+    if (t >= duration || command_waiting(rx)) return;
+    const models::RationalTime time{t, ctx.tl_rate};
+    if (ctx.hooks.prefetch) {
+      ctx.hooks.prefetch(engine, time);
+    } else {
+      (void)engine.prefetch_frame(time);
+    }
+  }
+}
+
+}  // namespace
+
+void render_and_deliver(engine::Engine& engine, WorkerContext& ctx, std::int64_t tick) {
+  const models::RationalTime time{tick, ctx.tl_rate};
+  auto frame = ctx.hooks.render ? ctx.hooks.render(engine, time) : engine.render_preview_frame(time);
+  if (!frame) {
+    wlog()->error("preview frame failed: {} tick={}", frame.error().message(), tick);
+    return;
+  }
+  deliver_frame(ctx.sink, std::move(*frame));
+}
+
+void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& state, PreviewCommand command) {
+  auto& e = engine;
+  std::visit(
+      Overloaded{
+          [](const cmd::Frame&) {},
+          [](const cmd::Override&) {},
+          [&](const cmd::ImportMedia& c) { handle_import_media(e, c, ctx); },
+          [&](const cmd::DropMedia& c) { handle_drop_media(e, c, ctx); },
+          [&](const cmd::DropGenerated& c) { handle_drop_generated(e, c, ctx); },
+          [&](const cmd::MoveClip& c) { handle_move_clip(e, c, state.magnet, ctx); },
+          [&](const cmd::MoveClipGroup& c) { handle_move_clip_group(e, c, ctx); },
+          [&](const cmd::TrimClip& c) { handle_trim_clip(e, c, state.linkage, state.magnet, ctx); },
+          [&](const cmd::DeleteClips& c) { handle_delete_clips(e, c, state.magnet, ctx); },
+          [&](const cmd::SetGenerator& c) { handle_set_generator(e, c.clip, c.generator, ctx); },
+          [&](const cmd::ResizeShape& c) {
+            if (auto shape = resized_shape(e, c.clip, c.width, c.height)) handle_set_generator(e, c.clip, *shape, ctx);
+          },
+          [&](const cmd::PreviewShapeSize& c) {
+            auto shape = resized_shape(e, c.clip, c.width, c.height);
+            if (!shape) return;
+            handle_generator_override(e, c.clip, *shape);
+            render_and_deliver(e, ctx, c.tick);
+          },
+          [&](const cmd::SetClipSpeed& c) { handle_set_clip_speed(e, c, state.linkage, ctx); },
+          [&](const cmd::SetClipPitch& c) { handle_set_clip_pitch(e, c, state.linkage, ctx); },
+          [&](const cmd::SetDenoise& c) { handle_set_denoise(e, c, state.linkage, ctx); },
+          [&](const cmd::SetSpeedCurve& c) { handle_set_speed_curve(e, c, state.linkage, ctx); },
+          [&](const cmd::SetSpeedCurvePoint& c) { handle_set_speed_curve_point(e, c, state.linkage, ctx); },
+          [&](const cmd::FitFill& c) {
+            handle_fit_fill(e, c, ctx);
+            render_and_deliver(e, ctx, c.tick);
+          },
+          [&](const cmd::Refresh& c) {
+            e.transform_override.reset();
+            render_and_deliver(e, ctx, c.tick);
+          },
+          [&](const cmd::PreviewGenerator& c) {
+            handle_generator_override(e, c.clip, c.generator);
+            render_and_deliver(e, ctx, c.tick);
+          },
+          [&](const cmd::ClearOverride& c) {
+            // Sent when any live edit ends, the transform section's included:
+            // both overrides go, so an uncommitted drag never stays on screen.
+            e.set_preview_override(std::nullopt);
+            e.transform_override.reset();
+            render_and_deliver(e, ctx, c.tick);
+          },
+          [&](const cmd::SetTransform& c) {
+            e.transform_override.reset();
+            handle_set_transform(e, c.clip, c.tick, c.transform, ctx);
+            render_and_deliver(e, ctx, c.tick);
+          },
+          [&](const cmd::Split& c) { handle_split(e, c, state.linkage, ctx); },
+          [&](const cmd::AddMarker& c) { handle_add_marker(e, c, ctx); },
+          [&](const cmd::RemoveMarker& c) { handle_remove_marker(e, c, ctx); },
+          [&](const cmd::Undo&) { handle_history_step(e, false, ctx); },
+          [&](const cmd::Redo&) { handle_history_step(e, true, ctx); },
+          [&](const cmd::Copy& c) {
+            if (auto board = collect_clipboard(e, c.clips)) {
+              wlog()->info("copied clips to clipboard count={}", board->entries.size());
+              state.clipboard = std::move(board);
+            }
+          },
+          [&](const cmd::Paste& c) {
+            if (!state.clipboard) {
+              wlog()->info("paste ignored: clipboard empty");
+              return;
+            }
+            handle_paste(e, *state.clipboard, c.tick, state.magnet, ctx);
+          },
+          [&](const cmd::Duplicate& c) { handle_duplicate(e, c, state.magnet, ctx); },
+          [&](const cmd::Unlink& c) { handle_unlink(e, c, ctx); },
+          [&](const cmd::ToggleMainTrackMagnet& c) {
+            state.magnet = c.enabled;
+            wlog()->info("main-track magnet toggled enabled={}", c.enabled);
+            if (c.enabled) pack_main_lane(e, ctx);
+          },
+          [&](const cmd::ToggleLinkage& c) {
+            state.linkage = c.enabled;
+            wlog()->info("linkage toggled enabled={}", c.enabled);
+          },
+          [&](const cmd::SetTrackFlag& c) { handle_set_track_flag(e, c, ctx); },
+          [&](const cmd::SetCanvas& c) { handle_set_canvas(e, c, ctx); },
+          [&](const cmd::Export& c) {
+            if (ctx.hooks.start_export) {
+              ctx.hooks.start_export(e, c, ctx);
+            } else {
+              wlog()->error("export ignored: no export handler installed");
+            }
+          },
+          [&](const cmd::CancelExport&) {
+            wlog()->info("export cancel requested");
+            ctx.export_flags.cancel_requested->store(true);
+          },
+          [&](const cmd::Save& c) { handle_save(e, c, ctx); },
+          [&](const cmd::Open& c) {
+            // A clipboard never carries media of one project into another.
+            if (handle_open(e, c, ctx)) state.clipboard.reset();
+          },
+          [&](const cmd::RelinkMedia& c) { handle_relink_media(e, c, ctx); },
+          [&](const cmd::RelinkFromFolder& c) { handle_relink_from_folder(e, c, ctx); },
+          [&](const cmd::DeleteMedia& c) { handle_delete_media(e, c, ctx); },
+          [&](const cmd::NewSession&) {
+            handle_new_session(e, ctx);
+            state.clipboard.reset();
+          },
+          [&](const cmd::Autosave&) { handle_autosave(e, state.autosave); },
+          [&](const cmd::RestoreAutosave& c) {
+            if (handle_restore_autosave(e, c, state.autosave, ctx)) state.clipboard.reset();
+          },
+          [&](const cmd::AgentSnapshot& c) { (void)c.reply.send(e.project()); },
+          [&](const cmd::ApplyAgentPlan& c) {
+            AgentPlanOutcome outcome = std::unexpected(std::string("the editor cannot apply plans"));
+            if (ctx.hooks.apply_agent_plan && c.plan) outcome = ctx.hooks.apply_agent_plan(e, *c.plan, ctx);
+            (void)c.reply.send(std::move(outcome));
+          },
+          [&](const auto&) { handle_clip_property(e, command, ctx); },
+      },
+      command);
+}
+
+void serve(engine::Engine& engine, const support::Receiver<PreviewCommand>& commands, WorkerContext& ctx,
+           WorkerState& state) {
+  while (auto opener = commands.recv()) {
+    PreviewCommand first = std::move(*opener);
+    if (const auto* frame = std::get_if<cmd::Frame>(&first)) {
+      state.current_tick = frame->tick;
+      while (auto next = commands.try_recv()) {
+        if (const auto* f = std::get_if<cmd::Frame>(&*next)) {
+          state.current_tick = f->tick;
+        } else if (const auto* o = std::get_if<cmd::Override>(&*next)) {
+          handle_transform_override(engine, *o);
+          state.current_tick = o->tick;
+        } else {
+          dispatch_command(ctx, engine, state, std::move(*next));
+        }
+      }
+      render_and_deliver(engine, ctx, state.current_tick);
+      prefetch(engine, ctx, commands, state.current_tick);
+      continue;
+    }
+    if (is_live_preview(first)) {
+      const std::size_t live_kind = first.index();
+      std::optional<PreviewCommand> pending = std::move(first);
+      state.current_tick = live_tick(*pending);
+      while (auto next = commands.try_recv()) {
+        if (const auto* f = std::get_if<cmd::Frame>(&*next)) {
+          state.current_tick = f->tick;
+        } else if (next->index() == live_kind) {
+          state.current_tick = live_tick(*next);
+          pending = std::move(*next);
+        } else if (const auto* o = std::get_if<cmd::Override>(&*next)) {
+          handle_transform_override(engine, *o);
+          state.current_tick = o->tick;
+        } else {
+          if (pending) {
+            apply_live(engine, *pending);
+            pending.reset();
+          }
+          dispatch_command(ctx, engine, state, std::move(*next));
+        }
+      }
+      if (pending) apply_live(engine, *pending);
+      render_and_deliver(engine, ctx, state.current_tick);
+      continue;
+    }
+    const bool render = renders_after(first);
+    dispatch_command(ctx, engine, state, std::move(first));
+    if (render) render_and_deliver(engine, ctx, state.current_tick);
+  }
+}
+
+std::expected<void, std::string> run(engine::EngineConfig config, support::Receiver<PreviewCommand> commands,
+                                     support::Sender<PreviewReady> ready, WorkerContext ctx) {
+  auto made = engine::Engine::new_(std::move(config));
+  if (!made) return std::unexpected(made.error().message);
+  engine::Engine& engine = **made;
+  const PreviewReady reply{engine.project().timeline.duration().value, engine.project().timeline.frame_rate};
+  wlog()->debug("preview worker ready (empty project) duration_ticks={} tl_rate={}/{}", reply.duration_ticks,
+                reply.tl_rate.num, reply.tl_rate.den);
+  if (!ready.send(reply)) return std::unexpected(std::string("sending on a disconnected channel"));
+  ready.reset();
+  ctx.tl_rate = reply.tl_rate;
+  publish_projection(engine, ctx.sink);
+  WorkerState state;
+  serve(engine, commands, ctx, state);
+  return {};
+}
+
+void thread_main(engine::EngineConfig config, support::Receiver<PreviewCommand> commands,
+                 support::Sender<PreviewReady> ready, WorkerContext ctx) {
+  if (auto r = run(std::move(config), std::move(commands), std::move(ready), std::move(ctx)); !r) {
+    wlog()->error("preview worker exited: {}", r.error());
+  }
+}
+
+}  // namespace tarvane::workers

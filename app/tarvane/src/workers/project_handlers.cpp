@@ -1,0 +1,230 @@
+// File commands and media-pool commands.
+
+#include <set>
+#include <system_error>
+
+#include "workers/handlers.hpp"
+#include "workers/posts.hpp"
+#include "workers/worker_log.hpp"
+
+namespace tarvane::workers {
+
+namespace {
+
+engine::Action project_cmd(engine::ProjectCommand command) { return engine::act::Project{std::move(command)}; }
+
+bool can_query(const std::filesystem::path& path) {
+  std::error_code ec;
+  (void)std::filesystem::status(path, ec);
+  return !ec && std::filesystem::exists(path, ec);
+}
+
+// A relink candidate's name must stay inside the chosen folder and name a
+// plain file there.
+bool plain_file_name(const std::filesystem::path& name) {
+  const std::string text = name.string();
+  if (text.empty() || text == "." || text == "..") return false;
+  return text.find('/') == std::string::npos && text.find('\\') == std::string::npos;
+}
+
+}  // namespace
+
+void announce_media(const WorkerContext& ctx, const models::MediaSource& media) {
+  const MediaAnnouncement a{media.id, media.path, media.width, media.has_audio, media.is_image};
+  if (ctx.hooks.request_thumbnail) ctx.hooks.request_thumbnail(a);
+  if (ctx.hooks.register_strip) ctx.hooks.register_strip(a);
+}
+
+void handle_save(engine::Engine& engine, const cmd::Save& c, WorkerContext& ctx) {
+  std::optional<std::filesystem::path> path = c.path ? c.path : engine.current_path();
+  if (!path) {
+    wlog()->error("save requested with no target path and no current project path");
+    notify_saved(ctx.sink, false);
+    return;
+  }
+  auto out = engine.apply(project_cmd(engine::act::Save{*path}));
+  if (!out) {
+    wlog()->error("save failed: {} path={}", out.error().message(), path->string());
+    publish_session_error(ctx.sink,
+                          fmt::format("Couldn't save the project to {}: {}", path->string(), out.error().message()));
+    notify_saved(ctx.sink, false);
+    return;
+  }
+  if (out->get_if<engine::Outcome::Saved>() == nullptr) {
+    wlog()->error("unexpected save outcome: {} path={}", engine::debug_text(*out), path->string());
+    notify_saved(ctx.sink, false);
+    return;
+  }
+  wlog()->info("project saved path={}", path->string());
+  publish_recents(ctx.sink, *path);
+  publish_projection(engine, ctx.sink);
+  notify_saved(ctx.sink, true);
+}
+
+bool handle_open(engine::Engine& engine, const cmd::Open& c, WorkerContext& ctx) {
+  // Load keeps media whose files are missing: the projection shows them and
+  // the user can relink them.
+  auto out = engine.apply(project_cmd(engine::act::Load{c.path}));
+  if (!out) {
+    wlog()->error("open failed: {} path={}", out.error().message(), c.path.string());
+    publish_session_error(ctx.sink, fmt::format("Couldn't open {}: {}", c.path.string(), out.error().message()));
+    return false;
+  }
+  if (out->get_if<engine::Outcome::Loaded>() == nullptr) {
+    wlog()->error("unexpected open outcome: {} path={}", engine::debug_text(*out), c.path.string());
+    return false;
+  }
+  ctx.tl_rate = engine.project().timeline.frame_rate;
+  wlog()->info("opened project path={} pool={}", c.path.string(), engine.project().media_pool.size());
+  for (const auto& [id, media] : engine.project().media_pool) {
+    if (can_query(media.path)) announce_media(ctx, media);
+  }
+  publish_recents(ctx.sink, c.path);
+  publish_projection(engine, ctx.sink);
+  bump_session_epoch(ctx.sink);
+  return true;
+}
+
+void handle_new_session(engine::Engine& engine, WorkerContext& ctx) {
+  engine.new_project();
+  ctx.tl_rate = engine.project().timeline.frame_rate;
+  wlog()->info("new session");
+  publish_projection(engine, ctx.sink);
+  bump_session_epoch(ctx.sink);
+}
+
+void handle_import_media(engine::Engine& engine, const cmd::ImportMedia& c, WorkerContext& ctx) {
+  auto out = engine.apply(project_cmd(engine::act::Import{c.path}));
+  if (!out) {
+    wlog()->error("import failed: {} path={}", out.error().message(), c.path);
+    return;
+  }
+  const auto* imported = out->get_if<engine::Outcome::Imported>();
+  if (imported == nullptr) {
+    wlog()->error("unexpected import outcome: {} path={}", engine::debug_text(*out), c.path);
+    return;
+  }
+  wlog()->info("imported media into pool media={} path={} pool={}", imported->media.value, c.path,
+               engine.project().media_pool.size());
+  if (const models::MediaSource* media = engine.project().media(imported->media)) announce_media(ctx, *media);
+  publish_projection(engine, ctx.sink);
+}
+
+void handle_relink_media(engine::Engine& engine, const cmd::RelinkMedia& c, WorkerContext& ctx) {
+  const auto id = parse_id(c.media);
+  if (!id) {
+    wlog()->error("relink ignored: unparsable media id media={}", c.media);
+    return;
+  }
+  auto out = engine.apply(project_cmd(engine::act::Relink{models::MediaId{*id}, c.path}));
+  if (!out) {
+    wlog()->error("relink failed: {} path={}", out.error().message(), c.path.string());
+    publish_session_error(ctx.sink, fmt::format("Couldn't relink to {}: {}", c.path.string(), out.error().message()));
+    return;
+  }
+  if (out->get_if<engine::Outcome::Relinked>() == nullptr) {
+    wlog()->error("unexpected relink outcome: {} path={}", engine::debug_text(*out), c.path.string());
+    return;
+  }
+  wlog()->info("relinked media media={} path={}", *id, c.path.string());
+  if (const models::MediaSource* media = engine.project().media(models::MediaId{*id})) announce_media(ctx, *media);
+  publish_projection(engine, ctx.sink);
+}
+
+void handle_relink_from_folder(engine::Engine& engine, const cmd::RelinkFromFolder& c, WorkerContext& ctx) {
+  std::vector<std::pair<models::MediaId, std::filesystem::path>> candidates;
+  for (const auto& [id, media] : engine.project().media_pool) {
+    if (can_query(media.path)) continue;
+    const std::filesystem::path name = media.path.filename();
+    if (!plain_file_name(name)) continue;
+    const std::filesystem::path found = c.folder / name;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(found, ec) || ec) continue;
+    candidates.emplace_back(id, found);
+  }
+  if (candidates.empty()) {
+    publish_session_error(ctx.sink, fmt::format("No missing media files were found in {}. Pick individual files or "
+                                                "choose a folder that contains them.",
+                                                c.folder.string()));
+    return;
+  }
+  std::size_t count = 0;
+  for (const auto& [id, path] : candidates) {
+    auto out = engine.apply(project_cmd(engine::act::Relink{id, path}));
+    if (!out) {
+      wlog()->error("folder relink failed: {} path={}", out.error().message(), path.string());
+    } else if (out->get_if<engine::Outcome::Relinked>() == nullptr) {
+      wlog()->error("unexpected relink outcome: {} path={}", engine::debug_text(*out), path.string());
+    } else {
+      ++count;
+      if (const models::MediaSource* media = engine.project().media(id)) announce_media(ctx, *media);
+    }
+  }
+  if (count > 0) {
+    wlog()->info("relinked media from folder count={} folder={}", count, c.folder.string());
+    publish_projection(engine, ctx.sink);
+  }
+}
+
+void handle_delete_media(engine::Engine& engine, const cmd::DeleteMedia& c, WorkerContext& ctx) {
+  const auto parsed = parse_id(c.media);
+  if (!parsed) {
+    wlog()->error("delete-media ignored: unparsable media id media={}", c.media);
+    return;
+  }
+  const models::MediaId media{*parsed};
+  if (engine.project().media(media) == nullptr) {
+    wlog()->error("delete-media ignored: not in the pool media_id={}", media.value);
+    return;
+  }
+  if (c.remove_clips) {
+    std::vector<std::pair<models::ClipId, models::TrackId>> clips;
+    const auto& tl = engine.project().timeline;
+    for (models::TrackId tid : tl.order) {
+      const models::Track* t = tl.track(tid);
+      if (t == nullptr) continue;
+      for (const auto& [cid, clip] : t->clips) {
+        const auto* m = clip.content.media();
+        if (m != nullptr && m->media == media) clips.emplace_back(cid, tid);
+      }
+    }
+    engine.begin_history_group();
+    for (const auto& [cid, tid] : clips) {
+      if (auto r = apply_action(engine, engine::act::RemoveClip{cid}); !r) {
+        wlog()->error("remove referencing clip failed: {} clip_id={}", r.error(), cid.value);
+        engine.rollback_history_group();
+        publish_projection(engine, ctx.sink);
+        return;
+      }
+    }
+    if (auto r = apply_action(engine, project_cmd(engine::act::RemoveMedia{media})); !r) {
+      wlog()->error("remove media failed after clearing clips: {} media_id={}", r.error(), media.value);
+      engine.rollback_history_group();
+      publish_projection(engine, ctx.sink);
+      return;
+    }
+    std::set<models::TrackId> tracks;
+    for (const auto& [cid, tid] : clips) tracks.insert(tid);
+    for (models::TrackId t : tracks) remove_track_if_empty(engine, t);
+    engine.end_history_group();
+    wlog()->info("removed media and its referencing clips media_id={} clips={}", media.value, clips.size());
+    if (ctx.hooks.evict_thumbnail) ctx.hooks.evict_thumbnail(media);
+    publish_projection(engine, ctx.sink);
+    return;
+  }
+  auto out = engine.apply(project_cmd(engine::act::RemoveMedia{media}));
+  if (!out) {
+    wlog()->error("remove media failed: {} media_id={}", out.error().message(), media.value);
+    publish_session_error(ctx.sink, fmt::format("Couldn't remove the media: {}", out.error().message()));
+    return;
+  }
+  if (out->get_if<engine::Outcome::RemovedMedia>() == nullptr) {
+    wlog()->error("unexpected remove-media outcome: {} media_id={}", engine::debug_text(*out), media.value);
+    return;
+  }
+  wlog()->info("removed media from pool media={}", media.value);
+  if (ctx.hooks.evict_thumbnail) ctx.hooks.evict_thumbnail(media);
+  publish_projection(engine, ctx.sink);
+}
+
+}  // namespace tarvane::workers

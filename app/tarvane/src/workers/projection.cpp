@@ -1,0 +1,148 @@
+// Building the user interface's rows from a project copy.
+
+#include "workers/projection.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+
+#include <fmt/format.h>
+
+#include "tarvane/engine/canvas.hpp"
+#include "tarvane/models/effect_catalog.hpp"
+
+namespace tarvane::workers {
+
+namespace {
+
+std::int32_t clamp32(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max()));
+}
+
+models::Rgba lane_color(models::TrackKind kind) {
+  switch (kind) {
+    case models::TrackKind::Video: return {0x4A, 0x6F, 0xA5, 255};
+    case models::TrackKind::Audio: return {0xC9, 0x98, 0x46, 255};
+    case models::TrackKind::Text: return {0x5E, 0x8B, 0x7E, 255};
+    case models::TrackKind::Sticker: return {0xBF, 0x6F, 0x4A, 255};
+    case models::TrackKind::Effect: return {0x7B, 0x68, 0xA6, 255};
+    case models::TrackKind::Filter: return {0x4A, 0x8C, 0x8C, 255};
+    case models::TrackKind::Adjustment: return {0x6C, 0x5B, 0x7B, 255};
+  }
+  return {0, 0, 0, 255};
+}
+
+models::Rgba marker_color(models::MarkerColor c) {
+  switch (c) {
+    case models::MarkerColor::Teal: return {0x00, 0xE5, 0xC7, 255};
+    case models::MarkerColor::Blue: return {0x4A, 0x9E, 0xF5, 255};
+    case models::MarkerColor::Purple: return {0xA7, 0x7B, 0xF5, 255};
+    case models::MarkerColor::Pink: return {0xF5, 0x6F, 0xC0, 255};
+    case models::MarkerColor::Red: return {0xF5, 0x5A, 0x5A, 255};
+    case models::MarkerColor::Orange: return {0xF5, 0x9A, 0x3C, 255};
+    case models::MarkerColor::Yellow: return {0xF0, 0xD0, 0x4A, 255};
+    case models::MarkerColor::Green: return {0x6F, 0xD8, 0x5E, 255};
+  }
+  return {0, 0, 0, 255};
+}
+
+std::string media_name(const models::MediaSource& m) {
+  const std::string name = m.path.has_filename() ? m.path.filename().string() : std::string{};
+  return name.empty() ? fmt::format("Media {}", m.id.value) : name;
+}
+
+}  // namespace
+
+std::string media_duration_text(const models::MediaSource& media) {
+  const models::Rational r = media.frame_rate;
+  if (!r.is_valid()) return {};
+  const __int128 value = std::max<std::int64_t>(media.duration.value, 0);
+  const auto seconds = static_cast<std::int64_t>((value * r.den + r.num / 2) / r.num);
+  if (seconds < 3600) return fmt::format("{:02}:{:02}", seconds / 60, seconds % 60);
+  return fmt::format("{}:{:02}:{:02}", seconds / 3600, (seconds / 60) % 60, seconds % 60);
+}
+
+ProjectionState build_projection(const ProjectSnapshot& s) {
+  ProjectionState out;
+  const models::Project& p = s.project;
+  const models::Timeline& tl = p.timeline;
+
+  std::map<models::MediaId, std::int32_t> uses;
+  for (const auto& [tid, track] : tl.tracks) {
+    for (const auto& [cid, clip] : track.clips) {
+      if (const auto* m = clip.content.media()) ++uses[m->media];
+    }
+  }
+  for (const auto& [id, m] : p.media_pool) {
+    MediaRow row;
+    row.duration_text = media_duration_text(m);
+    row.id = std::to_string(id.value);
+    row.name = media_name(m);
+    row.path = m.path.string();
+    row.duration_frames =
+        m.frame_rate.is_valid() && tl.frame_rate.is_valid()
+            ? clamp32(models::rescale_ticks(m.duration.value, m.frame_rate, tl.frame_rate))
+            : 0;
+    row.height = clamp32(m.height);
+    row.width = clamp32(m.width);
+    row.uses = uses[id];
+    row.has_audio = m.has_audio;
+    row.is_audio = m.width == 0 && m.has_audio;
+    row.is_image = m.is_image;
+    row.missing = s.missing_media.contains(id);
+    out.project.media.push_back(row);
+    if (row.is_audio) out.project.audio_media.push_back(row);
+  }
+  out.project.id = std::to_string(p.id);
+  out.project.name = p.name;
+
+  TimelineView& view = out.project.timeline;
+  view.id = out.project.id;
+  view.fps_num = tl.frame_rate.num;
+  view.fps_den = tl.frame_rate.den;
+  for (const models::Marker& m : tl.markers) {
+    view.markers.push_back({std::to_string(m.id.value), m.name, marker_color(m.color), clamp32(m.tick.value)});
+  }
+  for (auto it = tl.order.rbegin(); it != tl.order.rend(); ++it) {
+    const models::Track* track = tl.track(*it);
+    if (track == nullptr) continue;
+    TrackRow row;
+    for (const models::Clip* clip : track->clips_sorted()) {
+      row.clips.push_back(engine::ClipInfo::from_clip(*clip, p, s.generator_extents));
+    }
+    for (const models::Transition& t : track->transitions) {
+      const models::Clip* left = track->clip(t.left);
+      if (left == nullptr) continue;
+      const auto* def = models::transition_catalog::find(t.transition_id);
+      row.transitions.push_back({def != nullptr ? std::string(def->name) : t.transition_id,
+                                 std::to_string(t.left.value), t.transition_id, clamp32(left->timeline.end_value()),
+                                 clamp32(t.duration)});
+    }
+    row.id = std::to_string(track->id.value);
+    row.name = track->name;
+    row.color = lane_color(track->kind);
+    row.kind = static_cast<std::int32_t>(track->kind);
+    row.enabled = track->enabled;
+    row.muted = track->muted;
+    row.locked = track->locked;
+    row.duck_source = track->duck_source;
+    view.tracks.push_back(std::move(row));
+  }
+  view.aspect = static_cast<std::int32_t>(tl.canvas.aspect);
+  view.background = {tl.canvas.background[0], tl.canvas.background[1], tl.canvas.background[2], 255};
+  const engine::Size canvas = engine::canvas_size(p);
+  view.canvas_width = static_cast<float>(canvas.width);
+  view.canvas_height = static_cast<float>(canvas.height);
+
+  out.missing_media_count = clamp32(static_cast<std::int64_t>(s.missing_media.size()));
+  out.can_undo = s.can_undo;
+  out.can_redo = s.can_redo;
+  out.project_dirty = s.dirty;
+  out.has_project_path = s.has_path;
+  out.project_title = s.project_title;
+  out.project_path = s.project_path;
+  return out;
+}
+
+}  // namespace tarvane::workers

@@ -1,0 +1,226 @@
+// Split, delete, duplicate and unlink of the selected clips.
+
+#include <algorithm>
+#include <set>
+
+#include "workers/handlers.hpp"
+#include "workers/posts.hpp"
+#include "workers/worker_log.hpp"
+
+namespace tarvane::workers {
+
+using models::ClipId;
+using models::RationalTime;
+using models::TrackId;
+
+void handle_split(engine::Engine& engine, const cmd::Split& c, bool linkage, WorkerContext& ctx) {
+  const auto parsed = parse_id(c.clip);
+  if (!parsed) {
+    wlog()->error("split ignored: unparsable clip id clip={}", c.clip);
+    return;
+  }
+  const ClipId clip{*parsed};
+  std::vector<ClipId> members;
+  if (linkage) {
+    for (ClipId id : link_group(engine, clip)) {
+      const models::Clip* m = engine.project().clip(id);
+      if (m != nullptr && m->timeline.start.value < c.at_tick && c.at_tick < m->timeline.end_value()) {
+        members.push_back(id);
+      }
+    }
+    if (members.empty()) {
+      wlog()->error("split ignored: tick outside the clip clip_id={} at_tick={}", clip.value, c.at_tick);
+      return;
+    }
+  } else {
+    members.push_back(clip);
+  }
+  const models::Rational rate = engine.project().timeline.frame_rate;
+  engine.begin_history_group();
+  std::vector<ClipId> tails;
+  for (ClipId member : members) {
+    auto out = engine.apply(engine::act::SplitClip{member, RationalTime{c.at_tick, rate}});
+    if (!out) {
+      wlog()->error("split clip failed: {} member={} at_tick={}", out.error().message(), member.value, c.at_tick);
+      engine.rollback_history_group();
+      return;
+    }
+    if (out->change() == nullptr || out->change()->kind != engine::Change::Kind::Created) {
+      wlog()->error("unexpected split-clip outcome: {} member={}", engine::debug_text(*out), member.value);
+      engine.rollback_history_group();
+      return;
+    }
+    tails.push_back(ClipId{out->change()->id});
+  }
+  if (tails.size() > 1) {
+    if (auto r = apply_action(engine, engine::act::LinkClips{tails}); !r) {
+      wlog()->error("split failed linking tails: {} clip_id={}", r.error(), clip.value);
+      engine.rollback_history_group();
+      return;
+    }
+  }
+  engine.end_history_group();
+  wlog()->info("split clip clip_id={} tails={} at_tick={}", clip.value, tails.size(), c.at_tick);
+  publish_projection(engine, ctx.sink);
+}
+
+void handle_delete_clips(engine::Engine& engine, const cmd::DeleteClips& c, bool magnet, WorkerContext& ctx) {
+  const models::Project& p = engine.project();
+  const auto lane = main_lane(p);
+  struct Entry {
+    ClipId clip;
+    TrackId track;
+    std::int64_t start;
+  };
+  std::vector<Entry> entries;
+  for (const std::string& text : c.clips) {
+    const auto id = parse_id(text);
+    if (!id) {
+      wlog()->error("delete ignored: unparsable clip id clip={}", text);
+      return;
+    }
+    const auto track = p.timeline.contains_clip(ClipId{*id});
+    if (!track) {
+      wlog()->error("delete ignored: clip not on the timeline clip_id={}", *id);
+      return;
+    }
+    const models::Clip* clip = p.clip(ClipId{*id});
+    entries.push_back({ClipId{*id}, *track, clip != nullptr ? clip->timeline.start.value : 0});
+  }
+  if (entries.empty()) return;
+  // Latest first, so a ripple delete never moves a clip still to be deleted.
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.start > b.start; });
+  engine.begin_history_group();
+  for (const Entry& e : entries) {
+    engine::Action action = engine::act::RemoveClip{e.clip};
+    if (magnet && lane && e.track == *lane) action = engine::act::RippleDelete{e.clip};
+    if (auto r = apply_action(engine, std::move(action)); !r) {
+      wlog()->error("remove clip failed: {} clip_id={}", r.error(), e.clip.value);
+      engine.rollback_history_group();
+      publish_projection(engine, ctx.sink);
+      return;
+    }
+  }
+  std::set<TrackId> tracks;
+  for (const Entry& e : entries) tracks.insert(e.track);
+  for (TrackId t : tracks) remove_track_if_empty(engine, t);
+  engine.end_history_group();
+  wlog()->info("removed clips count={}", c.clips.size());
+  publish_projection(engine, ctx.sink);
+}
+
+void handle_duplicate(engine::Engine& engine, const cmd::Duplicate& c, bool magnet, WorkerContext& ctx) {
+  if (c.clips.size() == 1) {
+    const auto parsed = parse_id(c.clips.front());
+    if (!parsed) {
+      wlog()->error("duplicate ignored: unparsable clip id clip={}", c.clips.front());
+      return;
+    }
+    const ClipId clip{*parsed};
+    const models::Project& p = engine.project();
+    const auto track = p.timeline.contains_clip(clip);
+    const models::Clip* original = p.clip(clip);
+    if (!track || original == nullptr) {
+      wlog()->error("duplicate ignored: clip not on the timeline clip_id={}", clip.value);
+      return;
+    }
+    const models::ClipSource content = original->content;
+    const std::int64_t end = original->timeline.end_value();
+    const std::int64_t length = std::max<std::int64_t>(original->timeline.duration.value, 1);
+    const models::Rational rate = p.timeline.frame_rate;
+    const auto lane = main_lane(p);
+    if (magnet && lane && *lane == *track) {
+      engine.begin_history_group();
+      auto r = apply_action(engine, engine::act::ShiftClips{*track, RationalTime{end, rate}, RationalTime{length, rate}});
+      std::expected<ClipId, std::string> copy = std::unexpected(std::string{});
+      if (r) {
+        copy = add_clip_with_content(engine, *track, content, length, end);
+      } else {
+        copy = std::unexpected(r.error());
+      }
+      if (copy) {
+        engine.end_history_group();
+        wlog()->info("ripple-duplicated clip clip_id={} copy_id={} track={} start_tick={}", clip.value, copy->value,
+                     track->value, end);
+      } else {
+        wlog()->error("duplicate failed: {} clip_id={} start_tick={}", copy.error(), clip.value, end);
+        engine.rollback_history_group();
+      }
+      publish_projection(engine, ctx.sink);
+      return;
+    }
+    const std::int64_t start = first_fit(*p.timeline.track(*track), end, length);
+    auto copy = add_clip_with_content(engine, *track, content, length, start);
+    if (!copy) {
+      wlog()->error("duplicate failed: {} clip_id={} start_tick={}", copy.error(), clip.value, start);
+      return;
+    }
+    wlog()->info("duplicated clip clip_id={} copy_id={} track={} start_tick={}", clip.value, copy->value,
+                 track->value, start);
+    publish_projection(engine, ctx.sink);
+    return;
+  }
+
+  const auto block = collect_clipboard(engine, c.clips);
+  if (!block) {
+    wlog()->info("duplicate ignored: no valid clips in selection");
+    return;
+  }
+  std::int64_t length = 0;
+  for (const ClipboardEntry& e : block->entries) {
+    length = std::max(length, e.offset + std::max<std::int64_t>(e.duration, 1));
+  }
+  std::vector<Placement> placements;
+  for (const ClipboardEntry& e : block->entries) {
+    placements.push_back({&e, e.track, block->base_tick + e.offset + length});
+  }
+  engine.begin_history_group();
+  if (auto r = place_clipboard_block(engine, placements); r) {
+    engine.end_history_group();
+    wlog()->info("duplicated clip block count={}", placements.size());
+  } else {
+    wlog()->error("duplicate failed: {}", r.error());
+    engine.rollback_history_group();
+  }
+  publish_projection(engine, ctx.sink);
+}
+
+void handle_unlink(engine::Engine& engine, const cmd::Unlink& c, WorkerContext& ctx) {
+  const models::Project& p = engine.project();
+  std::vector<std::uint64_t> groups;
+  for (const std::string& text : c.clips) {
+    const auto id = parse_id(text);
+    if (!id) continue;
+    const models::Clip* clip = p.clip(ClipId{*id});
+    if (clip == nullptr || !clip->link) continue;
+    if (std::find(groups.begin(), groups.end(), *clip->link) == groups.end()) groups.push_back(*clip->link);
+  }
+  if (groups.empty()) {
+    wlog()->info("unlink ignored: selection has no linked clips");
+    return;
+  }
+  std::vector<ClipId> members;
+  for (TrackId id : p.timeline.order) {
+    const models::Track* t = p.timeline.track(id);
+    if (t == nullptr) continue;
+    for (const models::Clip* clip : t->clips_sorted()) {
+      if (clip->link && std::find(groups.begin(), groups.end(), *clip->link) != groups.end()) {
+        members.push_back(clip->id);
+      }
+    }
+  }
+  engine.begin_history_group();
+  for (ClipId m : members) {
+    if (auto r = apply_action(engine, engine::act::LinkClips{{m}}); !r) {
+      wlog()->error("unlink failed: {} member={}", r.error(), m.value);
+      engine.rollback_history_group();
+      publish_projection(engine, ctx.sink);
+      return;
+    }
+  }
+  engine.end_history_group();
+  wlog()->info("unlinked clip groups groups={} members={}", groups.size(), members.size());
+  publish_projection(engine, ctx.sink);
+}
+
+}  // namespace tarvane::workers

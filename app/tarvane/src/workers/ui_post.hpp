@@ -1,0 +1,82 @@
+#pragma once
+// What the workers hand to the user interface, and the one small interface
+// through which they hand it. The worker never touches the user interface:
+// the shell implements UiPoster by posting a closure to its event loop; that
+// closure checks it runs on the thread that owns the target global and that
+// the global still exists before it writes anything.
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "tarvane/engine/preview.hpp"
+#include "tarvane/models/project.hpp"
+
+namespace tarvane::workers {
+
+// Everything the projection of Part "project projection" is built from, taken
+// on the worker thread: a copy of the project plus what only the engine or
+// the file system knows.
+struct ProjectSnapshot {
+  models::Project project;
+  std::map<models::ClipId, std::pair<std::uint32_t, std::uint32_t>> generator_extents;
+  std::set<models::MediaId> missing_media;
+  std::string project_title;  // file name of the current path, empty without one
+  std::string project_path;   // whole current path, empty without one
+  bool can_undo = false;
+  bool can_redo = false;
+  bool dirty = false;
+  bool has_path = false;
+};
+
+struct ExportStateUpdate {
+  std::string status;  // empty during progress
+  std::uint64_t frames_done = 0;
+  std::uint64_t total_frames = 0;
+  bool exporting = false;
+  bool done = false;
+  bool failed = false;
+  friend bool operator==(const ExportStateUpdate&, const ExportStateUpdate&) = default;
+};
+
+namespace post {
+// PreviewState.frame.
+struct PreviewFrame { engine::PreviewFrame frame; };
+// EditorState.project and the flags around it.
+struct Projection { ProjectSnapshot snapshot; };
+// EditorState.recent_projects: paths, newest first.
+struct RecentProjects { std::vector<std::filesystem::path> paths; };
+// EditorState.save_finished(ok).
+struct SaveFinished { bool ok = false; };
+// ExportState properties.
+struct ExportState { ExportStateUpdate update; };
+// EditorState.error_message.
+struct SessionError { std::string message; };
+// EditorState.keyframe_commit_epoch + 1.
+struct KeyframeCommitEpoch {};
+// EditorState.session_generation + 1.
+struct SessionGeneration {};
+}  // namespace post
+
+using UiPost = std::variant<post::PreviewFrame, post::Projection, post::RecentProjects, post::SaveFinished,
+                            post::ExportState, post::SessionError, post::KeyframeCommitEpoch,
+                            post::SessionGeneration>;
+
+// Hands posts to the user interface thread. Called from worker threads; an
+// implementation must be safe to call from several of them. It never waits
+// for the post to run; it fails (with the toolkit's text) when the event loop
+// is gone, and the post is then dropped.
+class UiPoster {
+ public:
+  virtual ~UiPoster() = default;
+  [[nodiscard]] virtual std::expected<void, std::string> post(UiPost message) = 0;
+};
+
+}  // namespace tarvane::workers

@@ -1,0 +1,98 @@
+#pragma once
+// What every preview-worker handler receives besides the engine, and the
+// worker's own state.
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tarvane/engine/engine.hpp"
+#include "tarvane/models/project.hpp"
+#include "workers/clipboard.hpp"
+#include "workers/preview_command.hpp"
+#include "workers/ui_post.hpp"
+
+namespace tarvane::workers {
+
+// A media item the thumbnail and strip workers should know about.
+struct MediaAnnouncement {
+  models::MediaId media;
+  std::filesystem::path path;
+  std::uint32_t width = 0;
+  bool has_audio = false;
+  bool is_image = false;
+};
+
+// One audible clip for the mixer: the mixer reads what it needs from the
+// project copy that travels with the list.
+struct AudibleClips {
+  std::shared_ptr<const models::Project> project;
+  std::vector<models::ClipId> clips;
+  models::Rational rate;
+};
+
+// Where results leave the worker. Every member may be empty: an empty
+// function is a worker that is not running (its messages are dropped
+// silently, like a send to a gone worker).
+struct UiSink {
+  // The user interface's event loop (never null while the worker runs).
+  std::shared_ptr<UiPoster> poster;
+  // The audio mixer's channel; absent without an audio output.
+  std::function<void(AudibleClips)> send_audible_clips;
+  // Puts a path first in the recent-projects file and returns the list
+  // (newest first, at most 10, whether or not the file could be written).
+  std::function<std::vector<std::filesystem::path>(const std::filesystem::path&)> push_recent;
+};
+
+// Shared with the export thread: each flag in its own reference-counted cell.
+struct ExportFlags {
+  std::shared_ptr<std::atomic<bool>> running = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<std::atomic<bool>> cancel_requested = std::make_shared<std::atomic<bool>>(false);
+};
+
+struct WorkerContext;
+
+// Hooks filled by the subsystems that own them.
+struct WorkerHooks {
+  // Thumbnail worker and strip worker registration of a media item.
+  std::function<void(const MediaAnnouncement&)> request_thumbnail;
+  std::function<void(const MediaAnnouncement&)> register_strip;
+  // Drops the cached thumbnail of a removed media item.
+  std::function<void(models::MediaId)> evict_thumbnail;
+  // The export job: starts an export of the live project.
+  std::function<void(engine::Engine&, const cmd::Export&, WorkerContext&)> start_export;
+  // The assistant bridge: replays a plan on the live engine as one undo step.
+  std::function<AgentPlanOutcome(engine::Engine&, const AgentPlan&, WorkerContext&)> apply_agent_plan;
+  // Frame rendering and prefetching; empty: the engine's own.
+  std::function<engine::EngineResult<engine::PreviewFrame>(engine::Engine&, const models::RationalTime&)> render;
+  std::function<void(engine::Engine&, const models::RationalTime&)> prefetch;
+};
+
+struct WorkerContext {
+  UiSink sink;
+  WorkerHooks hooks;
+  models::Rational tl_rate{24, 1};
+  ExportFlags export_flags;
+};
+
+// The autosave slot last written or restored, and the revision it holds.
+struct AutosaveState {
+  std::optional<std::filesystem::path> slot;
+  std::uint64_t revision = 0;
+};
+
+// Everything the run loop keeps between commands.
+struct WorkerState {
+  std::int64_t current_tick = 0;
+  std::optional<Clipboard> clipboard;
+  bool magnet = true;
+  bool linkage = true;
+  AutosaveState autosave;
+};
+
+}  // namespace tarvane::workers

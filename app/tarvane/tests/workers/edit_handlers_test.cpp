@@ -1,0 +1,357 @@
+// Timeline edit handlers against the real engine: move, trim, drops, split,
+// delete, duplicate, unlink, markers, flags, canvas, magnet and history.
+
+#include <limits>
+
+#include "worker_fixture.hpp"
+
+namespace tarvane::workers::test {
+namespace {
+
+using models::TrackKind;
+using support::LogCapture;
+
+class EditHandlersTest : public WorkerTest {};
+
+TEST(IdParsing, AcceptsDecimalTextWithOneOptionalPlus) {
+  const std::vector<std::pair<std::string, std::optional<std::uint64_t>>> cases{
+      {"+42", 42},
+      {"042", 42},
+      {"18446744073709551615", 18446744073709551615ULL},
+      {"4 2", std::nullopt},
+      {"-1", std::nullopt},
+      {"+", std::nullopt},
+      {"", std::nullopt},
+      {"++1", std::nullopt},
+      {"18446744073709551616", std::nullopt}};
+  for (const auto& [text, expected] : cases) EXPECT_EQ(parse_id(text), expected) << text;
+}
+
+TEST_F(EditHandlersTest, CreatedTracksAreNamedByKindAndPlacedByRow) {
+  add_track(TrackKind::Video);
+  add_track(TrackKind::Audio);
+  add_track(TrackKind::Video);
+  auto top = create_track(*engine, TrackKind::Audio, 0);
+  ASSERT_TRUE(top.has_value());
+  EXPECT_EQ(engine->project().timeline.track(*top)->name, "A2");
+  auto bottom = create_track(*engine, TrackKind::Sticker, 5);
+  ASSERT_TRUE(bottom.has_value());
+  EXPECT_EQ(engine->project().timeline.track(*bottom)->name, "ST1");
+}
+
+TEST_F(EditHandlersTest, FirstFitSkipsGapsThatAreTooShort) {
+  const auto track = add_track();
+  const auto media = add_media();
+  add_clip(track, media, 0, 10);
+  add_clip(track, media, 12, 8);
+  const models::Track& tr = *engine->project().timeline.track(track);
+  EXPECT_EQ(first_fit(tr, 5, 3), 20);
+  EXPECT_EQ(first_fit(tr, 10, 2), 10);
+  EXPECT_EQ(first_fit(tr, 40, 100), 40);
+}
+
+TEST_F(EditHandlersTest, RefusedIdsAreLoggedAndChangeNothing) {
+  struct Case {
+    PreviewCommand command;
+    std::string line;
+  };
+  const auto track = add_track();
+  add_clip(track, add_media(), 0, 10);
+  std::vector<Case> cases;
+  cases.push_back({cmd::MoveClip{"x1", "", 0, 0, false}, "move ignored: unparsable clip id"});
+  cases.push_back({cmd::MoveClip{"999", "", 0, 0, false}, "move ignored: clip not on the timeline"});
+  cases.push_back({cmd::TrimClip{"-", 0, 5}, "trim ignored: unparsable clip id"});
+  cases.push_back({cmd::Split{"abc", 3}, "split ignored: unparsable clip id"});
+  cases.push_back({cmd::DeleteClips{{"999"}}, "delete ignored: clip not on the timeline"});
+  cases.push_back({cmd::Duplicate{{"z"}}, "duplicate ignored: unparsable clip id"});
+  cases.push_back({cmd::DropMedia{"q", "", 0, 0, false}, "drop ignored: unparsable media id"});
+  cases.push_back({cmd::DropMedia{"999", "", 0, 0, false}, "drop ignored: media not in pool"});
+  cases.push_back({cmd::RemoveMarker{"m"}, "remove-marker ignored: unparsable marker id"});
+  cases.push_back({cmd::SetTrackFlag{"t", true, 1}, "set-track-flag ignored: unparsable track id"});
+  cases.push_back({cmd::FitFill{"?", 0, true}, "fit/fill ignored: unparsable clip id"});
+  cases.push_back({cmd::Paste{0}, "paste ignored: clipboard empty"});
+  cases.push_back({cmd::Unlink{{"1", "x"}}, "unlink ignored: selection has no linked clips"});
+  const auto before = engine->project();
+  const auto depth = undo_depth();
+  for (auto& c : cases) {
+    poster->clear();
+    LogCapture logs;
+    run(std::move(c.command));
+    EXPECT_TRUE(logs.contains(c.line, "tarvane_ui::preview_worker")) << c.line;
+    EXPECT_EQ(poster->count<post::Projection>(), 0u) << c.line;
+  }
+  EXPECT_EQ(engine->project(), before);
+  EXPECT_EQ(undo_depth(), depth);
+}
+
+TEST_F(EditHandlersTest, PlainMoveOntoANewTrackRemovesTheEmptiedSourceInOneUndoStep) {
+  const auto track = add_track();
+  const auto c = add_clip(track, add_media(), 4, 10);
+  const auto depth = undo_depth();
+  LogCapture logs;
+  run(cmd::MoveClip{id(c), "", 0, -5, false});
+  EXPECT_TRUE(logs.contains("moved clip"));
+  const auto& tl = engine->project().timeline;
+  EXPECT_EQ(span(c).first, 0);
+  EXPECT_EQ(tl.track(track), nullptr);
+  EXPECT_EQ(tl.order.size(), 1u);
+  EXPECT_EQ(undo_depth(), depth + 1);
+  ASSERT_TRUE(engine->undo());
+  EXPECT_NE(engine->project().timeline.track(track), nullptr);
+  EXPECT_EQ(span(c).first, 4);
+}
+
+TEST_F(EditHandlersTest, MovingOffTheMainLaneClosesItsGapOnlyWithTheMagnet) {
+  for (bool magnet : {true, false}) {
+    engine->new_project();
+    const auto main = add_track();
+    const auto other = add_track();
+    const auto media = add_media();
+    const auto a = add_clip(main, media, 0, 10);
+    const auto b = add_clip(main, media, 10, 10);
+    add_clip(other, media, 50, 5);
+    const auto depth = undo_depth();
+    handle_move_clip(*engine, cmd::MoveClip{id(a), id(other), 0, 0, false}, magnet, ctx);
+    EXPECT_EQ(span(b).first, magnet ? 0 : 10) << magnet;
+    EXPECT_EQ(undo_depth(), depth + 1) << magnet;
+  }
+}
+
+TEST_F(EditHandlersTest, InsertMoveWithinATrackIsOneUndoStep) {
+  const auto track = add_track(TrackKind::Audio);
+  const auto media = add_media(3000, true, 0);
+  const auto a = add_clip(track, media, 0, 10);
+  const auto b = add_clip(track, media, 10, 10);
+  const auto c = add_clip(track, media, 20, 10);
+  const auto depth = undo_depth();
+  run(cmd::MoveClip{id(c), id(track), 0, 10, true});
+  EXPECT_EQ(span(a).first, 0);
+  EXPECT_EQ(span(c).first, 10);
+  EXPECT_EQ(span(b).first, 20);
+  EXPECT_EQ(undo_depth(), depth + 1);
+  LogCapture logs;
+  run(cmd::MoveClip{id(c), "", 0, 10, true});
+  EXPECT_TRUE(logs.contains("insert-move ignored: unparsable track id"));
+}
+
+TEST_F(EditHandlersTest, GroupMoveSwapsClipsAndRefusesABadEntryWhole) {
+  const auto track = add_track(TrackKind::Audio);
+  const auto media = add_media(3000, true, 0);
+  const auto a = add_clip(track, media, 0, 10);
+  const auto b = add_clip(track, media, 10, 10);
+  run(cmd::MoveClipGroup{{{id(a), id(track), 10}, {id(b), id(track), 0}}});
+  EXPECT_EQ(span(a).first, 10);
+  EXPECT_EQ(span(b).first, 0);
+  LogCapture logs;
+  run(cmd::MoveClipGroup{{{id(a), id(track), 30}, {id(b), "nope", 40}}});
+  EXPECT_TRUE(logs.contains("group move ignored: unparsable track id"));
+  EXPECT_EQ(span(a).first, 10);
+}
+
+TEST_F(EditHandlersTest, RippleTrimOnTheMainLaneMovesLaterClips) {
+  const auto main = add_track();
+  const auto media = add_media();
+  const auto a = add_clip(main, media, 0, 10);
+  const auto b = add_clip(main, media, 10, 10);
+  run(cmd::TrimClip{id(a), 0, 6});
+  EXPECT_EQ(span(a), (std::pair<std::int64_t, std::int64_t>{0, 6}));
+  EXPECT_EQ(span(b).first, 6);
+  run(cmd::TrimClip{id(a), 0, 10});
+  EXPECT_EQ(span(b).first, 10);
+  // Dragging the start edge keeps the clip's start and pulls the rest left.
+  run(cmd::TrimClip{id(a), 3, 7});
+  EXPECT_EQ(span(a), (std::pair<std::int64_t, std::int64_t>{0, 7}));
+  EXPECT_EQ(span(b).first, 7);
+  LogCapture logs;
+  run(cmd::TrimClip{id(a), 0, 0});
+  EXPECT_EQ(clip(a).timeline.duration.value, 1);
+  EXPECT_TRUE(logs.contains("trimmed clip"));
+}
+
+TEST_F(EditHandlersTest, LinkedTrimAndSplitFollowTheLinkageFlag) {
+  const auto video = add_track();
+  const auto audio = add_track(TrackKind::Audio);
+  const auto vm = add_media(3000, true);
+  const auto v = add_clip(video, vm, 0, 20);
+  const auto au = add_clip(audio, vm, 0, 20);
+  ASSERT_TRUE(engine->apply(engine::act::LinkClips{{v, au}}).has_value());
+  state.magnet = false;
+  run(cmd::TrimClip{id(v), 2, 16});
+  EXPECT_EQ(span(au), (std::pair<std::int64_t, std::int64_t>{2, 18}));
+
+  const auto depth = undo_depth();
+  LogCapture logs;
+  run(cmd::Split{id(v), 10});
+  EXPECT_TRUE(logs.contains("split clip"));
+  EXPECT_TRUE(logs.contains("tails=2"));
+  EXPECT_EQ(undo_depth(), depth + 1);
+  const auto* vtail = engine->project().timeline.track(video)->clip_at(t(12)).value();
+  const auto* atail = engine->project().timeline.track(audio)->clip_at(t(12)).value();
+  ASSERT_TRUE(vtail && atail);
+  EXPECT_TRUE(vtail->link.has_value());
+  EXPECT_EQ(vtail->link, atail->link);
+  EXPECT_NE(vtail->link, clip(v).link);
+
+  logs.clear();
+  run(cmd::Split{id(v), 50});
+  EXPECT_TRUE(logs.contains("split ignored: tick outside the clip"));
+  state.linkage = false;
+  run(cmd::Split{id(v), 50});
+  EXPECT_TRUE(logs.contains("split clip failed: "));
+}
+
+TEST_F(EditHandlersTest, DeleteRipplesTheMainLaneAndRemovesEmptiedTracks) {
+  const auto main = add_track();
+  const auto other = add_track();
+  const auto media = add_media();
+  const auto a = add_clip(main, media, 0, 10);
+  const auto b = add_clip(main, media, 20, 10);
+  const auto c = add_clip(main, media, 40, 10);
+  const auto o = add_clip(other, media, 0, 5);
+  const auto depth = undo_depth();
+  run(cmd::DeleteClips{{id(a), id(b), id(o)}});
+  EXPECT_EQ(span(c).first, 20);  // both gaps closed: 40 - 10 - 10
+  EXPECT_EQ(engine->project().timeline.track(other), nullptr);
+  EXPECT_EQ(undo_depth(), depth + 1);
+}
+
+TEST_F(EditHandlersTest, DuplicatePlacesCopiesAfterTheOriginals) {
+  const auto main = add_track();
+  const auto side = add_track();
+  const auto media = add_media();
+  const auto s = add_clip(side, media, 0, 10);
+  add_clip(side, media, 10, 5);
+  LogCapture logs;
+  run(cmd::Duplicate{{id(s)}});
+  EXPECT_TRUE(logs.contains("duplicated clip"));
+  EXPECT_TRUE(engine->project().timeline.track(side)->clip_at(t(15)).value() != nullptr);
+
+  const auto m1 = add_clip(main, media, 0, 10);
+  const auto m2 = add_clip(main, media, 10, 10);
+  run(cmd::Duplicate{{id(m1)}});
+  EXPECT_TRUE(logs.contains("ripple-duplicated clip"));
+  EXPECT_EQ(span(m2).first, 20);
+}
+
+TEST_F(EditHandlersTest, UnlinkingOneClipFreesItsPartner) {
+  const auto video = add_track();
+  const auto audio = add_track(TrackKind::Audio);
+  const auto media = add_media(3000, true);
+  const auto v = add_clip(video, media, 0, 10);
+  const auto a = add_clip(audio, media, 0, 10);
+  ASSERT_TRUE(engine->apply(engine::act::LinkClips{{v, a}}).has_value());
+  run(cmd::Unlink{{id(v)}});
+  EXPECT_FALSE(clip(v).link.has_value() && clip(v).link == clip(a).link);
+}
+
+TEST_F(EditHandlersTest, MagnetOnPacksTheMainLaneInOneStep) {
+  const auto main = add_track();
+  const auto media = add_media();
+  const auto a = add_clip(main, media, 10, 10);
+  const auto b = add_clip(main, media, 30, 10);
+  const auto c = add_clip(main, media, 45, 5);
+  const auto depth = undo_depth();
+  run(cmd::ToggleMainTrackMagnet{false});
+  EXPECT_EQ(span(a).first, 10);
+  run(cmd::ToggleMainTrackMagnet{true});
+  EXPECT_EQ(span(a).first, 0);
+  EXPECT_EQ(span(b).first, 10);
+  EXPECT_EQ(span(c).first, 20);
+  EXPECT_EQ(undo_depth(), depth + 1);
+  run(cmd::ToggleMainTrackMagnet{true});
+  EXPECT_EQ(undo_depth(), depth + 1);  // already packed: no step
+}
+
+TEST_F(EditHandlersTest, DropsChooseTrackKindAndFreePlace) {
+  const auto video = add_track();
+  const auto media = add_media(8);
+  add_clip(video, media, 0, 10 > 8 ? 8 : 8);
+  const auto other = add_media(8);
+  LogCapture logs;
+  run(cmd::DropMedia{id(other), id(video), 5, 0, false});
+  EXPECT_TRUE(logs.contains("start_tick=8 desired=5"));
+  const auto sound = add_media(30, true, 0);
+  run(cmd::DropMedia{id(sound), id(video), 3, 0, true});
+  EXPECT_TRUE(logs.contains("added clip from library drop"));
+  bool audio_track = false;
+  for (const auto& [tid, tr] : engine->project().timeline.tracks) audio_track |= tr.kind == TrackKind::Audio;
+  EXPECT_TRUE(audio_track);
+  const auto sticker = add_track(TrackKind::Sticker);
+  run(cmd::DropGenerated{models::Generator::Text{"hi", {}}, id(sticker), 0, 0, 0});
+  EXPECT_TRUE(logs.contains("added generated clip from drop"));
+  std::size_t text_tracks = 0;
+  for (const auto& [tid, tr] : engine->project().timeline.tracks) {
+    if (tr.kind == TrackKind::Text) {
+      ++text_tracks;
+      ASSERT_EQ(tr.clips.size(), 1u);
+      EXPECT_EQ(tr.clips.begin()->second.timeline.duration.value, 1);
+    }
+  }
+  EXPECT_EQ(text_tracks, 1u);
+}
+
+TEST(MediaLength, RescalesToTheTimelineRate) {
+  models::MediaSource m;
+  m.frame_rate = {24, 1};
+  m.duration = {48, {24, 1}};
+  EXPECT_EQ(media_length_in(m, {30, 1}), 60);
+  m.frame_rate = {0, 1};
+  EXPECT_EQ(media_length_in(m, {30, 1}), 1);
+}
+
+TEST_F(EditHandlersTest, MarkersFlagsCanvasAndHistory) {
+  LogCapture logs;
+  run(cmd::AddMarker{"a", "Red", -3});
+  run(cmd::AddMarker{"b", "red", 5});
+  const auto& markers = engine->project().timeline.markers;
+  ASSERT_EQ(markers.size(), 2u);
+  EXPECT_EQ(markers[0].tick.value, 0);
+  EXPECT_EQ(markers[1].color, models::MarkerColor::Red);
+  const auto track = add_track();
+  run(cmd::SetTrackFlag{id(track), true, 1});
+  EXPECT_TRUE(engine->project().timeline.track(track)->muted);
+  run(make_set_canvas(9, {1, 2, 3}));
+  EXPECT_TRUE(logs.contains("set canvas settings aspect=auto"));
+  EXPECT_FALSE(make_set_track_flag("1", "hidden", true).has_value());
+  const auto e = make_export("out.mp4", 0, -1, 80);
+  EXPECT_FALSE(e.height.has_value());
+  EXPECT_FALSE(e.fps.has_value());
+  EXPECT_EQ(e.crf, 51);
+  engine->new_project();
+  poster->clear();
+  run(cmd::Undo{});
+  EXPECT_TRUE(logs.contains("history step redo=false stepped=false"));
+  EXPECT_EQ(poster->count<post::Projection>(), 1u);
+}
+
+TEST_F(EditHandlersTest, FitFillScalesToCoverTheCanvas) {
+  const auto track = add_track();
+  auto& p = const_cast<models::Project&>(engine->project());
+  const auto media = add_media();
+  p.media_mut(media)->width = 1920;
+  p.media_mut(media)->height = 1080;
+  const auto c = add_clip(track, media, 0, 10);
+  ASSERT_TRUE(engine->apply(engine::act::SetClipCrop{c, {0.0f, 0.0f, 0.5f, 1.0f}}).has_value());
+  ASSERT_TRUE(engine->apply(engine::act::SetCanvas{{models::CanvasAspect::Vertical, {0, 0, 0}}}).has_value());
+  run(cmd::FitFill{id(c), 0, true});
+  EXPECT_NEAR(clip(c).transform.sample(0).scale, 1.580f, 0.01f);
+  EXPECT_EQ(rendered, (std::vector<std::int64_t>{0}));
+  LogCapture logs;
+  ASSERT_TRUE(engine->apply(engine::act::SetClipCrop{c, {0.0f, 0.0f, 1.0f, 1.0f}}).has_value());
+  const auto ghost = models::ClipId{987654};
+  run(cmd::FitFill{id(ghost), 0, false});
+  EXPECT_TRUE(logs.contains("fit/fill ignored: unknown clip or degenerate content"));
+}
+
+TEST_F(EditHandlersTest, NonFiniteSpeedPointIsRefused) {
+  const auto track = add_track();
+  const auto c = add_clip(track, add_media(), 0, 10);
+  LogCapture logs;
+  run(cmd::SetSpeedCurvePoint{id(c), 0, std::numeric_limits<float>::quiet_NaN()});
+  EXPECT_TRUE(logs.contains("set-speed-curve-point ignored: speed not finite"));
+  run(cmd::SetSpeedCurvePoint{id(c), 0, 2.0f});
+  EXPECT_TRUE(logs.contains("set-speed-curve-point ignored: index out of range"));
+}
+
+}  // namespace
+}  // namespace tarvane::workers::test

@@ -1,0 +1,184 @@
+// The run loop: batching, coalescing, live previews and frame delivery.
+
+#include "worker_fixture.hpp"
+
+namespace tarvane::workers::test {
+namespace {
+
+using support::LogCapture;
+
+class PreviewLoopTest : public WorkerTest {};
+
+TEST_F(PreviewLoopTest, QueuedFramesRenderOnceAtTheLastTickThenPrefetch) {
+  const auto track = add_track();
+  add_clip(track, add_media(), 0, 100);
+  std::vector<PreviewCommand> queue;
+  for (int i = 0; i <= 10; ++i) queue.push_back(cmd::Frame{i * 3});
+  serve(std::move(queue));
+  EXPECT_EQ(rendered, (std::vector<std::int64_t>{30}));
+  EXPECT_EQ(prefetched, (std::vector<std::int64_t>{31, 32, 33, 34}));
+  EXPECT_EQ(poster->count<post::PreviewFrame>(), 1u);
+}
+
+TEST_F(PreviewLoopTest, PrefetchStopsAtTheTimelineEnd) {
+  const auto track = add_track();
+  add_clip(track, add_media(), 0, 10);
+  serve({cmd::Frame{7}});
+  EXPECT_EQ(prefetched, (std::vector<std::int64_t>{8, 9}));
+  prefetched.clear();
+  serve({cmd::Frame{12}});
+  EXPECT_TRUE(prefetched.empty());
+}
+
+TEST_F(PreviewLoopTest, OverrideInsideAFrameBatchIsAppliedBeforeTheOneRender) {
+  models::ClipTransform moved;
+  moved.scale = 2.0f;
+  serve({cmd::Frame{3}, cmd::Override{"7", 4, moved}, cmd::Frame{9}});
+  EXPECT_EQ(rendered, (std::vector<std::int64_t>{9}));
+  ASSERT_TRUE(rendered_override.has_value());
+  EXPECT_EQ(rendered_override->first, models::ClipId{7});
+  EXPECT_EQ(rendered_override->second.scale, 2.0f);
+}
+
+TEST_F(PreviewLoopTest, OverridesOfALiveBatchCoalesceToTheLatest) {
+  std::vector<PreviewCommand> queue;
+  for (int i = 1; i <= 20; ++i) {
+    models::ClipTransform tr;
+    tr.rotation = static_cast<float>(i);
+    queue.push_back(cmd::Override{"5", i, tr});
+  }
+  serve(std::move(queue));
+  EXPECT_EQ(rendered, (std::vector<std::int64_t>{20}));
+  ASSERT_TRUE(rendered_override.has_value());
+  EXPECT_EQ(rendered_override->second.rotation, 20.0f);
+  EXPECT_TRUE(prefetched.empty());  // no decoding ahead during a drag
+}
+
+TEST_F(PreviewLoopTest, UnparsableOverrideKeepsThePreviousOne) {
+  struct Case {
+    std::string clip;
+    bool refused;
+    std::uint64_t expected;
+  };
+  const std::vector<Case> cases{{"abc", true, 3}, {"-3", true, 3}, {"+", true, 3}, {"+12", false, 12}};
+  for (const Case& c : cases) {
+    engine->transform_override = std::pair{models::ClipId{3}, models::ClipTransform{}};
+    LogCapture logs;
+    handle_transform_override(*engine, cmd::Override{c.clip, 0, {}});
+    EXPECT_EQ(logs.contains("transform override ignored: unparsable clip id"), c.refused) << c.clip;
+    EXPECT_EQ(engine->transform_override->first.value, c.expected) << c.clip;
+  }
+}
+
+TEST_F(PreviewLoopTest, GeneratorPreviewsCoalesceAndAnEditInBetweenAppliesThePendingOneFirst) {
+  const auto track = add_track(models::TrackKind::Text);
+  auto out = engine->apply(engine::act::AddGenerated{track, models::Generator::Text{"a", {}}, {t(0), t(10)}});
+  ASSERT_TRUE(out.has_value());
+  const std::string clip = id(out->change()->id);
+  auto text = [](std::string s) { return models::Generator{models::Generator::Text{std::move(s), {}}}; };
+  LogCapture logs;
+  serve({cmd::PreviewGenerator{clip, text("b"), 1}, cmd::PreviewGenerator{clip, text("c"), 2},
+         cmd::SetGenerator{clip, text("stored")}, cmd::PreviewGenerator{clip, text("d"), 3},
+         cmd::PreviewGenerator{clip, text("e"), 4}});
+  EXPECT_EQ(rendered, (std::vector<std::int64_t>{4}));
+  // The stored content is the committed one; the preview shows the last live one.
+  EXPECT_EQ(clip_text(models::ClipId{*parse_id(clip)}), "stored");
+  ASSERT_TRUE(engine->generator_override().has_value());
+  EXPECT_EQ(engine->generator_override()->second, text("e"));
+  EXPECT_TRUE(logs.contains("updated generated clip content"));
+}
+
+TEST_F(PreviewLoopTest, EditOpenerRendersOnceAtTheCurrentTickAndLeavesTheRestToLaterRounds) {
+  const auto track = add_track();
+  const auto c = add_clip(track, add_media(), 0, 10);
+  state.current_tick = 6;
+  serve({cmd::MoveClip{id(c), id(track), 0, 20, false}, cmd::AddMarker{"m", "red", 2}});
+  EXPECT_EQ(rendered, (std::vector<std::int64_t>{6}));  // AddMarker does not render
+  EXPECT_EQ(span(c).first, 20);
+}
+
+TEST_F(PreviewLoopTest, DeleteMediaRendersOnlyWhenItRemovesClips) {
+  EXPECT_TRUE(renders_after(cmd::DeleteMedia{"1", true}));
+  EXPECT_FALSE(renders_after(cmd::DeleteMedia{"1", false}));
+  EXPECT_FALSE(renders_after(cmd::Save{}));
+  EXPECT_TRUE(renders_after(cmd::Paste{}));
+}
+
+TEST_F(PreviewLoopTest, ClearOverrideEndsBothLiveOverrides) {
+  engine->transform_override = std::pair{models::ClipId{4}, models::ClipTransform{}};
+  engine->set_preview_override(std::pair{models::ClipId{4}, models::Generator{}});
+  serve({cmd::ClearOverride{5}});
+  EXPECT_FALSE(engine->transform_override.has_value());
+  EXPECT_FALSE(engine->generator_override().has_value());
+  EXPECT_EQ(rendered, (std::vector<std::int64_t>{5}));
+}
+
+TEST_F(PreviewLoopTest, RefusedPostsAreLoggedAndTheWorkerGoesOn) {
+  poster->fail = true;
+  LogCapture logs;
+  serve({cmd::Frame{1}, cmd::Undo{}, cmd::Frame{2}});
+  serve({cmd::Frame{3}});
+  EXPECT_TRUE(logs.contains("failed to deliver preview frame to UI: event loop is not running"));
+  EXPECT_TRUE(logs.contains("failed to publish project projection to UI: event loop is not running"));
+  EXPECT_EQ(rendered, (std::vector<std::int64_t>{2, 3}));
+}
+
+TEST_F(PreviewLoopTest, RenderFailureIsLoggedAndNothingIsDelivered) {
+  ctx.hooks.render = [](engine::Engine&, const models::RationalTime&) -> engine::EngineResult<engine::PreviewFrame> {
+    return std::unexpected(engine::EngineError::preview("no device"));
+  };
+  LogCapture logs;
+  serve({cmd::Frame{3}});
+  EXPECT_TRUE(logs.contains("preview frame failed: "));
+  EXPECT_EQ(poster->count<post::PreviewFrame>(), 0u);
+}
+
+TEST_F(PreviewLoopTest, TheEngineRendersARealFrame) {
+  ctx.hooks = {};
+  serve({cmd::Frame{0}});
+  const auto frames = poster->all<post::PreviewFrame>();
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].frame.rgba.size(), std::size_t{frames[0].frame.width} * frames[0].frame.height * 4);
+  EXPECT_GT(frames[0].frame.width, 0u);
+}
+
+TEST(PreviewWorkerRun, StartsAnswersAndEndsWhenEverySenderIsGone) {
+  const auto dir = temp_dir("tarvane-workers-run");
+  engine::EngineConfig config;
+  config.cache_dir = dir / "cache";
+  config.cache_max_bytes = 1 << 20;
+  auto [tx, rx] = support::make_channel<PreviewCommand>();
+  auto [ready_tx, ready_rx] = support::make_channel<PreviewReady>();
+  WorkerContext ctx;
+  auto poster = std::make_shared<RecordingPoster>();
+  ctx.sink.poster = poster;
+  tx.reset();
+  LogCapture logs;
+  thread_main(config, rx, ready_tx, ctx);
+  ready_tx.reset();
+  const auto ready = ready_rx.try_recv();
+  ASSERT_TRUE(ready.has_value());
+  EXPECT_EQ(ready->duration_ticks, 0);
+  EXPECT_EQ(ready->tl_rate, (models::Rational{24, 1}));
+  EXPECT_EQ(poster->count<post::Projection>(), 1u);
+  EXPECT_FALSE(logs.contains("preview worker exited"));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(PreviewWorkerRun, EngineFailureClosesTheReplyUnsent) {
+  const auto dir = temp_dir("tarvane-workers-run");
+  const auto blocker = dir / "file";
+  { std::ofstream(blocker) << "x"; }
+  engine::EngineConfig config;
+  config.cache_dir = blocker / "cache";  // below a regular file: cannot be created
+  auto [tx, rx] = support::make_channel<PreviewCommand>();
+  auto [ready_tx, ready_rx] = support::make_channel<PreviewReady>();
+  LogCapture logs;
+  thread_main(config, rx, std::move(ready_tx), WorkerContext{});
+  EXPECT_TRUE(logs.contains("preview worker exited: "));
+  EXPECT_FALSE(ready_rx.recv().has_value());  // closed, nothing sent
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tarvane::workers::test

@@ -1,0 +1,324 @@
+// Project and media-pool commands, clipboard, autosave and the projection.
+
+#include <cstdlib>
+
+#include "worker_fixture.hpp"
+#include "workers/autosave.hpp"
+#include "workers/projection.hpp"
+
+namespace tarvane::workers::test {
+namespace {
+
+using models::TrackKind;
+using support::LogCapture;
+
+bool make_clip(const std::filesystem::path& path) {
+  const std::string command =
+      "ffmpeg -nostdin -y -v error -f lavfi -i color=c=red:s=64x36:r=24:d=1 -c:v libx264 -preset ultrafast "
+      "-pix_fmt yuv420p '" +
+      path.string() + "'";
+  return std::system(command.c_str()) == 0;
+}
+
+class ProjectCommandsTest : public WorkerTest {
+ protected:
+  void SetUp() override {
+    WorkerTest::SetUp();
+    const char* home = std::getenv("HOME");
+    old_home_ = home != nullptr ? std::optional<std::string>(home) : std::nullopt;
+    ::setenv("HOME", dir_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (old_home_) {
+      ::setenv("HOME", old_home_->c_str(), 1);
+    } else {
+      ::unsetenv("HOME");
+    }
+    WorkerTest::TearDown();
+  }
+  std::optional<std::string> old_home_;
+};
+
+TEST_F(ProjectCommandsTest, SaveWithoutAnyPathReportsAFailedSave) {
+  LogCapture logs;
+  run(cmd::Save{});
+  EXPECT_TRUE(logs.contains("save requested with no target path and no current project path"));
+  const auto saves = poster->all<post::SaveFinished>();
+  ASSERT_EQ(saves.size(), 1u);
+  EXPECT_FALSE(saves[0].ok);
+  EXPECT_EQ(poster->count<post::SessionError>(), 0u);
+}
+
+TEST_F(ProjectCommandsTest, SaveToAnUnwritableFolderShowsTheErrorAndStaysUnsaved) {
+  add_track();
+  const auto target = dir_ / "missing-folder" / "deeper" / "p.tarvane";
+  { std::ofstream(dir_ / "missing-folder") << "file, not a folder"; }
+  LogCapture logs;
+  run(cmd::Save{target});
+  EXPECT_TRUE(logs.contains("save failed: "));
+  const auto errors = poster->all<post::SessionError>();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors[0].message.starts_with("Couldn't save the project to " + target.string() + ": "));
+  EXPECT_TRUE(engine->has_unsaved_changes());
+}
+
+TEST_F(ProjectCommandsTest, SavedProjectReopensAndOpeningClearsTheClipboard) {
+  const auto track = add_track();
+  const auto c = add_clip(track, add_media(), 0, 10);
+  const auto path = dir_ / "p.tarvane";
+  LogCapture logs;
+  run(cmd::Save{path});
+  EXPECT_TRUE(logs.contains("project saved"));
+  EXPECT_EQ(poster->all<post::RecentProjects>().at(0).paths.front(), path);
+  EXPECT_TRUE(poster->all<post::SaveFinished>().at(0).ok);
+  const auto projection = poster->all<post::Projection>().back().snapshot;
+  EXPECT_FALSE(projection.dirty);
+  EXPECT_EQ(projection.project_title, "p.tarvane");
+
+  run(cmd::Copy{{id(c)}});
+  ASSERT_TRUE(state.clipboard.has_value());
+  run(cmd::Open{path});
+  EXPECT_TRUE(logs.contains("opened project"));
+  EXPECT_FALSE(state.clipboard.has_value());
+  EXPECT_EQ(poster->count<post::SessionGeneration>(), 1u);
+  // Media whose file is missing stays in the pool and shows as missing.
+  EXPECT_EQ(poster->all<post::Projection>().back().snapshot.missing_media.size(), 1u);
+
+  run(cmd::Copy{{id(engine->project().timeline.tracks.begin()->second.clips.begin()->first)}});
+  ASSERT_TRUE(state.clipboard.has_value());
+  run(cmd::NewSession{});
+  EXPECT_FALSE(state.clipboard.has_value());
+  logs.clear();
+  run(cmd::Paste{0});
+  EXPECT_TRUE(logs.contains("paste ignored: clipboard empty"));
+
+  run(cmd::Open{dir_ / "nowhere.tarvane"});
+  EXPECT_TRUE(logs.contains("open failed: "));
+  EXPECT_TRUE(poster->all<post::SessionError>().back().message.starts_with("Couldn't open "));
+}
+
+TEST_F(ProjectCommandsTest, CopyAndPasteKeepOffsetsAndShiftPastOccupiedPlaces) {
+  const auto t1 = add_track(TrackKind::Audio);
+  const auto t2 = add_track(TrackKind::Audio);
+  const auto media = add_media(3000, true, 0);
+  const auto a = add_clip(t1, media, 30, 10);
+  const auto b = add_clip(t2, media, 10, 5);
+  run(cmd::Copy{{id(a), id(b)}});
+  ASSERT_TRUE(state.clipboard.has_value());
+  EXPECT_EQ(state.clipboard->base_tick, 10);
+  EXPECT_EQ(state.clipboard->entries[0].offset, 0);
+  EXPECT_EQ(state.clipboard->entries[1].offset, 20);
+  add_clip(t2, media, 95, 8);
+  const auto depth = undo_depth();
+  run(cmd::Paste{100});
+  EXPECT_EQ(undo_depth(), depth + 1);
+  EXPECT_NE(engine->project().timeline.track(t2)->clip_at(t(103)).value(), nullptr);
+  EXPECT_NE(engine->project().timeline.track(t1)->clip_at(t(123)).value(), nullptr);
+  EXPECT_EQ(engine->project().timeline.track(t1)->clip_at(t(121)).value(), nullptr);
+}
+
+TEST_F(ProjectCommandsTest, SinglePasteOnTheMagneticMainLaneLandsOnTheNearestBoundary) {
+  const auto main = add_track();
+  const auto media = add_media();
+  const auto a = add_clip(main, media, 0, 10);
+  const auto b = add_clip(main, media, 20, 10);
+  run(cmd::Copy{{id(a)}});
+  run(cmd::Paste{12});
+  EXPECT_EQ(span(b).first, 30);
+  run(cmd::Paste{36});  // the end 40 is nearer than the start 30
+  EXPECT_EQ(span(b).first, 30);
+  EXPECT_NE(engine->project().timeline.track(main)->clip_at(t(45)).value(), nullptr);
+}
+
+TEST_F(ProjectCommandsTest, AutosaveWritesOncePerRevisionAndDropsTheSlotOfASavedProject) {
+  const auto folder = autosave::dir();
+  EXPECT_EQ(folder, dir_ / ".tarvane" / "autosave");
+  const auto slot = autosave::slot_path(folder, std::nullopt);
+  add_track();
+  run(cmd::Autosave{});
+  ASSERT_TRUE(std::filesystem::exists(slot));
+  ASSERT_TRUE(std::filesystem::exists(autosave::meta_path(slot)));
+  std::ifstream meta(autosave::meta_path(slot));
+  std::string text((std::istreambuf_iterator<char>(meta)), {});
+  EXPECT_EQ(text, R"({"source":null})");
+  // No leftovers of the temporary files.
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++files;
+  EXPECT_EQ(files, 2u);
+
+  std::filesystem::remove(slot);
+  run(cmd::Autosave{});  // same revision: nothing rewritten
+  EXPECT_FALSE(std::filesystem::exists(slot));
+
+  add_track();
+  run(cmd::Autosave{});
+  EXPECT_TRUE(std::filesystem::exists(slot));
+
+  const auto path = dir_ / "saved.tarvane";
+  run(cmd::Save{path});
+  run(cmd::Autosave{});
+  EXPECT_FALSE(std::filesystem::exists(slot));
+  EXPECT_FALSE(std::filesystem::exists(autosave::slot_path(folder, path)));
+  EXPECT_FALSE(state.autosave.slot.has_value());
+}
+
+TEST_F(ProjectCommandsTest, SlotNamesHashThePathText) {
+  const auto slot = autosave::slot_path("/a", std::filesystem::path("/p/x.tarvane"));
+  EXPECT_EQ(slot.parent_path(), std::filesystem::path("/a"));
+  EXPECT_EQ(slot.filename().string().size(), 16u + std::string(".tarvane").size());
+  EXPECT_NE(slot, autosave::slot_path("/a", std::filesystem::path("/P/x.tarvane")));
+  // FNV-1a of the empty text is its offset basis.
+  EXPECT_EQ(autosave::slot_path("/a", std::filesystem::path("")).filename(), "cbf29ce484222325.tarvane");
+}
+
+TEST_F(ProjectCommandsTest, AutosaveThatCannotCreateItsFolderKeepsTheStateForARetry) {
+  { std::ofstream(dir_ / ".tarvane") << "in the way"; }
+  add_track();
+  LogCapture logs;
+  run(cmd::Autosave{});
+  EXPECT_TRUE(logs.contains("autosave skipped: couldn't create dir: "));
+  EXPECT_FALSE(state.autosave.slot.has_value());
+}
+
+TEST_F(ProjectCommandsTest, RestoreLoadsTheSlotAsUnsavedWorkAndRefusesABrokenOne) {
+  const auto track = add_track();
+  add_clip(track, add_media(), 0, 12);
+  run(cmd::Autosave{});
+  const auto slot = *state.autosave.slot;
+  const auto source = dir_ / "orig.tarvane";
+  engine->new_project();
+  LogCapture logs;
+  run(cmd::RestoreAutosave{slot, source});
+  EXPECT_TRUE(logs.contains("restored autosave"));
+  EXPECT_EQ(engine->project().timeline.duration().value, 12);
+  EXPECT_TRUE(engine->has_unsaved_changes());
+  EXPECT_EQ(engine->current_path(), source);
+  EXPECT_EQ(state.autosave.slot, slot);
+
+  const auto broken = dir_ / "broken.tarvane";
+  { std::ofstream(broken) << "{ not a project"; }
+  run(cmd::RestoreAutosave{broken, std::nullopt});
+  EXPECT_TRUE(logs.contains("restore failed: "));
+  EXPECT_TRUE(poster->all<post::SessionError>().back().message.starts_with(
+      "Couldn't restore the recovered project " + broken.string() + ": "));
+  EXPECT_EQ(engine->project().timeline.duration().value, 12);
+  EXPECT_EQ(state.autosave.slot, slot);
+}
+
+TEST_F(ProjectCommandsTest, RelinkFromFolderTakesOnlyPlainNamesOfRegularFiles) {
+  const auto real = dir_ / "clip.mp4";
+  ASSERT_TRUE(make_clip(real));
+  std::vector<MediaAnnouncement> announced;
+  ctx.hooks.request_thumbnail = [&](const MediaAnnouncement& a) { announced.push_back(a); };
+  run(cmd::ImportMedia{real.string()});
+  ASSERT_EQ(engine->project().media_pool.size(), 1u);
+  ASSERT_EQ(announced.size(), 1u);
+  const auto media = engine->project().media_pool.begin()->first;
+  // The file goes missing; a folder holds a file of the same name.
+  const auto elsewhere = dir_ / "found";
+  std::filesystem::create_directories(elsewhere);
+  std::filesystem::rename(real, elsewhere / "clip.mp4");
+  // A second missing item whose name is only a folder in the search folder.
+  auto& p = const_cast<models::Project&>(engine->project());
+  models::MediaSource ghost = p.media_pool.begin()->second;
+  ghost.id = models::next_media_id();
+  ghost.path = dir_ / "gone" / "sub";
+  p.insert_media(ghost);
+  std::filesystem::create_directories(elsewhere / "sub");
+
+  LogCapture logs;
+  run(cmd::RelinkFromFolder{elsewhere});
+  EXPECT_TRUE(logs.contains("relinked media from folder count=1"));
+  EXPECT_EQ(engine->project().media(media)->path, elsewhere / "clip.mp4");
+  EXPECT_EQ(announced.size(), 2u);
+
+  run(cmd::RelinkFromFolder{dir_ / "empty"});
+  EXPECT_EQ(poster->all<post::SessionError>().back().message,
+            "No missing media files were found in " + (dir_ / "empty").string() +
+                ". Pick individual files or choose a folder that contains them.");
+}
+
+TEST_F(ProjectCommandsTest, DeleteMediaWithItsClipsIsOneUndoStep) {
+  const auto a = add_track();
+  const auto b = add_track();
+  const auto media = add_media();
+  add_clip(a, media, 0, 10);
+  add_clip(b, media, 0, 10);
+  add_clip(b, add_media(), 20, 10);
+  LogCapture logs;
+  run(cmd::DeleteMedia{id(media), false});
+  EXPECT_TRUE(poster->all<post::SessionError>().back().message.starts_with("Couldn't remove the media: "));
+  const auto depth = undo_depth();
+  run(cmd::DeleteMedia{id(media), true});
+  EXPECT_TRUE(logs.contains("removed media and its referencing clips"));
+  EXPECT_EQ(engine->project().media(media), nullptr);
+  EXPECT_EQ(engine->project().timeline.track(a), nullptr);
+  EXPECT_EQ(undo_depth(), depth + 1);
+  ASSERT_TRUE(engine->undo());
+  EXPECT_NE(engine->project().media(media), nullptr);
+  EXPECT_NE(engine->project().timeline.track(a), nullptr);
+}
+
+TEST_F(ProjectCommandsTest, ProjectionOfAnEmptyProject) {
+  run(cmd::Undo{});
+  const auto snap = poster->all<post::Projection>().back().snapshot;
+  const ProjectionState s = build_projection(snap);
+  EXPECT_TRUE(s.project.media.empty());
+  EXPECT_TRUE(s.project.audio_media.empty());
+  EXPECT_TRUE(s.project.timeline.markers.empty());
+  EXPECT_TRUE(s.project.timeline.tracks.empty());
+  EXPECT_EQ(s.project.timeline.name, "Sequence 1");
+  EXPECT_EQ(s.missing_media_count, 0);
+  EXPECT_FALSE(s.can_undo);
+  EXPECT_FALSE(s.can_redo);
+  EXPECT_TRUE(s.project_title.empty());
+  EXPECT_TRUE(s.project_path.empty());
+}
+
+TEST_F(ProjectCommandsTest, ProjectionRowsAndAudibleClips) {
+  const auto video = add_track();
+  const auto audio = add_track(TrackKind::Audio);
+  const auto song = add_media(30 * 24 * 187, true, 0);  // 3:07 at 24 fps
+  const auto film = add_media(48, true);
+  add_clip(video, film, 0, 10);
+  const auto heard = add_clip(audio, song, 0, 10);
+  run(cmd::AddMarker{"m", "blue", 4});
+  const ProjectionState s = build_projection(poster->all<post::Projection>().back().snapshot);
+  ASSERT_EQ(s.project.media.size(), 2u);
+  ASSERT_EQ(s.project.audio_media.size(), 1u);
+  EXPECT_EQ(s.project.audio_media[0].id, id(song));
+  EXPECT_EQ(s.project.audio_media[0].uses, 1);
+  EXPECT_TRUE(s.project.audio_media[0].missing);
+  EXPECT_EQ(s.missing_media_count, 2);
+  ASSERT_EQ(s.project.timeline.tracks.size(), 2u);
+  // Top row first: the video track comes after the audio track in the order.
+  EXPECT_EQ(s.project.timeline.tracks[0].kind, 0);
+  EXPECT_EQ(s.project.timeline.tracks[1].clips.at(0).id, id(heard));
+  EXPECT_EQ(s.project.timeline.markers.at(0).color, (models::Rgba{0x4A, 0x9E, 0xF5, 255}));
+  EXPECT_TRUE(s.can_undo);
+
+  std::vector<AudibleClips> mixer;
+  ctx.sink.send_audible_clips = [&](AudibleClips list) { mixer.push_back(std::move(list)); };
+  run(cmd::SetTrackFlag{id(audio), true, 1});
+  ASSERT_FALSE(mixer.empty());
+  const auto muted = build_projection(poster->all<post::Projection>().back().snapshot);
+  EXPECT_TRUE(muted.project.timeline.tracks[1].muted);
+  // The muted track's clip is no longer sent to the mixer.
+  for (models::ClipId c : mixer.back().clips) EXPECT_NE(c, heard);
+  run(cmd::SetTrackFlag{id(audio), false, 1});
+  EXPECT_NE(std::find(mixer.back().clips.begin(), mixer.back().clips.end(), heard), mixer.back().clips.end());
+}
+
+TEST(MediaDurationText, MinutesThenHours) {
+  models::MediaSource m;
+  m.frame_rate = {24, 1};
+  m.duration = {24 * 187, {24, 1}};
+  EXPECT_EQ(media_duration_text(m), "03:07");
+  m.duration = {24 * 3723, {24, 1}};
+  EXPECT_EQ(media_duration_text(m), "1:02:03");
+  m.frame_rate = {0, 1};
+  EXPECT_EQ(media_duration_text(m), "");
+}
+
+}  // namespace
+}  // namespace tarvane::workers::test
