@@ -56,31 +56,36 @@ int main(int argc, char** argv) {
   auto t = [&](std::int64_t ticks) { return models::RationalTime{ticks, rate}; };
   auto id_of = [](const engine::Outcome& o) { return o.change()->id; };
 
-  const auto audio_track =
-      models::TrackId{id_of(must(e.apply(engine::act::AddTrack{models::TrackKind::Audio, "music", {}}), "track"))};
-  const auto video_track =
-      models::TrackId{id_of(must(e.apply(engine::act::AddTrack{models::TrackKind::Video, "video", {}}), "track"))};
-  const auto text_track =
-      models::TrackId{id_of(must(e.apply(engine::act::AddTrack{models::TrackKind::Text, "title", {}}), "track"))};
-  const auto first = models::ClipId{id_of(must(
-      e.apply(engine::act::AddClip{video_track, video2, {t(0), t(half)}, t(0)}), "clip"))};
-  must(e.apply(engine::act::AddClip{video_track, video2, {t(half), t(length - half)}, t(half)}), "clip");
+  const auto audio_track = models::TrackId{
+      id_of(must(e.apply(engine::act::AddTrack{models::TrackKind::Audio, "music", {}}), "track"))};
+  const auto video_track = models::TrackId{
+      id_of(must(e.apply(engine::act::AddTrack{models::TrackKind::Video, "video", {}}), "track"))};
+  const auto text_track = models::TrackId{
+      id_of(must(e.apply(engine::act::AddTrack{models::TrackKind::Text, "title", {}}), "track"))};
+  const auto first = models::ClipId{id_of(
+      must(e.apply(engine::act::AddClip{video_track, video2, {t(0), t(half)}, t(0)}), "clip"))};
+  must(e.apply(engine::act::AddClip{video_track, video2, {t(half), t(length - half)}, t(half)}),
+       "clip");
   must(e.apply(engine::act::AddTransition{first, "crossfade"}), "transition");
   const models::Rational music_rate = m->frame_rate;
   const std::int64_t music_ticks = models::rescale_ticks(length, rate, music_rate);
-  must(e.apply(engine::act::AddClip{audio_track, music2, {{0, music_rate}, {music_ticks, music_rate}}, t(0)}),
+  must(e.apply(engine::act::AddClip{
+           audio_track, music2, {{0, music_rate}, {music_ticks, music_rate}}, t(0)}),
        "music");
   models::Generator::Text title{"Tarvane export benchmark", {}};
   must(e.apply(engine::act::AddGenerated{text_track, title, {t(0), t(length)}}), "title");
 
   const auto started = std::chrono::steady_clock::now();
-  auto stats = engine::Engine::export_(e.project(), argv[3], false, {}, [](std::uint64_t, std::uint64_t) { return true; });
+  auto stats = engine::Engine::export_(e.project(), argv[3], false, {},
+                                       [](std::uint64_t, std::uint64_t) { return true; });
   if (!stats) {
     std::fprintf(stderr, "export: %s\n", stats.error().message().c_str());
     return 1;
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::fprintf(stderr, "exported %llu frames of %ux%u in %.2f s\n", static_cast<unsigned long long>(stats->frames),
-               stats->width, stats->height, seconds);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::fprintf(stderr, "exported %llu frames of %ux%u in %.2f s\n",
+               static_cast<unsigned long long>(stats->frames), stats->width, stats->height,
+               seconds);
   return 0;
 }

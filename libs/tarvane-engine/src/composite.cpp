@@ -1,10 +1,10 @@
 #include "tarvane/engine/composite.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "tarvane/cache/frame_cache.hpp"
 #include "tarvane/cache/source_fingerprint.hpp"
@@ -26,7 +26,9 @@ auto log() { return support::logger("tarvane_engine::composite"); }
 
 std::string generator_debug(const models::Generator& g) {
   struct Name {
-    std::string operator()(const models::Generator::Text& t) const { return fmt::format("Text({:?})", t.content); }
+    std::string operator()(const models::Generator::Text& t) const {
+      return fmt::format("Text({:?})", t.content);
+    }
     std::string operator()(const models::Generator::SolidColor&) const { return "SolidColor"; }
     std::string operator()(const models::Generator::Shape&) const { return "Shape"; }
     std::string operator()(const models::Generator::Sticker&) const { return "Sticker"; }
@@ -38,8 +40,8 @@ std::string generator_debug(const models::Generator& g) {
 }
 
 // Applies the transform to an item of `width` × `height` canvas pixels.
-LayerPlacement place(const models::ClipTransform& t, float width, float height, std::uint32_t canvas_w,
-                     std::uint32_t canvas_h) {
+LayerPlacement place(const models::ClipTransform& t, float width, float height,
+                     std::uint32_t canvas_w, std::uint32_t canvas_h) {
   const float W = static_cast<float>(canvas_w);
   const float H = static_cast<float>(canvas_h);
   const float theta = t.rotation * kDegToRad;
@@ -48,7 +50,8 @@ LayerPlacement place(const models::ClipTransform& t, float width, float height, 
   const float ax = (0.5F - t.anchor_point.x) * width;
   const float ay = (0.5F - t.anchor_point.y) * height;
   LayerPlacement p;
-  p.center = {cx + std::cos(theta) * ax - std::sin(theta) * ay, cy + std::sin(theta) * ax + std::cos(theta) * ay};
+  p.center = {cx + std::cos(theta) * ax - std::sin(theta) * ay,
+              cy + std::sin(theta) * ax + std::cos(theta) * ay};
   p.size = {width, height};
   p.rotation = theta;
   p.opacity = std::clamp(t.opacity, 0.0F, 1.0F);
@@ -63,70 +66,81 @@ LayerPlacement place(const models::ClipTransform& t, float width, float height, 
 }
 
 float fit_scale(float cw, float ch, std::uint32_t W, std::uint32_t H) {
-  if (cw > 0.0F && ch > 0.0F) return std::min(static_cast<float>(W) / cw, static_cast<float>(H) / ch);
+  if (cw > 0.0F && ch > 0.0F)
+    return std::min(static_cast<float>(W) / cw, static_cast<float>(H) / ch);
   return 1.0F;
 }
 
 compositor::UvRect uv_of(const models::Clip& clip) {
-  compositor::UvRect uv{clip.crop.x, clip.crop.y, clip.crop.x + clip.crop.w, clip.crop.y + clip.crop.h};
+  compositor::UvRect uv{clip.crop.x, clip.crop.y, clip.crop.x + clip.crop.w,
+                        clip.crop.y + clip.crop.h};
   if (clip.flip_h) std::swap(uv.u0, uv.u1);
   if (clip.flip_v) std::swap(uv.v0, uv.v1);
   return uv;
 }
 
 // The clip of a track that shows `time`, for clamped transition sides.
-EngineResult<std::optional<Layer>> resolve_side(LayerContext& ctx, const models::Clip& clip, std::int64_t time) {
+EngineResult<std::optional<Layer>> resolve_side(LayerContext& ctx, const models::Clip& clip,
+                                                std::int64_t time) {
   return resolve_clip_layer(ctx, clip, time);
 }
 
 }  // namespace
 
 LayerPlacement placement_fit(const models::ClipTransform& transform, float width, float height,
-                             const models::CropRect& crop, std::uint32_t canvas_width, std::uint32_t canvas_height) {
+                             const models::CropRect& crop, std::uint32_t canvas_width,
+                             std::uint32_t canvas_height) {
   const float cw = crop.w * width;
   const float ch = crop.h * height;
   const float s = fit_scale(cw, ch, canvas_width, canvas_height);
-  return place(transform, cw * s * transform.scale, ch * s * transform.scale, canvas_width, canvas_height);
+  return place(transform, cw * s * transform.scale, ch * s * transform.scale, canvas_width,
+               canvas_height);
 }
 
 LayerPlacement placement_native(const models::ClipTransform& transform, float width, float height,
                                 const models::CropRect& crop, std::uint32_t canvas_width,
                                 std::uint32_t canvas_height) {
-  return place(transform, crop.w * width * transform.scale, crop.h * height * transform.scale, canvas_width,
-               canvas_height);
+  return place(transform, crop.w * width * transform.scale, crop.h * height * transform.scale,
+               canvas_width, canvas_height);
 }
 
-std::optional<compositor::LayerEffect> effect_layer_params(double local_time, const models::EffectInstance& effect) {
+std::optional<compositor::LayerEffect> effect_layer_params(double local_time,
+                                                           const models::EffectInstance& effect) {
   const models::EffectDef* def = models::effect_catalog::find(effect.effect_id);
   if (def == nullptr) return std::nullopt;
   compositor::LayerEffect out;
   out.effect_id = effect.effect_id;
   for (const auto& param : def->params) {
     const float value = effect.param_value(param.id, local_time).value_or(param.default_value);
-    if (auto slot = compositor::effects::lookup(effect.effect_id, param.id); slot && *slot < out.params.size()) {
+    if (auto slot = compositor::effects::lookup(effect.effect_id, param.id);
+        slot && *slot < out.params.size()) {
       out.params[*slot] = value;
     }
   }
   return out;
 }
 
-EngineResult<DecodedFrame> resolve_media_layer(const models::Project& project, cache::FrameCache* frame_cache,
-                                               DecoderPool& pool, const models::Clip& clip, std::int64_t time) {
+EngineResult<DecodedFrame> resolve_media_layer(const models::Project& project,
+                                               cache::FrameCache* frame_cache, DecoderPool& pool,
+                                               const models::Clip& clip, std::int64_t time) {
   const models::RationalTime at{time, project.timeline.frame_rate};
   auto source = lift(clip.source_time_at(at));
   if (!source) return std::unexpected(source.error());
   if (!*source) return std::unexpected(EngineError::preview("timeline position outside clip"));
   const auto* media_ref = clip.content.media();
-  if (media_ref == nullptr) return std::unexpected(EngineError::preview("clip has no backing media"));
+  if (media_ref == nullptr)
+    return std::unexpected(EngineError::preview("clip has no backing media"));
   const models::MediaSource* media = project.media(media_ref->media);
-  if (media == nullptr) return std::unexpected(EngineError::model(models::ModelError::unknown_media(media_ref->media)));
+  if (media == nullptr)
+    return std::unexpected(EngineError::model(models::ModelError::unknown_media(media_ref->media)));
 
   std::uint64_t cache_key = 0;
   if (frame_cache != nullptr) {
     auto fingerprint = cache::SourceFingerprint::of(media->path);
     if (!fingerprint) {
       return std::unexpected(EngineError::io(
-          std::error_code(fingerprint.error().error_number(), std::generic_category()), fingerprint.error().message()));
+          std::error_code(fingerprint.error().error_number(), std::generic_category()),
+          fingerprint.error().message()));
     }
     cache_key = fingerprint->cache_key();
   }
@@ -136,7 +150,8 @@ EngineResult<DecodedFrame> resolve_media_layer(const models::Project& project, c
   const bool full_range = lease->decoder.full_range();
   // The index adds the stream's start time: tick 0 is the first picture even
   // for files whose timestamps begin above zero. Nothing else adds it again.
-  const std::int64_t ts = lease->index->ticks_to_stream_ts((*source)->value, (*source)->rate.num, (*source)->rate.den);
+  const std::int64_t ts =
+      lease->index->ticks_to_stream_ts((*source)->value, (*source)->rate.num, (*source)->rate.den);
 
   Size target{media->width, media->height};
   if (frame_cache != nullptr) target = preview_size(target);
@@ -145,7 +160,8 @@ EngineResult<DecodedFrame> resolve_media_layer(const models::Project& project, c
   if (frame_cache != nullptr && target.width > 0 && target.height > 0) {
     if (auto packed = frame_cache->get(cache_key, ts)) {
       log()->debug("preview frame cache hit us={} pts={}",
-                   std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started)
+                   std::chrono::duration_cast<std::chrono::microseconds>(
+                       std::chrono::steady_clock::now() - started)
                        .count(),
                    ts);
       auto frame = unpack_yuv420p(*packed, target.width, target.height);
@@ -159,11 +175,14 @@ EngineResult<DecodedFrame> resolve_media_layer(const models::Project& project, c
   if (!decoded) return std::unexpected(EngineError::decoder(decoded.error().message()));
   if (!*decoded) return std::unexpected(EngineError::preview("decoder returned no frame"));
   DecodedFrame frame = std::move(**decoded);
-  log()->debug("decoded media frame ms={} pts={}",
-               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count(), ts);
+  log()->debug(
+      "decoded media frame ms={} pts={}",
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count(),
+      ts);
   if (frame_cache == nullptr) return frame;
 
-  if (target.width > 0 && target.height > 0 && (frame.width != target.width || frame.height != target.height)) {
+  if (target.width > 0 && target.height > 0 &&
+      (frame.width != target.width || frame.height != target.height)) {
     auto scaled = decoder::video::scale_yuv420p(frame, target.width, target.height);
     if (!scaled) return std::unexpected(EngineError::decoder(scaled.error().message()));
     frame = std::move(*scaled);
@@ -176,13 +195,16 @@ EngineResult<DecodedFrame> resolve_media_layer(const models::Project& project, c
   return frame;
 }
 
-EngineResult<std::optional<Layer>> resolve_clip_layer(LayerContext& ctx, const models::Clip& clip, std::int64_t time) {
+EngineResult<std::optional<Layer>> resolve_clip_layer(LayerContext& ctx, const models::Clip& clip,
+                                                      std::int64_t time) {
   const std::uint32_t W = ctx.target.width;
   const std::uint32_t H = ctx.target.height;
-  const double local = clip.local_offset(static_cast<double>(time) + static_cast<double>(ctx.time_offset));
-  const models::ClipTransform transform = (ctx.transform_override && ctx.transform_override->first == clip.id)
-                                              ? ctx.transform_override->second
-                                              : clip.transform.sample(local);
+  const double local =
+      clip.local_offset(static_cast<double>(time) + static_cast<double>(ctx.time_offset));
+  const models::ClipTransform transform =
+      (ctx.transform_override && ctx.transform_override->first == clip.id)
+          ? ctx.transform_override->second
+          : clip.transform.sample(local);
 
   std::vector<compositor::LayerEffect> effects;
   for (const auto& instance : clip.effects) {
@@ -212,27 +234,32 @@ EngineResult<std::optional<Layer>> resolve_clip_layer(LayerContext& ctx, const m
       if (ctx.legacy_cpu_path) {
         auto rgba = frame_to_rgba(*frame);
         if (!rgba) return std::unexpected(rgba.error());
-        layer.content = compositor::Rgba{std::make_shared<const std::vector<std::uint8_t>>(std::move(rgba->bytes)),
-                                         rgba->width, rgba->height};
+        layer.content = compositor::Rgba{
+            std::make_shared<const std::vector<std::uint8_t>>(std::move(rgba->bytes)), rgba->width,
+            rgba->height};
       } else {
         auto planes = frame_to_yuv_planes(std::move(*frame));
         if (!planes) return std::unexpected(planes.error());
-        layer.content = compositor::Yuv420p{std::move(planes->y), std::move(planes->u), std::move(planes->v),
-                                            planes->width,        planes->height,       planes->y_stride,
-                                            planes->u_stride,     planes->v_stride,     planes->full_range};
+        layer.content =
+            compositor::Yuv420p{std::move(planes->y), std::move(planes->u), std::move(planes->v),
+                                planes->width,        planes->height,       planes->y_stride,
+                                planes->u_stride,     planes->v_stride,     planes->full_range};
       }
     }
     fit = fit_scale(cw, ch, W, H);
   } else {
     const models::Generator* generator = clip.content.generated();
-    if (ctx.generator_override != nullptr && ctx.generator_clip == clip.id) generator = ctx.generator_override;
+    if (ctx.generator_override != nullptr && ctx.generator_clip == clip.id)
+      generator = ctx.generator_override;
     if (const auto* solid = generator->get_if<models::Generator::SolidColor>()) {
-      layer.content = compositor::Solid{{solid->rgba[0], solid->rgba[1], solid->rgba[2], solid->rgba[3]}};
+      layer.content =
+          compositor::Solid{{solid->rgba[0], solid->rgba[1], solid->rgba[2], solid->rgba[3]}};
       cw = clip.crop.w * static_cast<float>(W);
       ch = clip.crop.h * static_cast<float>(H);
       fit = fit_scale(cw, ch, W, H);
       layer.uv_rect = {};
-    } else if (generator->get_if<models::Generator::Text>() || generator->get_if<models::Generator::Shape>()) {
+    } else if (generator->get_if<models::Generator::Text>() ||
+               generator->get_if<models::Generator::Shape>()) {
       auto raster = ctx.raster.raster_generator(*generator, W, H);
       if (!raster) {
         log()->debug("generator produced no raster generator={}", generator_debug(*generator));
@@ -248,7 +275,8 @@ EngineResult<std::optional<Layer>> resolve_clip_layer(LayerContext& ctx, const m
       layer.uv_rect = {};
       return std::optional<Layer>{std::move(layer)};
     } else {
-      log()->debug("skipping unsupported generator for composite generator={}", generator_debug(*generator));
+      log()->debug("skipping unsupported generator for composite generator={}",
+                   generator_debug(*generator));
       return std::optional<Layer>{};
     }
   }
@@ -257,7 +285,8 @@ EngineResult<std::optional<Layer>> resolve_clip_layer(LayerContext& ctx, const m
   return std::optional<Layer>{std::move(layer)};
 }
 
-EngineResult<std::vector<Layer>> resolve_layers(LayerContext& ctx, const models::RationalTime& tick) {
+EngineResult<std::vector<Layer>> resolve_layers(LayerContext& ctx,
+                                                const models::RationalTime& tick) {
   std::vector<Layer> layers;
   const models::Timeline& timeline = ctx.project.timeline;
   for (const auto& track_id : timeline.order) {
@@ -280,18 +309,21 @@ EngineResult<std::vector<Layer>> resolve_layers(LayerContext& ctx, const models:
       if (tick.value < start || tick.value - start >= transition.duration) continue;
 
       const float progress = std::clamp(
-          static_cast<float>(tick.value - start) / static_cast<float>(transition.duration), 0.0F, 1.0F);
+          static_cast<float>(tick.value - start) / static_cast<float>(transition.duration), 0.0F,
+          1.0F);
       // Before the junction the incoming clip holds its first frame, after it
       // the outgoing clip holds its last.
-      const std::int64_t left_time = std::clamp(tick.value, left->timeline.start.value, junction - 1);
-      const std::int64_t right_time =
-          std::clamp(tick.value, junction, std::max(junction, junction - 1 + right->timeline.duration.value));
+      const std::int64_t left_time =
+          std::clamp(tick.value, left->timeline.start.value, junction - 1);
+      const std::int64_t right_time = std::clamp(
+          tick.value, junction, std::max(junction, junction - 1 + right->timeline.duration.value));
       auto from = resolve_side(ctx, *left, left_time);
       if (!from) return std::unexpected(from.error());
       auto to = resolve_side(ctx, *right, right_time);
       if (!to) return std::unexpected(to.error());
       if (*from && *to) {
-        layers.push_back(Layer::transition(std::move(**from), std::move(**to), transition.transition_id, progress));
+        layers.push_back(Layer::transition(std::move(**from), std::move(**to),
+                                           transition.transition_id, progress));
         done = true;
       }
       break;

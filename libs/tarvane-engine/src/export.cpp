@@ -1,10 +1,10 @@
 #include "tarvane/engine/export.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <limits>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "tarvane/encoder/exporter.hpp"
 #include "tarvane/engine/canvas.hpp"
@@ -80,8 +80,8 @@ EngineResult<encoder::EncoderSettings> resolve_export_settings(const models::Pro
   encoder::EncoderSettings out;
   out.audio = false;
   out.sample_rate = kExportSampleRate;
-  const double bits = static_cast<double>(fps.num) / static_cast<double>(fps.den) * static_cast<double>(w) *
-                      static_cast<double>(h) * 0.15;
+  const double bits = static_cast<double>(fps.num) / static_cast<double>(fps.den) *
+                      static_cast<double>(w) * static_cast<double>(h) * 0.15;
   out.bit_rate = std::max<std::uint64_t>(static_cast<std::uint64_t>(bits), 2'000'000);
   out.width = static_cast<std::uint32_t>(w);
   out.height = static_cast<std::uint32_t>(h);
@@ -92,16 +92,16 @@ EngineResult<encoder::EncoderSettings> resolve_export_settings(const models::Pro
   return out;
 }
 
-EngineResult<compositor::Yuv420Planes> composite_export_tick(const models::Project& project, DecoderPool& pool,
-                                                             GeneratorRasterizer& raster,
-                                                             const compositor::gpu::GpuContext& gpu,
-                                                             compositor::Compositor& compositor,
-                                                             const models::RationalTime& tick, bool legacy_cpu_path,
-                                                             float fraction) {
+EngineResult<compositor::Yuv420Planes> composite_export_tick(
+    const models::Project& project, DecoderPool& pool, GeneratorRasterizer& raster,
+    const compositor::gpu::GpuContext& gpu, compositor::Compositor& compositor,
+    const models::RationalTime& tick, bool legacy_cpu_path, float fraction) {
   const models::Rational rate = project.timeline.frame_rate;
-  if (tick.rate != rate) return std::unexpected(EngineError::model(models::ModelError::rate_mismatch(rate, tick.rate)));
+  if (tick.rate != rate)
+    return std::unexpected(EngineError::model(models::ModelError::rate_mismatch(rate, tick.rate)));
   const Size canvas = canvas_size(project);
-  const compositor::CanvasSpec spec{canvas.width, canvas.height, project.timeline.canvas.background};
+  const compositor::CanvasSpec spec{canvas.width, canvas.height,
+                                    project.timeline.canvas.background};
   // A canvas the GPU cannot hold is refused before any plane is sized from it.
   const std::uint32_t limit = gpu.max_texture_dimension_2d();
   if (spec.width > limit || spec.height > limit) {
@@ -109,7 +109,8 @@ EngineResult<compositor::Yuv420Planes> composite_export_tick(const models::Proje
         compositor::CompositorError::texture_too_large(spec.width, spec.height, limit).message()));
   }
 
-  LayerContext ctx{project, nullptr, pool, raster, spec, legacy_cpu_path, {}, fraction, {}, nullptr};
+  LayerContext ctx{project,         nullptr, pool,     raster, spec,
+                   legacy_cpu_path, {},      fraction, {},     nullptr};
   auto layers = resolve_layers(ctx, tick);
   if (!layers) return std::unexpected(layers.error());
 
@@ -135,9 +136,11 @@ EngineResult<compositor::Yuv420Planes> composite_export_tick(const models::Proje
 }
 
 EngineResult<ExportStats> export_timeline(const models::Project& project, DecoderPool& pool,
-                                          const compositor::gpu::GpuContext& gpu, compositor::Compositor& compositor,
+                                          const compositor::gpu::GpuContext& gpu,
+                                          compositor::Compositor& compositor,
                                           const std::filesystem::path& path, bool legacy_cpu_path,
-                                          const ExportSettings& settings, const ExportProgress& progress) {
+                                          const ExportSettings& settings,
+                                          const ExportProgress& progress) {
   const models::Timeline& timeline = project.timeline;
   const std::int64_t d = timeline.duration().value;
   if (d <= 0) return std::unexpected(EngineError::export_("timeline has no content to export"));
@@ -167,8 +170,10 @@ EngineResult<ExportStats> export_timeline(const models::Project& project, Decode
   };
 
   support::logger("tarvane_engine::export")
-      ->info("exporting timeline frames={} width={} height={} fps_num={} fps_den={} crf={} audio={} path={}", n,
-             enc.width, enc.height, enc.fps_num, enc.fps_den, enc.crf, enc.audio, path.string());
+      ->info(
+          "exporting timeline frames={} width={} height={} fps_num={} fps_den={} crf={} audio={} "
+          "path={}",
+          n, enc.width, enc.height, enc.fps_num, enc.fps_den, enc.crf, enc.audio, path.string());
   if (!progress(0, n)) return fail(EngineError::export_cancelled());
 
   const bool animated = transform_animated(project);
@@ -181,16 +186,18 @@ EngineResult<ExportStats> export_timeline(const models::Project& project, Decode
     const i128 q = static_cast<i128>(i) * A;
     const auto tick = static_cast<std::int64_t>(std::min<i128>(q / B, d - 1));
     const float fraction =
-        animated ? static_cast<float>(static_cast<double>(q - static_cast<i128>(tick) * B) / static_cast<double>(B))
+        animated ? static_cast<float>(static_cast<double>(q - static_cast<i128>(tick) * B) /
+                                      static_cast<double>(B))
                  : 0.0F;
     if (!cached || cached->tick != tick || cached->fraction != fraction) {
-      auto planes = composite_export_tick(project, pool, raster, gpu, compositor, {tick, rate}, legacy_cpu_path,
-                                          fraction);
+      auto planes = composite_export_tick(project, pool, raster, gpu, compositor, {tick, rate},
+                                          legacy_cpu_path, fraction);
       if (!planes) return fail(planes.error());
       cached = CachedFrame{tick, fraction, std::move(*planes)};
     }
     const auto& planes = cached->planes;
-    if (auto ok = exporter.write_video(planes.width, planes.height, planes.y, planes.u, planes.v); !ok) {
+    if (auto ok = exporter.write_video(planes.width, planes.height, planes.y, planes.u, planes.v);
+        !ok) {
       return fail(EngineError::encoder(ok.error().message()));
     }
 
@@ -202,7 +209,8 @@ EngineResult<ExportStats> export_timeline(const models::Project& project, Decode
         const std::int64_t count = std::min(target - audio_pos, kMaxAudioChunkFrames);
         samples.assign(static_cast<std::size_t>(count) * 2, 0.0F);
         if (auto ok = mix_export_audio(*audio, audio_pos, samples); !ok) return fail(ok.error());
-        if (auto ok = exporter.write_audio(samples); !ok) return fail(EngineError::encoder(ok.error().message()));
+        if (auto ok = exporter.write_audio(samples); !ok)
+          return fail(EngineError::encoder(ok.error().message()));
         audio_pos += count;
       }
     }

@@ -1,10 +1,10 @@
 #include "tarvane/engine/export_audio.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
-#include <fmt/format.h>
 
 #include "tarvane/decoder/audio/denoise.hpp"
 #include "tarvane/decoder/audio/segment.hpp"
@@ -24,7 +24,8 @@ std::int64_t clamp64(i128 v) {
   return static_cast<std::int64_t>(v);
 }
 
-EngineError stage_error(std::string_view stage, const std::filesystem::path& path, const DecoderError& error) {
+EngineError stage_error(std::string_view stage, const std::filesystem::path& path,
+                        const DecoderError& error) {
   return EngineError::export_(fmt::format("{} {}: {}", stage, path.string(), error.message()));
 }
 
@@ -57,9 +58,10 @@ EngineResult<void> render_piece(ExportAudioSource& s, std::int64_t piece_start) 
   if (s.varispeed && !s.speed_curve) {
     const std::int64_t s0 = mul_div(o0, src_len, total);
     const std::int64_t s1 = mul_div(o1, src_len, total);
-    rendered = audio::stretch::render_varispeed(s.path, kExportSampleRate, source_segment(s0, s1), s1 - s0,
-                                                out_frames, s.reversed, s.pitch_factor);
-    if (!rendered) return std::unexpected(stage_error("render varispeed audio", s.path, rendered.error()));
+    rendered = audio::stretch::render_varispeed(s.path, kExportSampleRate, source_segment(s0, s1),
+                                                s1 - s0, out_frames, s.reversed, s.pitch_factor);
+    if (!rendered)
+      return std::unexpected(stage_error("render varispeed audio", s.path, rendered.error()));
   } else if (s.varispeed) {
     const models::Param curve = *s.speed_curve;
     const double n = static_cast<double>(total);
@@ -68,20 +70,24 @@ EngineResult<void> render_piece(ExportAudioSource& s, std::int64_t piece_start) 
       return std::clamp(models::Clip::speed_progress(curve, output_frame / n), 0.0, 1.0) * len;
     };
     const auto s0 = static_cast<std::int64_t>(std::round(played(static_cast<double>(o0))));
-    const auto s1 = std::max(s0, static_cast<std::int64_t>(std::round(played(static_cast<double>(o1)))));
+    const auto s1 =
+        std::max(s0, static_cast<std::int64_t>(std::round(played(static_cast<double>(o1)))));
     const double span = static_cast<double>(s1 - s0);
     audio::stretch::RampProgress progress = [&, o0, out_frames, s0, span](double fraction) {
       if (span <= 0.0) return 1.0;
       const double frame = static_cast<double>(o0) + fraction * static_cast<double>(out_frames);
       return std::clamp((played(frame) - static_cast<double>(s0)) / span, 0.0, 1.0);
     };
-    rendered = audio::stretch::render_ramp(s.path, kExportSampleRate, source_segment(s0, s1), s1 - s0, out_frames,
-                                           s.reversed, s.pitch_factor, progress);
-    if (!rendered) return std::unexpected(stage_error("render varispeed audio", s.path, rendered.error()));
+    rendered =
+        audio::stretch::render_ramp(s.path, kExportSampleRate, source_segment(s0, s1), s1 - s0,
+                                    out_frames, s.reversed, s.pitch_factor, progress);
+    if (!rendered)
+      return std::unexpected(stage_error("render varispeed audio", s.path, rendered.error()));
   } else {
-    rendered = audio::render_denoised_segment(s.path, kExportSampleRate, s.source_start + o0, out_frames, out_frames,
-                                              false);
-    if (!rendered) return std::unexpected(stage_error("render denoised audio", s.path, rendered.error()));
+    rendered = audio::render_denoised_segment(s.path, kExportSampleRate, s.source_start + o0,
+                                              out_frames, out_frames, false);
+    if (!rendered)
+      return std::unexpected(stage_error("render denoised audio", s.path, rendered.error()));
   }
   if (s.varispeed && s.denoise) audio::denoise::denoise_interleaved(*rendered);
   s.rendered = std::move(*rendered);
@@ -89,8 +95,8 @@ EngineResult<void> render_piece(ExportAudioSource& s, std::int64_t piece_start) 
   return {};
 }
 
-void add_frames(const ExportAudioSource& s, std::span<float> out, std::int64_t out_start, std::int64_t first_frame,
-                std::span<const float> frames) {
+void add_frames(const ExportAudioSource& s, std::span<float> out, std::int64_t out_start,
+                std::int64_t first_frame, std::span<const float> frames) {
   // `frames` holds timeline frames [first_frame, first_frame + frames.size() / 2).
   const std::size_t count = frames.size() / 2;
   const bool unity = unity_gain(s);
@@ -99,14 +105,16 @@ void add_frames(const ExportAudioSource& s, std::span<float> out, std::int64_t o
     const std::int64_t f = first_frame + static_cast<std::int64_t>(k);
     const auto at = static_cast<std::size_t>(f - out_start) * 2;
     float gain = 1.0F;
-    if (!unity) gain = models::Clip::volume_at(f - s.timeline_start, length, s.volume, s.fade_in, s.fade_out);
+    if (!unity)
+      gain = models::Clip::volume_at(f - s.timeline_start, length, s.volume, s.fade_in, s.fade_out);
     out[at] += frames[2 * k] * gain;
     out[at + 1] += frames[2 * k + 1] * gain;
   }
 }
 
-EngineResult<void> mix_streamed(ExportAudioSource& s, std::vector<float>& scratch, std::span<float> out,
-                                std::int64_t out_start, std::int64_t a, std::int64_t b) {
+EngineResult<void> mix_streamed(ExportAudioSource& s, std::vector<float>& scratch,
+                                std::span<float> out, std::int64_t out_start, std::int64_t a,
+                                std::int64_t b) {
   if (!s.decoder) {
     auto opened = audio::AudioDecoder::open(s.path, kExportSampleRate);
     if (!opened) return std::unexpected(stage_error("open audio source", s.path, opened.error()));
@@ -135,8 +143,8 @@ EngineResult<void> mix_streamed(ExportAudioSource& s, std::vector<float>& scratc
   return {};
 }
 
-EngineResult<void> mix_rendered(ExportAudioSource& s, std::span<float> out, std::int64_t out_start, std::int64_t a,
-                                std::int64_t b) {
+EngineResult<void> mix_rendered(ExportAudioSource& s, std::span<float> out, std::int64_t out_start,
+                                std::int64_t a, std::int64_t b) {
   std::int64_t f = a;
   while (f < b) {
     const std::int64_t rel = f - s.timeline_start;
@@ -152,9 +160,10 @@ EngineResult<void> mix_rendered(ExportAudioSource& s, std::span<float> out, std:
     const std::int64_t from = rel - piece;
     const std::int64_t usable = std::clamp<std::int64_t>(have - from, 0, stop - f);
     if (usable > 0) {
-      add_frames(s, out, out_start, f,
-                 std::span<const float>(s.rendered).subspan(static_cast<std::size_t>(from) * 2,
-                                                             static_cast<std::size_t>(usable) * 2));
+      add_frames(
+          s, out, out_start, f,
+          std::span<const float>(s.rendered)
+              .subspan(static_cast<std::size_t>(from) * 2, static_cast<std::size_t>(usable) * 2));
     }
     f = stop;
   }
@@ -200,7 +209,8 @@ std::optional<ExportAudioMix> export_audio_plan(const models::Project& project) 
       s.fade_out = ticks_to_audio_frames(clip->fade_out, rate);
       s.pitch_factor = clip->average_speed();
       s.reversed = clip->reversed;
-      s.varispeed = clip->speed.num != clip->speed.den || clip->reversed || s.speed_curve.has_value();
+      s.varispeed =
+          clip->speed.num != clip->speed.den || clip->reversed || s.speed_curve.has_value();
       s.denoise = clip->denoise;
       const std::int64_t length = s.timeline_end - s.timeline_start;
       if (s.varispeed && length > 0 && s.source_len > length) {

@@ -1,8 +1,8 @@
 #include "tarvane/engine/preview.hpp"
 
-#include <chrono>
-
 #include <fmt/format.h>
+
+#include <chrono>
 
 #include "tarvane/engine/canvas.hpp"
 #include "tarvane/support/log.hpp"
@@ -16,22 +16,26 @@ compositor::CanvasSpec preview_spec(const models::Project& project) {
 }
 
 double ms_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
 }
 
 }  // namespace
 
-EngineResult<PreviewFrame> render_preview(const models::Project& project, PreviewResources& resources,
+EngineResult<PreviewFrame> render_preview(const models::Project& project,
+                                          PreviewResources& resources,
                                           const models::RationalTime& tick, bool legacy_cpu_path,
                                           const TransformOverride& transform_override,
                                           std::optional<models::ClipId> generator_clip,
                                           const models::Generator* generator_override) {
   const models::Rational rate = project.timeline.frame_rate;
-  if (tick.rate != rate) return std::unexpected(EngineError::model(models::ModelError::rate_mismatch(rate, tick.rate)));
+  if (tick.rate != rate)
+    return std::unexpected(EngineError::model(models::ModelError::rate_mismatch(rate, tick.rate)));
 
   const compositor::CanvasSpec spec = preview_spec(project);
-  LayerContext ctx{project,         resources.frame_cache, resources.pool, resources.raster, spec,
-                   legacy_cpu_path, transform_override,    0.0F,           generator_clip,   generator_override};
+  LayerContext ctx{project,        resources.frame_cache, resources.pool,     resources.raster,
+                   spec,           legacy_cpu_path,       transform_override, 0.0F,
+                   generator_clip, generator_override};
   const auto resolve_start = std::chrono::steady_clock::now();
   auto layers = resolve_layers(ctx, tick);
   if (!layers) return std::unexpected(layers.error());
@@ -53,12 +57,12 @@ EngineResult<PreviewFrame> render_preview(const models::Project& project, Previe
   auto rgba = resources.compositor.composite_rgba(resources.gpu, spec, *layers);
   if (!rgba) return std::unexpected(EngineError::preview(rgba.error().message()));
   support::logger("tarvane_engine::preview")
-      ->debug("preview frame stages resolve_ms={} composite_ms={} tick={}", resolve_ms, ms_since(composite_start),
-              tick.value);
+      ->debug("preview frame stages resolve_ms={} composite_ms={} tick={}", resolve_ms,
+              ms_since(composite_start), tick.value);
   const std::uint64_t expected = std::uint64_t{rgba->width} * rgba->height * 4;
   if (rgba->bytes.size() != expected) {
-    return std::unexpected(
-        EngineError::preview(fmt::format("rgba buffer is {} bytes, expected {}", rgba->bytes.size(), expected)));
+    return std::unexpected(EngineError::preview(
+        fmt::format("rgba buffer is {} bytes, expected {}", rgba->bytes.size(), expected)));
   }
   frame.width = rgba->width;
   frame.height = rgba->height;
@@ -66,10 +70,11 @@ EngineResult<PreviewFrame> render_preview(const models::Project& project, Previe
   return frame;
 }
 
-EngineResult<void> prefetch_layers(const models::Project& project, cache::FrameCache* frame_cache, DecoderPool& pool,
-                                   GeneratorRasterizer& raster, const models::RationalTime& tick,
-                                   bool legacy_cpu_path) {
-  LayerContext ctx{project, frame_cache, pool, raster, preview_spec(project), legacy_cpu_path, {}, 0.0F, {}, nullptr};
+EngineResult<void> prefetch_layers(const models::Project& project, cache::FrameCache* frame_cache,
+                                   DecoderPool& pool, GeneratorRasterizer& raster,
+                                   const models::RationalTime& tick, bool legacy_cpu_path) {
+  LayerContext ctx{project,         frame_cache, pool, raster, preview_spec(project),
+                   legacy_cpu_path, {},          0.0F, {},     nullptr};
   auto layers = resolve_layers(ctx, tick);
   if (!layers) return std::unexpected(layers.error());
   return {};

@@ -1,11 +1,12 @@
 // End-to-end exports into real MP4 files, checked with ffprobe and by
 // measuring the decoded audio.
 
+#include "tarvane/engine/export.hpp"
+
 #include <gtest/gtest.h>
 
 #include "engine_fixture.hpp"
 #include "media_fixture.hpp"
-#include "tarvane/engine/export.hpp"
 #include "tarvane/engine/export_audio.hpp"
 
 namespace tarvane::engine {
@@ -25,8 +26,8 @@ class ExportTest : public EngineTest {
     EXPECT_TRUE(out.has_value()) << (out ? "" : out.error().message());
     return out ? out->get_if<Outcome::Imported>()->media : models::MediaId{};
   }
-  EngineResult<ExportStats> export_to(const std::filesystem::path& out, ExportSettings settings = {},
-                                      ExportProgress progress = {}) {
+  EngineResult<ExportStats> export_to(const std::filesystem::path& out,
+                                      ExportSettings settings = {}, ExportProgress progress = {}) {
     if (!progress) progress = [](std::uint64_t, std::uint64_t) { return true; };
     return Engine::export_(engine->project(), out, false, settings, progress);
   }
@@ -74,7 +75,8 @@ TEST_F(ExportTest, TimelineBecomesAnH264AacMovie) {
 TEST_F(ExportTest, ReversedDoubleSpeedAudio) {
   // One second of tone, then one of silence: reversed at double speed the
   // clip lasts one second, silent first and sounding in its second half.
-  const auto media = import(make_clip(dir_, "tone.mp4", "gray", 2, "'volume=enable=gte(t\\,1):volume=0'"));
+  const auto media =
+      import(make_clip(dir_, "tone.mp4", "gray", 2, "'volume=enable=gte(t\\,1):volume=0'"));
   const auto video = add_track(TrackKind::Video);
   const auto clip = add_clip(video, media, 0, 48);
   ASSERT_TRUE(engine->apply(act::SetClipSpeed{clip, {2, 1}, true}).has_value());
@@ -209,7 +211,8 @@ TEST(ExportSettingsTest, SizesRatesAndBitRates) {
     EXPECT_FALSE(settings->audio);
   }
   project.timeline.frame_rate = {0, 1};
-  EXPECT_EQ(resolve_export_settings(project, {}).error().message(), "export: invalid timeline frame rate");
+  EXPECT_EQ(resolve_export_settings(project, {}).error().message(),
+            "export: invalid timeline frame rate");
 }
 
 TEST(ExportAudioTest, PlanKeepsOnlyAudibleClips) {

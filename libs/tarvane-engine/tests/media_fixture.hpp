@@ -33,27 +33,32 @@ inline std::string output_of(const std::string& command) {
 // the lavfi sine's amplitude 1/8; `audio_filter` shapes the tone.
 inline std::filesystem::path make_clip(const std::filesystem::path& dir, const std::string& name,
                                        const std::string& color, double seconds,
-                                       const std::string& audio_filter = "anull", const std::string& extra = "") {
+                                       const std::string& audio_filter = "anull",
+                                       const std::string& extra = "") {
   const auto path = dir / name;
   const std::string command =
-      "ffmpeg -nostdin -y -v error -f lavfi -i color=c=" + color + ":s=160x90:r=24:d=" + std::to_string(seconds) +
-      " -f lavfi -i sine=frequency=440:sample_rate=48000:duration=" + std::to_string(seconds) + " -af " +
-      audio_filter + " -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -ac 2 " + extra + " " + quoted(path);
+      "ffmpeg -nostdin -y -v error -f lavfi -i color=c=" + color +
+      ":s=160x90:r=24:d=" + std::to_string(seconds) +
+      " -f lavfi -i sine=frequency=440:sample_rate=48000:duration=" + std::to_string(seconds) +
+      " -af " + audio_filter + " -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -ac 2 " +
+      extra + " " + quoted(path);
   EXPECT_TRUE(run(command)) << command;
   return path;
 }
 
 // One ffprobe field of the first stream of `kind` ("v" or "a").
-inline std::string probe_field(const std::filesystem::path& file, const std::string& kind, const std::string& field) {
+inline std::string probe_field(const std::filesystem::path& file, const std::string& kind,
+                               const std::string& field) {
   return output_of("ffprobe -v error -select_streams " + kind + ":0 -show_entries stream=" + field +
                    " -of default=nw=1:nk=1 " + quoted(file));
 }
 
 // The file's audio decoded to interleaved stereo floats at 48 kHz.
-inline std::vector<float> decoded_audio(const std::filesystem::path& file, const std::filesystem::path& dir) {
+inline std::vector<float> decoded_audio(const std::filesystem::path& file,
+                                        const std::filesystem::path& dir) {
   const auto raw = dir / "decoded.f32";
-  EXPECT_TRUE(run("ffmpeg -nostdin -y -v error -i " + quoted(file) + " -map 0:a:0 -f f32le -ac 2 -ar 48000 " +
-                  quoted(raw)));
+  EXPECT_TRUE(run("ffmpeg -nostdin -y -v error -i " + quoted(file) +
+                  " -map 0:a:0 -f f32le -ac 2 -ar 48000 " + quoted(raw)));
   std::ifstream in(raw, std::ios::binary);
   std::vector<float> samples;
   float v = 0;

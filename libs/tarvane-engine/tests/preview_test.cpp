@@ -1,12 +1,13 @@
 // Preview frames and prefetch of real timelines: a decoded H.264 clip, a
 // text item and a crossfade, composited on the real Vulkan device.
 
+#include "tarvane/engine/preview.hpp"
+
 #include <gtest/gtest.h>
 
 #include "engine_fixture.hpp"
 #include "media_fixture.hpp"
 #include "tarvane/engine/composite.hpp"
-#include "tarvane/engine/preview.hpp"
 
 namespace tarvane::engine {
 namespace {
@@ -83,10 +84,12 @@ TEST_F(PreviewTest, StreamThatStartsAboveZeroPlaysFromItsFirstFrame) {
   // MPEG-TS begins at 1.4 s: tick 0 must still be the first (green) picture,
   // and a second in the blue one.
   const auto path = dir_ / "start.ts";
-  ASSERT_TRUE(run("ffmpeg -nostdin -y -v error -f lavfi -i color=c=green:s=160x90:r=24:d=1 -f lavfi -i "
-                  "color=c=blue:s=160x90:r=24:d=1 -filter_complex '[0][1]concat=n=2:v=1:a=0' -c:v libx264 -preset "
-                  "ultrafast -pix_fmt yuv420p -f mpegts " +
-                  quoted(path)));
+  ASSERT_TRUE(
+      run("ffmpeg -nostdin -y -v error -f lavfi -i color=c=green:s=160x90:r=24:d=1 -f lavfi -i "
+          "color=c=blue:s=160x90:r=24:d=1 -filter_complex '[0][1]concat=n=2:v=1:a=0' -c:v libx264 "
+          "-preset "
+          "ultrafast -pix_fmt yuv420p -f mpegts " +
+          quoted(path)));
   const auto media = import(path);
   const auto video = add_track(TrackKind::Video);
   add_clip(video, media, 0, 40);
@@ -98,7 +101,8 @@ TEST_F(PreviewTest, StreamThatStartsAboveZeroPlaysFromItsFirstFrame) {
 }
 
 TEST_F(PreviewTest, EmptyInstantIsTheBackgroundAndOtherRatesAreRefused) {
-  ASSERT_TRUE(engine->apply(act::SetCanvas{{models::CanvasAspect::Auto, {10, 20, 30}}}).has_value());
+  ASSERT_TRUE(
+      engine->apply(act::SetCanvas{{models::CanvasAspect::Auto, {10, 20, 30}}}).has_value());
   const PreviewFrame frame = render(0);
   EXPECT_EQ(frame.width, 1280U);
   EXPECT_EQ(frame.height, 720U);
@@ -151,11 +155,13 @@ TEST(LayerPlacementTest, FitCentresSnapsAndRotates) {
   t.position = {0.0001F, 0};
   t.scale = 0.5F;
   auto snapped = placement_native(t, 101, 50, {}, 1920, 1080);
-  EXPECT_FLOAT_EQ(snapped.center.x - snapped.size.x / 2, std::round(snapped.center.x - snapped.size.x / 2));
+  EXPECT_FLOAT_EQ(snapped.center.x - snapped.size.x / 2,
+                  std::round(snapped.center.x - snapped.size.x / 2));
   t.rotation = 0.5F;
   auto rotated = placement_native(t, 101, 50, {}, 1920, 1080);
   EXPECT_NEAR(rotated.rotation, 0.5F * 0.017453292F, 1e-7);
-  EXPECT_NE(rotated.center.x - rotated.size.x / 2, std::round(rotated.center.x - rotated.size.x / 2));
+  EXPECT_NE(rotated.center.x - rotated.size.x / 2,
+            std::round(rotated.center.x - rotated.size.x / 2));
 }
 
 }  // namespace

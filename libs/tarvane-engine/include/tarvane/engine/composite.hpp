@@ -54,14 +54,13 @@ struct LayerContext {
 };
 
 // The layers of `tick` (at the timeline rate), bottom to top.
-[[nodiscard]] EngineResult<std::vector<compositor::Layer>> resolve_layers(LayerContext& ctx,
-                                                                          const models::RationalTime& tick);
+[[nodiscard]] EngineResult<std::vector<compositor::Layer>> resolve_layers(
+    LayerContext& ctx, const models::RationalTime& tick);
 
 // One clip shown at `time` (a tick value at the timeline rate): its layer, or
 // nothing when the clip draws nothing (an unsupported or empty generated item).
-[[nodiscard]] EngineResult<std::optional<compositor::Layer>> resolve_clip_layer(LayerContext& ctx,
-                                                                                const models::Clip& clip,
-                                                                                std::int64_t time);
+[[nodiscard]] EngineResult<std::optional<compositor::Layer>> resolve_clip_layer(
+    LayerContext& ctx, const models::Clip& clip, std::int64_t time);
 
 // The decoded picture a media clip shows at `time`: from the frame cache when
 // given (scaled to the preview size of its video, and stored there after a
@@ -69,24 +68,30 @@ struct LayerContext {
 // file whose first timestamp is above zero (MPEG-TS) is its first picture: the
 // stream's start time is added once, by the keyframe index.
 [[nodiscard]] EngineResult<DecodedFrame> resolve_media_layer(const models::Project& project,
-                                                             cache::FrameCache* frame_cache, DecoderPool& pool,
-                                                             const models::Clip& clip, std::int64_t time);
+                                                             cache::FrameCache* frame_cache,
+                                                             DecoderPool& pool,
+                                                             const models::Clip& clip,
+                                                             std::int64_t time);
 
 // The eight uniform slots of one effect at a clip-local time; nothing when
 // the effect is not in the catalogue.
-[[nodiscard]] std::optional<compositor::LayerEffect> effect_layer_params(double local_time,
-                                                                         const models::EffectInstance& effect);
+[[nodiscard]] std::optional<compositor::LayerEffect> effect_layer_params(
+    double local_time, const models::EffectInstance& effect);
 
 // Where an item lands on a canvas of `canvas_width` × `canvas_height`:
 // `fit` scales a cropped source of `width` × `height` to fit the canvas (media
 // clips), `native` keeps the item's own size (generated items, already at
 // canvas scale). Both then apply the transform's position, anchor, scale,
 // rotation and opacity, and snap unrotated layers to whole pixels.
-[[nodiscard]] compositor::LayerPlacement placement_fit(const models::ClipTransform& transform, float width,
-                                                       float height, const models::CropRect& crop,
-                                                       std::uint32_t canvas_width, std::uint32_t canvas_height);
-[[nodiscard]] compositor::LayerPlacement placement_native(const models::ClipTransform& transform, float width,
-                                                          float height, const models::CropRect& crop,
-                                                          std::uint32_t canvas_width, std::uint32_t canvas_height);
+[[nodiscard]] compositor::LayerPlacement placement_fit(const models::ClipTransform& transform,
+                                                       float width, float height,
+                                                       const models::CropRect& crop,
+                                                       std::uint32_t canvas_width,
+                                                       std::uint32_t canvas_height);
+[[nodiscard]] compositor::LayerPlacement placement_native(const models::ClipTransform& transform,
+                                                          float width, float height,
+                                                          const models::CropRect& crop,
+                                                          std::uint32_t canvas_width,
+                                                          std::uint32_t canvas_height);
 
 }  // namespace tarvane::engine

@@ -23,9 +23,9 @@ namespace tarvane::engine {
 
 // The user's choices; an absent field falls back to the project.
 struct ExportSettings {
-  std::optional<std::uint32_t> height;      // absent: the canvas size
-  std::optional<models::Rational> fps;      // absent: the timeline rate
-  std::optional<std::uint8_t> crf;          // absent: 18
+  std::optional<std::uint32_t> height;  // absent: the canvas size
+  std::optional<models::Rational> fps;  // absent: the timeline rate
+  std::optional<std::uint8_t> crf;      // absent: 18
 };
 
 // Called with (frames done, frames total); answers true to go on, false to cancel.
@@ -43,8 +43,8 @@ inline constexpr std::int64_t kMaxAudioChunkFrames = 48'000;
 // canvas or the requested height (even, at least 2), frame rate, bit rate
 // (0.15 bit per pixel and frame, at least 2 Mbit/s), CRF (default 18).
 // Errors: "export: invalid timeline frame rate", "export: invalid export frame rate".
-[[nodiscard]] EngineResult<encoder::EncoderSettings> resolve_export_settings(const models::Project& project,
-                                                                            const ExportSettings& settings);
+[[nodiscard]] EngineResult<encoder::EncoderSettings> resolve_export_settings(
+    const models::Project& project, const ExportSettings& settings);
 
 // One output picture: the full-canvas frame of `tick` (timeline rate) as
 // three tightly packed YUV 4:2:0 planes. `fraction` is the part of a tick by
@@ -52,14 +52,13 @@ inline constexpr std::int64_t kMaxAudioChunkFrames = 48'000;
 // failures read "preview: {text}".
 [[nodiscard]] EngineResult<compositor::Yuv420Planes> composite_export_tick(
     const models::Project& project, DecoderPool& pool, GeneratorRasterizer& raster,
-    const compositor::gpu::GpuContext& gpu, compositor::Compositor& compositor, const models::RationalTime& tick,
-    bool legacy_cpu_path, float fraction);
+    const compositor::gpu::GpuContext& gpu, compositor::Compositor& compositor,
+    const models::RationalTime& tick, bool legacy_cpu_path, float fraction);
 
 // The frame loop, on resources the caller owns.
-[[nodiscard]] EngineResult<ExportStats> export_timeline(const models::Project& project, DecoderPool& pool,
-                                                        const compositor::gpu::GpuContext& gpu,
-                                                        compositor::Compositor& compositor,
-                                                        const std::filesystem::path& path, bool legacy_cpu_path,
-                                                        const ExportSettings& settings, const ExportProgress& progress);
+[[nodiscard]] EngineResult<ExportStats> export_timeline(
+    const models::Project& project, DecoderPool& pool, const compositor::gpu::GpuContext& gpu,
+    compositor::Compositor& compositor, const std::filesystem::path& path, bool legacy_cpu_path,
+    const ExportSettings& settings, const ExportProgress& progress);
 
 }  // namespace tarvane::engine

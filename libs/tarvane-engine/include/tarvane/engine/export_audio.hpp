@@ -71,6 +71,7 @@ struct ExportAudioMix {
 // Overwrites `out` (interleaved stereo, out.size() / 2 frames) with the mix of
 // output frames [start, start + out.size() / 2), clamped to -1..1. Errors are
 // EngineError::Export "{stage} {path}: {decoder text}".
-[[nodiscard]] EngineResult<void> mix_export_audio(ExportAudioMix& mix, std::int64_t start, std::span<float> out);
+[[nodiscard]] EngineResult<void> mix_export_audio(ExportAudioMix& mix, std::int64_t start,
+                                                  std::span<float> out);
 
 }  // namespace tarvane::engine

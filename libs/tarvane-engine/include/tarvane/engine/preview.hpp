@@ -30,16 +30,17 @@ struct PreviewResources {
 // Refuses a tick at another rate than the timeline's (the model's rate
 // mismatch). An instant with nothing visible is the background colour without
 // any GPU work. Compositor failures read "preview: {compositor text}".
-[[nodiscard]] EngineResult<PreviewFrame> render_preview(const models::Project& project, PreviewResources& resources,
-                                                        const models::RationalTime& tick, bool legacy_cpu_path,
-                                                        const TransformOverride& transform_override,
-                                                        std::optional<models::ClipId> generator_clip,
-                                                        const models::Generator* generator_override);
+[[nodiscard]] EngineResult<PreviewFrame> render_preview(
+    const models::Project& project, PreviewResources& resources, const models::RationalTime& tick,
+    bool legacy_cpu_path, const TransformOverride& transform_override,
+    std::optional<models::ClipId> generator_clip, const models::Generator* generator_override);
 
 // Resolves the tick's layers (filling the decoder pool, the frame cache and
 // the raster cache) and drops them; no GPU work, no overrides.
-[[nodiscard]] EngineResult<void> prefetch_layers(const models::Project& project, cache::FrameCache* frame_cache,
-                                                 DecoderPool& pool, GeneratorRasterizer& raster,
-                                                 const models::RationalTime& tick, bool legacy_cpu_path);
+[[nodiscard]] EngineResult<void> prefetch_layers(const models::Project& project,
+                                                 cache::FrameCache* frame_cache, DecoderPool& pool,
+                                                 GeneratorRasterizer& raster,
+                                                 const models::RationalTime& tick,
+                                                 bool legacy_cpu_path);
 
 }  // namespace tarvane::engine
