@@ -187,6 +187,23 @@ TEST_F(ExportTest, ExportActionUsesTheProjectSettingsAndKeepsRevisions) {
   EXPECT_EQ(probe_field(out, "v", "nb_frames"), "12");
 }
 
+TEST_F(ExportTest, HigherExportRateCoversEveryStartedFramePeriod) {
+  // Ten ticks at 24 fps exported at 60 fps: ceil(10 × 60 / 24) = 25 frames,
+  // with audio ending exactly with the video.
+  const auto media = import(make_clip(dir_, "red.mp4", "red", 1));
+  add_clip(add_track(TrackKind::Video), media, 0, 10);
+  ExportSettings settings;
+  settings.fps = models::Rational{60, 1};
+  settings.height = 46;
+  const auto out = dir_ / "sixty.mp4";
+  auto stats = export_to(out, settings);
+  ASSERT_TRUE(stats.has_value()) << stats.error().message();
+  EXPECT_EQ(*stats, (ExportStats{25, 80, 46}));
+  EXPECT_EQ(probe_field(out, "v", "r_frame_rate"), "60/1");
+  EXPECT_EQ(probe_field(out, "v", "nb_frames"), "25");
+  EXPECT_NEAR(static_cast<double>(decoded_audio(out, dir_).size()) / 2 / 48000, 25.0 / 60, 0.03);
+}
+
 TEST(ExportSettingsTest, SizesRatesAndBitRates) {
   auto project = models::Project::new_("p", {24, 1});
   struct Case {
