@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "workers/worker_log.hpp"
+
 namespace tarvane::workers {
 
 bool renders_after(const PreviewCommand& command) {
@@ -48,7 +50,10 @@ std::optional<cmd::SetTrackFlag> make_set_track_flag(std::string track, std::str
   if (name == "muted") flag = 1;
   if (name == "locked") flag = 2;
   if (name == "duck-source") flag = 3;
-  if (flag < 0) return std::nullopt;
+  if (flag < 0) {
+    wlog()->warn("ignoring unknown track flag flag={}", name);
+    return std::nullopt;
+  }
   return cmd::SetTrackFlag{std::move(track), value, flag};
 }
 

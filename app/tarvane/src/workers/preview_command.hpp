@@ -138,7 +138,8 @@ static_assert(std::variant_size_v<PreviewCommand> == 62);
 // height and fps of 0 or less are absent; crf clamped to 0..51.
 [[nodiscard]] cmd::Export make_export(std::filesystem::path path, std::int32_t height, std::int32_t fps,
                                       std::int32_t crf);
-// "enabled", "muted", "locked", "duck-source"; none for any other name.
+// "enabled", "muted", "locked", "duck-source"; any other name is logged
+// ("ignoring unknown track flag") and gives none.
 [[nodiscard]] std::optional<cmd::SetTrackFlag> make_set_track_flag(std::string track, std::string_view name,
                                                                    bool value);
 
