@@ -1,0 +1,140 @@
+#pragma once
+// The vocabulary of one assistant prompt: what the agent loop edits through, what it
+// reports while it runs and what it returns, and the plan entries the live project
+// receives when the user applies a plan.
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "tarvane/ai/chat_types.hpp"
+#include "tarvane/ai/project_view.hpp"
+#include "tarvane/ai/wire/wire_edit.hpp"
+#include "tarvane/engine/outcome.hpp"
+
+namespace tarvane::ai::agent {
+
+// The editor state at the moment of the prompt, as the model sees it under "editor".
+using EditorSelection = validate::SelectionView;
+
+// What an applied edit created: the engine's change kind and the id it carries.
+struct EditEffect {
+  engine::Change::Kind change = engine::Change::Kind::Updated;
+  std::uint64_t id = 0;
+  friend bool operator==(const EditEffect&, const EditEffect&) = default;
+};
+
+// The editing target of the agent loop. The assistant implements it over its sandbox
+// engine; tests may script it.
+class AgentEditor {
+ public:
+  virtual ~AgentEditor() = default;
+  // Read model of the target's current project.
+  [[nodiscard]] virtual validate::ProjectView project_view() = 0;
+  // Validates and applies the edit; the error is the rejection text the model reads.
+  [[nodiscard]] virtual std::expected<EditEffect, std::string> apply_edit(const wire::WireEdit& edit) = 0;
+  // Validates only.
+  [[nodiscard]] virtual std::expected<void, std::string> check_edit(const wire::WireEdit& edit) = 0;
+  virtual void begin_group() = 0;
+  virtual void commit_group() = 0;
+  virtual void rollback_group() = 0;
+
+ protected:
+  AgentEditor() = default;
+  AgentEditor(const AgentEditor&) = default;
+  AgentEditor& operator=(const AgentEditor&) = default;
+};
+
+struct AgentRunOptions {
+  unsigned max_edits = 32;  // edit tool calls per prompt, rejected ones included
+  unsigned max_turns = 16;  // answers with tool calls per prompt
+  bool dry_run = false;     // validate edits without applying them
+};
+
+namespace event {
+struct AssistantText {
+  std::string text;
+};
+struct Edit {
+  wire::WireEdit edit;
+  std::string summary;
+};
+}  // namespace event
+
+// Progress of a run, reported on the run's thread in order.
+using AgentEvent = std::variant<event::AssistantText, event::Edit>;
+using AgentEventSink = std::function<void(const AgentEvent&)>;
+
+struct PlannedEdit {
+  wire::WireEdit edit;
+  std::string summary;
+};
+
+namespace status {
+struct Committed {
+  friend bool operator==(const Committed&, const Committed&) = default;
+};
+struct Validated {
+  friend bool operator==(const Validated&, const Validated&) = default;
+};
+struct Failed {
+  std::string reason;
+  friend bool operator==(const Failed&, const Failed&) = default;
+};
+}  // namespace status
+
+using AgentRunStatus = std::variant<status::Committed, status::Validated, status::Failed>;
+
+struct AgentRunResult {
+  std::string text;                           // final answer; empty when the run failed
+  std::vector<PlannedEdit> plan;              // accepted edits, also when the run failed
+  std::vector<ConversationMessage> messages;  // new messages; empty when the run failed
+  AgentRunStatus status;
+
+  [[nodiscard]] bool failed() const noexcept { return std::holds_alternative<status::Failed>(status); }
+};
+
+// What an applied edit created in the sandbox, so that the replay on the live project
+// can check it creates the same kind of item.
+struct CreatedItem {
+  enum class Kind : std::uint8_t { Clip, Track, Marker, Nothing };
+  Kind kind = Kind::Nothing;
+  std::uint64_t id = 0;  // meaningless for Nothing
+
+  // Created -> Clip, CreatedTrack -> Track, CreatedMarker -> Marker, else Nothing.
+  [[nodiscard]] static CreatedItem from_change(engine::Change::Kind change, std::uint64_t id) noexcept;
+  friend bool operator==(const CreatedItem&, const CreatedItem&) = default;
+};
+
+// One entry of a plan as the preview worker replays it.
+struct AppliedEdit {
+  CreatedItem created;
+  wire::WireEdit edit;
+  friend bool operator==(const AppliedEdit&, const AppliedEdit&) = default;
+};
+
+// One row of the chat; kind is "user", "assistant", "action", "status", "applied" or "error".
+struct ChatEntry {
+  std::string kind;
+  std::string text;
+  friend bool operator==(const ChatEntry&, const ChatEntry&) = default;
+};
+
+// What the assistant panel asks of the assistant thread.
+namespace request {
+struct Prompt {
+  EditorSelection selection;
+  std::string prompt;
+  bool dry_run = false;  // "Preview before applying"
+};
+struct Apply {};
+struct Discard {};
+struct ResetConversation {};
+}  // namespace request
+
+using AgentRequest = std::variant<request::Prompt, request::Apply, request::Discard, request::ResetConversation>;
+
+}  // namespace tarvane::ai::agent

@@ -1,0 +1,79 @@
+#pragma once
+// The assistant thread ("tarvane-agent"): it owns the conversation with the model, the
+// previewed plan awaiting the user's decision and, on a helper thread
+// ("tarvane-sandbox"), the sandbox engine in which the model's edits are tried. It
+// never touches the live project; plans go to the PreviewLink.
+//
+// For every prompt it re-reads the configuration, builds the chat client, takes a copy
+// of the live project, loads it into the sandbox and runs the agent loop there. The
+// prompt itself runs on the helper thread, so the assistant thread keeps serving the
+// panel while a request waits on the network:
+//   - Discard and ResetConversation arriving during a prompt raise the cancel flag, so
+//     the prompt stops within the client's poll interval; they are then handled in
+//     arrival order once it has ended;
+//   - Apply arriving during a prompt (with nothing queued before it) is served at once;
+//   - another Prompt waits for the running one.
+// Every failure becomes a chat row ending in "— nothing was applied." (or a text of
+// its own, see below); the thread never stops because a prompt failed.
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tarvane/ai/agent/agent_types.hpp"
+#include "tarvane/ai/agent/assistant_links.hpp"
+#include "tarvane/ai/provider/openai_compat.hpp"
+#include "tarvane/engine/engine.hpp"
+#include "tarvane/support/channel.hpp"
+
+namespace tarvane::ai::agent {
+
+struct AssistantOptions {
+  std::filesystem::path config_path;      // empty: config::config_path()
+  engine::EngineConfig sandbox = engine::EngineConfig::sandbox();
+  providers::OpenAiCompatOptions client;  // timeouts of the chat client
+  unsigned max_edits = 32;
+  unsigned max_turns = 16;
+};
+
+// Conversations above this many bytes lose their oldest exchanges.
+inline constexpr std::size_t kConversationBudget = 24'000;
+
+// The size of a conversation: content bytes of every message, plus tool names and
+// compact argument texts of assistant tool calls (ids do not count).
+[[nodiscard]] std::size_t conversation_size(std::span<const ConversationMessage> conversation);
+
+// While the size exceeds `budget`, drops every message before the first User message
+// after the first message; stops when there is none, so the newest exchange stays
+// whole whatever its size.
+void trim_conversation(std::vector<ConversationMessage>& conversation, std::size_t budget = kConversationBudget);
+
+// "Applied {n} edit{s} as one undo step."
+[[nodiscard]] std::string applied_text(std::size_t count);
+
+class AssistantThread {
+ public:
+  // Starts the thread. It reads the configuration once and posts config_path and
+  // configured, then serves `requests` until every sender is gone. `cancel` is shared
+  // with the panel's Stop and reset handlers.
+  [[nodiscard]] static std::unique_ptr<AssistantThread> spawn(support::Receiver<AgentRequest> requests,
+                                                              std::shared_ptr<std::atomic<bool>> cancel,
+                                                              std::shared_ptr<AssistantSink> sink,
+                                                              std::shared_ptr<PreviewLink> preview,
+                                                              AssistantOptions options = {});
+  // Joins the thread: drop every request sender first, or this waits for them.
+  ~AssistantThread();
+  AssistantThread(const AssistantThread&) = delete;
+  AssistantThread& operator=(const AssistantThread&) = delete;
+
+  void join();
+
+ private:
+  AssistantThread() = default;
+  std::thread thread_;
+};
+
+}  // namespace tarvane::ai::agent

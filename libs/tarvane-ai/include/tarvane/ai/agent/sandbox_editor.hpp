@@ -1,0 +1,32 @@
+#pragma once
+// The agent loop's editing target over the assistant's sandbox engine: every edit is
+// validated against the sandbox project and applied there, and each accepted edit is
+// logged with what it created, ready to be replayed on the live project.
+
+#include <vector>
+
+#include "tarvane/ai/agent/agent_types.hpp"
+#include "tarvane/engine/engine.hpp"
+
+namespace tarvane::ai::agent {
+
+class SandboxEditor final : public AgentEditor {
+ public:
+  // Both are borrowed for the editor's lifetime.
+  SandboxEditor(engine::Engine& engine, std::vector<AppliedEdit>& log) : engine_(engine), log_(log) {}
+
+  [[nodiscard]] validate::ProjectView project_view() override;
+  // Rejections: the validator's text, the engine error's display text, or
+  // "unexpected engine outcome: {debug text}" for an outcome other than an edit.
+  [[nodiscard]] std::expected<EditEffect, std::string> apply_edit(const wire::WireEdit& edit) override;
+  [[nodiscard]] std::expected<void, std::string> check_edit(const wire::WireEdit& edit) override;
+  void begin_group() override;
+  void commit_group() override;
+  void rollback_group() override;
+
+ private:
+  engine::Engine& engine_;
+  std::vector<AppliedEdit>& log_;
+};
+
+}  // namespace tarvane::ai::agent

@@ -1,0 +1,150 @@
+#include "tarvane/ai/agent/agent_loop.hpp"
+
+#include <fmt/format.h>
+
+#include <unordered_set>
+#include <vector>
+
+#include "tarvane/ai/agent/system_message.hpp"
+#include "tarvane/ai/provider/provider_json.hpp"
+#include "tarvane/ai/wire/parse_tool_call.hpp"
+#include "tarvane/ai/wire/tool_catalog.hpp"
+
+namespace tarvane::ai::agent {
+namespace {
+
+struct Failure {
+  std::string reason;
+};
+
+class Run {
+ public:
+  Run(ChatProvider& provider, AgentEditor& editor, const EditorSelection& selection,
+      std::span<const ConversationMessage> history, const std::string& prompt, const AgentRunOptions& options,
+      const std::atomic<bool>& cancel, const AgentEventSink& sink)
+      : provider_(provider),
+        editor_(editor),
+        selection_(selection),
+        options_(options),
+        cancel_(cancel),
+        sink_(sink),
+        history_size_(history.size()) {
+    messages_.reserve(history.size() + 2);
+    messages_.emplace_back(message::System{system_message(editor_.project_view(), selection_)});
+    messages_.insert(messages_.end(), history.begin(), history.end());
+    messages_.emplace_back(message::User{prompt});
+    tools_ = wire::tool_catalog();
+    tools_.push_back(wire::describe_project_tool());
+  }
+
+  AgentRunResult execute() {
+    if (!options_.dry_run) editor_.begin_group();
+    auto outcome = turns();
+    if (!outcome) {
+      if (!options_.dry_run) editor_.rollback_group();
+      return AgentRunResult{{}, std::move(plan_), {}, status::Failed{std::move(outcome.error().reason)}};
+    }
+    return finish(std::move(*outcome));
+  }
+
+ private:
+  std::expected<std::string, Failure> turns() {
+    unsigned turn_count = 0;
+    while (true) {
+      if (turn_count >= options_.max_turns) return std::string{};
+      const ChatRequest request{messages_, tools_};
+      auto answer = provider_.stream_chat(request, cancel_, [this](std::string_view piece) {
+        if (sink_) sink_(event::AssistantText{std::string(piece)});
+      });
+      if (!answer) {
+        if (answer.error().kind() == AiError::Kind::Cancelled) return std::unexpected(Failure{"cancelled"});
+        return std::unexpected(Failure{answer.error().message()});
+      }
+      ChatTurn& turn = *answer;
+      if (!turn.tool_calls.empty()) {
+        messages_.emplace_back(message::Assistant{turn.content, turn.tool_calls});
+        ++turn_count;
+        // The message list grows while the calls are answered; work on this copy.
+        const std::vector<ToolCall> calls = std::move(turn.tool_calls);
+        for (const ToolCall& call : calls) {
+          auto content = answer_call(call);
+          if (!content) return std::unexpected(std::move(content.error()));
+          messages_.emplace_back(message::Tool{call.id, std::move(*content)});
+        }
+        if (turn_count == options_.max_turns)
+          return std::unexpected(Failure{fmt::format("exceeded the {}-turn cap for one prompt", options_.max_turns)});
+        continue;
+      }
+      if (turn.finish_reason == FinishReason::Length)
+        return std::unexpected(Failure{"the model ran out of tokens mid-answer"});
+      return std::move(turn.content);
+    }
+  }
+
+  std::expected<std::string, Failure> answer_call(const ToolCall& call) {
+    if (call.name == wire::describe_project_tool().name) {
+      describe_ids_.insert(call.id);
+      return providers::compact_json(state_json(editor_.project_view(), selection_));
+    }
+    ++edit_count_;
+    if (edit_count_ > options_.max_edits)
+      return std::unexpected(Failure{fmt::format("exceeded the {}-edit cap for one prompt", options_.max_edits)});
+    auto edit = wire::parse_tool_call(call.name, call.arguments);
+    if (!edit) return "rejected: " + edit.error();
+
+    std::optional<EditEffect> effect;
+    if (options_.dry_run) {
+      auto checked = editor_.check_edit(*edit);
+      if (!checked) return "rejected: " + checked.error();
+    } else {
+      auto applied = editor_.apply_edit(*edit);
+      if (!applied) return "rejected: " + applied.error();
+      effect = *applied;
+    }
+    std::string summary = summarize_edit(*edit, effect);
+    if (sink_) sink_(event::Edit{*edit, summary});
+    plan_.push_back(PlannedEdit{*edit, summary});
+    if (options_.dry_run) return "validated (dry run, not yet applied): " + summary;
+    return "ok: " + summary;
+  }
+
+  AgentRunResult finish(std::string text) {
+    std::vector<ConversationMessage> fresh(messages_.begin() + static_cast<std::ptrdiff_t>(1 + history_size_),
+                                           messages_.end());
+    for (auto& message : fresh) {
+      if (auto* tool = std::get_if<message::Tool>(&message); tool && describe_ids_.contains(tool->tool_call_id))
+        tool->content = std::string(kOmittedState);
+    }
+    if (!text.empty()) fresh.emplace_back(message::Assistant{text, {}});
+    AgentRunStatus status = status::Validated{};
+    if (!options_.dry_run) {
+      editor_.commit_group();
+      status = status::Committed{};
+    }
+    return AgentRunResult{std::move(text), std::move(plan_), std::move(fresh), status};
+  }
+
+  ChatProvider& provider_;
+  AgentEditor& editor_;
+  const EditorSelection& selection_;
+  const AgentRunOptions& options_;
+  const std::atomic<bool>& cancel_;
+  const AgentEventSink& sink_;
+  std::size_t history_size_;
+  std::vector<ConversationMessage> messages_;
+  std::vector<wire::ToolSpec> tools_;
+  std::unordered_set<std::string> describe_ids_;
+  std::vector<PlannedEdit> plan_;
+  unsigned edit_count_ = 0;
+};
+
+}  // namespace
+
+AgentRunResult run(ChatProvider& provider, AgentEditor& editor, const EditorSelection& selection,
+                   std::span<const ConversationMessage> history, const std::string& prompt,
+                   const AgentRunOptions& options, const std::atomic<bool>& cancel, const AgentEventSink& sink) {
+  Run state(provider, editor, selection, history, prompt, options, cancel, sink);
+  return state.execute();
+}
+
+}  // namespace tarvane::ai::agent

@@ -1,0 +1,373 @@
+#include "tarvane/ai/agent/assistant_thread.hpp"
+
+#include <fmt/format.h>
+#include <pthread.h>
+
+#include <deque>
+#include <optional>
+#include <utility>
+
+#include "tarvane/ai/agent/agent_loop.hpp"
+#include "tarvane/ai/agent/sandbox_editor.hpp"
+#include "tarvane/ai/config/ai_config.hpp"
+#include "tarvane/ai/config/provider_setup.hpp"
+#include "tarvane/ai/provider/provider_json.hpp"
+#include "tarvane/support/log.hpp"
+
+namespace tarvane::ai::agent {
+namespace {
+
+auto log() { return support::logger("tarvane_ai::agent"); }
+
+constexpr std::string_view kNotResponding = "The editor engine is not responding.";
+constexpr std::string_view kStopped = "Stopped \xe2\x80\x94 nothing was applied.";
+
+void name_thread(const char* name) { pthread_setname_np(pthread_self(), name); }
+
+// One prompt as the sandbox thread carries it out.
+struct RunJob {
+  config::ProviderSettings settings;
+  std::vector<ConversationMessage> history;
+  EditorSelection selection;
+  std::string prompt;
+  bool dry_run = false;
+};
+
+struct RunOutcome {
+  bool loaded = false;                   // the snapshot reached the sandbox
+  std::optional<AgentRunResult> result;  // absent: stopped before the loop (row posted)
+  std::vector<AppliedEdit> applied;
+};
+
+// Owns the sandbox engine; lives on the "tarvane-sandbox" thread.
+class SandboxRunner {
+ public:
+  SandboxRunner(std::shared_ptr<AssistantSink> sink, std::shared_ptr<PreviewLink> preview,
+                std::shared_ptr<std::atomic<bool>> cancel, const AssistantOptions& options)
+      : sink_(std::move(sink)), preview_(std::move(preview)), cancel_(std::move(cancel)), options_(options) {}
+
+  RunOutcome execute(RunJob job) {
+    RunOutcome outcome;
+    if (!engine_) {
+      auto created = engine::Engine::new_(options_.sandbox);
+      if (!created) {
+        sink_->append_row({"error", fmt::format("agent sandbox engine failed to start: {}", created.error().message)});
+        return outcome;
+      }
+      engine_ = std::move(*created);
+    }
+    auto snapshot = preview_->snapshot(*cancel_);
+    if (!snapshot) {
+      if (cancel_->load()) {
+        log()->warn("agent prompt aborted reason=\"cancelled\"");
+        sink_->append_row({"error", std::string(kStopped)});
+      } else {
+        sink_->append_row({"error", std::string(kNotResponding)});
+      }
+      return outcome;
+    }
+    engine_->replace_project(std::move(*snapshot));
+    outcome.loaded = true;
+    log()->info("agent prompt started prompt=\"{}\" dry_run={}", job.prompt, job.dry_run);
+
+    providers::OpenAiCompat client(job.settings.base_url, job.settings.model, job.settings.api_key,
+                                   options_.client);
+    SandboxEditor editor(*engine_, outcome.applied);
+    const AgentRunOptions run_options{options_.max_edits, options_.max_turns, false};
+    const AgentEventSink on_event = [this](const AgentEvent& event) {
+      if (const auto* text = std::get_if<event::AssistantText>(&event)) {
+        sink_->extend_text(text->text);
+      } else if (const auto* edit = std::get_if<event::Edit>(&event)) {
+        sink_->append_row({"action", edit->summary});
+      }
+    };
+    outcome.result =
+        run(client, editor, job.selection, job.history, job.prompt, run_options, *cancel_, on_event);
+    return outcome;
+  }
+
+ private:
+  std::shared_ptr<AssistantSink> sink_;
+  std::shared_ptr<PreviewLink> preview_;
+  std::shared_ptr<std::atomic<bool>> cancel_;
+  const AssistantOptions& options_;
+  std::unique_ptr<engine::Engine> engine_;
+};
+
+class Dispatcher {
+ public:
+  Dispatcher(support::Receiver<AgentRequest> requests, std::shared_ptr<std::atomic<bool>> cancel,
+             std::shared_ptr<AssistantSink> sink, std::shared_ptr<PreviewLink> preview, AssistantOptions options)
+      : requests_(std::move(requests)),
+        cancel_(std::move(cancel)),
+        sink_(std::move(sink)),
+        preview_(std::move(preview)),
+        options_(std::move(options)) {
+    if (options_.config_path.empty()) options_.config_path = config::config_path();
+  }
+
+  void serve() {
+    sink_->set_config_path(options_.config_path.string());
+    sink_->set_configured(config::is_configured(options_.config_path));
+
+    auto [job_tx, job_rx] = support::make_channel<RunJob>();
+    auto [outcome_tx, outcome_rx] = support::make_channel<RunOutcome>();
+    jobs_ = std::move(job_tx);
+    outcomes_ = std::move(outcome_rx);
+    std::thread runner([this, job_rx = std::move(job_rx), outcome_tx = std::move(outcome_tx)] {
+      name_thread("tarvane-sandbox");
+      SandboxRunner sandbox(sink_, preview_, cancel_, options_);
+      while (auto job = job_rx.recv()) {
+        if (!outcome_tx.send(sandbox.execute(std::move(*job)))) break;
+      }
+    });
+
+    while (auto request = next()) handle(std::move(*request));
+
+    jobs_.reset();
+    runner.join();
+  }
+
+ private:
+  std::optional<AgentRequest> next() {
+    if (!deferred_.empty()) {
+      AgentRequest request = std::move(deferred_.front());
+      deferred_.pop_front();
+      return request;
+    }
+    if (closing_) return std::nullopt;
+    return requests_.recv();
+  }
+
+  void handle(AgentRequest request) {
+    std::visit(
+        [this](auto& r) {
+          using T = std::decay_t<decltype(r)>;
+          if constexpr (std::is_same_v<T, request::Prompt>) {
+            prompt(std::move(r));
+          } else if constexpr (std::is_same_v<T, request::Apply>) {
+            apply();
+          } else if constexpr (std::is_same_v<T, request::Discard>) {
+            discard();
+          } else {
+            conversation_.clear();
+            reset_run_state();
+          }
+        },
+        request);
+  }
+
+  void reset_run_state() {
+    pending_.clear();
+    summaries_.clear();
+    saved_.reset();
+  }
+
+  void discard() {
+    if (!pending_.empty()) {
+      if (saved_) conversation_ = std::move(*saved_);
+      reset_run_state();
+      sink_->append_row({"status", "Plan discarded \xe2\x80\x94 nothing was applied."});
+    }
+    sink_->set_has_plan(false);
+  }
+
+  void apply() {
+    std::vector<AppliedEdit> plan = std::exchange(pending_, {});
+    reset_run_state();
+    sink_->set_has_plan(false);
+    if (!plan.empty()) apply_plan(std::move(plan));
+  }
+
+  void apply_plan(std::vector<AppliedEdit> plan) {
+    const std::size_t count = plan.size();
+    const PlanReply reply = preview_->apply_plan(std::move(plan));
+    switch (reply.kind) {
+      case PlanReply::Kind::Applied:
+        sink_->append_row({"applied", applied_text(count)});
+        sink_->set_plan_applied(true);
+        break;
+      case PlanReply::Kind::Refused:
+        log()->error("agent plan replay failed error=\"{}\"", reply.text);
+        sink_->append_row({"error", fmt::format("Could not apply the plan: {}. Nothing was changed.", reply.text)});
+        break;
+      case PlanReply::Kind::NotResponding:
+        sink_->append_row({"error", std::string(kNotResponding)});
+        break;
+    }
+  }
+
+  void prompt(request::Prompt request) {
+    cancel_->store(false);
+    if (request.dry_run) {
+      if (pending_.empty()) saved_ = conversation_;
+    } else if (!pending_.empty()) {
+      if (saved_) conversation_ = std::move(*saved_);
+      reset_run_state();
+      sink_->append_row({"status", "Pending preview discarded."});
+    }
+    sink_->set_running(true);
+    sink_->set_has_plan(false);
+    sink_->set_plan_applied(false);
+    sink_->append_row({"user", request.prompt});
+
+    auto settings = config::provider_settings(options_.config_path);
+    if (!settings) {
+      if (settings.error().no_ai_table) sink_->set_configured(false);
+      sink_->append_row({"error", settings.error().chat_text});
+      end_prompt();
+      return;
+    }
+    sink_->set_configured(true);
+
+    const bool dry_run = request.dry_run;
+    if (!jobs_.send(RunJob{std::move(*settings), conversation_, std::move(request.selection),
+                           std::move(request.prompt), dry_run})) {
+      sink_->append_row({"error", std::string(kNotResponding)});
+      end_prompt();
+      return;
+    }
+    std::optional<RunOutcome> outcome = wait_for_run();
+    if (!outcome) {
+      sink_->append_row({"error", std::string(kNotResponding)});
+      end_prompt();
+      return;
+    }
+    if (outcome->loaded) {
+      pending_.clear();
+      summaries_.clear();
+    }
+    if (outcome->result) finish_run(std::move(*outcome->result), std::move(outcome->applied), dry_run);
+    end_prompt();
+  }
+
+  // Waits for the sandbox thread while serving the panel: Apply at once, Discard and
+  // reset after cancelling the prompt, everything else after it.
+  std::optional<RunOutcome> wait_for_run() {
+    while (true) {
+      const auto ready = closing_ ? std::optional<std::size_t>(0)
+                                  : support::select_ready(std::nullopt, outcomes_, requests_);
+      if (ready && *ready == 0) return outcomes_.recv();
+      auto request = requests_.try_recv();
+      if (!request) {
+        if (requests_.disconnected()) {
+          closing_ = true;
+          cancel_->store(true);
+        }
+        continue;
+      }
+      if (std::holds_alternative<request::Apply>(*request) && deferred_.empty()) {
+        apply();
+        continue;
+      }
+      if (std::holds_alternative<request::Discard>(*request) ||
+          std::holds_alternative<request::ResetConversation>(*request))
+        cancel_->store(true);
+      deferred_.push_back(std::move(*request));
+    }
+  }
+
+  void finish_run(AgentRunResult result, std::vector<AppliedEdit> applied, bool dry_run) {
+    if (const auto* failed = std::get_if<status::Failed>(&result.status)) {
+      log()->warn("agent prompt aborted reason=\"{}\"", failed->reason);
+      sink_->append_row({"error", failed->reason == "cancelled"
+                                      ? std::string(kStopped)
+                                      : fmt::format("{} \xe2\x80\x94 nothing was applied.", failed->reason)});
+      return;
+    }
+    log()->info("agent prompt completed actions={}", applied.size());
+    conversation_.insert(conversation_.end(), std::make_move_iterator(result.messages.begin()),
+                         std::make_move_iterator(result.messages.end()));
+    trim_conversation(conversation_);
+    if (dry_run) {
+      pending_ = std::move(applied);
+      summaries_.clear();
+      for (auto& planned : result.plan) summaries_.push_back(std::move(planned.summary));
+    } else if (!applied.empty()) {
+      apply_plan(std::move(applied));
+    }
+  }
+
+  // The panel always ends a prompt showing the plan that is really pending: a preview
+  // prompt that stops early leaves the older plan in place, so it is shown again.
+  void end_prompt() {
+    if (!pending_.empty()) sink_->set_plan_items(summaries_);
+    sink_->set_has_plan(!pending_.empty());
+    sink_->set_running(false);
+  }
+
+  support::Receiver<AgentRequest> requests_;
+  std::shared_ptr<std::atomic<bool>> cancel_;
+  std::shared_ptr<AssistantSink> sink_;
+  std::shared_ptr<PreviewLink> preview_;
+  AssistantOptions options_;
+
+  support::Sender<RunJob> jobs_;
+  support::Receiver<RunOutcome> outcomes_;
+  std::deque<AgentRequest> deferred_;
+  bool closing_ = false;
+
+  std::vector<ConversationMessage> conversation_;
+  std::vector<AppliedEdit> pending_;
+  std::vector<std::string> summaries_;
+  std::optional<std::vector<ConversationMessage>> saved_;
+};
+
+std::size_t message_size(const ConversationMessage& message) {
+  return std::visit(
+      [](const auto& m) -> std::size_t {
+        using T = std::decay_t<decltype(m)>;
+        if constexpr (std::is_same_v<T, message::Assistant>) {
+          std::size_t size = m.content.size();
+          for (const auto& call : m.tool_calls) size += call.name.size() + providers::compact_json(call.arguments).size();
+          return size;
+        } else {
+          return m.content.size();
+        }
+      },
+      message);
+}
+
+}  // namespace
+
+std::size_t conversation_size(std::span<const ConversationMessage> conversation) {
+  std::size_t size = 0;
+  for (const auto& message : conversation) size += message_size(message);
+  return size;
+}
+
+void trim_conversation(std::vector<ConversationMessage>& conversation, std::size_t budget) {
+  while (conversation_size(conversation) > budget) {
+    auto user = std::find_if(conversation.begin() + (conversation.empty() ? 0 : 1), conversation.end(),
+                             [](const ConversationMessage& m) { return std::holds_alternative<message::User>(m); });
+    if (user == conversation.end()) return;
+    conversation.erase(conversation.begin(), user);
+  }
+}
+
+std::string applied_text(std::size_t count) {
+  return fmt::format("Applied {} edit{} as one undo step.", count, count == 1 ? "" : "s");
+}
+
+std::unique_ptr<AssistantThread> AssistantThread::spawn(support::Receiver<AgentRequest> requests,
+                                                        std::shared_ptr<std::atomic<bool>> cancel,
+                                                        std::shared_ptr<AssistantSink> sink,
+                                                        std::shared_ptr<PreviewLink> preview,
+                                                        AssistantOptions options) {
+  std::unique_ptr<AssistantThread> handle(new AssistantThread());
+  handle->thread_ = std::thread([dispatcher = std::make_shared<Dispatcher>(
+                                     std::move(requests), std::move(cancel), std::move(sink), std::move(preview),
+                                     std::move(options))] {
+    name_thread("tarvane-agent");
+    dispatcher->serve();
+  });
+  return handle;
+}
+
+AssistantThread::~AssistantThread() { join(); }
+
+void AssistantThread::join() {
+  if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace tarvane::ai::agent

@@ -1,0 +1,420 @@
+// The assistant thread end to end: configuration file, a chat service on loopback,
+// the real sandbox engine and a live-project owner that records the plans it gets.
+
+#include "tarvane/ai/agent/assistant_thread.hpp"
+
+#include "tarvane/ai/agent/agent_loop.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "agent/agent_test_support.hpp"
+#include "tarvane/support/log.hpp"
+#include "validate/demo_project.hpp"
+
+namespace tarvane::ai::agent {
+namespace {
+
+using namespace testing;
+namespace fs = std::filesystem;
+
+constexpr const char* kKey = "sk-agent-test-4c1d9e";
+constexpr std::string_view kNothingApplied = "\xe2\x80\x94 nothing was applied.";
+
+class AssistantThreadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("tarvane-agent-test-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "cache");
+    options_.config_path = dir_ / "config.toml";
+    options_.sandbox.cache_dir = dir_ / "cache";
+    options_.sandbox.cache_max_bytes = 16 << 20;
+    options_.client.stall_timeout = 5s;
+    options_.client.cancel_poll = 10ms;
+    write_config(fmt::format("[ai]\nbase_url = \"{}\"\nmodel = \"test-model\"\napi_key = \"{}\"\n",
+                             model_.base_url(), kKey));
+  }
+  void TearDown() override {
+    stop();
+    fs::remove_all(dir_);
+  }
+
+  void write_config(const std::string& text) {
+    std::ofstream(options_.config_path, std::ios::binary | std::ios::trunc) << text;
+  }
+
+  void start() {
+    auto [tx, rx] = support::make_channel<AgentRequest>();
+    requests_ = std::move(tx);
+    thread_ = AssistantThread::spawn(std::move(rx), cancel_, sink_, preview_, options_);
+  }
+  void stop() {
+    requests_.reset();
+    thread_.reset();
+  }
+  void send(AgentRequest request) { ASSERT_TRUE(requests_.send(std::move(request))); }
+  void prompt(std::string text, bool dry_run = false) {
+    send(request::Prompt{EditorSelection{{100}, 1.5, std::nullopt, std::nullopt}, std::move(text), dry_run});
+  }
+  // Sends a prompt and waits until its handling has ended.
+  void prompt_and_wait(std::string text, bool dry_run = false) {
+    const int before = ended();
+    prompt(std::move(text), dry_run);
+    ASSERT_TRUE(sink_->wait_prompts(before + 1)) << "the prompt never ended";
+  }
+  int ended() {
+    std::lock_guard lock(sink_->mutex);
+    return sink_->prompts_ended;
+  }
+
+  static json marker_at(double at, const std::string& name) { return {{"at", at}, {"name", name}}; }
+
+  fs::path dir_;
+  ScriptedModel model_;
+  AssistantOptions options_;
+  std::shared_ptr<std::atomic<bool>> cancel_ = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<RecordingSink> sink_ = std::make_shared<RecordingSink>();
+  std::shared_ptr<FakePreview> preview_ = std::make_shared<FakePreview>(validate::testing::demo_project());
+  support::Sender<AgentRequest> requests_;
+  std::unique_ptr<AssistantThread> thread_;
+};
+
+TEST_F(AssistantThreadTest, PromptRoundTripAppliesAPlanOfSeveralEdits) {
+  support::LogCapture logs;
+  // Turn 1: two good edits and one naming a clip that does not exist; turn 2: reads
+  // the state back; turn 3: a muting edit; then the final answer.
+  model_.then_stream(answer("Working on it. ", {{"add_marker", marker_at(2.0, "Intro")},
+                                                {"remove_clip", {{"clip", 999}}},
+                                                {"set_track_muted", {{"track", 10}, {"muted", true}}}}));
+  model_.then_stream(answer("", {{"describe_project", json::object()}}));
+  model_.then_stream(answer("", {{"remove_clip", {{"clip", 105}}}}, "tool_calls"));
+  model_.then_stream(answer("Done: marker added, music muted."));
+  start();
+  prompt_and_wait("Add an intro marker and mute the music");
+
+  const auto plans = preview_->plans();
+  ASSERT_EQ(plans.size(), 1u);
+  ASSERT_EQ(plans[0].size(), 3u);
+  // Marker ids come from the process-wide counter, so the test reads the one made.
+  const std::string intro = fmt::format("added marker 'Intro' at 2.00s (marker {})", plans[0][0].created.id);
+  const auto rows = sink_->rows();
+  const std::vector<ChatEntry> expected = {
+      {"user", "Add an intro marker and mute the music"},
+      {"assistant", "Working on it. "},
+      {"action", intro},
+      {"action", "muted track 10"},
+      {"action", "removed clip 105"},
+      {"assistant", "Done: marker added, music muted."},
+      {"applied", "Applied 3 edits as one undo step."},
+  };
+  EXPECT_EQ(rows, expected);
+  EXPECT_TRUE(sink_->plan_applied);
+  EXPECT_FALSE(sink_->has_plan);
+  EXPECT_TRUE(sink_->configured);
+
+  EXPECT_EQ(plans[0][0].created.kind, CreatedItem::Kind::Marker);
+  EXPECT_EQ(plans[0][0].edit, wire::WireEdit(wire::AddMarker{2.0, "Intro", std::nullopt}));
+  EXPECT_EQ(plans[0][1].created.kind, CreatedItem::Kind::Nothing);
+  EXPECT_EQ(plans[0][2].edit, wire::WireEdit(wire::RemoveClip{105}));
+
+  // The model heard back about each call: the rejected one with the validator's text,
+  // describe_project with the state that already holds the new marker.
+  const auto bodies = model_.bodies();
+  ASSERT_EQ(bodies.size(), 4u);
+  const json second = json::parse(bodies[1]);
+  const auto& messages = second["messages"];
+  ASSERT_EQ(messages.size(), 6u);  // system, user, assistant, three tool results
+  EXPECT_EQ(messages[3]["content"], "ok: " + intro);
+  EXPECT_TRUE(messages[4]["content"].get<std::string>().starts_with("rejected: clip 999 does not exist"))
+      << messages[4]["content"];
+  EXPECT_EQ(messages[5]["content"], "ok: muted track 10");
+  EXPECT_EQ(second["tools"].size(), 39u);
+  EXPECT_EQ(second["tools"][38]["function"]["name"], "describe_project");
+  const json third = json::parse(bodies[2]);
+  EXPECT_NE(third["messages"].back()["content"].get<std::string>().find("\"Intro\""), std::string::npos);
+  EXPECT_EQ(model_.authorizations()[0], std::string("Bearer ") + kKey);
+
+  // The key reaches the service and nothing else.
+  for (const auto& row : rows) EXPECT_EQ(row.text.find(kKey), std::string::npos);
+  for (const auto& record : logs.records()) EXPECT_EQ(record.message.find(kKey), std::string::npos);
+  EXPECT_TRUE(logs.contains("agent prompt started", "tarvane_ai::agent"));
+  EXPECT_TRUE(logs.contains("agent prompt completed actions=3", "tarvane_ai::agent"));
+
+  // The next prompt carries the exchange forward, with describe_project's bulky answer
+  // replaced, and starts again from the live project.
+  model_.then_stream(answer("", {{"add_marker", marker_at(4.0, "Outro")}}));
+  model_.then_stream(answer("Added."));
+  prompt_and_wait("And an outro marker");
+  const json fifth = json::parse(model_.bodies()[4]);
+  const auto& history = fifth["messages"];
+  EXPECT_EQ(history[1]["content"], "Add an intro marker and mute the music");
+  EXPECT_EQ(history[7]["content"], std::string(kOmittedState));
+  EXPECT_TRUE(sink_->rows()[sink_->rows().size() - 3].text.starts_with("added marker 'Outro' at 4.00s (marker "));
+  ASSERT_EQ(preview_->plans().size(), 2u);
+  EXPECT_EQ(preview_->plans()[1].size(), 1u);
+}
+
+TEST_F(AssistantThreadTest, PreviewedPlanWaitsForApplyOrDiscard) {
+  model_.then_stream(answer("", {{"add_marker", marker_at(1.0, "A")}, {"set_track_locked", {{"track", 11}, {"locked", true}}}}));
+  model_.then_stream(answer("Planned."));
+  start();
+  prompt_and_wait("plan something", true);
+  EXPECT_TRUE(sink_->has_plan);
+  ASSERT_EQ(sink_->plan_items.size(), 2u);
+  EXPECT_TRUE(sink_->plan_items[0].starts_with("added marker 'A' at 1.00s (marker "));
+  EXPECT_EQ(sink_->plan_items[1], "locked track 11");
+  EXPECT_TRUE(preview_->plans().empty());
+
+  // Discard restores the conversation as it was before the preview.
+  send(request::Discard{});
+  ASSERT_TRUE(sink_->wait([&] { return !sink_->has_plan; }));
+  ASSERT_TRUE(sink_->wait([&] { return sink_->chat.rows().back().kind == "status"; }));
+  EXPECT_EQ(sink_->last_row(), (ChatEntry{"status", "Plan discarded \xe2\x80\x94 nothing was applied."}));
+
+  model_.then_stream(answer("", {{"set_track_enabled", {{"track", 12}, {"enabled", false}}}}));
+  model_.then_stream(answer("Planned again."));
+  prompt_and_wait("plan again", true);
+  const json body = json::parse(model_.bodies()[2]);
+  EXPECT_EQ(body["messages"].size(), 2u) << "the discarded exchange stayed in the conversation";
+  EXPECT_EQ(sink_->plan_items, (std::vector<std::string>{"hid track 12"}));
+
+  send(request::Apply{});
+  ASSERT_TRUE(sink_->wait([&] { return sink_->plan_applied; }));
+  EXPECT_EQ(sink_->last_row(), (ChatEntry{"applied", "Applied 1 edit as one undo step."}));
+  ASSERT_EQ(preview_->plans().size(), 1u);
+  EXPECT_EQ(preview_->plans()[0][0].edit, wire::WireEdit(wire::SetTrackEnabled{12, false}));
+}
+
+TEST_F(AssistantThreadTest, PreviewPromptThatStopsEarlyShowsTheOlderPlanAgain) {
+  model_.then_stream(answer("", {{"add_marker", marker_at(1.0, "A")}}));
+  model_.then_stream(answer("Planned."));
+  start();
+  prompt_and_wait("first", true);
+  ASSERT_TRUE(sink_->has_plan);
+
+  write_config("[ai]\nbase_url = 5\n");
+  prompt_and_wait("second", true);
+  EXPECT_TRUE(sink_->last_row().text.starts_with("could not parse ")) << sink_->last_row().text;
+  // The panel and the thread agree: the first plan is still pending, and Apply applies it.
+  EXPECT_TRUE(sink_->has_plan);
+  ASSERT_EQ(sink_->plan_items.size(), 1u);
+  EXPECT_TRUE(sink_->plan_items[0].starts_with("added marker 'A' at 1.00s"));
+  send(request::Apply{});
+  ASSERT_TRUE(sink_->wait([&] { return sink_->plan_applied; }));
+  ASSERT_EQ(preview_->plans().size(), 1u);
+}
+
+struct FailureCase {
+  const char* name;
+  std::function<void(ScriptedModel&, AssistantOptions&, FakePreview&)> arrange;
+  std::string expected_row;  // exact, or a prefix when it ends in "…"
+};
+
+class AssistantFailures : public AssistantThreadTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(AssistantFailures, EndWithAnErrorRowAndApplyNothing) {
+  GetParam().arrange(model_, options_, *preview_);
+  start();
+  prompt_and_wait("do it");
+  const ChatEntry last = sink_->last_row();
+  EXPECT_EQ(last.kind, "error");
+  const std::string& expected = GetParam().expected_row;
+  if (expected.ends_with("\xe2\x80\xa6")) {
+    const std::string prefix = expected.substr(0, expected.size() - 3);
+    EXPECT_TRUE(last.text.starts_with(prefix)) << last.text;
+    // The sandbox's start-up failure has a text of its own; every run failure ends alike.
+    if (!prefix.starts_with("agent sandbox engine")) {
+      EXPECT_TRUE(last.text.ends_with(kNothingApplied)) << last.text;
+    }
+  } else {
+    EXPECT_EQ(last.text, expected);
+  }
+  EXPECT_TRUE(preview_->plans().empty());
+  EXPECT_FALSE(sink_->running);
+  EXPECT_FALSE(sink_->has_plan);
+}
+
+const auto kMarkers = [](int n) {
+  std::vector<std::pair<std::string, json>> calls;
+  for (int i = 0; i < n; ++i) calls.emplace_back("add_marker", json{{"at", i}});
+  return calls;
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AssistantFailures,
+    ::testing::Values(
+        FailureCase{"TurnCap",
+                    [](ScriptedModel& m, AssistantOptions& o, FakePreview&) {
+                      o.max_turns = 3;
+                      m.then_stream(answer("", {{"add_marker", {{"at", 1}}}}));
+                      m.then_stream(answer("", {{"describe_project", json::object()}}));
+                    },
+                    "exceeded the 3-turn cap for one prompt \xe2\x80\x94 nothing was applied."},
+        FailureCase{"EditCapCountsRejectedCalls",
+                    [](ScriptedModel& m, AssistantOptions& o, FakePreview&) {
+                      o.max_edits = 3;
+                      auto calls = kMarkers(2);
+                      calls.emplace_back("no_such_tool", json::object());
+                      calls.emplace_back("add_marker", json{{"at", 9}});
+                      m.then_stream(answer("", calls));
+                    },
+                    "exceeded the 3-edit cap for one prompt \xe2\x80\x94 nothing was applied."},
+        FailureCase{"DefaultEditCap",
+                    [](ScriptedModel& m, AssistantOptions&, FakePreview&) { m.then_stream(answer("", kMarkers(33))); },
+                    "exceeded the 32-edit cap for one prompt \xe2\x80\x94 nothing was applied."},
+        FailureCase{"OutOfTokens",
+                    [](ScriptedModel& m, AssistantOptions&, FakePreview&) {
+                      m.then_stream(answer("", {{"add_marker", {{"at", 1}}}}));
+                      m.then_stream(answer("I will now", {}, "length"));
+                    },
+                    "the model ran out of tokens mid-answer \xe2\x80\x94 nothing was applied."},
+        FailureCase{"HttpError",
+                    [](ScriptedModel& m, AssistantOptions&, FakePreview&) {
+                      m.then([](const httplib::Request&, httplib::Response& r) {
+                        r.status = 500;
+                        r.set_content("model overloaded", "text/plain");
+                      });
+                    },
+                    "the AI provider returned HTTP 500: model overloaded \xe2\x80\x94 nothing was applied."},
+        FailureCase{"BadChunk",
+                    [](ScriptedModel& m, AssistantOptions&, FakePreview&) { m.then_stream({"data: {oops\n\n"}); },
+                    "unexpected response from the AI provider: bad SSE chunk: \xe2\x80\xa6"},
+        FailureCase{"Stall",
+                    [](ScriptedModel& m, AssistantOptions& o, FakePreview&) {
+                      o.client.stall_timeout = 200ms;
+                      m.then_stall(text_chunk("Let me"));
+                    },
+                    "could not reach the AI provider: stream read failed: \xe2\x80\xa6"},
+        FailureCase{"SnapshotUnanswered",
+                    [](ScriptedModel&, AssistantOptions&, FakePreview& p) { p.answer_snapshots = false; },
+                    "The editor engine is not responding."},
+        FailureCase{"SandboxEngineFails",
+                    [](ScriptedModel&, AssistantOptions& o, FakePreview&) {
+                      o.sandbox.cache_dir = o.config_path;  // a file, not a folder
+                    },
+                    "agent sandbox engine failed to start: \xe2\x80\xa6"}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AssistantThreadTest, UnreachableServiceAndRefusedPlan) {
+  {
+    ScriptedModel gone;
+    write_config(fmt::format("[ai]\nbase_url = \"{}\"\nmodel = \"m\"\n", gone.base_url()));
+  }
+  preview_->reply = PlanReply{PlanReply::Kind::Refused, "clip 105 is locked"};
+  start();
+  prompt_and_wait("hello");
+  EXPECT_TRUE(sink_->last_row().text.starts_with("could not reach the AI provider: ")) << sink_->last_row().text;
+  EXPECT_TRUE(sink_->last_row().text.ends_with(kNothingApplied));
+
+  write_config(fmt::format("[ai]\nbase_url = \"{}\"\nmodel = \"m\"\n", model_.base_url()));
+  model_.then_stream(answer("", {{"remove_clip", {{"clip", 105}}}}));
+  model_.then_stream(answer("Removed."));
+  prompt_and_wait("remove it");
+  EXPECT_EQ(sink_->last_row(),
+            (ChatEntry{"error", "Could not apply the plan: clip 105 is locked. Nothing was changed."}));
+  EXPECT_FALSE(sink_->plan_applied);
+}
+
+TEST_F(AssistantThreadTest, ConfigurationCasesSurfaceAsChatRows) {
+  fs::remove(options_.config_path);
+  start();
+  ASSERT_TRUE(sink_->wait([&] { return !sink_->config_path.empty(); }));
+  EXPECT_EQ(sink_->config_path, options_.config_path.string());
+  EXPECT_FALSE(sink_->configured);
+
+  prompt_and_wait("hi");
+  EXPECT_EQ(sink_->last_row(),
+            (ChatEntry{"error", "No AI provider configured. Add an [ai] table to " + options_.config_path.string() +
+                                    " (base_url + model), then send again."}));
+  EXPECT_EQ(preview_->snapshots, 0);
+
+  write_config("[ai]\nbase_url = \"http://127.0.0.1:1/v1\"\n");
+  prompt_and_wait("hi");
+  EXPECT_TRUE(sink_->last_row().text.starts_with("could not parse " + options_.config_path.string() + ": "));
+  EXPECT_NE(sink_->last_row().text.find("missing field `model`"), std::string::npos) << sink_->last_row().text;
+
+  write_config("[ai]\nbase_url = \"http://127.0.0.1:1/v1\"\nmodel = \"m\"\napi_key = \"x\"\n"
+               "api_key_env = \"TARVANE_AGENT_TEST_UNSET_KEY\"\n");
+  prompt_and_wait("hi");
+  EXPECT_EQ(sink_->last_row(),
+            (ChatEntry{"error", "api_key_env points at 'TARVANE_AGENT_TEST_UNSET_KEY' but that environment variable is unset"}));
+  EXPECT_EQ(preview_->snapshots, 0);
+
+  // A key that would travel in the clear to another host is refused before sending.
+  write_config(fmt::format("[ai]\nbase_url = \"http://example.invalid/v1\"\nmodel = \"m\"\napi_key = \"{}\"\n", kKey));
+  prompt_and_wait("hi");
+  EXPECT_TRUE(sink_->last_row().text.ends_with(kNothingApplied)) << sink_->last_row().text;
+  EXPECT_EQ(sink_->last_row().text.find(kKey), std::string::npos);
+  EXPECT_TRUE(sink_->configured);
+  EXPECT_EQ(sink_->prompts_ended, 4);
+}
+
+// Stop while the service sends nothing: the prompt ends at once, not at the stall limit.
+TEST_F(AssistantThreadTest, StopTakesEffectWhileAReadWaits) {
+  options_.client.stall_timeout = 60s;
+  model_.then_stall(text_chunk("Thinking"));
+  start();
+  prompt("long job");
+  ASSERT_TRUE(sink_->wait([&] { return !sink_->chat.rows().empty() && sink_->chat.rows().back().kind == "assistant"; }));
+  cancel_->store(true);
+  ASSERT_TRUE(sink_->wait_prompts(1));
+  EXPECT_EQ(sink_->last_row(), (ChatEntry{"error", "Stopped \xe2\x80\x94 nothing was applied."}));
+}
+
+// Discard and a reset reach the thread while a request hangs: they stop it and are
+// served, and the conversation starts over.
+TEST_F(AssistantThreadTest, DiscardAndResetAreServedDuringAStuckRequest) {
+  options_.client.stall_timeout = 60s;
+  model_.then_stall(text_chunk("Thinking"));
+  start();
+  prompt("long job");
+  ASSERT_TRUE(sink_->wait([&] { return !sink_->chat.rows().empty() && sink_->chat.rows().back().kind == "assistant"; }));
+  send(request::Discard{});
+  send(request::ResetConversation{});
+  ASSERT_TRUE(sink_->wait_prompts(1));
+  EXPECT_EQ(sink_->last_row(), (ChatEntry{"error", "Stopped \xe2\x80\x94 nothing was applied."}));
+
+  // The thread still serves prompts afterwards.
+  model_.then_stream(answer("Hello."));
+  prompt_and_wait("hi");
+  EXPECT_EQ(sink_->last_row(), (ChatEntry{"assistant", "Hello."}));
+}
+
+// A worker that never answers the snapshot request does not hold up a Stop.
+TEST_F(AssistantThreadTest, StopWhileWaitingForTheSnapshot) {
+  preview_->hold_snapshots = true;
+  start();
+  prompt("hi");
+  for (int i = 0; i < 20'000 && preview_->snapshots.load() == 0; ++i) std::this_thread::sleep_for(1ms);
+  ASSERT_EQ(preview_->snapshots.load(), 1);
+  send(request::Discard{});
+  ASSERT_TRUE(sink_->wait_prompts(1));
+  EXPECT_EQ(sink_->last_row(), (ChatEntry{"error", "Stopped \xe2\x80\x94 nothing was applied."}));
+}
+
+// Apply while a later preview prompt is stuck is served at once.
+TEST_F(AssistantThreadTest, ApplyIsServedWhileAPromptRuns) {
+  options_.client.stall_timeout = 60s;
+  model_.then_stream(answer("", {{"add_marker", marker_at(1.0, "A")}}));
+  model_.then_stream(answer("Planned."));
+  start();
+  prompt_and_wait("first", true);
+  model_.then_stall(text_chunk("Thinking"));
+  prompt("second", true);
+  ASSERT_TRUE(sink_->wait([&] { return sink_->running && sink_->chat.rows().back().text == "Thinking"; }));
+  send(request::Apply{});
+  ASSERT_TRUE(sink_->wait([&] { return sink_->plan_applied; }));
+  EXPECT_EQ(preview_->plans().size(), 1u);
+  EXPECT_TRUE(sink_->running);
+  cancel_->store(true);
+  ASSERT_TRUE(sink_->wait_prompts(2));
+  EXPECT_FALSE(sink_->has_plan);
+}
+
+}  // namespace
+}  // namespace tarvane::ai::agent
