@@ -190,6 +190,24 @@ TEST_F(AssistantThreadTest, PreviewedPlanWaitsForApplyOrDiscard) {
   EXPECT_EQ(preview_->plans()[0][0].edit, wire::WireEdit(wire::SetTrackEnabled{12, false}));
 }
 
+TEST_F(AssistantThreadTest, NormalPromptDropsAPendingPreview) {
+  model_.then_stream(answer("", {{"add_marker", marker_at(1.0, "A")}}));
+  model_.then_stream(answer("Planned."));
+  model_.then_stream(answer("Nothing to do."));
+  start();
+  prompt_and_wait("preview", true);
+  ASSERT_TRUE(sink_->has_plan);
+  prompt_and_wait("just answer");
+  const auto rows = sink_->rows();
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(rows[rows.size() - 3], (ChatEntry{"status", "Pending preview discarded."}));
+  EXPECT_EQ(rows.back(), (ChatEntry{"assistant", "Nothing to do."}));
+  EXPECT_FALSE(sink_->has_plan);
+  EXPECT_TRUE(preview_->plans().empty());
+  // The previewed exchange left the conversation with its plan.
+  EXPECT_EQ(json::parse(model_.bodies()[2])["messages"].size(), 2u);
+}
+
 TEST_F(AssistantThreadTest, PreviewPromptThatStopsEarlyShowsTheOlderPlanAgain) {
   model_.then_stream(answer("", {{"add_marker", marker_at(1.0, "A")}}));
   model_.then_stream(answer("Planned."));
