@@ -111,6 +111,14 @@ void handle_set_denoise(engine::Engine& engine, const cmd::SetDenoise& c, bool l
 void handle_set_speed_curve(engine::Engine& engine, const cmd::SetSpeedCurve& c, bool linkage, WorkerContext& ctx);
 void handle_set_speed_curve_point(engine::Engine& engine, const cmd::SetSpeedCurvePoint& c, bool linkage,
                                   WorkerContext& ctx);
+// A transform keyframe sitting at one clip-relative tick.
+struct TickKeyframe {
+  models::ClipParam param;
+  models::ParamValue value;
+  models::Easing easing;
+};
+// Position, scale, rotation and opacity keyframes at exactly `tick`, in that order.
+[[nodiscard]] std::vector<TickKeyframe> keyframes_at(const models::AnimatedTransform& transform, std::int64_t tick);
 // Every other clip-property kind (audio, beats, crop, effects, transitions,
 // keyframes): one engine action on one clip.
 void handle_clip_property(engine::Engine& engine, const PreviewCommand& command, WorkerContext& ctx);

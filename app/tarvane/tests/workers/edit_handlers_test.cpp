@@ -355,3 +355,34 @@ TEST_F(EditHandlersTest, NonFiniteSpeedPointIsRefused) {
 
 }  // namespace
 }  // namespace tarvane::workers::test
+
+namespace tarvane::workers::test {
+namespace {
+
+TEST_F(EditHandlersTest, KeyframesAtATickMoveAndGoAsOneStep) {
+  const auto track = add_track();
+  const auto c = add_clip(track, add_media(), 10, 20);
+  using models::ClipParam;
+  using models::ParamValue;
+  ASSERT_TRUE(engine->apply(engine::act::SetParamKeyframe{c, ClipParam::scale(), t(12), ParamValue::scalar(2.0f), {}}));
+  ASSERT_TRUE(
+      engine->apply(engine::act::SetParamKeyframe{c, ClipParam::opacity(), t(12), ParamValue::scalar(0.5f), {}}));
+  EXPECT_EQ(keyframes_at(clip(c).transform, 2).size(), 2u);
+  const auto depth = undo_depth();
+  support::LogCapture logs;
+  run(cmd::RetimeKeyframes{id(c), 12, 12});
+  EXPECT_TRUE(logs.records().empty());
+  run(cmd::RetimeKeyframes{id(c), 12, 15});
+  EXPECT_TRUE(logs.contains("retimed keyframes"));
+  EXPECT_EQ(undo_depth(), depth + 1);
+  EXPECT_TRUE(keyframes_at(clip(c).transform, 2).empty());
+  EXPECT_EQ(keyframes_at(clip(c).transform, 5).size(), 2u);
+  run(cmd::RemoveKeyframes{id(c), 12});
+  EXPECT_TRUE(logs.contains("remove-keyframes ignored: no keyframes at tick"));
+  run(cmd::RemoveKeyframes{id(c), 15});
+  EXPECT_TRUE(logs.contains("removed keyframes at tick"));
+  EXPECT_TRUE(keyframes_at(clip(c).transform, 5).empty());
+}
+
+}  // namespace
+}  // namespace tarvane::workers::test
