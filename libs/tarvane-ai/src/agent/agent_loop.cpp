@@ -20,8 +20,8 @@ struct Failure {
 class Run {
  public:
   Run(ChatProvider& provider, AgentEditor& editor, const EditorSelection& selection,
-      std::span<const ConversationMessage> history, const std::string& prompt, const AgentRunOptions& options,
-      const std::atomic<bool>& cancel, const AgentEventSink& sink)
+      std::span<const ConversationMessage> history, const std::string& prompt,
+      const AgentRunOptions& options, const std::atomic<bool>& cancel, const AgentEventSink& sink)
       : provider_(provider),
         editor_(editor),
         selection_(selection),
@@ -42,7 +42,8 @@ class Run {
     auto outcome = turns();
     if (!outcome) {
       if (!options_.dry_run) editor_.rollback_group();
-      return AgentRunResult{{}, std::move(plan_), {}, status::Failed{std::move(outcome.error().reason)}};
+      return AgentRunResult{
+          {}, std::move(plan_), {}, status::Failed{std::move(outcome.error().reason)}};
     }
     return finish(std::move(*outcome));
   }
@@ -57,7 +58,8 @@ class Run {
         if (sink_) sink_(event::AssistantText{std::string(piece)});
       });
       if (!answer) {
-        if (answer.error().kind() == AiError::Kind::Cancelled) return std::unexpected(Failure{"cancelled"});
+        if (answer.error().kind() == AiError::Kind::Cancelled)
+          return std::unexpected(Failure{"cancelled"});
         return std::unexpected(Failure{answer.error().message()});
       }
       ChatTurn& turn = *answer;
@@ -72,7 +74,8 @@ class Run {
           messages_.emplace_back(message::Tool{call.id, std::move(*content)});
         }
         if (turn_count == options_.max_turns)
-          return std::unexpected(Failure{fmt::format("exceeded the {}-turn cap for one prompt", options_.max_turns)});
+          return std::unexpected(
+              Failure{fmt::format("exceeded the {}-turn cap for one prompt", options_.max_turns)});
         continue;
       }
       if (turn.finish_reason == FinishReason::Length)
@@ -88,7 +91,8 @@ class Run {
     }
     ++edit_count_;
     if (edit_count_ > options_.max_edits)
-      return std::unexpected(Failure{fmt::format("exceeded the {}-edit cap for one prompt", options_.max_edits)});
+      return std::unexpected(
+          Failure{fmt::format("exceeded the {}-edit cap for one prompt", options_.max_edits)});
     auto edit = wire::parse_tool_call(call.name, call.arguments);
     if (!edit) return "rejected: " + edit.error();
 
@@ -109,10 +113,11 @@ class Run {
   }
 
   AgentRunResult finish(std::string text) {
-    std::vector<ConversationMessage> fresh(messages_.begin() + static_cast<std::ptrdiff_t>(1 + history_size_),
-                                           messages_.end());
+    std::vector<ConversationMessage> fresh(
+        messages_.begin() + static_cast<std::ptrdiff_t>(1 + history_size_), messages_.end());
     for (auto& message : fresh) {
-      if (auto* tool = std::get_if<message::Tool>(&message); tool && describe_ids_.contains(tool->tool_call_id))
+      if (auto* tool = std::get_if<message::Tool>(&message);
+          tool && describe_ids_.contains(tool->tool_call_id))
         tool->content = std::string(kOmittedState);
     }
     if (!text.empty()) fresh.emplace_back(message::Assistant{text, {}});
@@ -142,7 +147,8 @@ class Run {
 
 AgentRunResult run(ChatProvider& provider, AgentEditor& editor, const EditorSelection& selection,
                    std::span<const ConversationMessage> history, const std::string& prompt,
-                   const AgentRunOptions& options, const std::atomic<bool>& cancel, const AgentEventSink& sink) {
+                   const AgentRunOptions& options, const std::atomic<bool>& cancel,
+                   const AgentEventSink& sink) {
   Run state(provider, editor, selection, history, prompt, options, cancel, sink);
   return state.execute();
 }

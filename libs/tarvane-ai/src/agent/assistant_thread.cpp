@@ -44,14 +44,18 @@ class SandboxRunner {
  public:
   SandboxRunner(std::shared_ptr<AssistantSink> sink, std::shared_ptr<PreviewLink> preview,
                 std::shared_ptr<std::atomic<bool>> cancel, const AssistantOptions& options)
-      : sink_(std::move(sink)), preview_(std::move(preview)), cancel_(std::move(cancel)), options_(options) {}
+      : sink_(std::move(sink)),
+        preview_(std::move(preview)),
+        cancel_(std::move(cancel)),
+        options_(options) {}
 
   RunOutcome execute(RunJob job) {
     RunOutcome outcome;
     if (!engine_) {
       auto created = engine::Engine::new_(options_.sandbox);
       if (!created) {
-        sink_->append_row({"error", fmt::format("agent sandbox engine failed to start: {}", created.error().message)});
+        sink_->append_row({"error", fmt::format("agent sandbox engine failed to start: {}",
+                                                created.error().message)});
         return outcome;
       }
       engine_ = std::move(*created);
@@ -81,8 +85,8 @@ class SandboxRunner {
         sink_->append_row({"action", edit->summary});
       }
     };
-    outcome.result =
-        run(client, editor, job.selection, job.history, job.prompt, run_options, *cancel_, on_event);
+    outcome.result = run(client, editor, job.selection, job.history, job.prompt, run_options,
+                         *cancel_, on_event);
     return outcome;
   }
 
@@ -97,7 +101,8 @@ class SandboxRunner {
 class Dispatcher {
  public:
   Dispatcher(support::Receiver<AgentRequest> requests, std::shared_ptr<std::atomic<bool>> cancel,
-             std::shared_ptr<AssistantSink> sink, std::shared_ptr<PreviewLink> preview, AssistantOptions options)
+             std::shared_ptr<AssistantSink> sink, std::shared_ptr<PreviewLink> preview,
+             AssistantOptions options)
       : requests_(std::move(requests)),
         cancel_(std::move(cancel)),
         sink_(std::move(sink)),
@@ -189,7 +194,9 @@ class Dispatcher {
         break;
       case PlanReply::Kind::Refused:
         log()->error("agent plan replay failed error=\"{}\"", reply.text);
-        sink_->append_row({"error", fmt::format("Could not apply the plan: {}. Nothing was changed.", reply.text)});
+        sink_->append_row(
+            {"error",
+             fmt::format("Could not apply the plan: {}. Nothing was changed.", reply.text)});
         break;
       case PlanReply::Kind::NotResponding:
         sink_->append_row({"error", std::string(kNotResponding)});
@@ -237,7 +244,8 @@ class Dispatcher {
       pending_.clear();
       summaries_.clear();
     }
-    if (outcome->result) finish_run(std::move(*outcome->result), std::move(outcome->applied), dry_run);
+    if (outcome->result)
+      finish_run(std::move(*outcome->result), std::move(outcome->applied), dry_run);
     end_prompt();
   }
 
@@ -270,9 +278,10 @@ class Dispatcher {
   void finish_run(AgentRunResult result, std::vector<AppliedEdit> applied, bool dry_run) {
     if (const auto* failed = std::get_if<status::Failed>(&result.status)) {
       log()->warn("agent prompt aborted reason=\"{}\"", failed->reason);
-      sink_->append_row({"error", failed->reason == "cancelled"
-                                      ? std::string(kStopped)
-                                      : fmt::format("{} \xe2\x80\x94 nothing was applied.", failed->reason)});
+      sink_->append_row(
+          {"error", failed->reason == "cancelled"
+                        ? std::string(kStopped)
+                        : fmt::format("{} \xe2\x80\x94 nothing was applied.", failed->reason)});
       return;
     }
     log()->info("agent prompt completed actions={}", applied.size());
@@ -319,7 +328,8 @@ std::size_t message_size(const ConversationMessage& message) {
         using T = std::decay_t<decltype(m)>;
         if constexpr (std::is_same_v<T, message::Assistant>) {
           std::size_t size = m.content.size();
-          for (const auto& call : m.tool_calls) size += call.name.size() + providers::compact_json(call.arguments).size();
+          for (const auto& call : m.tool_calls)
+            size += call.name.size() + providers::compact_json(call.arguments).size();
           return size;
         } else {
           return m.content.size();
@@ -338,8 +348,9 @@ std::size_t conversation_size(std::span<const ConversationMessage> conversation)
 
 void trim_conversation(std::vector<ConversationMessage>& conversation, std::size_t budget) {
   while (conversation_size(conversation) > budget) {
-    auto user = std::find_if(conversation.begin() + (conversation.empty() ? 0 : 1), conversation.end(),
-                             [](const ConversationMessage& m) { return std::holds_alternative<message::User>(m); });
+    auto user = std::find_if(
+        conversation.begin() + (conversation.empty() ? 0 : 1), conversation.end(),
+        [](const ConversationMessage& m) { return std::holds_alternative<message::User>(m); });
     if (user == conversation.end()) return;
     conversation.erase(conversation.begin(), user);
   }
@@ -356,8 +367,8 @@ std::unique_ptr<AssistantThread> AssistantThread::spawn(support::Receiver<AgentR
                                                         AssistantOptions options) {
   std::unique_ptr<AssistantThread> handle(new AssistantThread());
   handle->thread_ = std::thread([dispatcher = std::make_shared<Dispatcher>(
-                                     std::move(requests), std::move(cancel), std::move(sink), std::move(preview),
-                                     std::move(options))] {
+                                     std::move(requests), std::move(cancel), std::move(sink),
+                                     std::move(preview), std::move(options))] {
     name_thread("tarvane-agent");
     dispatcher->serve();
   });

@@ -4,7 +4,9 @@
 
 namespace tarvane::ai::agent {
 
-validate::ProjectView SandboxEditor::project_view() { return validate::project_view(engine_.project()); }
+validate::ProjectView SandboxEditor::project_view() {
+  return validate::project_view(engine_.project());
+}
 
 std::expected<EditEffect, std::string> SandboxEditor::apply_edit(const wire::WireEdit& edit) {
   auto action = validate::validate_edit(edit, engine_.project());
@@ -12,7 +14,8 @@ std::expected<EditEffect, std::string> SandboxEditor::apply_edit(const wire::Wir
   auto outcome = engine_.apply(std::move(*action));
   if (!outcome) return std::unexpected(outcome.error().message());
   const engine::Change* change = outcome->change();
-  if (change == nullptr) return std::unexpected("unexpected engine outcome: " + engine::debug_text(*outcome));
+  if (change == nullptr)
+    return std::unexpected("unexpected engine outcome: " + engine::debug_text(*outcome));
   log_.push_back(AppliedEdit{CreatedItem::from_change(change->kind, change->id), edit});
   return EditEffect{change->kind, change->id};
 }

@@ -12,32 +12,49 @@ namespace tarvane::ai::agent {
 namespace {
 
 constexpr std::string_view kInstructions =
-    "You are the editing agent inside Tarvane, a video editor. You edit the user's timeline by calling tools; "
+    "You are the editing agent inside Tarvane, a video editor. You edit the user's timeline by "
+    "calling tools; "
     "you never invent state.\n"
     "\n"
     "Rules:\n"
     "- All times are in seconds; they snap to whole frames at the project frame rate.\n"
-    "- Ids (clips, tracks, media) are integers from the project state below. Never guess an id; call "
+    "- Ids (clips, tracks, media) are integers from the project state below. Never guess an id; "
+    "call "
     "describe_project if unsure.\n"
-    "- trim_clip sets a clip's new timeline start and duration. To cut the FIRST N seconds of a clip, INCREASE "
-    "start by N and DECREASE duration by N (the source advances automatically). To cut the last N seconds, keep "
+    "- trim_clip sets a clip's new timeline start and duration. To cut the FIRST N seconds of a "
+    "clip, INCREASE "
+    "start by N and DECREASE duration by N (the source advances automatically). To cut the last N "
+    "seconds, keep "
     "start and decrease duration.\n"
-    "- Tracks stack bottom-to-top; later (higher) tracks composite on top. Media clips need video/audio tracks; "
+    "- Tracks stack bottom-to-top; later (higher) tracks composite on top. Media clips need "
+    "video/audio tracks; "
     "titles need a text track; solids and shapes need a sticker track.\n"
-    "- If a tool call is rejected, read the error and correct course; do not repeat the identical call.\n"
-    "- The state below is a fresh snapshot of the project as it is now: it already reflects every edit applied "
-    "so far, including ones made earlier in this conversation. Trust it over anything said earlier; use the "
+    "- If a tool call is rejected, read the error and correct course; do not repeat the identical "
+    "call.\n"
+    "- The state below is a fresh snapshot of the project as it is now: it already reflects every "
+    "edit applied "
+    "so far, including ones made earlier in this conversation. Trust it over anything said "
+    "earlier; use the "
     "conversation only to understand what the user is referring to.\n"
-    "- describe_project returns this same state, kept current as you edit. When the user only asks a question, "
-    "answer directly from the state below \xe2\x80\x94 do not call describe_project first. But once you have "
-    "applied edits that move, resize, split, add, or remove clips this turn, call describe_project to read the "
-    "new positions and ids before any further edit that depends on them: recompute, do not assume, and do not "
-    "give up. Name clips and tracks by id and content so answers stay checkable; if the state cannot answer a "
+    "- describe_project returns this same state, kept current as you edit. When the user only asks "
+    "a question, "
+    "answer directly from the state below \xe2\x80\x94 do not call describe_project first. But "
+    "once you have "
+    "applied edits that move, resize, split, add, or remove clips this turn, call describe_project "
+    "to read the "
+    "new positions and ids before any further edit that depends on them: recompute, do not assume, "
+    "and do not "
+    "give up. Name clips and tracks by id and content so answers stay checkable; if the state "
+    "cannot answer a "
     "question, say what is missing instead of guessing.\n"
-    "- Clips on one track can never overlap, and a clip can only grow into free space. To lengthen a clip or "
-    "insert into a packed track, first make room: move or shift the later clips on that track to the right "
-    "(shift_clips, move_clip, or ripple_insert), then resize. If a tool call is rejected for an overlap or for "
-    "exceeding the source media, read the error, re-inspect the current state, and adjust the plan \xe2\x80\x94 "
+    "- Clips on one track can never overlap, and a clip can only grow into free space. To lengthen "
+    "a clip or "
+    "insert into a packed track, first make room: move or shift the later clips on that track to "
+    "the right "
+    "(shift_clips, move_clip, or ripple_insert), then resize. If a tool call is rejected for an "
+    "overlap or for "
+    "exceeding the source media, read the error, re-inspect the current state, and adjust the plan "
+    "\xe2\x80\x94 "
     "never abandon the task for lack of state you can fetch.\n"
     "\n"
     "Current state (the user's selection and playhead are in 'editor'):\n";
@@ -86,7 +103,9 @@ std::string colour_text(const wire::Rgba8& rgba) {
   return fmt::format("#{:02x}{:02x}{:02x}{:02x}", rgba[0], rgba[1], rgba[2], rgba[3]);
 }
 
-std::string marker_colour(wire::WireMarkerColor color) { return std::string(wire::display_name(color)); }
+std::string marker_colour(wire::WireMarkerColor color) {
+  return std::string(wire::display_name(color));
+}
 
 std::string base_summary(const wire::WireEdit& edit) {
   using namespace wire;
@@ -97,9 +116,10 @@ std::string base_summary(const wire::WireEdit& edit) {
             return fmt::format("added {} track '{}'", display_name(e.kind), e.name);
           },
           [](const AddClip& e) {
-            return fmt::format("placed media {} ({}\xe2\x80\x93{} of source) at {} on track {}", e.media,
-                               time_text(e.source_start), time_text(e.source_start + e.source_duration),
-                               time_text(e.start), e.track);
+            return fmt::format("placed media {} ({}\xe2\x80\x93{} of source) at {} on track {}",
+                               e.media, time_text(e.source_start),
+                               time_text(e.source_start + e.source_duration), time_text(e.start),
+                               e.track);
           },
           [](const AddGenerated& e) {
             return fmt::format("added {} at {} for {} on track {}", describe_generator(e.generator),
@@ -124,33 +144,44 @@ std::string base_summary(const wire::WireEdit& edit) {
             if (e.right) sides.push_back(fmt::format("right {:.0f}%", *e.right * 100.0));
             if (e.bottom) sides.push_back(fmt::format("bottom {:.0f}%", *e.bottom * 100.0));
             if (!sides.empty()) parts.push_back("cropped " + join(sides));
-            if (e.flip_h) parts.emplace_back(*e.flip_h ? "flipped horizontally" : "unflipped horizontally");
-            if (e.flip_v) parts.emplace_back(*e.flip_v ? "flipped vertically" : "unflipped vertically");
+            if (e.flip_h)
+              parts.emplace_back(*e.flip_h ? "flipped horizontally" : "unflipped horizontally");
+            if (e.flip_v)
+              parts.emplace_back(*e.flip_v ? "flipped vertically" : "unflipped vertically");
             if (parts.empty()) parts.emplace_back("framing unchanged");
             return fmt::format("set clip {} {}", e.clip, join(parts));
           },
-          [](const AddEffect& e) { return fmt::format("added {} effect to clip {}", e.effect, e.clip); },
-          [](const RemoveEffect& e) { return fmt::format("removed effect {} from clip {}", e.index, e.clip); },
+          [](const AddEffect& e) {
+            return fmt::format("added {} effect to clip {}", e.effect, e.clip);
+          },
+          [](const RemoveEffect& e) {
+            return fmt::format("removed effect {} from clip {}", e.index, e.clip);
+          },
           [](const SetEffectParam& e) {
-            return fmt::format("set clip {} effect {} {} = {}", e.clip, e.index, e.param, number_text(e.value));
+            return fmt::format("set clip {} effect {} {} = {}", e.clip, e.index, e.param,
+                               number_text(e.value));
           },
           [](const AddTransition& e) {
             return fmt::format("added {} transition after clip {}", e.transition, e.clip);
           },
-          [](const RemoveTransition& e) { return fmt::format("removed transition after clip {}", e.clip); },
+          [](const RemoveTransition& e) {
+            return fmt::format("removed transition after clip {}", e.clip);
+          },
           [](const SetTransition& e) {
-            return fmt::format("set transition after clip {} to {}s", e.clip, number_text(e.seconds));
+            return fmt::format("set transition after clip {} to {}s", e.clip,
+                               number_text(e.seconds));
           },
           [](const SetParamKeyframe& e) {
             return fmt::format("keyframed clip {} {} = {} at {}", e.clip, wire_name(e.param),
                                param_value_text(e.param, e.value, e.position), time_text(e.at));
           },
           [](const RemoveParamKeyframe& e) {
-            return fmt::format("removed clip {} {} keyframe at {}", e.clip, wire_name(e.param), time_text(e.at));
+            return fmt::format("removed clip {} {} keyframe at {}", e.clip, wire_name(e.param),
+                               time_text(e.at));
           },
           [](const SetParamConstant& e) {
-            return fmt::format("set clip {} {} to {} (animation cleared)", e.clip, wire_name(e.param),
-                               param_value_text(e.param, e.value, e.position));
+            return fmt::format("set clip {} {} to {} (animation cleared)", e.clip,
+                               wire_name(e.param), param_value_text(e.param, e.value, e.position));
           },
           [](const SetClipSpeed& e) {
             std::vector<std::string> parts;
@@ -164,7 +195,8 @@ std::string base_summary(const wire::WireEdit& edit) {
             return fmt::format("applied {} speed ramp to clip {}", *e.preset, e.clip);
           },
           [](const SetClipPitch& e) {
-            return fmt::format("set clip {} pitch to {}", e.clip, e.preserve_pitch ? "preserved" : "follow speed");
+            return fmt::format("set clip {} pitch to {}", e.clip,
+                               e.preserve_pitch ? "preserved" : "follow speed");
           },
           [](const SetClipAudio& e) {
             std::vector<std::string> parts;
@@ -180,26 +212,33 @@ std::string base_summary(const wire::WireEdit& edit) {
             return fmt::format("set clip {} {}", e.clip, join(parts));
           },
           [](const SetDenoise& e) {
-            return fmt::format("turned noise reduction {} on clip {}", e.denoise ? "on" : "off", e.clip);
+            return fmt::format("turned noise reduction {} on clip {}", e.denoise ? "on" : "off",
+                               e.clip);
           },
           [](const Duck& e) {
-            return fmt::format("ducked {} music clip(s) under {} voice clip(s)", e.music.size(), e.voice.size());
+            return fmt::format("ducked {} music clip(s) under {} voice clip(s)", e.music.size(),
+                               e.voice.size());
           },
           [](const DetectBeats& e) { return fmt::format("detected beats on clip {}", e.clip); },
-          [](const SplitClip& e) { return fmt::format("split clip {} at {}", e.clip, time_text(e.at)); },
+          [](const SplitClip& e) {
+            return fmt::format("split clip {} at {}", e.clip, time_text(e.at));
+          },
           [](const TrimClip& e) {
             return fmt::format("trimmed clip {} to {}\xe2\x80\x93{}", e.clip, time_text(e.start),
                                time_text(e.start + e.duration));
           },
           [](const MoveClip& e) {
-            return fmt::format("moved clip {} to {} on track {}", e.clip, time_text(e.start), e.to_track);
+            return fmt::format("moved clip {} to {} on track {}", e.clip, time_text(e.start),
+                               e.to_track);
           },
           [](const RemoveClip& e) { return fmt::format("removed clip {}", e.clip); },
           [](const RemoveTrack& e) { return fmt::format("removed track {}", e.track); },
           [](const SetTrackEnabled& e) {
             return fmt::format("{} track {}", e.enabled ? "showed" : "hid", e.track);
           },
-          [](const SetTrackMuted& e) { return fmt::format("{} track {}", e.muted ? "muted" : "unmuted", e.track); },
+          [](const SetTrackMuted& e) {
+            return fmt::format("{} track {}", e.muted ? "muted" : "unmuted", e.track);
+          },
           [](const SetTrackLocked& e) {
             return fmt::format("{} track {}", e.locked ? "locked" : "unlocked", e.track);
           },
@@ -207,16 +246,20 @@ std::string base_summary(const wire::WireEdit& edit) {
             return fmt::format("ripple-deleted clip {} (later clips closed the gap)", e.clip);
           },
           [](const ShiftClips& e) {
-            return fmt::format("shifted clips on track {} from {} by {:+.2f}s", e.track, time_text(e.from), e.delta);
+            return fmt::format("shifted clips on track {} from {} by {:+.2f}s", e.track,
+                               time_text(e.from), e.delta);
           },
           [](const RippleInsert& e) {
-            return fmt::format("ripple-inserted media {} at {} on track {} (later clips moved right)", e.media,
-                               time_text(e.at), e.track);
+            return fmt::format(
+                "ripple-inserted media {} at {} on track {} (later clips moved right)", e.media,
+                time_text(e.at), e.track);
           },
           [](const LinkClips& e) { return fmt::format("linked clips {}", join_ids(e.clips)); },
           [](const AddMarker& e) {
-            const std::string name = e.name && !e.name->empty() ? fmt::format(" '{}'", *e.name) : std::string{};
-            const std::string color = e.color ? fmt::format(" ({})", marker_colour(*e.color)) : std::string{};
+            const std::string name =
+                e.name && !e.name->empty() ? fmt::format(" '{}'", *e.name) : std::string{};
+            const std::string color =
+                e.color ? fmt::format(" ({})", marker_colour(*e.color)) : std::string{};
             return fmt::format("added marker{} at {}{}", name, time_text(e.at), color);
           },
           [](const RemoveMarker& e) { return fmt::format("removed marker {}", e.marker); },
@@ -232,8 +275,8 @@ std::string base_summary(const wire::WireEdit& edit) {
             std::vector<std::string> parts;
             if (e.aspect) parts.push_back(fmt::format("aspect {}", wire_name(*e.aspect)));
             if (e.background)
-              parts.push_back(fmt::format("background rgb({}, {}, {})", (*e.background)[0], (*e.background)[1],
-                                          (*e.background)[2]));
+              parts.push_back(fmt::format("background rgb({}, {}, {})", (*e.background)[0],
+                                          (*e.background)[1], (*e.background)[2]));
             if (parts.empty()) parts.emplace_back("unchanged");
             return fmt::format("set canvas {}", join(parts));
           },
@@ -257,17 +300,18 @@ std::string system_message(const validate::ProjectView& view, const EditorSelect
 }
 
 std::string describe_generator(const wire::WireGenerator& generator) {
-  return std::visit(Overloaded{
-                        [](const wire::WireGenerator::Text& g) { return fmt::format("text '{}'", g.content); },
-                        [](const wire::WireGenerator::Solid& g) { return "solid " + colour_text(g.rgba); },
-                        [](const wire::WireGenerator::Shape& g) {
-                          std::string text = fmt::format("{} {}", wire::wire_name(g.shape), colour_text(g.rgba));
-                          if (g.width && g.height)
-                            text += fmt::format(" {:.0f}\xc3\x97{:.0f} ref px", *g.width, *g.height);
-                          return text;
-                        },
-                    },
-                    generator.value);
+  return std::visit(
+      Overloaded{
+          [](const wire::WireGenerator::Text& g) { return fmt::format("text '{}'", g.content); },
+          [](const wire::WireGenerator::Solid& g) { return "solid " + colour_text(g.rgba); },
+          [](const wire::WireGenerator::Shape& g) {
+            std::string text = fmt::format("{} {}", wire::wire_name(g.shape), colour_text(g.rgba));
+            if (g.width && g.height)
+              text += fmt::format(" {:.0f}\xc3\x97{:.0f} ref px", *g.width, *g.height);
+            return text;
+          },
+      },
+      generator.value);
 }
 
 std::string summarize_edit(const wire::WireEdit& edit, const std::optional<EditEffect>& effect) {

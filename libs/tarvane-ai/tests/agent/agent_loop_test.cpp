@@ -74,7 +74,8 @@ class AgentLoopTest : public ::testing::Test {
 };
 
 TEST_F(AgentLoopTest, DryRunValidatesWithoutApplying) {
-  provider_.turns.push_back(calls({{"a", "add_marker", {{"at", 1}}}, {"b", "remove_clip", {{"clip", 5}}}}));
+  provider_.turns.push_back(
+      calls({{"a", "add_marker", {{"at", 1}}}, {"b", "remove_clip", {{"clip", 5}}}}));
   provider_.turns.push_back(ChatTurn{"Would add a marker.", {}, FinishReason::Stop});
   const auto before = engine_->project();
   const auto result = go({32, 16, true});
@@ -86,15 +87,19 @@ TEST_F(AgentLoopTest, DryRunValidatesWithoutApplying) {
   ASSERT_EQ(result.messages.size(), 5u);  // user, assistant, two tool results, final answer
   EXPECT_EQ(std::get<message::Tool>(result.messages[2]).content,
             "validated (dry run, not yet applied): added marker at 1.00s");
-  EXPECT_TRUE(std::get<message::Tool>(result.messages[3]).content.starts_with("rejected: clip 5 does not exist"));
-  EXPECT_EQ(std::get<message::Assistant>(result.messages[4]), (message::Assistant{"Would add a marker.", {}}));
+  EXPECT_TRUE(std::get<message::Tool>(result.messages[3])
+                  .content.starts_with("rejected: clip 5 does not exist"));
+  EXPECT_EQ(std::get<message::Assistant>(result.messages[4]),
+            (message::Assistant{"Would add a marker.", {}}));
   EXPECT_EQ(result.text, "Would add a marker.");
 }
 
 TEST_F(AgentLoopTest, SystemMessageHistoryAndDescribeProject) {
-  provider_.turns.push_back(calls({{"", "add_marker", {{"at", 3}, {"name", "M"}}}, {"", "describe_project", 7}}));
+  provider_.turns.push_back(
+      calls({{"", "add_marker", {{"at", 3}, {"name", "M"}}}, {"", "describe_project", 7}}));
   provider_.turns.push_back(ChatTurn{"", {}, FinishReason::Stop});
-  const std::vector<ConversationMessage> history = {message::User{"before"}, message::Assistant{"ok", {}}};
+  const std::vector<ConversationMessage> history = {message::User{"before"},
+                                                    message::Assistant{"ok", {}}};
   const auto result = go({}, history);
   ASSERT_FALSE(result.failed());
   EXPECT_EQ(result.status, AgentRunStatus(status::Committed{}));
@@ -103,8 +108,10 @@ TEST_F(AgentLoopTest, SystemMessageHistoryAndDescribeProject) {
   ASSERT_EQ(first.size(), 4u);
   const std::string& system = std::get<message::System>(first[0]).content;
   EXPECT_TRUE(system.starts_with("You are the editing agent inside Tarvane, a video editor."));
-  EXPECT_NE(system.find("\nCurrent state (the user's selection and playhead are in 'editor'):\n{\"editor\":{"),
-            std::string::npos);
+  EXPECT_NE(
+      system.find(
+          "\nCurrent state (the user's selection and playhead are in 'editor'):\n{\"editor\":{"),
+      std::string::npos);
   EXPECT_NE(system.find("\"selected_clips\":[101]"), std::string::npos);
   EXPECT_EQ(first[1], history[0]);
   EXPECT_EQ(first[3], ConversationMessage(message::User{"edit please"}));
@@ -156,7 +163,8 @@ TEST_F(AgentLoopTest, LoopFailureTexts) {
   provider_.turns.push_back(ChatTurn{"sorry", {}, FinishReason::Stop});
   const auto unknown = go({1, 16, false});
   ASSERT_FALSE(unknown.failed());
-  EXPECT_TRUE(std::get<message::Tool>(unknown.messages[2]).content.starts_with("rejected: unknown tool 'explode'"));
+  EXPECT_TRUE(std::get<message::Tool>(unknown.messages[2])
+                  .content.starts_with("rejected: unknown tool 'explode'"));
 }
 
 }  // namespace

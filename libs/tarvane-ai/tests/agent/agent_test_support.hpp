@@ -11,11 +11,10 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "tarvane/ai/agent/assistant_links.hpp"
 
@@ -30,7 +29,8 @@ inline std::string text_chunk(const std::string& piece) {
   return sse({{"choices", {{{"index", 0}, {"delta", {{"content", piece}}}}}}});
 }
 // One answer: optional text, then tool calls {name, arguments} with ids call_0, call_1, ...
-inline std::vector<std::string> answer(const std::string& text, const std::vector<std::pair<std::string, json>>& calls = {},
+inline std::vector<std::string> answer(const std::string& text,
+                                       const std::vector<std::pair<std::string, json>>& calls = {},
                                        const std::string& finish = "") {
   std::vector<std::string> pieces;
   if (!text.empty()) pieces.push_back(text_chunk(text));
@@ -41,7 +41,8 @@ inline std::vector<std::string> answer(const std::string& text, const std::vecto
     pieces.push_back(sse({{"choices", {{{"index", 0}, {"delta", {{"tool_calls", {call}}}}}}}}));
   }
   if (!finish.empty())
-    pieces.push_back(sse({{"choices", {{{"index", 0}, {"delta", json::object()}, {"finish_reason", finish}}}}}));
+    pieces.push_back(
+        sse({{"choices", {{{"index", 0}, {"delta", json::object()}, {"finish_reason", finish}}}}}));
   pieces.emplace_back("data: [DONE]\n\n");
   return pieces;
 }
@@ -53,21 +54,22 @@ class ScriptedModel {
   using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
   ScriptedModel() {
-    server_.Post("/v1/chat/completions", [this](const httplib::Request& request, httplib::Response& response) {
-      Handler handler;
-      {
-        std::lock_guard lock(mutex_);
-        bodies_.push_back(request.body);
-        auto it = request.headers.find("Authorization");
-        authorizations_.push_back(it == request.headers.end() ? "" : it->second);
-        if (!script_.empty()) {
-          last_ = script_.front();
-          script_.pop_front();
-        }
-        handler = last_;
-      }
-      if (handler) handler(request, response);
-    });
+    server_.Post("/v1/chat/completions",
+                 [this](const httplib::Request& request, httplib::Response& response) {
+                   Handler handler;
+                   {
+                     std::lock_guard lock(mutex_);
+                     bodies_.push_back(request.body);
+                     auto it = request.headers.find("Authorization");
+                     authorizations_.push_back(it == request.headers.end() ? "" : it->second);
+                     if (!script_.empty()) {
+                       last_ = script_.front();
+                       script_.pop_front();
+                     }
+                     handler = last_;
+                   }
+                   if (handler) handler(request, response);
+                 });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::sleep_for(1ms);
@@ -86,22 +88,25 @@ class ScriptedModel {
   }
   void then_stream(std::vector<std::string> pieces) {
     then([pieces](const httplib::Request&, httplib::Response& response) {
-      response.set_chunked_content_provider("text/event-stream", [pieces](std::size_t, httplib::DataSink& sink) {
-        for (const auto& piece : pieces) sink.write(piece.data(), piece.size());
-        sink.done();
-        return true;
-      });
+      response.set_chunked_content_provider("text/event-stream",
+                                            [pieces](std::size_t, httplib::DataSink& sink) {
+                                              for (const auto& piece : pieces)
+                                                sink.write(piece.data(), piece.size());
+                                              sink.done();
+                                              return true;
+                                            });
     });
   }
   // Sends `first` and then nothing until the test ends.
   void then_stall(std::string first) {
     then([this, first](const httplib::Request&, httplib::Response& response) {
-      response.set_chunked_content_provider("text/event-stream", [this, first](std::size_t offset, httplib::DataSink& sink) {
-        if (offset == 0) return sink.write(first.data(), first.size());
-        for (int i = 0; i < 1000 && !released_; ++i) std::this_thread::sleep_for(10ms);
-        sink.done();
-        return true;
-      });
+      response.set_chunked_content_provider(
+          "text/event-stream", [this, first](std::size_t offset, httplib::DataSink& sink) {
+            if (offset == 0) return sink.write(first.data(), first.size());
+            for (int i = 0; i < 1000 && !released_; ++i) std::this_thread::sleep_for(10ms);
+            sink.done();
+            return true;
+          });
     });
   }
 
@@ -130,19 +135,33 @@ class ScriptedModel {
 // Keeps the panel's state as the UI would after running every posted closure.
 class RecordingSink final : public AssistantSink {
  public:
-  void set_config_path(std::string path) override { update([&] { config_path = std::move(path); }); }
-  void set_configured(bool value) override { update([&] { configured = value; }); }
-  void append_row(ChatEntry entry) override { update([&] { chat.append(std::move(entry)); }); }
-  void extend_text(std::string piece) override { update([&] { chat.extend(piece); }); }
+  void set_config_path(std::string path) override {
+    update([&] { config_path = std::move(path); });
+  }
+  void set_configured(bool value) override {
+    update([&] { configured = value; });
+  }
+  void append_row(ChatEntry entry) override {
+    update([&] { chat.append(std::move(entry)); });
+  }
+  void extend_text(std::string piece) override {
+    update([&] { chat.extend(piece); });
+  }
   void set_running(bool value) override {
     update([&] {
       running = value;
       if (!value) ++prompts_ended;
     });
   }
-  void set_has_plan(bool value) override { update([&] { has_plan = value; }); }
-  void set_plan_items(std::vector<std::string> items) override { update([&] { plan_items = std::move(items); }); }
-  void set_plan_applied(bool value) override { update([&] { plan_applied = value; }); }
+  void set_has_plan(bool value) override {
+    update([&] { has_plan = value; });
+  }
+  void set_plan_items(std::vector<std::string> items) override {
+    update([&] { plan_items = std::move(items); });
+  }
+  void set_plan_applied(bool value) override {
+    update([&] { plan_applied = value; });
+  }
 
   // Waits (bounded, so a fault fails the test instead of hanging it) until `done` holds.
   template <class Pred>

@@ -3,8 +3,6 @@
 
 #include "tarvane/ai/agent/assistant_thread.hpp"
 
-#include "tarvane/ai/agent/agent_loop.hpp"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +10,7 @@
 #include <fstream>
 
 #include "agent/agent_test_support.hpp"
+#include "tarvane/ai/agent/agent_loop.hpp"
 #include "tarvane/support/log.hpp"
 #include "validate/demo_project.hpp"
 
@@ -27,8 +26,9 @@ constexpr std::string_view kNothingApplied = "\xe2\x80\x94 nothing was applied."
 class AssistantThreadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("tarvane-agent-test-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("tarvane-agent-test-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "cache");
     options_.config_path = dir_ / "config.toml";
@@ -59,7 +59,8 @@ class AssistantThreadTest : public ::testing::Test {
   }
   void send(AgentRequest request) { ASSERT_TRUE(requests_.send(std::move(request))); }
   void prompt(std::string text, bool dry_run = false) {
-    send(request::Prompt{EditorSelection{{100}, 1.5, std::nullopt, std::nullopt}, std::move(text), dry_run});
+    send(request::Prompt{EditorSelection{{100}, 1.5, std::nullopt, std::nullopt}, std::move(text),
+                         dry_run});
   }
   // Sends a prompt and waits until its handling has ended.
   void prompt_and_wait(std::string text, bool dry_run = false) {
@@ -79,7 +80,8 @@ class AssistantThreadTest : public ::testing::Test {
   AssistantOptions options_;
   std::shared_ptr<std::atomic<bool>> cancel_ = std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<RecordingSink> sink_ = std::make_shared<RecordingSink>();
-  std::shared_ptr<FakePreview> preview_ = std::make_shared<FakePreview>(validate::testing::demo_project());
+  std::shared_ptr<FakePreview> preview_ =
+      std::make_shared<FakePreview>(validate::testing::demo_project());
   support::Sender<AgentRequest> requests_;
   std::unique_ptr<AssistantThread> thread_;
 };
@@ -88,9 +90,10 @@ TEST_F(AssistantThreadTest, PromptRoundTripAppliesAPlanOfSeveralEdits) {
   support::LogCapture logs;
   // Turn 1: two good edits and one naming a clip that does not exist; turn 2: reads
   // the state back; turn 3: a muting edit; then the final answer.
-  model_.then_stream(answer("Working on it. ", {{"add_marker", marker_at(2.0, "Intro")},
-                                                {"remove_clip", {{"clip", 999}}},
-                                                {"set_track_muted", {{"track", 10}, {"muted", true}}}}));
+  model_.then_stream(
+      answer("Working on it. ", {{"add_marker", marker_at(2.0, "Intro")},
+                                 {"remove_clip", {{"clip", 999}}},
+                                 {"set_track_muted", {{"track", 10}, {"muted", true}}}}));
   model_.then_stream(answer("", {{"describe_project", json::object()}}));
   model_.then_stream(answer("", {{"remove_clip", {{"clip", 105}}}}, "tool_calls"));
   model_.then_stream(answer("Done: marker added, music muted."));
@@ -101,7 +104,8 @@ TEST_F(AssistantThreadTest, PromptRoundTripAppliesAPlanOfSeveralEdits) {
   ASSERT_EQ(plans.size(), 1u);
   ASSERT_EQ(plans[0].size(), 3u);
   // Marker ids come from the process-wide counter, so the test reads the one made.
-  const std::string intro = fmt::format("added marker 'Intro' at 2.00s (marker {})", plans[0][0].created.id);
+  const std::string intro =
+      fmt::format("added marker 'Intro' at 2.00s (marker {})", plans[0][0].created.id);
   const auto rows = sink_->rows();
   const std::vector<ChatEntry> expected = {
       {"user", "Add an intro marker and mute the music"},
@@ -130,13 +134,15 @@ TEST_F(AssistantThreadTest, PromptRoundTripAppliesAPlanOfSeveralEdits) {
   const auto& messages = second["messages"];
   ASSERT_EQ(messages.size(), 6u);  // system, user, assistant, three tool results
   EXPECT_EQ(messages[3]["content"], "ok: " + intro);
-  EXPECT_TRUE(messages[4]["content"].get<std::string>().starts_with("rejected: clip 999 does not exist"))
+  EXPECT_TRUE(
+      messages[4]["content"].get<std::string>().starts_with("rejected: clip 999 does not exist"))
       << messages[4]["content"];
   EXPECT_EQ(messages[5]["content"], "ok: muted track 10");
   EXPECT_EQ(second["tools"].size(), 39u);
   EXPECT_EQ(second["tools"][38]["function"]["name"], "describe_project");
   const json third = json::parse(bodies[2]);
-  EXPECT_NE(third["messages"].back()["content"].get<std::string>().find("\"Intro\""), std::string::npos);
+  EXPECT_NE(third["messages"].back()["content"].get<std::string>().find("\"Intro\""),
+            std::string::npos);
   EXPECT_EQ(model_.authorizations()[0], std::string("Bearer ") + kKey);
 
   // The key reaches the service and nothing else.
@@ -154,13 +160,15 @@ TEST_F(AssistantThreadTest, PromptRoundTripAppliesAPlanOfSeveralEdits) {
   const auto& history = fifth["messages"];
   EXPECT_EQ(history[1]["content"], "Add an intro marker and mute the music");
   EXPECT_EQ(history[7]["content"], std::string(kOmittedState));
-  EXPECT_TRUE(sink_->rows()[sink_->rows().size() - 3].text.starts_with("added marker 'Outro' at 4.00s (marker "));
+  EXPECT_TRUE(sink_->rows()[sink_->rows().size() - 3].text.starts_with(
+      "added marker 'Outro' at 4.00s (marker "));
   ASSERT_EQ(preview_->plans().size(), 2u);
   EXPECT_EQ(preview_->plans()[1].size(), 1u);
 }
 
 TEST_F(AssistantThreadTest, PreviewedPlanWaitsForApplyOrDiscard) {
-  model_.then_stream(answer("", {{"add_marker", marker_at(1.0, "A")}, {"set_track_locked", {{"track", 11}, {"locked", true}}}}));
+  model_.then_stream(answer("", {{"add_marker", marker_at(1.0, "A")},
+                                 {"set_track_locked", {{"track", 11}, {"locked", true}}}}));
   model_.then_stream(answer("Planned."));
   start();
   prompt_and_wait("plan something", true);
@@ -174,7 +182,8 @@ TEST_F(AssistantThreadTest, PreviewedPlanWaitsForApplyOrDiscard) {
   send(request::Discard{});
   ASSERT_TRUE(sink_->wait([&] { return !sink_->has_plan; }));
   ASSERT_TRUE(sink_->wait([&] { return sink_->chat.rows().back().kind == "status"; }));
-  EXPECT_EQ(sink_->last_row(), (ChatEntry{"status", "Plan discarded \xe2\x80\x94 nothing was applied."}));
+  EXPECT_EQ(sink_->last_row(),
+            (ChatEntry{"status", "Plan discarded \xe2\x80\x94 nothing was applied."}));
 
   model_.then_stream(answer("", {{"set_track_enabled", {{"track", 12}, {"enabled", false}}}}));
   model_.then_stream(answer("Planned again."));
@@ -233,7 +242,8 @@ struct FailureCase {
   std::string expected_row;  // exact, or a prefix when it ends in "…"
 };
 
-class AssistantFailures : public AssistantThreadTest, public ::testing::WithParamInterface<FailureCase> {};
+class AssistantFailures : public AssistantThreadTest,
+                          public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(AssistantFailures, EndWithAnErrorRowAndApplyNothing) {
   GetParam().arrange(model_, options_, *preview_);
@@ -283,7 +293,9 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "exceeded the 3-edit cap for one prompt \xe2\x80\x94 nothing was applied."},
         FailureCase{"DefaultEditCap",
-                    [](ScriptedModel& m, AssistantOptions&, FakePreview&) { m.then_stream(answer("", kMarkers(33))); },
+                    [](ScriptedModel& m, AssistantOptions&, FakePreview&) {
+                      m.then_stream(answer("", kMarkers(33)));
+                    },
                     "exceeded the 32-edit cap for one prompt \xe2\x80\x94 nothing was applied."},
         FailureCase{"OutOfTokens",
                     [](ScriptedModel& m, AssistantOptions&, FakePreview&) {
@@ -298,9 +310,12 @@ INSTANTIATE_TEST_SUITE_P(
                         r.set_content("model overloaded", "text/plain");
                       });
                     },
-                    "the AI provider returned HTTP 500: model overloaded \xe2\x80\x94 nothing was applied."},
+                    "the AI provider returned HTTP 500: model overloaded \xe2\x80\x94 nothing was "
+                    "applied."},
         FailureCase{"BadChunk",
-                    [](ScriptedModel& m, AssistantOptions&, FakePreview&) { m.then_stream({"data: {oops\n\n"}); },
+                    [](ScriptedModel& m, AssistantOptions&, FakePreview&) {
+                      m.then_stream({"data: {oops\n\n"});
+                    },
                     "unexpected response from the AI provider: bad SSE chunk: \xe2\x80\xa6"},
         FailureCase{"Stall",
                     [](ScriptedModel& m, AssistantOptions& o, FakePreview&) {
@@ -308,9 +323,10 @@ INSTANTIATE_TEST_SUITE_P(
                       m.then_stall(text_chunk("Let me"));
                     },
                     "could not reach the AI provider: stream read failed: \xe2\x80\xa6"},
-        FailureCase{"SnapshotUnanswered",
-                    [](ScriptedModel&, AssistantOptions&, FakePreview& p) { p.answer_snapshots = false; },
-                    "The editor engine is not responding."},
+        FailureCase{
+            "SnapshotUnanswered",
+            [](ScriptedModel&, AssistantOptions&, FakePreview& p) { p.answer_snapshots = false; },
+            "The editor engine is not responding."},
         FailureCase{"SandboxEngineFails",
                     [](ScriptedModel&, AssistantOptions& o, FakePreview&) {
                       o.sandbox.cache_dir = o.config_path;  // a file, not a folder
@@ -326,15 +342,17 @@ TEST_F(AssistantThreadTest, UnreachableServiceAndRefusedPlan) {
   preview_->reply = PlanReply{PlanReply::Kind::Refused, "clip 105 is locked"};
   start();
   prompt_and_wait("hello");
-  EXPECT_TRUE(sink_->last_row().text.starts_with("could not reach the AI provider: ")) << sink_->last_row().text;
+  EXPECT_TRUE(sink_->last_row().text.starts_with("could not reach the AI provider: "))
+      << sink_->last_row().text;
   EXPECT_TRUE(sink_->last_row().text.ends_with(kNothingApplied));
 
   write_config(fmt::format("[ai]\nbase_url = \"{}\"\nmodel = \"m\"\n", model_.base_url()));
   model_.then_stream(answer("", {{"remove_clip", {{"clip", 105}}}}));
   model_.then_stream(answer("Removed."));
   prompt_and_wait("remove it");
-  EXPECT_EQ(sink_->last_row(),
-            (ChatEntry{"error", "Could not apply the plan: clip 105 is locked. Nothing was changed."}));
+  EXPECT_EQ(
+      sink_->last_row(),
+      (ChatEntry{"error", "Could not apply the plan: clip 105 is locked. Nothing was changed."}));
   EXPECT_FALSE(sink_->plan_applied);
 }
 
@@ -347,24 +365,30 @@ TEST_F(AssistantThreadTest, ConfigurationCasesSurfaceAsChatRows) {
 
   prompt_and_wait("hi");
   EXPECT_EQ(sink_->last_row(),
-            (ChatEntry{"error", "No AI provider configured. Add an [ai] table to " + options_.config_path.string() +
+            (ChatEntry{"error", "No AI provider configured. Add an [ai] table to " +
+                                    options_.config_path.string() +
                                     " (base_url + model), then send again."}));
   EXPECT_EQ(preview_->snapshots, 0);
 
   write_config("[ai]\nbase_url = \"http://127.0.0.1:1/v1\"\n");
   prompt_and_wait("hi");
-  EXPECT_TRUE(sink_->last_row().text.starts_with("could not parse " + options_.config_path.string() + ": "));
-  EXPECT_NE(sink_->last_row().text.find("missing field `model`"), std::string::npos) << sink_->last_row().text;
+  EXPECT_TRUE(sink_->last_row().text.starts_with("could not parse " +
+                                                 options_.config_path.string() + ": "));
+  EXPECT_NE(sink_->last_row().text.find("missing field `model`"), std::string::npos)
+      << sink_->last_row().text;
 
-  write_config("[ai]\nbase_url = \"http://127.0.0.1:1/v1\"\nmodel = \"m\"\napi_key = \"x\"\n"
-               "api_key_env = \"TARVANE_AGENT_TEST_UNSET_KEY\"\n");
+  write_config(
+      "[ai]\nbase_url = \"http://127.0.0.1:1/v1\"\nmodel = \"m\"\napi_key = \"x\"\n"
+      "api_key_env = \"TARVANE_AGENT_TEST_UNSET_KEY\"\n");
   prompt_and_wait("hi");
-  EXPECT_EQ(sink_->last_row(),
-            (ChatEntry{"error", "api_key_env points at 'TARVANE_AGENT_TEST_UNSET_KEY' but that environment variable is unset"}));
+  EXPECT_EQ(sink_->last_row(), (ChatEntry{"error",
+                                          "api_key_env points at 'TARVANE_AGENT_TEST_UNSET_KEY' "
+                                          "but that environment variable is unset"}));
   EXPECT_EQ(preview_->snapshots, 0);
 
   // A key that would travel in the clear to another host is refused before sending.
-  write_config(fmt::format("[ai]\nbase_url = \"http://example.invalid/v1\"\nmodel = \"m\"\napi_key = \"{}\"\n", kKey));
+  write_config(fmt::format(
+      "[ai]\nbase_url = \"http://example.invalid/v1\"\nmodel = \"m\"\napi_key = \"{}\"\n", kKey));
   prompt_and_wait("hi");
   EXPECT_TRUE(sink_->last_row().text.ends_with(kNothingApplied)) << sink_->last_row().text;
   EXPECT_EQ(sink_->last_row().text.find(kKey), std::string::npos);
@@ -378,7 +402,9 @@ TEST_F(AssistantThreadTest, StopTakesEffectWhileAReadWaits) {
   model_.then_stall(text_chunk("Thinking"));
   start();
   prompt("long job");
-  ASSERT_TRUE(sink_->wait([&] { return !sink_->chat.rows().empty() && sink_->chat.rows().back().kind == "assistant"; }));
+  ASSERT_TRUE(sink_->wait([&] {
+    return !sink_->chat.rows().empty() && sink_->chat.rows().back().kind == "assistant";
+  }));
   cancel_->store(true);
   ASSERT_TRUE(sink_->wait_prompts(1));
   EXPECT_EQ(sink_->last_row(), (ChatEntry{"error", "Stopped \xe2\x80\x94 nothing was applied."}));
@@ -391,7 +417,9 @@ TEST_F(AssistantThreadTest, DiscardAndResetAreServedDuringAStuckRequest) {
   model_.then_stall(text_chunk("Thinking"));
   start();
   prompt("long job");
-  ASSERT_TRUE(sink_->wait([&] { return !sink_->chat.rows().empty() && sink_->chat.rows().back().kind == "assistant"; }));
+  ASSERT_TRUE(sink_->wait([&] {
+    return !sink_->chat.rows().empty() && sink_->chat.rows().back().kind == "assistant";
+  }));
   send(request::Discard{});
   send(request::ResetConversation{});
   ASSERT_TRUE(sink_->wait_prompts(1));
@@ -408,7 +436,8 @@ TEST_F(AssistantThreadTest, StopWhileWaitingForTheSnapshot) {
   preview_->hold_snapshots = true;
   start();
   prompt("hi");
-  for (int i = 0; i < 20'000 && preview_->snapshots.load() == 0; ++i) std::this_thread::sleep_for(1ms);
+  for (int i = 0; i < 20'000 && preview_->snapshots.load() == 0; ++i)
+    std::this_thread::sleep_for(1ms);
   ASSERT_EQ(preview_->snapshots.load(), 1);
   send(request::Discard{});
   ASSERT_TRUE(sink_->wait_prompts(1));
@@ -424,7 +453,8 @@ TEST_F(AssistantThreadTest, ApplyIsServedWhileAPromptRuns) {
   prompt_and_wait("first", true);
   model_.then_stall(text_chunk("Thinking"));
   prompt("second", true);
-  ASSERT_TRUE(sink_->wait([&] { return sink_->running && sink_->chat.rows().back().text == "Thinking"; }));
+  ASSERT_TRUE(
+      sink_->wait([&] { return sink_->running && sink_->chat.rows().back().text == "Thinking"; }));
   send(request::Apply{});
   ASSERT_TRUE(sink_->wait([&] { return sink_->plan_applied; }));
   EXPECT_EQ(preview_->plans().size(), 1u);

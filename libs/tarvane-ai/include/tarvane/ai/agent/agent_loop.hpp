@@ -25,9 +25,10 @@ inline constexpr std::string_view kOmittedState =
 //   "exceeded the {max_turns}-turn cap for one prompt",
 //   "exceeded the {max_edits}-edit cap for one prompt",
 //   "the model ran out of tokens mid-answer".
-[[nodiscard]] AgentRunResult run(ChatProvider& provider, AgentEditor& editor, const EditorSelection& selection,
-                                 std::span<const ConversationMessage> history, const std::string& prompt,
-                                 const AgentRunOptions& options, const std::atomic<bool>& cancel,
-                                 const AgentEventSink& sink);
+[[nodiscard]] AgentRunResult run(ChatProvider& provider, AgentEditor& editor,
+                                 const EditorSelection& selection,
+                                 std::span<const ConversationMessage> history,
+                                 const std::string& prompt, const AgentRunOptions& options,
+                                 const std::atomic<bool>& cancel, const AgentEventSink& sink);
 
 }  // namespace tarvane::ai::agent

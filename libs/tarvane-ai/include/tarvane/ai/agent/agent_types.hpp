@@ -35,7 +35,8 @@ class AgentEditor {
   // Read model of the target's current project.
   [[nodiscard]] virtual validate::ProjectView project_view() = 0;
   // Validates and applies the edit; the error is the rejection text the model reads.
-  [[nodiscard]] virtual std::expected<EditEffect, std::string> apply_edit(const wire::WireEdit& edit) = 0;
+  [[nodiscard]] virtual std::expected<EditEffect, std::string> apply_edit(
+      const wire::WireEdit& edit) = 0;
   // Validates only.
   [[nodiscard]] virtual std::expected<void, std::string> check_edit(const wire::WireEdit& edit) = 0;
   virtual void begin_group() = 0;
@@ -94,7 +95,9 @@ struct AgentRunResult {
   std::vector<ConversationMessage> messages;  // new messages; empty when the run failed
   AgentRunStatus status;
 
-  [[nodiscard]] bool failed() const noexcept { return std::holds_alternative<status::Failed>(status); }
+  [[nodiscard]] bool failed() const noexcept {
+    return std::holds_alternative<status::Failed>(status);
+  }
 };
 
 // What an applied edit created in the sandbox, so that the replay on the live project
@@ -105,7 +108,8 @@ struct CreatedItem {
   std::uint64_t id = 0;  // meaningless for Nothing
 
   // Created -> Clip, CreatedTrack -> Track, CreatedMarker -> Marker, else Nothing.
-  [[nodiscard]] static CreatedItem from_change(engine::Change::Kind change, std::uint64_t id) noexcept;
+  [[nodiscard]] static CreatedItem from_change(engine::Change::Kind change,
+                                               std::uint64_t id) noexcept;
   friend bool operator==(const CreatedItem&, const CreatedItem&) = default;
 };
 
@@ -135,6 +139,7 @@ struct Discard {};
 struct ResetConversation {};
 }  // namespace request
 
-using AgentRequest = std::variant<request::Prompt, request::Apply, request::Discard, request::ResetConversation>;
+using AgentRequest =
+    std::variant<request::Prompt, request::Apply, request::Discard, request::ResetConversation>;
 
 }  // namespace tarvane::ai::agent

@@ -59,7 +59,8 @@ class PreviewLink {
   // A copy of the live project; nullopt when the owner does not answer (gone, or its
   // reply channel closed). Must return soon after `cancel` is raised, so that a Stop
   // is never held up by a busy worker: await_reply does both.
-  [[nodiscard]] virtual std::optional<models::Project> snapshot(const std::atomic<bool>& cancel) = 0;
+  [[nodiscard]] virtual std::optional<models::Project> snapshot(
+      const std::atomic<bool>& cancel) = 0;
   // Replays and validates every edit on the live project inside one history group and
   // rolls the whole plan back on the first failure.
   [[nodiscard]] virtual PlanReply apply_plan(std::vector<AppliedEdit> plan) = 0;
@@ -73,8 +74,9 @@ class PreviewLink {
 // Waits for the one reply on a one-slot reply channel: the value, or nullopt when the
 // channel closed without one or `cancel` was raised (looked at every `poll`).
 template <class T>
-[[nodiscard]] std::optional<T> await_reply(const support::Receiver<T>& reply, const std::atomic<bool>& cancel,
-                                           std::chrono::milliseconds poll = std::chrono::milliseconds(20)) {
+[[nodiscard]] std::optional<T> await_reply(
+    const support::Receiver<T>& reply, const std::atomic<bool>& cancel,
+    std::chrono::milliseconds poll = std::chrono::milliseconds(20)) {
   while (!cancel.load(std::memory_order_relaxed)) {
     if (auto value = reply.recv_for(poll)) return value;
     if (reply.disconnected()) return std::nullopt;

@@ -32,7 +32,7 @@
 namespace tarvane::ai::agent {
 
 struct AssistantOptions {
-  std::filesystem::path config_path;      // empty: config::config_path()
+  std::filesystem::path config_path;  // empty: config::config_path()
   engine::EngineConfig sandbox = engine::EngineConfig::sandbox();
   providers::OpenAiCompatOptions client;  // timeouts of the chat client
   unsigned max_edits = 32;
@@ -49,7 +49,8 @@ inline constexpr std::size_t kConversationBudget = 24'000;
 // While the size exceeds `budget`, drops every message before the first User message
 // after the first message; stops when there is none, so the newest exchange stays
 // whole whatever its size.
-void trim_conversation(std::vector<ConversationMessage>& conversation, std::size_t budget = kConversationBudget);
+void trim_conversation(std::vector<ConversationMessage>& conversation,
+                       std::size_t budget = kConversationBudget);
 
 // "Applied {n} edit{s} as one undo step."
 [[nodiscard]] std::string applied_text(std::size_t count);
@@ -59,11 +60,10 @@ class AssistantThread {
   // Starts the thread. It reads the configuration once and posts config_path and
   // configured, then serves `requests` until every sender is gone. `cancel` is shared
   // with the panel's Stop and reset handlers.
-  [[nodiscard]] static std::unique_ptr<AssistantThread> spawn(support::Receiver<AgentRequest> requests,
-                                                              std::shared_ptr<std::atomic<bool>> cancel,
-                                                              std::shared_ptr<AssistantSink> sink,
-                                                              std::shared_ptr<PreviewLink> preview,
-                                                              AssistantOptions options = {});
+  [[nodiscard]] static std::unique_ptr<AssistantThread> spawn(
+      support::Receiver<AgentRequest> requests, std::shared_ptr<std::atomic<bool>> cancel,
+      std::shared_ptr<AssistantSink> sink, std::shared_ptr<PreviewLink> preview,
+      AssistantOptions options = {});
   // Joins the thread: drop every request sender first, or this waits for them.
   ~AssistantThread();
   AssistantThread(const AssistantThread&) = delete;

@@ -13,12 +13,14 @@ namespace tarvane::ai::agent {
 class SandboxEditor final : public AgentEditor {
  public:
   // Both are borrowed for the editor's lifetime.
-  SandboxEditor(engine::Engine& engine, std::vector<AppliedEdit>& log) : engine_(engine), log_(log) {}
+  SandboxEditor(engine::Engine& engine, std::vector<AppliedEdit>& log)
+      : engine_(engine), log_(log) {}
 
   [[nodiscard]] validate::ProjectView project_view() override;
   // Rejections: the validator's text, the engine error's display text, or
   // "unexpected engine outcome: {debug text}" for an outcome other than an edit.
-  [[nodiscard]] std::expected<EditEffect, std::string> apply_edit(const wire::WireEdit& edit) override;
+  [[nodiscard]] std::expected<EditEffect, std::string> apply_edit(
+      const wire::WireEdit& edit) override;
   [[nodiscard]] std::expected<void, std::string> check_edit(const wire::WireEdit& edit) override;
   void begin_group() override;
   void commit_group() override;
