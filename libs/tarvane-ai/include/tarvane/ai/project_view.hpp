@@ -1,0 +1,151 @@
+#pragma once
+// What the language model sees of the project: a read model in its own units
+// (seconds and frames, ids as integers, enumerations by lower-case name, colours as
+// byte arrays), leaving out whatever is at its default so a plain project costs few
+// tokens. It is written as JSON into the system message and answers describe_project.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "tarvane/models/effect_catalog.hpp"
+#include "tarvane/models/effect_instance.hpp"
+#include "tarvane/models/project.hpp"
+
+namespace tarvane::ai::validate {
+
+// One effect of a clip's chain; its position in the clip's list is the index that
+// remove_effect and set_effect_param take. `params` holds every parameter of the
+// catalogue entry at tick 0 (the stored value, else the default), widened from 32-bit
+// floats; it is empty for an effect the catalogue does not know.
+struct EffectView {
+  std::string effect;
+  std::map<std::string, double> params;
+};
+
+// What a clip shows; written as "content" plus the members of the alternative.
+struct MediaContentView {
+  std::uint64_t media = 0;
+  std::string file;  // "<missing>" when the media left the pool
+  double source_start_seconds = 0;
+  double source_duration_seconds = 0;
+};
+struct TextContentView {
+  std::string text;
+};
+struct SolidContentView {
+  std::array<std::uint8_t, 4> rgba{};
+};
+struct ShapeContentView {
+  std::string shape;  // "rectangle" or "ellipse"
+  std::array<std::uint8_t, 4> rgba{};
+  double width = 0;
+  double height = 0;
+};
+struct OtherContentView {
+  std::string kind;  // "sticker", "effect", "filter" or "adjustment"
+};
+using ClipContentView = std::variant<MediaContentView, TextContentView, SolidContentView,
+                                     ShapeContentView, OtherContentView>;
+
+// Optional members are present only when they differ from a new clip's defaults.
+struct ClipView {
+  std::uint64_t id = 0;
+  double start_seconds = 0;
+  double duration_seconds = 0;
+  std::int64_t start_frames = 0;
+  std::int64_t duration_frames = 0;
+  ClipContentView content;
+  std::optional<std::uint64_t> link;
+  std::optional<double> speed;
+  bool reversed = false;             // written only when true
+  bool speed_ramp = false;           // written only when true
+  bool pitch_follows_speed = false;  // written only when true
+  std::optional<double> volume;      // a constant other than 1; keyframed volume is not shown
+  std::optional<double> fade_in;
+  std::optional<double> fade_out;
+  std::optional<std::array<double, 4>> crop;  // left, top, right, bottom trimmed off
+  bool flip_h = false;                        // written only when true
+  bool flip_v = false;                        // written only when true
+  std::vector<EffectView> effects;            // written only when not empty
+  std::optional<std::string> transition;      // the transition at the clip's right cut
+};
+
+struct TrackView {
+  std::uint64_t id = 0;
+  std::string kind;
+  std::string name;
+  bool enabled = true;
+  bool muted = false;
+  bool locked = false;
+  std::vector<ClipView> clips;  // by start
+};
+
+struct MarkerView {
+  std::uint64_t id = 0;
+  double at_seconds = 0;
+  std::int64_t at_frames = 0;
+  std::string name;  // not written when empty
+  std::string color;
+};
+
+struct MediaView {
+  std::uint64_t id = 0;
+  std::string file;  // last path component (lossy UTF-8), never the folder
+  double duration_seconds = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  double fps = 0;
+  bool has_audio = false;
+};
+
+struct CanvasView {
+  std::string aspect;
+  std::array<std::uint8_t, 3> background{};
+};
+
+struct ProjectView {
+  std::string name;
+  double frame_rate_fps = 0;
+  double duration_seconds = 0;
+  std::vector<TrackView> tracks;     // timeline order
+  std::vector<MarkerView> markers;   // timeline order
+  std::optional<CanvasView> canvas;  // absent at aspect auto with a black background
+  std::vector<MediaView> media;      // by id
+};
+
+// The user's selection and playhead, built by the agent loop.
+struct SelectionView {
+  std::vector<std::uint64_t> selected_clips;
+  double playhead_seconds = 0;
+  std::optional<double> in_point_seconds;
+  std::optional<double> out_point_seconds;
+};
+
+// Never fails.
+[[nodiscard]] ProjectView project_view(const models::Project& project);
+
+// A clip's effect list, one entry per instance in chain order.
+[[nodiscard]] std::vector<EffectView> effect_views(std::span<const models::EffectInstance> effects);
+// Every parameter of the definition sampled on the instance at tick 0, by name.
+[[nodiscard]] std::map<std::string, double> effect_params(
+    std::span<const models::EffectParamDef> params, const models::EffectInstance& instance);
+
+// JSON values; nlohmann's object keeps its members in ascending byte order of their
+// names, and a non-finite number is written as null.
+[[nodiscard]] nlohmann::json project_json(const ProjectView& view);
+[[nodiscard]] nlohmann::json track_json(const TrackView& track);
+[[nodiscard]] nlohmann::json clip_json(const ClipView& clip);
+[[nodiscard]] nlohmann::json effect_json(const EffectView& effect);
+[[nodiscard]] nlohmann::json marker_json(const MarkerView& marker);
+[[nodiscard]] nlohmann::json media_json(const MediaView& media);
+[[nodiscard]] nlohmann::json canvas_json(const CanvasView& canvas);
+[[nodiscard]] nlohmann::json selection_json(const SelectionView& selection);
+
+}  // namespace tarvane::ai::validate

@@ -1,0 +1,148 @@
+// Lowering of the edits of speed, sound, ducking, beats, markers and the canvas.
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "tarvane/ai/validate/clip_checks.hpp"
+#include "tarvane/ai/validate/number_text.hpp"
+#include "tarvane/ai/validate/shared_checks.hpp"
+#include "validate/lower.hpp"
+
+namespace tarvane::ai::validate::lower {
+
+namespace act = engine::act;
+using models::ClipId;
+using models::MarkerId;
+
+Result edit(const wire::SetClipSpeed& e, const Project& p) {
+  TARVANE_CHECK(clip, find_clip(p, e.clip));
+  TARVANE_CHECK(media, check_media_clip(**clip, "set_clip_speed"));
+  models::Rational speed = (*clip)->speed;
+  if (e.speed) {
+    TARVANE_CHECK(checked, check_speed(*e.speed));
+    speed = *checked;
+  }
+  return act::SetClipSpeed{ClipId{e.clip}, speed, e.reversed.value_or((*clip)->reversed)};
+}
+
+Result edit(const wire::SetSpeedCurve& e, const Project& p) {
+  TARVANE_CHECK(clip, find_clip(p, e.clip));
+  TARVANE_CHECK(media, check_media_clip(**clip, "set_speed_curve"));
+  if (!e.preset) return act::SetSpeedCurve{ClipId{e.clip}, std::nullopt};
+  auto curve = models::speed_curve_preset(*e.preset);
+  if (!curve) {
+    return std::unexpected(fmt::format(
+        "unknown speed ramp preset '{}'; choose one of: ramp_up, ramp_down, montage, hero, bullet",
+        *e.preset));
+  }
+  return act::SetSpeedCurve{ClipId{e.clip}, std::move(curve)};
+}
+
+Result edit(const wire::SetClipPitch& e, const Project& p) {
+  TARVANE_CHECK(clip, find_clip(p, e.clip));
+  TARVANE_CHECK(media, check_media_clip(**clip, "set_clip_pitch"));
+  return act::SetClipPitch{ClipId{e.clip}, e.preserve_pitch};
+}
+
+Result edit(const wire::SetClipAudio& e, const Project& p) {
+  TARVANE_CHECK(clip, find_clip(p, e.clip));
+  const models::Clip& c = **clip;
+  TARVANE_CHECK(media, check_media_clip(c, "set_clip_audio"));
+  TARVANE_CHECK(audible, check_audible(p, c, "set_clip_audio", "adjust"));
+  std::optional<float> volume;
+  if (e.volume) {
+    if (!(std::isfinite(*e.volume) && *e.volume >= 0.0 && *e.volume <= 10.0)) {
+      return std::unexpected(
+          fmt::format("volume must be between 0 (mute) and 10 (got {})", plain_number(*e.volume)));
+    }
+    volume = to_f32(*e.volume);
+  }
+  const models::Rational rate = p.timeline.frame_rate;
+  TARVANE_CHECK(fade_in, fade_time("fade_in", e.fade_in, c, c.fade_in, rate));
+  TARVANE_CHECK(fade_out, fade_time("fade_out", e.fade_out, c, c.fade_out, rate));
+  // An absent volume stays absent: the engine then leaves the volume (keyframes
+  // included) as it is.
+  return act::SetClipAudio{ClipId{e.clip}, volume, *fade_in, *fade_out};
+}
+
+Result edit(const wire::SetDenoise& e, const Project& p) {
+  TARVANE_CHECK(clip, find_clip(p, e.clip));
+  TARVANE_CHECK(media, check_media_clip(**clip, "set_denoise"));
+  TARVANE_CHECK(audible, check_audible(p, **clip, "set_denoise", "clean"));
+  return act::SetDenoise{ClipId{e.clip}, e.denoise};
+}
+
+Result edit(const wire::Duck& e, const Project& p) {
+  if (e.voice.empty()) return std::unexpected(std::string("duck needs at least one voice clip id"));
+  if (e.music.empty()) return std::unexpected(std::string("duck needs at least one music clip id"));
+  act::Duck out;
+  out.voice.reserve(e.voice.size());
+  out.music.reserve(e.music.size());
+  for (std::uint64_t id : e.voice) {
+    TARVANE_CHECK(clip, find_clip(p, id));
+    out.voice.push_back(ClipId{id});
+  }
+  for (std::uint64_t id : e.music) {
+    TARVANE_CHECK(clip, find_clip(p, id));
+    out.music.push_back(ClipId{id});
+  }
+  const double amount = e.amount.value_or(0.66);
+  if (!(amount >= 0.0 && amount <= 1.0)) {
+    return std::unexpected(
+        std::string("duck amount must be between 0 (no change) and 1 (silence)"));
+  }
+  const double attack = e.attack.value_or(0.08);
+  const double release = e.release.value_or(0.32);
+  const auto seconds_ok = [](double s) { return std::isfinite(s) && s >= 0.0; };
+  if (!seconds_ok(attack) || !seconds_ok(release)) {
+    return std::unexpected(std::string("duck attack/release must be non-negative seconds"));
+  }
+  // The detection threshold is not the model's to choose.
+  out.threshold = 0.025f;
+  out.amount = to_f32(amount);
+  out.attack = to_f32(attack);
+  out.release = to_f32(release);
+  return out;
+}
+
+Result edit(const wire::DetectBeats& e, const Project& p) {
+  TARVANE_CHECK(clip, find_clip(p, e.clip));
+  TARVANE_CHECK(media, check_media_clip(**clip, "detect_beats"));
+  return act::DetectBeats{ClipId{e.clip}};
+}
+
+Result edit(const wire::AddMarker& e, const Project& p) {
+  TARVANE_CHECK(not_negative, check_not_negative("at", e.at));
+  TARVANE_CHECK(at, seconds_to_time("at", e.at, p.timeline.frame_rate));
+  std::optional<models::MarkerColor> color;
+  if (e.color) color = to_marker_color(*e.color);
+  return act::AddMarker{*at, e.name.value_or(std::string()), color};
+}
+
+Result edit(const wire::RemoveMarker& e, const Project& p) {
+  TARVANE_CHECK(marker, find_marker(p, e.marker));
+  return act::RemoveMarker{MarkerId{e.marker}};
+}
+
+Result edit(const wire::SetMarker& e, const Project& p) {
+  TARVANE_CHECK(marker, find_marker(p, e.marker));
+  const models::Marker& m = **marker;
+  models::RationalTime at = m.tick;
+  if (e.at) {
+    TARVANE_CHECK(not_negative, check_not_negative("at", *e.at));
+    TARVANE_CHECK(t, seconds_to_time("at", *e.at, p.timeline.frame_rate));
+    at = *t;
+  }
+  return act::SetMarker{MarkerId{e.marker}, at, e.name.value_or(m.name),
+                        e.color ? to_marker_color(*e.color) : m.color};
+}
+
+Result edit(const wire::SetCanvas& e, const Project& p) {
+  models::CanvasSettings canvas = p.timeline.canvas;
+  if (e.aspect) canvas.aspect = to_canvas_aspect(*e.aspect);
+  if (e.background) canvas.background = *e.background;
+  return act::SetCanvas{canvas};
+}
+
+}  // namespace tarvane::ai::validate::lower
