@@ -1,5 +1,7 @@
 // Handlers that create, remove, split, move and change single clips.
 
+#include <algorithm>
+
 #include "tarvane/engine/handlers.hpp"
 #include "tarvane/engine/undo_steps.hpp"
 #include "tarvane/models/id_counters.hpp"
@@ -151,7 +153,13 @@ EngineResult<StepPtr> link_clips(EditContext& ctx, const std::vector<ClipId>& cl
   const std::uint64_t group = models::next_link_group();
   std::vector<std::pair<ClipId, std::optional<std::uint64_t>>> entries;
   entries.reserve(clips.size());
-  for (ClipId id : clips) entries.emplace_back(id, group);
+  // A clip named twice is linked once: otherwise the undo step would record
+  // the new link as the "previous" one for the second mention.
+  for (ClipId id : clips) {
+    if (std::none_of(entries.begin(), entries.end(), [&](const auto& e) { return e.first == id; })) {
+      entries.emplace_back(id, group);
+    }
+  }
   return revert(std::make_unique<LinkStep>(std::move(entries)), ctx);
 }
 

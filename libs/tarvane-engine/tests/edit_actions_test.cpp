@@ -206,6 +206,17 @@ TEST_F(EditActionsTest, TrackFlagsAndCanvasAreWrittenEvenWhenUnchanged) {
   EXPECT_EQ(engine->history().undo_steps().back()->name(), "CanvasStep");
 }
 
+TEST_F(EditActionsTest, LinkingAClipNamedTwiceUndoesExactly) {
+  const auto track = add_track();
+  const auto media = add_media();
+  const auto a = add_clip(track, media, 0, 30);
+  const auto before = engine->project();
+  ASSERT_TRUE(engine->apply(act::LinkClips{{a, a}}));
+  EXPECT_TRUE(clip(a).link);
+  ASSERT_TRUE(engine->undo());
+  EXPECT_EQ(engine->project(), before);
+}
+
 TEST_F(EditActionsTest, LinkUndoFailsWholeWhenALinkedClipIsGone) {
   const auto track = add_track();
   const auto media = add_media();
