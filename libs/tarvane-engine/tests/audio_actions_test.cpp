@@ -1,0 +1,66 @@
+// Ducking and beat detection on real audio files made by the ffmpeg tool.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine_fixture.hpp"
+
+using namespace tarvane;
+using namespace tarvane::engine;
+
+class AudioActionsTest : public test_support::EngineTest {
+ protected:
+  std::filesystem::path make_audio(const std::string& name, const std::string& expr, int seconds) {
+    const auto path = dir_ / name;
+    const std::string cmd = "ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i \"aevalsrc=" + expr +
+                            ":s=44100:d=" + std::to_string(seconds) + "\" -ac 2 -c:a pcm_s16le '" +
+                            path.string() + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    return path;
+  }
+  // Imports the file and places all of it on a new audio track at tick 0.
+  models::ClipId place(const std::filesystem::path& file) {
+    auto imported = engine->apply(act::Project{act::Import{file.string()}});
+    EXPECT_TRUE(imported) << (imported ? "" : imported.error().message());
+    const auto media_id = imported->get_if<Outcome::Imported>()->media;
+    const auto* media = engine->project().media(media_id);
+    const auto track = add_track(models::TrackKind::Audio);
+    auto out = engine->apply(act::AddClip{track, media_id, {{0, media->frame_rate}, media->duration}, t(0)});
+    EXPECT_TRUE(out) << (out ? "" : out.error().message());
+    return models::ClipId{out->change()->id};
+  }
+};
+
+TEST_F(AudioActionsTest, BeatsOfAClickTrackAreHalfASecondApartInSourceTicks) {
+  const auto clip_id = place(make_audio("clicks.wav", "'if(lt(mod(t,0.5),0.01),sin(2*PI*1000*t),0)'", 8));
+  ASSERT_TRUE(engine->apply(act::DetectBeats{clip_id}));
+  const auto& c = clip(clip_id);
+  ASSERT_GE(c.beats.size(), 8u);
+  const auto rate = c.content.media()->source.start.rate;
+  const double ticks_per_beat = 0.5 * rate.num / rate.den;
+  for (std::size_t i = 1; i < c.beats.size(); ++i) {
+    EXPECT_NEAR(static_cast<double>(c.beats[i] - c.beats[i - 1]), ticks_per_beat, ticks_per_beat * 0.05);
+  }
+  ASSERT_TRUE(engine->undo());
+  EXPECT_TRUE(clip(clip_id).beats.empty());
+}
+
+TEST_F(AudioActionsTest, MusicDipsWhileTheVoiceSpeaksAndUndoRestoresIt) {
+  const auto voice = place(make_audio("voice.wav", "'if(between(t,1,2),0.5*sin(2*PI*800*t),0)'", 4));
+  const auto music = place(make_audio("music.wav", "'0.2*sin(2*PI*220*t)'", 4));
+  const auto before = engine->project();
+  auto out = engine->apply(act::Duck{{voice}, {music}});
+  ASSERT_TRUE(out) << out.error().message();
+  EXPECT_EQ(*out->change(), Change::updated(music));
+  const auto& m = clip(music);
+  ASSERT_FALSE(m.volume.is_constant());
+  const auto at = [&](double seconds) {
+    return m.volume.sample(seconds * rate().num / rate().den, 1.0f);
+  };
+  EXPECT_NEAR(at(0.5), 1.0f, 0.02f);
+  EXPECT_NEAR(at(1.6), 0.34f, 0.05f);
+  EXPECT_NEAR(at(3.5), 1.0f, 0.05f);
+  ASSERT_TRUE(engine->undo());
+  EXPECT_EQ(engine->project(), before);
+}
