@@ -74,7 +74,8 @@ bool valid_utf8(const std::string& s) {
 KeyframeRow row(const models::Easing& e, std::int64_t tick, float value, float value_y = 0.0f) {
   KeyframeRow r;
   r.easing = static_cast<std::int32_t>(e.kind);
-  if (e.kind == models::Easing::Kind::Bezier) r.bezier = {e.points[0], e.points[2], e.points[1], e.points[3]};
+  // In the model's order (x1, y1, x2, y2), which is how the inspector reads them back.
+  if (e.kind == models::Easing::Kind::Bezier) r.bezier = e.points;
   r.tick = sat32(tick);
   r.value = value;
   r.value_y = value_y;

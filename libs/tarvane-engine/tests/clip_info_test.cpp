@@ -142,3 +142,12 @@ TEST(ClipInfo, EffectRowsUseTheCatalogue) {
   EXPECT_EQ(rows[1].name, "not_an_effect");
   EXPECT_TRUE(rows[1].params.empty());
 }
+
+TEST(ClipInfo, BezierRowsKeepTheModelsPointOrder) {
+  const auto p = project_with(media("/x/a.mp4", {30, 1}, 3000));
+  auto c = media_clip(models::MediaId{5}, {30, 1}, 0, 25, {30, 1}, 0, 25);
+  c.transform.scale = models::Param::keyframed({{0, 1.0f, models::Easing::bezier(0.1f, 0.2f, 0.3f, 0.4f)}, {24, 2.0f, {}}});
+  const auto info = ClipInfo::from_clip(c, p, {});
+  EXPECT_EQ(info.kf_scale[0].easing, 4);
+  EXPECT_EQ(info.kf_scale[0].bezier, (std::array<float, 4>{0.1f, 0.2f, 0.3f, 0.4f}));
+}

@@ -16,7 +16,7 @@
 namespace tarvane::engine {
 
 struct KeyframeRow {
-  std::array<float, 4> bezier{};  // x1, x2, y1, y2 for Bezier, else zeros
+  std::array<float, 4> bezier{};  // x1, y1, x2, y2 for Bezier, else zeros
   std::int32_t easing = 0;        // 0 Linear .. 4 Bezier
   std::int32_t tick = 0;          // absolute timeline tick (speed curve: thousandths)
   float value = 0.0f;
