@@ -1,5 +1,7 @@
 #include "logic/keyframe_sampling.hpp"
 
+#include "tarvane/models/easing.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -38,57 +40,16 @@ std::int32_t clamp_into_clip(const ClipInfo& clip, std::int32_t frame) {
 }  // namespace
 
 float solve_bezier(float g, float x1, float y1, float x2, float y2) {
-  if (g <= 0.0f) return 0.0f;
-  if (g >= 1.0f) return 1.0f;
-  const float cx = 3.0f * x1;
-  const float bx = 3.0f * (x2 - x1) - cx;
-  const float ax = 1.0f - cx - bx;
-  const float cy = 3.0f * y1;
-  const float by = 3.0f * (y2 - y1) - cy;
-  const float ay = 1.0f - cy - by;
-  const auto x_at = [&](float s) { return s * (cx + s * (bx + s * ax)); };
-  const auto y_at = [&](float s) { return s * (cy + s * (by + s * ay)); };
-  const auto dx_at = [&](float s) { return cx + s * (2.0f * bx + 3.0f * ax * s); };
-
-  float s = g;
-  for (int round = 1; round <= 8; ++round) {
-    const float x = x_at(s);
-    if (std::fabs(x - g) < 0.00001f) return y_at(s);
-    if (round == 8) break;
-    const float d = dx_at(s);
-    if (std::fabs(d) < 0.000001f) break;
-    s -= (x - g) / d;
-  }
-
-  float lo = 0.0f;
-  float hi = 1.0f;
-  s = g;
-  for (int halving = 0; halving < 20; ++halving) {
-    const float x = x_at(s);
-    if (std::fabs(x - g) < 0.00001f) break;
-    if (x < g) {
-      lo = s;
-    } else {
-      hi = s;
-    }
-    s = (lo + hi) / 2.0f;
-  }
-  return y_at(s);
+  return models::Easing::solve_bezier(g, x1, y1, x2, y2);
 }
 
+// The rows carry the model's easing numbers and bezier points, so the model's
+// own easing evaluates them: the inspector shows what the preview renders.
 float apply_easing(std::int32_t easing, const std::array<float, 4>& bezier, float g) {
-  switch (easing) {
-    case 1:
-      return g * g;
-    case 2:
-      return (2.0f - g) * g;
-    case 3:
-      return g * g * (3.0f - 2.0f * g);
-    case 4:
-      return solve_bezier(g, bezier[0], bezier[1], bezier[2], bezier[3]);
-    default:
-      return g;
-  }
+  models::Easing e;
+  if (easing >= 1 && easing <= 4) e.kind = static_cast<models::Easing::Kind>(easing);
+  e.points = bezier;
+  return e.apply(g);
 }
 
 float sample_scalar(std::span<const KeyframeRow> rows, float constant, double t) {
