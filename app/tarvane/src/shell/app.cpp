@@ -19,8 +19,10 @@
 #include "shell/autosave.hpp"
 #include "shell/dialogs.hpp"
 #include "shell/path_text.hpp"
+#include "shell/preview_link.hpp"
 #include "shell/recent.hpp"
 #include "shell/ui_bridge.hpp"
+#include "tarvane/cache/cache_paths.hpp"
 #include "tarvane/support/log.hpp"
 
 namespace tarvane::shell {
@@ -95,6 +97,30 @@ class CloseFilter final : public QObject {
   std::function<void()> on_close_;
 };
 
+// Starts the preview worker with an empty session. Without a usable cache
+// folder or GPU the editor still runs: its commands are then dropped.
+std::unique_ptr<PreviewWorker> start_preview_worker(const UiBridgePtr& bridge, globals::Globals& g) {
+  auto log = tarvane::support::logger("tarvane_ui");
+  auto cache_dir = cache::default_cache_dir();
+  if (!cache_dir) {
+    log->error("preview worker not started: {}", cache_dir.error());
+    return nullptr;
+  }
+  engine::EngineConfig config;
+  config.cache_dir = *cache_dir;
+  workers::WorkerContext ctx;
+  ctx.sink.poster = std::make_shared<GlobalsPoster>(bridge, g);
+  ctx.sink.push_recent = [](const std::filesystem::path& project) {
+    return recent::push(recent::file_path(), project);
+  };
+  auto worker = spawn_preview_worker(std::move(config), std::move(ctx));
+  if (!worker) {
+    log->error("preview worker not started: {}", worker.error());
+    return nullptr;
+  }
+  return std::move(*worker);
+}
+
 bool quit_after_start() {
   const char* flag = std::getenv("TARVANE_QUIT_AFTER_START");
   return flag != nullptr && std::string_view(flag) == "1";
@@ -146,9 +172,11 @@ std::expected<void, std::string> run_app(int& argc, char** argv) {
   }
   install_window_chrome(*g.window_chrome, window);
 
-  // The preview worker is reached through this sender; without a worker in
-  // this build, commands are dropped.
-  CommandSenderPtr sender = make_detached_sender();
+  // The preview worker is reached through this sender; without a worker,
+  // commands are dropped.
+  std::unique_ptr<PreviewWorker> preview_worker = start_preview_worker(bridge, g);
+  CommandSenderPtr sender =
+      preview_worker ? CommandSenderPtr(preview_worker->link()) : make_detached_sender();
   autosave::claim_unsaved_slot(autosave::dir());
 
   install_handlers(g, sender);
@@ -199,6 +227,9 @@ std::expected<void, std::string> run_app(int& argc, char** argv) {
     log->warn("preview worker still writing after {} s; exiting anyway", kCloseWriteWait.count());
   }
   autosave_timer.stop();
+  // Ends the worker once it has handled what is queued; handlers that still
+  // hold the sender are refused from here on.
+  if (preview_worker) preview_worker->close();
   if (status != 0) return std::unexpected("the event loop failed with status " + std::to_string(status));
   return {};
 }

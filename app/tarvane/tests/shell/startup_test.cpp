@@ -18,10 +18,10 @@ struct EditorRun {
   std::string output;
 };
 
-EditorRun run_editor(const std::filesystem::path& home) {
+EditorRun run_editor(const std::filesystem::path& home, const std::string& level = "info") {
   const std::string command = "env HOME='" + home.string() +
                               "' QT_QPA_PLATFORM=offscreen TARVANE_QUIT_AFTER_START=1 NO_COLOR=1 "
-                              "SPDLOG_LEVEL=info '" TARVANE_EXECUTABLE "' 2>&1";
+                              "SPDLOG_LEVEL=" + level + " '" TARVANE_EXECUTABLE "' 2>&1";
   EditorRun run;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -45,6 +45,18 @@ TEST(StartUp, LogsItsLinesInOrderAndExitsCleanly) {
     at = found;
   }
   EXPECT_EQ(run.output.find("Error: "), std::string::npos) << run.output;
+}
+
+TEST(StartUp, SpawnsThePreviewWorkerWithAnEmptySession) {
+  testing::TempHome home;
+  const EditorRun run = run_editor(home.path(), "debug");
+  EXPECT_EQ(run.status, 0) << run.output;
+  const std::size_t spawned = run.output.find("[tarvane_ui] [debug] preview worker spawned (empty session)");
+  ASSERT_NE(spawned, std::string::npos) << run.output;
+  EXPECT_LT(run.output.find("main window created"), spawned);
+  EXPECT_LT(spawned, run.output.find("event loop running"));
+  // The engine's cache went under the private home folder.
+  EXPECT_TRUE(std::filesystem::is_directory(home.path() / ".tarvane" / "cache")) << run.output;
 }
 
 }  // namespace

@@ -1,0 +1,200 @@
+#include "shell/preview_link.hpp"
+
+#include <QString>
+#include <QVariantMap>
+#include <algorithm>
+#include <type_traits>
+#include <utility>
+
+#include "globals/weak_global.hpp"
+#include "shell/recent.hpp"
+#include "tarvane/support/log.hpp"
+
+namespace tarvane::shell {
+
+namespace wc = workers::cmd;
+
+workers::PreviewCommand to_preview_command(ShellCommand command) {
+  return std::visit(
+      [](auto&& c) -> workers::PreviewCommand {
+        using T = std::decay_t<decltype(c)>;
+        if constexpr (std::is_same_v<T, command::Autosave>) {
+          return wc::Autosave{};
+        } else if constexpr (std::is_same_v<T, command::NewSession>) {
+          return wc::NewSession{};
+        } else if constexpr (std::is_same_v<T, command::Open>) {
+          return wc::Open{std::move(c.path)};
+        } else if constexpr (std::is_same_v<T, command::Save>) {
+          // An empty path saves to the session's current one.
+          std::optional<std::filesystem::path> path;
+          if (!c.path.empty()) path = std::move(c.path);
+          return wc::Save{std::move(path)};
+        } else if constexpr (std::is_same_v<T, command::ImportMedia>) {
+          return wc::ImportMedia{c.path.string()};
+        } else if constexpr (std::is_same_v<T, command::RelinkMedia>) {
+          return wc::RelinkMedia{std::move(c.media_id), std::move(c.path)};
+        } else if constexpr (std::is_same_v<T, command::RelinkFromFolder>) {
+          return wc::RelinkFromFolder{std::move(c.folder)};
+        } else if constexpr (std::is_same_v<T, command::RestoreAutosave>) {
+          return wc::RestoreAutosave{std::move(c.autosave), std::move(c.source)};
+        } else if constexpr (std::is_same_v<T, command::Export>) {
+          return wc::Export{std::move(c.destination), c.height, c.frame_rate, c.quality};
+        } else {
+          static_assert(std::is_same_v<T, command::CancelExport>);
+          (void)c;
+          return wc::CancelExport{};
+        }
+      },
+      std::move(command));
+}
+
+// ---------------------------------------------------------------------------
+// PreviewLink
+
+PreviewLink::PreviewLink(support::Sender<workers::PreviewCommand> commands)
+    : commands_(std::move(commands)) {}
+
+bool PreviewLink::send(ShellCommand command) {
+  return send_preview(to_preview_command(std::move(command)));
+}
+
+bool PreviewLink::send_preview(workers::PreviewCommand command) {
+  std::lock_guard lock(mutex_);
+  return commands_.send(std::move(command));
+}
+
+bool PreviewLink::wait_until_handled(std::chrono::milliseconds limit) {
+  auto [reply, answer] = support::make_channel<models::Project>();
+  // A gone worker has nothing left to write.
+  if (!send_preview(wc::AgentSnapshot{std::move(reply)})) return true;
+  return answer.recv_for(limit).has_value();
+}
+
+void PreviewLink::close() {
+  std::lock_guard lock(mutex_);
+  commands_.reset();
+}
+
+// ---------------------------------------------------------------------------
+// GlobalsPoster
+
+struct GlobalsPoster::Targets {
+  globals::WeakGlobal<globals::EditorState> editor;
+  globals::WeakGlobal<globals::ExportState> export_state;
+};
+
+GlobalsPoster::GlobalsPoster(UiBridgePtr bridge, globals::Globals& globals)
+    : bridge_(std::move(bridge)),
+      targets_(
+          std::make_shared<const Targets>(Targets{globals::as_weak(globals.editor_state.get()),
+                                                  globals::as_weak(globals.export_state.get())})) {}
+
+namespace {
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+void apply_snapshot(globals::EditorState& editor, const workers::ProjectSnapshot& s) {
+  editor.set_project_title(q(s.project_title));
+  editor.set_project_path(q(s.project_path));
+  editor.set_has_project_path(s.has_path);
+  editor.set_project_dirty(s.dirty);
+  editor.set_can_undo(s.can_undo);
+  editor.set_can_redo(s.can_redo);
+  editor.set_missing_media_count(static_cast<int>(s.missing_media.size()));
+  // The timeline, media library and inspector read EditorState.project; the
+  // record form they bind to is filled in with those views, so the map and
+  // its revision stay untouched here.
+}
+
+void apply_export(globals::ExportState& state, const workers::ExportStateUpdate& u) {
+  state.set_exporting(u.exporting);
+  state.set_export_done(u.done);
+  state.set_export_failed(u.failed);
+  state.set_frames_done(static_cast<int>(std::min<std::uint64_t>(u.frames_done, 2147483647ULL)));
+  state.set_frames_total(static_cast<int>(std::min<std::uint64_t>(u.total_frames, 2147483647ULL)));
+  state.set_progress(u.total_frames == 0 ? 0.0f
+                                         : static_cast<float>(static_cast<double>(u.frames_done) /
+                                                              static_cast<double>(u.total_frames)));
+  state.set_status_text(q(u.status));
+}
+
+int next(int value) { return value < 2147483647 ? value + 1 : value; }
+
+}  // namespace
+
+std::expected<void, std::string> GlobalsPoster::post(workers::UiPost message) {
+  auto task = [targets = targets_, message = std::move(message)]() mutable {
+    std::visit(
+        [&targets](auto& m) {
+          using T = std::decay_t<decltype(m)>;
+          auto* editor = targets->editor.upgrade();
+          if constexpr (std::is_same_v<T, workers::post::PreviewFrame>) {
+            // The viewer item that shows preview frames arrives with the
+            // preview surface; until then frames are dropped here.
+            (void)m;
+            (void)editor;
+          } else if constexpr (std::is_same_v<T, workers::post::Projection>) {
+            if (editor != nullptr) apply_snapshot(*editor, m.snapshot);
+          } else if constexpr (std::is_same_v<T, workers::post::RecentProjects>) {
+            if (editor == nullptr) return;
+            QVariantList rows;
+            for (const auto& r : recent::to_ui_model(m.paths)) {
+              rows.push_back(QVariantMap{{QStringLiteral("name"), q(r.name)},
+                                         {QStringLiteral("path"), q(r.path)}});
+            }
+            editor->recent_projects()->assign(rows);
+          } else if constexpr (std::is_same_v<T, workers::post::SaveFinished>) {
+            if (editor != nullptr) emit editor->save_finished(m.ok);
+          } else if constexpr (std::is_same_v<T, workers::post::ExportState>) {
+            if (auto* state = targets->export_state.upgrade()) apply_export(*state, m.update);
+          } else if constexpr (std::is_same_v<T, workers::post::SessionError>) {
+            if (editor != nullptr) editor->set_error_message(q(m.message));
+          } else if constexpr (std::is_same_v<T, workers::post::KeyframeCommitEpoch>) {
+            if (editor != nullptr)
+              editor->set_keyframe_commit_epoch(next(editor->keyframe_commit_epoch()));
+          } else {
+            static_assert(std::is_same_v<T, workers::post::SessionGeneration>);
+            if (editor != nullptr)
+              editor->set_session_generation(next(editor->session_generation()));
+          }
+        },
+        message);
+  };
+  std::string refused = bridge_->post(std::move(task));
+  if (!refused.empty()) return std::unexpected(std::move(refused));
+  return {};
+}
+
+// ---------------------------------------------------------------------------
+// PreviewWorker
+
+PreviewWorker::PreviewWorker(std::shared_ptr<PreviewLink> link, std::thread thread)
+    : link_(std::move(link)), thread_(std::move(thread)) {}
+
+PreviewWorker::~PreviewWorker() { close(); }
+
+void PreviewWorker::close() {
+  link_->close();
+  if (thread_.joinable()) thread_.join();
+}
+
+std::expected<std::unique_ptr<PreviewWorker>, std::string> spawn_preview_worker(
+    engine::EngineConfig config, workers::WorkerContext ctx) {
+  auto [tx, rx] = support::make_channel<workers::PreviewCommand>();
+  auto [ready_tx, ready_rx] = support::make_channel<workers::PreviewReady>();
+  std::thread thread(workers::thread_main, std::move(config), std::move(rx), std::move(ready_tx),
+                     std::move(ctx));
+  auto link = std::make_shared<PreviewLink>(std::move(tx));
+  const std::optional<workers::PreviewReady> ready = ready_rx.recv();
+  if (!ready) {
+    link->close();
+    thread.join();
+    return std::unexpected(std::string("the preview worker could not start its engine"));
+  }
+  tarvane::support::logger("tarvane_ui")
+      ->debug("preview worker spawned (empty session) duration_ticks={} tl_rate={}/{}",
+              ready->duration_ticks, ready->tl_rate.num, ready->tl_rate.den);
+  return std::make_unique<PreviewWorker>(std::move(link), std::move(thread));
+}
+
+}  // namespace tarvane::shell
