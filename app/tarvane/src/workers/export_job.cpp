@@ -1,0 +1,97 @@
+#include "workers/export_job.hpp"
+
+#include <fmt/format.h>
+#include <pthread.h>
+
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "workers/export_progress.hpp"
+#include "workers/posts.hpp"
+#include "workers/worker_log.hpp"
+
+namespace tarvane::workers {
+namespace {
+
+ExportStateUpdate failed_row(std::string status) {
+  return ExportStateUpdate{std::move(status), 0, 0, false, false, true};
+}
+
+}  // namespace
+
+engine::ExportSettings export_settings_of(const cmd::Export& command) {
+  engine::ExportSettings settings;
+  settings.height = command.height;
+  if (command.fps) settings.fps = models::Rational{static_cast<std::int32_t>(*command.fps), 1};
+  settings.crf = command.crf;
+  return settings;
+}
+
+void export_job(ExportJob job) {
+  const std::string path = job.destination.string();
+  wlog()->info("export job started path={}", path);
+  ExportProgressReporter reporter(job.sink, job.flags);
+  const engine::ExportProgress progress = [&reporter](std::uint64_t done, std::uint64_t total) {
+    return reporter(done, total);
+  };
+  const auto result = engine::Engine::export_(job.project, job.destination, job.legacy_cpu_path,
+                                              job.settings, progress);
+  if (result) {
+    wlog()->info("export job finished frames={} width={} height={} path={}", result->frames,
+                 result->width, result->height, path);
+    publish_export_state(
+        job.sink, ExportStateUpdate{fmt::format("Saved {}×{}, {} frames to {}", result->width,
+                                                result->height, result->frames, path),
+                                    result->frames, result->frames, false, true, false});
+  } else if (result.error().kind() == engine::EngineErrorKind::ExportCancelled) {
+    // The engine removes its partial file too; this also covers a file it
+    // could not remove. A failure here changes nothing for the user.
+    std::error_code ignored;
+    std::filesystem::remove(job.destination, ignored);
+    wlog()->info("export job cancelled path={}", path);
+    publish_export_state(job.sink, failed_row("Export cancelled"));
+  } else {
+    const std::string text = result.error().message();
+    wlog()->error("export job failed: {} path={}", text, path);
+    publish_export_state(job.sink, failed_row(fmt::format("Export failed: {}", text)));
+  }
+  // Cleared only after the final post, so a new export cannot overtake it.
+  job.flags.running->store(false);
+}
+
+void handle_export(engine::Engine& engine, const UiSink& sink, const ExportFlags& flags,
+                   const cmd::Export& command) {
+  // One swap, so two commands can never both start a job.
+  if (flags.running->exchange(true)) {
+    wlog()->warn("export refused: a job is already running");
+    return;
+  }
+  flags.cancel_requested->store(false);
+  ExportJob job{command.path,
+                engine.project(),
+                export_settings_of(command),
+                sink,
+                flags,
+                engine.config().legacy_cpu_path};
+  publish_export_state(sink, ExportStateUpdate{{}, 0, 0, true, false, false});
+  try {
+    std::thread thread([job = std::move(job)]() mutable { export_job(std::move(job)); });
+    // The name is cosmetic (debuggers, top); a failure to set it is ignored.
+    (void)pthread_setname_np(thread.native_handle(), "tarvane-export");
+    thread.detach();
+  } catch (const std::system_error& e) {
+    const std::string text = e.code().message();
+    wlog()->error("failed to spawn export thread: {}", text);
+    flags.running->store(false);
+    publish_export_state(sink, failed_row(fmt::format("Export failed to start: {}", text)));
+  }
+}
+
+std::function<void(engine::Engine&, const cmd::Export&, WorkerContext&)> make_start_export() {
+  return [](engine::Engine& engine, const cmd::Export& command, WorkerContext& ctx) {
+    handle_export(engine, ctx.sink, ctx.export_flags, command);
+  };
+}
+
+}  // namespace tarvane::workers
