@@ -24,6 +24,7 @@
 #include "shell/ui_bridge.hpp"
 #include "tarvane/cache/cache_paths.hpp"
 #include "tarvane/support/log.hpp"
+#include "workers/export_job.hpp"
 
 namespace tarvane::shell {
 namespace {
@@ -113,6 +114,7 @@ std::unique_ptr<PreviewWorker> start_preview_worker(const UiBridgePtr& bridge, g
   ctx.sink.push_recent = [](const std::filesystem::path& project) {
     return recent::push(recent::file_path(), project);
   };
+  ctx.hooks.start_export = workers::make_start_export();
   auto worker = spawn_preview_worker(std::move(config), std::move(ctx));
   if (!worker) {
     log->error("preview worker not started: {}", worker.error());
