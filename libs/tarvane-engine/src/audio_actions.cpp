@@ -11,6 +11,7 @@
 #include "tarvane/engine/dispatch.hpp"
 #include "tarvane/engine/handlers.hpp"
 #include "tarvane/engine/undo_steps.hpp"
+#include "rounding.hpp"
 
 namespace tarvane::engine::action::edit {
 namespace {
@@ -46,12 +47,6 @@ EngineResult<std::vector<float>> decode_mono(const std::filesystem::path& path, 
     left -= static_cast<std::int64_t>(*got);
   }
   return mono;
-}
-
-std::int64_t round_half_away(double v) {
-  const double r = std::round(v);
-  if (!(r >= -9.2e18 && r <= 9.2e18)) return r < 0 ? std::numeric_limits<std::int64_t>::min() / 2 : std::numeric_limits<std::int64_t>::max() / 2;
-  return static_cast<std::int64_t>(r);
 }
 
 struct Grid {

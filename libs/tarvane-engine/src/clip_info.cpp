@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "tarvane/models/effect_catalog.hpp"
+#include "rounding.hpp"
 
 namespace tarvane::engine {
 namespace {
@@ -19,14 +20,6 @@ constexpr std::int32_t kNoLimit = 536870911;  // 2^29 - 1
 std::int32_t sat32(std::int64_t v) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
                                                             std::numeric_limits<std::int32_t>::max()));
-}
-
-std::int64_t round_half_away(double v) {
-  if (!std::isfinite(v)) return 0;
-  const double r = std::round(v);
-  if (r >= 9.2e18) return std::numeric_limits<std::int64_t>::max();
-  if (r <= -9.2e18) return std::numeric_limits<std::int64_t>::min();
-  return static_cast<std::int64_t>(r);
 }
 
 double seconds(std::int64_t value, models::Rational rate) {

@@ -6,7 +6,6 @@
 #include "tarvane/engine/history.hpp"
 #include "tarvane/engine/media_import.hpp"
 #include "tarvane/engine/undo_steps.hpp"
-#include "tarvane/models/id_counters.hpp"
 #include "tarvane/models/persist.hpp"
 
 namespace tarvane::engine {
@@ -275,7 +274,6 @@ EngineResult<void> open_project_file(EditContext& ctx, const std::filesystem::pa
   if (!project) return std::unexpected(project.error());
   if (auto ok = register_project_media(ctx.frame_cache, *project, strict); !ok) return ok;
   ctx.project = std::move(*project);
-  models::raise_id_counters(ctx.project);
   ctx.current_path = path;
   ctx.history.clear();
   return {};
