@@ -1,0 +1,42 @@
+#pragma once
+// Number text as the editor's fields show and read it. Value fields accept a
+// strict decimal literal (what a user types, nothing locale-dependent) and
+// show values with a fixed number of decimals; colours drawn with a fixed
+// transparency need the alpha byte computed exactly the same way everywhere.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarvane::shell {
+
+// Reads a strict decimal literal: an optional "+" or "-", digits with at most
+// one "." (a digit on at least one side), an optional exponent ("e"/"E", an
+// optional sign, digits); or "inf", "infinity", "nan" in any letter case after
+// the optional sign. No spaces, separators, commas or units. Read in double
+// precision, returned in single precision.
+[[nodiscard]] std::optional<float> parse_number(std::string_view text);
+
+// `value` with exactly `decimals` digits after the point (0 … 9; outside,
+// clamped), an exact half rounded away from zero. A negative value keeps its
+// sign even when it rounds to zero ("-0"). Non-finite values print as "inf",
+// "-inf" and "nan".
+[[nodiscard]] std::string format_fixed(double value, int decimals);
+// The same with an exact half rounded to the even digit.
+[[nodiscard]] std::string format_fixed_half_even(double value, int decimals);
+
+// The shortest text that reads back as the same single-precision value.
+[[nodiscard]] std::string format_shortest(float value);
+
+// The alpha byte of a colour drawn with transparency `alpha`: alpha limited to
+// 0 … 1 (NaN counts as 0), times 255 in single precision, rounded to the
+// nearest integer with an exact half rounded down (0.1 gives 25, 0.35 gives 89).
+[[nodiscard]] std::uint8_t alpha_byte(float alpha);
+
+// A counter incremented without overflow: it stops at 2147483647.
+[[nodiscard]] constexpr std::int32_t bump(std::int32_t counter) {
+  return counter < 2147483647 ? counter + 1 : counter;
+}
+
+}  // namespace tarvane::shell

@@ -1,0 +1,80 @@
+#include "logic/number_format.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace tarvane::shell {
+namespace {
+
+TEST(NumberFormatTest, ParsesOnlyStrictLiterals) {
+  struct Case {
+    const char* text;
+    std::optional<float> expected;
+  };
+  const Case cases[] = {
+      {"5e1", 50.0f},   {"+7", 7.0f},     {".5", 0.5f},      {"5.", 5.0f},
+      {"-2.25", -2.25f}, {"1E-2", 0.01f}, {"1e400", std::numeric_limits<float>::infinity()},
+      {"1e-400", 0.0f}, {"12,5", {}},     {" 1", {}},         {"1 ", {}},
+      {"3px", {}},      {"", {}},         {"+", {}},          {".", {}},
+      {"1e", {}},       {"1e+", {}},      {"++1", {}},        {"0x10", {}},
+      {"nan(1)", {}},   {"1_000", {}},    {"1.2.3", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto got = parse_number(c.text);
+    ASSERT_EQ(got.has_value(), c.expected.has_value());
+    if (got) {
+      EXPECT_EQ(*got, *c.expected);
+    }
+  }
+  EXPECT_TRUE(std::signbit(*parse_number("-0")));
+  EXPECT_TRUE(std::isnan(*parse_number("NaN")));
+  EXPECT_EQ(*parse_number("-Infinity"), -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(*parse_number("INF"), std::numeric_limits<float>::infinity());
+}
+
+TEST(NumberFormatTest, FixedDecimalsRoundHalvesAwayFromZero) {
+  struct Case {
+    double value;
+    int decimals;
+    const char* away;
+    const char* even;
+  };
+  const Case cases[] = {
+      {2.25, 1, "2.3", "2.2"},       {0.125, 2, "0.13", "0.12"},   {-0.125, 2, "-0.13", "-0.12"},
+      {20000000.0, 0, "20000000", "20000000"}, {12.6, 0, "13", "13"}, {9.995, 2, "9.99", "9.99"},
+      {9.5, 0, "10", "10"},          {99.96, 1, "100.0", "100.0"}, {-0.0, 0, "-0", "-0"},
+      {-0.001, 2, "-0.00", "-0.00"}, {0.5, 0, "1", "0"},           {1.5, 0, "2", "2"},
+      {std::numeric_limits<double>::infinity(), 2, "inf", "inf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(format_fixed(c.value, c.decimals), c.away);
+    EXPECT_EQ(format_fixed_half_even(c.value, c.decimals), c.even);
+  }
+  EXPECT_EQ(format_fixed(std::nan(""), 1), "nan");
+}
+
+TEST(NumberFormatTest, ShortestTextReadsBackAsTheSameFloat) {
+  EXPECT_EQ(format_shortest(0.1f), "0.1");
+  EXPECT_EQ(format_shortest(1.0f / 3.0f), "0.33333334");
+  EXPECT_EQ(format_shortest(-0.0f), "-0");
+}
+
+TEST(NumberFormatTest, AlphaByteRoundsExactHalvesDown) {
+  const std::pair<float, int> cases[] = {{0.1f, 25},  {0.2f, 51},  {0.3f, 76},  {0.33f, 84},
+                                         {0.35f, 89}, {0.85f, 217}, {0.9f, 229}, {0.13f, 33},
+                                         {-1.0f, 0},  {2.0f, 255},  {std::nanf(""), 0}};
+  for (const auto& [alpha, expected] : cases) {
+    SCOPED_TRACE(alpha);
+    EXPECT_EQ(alpha_byte(alpha), expected);
+  }
+  EXPECT_EQ(bump(2147483647), 2147483647);
+  EXPECT_EQ(bump(41), 42);
+}
+
+}  // namespace
+}  // namespace tarvane::shell
