@@ -2,25 +2,31 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <cstdint>
+
+#include "tarvane/engine/composite.hpp"
 
 namespace tarvane::shell {
 namespace {
 
-LayerPlacement place(const ClipTransform& t, float size_w, float size_h, float canvas_w,
-                     float canvas_h) {
-  const float angle = t.rotation * kDegreesToRadians;
-  const Vec2 offset = rotate({(0.5f - t.anchor_x) * size_w, (0.5f - t.anchor_y) * size_h}, angle);
-  float cx = canvas_w / 2.0f + canvas_w * t.position_x + offset.x;
-  float cy = canvas_h / 2.0f + canvas_h * t.position_y + offset.y;
-  if (t.rotation == 0.0f) {
-    // Unrotated layers start on whole pixels so that they are not resampled.
-    cx = size_w / 2.0f + std::round(cx - size_w / 2.0f);
-    cy = size_h / 2.0f + std::round(cy - size_h / 2.0f);
-  }
-  // fmax/fmin rather than clamp: a NaN opacity becomes 0 instead of staying NaN.
-  const float opacity = std::fmin(std::fmax(t.opacity, 0.0f), 1.0f);
-  return LayerPlacement{cx, cy, size_w, size_h, angle, opacity};
+models::ClipTransform to_model(const ClipTransform& t) {
+  models::ClipTransform m;
+  m.position = {t.position_x, t.position_y};
+  m.anchor_point = {t.anchor_x, t.anchor_y};
+  m.scale = t.scale;
+  m.rotation = t.rotation;
+  m.opacity = t.opacity;
+  return m;
+}
+
+models::CropRect to_model(const CropRect& c) { return models::CropRect{c.x, c.y, c.w, c.h}; }
+
+// Canvas sides travel to the engine as whole pixels; canvas_side keeps the
+// conversion defined for any float.
+std::uint32_t whole_side(float side) { return static_cast<std::uint32_t>(canvas_side(side)); }
+
+LayerPlacement from_engine(const compositor::LayerPlacement& p) {
+  return LayerPlacement{p.center.x, p.center.y, p.size.x, p.size.y, p.rotation, p.opacity};
 }
 
 }  // namespace
@@ -29,21 +35,6 @@ Vec2 rotate(Vec2 v, float angle) {
   const float c = std::cos(angle);
   const float s = std::sin(angle);
   return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
-
-LayerPlacement place_media_layer(const ClipTransform& transform, float source_w, float source_h,
-                                 const CropRect& crop, float canvas_w, float canvas_h) {
-  const float cw = crop.w * source_w;
-  const float ch = crop.h * source_h;
-  const float fit = cw > 0.0f && ch > 0.0f ? std::min(canvas_w / cw, canvas_h / ch) : 1.0f;
-  return place(transform, cw * fit * transform.scale, ch * fit * transform.scale, canvas_w,
-               canvas_h);
-}
-
-LayerPlacement place_generated_layer(const ClipTransform& transform, const CropRect& crop,
-                                     float canvas_w, float canvas_h) {
-  return place(transform, crop.w * canvas_w * transform.scale, crop.h * canvas_h * transform.scale,
-               canvas_w, canvas_h);
 }
 
 float canvas_side(float side) {
@@ -64,11 +55,15 @@ LayerPlacement clip_layer_placement(const ClipInfo& clip, const ClipTransform& t
   const CropRect crop = clip_crop(clip);
   if (!clip.media.empty()) {
     const bool known = clip.content_width > 0 && clip.content_height > 0;
-    return place_media_layer(transform, known ? float(clip.content_width) : canvas_w,
-                             known ? float(clip.content_height) : canvas_h, crop, canvas_w,
-                             canvas_h);
+    return from_engine(engine::placement_fit(
+        to_model(transform), known ? float(clip.content_width) : canvas_w,
+        known ? float(clip.content_height) : canvas_h, to_model(crop), whole_side(canvas_w),
+        whole_side(canvas_h)));
   }
-  LayerPlacement placement = place_generated_layer(transform, crop, canvas_w, canvas_h);
+  // Generated items are already at canvas scale: their own size is the canvas.
+  LayerPlacement placement = from_engine(engine::placement_native(
+      to_model(transform), canvas_w, canvas_h, to_model(crop), whole_side(canvas_w),
+      whole_side(canvas_h)));
   const bool whole = crop.x == 0.0f && crop.y == 0.0f && crop.w == 1.0f && crop.h == 1.0f;
   if (clip.content_width > 0 && clip.content_height >= 1 && whole) {
     // Generated items with a measured size (text, shapes) are as large as

@@ -1,6 +1,6 @@
 #pragma once
-// Where a clip's layer sits on the canvas: the compositor's placement rules,
-// repeated here so that the player's geometry matches the rendered frame.
+// Where a clip's layer sits on the canvas. The placement itself is the
+// engine's, so that the player's geometry matches the rendered frame.
 
 #include <cstdint>
 
@@ -36,16 +36,6 @@ struct Vec2 {
 // R(angle) . v
 [[nodiscard]] Vec2 rotate(Vec2 v, float angle);
 
-// A media layer: the cropped source fitted into the canvas, times the scale.
-[[nodiscard]] LayerPlacement place_media_layer(const ClipTransform& transform, float source_w,
-                                               float source_h, const CropRect& crop, float canvas_w,
-                                               float canvas_h);
-
-// A generated layer: the cropped canvas size times the scale.
-[[nodiscard]] LayerPlacement place_generated_layer(const ClipTransform& transform,
-                                                   const CropRect& crop, float canvas_w,
-                                                   float canvas_h);
-
 // Canvas side in whole pixels: at least 1, halves away from zero; a value that
 // is not finite counts as 1.
 [[nodiscard]] float canvas_side(float side);
@@ -53,7 +43,8 @@ struct Vec2 {
 // The clip's crop, or the whole frame when the crop has no positive size.
 [[nodiscard]] CropRect clip_crop(const ClipInfo& clip);
 
-// The layer of a clip with the given transform on a W x H canvas.
+// The layer of a clip with the given transform on a W x H canvas; W and H are
+// canvas sides as canvas_side returns them.
 [[nodiscard]] LayerPlacement clip_layer_placement(const ClipInfo& clip,
                                                   const ClipTransform& transform, float canvas_w,
                                                   float canvas_h);
