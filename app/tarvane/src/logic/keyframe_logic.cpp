@@ -100,7 +100,7 @@ ResolvedClip find_clip(const TimelineView& timeline, std::string_view track_id,
 
 bool audio_track_is_voice(const TimelineView& timeline, std::string_view track_id) {
   return std::ranges::any_of(timeline.tracks, [&](const TrackRow& t) {
-    return t.id == track_id && t.kind == kTrackKindAudio && t.duck_source;
+    return t.id != track_id && t.kind == kTrackKindAudio && t.duck_source;
   });
 }
 

@@ -40,7 +40,9 @@ namespace tarvane::shell {
 [[nodiscard]] ResolvedClip find_clip(const TimelineView& timeline, std::string_view track_id,
                                      std::string_view clip_id);
 
-// Whether the track is an audio track marked as the voice (duck source).
+// Whether some audio track other than `track_id` is marked as the voice
+// (duck source): ducking skips the music clip's own track, so Duck is offered
+// only when the voice lies elsewhere. With an empty id every voice track counts.
 [[nodiscard]] bool audio_track_is_voice(const TimelineView& timeline, std::string_view track_id);
 
 // Fonts whose name contains the query, ignoring case (Unicode lower-case

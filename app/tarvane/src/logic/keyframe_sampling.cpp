@@ -1,35 +1,12 @@
 #include "logic/keyframe_sampling.hpp"
 
-#include "tarvane/models/easing.hpp"
-
 #include <algorithm>
-#include <cmath>
 
 namespace tarvane::shell {
 namespace {
 
-// The segment of `rows` around t as (left, right, eased progress); rows hold
-// at least two entries and t lies strictly between the first and last tick.
-struct Segment {
-  const KeyframeRow* left;
-  const KeyframeRow* right;
-  float eased;
-};
-
-Segment find_segment(std::span<const KeyframeRow> rows, double t) {
-  const auto after = std::ranges::upper_bound(rows, t, std::less<>{},
-                                              [](const KeyframeRow& r) { return double(r.tick); });
-  // upper_bound cannot return the first row (t is above its tick) nor the end
-  // (t is below the last tick), but unsorted input must stay in bounds.
-  const auto right_index = std::clamp<std::ptrdiff_t>(after - rows.begin(), 1,
-                                                      static_cast<std::ptrdiff_t>(rows.size()) - 1);
-  const KeyframeRow& left = rows[static_cast<std::size_t>(right_index - 1)];
-  const KeyframeRow& right = rows[static_cast<std::size_t>(right_index)];
-  const double span = double(right.tick) - double(left.tick);
-  const float g = span > 0.0 ? static_cast<float>((t - double(left.tick)) / span) : 0.0f;
-  return Segment{&left, &right, apply_easing(left.easing, left.bezier, g)};
-}
-
+// Frames before the clip read its first frame, frames after it its last; a
+// clip without length counts as one frame long.
 std::int32_t clamp_into_clip(const ClipInfo& clip, std::int32_t frame) {
   const std::int64_t s = clip.start;
   const std::int64_t last = s + std::max<std::int64_t>(clip.duration, 1) - 1;
@@ -37,37 +14,55 @@ std::int32_t clamp_into_clip(const ClipInfo& clip, std::int32_t frame) {
   return static_cast<std::int32_t>(std::min<std::int64_t>(frame, last));
 }
 
+template <class V, class Value>
+models::BasicParam<V> to_param(std::span<const KeyframeRow> rows, Value value) {
+  typename models::BasicParam<V>::Keyframes keyframes;
+  keyframes.reserve(rows.size());
+  for (const auto& row : rows) {
+    keyframes.push_back({.t = row.tick, .v = value(row), .e = easing_from_number(row.easing, row.bezier)});
+  }
+  return models::BasicParam<V>::keyframed(std::move(keyframes));
+}
+
 }  // namespace
+
+models::Easing easing_from_number(std::int32_t easing, const std::array<float, 4>& bezier) {
+  switch (easing) {
+    case 1: return models::Easing::ease_in();
+    case 2: return models::Easing::ease_out();
+    case 3: return models::Easing::ease_in_out();
+    case 4: return models::Easing::bezier(bezier[0], bezier[1], bezier[2], bezier[3]);
+    default: return models::Easing::linear();
+  }
+}
 
 float solve_bezier(float g, float x1, float y1, float x2, float y2) {
   return models::Easing::solve_bezier(g, x1, y1, x2, y2);
 }
 
-// The rows carry the model's easing numbers and bezier points, so the model's
-// own easing evaluates them: the inspector shows what the preview renders.
 float apply_easing(std::int32_t easing, const std::array<float, 4>& bezier, float g) {
-  models::Easing e;
-  if (easing >= 1 && easing <= 4) e.kind = static_cast<models::Easing::Kind>(easing);
-  e.points = bezier;
-  return e.apply(g);
+  return easing_from_number(easing, bezier).apply(g);
+}
+
+models::Param scalar_param(std::span<const KeyframeRow> rows) {
+  return to_param<float>(rows, [](const KeyframeRow& r) { return r.value; });
+}
+
+models::Vec2Param vec2_param(std::span<const KeyframeRow> rows) {
+  return to_param<models::Vec2>(rows,
+                                [](const KeyframeRow& r) { return models::Vec2{r.value, r.value_y}; });
 }
 
 float sample_scalar(std::span<const KeyframeRow> rows, float constant, double t) {
   if (rows.empty()) return constant;
-  if (t <= double(rows.front().tick)) return rows.front().value;
-  if (t >= double(rows.back().tick)) return rows.back().value;
-  const Segment seg = find_segment(rows, t);
-  return seg.left->value + (seg.right->value - seg.left->value) * seg.eased;
+  return scalar_param(rows).sample_scalar(t);
 }
 
 std::pair<float, float> sample_vec2(std::span<const KeyframeRow> rows,
                                     std::pair<float, float> constant, double t) {
   if (rows.empty()) return constant;
-  if (t <= double(rows.front().tick)) return {rows.front().value, rows.front().value_y};
-  if (t >= double(rows.back().tick)) return {rows.back().value, rows.back().value_y};
-  const Segment seg = find_segment(rows, t);
-  return {seg.left->value + (seg.right->value - seg.left->value) * seg.eased,
-          seg.left->value_y + (seg.right->value_y - seg.left->value_y) * seg.eased};
+  const models::Vec2 v = vec2_param(rows).sample_vec2(t);
+  return {v.x, v.y};
 }
 
 ClipTransform clip_transform_at(const ClipInfo& clip, std::int32_t frame) {

@@ -1,23 +1,35 @@
 #pragma once
-// Evaluation of a clip property from the keyframe rows of the projection,
-// with the same sampling and easing rules as the model, so that the inspector
+// Evaluation of a clip property from the keyframe rows of the projection. The
+// rows become the model's own Param and are sampled by it, so the inspector
 // shows the values the preview renders.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <utility>
 
 #include "logic/ui_records.hpp"
+#include "tarvane/models/easing.hpp"
+#include "tarvane/models/param.hpp"
 
 namespace tarvane::shell {
 
-// Eased progress for an easing number (1 ease in, 2 ease out, 3 ease in-out,
-// 4 bezier with `bezier` as x1, y1, x2, y2; anything else linear).
+// The easing of an easing number: 1 ease in, 2 ease out, 3 ease in-out, 4 the
+// bezier with `bezier` as x1, y1, x2, y2; 0 and every other number linear.
+[[nodiscard]] models::Easing easing_from_number(std::int32_t easing,
+                                                const std::array<float, 4>& bezier);
+
+// Eased progress for an easing number (see easing_from_number).
 [[nodiscard]] float apply_easing(std::int32_t easing, const std::array<float, 4>& bezier, float g);
 
 // Cubic bezier from (0, 0) to (1, 1) solved for x = g: Newton first, then
 // bisection, both bounded.
 [[nodiscard]] float solve_bezier(float g, float x1, float y1, float x2, float y2);
+
+// A non-empty row list as a keyframed Param: one keyframe per row in list
+// order, at the row's timeline frame.
+[[nodiscard]] models::Param scalar_param(std::span<const KeyframeRow> rows);
+[[nodiscard]] models::Vec2Param vec2_param(std::span<const KeyframeRow> rows);
 
 // The property at time `t` (a timeline frame): `constant` when `rows` is
 // empty, else the keyframed value (held before the first and after the last).

@@ -159,16 +159,17 @@ TEST(FindClipTest, ByTrackAndClipId) {
   EXPECT_EQ(find_clip(tl, "zz", "2").clip.id, "");
 }
 
-TEST(AudioTrackIsVoiceTest, AudioDuckSourceOnly) {
+TEST(AudioTrackIsVoiceTest, SomeOtherAudioTrackIsTheVoice) {
   auto voice = track("a1", 1, {});
   voice.duck_source = true;
   auto video = track("v1", 0, {});
   video.duck_source = true;
   const auto tl = timeline({video, voice, track("a2", 1, {})});
-  EXPECT_TRUE(audio_track_is_voice(tl, "a1"));
-  EXPECT_FALSE(audio_track_is_voice(tl, "v1"));
-  EXPECT_FALSE(audio_track_is_voice(tl, "a2"));
-  EXPECT_FALSE(audio_track_is_voice(tl, "zz"));
+  EXPECT_TRUE(audio_track_is_voice(tl, "a2"));   // the music's own track is not the voice
+  EXPECT_TRUE(audio_track_is_voice(tl, "v1"));
+  EXPECT_TRUE(audio_track_is_voice(tl, ""));     // no track: every voice counts
+  EXPECT_FALSE(audio_track_is_voice(tl, "a1"));  // the only voice is the given track
+  EXPECT_FALSE(audio_track_is_voice(timeline({video, track("a2", 1, {})}), "a2"));
 }
 
 TEST(FilterFontsTest, CaseInsensitiveInListOrder) {
