@@ -1,0 +1,103 @@
+#include "workers/assistant_bridge.hpp"
+
+#include <fmt/format.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "tarvane/ai/validate/validate_edit.hpp"
+#include "tarvane/ai/wire/wire_edit.hpp"
+#include "workers/posts.hpp"
+#include "workers/worker_log.hpp"
+
+namespace tarvane::workers {
+
+namespace {
+
+using ai::agent::CreatedItem;
+using engine::Change;
+
+// Sandbox id -> live id for what the plan created so far.
+struct IdMaps {
+  ai::wire::IdMap clips;
+  ai::wire::IdMap tracks;
+  ai::wire::IdMap markers;
+
+  void record(const CreatedItem& created, const Change& change) {
+    if (created.kind == CreatedItem::Kind::Clip && change.kind == Change::Kind::Created) {
+      clips[created.id] = change.id;
+    } else if (created.kind == CreatedItem::Kind::Track && change.kind == Change::Kind::CreatedTrack) {
+      tracks[created.id] = change.id;
+    } else if (created.kind == CreatedItem::Kind::Marker && change.kind == Change::Kind::CreatedMarker) {
+      markers[created.id] = change.id;
+    }
+  }
+};
+
+}  // namespace
+
+AgentPlanOutcome handle_apply_agent_plan(engine::Engine& engine, const AgentPlan& plan, const UiSink& sink) {
+  const std::size_t total = plan.steps.size();
+  IdMaps ids;
+  engine.begin_history_group();
+
+  const auto fail = [&](std::string text) -> AgentPlanOutcome {
+    engine.rollback_history_group();
+    publish_projection(engine, sink);
+    return std::unexpected(std::move(text));
+  };
+
+  for (std::size_t n = 1; n <= total; ++n) {
+    const PlanStep& step = plan.steps[n - 1];
+    ai::wire::WireEdit edit = step.edit;
+    edit.remap_ids(ids.clips, ids.tracks, ids.markers);
+
+    auto action = ai::validate::validate_edit(edit, engine.project());
+    if (!action) return fail(fmt::format("step {}/{}: {}", n, total, action.error()));
+
+    auto outcome = engine.apply(std::move(*action));
+    if (!outcome) return fail(fmt::format("step {}/{}: {}", n, total, outcome.error().message()));
+
+    const Change* change = outcome->change();
+    if (change == nullptr) {
+      return fail(fmt::format("step {}/{}: unexpected engine outcome {}", n, total, engine::debug_text(*outcome)));
+    }
+    ids.record(step.created, *change);
+    publish_projection(engine, sink);
+  }
+
+  engine.end_history_group();
+  wlog()->info("agent plan applied steps={}", total);
+  publish_projection(engine, sink);
+  return {};
+}
+
+std::function<AgentPlanOutcome(engine::Engine&, const AgentPlan&, WorkerContext&)> make_apply_agent_plan() {
+  return [](engine::Engine& engine, const AgentPlan& plan, WorkerContext& ctx) {
+    return handle_apply_agent_plan(engine, plan, ctx.sink);
+  };
+}
+
+std::optional<models::Project> AgentPreviewLink::snapshot(const std::atomic<bool>& cancel) {
+  auto [reply, answer] = support::make_channel<models::Project>();
+  if (!send_ || !send_(cmd::AgentSnapshot{std::move(reply)})) return std::nullopt;
+  return ai::agent::await_reply(answer, cancel);
+}
+
+ai::agent::PlanReply AgentPreviewLink::apply_plan(std::vector<ai::agent::AppliedEdit> plan) {
+  using Kind = ai::agent::PlanReply::Kind;
+  auto [reply, answer] = support::make_channel<AgentPlanOutcome>();
+  auto shared = std::make_shared<const AgentPlan>(AgentPlan{std::move(plan)});
+  if (!send_ || !send_(cmd::ApplyAgentPlan{std::move(reply), std::move(shared)})) {
+    return {Kind::NotResponding, {}};
+  }
+  // The worker drops the reply sender with the command, so a worker that
+  // ends without answering closes the channel and ends this wait.
+  std::optional<AgentPlanOutcome> outcome = answer.recv();
+  if (!outcome) return {Kind::NotResponding, {}};
+  if (!*outcome) return {Kind::Refused, std::move(outcome->error())};
+  return {Kind::Applied, {}};
+}
+
+}  // namespace tarvane::workers

@@ -1,0 +1,66 @@
+#pragma once
+// The assistant's two ways into the live project, both carried by the
+// preview worker's command channel:
+//   - a snapshot: a full copy of the live project, answered by the worker's
+//     dispatch, from which the assistant loads its sandbox;
+//   - a plan: the edits the assistant accepted in its sandbox, replayed and
+//     validated again on the live engine as one undo step, all or nothing.
+// The worker side (handle_apply_agent_plan) runs on the preview worker
+// thread; AgentPreviewLink is what the assistant thread holds and blocks on.
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "tarvane/ai/agent/agent_types.hpp"
+#include "tarvane/ai/agent/assistant_links.hpp"
+#include "tarvane/engine/engine.hpp"
+#include "tarvane/models/project.hpp"
+#include "workers/preview_command.hpp"
+#include "workers/worker_context.hpp"
+
+namespace tarvane::workers {
+
+// One step of a plan: the edit with the sandbox's ids, and what the step
+// created in the sandbox (with the sandbox's id for it).
+using PlanStep = ai::agent::AppliedEdit;
+
+struct AgentPlan {
+  std::vector<PlanStep> steps;
+};
+
+// Replays the plan on the live engine inside one history group. Ids of
+// items an earlier step created are rewritten from the sandbox's numbers to
+// the live ones; every edit is validated against the live project before it
+// is applied. A projection is published after every applied step and after
+// the end. On the first failure the group is rolled back (the project is as
+// it was before the plan) and the text "step {n}/{N}: {why}" is returned.
+// Success logs "agent plan applied" with the step count; an empty plan
+// leaves no undo step.
+[[nodiscard]] AgentPlanOutcome handle_apply_agent_plan(engine::Engine& engine, const AgentPlan& plan,
+                                                       const UiSink& sink);
+
+// The preview worker hook that runs handle_apply_agent_plan.
+[[nodiscard]] std::function<AgentPlanOutcome(engine::Engine&, const AgentPlan&, WorkerContext&)>
+make_apply_agent_plan();
+
+// The assistant thread's link to the preview worker. `send` puts a command
+// on the worker's channel and returns false when the worker is gone (or the
+// link was closed); both calls then report that no answer came.
+class AgentPreviewLink final : public ai::agent::PreviewLink {
+ public:
+  using Send = std::function<bool(PreviewCommand)>;
+  explicit AgentPreviewLink(Send send) : send_(std::move(send)) {}
+
+  // Waits for the copy until it arrives, the worker drops the request, or
+  // `cancel` is raised.
+  [[nodiscard]] std::optional<models::Project> snapshot(const std::atomic<bool>& cancel) override;
+  // Waits, without a time limit, for the worker's verdict on the plan.
+  [[nodiscard]] ai::agent::PlanReply apply_plan(std::vector<ai::agent::AppliedEdit> plan) override;
+
+ private:
+  Send send_;
+};
+
+}  // namespace tarvane::workers

@@ -1,0 +1,133 @@
+// Replaying an assistant plan on the live engine: one undo step, ids of
+// items the plan created followed from the sandbox to the live project, and
+// a failing step that leaves the project exactly as it was.
+
+#include <thread>
+
+#include "worker_fixture.hpp"
+#include "workers/assistant_bridge.hpp"
+
+namespace tarvane::workers::test {
+namespace {
+
+namespace wire = ai::wire;
+using ai::agent::AppliedEdit;
+using ai::agent::CreatedItem;
+using ai::agent::PlanReply;
+
+// Sandbox numbers that the live project does not use.
+constexpr std::uint64_t kSandboxTrack = 9'000'001;
+constexpr std::uint64_t kSandboxClip = 9'000'002;
+
+class AssistantBridgeTest : public WorkerTest {
+ protected:
+  // add a video track, put the media on it, move that clip to 2 s: the
+  // second and third steps name the sandbox's track and clip.
+  std::vector<PlanStep> three_steps(models::MediaId media) const {
+    return {
+        {{CreatedItem::Kind::Track, kSandboxTrack}, wire::WireEdit{wire::AddTrack{wire::WireTrackKind::Video, "B-roll", {}}}},
+        {{CreatedItem::Kind::Clip, kSandboxClip},
+         wire::WireEdit{wire::AddClip{kSandboxTrack, media.value, 0.0, 1.0, 0.0}}},
+        {{CreatedItem::Kind::Nothing, 0}, wire::WireEdit{wire::MoveClip{kSandboxClip, kSandboxTrack, 2.0}}},
+    };
+  }
+};
+
+TEST_F(AssistantBridgeTest, PlanIsOneUndoStepAndFollowsCreatedIds) {
+  const models::MediaId media = add_media();
+  const models::Project before = engine->project();
+  const std::size_t depth = undo_depth();
+  support::LogCapture logs;
+
+  const AgentPlanOutcome outcome = handle_apply_agent_plan(*engine, AgentPlan{three_steps(media)}, ctx.sink);
+
+  ASSERT_TRUE(outcome.has_value()) << outcome.error();
+  EXPECT_EQ(undo_depth(), depth + 1);
+  // The clip the sandbox numbered kSandboxClip was moved under its live id.
+  const auto& tracks = engine->project().timeline.tracks;
+  const auto added =
+      std::find_if(tracks.begin(), tracks.end(), [](const auto& entry) { return entry.second.name == "B-roll"; });
+  ASSERT_NE(added, tracks.end());
+  ASSERT_EQ(added->second.clips.size(), 1u);
+  EXPECT_EQ(added->second.clips.begin()->second.timeline.start, t(48));
+  EXPECT_TRUE(logs.contains("agent plan applied steps=3", "tarvane_ui::preview_worker"));
+  // One projection per applied step, and one for the end.
+  EXPECT_EQ(poster->count<post::Projection>(), 4u);
+
+  ASSERT_TRUE(engine->undo());
+  EXPECT_EQ(engine->project(), before);
+}
+
+TEST_F(AssistantBridgeTest, FailingStepRollsTheWholePlanBack) {
+  const models::MediaId media = add_media();
+  const models::Project before = engine->project();
+  const std::size_t depth = undo_depth();
+  struct Case {
+    const char* name;
+    std::vector<PlanStep> steps;
+    std::string text;
+  };
+  std::vector<PlanStep> refused = three_steps(media);
+  refused[1].edit = wire::WireEdit{wire::RemoveClip{kSandboxClip}};  // no such clip live
+  std::vector<PlanStep> engine_error = three_steps(media);
+  // The second clip overlaps the first on the same track: the engine refuses it.
+  engine_error.insert(engine_error.begin() + 2, engine_error[1]);
+  const Case cases[] = {
+      {"validator", refused, "step 2/3: "},
+      {"engine", engine_error, "step 3/4: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    poster->clear();
+    const AgentPlanOutcome outcome = handle_apply_agent_plan(*engine, AgentPlan{c.steps}, ctx.sink);
+    ASSERT_FALSE(outcome.has_value());
+    EXPECT_TRUE(outcome.error().starts_with(c.text)) << outcome.error();
+    EXPECT_GT(outcome.error().size(), c.text.size());
+    EXPECT_EQ(engine->project(), before);
+    EXPECT_EQ(undo_depth(), depth);
+    EXPECT_FALSE(engine->history().group_open());
+    // The user interface is told the state after the rollback.
+    ASSERT_GE(poster->count<post::Projection>(), 1u);
+    EXPECT_EQ(poster->all<post::Projection>().back().snapshot.project, before);
+  }
+}
+
+TEST_F(AssistantBridgeTest, EmptyPlanLeavesNoUndoStep) {
+  const std::size_t depth = undo_depth();
+  support::LogCapture logs;
+  EXPECT_TRUE(handle_apply_agent_plan(*engine, AgentPlan{}, ctx.sink).has_value());
+  EXPECT_EQ(undo_depth(), depth);
+  EXPECT_TRUE(logs.contains("agent plan applied steps=0"));
+}
+
+// The assistant thread's side: requests travel through the real worker loop.
+TEST_F(AssistantBridgeTest, LinkGetsSnapshotAndVerdictsThroughTheWorker) {
+  const models::MediaId media = add_media();
+  ctx.hooks.apply_agent_plan = make_apply_agent_plan();
+  auto [tx, rx] = support::make_channel<PreviewCommand>();
+  std::thread worker([&, rx = std::move(rx)] { workers::serve(*engine, rx, ctx, state); });
+  AgentPreviewLink link([&tx](PreviewCommand c) { return tx.send(std::move(c)); });
+
+  std::atomic<bool> cancel{false};
+  const std::optional<models::Project> copy = link.snapshot(cancel);
+  std::vector<AppliedEdit> bad = three_steps(media);
+  bad[2].edit = wire::WireEdit{wire::MoveClip{kSandboxClip, 777'777'777, 2.0}};
+  const PlanReply refused = link.apply_plan(std::move(bad));
+  const PlanReply applied = link.apply_plan(three_steps(media));
+  tx.reset();
+  worker.join();
+
+  ASSERT_TRUE(copy.has_value());
+  EXPECT_EQ(copy->media_pool.size(), 1u);
+  EXPECT_EQ(refused.kind, PlanReply::Kind::Refused);
+  EXPECT_TRUE(refused.text.starts_with("step 3/3: ")) << refused.text;
+  EXPECT_EQ(applied.kind, PlanReply::Kind::Applied);
+
+  // A worker that is gone answers nothing.
+  AgentPreviewLink gone([](PreviewCommand) { return false; });
+  EXPECT_FALSE(gone.snapshot(cancel).has_value());
+  EXPECT_EQ(gone.apply_plan({}).kind, PlanReply::Kind::NotResponding);
+}
+
+}  // namespace
+}  // namespace tarvane::workers::test
