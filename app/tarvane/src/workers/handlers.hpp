@@ -104,13 +104,37 @@ void handle_autosave(engine::Engine& engine, AutosaveState& state);
 bool handle_restore_autosave(engine::Engine& engine, const cmd::RestoreAutosave& c, AutosaveState& state,
                              WorkerContext& ctx);
 
-// ---- clip properties ----
+// ---- clip speed, pitch and speed ramps (each follows the linkage flag) ----
 void handle_set_clip_speed(engine::Engine& engine, const cmd::SetClipSpeed& c, bool linkage, WorkerContext& ctx);
 void handle_set_clip_pitch(engine::Engine& engine, const cmd::SetClipPitch& c, bool linkage, WorkerContext& ctx);
-void handle_set_denoise(engine::Engine& engine, const cmd::SetDenoise& c, bool linkage, WorkerContext& ctx);
 void handle_set_speed_curve(engine::Engine& engine, const cmd::SetSpeedCurve& c, bool linkage, WorkerContext& ctx);
 void handle_set_speed_curve_point(engine::Engine& engine, const cmd::SetSpeedCurvePoint& c, bool linkage,
                                   WorkerContext& ctx);
+
+// ---- clip audio ----
+void handle_set_denoise(engine::Engine& engine, const cmd::SetDenoise& c, bool linkage, WorkerContext& ctx);
+void handle_set_clip_audio(engine::Engine& engine, const cmd::SetClipAudio& c, WorkerContext& ctx);
+void handle_duck_under_voice(engine::Engine& engine, const cmd::DuckUnderVoice& c, WorkerContext& ctx);
+void handle_detect_beats(engine::Engine& engine, const cmd::DetectBeats& c, WorkerContext& ctx);
+void handle_clear_beats(engine::Engine& engine, const cmd::ClearBeats& c, WorkerContext& ctx);
+// Seconds to ticks of `rate`, rounded half away from zero; negative and NaN
+// give 0, and too large a value saturates.
+[[nodiscard]] models::RationalTime fade_ticks(float seconds, models::Rational rate);
+// The clips on duck-source audio tracks other than the music clip's own that
+// overlap the music clip, tracks top to bottom and clips by start.
+[[nodiscard]] std::vector<models::ClipId> voice_clips_under(const models::Project& project, models::ClipId music);
+
+// ---- crop, effects, transitions (one engine action each) ----
+void handle_set_clip_crop(engine::Engine& engine, const cmd::SetClipCrop& c, WorkerContext& ctx);
+void handle_add_effect(engine::Engine& engine, const cmd::AddEffect& c, WorkerContext& ctx);
+void handle_remove_effect(engine::Engine& engine, const cmd::RemoveEffect& c, WorkerContext& ctx);
+void handle_set_effect_param(engine::Engine& engine, const cmd::SetEffectParam& c, WorkerContext& ctx);
+void handle_add_transition(engine::Engine& engine, const cmd::AddTransition& c, WorkerContext& ctx);
+void handle_remove_transition(engine::Engine& engine, const cmd::RemoveTransition& c, WorkerContext& ctx);
+void handle_set_transition_duration(engine::Engine& engine, const cmd::SetTransitionDuration& c,
+                                    WorkerContext& ctx);
+
+// ---- keyframes ----
 // A transform keyframe sitting at one clip-relative tick.
 struct TickKeyframe {
   models::ClipParam param;

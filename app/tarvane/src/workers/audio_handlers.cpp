@@ -1,0 +1,201 @@
+// The clip's sound: volume and fades, noise reduction, ducking a music clip
+// under the voice that overlaps it, and beat detection and clearing.
+
+#include <cmath>
+#include <limits>
+
+#include "workers/handlers.hpp"
+#include "workers/linked_edit.hpp"
+#include "workers/posts.hpp"
+#include "workers/worker_log.hpp"
+
+namespace tarvane::workers {
+
+using models::ClipId;
+using models::RationalTime;
+
+// The values the inspector's Duck button uses; the assistant chooses its own.
+constexpr float kDuckThreshold = 0.025f;
+constexpr float kDuckAmount = 0.66f;
+constexpr float kDuckAttackS = 0.08f;
+constexpr float kDuckReleaseS = 0.32f;
+
+RationalTime fade_ticks(float seconds, models::Rational rate) {
+  const double den = rate.den == 0 ? 1.0 : static_cast<double>(rate.den);
+  // std::round rounds halves away from zero.
+  const double ticks =
+      std::round(static_cast<double>(seconds) * static_cast<double>(rate.num) / den);
+  std::int64_t value = 0;
+  if (!(ticks > 0.0)) {
+    value = 0;  // negative, zero and NaN
+  } else if (ticks >= 9223372036854775807.0) {
+    value = std::numeric_limits<std::int64_t>::max();
+  } else {
+    value = static_cast<std::int64_t>(ticks);
+  }
+  return RationalTime{value, rate};
+}
+
+namespace {
+
+std::string optional_gain_text(std::optional<float> gain) {
+  if (!gain) return "None";
+  std::string text = models::float_text(*gain);
+  // Whole numbers keep a decimal point ("1.0"), as the debug form writes them.
+  if (text.find_first_not_of("-0123456789") == std::string::npos) text += ".0";
+  return "Some(" + text + ")";
+}
+
+}  // namespace
+
+void handle_set_denoise(engine::Engine& engine, const cmd::SetDenoise& c, bool linkage,
+                        WorkerContext& ctx) {
+  linked_edit(
+      engine, c.clip, linkage, ctx, {"set-denoise", "set denoise"},
+      [&](ClipId id) -> engine::Action {
+        return engine::act::SetDenoise{id, c.denoise};
+      },
+      [&](ClipId id, std::size_t n) {
+        wlog()->info("set denoise clip_id={} denoise={} clips={}", id.value, c.denoise, n);
+      });
+}
+
+void handle_set_clip_audio(engine::Engine& engine, const cmd::SetClipAudio& c, WorkerContext& ctx) {
+  const auto id = parse_id(c.clip);
+  if (!id) {
+    wlog()->error("set-clip-audio ignored: unparsable clip id clip={}", c.clip);
+    return;
+  }
+  const ClipId named{*id};
+  // Targets follow the sound, not the linkage flag: a video clip whose sound
+  // comes from a linked audio-track clip hands the edit to that clip.
+  const models::Timeline& tl = engine.project().timeline;
+  std::vector<ClipId> targets;
+  if (tl.clip_audio_active(named)) {
+    targets.push_back(named);
+  } else {
+    for (ClipId member : link_group(engine, named)) {
+      if (tl.clip_audio_active(member)) targets.push_back(member);
+    }
+  }
+  if (targets.empty()) {
+    wlog()->warn("set-clip-audio ignored: no audible clip to adjust clip_id={}", named.value);
+    return;
+  }
+  const models::Rational rate = tl.frame_rate;
+  const RationalTime fade_in = fade_ticks(c.fade_in_s, rate);
+  const RationalTime fade_out = fade_ticks(c.fade_out_s, rate);
+  engine.begin_history_group();
+  for (ClipId target : targets) {
+    if (auto r =
+            apply_action(engine, engine::act::SetClipAudio{target, c.volume, fade_in, fade_out});
+        !r) {
+      wlog()->error("set clip audio failed: {} clip_id={}", r.error(), target.value);
+      engine.rollback_history_group();
+      publish_projection(engine, ctx.sink);
+      return;
+    }
+  }
+  engine.end_history_group();
+  wlog()->info("set clip audio clip_id={} volume={} fade_in_s={} fade_out_s={} clips={}",
+               named.value, optional_gain_text(c.volume), c.fade_in_s, c.fade_out_s,
+               targets.size());
+  publish_projection(engine, ctx.sink);
+}
+
+std::vector<ClipId> voice_clips_under(const models::Project& project, ClipId music) {
+  const models::Timeline& tl = project.timeline;
+  const models::Clip* m = project.clip(music);
+  const auto own_track = tl.track_of_clip(music);
+  std::vector<ClipId> voice;
+  if (m == nullptr) return voice;
+  const models::TimeRange& range = m->timeline;
+  const auto same_rate = [&](const models::TimeRange& r) {
+    return r.start.rate == range.start.rate && r.duration.rate == range.duration.rate &&
+           range.duration.rate == range.start.rate;
+  };
+  for (models::TrackId tid : tl.order) {
+    const models::Track* t = tl.track(tid);
+    if (t == nullptr || t->kind != models::TrackKind::Audio || !t->duck_source || tid == own_track)
+      continue;
+    for (const models::Clip* clip : t->clips_sorted()) {
+      if (same_rate(clip->timeline) && clip->timeline.overlaps(range)) voice.push_back(clip->id);
+    }
+  }
+  return voice;
+}
+
+void handle_duck_under_voice(engine::Engine& engine, const cmd::DuckUnderVoice& c,
+                             WorkerContext& ctx) {
+  const auto id = parse_id(c.music);
+  if (!id) {
+    wlog()->error("duck-under-voice ignored: unparsable clip id clip={}", c.music);
+    return;
+  }
+  const ClipId music{*id};
+  if (engine.project().clip(music) == nullptr) {
+    wlog()->warn("duck-under-voice ignored: unknown clip music_id={}", music.value);
+    return;
+  }
+  std::vector<ClipId> voice = voice_clips_under(engine.project(), music);
+  if (voice.empty()) {
+    wlog()->warn("duck-under-voice: no voice-lane clips overlap the selected music music_id={}",
+                 music.value);
+    return;
+  }
+  auto out = engine.apply(engine::act::Duck{
+      std::move(voice), {music}, kDuckThreshold, kDuckAmount, kDuckAttackS, kDuckReleaseS});
+  if (!out) {
+    wlog()->error("duck under voice failed: {} music_id={}", out.error().message(), music.value);
+    return;
+  }
+  const engine::Change* change = out->change();
+  if (change == nullptr || change->kind != engine::Change::Kind::Updated) {
+    wlog()->error("unexpected duck-under-voice outcome: {} music_id={}", engine::debug_text(*out),
+                  music.value);
+    return;
+  }
+  wlog()->info("ducked music under voice music_id={}", music.value);
+  publish_projection(engine, ctx.sink);
+}
+
+namespace {
+
+// Detect or clear: one engine action, whose own undo step is the command's.
+void beats_edit(engine::Engine& engine, std::string_view clip, bool detect, WorkerContext& ctx) {
+  const std::string_view word = detect ? "detect-beats" : "clear-beats";
+  const auto id = parse_id(clip);
+  if (!id) {
+    wlog()->error("{} ignored: unparsable clip id clip={}", word, clip);
+    return;
+  }
+  const ClipId target{*id};
+  engine::Action action = engine::act::ClearBeats{target};
+  if (detect) action = engine::act::DetectBeats{target};
+  auto out = engine.apply(std::move(action));
+  if (!out) {
+    wlog()->error("{} failed: {} clip_id={}", detect ? "detect beats" : "clear beats",
+                  out.error().message(), target.value);
+    return;
+  }
+  const engine::Change* change = out->change();
+  if (change == nullptr || change->kind != engine::Change::Kind::Updated) {
+    wlog()->error("unexpected {} outcome: {} clip_id={}", word, engine::debug_text(*out),
+                  target.value);
+    return;
+  }
+  wlog()->info("{} clip_id={}", detect ? "detected beats" : "cleared beats", target.value);
+  publish_projection(engine, ctx.sink);
+}
+
+}  // namespace
+
+void handle_detect_beats(engine::Engine& engine, const cmd::DetectBeats& c, WorkerContext& ctx) {
+  beats_edit(engine, c.clip, true, ctx);
+}
+
+void handle_clear_beats(engine::Engine& engine, const cmd::ClearBeats& c, WorkerContext& ctx) {
+  beats_edit(engine, c.clip, false, ctx);
+}
+
+}  // namespace tarvane::workers

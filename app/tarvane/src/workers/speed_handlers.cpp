@@ -1,0 +1,121 @@
+// Clip speed with reverse, pitch lock and speed ramps (presets and single
+// points), each applied to the clip's link group as one undo step.
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "workers/handlers.hpp"
+#include "workers/linked_edit.hpp"
+#include "workers/speed_commands.hpp"
+#include "workers/worker_log.hpp"
+
+namespace tarvane::workers {
+
+using models::ClipId;
+
+void handle_set_clip_speed(engine::Engine& engine, const cmd::SetClipSpeed& c, bool linkage,
+                           WorkerContext& ctx) {
+  linked_edit(
+      engine, c.clip, linkage, ctx, {"set-clip-speed", "set clip speed"},
+      [&](ClipId id) -> engine::Action {
+        return engine::act::SetClipSpeed{id, {c.num, c.den}, c.reversed};
+      },
+      [&](ClipId id, std::size_t n) {
+        wlog()->info("retimed clip clip_id={} num={} den={} reversed={} clips={}", id.value, c.num,
+                     c.den, c.reversed, n);
+      });
+}
+
+void handle_set_clip_pitch(engine::Engine& engine, const cmd::SetClipPitch& c, bool linkage,
+                           WorkerContext& ctx) {
+  linked_edit(
+      engine, c.clip, linkage, ctx, {"set-clip-pitch", "set clip pitch"},
+      [&](ClipId id) -> engine::Action {
+        return engine::act::SetClipPitch{id, c.preserve};
+      },
+      [&](ClipId id, std::size_t n) {
+        wlog()->info("set clip pitch clip_id={} preserve={} clips={}", id.value, c.preserve, n);
+      });
+}
+
+void handle_set_speed_curve(engine::Engine& engine, const cmd::SetSpeedCurve& c, bool linkage,
+                            WorkerContext& ctx) {
+  const auto* keys = c.points ? c.points->keyframes() : nullptr;
+  const std::size_t points = keys != nullptr ? keys->size() : 0;
+  linked_edit(
+      engine, c.clip, linkage, ctx, {"set-speed-curve", "set speed curve"},
+      [&](ClipId id) -> engine::Action {
+        return engine::act::SetSpeedCurve{id, c.points};
+      },
+      [&](ClipId id, std::size_t n) {
+        wlog()->info("set speed ramp clip_id={} points={} clips={}", id.value, points, n);
+      });
+}
+
+void handle_set_speed_curve_point(engine::Engine& engine, const cmd::SetSpeedCurvePoint& c,
+                                  bool linkage, WorkerContext& ctx) {
+  const auto id = parse_id(c.clip);
+  if (!id) {
+    wlog()->error("set-speed-curve-point ignored: unparsable clip id clip={}", c.clip);
+    return;
+  }
+  const models::Clip* clip = engine.project().clip(ClipId{*id});
+  if (clip == nullptr) {
+    wlog()->error("set-speed-curve-point ignored: unknown clip clip_id={}", *id);
+    return;
+  }
+  // Clamping cannot make a NaN usable; refuse it and infinities alike.
+  if (!std::isfinite(c.value)) {
+    wlog()->warn("set-speed-curve-point ignored: speed not finite clip_id={} index={}", *id,
+                 c.index);
+    return;
+  }
+  // The index is unsigned on this side: a negative one is beyond any ramp.
+  const auto index = static_cast<std::uint64_t>(c.index);
+  models::Param curve = clip->speed_curve;
+  auto* keys = curve.keyframes();
+  if (keys == nullptr || index >= keys->size()) {
+    wlog()->warn("set-speed-curve-point ignored: index out of range clip_id={} index={}", *id,
+                 index);
+    return;
+  }
+  // Only the speed changes: the key keeps its time, so the list stays sorted.
+  (*keys)[static_cast<std::size_t>(index)].v = std::clamp(c.value, 0.05f, 100.0f);
+  handle_set_speed_curve(engine, cmd::SetSpeedCurve{c.clip, std::move(curve)}, linkage, ctx);
+}
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+  constexpr std::string_view blanks = " \t\n\r\f\v";
+  const auto first = text.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+}  // namespace
+
+std::optional<cmd::SetSpeedCurve> make_set_speed_curve(std::string clip, std::string_view preset) {
+  const std::string_view name = trimmed(preset);
+  std::optional<models::Param> curve;
+  if (!name.empty() && name != "none" && name != "normal") {
+    curve = models::speed_curve_preset(name);
+    if (!curve) {
+      wlog()->warn("set-speed-curve ignored: unknown preset preset={}", name);
+      return std::nullopt;
+    }
+  }
+  return cmd::SetSpeedCurve{std::move(clip), std::move(curve)};
+}
+
+std::optional<cmd::SetSpeedCurvePoint> make_set_speed_curve_point(std::string clip,
+                                                                  std::int32_t index, float value) {
+  if (index < 0) {
+    wlog()->warn("set-speed-curve-point ignored: negative index index={}", index);
+    return std::nullopt;
+  }
+  return cmd::SetSpeedCurvePoint{std::move(clip), static_cast<std::int64_t>(index), value};
+}
+
+}  // namespace tarvane::workers
