@@ -20,6 +20,7 @@
 #include "globals/time_format.hpp"
 #include "globals/timeline_logic.hpp"
 #include "globals/timeline_state.hpp"
+#include "globals/ui_format.hpp"
 #include "globals/viewer_math.hpp"
 #include "globals/window_chrome.hpp"
 
@@ -44,6 +45,8 @@ struct Globals {
   std::unique_ptr<TimelineState> timeline_state = std::make_unique<TimelineState>();
   std::unique_ptr<PlaybackState> playback_state = std::make_unique<PlaybackState>();
   std::unique_ptr<WindowChrome> window_chrome = std::make_unique<WindowChrome>();
+  // Number text helpers shared by every field.
+  std::unique_ptr<UiFormat> ui_format = std::make_unique<UiFormat>();
 };
 
 // The QML module URI under which the globals are registered.

@@ -1,0 +1,28 @@
+#include "globals/ui_format.hpp"
+
+#include "logic/number_format.hpp"
+
+namespace tarvane::globals {
+
+QVariant UiFormat::parse_number(const QString& text) const {
+  const auto value = shell::parse_number(text.toStdString());
+  return value ? QVariant(*value) : QVariant();
+}
+
+QString UiFormat::format_fixed(double value, int decimals) const {
+  return QString::fromStdString(shell::format_fixed(value, decimals));
+}
+
+QString UiFormat::format_fixed_half_even(double value, int decimals) const {
+  return QString::fromStdString(shell::format_fixed_half_even(value, decimals));
+}
+
+QString UiFormat::format_shortest(float value) const {
+  return QString::fromStdString(shell::format_shortest(value));
+}
+
+int UiFormat::alpha_byte(float alpha) const { return shell::alpha_byte(alpha); }
+
+int UiFormat::bump(int counter) const { return shell::bump(counter); }
+
+}  // namespace tarvane::globals

@@ -1,0 +1,33 @@
+#pragma once
+// Number text for the user interface. QML's own number formatting rounds
+// halves differently and reads numbers leniently; every field goes through
+// these so that what is typed, shown and committed agrees everywhere.
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+namespace tarvane::globals {
+
+class UiFormat final : public QObject {
+  Q_OBJECT
+
+ public:
+  using QObject::QObject;
+
+  // The number a strict decimal literal reads as, or undefined when the text
+  // is not one (spaces, commas, units, an empty text).
+  Q_INVOKABLE QVariant parse_number(const QString& text) const;
+  // `value` with `decimals` digits, an exact half rounded away from zero;
+  // "-0" keeps its sign.
+  Q_INVOKABLE QString format_fixed(double value, int decimals) const;
+  // The same with an exact half rounded to the even digit.
+  Q_INVOKABLE QString format_fixed_half_even(double value, int decimals) const;
+  // The shortest text that reads back as the same single-precision value.
+  Q_INVOKABLE QString format_shortest(float value) const;
+  // The alpha byte (0 … 255) of a colour drawn with transparency `alpha`.
+  Q_INVOKABLE int alpha_byte(float alpha) const;
+  // `counter` + 1, stopping at 2147483647.
+  Q_INVOKABLE int bump(int counter) const;
+};
+
+}  // namespace tarvane::globals
