@@ -1,0 +1,174 @@
+// The export job end to end: Export commands through the preview worker's
+// loop, a real engine exporting a small generated clip, the file checked with
+// ffprobe.
+
+#include "workers/export_job.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+#include "worker_fixture.hpp"
+
+namespace tarvane::workers::test {
+namespace {
+
+using support::LogCapture;
+
+std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+// Output of a shell command, trailing newlines removed.
+std::string output_of(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+    ::pclose(pipe);
+  }
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+// Half a second of a 160x90 colour at 24 fps with a tone.
+std::filesystem::path make_movie(const std::filesystem::path& dir) {
+  const auto path = dir / "tone.mp4";
+  const std::string command =
+      "ffmpeg -nostdin -y -v error -f lavfi -i color=c=teal:s=160x90:r=24:d=0.5 -f lavfi -i "
+      "sine=frequency=440:sample_rate=48000:duration=0.5 -c:v libx264 -preset ultrafast -pix_fmt "
+      "yuv420p -c:a aac -ac 2 " +
+      quoted(path);
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  return path;
+}
+
+// Calls a hook, once, from inside the export thread when the job posts its
+// first progress (0 frames done, made before the first frame), so the test
+// acts at a known point of the export instead of racing it.
+class HookedPoster : public RecordingPoster {
+ public:
+  std::expected<void, std::string> post(UiPost message) override {
+    const auto* state = std::get_if<post::ExportState>(&message);
+    const bool first_progress = state != nullptr && state->update.exporting && state->update.total_frames > 0 &&
+                                state->update.frames_done == 0;
+    auto out = RecordingPoster::post(std::move(message));
+    if (first_progress && on_first_progress) std::exchange(on_first_progress, nullptr)();
+    return out;
+  }
+  std::function<void()> on_first_progress;
+};
+
+// Nothing here is timed: the limit only keeps a broken job from hanging the
+// suite.
+template <class Predicate>
+bool wait_for(Predicate done) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > limit) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+class ExportJobTest : public WorkerTest {
+ protected:
+  void SetUp() override {
+    WorkerTest::SetUp();
+    hooked = std::make_shared<HookedPoster>();
+    ctx.sink.poster = hooked;
+    ctx.hooks.start_export = make_start_export();
+    auto [tx, rx] = support::make_channel<PreviewCommand>();
+    commands = std::move(tx);
+    loop = std::thread([this, rx = std::move(rx)] { workers::serve(*engine, rx, ctx, state); });
+  }
+  void TearDown() override {
+    commands.reset();
+    if (loop.joinable()) loop.join();
+    EXPECT_TRUE(idle());
+    WorkerTest::TearDown();
+  }
+
+  // Twelve frames of the clip, its sound included.
+  void add_movie_clip() {
+    auto imported = engine->apply(engine::act::Project{engine::act::Import{make_movie(dir_).string()}});
+    ASSERT_TRUE(imported.has_value()) << imported.error().message();
+    add_clip(add_track(), imported->get_if<engine::Outcome::Imported>()->media, 0, 12);
+  }
+
+  // Sends an export through the worker and waits for the job to end.
+  void export_to(const std::filesystem::path& out) {
+    ASSERT_TRUE(commands.send(make_export(out, 0, 0, 30)));
+    ASSERT_TRUE(wait_for([&] { return !hooked->all<post::ExportState>().empty(); }));
+    ASSERT_TRUE(idle());
+  }
+  [[nodiscard]] bool idle() {
+    return wait_for([&] { return !ctx.export_flags.running->load(); });
+  }
+
+  std::vector<ExportStateUpdate> updates() const {
+    std::vector<ExportStateUpdate> out;
+    for (const auto& p : hooked->all<post::ExportState>()) out.push_back(p.update);
+    return out;
+  }
+
+  std::shared_ptr<HookedPoster> hooked;
+  support::Sender<PreviewCommand> commands;
+  std::thread loop;
+};
+
+TEST_F(ExportJobTest, ExportWritesAnH264AacMovieAndReportsProgressUntilDone) {
+  add_movie_clip();
+  const auto out = dir_ / "out.mp4";
+  LogCapture logs;
+  export_to(out);
+  const auto u = updates();
+  ASSERT_GE(u.size(), 4u);
+  EXPECT_EQ(u.front(), (ExportStateUpdate{"", 0, 0, true, false, false}));
+  EXPECT_EQ(u[1], (ExportStateUpdate{"", 0, 12, true, false, false}));
+  for (std::size_t i = 2; i + 1 < u.size(); ++i) {
+    EXPECT_TRUE(u[i].exporting && u[i].status.empty() && u[i].total_frames == 12) << i;
+    EXPECT_GT(u[i].frames_done, u[i - 1].frames_done) << i;
+  }
+  EXPECT_EQ(u[u.size() - 2], (ExportStateUpdate{"", 12, 12, true, false, false}));
+  EXPECT_EQ(u.back(), (ExportStateUpdate{"Saved 160×90, 12 frames to " + out.string(), 12, 12, false, true, false}));
+  EXPECT_TRUE(logs.contains("export job finished frames=12 width=160 height=90 path=" + out.string()));
+
+  const std::string probe = "ffprobe -v error -show_entries stream=codec_type,codec_name -of csv=p=0 " + quoted(out);
+  EXPECT_EQ(output_of(probe), "h264,video\naac,audio");
+}
+
+TEST_F(ExportJobTest, CancelMidwayEndsCancelledAndRemovesThePartialFile) {
+  add_movie_clip();
+  const auto out = dir_ / "cancelled.mp4";
+  // The cancel goes through the worker's loop while the export thread waits
+  // at its first progress post; the file is open by then and the job stops
+  // after writing one frame.
+  hooked->on_first_progress = [&] {
+    ASSERT_TRUE(std::filesystem::exists(out));
+    ASSERT_TRUE(commands.send(cmd::CancelExport{}));
+    ASSERT_TRUE(wait_for([&] { return ctx.export_flags.cancel_requested->load(); }));
+  };
+  LogCapture logs;
+  export_to(out);
+  const auto u = updates();
+  EXPECT_EQ(u.back(), (ExportStateUpdate{"Export cancelled", 0, 0, false, false, true}));
+  EXPECT_TRUE(logs.contains("export cancel requested"));
+  EXPECT_TRUE(logs.contains("export job cancelled path=" + out.string()));
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST_F(ExportJobTest, UnwritableDestinationEndsFailedWithTheEngineText) {
+  add_movie_clip();
+  // A regular file standing where a folder should be: refused even to root.
+  std::ofstream(dir_ / "not-a-folder") << "x";
+  const auto out = dir_ / "not-a-folder" / "out.mp4";
+  const auto direct = engine::Engine::export_(engine->project(), out, false, {}, [](auto, auto) { return true; });
+  ASSERT_FALSE(direct.has_value());
+  LogCapture logs;
+  export_to(out);
+  EXPECT_EQ(updates().back(), (ExportStateUpdate{"Export failed: " + direct.error().message(), 0, 0, false, false, true}));
+  EXPECT_TRUE(logs.contains("export job failed: " + direct.error().message()));
+}
+
+}  // namespace
+}  // namespace tarvane::workers::test
