@@ -13,15 +13,15 @@ class StripState final : public GlobalBase {
   // strip_revision, passed so the binding runs again on every delivery; the
   // handler does not read it.
   TV_CALLBACK(QVariantList, request_filmstrip,
-              (const QString& media_id, int length, int fps_num, int fps_den, int first_block,
-               int last_block, float source_in_s, float speed, float px_per_frame, int revision),
-              (media_id, length, fps_num, fps_den, first_block, last_block, source_in_s, speed,
-               px_per_frame, revision))
+              (const QString& media_id, float source_in_s, int length, int fps_num, int fps_den,
+               float speed, float px_per_frame, int first_block, int last_block, int revision),
+              (media_id, source_in_s, length, fps_num, fps_den, speed, px_per_frame, first_block,
+               last_block, revision))
   TV_CALLBACK(QVariantList, request_waveform,
-              (const QString& media_id, int length, int fps_num, int fps_den, int first_block,
-               int last_block, float source_in_s, float speed, float px_per_frame, int revision),
-              (media_id, length, fps_num, fps_den, first_block, last_block, source_in_s, speed,
-               px_per_frame, revision))
+              (const QString& media_id, float source_in_s, int length, int fps_num, int fps_den,
+               float speed, float px_per_frame, int first_block, int last_block, int revision),
+              (media_id, source_in_s, length, fps_num, fps_den, speed, px_per_frame, first_block,
+               last_block, revision))
 
  public:
   using GlobalBase::GlobalBase;

@@ -26,7 +26,7 @@ struct AudioChunk {
 
 namespace detail {
 struct ChunkRingState {
-  std::array<AudioChunk, kChunkCapacity> slots{};
+  std::array<AudioChunk, kChunkCapacity> chunks{};  // not "slots": a Qt keyword
   // Monotonic counters; slot = counter % capacity. `head` is written only by
   // the consumer, `tail` only by the producer.
   alignas(64) std::atomic<std::uint64_t> head{0};
@@ -67,7 +67,7 @@ class ChunkProducer {
 
   // The free slot to fill; only valid while !full().
   [[nodiscard]] AudioChunk& slot() {
-    return state_->slots[state_->tail.load(std::memory_order_relaxed) % kChunkCapacity];
+    return state_->chunks[state_->tail.load(std::memory_order_relaxed) % kChunkCapacity];
   }
   // Hands the filled slot to the consumer.
   void publish() { state_->tail.fetch_add(1, std::memory_order_release); }
@@ -99,7 +99,7 @@ class ChunkConsumer {
     if (!state_) return nullptr;
     const std::uint64_t head = state_->head.load(std::memory_order_relaxed);
     if (head == state_->tail.load(std::memory_order_acquire)) return nullptr;
-    return &state_->slots[head % kChunkCapacity];
+    return &state_->chunks[head % kChunkCapacity];
   }
   // Chunks ready to play.
   [[nodiscard]] std::size_t ready() const {

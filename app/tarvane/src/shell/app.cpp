@@ -18,6 +18,8 @@
 #include "globals/weak_global.hpp"
 #include "shell/autosave.hpp"
 #include "shell/dialogs.hpp"
+#include "shell/image_provider.hpp"
+#include "shell/media_link.hpp"
 #include "shell/path_text.hpp"
 #include "shell/preview_link.hpp"
 #include "shell/recent.hpp"
@@ -100,7 +102,8 @@ class CloseFilter final : public QObject {
 
 // Starts the preview worker with an empty session. Without a usable cache
 // folder or GPU the editor still runs: its commands are then dropped.
-std::unique_ptr<PreviewWorker> start_preview_worker(const UiBridgePtr& bridge, globals::Globals& g) {
+std::unique_ptr<PreviewWorker> start_preview_worker(const UiBridgePtr& bridge, globals::Globals& g,
+                                                    const MediaLink& media) {
   auto log = tarvane::support::logger("tarvane_ui");
   auto cache_dir = cache::default_cache_dir();
   if (!cache_dir) {
@@ -115,6 +118,7 @@ std::unique_ptr<PreviewWorker> start_preview_worker(const UiBridgePtr& bridge, g
     return recent::push(recent::file_path(), project);
   };
   ctx.hooks.start_export = workers::make_start_export();
+  media.connect_worker(ctx);
   auto worker = spawn_preview_worker(std::move(config), std::move(ctx));
   if (!worker) {
     log->error("preview worker not started: {}", worker.error());
@@ -142,6 +146,7 @@ std::expected<void, std::string> run_app(int& argc, char** argv) {
   globals::Globals g;
   globals::register_for_qml(g);
   QQmlApplicationEngine engine;
+  install_image_provider(engine);
   QStringList qml_errors;
   QObject::connect(&engine, &QQmlApplicationEngine::warnings, &engine,
                    [&qml_errors](const QList<QQmlError>& warnings) {
@@ -176,12 +181,17 @@ std::expected<void, std::string> run_app(int& argc, char** argv) {
 
   // The preview worker is reached through this sender; without a worker,
   // commands are dropped.
-  std::unique_ptr<PreviewWorker> preview_worker = start_preview_worker(bridge, g);
+  // The thumbnail and strip workers and the audio output come before the
+  // preview worker that feeds them.
+  auto media = MediaLink::start(bridge, g, *workers::audio::rtaudio_backend());
+  if (!media) return std::unexpected(media.error());
+  std::unique_ptr<PreviewWorker> preview_worker = start_preview_worker(bridge, g, **media);
   CommandSenderPtr sender =
       preview_worker ? CommandSenderPtr(preview_worker->link()) : make_detached_sender();
   autosave::claim_unsaved_slot(autosave::dir());
 
   install_handlers(g, sender);
+  (*media)->install_handlers(g);
 
   // Recent projects.
   {
@@ -232,6 +242,7 @@ std::expected<void, std::string> run_app(int& argc, char** argv) {
   // Ends the worker once it has handled what is queued; handlers that still
   // hold the sender are refused from here on.
   if (preview_worker) preview_worker->close();
+  (*media)->close();
   if (status != 0) return std::unexpected("the event loop failed with status " + std::to_string(status));
   return {};
 }

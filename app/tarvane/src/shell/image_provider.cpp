@@ -1,0 +1,211 @@
+#include "shell/image_provider.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include <QMetaProperty>
+#include <QQmlEngine>
+#include <QVariantMap>
+
+#include "globals/editor_state.hpp"
+#include "globals/record_list_model.hpp"
+
+namespace tarvane::shell {
+namespace {
+
+constexpr QStringView kThumbPrefix = u"thumb/";
+constexpr QStringView kStripPrefix = u"strip/";
+
+// Wraps tightly packed RGBA without copying; the image keeps `owner` alive.
+template <typename Pixels>
+QImage wrap_rgba(std::shared_ptr<const Pixels> owner) {
+  if (!owner || owner->width == 0 || owner->height == 0 ||
+      owner->rgba.size() < static_cast<std::size_t>(owner->width) * owner->height * 4) {
+    return {};
+  }
+  const auto* data = owner->rgba.data();
+  const int width = static_cast<int>(owner->width);
+  const int height = static_cast<int>(owner->height);
+  auto* keep = new std::shared_ptr<const Pixels>(std::move(owner));
+  return QImage(
+      data, width, height, static_cast<qsizetype>(width) * 4, QImage::Format_RGBA8888,
+      [](void* info) { delete static_cast<std::shared_ptr<const Pixels>*>(info); }, keep);
+}
+
+// The part of a provider id before its query ("thumb/5?r=2" -> "thumb/5").
+QStringView without_query(const QString& id) {
+  const qsizetype q = id.indexOf(u'?');
+  return q < 0 ? QStringView(id) : QStringView(id).left(q);
+}
+
+std::optional<std::uint64_t> parse_id(QStringView text) {
+  const std::string digits = text.toString().toStdString();
+  if (digits.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return value;
+}
+
+QString thumb_url(std::uint64_t media_id, std::uint64_t revision) {
+  return QStringLiteral("image://%1/thumb/%2?r=%3")
+      .arg(QLatin1String(kImageProviderId))
+      .arg(media_id)
+      .arg(revision);
+}
+
+// The value of a record field, whether the row is a map or a gadget.
+QVariant field_of(const QVariant& record, const char* name) {
+  if (record.metaType().id() == QMetaType::QVariantMap) {
+    return record.toMap().value(QString::fromLatin1(name));
+  }
+  if (const QMetaObject* meta = record.metaType().metaObject()) {
+    const int index = meta->indexOfProperty(name);
+    if (index >= 0) return meta->property(index).readOnGadget(record.constData());
+  }
+  return {};
+}
+
+// A copy of `record` with one field replaced; an invalid value when the
+// record has no such field.
+QVariant with_field(QVariant record, const char* name, const QVariant& value) {
+  if (record.metaType().id() == QMetaType::QVariantMap) {
+    QVariantMap map = record.toMap();
+    map.insert(QString::fromLatin1(name), value);
+    return map;
+  }
+  if (const QMetaObject* meta = record.metaType().metaObject()) {
+    const int index = meta->indexOfProperty(name);
+    if (index >= 0 && meta->property(index).writeOnGadget(record.data(), value)) return record;
+  }
+  return {};
+}
+
+}  // namespace
+
+QString ImageStore::put_thumbnail(std::uint64_t media_id, workers::MediaFileKey file,
+                                  std::shared_ptr<const workers::thumbnails::Thumbnail> image) {
+  std::lock_guard lock(mutex_);
+  const std::uint64_t revision = ++counter_;
+  thumbs_[media_id] = Thumb{std::move(file), std::move(image), revision};
+  return thumb_url(media_id, revision);
+}
+
+void ImageStore::drop_thumbnail(std::uint64_t media_id) {
+  std::lock_guard lock(mutex_);
+  thumbs_.erase(media_id);
+}
+
+QString ImageStore::thumbnail_url(std::uint64_t media_id, const std::filesystem::path& path) const {
+  const workers::MediaFileKey now = workers::media_file_key(path);
+  std::lock_guard lock(mutex_);
+  auto it = thumbs_.find(media_id);
+  if (it == thumbs_.end() || !(it->second.file == now)) return {};
+  return thumb_url(media_id, it->second.revision);
+}
+
+QString ImageStore::strip_url(std::string_view kind, const QString& key,
+                              const std::shared_ptr<const workers::strips::Picture>& picture) {
+  if (!picture || picture->width == 0 || picture->height == 0) return {};
+  const QString name = QString::fromLatin1(kind.data(), static_cast<qsizetype>(kind.size())) +
+                       u'/' + key;
+  std::lock_guard lock(mutex_);
+  Strip& slot = strips_[name];
+  const bool same = !slot.picture.owner_before(picture) && !picture.owner_before(slot.picture) &&
+                    slot.revision != 0;
+  if (!same) slot = Strip{picture, ++counter_};
+  const std::uint64_t revision = slot.revision;
+  if (strips_.size() > prune_at_) {
+    std::erase_if(strips_, [](const auto& entry) { return entry.second.picture.expired(); });
+    prune_at_ = std::max<std::size_t>(4096, strips_.size() * 2);
+  }
+  return QStringLiteral("image://%1/strip/%2?r=%3")
+      .arg(QLatin1String(kImageProviderId), name)
+      .arg(revision);
+}
+
+QImage ImageStore::image(const QString& id) const {
+  const QStringView name = without_query(id);
+  if (name.startsWith(kThumbPrefix)) {
+    const auto media_id = parse_id(name.mid(kThumbPrefix.size()));
+    if (!media_id) return {};
+    std::shared_ptr<const workers::thumbnails::Thumbnail> picture;
+    {
+      std::lock_guard lock(mutex_);
+      auto it = thumbs_.find(*media_id);
+      if (it == thumbs_.end()) return {};
+      picture = it->second.image;
+    }
+    return wrap_rgba(std::move(picture));
+  }
+  if (name.startsWith(kStripPrefix)) {
+    std::shared_ptr<const workers::strips::Picture> picture;
+    {
+      std::lock_guard lock(mutex_);
+      auto it = strips_.find(name.mid(kStripPrefix.size()).toString());
+      if (it == strips_.end()) return {};
+      picture = it->second.picture.lock();
+    }
+    return wrap_rgba(std::move(picture));
+  }
+  return {};
+}
+
+void ImageStore::clear() {
+  std::lock_guard lock(mutex_);
+  thumbs_.clear();
+  strips_.clear();
+  prune_at_ = 4096;
+}
+
+ImageStore& image_store() {
+  static ImageStore store;
+  return store;
+}
+
+TvImageProvider::TvImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+
+QImage TvImageProvider::requestImage(const QString& id, QSize* size, const QSize& requested_size) {
+  QImage image = image_store().image(id);
+  if (size != nullptr) *size = image.size();
+  if (image.isNull()) return image;
+  const bool smaller = requested_size.isValid() && !requested_size.isEmpty() &&
+                       (requested_size.width() < image.width() ||
+                        requested_size.height() < image.height());
+  if (smaller) {
+    return image.scaled(requested_size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_RGBA8888);
+  }
+  return image;
+}
+
+void install_image_provider(QQmlEngine& engine) {
+  // The engine owns the provider.
+  engine.addImageProvider(QLatin1String(kImageProviderId), new TvImageProvider());
+}
+
+globals::RecordListModel* media_list_model(globals::EditorState& editor) {
+  auto as_model = [](const QVariant& value) {
+    return qobject_cast<globals::RecordListModel*>(value.value<QObject*>());
+  };
+  // A model of its own on the global, or one carried by the projection record.
+  if (auto* model = as_model(editor.property("media"))) return model;
+  return as_model(field_of(editor.property("project"), "media"));
+}
+
+void set_media_thumbnail(globals::EditorState& editor, std::uint64_t media_id, const QString& url) {
+  globals::RecordListModel* model = media_list_model(editor);
+  if (model == nullptr) return;
+  const QString id = QString::number(media_id);
+  for (int i = 0; i < model->count(); ++i) {
+    const QVariant row = model->get(i);
+    if (field_of(row, "id").toString() != id) continue;
+    QVariant changed = with_field(row, "thumbnail", url);
+    if (changed.isValid()) model->set_row(i, changed);
+  }
+}
+
+}  // namespace tarvane::shell

@@ -1,0 +1,228 @@
+#include "shell/media_link.hpp"
+
+#include <chrono>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+#include "globals/weak_global.hpp"
+#include "media_workers/mixer_command.hpp"
+#include "shell/image_provider.hpp"
+#include "shell/playback_handlers.hpp"
+#include "shell/thread_name.hpp"
+
+namespace tarvane::shell {
+namespace {
+
+namespace audio = workers::audio;
+namespace strips = workers::strips;
+namespace thumbnails = workers::thumbnails;
+
+// How long shutdown waits for the thumbnail and strip workers to finish the
+// request in hand.
+constexpr std::chrono::seconds kWorkerEndWait{2};
+
+std::expected<void, std::string> posted(const std::string& refused) {
+  if (refused.empty()) return {};
+  return std::unexpected(refused);
+}
+
+// Thumbnails enter the UI thread's cache and the image store; the media row
+// of the item shows the new picture at once.
+class ThumbnailPoster final : public thumbnails::ThumbnailSink {
+ public:
+  ThumbnailPoster(UiBridgePtr bridge, globals::WeakGlobal<globals::EditorState> editor)
+      : bridge_(std::move(bridge)), editor_(std::move(editor)) {}
+
+  std::expected<void, std::string> deliver(thumbnails::ThumbnailDelivery delivery) override {
+    auto shared = std::make_shared<thumbnails::ThumbnailDelivery>(std::move(delivery));
+    return posted(bridge_->post([editor = editor_, shared] {
+      const std::uint64_t id = shared->media_id;
+      workers::MediaFileKey file = shared->file;
+      auto image = thumbnails::thread_cache().insert(std::move(*shared));
+      const QString url = image_store().put_thumbnail(id, std::move(file), std::move(image));
+      if (auto* state = editor.upgrade()) set_media_thumbnail(*state, id, url);
+    }));
+  }
+
+  std::expected<void, std::string> evict(std::uint64_t media_id) override {
+    return posted(bridge_->post([media_id] {
+      thumbnails::thread_cache().evict(media_id);
+      image_store().drop_thumbnail(media_id);
+    }));
+  }
+
+ private:
+  UiBridgePtr bridge_;
+  globals::WeakGlobal<globals::EditorState> editor_;
+};
+
+void bump_revision(const globals::WeakGlobal<globals::StripState>& weak) {
+  if (auto* state = weak.upgrade()) {
+    const int revision = state->strip_revision();
+    if (revision < std::numeric_limits<int>::max()) state->set_strip_revision(revision + 1);
+  }
+}
+
+// Strip results enter the UI thread's strip caches; every delivery bumps
+// StripState.strip_revision so that the timeline asks again.
+class StripPoster final : public strips::StripSink {
+ public:
+  StripPoster(UiBridgePtr bridge, globals::WeakGlobal<globals::StripState> state)
+      : bridge_(std::move(bridge)), state_(std::move(state)) {}
+
+  std::expected<void, std::string> registered(std::uint64_t media_id,
+                                              workers::MediaFileKey file) override {
+    return posted(bridge_->post([media_id, file = std::move(file)] {
+      strips::thread_strips().note_media_file(media_id, file);
+    }));
+  }
+
+  std::expected<void, std::string> deliver_filmstrip(strips::FilmstripDelivery delivery) override {
+    auto shared = std::make_shared<strips::FilmstripDelivery>(std::move(delivery));
+    return posted(bridge_->post([state = state_, shared] {
+      strips::thread_strips().apply_filmstrip(std::move(*shared));
+      bump_revision(state);
+    }));
+  }
+
+  std::expected<void, std::string> deliver_waveform(strips::WaveformDelivery delivery) override {
+    auto shared = std::make_shared<strips::WaveformDelivery>(std::move(delivery));
+    return posted(bridge_->post([state = state_, shared] {
+      strips::thread_strips().apply_waveform(std::move(*shared));
+      bump_revision(state);
+    }));
+  }
+
+ private:
+  UiBridgePtr bridge_;
+  globals::WeakGlobal<globals::StripState> state_;
+};
+
+template <typename Body>
+std::expected<std::thread, std::string> spawn_named(const char* name, std::promise<void> done,
+                                                    Body body) {
+  try {
+    return std::thread([name, done = std::move(done), body = std::move(body)]() mutable {
+      name_current_thread(name);
+      body();
+      done.set_value();
+    });
+  } catch (const std::system_error& e) {
+    return std::unexpected(std::string(e.what()));
+  }
+}
+
+}  // namespace
+
+std::expected<std::unique_ptr<MediaLink>, std::string> MediaLink::start(
+    UiBridgePtr bridge, globals::Globals& g, audio::OutputBackend& backend) {
+  std::unique_ptr<MediaLink> link(new MediaLink());
+
+  {
+    auto [tx, rx] = support::make_channel<thumbnails::ThumbnailRequest>();
+    link->thumbs_ = std::move(tx);
+    link->thumbs_queue_ = rx;
+    auto sink = std::make_shared<ThumbnailPoster>(
+        bridge, globals::as_weak(g.editor_state.get()));
+    link->thumb_sink_ = sink;
+    std::promise<void> done;
+    link->thumb_worker_.done = done.get_future();
+    auto thread = spawn_named("tarvane-thumbs", std::move(done),
+                              [rx = std::move(rx), sink]() mutable {
+                                thumbnails::run(std::move(rx), std::move(sink));
+                              });
+    if (!thread) return std::unexpected(thread.error());
+    link->thumb_worker_.thread = std::move(*thread);
+  }
+  {
+    auto [tx, rx] = support::make_channel<strips::StripRequest>();
+    link->strips_ = std::move(tx);
+    link->strips_queue_ = rx;
+    auto sink =
+        std::make_shared<StripPoster>(bridge, globals::as_weak(g.strip_state.get()));
+    std::promise<void> done;
+    link->strip_worker_.done = done.get_future();
+    auto thread = spawn_named("tarvane-strips", std::move(done),
+                              [rx = std::move(rx), sink]() mutable {
+                                strips::run(std::move(rx), std::move(sink));
+                              });
+    if (!thread) return std::unexpected(thread.error());
+    link->strip_worker_.thread = std::move(*thread);
+  }
+
+  audio::AudioOutput output = audio::open_audio_output(backend);
+  link->clock_ = std::move(output.clock);
+  link->stream_ = std::move(output.stream);
+  return link;
+}
+
+MediaLink::~MediaLink() { close(); }
+
+void MediaLink::connect_worker(workers::WorkerContext& ctx) const {
+  ctx.hooks.request_thumbnail = [tx = thumbs_](const workers::MediaAnnouncement& a) {
+    (void)tx.send(thumbnails::ThumbnailRequest{
+        a.path, a.media.value, thumbnails::kind_for(a.is_image, a.width, a.has_audio)});
+  };
+  ctx.hooks.register_strip = [tx = strips_](const workers::MediaAnnouncement& a) {
+    (void)tx.send(strips::request::Register{a.media.value, a.path});
+  };
+  ctx.hooks.evict_thumbnail = [sink = thumb_sink_](models::MediaId media) {
+    thumbnails::evict(*sink, media.value);
+  };
+  // Without an audio output nothing would play the list: it is not even made.
+  if (clock_.mixer) {
+    ctx.sink.send_audible_clips = [clock = clock_](workers::AudibleClips list) {
+      if (!list.project) return;
+      clock.send_timeline(audio::timeline_command(*list.project, list.clips));
+    };
+  }
+}
+
+void MediaLink::install_handlers(globals::Globals& g) const {
+  install_playback_handlers(*g.playback_state, *g.timeline_state, clock_);
+  install_strip_handlers(*g.strip_state, strips_);
+  playback_ = g.playback_state.get();
+  strip_state_ = g.strip_state.get();
+}
+
+void MediaLink::close() {
+  if (closed_) return;
+  closed_ = true;
+  // Dropping the stream stops the device; the mixer ends with its consumer.
+  stream_.reset();
+  if (playback_) {
+    playback_->on_current_position(nullptr);
+    playback_->on_resume_playback(nullptr);
+    playback_->on_pause_playback(nullptr);
+    playback_->on_finish_playback(nullptr);
+  }
+  if (strip_state_) {
+    strip_state_->on_request_filmstrip(nullptr);
+    strip_state_->on_request_waveform(nullptr);
+  }
+  clock_ = audio::PlaybackClock{};
+  thumbs_.reset();
+  strips_.reset();
+  thumb_sink_.reset();
+  // Requests not yet taken are dropped: nobody will look at their results.
+  while (thumbs_queue_ && thumbs_queue_.try_recv()) {
+  }
+  while (strips_queue_ && strips_queue_.try_recv()) {
+  }
+  thumbs_queue_.reset();
+  strips_queue_.reset();
+
+  const auto deadline = std::chrono::steady_clock::now() + kWorkerEndWait;
+  for (Worker* worker : {&thumb_worker_, &strip_worker_}) {
+    if (!worker->thread.joinable()) continue;
+    if (worker->done.valid() &&
+        worker->done.wait_until(deadline) == std::future_status::ready) {
+      worker->thread.join();
+    } else {
+      worker->thread.detach();
+    }
+  }
+}
+
+}  // namespace tarvane::shell

@@ -1,0 +1,95 @@
+#pragma once
+// The media workers behind the editor: the thumbnail worker
+// ("tarvane-thumbs"), the strip worker ("tarvane-strips") and the audio output
+// with its mixer, started in this order before the preview worker, connected
+// to it, and answering PlaybackState and StripState.
+//
+// Results come back to the UI thread through the UiBridge: a thumbnail goes
+// into the thumbnail cache, the image store and the media row that shows it;
+// a filmstrip or waveform delivery goes into the strip cache and bumps
+// StripState.strip_revision so that the timeline asks again.
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <QPointer>
+
+#include "globals/globals.hpp"
+#include "media_workers/audio_output.hpp"
+#include "media_workers/playback.hpp"
+#include "media_workers/strips.hpp"
+#include "media_workers/thumbnails.hpp"
+#include "shell/ui_bridge.hpp"
+#include "tarvane/support/channel.hpp"
+#include "workers/worker_context.hpp"
+
+namespace tarvane::shell {
+
+class MediaLink {
+ public:
+  // Starts the two workers and opens the audio output through `backend`
+  // (the wall-clock fallback when no device opens; that never fails). The
+  // error is the system's text when a thread cannot be started. Call on the
+  // UI thread; `g` must outlive the link or be closed after it.
+  [[nodiscard]] static std::expected<std::unique_ptr<MediaLink>, std::string> start(
+      UiBridgePtr bridge, globals::Globals& g, workers::audio::OutputBackend& backend);
+
+  MediaLink(const MediaLink&) = delete;
+  MediaLink& operator=(const MediaLink&) = delete;
+  ~MediaLink();
+
+  [[nodiscard]] const workers::audio::PlaybackClock& clock() const { return clock_; }
+  [[nodiscard]] bool has_audio_output() const { return stream_ != nullptr; }
+  // What EditorState::seek does to the clock: a short scrub of the sound at
+  // the frame (only with an audio output; the clock ignores it otherwise).
+  [[nodiscard]] std::function<void(std::int64_t frame)> clock_seek() const {
+    return [clock = clock_](std::int64_t frame) { clock.scrub(frame); };
+  }
+  [[nodiscard]] const support::Sender<workers::thumbnails::ThumbnailRequest>& thumbnail_sender()
+      const {
+    return thumbs_;
+  }
+  [[nodiscard]] const support::Sender<workers::strips::StripRequest>& strip_sender() const {
+    return strips_;
+  }
+
+  // Gives the preview worker its thumbnail requests, strip registrations,
+  // thumbnail evictions and the mixer's feed of audible clips.
+  void connect_worker(workers::WorkerContext& ctx) const;
+
+  // Installs the PlaybackState handlers, then the StripState ones.
+  void install_handlers(globals::Globals& g) const;
+
+  // Stops the audio output, removes the handlers installed above, lets go of
+  // every request sender and waits a short while for the two workers to end
+  // (a worker still busy after that is left to finish on its own). Call after
+  // the preview worker has ended; later calls do nothing.
+  void close();
+
+ private:
+  struct Worker {
+    std::thread thread;
+    std::future<void> done;
+  };
+  MediaLink() = default;
+
+  support::Sender<workers::thumbnails::ThumbnailRequest> thumbs_;
+  support::Receiver<workers::thumbnails::ThumbnailRequest> thumbs_queue_;  // drained at close
+  std::shared_ptr<workers::thumbnails::ThumbnailSink> thumb_sink_;
+  support::Sender<workers::strips::StripRequest> strips_;
+  support::Receiver<workers::strips::StripRequest> strips_queue_;
+  Worker thumb_worker_;
+  Worker strip_worker_;
+  workers::audio::PlaybackClock clock_;
+  std::unique_ptr<workers::audio::OutputStream> stream_;
+  mutable QPointer<globals::PlaybackState> playback_;
+  mutable QPointer<globals::StripState> strip_state_;
+  bool closed_ = false;
+};
+
+}  // namespace tarvane::shell

@@ -1,0 +1,176 @@
+#include "shell/playback_handlers.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include <QPointer>
+#include <QTimer>
+#include <QVariantMap>
+
+#include "logic/clock_position.hpp"
+#include "shell/image_provider.hpp"
+
+namespace tarvane::shell {
+namespace {
+
+namespace audio = workers::audio;
+namespace strips = workers::strips;
+
+constexpr double kBlockPixels = 256.0;
+constexpr std::int64_t kMaxTilesPerCall = 256;
+constexpr std::int32_t kMinLevel = -6;
+constexpr std::int32_t kMaxLevel = 26;
+
+// An unsigned decimal with at most one leading "+"; nothing else.
+std::optional<std::uint64_t> parse_media_id(const QString& text) {
+  std::string digits = text.toStdString();
+  if (!digits.empty() && digits.front() == '+') digits.erase(0, 1);
+  if (digits.empty() || digits.front() < '0' || digits.front() > '9') return std::nullopt;
+  std::uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return value;
+}
+
+QVariantList tile_rows(const std::vector<strips::StripTile>& tiles, const char* kind,
+                       std::uint64_t media_id, const TileRange& range) {
+  ImageStore& store = image_store();
+  const std::int64_t slot_us = strips::slot_length_us(range.level);
+  QVariantList rows;
+  rows.reserve(static_cast<qsizetype>(tiles.size()));
+  std::int64_t index = range.first;
+  for (const auto& tile : tiles) {
+    // A filmstrip frame depends only on its source time; a waveform tile
+    // also on the level that sets its length.
+    QString key = QStringLiteral("%1_%2").arg(media_id).arg(slot_us * index);
+    if (std::string_view(kind) == kWaveformKind) key += QStringLiteral("_%1").arg(range.level);
+    rows.push_back(QVariantMap{{QStringLiteral("image"), store.strip_url(kind, key, tile.image)},
+                               {QStringLiteral("width"), tile.width},
+                               {QStringLiteral("x"), tile.x}});
+    ++index;
+  }
+  return rows;
+}
+
+}  // namespace
+
+void install_playback_handlers(globals::PlaybackState& playback, globals::TimelineState& timeline,
+                               const audio::PlaybackClock& clock) {
+  playback.on_current_position([clock](int start_frame, int start_ms, int now_ms, int fps_num,
+                                       int fps_den, int rate_num, int rate_den) {
+    if (clock.audio_clocked(rate_num, rate_den)) return clock.audio_position(fps_num, fps_den);
+    return wall_clock_position(start_frame, start_ms, now_ms, fps_num, fps_den, rate_num,
+                               rate_den);
+  });
+  playback.on_resume_playback([clock](int frame, int rate_num, int rate_den) {
+    // Only normal forward speed plays sound; shuttling runs on the wall clock.
+    if (rate_num == 1 && rate_den == 1) {
+      clock.start(frame);
+    } else {
+      clock.stop();
+    }
+  });
+  playback.on_pause_playback([clock] { clock.stop(); });
+  QPointer<globals::TimelineState> weak(&timeline);
+  playback.on_finish_playback([clock, weak] {
+    clock.stop();
+    // Cleared from the event loop, not inside the tick that reported the end.
+    if (!weak) return;
+    QTimer::singleShot(0, weak.data(), [weak] {
+      if (weak) weak->set_playing(false);
+    });
+  });
+}
+
+std::optional<TileRange> tile_range(const TileQuery& q, double tile_px) {
+  const auto media_id = parse_media_id(q.media_id);
+  if (!media_id) return std::nullopt;
+  if (q.length < 1 || q.fps_num < 1 || q.fps_den < 1 || !(q.px_per_frame > 0.0f)) {
+    return std::nullopt;
+  }
+  const double speed = std::isnormal(q.speed) && q.speed > 0.0f ? q.speed : 1.0;
+  const double pps = static_cast<double>(q.fps_num) / static_cast<double>(q.fps_den) *
+                     static_cast<double>(q.px_per_frame) / speed;
+  if (!std::isfinite(pps) || pps == 0.0) return std::nullopt;
+
+  const double log = std::ceil(std::log2(tile_px / pps));
+  const std::int32_t level =
+      std::isnan(log) ? kMaxLevel
+                      : static_cast<std::int32_t>(std::clamp<double>(log, kMinLevel, kMaxLevel));
+  const std::int64_t span_us = strips::slot_length_us(level);
+  const double span_s = static_cast<double>(span_us) / 1'000'000.0;
+  const double this_tile_px = pps * span_s;
+
+  const double lo = std::max(static_cast<double>(q.first_block) * kBlockPixels - this_tile_px, 0.0);
+  const double hi =
+      std::min((static_cast<double>(q.last_block) + 1.0) * kBlockPixels + this_tile_px,
+               static_cast<double>(q.length) * static_cast<double>(q.px_per_frame));
+  if (!(hi > lo)) return std::nullopt;
+
+  const double offset = std::isnan(q.source_in) ? 0.0 : std::max<double>(q.source_in, 0.0);
+  const double first_d = std::max(std::floor((offset + lo / pps) / span_s), 0.0);
+  double last_d = std::floor((offset + hi / pps) / span_s);
+  // Tile starts must stay representable in microseconds; nothing of a real
+  // media file lies beyond that.
+  const double max_index =
+      static_cast<double>(std::numeric_limits<std::int64_t>::max() / span_us - kMaxTilesPerCall);
+  if (!(first_d <= max_index)) return std::nullopt;
+  if (!(last_d >= first_d)) last_d = first_d;
+  last_d = std::min(last_d, first_d + static_cast<double>(kMaxTilesPerCall - 1));
+
+  TileRange range;
+  range.media_id = *media_id;
+  range.level = level;
+  range.first = static_cast<std::int64_t>(first_d);
+  range.last = static_cast<std::int64_t>(last_d);
+  range.pixels_per_second = pps;
+  range.offset_s = offset;
+  return range;
+}
+
+QVariantList request_filmstrip_tiles(const TileQuery& query,
+                                     const support::Sender<strips::StripRequest>& worker) {
+  const auto range = tile_range(query, kFilmstripTilePixels);
+  if (!range) return {};
+  auto tiles = strips::thread_strips().request_filmstrip(
+      range->media_id, range->first, range->last, strips::slot_length_us(range->level),
+      range->pixels_per_second, range->offset_s, worker);
+  return tile_rows(tiles, kFilmstripKind, range->media_id, *range);
+}
+
+QVariantList request_waveform_tiles(const TileQuery& query,
+                                    const support::Sender<strips::StripRequest>& worker) {
+  const auto range = tile_range(query, kWaveformTilePixels);
+  if (!range) return {};
+  auto tiles = strips::thread_strips().request_waveform(range->media_id, range->level,
+                                                        range->first, range->last,
+                                                        range->pixels_per_second,
+                                                        range->offset_s, worker);
+  return tile_rows(tiles, kWaveformKind, range->media_id, *range);
+}
+
+void install_strip_handlers(globals::StripState& state,
+                            const support::Sender<strips::StripRequest>& worker) {
+  // `revision` is only there so that the QML binding runs again after a delivery.
+  state.on_request_filmstrip([worker](const QString& media_id, float source_in, int length,
+                                      int fps_num, int fps_den, float speed, float px_per_frame,
+                                      int first_block, int last_block, int /*revision*/) {
+    return request_filmstrip_tiles(TileQuery{media_id, source_in, length, fps_num, fps_den,
+                                             speed, px_per_frame, first_block, last_block},
+                                   worker);
+  });
+  state.on_request_waveform([worker](const QString& media_id, float source_in, int length,
+                                     int fps_num, int fps_den, float speed, float px_per_frame,
+                                     int first_block, int last_block, int /*revision*/) {
+    return request_waveform_tiles(TileQuery{media_id, source_in, length, fps_num, fps_den, speed,
+                                            px_per_frame, first_block, last_block},
+                                  worker);
+  });
+}
+
+}  // namespace tarvane::shell

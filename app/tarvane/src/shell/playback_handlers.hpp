@@ -1,0 +1,69 @@
+#pragma once
+// The handlers of PlaybackState (the playback clock: position, start, pause,
+// finish) and of StripState (filmstrip and waveform tiles of timeline clips).
+
+#include <cstdint>
+#include <optional>
+
+#include <QString>
+#include <QVariantList>
+
+#include "globals/playback_state.hpp"
+#include "globals/strip_state.hpp"
+#include "globals/timeline_state.hpp"
+#include "media_workers/playback.hpp"
+#include "media_workers/strips.hpp"
+#include "tarvane/support/channel.hpp"
+
+namespace tarvane::shell {
+
+// Installs current_position, resume_playback, pause_playback and
+// finish_playback, each holding a copy of `clock`. finish_playback clears
+// TimelineState.playing one event-loop turn later (the timeline is held weakly).
+void install_playback_handlers(globals::PlaybackState& playback, globals::TimelineState& timeline,
+                               const workers::audio::PlaybackClock& clock);
+
+// The clip geometry a tile request is made with, in the order the timeline
+// clip parts pass it.
+struct TileQuery {
+  QString media_id;      // decimal, an optional leading "+"
+  float source_in = 0;   // seconds of source at the clip's first frame
+  int length = 0;        // frames on the timeline
+  int fps_num = 0;
+  int fps_den = 0;
+  float speed = 1;
+  float px_per_frame = 0;
+  int first_block = 0;   // visible 256-pixel blocks from the clip's left edge
+  int last_block = 0;
+};
+
+// Which tiles cover the visible part of a clip.
+struct TileRange {
+  std::uint64_t media_id = 0;
+  std::int32_t level = 0;     // a tile covers 1,000,000 × 2^level µs of source
+  std::int64_t first = 0;     // tile indices, at most 256 of them
+  std::int64_t last = 0;
+  double pixels_per_second = 0;
+  double offset_s = 0;        // the clip's source offset, never negative
+};
+
+// The tiles of `query` for tiles `tile_px` pixels wide or wider (128 for
+// filmstrips, 64 for waveforms); nothing for bad input or nothing visible.
+[[nodiscard]] std::optional<TileRange> tile_range(const TileQuery& query, double tile_px);
+
+inline constexpr double kFilmstripTilePixels = 128.0;
+inline constexpr double kWaveformTilePixels = 64.0;
+
+// Answers a tile request from the UI thread's strip cache (rows
+// {image: URL or empty, width, x}) and sends the missing tiles to `worker`.
+[[nodiscard]] QVariantList request_filmstrip_tiles(const TileQuery& query,
+                                                   const support::Sender<workers::strips::StripRequest>& worker);
+[[nodiscard]] QVariantList request_waveform_tiles(const TileQuery& query,
+                                                  const support::Sender<workers::strips::StripRequest>& worker);
+
+// Installs request_filmstrip and request_waveform, each holding a copy of
+// `worker`.
+void install_strip_handlers(globals::StripState& strips,
+                            const support::Sender<workers::strips::StripRequest>& worker);
+
+}  // namespace tarvane::shell

@@ -1,0 +1,265 @@
+// The playback clock's handlers on the wall clock (no audio device), tile
+// requests from StripState through the real strip worker back into the
+// image provider, and thumbnails reaching the media rows.
+
+#include "shell/playback_handlers.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QVariantMap>
+#include <functional>
+
+#include "globals/globals.hpp"
+#include "media_workers/media_fixtures.hpp"
+#include "shell/image_provider.hpp"
+#include "shell/media_link.hpp"
+#include "shell/ui_bridge.hpp"
+#include "tarvane/support/log.hpp"
+
+namespace tarvane::shell {
+namespace {
+
+namespace audio = workers::audio;
+using workers::testing::media;
+
+// A machine without a sound card.
+class NoDevice final : public audio::OutputBackend {
+ public:
+  std::optional<std::expected<audio::DeviceConfig, std::string>> default_output() override {
+    return std::nullopt;
+  }
+  std::expected<std::unique_ptr<audio::OutputStream>, std::string> start_stream(
+      const audio::DeviceConfig&, std::unique_ptr<audio::OutputCallbackState>) override {
+    return std::unexpected(std::string("no device"));
+  }
+};
+
+// Runs the event loop until `done` holds; false when it never did (the
+// limit only guards against a hang, it is not what the test measures).
+bool pump_until(const std::function<bool()>& done) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > 60'000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+struct Linked {
+  globals::Globals g;
+  UiBridgePtr bridge = std::make_shared<UiBridge>();
+  std::unique_ptr<MediaLink> link;
+  workers::WorkerContext ctx;
+
+  Linked() {
+    bridge->open(QCoreApplication::instance());
+    NoDevice none;
+    auto started = MediaLink::start(bridge, g, none);
+    EXPECT_TRUE(started.has_value());
+    link = std::move(*started);
+    link->connect_worker(ctx);
+    link->install_handlers(g);
+  }
+  ~Linked() {
+    ctx = {};  // the preview worker's side goes first, as at shutdown
+    link->close();
+    bridge->close();
+  }
+  void announce(std::uint64_t id, const std::filesystem::path& path, std::uint32_t width,
+                bool has_audio) {
+    const workers::MediaAnnouncement a{models::MediaId{id}, path, width, has_audio, false};
+    ctx.hooks.request_thumbnail(a);
+    ctx.hooks.register_strip(a);
+  }
+};
+
+TEST(PlaybackHandlers, WithoutADeviceTheWallClockRunsPlaybackToItsEnd) {
+  support::LogCapture log;
+  Linked app;
+  EXPECT_TRUE(log.contains("audio output unavailable, playback clock falls back to wall time: "
+                           "no default output device",
+                           "tarvane_ui::audio"));
+  EXPECT_FALSE(app.link->has_audio_output());
+  // Without a mixer the audible clips are not even collected.
+  EXPECT_FALSE(static_cast<bool>(app.ctx.sink.send_audible_clips));
+  const auto& shared = *app.link->clock().shared;
+  globals::PlaybackState& playback = *app.g.playback_state;
+
+  playback.resume_playback(100, 1, 1);
+  EXPECT_TRUE(shared.playing.load());
+  EXPECT_EQ(shared.session.load(), 1u);
+  EXPECT_EQ(shared.start_frame.load(), 100);
+  // Rate 1/1 without audio output still runs on the wall clock.
+  EXPECT_EQ(playback.current_position(100, 5'000, 6'000, 30, 1, 1, 1), 130);
+  EXPECT_EQ(playback.current_position(100, 5'000, 4'000, 30, 1, 1, 1), 100);
+  EXPECT_EQ(playback.current_position(100, 0, 1'000, 30, 1, 2, 1), 160);
+  EXPECT_EQ(playback.current_position(100, 0, 500, 30, 1, -1, 2), 93);
+
+  // A shuttle rate stops the sound and leaves the position to the wall clock.
+  playback.resume_playback(120, 2, 1);
+  EXPECT_FALSE(shared.playing.load());
+  EXPECT_EQ(shared.session.load(), 1u);
+
+  // The end of the range: the clock stops at once, the flag one turn later.
+  playback.resume_playback(0, 1, 1);
+  app.g.timeline_state->set_playing(true);
+  playback.finish_playback();
+  EXPECT_FALSE(shared.playing.load());
+  EXPECT_TRUE(app.g.timeline_state->playing());
+  EXPECT_TRUE(pump_until([&] { return !app.g.timeline_state->playing(); }));
+
+  app.link->close();
+  EXPECT_FALSE(playback.has_current_position_handler());
+  EXPECT_FALSE(app.g.strip_state->has_request_filmstrip_handler());
+}
+
+TEST(StripHandlers, TileRangesFollowZoomSpeedAndVisibility) {
+  struct Case {
+    const char* name;
+    TileQuery query;
+    double tile_px;
+    bool some;
+    std::int32_t level = 0;
+    std::int64_t first = 0, last = 0;
+  };
+  // 25 fps at 4 px per frame: 100 px per second of source.
+  const TileQuery base{"5", 0.0f, 250, 25, 1, 1.0f, 4.0f, 0, 0};
+  auto with = [&](auto change) {
+    TileQuery q = base;
+    change(q);
+    return q;
+  };
+  const Case cases[] = {
+      {"waveform at 100 px/s: 1 s tiles", base, kWaveformTilePixels, true, 0, 0, 3},
+      {"filmstrip at 100 px/s: 2 s tiles", base, kFilmstripTilePixels, true, 1, 0, 2},
+      {"a letter in the id", with([](TileQuery& q) { q.media_id = "5a"; }), 64, false},
+      {"an empty id", with([](TileQuery& q) { q.media_id = ""; }), 64, false},
+      {"a lone plus", with([](TileQuery& q) { q.media_id = "+"; }), 64, false},
+      {"a minus", with([](TileQuery& q) { q.media_id = "-5"; }), 64, false},
+      {"a plus and digits", with([](TileQuery& q) { q.media_id = "+5"; }), 64, true, 0, 0, 3},
+      {"zero zoom", with([](TileQuery& q) { q.px_per_frame = 0.0f; }), 64, false},
+      {"zero length", with([](TileQuery& q) { q.length = 0; }), 64, false},
+      {"speed 0 counts as 1", with([](TileQuery& q) { q.speed = 0.0f; }), 64, true, 0, 0, 3},
+      {"speed -2 counts as 1", with([](TileQuery& q) { q.speed = -2.0f; }), 64, true, 0, 0, 3},
+      {"source offset 3.5 s", with([](TileQuery& q) { q.source_in = 3.5f; }), 64, true, 0, 3, 7},
+      {"a long clip asks for at most 256 tiles",
+       with([](TileQuery& q) {
+         q.length = 25'000;
+         q.last_block = 390;  // 100,000 px visible
+       }),
+       64, true, 0, 0, 255},
+      {"an offset too far for microseconds", with([](TileQuery& q) { q.source_in = 1e30f; }), 64,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto range = tile_range(c.query, c.tile_px);
+    ASSERT_EQ(range.has_value(), c.some);
+    if (!range) continue;
+    EXPECT_EQ(range->level, c.level);
+    EXPECT_EQ(range->first, c.first);
+    EXPECT_EQ(range->last, c.last);
+    EXPECT_DOUBLE_EQ(range->pixels_per_second, 100.0);
+  }
+}
+
+TEST(StripHandlers, BadRequestsSendNothing) {
+  auto [tx, rx] = support::make_channel<workers::strips::StripRequest>();
+  EXPECT_TRUE(request_filmstrip_tiles(TileQuery{"x1", 0, 25, 25, 1, 1, 4, 0, 0}, tx).isEmpty());
+  EXPECT_TRUE(request_waveform_tiles(TileQuery{"1", 0, 25, 25, 1, 1, 0, 0, 0}, tx).isEmpty());
+  EXPECT_FALSE(rx.try_recv().has_value());
+}
+
+// The cached tile at the clip's start: its row, once a delivery came.
+QVariantMap first_row(const QVariantList& rows) {
+  return rows.isEmpty() ? QVariantMap() : rows.front().toMap();
+}
+
+TEST(StripHandlers, TilesComeBackFromTheWorkerAndAreServedByTheProvider) {
+  Linked app;
+  app.announce(7, media().video, 160, true);
+  app.announce(8, media().tone, 0, true);
+  globals::StripState& strips = *app.g.strip_state;
+  TvImageProvider provider;
+
+  struct Kind {
+    const char* name;
+    std::function<QVariantList(int revision)> ask;
+    const char* url_prefix;
+    int width, height;
+  };
+  // 25 fps at 10 px per frame: 250 px per second, one second of clip.
+  const Kind kinds[] = {
+      {"filmstrip",
+       [&](int r) { return strips.request_filmstrip("7", 0.0f, 25, 25, 1, 1.0f, 10.0f, 0, 0, r); },
+       "image://tv/strip/film/7_0?r=", 228, 128},
+      {"waveform",
+       [&](int r) { return strips.request_waveform("8", 0.0f, 50, 25, 1, 1.0f, 10.0f, 0, 0, r); },
+       "image://tv/strip/wave/8_0_-1?r=", 256, 112},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    const int before = strips.strip_revision();
+    QVariantList rows = kind.ask(before);
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(first_row(rows).value("image").toString(), QString());  // not made yet
+    EXPECT_EQ(first_row(rows).value("x").toFloat(), 0.0f);
+
+    ASSERT_TRUE(pump_until([&] {
+      return strips.strip_revision() > before &&
+             !first_row(kind.ask(strips.strip_revision())).value("image").toString().isEmpty();
+    }));
+    rows = kind.ask(strips.strip_revision());
+    const QString url = first_row(rows).value("image").toString();
+    EXPECT_TRUE(url.startsWith(QLatin1String(kind.url_prefix))) << url.toStdString();
+    // The URL stays put while the picture does.
+    EXPECT_EQ(first_row(kind.ask(strips.strip_revision())).value("image").toString(), url);
+
+    QSize size;
+    const QImage image = provider.requestImage(url.mid(QStringLiteral("image://tv/").size()),
+                                               &size, QSize());
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.format(), QImage::Format_RGBA8888);
+    EXPECT_EQ(size, QSize(kind.width, kind.height));
+    // Fitted down when the element asks for less.
+    EXPECT_LE(provider.requestImage(url.mid(11), &size, QSize(64, 32)).width(), 64);
+  }
+  QSize size;
+  EXPECT_TRUE(provider.requestImage("strip/film/99_0?r=1", &size, QSize()).isNull());
+  EXPECT_TRUE(provider.requestImage("nothing/7", &size, QSize()).isNull());
+}
+
+TEST(ThumbnailDelivery, SetsTheMediaRowAndIsServedByTheProvider) {
+  Linked app;
+  // The media library's rows, where EditorState keeps them.
+  globals::RecordListModel rows(QStringList{"id", "thumbnail"});
+  rows.assign({QVariantMap{{"id", "6"}, {"thumbnail", ""}}, QVariantMap{{"id", "17"}, {"thumbnail", ""}}});
+  app.g.editor_state->setProperty("media", QVariant::fromValue<QObject*>(&rows));
+  ASSERT_EQ(media_list_model(*app.g.editor_state), &rows);
+
+  app.announce(17, media().video, 160, true);
+  ASSERT_TRUE(pump_until([&] { return !rows.get(1).toMap().value("thumbnail").toString().isEmpty(); }));
+  const QString url = rows.get(1).toMap().value("thumbnail").toString();
+  EXPECT_TRUE(url.startsWith("image://tv/thumb/17?r=")) << url.toStdString();
+  EXPECT_EQ(rows.get(0).toMap().value("thumbnail").toString(), QString());
+  EXPECT_EQ(image_store().thumbnail_url(17, media().video), url);
+  EXPECT_EQ(image_store().thumbnail_url(17, media().tone), QString());  // another file
+
+  TvImageProvider provider;
+  QSize size;
+  const QImage image = provider.requestImage(url.mid(11), &size, QSize());
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.format(), QImage::Format_RGBA8888);
+  EXPECT_EQ(size.width(), 256);
+
+  // Deleting the media drops its picture.
+  app.ctx.hooks.evict_thumbnail(models::MediaId{17});
+  ASSERT_TRUE(pump_until([&] { return image_store().thumbnail_url(17, media().video).isEmpty(); }));
+  EXPECT_TRUE(provider.requestImage(url.mid(11), &size, QSize()).isNull());
+}
+
+}  // namespace
+}  // namespace tarvane::shell
