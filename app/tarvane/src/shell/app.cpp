@@ -16,16 +16,16 @@
 #include <QTimer>
 
 #include "globals/weak_global.hpp"
+#include "shell/assistant_handlers.hpp"
 #include "shell/autosave.hpp"
 #include "shell/dialogs.hpp"
-#include "shell/image_provider.hpp"
-#include "shell/media_link.hpp"
 #include "shell/path_text.hpp"
 #include "shell/preview_link.hpp"
 #include "shell/recent.hpp"
 #include "shell/ui_bridge.hpp"
 #include "tarvane/cache/cache_paths.hpp"
 #include "tarvane/support/log.hpp"
+#include "workers/assistant_bridge.hpp"
 #include "workers/export_job.hpp"
 
 namespace tarvane::shell {
@@ -102,8 +102,7 @@ class CloseFilter final : public QObject {
 
 // Starts the preview worker with an empty session. Without a usable cache
 // folder or GPU the editor still runs: its commands are then dropped.
-std::unique_ptr<PreviewWorker> start_preview_worker(const UiBridgePtr& bridge, globals::Globals& g,
-                                                    const MediaLink& media) {
+std::unique_ptr<PreviewWorker> start_preview_worker(const UiBridgePtr& bridge, globals::Globals& g) {
   auto log = tarvane::support::logger("tarvane_ui");
   auto cache_dir = cache::default_cache_dir();
   if (!cache_dir) {
@@ -118,7 +117,7 @@ std::unique_ptr<PreviewWorker> start_preview_worker(const UiBridgePtr& bridge, g
     return recent::push(recent::file_path(), project);
   };
   ctx.hooks.start_export = workers::make_start_export();
-  media.connect_worker(ctx);
+  ctx.hooks.apply_agent_plan = workers::make_apply_agent_plan();
   auto worker = spawn_preview_worker(std::move(config), std::move(ctx));
   if (!worker) {
     log->error("preview worker not started: {}", worker.error());
@@ -146,7 +145,6 @@ std::expected<void, std::string> run_app(int& argc, char** argv) {
   globals::Globals g;
   globals::register_for_qml(g);
   QQmlApplicationEngine engine;
-  install_image_provider(engine);
   QStringList qml_errors;
   QObject::connect(&engine, &QQmlApplicationEngine::warnings, &engine,
                    [&qml_errors](const QList<QQmlError>& warnings) {
@@ -181,17 +179,19 @@ std::expected<void, std::string> run_app(int& argc, char** argv) {
 
   // The preview worker is reached through this sender; without a worker,
   // commands are dropped.
-  // The thumbnail and strip workers and the audio output come before the
-  // preview worker that feeds them.
-  auto media = MediaLink::start(bridge, g, *workers::audio::rtaudio_backend());
-  if (!media) return std::unexpected(media.error());
-  std::unique_ptr<PreviewWorker> preview_worker = start_preview_worker(bridge, g, **media);
+  std::unique_ptr<PreviewWorker> preview_worker = start_preview_worker(bridge, g);
   CommandSenderPtr sender =
       preview_worker ? CommandSenderPtr(preview_worker->link()) : make_detached_sender();
   autosave::claim_unsaved_slot(autosave::dir());
 
+  // The assistant reaches the live project only through the preview worker.
+  std::shared_ptr<PreviewLink> preview_link = preview_worker ? preview_worker->link() : nullptr;
+  auto assistant = start_assistant(bridge, g, [preview_link](workers::PreviewCommand command) {
+    return preview_link != nullptr && preview_link->send_preview(std::move(command));
+  });
+  if (!assistant) return std::unexpected(assistant.error());
+
   install_handlers(g, sender);
-  (*media)->install_handlers(g);
 
   // Recent projects.
   {
@@ -232,6 +232,8 @@ std::expected<void, std::string> run_app(int& argc, char** argv) {
   bridge->close();
   window->hide();
   log->info("event loop ended");
+  // Stops a running prompt; a plan being replayed still gets its answer.
+  (*assistant)->close();
 
   // A save or autosave asked for by the close must reach the disk before
   // the process goes.
@@ -242,7 +244,6 @@ std::expected<void, std::string> run_app(int& argc, char** argv) {
   // Ends the worker once it has handled what is queued; handlers that still
   // hold the sender are refused from here on.
   if (preview_worker) preview_worker->close();
-  (*media)->close();
   if (status != 0) return std::unexpected("the event loop failed with status " + std::to_string(status));
   return {};
 }

@@ -8,6 +8,7 @@
 
 #include "globals/weak_global.hpp"
 #include "shell/recent.hpp"
+#include "shell/projection_records.hpp"
 #include "tarvane/support/log.hpp"
 
 namespace tarvane::shell {
@@ -94,16 +95,8 @@ namespace {
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
 void apply_snapshot(globals::EditorState& editor, const workers::ProjectSnapshot& s) {
-  editor.set_project_title(q(s.project_title));
-  editor.set_project_path(q(s.project_path));
-  editor.set_has_project_path(s.has_path);
-  editor.set_project_dirty(s.dirty);
-  editor.set_can_undo(s.can_undo);
-  editor.set_can_redo(s.can_redo);
-  editor.set_missing_media_count(static_cast<int>(s.missing_media.size()));
-  // The timeline, media library and inspector read EditorState.project; the
-  // record form they bind to is filled in with those views, so the map and
-  // its revision stay untouched here.
+  // The rows are built here, on the UI thread, from the worker's copy.
+  apply_projection(editor, workers::build_projection(s));
 }
 
 void apply_export(globals::ExportState& state, const workers::ExportStateUpdate& u) {

@@ -1,0 +1,202 @@
+#include "shell/assistant_handlers.hpp"
+
+#include <QMetaProperty>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <system_error>
+#include <utility>
+
+#include "tarvane/support/log.hpp"
+#include "workers/handlers.hpp"
+
+namespace tarvane::shell {
+
+namespace req = ai::agent::request;
+
+// ---------------------------------------------------------------------------
+// AgentLink
+
+bool AgentLink::send(ai::agent::AgentRequest request) {
+  std::lock_guard lock(mutex_);
+  return requests_.send(std::move(request));
+}
+
+void AgentLink::close() {
+  std::lock_guard lock(mutex_);
+  requests_.reset();
+}
+
+// ---------------------------------------------------------------------------
+// Selection
+
+namespace {
+
+// A field of a record held in a QVariant: a map's value, or a gadget's
+// property (the projection's records may take either form).
+QVariant field(const QVariant& record, const char* name) {
+  if (record.metaType().id() == QMetaType::QVariantMap) return record.toMap().value(QLatin1String(name));
+  const QMetaObject* meta = record.metaType().metaObject();
+  if (meta == nullptr) return {};
+  const int index = meta->indexOfProperty(name);
+  if (index < 0) return {};
+  return meta->property(index).readOnGadget(record.constData());
+}
+
+// Seconds per frame of the projected timeline; 0 without a usable rate.
+double seconds_per_frame(const globals::EditorState& editor) {
+  const QVariant timeline = field(QVariant::fromValue(editor.project()), "timeline");
+  bool num_ok = false;
+  bool den_ok = false;
+  const qlonglong num = field(timeline, "fps_num").toLongLong(&num_ok);
+  const qlonglong den = field(timeline, "fps_den").toLongLong(&den_ok);
+  if (!num_ok || !den_ok || num < 1) return 0.0;
+  return static_cast<double>(den) / static_cast<double>(num);
+}
+
+}  // namespace
+
+ai::agent::EditorSelection editor_selection(const globals::TimelineState& timeline,
+                                            const globals::EditorState& editor) {
+  const double spf = seconds_per_frame(editor);
+  ai::agent::EditorSelection selection;
+  if (timeline.in_point() >= 0) selection.in_point_seconds = timeline.in_point() * spf;
+  if (timeline.out_point() >= 0) selection.out_point_seconds = timeline.out_point() * spf;
+  for (const QString& row : timeline.selected_clips()) {
+    if (auto id = workers::parse_id(row.toStdString())) selection.selected_clips.push_back(*id);
+  }
+  selection.playhead_seconds = timeline.playhead() * spf;
+  return selection;
+}
+
+// ---------------------------------------------------------------------------
+// Handlers
+
+void install_assistant_handlers(globals::Globals& g, std::shared_ptr<AgentLink> link) {
+  // A failed send means the assistant thread has ended: nothing to tell.
+  g.assistant_state->on_send_prompt(
+      [link, timeline = globals::as_weak(g.timeline_state.get()), editor = globals::as_weak(g.editor_state.get()),
+       assistant = globals::as_weak(g.assistant_state.get())](const QString& prompt) {
+        auto* t = timeline.upgrade();
+        auto* e = editor.upgrade();
+        auto* a = assistant.upgrade();
+        if (t == nullptr || e == nullptr || a == nullptr) return;
+        (void)link->send(req::Prompt{editor_selection(*t, *e), prompt.toStdString(), a->preview_plans()});
+      });
+  g.assistant_state->on_cancel_run([link] { link->raise_cancel(); });
+  g.assistant_state->on_apply_plan([link] { (void)link->send(req::Apply{}); });
+  g.assistant_state->on_discard_plan([link] { (void)link->send(req::Discard{}); });
+  g.assistant_state->on_reset_conversation([link] {
+    link->raise_cancel();
+    (void)link->send(req::Discard{});
+    (void)link->send(req::ResetConversation{});
+  });
+}
+
+// ---------------------------------------------------------------------------
+// AssistantPoster
+
+namespace {
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+QVariantMap chat_row(const QString& kind, const QString& text) {
+  return QVariantMap{{QStringLiteral("kind"), kind}, {QStringLiteral("text"), text}};
+}
+
+}  // namespace
+
+template <class F>
+void AssistantPoster::post(const char* what, F&& write) {
+  const std::string refused = bridge_->post([state = state_, write = std::forward<F>(write)]() mutable {
+    if (auto* s = state.upgrade()) write(*s);
+  });
+  if (!refused.empty()) {
+    support::logger("tarvane_ui::agent")->warn("failed to post {} to the assistant panel: {}", what, refused);
+  }
+}
+
+void AssistantPoster::set_config_path(std::string path) {
+  post("config path", [path = q(path)](globals::AssistantState& s) { s.set_config_path(path); });
+}
+
+void AssistantPoster::set_configured(bool configured) {
+  post("configured", [configured](globals::AssistantState& s) { s.set_configured(configured); });
+}
+
+void AssistantPoster::append_row(ai::agent::ChatEntry entry) {
+  post("chat row", [kind = q(entry.kind), text = q(entry.text)](globals::AssistantState& s) {
+    QVariantList rows = s.messages()->rows();
+    rows.push_back(chat_row(kind, text));
+    s.messages()->assign(rows);
+  });
+}
+
+void AssistantPoster::extend_text(std::string piece) {
+  post("answer text", [piece = q(piece)](globals::AssistantState& s) {
+    auto* model = s.messages();
+    const QString assistant = QStringLiteral("assistant");
+    const int last = model->count() - 1;
+    if (last >= 0) {
+      const QVariantMap row = model->get(last).toMap();
+      if (row.value(QStringLiteral("kind")).toString() == assistant) {
+        model->set_row(last, chat_row(assistant, row.value(QStringLiteral("text")).toString() + piece));
+        return;
+      }
+    }
+    QVariantList rows = model->rows();
+    rows.push_back(chat_row(assistant, piece));
+    model->assign(rows);
+  });
+}
+
+void AssistantPoster::set_running(bool running) {
+  post("running", [running](globals::AssistantState& s) { s.set_running(running); });
+}
+
+void AssistantPoster::set_has_plan(bool has_plan) {
+  post("plan state", [has_plan](globals::AssistantState& s) { s.set_plan_pending(has_plan); });
+}
+
+void AssistantPoster::set_plan_items(std::vector<std::string> items) {
+  QStringList list;
+  for (const auto& item : items) list << q(item);
+  post("plan items", [list = std::move(list)](globals::AssistantState& s) { s.set_plan_edits(list); });
+}
+
+void AssistantPoster::set_plan_applied(bool applied) {
+  post("plan applied", [applied](globals::AssistantState& s) { s.set_plan_undoable(applied); });
+}
+
+// ---------------------------------------------------------------------------
+// The thread
+
+void AssistantWorker::close() {
+  if (!link_) return;
+  link_->raise_cancel();
+  link_->close();
+  if (thread_) thread_->join();
+  thread_.reset();
+}
+
+std::expected<std::unique_ptr<AssistantWorker>, std::string> start_assistant(
+    UiBridgePtr bridge, globals::Globals& g, workers::AgentPreviewLink::Send send_preview,
+    ai::agent::AssistantOptions options) {
+  g.assistant_state->messages()->assign({});
+  auto [requests, inbox] = support::make_channel<ai::agent::AgentRequest>();
+  auto cancel = std::make_shared<std::atomic<bool>>(false);
+  auto sink = std::make_shared<AssistantPoster>(std::move(bridge), *g.assistant_state);
+  auto preview = std::make_shared<workers::AgentPreviewLink>(std::move(send_preview));
+  std::unique_ptr<ai::agent::AssistantThread> thread;
+  try {
+    thread = ai::agent::AssistantThread::spawn(std::move(inbox), cancel, std::move(sink), std::move(preview),
+                                               std::move(options));
+  } catch (const std::system_error& e) {
+    return std::unexpected(std::string(e.what()));
+  }
+  auto link = std::make_shared<AgentLink>(std::move(requests), std::move(cancel));
+  install_assistant_handlers(g, link);
+  return std::make_unique<AssistantWorker>(std::move(link), std::move(thread));
+}
+
+}  // namespace tarvane::shell

@@ -1,0 +1,112 @@
+#pragma once
+// The assistant panel's side of the assistant thread: the handlers of the
+// five AssistantState callbacks (which send requests and raise the cancel
+// flag), the sink through which the thread writes AssistantState on the UI
+// thread, and the start and close of the thread itself.
+
+#include <atomic>
+#include <expected>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "globals/globals.hpp"
+#include "globals/weak_global.hpp"
+#include "shell/ui_bridge.hpp"
+#include "tarvane/ai/agent/agent_types.hpp"
+#include "tarvane/ai/agent/assistant_links.hpp"
+#include "tarvane/ai/agent/assistant_thread.hpp"
+#include "tarvane/support/channel.hpp"
+#include "workers/assistant_bridge.hpp"
+
+namespace tarvane::shell {
+
+// What the handlers hold of the assistant thread: the sending end of its
+// request channel and the cancel flag it shares with the thread. Closing it
+// drops the sender, so the thread ends once it has handled what is queued,
+// even though the handlers keep their reference.
+class AgentLink {
+ public:
+  AgentLink(support::Sender<ai::agent::AgentRequest> requests, std::shared_ptr<std::atomic<bool>> cancel)
+      : requests_(std::move(requests)), cancel_(std::move(cancel)) {}
+
+  // False when the link is closed or the thread has ended.
+  bool send(ai::agent::AgentRequest request);
+  // Stops a running prompt at its next look at the flag.
+  void raise_cancel() { cancel_->store(true, std::memory_order_relaxed); }
+  void close();
+  [[nodiscard]] const std::shared_ptr<std::atomic<bool>>& cancel_flag() const { return cancel_; }
+
+ private:
+  std::mutex mutex_;
+  support::Sender<ai::agent::AgentRequest> requests_;
+  std::shared_ptr<std::atomic<bool>> cancel_;
+};
+
+// The editor's state at the moment of a prompt, read from the globals: in
+// and out points and playhead in seconds of the project's frame rate, and
+// the selected clip ids (rows that are not ids are left out).
+[[nodiscard]] ai::agent::EditorSelection editor_selection(const globals::TimelineState& timeline,
+                                                          const globals::EditorState& editor);
+
+// Installs send_prompt, cancel_run, apply_plan, discard_plan and
+// reset_conversation. Every handler holds `link`; send_prompt also holds
+// weak handles of the globals it reads and sends nothing off the UI thread.
+void install_assistant_handlers(globals::Globals& globals, std::shared_ptr<AgentLink> link);
+
+// Writes the assistant thread's updates into AssistantState. Made on the UI
+// thread; every call may come from any thread and only posts a closure,
+// which does nothing once the global is gone.
+class AssistantPoster final : public ai::agent::AssistantSink {
+ public:
+  AssistantPoster(UiBridgePtr bridge, globals::AssistantState& state)
+      : bridge_(std::move(bridge)), state_(globals::as_weak(&state)) {}
+
+  void set_config_path(std::string path) override;
+  void set_configured(bool configured) override;
+  void append_row(ai::agent::ChatEntry entry) override;
+  void extend_text(std::string piece) override;
+  void set_running(bool running) override;
+  void set_has_plan(bool has_plan) override;
+  void set_plan_items(std::vector<std::string> items) override;
+  void set_plan_applied(bool applied) override;
+
+ private:
+  template <class F>
+  void post(const char* what, F&& write);
+
+  UiBridgePtr bridge_;
+  globals::WeakGlobal<globals::AssistantState> state_;
+};
+
+// The running assistant thread and the link its handlers hold.
+class AssistantWorker {
+ public:
+  AssistantWorker(std::shared_ptr<AgentLink> link, std::unique_ptr<ai::agent::AssistantThread> thread)
+      : link_(std::move(link)), thread_(std::move(thread)) {}
+  AssistantWorker(const AssistantWorker&) = delete;
+  AssistantWorker& operator=(const AssistantWorker&) = delete;
+  ~AssistantWorker() { close(); }
+
+  [[nodiscard]] const std::shared_ptr<AgentLink>& link() const { return link_; }
+  // Stops a running prompt, closes the request channel and waits for the
+  // thread. Call before the preview worker closes: a plan being replayed
+  // waits for the worker's answer.
+  void close();
+
+ private:
+  std::shared_ptr<AgentLink> link_;
+  std::unique_ptr<ai::agent::AssistantThread> thread_;
+};
+
+// Empties the chat, starts the assistant thread (it reads the assistant
+// configuration afresh for every prompt and tells the panel whether one is
+// there) and installs the AssistantState handlers. `send_preview` puts a
+// command on the preview worker's channel. The error text when the thread
+// cannot be started.
+[[nodiscard]] std::expected<std::unique_ptr<AssistantWorker>, std::string> start_assistant(
+    UiBridgePtr bridge, globals::Globals& globals, workers::AgentPreviewLink::Send send_preview,
+    ai::agent::AssistantOptions options = {});
+
+}  // namespace tarvane::shell
