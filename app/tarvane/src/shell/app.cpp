@@ -19,6 +19,7 @@
 #include "shell/assistant_handlers.hpp"
 #include "shell/autosave.hpp"
 #include "shell/dialogs.hpp"
+#include "shell/frame_view.hpp"
 #include "shell/path_text.hpp"
 #include "shell/preview_link.hpp"
 #include "shell/recent.hpp"
@@ -144,6 +145,7 @@ std::expected<void, std::string> run_app(int& argc, char** argv) {
   // The globals outlive the QML engine that binds to them.
   globals::Globals g;
   globals::register_for_qml(g);
+  register_frame_view();
   QQmlApplicationEngine engine;
   QStringList qml_errors;
   QObject::connect(&engine, &QQmlApplicationEngine::warnings, &engine,

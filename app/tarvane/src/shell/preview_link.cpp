@@ -1,5 +1,6 @@
 #include "shell/preview_link.hpp"
 
+#include <QImage>
 #include <QString>
 #include <QVariantMap>
 #include <algorithm>
@@ -82,13 +83,15 @@ void PreviewLink::close() {
 struct GlobalsPoster::Targets {
   globals::WeakGlobal<globals::EditorState> editor;
   globals::WeakGlobal<globals::ExportState> export_state;
+  globals::WeakGlobal<globals::PreviewState> preview;
 };
 
 GlobalsPoster::GlobalsPoster(UiBridgePtr bridge, globals::Globals& globals)
     : bridge_(std::move(bridge)),
       targets_(
           std::make_shared<const Targets>(Targets{globals::as_weak(globals.editor_state.get()),
-                                                  globals::as_weak(globals.export_state.get())})) {}
+                                                  globals::as_weak(globals.export_state.get()),
+                                                  globals::as_weak(globals.preview_state.get())})) {}
 
 namespace {
 
@@ -113,6 +116,26 @@ void apply_export(globals::ExportState& state, const workers::ExportStateUpdate&
 
 int next(int value) { return value < 2147483647 ? value + 1 : value; }
 
+// The frame as an image that shares the worker's pixel buffer: the buffer
+// moves onto the heap and the image frees it when its last copy goes. A frame
+// whose buffer does not hold width x height RGBA pixels (or that is too large
+// for an image) gives a null image rather than a read past its end.
+QImage frame_image(engine::PreviewFrame frame) {
+  const std::uint64_t row = std::uint64_t{frame.width} * 4;
+  if (frame.width == 0 || frame.height == 0 || row > 2147483647ULL ||
+      frame.height > 2147483647U || frame.rgba.size() != row * frame.height) {
+    tarvane::support::logger("tarvane_ui::preview_worker")
+        ->error("preview frame dropped: {} bytes for {}x{} pixels", frame.rgba.size(), frame.width,
+                frame.height);
+    return {};
+  }
+  auto* pixels = new std::vector<std::uint8_t>(std::move(frame.rgba));
+  return QImage(
+      pixels->data(), static_cast<int>(frame.width), static_cast<int>(frame.height),
+      static_cast<qsizetype>(row), QImage::Format_RGBA8888,
+      [](void* buffer) { delete static_cast<std::vector<std::uint8_t>*>(buffer); }, pixels);
+}
+
 }  // namespace
 
 std::expected<void, std::string> GlobalsPoster::post(workers::UiPost message) {
@@ -122,10 +145,12 @@ std::expected<void, std::string> GlobalsPoster::post(workers::UiPost message) {
           using T = std::decay_t<decltype(m)>;
           auto* editor = targets->editor.upgrade();
           if constexpr (std::is_same_v<T, workers::post::PreviewFrame>) {
-            // The viewer item that shows preview frames arrives with the
-            // preview surface; until then frames are dropped here.
-            (void)m;
             (void)editor;
+            auto* preview = targets->preview.upgrade();
+            if (preview == nullptr) return;
+            // A malformed frame leaves the previous one on screen.
+            if (QImage image = frame_image(std::move(m.frame)); !image.isNull())
+              preview->set_frame(image);
           } else if constexpr (std::is_same_v<T, workers::post::Projection>) {
             if (editor != nullptr) apply_snapshot(*editor, m.snapshot);
           } else if constexpr (std::is_same_v<T, workers::post::RecentProjects>) {
