@@ -20,6 +20,8 @@
 #include "shell/autosave.hpp"
 #include "shell/dialogs.hpp"
 #include "shell/frame_view.hpp"
+#include "shell/image_provider.hpp"
+#include "shell/media_link.hpp"
 #include "shell/path_text.hpp"
 #include "shell/preview_link.hpp"
 #include "shell/recent.hpp"
@@ -103,7 +105,8 @@ class CloseFilter final : public QObject {
 
 // Starts the preview worker with an empty session. Without a usable cache
 // folder or GPU the editor still runs: its commands are then dropped.
-std::unique_ptr<PreviewWorker> start_preview_worker(const UiBridgePtr& bridge, globals::Globals& g) {
+std::unique_ptr<PreviewWorker> start_preview_worker(const UiBridgePtr& bridge, globals::Globals& g,
+                                                    const MediaLink& media) {
   auto log = tarvane::support::logger("tarvane_ui");
   auto cache_dir = cache::default_cache_dir();
   if (!cache_dir) {
@@ -119,6 +122,7 @@ std::unique_ptr<PreviewWorker> start_preview_worker(const UiBridgePtr& bridge, g
   };
   ctx.hooks.start_export = workers::make_start_export();
   ctx.hooks.apply_agent_plan = workers::make_apply_agent_plan();
+  media.connect_worker(ctx);
   auto worker = spawn_preview_worker(std::move(config), std::move(ctx));
   if (!worker) {
     log->error("preview worker not started: {}", worker.error());
@@ -147,6 +151,7 @@ std::expected<void, std::string> run_app(int& argc, char** argv) {
   globals::register_for_qml(g);
   register_frame_view();
   QQmlApplicationEngine engine;
+  install_image_provider(engine);
   QStringList qml_errors;
   QObject::connect(&engine, &QQmlApplicationEngine::warnings, &engine,
                    [&qml_errors](const QList<QQmlError>& warnings) {
@@ -181,7 +186,11 @@ std::expected<void, std::string> run_app(int& argc, char** argv) {
 
   // The preview worker is reached through this sender; without a worker,
   // commands are dropped.
-  std::unique_ptr<PreviewWorker> preview_worker = start_preview_worker(bridge, g);
+  // The thumbnail and strip workers and the audio output come before the
+  // preview worker that feeds them.
+  auto media = MediaLink::start(bridge, g, *workers::audio::rtaudio_backend());
+  if (!media) return std::unexpected(media.error());
+  std::unique_ptr<PreviewWorker> preview_worker = start_preview_worker(bridge, g, **media);
   CommandSenderPtr sender =
       preview_worker ? CommandSenderPtr(preview_worker->link()) : make_detached_sender();
   autosave::claim_unsaved_slot(autosave::dir());
@@ -194,6 +203,7 @@ std::expected<void, std::string> run_app(int& argc, char** argv) {
   if (!assistant) return std::unexpected(assistant.error());
 
   install_handlers(g, sender);
+  (*media)->install_handlers(g);
 
   // Recent projects.
   {
@@ -246,6 +256,7 @@ std::expected<void, std::string> run_app(int& argc, char** argv) {
   // Ends the worker once it has handled what is queued; handlers that still
   // hold the sender are refused from here on.
   if (preview_worker) preview_worker->close();
+  (*media)->close();
   if (status != 0) return std::unexpected("the event loop failed with status " + std::to_string(status));
   return {};
 }
