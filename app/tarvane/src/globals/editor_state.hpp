@@ -5,17 +5,22 @@
 #include <QStringList>
 #include <QVariantMap>
 #include "globals/global_base.hpp"
+#include "globals/records/project_models.hpp"
 
 namespace tarvane::globals {
 
 class EditorState final : public GlobalBase {
   Q_OBJECT
+  // The models behind `project`; declared first, as `project` starts out
+  // referring to them.
+  records::ProjectModels m_project_models;
   TV_PROPERTY(bool, can_redo, false)
   TV_PROPERTY(bool, can_undo, false)
   TV_PROPERTY(int, keyframe_commit_epoch, 0)
   TV_PROPERTY(int, missing_media_count, 0)
-  // The project projection; empty until the first projection arrives.
-  TV_PROPERTY(QVariantMap, project, {})
+  // The project projection: an empty record over empty models until the first
+  // projection arrives. Its media, tracks and clips are the models below.
+  TV_PROPERTY(records::ProjectProjection, project, m_project_models.empty())
   TV_PROPERTY(bool, project_dirty, false)
   // The project file's name with its extension ("trip.tarvane").
   TV_PROPERTY(QString, project_title, {})
@@ -75,6 +80,8 @@ class EditorState final : public GlobalBase {
 
  public:
   using GlobalBase::GlobalBase;
+  // The list models that `project` refers to, updated row by row.
+  records::ProjectModels& project_models() { return m_project_models; }
 
  signals:
   // Implemented by the user interface; the application emits it when a save

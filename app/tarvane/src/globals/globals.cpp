@@ -25,6 +25,7 @@ void register_for_qml(Globals& g) {
   qmlRegisterSingletonInstance(uri, 1, 0, "PlaybackState", g.playback_state.get());
   qmlRegisterSingletonInstance(uri, 1, 0, "WindowChrome", g.window_chrome.get());
   qmlRegisterSingletonInstance(uri, 1, 0, "UiFormat", g.ui_format.get());
+  records::register_records(uri, g.ui_records.get());
   qmlRegisterUncreatableType<RecordListModel>(uri, 1, 0, "RecordListModel",
                                               QStringLiteral("list models belong to the globals"));
 }

@@ -14,6 +14,7 @@
 #include "globals/keyframe_state.hpp"
 #include "globals/playback_state.hpp"
 #include "globals/preview_state.hpp"
+#include "globals/records/ui_records.hpp"
 #include "globals/ruler_logic.hpp"
 #include "globals/snap_logic.hpp"
 #include "globals/strip_state.hpp"
@@ -45,6 +46,8 @@ struct Globals {
   std::unique_ptr<TimelineState> timeline_state = std::make_unique<TimelineState>();
   std::unique_ptr<PlaybackState> playback_state = std::make_unique<PlaybackState>();
   std::unique_ptr<WindowChrome> window_chrome = std::make_unique<WindowChrome>();
+  // Factories of the records, which QML cannot build itself.
+  std::unique_ptr<UiRecords> ui_records = std::make_unique<UiRecords>();
   // Number text helpers shared by every field.
   std::unique_ptr<UiFormat> ui_format = std::make_unique<UiFormat>();
 };

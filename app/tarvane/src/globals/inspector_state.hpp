@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariantMap>
 #include "globals/global_base.hpp"
+#include "globals/records/project_records.hpp"
+#include "globals/records/sample_records.hpp"
 
 namespace tarvane::globals {
 
@@ -13,19 +15,21 @@ class InspectorState final : public GlobalBase {
   TV_PROPERTY(QStringList, font_families, {})
 
   // 1
-  TV_CALLBACK(QVariantMap, sample_transform, (const QVariantMap& clip, int frame), (clip, frame))
+  TV_CALLBACK(records::SampledTransform, sample_transform,
+              (const records::ClipInfo& clip, int frame), (clip, frame))
   TV_CALLBACK(void, clear_beats, (const QString& clip_id), (clip_id))
   TV_CALLBACK(void, clear_override, (int frame), (frame))
   TV_CALLBACK(void, clear_transform_override, (int frame), (frame))
   // 5
   TV_CALLBACK(QPointF, compensate_anchor,
-              (const QVariantMap& timeline, const QVariantMap& clip, int frame, float anchor_x,
-               float anchor_y, float scale, float rotation),
+              (const records::TimelineView& timeline, const records::ClipInfo& clip, int frame,
+               float anchor_x, float anchor_y, float scale, float rotation),
               (timeline, clip, frame, anchor_x, anchor_y, scale, rotation))
   TV_CALLBACK(void, detect_beats, (const QString& clip_id), (clip_id))
   TV_CALLBACK(void, duck_under_voice, (const QString& clip_id), (clip_id))
   // 8
-  TV_CALLBACK(QVariantMap, sample_audio, (const QVariantMap& clip, int frame), (clip, frame))
+  TV_CALLBACK(records::SampledAudio, sample_audio, (const records::ClipInfo& clip, int frame),
+              (clip, frame))
   TV_CALLBACK(void, fit_to_canvas, (const QString& clip_id, bool fill, int frame),
               (clip_id, fill, frame))
   TV_CALLBACK(void, preview_shape_size,
@@ -37,10 +41,13 @@ class InspectorState final : public GlobalBase {
   TV_CALLBACK(void, remove_param_keyframe,
               (const QString& clip_id, const QString& param, int frame), (clip_id, param, frame))
   // 13
-  TV_CALLBACK(QVariantMap, find_clip,
-              (const QVariantMap& timeline, const QString& track_id, const QString& clip_id),
+  TV_CALLBACK(records::ResolvedClip, find_clip,
+              (const records::TimelineView& timeline, const QString& track_id,
+               const QString& clip_id),
               (timeline, track_id, clip_id))
-  TV_CALLBACK(bool, audio_track_is_voice, (const QVariantMap& timeline, const QString& track_id),
+  // True when an audio track other than `track_id` is the voice (duck source).
+  TV_CALLBACK(bool, audio_track_is_voice,
+              (const records::TimelineView& timeline, const QString& track_id),
               (timeline, track_id))
   TV_CALLBACK(QStringList, filter_fonts, (const QString& query, const QStringList& fonts),
               (query, fonts))

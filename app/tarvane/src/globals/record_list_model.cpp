@@ -1,5 +1,6 @@
 #include "globals/record_list_model.hpp"
 
+#include <QMetaProperty>
 #include <utility>
 
 namespace tarvane::globals {
@@ -9,6 +10,12 @@ constexpr int kFirstRole = Qt::UserRole + 1;
 
 RecordListModel::RecordListModel(QStringList fields, QObject* parent)
     : QAbstractListModel(parent), fields_(std::move(fields)) {}
+
+RecordListModel::RecordListModel(const QMetaObject& record, QObject* parent)
+    : QAbstractListModel(parent), record_(&record) {
+  for (int i = record.propertyOffset(); i < record.propertyCount(); ++i)
+    fields_.push_back(QString::fromLatin1(record.property(i).name()));
+}
 
 int RecordListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : count();
@@ -20,6 +27,10 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const {
   if (fields_.isEmpty()) return role == kFirstRole ? row : QVariant();
   const int field = role - kFirstRole;
   if (field < 0 || field >= fields_.size()) return {};
+  if (record_ != nullptr) {
+    if (row.metaType().metaObject() != record_) return {};
+    return record_->property(record_->propertyOffset() + field).readOnGadget(row.constData());
+  }
   return row.toMap().value(fields_.at(field));
 }
 

@@ -1,12 +1,14 @@
 #pragma once
-// A list model whose rows are records (field name -> value) with one role per
-// field. Rows change in place: `assign` compares row by row and emits
-// dataChanged for changed rows, inserting or removing only at the tail, so the
-// delegates of rows that survive a new projection (a clip under drag, say)
-// are kept. The model is never reset. Touch it on the UI thread only.
+// A list model whose rows are records (field name -> value maps, or record
+// gadgets of one type) with one role per field. Rows change in place:
+// `assign` compares row by row and emits dataChanged for changed rows,
+// inserting or removing only at the tail, so the delegates of rows that
+// survive a new projection (a clip under drag, say) are kept. The model is
+// never reset. Touch it on the UI thread only.
 
 #include <QAbstractListModel>
 #include <QHash>
+#include <QMetaObject>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
@@ -21,6 +23,8 @@ class RecordListModel final : public QAbstractListModel {
   // `fields` names the record's fields; each becomes a role of that name.
   // An empty list makes a list of plain values under the role "modelData".
   explicit RecordListModel(QStringList fields, QObject* parent = nullptr);
+  // Rows are gadgets of the type `record` describes; every property is a role.
+  explicit RecordListModel(const QMetaObject& record, QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
@@ -43,6 +47,7 @@ class RecordListModel final : public QAbstractListModel {
  private:
   QStringList fields_;
   QVariantList rows_;
+  const QMetaObject* record_ = nullptr;  // set for gadget rows
 };
 
 }  // namespace tarvane::globals

@@ -1,12 +1,13 @@
 #pragma once
 // Pure computation of the time ruler's ticks.
 #include "globals/global_base.hpp"
+#include "globals/records/edit_records.hpp"
 
 namespace tarvane::globals {
 
 class RulerLogic final : public GlobalBase {
   Q_OBJECT
-  // Each tick is a record {label, major, x}.
+  // rulerTick rows {label, major, x}.
   TV_CALLBACK(QVariantList, ruler_ticks,
               (float origin, float width, float pixels_per_frame, int rate_num, int rate_den),
               (origin, width, pixels_per_frame, rate_num, rate_den))

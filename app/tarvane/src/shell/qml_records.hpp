@@ -1,35 +1,44 @@
 #pragma once
-// Conversion between the user interface's records (QVariantMap with the
-// field names of logic/ui_records.hpp, as the projection writes them) and the
-// plain records of the pure helpers. Missing or mistyped fields read as the
-// field's zero value, so a half-filled record never fails.
+// Conversion between the user interface's records (the gadgets of
+// globals/records) and the plain records of the shell's pure helpers. Model
+// fields are read row by row; rows of another type read as empty records.
 
-#include <QColor>
 #include <QStringList>
 #include <QVariantList>
-#include <QVariantMap>
+#include <string>
+#include <vector>
 
+#include "globals/records/edit_records.hpp"
+#include "globals/records/project_records.hpp"
+#include "globals/records/sample_records.hpp"
+#include "globals/records/viewer_records.hpp"
 #include "logic/ui_records.hpp"
 
 namespace tarvane::shell::qml {
 
-[[nodiscard]] TimelineView to_timeline(const QVariantMap& map);
-[[nodiscard]] ClipInfo to_clip(const QVariantMap& map);
-[[nodiscard]] TransformEdit to_transform_edit(const QVariantMap& map);
+namespace rec = globals::records;
+
+[[nodiscard]] TimelineView to_timeline(const rec::TimelineView& timeline);
+[[nodiscard]] ClipInfo to_clip(const rec::ClipInfo& clip);
+[[nodiscard]] TransformEdit to_transform_edit(const rec::TransformEdit& edit);
 [[nodiscard]] std::vector<std::string> to_ids(const QStringList& ids);
 
-[[nodiscard]] QVariantMap from(const ClipInfo& clip);
-[[nodiscard]] QVariantMap from(const ClipSelection& selection);
-[[nodiscard]] QVariantMap from(const ClipGhost& ghost);
+[[nodiscard]] rec::ClipInfo from(const ClipInfo& clip);
+[[nodiscard]] rec::ClipSelection from(const ClipSelection& selection);
+[[nodiscard]] rec::ClipGhost from(const ClipGhost& ghost);
 [[nodiscard]] QVariantList from(const std::vector<ClipGhost>& ghosts);
-[[nodiscard]] QVariantMap from(const SnapResult& result);
-[[nodiscard]] QVariantMap from(const DragPlacement& placement);
-[[nodiscard]] QVariantMap from(const DropPlacement& placement);
-[[nodiscard]] QVariantMap from(const TrimPlacement& placement);
-[[nodiscard]] QVariantMap from(const GroupPlacement& placement);
-[[nodiscard]] QVariantMap from(const ViewerTransform& view);
-[[nodiscard]] QVariantMap from(const TransformEdit& edit);
-[[nodiscard]] QVariantMap from(const SelectionOverlay& overlay);
-[[nodiscard]] QVariantMap from(const ResolvedClip& resolved);
+[[nodiscard]] rec::SnapResult from(const SnapResult& result);
+[[nodiscard]] rec::DragPlacement from(const DragPlacement& placement);
+[[nodiscard]] rec::DropPlacement from(const DropPlacement& placement);
+[[nodiscard]] rec::TrimPlacement from(const TrimPlacement& placement);
+[[nodiscard]] rec::GroupPlacement from(const GroupPlacement& placement);
+[[nodiscard]] rec::ViewerTransform from(const ViewerTransform& view);
+[[nodiscard]] rec::TransformEdit from(const TransformEdit& edit);
+[[nodiscard]] rec::SelectionOverlay from(const SelectionOverlay& overlay);
+[[nodiscard]] rec::ResolvedClip from(const ResolvedClip& resolved);
+[[nodiscard]] rec::KeyframeStatus from(const KeyframeStatus& status);
+[[nodiscard]] rec::SampledAudio from(const SampledAudio& audio);
+[[nodiscard]] rec::SampledTransform from(const SampledTransform& sample);
+[[nodiscard]] rec::RulerTick from(const RulerTick& tick);
 
 }  // namespace tarvane::shell::qml

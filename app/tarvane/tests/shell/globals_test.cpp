@@ -122,9 +122,10 @@ TEST(ShellHandlers, PureHandlersAnswerFromTheirArguments) {
   EXPECT_EQ(g.time_format->format_timecode(3723 * 30 + 4, 30, 1, false), "01:02:03:04");
   EXPECT_EQ(g.time_format->format_timecode(5, 0, 0, false).size(), 11);
   EXPECT_TRUE(g.timeline_logic->contains_id({"1", "22"}, "22"));
-  const QVariantMap view = g.viewer_math->clamp_pan(1920, 1080, 960, 540, 20, 5000, 0);
-  EXPECT_FLOAT_EQ(view.value("zoom").toFloat(), 8.0f);
-  EXPECT_FLOAT_EQ(view.value("pan_x").toFloat(), (960.0f * 8 - 960) * 0.5f);
+  const globals::records::ViewerTransform view =
+      g.viewer_math->clamp_pan(1920, 1080, 960, 540, 20, 5000, 0);
+  EXPECT_FLOAT_EQ(view.zoom, 8.0f);
+  EXPECT_FLOAT_EQ(view.pan_x, (960.0f * 8 - 960) * 0.5f);
 }
 
 TEST(Catalogues, FilledInCatalogueOrder) {
