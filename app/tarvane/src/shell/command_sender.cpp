@@ -12,6 +12,11 @@ class DetachedSender final : public CommandSender {
         ->debug("no preview worker; command {} dropped", command.index());
     return false;
   }
+  bool send_preview(workers::PreviewCommand command) override {
+    tarvane::support::logger("tarvane_ui")
+        ->debug("no preview worker; preview command {} dropped", command.index());
+    return false;
+  }
   bool wait_until_handled(std::chrono::milliseconds) override { return true; }
 };
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <variant>
 
+#include "workers/preview_command.hpp"
+
 namespace tarvane::shell {
 
 namespace command {
@@ -70,6 +72,9 @@ class CommandSender {
   // Queues the command without blocking. False when the worker has gone
   // away; callers ignore that.
   virtual bool send(ShellCommand command) = 0;
+  // Queues one of the preview worker's own commands (the editing callbacks
+  // build these directly). False when the worker has gone away.
+  virtual bool send_preview(workers::PreviewCommand command) = 0;
   // Waits, at most `limit`, until the worker has handled every command sent
   // before this call (so a save or autosave in progress has reached the
   // disk). True when it has; also true when there is no worker to wait for.

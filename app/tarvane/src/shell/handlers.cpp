@@ -5,6 +5,7 @@
 #include "globals/weak_global.hpp"
 #include "shell/app.hpp"
 #include "shell/dialogs.hpp"
+#include "shell/editor_handlers.hpp"
 #include "shell/export_destination.hpp"
 #include "tarvane/support/log.hpp"
 
@@ -94,6 +95,7 @@ void install_handlers(globals::Globals& g, CommandSenderPtr sender) {
     }
   });
 
+  install_editor_handlers(g, sender);
   install_pure_handlers(g);
   log->debug("shell handlers installed");
 }

@@ -35,7 +35,7 @@ class PreviewLink final : public CommandSender {
   bool wait_until_handled(std::chrono::milliseconds limit) override;
   // Sends a preview command as it is (for callers that speak the worker's
   // own command set). False once the link is closed or the worker is gone.
-  bool send_preview(workers::PreviewCommand command);
+  bool send_preview(workers::PreviewCommand command) override;
   // Drops the channel's sender: the worker ends once it has handled what is
   // queued. Later sends are refused.
   void close();

@@ -14,9 +14,14 @@ class RecordingSender final : public CommandSender {
     sent.push_back(std::move(command));
     return true;
   }
+  bool send_preview(workers::PreviewCommand command) override {
+    previews.push_back(std::move(command));
+    return true;
+  }
   bool wait_until_handled(std::chrono::milliseconds) override { return true; }
 
   std::vector<ShellCommand> sent;
+  std::vector<workers::PreviewCommand> previews;
 };
 
 }  // namespace tarvane::shell::testing

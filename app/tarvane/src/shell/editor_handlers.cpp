@@ -1,0 +1,221 @@
+#include "shell/editor_handlers.hpp"
+
+#include <QColor>
+#include <QMetaProperty>
+#include <QStringList>
+#include <QVariantMap>
+#include <array>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "globals/weak_global.hpp"
+#include "logic/saturating.hpp"
+#include "tarvane/support/log.hpp"
+#include "workers/preview_command.hpp"
+
+namespace tarvane::shell {
+
+namespace wc = workers::cmd;
+
+namespace {
+
+std::string text(const QString& value) { return value.toStdString(); }
+
+// Frames are 32-bit on the UI side; a tick is the same frame, sign-extended.
+std::int64_t tick(int frame) { return static_cast<std::int64_t>(frame); }
+
+std::vector<std::string> id_list(const QStringList& ids) {
+  std::vector<std::string> out;
+  out.reserve(static_cast<std::size_t>(ids.size()));
+  for (const QString& id : ids) out.push_back(text(id));
+  return out;
+}
+
+models::ClipTransform transform(float position_x, float position_y, float anchor_x, float anchor_y,
+                                float scale, float rotation, float opacity) {
+  models::ClipTransform t;
+  t.position = {position_x, position_y};
+  t.anchor_point = {anchor_x, anchor_y};
+  t.scale = scale;
+  t.rotation = rotation;
+  t.opacity = opacity;
+  return t;
+}
+
+// One named field of a record that arrives either as a JavaScript object (a
+// map) or as a value type; an invalid value when it has no such field.
+QVariant record_field(const QVariant& record, const char* name) {
+  if (record.metaType().id() == QMetaType::QVariantMap) {
+    return record.toMap().value(QString::fromLatin1(name));
+  }
+  const QMetaType type = record.metaType();
+  if ((type.flags() & QMetaType::IsGadget) && type.metaObject() != nullptr) {
+    const QMetaObject* meta = type.metaObject();
+    const int index = meta->indexOfProperty(name);
+    if (index >= 0) return meta->property(index).readOnGadget(record.constData());
+    return {};
+  }
+  if (record.canConvert<QVariantMap>()) return record.toMap().value(QString::fromLatin1(name));
+  return {};
+}
+
+// A record's frame field: an int from the user interface, but a JavaScript
+// number may carry a fraction or lie outside the 32-bit range, so it is cut
+// toward zero and limited to that range.
+std::int64_t frame_field(const QVariant& record, const char* name) {
+  bool ok = false;
+  const double value = record_field(record, name).toDouble(&ok);
+  if (!ok) return 0;
+  return tick(saturate_from_double<std::int32_t>(std::trunc(value), kI32Min, kI32Max));
+}
+
+std::vector<wc::GroupMove> group_moves(const QVariantList& moves) {
+  std::vector<wc::GroupMove> out;
+  out.reserve(static_cast<std::size_t>(moves.size()));
+  for (const QVariant& move : moves) {
+    out.push_back(wc::GroupMove{text(record_field(move, "clip_id").toString()),
+                                text(record_field(move, "track_id").toString()),
+                                frame_field(move, "start")});
+  }
+  return out;
+}
+
+std::array<std::uint8_t, 3> rgb(const QColor& colour) {
+  // QColor's 8-bit channels are always 0..255; the alpha channel is not sent.
+  return {static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+          static_cast<std::uint8_t>(colour.blue())};
+}
+
+void install_editor_state(globals::Globals& g, const CommandSenderPtr& sender,
+                          ClockSeek clock_seek) {
+  auto& editor = *g.editor_state;
+  // A failed send means the worker has ended; the request is dropped silently.
+  const auto send = [sender](workers::PreviewCommand command) {
+    (void)sender->send_preview(std::move(command));
+  };
+
+  editor.on_drop_media([send](const QString& media_id, const QString& track_id, int start, int row,
+                              bool insert) {
+    send(wc::DropMedia{text(media_id), text(track_id), tick(start), tick(row), insert});
+  });
+  editor.on_move_clip([send](const QString& clip_id, const QString& track_id, int start, int row,
+                             bool insert) {
+    send(wc::MoveClip{text(clip_id), text(track_id), tick(row), tick(start), insert});
+  });
+  editor.on_split_at_playhead(
+      [send](const QString& clip_id, int frame) { send(wc::Split{text(clip_id), tick(frame)}); });
+  editor.on_set_transform([send](const QString& clip_id, float position_x, float position_y,
+                                 float anchor_x, float anchor_y, float scale, float rotation,
+                                 float opacity, int frame) {
+    send(wc::SetTransform{text(clip_id), tick(frame),
+                          transform(position_x, position_y, anchor_x, anchor_y, scale, rotation,
+                                    opacity)});
+  });
+  editor.on_trim_clip([send](const QString& clip_id, int start, int duration) {
+    send(wc::TrimClip{text(clip_id), tick(start), tick(duration)});
+  });
+  editor.on_copy_selection([send](const QStringList& ids) { send(wc::Copy{id_list(ids)}); });
+  editor.on_delete_selection(
+      [send](const QStringList& ids) { send(wc::DeleteClips{id_list(ids)}); });
+  editor.on_duplicate_selection(
+      [send](const QStringList& ids) { send(wc::Duplicate{id_list(ids)}); });
+  editor.on_unlink_selection([send](const QStringList& ids) { send(wc::Unlink{id_list(ids)}); });
+  editor.on_drop_generated([send](const QString& key, const QString& track_id, int start, int row,
+                                  int duration) {
+    const std::string key_text = text(key);
+    auto generator = generator_for_key(key_text);
+    if (!generator) {
+      tarvane::support::logger("tarvane_ui")
+          ->warn("ignoring drop of unknown generator key generator={}", key_text);
+      return;
+    }
+    send(wc::DropGenerated{std::move(*generator), text(track_id), tick(start), tick(duration),
+                           tick(row)});
+  });
+  editor.on_move_clip_group(
+      [send](const QVariantList& moves) { send(wc::MoveClipGroup{group_moves(moves)}); });
+  editor.on_toggle_linkage([send](bool enabled) { send(wc::ToggleLinkage{enabled}); });
+  editor.on_toggle_magnet([send](bool enabled) { send(wc::ToggleMainTrackMagnet{enabled}); });
+  editor.on_delete_media([send](const QString& media_id, bool remove_clips) {
+    send(wc::DeleteMedia{text(media_id), remove_clips});
+  });
+  editor.on_paste([send](int frame) { send(wc::Paste{tick(frame)}); });
+  editor.on_seek([send, clock_seek = std::move(clock_seek),
+                  timeline = globals::as_weak(g.timeline_state.get())](int frame) {
+    send(wc::Frame{tick(frame)});
+    // While playing, the clock follows the playback; a timeline that cannot
+    // be reached (another thread, window gone) counts as stopped.
+    const auto* state = timeline.upgrade();
+    if (state != nullptr && state->playing()) return;
+    if (clock_seek) clock_seek(tick(frame));
+  });
+  editor.on_refresh_frame([send](int frame) { send(wc::Refresh{tick(frame)}); });
+  editor.on_preview_override([send](const QString& clip_id, float position_x, float position_y,
+                                    float anchor_x, float anchor_y, float scale, float rotation,
+                                    float opacity, int frame) {
+    send(wc::Override{text(clip_id), tick(frame),
+                      transform(position_x, position_y, anchor_x, anchor_y, scale, rotation,
+                                opacity)});
+  });
+  editor.on_redo([send] { send(wc::Redo{}); });
+  editor.on_undo([send] { send(wc::Undo{}); });
+  editor.on_set_track_flag([send](const QString& track_id, const QString& flag, bool value) {
+    const std::string name = text(flag);
+    const auto number = track_flag_for_name(name);
+    if (!number) {
+      tarvane::support::logger("tarvane_ui")->error("ignoring unknown track flag flag={}", name);
+      return;
+    }
+    send(wc::SetTrackFlag{text(track_id), value, *number});
+  });
+}
+
+}  // namespace
+
+std::optional<models::Generator> generator_for_key(std::string_view key) {
+  constexpr models::Rgba kWhite{255, 255, 255, 255};
+  if (key == "text") {
+    // The default caption style: TextStyle's own defaults.
+    return models::Generator{models::Generator::Text{"Title", models::TextStyle{}}};
+  }
+  if (key == "solid") return models::Generator{models::Generator::SolidColor{{30, 30, 30, 255}}};
+  if (key == "rect") {
+    return models::Generator{
+        models::Generator::Shape{models::Shape::Rectangle, kWhite, 200.0f, 200.0f}};
+  }
+  if (key == "ellipse") {
+    return models::Generator{
+        models::Generator::Shape{models::Shape::Ellipse, kWhite, 200.0f, 200.0f}};
+  }
+  return std::nullopt;
+}
+
+std::optional<std::int32_t> track_flag_for_name(std::string_view name) {
+  if (name == "enabled") return 0;
+  if (name == "muted") return 1;
+  if (name == "locked") return 2;
+  if (name == "duck-source") return 3;
+  return std::nullopt;
+}
+
+void install_editor_handlers(globals::Globals& g, CommandSenderPtr sender, ClockSeek clock_seek) {
+  install_editor_state(g, sender, std::move(clock_seek));
+
+  const auto send = [sender](workers::PreviewCommand command) {
+    (void)sender->send_preview(std::move(command));
+  };
+  g.timeline_state->on_add_marker([send](const QString& name, int frame, const QString& color) {
+    send(wc::AddMarker{text(name), text(color), tick(frame)});
+  });
+  g.timeline_state->on_remove_marker(
+      [send](const QString& marker_id) { send(wc::RemoveMarker{text(marker_id)}); });
+  // The aspect index goes through unchanged: the worker reads anything
+  // outside 0..5 as auto.
+  g.canvas_state->on_apply_canvas_settings([send](int aspect, const QColor& background) {
+    send(wc::SetCanvas{aspect, rgb(background)});
+  });
+}
+
+}  // namespace tarvane::shell
