@@ -35,8 +35,9 @@ class InspectorState final : public GlobalBase {
   TV_CALLBACK(void, preview_shape_size,
               (const QString& clip_id, float width, float height, int frame),
               (clip_id, width, height, frame))
+  // `style` is the caption style record (uiTextStyle, or a JS object with its fields).
   TV_CALLBACK(void, preview_generator,
-              (const QString& clip_id, const QString& text, const QVariantMap& style, int frame),
+              (const QString& clip_id, const QString& text, const QVariant& style, int frame),
               (clip_id, text, style, frame))
   TV_CALLBACK(void, remove_param_keyframe,
               (const QString& clip_id, const QString& param, int frame), (clip_id, param, frame))
@@ -76,7 +77,7 @@ class InspectorState final : public GlobalBase {
   TV_CALLBACK(void, set_speed_curve_point, (const QString& clip_id, int index, float speed),
               (clip_id, index, speed))
   TV_CALLBACK(void, set_generator,
-              (const QString& clip_id, const QString& text, const QVariantMap& style),
+              (const QString& clip_id, const QString& text, const QVariant& style),
               (clip_id, text, style))
 
  public:

@@ -7,6 +7,7 @@
 #include "shell/dialogs.hpp"
 #include "shell/editor_handlers.hpp"
 #include "shell/export_destination.hpp"
+#include "shell/inspector_handlers.hpp"
 #include "tarvane/support/log.hpp"
 
 namespace tarvane::shell {
@@ -96,6 +97,7 @@ void install_handlers(globals::Globals& g, CommandSenderPtr sender) {
   });
 
   install_editor_handlers(g, sender);
+  install_inspector_handlers(g, sender);
   install_pure_handlers(g);
   log->debug("shell handlers installed");
 }

@@ -1,0 +1,225 @@
+#include "shell/inspector_handlers.hpp"
+
+#include <QColor>
+#include <QMetaProperty>
+#include <algorithm>
+#include <utility>
+
+#include "logic/clip_param_name.hpp"
+#include "logic/keyframe_sampling.hpp"
+#include "tarvane/support/log.hpp"
+#include "workers/speed_commands.hpp"
+
+namespace tarvane::shell {
+namespace {
+
+namespace wc = workers::cmd;
+
+std::string owned(const QString& text) { return text.toStdString(); }
+
+// Frames widen to ticks unchanged: a negative frame stays negative.
+std::int64_t tick(int frame) { return static_cast<std::int64_t>(frame); }
+
+// Effect indexes are unsigned on the worker's side; a negative one means the first.
+std::int32_t effect_index(int index) { return std::max(index, 0); }
+
+// Drops the command when the worker is gone: an edit after shutdown has no one to apply it.
+void send(CommandSender& sender, workers::PreviewCommand command) {
+  (void)sender.send_preview(std::move(command));
+}
+
+UiColor to_color(const QVariant& v) {
+  QColor c;
+  if (v.typeId() == QMetaType::QColor) {
+    c = v.value<QColor>();
+  } else if (v.typeId() == QMetaType::QString) {
+    c = QColor::fromString(v.toString());
+  }
+  if (!c.isValid()) return {};
+  return {static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+          static_cast<std::uint8_t>(c.blue()), static_cast<std::uint8_t>(c.alpha())};
+}
+
+// One field of a record that arrives either as a JS object (a map) or as a
+// value type (a gadget): both read by name.
+QVariant field(const QVariant& record, const char* name) {
+  if (record.typeId() == QMetaType::QVariantMap) return record.toMap().value(name);
+  if (const QMetaObject* meta = record.metaType().metaObject()) {
+    const int index = meta->indexOfProperty(name);
+    if (index >= 0) return meta->property(index).readOnGadget(record.constData());
+  }
+  return {};
+}
+
+models::Generator text_generator(const QString& text, const QVariant& style) {
+  return models::Generator::Text{.content = owned(text),
+                                 .style = text_style_from_ui(to_ui_text_style(style))};
+}
+
+void install_inspector_state(globals::InspectorState& inspector, const CommandSenderPtr& sender) {
+  inspector.on_set_clip_speed([sender](const QString& clip, int num, int den, bool reversed) {
+    send(*sender, wc::SetClipSpeed{owned(clip), num, den, reversed});
+  });
+  inspector.on_set_clip_pitch([sender](const QString& clip, bool preserve) {
+    send(*sender, wc::SetClipPitch{owned(clip), preserve});
+  });
+  inspector.on_set_denoise([sender](const QString& clip, bool on) {
+    send(*sender, wc::SetDenoise{owned(clip), on});
+  });
+  inspector.on_set_clip_audio(
+      [sender](const QString& clip, float volume, float fade_in_s, float fade_out_s) {
+        send(*sender, wc::SetClipAudio{owned(clip), volume, fade_in_s, fade_out_s});
+      });
+  inspector.on_set_clip_fades([sender](const QString& clip, float fade_in_s, float fade_out_s) {
+    send(*sender, wc::SetClipAudio{owned(clip), std::nullopt, fade_in_s, fade_out_s});
+  });
+  inspector.on_duck_under_voice(
+      [sender](const QString& clip) { send(*sender, wc::DuckUnderVoice{owned(clip)}); });
+  inspector.on_detect_beats(
+      [sender](const QString& clip) { send(*sender, wc::DetectBeats{owned(clip)}); });
+  inspector.on_clear_beats(
+      [sender](const QString& clip) { send(*sender, wc::ClearBeats{owned(clip)}); });
+  // The crop section hands over the kept region already (crop_region).
+  inspector.on_set_clip_crop([sender](const QString& clip, float x, float y, float w, float h,
+                                      bool flip_h, bool flip_v) {
+    send(*sender, wc::SetClipCrop{owned(clip), models::CropRect{x, y, w, h}, flip_h, flip_v});
+  });
+  inspector.on_fit_to_canvas([sender](const QString& clip, bool fill, int frame) {
+    send(*sender, wc::FitFill{owned(clip), tick(frame), fill});
+  });
+  inspector.on_set_generator([sender](const QString& clip, const QString& text,
+                                      const QVariant& style) {
+    send(*sender, wc::SetGenerator{owned(clip), text_generator(text, style)});
+  });
+  inspector.on_resize_shape([sender](const QString& clip, float width, float height) {
+    send(*sender, wc::ResizeShape{owned(clip), width, height});
+  });
+  inspector.on_preview_shape_size(
+      [sender](const QString& clip, float width, float height, int frame) {
+        send(*sender, wc::PreviewShapeSize{owned(clip), tick(frame), width, height});
+      });
+  inspector.on_preview_generator([sender](const QString& clip, const QString& text,
+                                          const QVariant& style, int frame) {
+    send(*sender, wc::PreviewGenerator{owned(clip), text_generator(text, style), tick(frame)});
+  });
+  inspector.on_clear_override(
+      [sender](int frame) { send(*sender, wc::ClearOverride{tick(frame)}); });
+  // Ending a live transform edit re-renders the frame without the transform
+  // override (a refresh drops only that one); a text preview of the same
+  // clip stays until the text inspector clears it.
+  inspector.on_clear_transform_override(
+      [sender](int frame) { send(*sender, wc::Refresh{tick(frame)}); });
+  inspector.on_set_param_keyframe([sender](const QString& clip, const QString& param, int frame,
+                                           float x, float y, int easing) {
+    const std::string name = owned(param);
+    const auto named = clip_param_from_name(name, x, y);
+    if (!named) {
+      support::logger("tarvane_ui")->error("ignoring keyframe on unknown param param={}", name);
+      return;
+    }
+    // The inspector's easing choice carries no control points: a bezier starts at zeros.
+    send(*sender, wc::SetParamKeyframe{owned(clip), named->param, tick(frame), named->value,
+                                       easing_from_number(easing, {0.0f, 0.0f, 0.0f, 0.0f})});
+  });
+  inspector.on_remove_param_keyframe([sender](const QString& clip, const QString& param,
+                                              int frame) {
+    const std::string name = owned(param);
+    const auto named = clip_param_from_name(name, 0.0f, 0.0f);
+    if (!named) {
+      support::logger("tarvane_ui")
+          ->error("ignoring keyframe removal on unknown param param={}", name);
+      return;
+    }
+    send(*sender, wc::RemoveParamKeyframe{owned(clip), tick(frame), named->param});
+  });
+  inspector.on_set_speed_curve_preset([sender](const QString& clip, const QString& preset) {
+    send_set_speed_curve(*sender, owned(clip), owned(preset));
+  });
+  inspector.on_set_speed_curve_point([sender](const QString& clip, int index, float value) {
+    send_set_speed_curve_point(*sender, owned(clip), index, value);
+  });
+}
+
+void install_effects_state(globals::EffectsState& effects, const CommandSenderPtr& sender) {
+  effects.on_add_effect([sender](const QString& clip, const QString& effect_id) {
+    send(*sender, wc::AddEffect{owned(clip), owned(effect_id)});
+  });
+  effects.on_add_transition([sender](const QString& clip, const QString& transition_id) {
+    send(*sender, wc::AddTransition{owned(clip), owned(transition_id)});
+  });
+  effects.on_remove_effect([sender](const QString& clip, int index) {
+    send(*sender, wc::RemoveEffect{owned(clip), effect_index(index)});
+  });
+  effects.on_remove_transition(
+      [sender](const QString& clip) { send(*sender, wc::RemoveTransition{owned(clip)}); });
+  effects.on_set_effect_param(
+      [sender](const QString& clip, const QString& param, int index, float value) {
+        send(*sender, wc::SetEffectParam{owned(clip), owned(param), effect_index(index), value});
+      });
+  effects.on_set_transition_duration([sender](const QString& clip, int frames) {
+    send(*sender, wc::SetTransitionDuration{owned(clip), static_cast<std::int64_t>(frames)});
+  });
+}
+
+void install_keyframe_state(globals::KeyframeState& keyframes, const CommandSenderPtr& sender) {
+  keyframes.on_remove_keyframes([sender](const QString& clip, int frame) {
+    send(*sender, wc::RemoveKeyframes{owned(clip), tick(frame)});
+  });
+  keyframes.on_retime_keyframes([sender](const QString& clip, int from_frame, int to_frame) {
+    send(*sender, wc::RetimeKeyframes{owned(clip), tick(from_frame), tick(to_frame)});
+  });
+}
+
+}  // namespace
+
+void install_inspector_handlers(globals::Globals& g, CommandSenderPtr sender) {
+  install_inspector_state(*g.inspector_state, sender);
+  install_effects_state(*g.effects_state, sender);
+  install_keyframe_state(*g.keyframe_state, sender);
+}
+
+void send_set_speed_curve(CommandSender& sender, std::string clip_id, std::string preset) {
+  if (auto command = workers::make_set_speed_curve(std::move(clip_id), preset)) {
+    send(sender, std::move(*command));
+  }
+}
+
+void send_set_speed_curve_point(CommandSender& sender, std::string clip_id, std::int32_t index,
+                                float value) {
+  if (auto command = workers::make_set_speed_curve_point(std::move(clip_id), index, value)) {
+    send(sender, std::move(*command));
+  }
+}
+
+UiTextStyle to_ui_text_style(const QVariant& style) {
+  const auto f32 = [&](const char* key) { return field(style, key).toFloat(); };
+  const auto i32 = [&](const char* key) { return field(style, key).toInt(); };
+  const auto flag = [&](const char* key) { return field(style, key).toBool(); };
+  const auto color = [&](const char* key) { return to_color(field(style, key)); };
+  return UiTextStyle{.font = owned(field(style, "font").toString()),
+                     .align_h = i32("align_h"),
+                     .align_v = i32("align_v"),
+                     .background_color = color("background_color"),
+                     .background_opacity = f32("background_opacity"),
+                     .background_radius = f32("background_radius"),
+                     .case_ = i32("case"),
+                     .fill = color("fill"),
+                     .letter_spacing = f32("letter_spacing"),
+                     .line_spacing = f32("line_spacing"),
+                     .shadow_blur = f32("shadow_blur"),
+                     .shadow_color = color("shadow_color"),
+                     .shadow_distance = f32("shadow_distance"),
+                     .shadow_opacity = f32("shadow_opacity"),
+                     .size = f32("size"),
+                     .stroke_color = color("stroke_color"),
+                     .stroke_width = f32("stroke_width"),
+                     .background_on = flag("background_on"),
+                     .bold = flag("bold"),
+                     .italic = flag("italic"),
+                     .shadow_on = flag("shadow_on"),
+                     .stroke_on = flag("stroke_on"),
+                     .underline = flag("underline"),
+                     .wrap = flag("wrap")};
+}
+
+}  // namespace tarvane::shell
