@@ -1,10 +1,11 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Tarvane
 import Tarvane.Globals
 
 // The editor's main window. The start screen, editor panels and dialogs are
-// filled in here; for now it shows the project title and a placeholder area.
+// filled in here; for now it shows the project title and the preview frame.
 ApplicationWindow {
     id: root
 
@@ -48,6 +49,11 @@ ApplicationWindow {
                 color: "#7A8299"
                 font.pixelSize: 18
                 text: "Tarvane"
+            }
+
+            FrameView {
+                anchors.fill: parent
+                frame: PreviewState.frame
             }
         }
     }
