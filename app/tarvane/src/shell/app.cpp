@@ -121,8 +121,8 @@ std::unique_ptr<PreviewWorker> start_preview_worker(const UiBridgePtr& bridge, g
     return recent::push(recent::file_path(), project);
   };
   ctx.hooks.start_export = workers::make_start_export();
-  ctx.hooks.apply_agent_plan = workers::make_apply_agent_plan();
   media.connect_worker(ctx);
+  ctx.hooks.apply_agent_plan = workers::make_apply_agent_plan();
   auto worker = spawn_preview_worker(std::move(config), std::move(ctx));
   if (!worker) {
     log->error("preview worker not started: {}", worker.error());
@@ -202,7 +202,7 @@ std::expected<void, std::string> run_app(int& argc, char** argv) {
   });
   if (!assistant) return std::unexpected(assistant.error());
 
-  install_handlers(g, sender);
+  install_handlers(g, sender, (*media)->clock_seek());
   (*media)->install_handlers(g);
 
   // Recent projects.

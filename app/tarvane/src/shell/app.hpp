@@ -3,7 +3,9 @@
 // with its globals, the handlers of every callback the shell answers, the
 // timers, the event loop, and the close sequence.
 
+#include <cstdint>
 #include <expected>
+#include <functional>
 #include <string>
 
 #include <QQuickWindow>
@@ -27,8 +29,11 @@ void request_close(globals::AppState& app_state, CommandSender& sender);
 void install_window_chrome(globals::WindowChrome& chrome, QQuickWindow* window);
 
 // Installs the shell's handlers of ExportState, the dialog-opening
-// callbacks of EditorState, and the pure handlers that need no projection.
-void install_handlers(globals::Globals& globals, CommandSenderPtr sender);
+// callbacks of EditorState, the editing, inspector and pure handlers.
+// `clock_seek` moves the playback clock when the user seeks (none without
+// audio playback).
+void install_handlers(globals::Globals& globals, CommandSenderPtr sender,
+                      std::function<void(std::int64_t frame)> clock_seek = {});
 
 // Installs the handlers of every pure callback (snapping, selection,
 // timecode, ruler, player geometry, keyframe sampling).

@@ -51,7 +51,8 @@ void install_window_chrome(globals::WindowChrome& chrome, QQuickWindow* window) 
   });
 }
 
-void install_handlers(globals::Globals& g, CommandSenderPtr sender) {
+void install_handlers(globals::Globals& g, CommandSenderPtr sender,
+                      std::function<void(std::int64_t frame)> clock_seek) {
   auto log = tarvane::support::logger("tarvane_ui");
 
   // Export destination and callbacks.
@@ -96,7 +97,7 @@ void install_handlers(globals::Globals& g, CommandSenderPtr sender) {
     }
   });
 
-  install_editor_handlers(g, sender);
+  install_editor_handlers(g, sender, std::move(clock_seek));
   install_inspector_handlers(g, sender);
   install_pure_handlers(g);
   log->debug("shell handlers installed");

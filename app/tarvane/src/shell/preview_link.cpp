@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "globals/weak_global.hpp"
-#include "shell/recent.hpp"
 #include "shell/projection_records.hpp"
+#include "shell/recent.hpp"
 #include "tarvane/support/log.hpp"
 
 namespace tarvane::shell {
