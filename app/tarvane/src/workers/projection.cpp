@@ -109,7 +109,13 @@ ProjectionState build_projection(const ProjectSnapshot& s) {
     if (track == nullptr) continue;
     TrackRow row;
     for (const models::Clip* clip : track->clips_sorted()) {
-      row.clips.push_back(engine::ClipInfo::from_clip(*clip, p, s.generator_extents));
+      engine::ClipInfo info = engine::ClipInfo::from_clip(*clip, p, s.generator_extents);
+      // The timeline names a media clip exactly as the library names its
+      // media: the file name with its extension.
+      if (const auto* ref = clip->content.media()) {
+        if (const models::MediaSource* media = p.media(ref->media)) info.name = media_name(*media);
+      }
+      row.clips.push_back(std::move(info));
     }
     for (const models::Transition& t : track->transitions) {
       const models::Clip* left = track->clip(t.left);
