@@ -51,8 +51,10 @@ QVariant to_record(const QMetaObject& type, const QVariant& value, QObject* owne
 
 QVariant to_field(const QMetaProperty& property, const QVariant& value, QObject* owner) {
   const QMetaType type = property.metaType();
-  if (value.metaType() == type) return value;
   const QMetaObject* rows = row_type(property.name());
+  // A list of records may arrive as a list of field objects: convert its items.
+  const bool record_list = rows != nullptr && type.id() == QMetaType::QVariantList;
+  if (value.metaType() == type && !record_list) return value;
   if (type == QMetaType::fromType<QAbstractItemModel*>()) {
     if (auto* model = qobject_cast<QAbstractItemModel*>(value.value<QObject*>()))
       return QVariant::fromValue(model);
