@@ -96,7 +96,8 @@ TEST(AssistantHandlers, CallbacksReachTheAssistantThreadsChannel) {
   std::vector<ai::agent::AgentRequest> got;
   link->close();
   while (auto r = rx.recv()) got.push_back(std::move(*r));
-  ASSERT_EQ(got.size(), 4u);  // cancel_run sends nothing
+  // cancel_run sends nothing; reset_conversation sends Discard, then ResetConversation.
+  ASSERT_EQ(got.size(), 5u);
 
   ASSERT_TRUE(std::holds_alternative<req::Prompt>(got[0]));
   const auto& prompt = std::get<req::Prompt>(got[0]);
@@ -108,7 +109,8 @@ TEST(AssistantHandlers, CallbacksReachTheAssistantThreadsChannel) {
   EXPECT_FALSE(prompt.selection.out_point_seconds.has_value());
   EXPECT_TRUE(std::holds_alternative<req::Apply>(got[1]));
   EXPECT_TRUE(std::holds_alternative<req::Discard>(got[2]));
-  EXPECT_TRUE(std::holds_alternative<req::ResetConversation>(got[3]));
+  EXPECT_TRUE(std::holds_alternative<req::Discard>(got[3]));
+  EXPECT_TRUE(std::holds_alternative<req::ResetConversation>(got[4]));
 
   // After the thread is gone, callbacks still answer quietly.
   g.assistant_state->apply_plan();

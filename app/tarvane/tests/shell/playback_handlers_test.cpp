@@ -195,7 +195,7 @@ TEST(StripHandlers, TilesComeBackFromTheWorkerAndAreServedByTheProvider) {
   const Kind kinds[] = {
       {"filmstrip",
        [&](int r) { return strips.request_filmstrip("7", 0.0f, 25, 25, 1, 1.0f, 10.0f, 0, 0, r); },
-       "image://tv/strip/film/7_0?r=", 228, 128},
+       "image://tv/strip/film/7_0?r=", 160, 90},
       {"waveform",
        [&](int r) { return strips.request_waveform("8", 0.0f, 50, 25, 1, 1.0f, 10.0f, 0, 0, r); },
        "image://tv/strip/wave/8_0_-1?r=", 256, 112},
@@ -253,7 +253,7 @@ TEST(ThumbnailDelivery, SetsTheMediaRowAndIsServedByTheProvider) {
   const QImage image = provider.requestImage(url.mid(11), &size, QSize());
   ASSERT_FALSE(image.isNull());
   EXPECT_EQ(image.format(), QImage::Format_RGBA8888);
-  EXPECT_EQ(size.width(), 256);
+  EXPECT_EQ(size, QSize(160, 90));  // the 160x90 source is not enlarged
 
   // Deleting the media drops its picture.
   app.ctx.hooks.evict_thumbnail(models::MediaId{17});
