@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -18,9 +19,18 @@ struct EditorRun {
   std::string output;
 };
 
-EditorRun run_editor(const std::filesystem::path& home, const std::string& level = "info") {
-  const std::string command = "env HOME='" + home.string() +
-                              "' QT_QPA_PLATFORM=offscreen TARVANE_QUIT_AFTER_START=1 NO_COLOR=1 "
+// `display` runs the editor on a real X server (a virtual one) instead of the
+// offscreen platform. There the OpenGL driver is loaded and unloaded again
+// before exit, so the leak checker sees its allocations without a module to
+// attribute them to; leaks are checked by the offscreen run.
+enum class Display { offscreen, xvfb };
+
+EditorRun run_editor(const std::filesystem::path& home, const std::string& level = "info",
+                     Display display = Display::offscreen) {
+  const std::string prefix = display == Display::xvfb ? "xvfb-run -a env QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "
+                                                      : "env QT_QPA_PLATFORM=offscreen ";
+  const std::string command = prefix + "HOME='" + home.string() +
+                              "' TARVANE_QUIT_AFTER_START=1 NO_COLOR=1 "
                               "SPDLOG_LEVEL=" + level + " '" TARVANE_EXECUTABLE "' 2>&1";
   EditorRun run;
   FILE* pipe = ::popen(command.c_str(), "r");
@@ -32,9 +42,14 @@ EditorRun run_editor(const std::filesystem::path& home, const std::string& level
   return run;
 }
 
-TEST(StartUp, LogsItsLinesInOrderAndExitsCleanly) {
+class StartUp : public ::testing::TestWithParam<Display> {};
+
+TEST_P(StartUp, LogsItsLinesInOrderAndExitsCleanly) {
+  if (GetParam() == Display::xvfb && std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "xvfb-run is not installed";
+  }
   testing::TempHome home;
-  const EditorRun run = run_editor(home.path());
+  const EditorRun run = run_editor(home.path(), "info", GetParam());
   EXPECT_EQ(run.status, 0) << run.output;
   std::size_t at = 0;
   for (const char* line :
@@ -47,7 +62,12 @@ TEST(StartUp, LogsItsLinesInOrderAndExitsCleanly) {
   EXPECT_EQ(run.output.find("Error: "), std::string::npos) << run.output;
 }
 
-TEST(StartUp, SpawnsThePreviewWorkerWithAnEmptySession) {
+INSTANTIATE_TEST_SUITE_P(Displays, StartUp, ::testing::Values(Display::offscreen, Display::xvfb),
+                         [](const auto& info) {
+                           return info.param == Display::xvfb ? "Xvfb" : "Offscreen";
+                         });
+
+TEST(StartUpSession, SpawnsThePreviewWorkerWithAnEmptySession) {
   testing::TempHome home;
   const EditorRun run = run_editor(home.path(), "debug");
   EXPECT_EQ(run.status, 0) << run.output;
