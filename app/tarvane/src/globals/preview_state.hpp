@@ -9,7 +9,10 @@ namespace tarvane::globals {
 
 class PreviewState final : public GlobalBase {
   Q_OBJECT
-  TV_PROPERTY(QImage, frame, {})
+  // Written for every posted frame. Each frame is a new picture, so the
+  // setter does not compare pixels with the previous one as other
+  // properties compare their values.
+  Q_PROPERTY(QImage frame READ frame WRITE set_frame NOTIFY frameChanged)
   // The live transform (TransformEdit field names) shown while override_active.
   TV_PROPERTY(QVariantMap, override_transform, {})
   TV_PROPERTY(bool, override_active, false)
@@ -21,6 +24,18 @@ class PreviewState final : public GlobalBase {
 
  public:
   using GlobalBase::GlobalBase;
+
+  QImage frame() const { return m_frame; }
+  void set_frame(const QImage& value) {
+    m_frame = value;
+    emit frameChanged();
+  }
+
+ signals:
+  void frameChanged();
+
+ private:
+  QImage m_frame;
 };
 
 }  // namespace tarvane::globals
