@@ -27,18 +27,6 @@ ViewGeometry view(float w, float h, float zoom, float pan_x, float pan_y) {
   return {w, h, zoom, pan_x, pan_y};
 }
 
-// The duck command skips the music clip's own track, so Duck is offered when
-// some other audio track is the voice.
-bool other_audio_track_is_voice(const rec::TimelineView& timeline, const QString& track_id) {
-  const auto* tracks = qobject_cast<const globals::RecordListModel*>(timeline.tracks);
-  if (tracks == nullptr) return false;
-  for (const QVariant& row : tracks->rows()) {
-    const auto track = row.value<rec::TrackRow>();
-    if (track.id != track_id && track.kind == kTrackKindAudio && track.duck_source) return true;
-  }
-  return false;
-}
-
 // The clip as the projection wrote it, every field included.
 rec::ResolvedClip find_clip_record(const rec::TimelineView& timeline, const QString& track_id,
                                    const QString& clip_id) {
@@ -202,7 +190,7 @@ void install_pure_handlers(globals::Globals& g) {
     return find_clip_record(t, track, clip);
   });
   inspector.on_audio_track_is_voice([](const rec::TimelineView& t, const QString& track) {
-    return other_audio_track_is_voice(t, track);
+    return audio_track_is_voice(to_timeline(t), str(track));
   });
   inspector.on_filter_fonts([](const QString& query, const QStringList& fonts) {
     QStringList out;
