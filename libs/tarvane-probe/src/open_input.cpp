@@ -1,6 +1,9 @@
 #include "tarvane/probe/open_input.hpp"
 
+#include <array>
 #include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -46,6 +49,22 @@ bool valid_utf8(std::string_view text) {
   return true;
 }
 
+// The single-picture reader for a file that starts with a PNG, JPEG or WebP
+// signature; null for anything else.
+const AVInputFormat* still_picture_format(const std::filesystem::path& path) {
+  std::array<char, 12> head{};
+  std::ifstream in(path, std::ios::binary);
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  const auto got = static_cast<std::size_t>(in.gcount());
+  const auto starts_with = [&](std::string_view magic, std::size_t at = 0) {
+    return got >= at + magic.size() && std::memcmp(head.data() + at, magic.data(), magic.size()) == 0;
+  };
+  if (starts_with("\x89PNG\r\n\x1a\n")) return av_find_input_format("png_pipe");
+  if (starts_with("\xff\xd8\xff")) return av_find_input_format("jpeg_pipe");
+  if (starts_with("RIFF") && starts_with("WEBP", 8)) return av_find_input_format("webp_pipe");
+  return nullptr;
+}
+
 std::unexpected<OpenInputError> open_failure(int av_error) {
   return std::unexpected(OpenInputError{OpenInputError::Kind::Open, av_error});
 }
@@ -53,6 +72,12 @@ std::unexpected<OpenInputError> open_failure(int av_error) {
 }  // namespace
 
 bool is_valid_utf8_path(const std::filesystem::path& path) { return valid_utf8(path.native()); }
+
+bool is_still_picture(const AVFormatContext& input) {
+  if (input.iformat == nullptr) return false;
+  const std::string_view name = input.iformat->name;
+  return name == "png_pipe" || name == "jpeg_pipe" || name == "webp_pipe";
+}
 
 std::expected<FormatContextPtr, OpenInputError> open_input(const std::filesystem::path& path) {
   if (auto init = ensure_ffmpeg_initialised(); !init) {
@@ -82,7 +107,8 @@ std::expected<FormatContextPtr, OpenInputError> open_input(const std::filesystem
   av_dict_set(&options, "protocol_whitelist", "file", 0);
   av_dict_set(&options, "format_whitelist", formats.c_str(), 0);
   AVFormatContext* raw = nullptr;
-  const int rc = avformat_open_input(&raw, url.c_str(), nullptr, &options);
+  const int rc =
+      avformat_open_input(&raw, url.c_str(), still_picture_format(absolute), &options);
   av_dict_free(&options);
   if (rc < 0) {
     return open_failure(rc);  // FFmpeg frees the context on failure.

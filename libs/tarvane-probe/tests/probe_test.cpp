@@ -41,6 +41,13 @@ class ProbeMedia : public ::testing::Environment {
     make(ff + "-f lavfi -i color=c=red@0.5:s=40x30,format=rgba -frames:v 1 " + d + "alpha.png");
     make(ff + "-f lavfi -i testsrc=s=40x30 -frames:v 1 " + d + "photo.JPG");
     make(ff + "-f lavfi -i testsrc=s=40x30 -frames:v 1 -c:v libwebp " + d + "pic.Webp");
+    // Pictures of the sizes people import: their headers do not fit in the first
+    // bytes FFmpeg looks at, so only the content tells it what they are.
+    make(ff + "-f lavfi -i testsrc=s=640x480 -frames:v 1 " + d + "vga.jpg");
+    make(ff + "-f lavfi -i testsrc=s=4000x3000 -frames:v 1 " + d + "camera.jpeg");
+    make("jpegtran -progressive -outfile " + d + "progressive.jpg " + d + "vga.jpg");
+    make(ff + "-f lavfi -i testsrc=s=640x480 -frames:v 1 " + d + "vga.png");
+    make(ff + "-f lavfi -i testsrc=s=640x480 -frames:v 1 -c:v libwebp " + d + "vga.webp");
     make(ff + "-f lavfi -i sine=d=1 " + d + "tone.wav");
     make(ff + "-f lavfi -i sine=d=1 -i " + d +
          "alpha.png -map 0 -map 1 -c:a libmp3lame -c:v copy -id3v2_version 3 -disposition:v:0 "
@@ -125,6 +132,19 @@ TEST(Probe, StillImagesLastFiveSeconds) {
   EXPECT_EQ(probed("alpha.png"), (MediaInfo{"png", {1000, 1}, 5000, 40, 30, false, true}));
   EXPECT_EQ(probed("photo.JPG"), (MediaInfo{"mjpeg", {1000, 1}, 5000, 40, 30, false, true}));
   EXPECT_EQ(probed("pic.Webp"), (MediaInfo{"webp", {1000, 1}, 5000, 40, 30, false, true}));
+}
+
+TEST(Probe, CameraSizedPicturesOpenByTheirContent) {
+  const std::pair<const char*, MediaInfo> cases[] = {
+      {"vga.jpg", {"mjpeg", {1000, 1}, 5000, 640, 480, false, true}},
+      {"camera.jpeg", {"mjpeg", {1000, 1}, 5000, 4000, 3000, false, true}},
+      {"progressive.jpg", {"mjpeg", {1000, 1}, 5000, 640, 480, false, true}},
+      {"vga.png", {"png", {1000, 1}, 5000, 640, 480, false, true}},
+      {"vga.webp", {"webp", {1000, 1}, 5000, 640, 480, false, true}},
+  };
+  for (const auto& [name, expected] : cases) {
+    EXPECT_EQ(probed(name), expected) << name;
+  }
 }
 
 TEST(Probe, AudioOnlyFilesCountMilliseconds) {

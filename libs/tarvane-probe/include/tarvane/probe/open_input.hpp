@@ -10,6 +10,10 @@
 //   - opens "file:" followed by the absolute path, with the protocol whitelist
 //     "file" and a demuxer whitelist of the formats the editor imports
 //     (`kImportFormatWhitelist`);
+//   - opens a PNG, JPEG or WebP picture, recognised by its first bytes, with
+//     FFmpeg's single-picture reader of that format. Left to itself FFmpeg picks
+//     its image-sequence reader for such names, which reads file patterns and
+//     numbered siblings, and which the whitelist therefore refuses;
 //   - reads the stream headers (avformat_find_stream_info).
 // The probe, the video decoders and the audio decoders all open files here.
 
@@ -40,6 +44,10 @@ struct OpenInputError {
   Kind kind;
   int av_error = 0;
 };
+
+// True when `input` was opened with one of the single-picture readers: the file
+// is a still image, whatever its name says.
+[[nodiscard]] bool is_still_picture(const AVFormatContext& input);
 
 // True when the path's bytes are valid UTF-8.
 [[nodiscard]] bool is_valid_utf8_path(const std::filesystem::path& path);
