@@ -84,7 +84,9 @@ std::expected<MediaInfo, ProbeError> probe(const std::filesystem::path& path) {
   }
   AVFormatContext* input = opened->get();
 
-  if (is_image_path(path)) {
+  // What the file holds decides, not its name: a PNG renamed to .mp4 is still
+  // a picture, and an MP4 renamed to .png still a video.
+  if (is_still_picture(*input)) {
     const int index = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index < 0) {
       return std::unexpected(ProbeError::unsupported("image file has no decodable picture"));

@@ -49,6 +49,9 @@ class ProbeMedia : public ::testing::Environment {
     make(ff + "-f lavfi -i testsrc=s=640x480 -frames:v 1 " + d + "vga.png");
     make(ff + "-f lavfi -i testsrc=s=640x480 -frames:v 1 -c:v libwebp " + d + "vga.webp");
     make(ff + "-f lavfi -i sine=d=1 " + d + "tone.wav");
+    // Right content, wrong extension.
+    fs::copy_file(d + "alpha.png", d + "picture.mp4");
+    fs::copy_file(d + "video.mp4", d + "movie.png");
     make(ff + "-f lavfi -i sine=d=1 -i " + d +
          "alpha.png -map 0 -map 1 -c:a libmp3lame -c:v copy -id3v2_version 3 -disposition:v:0 "
          "attached_pic " +
@@ -145,6 +148,11 @@ TEST(Probe, CameraSizedPicturesOpenByTheirContent) {
   for (const auto& [name, expected] : cases) {
     EXPECT_EQ(probed(name), expected) << name;
   }
+}
+
+TEST(Probe, ContentNotExtensionDecidesImageOrVideo) {
+  EXPECT_EQ(probed("picture.mp4"), (MediaInfo{"png", {1000, 1}, 5000, 40, 30, false, true}));
+  EXPECT_EQ(probed("movie.png"), (MediaInfo{"h264", {25, 1}, 50, 64, 48, true, false}));
 }
 
 TEST(Probe, AudioOnlyFilesCountMilliseconds) {

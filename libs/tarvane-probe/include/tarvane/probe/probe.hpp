@@ -15,7 +15,9 @@ namespace tarvane::probe {
 // UTF-8, are never images.
 [[nodiscard]] bool is_image_path(const std::filesystem::path& path);
 
-// Probes the file. Still images last 5000 ms at 1000/1; audio-only files (and
+// Probes the file. A file is a still image when it was opened with a
+// single-picture reader, that is by its content (see `open_input`), whatever
+// its extension. Still images last 5000 ms at 1000/1; audio-only files (and
 // files whose only picture is album art) report codec "none" and their length
 // in milliseconds; videos report their length in frames of their average rate.
 // Every FFmpeg object is released before it returns; nothing is logged.
