@@ -30,9 +30,15 @@ vec3 yuv_to_rgb(float sy, float su, float sv, bool full_range) {
 }
 
 void main() {
+  // Each chroma sample covers two luma samples a side. On an odd side the last
+  // chroma sample covers one, so the chroma textures reach half a sample past
+  // the picture: scale `uv` so luma and chroma stay sited together.
+  vec2 luma_size = vec2(textureSize(sampler2D(y_tex, yuv_sampler), 0));
+  vec2 chroma_size = vec2(textureSize(sampler2D(u_tex, yuv_sampler), 0));
+  vec2 chroma_uv = uv * luma_size / (2.0 * chroma_size);
   float sy = texture(sampler2D(y_tex, yuv_sampler), uv).r * 255.0;
-  float su = texture(sampler2D(u_tex, yuv_sampler), uv).r * 255.0;
-  float sv = texture(sampler2D(v_tex, yuv_sampler), uv).r * 255.0;
+  float su = texture(sampler2D(u_tex, yuv_sampler), chroma_uv).r * 255.0;
+  float sv = texture(sampler2D(v_tex, yuv_sampler), chroma_uv).r * 255.0;
   out_color = vec4(yuv_to_rgb(sy, su, sv, placement.trans_opacity.w > 0.5),
                    placement.trans_opacity.z);
 }

@@ -415,8 +415,8 @@ std::expected<void, Error> Compositor::Impl::upload_layer(const Layer& layer) {
     }
     frame_uploads[&layer] = Uploaded{{*tex, nullptr, nullptr}};
   } else if (const auto* f = std::get_if<Yuv420p>(&layer.content)) {
-    const std::uint32_t cw = f->width / 2;
-    const std::uint32_t ch = f->height / 2;
+    const std::uint32_t cw = chroma_side(f->width);
+    const std::uint32_t ch = chroma_side(f->height);
     auto y = acquire_upload(VK_FORMAT_R8_UNORM, f->width, f->height);
     if (!y) return std::unexpected(y.error());
     auto u = acquire_upload(VK_FORMAT_R8_UNORM, cw, ch);

@@ -40,12 +40,12 @@ Result check_plane(const char* name, const std::vector<std::uint8_t>& plane, std
 Result validate_layer(const Layer& layer, std::uint32_t limit);
 
 Result validate_yuv(const Yuv420p& f, std::uint32_t limit) {
-  if (f.width == 0 || f.height == 0 || f.width % 2 != 0 || f.height % 2 != 0) {
+  if (f.width == 0 || f.height == 0) {
     return std::unexpected(CompositorError::invalid_yuv_layer(f.width, f.height));
   }
   if (auto r = check_side(f.width, f.height, limit); !r) return r;
-  const std::uint32_t cw = f.width / 2;
-  const std::uint32_t ch = f.height / 2;
+  const std::uint32_t cw = chroma_side(f.width);
+  const std::uint32_t ch = chroma_side(f.height);
   if (auto r = check_plane("y", f.y, f.y_stride, f.width, f.height); !r) return r;
   if (auto r = check_plane("u", f.u, f.u_stride, cw, ch); !r) return r;
   return check_plane("v", f.v, f.v_stride, cw, ch);

@@ -66,8 +66,14 @@ TEST(ValidateLayers, RefusesBadInputBeforeGpuWork) {
   cases.push_back({"zero canvas", 0, 1080, {}, CompositorError::invalid_canvas(0, 1080)});
   cases.push_back(
       {"canvas above the limit", 8193, 2, {}, CompositorError::texture_too_large(8193, 2, 8192)});
-  cases.push_back({"odd yuv", 1920, 1080, {}, CompositorError::invalid_yuv_layer(1919, 1080)});
-  cases.back().layers.push_back(yuv(1919, 1080, 1919 * 1080, 960 * 540, 1919, 960));
+  cases.push_back({"zero-sized yuv", 1920, 1080, {}, CompositorError::invalid_yuv_layer(0, 1080)});
+  cases.back().layers.push_back(yuv(0, 1080, 0, 0, 0, 0));
+  // An odd side has chroma for its last half block: 1919 × 1079 has 960 × 540.
+  cases.push_back({"odd yuv", 1920, 1080, {}, std::nullopt});
+  cases.back().layers.push_back(yuv(1919, 1079, 1919 * 1079, 960 * 540, 1919, 960));
+  cases.push_back({"odd yuv without its last chroma row", 1920, 1080, {},
+                   CompositorError::yuv_plane_too_short("u", 960 * 539, 960 * 540)});
+  cases.back().layers.push_back(yuv(1919, 1079, 1919 * 1079, 960 * 539, 1919, 960));
   cases.push_back({"even yuv", 1920, 1080, {}, std::nullopt});
   cases.back().layers.push_back(yuv(1920, 1080, 1920 * 1080, 960 * 540, 1920, 960));
   cases.push_back({"padded yuv exactly long enough", 8, 8, {}, std::nullopt});

@@ -13,15 +13,17 @@ Layer yuv_layer(std::uint32_t w, std::uint32_t h, std::uint8_t y, std::uint8_t u
   f.width = w;
   f.height = h;
   f.y_stride = w + pad;
-  f.u_stride = w / 2 + pad;
-  f.v_stride = w / 2 + pad;
+  const std::uint32_t cw = chroma_side(w);
+  const std::uint32_t ch = chroma_side(h);
+  f.u_stride = cw + pad;
+  f.v_stride = cw + pad;
   f.y.assign(static_cast<std::size_t>(f.y_stride) * h, 0xEE);
-  f.u.assign(static_cast<std::size_t>(f.u_stride) * (h / 2), 0x11);
-  f.v.assign(static_cast<std::size_t>(f.v_stride) * (h / 2), 0x99);
+  f.u.assign(static_cast<std::size_t>(f.u_stride) * ch, 0x11);
+  f.v.assign(static_cast<std::size_t>(f.v_stride) * ch, 0x99);
   for (std::uint32_t r = 0; r < h; ++r) std::fill_n(f.y.begin() + r * f.y_stride, w, y);
-  for (std::uint32_t r = 0; r < h / 2; ++r) {
-    std::fill_n(f.u.begin() + r * f.u_stride, w / 2, u);
-    std::fill_n(f.v.begin() + r * f.v_stride, w / 2, v);
+  for (std::uint32_t r = 0; r < ch; ++r) {
+    std::fill_n(f.u.begin() + r * f.u_stride, cw, u);
+    std::fill_n(f.v.begin() + r * f.v_stride, cw, v);
   }
   f.full_range = full_range;
   Layer layer;
@@ -52,6 +54,34 @@ TEST_F(Yuv, LayersConvertInBothRanges) {
     EXPECT_LE(max_diff(pixel(f, 2, 1), c.want), 1)
         << int(c.y) << "/" << int(c.u) << "/" << int(c.v) << " full " << c.full_range;
   }
+}
+
+TEST_F(Yuv, OddLayersShowTheirLastChromaColumnAndRow) {
+  // 7 × 5 grey, except that the chroma of the last half column (x = 6) and of
+  // the last half row (y = 4) is red's.
+  Layer layer = yuv_layer(7, 5, 81, 128, 128, false);
+  auto& f = std::get<Yuv420p>(layer.content);
+  for (std::uint32_t r = 0; r < 3; ++r) {
+    f.u[r * f.u_stride + 3] = 90;
+    f.v[r * f.v_stride + 3] = 240;
+  }
+  for (std::uint32_t c = 0; c < 4; ++c) {
+    f.u[2 * f.u_stride + c] = 90;
+    f.v[2 * f.v_stride + c] = 240;
+  }
+  const RgbaFrame out = render({7, 5, {0, 0, 0}}, {layer});
+  // Chroma is filtered between sample centres, so the edge pixels come out
+  // mostly, not wholly, red; without their own samples they would be grey.
+  for (const auto& [x, y] : {std::pair{6U, 1U}, std::pair{1U, 4U}, std::pair{6U, 4U}}) {
+    const Pixel p = pixel(out, x, y);
+    EXPECT_GE(p[0], 180) << x << "," << y;
+    EXPECT_LE(p[1], 60) << x << "," << y;
+  }
+  // Chroma stays sited with luma: the column before the last lies a quarter of
+  // the way to the red sample, so it is still mostly grey.
+  EXPECT_LT(pixel(out, 5, 1)[0], 150);
+  // Luma 81 with neutral chroma is grey (298 · 65 ÷ 256 = 75).
+  EXPECT_LE(max_diff(pixel(out, 1, 1), {75, 75, 75, 255}), 2);
 }
 
 TEST_F(Yuv, ShortPlanesAreRefused) {

@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "tarvane/cache/frame_spec.hpp"
+
 namespace tarvane::engine {
 namespace {
 
@@ -57,18 +59,14 @@ EngineResult<Yuv420pBuffer> pack_yuv420p(const DecodedFrame& frame) {
   }
   const std::uint64_t w = frame.width;
   const std::uint64_t h = frame.height;
-  if (w == 0 || h == 0 || w % 2 != 0 || h % 2 != 0) {
+  if (w == 0 || h == 0) {
     return std::unexpected(EngineError::preview("invalid YUV420P dimensions"));
   }
-  if (frame.planes.size() < 3) return std::unexpected(EngineError::preview("YUV420P frame missing planes"));
-  const std::uint64_t cw = w / 2;
-  const std::uint64_t ch = h / 2;
-  if (!rows_fit(frame.planes[0], w, h) || !rows_fit(frame.planes[1], cw, ch) ||
-      !rows_fit(frame.planes[2], cw, ch)) {
-    return std::unexpected(EngineError::preview("YUV420P plane row out of bounds"));
-  }
+  if (auto ok = check_yuv420p_planes(frame); !ok) return std::unexpected(ok.error());
+  const std::uint64_t cw = (w + 1) / 2;
+  const std::uint64_t ch = (h + 1) / 2;
   // The checks above bound the size by the planes' own lengths.
-  Yuv420pBuffer out(w * h + 2 * cw * ch);
+  Yuv420pBuffer out(cache::yuv420p_frame_bytes(frame.width, frame.height));
   std::uint8_t* dst = out.data();
   copy_rows(frame.planes[0], w, h, dst);
   dst += w * h;
@@ -83,9 +81,9 @@ EngineResult<DecodedFrame> unpack_yuv420p(std::span<const std::uint8_t> packed, 
   const std::uint64_t w = width;
   const std::uint64_t h = height;
   const std::uint64_t luma = w * h;
-  const std::uint64_t chroma = (w / 2) * (h / 2);
-  // Two u32 sides can pass 2^64 bytes here; the sum is made in 128 bits.
-  const unsigned __int128 expected = static_cast<unsigned __int128>(luma) + 2 * static_cast<unsigned __int128>(chroma);
+  const std::uint64_t chroma = ((w + 1) / 2) * ((h + 1) / 2);
+  // Saturated beyond any buffer, so an absurd size never matches.
+  const std::uint64_t expected = cache::yuv420p_frame_bytes(width, height);
   if (packed.size() != expected) {
     return std::unexpected(
         EngineError::preview(fmt::format("packed YUV is {} bytes, expected {}", packed.size(), expected)));
@@ -107,8 +105,8 @@ EngineResult<DecodedFrame> unpack_yuv420p(std::span<const std::uint8_t> packed, 
                               packed.begin() + static_cast<std::ptrdiff_t>(luma + chroma));
   frame.planes[2].data.assign(packed.begin() + static_cast<std::ptrdiff_t>(luma + chroma), packed.end());
   frame.planes[0].stride = static_cast<std::int32_t>(w);
-  frame.planes[1].stride = static_cast<std::int32_t>(w / 2);
-  frame.planes[2].stride = static_cast<std::int32_t>(w / 2);
+  frame.planes[1].stride = static_cast<std::int32_t>((w + 1) / 2);
+  frame.planes[2].stride = static_cast<std::int32_t>((w + 1) / 2);
   return frame;
 }
 
@@ -116,14 +114,14 @@ EngineResult<ChromaPlanes> split_nv12_chroma(const DecodedFrame& frame) {
   if (frame.format != FrameFormat::Nv12) return std::unexpected(EngineError::preview("expected NV12 frame"));
   const std::uint64_t w = frame.width;
   const std::uint64_t h = frame.height;
-  if (w == 0 || h == 0 || w % 2 != 0 || h % 2 != 0) {
+  if (w == 0 || h == 0) {
     return std::unexpected(EngineError::preview("invalid NV12 dimensions"));
   }
   if (frame.planes.size() < 2) return std::unexpected(EngineError::preview("NV12 frame missing chroma plane"));
-  const std::uint64_t cw = w / 2;
-  const std::uint64_t ch = h / 2;
+  const std::uint64_t cw = (w + 1) / 2;
+  const std::uint64_t ch = (h + 1) / 2;
   const FramePlane& uv = frame.planes[1];
-  if (!rows_fit(uv, w, ch)) return std::unexpected(EngineError::preview("NV12 chroma row out of bounds"));
+  if (!rows_fit(uv, 2 * cw, ch)) return std::unexpected(EngineError::preview("NV12 chroma row out of bounds"));
   ChromaPlanes out;
   out.u.resize(cw * ch);
   out.v.resize(cw * ch);
@@ -179,8 +177,8 @@ EngineResult<YuvPlanes> to_yuv_planes(const DecodedFrame& frame, DecodedFrame* o
       out.width = frame.width;
       out.height = frame.height;
       out.y_stride = static_cast<std::uint32_t>(frame.planes[0].stride);
-      out.u_stride = frame.width / 2;
-      out.v_stride = frame.width / 2;
+      out.u_stride = (frame.width + 1) / 2;
+      out.v_stride = (frame.width + 1) / 2;
       out.full_range = frame.full_range;
       return out;
     }
@@ -274,9 +272,9 @@ EngineResult<RgbaImage> frame_to_rgba(const DecodedFrame& frame) {
       yuv.planes.resize(3);
       yuv.planes[0] = frame.planes[0];
       yuv.planes[1].data = std::move(chroma->u);
-      yuv.planes[1].stride = static_cast<std::int32_t>(frame.width / 2);
+      yuv.planes[1].stride = static_cast<std::int32_t>((frame.width + 1) / 2);
       yuv.planes[2].data = std::move(chroma->v);
-      yuv.planes[2].stride = static_cast<std::int32_t>(frame.width / 2);
+      yuv.planes[2].stride = static_cast<std::int32_t>((frame.width + 1) / 2);
       return yuv420p_to_rgba(yuv);
     }
   }

@@ -133,6 +133,39 @@ TEST_F(ExportTest, FastClipsAreRenderedInBoundedPiecesWithoutGaps) {
   }
 }
 
+TEST_F(ExportTest, OddSizedVideoPreviewsAndExports) {
+  // VP9 keeps odd sizes; the chroma planes are 33 × 19.
+  const auto path = dir_ / "odd.webm";
+  ASSERT_TRUE(run("ffmpeg -nostdin -y -v error -f lavfi -i color=c=red:s=65x37:r=24:d=1,format=rgb24 "
+                  "-c:v libvpx-vp9 -deadline realtime -pix_fmt yuv420p " + quoted(path)));
+  const auto media = import(path);
+  add_clip(add_track(TrackKind::Video), media, 0, 24);
+
+  // The preview and the frame cache store the source at its even preview size;
+  // the second request of a tick is answered from the cache.
+  for (int pass = 0; pass < 2; ++pass) {
+    auto frame = engine->render_preview_frame(t(3));
+    ASSERT_TRUE(frame.has_value()) << frame.error().message();
+    EXPECT_EQ(frame->width, 66U);
+    EXPECT_EQ(frame->height, 38U);
+    const std::size_t corner = (37 * 66 + 65) * 4;
+    EXPECT_GT(frame->rgba[corner], 200) << pass;
+    EXPECT_LT(frame->rgba[corner + 1], 60) << pass;
+  }
+
+  // The export canvas stays even.
+  const auto out = dir_ / "odd.mp4";
+  auto stats = export_to(out);
+  ASSERT_TRUE(stats.has_value()) << stats.error().message();
+  EXPECT_EQ(*stats, (ExportStats{24, 66, 38}));
+  EXPECT_EQ(probe_field(out, "v", "width"), "66");
+  EXPECT_EQ(probe_field(out, "v", "height"), "38");
+  const auto pixels = pixel_per_frame(out, 33, 19, dir_);
+  ASSERT_EQ(pixels.size(), 24U);
+  EXPECT_GT(pixels[12][0], 200);
+  EXPECT_LT(pixels[12][1], 60);
+}
+
 TEST_F(ExportTest, CancelRemovesThePartialFile) {
   const auto media = import(make_clip(dir_, "red.mp4", "red", 1));
   add_clip(add_track(TrackKind::Video), media, 0, 24);

@@ -90,6 +90,26 @@ TEST(FrameBuffers, PackDropsRowPaddingAndUnpackRestoresPlanes) {
   EXPECT_EQ(*again, *packed);
 }
 
+TEST(FrameBuffers, OddSizesPackWithTheirLastChromaColumnAndRow) {
+  const auto frame = yuv_frame(1279, 719, 5);
+  auto packed = pack_yuv420p(frame);
+  ASSERT_TRUE(packed.has_value()) << packed.error().message();
+  // 1279 × 719 luma, then two chroma planes of 640 × 360.
+  ASSERT_EQ(packed->size(), 1279U * 719 + 2 * 640 * 360);
+  EXPECT_EQ((*packed)[1279U * 719 + 639], frame.planes[1].data[639]);
+  EXPECT_EQ(packed->back(), frame.planes[2].data[359 * 645 + 639]);
+  auto unpacked = unpack_yuv420p(*packed, 1279, 719);
+  ASSERT_TRUE(unpacked.has_value()) << unpacked.error().message();
+  EXPECT_EQ(unpacked->planes[1].stride, 640);
+  auto again = pack_yuv420p(*unpacked);
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(*again, *packed);
+  // The CPU conversion reads the last half block's own chroma.
+  auto rgba = frame_to_rgba(*unpacked);
+  ASSERT_TRUE(rgba.has_value()) << rgba.error().message();
+  EXPECT_EQ(rgba->bytes.size(), 1279U * 719 * 4);
+}
+
 TEST(FrameBuffers, PackRefusals) {
   struct Case {
     const char* name;
@@ -108,7 +128,6 @@ TEST(FrameBuffers, PackRefusals) {
   narrow.planes[1].stride = 1;
   std::vector<Case> cases;
   cases.push_back({"nv12", nv12, "preview: expected YUV420P for cache pack"});
-  cases.push_back({"odd width", yuv_frame(1281, 720), "preview: invalid YUV420P dimensions"});
   cases.push_back({"zero height", yuv_frame(1280, 0), "preview: invalid YUV420P dimensions"});
   cases.push_back({"two planes", missing, "preview: YUV420P frame missing planes"});
   cases.push_back({"short last row", short_v, "preview: YUV420P plane row out of bounds"});
@@ -130,7 +149,7 @@ TEST(FrameBuffers, UnpackRefusesWrongLength) {
   auto huge = unpack_yuv420p(bytes, 0xFFFFFFFFU, 0xFFFFFFFFU);
   ASSERT_FALSE(huge.has_value());
   EXPECT_EQ(preview_text(huge.error()),
-            "preview: packed YUV is 1382399 bytes, expected 27670116093384458243");
+            "preview: packed YUV is 1382399 bytes, expected 18446744073709551615");
 }
 
 TEST(FrameBuffers, SplitsNv12Chroma) {
@@ -154,6 +173,19 @@ TEST(FrameBuffers, SplitsNv12Chroma) {
   EXPECT_EQ(planes->y, f.planes[0].data);
 }
 
+TEST(FrameBuffers, SplitsOddNv12Chroma) {
+  DecodedFrame f;
+  f.format = FrameFormat::Nv12;
+  f.width = 3;
+  f.height = 3;
+  f.planes = {FramePlane{std::vector<std::uint8_t>(9, 16), 3},
+              FramePlane{{10, 20, 11, 21, 12, 22, 13, 23}, 4}};
+  auto split = split_nv12_chroma(f);
+  ASSERT_TRUE(split.has_value()) << split.error().message();
+  EXPECT_EQ(split->u, (std::vector<std::uint8_t>{10, 11, 12, 13}));
+  EXPECT_EQ(split->v, (std::vector<std::uint8_t>{20, 21, 22, 23}));
+}
+
 TEST(FrameBuffers, Nv12Refusals) {
   auto base = [] {
     DecodedFrame f;
@@ -165,8 +197,6 @@ TEST(FrameBuffers, Nv12Refusals) {
   };
   auto yuv = base();
   yuv.format = FrameFormat::Yuv420p;
-  auto odd = base();
-  odd.width = 7;
   auto one_plane = base();
   one_plane.planes.pop_back();
   auto short_chroma = base();
@@ -182,7 +212,7 @@ TEST(FrameBuffers, Nv12Refusals) {
   };
   const std::vector<Case> cases = {
       {"yuv", yuv, "preview: expected NV12 frame"},
-      {"odd", odd, "preview: invalid NV12 dimensions"},
+      {"zero height", [&] { auto f = base(); f.height = 0; return f; }(), "preview: invalid NV12 dimensions"},
       {"one plane", one_plane, "preview: NV12 frame missing chroma plane"},
       {"short chroma", short_chroma, "preview: NV12 chroma row out of bounds"},
       {"negative stride", negative, "preview: NV12 chroma row out of bounds"},

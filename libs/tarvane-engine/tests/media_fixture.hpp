@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -64,6 +65,20 @@ inline std::vector<float> decoded_audio(const std::filesystem::path& file,
   float v = 0;
   while (in.read(reinterpret_cast<char*>(&v), sizeof v)) samples.push_back(v);
   return samples;
+}
+
+// The colour (red, green, blue) of pixel (x, y) in every video frame of the file.
+inline std::vector<std::array<int, 3>> pixel_per_frame(const std::filesystem::path& file, int x,
+                                                       int y, const std::filesystem::path& dir) {
+  const auto raw = dir / "pixels.rgb";
+  EXPECT_TRUE(run("ffmpeg -nostdin -y -v error -i " + quoted(file) + " -map 0:v:0 -vf format=rgb24,crop=1:1:" +
+                  std::to_string(x) + ":" + std::to_string(y) + " -f rawvideo -pix_fmt rgb24 " +
+                  quoted(raw)));
+  std::ifstream in(raw, std::ios::binary);
+  std::vector<std::array<int, 3>> pixels;
+  unsigned char rgb[3];
+  while (in.read(reinterpret_cast<char*>(rgb), 3)) pixels.push_back({rgb[0], rgb[1], rgb[2]});
+  return pixels;
 }
 
 // Root mean square of both channels over seconds [from, to).

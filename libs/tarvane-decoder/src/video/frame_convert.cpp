@@ -89,11 +89,6 @@ std::expected<VideoFrame, DecoderError> from_av_frame(const AVFrame& frame) {
   if (frame.width <= 0) {
     return std::unexpected(DecoderError::unsupported("zero video dimensions"));
   }
-  if (frame.height % 2 != 0 && out.format != FrameLayout::Rgba) {
-    return std::unexpected(DecoderError::unsupported(out.format == FrameLayout::Nv12
-                                                         ? "NV12 requires even height"
-                                                         : "YUV420P requires even height"));
-  }
   const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
   const int height = frame.height;
   out.pts = *pts;
@@ -101,8 +96,9 @@ std::expected<VideoFrame, DecoderError> from_av_frame(const AVFrame& frame) {
   out.height = static_cast<std::uint32_t>(height);
   out.planes.resize(static_cast<std::size_t>(plane_count));
   for (int p = 0; p < plane_count; ++p) {
-    const int rows = p == 0 ? height : height / 2;
-    const int own_rows = p == 0 ? height : AV_CEIL_RSHIFT(height, desc->log2_chroma_h);
+    // Chroma of an odd side covers the last half block too: ⌈height ÷ 2⌉ rows,
+    // as FFmpeg lays the planes out.
+    const int rows = p == 0 ? height : AV_CEIL_RSHIFT(height, desc->log2_chroma_h);
     const int line = frame.linesize[p];
     if (frame.data[p] == nullptr || line == 0 || line == std::numeric_limits<int>::min()) {
       return std::unexpected(DecoderError::unsupported(fmt::format("plane {}: missing data", p)));
@@ -111,14 +107,8 @@ std::expected<VideoFrame, DecoderError> from_av_frame(const AVFrame& frame) {
     // copied one by one into top-down order with a positive stride.
     const auto stride = static_cast<std::uint64_t>(std::abs(line));
     const auto need = static_cast<unsigned __int128>(stride) * static_cast<unsigned>(rows);
-    const auto have = static_cast<unsigned __int128>(stride) * static_cast<unsigned>(own_rows);
     if (need > std::numeric_limits<std::int64_t>::max()) {
       return std::unexpected(DecoderError::unsupported("plane size overflow"));
-    }
-    if (have < need) {
-      return std::unexpected(DecoderError::unsupported(
-          fmt::format("plane {}: buffer too small (have {} need {})", p,
-                      static_cast<std::uint64_t>(have), static_cast<std::uint64_t>(need))));
     }
     FramePlane& plane = out.planes[static_cast<std::size_t>(p)];
     plane.stride = static_cast<std::int32_t>(stride);

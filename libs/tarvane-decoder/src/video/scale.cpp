@@ -91,7 +91,7 @@ std::expected<VideoFrame, DecoderError> scale_yuv420p(const VideoFrame& frame, s
   out.format = FrameLayout::Yuv420p;
   out.planes.resize(3);
   for (int p = 0; p < 3; ++p) {
-    const std::size_t plane_rows = p == 0 ? height : height / 2;
+    const std::size_t plane_rows = plane_shape(p, width, height).rows;
     const auto line = static_cast<std::size_t>(target->linesize[p]);
     FramePlane& plane = out.planes[static_cast<std::size_t>(p)];
     plane.stride = target->linesize[p];

@@ -52,15 +52,33 @@ TEST(FromAvFrame, BottomUpPlanesAreCopiedRowByRow) {
   }
 }
 
+TEST(FromAvFrame, OddSizesKeepTheirLastChromaRow) {
+  tarvane::probe::FramePtr frame(av_frame_alloc());
+  frame->format = AV_PIX_FMT_YUV420P;
+  frame->width = 5;
+  frame->height = 3;
+  frame->pts = 1;
+  ASSERT_GE(av_frame_get_buffer(frame.get(), 32), 0);
+  for (int p = 0; p < 3; ++p) {
+    for (int r = 0; r < (p == 0 ? 3 : 2); ++r) frame->data[p][r * frame->linesize[p]] = 50 + r;
+  }
+  auto converted = detail::from_av_frame(*frame);
+  ASSERT_TRUE(converted.has_value()) << converted.error().message();
+  EXPECT_EQ(converted->width, 5u);
+  EXPECT_EQ(converted->height, 3u);
+  for (int p = 0; p < 3; ++p) {
+    const FramePlane& plane = converted->planes[static_cast<std::size_t>(p)];
+    const int rows = p == 0 ? 3 : 2;
+    ASSERT_EQ(plane.data.size(), static_cast<std::size_t>(plane.stride * rows)) << p;
+    EXPECT_EQ(plane.data[static_cast<std::size_t>((rows - 1) * plane.stride)], 50 + rows - 1) << p;
+  }
+}
+
 TEST(FromAvFrame, Refusals) {
   auto no_pts = make_frame();
   no_pts->pts = AV_NOPTS_VALUE;
   EXPECT_EQ(detail::from_av_frame(*no_pts).error().message(),
             "unsupported: decoded frame has no PTS");
-  auto odd = make_frame();
-  odd->height = 3;
-  EXPECT_EQ(detail::from_av_frame(*odd).error().message(),
-            "unsupported: YUV420P requires even height");
   auto other = make_frame();
   other->format = AV_PIX_FMT_YUV444P;
   EXPECT_EQ(detail::from_av_frame(*other).error().message(),

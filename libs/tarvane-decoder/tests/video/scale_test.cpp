@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace tarvane::decoder;
 using namespace tarvane::decoder::video;
 
@@ -16,8 +18,8 @@ VideoFrame flat_frame(std::uint32_t width, std::uint32_t height, std::uint32_t p
   frame.full_range = true;
   const std::uint8_t levels[] = {90, 60, 200};
   for (int p = 0; p < 3; ++p) {
-    const std::uint32_t w = p == 0 ? width : width / 2;
-    const std::uint32_t h = p == 0 ? height : height / 2;
+    const std::uint32_t w = p == 0 ? width : (width + 1) / 2;
+    const std::uint32_t h = p == 0 ? height : (height + 1) / 2;
     const std::uint32_t stride = w + pad;
     FramePlane plane{std::vector<std::uint8_t>(static_cast<std::size_t>(stride) * h, 0),
                      static_cast<std::int32_t>(stride)};
@@ -34,8 +36,10 @@ VideoFrame flat_frame(std::uint32_t width, std::uint32_t height, std::uint32_t p
 }  // namespace
 
 TEST(ScaleYuv420p, ResizesEveryPlane) {
-  for (std::uint32_t pad : {0u, 40u}) {
-    const VideoFrame source = flat_frame(1920, 1080, pad);
+  // An odd source has chroma for its last column and row (1279 × 719: 640 × 360).
+  for (auto [width, height, pad] : {std::tuple{1920u, 1080u, 0u}, std::tuple{1920u, 1080u, 40u},
+                                    std::tuple{1279u, 719u, 0u}, std::tuple{1279u, 719u, 3u}}) {
+    const VideoFrame source = flat_frame(width, height, pad);
     auto scaled = scale_yuv420p(source, 1280, 720);
     ASSERT_TRUE(scaled.has_value()) << scaled.error().message();
     EXPECT_EQ(scaled->width, 1280u);
@@ -54,7 +58,7 @@ TEST(ScaleYuv420p, ResizesEveryPlane) {
       for (std::uint32_t r = 0; r < h; r += 7) {
         for (std::uint32_t c = 0; c < w; c += 5) {
           ASSERT_EQ(plane.data[r * static_cast<std::size_t>(plane.stride) + c], levels[p])
-              << "pad " << pad << " plane " << p << " at " << c << "," << r;
+              << width << "x" << height << " pad " << pad << " plane " << p << " at " << c << "," << r;
         }
       }
     }

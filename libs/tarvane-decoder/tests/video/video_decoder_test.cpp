@@ -157,13 +157,29 @@ TEST(VideoDecoder, OtherPixelFormatsAndRanges) {
   }
 }
 
-TEST(VideoDecoder, Nv12WithOddHeightIsRefused) {
-  auto decoder = VideoDecoder::open(media("nv12odd.mkv"), HwAccel::Software);
-  ASSERT_TRUE(decoder.has_value()) << decoder.error().message();
-  EXPECT_EQ(decoder->native_layout(), FrameLayout::Nv12);
-  auto frame = decoder->decode_at(decoder->ticks_to_stream_ts(0, 25, 1));
-  ASSERT_FALSE(frame.has_value());
-  EXPECT_EQ(frame.error().message(), "unsupported: NV12 requires even height");
+TEST(VideoDecoder, OddSizesDecodeWithRoundedUpChroma) {
+  struct Case {
+    const char* file;
+    FrameLayout layout;
+    std::uint32_t width, height;
+  };
+  for (const Case& c : {Case{"nv12odd.mkv", FrameLayout::Nv12, 64, 47},
+                        Case{"odd.webm", FrameLayout::Yuv420p, 65, 37}}) {
+    auto decoder = VideoDecoder::open(media(c.file), HwAccel::Software);
+    ASSERT_TRUE(decoder.has_value()) << c.file << ": " << decoder.error().message();
+    EXPECT_EQ(decoder->native_layout(), c.layout) << c.file;
+    auto frame = decoder->decode_at(decoder->ticks_to_stream_ts(0, 25, 1));
+    ASSERT_TRUE(frame.has_value() && frame->has_value())
+        << c.file << ": " << (frame ? "no frame" : frame.error().message());
+    const VideoFrame& f = **frame;
+    EXPECT_EQ(f.width, c.width) << c.file;
+    EXPECT_EQ(f.height, c.height) << c.file;
+    for (std::size_t p = 0; p < f.planes.size(); ++p) {
+      const std::size_t rows = p == 0 ? c.height : (c.height + 1) / 2;
+      EXPECT_EQ(f.planes[p].data.size(), static_cast<std::size_t>(f.planes[p].stride) * rows)
+          << c.file << " plane " << p;
+    }
+  }
 }
 
 TEST(VideoDecoder, HardwareChoicesOnAMachineWithoutDevices) {

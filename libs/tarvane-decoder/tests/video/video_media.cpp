@@ -74,6 +74,8 @@ void make_all(const std::filesystem::path& dir) {
        d + "mjpeg.mov"},
       {ff + "-f lavfi -i testsrc=s=64x47:r=25:d=0.4 -c:v rawvideo -pix_fmt nv12 ",
        d + "nv12odd.mkv"},
+      {ff + "-f lavfi -i testsrc=s=65x37:r=25:d=0.4 -c:v libvpx-vp9 -deadline realtime ",
+       d + "odd.webm"},
       {ff + "-f lavfi -i color=c=red@0.5:s=40x30,format=rgba -frames:v 1 ", d + "alpha.png"},
       {ff + "-f lavfi -i color=c=blue:s=40x30 -frames:v 1 ", d + "photo.jpg"},
       {ff + "-f lavfi -i color=c=green:s=40x30 -frames:v 1 -c:v libwebp ", d + "pic.webp"},

@@ -46,13 +46,20 @@ struct LayerEffect {
   std::array<float, 8> params{};
 };
 
-// A decoded video frame, planar YUV 4:2:0. U and V are width/2 × height/2
-// samples. Each plane must hold at least stride × (rows − 1) + row width bytes.
+// Chroma samples along a side of `luma_side` pixels in YUV 4:2:0: half,
+// rounded up.
+[[nodiscard]] constexpr std::uint32_t chroma_side(std::uint32_t luma_side) {
+  return luma_side / 2 + luma_side % 2;
+}
+
+// A decoded video frame, planar YUV 4:2:0. U and V are ⌈width/2⌉ × ⌈height/2⌉
+// samples (an odd last column or row has chroma of its own). Each plane must
+// hold at least stride × (rows − 1) + row width bytes.
 struct Yuv420p {
   std::vector<std::uint8_t> y;
   std::vector<std::uint8_t> u;
   std::vector<std::uint8_t> v;
-  std::uint32_t width = 0;  // luma size in pixels; both sides even and non-zero
+  std::uint32_t width = 0;  // luma size in pixels; both sides non-zero
   std::uint32_t height = 0;
   std::uint32_t y_stride = 0;  // bytes from one row to the next, at least the row width
   std::uint32_t u_stride = 0;

@@ -21,10 +21,10 @@ using decoder::video::DecodedFrame;
 using decoder::video::FramePlane;
 using FrameFormat = decoder::video::FrameLayout;
 
-// One frame of even, non-zero width w and height h as one byte sequence: the
-// Y plane (h rows of w bytes), then U and V (h/2 rows of w/2 bytes each), rows
-// without padding; w × h × 3 / 2 bytes. The size is not stored: the reader
-// must know it.
+// One frame of non-zero width w and height h as one byte sequence: the Y plane
+// (h rows of w bytes), then U and V (⌈h/2⌉ rows of ⌈w/2⌉ bytes each), rows
+// without padding; `cache::yuv420p_frame_bytes` bytes (w × h × 3 / 2 for even
+// sides). The size is not stored: the reader must know it.
 using Yuv420pBuffer = std::vector<std::uint8_t>;
 
 // The payload of a YUV layer: each plane keeps its own stride (padding
@@ -48,19 +48,19 @@ struct RgbaImage {
   std::uint32_t height = 0;
 };
 
-// The two chroma planes of an NV12 frame, each (w/2) × (h/2) bytes without padding.
+// The two chroma planes of an NV12 frame, each ⌈w/2⌉ × ⌈h/2⌉ bytes without padding.
 struct ChromaPlanes {
   std::vector<std::uint8_t> u;
   std::vector<std::uint8_t> v;
 };
 
 // Packs a YUV 4:2:0 frame for the disk frame cache. Errors: "expected YUV420P
-// for cache pack", "invalid YUV420P dimensions" (odd or zero side), "YUV420P
-// frame missing planes", "YUV420P plane row out of bounds".
+// for cache pack", "invalid YUV420P dimensions" (a zero side), "YUV420P frame
+// missing planes", "YUV420P plane row out of bounds".
 [[nodiscard]] EngineResult<Yuv420pBuffer> pack_yuv420p(const DecodedFrame& frame);
 
 // Rebuilds a frame of `width` × `height` from packed bytes: format Yuv420p,
-// three planes with strides w, w/2, w/2, pts 0, full_range false (the caller
+// three planes with strides w, ⌈w/2⌉, ⌈w/2⌉, pts 0, full_range false (the caller
 // sets the decoder's flag). Error: "packed YUV is {} bytes, expected {}".
 [[nodiscard]] EngineResult<DecodedFrame> unpack_yuv420p(std::span<const std::uint8_t> packed,
                                                         std::uint32_t width, std::uint32_t height);

@@ -8,6 +8,8 @@ namespace tarvane::decoder::video {
 
 // Plane layout of a decoded picture.
 enum class FrameLayout {
+  // Chroma planes are half the picture's size, halves rounded up: an odd last
+  // column or row has chroma of its own.
   Yuv420p,  // planes Y, U, V; chroma at half width and half height
   Nv12,     // plane Y and one plane of interleaved U/V at half height
   Rgba,     // one plane of 8-bit R, G, B, A
