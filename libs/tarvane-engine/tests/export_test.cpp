@@ -7,6 +7,8 @@
 
 #include "engine_fixture.hpp"
 #include "media_fixture.hpp"
+// The decoder's tests make the turned phone-video fixture; so do these.
+#include "../../tarvane-decoder/tests/video/track_matrix.hpp"
 #include "tarvane/engine/export_audio.hpp"
 
 namespace tarvane::engine {
@@ -164,6 +166,43 @@ TEST_F(ExportTest, OddSizedVideoPreviewsAndExports) {
   ASSERT_EQ(pixels.size(), 24U);
   EXPECT_GT(pixels[12][0], 200);
   EXPECT_LT(pixels[12][1], 60);
+}
+
+TEST_F(ExportTest, PortraitPhoneVideoIsShownUpright) {
+  // Stored 64 × 32 with a red left half, shown a quarter turn clockwise: a
+  // 32 × 64 picture whose top half is red.
+  const auto stored = dir_ / "stored.mp4";
+  ASSERT_TRUE(run("ffmpeg -nostdin -y -v error -f lavfi -i "
+                  "'color=c=blue:s=64x32:r=24:d=1,drawbox=x=0:y=0:w=32:h=32:color=red:t=fill' "
+                  "-c:v libx264 -pix_fmt yuv420p " + quoted(stored)));
+  const auto phone = dir_ / "phone.mp4";
+  ASSERT_TRUE(test_media::with_track_matrix(stored.string(), phone.string(),
+                                            test_media::quarter_turn_matrix(32)));
+  const auto media = import(phone);
+  EXPECT_EQ(engine->project().media(media)->width, 32U);
+  EXPECT_EQ(engine->project().media(media)->height, 64U);
+  add_clip(add_track(TrackKind::Video), media, 0, 24);
+
+  auto frame = engine->render_preview_frame(t(3));
+  ASSERT_TRUE(frame.has_value()) << frame.error().message();
+  ASSERT_EQ(frame->width, 32U);
+  ASSERT_EQ(frame->height, 64U);
+  EXPECT_GT(frame->rgba[(10 * 32 + 16) * 4], 200);      // top: red
+  EXPECT_GT(frame->rgba[(54 * 32 + 16) * 4 + 2], 200);  // bottom: blue
+
+  const auto out = dir_ / "upright.mp4";
+  auto stats = export_to(out);
+  ASSERT_TRUE(stats.has_value()) << stats.error().message();
+  EXPECT_EQ(probe_field(out, "v", "width"), "32");
+  EXPECT_EQ(probe_field(out, "v", "height"), "64");
+  const auto top = pixel_per_frame(out, 16, 10, dir_);
+  const auto bottom = pixel_per_frame(out, 16, 54, dir_);
+  ASSERT_EQ(top.size(), 24U);
+  ASSERT_EQ(bottom.size(), 24U);
+  EXPECT_GT(top[12][0], 200);
+  EXPECT_LT(top[12][2], 60);
+  EXPECT_GT(bottom[12][2], 200);
+  EXPECT_LT(bottom[12][0], 60);
 }
 
 TEST_F(ExportTest, CancelRemovesThePartialFile) {

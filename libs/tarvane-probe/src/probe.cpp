@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "tarvane/probe/av_ptr.hpp"
+#include "tarvane/probe/display_orientation.hpp"
 #include "tarvane/probe/open_input.hpp"
 
 namespace tarvane::probe {
@@ -35,6 +36,28 @@ std::expected<CodecContextPtr, ProbeError> open_video_decoder(const AVStream& st
     return std::unexpected(ProbeError::open(rc));
   }
   return ctx;
+}
+
+// The first picture of a still image: only a decoded picture carries the
+// photo's EXIF orientation. Null when none decodes.
+FramePtr first_picture(AVFormatContext& input, int stream_index, AVCodecContext& decoder) {
+  FramePtr frame(av_frame_alloc());
+  PacketPtr packet(av_packet_alloc());
+  if (!frame || !packet) return nullptr;
+  bool flushed = false;
+  for (;;) {
+    const int rc = avcodec_receive_frame(&decoder, frame.get());
+    if (rc >= 0) return frame;
+    if (rc != AVERROR(EAGAIN) || flushed) return nullptr;
+    const int read = av_read_frame(&input, packet.get());
+    if (read < 0) {
+      flushed = true;
+      avcodec_send_packet(&decoder, nullptr);
+      continue;
+    }
+    if (packet->stream_index == stream_index) avcodec_send_packet(&decoder, packet.get());
+    av_packet_unref(packet.get());
+  }
 }
 
 std::string codec_name(const AVStream& stream) {
@@ -97,12 +120,18 @@ std::expected<MediaInfo, ProbeError> probe(const std::filesystem::path& path) {
     if ((*decoder)->width <= 0 || (*decoder)->height <= 0) {
       return std::unexpected(ProbeError::unsupported("zero image dimensions"));
     }
+    const auto width = static_cast<std::uint32_t>((*decoder)->width);
+    const auto height = static_cast<std::uint32_t>((*decoder)->height);
+    Orientation orientation;
+    if (const FramePtr picture = first_picture(*input, index, **decoder)) {
+      orientation = picture_orientation(*input, stream, *picture);
+    }
     return MediaInfo{
         .codec = codec_name(stream),
         .frame_rate = kMillisecondRate,
         .duration = kStillImageMillis,
-        .width = static_cast<std::uint32_t>((*decoder)->width),
-        .height = static_cast<std::uint32_t>((*decoder)->height),
+        .width = orientation.shown_width(width, height),
+        .height = orientation.shown_height(width, height),
         .has_audio = false,
         .is_image = true,
     };
@@ -144,12 +173,15 @@ std::expected<MediaInfo, ProbeError> probe(const std::filesystem::path& path) {
   if (rate.num <= 0 || rate.den <= 0) {
     rate = Rational{24, 1};
   }
+  const auto width = static_cast<std::uint32_t>((*decoder)->width);
+  const auto height = static_cast<std::uint32_t>((*decoder)->height);
+  const Orientation orientation = stream_orientation(stream);
   return MediaInfo{
       .codec = codec_name(stream),
       .frame_rate = rate,
       .duration = frames_in(input->duration, rate),
-      .width = static_cast<std::uint32_t>((*decoder)->width),
-      .height = static_cast<std::uint32_t>((*decoder)->height),
+      .width = orientation.shown_width(width, height),
+      .height = orientation.shown_height(width, height),
       .has_audio = has_audio,
       .is_image = false,
   };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tarvane/decoder/decoder_error.hpp"
+#include "tarvane/probe/display_orientation.hpp"
 #include "video/media_input.hpp"
 
 namespace tarvane::decoder::video::detail {
@@ -26,6 +27,11 @@ class PictureReader {
   // Seeks to `micros` (avformat_seek_file on stream -1); false when refused.
   // The decoder is flushed and the end state cleared either way.
   bool seek(std::int64_t micros);
+
+  // How a picture this reader gave is turned upright.
+  [[nodiscard]] probe::Orientation orientation(const AVFrame& picture) const {
+    return probe::picture_orientation(*format_, stream(), picture);
+  }
 
   [[nodiscard]] AVFormatContext& format() { return *format_; }
   [[nodiscard]] const AVStream& stream() const { return *format_->streams[stream_index_]; }

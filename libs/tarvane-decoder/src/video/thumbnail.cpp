@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "tarvane/support/log.hpp"
+#include "video/orient.hpp"
 #include "video/picture_reader.hpp"
 
 namespace tarvane::decoder::video {
@@ -20,7 +22,7 @@ std::expected<RgbaImage, DecoderError> first_picture_fitted(detail::PictureReade
   auto frame = reader.next();
   if (!frame) return std::unexpected(frame.error());
   if (!*frame) return std::unexpected(DecoderError::unsupported("no decodable video frames"));
-  return fit_to_rgba(**frame, max_width, max_height);
+  return fit_to_rgba(**frame, max_width, max_height, reader.orientation(**frame));
 }
 
 std::uint32_t fitted_side(int side, double factor) {
@@ -31,14 +33,21 @@ std::uint32_t fitted_side(int side, double factor) {
 }  // namespace
 
 std::expected<RgbaImage, DecoderError> fit_to_rgba(const AVFrame& frame, std::uint32_t max_width,
-                                                   std::uint32_t max_height) {
+                                                   std::uint32_t max_height,
+                                                   probe::Orientation orientation) {
   if (frame.width <= 0 || frame.height <= 0) {
     return std::unexpected(DecoderError::unsupported("zero video dimensions"));
   }
-  const double factor = std::min({static_cast<double>(max_width) / frame.width,
-                                  static_cast<double>(max_height) / frame.height, 1.0});
-  const std::uint32_t out_width = fitted_side(frame.width, factor);
-  const std::uint32_t out_height = fitted_side(frame.height, factor);
+  // Fitted as shown, then scaled in the stored orientation and turned.
+  const auto shown_width = static_cast<int>(orientation.shown_width(
+      static_cast<std::uint32_t>(frame.width), static_cast<std::uint32_t>(frame.height)));
+  const auto shown_height = static_cast<int>(orientation.shown_height(
+      static_cast<std::uint32_t>(frame.width), static_cast<std::uint32_t>(frame.height)));
+  const double factor = std::min({static_cast<double>(max_width) / shown_width,
+                                  static_cast<double>(max_height) / shown_height, 1.0});
+  std::uint32_t out_width = fitted_side(shown_width, factor);
+  std::uint32_t out_height = fitted_side(shown_height, factor);
+  if (orientation.transpose) std::swap(out_width, out_height);
 
   detail::SwsContextPtr sws(
       sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
@@ -66,7 +75,8 @@ std::expected<RgbaImage, DecoderError> fit_to_rgba(const AVFrame& frame, std::ui
     std::memcpy(image.pixels.data() + r * row_bytes,
                 scaled->data[0] + static_cast<std::ptrdiff_t>(r) * scaled->linesize[0], row_bytes);
   }
-  return image;
+  if (orientation.is_upright()) return image;
+  return detail::orient_image(image, orientation);
 }
 
 std::expected<RgbaImage, DecoderError> decode_still_image(const std::filesystem::path& path,

@@ -4,6 +4,7 @@
 #include "tarvane/support/log.hpp"
 #include "video/frame_convert.hpp"
 #include "video/media_input.hpp"
+#include "video/orient.hpp"
 
 namespace tarvane::decoder::video {
 
@@ -34,8 +35,9 @@ struct VideoDecoder::State {
   HwAccel accel = HwAccel::Off;
   FrameLayout native_layout = FrameLayout::Yuv420p;
   bool full_range = false;
-  std::uint32_t width = 0;
+  std::uint32_t width = 0;  // as shown
   std::uint32_t height = 0;
+  probe::Orientation orientation;  // from the stream's display matrix
   std::shared_ptr<const KeyframeIndex> index;
   detail::FramePtr scratch;
   detail::PacketPtr pending;  // a packet the decoder refused with EAGAIN
@@ -100,8 +102,11 @@ std::expected<VideoDecoder, DecoderError> VideoDecoder::open(const std::filesyst
   if (state->codec->width <= 0 || state->codec->height <= 0) {
     return std::unexpected(DecoderError::unsupported("zero video dimensions"));
   }
-  state->width = static_cast<std::uint32_t>(state->codec->width);
-  state->height = static_cast<std::uint32_t>(state->codec->height);
+  state->orientation = probe::stream_orientation(stream);
+  const auto coded_width = static_cast<std::uint32_t>(state->codec->width);
+  const auto coded_height = static_cast<std::uint32_t>(state->codec->height);
+  state->width = state->orientation.shown_width(coded_width, coded_height);
+  state->height = state->orientation.shown_height(coded_width, coded_height);
   state->native_layout = settle_layout(state->codec->pix_fmt, state->accel != HwAccel::Off);
   state->full_range = state->codec->pix_fmt == AV_PIX_FMT_YUVJ420P;
 
@@ -283,18 +288,22 @@ std::expected<VideoFrame, DecoderError> VideoDecoder::State::to_video_frame(AVFr
     scratch->best_effort_timestamp = picture.best_effort_timestamp;
     source = scratch.get();
   }
+  std::expected<VideoFrame, DecoderError> frame;
   switch (source->format) {
     case AV_PIX_FMT_YUV420P:
     case AV_PIX_FMT_YUVJ420P:
     case AV_PIX_FMT_NV12:
     case AV_PIX_FMT_RGBA:
-      return detail::from_av_frame(*source);
+      frame = detail::from_av_frame(*source);
+      break;
     default: {
       auto converted = detail::convert_to_yuv420p(*source);
       if (!converted) return std::unexpected(converted.error());
-      return detail::from_av_frame(**converted);
+      frame = detail::from_av_frame(**converted);
     }
   }
+  if (!frame || orientation.is_upright()) return frame;
+  return detail::orient_frame(*frame, orientation);
 }
 
 std::int64_t VideoDecoder::ticks_to_stream_ts(std::int64_t ticks, std::int32_t rate_num,

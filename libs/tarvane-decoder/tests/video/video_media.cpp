@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <vector>
+
+#include "video/track_matrix.hpp"
 
 namespace tarvane::decoder::video::testing {
 
@@ -31,6 +35,26 @@ class VideoMedia : public ::testing::Environment {
 [[maybe_unused]] const auto* const kEnvironment =
     ::testing::AddGlobalTestEnvironment(new VideoMedia);
 
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A copy of a JPEG file with an EXIF block whose orientation tag is `value`.
+void with_exif_orientation(const std::string& from, const std::string& to, int value) {
+  const std::string jpeg = read_file(from);
+  // "Exif", then a little-endian TIFF header and one directory holding the one tag
+  // (0x0112, SHORT, count 1).
+  const std::string tiff{"II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0", 18};
+  std::string payload = std::string("Exif\0\0", 6) + tiff;
+  payload += static_cast<char>(value);
+  payload += std::string(7, '\0');  // rest of the value, no next directory
+  const std::size_t length = payload.size() + 2;
+  const std::string segment = std::string("\xff\xe1") + static_cast<char>(length >> 8) +
+                              static_cast<char>(length & 0xff) + payload;
+  std::ofstream(to, std::ios::binary) << jpeg.substr(0, 2) + segment + jpeg.substr(2);
+}
+
 // Runs the ffmpeg commands side by side (each is tiny but starts a process),
 // then checks that each made its file.
 void run_all(const std::vector<std::pair<std::string, std::string>>& jobs) {
@@ -44,6 +68,13 @@ void run_all(const std::vector<std::pair<std::string, std::string>>& jobs) {
       ADD_FAILURE() << "fixture command made nothing: " << command << " " << output;
     }
   }
+}
+
+// 32x16, black with a red top-left quarter; `timing` adds the colour source's
+// rate and duration.
+std::string quarter(const std::string& timing) {
+  return "color=c=black:s=32x16" + timing +
+         ",drawbox=x=0:y=0:w=16:h=8:color=red:t=fill,format=yuv420p";
 }
 
 void make_all(const std::filesystem::path& dir) {
@@ -80,7 +111,29 @@ void make_all(const std::filesystem::path& dir) {
       {ff + "-f lavfi -i color=c=blue:s=40x30 -frames:v 1 ", d + "photo.jpg"},
       {ff + "-f lavfi -i color=c=green:s=40x30 -frames:v 1 -c:v libwebp ", d + "pic.webp"},
       {ff + "-f lavfi -i sine=d=0.5 ", d + "tone.wav"},
+      // Pictures that show how they are turned.
+      {ff + "-f lavfi -i " + quarter(":r=25:d=1") + " -c:v libx264 -pix_fmt yuv420p ",
+       d + "quarter.mp4"},
+      {ff + "-f lavfi -i " + quarter("") + " -frames:v 1 -pix_fmt yuvj420p ", d + "quarter.jpg"},
   });
+  // Track matrices in 16.16 (the last value 2.30), stored point (p, q) shown
+  // at (a·p + c·q, b·p + d·q).
+  constexpr std::int32_t one = 0x10000;
+  constexpr std::int32_t w = 0x40000000;
+  const std::pair<const char*, std::array<std::int32_t, 9>> turned[] = {
+      {"rot90.mp4", test_media::quarter_turn_matrix(16)},
+      {"rot180.mp4", {-one, 0, 0, 0, -one, 0, 32 * one, 16 * one, w}},
+      {"rot270.mp4", {0, -one, 0, one, 0, 0, 0, 32 * one, w}},
+      {"mirror.mp4", {-one, 0, 0, 0, one, 0, 32 * one, 0, w}},
+      {"transposed.mp4", {0, one, 0, one, 0, 0, 0, 0, w}},
+  };
+  for (const auto& [name, matrix] : turned) {
+    if (!test_media::with_track_matrix(d + "quarter.mp4", d + name, matrix)) {
+      ADD_FAILURE() << "no track header to turn in quarter.mp4";
+    }
+  }
+  with_exif_orientation(d + "quarter.jpg", d + "exif6.jpg", 6);
+  with_exif_orientation(d + "quarter.jpg", d + "exif3.jpg", 3);
   std::ofstream(d + "empty.mp4").close();
   std::ofstream(d + "noise.mp4") << std::string(4096, '\x5a');
   {

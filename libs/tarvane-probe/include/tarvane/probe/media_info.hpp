@@ -25,6 +25,7 @@ struct MediaInfo {
   // Length in units of `frame_rate`: frames for a video, milliseconds for
   // images (always 5000) and audio-only files.
   std::int64_t duration = 0;
+  // The picture as shown, turned upright (see `Orientation`).
   std::uint32_t width = 0;   // 0 for audio-only files
   std::uint32_t height = 0;  // 0 for audio-only files
   bool has_audio = false;

@@ -15,7 +15,10 @@ namespace tarvane::probe {
 // UTF-8, are never images.
 [[nodiscard]] bool is_image_path(const std::filesystem::path& path);
 
-// Probes the file. A file is a still image when it was opened with a
+// Probes the file. The reported size is the picture as shown: a video whose
+// display matrix or a photo whose EXIF orientation turns it a quarter turn
+// reports width and height swapped (a photo's first picture is decoded for
+// that; nothing else is). A file is a still image when it was opened with a
 // single-picture reader, that is by its content (see `open_input`), whatever
 // its extension. Still images last 5000 ms at 1000/1; audio-only files (and
 // files whose only picture is album art) report codec "none" and their length

@@ -8,11 +8,15 @@
 
 #include "tarvane/decoder/decoder_error.hpp"
 #include "tarvane/decoder/video/rgba_image.hpp"
+#include "tarvane/probe/display_orientation.hpp"
 
 struct AVFrame;
 
 namespace tarvane::decoder::video {
 
+// Pictures are turned upright as a video's display matrix or a photo's EXIF
+// orientation asks.
+//
 // The picture of an image file, reduced to fit max_width × max_height (never
 // enlarged, aspect kept, each side rounded and at least 1). Errors:
 // "zero image dimensions requested", "no decodable picture in image file",
@@ -27,9 +31,10 @@ namespace tarvane::decoder::video {
 [[nodiscard]] std::expected<RgbaImage, DecoderError> decode_thumbnail(
     const std::filesystem::path& path, std::uint32_t max_width, std::uint32_t max_height);
 
-// Converts a decoded frame to RGBA reduced by min(max_w ÷ w, max_h ÷ h, 1).
-[[nodiscard]] std::expected<RgbaImage, DecoderError> fit_to_rgba(const AVFrame& frame,
-                                                                 std::uint32_t max_width,
-                                                                 std::uint32_t max_height);
+// Converts a decoded frame to RGBA turned as `orientation` says (upright) and
+// reduced by min(max_w ÷ w, max_h ÷ h, 1), w × h being the size as shown.
+[[nodiscard]] std::expected<RgbaImage, DecoderError> fit_to_rgba(
+    const AVFrame& frame, std::uint32_t max_width, std::uint32_t max_height,
+    probe::Orientation orientation = {});
 
 }  // namespace tarvane::decoder::video
