@@ -63,6 +63,8 @@ void FrameCache::State::write_frame_locked(detail::WriterMessage& msg) {
   if (src == sources.end()) return;
   detail::SourceEntry& entry = src->second;
   if (entry.manifest.index.contains(msg.pts)) return;
+  // Only frames of the source's spec are stored: a lookup would refuse any other.
+  if (msg.bytes.size() != entry.manifest.spec.frame_bytes()) return;
   // An index entry holds a 32-bit length; no preview frame comes near that.
   if (msg.bytes.size() > UINT32_MAX) return;
 

@@ -200,6 +200,9 @@ std::optional<std::vector<std::uint8_t>> FrameCache::get(std::uint64_t key, std:
   auto it = entry.manifest.index.find(pts);
   if (it == entry.manifest.index.end()) return std::nullopt;
   FrameEntry& e = it->second;
+  // A frame has the spec's size; an entry claiming another is never read (its
+  // length would decide what is allocated).
+  if (e.len != entry.manifest.spec.frame_bytes()) return std::nullopt;
   const std::uint64_t length = entry.manifest.write_cursor;
   if (length == 0 || e.offset > length || e.len > length - e.offset) return std::nullopt;
   std::vector<std::uint8_t> out(e.len);

@@ -102,6 +102,32 @@ TEST_F(FrameCacheTest, DuplicateFramesAndUnregisteredSourcesAreDropped) {
   EXPECT_FALSE(fs::exists(blob(key ^ 1)));
 }
 
+TEST_F(FrameCacheTest, OnlyFramesOfTheSpecsSizeAreStoredAndRead) {
+  auto fp = source("a.mp4");
+  const auto key = fp.cache_key();
+  {
+    auto cache = open();
+    register_source(*cache, fp);
+    ASSERT_TRUE(cache->put(key, 1, frame(1)).has_value());
+    ASSERT_TRUE(cache->put(key, 2, std::vector<std::uint8_t>(kFrame + 1, 2)).has_value());
+    cache->sync();
+    EXPECT_EQ(cache->get(key, 1), frame(1));
+    EXPECT_EQ(cache->get(key, 2), std::nullopt);
+    EXPECT_EQ(fs::file_size(blob(key)), kFrame);
+  }
+  // An index whose entry claims far more than a frame, over a blob long enough
+  // to hold it: the entry is dropped when the index is read, never read.
+  fs::resize_file(blob(key), 1 << 20);
+  SourceManifest m{fp, spec, 1 << 20, {{1, {0, 12, 1}}, {3, {12, 1 << 19, 1}}}};
+  const auto bytes = encode_manifest(m);
+  std::ofstream(index(key), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  auto cache = open();
+  register_source(*cache, fp);
+  EXPECT_EQ(cache->get(key, 1), frame(1));
+  EXPECT_EQ(cache->get(key, 3), std::nullopt);
+}
+
 TEST_F(FrameCacheTest, DamagedIndexGivesAnEmptyCacheThatAppendsAfterTheBlob) {
   auto fp = source("a.mp4");
   const auto key = fp.cache_key();
@@ -147,8 +173,10 @@ TEST_F(FrameCacheTest, DamagedIndexGivesAnEmptyCacheThatAppendsAfterTheBlob) {
 }
 
 TEST_F(FrameCacheTest, EvictionKeepsTheSpaceUsedOnDiskUnderTheLimit) {
-  // Frames of whole file-system blocks, so that the disk usage shows exactly.
-  constexpr std::uint64_t kBig = 8192;
+  // Frames of whole file-system blocks, so that the disk usage shows exactly:
+  // 128 × 64 frames of 12,288 bytes.
+  constexpr std::uint64_t kBig = 12288;
+  spec = {128, 64, "yuv420p"};
   auto big = [](int i) { return std::vector<std::uint8_t>(kBig, static_cast<std::uint8_t>(100 + i)); };
   auto fp = source("a.mp4");
   std::uint64_t key;

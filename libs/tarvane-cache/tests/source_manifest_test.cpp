@@ -31,6 +31,30 @@ TEST(SourceManifest, RoundTripsThroughTheFileForm) {
   EXPECT_EQ(*back, m);
 }
 
+TEST(SourceManifest, EntriesOfAnotherSizeThanTheSpecsFrameAreLeftOut) {
+  // A 4 × 2 frame is 12 bytes; a 3 × 3 one 9 + 2 × 2 × 2 = 17 (odd sides
+  // round their chroma up).
+  auto m = sample();
+  m.write_cursor = 1ULL << 40;
+  m.index[5] = {36, 3U << 30, 1};  // claims 3 GiB
+  m.index[6] = {48, 13, 1};
+  auto back = decode_manifest(encode_manifest(m));
+  ASSERT_TRUE(back.has_value()) << back.error();
+  EXPECT_EQ(back->index.size(), 2U);
+  EXPECT_FALSE(back->index.contains(5));
+  EXPECT_FALSE(back->index.contains(6));
+
+  m.spec = {3, 3, "yuv420p"};
+  EXPECT_EQ(m.spec.frame_bytes(), 17U);
+  m.index.clear();
+  m.index[1] = {0, 17, 1};
+  m.index[2] = {17, 18, 1};
+  back = decode_manifest(encode_manifest(m));
+  ASSERT_TRUE(back.has_value()) << back.error();
+  EXPECT_EQ(back->index.size(), 1U);
+  EXPECT_TRUE(back->index.contains(1));
+}
+
 TEST(SourceManifest, EveryTruncationIsRefused) {
   auto bytes = encode_manifest(sample());
   for (std::size_t n = 0; n < bytes.size(); ++n)

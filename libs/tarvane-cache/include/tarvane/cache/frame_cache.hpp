@@ -63,11 +63,13 @@ class FrameCache {
   [[nodiscard]] std::expected<std::uint64_t, CacheError> load_manifest(
       const SourceFingerprint& fingerprint, const FrameSpec& spec);
 
-  // A copy of the stored frame, or nothing (unknown source or timestamp, unreadable blob).
+  // A copy of the stored frame, or nothing (unknown source or timestamp, an
+  // entry whose length is not the spec's frame size, unreadable blob).
   [[nodiscard]] std::optional<std::vector<std::uint8_t>> get(std::uint64_t key, std::int64_t pts);
 
   // Hands a frame to the writer without waiting. While writes are paused (disk
-  // full) or the queue is full the frame is dropped, which is not an error. Fails
+  // full) or the queue is full the frame is dropped, which is not an error; so
+  // is a frame whose size is not the source spec's frame size. Fails
   // only after shutdown ("frame cache writer shut down").
   [[nodiscard]] std::expected<void, CacheError> put(std::uint64_t key, std::int64_t pts,
                                                     std::vector<std::uint8_t> bytes);

@@ -51,7 +51,8 @@ inline constexpr std::uint64_t kManifestEntryBytes = 28;
 // Decodes a whole index file. Every length and count is checked against the bytes
 // actually present before anything is allocated; the file must end exactly after
 // the last entry; each entry must lie inside [0, write_cursor) and timestamps must
-// be unique. On failure, the reason (for logs; callers start a fresh manifest).
+// be unique. An entry whose length is not the spec's frame size is left out.
+// On failure, the reason (for logs; callers start a fresh manifest).
 [[nodiscard]] std::expected<SourceManifest, std::string> decode_manifest(
     std::span<const std::uint8_t> bytes);
 
