@@ -39,6 +39,7 @@ struct AudioDecoder::State {
   AVChannelLayout stereo{};
   std::uint32_t output_rate = 0;
   std::filesystem::path path;
+  DamagedPackets damaged{kLogTarget, {}};
 
   std::vector<float> pending;
   std::size_t read_offset = 0;  // in floats
@@ -79,6 +80,7 @@ struct AudioDecoder::State {
   }
 
   std::expected<Fill, DecoderError> flush_resampler() {
+    if (auto failed = damaged.nothing_decoded()) return std::unexpected(*failed);
     if (resampler_flushed) return Fill::End;
     resampler_flushed = true;
     const std::size_t before = pending.size();
@@ -94,6 +96,7 @@ struct AudioDecoder::State {
     for (;;) {
       int r = avcodec_receive_frame(decoder.get(), frame.get());
       if (r >= 0) {
+        damaged.frame_decoded();
         normalise_frame_layout(*frame, *decoder);
         if (!position) {
           // A timestamp before 0 (codec priming that the demuxer no longer
@@ -111,7 +114,12 @@ struct AudioDecoder::State {
         return Fill::More;
       }
       if (r == AVERROR_EOF || (r == AVERROR(EAGAIN) && input_ended)) return flush_resampler();
-      if (r != AVERROR(EAGAIN)) return std::unexpected(decode_error(r));
+      if (r != AVERROR(EAGAIN)) {
+        if (!damaged.skip(r)) return std::unexpected(decode_error(r));
+        // Draining after the end takes the decoder's next frame; otherwise
+        // the next packet follows the damaged one.
+        if (input_ended) continue;
+      }
       if (auto fed = feed_packet(); !fed) return std::unexpected(fed.error());
     }
   }
@@ -133,7 +141,10 @@ struct AudioDecoder::State {
       }
       int s = avcodec_send_packet(decoder.get(), packet.get());
       av_packet_unref(packet.get());
-      if (s < 0) return std::unexpected(decode_error(s));
+      if (s < 0) {
+        if (!damaged.skip(s)) return std::unexpected(decode_error(s));
+        continue;
+      }
       return {};
     }
   }
@@ -240,6 +251,7 @@ std::expected<AudioDecoder, DecoderError> AudioDecoder::open(const std::filesyst
     return std::unexpected(open_error(AVERROR(ENOMEM)));
   }
   state->path = path;
+  state->damaged = DamagedPackets(kLogTarget, path);
   return AudioDecoder(std::move(state));
 }
 

@@ -8,6 +8,7 @@ extern "C" {
 
 #include "tarvane/probe/ffmpeg_init.hpp"
 #include "tarvane/probe/open_input.hpp"
+#include "tarvane/support/log.hpp"
 
 namespace tarvane::decoder::audio::detail {
 
@@ -91,6 +92,22 @@ std::int64_t scale_clamped(std::int64_t value, std::int64_t mul, std::int64_t di
     return std::numeric_limits<std::int64_t>::max();
   }
   return static_cast<std::int64_t>(v);
+}
+
+bool DamagedPackets::skip(int av_error) {
+  if (av_error == AVERROR(ENOMEM)) return false;
+  if (first_error_ == 0) {
+    first_error_ = av_error;
+    support::logger(log_target_)
+        ->warn("skipping audio packets that fail to decode path={} error={}", path_.string(),
+               av_error_text(av_error));
+  }
+  return true;
+}
+
+std::optional<DecoderError> DamagedPackets::nothing_decoded() const {
+  if (first_error_ == 0 || decoded_) return std::nullopt;
+  return decode_error(first_error_);
 }
 
 std::string av_error_text(int av_error) {

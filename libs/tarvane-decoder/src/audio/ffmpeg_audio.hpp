@@ -6,6 +6,7 @@
 #include <expected>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 extern "C" {
@@ -65,6 +66,30 @@ void normalise_frame_layout(AVFrame& frame, const AVCodecContext& decoder);
 // `value` x `mul` / `div` in 128-bit arithmetic, truncated toward zero and
 // saturated to the signed 64-bit range (negative results are kept).
 [[nodiscard]] std::int64_t scale_clamped(std::int64_t value, std::int64_t mul, std::int64_t div);
+
+// Packets that fail to decode, as one damaged packet in a long file gives:
+// each is skipped and decoding goes on, as players do; the first one of a
+// decoder is logged as a warning. A file fails only when nothing decodes.
+class DamagedPackets {
+ public:
+  DamagedPackets(const char* log_target, std::filesystem::path path)
+      : log_target_(log_target), path_(std::move(path)) {}
+
+  // True when `av_error`, from avcodec_send_packet or avcodec_receive_frame,
+  // is a damaged packet to skip; false for an error that ends decoding (out of
+  // memory).
+  [[nodiscard]] bool skip(int av_error);
+  void frame_decoded() { decoded_ = true; }
+  // At the end of the stream: the first skipped packet's error when packets
+  // were skipped and no frame decoded at all.
+  [[nodiscard]] std::optional<DecoderError> nothing_decoded() const;
+
+ private:
+  const char* log_target_;
+  std::filesystem::path path_;
+  int first_error_ = 0;
+  bool decoded_ = false;
+};
 
 // Text of an FFmpeg error code, for log fields.
 [[nodiscard]] std::string av_error_text(int av_error);

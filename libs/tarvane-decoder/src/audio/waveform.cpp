@@ -92,10 +92,12 @@ std::expected<PeakTrack, DecoderError> decode_peaks(const std::filesystem::path&
   PacketPtr packet(av_packet_alloc());
   if (!frame || !out || !packet) return std::unexpected(decode_error(AVERROR(ENOMEM)));
 
+  DamagedPackets damaged("tarvane_decoder::audio::waveform", path);
   bool input_ended = false;
   for (;;) {
     const int r = avcodec_receive_frame(&dec, frame.get());
     if (r >= 0) {
+      damaged.frame_decoded();
       normalise_frame_layout(*frame, dec);
       auto converted = convert_into(swr->get(), out.get(), frame.get(), mono, dec.sample_rate, 0, acc, nullptr);
       av_frame_unref(frame.get());
@@ -103,8 +105,12 @@ std::expected<PeakTrack, DecoderError> decode_peaks(const std::filesystem::path&
       continue;
     }
     if (r == AVERROR_EOF) break;
-    if (r != AVERROR(EAGAIN)) return std::unexpected(decode_error(r));
-    if (input_ended) break;
+    if (r != AVERROR(EAGAIN)) {
+      if (!damaged.skip(r)) return std::unexpected(decode_error(r));
+      if (input_ended) continue;
+    } else if (input_ended) {
+      break;
+    }
     // Feed one packet of the stream.
     for (;;) {
       const int rr = av_read_frame(input->format.get(), packet.get());
@@ -122,10 +128,14 @@ std::expected<PeakTrack, DecoderError> decode_peaks(const std::filesystem::path&
       }
       const int s = avcodec_send_packet(&dec, packet.get());
       av_packet_unref(packet.get());
-      if (s < 0) return std::unexpected(decode_error(s));
+      if (s < 0) {
+        if (!damaged.skip(s)) return std::unexpected(decode_error(s));
+        continue;
+      }
       break;
     }
   }
+  if (auto failed = damaged.nothing_decoded()) return std::unexpected(*failed);
 
   // Drain what the resampler still holds.
   for (;;) {
