@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine_fixture.hpp"
 #include "media_fixture.hpp"
 // The decoder's tests make the turned phone-video fixture; so do these.
@@ -203,6 +206,34 @@ TEST_F(ExportTest, PortraitPhoneVideoIsShownUpright) {
   EXPECT_LT(top[12][2], 60);
   EXPECT_GT(bottom[12][2], 200);
   EXPECT_LT(bottom[12][0], 60);
+}
+
+TEST_F(ExportTest, AudioOfAStreamStartingAfterZeroStaysInSyncWithItsPicture) {
+  // An MPEG-TS file whose streams start ten seconds in, with a white flash and
+  // a beep both at one second.
+  const auto path = dir_ / "late.ts";
+  ASSERT_TRUE(run("ffmpeg -nostdin -y -v error -f lavfi -i "
+                  "'color=c=black:s=64x36:r=24:d=3,drawbox=w=64:h=36:color=white:t=fill:"
+                  "enable=between(t\\,1\\,1.1)' -f lavfi -i "
+                  "'sine=frequency=1000:sample_rate=48000:d=3,volume=0:enable=not(between(t\\,1\\,1.1))' "
+                  "-c:v libx264 -pix_fmt yuv420p -c:a aac -ac 2 -f mpegts -output_ts_offset 10 " +
+                  quoted(path)));
+  const auto media = import(path);
+  add_clip(add_track(TrackKind::Video), media, 0, 48);
+
+  const auto out = dir_ / "synced.mp4";
+  auto stats = export_to(out);
+  ASSERT_TRUE(stats.has_value()) << stats.error().message();
+  const auto pixels = pixel_per_frame(out, 32, 18, dir_);
+  const auto flash = std::find_if(pixels.begin(), pixels.end(), [](const auto& p) { return p[0] > 128; });
+  ASSERT_NE(flash, pixels.end());
+  const double flash_at = static_cast<double>(flash - pixels.begin()) / 24.0;
+  const auto audio = decoded_audio(out, dir_);
+  const auto beep = std::find_if(audio.begin(), audio.end(), [](float v) { return std::fabs(v) > 0.05F; });
+  ASSERT_NE(beep, audio.end());
+  const double beep_at = static_cast<double>(beep - audio.begin()) / 2.0 / 48000.0;
+  EXPECT_NEAR(flash_at, 1.0, 1.0 / 24);
+  EXPECT_NEAR(beep_at, flash_at, 1.0 / 24);
 }
 
 TEST_F(ExportTest, CancelRemovesThePartialFile) {

@@ -20,6 +20,22 @@ constexpr std::int64_t kShortSkipFrames = 48'001;
 // Room for what the resampler still holds at the end of the stream.
 constexpr int kFlushFrames = 4096;
 
+// The stream timestamp of output frame 0, in the audio stream's time base.
+// Timeline ticks count from the first picture of a file's video (its video
+// stream's start time; MPEG-TS and others start well above 0), so audio
+// counts from the same instant and stays in sync with it. A file without a
+// video counts from timestamp 0, as its decoded timestamps do.
+std::int64_t origin_timestamp(AVFormatContext& format, const AVStream& audio) {
+  const int video = av_find_best_stream(&format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  if (video < 0) return 0;
+  const AVStream& stream = *format.streams[video];
+  if ((stream.disposition & AV_DISPOSITION_ATTACHED_PIC) != 0 ||
+      stream.start_time == AV_NOPTS_VALUE) {
+    return 0;
+  }
+  return av_rescale_q(stream.start_time, stream.time_base, audio.time_base);
+}
+
 // Positions come from file timestamps and may sit at either end of the
 // 64-bit range, so differences and sums saturate instead of overflowing.
 std::int64_t saturate(__int128 v) {
@@ -43,7 +59,10 @@ struct AudioDecoder::State {
 
   std::vector<float> pending;
   std::size_t read_offset = 0;  // in floats
+  // Output frames counted from the stream's timestamp 0; the public position
+  // is this less `origin` (see origin_timestamp).
   std::optional<std::int64_t> position;
+  std::int64_t origin = 0;
 
   bool input_ended = false;
   bool resampler_flushed = false;
@@ -233,6 +252,9 @@ std::expected<AudioDecoder, DecoderError> AudioDecoder::open(const std::filesyst
   state->input = std::move(*input);
   state->is_mp3 = state->input.stream->codecpar->codec_id == AV_CODEC_ID_MP3;
   state->time_base = state->input.stream->time_base;
+  state->origin = scale_clamped(origin_timestamp(*state->input.format, *state->input.stream),
+                                static_cast<std::int64_t>(state->time_base.num) * output_rate,
+                                std::max(state->time_base.den, 1));
 
   auto decoder = open_audio_decoder(*state->input.stream);
   if (!decoder) return std::unexpected(decoder.error());
@@ -276,7 +298,7 @@ std::expected<std::size_t, DecoderError> AudioDecoder::read(std::span<float> buf
 
 std::expected<void, DecoderError> AudioDecoder::seek(std::int64_t target) {
   State& s = *state_;
-  target = std::max<std::int64_t>(target, 0);
+  target = saturate(static_cast<__int128>(std::max<std::int64_t>(target, 0)) + s.origin);
   if (s.position) {
     if (*s.position == target) return {};
     if (*s.position < target && static_cast<__int128>(target) - *s.position < kShortSkipFrames) {
@@ -306,7 +328,10 @@ std::expected<void, DecoderError> AudioDecoder::seek(std::int64_t target) {
   return s.skip_to(target);
 }
 
-std::optional<std::int64_t> AudioDecoder::position() const { return state_->position; }
+std::optional<std::int64_t> AudioDecoder::position() const {
+  if (!state_->position) return std::nullopt;
+  return saturate(static_cast<__int128>(*state_->position) - state_->origin);
+}
 
 std::uint32_t AudioDecoder::output_rate() const { return state_->output_rate; }
 

@@ -3,7 +3,11 @@
 // frames (left, right) at a sample rate chosen by the caller, and can be
 // positioned at any output frame.
 //
-// Positions count output frames from the start of the stream's timeline.
+// Positions count output frames from the media's start: the first picture of
+// its video, as timeline ticks do (the video stream's start time, which is
+// well above 0 in MPEG-TS and similar files), or for a file without video
+// from the start of the stream's timeline. Audio before that instant lies at
+// negative positions.
 // Short forward seeks (under 48,001 frames) decode and drop samples without
 // touching the demuxer; other seeks go through the demuxer, landing early and
 // skipping forward so the next read starts exactly at the target. An MP3
