@@ -7,7 +7,6 @@
 #include <limits>
 
 #include "tarvane/decoder/audio/denoise.hpp"
-#include "tarvane/decoder/audio/segment.hpp"
 #include "tarvane/decoder/audio/stretch.hpp"
 #include "tarvane/models/clip.hpp"
 
@@ -29,70 +28,37 @@ EngineError stage_error(std::string_view stage, const std::filesystem::path& pat
   return EngineError::export_(fmt::format("{} {}: {}", stage, path.string(), error.message()));
 }
 
-// Frames a * b / c without overflow (c > 0), truncated.
-std::int64_t mul_div(std::int64_t a, std::int64_t b, std::int64_t c) {
-  return clamp64(static_cast<i128>(a) * b / c);
-}
-
 bool unity_gain(const ExportAudioSource& s) {
   const float* constant = s.volume.constant_value();
   return constant != nullptr && *constant == 1.0F && s.fade_in == 0 && s.fade_out == 0;
 }
 
-// Renders the piece of the clip's output that starts at clip-relative frame
-// `piece_start`.
-EngineResult<void> render_piece(ExportAudioSource& s, std::int64_t piece_start) {
+// The clip's rendered audio as a stream from its first frame: the source
+// segment (reversed when the clip is), time-stretched along its speed or ramp,
+// then noise-reduced.
+EngineResult<decoder::audio::FrameStreamPtr> open_rendered(const ExportAudioSource& s) {
   const std::int64_t total = s.timeline_end - s.timeline_start;
-  const std::int64_t o0 = piece_start;
-  const std::int64_t o1 = std::min(total, piece_start + s.piece_frames);
-  const std::int64_t out_frames = o1 - o0;
-  const std::int64_t src_len = s.source_len;
-  std::expected<std::vector<float>, DecoderError> rendered;
-
-  // Source frames [s0, s1) of the clip's playing order (the reversed stream
-  // when reversed) feed output frames [o0, o1).
-  auto source_segment = [&](std::int64_t s0, std::int64_t s1) {
-    return s.reversed ? s.source_start + (src_len - s1) : s.source_start + s0;
-  };
-
-  if (s.varispeed && !s.speed_curve) {
-    const std::int64_t s0 = mul_div(o0, src_len, total);
-    const std::int64_t s1 = mul_div(o1, src_len, total);
-    rendered = audio::stretch::render_varispeed(s.path, kExportSampleRate, source_segment(s0, s1),
-                                                s1 - s0, out_frames, s.reversed, s.pitch_factor);
-    if (!rendered)
-      return std::unexpected(stage_error("render varispeed audio", s.path, rendered.error()));
-  } else if (s.varispeed) {
-    const models::Param curve = *s.speed_curve;
-    const double n = static_cast<double>(total);
-    const double len = static_cast<double>(src_len);
-    auto played = [&](double output_frame) {
-      return std::clamp(models::Clip::speed_progress(curve, output_frame / n), 0.0, 1.0) * len;
+  const std::string_view stage = s.varispeed ? "render varispeed audio" : "render denoised audio";
+  std::expected<decoder::audio::FrameStreamPtr, DecoderError> stream;
+  if (s.varispeed) {
+    const audio::FrameStreamFactory source = [path = s.path, start = s.source_start,
+                                              len = s.source_len, reversed = s.reversed] {
+      return audio::open_segment_stream(path, kExportSampleRate, start, len, reversed);
     };
-    const auto s0 = static_cast<std::int64_t>(std::round(played(static_cast<double>(o0))));
-    const auto s1 =
-        std::max(s0, static_cast<std::int64_t>(std::round(played(static_cast<double>(o1)))));
-    const double span = static_cast<double>(s1 - s0);
-    audio::stretch::RampProgress progress = [&, o0, out_frames, s0, span](double fraction) {
-      if (span <= 0.0) return 1.0;
-      const double frame = static_cast<double>(o0) + fraction * static_cast<double>(out_frames);
-      return std::clamp((played(frame) - static_cast<double>(s0)) / span, 0.0, 1.0);
-    };
-    rendered =
-        audio::stretch::render_ramp(s.path, kExportSampleRate, source_segment(s0, s1), s1 - s0,
-                                    out_frames, s.reversed, s.pitch_factor, progress);
-    if (!rendered)
-      return std::unexpected(stage_error("render varispeed audio", s.path, rendered.error()));
+    audio::stretch::RampProgress progress;
+    if (s.speed_curve) {
+      progress = [curve = *s.speed_curve](double fraction) {
+        return std::clamp(models::Clip::speed_progress(curve, fraction), 0.0, 1.0);
+      };
+    }
+    stream = audio::stretch::open_stretch_stream(source, s.source_len, total, kExportSampleRate,
+                                                 s.pitch_factor, progress);
   } else {
-    rendered = audio::render_denoised_segment(s.path, kExportSampleRate, s.source_start + o0,
-                                              out_frames, out_frames, false);
-    if (!rendered)
-      return std::unexpected(stage_error("render denoised audio", s.path, rendered.error()));
+    stream = audio::open_segment_stream(s.path, kExportSampleRate, s.source_start, total, false);
   }
-  if (s.varispeed && s.denoise) audio::denoise::denoise_interleaved(*rendered);
-  s.rendered = std::move(*rendered);
-  s.rendered_start = piece_start;
-  return {};
+  if (!stream) return std::unexpected(stage_error(stage, s.path, stream.error()));
+  if (s.denoise) return audio::denoise::denoise_stream(std::move(*stream));
+  return std::move(*stream);
 }
 
 void add_frames(const ExportAudioSource& s, std::span<float> out, std::int64_t out_start,
@@ -143,30 +109,31 @@ EngineResult<void> mix_streamed(ExportAudioSource& s, std::vector<float>& scratc
   return {};
 }
 
-EngineResult<void> mix_rendered(ExportAudioSource& s, std::span<float> out, std::int64_t out_start,
-                                std::int64_t a, std::int64_t b) {
-  std::int64_t f = a;
-  while (f < b) {
-    const std::int64_t rel = f - s.timeline_start;
-    const std::int64_t piece = rel - rel % s.piece_frames;
-    if (s.rendered_start != piece) {
-      s.rendered.clear();
-      s.rendered_start = -1;
-      if (auto ok = render_piece(s, piece); !ok) return ok;
-    }
-    const std::int64_t piece_end = s.timeline_start + piece + s.piece_frames;
-    const std::int64_t stop = std::min(b, piece_end);
-    const auto have = static_cast<std::int64_t>(s.rendered.size() / 2);
-    const std::int64_t from = rel - piece;
-    const std::int64_t usable = std::clamp<std::int64_t>(have - from, 0, stop - f);
-    if (usable > 0) {
-      add_frames(
-          s, out, out_start, f,
-          std::span<const float>(s.rendered)
-              .subspan(static_cast<std::size_t>(from) * 2, static_cast<std::size_t>(usable) * 2));
-    }
-    f = stop;
+EngineResult<void> mix_rendered(ExportAudioSource& s, std::vector<float>& scratch,
+                                std::span<float> out, std::int64_t out_start, std::int64_t a,
+                                std::int64_t b) {
+  const std::int64_t from = a - s.timeline_start;
+  // The export reads in order; a request behind the stream starts it again.
+  if (!s.rendered || from < s.rendered_at) {
+    auto opened = open_rendered(s);
+    if (!opened) return std::unexpected(opened.error());
+    s.rendered = std::move(*opened);
+    s.rendered_at = 0;
   }
+  const std::string_view stage = s.varispeed ? "render varispeed audio" : "render denoised audio";
+  const auto read = [&](std::int64_t frames) -> EngineResult<void> {
+    scratch.assign(static_cast<std::size_t>(frames) * 2, 0.0F);
+    if (auto ok = s.rendered->read(scratch); !ok) {
+      return std::unexpected(stage_error(stage, s.path, ok.error()));
+    }
+    s.rendered_at += frames;
+    return {};
+  };
+  while (s.rendered_at < from) {
+    if (auto ok = read(std::min<std::int64_t>(from - s.rendered_at, kExportSampleRate)); !ok) return ok;
+  }
+  if (auto ok = read(b - a); !ok) return ok;
+  add_frames(s, out, out_start, a, scratch);
   return {};
 }
 
@@ -212,12 +179,6 @@ std::optional<ExportAudioMix> export_audio_plan(const models::Project& project) 
       s.varispeed =
           clip->speed.num != clip->speed.den || clip->reversed || s.speed_curve.has_value();
       s.denoise = clip->denoise;
-      const std::int64_t length = s.timeline_end - s.timeline_start;
-      if (s.varispeed && length > 0 && s.source_len > length) {
-        // Pieces of a fast clip read about as much source as a normal one.
-        s.piece_frames = std::clamp<std::int64_t>(mul_div(kRenderPieceFrames, length, s.source_len),
-                                                  kMinRenderPieceFrames, kRenderPieceFrames);
-      }
       mix.sources.push_back(std::move(s));
     }
   }
@@ -234,7 +195,7 @@ EngineResult<void> mix_export_audio(ExportAudioMix& mix, std::int64_t start, std
     const std::int64_t b = std::min(end, s.timeline_end);
     if (!s.varispeed && !s.denoise) {
       if (auto ok = mix_streamed(s, mix.scratch, out, start, a, b); !ok) return ok;
-    } else if (auto ok = mix_rendered(s, out, start, a, b); !ok) {
+    } else if (auto ok = mix_rendered(s, mix.scratch, out, start, a, b); !ok) {
       return ok;
     }
   }

@@ -114,16 +114,15 @@ TEST_F(ExportTest, VolumeAndFadesShapeTheMix) {
   EXPECT_NEAR(rms(audio, 0.2, 0.3), kToneRms * 0.5 * 0.5, 0.01);
 }
 
-TEST_F(ExportTest, FastClipsAreRenderedInBoundedPiecesWithoutGaps) {
-  // Forty seconds of tone played at speed 20: two seconds of output, made in
-  // pieces of 1.5 s so no piece reads more than 30 s of source.
+TEST_F(ExportTest, FastClipsStreamWithoutGaps) {
+  // Forty seconds of tone played at speed 20: two seconds of output, mixed a
+  // little at a time as the export does.
   const auto media = import(make_clip(dir_, "long.mp4", "gray", 40));
   const auto clip = add_clip(add_track(TrackKind::Video), media, 0, 960);
   ASSERT_TRUE(engine->apply(act::SetClipSpeed{clip, {20, 1}, false}).has_value());
   auto plan = export_audio_plan(engine->project());
   ASSERT_TRUE(plan.has_value());
   ASSERT_EQ(plan->sources.size(), 1U);
-  EXPECT_EQ(plan->sources[0].piece_frames, 72'000);
 
   std::vector<float> mixed;
   std::vector<float> chunk(2 * 2000);
@@ -131,11 +130,56 @@ TEST_F(ExportTest, FastClipsAreRenderedInBoundedPiecesWithoutGaps) {
     ASSERT_TRUE(mix_export_audio(*plan, start, chunk).has_value());
     mixed.insert(mixed.end(), chunk.begin(), chunk.end());
   }
-  EXPECT_LE(plan->sources[0].rendered.size(), 2U * 72'000);
   for (double at = 0.1; at < 1.9; at += 0.2) {
     SCOPED_TRACE(at);
     EXPECT_GT(rms(mixed, at, at + 0.2), kToneRms * 0.5);
   }
+}
+
+TEST_F(ExportTest, LongRetimedDenoisedClipHasNoSeamAndItsExactLength) {
+  // Seventy seconds of tone at speed 1.5 with noise reduction: 46.67 s of
+  // output, mixed a video frame at a time. Rendered in 30 s pieces of source,
+  // each with a fresh stretcher and suppressor, the output had seams at 20 s
+  // and 40 s: the suppressor, which learns to hold a steady tone down, let it
+  // through at full level again at each one. Streamed, it runs on unbroken.
+  const auto media = import(make_clip(dir_, "seventy.mp4", "gray", 70));
+  const auto clip = add_clip(add_track(TrackKind::Video), media, 0, 70 * 24);
+  ASSERT_TRUE(engine->apply(act::SetClipSpeed{clip, {3, 2}, false}).has_value());
+  ASSERT_TRUE(engine->apply(act::SetDenoise{clip, true}).has_value());
+  const std::int64_t frames = engine->project().clip(clip)->timeline.duration.value;
+  ASSERT_EQ(frames, 1120);
+  auto plan = export_audio_plan(engine->project());
+  ASSERT_TRUE(plan.has_value());
+  const std::int64_t length = plan->sources[0].timeline_end - plan->sources[0].timeline_start;
+  EXPECT_EQ(length, 1120 * 2000);
+
+  std::vector<float> mixed;
+  std::vector<float> chunk(2 * 2000);  // one video frame at 24 fps
+  for (std::int64_t start = 0; start < length; start += 2000) {
+    ASSERT_TRUE(mix_export_audio(*plan, start, chunk).has_value());
+    mixed.insert(mixed.end(), chunk.begin(), chunk.end());
+  }
+  ASSERT_EQ(static_cast<std::int64_t>(mixed.size()), 2 * length);
+  // The largest step from one sample to the next, over seconds [from, to).
+  const auto largest_step = [&](double from, double to) {
+    float largest = 0.0F;
+    const auto a = static_cast<std::size_t>(from * 48000) * 2;
+    const auto b = std::min(mixed.size() - 2, static_cast<std::size_t>(to * 48000) * 2);
+    for (std::size_t i = a; i < b; ++i) largest = std::max(largest, std::fabs(mixed[i + 2] - mixed[i]));
+    return largest;
+  };
+  for (const double seam : {20.0, 40.0}) {
+    SCOPED_TRACE(seam);
+    const double before = rms(mixed, seam - 0.25, seam);
+    const double after = rms(mixed, seam, seam + 0.25);
+    EXPECT_GT(before, 0.0);
+    EXPECT_NEAR(after / before, 1.0, 0.3);
+    const float around = std::max(largest_step(seam - 0.5, seam - 0.01), largest_step(seam + 0.01, seam + 0.5));
+    EXPECT_LE(largest_step(seam - 0.01, seam + 0.01), around * 1.5F);
+  }
+  // Sound to the very end, at the level it had before.
+  const double end = static_cast<double>(length) / 48000;
+  EXPECT_GT(rms(mixed, end - 0.1, end), 0.5 * rms(mixed, end - 5.0, end - 4.0));
 }
 
 TEST_F(ExportTest, OddSizedVideoPreviewsAndExports) {

@@ -13,6 +13,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "audio/queued_stream.hpp"
 #include "tarvane/decoder/audio/segment.hpp"
 
 namespace tarvane::decoder::audio::denoise {
@@ -62,6 +63,46 @@ void denoise_channel(std::span<float> buffer, std::size_t channel, std::size_t f
     }
   }
 }
+
+// The suppressor over a stream: both channels' states carried from block to
+// block, the first block's output dropped as in denoise_channel, so that any
+// piece of the output is what one pass over the whole would give there.
+class DenoiseStream final : public detail::QueuedStream {
+ public:
+  explicit DenoiseStream(FrameStreamPtr upstream)
+      : upstream_(std::move(upstream)),
+        states_{make_suppressor(), make_suppressor()},
+        input_(kFrameSamples * 2),
+        previous_(kFrameSamples * 2) {}
+
+ private:
+  std::expected<bool, DecoderError> refill() override {
+    if (auto read = upstream_->read(input_); !read) return std::unexpected(read.error());
+    std::array<std::array<spx_int16_t, kFrameSamples>, 2> blocks{};
+    for (std::size_t c = 0; c < 2; ++c) {
+      for (std::size_t i = 0; i < kFrameSamples; ++i) blocks[c][i] = to_pcm16(input_[i * 2 + c]);
+      if (states_[c]) speex_preprocess_run(states_[c].get(), blocks[c].data());
+    }
+    if (!first_) {
+      // A channel whose suppressor could not be made passes through unchanged.
+      for (std::size_t i = 0; i < kFrameSamples; ++i) {
+        for (std::size_t c = 0; c < 2; ++c) {
+          ready_.push_back(states_[c] ? static_cast<float>(blocks[c][i]) * (1.0f / 32768.0f)
+                                      : previous_[i * 2 + c]);
+        }
+      }
+    }
+    first_ = false;
+    std::swap(previous_, input_);
+    return true;
+  }
+
+  FrameStreamPtr upstream_;
+  std::array<PreprocessPtr, 2> states_;
+  std::vector<float> input_;
+  std::vector<float> previous_;  // the block whose output comes next
+  bool first_ = true;
+};
 
 struct SwrDeleter {
   void operator()(SwrContext* ctx) const noexcept { swr_free(&ctx); }
@@ -125,6 +166,10 @@ void denoise_interleaved(std::span<float> buffer) {
   const std::size_t frames = buffer.size() / 2;
   denoise_channel(buffer, 0, frames);
   denoise_channel(buffer, 1, frames);
+}
+
+FrameStreamPtr denoise_stream(FrameStreamPtr upstream) {
+  return std::make_unique<DenoiseStream>(std::move(upstream));
 }
 
 std::expected<void, DecoderError> denoise_interleaved_at_rate(std::span<float> buffer, std::uint32_t rate) {

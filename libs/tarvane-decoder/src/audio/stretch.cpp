@@ -9,8 +9,10 @@
 #include <fmt/format.h>
 #include <rubberband/RubberBandStretcher.h>
 
+#include "tarvane/decoder/audio/frame_stream.hpp"
 #include "tarvane/decoder/audio/segment.hpp"
 #include "tarvane/support/log.hpp"
+#include "audio/queued_stream.hpp"
 
 namespace tarvane::decoder::audio::stretch {
 namespace {
@@ -79,182 +81,256 @@ class RampTable {
   std::vector<double> p_;
 };
 
+// Moves what the stretcher has ready into `ready` (interleaved), dropping the
+// first `skip` frames and keeping at most `limit` frames in all.
+void drain_into(RubberBandStretcher& stretcher, std::vector<float>& left, std::vector<float>& right,
+                std::vector<float>& ready, std::int64_t& skip, std::int64_t& kept, std::int64_t limit,
+                std::int64_t& produced) {
+  for (int avail = stretcher.available(); avail > 0; avail = stretcher.available()) {
+    const auto n = static_cast<std::size_t>(std::min<int>(avail, static_cast<int>(kPiece)));
+    float* outs[2] = {left.data(), right.data()};
+    const std::size_t got = stretcher.retrieve(outs, n);
+    if (got == 0) break;
+    for (std::size_t i = 0; i < got; ++i) {
+      if (skip > 0) {
+        --skip;
+        continue;
+      }
+      ++produced;
+      if (kept >= limit) continue;
+      ready.push_back(left[i]);
+      ready.push_back(right[i]);
+      ++kept;
+    }
+  }
+}
+
+// Constant speed in offline mode: the whole input is studied first, then
+// played through the stretcher as the output is read.
+class ConstantStretch final : public detail::QueuedStream {
+ public:
+  static std::expected<FrameStreamPtr, DecoderError> open(const FrameStreamFactory& source,
+                                                          std::int64_t in_frames,
+                                                          std::int64_t out_frames, std::uint32_t rate,
+                                                          float pitch) {
+    auto stretch = std::unique_ptr<ConstantStretch>(new ConstantStretch(in_frames, out_frames, rate, pitch));
+    auto study = source();
+    if (!study) return std::unexpected(study.error());
+    for (std::int64_t pos = 0; pos < in_frames; pos += static_cast<std::int64_t>(kPiece)) {
+      const auto n = static_cast<std::size_t>(std::min<std::int64_t>(kPiece, in_frames - pos));
+      if (auto ok = stretch->next_input(**study, n); !ok) return std::unexpected(ok.error());
+      const float* channels[2] = {stretch->left_.data(), stretch->right_.data()};
+      stretch->stretcher_.study(channels, n, pos + static_cast<std::int64_t>(n) >= in_frames);
+    }
+    auto play = source();
+    if (!play) return std::unexpected(play.error());
+    stretch->source_ = std::move(*play);
+    return stretch;
+  }
+
+ private:
+  ConstantStretch(std::int64_t in_frames, std::int64_t out_frames, std::uint32_t rate, float pitch)
+      : stretcher_(rate, 2, std::make_shared<StretchLogger>(),
+                   RubberBandStretcher::OptionProcessOffline | RubberBandStretcher::OptionThreadingNever,
+                   static_cast<double>(out_frames) / static_cast<double>(in_frames), 1.0),
+        in_frames_(in_frames),
+        out_frames_(out_frames),
+        left_(kPiece),
+        right_(kPiece),
+        interleaved_(kPiece * 2) {
+    apply_pitch(stretcher_, pitch);
+    stretcher_.setExpectedInputDuration(static_cast<std::size_t>(in_frames));
+    stretcher_.setMaxProcessSize(kPiece);
+  }
+
+  std::expected<void, DecoderError> next_input(FrameStream& from, std::size_t n) {
+    auto read = from.read(std::span<float>(interleaved_).first(n * 2));
+    if (!read) return std::unexpected(read.error());
+    for (std::size_t i = 0; i < n; ++i) {
+      left_[i] = interleaved_[i * 2];
+      right_[i] = interleaved_[i * 2 + 1];
+    }
+    return {};
+  }
+
+  std::expected<bool, DecoderError> refill() override {
+    std::int64_t skip = 0;
+    std::int64_t produced = 0;
+    if (fed_ < in_frames_) {
+      const auto n = static_cast<std::size_t>(std::min<std::int64_t>(kPiece, in_frames_ - fed_));
+      if (auto ok = next_input(*source_, n); !ok) return std::unexpected(ok.error());
+      fed_ += static_cast<std::int64_t>(n);
+      const float* channels[2] = {left_.data(), right_.data()};
+      stretcher_.process(channels, n, fed_ >= in_frames_);
+    }
+    drain_into(stretcher_, left_, right_, ready_, skip, kept_, out_frames_, produced);
+    return fed_ < in_frames_ || !ready_.empty();
+  }
+
+  RubberBandStretcher stretcher_;
+  std::int64_t in_frames_;
+  std::int64_t out_frames_;
+  std::vector<float> left_;
+  std::vector<float> right_;
+  std::vector<float> interleaved_;
+  FrameStreamPtr source_;
+  std::int64_t fed_ = 0;
+  std::int64_t kept_ = 0;
+};
+
 // One pass of a ramp through the stretcher in real-time mode, so the ratio
 // can change as it goes: each block of kRampStepFrames input frames gets the
 // ratio that maps it onto its span of the output, times `scale`. The
 // stretcher's start delay is fed as silence first and dropped from the
-// output. Writes at most `output` frames and returns how many it produced.
-std::int64_t ramp_pass(std::span<const float> input, std::span<float> output, std::uint32_t rate, float pitch,
-                       const RampTable& table, double scale) {
-  const auto in_frames = static_cast<std::int64_t>(input.size() / 2);
-  const auto out_frames = static_cast<std::int64_t>(output.size() / 2);
-  auto ratio_for = [&](std::int64_t a, std::int64_t b, double& out_prev) {
-    const double out_end =
-        table.output_fraction_at(static_cast<double>(b) / static_cast<double>(in_frames)) *
-        static_cast<double>(out_frames);
-    const double span = std::max(out_end - out_prev, 0.0);
-    out_prev = std::max(out_prev, out_end);
-    return std::clamp(span / static_cast<double>(b - a) * scale, 1.0 / kMaxStretchRatio, kMaxStretchRatio);
-  };
-
-  double out_prev = 0.0;
-  const std::int64_t first_block = std::min<std::int64_t>(kRampStepFrames, in_frames);
-  double probe = 0.0;
-  const double first_ratio = ratio_for(0, first_block, probe);
-
-  RubberBandStretcher stretcher(
-      rate, 2, std::make_shared<StretchLogger>(),
-      RubberBandStretcher::OptionProcessRealTime | RubberBandStretcher::OptionThreadingNever, first_ratio, 1.0);
-  apply_pitch(stretcher, pitch);
-  stretcher.setMaxProcessSize(kPiece);
-
-  std::vector<float> left(kPiece);
-  std::vector<float> right(kPiece);
-  std::int64_t produced = 0;
-  auto skip = static_cast<std::int64_t>(stretcher.getStartDelay());
-  auto drain = [&] {
-    for (int avail = stretcher.available(); avail > 0; avail = stretcher.available()) {
-      const auto n = static_cast<std::size_t>(std::min<int>(avail, static_cast<int>(kPiece)));
-      float* outs[2] = {left.data(), right.data()};
-      const std::size_t got = stretcher.retrieve(outs, n);
-      if (got == 0) break;
-      for (std::size_t i = 0; i < got; ++i) {
-        if (skip > 0) {
-          --skip;
-          continue;
-        }
-        if (produced < out_frames) {
-          output[static_cast<std::size_t>(produced) * 2] = left[i];
-          output[static_cast<std::size_t>(produced) * 2 + 1] = right[i];
-        }
-        ++produced;
+// output, which stops at `out_frames`; `produced` counts every frame it made.
+class RampPass final : public detail::QueuedStream {
+ public:
+  RampPass(FrameStreamPtr source, std::shared_ptr<const RampTable> table, std::int64_t in_frames,
+           std::int64_t out_frames, std::uint32_t rate, float pitch, double scale)
+      : source_(std::move(source)),
+        table_(std::move(table)),
+        in_frames_(in_frames),
+        out_frames_(out_frames),
+        scale_(scale),
+        stretcher_(rate, 2, std::make_shared<StretchLogger>(),
+                   RubberBandStretcher::OptionProcessRealTime | RubberBandStretcher::OptionThreadingNever,
+                   first_ratio(), 1.0),
+        left_(kPiece),
+        right_(kPiece),
+        interleaved_(kRampStepFrames * 2) {
+    apply_pitch(stretcher_, pitch);
+    stretcher_.setMaxProcessSize(kPiece);
+    skip_ = static_cast<std::int64_t>(stretcher_.getStartDelay());
+    // The start pad lets the first input frame come out on time.
+    if (const std::size_t pad = stretcher_.getPreferredStartPad(); pad > 0) {
+      std::vector<float> silence(std::min(pad, kPiece), 0.0f);
+      for (std::size_t fed = 0; fed < pad; fed += silence.size()) {
+        const std::size_t n = std::min(silence.size(), pad - fed);
+        const float* channels[2] = {silence.data(), silence.data()};
+        stretcher_.process(channels, n, false);
+        drain();
       }
     }
-  };
+  }
 
-  // The start pad lets the first input frame come out on time.
-  if (const std::size_t pad = stretcher.getPreferredStartPad(); pad > 0) {
-    std::vector<float> silence(std::min(pad, kPiece), 0.0f);
-    for (std::size_t fed = 0; fed < pad; fed += silence.size()) {
-      const std::size_t n = std::min(silence.size(), pad - fed);
-      const float* channels[2] = {silence.data(), silence.data()};
-      stretcher.process(channels, n, false);
+  // Plays the whole input and gives how many frames the pass made.
+  std::expected<std::int64_t, DecoderError> count_all() {
+    for (;;) {
+      ready_.clear();
+      auto more = refill();
+      if (!more) return std::unexpected(more.error());
+      if (!*more) return produced_;
+    }
+  }
+
+ private:
+  double ratio_for(std::int64_t a, std::int64_t b, double& out_prev) const {
+    const double out_end =
+        table_->output_fraction_at(static_cast<double>(b) / static_cast<double>(in_frames_)) *
+        static_cast<double>(out_frames_);
+    const double span = std::max(out_end - out_prev, 0.0);
+    out_prev = std::max(out_prev, out_end);
+    return std::clamp(span / static_cast<double>(b - a) * scale_, 1.0 / kMaxStretchRatio,
+                      kMaxStretchRatio);
+  }
+  double first_ratio() const {
+    double probe = 0.0;
+    return ratio_for(0, std::min<std::int64_t>(kRampStepFrames, in_frames_), probe);
+  }
+  void drain() { drain_into(stretcher_, left_, right_, ready_, skip_, kept_, out_frames_, produced_); }
+
+  std::expected<bool, DecoderError> refill() override {
+    if (fed_ >= in_frames_) {
       drain();
+      return !ready_.empty();
     }
-  }
-
-  for (std::int64_t a = 0; a < in_frames; a += kRampStepFrames) {
-    const std::int64_t b = std::min(a + kRampStepFrames, in_frames);
-    stretcher.setTimeRatio(ratio_for(a, b, out_prev));
-    const auto n = static_cast<std::size_t>(b - a);
-    const float* src = input.data() + a * 2;
+    const std::int64_t b = std::min(fed_ + kRampStepFrames, in_frames_);
+    const auto n = static_cast<std::size_t>(b - fed_);
+    stretcher_.setTimeRatio(ratio_for(fed_, b, out_prev_));
+    auto read = source_->read(std::span<float>(interleaved_).first(n * 2));
+    if (!read) return std::unexpected(read.error());
     for (std::size_t i = 0; i < n; ++i) {
-      left[i] = src[i * 2];
-      right[i] = src[i * 2 + 1];
+      left_[i] = interleaved_[i * 2];
+      right_[i] = interleaved_[i * 2 + 1];
     }
-    const float* channels[2] = {left.data(), right.data()};
-    stretcher.process(channels, n, b >= in_frames);
+    const float* channels[2] = {left_.data(), right_.data()};
+    fed_ = b;
+    stretcher_.process(channels, n, fed_ >= in_frames_);
     drain();
+    return true;
   }
-  drain();
-  return produced;
-}
 
-std::expected<std::vector<float>, DecoderError> stretch_constant(std::span<const float> input,
-                                                                 std::int64_t output_frames, std::uint32_t rate,
-                                                                 float pitch) {
-  auto output = allocate_segment(output_frames, rate);
-  if (!output) return output;
-  const auto in_frames = static_cast<std::int64_t>(input.size() / 2);
-  if (in_frames < 1 || output_frames < 1 || rate == 0) return output;
+  FrameStreamPtr source_;
+  std::shared_ptr<const RampTable> table_;
+  std::int64_t in_frames_;
+  std::int64_t out_frames_;
+  double scale_;
+  RubberBandStretcher stretcher_;
+  std::vector<float> left_;
+  std::vector<float> right_;
+  std::vector<float> interleaved_;
+  std::int64_t skip_ = 0;
+  std::int64_t kept_ = 0;
+  std::int64_t produced_ = 0;
+  std::int64_t fed_ = 0;
+  double out_prev_ = 0.0;
+};
 
-  const double ratio = static_cast<double>(output_frames) / static_cast<double>(in_frames);
+std::expected<void, DecoderError> check_ratio(std::int64_t in_frames, std::int64_t out_frames) {
+  const double ratio = static_cast<double>(out_frames) / static_cast<double>(in_frames);
   if (ratio > kMaxStretchRatio || ratio < 1.0 / kMaxStretchRatio) {
     return std::unexpected(DecoderError::unsupported(fmt::format("time-stretch ratio out of range: {}", ratio)));
   }
-  // Same length and pitch (a reversed clip at speed 1): the stretcher would
-  // only colour the sound, so the samples pass through untouched.
-  if (in_frames == output_frames && pitch_is_unity(pitch)) {
-    std::copy(input.begin(), input.begin() + in_frames * 2, output->begin());
-    return output;
-  }
-
-  RubberBandStretcher stretcher(
-      rate, 2, std::make_shared<StretchLogger>(),
-      RubberBandStretcher::OptionProcessOffline | RubberBandStretcher::OptionThreadingNever, ratio, 1.0);
-  apply_pitch(stretcher, pitch);
-  stretcher.setExpectedInputDuration(static_cast<std::size_t>(in_frames));
-  stretcher.setMaxProcessSize(kPiece);
-
-  std::vector<float> left(kPiece);
-  std::vector<float> right(kPiece);
-  auto deinterleave = [&](std::int64_t from, std::size_t n) {
-    const float* src = input.data() + from * 2;
-    for (std::size_t i = 0; i < n; ++i) {
-      left[i] = src[i * 2];
-      right[i] = src[i * 2 + 1];
-    }
-  };
-
-  for (std::int64_t pos = 0; pos < in_frames; pos += static_cast<std::int64_t>(kPiece)) {
-    const auto n = static_cast<std::size_t>(std::min<std::int64_t>(kPiece, in_frames - pos));
-    deinterleave(pos, n);
-    const float* channels[2] = {left.data(), right.data()};
-    stretcher.study(channels, n, pos + static_cast<std::int64_t>(n) >= in_frames);
-  }
-
-  std::int64_t written = 0;
-  auto drain = [&] {
-    for (int avail = stretcher.available(); avail > 0; avail = stretcher.available()) {
-      const auto n = static_cast<std::size_t>(std::min<int>(avail, static_cast<int>(kPiece)));
-      float* outs[2] = {left.data(), right.data()};
-      const std::size_t got = stretcher.retrieve(outs, n);
-      if (got == 0) break;
-      for (std::size_t i = 0; i < got && written < output_frames; ++i, ++written) {
-        (*output)[static_cast<std::size_t>(written) * 2] = left[i];
-        (*output)[static_cast<std::size_t>(written) * 2 + 1] = right[i];
-      }
-    }
-  };
-
-  for (std::int64_t pos = 0; pos < in_frames; pos += static_cast<std::int64_t>(kPiece)) {
-    const auto n = static_cast<std::size_t>(std::min<std::int64_t>(kPiece, in_frames - pos));
-    deinterleave(pos, n);
-    const float* channels[2] = {left.data(), right.data()};
-    stretcher.process(channels, n, pos + static_cast<std::int64_t>(n) >= in_frames);
-    drain();
-  }
-  drain();
-  return output;
+  return {};
 }
 
 }  // namespace
+
+std::expected<FrameStreamPtr, DecoderError> open_stretch_stream(const FrameStreamFactory& source,
+                                                                std::int64_t source_frames,
+                                                                std::int64_t output_frames,
+                                                                std::uint32_t rate, float pitch,
+                                                                const RampProgress& progress) {
+  if (source_frames < 1 || output_frames < 1 || rate == 0) return buffer_stream({});
+  if (auto ok = check_ratio(source_frames, output_frames); !ok) return std::unexpected(ok.error());
+  if (!progress) {
+    // Same length and pitch (a reversed clip at speed 1): the stretcher would
+    // only colour the sound, so the samples pass through untouched.
+    if (source_frames == output_frames && pitch_is_unity(pitch)) return source();
+    return ConstantStretch::open(source, source_frames, output_frames, rate, pitch);
+  }
+  // A real-time stretcher follows steep ratio changes a little late, which
+  // shortens or lengthens the whole; a first pass measures the miss, and the
+  // pass that is played scales every ratio by it (when it is over 0.5%) so
+  // the tail is not lost.
+  const auto table = std::make_shared<const RampTable>(progress, output_frames);
+  auto measure = source();
+  if (!measure) return std::unexpected(measure.error());
+  RampPass first(std::move(*measure), table, source_frames, output_frames, rate, pitch, 1.0);
+  auto produced = first.count_all();
+  if (!produced) return std::unexpected(produced.error());
+  const double miss =
+      static_cast<double>(output_frames) / static_cast<double>(std::max<std::int64_t>(*produced, 1));
+  support::logger("tarvane_decoder::audio::stretch")
+      ->debug("rendered speed ramp frames={} produced={}", output_frames, *produced);
+  auto play = source();
+  if (!play) return std::unexpected(play.error());
+  return std::make_unique<RampPass>(std::move(*play), table, source_frames, output_frames, rate,
+                                    pitch, std::fabs(miss - 1.0) > 0.005 ? miss : 1.0);
+}
 
 std::expected<std::vector<float>, DecoderError> stretch_interleaved(std::span<const float> input,
                                                                     std::int64_t output_frames,
                                                                     std::uint32_t rate, float pitch,
                                                                     const RampProgress& progress) {
-  if (!progress) return stretch_constant(input, output_frames, rate, pitch);
   auto output = allocate_segment(output_frames, rate);
   if (!output) return output;
   const auto in_frames = static_cast<std::int64_t>(input.size() / 2);
-  if (in_frames < 1 || output_frames < 1 || rate == 0) return output;
-  const double ratio = static_cast<double>(output_frames) / static_cast<double>(in_frames);
-  if (ratio > kMaxStretchRatio || ratio < 1.0 / kMaxStretchRatio) {
-    return std::unexpected(DecoderError::unsupported(fmt::format("time-stretch ratio out of range: {}", ratio)));
-  }
-  // A real-time stretcher follows steep ratio changes a little late, which
-  // shortens or lengthens the whole; one corrective pass with every ratio
-  // scaled by the miss brings the length back so the tail is not lost.
-  const RampTable table(progress, output_frames);
-  std::int64_t produced = ramp_pass(input, *output, rate, pitch, table, 1.0);
-  const double miss = static_cast<double>(output_frames) / static_cast<double>(std::max<std::int64_t>(produced, 1));
-  if (std::fabs(miss - 1.0) > 0.005) {
-    std::fill(output->begin(), output->end(), 0.0f);
-    produced = ramp_pass(input, *output, rate, pitch, table, miss);
-  }
-  support::logger("tarvane_decoder::audio::stretch")
-      ->debug("rendered speed ramp frames={} produced={}", output_frames, produced);
+  auto stream = open_stretch_stream(
+      [input]() -> std::expected<FrameStreamPtr, DecoderError> { return buffer_stream(input); },
+      in_frames, output_frames, rate, pitch, progress);
+  if (!stream) return std::unexpected(stream.error());
+  if (auto read = (*stream)->read(*output); !read) return std::unexpected(read.error());
   return output;
 }
 

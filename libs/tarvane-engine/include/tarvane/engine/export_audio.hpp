@@ -4,11 +4,11 @@
 //
 // A clip at speed 1, forwards and without noise reduction is streamed from its
 // file. Any other clip (speed, reverse, speed ramp, noise reduction) is
-// rendered through the decoder library's stretch and denoise modules, in
-// pieces of at most kRenderPieceFrames output frames made as the mix reaches
-// them, so a clip an hour long never needs an hour of audio in memory. A
-// fast clip gets shorter pieces, so that no piece reads more than about
-// kRenderPieceFrames of its source either.
+// rendered through the decoder library's stretch and denoise streams as the
+// mix reaches it: the stretcher and the suppressor keep their state from one
+// call to the next, so the clip sounds as one render of the whole would, with
+// no seam, while memory holds only their state and a video frame's worth of
+// audio, however long the clip.
 
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tarvane/decoder/audio/audio_decoder.hpp"
+#include "tarvane/decoder/audio/frame_stream.hpp"
 #include "tarvane/engine/engine_error.hpp"
 #include "tarvane/models/param.hpp"
 #include "tarvane/models/project.hpp"
@@ -24,10 +25,6 @@
 namespace tarvane::engine {
 
 inline constexpr std::uint32_t kExportSampleRate = 48'000;
-// Thirty seconds of 48 kHz audio: about 11 MiB of stereo floats per rendered piece.
-inline constexpr std::int64_t kRenderPieceFrames = 30 * 48'000;
-// The shortest piece (a tenth of a second), for the fastest clips.
-inline constexpr std::int64_t kMinRenderPieceFrames = 4'800;
 
 // One audible clip. Positions and lengths are frames at 48 kHz.
 struct ExportAudioSource {
@@ -35,12 +32,10 @@ struct ExportAudioSource {
   std::filesystem::path path;
   // The clip's volume with keyframe times in frames.
   models::Param volume = models::Param::constant(1.0F);
-  // The rendered piece that holds clip-relative frames
-  // [rendered_start, rendered_start + rendered.size() / 2).
-  std::vector<float> rendered;
-  std::int64_t rendered_start = -1;  // -1: nothing rendered yet
-  // Output frames per rendered piece (kRenderPieceFrames, less for fast clips).
-  std::int64_t piece_frames = kRenderPieceFrames;
+  // The clip's rendered audio (rendered clips only), opened when first needed,
+  // and the clip-relative frame it gives next.
+  decoder::audio::FrameStreamPtr rendered;
+  std::int64_t rendered_at = 0;
   std::optional<models::Param> speed_curve;
   std::int64_t timeline_start = 0;
   std::int64_t timeline_end = 0;

@@ -11,6 +11,7 @@
 #include <expected>
 #include <span>
 
+#include "tarvane/decoder/audio/frame_stream.hpp"
 #include "tarvane/decoder/decoder_error.hpp"
 
 namespace tarvane::decoder::audio::denoise {
@@ -22,6 +23,12 @@ inline constexpr std::uint32_t kSuppressorRate = 48'000;
 // 48 kHz audio (the export renders at 48 kHz). Buffers of fewer than two
 // floats are left alone. Works block by block with no copy of the buffer.
 void denoise_interleaved(std::span<float> buffer);
+
+// The same over a stream read in order (48 kHz): each channel's suppressor
+// state is carried from piece to piece, so the output is what
+// denoise_interleaved gives for the whole stream, with one suppressor block
+// of look-ahead held inside. The output never ends (silence in, silence out).
+[[nodiscard]] FrameStreamPtr denoise_stream(FrameStreamPtr upstream);
 
 // The same for audio at any rate: a buffer at another rate is resampled to
 // 48 kHz, denoised and resampled back to exactly its own length and timing.

@@ -17,6 +17,7 @@
 #include <span>
 #include <vector>
 
+#include "tarvane/decoder/audio/frame_stream.hpp"
 #include "tarvane/decoder/decoder_error.hpp"
 
 namespace tarvane::decoder::audio::stretch {
@@ -44,11 +45,21 @@ using RampProgress = std::function<double(double output_fraction)>;
 // (exact timing); equal lengths with no transposition copy the input. With `progress` the speed follows the ramp: the stretcher
 // runs in real-time mode with the ratio set per block of kRampStepFrames
 // input frames so that block lands on its span of the output (its start
-// delay compensated); a second pass corrects the total length when the
-// stretcher's lag made it miss by more than 0.5%.
+// delay compensated); a measuring pass comes first, and the played pass
+// corrects the total length when the stretcher's lag made it miss by more
+// than 0.5%.
 [[nodiscard]] std::expected<std::vector<float>, DecoderError> stretch_interleaved(
     std::span<const float> input, std::int64_t output_frames, std::uint32_t rate, float pitch,
     const RampProgress& progress = {});
+
+// The same as a stream read in order: `source` (source_frames frames, opened
+// once more for a constant speed's study pass and for a ramp's measuring
+// pass) played in exactly `output_frames` frames. Reading it piece by piece
+// gives the frames stretch_interleaved gives for the whole, while holding only
+// the stretcher's state.
+[[nodiscard]] std::expected<FrameStreamPtr, DecoderError> open_stretch_stream(
+    const FrameStreamFactory& source, std::int64_t source_frames, std::int64_t output_frames,
+    std::uint32_t rate, float pitch, const RampProgress& progress = {});
 
 // `source_frames` frames of the file from `start` (render_segment, optionally
 // reversed) played in exactly `output_frames` frames: constant speed
