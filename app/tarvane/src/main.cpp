@@ -1,6 +1,12 @@
 #include <cstdio>
 
+#include <QtQml/QQmlExtensionPlugin>
+
 #include "shell/app.hpp"
+
+// The QML modules are linked in statically.
+Q_IMPORT_QML_PLUGIN(TarvanePlugin)
+Q_IMPORT_QML_PLUGIN(Tarvane_GlobalsPlugin)
 
 int main(int argc, char** argv) {
   const auto result = tarvane::shell::run_app(argc, argv);

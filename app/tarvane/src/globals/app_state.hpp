@@ -48,4 +48,6 @@ class AppState final : public GlobalBase {
   }
 };
 
+TV_QML_SINGLETON(AppState)
+
 }  // namespace tarvane::globals

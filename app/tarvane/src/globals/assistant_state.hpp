@@ -26,4 +26,6 @@ class AssistantState final : public GlobalBase {
   using GlobalBase::GlobalBase;
 };
 
+TV_QML_SINGLETON(AssistantState)
+
 }  // namespace tarvane::globals

@@ -14,4 +14,6 @@ class CanvasState final : public GlobalBase {
   using GlobalBase::GlobalBase;
 };
 
+TV_QML_SINGLETON(CanvasState)
+
 }  // namespace tarvane::globals

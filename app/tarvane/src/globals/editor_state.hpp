@@ -89,4 +89,6 @@ class EditorState final : public GlobalBase {
   void save_finished(bool ok);
 };
 
+TV_QML_SINGLETON(EditorState)
+
 }  // namespace tarvane::globals

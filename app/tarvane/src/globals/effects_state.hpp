@@ -25,4 +25,6 @@ class EffectsState final : public GlobalBase {
   using GlobalBase::GlobalBase;
 };
 
+TV_QML_SINGLETON(EffectsState)
+
 }  // namespace tarvane::globals

@@ -37,4 +37,6 @@ class ExportState final : public GlobalBase {
   }
 };
 
+TV_QML_SINGLETON(ExportState)
+
 }  // namespace tarvane::globals

@@ -17,8 +17,10 @@
 #include <memory>
 #include <utility>
 
+#include <QJSEngine>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqml.h>
 #include <QVariant>
 #include <QVariantList>
 
@@ -30,6 +32,21 @@ namespace tarvane::globals {
 template <typename... Args>
 QVariantList pack_args(const Args&... args) {
   return QVariantList{QVariant::fromValue(args)...};
+}
+
+// The instance QML gets for the singleton type T: set by `install_for_qml`
+// (globals.cpp) before a QML engine first asks for it.
+template <typename T>
+struct QmlInstance {
+  static inline T* current = nullptr;
+};
+
+template <typename T>
+T* qml_instance() {
+  T* instance = QmlInstance<T>::current;
+  // The application owns the globals; the QML engine must never delete one.
+  if (instance != nullptr) QJSEngine::setObjectOwnership(instance, QJSEngine::CppOwnership);
+  return instance;
 }
 
 class GlobalBase : public QObject {
@@ -44,6 +61,22 @@ class GlobalBase : public QObject {
 };
 
 }  // namespace tarvane::globals
+
+// Registers `Type` declaratively as the QML singleton of its own name in the
+// module Tarvane.Globals, and QML gets the installed instance rather than a
+// new one. Write it after the class, in the same namespace. (A wrapper is
+// needed because QML would construct a default-constructible type itself.)
+#define TV_QML_SINGLETON(Type)                                   \
+  struct Type##QmlSingleton {                                    \
+    Q_GADGET                                                     \
+    QML_FOREIGN(tarvane::globals::Type)                          \
+    QML_NAMED_ELEMENT(Type)                                      \
+    QML_SINGLETON                                                \
+   public:                                                       \
+    static Type* create(QQmlEngine*, QJSEngine*) {               \
+      return ::tarvane::globals::qml_instance<Type>();           \
+    }                                                            \
+  };
 
 #define TV_PROPERTY(Type, name, default_value)                        \
   Q_PROPERTY(Type name READ name WRITE set_##name NOTIFY name##Changed) \

@@ -1,6 +1,8 @@
 #pragma once
 // The eighteen exported globals of one main window, created together in
-// declaration order and registered as QML singletons (module "Tarvane.Globals").
+// declaration order. Each is a QML singleton of the module Tarvane.Globals,
+// registered declaratively; `register_for_qml` makes these instances the
+// ones QML engines get.
 
 #include <memory>
 
@@ -52,12 +54,9 @@ struct Globals {
   std::unique_ptr<UiFormat> ui_format = std::make_unique<UiFormat>();
 };
 
-// The QML module URI under which the globals are registered.
-inline constexpr const char* kGlobalsUri = "Tarvane.Globals";
-
-// Registers every global of `globals` as a QML singleton instance; call once,
-// on the UI thread, before the first QML component that imports them loads.
-// `globals` must outlive every QML engine that uses them.
+// Makes the globals of `globals` the instances that QML engines created from
+// now on get; call on the UI thread before the first QML component that
+// imports Tarvane.Globals loads. `globals` must outlive every such engine.
 void register_for_qml(Globals& globals);
 
 }  // namespace tarvane::globals

@@ -84,4 +84,6 @@ class InspectorState final : public GlobalBase {
   using GlobalBase::GlobalBase;
 };
 
+TV_QML_SINGLETON(InspectorState)
+
 }  // namespace tarvane::globals

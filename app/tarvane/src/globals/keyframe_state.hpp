@@ -18,4 +18,6 @@ class KeyframeState final : public GlobalBase {
   using GlobalBase::GlobalBase;
 };
 
+TV_QML_SINGLETON(KeyframeState)
+
 }  // namespace tarvane::globals

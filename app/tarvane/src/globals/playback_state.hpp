@@ -19,4 +19,6 @@ class PlaybackState final : public GlobalBase {
   using GlobalBase::GlobalBase;
 };
 
+TV_QML_SINGLETON(PlaybackState)
+
 }  // namespace tarvane::globals

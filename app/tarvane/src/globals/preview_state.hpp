@@ -38,4 +38,6 @@ class PreviewState final : public GlobalBase {
   QImage m_frame;
 };
 
+TV_QML_SINGLETON(PreviewState)
+
 }  // namespace tarvane::globals

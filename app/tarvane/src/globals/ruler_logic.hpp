@@ -16,4 +16,6 @@ class RulerLogic final : public GlobalBase {
   using GlobalBase::GlobalBase;
 };
 
+TV_QML_SINGLETON(RulerLogic)
+
 }  // namespace tarvane::globals

@@ -39,4 +39,6 @@ class SnapLogic final : public GlobalBase {
   using GlobalBase::GlobalBase;
 };
 
+TV_QML_SINGLETON(SnapLogic)
+
 }  // namespace tarvane::globals

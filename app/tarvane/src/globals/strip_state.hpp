@@ -27,4 +27,6 @@ class StripState final : public GlobalBase {
   using GlobalBase::GlobalBase;
 };
 
+TV_QML_SINGLETON(StripState)
+
 }  // namespace tarvane::globals

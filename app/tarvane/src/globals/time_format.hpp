@@ -15,4 +15,6 @@ class TimeFormat final : public GlobalBase {
   using GlobalBase::GlobalBase;
 };
 
+TV_QML_SINGLETON(TimeFormat)
+
 }  // namespace tarvane::globals

@@ -34,4 +34,6 @@ class TimelineLogic final : public GlobalBase {
   using GlobalBase::GlobalBase;
 };
 
+TV_QML_SINGLETON(TimelineLogic)
+
 }  // namespace tarvane::globals

@@ -32,4 +32,6 @@ class TimelineState final : public GlobalBase {
   using GlobalBase::GlobalBase;
 };
 
+TV_QML_SINGLETON(TimelineState)
+
 }  // namespace tarvane::globals

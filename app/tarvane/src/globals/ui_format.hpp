@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "globals/global_base.hpp"
+
 namespace tarvane::globals {
 
 class UiFormat final : public QObject {
@@ -29,5 +31,7 @@ class UiFormat final : public QObject {
   // `counter` + 1, stopping at 2147483647.
   Q_INVOKABLE int bump(int counter) const;
 };
+
+TV_QML_SINGLETON(UiFormat)
 
 }  // namespace tarvane::globals

@@ -72,4 +72,6 @@ class ViewerMath final : public GlobalBase {
   using GlobalBase::GlobalBase;
 };
 
+TV_QML_SINGLETON(ViewerMath)
+
 }  // namespace tarvane::globals

@@ -19,4 +19,6 @@ class WindowChrome final : public GlobalBase {
   using GlobalBase::GlobalBase;
 };
 
+TV_QML_SINGLETON(WindowChrome)
+
 }  // namespace tarvane::globals

@@ -19,7 +19,6 @@
 #include "shell/assistant_handlers.hpp"
 #include "shell/autosave.hpp"
 #include "shell/dialogs.hpp"
-#include "shell/frame_view.hpp"
 #include "shell/image_provider.hpp"
 #include "shell/media_link.hpp"
 #include "shell/path_text.hpp"
@@ -149,15 +148,15 @@ std::expected<void, std::string> run_app(int& argc, char** argv) {
   // The globals outlive the QML engine that binds to them.
   globals::Globals g;
   globals::register_for_qml(g);
-  register_frame_view();
   QQmlApplicationEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
   install_image_provider(engine);
   QStringList qml_errors;
   QObject::connect(&engine, &QQmlApplicationEngine::warnings, &engine,
                    [&qml_errors](const QList<QQmlError>& warnings) {
                      for (const auto& w : warnings) qml_errors << w.toString();
                    });
-  engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tarvane/qml/MainWindow.qml")));
+  engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tarvane/qml/Window/MainWindow.qml")));
   auto* window =
       engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
   if (window == nullptr) {

@@ -1,7 +1,7 @@
 // Preview frames on their way to the screen: the poster turns the worker's
 // frame into PreviewState.frame, and FrameView draws an image letterboxed.
 
-#include "shell/frame_view.hpp"
+#include "globals/frame_view.hpp"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +84,7 @@ TEST(FrameView, DrawsTheFrameLetterboxedOnTheSoftwareRenderer) {
     QQuickWindow window;
     window.setColor(QColor(0, 0, 255));
     window.resize(c.window);
-    FrameView view(window.contentItem());
+    globals::FrameView view(window.contentItem());
     view.setSize(QSizeF(c.window));
     view.set_frame(square);
     window.show();

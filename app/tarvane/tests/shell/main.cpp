@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QtQml/QQmlExtensionPlugin>
+
+// The globals' QML module is linked in statically.
+Q_IMPORT_QML_PLUGIN(Tarvane_GlobalsPlugin)
 
 // Qt-side tests need an application object (offscreen under scripts/test).
 int main(int argc, char** argv) {

@@ -125,6 +125,7 @@ TEST(Projection, QmlReadsTheProjectThroughRecordsAndModels) {
 
   globals::register_for_qml(g);
   QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
   QQmlComponent component(&engine);
   component.setData(R"(
     import QtQml

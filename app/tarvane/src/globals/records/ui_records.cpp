@@ -101,17 +101,6 @@ void fill(const QMetaObject& type, void* gadget, const QVariantMap& fields, QObj
   }
 }
 
-void register_records(const char* uri, UiRecords* records) {
-  qmlRegisterTypesAndRevisions<KeyframeRow, EffectParamRow, EffectRow, UiTextStyle, ClipInfo,
-                               MarkerRow, TransitionRow, TrackRow, TimelineView, MediaRow,
-                               ProjectProjection, ClipSelection, ClipGhost, ClipMove, SnapResult,
-                               DragPlacement, DropPlacement, TrimPlacement, GroupPlacement,
-                               RulerTick, ViewerTransform, TransformEdit, SelectionOverlay,
-                               KeyframeStatus, SampledAudio, SampledTransform, ResolvedClip>(
-      uri, 1, nullptr);
-  qmlRegisterSingletonInstance(uri, 1, 0, "UiRecords", records);
-}
-
 }  // namespace records
 
 using records::make;

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "globals/global_base.hpp"
 #include "globals/records/edit_records.hpp"
 #include "globals/records/project_records.hpp"
 #include "globals/records/sample_records.hpp"
@@ -49,6 +50,8 @@ class UiRecords final : public QObject {
   Q_INVOKABLE bool sameColor(const QColor& a, const QColor& b) const;
 };
 
+TV_QML_SINGLETON(UiRecords)
+
 namespace records {
 
 // Writes the fields of `fields` into the record `gadget` of type `type`.
@@ -61,10 +64,6 @@ T make(const QVariantMap& fields, QObject* owner) {
   fill(T::staticMetaObject, &record, fields, owner);
   return record;
 }
-
-// Registers every record as a QML value type (clipInfo, trackRow, ...) under
-// `uri` 1.0, and the singleton instance `records` as "UiRecords".
-void register_records(const char* uri, UiRecords* records);
 
 }  // namespace records
 }  // namespace tarvane::globals

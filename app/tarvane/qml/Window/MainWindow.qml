@@ -39,12 +39,13 @@ ApplicationWindow {
         }
 
         Rectangle {
+            id: stage
             Layout.fillWidth: true
             Layout.fillHeight: true
             color: "transparent"
 
             Text {
-                anchors.centerIn: parent
+                anchors.centerIn: stage
                 textFormat: Text.PlainText
                 color: "#7A8299"
                 font.pixelSize: 18
@@ -52,8 +53,7 @@ ApplicationWindow {
             }
 
             FrameView {
-                anchors.fill: parent
-                frame: PreviewState.frame
+                anchors.fill: stage
             }
         }
     }

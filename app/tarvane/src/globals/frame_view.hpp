@@ -1,6 +1,6 @@
 #pragma once
-// The item that shows a frame image (the player binds it to
-// PreviewState.frame). It draws the image as one texture, scaled to the
+// The item that shows the preview frame: it follows PreviewState.frame of the
+// installed globals (C++ code may also hand it an image with set_frame). It draws the image as one texture, scaled to the
 // largest rectangle of the image's aspect ratio that fits the item and centred
 // in it; the bars beside or above it are left undrawn, so whatever lies behind
 // the item shows there. A null image draws nothing.
@@ -9,8 +9,9 @@
 #include <QQuickItem>
 #include <QRectF>
 #include <QSizeF>
+#include <QtQml/qqml.h>
 
-namespace tarvane::shell {
+namespace tarvane::globals {
 
 // The largest rectangle of `image`'s aspect ratio inside `bounds`, centred;
 // empty when either has no area.
@@ -18,7 +19,7 @@ namespace tarvane::shell {
 
 class FrameView : public QQuickItem {
   Q_OBJECT
-  Q_PROPERTY(QImage frame READ frame WRITE set_frame NOTIFY frameChanged)
+  QML_ELEMENT
 
  public:
   explicit FrameView(QQuickItem* parent = nullptr);
@@ -27,9 +28,6 @@ class FrameView : public QQuickItem {
   // Shares the image (QImage is implicitly shared): no pixels are copied
   // here; the texture upload happens at the next sync of the scene graph.
   void set_frame(const QImage& frame);
-
- signals:
-  void frameChanged();
 
  protected:
   QSGNode* updatePaintNode(QSGNode* old_node, UpdatePaintNodeData* data) override;
@@ -41,8 +39,4 @@ class FrameView : public QQuickItem {
   bool texture_stale_ = true;
 };
 
-// Makes FrameView available to QML as `FrameView` in the module "Tarvane"
-// (version 1.0). Call once on the UI thread before the main window loads.
-void register_frame_view();
-
-}  // namespace tarvane::shell
+}  // namespace tarvane::globals

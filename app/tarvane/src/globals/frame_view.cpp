@@ -1,12 +1,13 @@
-#include "shell/frame_view.hpp"
+#include "globals/frame_view.hpp"
 
 #include <QQuickWindow>
 #include <QSGSimpleTextureNode>
 #include <QSGTexture>
-#include <QtQml/qqml.h>
 #include <algorithm>
 
-namespace tarvane::shell {
+#include "globals/preview_state.hpp"
+
+namespace tarvane::globals {
 
 QRectF letterbox_rect(QSizeF image, const QRectF& bounds) {
   if (image.isEmpty() || bounds.isEmpty()) return {};
@@ -16,7 +17,14 @@ QRectF letterbox_rect(QSizeF image, const QRectF& bounds) {
           bounds.y() + (bounds.height() - size.height()) / 2.0, size.width(), size.height()};
 }
 
-FrameView::FrameView(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents, true); }
+FrameView::FrameView(QQuickItem* parent) : QQuickItem(parent) {
+  setFlag(ItemHasContents, true);
+  // The frame image is not a QML type, so the view follows the global itself.
+  if (PreviewState* preview = QmlInstance<PreviewState>::current) {
+    set_frame(preview->frame());
+    connect(preview, &PreviewState::frameChanged, this, [this, preview] { set_frame(preview->frame()); });
+  }
+}
 
 void FrameView::set_frame(const QImage& frame) {
   // No pixel comparison: a new frame is always worth drawing, and comparing
@@ -24,7 +32,6 @@ void FrameView::set_frame(const QImage& frame) {
   if (frame.isNull() && frame_.isNull()) return;
   frame_ = frame;
   texture_stale_ = true;
-  emit frameChanged();
   update();
 }
 
@@ -61,6 +68,4 @@ QSGNode* FrameView::updatePaintNode(QSGNode* old_node, UpdatePaintNodeData* /*da
   return node;
 }
 
-void register_frame_view() { qmlRegisterType<FrameView>("Tarvane", 1, 0, "FrameView"); }
-
-}  // namespace tarvane::shell
+}  // namespace tarvane::globals
