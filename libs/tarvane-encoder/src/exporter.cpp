@@ -113,7 +113,7 @@ std::expected<AudioPart, EncoderError> open_audio(AVFormatContext* output, std::
     return std::unexpected(EncoderError::open(rc));
   ctx->time_base = AVRational{1, static_cast<int>(rate)};
   ctx->bit_rate = kAudioBitRate;
-  if (global_header) ctx->flags = AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (global_header) ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   if (int rc = avcodec_open2(ctx, codec, nullptr); rc < 0) return std::unexpected(EncoderError::open(rc));
   AVStream* stream = avformat_new_stream(output, nullptr);
   if (!stream) return std::unexpected(EncoderError::open(AVERROR(ENOMEM)));

@@ -76,7 +76,8 @@ std::expected<OpenedH264Encoder, EncoderError> open_h264_encoder(bool prefer_har
     ctx->time_base = AVRational{params.fps_den, params.fps_num};
     const bool x264 = std::string_view(candidate.codec->name) == "libx264";
     if (!x264) ctx->bit_rate = static_cast<std::int64_t>(std::min<std::uint64_t>(params.bit_rate, INT64_MAX));
-    if (params.global_header) ctx->flags = AV_CODEC_FLAG_GLOBAL_HEADER;
+    // Added to the encoder's own default flags (libx264's closed GOPs among them).
+    if (params.global_header) ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* raw = nullptr;
     if (x264) {
       av_dict_set(&raw, "crf", std::to_string(params.crf).c_str(), 0);

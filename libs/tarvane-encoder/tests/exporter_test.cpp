@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <numbers>
 #include <sstream>
@@ -124,6 +126,11 @@ TEST(Exporter, WritesAnMp4WithH264AndAacStereo) {
   EXPECT_EQ(video["r_frame_rate"], "25/1");
   EXPECT_EQ(video["nb_read_frames"], "25");
   EXPECT_NEAR(std::stod(video["duration"]), 1.0, 0.001);
+
+  // x264 keeps its closed groups of pictures: every keyframe is a clean cut point.
+  std::ifstream file(out, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  EXPECT_NE(bytes.find("open_gop=0"), std::string::npos);
 
   auto audio = probe_stream(out, "a:0");
   EXPECT_EQ(audio["codec_name"], "aac");
