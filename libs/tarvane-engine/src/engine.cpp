@@ -31,12 +31,24 @@ struct Engine::Rendering {
   GeneratorRasterizer raster;
 };
 
-std::expected<std::unique_ptr<Engine>, IoError> Engine::new_(EngineConfig config) {
+namespace {
+
+// A cache that cannot be opened (a folder that cannot be created, a full or
+// read-only disk) costs speed, not the session: frames are then decoded again
+// each time they are shown.
+std::shared_ptr<cache::FrameCache> open_frame_cache(const EngineConfig& config) {
   auto cache = cache::FrameCache::open(config.cache_dir, config.cache_max_bytes);
-  if (!cache) {
-    return std::unexpected(
-        IoError{std::error_code(cache.error().error_number(), std::generic_category()), cache.error().message()});
-  }
+  if (cache) return std::move(*cache);
+  support::logger("tarvane_engine::engine")
+      ->warn("disk frame cache unavailable, frames are not cached: {} path=\"{}\"",
+             cache.error().message(), config.cache_dir.string());
+  return nullptr;
+}
+
+}  // namespace
+
+std::expected<std::unique_ptr<Engine>, IoError> Engine::new_(EngineConfig config) {
+  std::shared_ptr<cache::FrameCache> cache = open_frame_cache(config);
   auto gpu = compositor::gpu::init();
   if (!gpu) return std::unexpected(IoError{std::make_error_code(std::errc::not_supported), gpu.error().message()});
   auto compositor = compositor::Compositor::create(*gpu);
@@ -45,7 +57,8 @@ std::expected<std::unique_ptr<Engine>, IoError> Engine::new_(EngineConfig config
   }
   auto rendering = std::unique_ptr<Rendering>(
       new Rendering{std::move(*gpu), std::move(*compositor), DecoderPool{}, GeneratorRasterizer{}});
-  return std::unique_ptr<Engine>(new Engine(std::move(config), std::move(*cache), std::move(rendering)));
+  return std::unique_ptr<Engine>(
+      new Engine(std::move(config), std::move(cache), std::move(rendering)));
 }
 
 Engine::Engine(EngineConfig config, std::shared_ptr<cache::FrameCache> cache, std::unique_ptr<Rendering> rendering)

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine_fixture.hpp"
 #include "media_fixture.hpp"
 #include "tarvane/engine/composite.hpp"
+#include "tarvane/support/log.hpp"
 
 namespace tarvane::engine {
 namespace {
@@ -98,6 +101,26 @@ TEST_F(PreviewTest, StreamThatStartsAboveZeroPlaysFromItsFirstFrame) {
   EXPECT_LT(first.b, 60);
   const Pixel later = pixel(render(30), 80, 45);
   EXPECT_GT(later.b, 200);
+}
+
+// A cache folder that cannot be made costs the cache, not the session.
+TEST_F(PreviewTest, WithoutADiskCacheFramesAreDecodedAndShown) {
+  { std::ofstream(dir_ / "file") << "x"; }
+  EngineConfig config;
+  config.cache_dir = dir_ / "file" / "cache";
+  support::LogCapture logs;
+  auto made = Engine::new_(config);
+  ASSERT_TRUE(made.has_value()) << made.error().message;
+  engine = std::move(*made);
+  EXPECT_EQ(engine->frame_cache(), nullptr);
+  EXPECT_TRUE(logs.contains("disk frame cache unavailable, frames are not cached: ",
+                            "tarvane_engine::engine"));
+
+  const auto red = import(make_clip(dir_, "red.mp4", "red", 2));
+  add_clip(add_track(TrackKind::Video), red, 0, 24);
+  const Pixel corner = pixel(render(5), 4, 4);
+  EXPECT_GT(corner.r, 200);
+  EXPECT_LT(corner.b, 60);
 }
 
 TEST_F(PreviewTest, EmptyInstantIsTheBackgroundAndOtherRatesAreRefused) {

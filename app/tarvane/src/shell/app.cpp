@@ -102,18 +102,14 @@ class CloseFilter final : public QObject {
   std::function<void()> on_close_;
 };
 
-// Starts the preview worker with an empty session. Without a usable cache
-// folder or GPU the editor still runs: its commands are then dropped.
-std::unique_ptr<PreviewWorker> start_preview_worker(const UiBridgePtr& bridge, globals::Globals& g,
-                                                    const MediaLink& media) {
-  auto log = tarvane::support::logger("tarvane_ui");
-  auto cache_dir = cache::default_cache_dir();
-  if (!cache_dir) {
-    log->error("preview worker not started: {}", cache_dir.error());
-    return nullptr;
-  }
+// Starts the preview worker with an empty session; its error ends start-up.
+// Without a home folder the cache goes to the engine's default, relative to
+// the current folder; a cache that cannot be opened at all is the engine's
+// warning, not a failure.
+std::expected<std::unique_ptr<PreviewWorker>, std::string> start_preview_worker(
+    const UiBridgePtr& bridge, globals::Globals& g, const MediaLink& media) {
   engine::EngineConfig config;
-  config.cache_dir = *cache_dir;
+  if (auto cache_dir = cache::default_cache_dir()) config.cache_dir = *cache_dir;
   workers::WorkerContext ctx;
   ctx.sink.poster = std::make_shared<GlobalsPoster>(bridge, g);
   ctx.sink.push_recent = [](const std::filesystem::path& project) {
@@ -122,12 +118,7 @@ std::unique_ptr<PreviewWorker> start_preview_worker(const UiBridgePtr& bridge, g
   ctx.hooks.start_export = workers::make_start_export();
   media.connect_worker(ctx);
   ctx.hooks.apply_agent_plan = workers::make_apply_agent_plan();
-  auto worker = spawn_preview_worker(std::move(config), std::move(ctx));
-  if (!worker) {
-    log->error("preview worker not started: {}", worker.error());
-    return nullptr;
-  }
-  return std::move(*worker);
+  return spawn_preview_worker(std::move(config), std::move(ctx));
 }
 
 bool quit_after_start() {
@@ -170,6 +161,11 @@ std::expected<void, std::string> run_app(int& argc, char** argv) {
 
   auto bridge = std::make_shared<UiBridge>();
   bridge->open(&app);
+  // However start-up ends, nothing is posted to the application once it is gone.
+  struct BridgeCloser {
+    UiBridge& bridge;
+    ~BridgeCloser() { bridge.close(); }
+  } close_bridge{*bridge};
 
   // Window chrome through the window flags: the frame follows AppState.frameless.
   {
@@ -183,21 +179,19 @@ std::expected<void, std::string> run_app(int& argc, char** argv) {
   }
   install_window_chrome(*g.window_chrome, window);
 
-  // The preview worker is reached through this sender; without a worker,
-  // commands are dropped.
   // The thumbnail and strip workers and the audio output come before the
   // preview worker that feeds them.
   auto media = MediaLink::start(bridge, g, *workers::audio::rtaudio_backend());
   if (!media) return std::unexpected(media.error());
-  std::unique_ptr<PreviewWorker> preview_worker = start_preview_worker(bridge, g, **media);
-  CommandSenderPtr sender =
-      preview_worker ? CommandSenderPtr(preview_worker->link()) : make_detached_sender();
+  auto preview_worker = start_preview_worker(bridge, g, **media);
+  if (!preview_worker) return std::unexpected(preview_worker.error());
+  CommandSenderPtr sender = (*preview_worker)->link();
   autosave::claim_unsaved_slot(autosave::dir());
 
   // The assistant reaches the live project only through the preview worker.
-  std::shared_ptr<PreviewLink> preview_link = preview_worker ? preview_worker->link() : nullptr;
+  std::shared_ptr<PreviewLink> preview_link = (*preview_worker)->link();
   auto assistant = start_assistant(bridge, g, [preview_link](workers::PreviewCommand command) {
-    return preview_link != nullptr && preview_link->send_preview(std::move(command));
+    return preview_link->send_preview(std::move(command));
   });
   if (!assistant) return std::unexpected(assistant.error());
 
@@ -254,7 +248,7 @@ std::expected<void, std::string> run_app(int& argc, char** argv) {
   autosave_timer.stop();
   // Ends the worker once it has handled what is queued; handlers that still
   // hold the sender are refused from here on.
-  if (preview_worker) preview_worker->close();
+  (*preview_worker)->close();
   (*media)->close();
   if (status != 0) return std::unexpected("the event loop failed with status " + std::to_string(status));
   return {};

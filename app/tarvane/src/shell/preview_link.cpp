@@ -207,7 +207,8 @@ std::expected<std::unique_ptr<PreviewWorker>, std::string> spawn_preview_worker(
   if (!ready) {
     link->close();
     thread.join();
-    return std::unexpected(std::string("the preview worker could not start its engine"));
+    // The worker has logged why ("preview worker exited: ...").
+    return std::unexpected(std::string("receiving on an empty and disconnected channel"));
   }
   tarvane::support::logger("tarvane_ui")
       ->debug("preview worker spawned (empty session) duration_ticks={} tl_rate={}/{}",

@@ -76,8 +76,9 @@ class PreviewWorker {
 
 // Starts the worker thread and waits until it has built its engine with an
 // empty session, then logs "preview worker spawned (empty session)" at debug
-// level. The error text when the engine could not be made (the worker has
-// logged why).
+// level. When the worker ends without answering (its engine could not be
+// made; it has logged why) the error is "receiving on an empty and
+// disconnected channel".
 [[nodiscard]] std::expected<std::unique_ptr<PreviewWorker>, std::string> spawn_preview_worker(
     engine::EngineConfig config, workers::WorkerContext ctx);
 

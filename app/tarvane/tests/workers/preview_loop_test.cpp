@@ -1,5 +1,7 @@
 // The run loop: batching, coalescing, live previews and frame delivery.
 
+#include <cstdlib>
+
 #include "worker_fixture.hpp"
 
 namespace tarvane::workers::test {
@@ -167,15 +169,18 @@ TEST(PreviewWorkerRun, StartsAnswersAndEndsWhenEverySenderIsGone) {
 
 TEST(PreviewWorkerRun, EngineFailureClosesTheReplyUnsent) {
   const auto dir = temp_dir("tarvane-workers-run");
-  const auto blocker = dir / "file";
-  { std::ofstream(blocker) << "x"; }
   engine::EngineConfig config;
-  config.cache_dir = blocker / "cache";  // below a regular file: cannot be created
+  config.cache_dir = dir / "cache";
   auto [tx, rx] = support::make_channel<PreviewCommand>();
   auto [ready_tx, ready_rx] = support::make_channel<PreviewReady>();
   LogCapture logs;
+  // No Vulkan driver to be found: the engine cannot be built.
+  ::setenv("VK_DRIVER_FILES", "/nonexistent/tarvane_icd.json", 1);
+  ::setenv("VK_ICD_FILENAMES", "/nonexistent/tarvane_icd.json", 1);
   thread_main(config, rx, std::move(ready_tx), WorkerContext{});
-  EXPECT_TRUE(logs.contains("preview worker exited: "));
+  ::unsetenv("VK_DRIVER_FILES");
+  ::unsetenv("VK_ICD_FILENAMES");
+  EXPECT_TRUE(logs.contains("preview worker exited: no GPU adapter available"));
   EXPECT_FALSE(ready_rx.recv().has_value());  // closed, nothing sent
   std::filesystem::remove_all(dir);
 }

@@ -41,10 +41,11 @@ struct EngineConfig {
 
 class Engine {
  public:
-  // Opens the frame cache (its I/O error is returned unchanged), then the GPU
-  // context and the compositor (their failure is an error of kind
-  // not_supported carrying the compositor's text, such as "no GPU adapter
-  // available"), and starts with an untitled 24/1 project.
+  // Opens the frame cache, then the GPU context and the compositor (their
+  // failure is an error of kind not_supported carrying the compositor's text,
+  // such as "no GPU adapter available"), and starts with an untitled 24/1
+  // project. A frame cache that cannot be opened is logged as a warning and
+  // the engine works without one (frame_cache() is then null).
   [[nodiscard]] static std::expected<std::unique_ptr<Engine>, IoError> new_(EngineConfig config);
   ~Engine();
   Engine(const Engine&) = delete;
