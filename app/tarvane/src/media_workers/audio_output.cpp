@@ -4,9 +4,12 @@
 #include <rtaudio/RtAudio.h>
 
 #include <exception>
+#include <iostream>
+#include <sstream>
 #include <system_error>
 #include <thread>
 
+#include "media_workers/alsa_log.hpp"
 #include "media_workers/mixer.hpp"
 #include "tarvane/support/log.hpp"
 
@@ -51,11 +54,37 @@ int rtaudio_callback(void* output, void* /*input*/, unsigned int frames, double 
 
 void rtaudio_error(RtAudioError::Type /*type*/, const std::string& text) { on_stream_error(text); }
 
+// RtAudio looks for devices as it is made and reports what it meets there (a
+// sound server that does not answer, say) on standard error, before its
+// warnings can be turned off. While it lives, that text goes to the log at
+// debug level instead; the one warning that matters is the fallback's.
+class ProbeOutputToLog {
+ public:
+  ProbeOutputToLog() : previous_(std::cerr.rdbuf(text_.rdbuf())) {}
+  ~ProbeOutputToLog() {
+    std::cerr.rdbuf(previous_);
+    std::istringstream lines(text_.str());
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty()) support::logger(kLogTarget)->debug("{}", line);
+    }
+  }
+  ProbeOutputToLog(const ProbeOutputToLog&) = delete;
+  ProbeOutputToLog& operator=(const ProbeOutputToLog&) = delete;
+
+ private:
+  std::ostringstream text_;
+  std::streambuf* previous_;
+};
+
 class RtAudioBackend final : public OutputBackend {
  public:
   std::optional<std::expected<DeviceConfig, std::string>> default_output() override {
+    route_alsa_errors_to_log();
     try {
-      dac_ = std::make_unique<RtAudio>();
+      {
+        ProbeOutputToLog quiet;
+        dac_ = std::make_unique<RtAudio>();
+      }
       dac_->showWarnings(false);
       if (dac_->getDeviceCount() == 0) return std::nullopt;
       device_ = dac_->getDefaultOutputDevice();

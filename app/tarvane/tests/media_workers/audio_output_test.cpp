@@ -1,9 +1,11 @@
 #include "media_workers/audio_output.hpp"
 
+#include <alsa/asoundlib.h>
 #include <gtest/gtest.h>
 
 #include <thread>
 
+#include "media_workers/alsa_log.hpp"
 #include "tarvane/support/log.hpp"
 
 namespace tarvane::workers::audio {
@@ -99,6 +101,24 @@ TEST(AudioOutput, TheSystemDeviceOpensOrFallsBackWithoutCrashing) {
               logs.contains("audio output unavailable, playback clock falls back to wall time: ",
                             kLogTarget));
   EXPECT_EQ(out.stream != nullptr, out.clock.mixer.has_value());
+}
+
+// ALSA's own complaints (here about a device name it does not know) reach
+// the log at debug level instead of standard error.
+TEST(AudioOutput, AlsaErrorsGoToTheLogAtDebugLevel) {
+  route_alsa_errors_to_log();
+  support::LogCapture logs;
+  snd_pcm_t* pcm = nullptr;
+  ASSERT_LT(snd_pcm_open(&pcm, "tarvane_no_such_device", SND_PCM_STREAM_PLAYBACK, 0), 0);
+  bool seen = false;
+  for (const auto& r : logs.records()) {
+    if (r.message.find("Unknown PCM tarvane_no_such_device") == std::string::npos) continue;
+    seen = true;
+    EXPECT_EQ(r.level, spdlog::level::debug);
+    EXPECT_EQ(r.target, "tarvane_ui::audio");
+    EXPECT_TRUE(r.message.starts_with("ALSA lib ")) << r.message;
+  }
+  EXPECT_TRUE(seen);
 }
 
 }  // namespace
