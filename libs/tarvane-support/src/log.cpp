@@ -1,12 +1,12 @@
 #include "tarvane/support/log.hpp"
 
-#include <cstdlib>
-#include <mutex>
-
 #include <spdlog/cfg/env.h>
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/dist_sink.h>
-#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/sinks/stdout_sinks.h>
+
+#include <cstdlib>
+#include <mutex>
 
 namespace tarvane::support {
 namespace {
@@ -42,9 +42,13 @@ struct Registry {
   int captures = 0;
 
   Registry() {
-    auto mode = std::getenv("NO_COLOR") ? spdlog::color_mode::never : spdlog::color_mode::automatic;
-    console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>(mode);
+    // NO_COLOR set to an empty value still means colour.
+    const char* no_color = std::getenv("NO_COLOR");
+    console = std::make_shared<spdlog::sinks::stdout_sink_mt>();
     sinks->add_sink(console);
+    // Every new logger hands spdlog's default formatter to its sinks: make
+    // the console's form that default.
+    spdlog::set_formatter(console_formatter(no_color == nullptr || *no_color == '\0'));
   }
 };
 

@@ -1,13 +1,15 @@
 // Runs the real executable under the offscreen platform with the flag that
-// ends the event loop right after start-up, and reads its log.
+// ends the event loop right after start-up, and reads its log (standard
+// output) and its error output apart.
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
+#include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "temp_home.hpp"
 
@@ -16,7 +18,8 @@ namespace {
 
 struct EditorRun {
   int status = -1;
-  std::string output;
+  std::string out;
+  std::string err;
 };
 
 // `display` runs the editor on a real X server (a virtual one) instead of the
@@ -25,21 +28,32 @@ struct EditorRun {
 // attribute them to; leaks are checked by the offscreen run.
 enum class Display { offscreen, xvfb };
 
-EditorRun run_editor(const std::filesystem::path& home, const std::string& level = "info",
+// `env` holds NAME=value words that override the defaults (info level, no colour).
+EditorRun run_editor(const std::filesystem::path& home, const std::string& env = {},
                      Display display = Display::offscreen) {
   const std::string prefix = display == Display::xvfb ? "xvfb-run -a env QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "
                                                       : "env QT_QPA_PLATFORM=offscreen ";
+  const std::filesystem::path err_file = home / "editor-stderr.txt";
   const std::string command = prefix + "HOME='" + home.string() +
-                              "' TARVANE_QUIT_AFTER_START=1 NO_COLOR=1 "
-                              "SPDLOG_LEVEL=" + level + " '" TARVANE_EXECUTABLE "' 2>&1";
+                              "' TARVANE_QUIT_AFTER_START=1 NO_COLOR=1 SPDLOG_LEVEL=info " + env +
+                              " '" TARVANE_EXECUTABLE "' 2>'" + err_file.string() + "'";
   EditorRun run;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
   char buffer[4096];
-  while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+  while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+    run.out.append(buffer, n);
   const int raw = ::pclose(pipe);
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.err = testing::read_text(err_file);
   return run;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
 }
 
 class StartUp : public ::testing::TestWithParam<Display> {};
@@ -49,17 +63,32 @@ TEST_P(StartUp, LogsItsLinesInOrderAndExitsCleanly) {
     GTEST_SKIP() << "xvfb-run is not installed";
   }
   testing::TempHome home;
-  const EditorRun run = run_editor(home.path(), "info", GetParam());
-  EXPECT_EQ(run.status, 0) << run.output;
+  const EditorRun run = run_editor(home.path(), {}, GetParam());
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
   std::size_t at = 0;
   for (const char* line :
-       {"[tarvane_ui] [info] starting Tarvane", "[tarvane_ui] [info] main window created",
-        "[tarvane_ui] [info] event loop running", "[tarvane_ui] [info] event loop ended"}) {
-    const std::size_t found = run.output.find(line, at);
-    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << run.output;
+       {" INFO tarvane_ui: starting Tarvane", " INFO tarvane_ui: main window created",
+        " INFO tarvane_ui: event loop running", " INFO tarvane_ui: event loop ended"}) {
+    const std::size_t found = run.out.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << run.out;
     at = found;
   }
-  EXPECT_EQ(run.output.find("Error: "), std::string::npos) << run.output;
+  // Every line: UTC time with microseconds, level, target and colon, message.
+  const std::regex form(
+      R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{6}Z (TRACE|DEBUG| INFO| WARN|ERROR) [a-z_]+(::[a-z_]+)*: .*)");
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_TRUE(std::regex_match(line, form)) << line;
+  }
+  EXPECT_EQ(run.err.find("Error: "), std::string::npos) << run.err;
+  // With or without a sound card: one line about the audio output, and none
+  // of the sound system's own.
+  EXPECT_EQ(
+      occurrences(run.out, "audio output ready") + occurrences(run.out, "audio output unavailable"),
+      1u)
+      << run.out;
+  EXPECT_EQ(run.err.find("ALSA lib"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("RtApi"), std::string::npos) << run.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, StartUp, ::testing::Values(Display::offscreen, Display::xvfb),
@@ -69,14 +98,61 @@ INSTANTIATE_TEST_SUITE_P(Displays, StartUp, ::testing::Values(Display::offscreen
 
 TEST(StartUpSession, SpawnsThePreviewWorkerWithAnEmptySession) {
   testing::TempHome home;
-  const EditorRun run = run_editor(home.path(), "debug");
-  EXPECT_EQ(run.status, 0) << run.output;
-  const std::size_t spawned = run.output.find("[tarvane_ui] [debug] preview worker spawned (empty session)");
-  ASSERT_NE(spawned, std::string::npos) << run.output;
-  EXPECT_LT(run.output.find("main window created"), spawned);
-  EXPECT_LT(spawned, run.output.find("event loop running"));
+  const EditorRun run = run_editor(home.path(), "SPDLOG_LEVEL=debug");
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  const std::size_t spawned =
+      run.out.find("DEBUG tarvane_ui: preview worker spawned (empty session)");
+  ASSERT_NE(spawned, std::string::npos) << run.out;
+  EXPECT_LT(run.out.find("main window created"), spawned);
+  EXPECT_LT(spawned, run.out.find("event loop running"));
   // The engine's cache went under the private home folder.
-  EXPECT_TRUE(std::filesystem::is_directory(home.path() / ".tarvane" / "cache")) << run.output;
+  EXPECT_TRUE(std::filesystem::is_directory(home.path() / ".tarvane" / "cache")) << run.out;
+}
+
+TEST(StartUpLogging, LevelAndColourComeFromTheEnvironment) {
+  struct Case {
+    const char* env;
+    bool coloured;
+  };
+  // A level that does not parse is the default one; an empty NO_COLOR is no request.
+  for (const Case& c : {Case{"SPDLOG_LEVEL=not-a-level", false}, Case{"NO_COLOR=", true}}) {
+    testing::TempHome home;
+    const EditorRun run = run_editor(home.path(), c.env);
+    EXPECT_EQ(run.status, 0) << c.env << "\n" << run.out << run.err;
+    EXPECT_NE(run.out.find("starting Tarvane"), std::string::npos) << c.env << "\n" << run.out;
+    EXPECT_EQ(run.out.find("preview worker spawned"), std::string::npos) << c.env;
+    EXPECT_EQ(run.out.find("\x1b[") != std::string::npos, c.coloured) << c.env << "\n" << run.out;
+  }
+}
+
+TEST(StartUpFailure, AnEngineThatCannotStartEndsStartUpWithStatusOne) {
+  testing::TempHome home;
+  // No Vulkan driver to be found: the preview worker cannot build its engine.
+  const EditorRun run = run_editor(
+      home.path(), "VK_DRIVER_FILES=/nonexistent/icd.json VK_ICD_FILENAMES=/nonexistent/icd.json");
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_NE(run.err.find("Error: receiving on an empty and disconnected channel\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(
+      run.out.find(
+          "ERROR tarvane_ui::preview_worker: preview worker exited: no GPU adapter available"),
+      std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("event loop running"), std::string::npos) << run.out;
+}
+
+TEST(StartUpFailure, ACacheFolderThatCannotBeMadeOnlyCostsTheCache) {
+  testing::TempHome home;
+  testing::write_text(home.path() / ".tarvane" / "cache", "a file where the folder should be");
+  const EditorRun run = run_editor(home.path());
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(
+      run.out.find(
+          " WARN tarvane_engine::engine: disk frame cache unavailable, frames are not cached: "),
+      std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("event loop running"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -17,7 +17,8 @@
 namespace tarvane::ai::agent {
 namespace {
 
-auto log() { return support::logger("tarvane_ai::agent"); }
+// The assistant thread logs as the part of the editor it serves.
+auto log() { return support::logger("tarvane_ui::agent"); }
 
 constexpr std::string_view kNotResponding = "The editor engine is not responding.";
 constexpr std::string_view kStopped = "Stopped \xe2\x80\x94 nothing was applied.";

@@ -148,8 +148,8 @@ TEST_F(AssistantThreadTest, PromptRoundTripAppliesAPlanOfSeveralEdits) {
   // The key reaches the service and nothing else.
   for (const auto& row : rows) EXPECT_EQ(row.text.find(kKey), std::string::npos);
   for (const auto& record : logs.records()) EXPECT_EQ(record.message.find(kKey), std::string::npos);
-  EXPECT_TRUE(logs.contains("agent prompt started", "tarvane_ai::agent"));
-  EXPECT_TRUE(logs.contains("agent prompt completed actions=3", "tarvane_ai::agent"));
+  EXPECT_TRUE(logs.contains("agent prompt started", "tarvane_ui::agent"));
+  EXPECT_TRUE(logs.contains("agent prompt completed actions=3", "tarvane_ui::agent"));
 
   // The next prompt carries the exchange forward, with describe_project's bulky answer
   // replaced, and starts again from the live project.

@@ -1,14 +1,20 @@
 #pragma once
 // One spdlog logger per module path ("tarvane_engine::export"), all writing to
-// standard error through one shared sink. The level comes from SPDLOG_LEVEL
-// (default info); NO_COLOR turns colour off.
+// standard output through one shared sink, one line per event:
+//
+//   2026-03-04T05:06:07.123456Z  INFO tarvane_ui: starting Tarvane version="0.1.0"
+//
+// (UTC time with microseconds, the level right-aligned to five capitals, the
+// target and a colon, the message). The level comes from SPDLOG_LEVEL (default
+// and fallback info); a non-empty NO_COLOR turns the ANSI colours off.
+
+#include <spdlog/formatter.h>
+#include <spdlog/spdlog.h>
 
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <spdlog/spdlog.h>
 
 namespace tarvane::support {
 
@@ -17,6 +23,9 @@ std::shared_ptr<spdlog::logger> logger(std::string_view module_path);
 
 // Applies SPDLOG_LEVEL to every logger (existing and future). Called once at start-up.
 void init_logging();
+
+// The console's line form, in ANSI colours when `colour` is true.
+[[nodiscard]] std::unique_ptr<spdlog::formatter> console_formatter(bool colour);
 
 // One logged event, as a test sees it.
 struct LogRecord {
