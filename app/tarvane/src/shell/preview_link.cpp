@@ -11,6 +11,7 @@
 #include "shell/projection_records.hpp"
 #include "shell/recent.hpp"
 #include "tarvane/support/log.hpp"
+#include "workers/export_progress.hpp"
 
 namespace tarvane::shell {
 
@@ -103,14 +104,13 @@ void apply_snapshot(globals::EditorState& editor, const workers::ProjectSnapshot
 }
 
 void apply_export(globals::ExportState& state, const workers::ExportStateUpdate& u) {
+  const workers::ExportStateView view = workers::export_state_view(u);
   state.set_exporting(u.exporting);
+  state.set_frames_done(view.frames_done);
+  state.set_frames_total(view.frames_total);
+  state.set_progress(view.progress);
   state.set_export_done(u.done);
   state.set_export_failed(u.failed);
-  state.set_frames_done(static_cast<int>(std::min<std::uint64_t>(u.frames_done, 2147483647ULL)));
-  state.set_frames_total(static_cast<int>(std::min<std::uint64_t>(u.total_frames, 2147483647ULL)));
-  state.set_progress(u.total_frames == 0 ? 0.0f
-                                         : static_cast<float>(static_cast<double>(u.frames_done) /
-                                                              static_cast<double>(u.total_frames)));
   state.set_status_text(q(u.status));
 }
 

@@ -126,5 +126,36 @@ TEST(GlobalsPoster, WritesTheWorkersPostsIntoTheGlobalsOnTheUiThread) {
   EXPECT_EQ(refused.error(), "the event loop has already ended");
 }
 
+// The export dialog's bar never runs past its end, whatever the counts.
+TEST(GlobalsPoster, ExportProgressIsCappedAndCountsAreClamped) {
+  struct Case {
+    std::uint64_t done, total;
+    float progress;
+    int shown_done, shown_total;
+  };
+  const Case cases[] = {
+      {5, 10, 0.5f, 5, 10},
+      {12, 10, 1.0f, 12, 10},
+      {0, 0, 0.0f, 0, 0},
+      {3000000000ULL, 3000000000ULL, 1.0f, 2147483647, 2147483647},
+  };
+  globals::Globals g;
+  auto bridge = std::make_shared<UiBridge>();
+  bridge->open(QApplication::instance());
+  GlobalsPoster poster(bridge, g);
+  for (const Case& c : cases) {
+    workers::ExportStateUpdate update;
+    update.exporting = true;
+    update.frames_done = c.done;
+    update.total_frames = c.total;
+    ASSERT_TRUE(poster.post(workers::post::ExportState{update}).has_value());
+    QApplication::processEvents();
+    EXPECT_FLOAT_EQ(g.export_state->progress(), c.progress) << c.done << "/" << c.total;
+    EXPECT_EQ(g.export_state->frames_done(), c.shown_done) << c.done;
+    EXPECT_EQ(g.export_state->frames_total(), c.shown_total) << c.total;
+  }
+  bridge->close();
+}
+
 }  // namespace
 }  // namespace tarvane::shell
