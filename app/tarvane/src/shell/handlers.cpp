@@ -1,5 +1,4 @@
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QPointer>
 
 #include "globals/weak_global.hpp"
@@ -90,8 +89,8 @@ void install_handlers(globals::Globals& g, CommandSenderPtr sender,
     auto* editor = weak_editor.upgrade();
     if (editor == nullptr) return;
     if (save_as || !editor->has_project_path()) {
-      const QString stem = QFileInfo(editor->project_title()).completeBaseName();
-      dialogs::pick_save_path(sender, stem);
+      // The project's own name, whatever its file happens to be called.
+      dialogs::pick_save_path(sender, editor->project().name);
     } else {
       sender->send(command::Save{std::filesystem::path(editor->project_path().toStdString())});
     }

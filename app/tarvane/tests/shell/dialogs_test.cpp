@@ -2,16 +2,20 @@
 // finds the open dialog among the top-level widgets and accepts, picks a
 // button or dismisses it.
 
+#include "shell/dialogs.hpp"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include "globals/globals.hpp"
 #include "recording_sender.hpp"
-#include "shell/dialogs.hpp"
+#include "shell/app.hpp"
 #include "temp_home.hpp"
 
 namespace tarvane::shell {
@@ -92,6 +96,44 @@ TEST(NativeDialogs, RecoveryAnswers) {
   EXPECT_EQ(sender->sent.size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(slot));
   EXPECT_FALSE(std::filesystem::exists(autosave::meta_path(slot)));
+}
+
+// Save As offers the project's own name, not its file's; a project never
+// saved offers its name too, and only a nameless one "Untitled".
+TEST(NativeDialogs, SaveAsSuggestsTheProjectsName) {
+  struct Case {
+    const char* name;
+    const char* file;  // the project's file, empty when never saved
+    bool save_as;
+    const char* suggested;
+  };
+  const Case cases[] = {
+      {"Holiday cut", "/films/trip.tarvane", true, "Holiday cut.tarvane"},
+      {"untitled", "", false, "untitled.tarvane"},
+      {"", "", true, "Untitled.tarvane"},
+  };
+  testing::TempHome home;
+  for (const Case& c : cases) {
+    globals::Globals g;
+    auto sender = std::make_shared<testing::RecordingSender>();
+    install_handlers(g, sender);
+    globals::records::ProjectProjection project = g.editor_state->project();
+    project.name = QString::fromUtf8(c.name);
+    g.editor_state->set_project(project);
+    g.editor_state->set_has_project_path(*c.file != '\0');
+    g.editor_state->set_project_path(QString::fromUtf8(c.file));
+    g.editor_state->set_project_title(QFileInfo(QString::fromUtf8(c.file)).fileName());
+
+    g.editor_state->save(c.save_as);
+    auto* dialog = open_dialog<QFileDialog>();
+    ASSERT_NE(dialog, nullptr) << c.name;
+    auto* name_field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name_field, nullptr);
+    EXPECT_EQ(name_field->text().toStdString(), c.suggested) << c.name;
+    dialog->reject();
+    settle();
+    EXPECT_TRUE(sender->sent.empty()) << c.name;
+  }
 }
 
 }  // namespace
