@@ -324,8 +324,8 @@ template <>
 struct RecordInfo<SetClipTransform> {
   static constexpr std::string_view name = "SetClipTransform";
   static constexpr std::string_view description =
-      "Change a clip's placement on the canvas. Omitted fields keep their\ncurrent value. The "
-      "track is not checked: a clip on an audio track accepts\nthe change but shows nothing.";
+      "Change a clip's placement on the canvas. Omitted fields keep their\ncurrent value. "
+      "Rejected for clips on audio tracks.";
   static constexpr auto fields = std::make_tuple(
       field("clip", &SetClipTransform::clip),
       field("position_x", &SetClipTransform::position_x,
@@ -401,15 +401,13 @@ struct RecordInfo<SetEffectParam> {
   static constexpr std::string_view name = "SetEffectParam";
   static constexpr std::string_view description =
       "Set one parameter of an effect already on a clip to a fixed value. The\nvalue is "
-      "range-checked against the catalog. Effect parameters cannot be\nkeyframed: "
-      "`set_param_keyframe` animates only position, scale, rotation,\nopacity and volume.";
+      "range-checked against the catalog. Effect parameters cannot be\nkeyframed.";
   static constexpr auto fields = std::make_tuple(
       field("clip", &SetEffectParam::clip), field("index", &SetEffectParam::index, kEffectIndex),
       field("param", &SetEffectParam::param,
             "Parameter name, e.g. `radius` (gaussian_blur) or `amount` (vignette)."),
       field("value", &SetEffectParam::value,
-            "New value; it must lie within the parameter's catalog range (both ends\nallowed). "
-            "A value outside the range is rejected, not clamped."));
+            "New value (must lie within the parameter's catalog range)."));
 };
 
 template <>

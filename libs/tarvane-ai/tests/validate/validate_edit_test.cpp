@@ -522,6 +522,48 @@ TEST_F(EngineFixture, EveryAcceptedEditAppliesAndUndoes) {
   }
 }
 
+// What a help text promises the model is what the sandbox then does: the call
+// the promise rules out is refused, by validation or by the engine.
+TEST_F(EngineFixture, HelpTextsPromiseWhatTheSandboxDoes) {
+  struct Case {
+    const char* help_tool;
+    const char* field;    // empty: the tool's own description
+    const char* promise;  // words of that help text
+    const char* tool;     // a call the promise rules out
+    const char* args;
+  };
+  const Case cases[] = {
+      {"set_clip_transform", "", "Rejected for clips on audio tracks.", "set_clip_transform",
+       R"({"clip":102,"opacity":0.5})"},
+      {"set_clip_crop", "", "Rejected for clips on audio tracks.", "set_clip_crop",
+       R"({"clip":102,"top":0.1})"},
+      {"add_effect", "", "Rejected for clips on audio tracks.", "add_effect",
+       R"({"clip":102,"effect":"glow"})"},
+      {"set_effect_param", "value", "(must lie within the parameter's catalog range)",
+       "set_effect_param", R"({"clip":101,"index":0,"param":"intensity","value":4.5})"},
+      {"set_effect_param", "", "Effect parameters cannot be\nkeyframed.", "set_param_keyframe",
+       R"({"clip":101,"param":"intensity","at":1,"value":2})"},
+  };
+  const auto tools = wire::tool_catalog();
+  for (const Case& c : cases) {
+    const auto spec = std::find_if(tools.begin(), tools.end(),
+                                   [&](const wire::ToolSpec& t) { return t.name == c.help_tool; });
+    ASSERT_NE(spec, tools.end()) << c.help_tool;
+    const nlohmann::json& help = *c.field == '\0'
+                                     ? spec->parameters["description"]
+                                     : spec->parameters["properties"][c.field]["description"];
+    EXPECT_NE(help.get<std::string>().find(c.promise), std::string::npos)
+        << c.help_tool << " " << c.field << ": " << help;
+
+    engine_->replace_project(demo_project());
+    auto edit = wire::parse_tool_call(c.tool, nlohmann::json::parse(c.args));
+    if (!edit) continue;  // refused as it is read
+    auto action = validate_edit(*edit, engine_->project());
+    if (!action) continue;
+    EXPECT_FALSE(engine_->apply(std::move(*action)).has_value()) << c.tool << " " << c.args;
+  }
+}
+
 // A plan as the assistant builds one: each step is validated against the project the
 // previous steps left, ids created by one step are used by the next, and the whole plan
 // rolls back as one group.

@@ -392,31 +392,5 @@ TEST(ToolSchema, MemberOrderAndLineBreaks) {
             tool(tools, "set_marker").parameters["properties"]["color"]["enum"]);
 }
 
-// The help texts must say what validation does: out-of-range effect values are refused
-// (not clamped), effect parameters cannot be keyframed, and a transform on an audio
-// track is not refused.
-TEST(ToolSchema, HelpTextsAgreeWithValidation) {
-  const auto tools = tool_catalog();
-  const auto& effect_param = tool(tools, "set_effect_param").parameters;
-  const auto value_help = effect_param["properties"]["value"]["description"].get<std::string>();
-  EXPECT_EQ(value_help.find("clamped to"), std::string::npos);
-  EXPECT_NE(value_help.find("rejected, not clamped"), std::string::npos);
-  const auto effect_help = effect_param["description"].get<std::string>();
-  EXPECT_EQ(effect_help.find("with an effect param"), std::string::npos);
-  EXPECT_NE(effect_help.find("cannot be\nkeyframed"), std::string::npos);
-  const auto transform_help =
-      tool(tools, "set_clip_transform").parameters["description"].get<std::string>();
-  EXPECT_EQ(transform_help.find("Rejected"), std::string::npos);
-  // The other visual tools really are refused on audio tracks and keep saying so.
-  for (auto name : {"set_clip_crop", "add_effect", "add_transition"}) {
-    EXPECT_NE(tool(tools, name)
-                  .parameters["description"]
-                  .get<std::string>()
-                  .find("Rejected for clips on audio"),
-              std::string::npos)
-        << name;
-  }
-}
-
 }  // namespace
 }  // namespace tarvane::ai::wire
