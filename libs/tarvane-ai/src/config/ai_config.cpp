@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
 #include <vector>
 
+#include "config/toml_text_check.hpp"
 #include "provider/provider_text.hpp"
 
 namespace tarvane::ai::config {
@@ -160,6 +162,12 @@ std::expected<AiSection, std::string> read_array(const toml::array& array) {
 }
 
 std::expected<ConfigFile, std::string> read_document(std::string_view text) {
+  if (const auto stray = find_stray_character(text)) {
+    return std::unexpected(fmt::format(
+        "TOML parse error at line {}, column {}: unexpected character U+{:04X}; characters "
+        "beyond ASCII belong in strings and comments",
+        stray->line, stray->column, static_cast<std::uint32_t>(stray->code_point)));
+  }
   toml::table document;
   try {
     document = toml::parse(text);

@@ -110,6 +110,17 @@ TEST_F(ConfigFileTest, AcceptedDocuments) {
        four},
       {"empty strings kept", "[ai]\nbase_url = \"\"\nmodel = \"\"\napi_key = \"\"\n",
        AiSection{"", "", "", std::nullopt}},
+      // Characters beyond ASCII where TOML allows them: strings, comments, a leading BOM.
+      {"beyond ASCII in strings and comments",
+       "\xEF\xBB\xBF# r\xC3\xA9glages \xC2\xA1\n"
+       "[ai]\n"
+       "base_url = 'http://localhost:11434/v1' # \xE3\x80\x81\n"
+       "model = \"llama\"\n"
+       "note = \"\xC2\xA1"
+       "caf\xC3\xA9\\\"\xC2\xA1\"\n"
+       "a = \"\"\"\n\xC2\xA1\\u00A1 \\\\\xC2\xA1\"\"\xC2\xA1\"\"\"\"\"\n"
+       "b = '''\xC2\xA1''''' # \xEF\xBB\xBE\n",
+       two},
   };
   for (const auto& c : cases) {
     write(c.toml);
@@ -158,6 +169,39 @@ TEST_F(ConfigFileTest, RefusedDocumentsNameTheFaultAndItsPlace) {
     EXPECT_EQ(file.error().find("sk-secret-value"), std::string::npos) << c.name;
     EXPECT_EQ(provider_settings(path_).error(), (SetupRefusal{false, file.error()})) << c.name;
     EXPECT_FALSE(is_configured(path_)) << c.name;
+  }
+}
+
+// toml++ 3.3 reaches undefined behaviour on some characters beyond ASCII outside
+// strings and comments (its whitespace table has no case for them). These files
+// are refused before they reach it, with the character and its place.
+TEST_F(ConfigFileTest, CharactersBeyondAsciiOutsideStringsAreRefused) {
+  struct Stray {
+    const char* toml;
+    const char* description;
+  };
+  const Stray cases[] = {
+      {"x=1\xC2\xA1", "at line 1, column 4: unexpected character U+00A1"},
+      {"\xC2\xA1=1\n", "at line 1, column 1: unexpected character U+00A1"},
+      {"[ai]\nmodel = \"m\" \xD2\x99\n", "at line 2, column 13: unexpected character U+0499"},
+      {"[ai\xE2\xB2\x90]\n", "at line 1, column 4: unexpected character U+2C90"},
+      {"a = true\xE3\x80\x81\n", "at line 1, column 9: unexpected character U+3001"},
+      {"a = 1.5 \xEF\xAE\xB6\n", "at line 1, column 9: unexpected character U+FBB6"},
+      {"a = 'x'\xEF\xBB\xBE", "at line 1, column 8: unexpected character U+FEFE"},
+      {"# \xC2\xA1\n\xC2\xA1", "at line 2, column 1: unexpected character U+00A1"},
+      {"a = \"\"\"\\\xC2\xA1\"\"\"", "at line 1, column 9: unexpected character U+00A1"},
+      {"a = \"\"\"x\\  \n  \xC2\xA1\"\"\"", "at line 2, column 3: unexpected character U+00A1"},
+      {"a = \"\"\"x\"\"\"\"\"\xC2\xA1", "at line 1, column 14: unexpected character U+00A1"},
+      {"a = '''x''''' \xC2\xA1", "at line 1, column 15: unexpected character U+00A1"},
+  };
+  for (const auto& c : cases) {
+    write(c.toml);
+    const auto file = load(path_);
+    ASSERT_FALSE(file.has_value()) << c.toml;
+    EXPECT_EQ(file.error(), "could not parse " + path_.string() + ": TOML parse error " +
+                                c.description +
+                                "; characters beyond ASCII belong in strings and comments")
+        << c.toml;
   }
 }
 
