@@ -10,14 +10,15 @@ namespace tarvane::workers {
 
 namespace {
 
-// Hands one post to the poster; the failure text is logged under `what`.
-void send(const UiSink& sink, UiPost message, std::string_view what) {
+// Hands one post to the poster; a refusal is logged with `failure`, whose
+// placeholder takes the toolkit's reason.
+void send(const UiSink& sink, UiPost message, fmt::format_string<std::string_view> failure) {
   if (!sink.poster) {
-    wlog()->error("failed to {}: {}", what, "no user interface event loop");
+    wlog()->error(failure, std::string_view("no user interface event loop"));
     return;
   }
   if (auto r = sink.poster->post(std::move(message)); !r) {
-    wlog()->error("failed to {}: {}", what, r.error());
+    wlog()->error(failure, std::string_view(r.error()));
   }
 }
 
@@ -92,30 +93,37 @@ void publish_projection(engine::Engine& engine, const UiSink& sink) {
     list.rate = engine.project().timeline.frame_rate;
     sink.send_audible_clips(std::move(list));
   }
-  send(sink, post::Projection{snapshot_project(engine)}, "publish project projection to UI");
+  send(sink, post::Projection{snapshot_project(engine)},
+       "failed to publish project projection to UI: {}");
 }
 
 void deliver_frame(const UiSink& sink, engine::PreviewFrame frame) {
-  send(sink, post::PreviewFrame{std::move(frame)}, "deliver preview frame to UI");
+  send(sink, post::PreviewFrame{std::move(frame)}, "failed to deliver preview frame to UI: {}");
 }
 
 void publish_recents(const UiSink& sink, const std::filesystem::path& path) {
   std::vector<std::filesystem::path> list = sink.push_recent ? sink.push_recent(path) : std::vector{path};
-  send(sink, post::RecentProjects{std::move(list)}, "publish recent projects");
+  send(sink, post::RecentProjects{std::move(list)}, "failed to publish recent projects: {}");
 }
 
-void notify_saved(const UiSink& sink, bool ok) { send(sink, post::SaveFinished{ok}, "notify save completion"); }
+void notify_saved(const UiSink& sink, bool ok) {
+  send(sink, post::SaveFinished{ok}, "failed to notify save completion: {}");
+}
 
 void publish_export_state(const UiSink& sink, ExportStateUpdate update) {
-  send(sink, post::ExportState{std::move(update)}, "publish export state to UI");
+  send(sink, post::ExportState{std::move(update)}, "failed to publish export state to UI: {}");
 }
 
 void publish_session_error(const UiSink& sink, std::string message) {
-  send(sink, post::SessionError{std::move(message)}, "publish session error");
+  send(sink, post::SessionError{std::move(message)}, "failed to publish session error: {}");
 }
 
-void bump_keyframe_epoch(const UiSink& sink) { send(sink, post::KeyframeCommitEpoch{}, "bump keyframe commit epoch"); }
+void bump_keyframe_epoch(const UiSink& sink) {
+  send(sink, post::KeyframeCommitEpoch{}, "failed to bump keyframe commit epoch: {}");
+}
 
-void bump_session_epoch(const UiSink& sink) { send(sink, post::SessionGeneration{}, "bump session epoch"); }
+void bump_session_epoch(const UiSink& sink) {
+  send(sink, post::SessionGeneration{}, "failed to bump session epoch: {}");
+}
 
 }  // namespace tarvane::workers
