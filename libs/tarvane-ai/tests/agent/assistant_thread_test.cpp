@@ -7,7 +7,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "agent/agent_test_support.hpp"
 #include "tarvane/ai/agent/agent_loop.hpp"
@@ -240,6 +244,34 @@ struct FailureCase {
   const char* name;
   std::function<void(ScriptedModel&, AssistantOptions&, FakePreview&)> arrange;
   std::string expected_row;  // exact, or a prefix when it ends in "…"
+  bool without_gpu = false;  // no Vulkan driver can be found during the prompt
+};
+
+// Points the Vulkan loader at a driver list that does not exist while it
+// lives, so that no engine can be made; the variables are restored after.
+class NoGpuDriver {
+ public:
+  NoGpuDriver() {
+    for (auto& [name, old] : saved_) {
+      if (const char* value = std::getenv(name)) old = value;
+      ::setenv(name, "/nonexistent/tarvane_icd.json", 1);
+    }
+  }
+  ~NoGpuDriver() {
+    for (const auto& [name, old] : saved_) {
+      if (old) {
+        ::setenv(name, old->c_str(), 1);
+      } else {
+        ::unsetenv(name);
+      }
+    }
+  }
+  NoGpuDriver(const NoGpuDriver&) = delete;
+  NoGpuDriver& operator=(const NoGpuDriver&) = delete;
+
+ private:
+  std::pair<const char*, std::optional<std::string>> saved_[2] = {{"VK_DRIVER_FILES", {}},
+                                                                   {"VK_ICD_FILENAMES", {}}};
 };
 
 class AssistantFailures : public AssistantThreadTest,
@@ -247,8 +279,11 @@ class AssistantFailures : public AssistantThreadTest,
 
 TEST_P(AssistantFailures, EndWithAnErrorRowAndApplyNothing) {
   GetParam().arrange(model_, options_, *preview_);
+  std::optional<NoGpuDriver> no_gpu;
+  if (GetParam().without_gpu) no_gpu.emplace();
   start();
   prompt_and_wait("do it");
+  no_gpu.reset();
   const ChatEntry last = sink_->last_row();
   EXPECT_EQ(last.kind, "error");
   const std::string& expected = GetParam().expected_row;
@@ -327,11 +362,8 @@ INSTANTIATE_TEST_SUITE_P(
             "SnapshotUnanswered",
             [](ScriptedModel&, AssistantOptions&, FakePreview& p) { p.answer_snapshots = false; },
             "The editor engine is not responding."},
-        FailureCase{"SandboxEngineFails",
-                    [](ScriptedModel&, AssistantOptions& o, FakePreview&) {
-                      o.sandbox.cache_dir = o.config_path;  // a file, not a folder
-                    },
-                    "agent sandbox engine failed to start: \xe2\x80\xa6"}),
+        FailureCase{"SandboxEngineFails", [](ScriptedModel&, AssistantOptions&, FakePreview&) {},
+                    "agent sandbox engine failed to start: no GPU adapter available", true}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AssistantThreadTest, UnreachableServiceAndRefusedPlan) {
