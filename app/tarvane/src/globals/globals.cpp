@@ -31,6 +31,7 @@ void register_for_qml(Globals& g) {
   install(g.window_chrome);
   install(g.ui_records);
   install(g.ui_format);
+  install(g.prompt_logic);
 }
 
 }  // namespace tarvane::globals

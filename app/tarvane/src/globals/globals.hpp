@@ -16,6 +16,7 @@
 #include "globals/keyframe_state.hpp"
 #include "globals/playback_state.hpp"
 #include "globals/preview_state.hpp"
+#include "globals/prompt_logic.hpp"
 #include "globals/records/ui_records.hpp"
 #include "globals/ruler_logic.hpp"
 #include "globals/snap_logic.hpp"
@@ -52,6 +53,8 @@ struct Globals {
   std::unique_ptr<UiRecords> ui_records = std::make_unique<UiRecords>();
   // Number text helpers shared by every field.
   std::unique_ptr<UiFormat> ui_format = std::make_unique<UiFormat>();
+  // Geometry and keys of the assistant's prompt box.
+  std::unique_ptr<PromptLogic> prompt_logic = std::make_unique<PromptLogic>();
 };
 
 // Makes the globals of `globals` the instances that QML engines created from

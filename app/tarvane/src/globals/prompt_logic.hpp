@@ -1,0 +1,65 @@
+#pragma once
+// Geometry and keys of the assistant's prompt box. The box grows with its
+// text from one line to a fixed maximum and then scrolls its text; these
+// helpers keep that arithmetic and the key decisions out of the bindings.
+#include <QObject>
+#include <QString>
+
+#include "globals/global_base.hpp"
+#include "globals/records/record_field.hpp"
+
+namespace tarvane::globals {
+
+namespace records {
+
+// Where the parts of the prompt box go for a text of a given height, in the
+// box's own coordinates (the box sits 10 in from the panel's edges).
+struct PromptLayout {
+  Q_GADGET
+  QML_VALUE_TYPE(promptLayout)
+  // clamp(text height + 16, 44, 110): 8 above and below the text.
+  TV_FIELD(double, box_height)
+  // The text is taller than the largest text area (box height − 16).
+  TV_FIELD(bool, overflows)
+  // Height of the text area: box height − 16 while the text overflows,
+  // else the text's own height.
+  TV_FIELD(double, visible_height)
+  // Height of the scrolled content: at least the visible height.
+  TV_FIELD(double, content_height)
+  // The text area's top: 8 while overflowing, else a short text is centred.
+  TV_FIELD(double, text_area_y)
+  // Panel width − 76 (box inset, inner padding and the button column), ≥ 0.
+  TV_FIELD(double, text_area_width)
+  // The send/stop button: centred, or 8 above the bottom while overflowing.
+  TV_FIELD(double, button_y)
+ public:
+  friend bool operator==(const PromptLayout&, const PromptLayout&) = default;
+};
+
+}  // namespace records
+
+class PromptLogic final : public QObject {
+  Q_OBJECT
+
+ public:
+  using QObject::QObject;
+
+  // The layout for a text `text_height` high in a panel `panel_width` wide.
+  Q_INVOKABLE records::PromptLayout layout(double text_height, double panel_width) const;
+
+  // The scroll offset (0 or negative) that keeps a caret at `caret_y` of the
+  // text between 8 from the top and 24 from the bottom of the text area;
+  // `offset` unchanged when the caret is already there, 0 when the text fits.
+  Q_INVOKABLE double follow_caret(const records::PromptLayout& layout, double caret_y,
+                                  double offset) const;
+
+  // What a key press in the prompt does: "send" (Return or Enter without
+  // Shift), "undo" (Ctrl+Z), "redo" (Ctrl+Shift+Z, Ctrl+Y), or "" for the
+  // text input's own editing. Ctrl is Control or Meta; the letter is taken
+  // from the key code, because the text of a Ctrl key is a control character.
+  Q_INVOKABLE QString key_action(int key, int modifiers) const;
+};
+
+TV_QML_SINGLETON(PromptLogic)
+
+}  // namespace tarvane::globals
