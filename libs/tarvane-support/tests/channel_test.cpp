@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 using namespace tarvane::support;
@@ -43,4 +44,29 @@ TEST(Channel, SelectReportsTheReadyReceiver) {
   later.join();
   EXPECT_EQ(rx_b.try_recv(), "b");
   EXPECT_EQ(select_ready(5ms, rx_a, rx_b), std::nullopt);
+}
+
+TEST(Channel, BoundedSendWaitsForRoomAndGivesUpWithoutReceivers) {
+  auto [tx, rx] = make_bounded_channel<int>(2);
+  std::atomic<int> sent{0};
+  std::atomic<bool> last_send = true;
+  std::thread producer([&, tx = std::move(tx)] {
+    for (int i = 0; i < 4; ++i) {
+      if (i < 3) {
+        tx.send(i);
+      } else {
+        last_send = tx.send(i);
+      }
+      ++sent;
+    }
+  });
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(sent.load(), 2);  // the third waits for room
+  EXPECT_EQ(rx.recv(), 0);
+  while (sent.load() < 3) std::this_thread::sleep_for(1ms);
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(sent.load(), 3);  // the fourth waits again
+  rx.reset();                 // ...until the receiver is gone
+  producer.join();
+  EXPECT_FALSE(last_send.load());
 }

@@ -4,6 +4,11 @@
 // A channel disconnects when every Sender (or every Receiver) is gone: a
 // blocked recv() then returns nullopt, and send() returns false. Receivers
 // may be copied; each message goes to exactly one of them.
+//
+// A bounded channel holds at most its capacity: send() waits for room, so a
+// fast producer cannot run ahead of its consumer by more than that, and a
+// producer waiting for room is released (send() returns false) as soon as the
+// last receiver is gone.
 
 #include <chrono>
 #include <condition_variable>
@@ -39,7 +44,9 @@ template <typename T>
 struct ChannelState {
   std::mutex mutex;
   std::condition_variable cv;
+  std::condition_variable room;  // senders of a bounded channel wait here
   std::deque<T> queue;
+  std::size_t capacity = 0;  // 0: unbounded
   std::size_t senders = 0;
   std::size_t receivers = 0;
   std::vector<std::shared_ptr<Waker>> wakers;
@@ -69,11 +76,17 @@ class Sender {
   }
   ~Sender() { reset(); }
 
-  // Queues a message; false when every receiver is gone (the message is dropped).
+  // Queues a message, first waiting for room in a bounded channel; false when
+  // every receiver is gone (the message is dropped).
   bool send(T value) const {
     if (!state_) return false;
     {
-      std::lock_guard lock(state_->mutex);
+      std::unique_lock lock(state_->mutex);
+      if (state_->capacity > 0) {
+        state_->room.wait(lock, [&] {
+          return state_->receivers == 0 || state_->queue.size() < state_->capacity;
+        });
+      }
       if (state_->receivers == 0) return false;
       state_->queue.push_back(std::move(value));
       state_->notify_locked();
@@ -157,6 +170,7 @@ class Receiver {
       std::lock_guard lock(state_->mutex);
       --state_->receivers;
     }
+    state_->room.notify_all();
     state_.reset();
   }
 
@@ -174,6 +188,7 @@ class Receiver {
     if (state_->queue.empty()) return std::nullopt;
     T value = std::move(state_->queue.front());
     state_->queue.pop_front();
+    if (state_->capacity > 0) state_->room.notify_one();
     return value;
   }
 
@@ -183,6 +198,16 @@ class Receiver {
 template <typename T>
 std::pair<Sender<T>, Receiver<T>> make_channel() {
   auto state = std::make_shared<detail::ChannelState<T>>();
+  Sender<T> tx(state);
+  Receiver<T> rx(state);
+  return {std::move(tx), std::move(rx)};
+}
+
+// A channel that holds at most `capacity` (at least 1) messages at a time.
+template <typename T>
+std::pair<Sender<T>, Receiver<T>> make_bounded_channel(std::size_t capacity) {
+  auto state = std::make_shared<detail::ChannelState<T>>();
+  state->capacity = capacity > 0 ? capacity : 1;
   Sender<T> tx(state);
   Receiver<T> rx(state);
   return {std::move(tx), std::move(rx)};
