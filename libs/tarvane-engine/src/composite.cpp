@@ -171,7 +171,7 @@ EngineResult<DecodedFrame> resolve_media_layer(const models::Project& project,
     }
   }
 
-  auto decoded = lease->decoder.decode_at(ts);
+  auto decoded = lease->picture_at(ts);
   if (!decoded) return std::unexpected(EngineError::decoder(decoded.error().message()));
   if (!*decoded) return std::unexpected(EngineError::preview("decoder returned no frame"));
   DecodedFrame frame = std::move(**decoded);

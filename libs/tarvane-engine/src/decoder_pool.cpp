@@ -41,17 +41,28 @@ EngineResult<DecoderLease> DecoderPool::get_or_open(models::ClipId clip, models:
   }
 
   if (auto it = decoders_.find(clip); it != decoders_.end() && it->second.file == *file) {
-    return DecoderLease{*it->second.decoder, it->second.index};
+    return DecoderLease{*it->second.decoder, it->second.index, it->second.held, decoded_};
   }
 
   // The decoder takes its index from the same cache, so it reads the one above.
   auto opened = VideoDecoder::open(path, hwaccel_, index_cache_.get());
   if (!opened) return std::unexpected(EngineError::decoder(opened.error().message()));
-  DecoderEntry entry{std::make_unique<VideoDecoder>(std::move(*opened)), std::move(*file), std::move(index)};
+  DecoderEntry entry{std::make_unique<VideoDecoder>(std::move(*opened)), std::move(*file), std::move(index), {}};
   // Replacing an entry closes its decoder and lets go of its index handle.
   auto [it, inserted] = decoders_.insert_or_assign(clip, std::move(entry));
   (void)inserted;
-  return DecoderLease{*it->second.decoder, it->second.index};
+  return DecoderLease{*it->second.decoder, it->second.index, it->second.held, decoded_};
+}
+
+std::expected<std::optional<video::VideoFrame>, decoder::DecoderError> DecoderLease::picture_at(std::int64_t target) {
+  if (held.frame && held.target <= target && target <= held.frame->pts) return held.frame;
+  held.frame.reset();
+  auto decoded_frame = decoder.decode_at(target);
+  if (decoded_frame && *decoded_frame) {
+    ++decoded;
+    held = HeldPicture{target, **decoded_frame};
+  }
+  return decoded_frame;
 }
 
 EngineResult<ImageHandle> DecoderPool::open_image(models::MediaId media, const std::filesystem::path& path) {

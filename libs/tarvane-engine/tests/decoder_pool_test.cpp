@@ -78,6 +78,35 @@ TEST_F(DecoderPoolTest, OneDecoderPerClipAndOneIndexPerFile) {
   EXPECT_EQ((*frame)->width, 64U);
 }
 
+TEST_F(DecoderPoolTest, APictureAskedForAgainIsNotDecodedAgain) {
+  auto lease = pool.get_or_open(ClipId{1}, MediaId{7}, media("clip.mp4"));
+  ASSERT_TRUE(lease.has_value());
+  // 25 pictures a second.
+  const auto tb = lease->decoder.time_base();
+  const std::int64_t step = tb.den / (25 * tb.num);
+  const std::int64_t second_picture = lease->index->keyframes.front() + step;
+  struct Case {
+    std::int64_t target;
+    std::int64_t pts;
+    std::uint64_t decoded;  // pictures decoded so far
+  };
+  const Case cases[] = {
+      {second_picture - 100, second_picture, 1},  // between pictures: the later one
+      {second_picture - 100, second_picture, 1},  // the same target again: held
+      {second_picture, second_picture, 1},        // up to the held picture's own time: held
+      {second_picture + 1, second_picture + step, 2},
+      {second_picture, second_picture, 3},  // backwards: decoded again
+  };
+  for (const Case& c : cases) {
+    auto again = pool.get_or_open(ClipId{1}, MediaId{7}, media("clip.mp4"));
+    ASSERT_TRUE(again.has_value());
+    auto picture = again->picture_at(c.target);
+    ASSERT_TRUE(picture.has_value() && picture->has_value()) << c.target;
+    EXPECT_EQ((*picture)->pts, c.pts) << c.target;
+    EXPECT_EQ(pool.pictures_decoded(), c.decoded) << c.target;
+  }
+}
+
 TEST_F(DecoderPoolTest, RelinkedMediaGetsANewDecoderAndTheNewFilesIndex) {
   auto before = pool.get_or_open(ClipId{1}, MediaId{7}, media("clip.mp4"));
   ASSERT_TRUE(before.has_value());

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -33,11 +34,27 @@ using decoder::video::HwAccel;
 using decoder::video::KeyframeIndex;
 using decoder::video::VideoDecoder;
 
+// The last picture a clip's decoder handed out, and the target it was the
+// answer for: it is also the answer for every later target up to its own
+// timestamp, since no picture lies between the two.
+struct HeldPicture {
+  std::int64_t target = 0;
+  std::optional<decoder::video::VideoFrame> frame;  // absent: nothing held
+};
+
 // A clip's decoder, lent to the caller until its next call into the pool, and
 // the keyframe index of the file it reads.
 struct DecoderLease {
   VideoDecoder& decoder;
   std::shared_ptr<const KeyframeIndex> index;
+  HeldPicture& held;
+  std::uint64_t& decoded;
+
+  // `VideoDecoder::decode_at`, except that a target the held picture answers
+  // (a transition's held edge, a freeze, a slowed clip asking for the same
+  // picture again) is served from it instead of seeking and decoding again.
+  [[nodiscard]] std::expected<std::optional<decoder::video::VideoFrame>, decoder::DecoderError> picture_at(
+      std::int64_t target);
 };
 
 // A decoded still: RGBA8, straight alpha, rows top first, width × 4 bytes a row.
@@ -92,6 +109,8 @@ class DecoderPool {
   [[nodiscard]] std::size_t decoder_count() const { return decoders_.size(); }
   [[nodiscard]] std::size_t image_count() const { return images_.size(); }
   [[nodiscard]] std::size_t index_count() const { return indexes_.size(); }
+  // Pictures the pool's decoders have decoded (held pictures served again do not count).
+  [[nodiscard]] std::uint64_t pictures_decoded() const { return decoded_; }
 
  private:
   explicit DecoderPool(HwAccel hwaccel);
@@ -100,6 +119,7 @@ class DecoderPool {
     std::unique_ptr<VideoDecoder> decoder;
     decoder::video::FileKey file;  // the file version the decoder was opened on
     std::shared_ptr<const KeyframeIndex> index;
+    HeldPicture held;
   };
   struct IndexEntry {
     decoder::video::FileKey file;
@@ -120,6 +140,7 @@ class DecoderPool {
   // decoders opened on it.
   std::unique_ptr<decoder::video::KeyframeIndexCache> index_cache_;
   HwAccel hwaccel_ = HwAccel::Software;
+  std::uint64_t decoded_ = 0;
 };
 
 }  // namespace tarvane::engine
