@@ -1,0 +1,72 @@
+#include "tarvane/support/parallel_for.hpp"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <string>
+
+namespace tarvane::support {
+
+ParallelFor::ParallelFor(std::size_t threads, const char* name) {
+  const std::string short_name = std::string(name).substr(0, 15);
+  for (std::size_t i = 1; i < threads; ++i) {
+    workers_.emplace_back([this] { work(); });
+    ::pthread_setname_np(workers_.back().native_handle(), short_name.c_str());
+  }
+}
+
+ParallelFor::~ParallelFor() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (auto& worker : workers_) worker.join();
+}
+
+std::size_t ParallelFor::default_threads() {
+  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+}
+
+void ParallelFor::drain(std::unique_lock<std::mutex>& lock) {
+  while (task_ != nullptr && next_ < count_) {
+    const std::size_t i = next_++;
+    ++running_;
+    const auto* task = task_;
+    lock.unlock();
+    (*task)(i);
+    lock.lock();
+    --running_;
+    if (next_ >= count_ && running_ == 0) done_.notify_all();
+  }
+}
+
+void ParallelFor::work() {
+  std::unique_lock lock(mutex_);
+  std::size_t seen = generation_;
+  for (;;) {
+    wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+    if (stopping_) return;
+    seen = generation_;
+    drain(lock);
+  }
+}
+
+void ParallelFor::run(std::size_t count, const std::function<void(std::size_t)>& task) {
+  if (count == 0) return;
+  if (workers_.empty() || count == 1) {
+    for (std::size_t i = 0; i < count; ++i) task(i);
+    return;
+  }
+  std::unique_lock lock(mutex_);
+  task_ = &task;
+  count_ = count;
+  next_ = 0;
+  ++generation_;
+  wake_.notify_all();
+  drain(lock);
+  done_.wait(lock, [&] { return next_ >= count_ && running_ == 0; });
+  task_ = nullptr;
+}
+
+}  // namespace tarvane::support
