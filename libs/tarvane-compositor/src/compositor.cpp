@@ -16,6 +16,8 @@
 #include "layer_validation.hpp"
 #include "pipelines.hpp"
 #include "placement.hpp"
+#include "rgba_rows_to_yuv.hpp"
+#include "tarvane/support/parallel_for.hpp"
 #include "vk/check.hpp"
 #include "vk/device.hpp"
 #include "vk/resources.hpp"
@@ -142,6 +144,9 @@ struct Compositor::Impl {
   std::uint64_t frame_index = 0;
   std::unordered_map<const Layer*, Uploaded> frame_uploads;
 
+  // Threads of the CPU conversion, started by its first frame.
+  std::unique_ptr<support::ParallelFor> rows;
+
   CompositorStats stats;
   Color canvas_clear{};
   std::uint32_t width = 0;
@@ -186,6 +191,14 @@ struct Compositor::Impl {
   std::expected<void, Error> composite_scratch(vk::Image& view, bool clear_first, float opacity);
   std::expected<void, Error> encode_layers(const CanvasSpec& canvas, std::span<const Layer> layers);
   std::expected<void, Error> clear_target(const char* label);
+  // Validates, records and runs the frame, and leaves the canvas in the
+  // read-back buffer (rows `padded_row` bytes apart).
+  std::expected<void, Error> render_to_readback(const gpu::GpuContext& context,
+                                                const CanvasSpec& canvas,
+                                                std::span<const Layer> layers);
+  std::expected<Yuv420Planes, Error> yuv_on_gpu(const CanvasSpec& canvas,
+                                                std::span<const Layer> layers);
+  Yuv420Planes yuv_on_cpu();
 };
 
 std::expected<void, Error> Compositor::Impl::init() {
@@ -774,40 +787,46 @@ std::expected<Compositor, CompositorError> Compositor::create(const gpu::GpuCont
 
 CompositorStats Compositor::stats() const { return impl_->stats; }
 
-std::expected<RgbaFrame, CompositorError> Compositor::composite_rgba(
-    const gpu::GpuContext& context, const CanvasSpec& canvas, std::span<const Layer> layers) {
-  Impl& im = *impl_;
-  if (context.device() != im.device) {
+std::expected<void, Error> Compositor::Impl::render_to_readback(const gpu::GpuContext& context,
+                                                                const CanvasSpec& canvas,
+                                                                std::span<const Layer> layers) {
+  if (context.device() != device) {
     return std::unexpected(CompositorError::gpu("frame call with a different GPU context"));
   }
-  if (auto r = validate_layers(canvas.width, canvas.height, layers, im.dev().max_texture_side());
-      !r) {
-    return std::unexpected(r.error());
+  if (auto r = validate_layers(canvas.width, canvas.height, layers, dev().max_texture_side()); !r) {
+    return r;
   }
-  if (auto r = im.ensure_target(canvas.width, canvas.height); !r) return std::unexpected(r.error());
-  if (auto r = im.begin_frame("composite_encoder"); !r) return std::unexpected(r.error());
-  if (auto r = im.abandon_on_error(im.encode_layers(canvas, layers)); !r) {
-    return std::unexpected(r.error());
-  }
+  if (auto r = ensure_target(canvas.width, canvas.height); !r) return r;
+  if (auto r = begin_frame("composite_encoder"); !r) return r;
+  if (auto r = abandon_on_error(encode_layers(canvas, layers)); !r) return r;
 
-  Impl::Target& t = *im.target;
-  t.texture.transition(im.cmd, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
+  Target& t = *target;
+  t.texture.transition(cmd, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
   VkBufferImageCopy region{};
   region.bufferRowLength = t.padded_row / 4;  // in texels
   region.bufferImageHeight = t.height;
   region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
   region.imageExtent = {t.width, t.height, 1};
-  vkCmdCopyImageToBuffer(im.cmd, t.texture.get(), VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+  vkCmdCopyImageToBuffer(cmd, t.texture.get(), VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
                          t.readback.get(), 1, &region);
-  vk::full_barrier(im.cmd);
-  if (auto r = im.abandon_on_error(im.submit_and_wait()); !r) return std::unexpected(r.error());
+  vk::full_barrier(cmd);
+  if (auto r = abandon_on_error(submit_and_wait()); !r) return r;
+  t.readback.invalidate();
+  return {};
+}
 
+std::expected<RgbaFrame, CompositorError> Compositor::composite_rgba(
+    const gpu::GpuContext& context, const CanvasSpec& canvas, std::span<const Layer> layers) {
+  Impl& im = *impl_;
+  if (auto r = im.render_to_readback(context, canvas, layers); !r) {
+    return std::unexpected(r.error());
+  }
+  const Impl::Target& t = *im.target;
   RgbaFrame frame;
   frame.width = t.width;
   frame.height = t.height;
   const std::size_t row = static_cast<std::size_t>(t.width) * 4;
   frame.bytes.resize(row * t.height);
-  t.readback.invalidate();
   for (std::uint32_t r = 0; r < t.height; ++r) {
     std::memcpy(frame.bytes.data() + r * row,
                 t.readback.mapped() + static_cast<std::size_t>(r) * t.padded_row, row);
@@ -815,9 +834,41 @@ std::expected<RgbaFrame, CompositorError> Compositor::composite_rgba(
   return frame;
 }
 
+Yuv420Planes Compositor::Impl::yuv_on_cpu() {
+  const Target& t = *target;
+  Yuv420Planes planes;
+  planes.width = t.width;
+  planes.height = t.height;
+  const std::size_t chroma = static_cast<std::size_t>(t.width / 2) * (t.height / 2);
+  planes.y.resize(static_cast<std::size_t>(t.width) * t.height);
+  planes.u.resize(chroma);
+  planes.v.resize(chroma);
+  if (!rows) rows = std::make_unique<support::ParallelFor>(support::ParallelFor::default_threads(), "compositor-rows");
+  // Bands of an even number of rows, a few per thread so that a thread slowed
+  // by the rest of the machine does not hold up the frame.
+  const std::size_t bands = std::min<std::size_t>(rows->threads() * 4, (t.height + 1) / 2);
+  const std::uint32_t band_rows =
+      static_cast<std::uint32_t>(((t.height + bands - 1) / bands + 1) / 2 * 2);
+  const std::uint8_t* source = t.readback.mapped();
+  rows->run(bands, [&](std::size_t band) {
+    const auto begin = static_cast<std::uint32_t>(band * band_rows);
+    if (begin < t.height) {
+      rgba_rows_to_yuv420p(source, t.padded_row, begin, std::min(begin + band_rows, t.height), planes);
+    }
+  });
+  return planes;
+}
+
 std::expected<Yuv420Planes, CompositorError> Compositor::composite_yuv(
-    const gpu::GpuContext& context, const CanvasSpec& canvas, std::span<const Layer> layers) {
+    const gpu::GpuContext& context, const CanvasSpec& canvas, std::span<const Layer> layers,
+    YuvConversion conversion) {
   Impl& im = *impl_;
+  if (conversion == YuvConversion::Cpu) {
+    if (auto r = im.render_to_readback(context, canvas, layers); !r) {
+      return std::unexpected(r.error());
+    }
+    return im.yuv_on_cpu();
+  }
   if (context.device() != im.device) {
     return std::unexpected(CompositorError::gpu("frame call with a different GPU context"));
   }
@@ -825,44 +876,49 @@ std::expected<Yuv420Planes, CompositorError> Compositor::composite_yuv(
       !r) {
     return std::unexpected(r.error());
   }
-  if (auto r = im.ensure_target(canvas.width, canvas.height); !r) return std::unexpected(r.error());
-  if (auto r = im.ensure_yuv_outputs(canvas.width, canvas.height); !r) {
+  return im.yuv_on_gpu(canvas, layers);
+}
+
+std::expected<Yuv420Planes, Error> Compositor::Impl::yuv_on_gpu(const CanvasSpec& canvas,
+                                                                std::span<const Layer> layers) {
+  if (auto r = ensure_target(canvas.width, canvas.height); !r) return std::unexpected(r.error());
+  if (auto r = ensure_yuv_outputs(canvas.width, canvas.height); !r) {
     return std::unexpected(r.error());
   }
-  if (auto r = im.begin_frame("composite_yuv_encoder"); !r) return std::unexpected(r.error());
-  if (auto r = im.abandon_on_error(im.encode_layers(canvas, layers)); !r) {
+  if (auto r = begin_frame("composite_yuv_encoder"); !r) return std::unexpected(r.error());
+  if (auto r = abandon_on_error(encode_layers(canvas, layers)); !r) {
     return std::unexpected(r.error());
   }
 
   // The previous frame has finished, so the parameter buffer is free to write.
   const RgbaToYuvParams params{canvas.width, canvas.height, canvas.width, canvas.width / 2};
-  std::memcpy(im.params_buffer.mapped(), &params, sizeof(params));
+  std::memcpy(params_buffer.mapped(), &params, sizeof(params));
 
-  Impl::YuvOutputs& out = *im.yuv;
-  im.target->texture.transition(im.cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
-  auto set = im.abandon_on_error(
-      im.make_set(im.pipes.rgba_to_yuv_bind.get(), "rgba_to_yuv_bind",
-                  {texture(im.target->texture), storage(out.storage[0]), storage(out.storage[1]),
-                   storage(out.storage[2]), uniform_buffer(im.params_buffer)}));
+  YuvOutputs& out = *yuv;
+  target->texture.transition(cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+  auto set = abandon_on_error(
+      make_set(pipes.rgba_to_yuv_bind.get(), "rgba_to_yuv_bind",
+                  {texture(target->texture), storage(out.storage[0]), storage(out.storage[1]),
+                   storage(out.storage[2]), uniform_buffer(params_buffer)}));
   if (!set) return std::unexpected(set.error());
-  im.dev().begin_label(im.cmd, "rgba_to_yuv_pass");
-  vkCmdBindPipeline(im.cmd, VK_PIPELINE_BIND_POINT_COMPUTE, im.pipes.rgba_to_yuv_pipeline.get());
-  vkCmdBindDescriptorSets(im.cmd, VK_PIPELINE_BIND_POINT_COMPUTE, im.pipes.rgba_to_yuv_layout.get(),
+  dev().begin_label(cmd, "rgba_to_yuv_pass");
+  vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, pipes.rgba_to_yuv_pipeline.get());
+  vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_COMPUTE, pipes.rgba_to_yuv_layout.get(),
                           0, 1, &*set, 0, nullptr);
-  vkCmdDispatch(im.cmd, (canvas.width + 7) / 8, (canvas.height + 7) / 8, 1);
-  im.dev().end_label(im.cmd);
-  vk::full_barrier(im.cmd);
+  vkCmdDispatch(cmd, (canvas.width + 7) / 8, (canvas.height + 7) / 8, 1);
+  dev().end_label(cmd);
+  vk::full_barrier(cmd);
   if (!out.direct) {
     // The three planes are copied out in the same submission.
-    im.dev().begin_label(im.cmd, "storage_copy");
+    dev().begin_label(cmd, "storage_copy");
     for (std::size_t p = 0; p < 3; ++p) {
       const VkBufferCopy copy{0, 0, out.storage[p].size()};
-      vkCmdCopyBuffer(im.cmd, out.storage[p].get(), out.readback[p].get(), 1, &copy);
+      vkCmdCopyBuffer(cmd, out.storage[p].get(), out.readback[p].get(), 1, &copy);
     }
-    im.dev().end_label(im.cmd);
-    vk::full_barrier(im.cmd);
+    dev().end_label(cmd);
+    vk::full_barrier(cmd);
   }
-  if (auto r = im.abandon_on_error(im.submit_and_wait()); !r) return std::unexpected(r.error());
+  if (auto r = abandon_on_error(submit_and_wait()); !r) return std::unexpected(r.error());
 
   Yuv420Planes planes;
   planes.width = canvas.width;
@@ -878,6 +934,10 @@ std::expected<Yuv420Planes, CompositorError> Compositor::composite_yuv(
     for (std::uint64_t i = 0; i < n; ++i) (*dst[p])[i] = words[4 * i];
   }
   return planes;
+}
+
+YuvConversion preferred_yuv_conversion(const gpu::GpuContext& context) {
+  return context.adapter().type == gpu::AdapterType::Cpu ? YuvConversion::Cpu : YuvConversion::Gpu;
 }
 
 }  // namespace tarvane::compositor

@@ -147,6 +147,39 @@ TEST_F(Yuv, ChromaAveragesEachBlockAndMatchesTheCpuRoute) {
   }
 }
 
+TEST_F(Yuv, CpuConversionAgreesWithTheComputePass) {
+  // Several canvases: odd ones, one narrower than a band of rows per thread,
+  // and one with read-back rows padded to 256 bytes.
+  for (const auto& [w, h] : {std::pair{24U, 16U}, std::pair{7U, 5U}, std::pair{2U, 2U},
+                             std::pair{130U, 67U}, std::pair{1U, 1U}}) {
+    Layer video = yuv_layer(w, h, 120, 90, 200, false);
+    Layer text = image_layer(w, h, pattern(w, h, 5, false), 0.7F);
+    const std::vector<Layer> layers{video, text};
+    const CanvasSpec canvas{w, h, {10, 20, 30}};
+    auto gpu_planes = gpu_->compositor.composite_yuv(gpu_->context, canvas, layers, YuvConversion::Gpu);
+    auto cpu_planes = gpu_->compositor.composite_yuv(gpu_->context, canvas, layers, YuvConversion::Cpu);
+    ASSERT_TRUE(gpu_planes.has_value() && cpu_planes.has_value());
+    EXPECT_EQ(cpu_planes->width, w);
+    EXPECT_EQ(cpu_planes->height, h);
+    for (auto [a, b] : {std::pair{&gpu_planes->y, &cpu_planes->y}, std::pair{&gpu_planes->u, &cpu_planes->u},
+                        std::pair{&gpu_planes->v, &cpu_planes->v}}) {
+      ASSERT_EQ(a->size(), b->size()) << w << "x" << h;
+      for (std::size_t i = 0; i < a->size(); ++i) {
+        ASSERT_LE(std::abs(int((*a)[i]) - int((*b)[i])), 1) << w << "x" << h << " sample " << i;
+      }
+    }
+  }
+  // A layer the canvas cannot hold is refused before any work, as on the GPU route.
+  Layer odd = yuv_layer(8, 4, 16, 128, 128, false);
+  std::get<Yuv420p>(odd.content).v.clear();
+  auto refused = gpu_->compositor.composite_yuv(gpu_->context, {8, 4, {0, 0, 0}}, std::vector<Layer>{odd},
+                                                YuvConversion::Cpu);
+  EXPECT_FALSE(refused.has_value());
+  EXPECT_EQ(preferred_yuv_conversion(gpu_->context), gpu_->context.adapter().type == gpu::AdapterType::Cpu
+                                                         ? YuvConversion::Cpu
+                                                         : YuvConversion::Gpu);
+}
+
 TEST_F(Yuv, OddCanvasStaysInsideThePlanes) {
   const Yuv420Planes p = to_yuv(*this, gpu_, {5, 3, {255, 255, 255}}, {});
   EXPECT_EQ(p.y, std::vector<std::uint8_t>(15, 235));

@@ -40,6 +40,21 @@ struct CompositorStats {
   std::uint64_t scratch_creations = 0;        // scratch set (re)creations
 };
 
+// Where `Compositor::composite_yuv` converts the finished canvas.
+enum class YuvConversion : std::uint8_t {
+  // A compute pass on the device; only the planes are read back.
+  Gpu,
+  // The canvas is read back as RGBA and converted by the integer converter of
+  // `legacy_rgba_to_yuv420p`, split by rows over a few threads: on a device
+  // that is itself a CPU this is several times cheaper than the compute pass.
+  // Agrees with the Gpu route within one level.
+  Cpu,
+};
+
+// The cheaper conversion on the context's device: Cpu on a CPU device
+// (lavapipe), Gpu on every real GPU.
+[[nodiscard]] YuvConversion preferred_yuv_conversion(const gpu::GpuContext& context);
+
 class Compositor {
  public:
   static constexpr std::uint64_t kUploadIdleFrames = 120;
@@ -60,11 +75,13 @@ class Compositor {
   [[nodiscard]] std::expected<RgbaFrame, CompositorError> composite_rgba(
       const gpu::GpuContext& context, const CanvasSpec& canvas, std::span<const Layer> layers);
 
-  // The export route: the same frame converted on the GPU to limited-range
-  // BT.601 YUV 4:2:0. For an odd canvas the chroma planes cover the whole
-  // 2 × 2 blocks only (width ÷ 2 × height ÷ 2).
+  // The export route: the same frame converted to limited-range BT.601
+  // YUV 4:2:0, on the GPU unless `conversion` asks for the CPU. For an odd
+  // canvas the chroma planes cover the whole 2 × 2 blocks only
+  // (width ÷ 2 × height ÷ 2).
   [[nodiscard]] std::expected<Yuv420Planes, CompositorError> composite_yuv(
-      const gpu::GpuContext& context, const CanvasSpec& canvas, std::span<const Layer> layers);
+      const gpu::GpuContext& context, const CanvasSpec& canvas, std::span<const Layer> layers,
+      YuvConversion conversion = YuvConversion::Gpu);
 
   [[nodiscard]] CompositorStats stats() const;
 

@@ -1,0 +1,42 @@
+#include "rgba_rows_to_yuv.hpp"
+
+namespace tarvane::compositor {
+namespace {
+
+inline std::uint8_t luma(const std::uint8_t* p) {
+  return static_cast<std::uint8_t>(((66 * p[0] + 129 * p[1] + 25 * p[2] + 128) >> 8) + 16);
+}
+
+void luma_row(const std::uint8_t* src, std::uint32_t width, std::uint8_t* dst) {
+  for (std::uint32_t x = 0; x < width; ++x) dst[x] = luma(src + 4 * static_cast<std::size_t>(x));
+}
+
+}  // namespace
+
+void rgba_rows_to_yuv420p(const std::uint8_t* rgba, std::size_t stride, std::uint32_t row_begin,
+                          std::uint32_t row_end, Yuv420Planes& out) {
+  const std::uint32_t w = out.width;
+  const std::uint32_t h = out.height;
+  const std::size_t cw = w / 2;
+  if (row_end > h) row_end = h;
+  for (std::uint32_t r = row_begin; r < row_end; r += 2) {
+    const std::uint8_t* a = rgba + r * stride;
+    luma_row(a, w, out.y.data() + static_cast<std::size_t>(r) * w);
+    if (r + 1 >= h) break;  // a last odd row: luma only
+    const std::uint8_t* b = a + stride;
+    luma_row(b, w, out.y.data() + static_cast<std::size_t>(r + 1) * w);
+    std::uint8_t* u = out.u.data() + (r / 2) * cw;
+    std::uint8_t* v = out.v.data() + (r / 2) * cw;
+    for (std::size_t i = 0; i < cw; ++i) {
+      const std::uint8_t* p = a + 8 * i;
+      const std::uint8_t* q = b + 8 * i;
+      const int R = (p[0] + p[4] + q[0] + q[4]) >> 2;
+      const int G = (p[1] + p[5] + q[1] + q[5]) >> 2;
+      const int B = (p[2] + p[6] + q[2] + q[6]) >> 2;
+      u[i] = static_cast<std::uint8_t>(((-38 * R - 74 * G + 112 * B + 128) >> 8) + 128);
+      v[i] = static_cast<std::uint8_t>(((112 * R - 94 * G - 18 * B + 128) >> 8) + 128);
+    }
+  }
+}
+
+}  // namespace tarvane::compositor

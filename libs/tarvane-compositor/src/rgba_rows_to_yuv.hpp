@@ -1,0 +1,22 @@
+#pragma once
+// The integer BT.601 limited-range conversion of RGBA rows into YUV 4:2:0
+// planes, for one band of rows at a time so that a frame can be split over
+// threads. Y = ((66 R + 129 G + 25 B + 128) >> 8) + 16 per pixel; U and V from
+// the floored average of each whole 2 × 2 block (>> is floor division, also
+// for negative sums). A last odd column or row takes no part in chroma.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "tarvane/compositor/yuv420_planes.hpp"
+
+namespace tarvane::compositor {
+
+// Converts rows [row_begin, row_end) of `rgba` (rows `stride` bytes apart, each
+// at least width × 4 bytes) into `out`, whose planes are already sized for
+// out.width × out.height. `row_begin` is even; bands that meet at even rows
+// may run at the same time.
+void rgba_rows_to_yuv420p(const std::uint8_t* rgba, std::size_t stride, std::uint32_t row_begin,
+                          std::uint32_t row_end, Yuv420Planes& out);
+
+}  // namespace tarvane::compositor
