@@ -1,13 +1,87 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Tarvane
 import Tarvane.Globals
 
-// The editor's main window. The start screen, editor panels and dialogs are
-// filled in here; for now it shows the project title and the preview frame.
+// The program's one window. Everything inside it is a conditional layer
+// chosen by the flags of AppState (and EditorState.error_message for the
+// error dialog): a layer exists only while its condition holds and is built
+// afresh each time it comes back. Later layers are drawn above earlier ones
+// and take the pointer first:
+//
+//   menu bar (above the content, only with the system's window controls)
+//   content
+//     key scope: start screen | full-screen preview | editor (exactly one)
+//     drag ghost, export, canvas, settings, relink, remove-media, error
 ApplicationWindow {
     id: root
+
+    // The editor's panel sizes, kept here so they outlive the editor screen.
+    readonly property PanelSizes sizes: PanelSizes {}
+    // This platform hands its menu to no native menu bar; the menu is drawn
+    // in the window instead.
+    readonly property bool native_menu_bar: false
+
+    // Values of the globals mirrored here so that their change handlers run
+    // only on a real change, never for the initial values.
+    readonly property bool editor_shown: !AppState.show_home
+    readonly property int interaction_count: AppState.interaction_count
+    readonly property bool playing: TimelineState.playing
+    readonly property int playhead_frame: TimelineState.playhead
+    readonly property int projection_serial: EditorState.projection_revision
+    readonly property int project_serial: EditorState.session_generation
+    readonly property bool full_screen: AppState.full_screen
+    // The change handlers react from the end of the window's creation on:
+    // the first evaluation of a mirror is its initial value, not a change.
+    property bool tracking: false
+
+    // The window follows the editor: maximised while it is shown, restored
+    // for the start screen.
+    function on_window_state_changed() {
+        WindowChrome.set_window_state(!AppState.show_home)
+    }
+
+    // Clicks into panels raise the interaction count; the shortcuts must keep
+    // working afterwards, so the key scope takes the focus back.
+    function on_interaction() {
+        keyScope.forceActiveFocus()
+    }
+
+    // A project was created, opened or restored: the editor replaces the
+    // start screen with a fresh view, and the relink dialog opens by itself
+    // when media files are missing.
+    function on_project_changed() {
+        AppState.show_home = false
+        PreviewState.viewer_zoom = 1
+        PreviewState.viewer_pan_x = 0
+        PreviewState.viewer_pan_y = 0
+        AssistantState.reset_conversation()
+        AppState.relink_dialog_open = EditorState.missing_media_count > 0
+    }
+
+    // A committed live value stays on screen until the projection that
+    // carries it arrives; then the override ends.
+    function on_projection_published() {
+        if (PreviewState.override_commit_pending) {
+            PreviewState.override_active = false
+            PreviewState.override_commit_pending = false
+        }
+    }
+
+    function on_playhead_changed() {
+        EditorState.seek(TimelineState.playhead)
+    }
+
+    function on_full_screen_changed() {
+        if (!root.visible)
+            return
+        if (AppState.full_screen)
+            root.showFullScreen()
+        else if (WindowChrome.maximized)
+            root.showMaximized()
+        else
+            root.showNormal()
+    }
 
     width: 1280
     height: 800
@@ -15,46 +89,129 @@ ApplicationWindow {
     minimumHeight: 500
     visible: false
     title: "Tarvane"
+    font.pixelSize: 13
+    font.weight: 400
+    flags: AppState.frameless ? (Qt.Window | Qt.FramelessWindowHint) : Qt.Window
     color: AppState.full_screen ? "#1A2030" : "#12161F"
 
-    ColumnLayout {
+    onEditor_shownChanged: if (root.tracking) root.on_window_state_changed()
+    onInteraction_countChanged: if (root.tracking) root.on_interaction()
+    onPlayhead_frameChanged: if (root.tracking) root.on_playhead_changed()
+    onProjection_serialChanged: if (root.tracking) root.on_projection_published()
+    onProject_serialChanged: if (root.tracking) root.on_project_changed()
+    onFull_screenChanged: if (root.tracking) root.on_full_screen_changed()
+
+    menuBar: LayerSlot {
+        id: menuBarLayer
+
+        objectName: "MenuBarLayer"
+        active: AppState.menu_bar_enabled && !root.native_menu_bar
+        height: menuBarLayer.item ? Math.max((menuBarLayer.item as MenuBar).implicitHeight, 40) : 0
+        sourceComponent: MenuBar {
+            Menu {
+                title: "Tarvane"
+
+                MenuItem {
+                    text: "Settings\u2026"
+                    onTriggered: AppState.settings_dialog_open = true
+                }
+            }
+        }
+    }
+
+    FocusScope {
+        id: keyScope
+
+        objectName: "key_scope"
         anchors.fill: parent
-        spacing: 0
+        focus: true
+        activeFocusOnTab: true
 
-        Rectangle {
-            Layout.fillWidth: true
-            Layout.preferredHeight: 40
-            color: "#1A2030"
-
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                anchors.left: parent.left
-                anchors.leftMargin: 16
-                textFormat: Text.PlainText
-                color: "#E6E9F0"
-                font.pixelSize: 14
-                text: (EditorState.project_title.length > 0 ? EditorState.project_title : "Untitled project")
-                      + (EditorState.project_dirty ? " \u2022" : "")
-            }
+        LayerSlot {
+            objectName: "StartScreenLayer"
+            anchors.fill: parent
+            active: AppState.show_home
+            sourceComponent: StartScreen {}
         }
 
-        Rectangle {
-            id: stage
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            color: "transparent"
+        LayerSlot {
+            objectName: "FullscreenPreviewLayer"
+            anchors.fill: parent
+            active: !AppState.show_home && AppState.full_screen
+            sourceComponent: FullScreenPreview {}
+        }
 
-            Text {
-                anchors.centerIn: stage
-                textFormat: Text.PlainText
-                color: "#7A8299"
-                font.pixelSize: 18
-                text: "Tarvane"
-            }
-
-            FrameView {
-                anchors.fill: stage
+        LayerSlot {
+            objectName: "EditorLayer"
+            anchors.fill: parent
+            active: !AppState.show_home && !AppState.full_screen
+            sourceComponent: EditorLayer {
+                sizes: root.sizes // qmllint disable unqualified
             }
         }
+    }
+
+    // The dragged library item: a solid rectangle of the tile's size that
+    // keeps the offset at which the tile was grabbed. The drag position is in
+    // window coordinates; the content starts below the in-window menu bar
+    // when that is shown.
+    LayerSlot {
+        objectName: "DragGhostLayer"
+        x: AppState.drag_x - AppState.drag_offset_x
+        y: AppState.drag_y - AppState.drag_offset_y - menuBarLayer.height
+        width: AppState.drag_width
+        height: AppState.drag_height
+        active: AppState.drag_active && !AppState.drag_over_timeline
+        sourceComponent: Rectangle {
+            radius: 4
+            color: "#C83A3A"
+        }
+    }
+
+    LayerSlot {
+        objectName: "ExportDialogLayer"
+        anchors.fill: parent
+        active: AppState.export_dialog_open
+        sourceComponent: ExportDialog {}
+    }
+
+    LayerSlot {
+        objectName: "CanvasDialogLayer"
+        anchors.fill: parent
+        active: AppState.canvas_dialog_open
+        sourceComponent: CanvasDialog {}
+    }
+
+    LayerSlot {
+        objectName: "SettingsDialogLayer"
+        anchors.fill: parent
+        active: AppState.settings_dialog_open
+        sourceComponent: SettingsDialog {}
+    }
+
+    LayerSlot {
+        objectName: "RelinkDialogLayer"
+        anchors.fill: parent
+        active: AppState.relink_dialog_open
+        sourceComponent: RelinkDialog {}
+    }
+
+    LayerSlot {
+        objectName: "RemoveMediaDialogLayer"
+        anchors.fill: parent
+        active: AppState.remove_media_dialog_open
+        sourceComponent: RemoveMediaDialog {}
+    }
+
+    LayerSlot {
+        objectName: "ErrorDialogLayer"
+        anchors.fill: parent
+        active: EditorState.error_message.length > 0
+        sourceComponent: ErrorDialog {}
+    }
+
+    Component.onCompleted: {
+        keyScope.forceActiveFocus()
+        root.tracking = true
     }
 }

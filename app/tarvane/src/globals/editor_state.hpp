@@ -20,7 +20,8 @@ class EditorState final : public GlobalBase {
   TV_PROPERTY(int, missing_media_count, 0)
   // The project projection: an empty record over empty models until the first
   // projection arrives. Its media, tracks and clips are the models below.
-  TV_PROPERTY(records::ProjectProjection, project, m_project_models.empty())
+  // Spelled in full so that QML tooling finds the registered value type.
+  TV_PROPERTY(tarvane::globals::records::ProjectProjection, project, m_project_models.empty())
   TV_PROPERTY(bool, project_dirty, false)
   // The project file's name with its extension ("trip.tarvane").
   TV_PROPERTY(QString, project_title, {})

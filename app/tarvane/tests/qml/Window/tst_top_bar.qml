@@ -1,0 +1,340 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Tarvane
+import Tarvane.Globals
+import Tarvane.TestSupport
+
+TestCase {
+    id: testCase
+
+    name: "TopBar"
+    width: 1200
+    height: 300
+    visible: true
+    when: windowShown
+
+    Component {
+        id: barComponent
+
+        TopBar {
+            width: 1200
+        }
+    }
+
+    SignalSpy {
+        id: chromeSpy
+
+        target: WindowChrome
+        signalName: "invoked"
+    }
+
+    SignalSpy {
+        id: editorSpy
+
+        target: EditorState
+        signalName: "invoked"
+    }
+
+    function init() {
+        AppState.menu_bar_enabled = false
+        AppState.assistant_visible = true
+        AppState.export_dialog_open = false
+        AppState.canvas_dialog_open = false
+        ExportState.exporting = false
+        ExportState.progress = 0
+        EditorState.project_title = ""
+        EditorState.project_dirty = false
+        EditorState.has_project_path = false
+        EditorState.project = UiRecords.modified(EditorState.project, { name: "" })
+        TestModels.assign(EditorState.recent_projects, [])
+        WindowChrome.maximized = false
+        chromeSpy.clear()
+        editorSpy.clear()
+    }
+
+    function open_bar() {
+        const bar = createTemporaryObject(barComponent, testCase)
+        verify(bar !== null)
+        return bar
+    }
+
+    function child(bar, name) {
+        const item = findChild(bar, name)
+        verify(item !== null, name)
+        return item
+    }
+
+    function test_title_data() {
+        return [
+            { tag: "never saved, no name", file: "", name: "", dirty: false, title: "Untitled project" },
+            { tag: "never saved, edited", file: "", name: "", dirty: true, title: "\u25CF Untitled project" },
+            { tag: "the model's name wins", file: "", name: "untitled", dirty: false, title: "untitled" },
+            { tag: "the file", file: "trip.tarvane", name: "untitled", dirty: false, title: "trip.tarvane" },
+            { tag: "the file, edited", file: "trip.tarvane", name: "x", dirty: true, title: "\u25CF trip.tarvane" },
+            { tag: "markup stays text", file: "<b>x</b>.tarvane", name: "", dirty: false, title: "<b>x</b>.tarvane" },
+        ]
+    }
+
+    function test_title(data) {
+        const bar = open_bar()
+        EditorState.project_title = data.file
+        EditorState.project = UiRecords.modified(EditorState.project, { name: data.name })
+        EditorState.project_dirty = data.dirty
+        const title = child(bar, "project_title")
+        compare(title.text, data.title)
+        compare(title.textFormat, Text.PlainText)
+        // Centred over the whole bar, never elided.
+        compare(title.width, Math.ceil(title.implicitWidth))
+        compare(title.x, (bar.width - title.width) / 2)
+    }
+
+    function test_export_label_data() {
+        return [
+            { tag: "idle", exporting: false, progress: 0.5, label: "Export" },
+            { tag: "57", exporting: true, progress: 0.57, label: "Exporting 57%" },
+            { tag: "rounds down", exporting: true, progress: 0.004, label: "Exporting 0%" },
+            { tag: "half away from zero", exporting: true, progress: 0.125, label: "Exporting 13%" },
+            { tag: "above 1", exporting: true, progress: 1.5, label: "Exporting 100%" },
+            { tag: "below 0", exporting: true, progress: -0.2, label: "Exporting 0%" },
+            { tag: "not a number", exporting: true, progress: NaN, label: "Exporting 100%" },
+        ]
+    }
+
+    function test_export_label(data) {
+        const bar = open_bar()
+        ExportState.progress = data.progress
+        ExportState.exporting = data.exporting
+        compare(bar.export_label, data.label)
+        const button = child(bar, "export_button")
+        compare(button.label, data.label)
+        compare(button.width, Math.ceil(findChild(button, "caption").implicitWidth) + 32)
+    }
+
+    function test_buttons_and_their_clicks() {
+        const bar = open_bar()
+        const assistant = child(bar, "assistant_button")
+        compare(assistant.label, "Hide Assistant")
+        mouseClick(assistant)
+        compare(AppState.assistant_visible, false)
+        compare(assistant.label, "Assistant")
+        mouseClick(assistant)
+        compare(AppState.assistant_visible, true)
+
+        const exportButton = child(bar, "export_button")
+        mouseClick(exportButton)
+        compare(AppState.export_dialog_open, true)
+        mouseClick(exportButton)
+        compare(AppState.export_dialog_open, true)
+        // A right click is taken by the button but does nothing.
+        AppState.assistant_visible = true
+        mouseClick(assistant, assistant.width / 2, 13, Qt.RightButton)
+        compare(AppState.assistant_visible, true)
+    }
+
+    function test_a_longer_label_widens_its_button() {
+        const bar = open_bar()
+        const button = child(bar, "export_button")
+        const narrow = button.width
+        ExportState.progress = 0.5
+        ExportState.exporting = true
+        verify(button.width > narrow)
+        // The right end stays put: the spacer takes up the difference.
+        compare(button.x + button.width, bar.width - 10 - 8 - 3 * (44 + 8))
+    }
+
+    function test_row_with_and_without_window_buttons_data() {
+        return [
+            { tag: "own window buttons", system: false, pad_start: 10, buttons: true, export_end: 1200 - 174 },
+            { tag: "system window buttons", system: true, pad_start: 78, buttons: false, export_end: 1200 - 8 - 18 },
+        ]
+    }
+
+    function test_row_with_and_without_window_buttons(data) {
+        const bar = open_bar()
+        AppState.menu_bar_enabled = data.system
+        const names = ["TopBarMinimizeButton", "TopBarMaximizeButton", "TopBarCloseButton"]
+        for (const name of names)
+            compare(child(bar, name).active, data.buttons, name)
+        const exportButton = child(bar, "export_button")
+        compare(exportButton.x + exportButton.width, data.export_end)
+        const file = child(bar, "file_button")
+        compare(bar.pad_start, data.pad_start)
+        compare(file.x, data.pad_start + bar.left_group_width + 24)
+        if (data.buttons) {
+            const close = child(bar, "TopBarCloseButton")
+            compare([close.x + close.width, close.height], [bar.width, 40])
+            compare(child(bar, "TopBarMaximizeButton").x, close.x - 52)
+        }
+    }
+
+    function test_a_narrow_bar_shrinks_only_the_spacer() {
+        const bar = open_bar()
+        bar.width = 200
+        compare(bar.spacer_width, 0)
+        const file = child(bar, "file_button")
+        const assistant = child(bar, "assistant_button")
+        compare(assistant.x, file.x + file.width + 16)
+    }
+
+    function test_window_buttons_call_the_window_chrome() {
+        const bar = open_bar()
+        const maximize = child(bar, "TopBarMaximizeButton")
+        compare(maximize.item.glyph, "\u25A1")
+        WindowChrome.maximized = true
+        compare(maximize.item.glyph, "\u2750")
+        mouseClick(child(bar, "TopBarMinimizeButton"))
+        mouseClick(maximize)
+        mouseClick(child(bar, "TopBarCloseButton"))
+        compare(chromeSpy.signalArguments.map(a => a[0]), ["minimize_window", "toggle_maximize", "close_window"])
+        verify(child(bar, "TopBarCloseButton").item.is_close)
+    }
+
+    function test_dragging_the_bar_moves_the_window_data() {
+        return [
+            { tag: "exactly 2 px", dx: 2, dy: 2, drags: false },
+            { tag: "2.5 px across", dx: 2.5, dy: 0, drags: true },
+            { tag: "3 px down", dx: 0, dy: 3, drags: true },
+        ]
+    }
+
+    function test_dragging_the_bar_moves_the_window(data) {
+        const bar = open_bar()
+        // Empty bar surface between the File and Assistant buttons.
+        const x = child(bar, "file_button").x + 200
+        mousePress(bar, x, 20)
+        mouseMove(bar, x + data.dx, 20 + data.dy, -1, Qt.LeftButton)
+        mouseRelease(bar, x + data.dx, 20 + data.dy)
+        compare(chromeSpy.signalArguments.some(a => a[0] === "begin_drag"), data.drags)
+    }
+
+    function test_a_double_click_maximises() {
+        const bar = open_bar()
+        // The title takes no input: a double click on it reaches the bar.
+        const title = child(bar, "project_title")
+        mouseDoubleClickSequence(title, 2, title.height / 2)
+        compare(chromeSpy.signalArguments.filter(a => a[0] === "toggle_maximize").length, 1)
+    }
+
+    function open_menu(bar) {
+        const file = child(bar, "file_button")
+        mouseClick(file)
+        verify(bar.file_menu !== null)
+        tryCompare(bar.file_menu, "opened", true)
+        return bar.file_menu
+    }
+
+    function entries(menu) {
+        const rows = []
+        for (let i = 0; i < menu.count; ++i) {
+            const item = menu.itemAt(i)
+            rows.push(item instanceof MenuSeparator ? "-" : item.text + (item.enabled ? "" : " (disabled)"))
+        }
+        return rows
+    }
+
+    function test_the_file_menu_opens_below_the_button() {
+        const bar = open_bar()
+        const menu = open_menu(bar)
+        compare([menu.x, menu.y], [0, 26])
+        compare(menu.parent, child(bar, "file_button"))
+        compare(entries(menu), ["New Project", "Open\u2026", "Open Recent (disabled)", "-",
+                                "Save", "Save As\u2026", "-", "Canvas Settings\u2026"])
+        // Opening again leaves one menu.
+        const first = menu
+        mouseClick(child(bar, "file_button"))
+        tryVerify(() => bar.file_menu !== null && bar.file_menu !== first && bar.file_menu.opened)
+        bar.file_menu.close()
+        tryCompare(bar, "file_menu", null)
+    }
+
+    function test_a_right_click_on_file_opens_nothing() {
+        const bar = open_bar()
+        mouseClick(child(bar, "file_button"), 5, 5, Qt.RightButton)
+        compare(bar.file_menu, null)
+    }
+
+    function test_save_enabled_data() {
+        return [
+            { tag: "never saved", path: false, dirty: false, enabled: true },
+            { tag: "saved, unchanged", path: true, dirty: false, enabled: false },
+            { tag: "saved, edited", path: true, dirty: true, enabled: true },
+        ]
+    }
+
+    function test_save_enabled(data) {
+        EditorState.has_project_path = data.path
+        EditorState.project_dirty = data.dirty
+        const menu = open_menu(open_bar())
+        compare(menu.itemAt(4).enabled, data.enabled)
+        // The state follows the editor while the menu is open.
+        EditorState.project_dirty = !data.dirty
+        compare(menu.itemAt(4).enabled, !data.path || !data.dirty)
+        menu.close()
+    }
+
+    function test_recent_projects_open_their_own_path() {
+        TestModels.assign(EditorState.recent_projects, [{ name: "trip", path: "/a/trip.tarvane" },
+                                            { name: "trip", path: "/b/trip.tarvane" }])
+        const menu = open_menu(open_bar())
+        const recent = menu.menuAt(2)
+        verify(recent.enabled)
+        compare(recent.count, 2)
+        compare([recent.itemAt(0).text, recent.itemAt(1).text], ["trip", "trip"])
+        recent.itemAt(1).triggered()
+        compare(editorSpy.signalArguments[0][0], "open_recent_project")
+        compare(editorSpy.signalArguments[0][1], ["/b/trip.tarvane"])
+        menu.close()
+    }
+
+    function test_a_recent_project_added_while_open_enables_the_submenu() {
+        const menu = open_menu(open_bar())
+        verify(!menu.menuAt(2).enabled)
+        TestModels.assign(EditorState.recent_projects, [{ name: "new", path: "/p/new.tarvane" }])
+        verify(menu.menuAt(2).enabled)
+        menu.close()
+    }
+
+    function test_menu_entries_run_their_commands_data() {
+        return [
+            { tag: "new", index: 0, call: "new_project", args: [] },
+            { tag: "open", index: 1, call: "open_project", args: [] },
+            { tag: "save", index: 4, call: "save", args: [false] },
+            { tag: "save as", index: 5, call: "save", args: [true] },
+        ]
+    }
+
+    function test_menu_entries_run_their_commands(data) {
+        const menu = open_menu(open_bar())
+        menu.itemAt(data.index).triggered()
+        compare(editorSpy.count, 1)
+        compare(editorSpy.signalArguments[0][0], data.call)
+        compare(editorSpy.signalArguments[0][1], data.args)
+        menu.close()
+    }
+
+    function test_canvas_settings_opens_the_canvas_dialog() {
+        const menu = open_menu(open_bar())
+        menu.itemAt(7).triggered()
+        compare(AppState.canvas_dialog_open, true)
+        menu.close()
+    }
+
+    function test_hover_colours_data() {
+        return [
+            { tag: "file", name: "file_button", normal: "#00000000", hover: "#14ffffff" },
+            { tag: "export", name: "export_button", normal: "#d4a017", hover: "#e6b422" },
+        ]
+    }
+
+    function test_hover_colours(data) {
+        const bar = open_bar()
+        const button = child(bar, data.name)
+        const face = button.children[0]
+        compare(String(face.color), data.normal)
+        mouseMove(button, 5, 5)
+        tryVerify(() => String(face.color) === data.hover)
+        mouseMove(bar, 1, 39)
+        tryVerify(() => String(face.color) === data.normal)
+    }
+}
