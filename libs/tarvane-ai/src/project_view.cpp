@@ -6,53 +6,11 @@
 
 #include "tarvane/ai/validate/number_text.hpp"
 #include "tarvane/ai/validate/shared_checks.hpp"
+#include "tarvane/support/utf8.hpp"
 
 namespace tarvane::ai::validate {
 
 namespace {
-
-// Invalid UTF-8 becomes U+FFFD, one per maximal invalid subsequence.
-std::string lossy_utf8(std::string_view in) {
-  std::string out;
-  out.reserve(in.size());
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(in[i]); };
-  std::size_t i = 0;
-  while (i < in.size()) {
-    const unsigned char b = byte(i);
-    if (b < 0x80) {
-      out.push_back(static_cast<char>(b));
-      ++i;
-      continue;
-    }
-    std::size_t len = 0;
-    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-    if (b >= 0xC2 && b <= 0xDF) {
-      len = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      len = 3;
-      if (b == 0xE0) lo = 0xA0;
-      if (b == 0xED) hi = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      len = 4;
-      if (b == 0xF0) lo = 0x90;
-      if (b == 0xF4) hi = 0x8F;
-    }
-    std::size_t good = len == 0 ? 0 : 1;
-    while (good > 0 && good < len && i + good < in.size()) {
-      const unsigned char c = byte(i + good);
-      const bool ok = good == 1 ? (c >= lo && c <= hi) : (c >= 0x80 && c <= 0xBF);
-      if (!ok) break;
-      ++good;
-    }
-    if (len != 0 && good == len) {
-      out.append(in.substr(i, len));
-    } else {
-      out.append("\xEF\xBF\xBD");
-    }
-    i += std::max<std::size_t>(good, 1);
-  }
-  return out;
-}
 
 // The last component of the path, else the whole path.
 std::string file_name(const std::filesystem::path& path) {
@@ -61,8 +19,8 @@ std::string file_name(const std::filesystem::path& path) {
     // "clips/" names the folder "clips": look past the trailing separator.
     name = path.parent_path().filename();
   }
-  if (name.empty() || name == "..") return lossy_utf8(path.native());
-  return lossy_utf8(name.native());
+  if (name.empty() || name == "..") return support::path_text(path);
+  return support::path_text(name);
 }
 
 double rate_fps(models::Rational rate) {
@@ -86,8 +44,8 @@ ClipContentView content_view(const models::Project& project, const models::ClipS
     } else {
       v.file = "<missing>";
     }
-    v.source_start_seconds = ticks_to_seconds(m->source.start.value, rate);
-    v.source_duration_seconds = ticks_to_seconds(m->source.duration.value, rate);
+    v.source_start_seconds = models::ticks_to_seconds(m->source.start.value, rate);
+    v.source_duration_seconds = models::ticks_to_seconds(m->source.duration.value, rate);
     return v;
   }
   const G& g = *content.generated();
@@ -110,8 +68,8 @@ ClipView clip_view(const models::Project& project, const models::Track& track,
   v.id = clip.id.value;
   v.start_frames = clip.timeline.start.value;
   v.duration_frames = clip.timeline.duration.value;
-  v.start_seconds = ticks_to_seconds(v.start_frames, rate);
-  v.duration_seconds = ticks_to_seconds(v.duration_frames, rate);
+  v.start_seconds = models::ticks_to_seconds(v.start_frames, rate);
+  v.duration_seconds = models::ticks_to_seconds(v.duration_frames, rate);
   v.content = content_view(project, clip.content);
   v.link = clip.link;
   if (clip.speed.num != clip.speed.den) {
@@ -127,8 +85,8 @@ ClipView clip_view(const models::Project& project, const models::Track& track,
   if (const float* volume = clip.volume.constant_value(); volume && *volume != 1.0f) {
     v.volume = static_cast<double>(*volume);
   }
-  if (clip.fade_in > 0) v.fade_in = ticks_to_seconds(clip.fade_in, rate);
-  if (clip.fade_out > 0) v.fade_out = ticks_to_seconds(clip.fade_out, rate);
+  if (clip.fade_in > 0) v.fade_in = models::ticks_to_seconds(clip.fade_in, rate);
+  if (clip.fade_out > 0) v.fade_out = models::ticks_to_seconds(clip.fade_out, rate);
   if (clip.crop != models::CropRect{}) {
     const models::CropRect& c = clip.crop;
     const float right = 1.0f - c.x - c.w;
@@ -189,9 +147,9 @@ ProjectView project_view(const models::Project& project) {
       t.clips.push_back(clip_view(project, *track, *clip));
     v.tracks.push_back(std::move(t));
   }
-  v.duration_seconds = ticks_to_seconds(end, tl.frame_rate);
+  v.duration_seconds = models::ticks_to_seconds(end, tl.frame_rate);
   for (const models::Marker& m : tl.markers) {
-    v.markers.push_back(MarkerView{m.id.value, ticks_to_seconds(m.tick.value, tl.frame_rate),
+    v.markers.push_back(MarkerView{m.id.value, models::ticks_to_seconds(m.tick.value, tl.frame_rate),
                                    m.tick.value, m.name, std::string(models::to_string(m.color))});
   }
   if (tl.canvas != models::CanvasSettings{}) {
@@ -201,7 +159,7 @@ ProjectView project_view(const models::Project& project) {
     MediaView m;
     m.id = id.value;
     m.file = file_name(media.path);
-    m.duration_seconds = ticks_to_seconds(media.duration.value, media.frame_rate);
+    m.duration_seconds = models::ticks_to_seconds(media.duration.value, media.frame_rate);
     m.width = media.width;
     m.height = media.height;
     m.fps = rate_fps(media.frame_rate);

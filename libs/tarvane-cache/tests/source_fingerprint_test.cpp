@@ -52,9 +52,9 @@ TEST(SourceFingerprint, ReadsSizeAndModificationTime) {
 }
 
 TEST(SourceFingerprint, PathBytesThatAreNotUtf8AreReplaced) {
-  EXPECT_EQ(to_utf8_lossy("plain"), "plain");
-  EXPECT_EQ(to_utf8_lossy("caf\xC3\xA9"), "caf\xC3\xA9");
-  EXPECT_EQ(to_utf8_lossy("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
-  EXPECT_EQ(to_utf8_lossy("\xC3"), "\xEF\xBF\xBD");
-  EXPECT_EQ(to_utf8_lossy("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+  tarvane::cache::testing::TempDir dir;
+  auto path = dir.write("clip\xFF.mp4", "x");
+  auto fp = SourceFingerprint::of(path);
+  ASSERT_TRUE(fp.has_value());
+  EXPECT_EQ(fp->path, (dir / "clip").string() + "\xEF\xBF\xBD.mp4");
 }

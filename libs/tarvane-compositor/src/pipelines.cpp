@@ -9,6 +9,7 @@
 
 #include "effect_table.hpp"
 #include "shader_blobs.hpp"
+#include "tarvane/support/try.hpp"
 #include "vk/check.hpp"
 
 namespace tarvane::compositor {
@@ -279,14 +280,6 @@ std::expected<TransitionPipelines, Error> build_transitions(const vk::Device& de
 
 }  // namespace
 
-#define TARVANE_TRY_ASSIGN(target, expr)              \
-  do {                                                \
-    auto tarvane_result = (expr);                     \
-    if (!tarvane_result) {                            \
-      return std::unexpected(tarvane_result.error()); \
-    }                                                 \
-    (target) = std::move(*tarvane_result);            \
-  } while (false)
 
 std::expected<PipelineSet, CompositorError> build_pipelines(const vk::Device& device) {
   constexpr VkShaderStageFlags kFrag = VK_SHADER_STAGE_FRAGMENT_BIT;
@@ -307,45 +300,36 @@ std::expected<PipelineSet, CompositorError> build_pipelines(const vk::Device& de
       {{kTex, kComp}, {kSsbo, kComp}, {kSsbo, kComp}, {kSsbo, kComp}, {kUbo, kComp}}};
   const std::array<BindingSpec, 4> effect{
       {{kTex, kFrag}, {kTex, kFrag}, {kSamp, kFrag}, {kUbo, kFrag}}};
-  TARVANE_TRY_ASSIGN(set.solid_bind, make_set_layout(device, solid, "solid_bind"));
-  TARVANE_TRY_ASSIGN(set.blit_bind, make_set_layout(device, blit, "blit_bind"));
-  TARVANE_TRY_ASSIGN(set.yuv_bind, make_set_layout(device, yuv, "yuv_bind"));
-  TARVANE_TRY_ASSIGN(set.rgba_to_yuv_bind, make_set_layout(device, to_yuv, "rgba_to_yuv_bind"));
+  set.solid_bind = TARVANE_TRY(make_set_layout(device, solid, "solid_bind"));
+  set.blit_bind = TARVANE_TRY(make_set_layout(device, blit, "blit_bind"));
+  set.yuv_bind = TARVANE_TRY(make_set_layout(device, yuv, "yuv_bind"));
+  set.rgba_to_yuv_bind = TARVANE_TRY(make_set_layout(device, to_yuv, "rgba_to_yuv_bind"));
 
-  TARVANE_TRY_ASSIGN(set.solid_layout,
-                     make_pipeline_layout(device, set.solid_bind, "solid_layout"));
-  TARVANE_TRY_ASSIGN(set.blit_layout, make_pipeline_layout(device, set.blit_bind, "blit_layout"));
-  TARVANE_TRY_ASSIGN(set.yuv_layout, make_pipeline_layout(device, set.yuv_bind, "yuv_layout"));
-  TARVANE_TRY_ASSIGN(set.solid_pipeline,
-                     make_placed_pipeline(device, set.solid_layout, "solid", Blend::StraightOver,
+  set.solid_layout = TARVANE_TRY(make_pipeline_layout(device, set.solid_bind, "solid_layout"));
+  set.blit_layout = TARVANE_TRY(make_pipeline_layout(device, set.blit_bind, "blit_layout"));
+  set.yuv_layout = TARVANE_TRY(make_pipeline_layout(device, set.yuv_bind, "yuv_layout"));
+  set.solid_pipeline = TARVANE_TRY(make_placed_pipeline(device, set.solid_layout, "solid", Blend::StraightOver,
                                           "solid_pipeline"));
-  TARVANE_TRY_ASSIGN(set.blit_pipeline, make_placed_pipeline(device, set.blit_layout, "blit",
+  set.blit_pipeline = TARVANE_TRY(make_placed_pipeline(device, set.blit_layout, "blit",
                                                              Blend::StraightOver, "blit_pipeline"));
-  TARVANE_TRY_ASSIGN(set.yuv_pipeline, make_placed_pipeline(device, set.yuv_layout, "yuv_blit",
+  set.yuv_pipeline = TARVANE_TRY(make_placed_pipeline(device, set.yuv_layout, "yuv_blit",
                                                             Blend::StraightOver, "yuv_pipeline"));
 
-  TARVANE_TRY_ASSIGN(set.effect_bind, make_set_layout(device, effect, "effect_bind"));
-  TARVANE_TRY_ASSIGN(set.effect_layout,
-                     make_pipeline_layout(device, set.effect_bind, "effect_layout"));
+  set.effect_bind = TARVANE_TRY(make_set_layout(device, effect, "effect_bind"));
+  set.effect_layout = TARVANE_TRY(make_pipeline_layout(device, set.effect_bind, "effect_layout"));
   vk::ShaderModule effect_vert;
-  TARVANE_TRY_ASSIGN(effect_vert, make_module(device, "effect.vert", "effect_header"));
-  TARVANE_TRY_ASSIGN(set.effects, build_registry(device, set.effect_layout, effect_vert));
-  TARVANE_TRY_ASSIGN(set.transition_layout,
-                     make_pipeline_layout(device, set.effect_bind, "transition_layout"));
-  TARVANE_TRY_ASSIGN(set.transitions,
-                     build_transitions(device, set.transition_layout, effect_vert));
+  effect_vert = TARVANE_TRY(make_module(device, "effect.vert", "effect_header"));
+  set.effects = TARVANE_TRY(build_registry(device, set.effect_layout, effect_vert));
+  set.transition_layout = TARVANE_TRY(make_pipeline_layout(device, set.effect_bind, "transition_layout"));
+  set.transitions = TARVANE_TRY(build_transitions(device, set.transition_layout, effect_vert));
 
-  TARVANE_TRY_ASSIGN(set.composite_layout,
-                     make_pipeline_layout(device, set.blit_bind, "composite_layout"));
-  TARVANE_TRY_ASSIGN(set.composite_pipeline,
-                     make_placed_pipeline(device, set.composite_layout, "composite",
+  set.composite_layout = TARVANE_TRY(make_pipeline_layout(device, set.blit_bind, "composite_layout"));
+  set.composite_pipeline = TARVANE_TRY(make_placed_pipeline(device, set.composite_layout, "composite",
                                           Blend::PremultipliedOver, "composite_pipeline"));
 
-  TARVANE_TRY_ASSIGN(set.rgba_to_yuv_layout,
-                     make_pipeline_layout(device, set.rgba_to_yuv_bind, "rgba_to_yuv_layout"));
-  TARVANE_TRY_ASSIGN(set.rgba_to_yuv_pipeline,
-                     make_compute_pipeline(device, set.rgba_to_yuv_layout));
-  TARVANE_TRY_ASSIGN(set.sampler, make_sampler(device));
+  set.rgba_to_yuv_layout = TARVANE_TRY(make_pipeline_layout(device, set.rgba_to_yuv_bind, "rgba_to_yuv_layout"));
+  set.rgba_to_yuv_pipeline = TARVANE_TRY(make_compute_pipeline(device, set.rgba_to_yuv_layout));
+  set.sampler = TARVANE_TRY(make_sampler(device));
   return set;
 }
 

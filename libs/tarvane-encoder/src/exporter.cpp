@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "tarvane/encoder/h264_encoder.hpp"
-#include "tarvane/probe/av_ptr.hpp"
-#include "tarvane/probe/ffmpeg_init.hpp"
+#include "tarvane/av/av_ptr.hpp"
+#include "tarvane/av/ffmpeg_init.hpp"
 #include "tarvane/support/log.hpp"
+#include "tarvane/support/utf8.hpp"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -36,21 +37,8 @@ struct OutputDeleter {
 };
 using OutputPtr = std::unique_ptr<AVFormatContext, OutputDeleter>;
 
-bool valid_utf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return false;
-    for (std::size_t k = 1; k < n; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xc0) != 0x80) return false;
-    i += n;
-  }
-  return true;
-}
-
 struct AudioPart {
-  probe::CodecContextPtr context;
+  av::CodecContextPtr context;
   int stream_index = 0;
   AVRational encoder_tb{1, 48'000};
   AVRational stream_tb{1, 48'000};
@@ -64,7 +52,7 @@ struct AudioPart {
 struct Exporter::Impl {
   std::filesystem::path path;
   OutputPtr output;
-  probe::CodecContextPtr video;
+  av::CodecContextPtr video;
   const char* video_encoder = "";
   int video_stream = 0;
   AVRational video_encoder_tb{1, 1};
@@ -73,11 +61,11 @@ struct Exporter::Impl {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   AVPixelFormat pix_fmt = AV_PIX_FMT_YUV420P;
-  probe::SwsContextPtr scaler;
+  av::SwsContextPtr scaler;
   std::uint32_t scaler_width = 0;
   std::uint32_t scaler_height = 0;
   std::optional<AudioPart> audio;
-  probe::PacketPtr packet;
+  av::PacketPtr packet;
   bool finished = false;
 
   std::expected<void, EncoderError> drain(AVCodecContext* ctx, int stream, AVRational encoder_tb,
@@ -130,13 +118,13 @@ std::expected<AudioPart, EncoderError> open_audio(AVFormatContext* output, std::
 
 std::expected<Exporter, EncoderError> Exporter::open(const std::filesystem::path& path,
                                                      const EncoderSettings& settings) {
-  if (auto init = probe::ensure_ffmpeg_initialised(); !init)
+  if (auto init = av::ensure_ffmpeg_initialised(); !init)
     return std::unexpected(EncoderError::open(init.error()));
   if (settings.width == 0 || settings.height == 0 || settings.width % 2 != 0 || settings.height % 2 != 0)
     return std::unexpected(EncoderError::unsupported("export dimensions must be non-zero and even"));
   if (settings.fps_num < 1 || settings.fps_den < 1)
     return std::unexpected(EncoderError::unsupported("export frame rate must be positive"));
-  if (!valid_utf8(path.native())) return std::unexpected(EncoderError::unsupported("path is not valid UTF-8"));
+  if (!support::is_valid_utf8(path.native())) return std::unexpected(EncoderError::unsupported("path is not valid UTF-8"));
 
   std::error_code ec;
   const auto absolute = std::filesystem::absolute(path, ec).lexically_normal();
@@ -264,7 +252,7 @@ std::expected<void, EncoderError> Exporter::write_video(std::uint32_t width, std
       height > INT_MAX || y.size() != luma || u.size() != chroma || v.size() != chroma)
     return std::unexpected(EncoderError::unsupported(fmt::format("yuv plane sizes mismatch for {}x{}", width, height)));
 
-  probe::FramePtr frame(av_frame_alloc());
+  av::FramePtr frame(av_frame_alloc());
   if (!frame) return std::unexpected(EncoderError::encode(AVERROR(ENOMEM)));
   frame->format = AV_PIX_FMT_YUV420P;
   frame->width = static_cast<int>(width);
@@ -288,7 +276,7 @@ std::expected<void, EncoderError> Exporter::write_video(std::uint32_t width, std
       self.scaler_width = width;
       self.scaler_height = height;
     }
-    probe::FramePtr converted(av_frame_alloc());
+    av::FramePtr converted(av_frame_alloc());
     if (!converted) return std::unexpected(EncoderError::encode(AVERROR(ENOMEM)));
     converted->format = self.pix_fmt;
     converted->width = static_cast<int>(self.width);
@@ -308,7 +296,7 @@ std::expected<void, EncoderError> Exporter::write_video(std::uint32_t width, std
 
 std::expected<void, EncoderError> Exporter::Impl::encode_audio_frame(const float* interleaved, int samples) {
   AudioPart& a = *audio;
-  probe::FramePtr frame(av_frame_alloc());
+  av::FramePtr frame(av_frame_alloc());
   if (!frame) return std::unexpected(EncoderError::encode(AVERROR(ENOMEM)));
   frame->format = AV_SAMPLE_FMT_FLTP;
   frame->nb_samples = samples;

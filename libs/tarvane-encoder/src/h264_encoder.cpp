@@ -66,7 +66,7 @@ std::expected<OpenedH264Encoder, EncoderError> open_h264_encoder(bool prefer_har
   auto log = support::logger(kLogTarget);
   int last_error = AVERROR_ENCODER_NOT_FOUND;
   for (const auto& candidate : candidates) {
-    probe::CodecContextPtr ctx(avcodec_alloc_context3(candidate.codec));
+    av::CodecContextPtr ctx(avcodec_alloc_context3(candidate.codec));
     if (!ctx) continue;
     ctx->width = to_int(params.width);
     ctx->height = to_int(params.height);

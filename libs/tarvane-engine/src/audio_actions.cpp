@@ -5,13 +5,13 @@
 #include <cmath>
 #include <limits>
 
+#include "tarvane/engine/dispatch.hpp"
+#include "tarvane/engine/handlers.hpp"
+#include "rounding.hpp"
 #include "tarvane/decoder/audio/audio_decoder.hpp"
 #include "tarvane/decoder/audio/beats.hpp"
 #include "tarvane/decoder/audio/ducking.hpp"
-#include "tarvane/engine/dispatch.hpp"
-#include "tarvane/engine/handlers.hpp"
 #include "tarvane/engine/undo_steps.hpp"
-#include "rounding.hpp"
 
 namespace tarvane::engine::action::edit {
 namespace {
@@ -52,10 +52,10 @@ EngineResult<std::vector<float>> decode_mono(const std::filesystem::path& path, 
 struct Grid {
   models::Rational rate;
   std::int64_t point(std::int64_t ticks) const {
-    return round_half_away(static_cast<double>(ticks) * rate.den / rate.num * 100.0);
+    return round_half_away(models::ticks_to_seconds(ticks, rate) * 100.0);
   }
   std::int64_t ticks(std::int64_t point) const {
-    return round_half_away(static_cast<double>(point) / 100.0 * rate.num / rate.den);
+    return models::seconds_to_ticks(static_cast<double>(point) / 100.0, rate);
   }
 };
 

@@ -6,8 +6,9 @@
 
 #include <fmt/format.h>
 
-#include "tarvane/models/effect_catalog.hpp"
 #include "rounding.hpp"
+#include "tarvane/models/effect_catalog.hpp"
+#include "tarvane/support/utf8.hpp"
 
 namespace tarvane::engine {
 namespace {
@@ -20,11 +21,6 @@ constexpr std::int32_t kNoLimit = 536870911;  // 2^29 - 1
 std::int32_t sat32(std::int64_t v) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
                                                             std::numeric_limits<std::int32_t>::max()));
-}
-
-double seconds(std::int64_t value, models::Rational rate) {
-  if (!rate.is_valid()) return 0.0;
-  return static_cast<double>(value) * rate.den / rate.num;
 }
 
 // Media ticks available at `media_rate`, converted to whole timeline ticks
@@ -48,20 +44,6 @@ std::string file_stem_name(const std::filesystem::path& path) {
   const auto dot = file.rfind('.');
   if (dot == std::string::npos || dot == 0) return file;
   return file.substr(0, dot);
-}
-
-// Valid UTF-8 check for the stem (names that are not are replaced).
-bool valid_utf8(const std::string& s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return false;
-    for (std::size_t k = 1; k < n; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
-    i += n;
-  }
-  return true;
 }
 
 KeyframeRow row(const models::Easing& e, std::int64_t tick, float value, float value_y = 0.0f) {
@@ -149,7 +131,7 @@ std::string volume_envelope_path(const Clip& clip) {
 }  // namespace
 
 std::string duration_label(const models::RationalTime& duration) {
-  double s = seconds(duration.value, duration.rate);
+  double s = models::ticks_to_seconds(duration.value, duration.rate);
   if (s < 0) s = 0;
   if (s < 60.0) return fmt::format("{:.1f}s", s);
   const auto total = round_half_away(s);
@@ -232,7 +214,7 @@ ClipInfo ClipInfo::from_clip(const Clip& clip, const models::Project& project,
     info.media = std::to_string(media_ref->media.value);
     if (media != nullptr) {
       const std::string stem = file_stem_name(media->path);
-      info.name = !stem.empty() && valid_utf8(stem) ? stem : fmt::format("Media {}", media_ref->media.value);
+      info.name = !stem.empty() && support::is_valid_utf8(stem) ? stem : fmt::format("Media {}", media_ref->media.value);
       info.content_width = media->width;
       info.content_height = media->height;
       info.has_audio = media->has_audio;
@@ -240,7 +222,7 @@ ClipInfo ClipInfo::from_clip(const Clip& clip, const models::Project& project,
       info.name = fmt::format("Clip {}", clip.id.value);
     }
     const auto rate = media_ref->source.start.rate;
-    if (rate.is_valid()) info.source_in_s = static_cast<float>(seconds(media_ref->source.start.value, rate));
+    if (rate.is_valid()) info.source_in_s = static_cast<float>(models::ticks_to_seconds(media_ref->source.start.value, rate));
   } else if (const Generator* g = clip.content.generated()) {
     struct Naming {
       ClipInfo& info;
@@ -292,8 +274,8 @@ ClipInfo ClipInfo::from_clip(const Clip& clip, const models::Project& project,
   info.volume = clip.volume.sample(0.0, 1.0f);
   info.has_volume_keys = !clip.volume.is_constant();
   const auto fade_rate = clip.timeline.start.rate;
-  info.fade_in_s = static_cast<float>(seconds(clip.fade_in, fade_rate));
-  info.fade_out_s = static_cast<float>(seconds(clip.fade_out, fade_rate));
+  info.fade_in_s = static_cast<float>(models::ticks_to_seconds(clip.fade_in, fade_rate));
+  info.fade_out_s = static_cast<float>(models::ticks_to_seconds(clip.fade_out, fade_rate));
   info.denoise = clip.denoise;
   info.preserve_pitch = clip.preserve_pitch;
   info.reversed = clip.reversed;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <fmt/format.h>
+#include "tarvane/support/float_text.hpp"
 
 namespace tarvane::models {
 
@@ -59,7 +60,7 @@ std::expected<void, ModelError> CropRect::validate() const {
   }
   constexpr float kMin = 0.01f;
   if (w < kMin || h < kMin) {
-    return parameter_error(fmt::format("crop: kept region must be at least {} per axis", float_text(kMin)));
+    return parameter_error(fmt::format("crop: kept region must be at least {} per axis", support::shortest_decimal(kMin)));
   }
   if (x < 0.0f || y < 0.0f || x + w > 1.0f || y + h > 1.0f) {
     return parameter_error("crop: kept region must lie inside the frame");

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <fmt/format.h>
+#include "tarvane/support/float_text.hpp"
 
 namespace tarvane::models {
 
@@ -20,8 +21,8 @@ std::expected<const EffectParamDef*, ModelError> param_def(const EffectDef& def,
 
 std::expected<void, ModelError> check_value(const EffectParamDef& p, float value) {
   if (std::isfinite(value) && value >= p.min && value <= p.max) return {};
-  return parameter_error(fmt::format("{} = {} out of range [{}, {}]", p.id, float_text(value), float_text(p.min),
-                                     float_text(p.max)));
+  return parameter_error(fmt::format("{} = {} out of range [{}, {}]", p.id, support::shortest_decimal(value), support::shortest_decimal(p.min),
+                                     support::shortest_decimal(p.max)));
 }
 }  // namespace
 

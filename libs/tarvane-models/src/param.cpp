@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "tarvane/models/effect_catalog.hpp"
+#include "tarvane/support/float_text.hpp"
 
 namespace tarvane::models {
 
@@ -108,7 +109,7 @@ std::expected<void, ModelError> check_speed_range(const Param& param) {
   return each_value(param, [](float v) -> std::expected<void, ModelError> {
     if (std::isfinite(v) && v >= 0.05f && v <= 100.0f) return {};
     return std::unexpected(ModelError::invalid_parameter(fmt::format(
-        "speed ramp value {} must be within {}..={}", float_text(v), float_text(0.05f), float_text(100.0f))));
+        "speed ramp value {} must be within {}..={}", support::shortest_decimal(v), support::shortest_decimal(0.05f), support::shortest_decimal(100.0f))));
   });
 }
 
@@ -116,7 +117,7 @@ std::expected<void, ModelError> check_range(const Param& param, const EffectPara
   return each_value(param, [&](float v) -> std::expected<void, ModelError> {
     if (std::isfinite(v) && v >= def.min && v <= def.max) return {};
     return std::unexpected(ModelError::invalid_parameter(fmt::format(
-        "{} = {} out of range [{}, {}]", def.id, float_text(v), float_text(def.min), float_text(def.max))));
+        "{} = {} out of range [{}, {}]", def.id, support::shortest_decimal(v), support::shortest_decimal(def.min), support::shortest_decimal(def.max))));
   });
 }
 

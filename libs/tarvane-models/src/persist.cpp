@@ -1,10 +1,8 @@
 #include "tarvane/models/persist.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -14,6 +12,8 @@
 #include "project_decode.hpp"
 #include "project_encode.hpp"
 #include "tarvane/models/id_counters.hpp"
+#include "tarvane/support/atomic_write.hpp"
+#include "tarvane/support/utf8.hpp"
 
 namespace tarvane::models::persist {
 
@@ -77,7 +77,7 @@ std::expected<void, std::string> pre_scan(std::string_view text) {
 }
 
 std::expected<json, ModelError> parse(std::string_view text) {
-  if (!detail::is_valid_utf8(text)) {
+  if (!support::is_valid_utf8(text)) {
     return std::unexpected(ModelError::invalid_project_file("stream did not contain valid UTF-8"));
   }
   if (auto ok = pre_scan(text); !ok) return std::unexpected(ModelError::invalid_project_file(ok.error()));
@@ -92,8 +92,6 @@ std::expected<json, ModelError> parse(std::string_view text) {
     return std::unexpected(ModelError::invalid_project_file(msg));
   }
 }
-
-std::atomic<std::uint64_t> g_temp_counter{0};
 
 }  // namespace
 
@@ -185,60 +183,28 @@ std::expected<std::string, IoError> project_to_string(const Project& project) {
   return out;
 }
 
-std::expected<void, IoError> write_project(const Project& project, const std::filesystem::path& requested) {
+std::expected<void, IoError> write_project(const Project& project, const std::filesystem::path& path) {
   auto text = project_to_string(project);
   if (!text) return std::unexpected(text.error());
 
-  // Saving through a symbolic link replaces the file it points to, not the link.
-  std::filesystem::path path = requested;
-  std::error_code link_ec;
-  if (std::filesystem::is_symlink(requested, link_ec)) {
-    auto target = std::filesystem::weakly_canonical(requested, link_ec);
-    if (!link_ec) path = target;
+  // Through a symbolic link the file it points to is replaced, not the link.
+  const auto written = support::write_file_atomically(path, *text);
+  if (written) return {};
+  using Step = support::AtomicWriteError::Step;
+  const support::AtomicWriteError& e = written.error();
+  switch (e.step) {
+    case Step::Create:
+      return std::unexpected(os_error(e.code.value(), fmt::format("cannot create {}", e.temporary.string())));
+    case Step::Write:
+      return std::unexpected(os_error(e.code.value(), "failed to write the project file"));
+    case Step::Sync:
+      return std::unexpected(os_error(e.code.value(), "failed to sync the project file"));
+    case Step::Close:
+      return std::unexpected(os_error(e.code.value(), "failed to close the project file"));
+    case Step::Rename:
+      break;
   }
-
-  const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  const std::filesystem::path temp =
-      dir / fmt::format(".{}.{}-{}.tmp", path.filename().string(), ::getpid(), g_temp_counter.fetch_add(1));
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return std::unexpected(os_error(errno, fmt::format("cannot create {}", temp.string())));
-  auto fail = [&](int err, std::string_view what) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return std::unexpected(os_error(err, what));
-  };
-  // Keep the permissions of a file being replaced.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) (void)::fchmod(fd, st.st_mode & 07777);
-  const char* data = text->data();
-  std::size_t left = text->size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, data, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(errno, "failed to write the project file");
-    }
-    if (n == 0) return fail(EIO, "failed to write the buffered data");
-    data += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) return fail(errno, "failed to sync the project file");
-  if (::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    return std::unexpected(os_error(err, "failed to close the project file"));
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    return std::unexpected(os_error(err, fmt::format("cannot replace {}", path.string())));
-  }
-  // Make the rename itself durable.
-  if (const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-    (void)::fsync(dfd);
-    ::close(dfd);
-  }
-  return {};
+  return std::unexpected(os_error(e.code.value(), fmt::format("cannot replace {}", path.string())));
 }
 
 }  // namespace tarvane::models::persist

@@ -10,6 +10,8 @@
 
 #include <fmt/format.h>
 
+#include "tarvane/support/try.hpp"
+
 namespace tarvane::models::detail {
 
 namespace {
@@ -93,12 +95,6 @@ D<std::string> text(const json& j) {
   return j.get<std::string>();
 }
 
-#define TRY_ASSIGN(dst, expr)                          \
-  do {                                                 \
-    auto _r = (expr);                                  \
-    if (!_r) return Fail(std::move(_r.error()));       \
-    dst = std::move(*_r);                              \
-  } while (0)
 
 // ---- records ----
 
@@ -236,8 +232,8 @@ D<Rational> rational(const json& j) {
   auto f = record<2>(j, "Rational", {{{"num", true}, {"den", true}}});
   if (!f) return Fail(f.error());
   Rational r;
-  TRY_ASSIGN(r.num, i32(*(*f)[0]));
-  TRY_ASSIGN(r.den, i32(*(*f)[1]));
+  r.num = TARVANE_TRY(i32(*(*f)[0]));
+  r.den = TARVANE_TRY(i32(*(*f)[1]));
   return r;
 }
 
@@ -245,8 +241,8 @@ D<RationalTime> rational_time(const json& j) {
   auto f = record<2>(j, "RationalTime", {{{"value", true}, {"rate", true}}});
   if (!f) return Fail(f.error());
   RationalTime t;
-  TRY_ASSIGN(t.value, i64(*(*f)[0]));
-  TRY_ASSIGN(t.rate, rational(*(*f)[1]));
+  t.value = TARVANE_TRY(i64(*(*f)[0]));
+  t.rate = TARVANE_TRY(rational(*(*f)[1]));
   return t;
 }
 
@@ -254,8 +250,8 @@ D<TimeRange> time_range(const json& j) {
   auto f = record<2>(j, "TimeRange", {{{"start", true}, {"duration", true}}});
   if (!f) return Fail(f.error());
   TimeRange r;
-  TRY_ASSIGN(r.start, rational_time(*(*f)[0]));
-  TRY_ASSIGN(r.duration, rational_time(*(*f)[1]));
+  r.start = TARVANE_TRY(rational_time(*(*f)[0]));
+  r.duration = TARVANE_TRY(rational_time(*(*f)[1]));
   return r;
 }
 
@@ -267,7 +263,7 @@ D<std::array<std::uint8_t, N>> channels(const json& j) {
   if (j.size() < N) return invalid_length(j.size(), fmt::format("an array of length {}", N));
   if (j.size() > N) return invalid_length(j.size(), "fewer elements in array");
   std::array<std::uint8_t, N> out{};
-  for (std::size_t i = 0; i < N; ++i) TRY_ASSIGN(out[i], u8(j[i]));
+  for (std::size_t i = 0; i < N; ++i) out[i] = TARVANE_TRY(u8(j[i]));
   return out;
 }
 
@@ -275,8 +271,8 @@ D<Vec2> vec2(const json& j) {
   if (!j.is_array()) return invalid_type(j, "an array of length 2");
   if (j.size() != 2) return invalid_length(j.size(), "an array of length 2");
   Vec2 v;
-  TRY_ASSIGN(v.x, f32(j[0]));
-  TRY_ASSIGN(v.y, f32(j[1]));
+  v.x = TARVANE_TRY(f32(j[0]));
+  v.y = TARVANE_TRY(f32(j[1]));
   return v;
 }
 
@@ -305,7 +301,7 @@ D<Easing> easing(const json& j) {
     return invalid_type(*body, "struct Bezier");
   }
   if (!points->is_array() || points->size() != 4) return invalid_type(*points, "an array of length 4");
-  for (std::size_t i = 0; i < 4; ++i) TRY_ASSIGN(e.points[i], f32((*points)[i]));
+  for (std::size_t i = 0; i < 4; ++i) e.points[i] = TARVANE_TRY(f32((*points)[i]));
   return e;
 }
 
@@ -327,9 +323,9 @@ D<BasicKeyframe<V>> keyframe(const json& j) {
   }
   if (t == nullptr || v == nullptr) return Fail("missing field");
   BasicKeyframe<V> k;
-  TRY_ASSIGN(k.t, i64(*t));
-  TRY_ASSIGN(k.v, param_value(*v, static_cast<V*>(nullptr)));
-  if (e != nullptr) TRY_ASSIGN(k.e, easing(*e));
+  k.t = TARVANE_TRY(i64(*t));
+  k.v = TARVANE_TRY(param_value(*v, static_cast<V*>(nullptr)));
+  if (e != nullptr) k.e = TARVANE_TRY(easing(*e));
   return k;
 }
 
@@ -367,41 +363,41 @@ D<TextStyle> text_style(const json& j) {
   if (!f) return Fail(f.error());
   const auto& v = *f;
   TextStyle s;
-  if (v[0]) TRY_ASSIGN(s.font, text(*v[0]));
-  if (v[1]) TRY_ASSIGN(s.size, f32(*v[1]));
-  if (v[2]) TRY_ASSIGN(s.bold, boolean(*v[2]));
-  if (v[3]) TRY_ASSIGN(s.italic, boolean(*v[3]));
-  if (v[4]) TRY_ASSIGN(s.underline, boolean(*v[4]));
-  if (v[5]) TRY_ASSIGN(s.case_, plain_enum<TextCase>(*v[5], kCases));
-  if (v[6]) TRY_ASSIGN(s.fill, channels<4>(*v[6]));
-  if (v[7]) TRY_ASSIGN(s.letter_spacing, f32(*v[7]));
-  if (v[8]) TRY_ASSIGN(s.line_spacing, f32(*v[8]));
-  if (v[9]) TRY_ASSIGN(s.align_h, plain_enum<TextAlignH>(*v[9], kAlignH));
-  if (v[10]) TRY_ASSIGN(s.align_v, plain_enum<TextAlignV>(*v[10], kAlignV));
-  if (v[11]) TRY_ASSIGN(s.wrap, boolean(*v[11]));
+  if (v[0]) s.font = TARVANE_TRY(text(*v[0]));
+  if (v[1]) s.size = TARVANE_TRY(f32(*v[1]));
+  if (v[2]) s.bold = TARVANE_TRY(boolean(*v[2]));
+  if (v[3]) s.italic = TARVANE_TRY(boolean(*v[3]));
+  if (v[4]) s.underline = TARVANE_TRY(boolean(*v[4]));
+  if (v[5]) s.case_ = TARVANE_TRY(plain_enum<TextCase>(*v[5], kCases));
+  if (v[6]) s.fill = TARVANE_TRY(channels<4>(*v[6]));
+  if (v[7]) s.letter_spacing = TARVANE_TRY(f32(*v[7]));
+  if (v[8]) s.line_spacing = TARVANE_TRY(f32(*v[8]));
+  if (v[9]) s.align_h = TARVANE_TRY(plain_enum<TextAlignH>(*v[9], kAlignH));
+  if (v[10]) s.align_v = TARVANE_TRY(plain_enum<TextAlignV>(*v[10], kAlignV));
+  if (v[11]) s.wrap = TARVANE_TRY(boolean(*v[11]));
   if (v[12] && !v[12]->is_null()) {
     auto g = record<2>(*v[12], "TextStroke", {{{"rgba", true}, {"width", true}}});
     if (!g) return Fail(g.error());
     TextStroke st;
-    TRY_ASSIGN(st.rgba, channels<4>(*(*g)[0]));
-    TRY_ASSIGN(st.width, f32(*(*g)[1]));
+    st.rgba = TARVANE_TRY(channels<4>(*(*g)[0]));
+    st.width = TARVANE_TRY(f32(*(*g)[1]));
     s.stroke = st;
   }
   if (v[13] && !v[13]->is_null()) {
     auto g = record<2>(*v[13], "TextBackground", {{{"rgba", true}, {"radius", true}}});
     if (!g) return Fail(g.error());
     TextBackground b;
-    TRY_ASSIGN(b.rgba, channels<4>(*(*g)[0]));
-    TRY_ASSIGN(b.radius, f32(*(*g)[1]));
+    b.rgba = TARVANE_TRY(channels<4>(*(*g)[0]));
+    b.radius = TARVANE_TRY(f32(*(*g)[1]));
     s.background = b;
   }
   if (v[14] && !v[14]->is_null()) {
     auto g = record<3>(*v[14], "TextShadow", {{{"rgba", true}, {"blur", true}, {"distance", true}}});
     if (!g) return Fail(g.error());
     TextShadow sh;
-    TRY_ASSIGN(sh.rgba, channels<4>(*(*g)[0]));
-    TRY_ASSIGN(sh.blur, f32(*(*g)[1]));
-    TRY_ASSIGN(sh.distance, f32(*(*g)[2]));
+    sh.rgba = TARVANE_TRY(channels<4>(*(*g)[0]));
+    sh.blur = TARVANE_TRY(f32(*(*g)[1]));
+    sh.distance = TARVANE_TRY(f32(*(*g)[2]));
     s.shadow = sh;
   }
   return s;
@@ -424,8 +420,8 @@ D<Generator> generator(const json& j) {
       Generator::Text g;
       auto c = body->find("content");
       if (c == body->end()) return Fail("missing field `content`");
-      TRY_ASSIGN(g.content, text(*c));
-      if (auto s = body->find("style"); s != body->end()) TRY_ASSIGN(g.style, text_style(*s));
+      g.content = TARVANE_TRY(text(*c));
+      if (auto s = body->find("style"); s != body->end()) g.style = TARVANE_TRY(text_style(*s));
       return Generator{std::move(g)};
     }
     case 1: {
@@ -433,7 +429,7 @@ D<Generator> generator(const json& j) {
       Generator::SolidColor g;
       auto c = body->find("rgba");
       if (c == body->end()) return Fail("missing field `rgba`");
-      TRY_ASSIGN(g.rgba, channels<4>(*c));
+      g.rgba = TARVANE_TRY(channels<4>(*c));
       return Generator{g};
     }
     case 2: {
@@ -441,10 +437,10 @@ D<Generator> generator(const json& j) {
       Generator::Shape g;
       auto s = body->find("shape");
       if (s == body->end()) return Fail("missing field `shape`");
-      TRY_ASSIGN(g.shape, plain_enum<Shape>(*s, kShapes));
-      if (auto it = body->find("rgba"); it != body->end()) TRY_ASSIGN(g.rgba, channels<4>(*it));
-      if (auto it = body->find("width"); it != body->end()) TRY_ASSIGN(g.width, f32(*it));
-      if (auto it = body->find("height"); it != body->end()) TRY_ASSIGN(g.height, f32(*it));
+      g.shape = TARVANE_TRY(plain_enum<Shape>(*s, kShapes));
+      if (auto it = body->find("rgba"); it != body->end()) g.rgba = TARVANE_TRY(channels<4>(*it));
+      if (auto it = body->find("width"); it != body->end()) g.width = TARVANE_TRY(f32(*it));
+      if (auto it = body->find("height"); it != body->end()) g.height = TARVANE_TRY(f32(*it));
       return Generator{g};
     }
     case 3: return Generator{Generator::Sticker{}};
@@ -461,7 +457,7 @@ D<ClipSource> clip_source(const json& j) {
   if (!t) return Fail(t.error());
   if (t->index == 1) {
     Generator g;
-    TRY_ASSIGN(g, generator(*t->body));
+    g = TARVANE_TRY(generator(*t->body));
     return ClipSource{std::move(g)};
   }
   const json& body = *t->body;
@@ -472,9 +468,9 @@ D<ClipSource> clip_source(const json& j) {
   if (s == body.end()) return Fail("missing field `source`");
   ClipSource::Media media;
   std::uint64_t id = 0;
-  TRY_ASSIGN(id, u64(*m));
+  id = TARVANE_TRY(u64(*m));
   media.media = MediaId{id};
-  TRY_ASSIGN(media.source, time_range(*s));
+  media.source = TARVANE_TRY(time_range(*s));
   return ClipSource{media};
 }
 
@@ -485,11 +481,11 @@ D<AnimatedTransform> animated_transform(const json& j) {
   if (!f) return Fail(f.error());
   const auto& v = *f;
   AnimatedTransform t;
-  if (v[0]) TRY_ASSIGN(t.position, param<Vec2>(*v[0]));
-  if (v[1]) TRY_ASSIGN(t.anchor_point, param<Vec2>(*v[1]));
-  if (v[2]) TRY_ASSIGN(t.scale, param<float>(*v[2]));
-  if (v[3]) TRY_ASSIGN(t.rotation, param<float>(*v[3]));
-  if (v[4]) TRY_ASSIGN(t.opacity, param<float>(*v[4]));
+  if (v[0]) t.position = TARVANE_TRY(param<Vec2>(*v[0]));
+  if (v[1]) t.anchor_point = TARVANE_TRY(param<Vec2>(*v[1]));
+  if (v[2]) t.scale = TARVANE_TRY(param<float>(*v[2]));
+  if (v[3]) t.rotation = TARVANE_TRY(param<float>(*v[3]));
+  if (v[4]) t.opacity = TARVANE_TRY(param<float>(*v[4]));
   return t;
 }
 
@@ -497,10 +493,10 @@ D<CropRect> crop_rect(const json& j) {
   auto f = record<4>(j, "CropRect", {{{"x", true}, {"y", true}, {"w", true}, {"h", true}}});
   if (!f) return Fail(f.error());
   CropRect c;
-  TRY_ASSIGN(c.x, f32(*(*f)[0]));
-  TRY_ASSIGN(c.y, f32(*(*f)[1]));
-  TRY_ASSIGN(c.w, f32(*(*f)[2]));
-  TRY_ASSIGN(c.h, f32(*(*f)[3]));
+  c.x = TARVANE_TRY(f32(*(*f)[0]));
+  c.y = TARVANE_TRY(f32(*(*f)[1]));
+  c.w = TARVANE_TRY(f32(*(*f)[2]));
+  c.h = TARVANE_TRY(f32(*(*f)[3]));
   return c;
 }
 
@@ -508,13 +504,13 @@ D<EffectInstance> effect_instance(const json& j) {
   auto f = record<2>(j, "EffectInstance", {{{"effect_id", true}, {"params", false}}});
   if (!f) return Fail(f.error());
   EffectInstance e;
-  TRY_ASSIGN(e.effect_id, text(*(*f)[0]));
+  e.effect_id = TARVANE_TRY(text(*(*f)[0]));
   if ((*f)[1]) {
     auto ok = map_entries(*(*f)[1], [&](const json& k, const json& v) -> D<bool> {
       std::string key;
-      TRY_ASSIGN(key, text(k));
+      key = TARVANE_TRY(text(k));
       Param p;
-      TRY_ASSIGN(p, param<float>(v));
+      p = TARVANE_TRY(param<float>(v));
       e.params.insert_or_assign(std::move(key), std::move(p));
       return true;
     });
@@ -547,25 +543,25 @@ D<Clip> clip(const json& j) {
   const auto& v = *f;
   Clip c;
   std::uint64_t id = 0;
-  TRY_ASSIGN(id, u64(*v[0]));
+  id = TARVANE_TRY(u64(*v[0]));
   c.id = ClipId{id};
-  TRY_ASSIGN(c.content, clip_source(*v[1]));
-  TRY_ASSIGN(c.timeline, time_range(*v[2]));
-  if (v[3] && !v[3]->is_null()) TRY_ASSIGN(c.link, u64(*v[3]));
-  if (v[4]) TRY_ASSIGN(c.transform, animated_transform(*v[4]));
-  if (v[5]) TRY_ASSIGN(c.speed, rational(*v[5]));
-  if (v[6]) TRY_ASSIGN(c.reversed, boolean(*v[6]));
-  if (v[7]) TRY_ASSIGN(c.speed_curve, param<float>(*v[7]));
-  if (v[8]) TRY_ASSIGN(c.preserve_pitch, boolean(*v[8]));
-  if (v[9]) TRY_ASSIGN(c.volume, param<float>(*v[9]));
-  if (v[10]) TRY_ASSIGN(c.fade_in, i64(*v[10]));
-  if (v[11]) TRY_ASSIGN(c.fade_out, i64(*v[11]));
-  if (v[12]) TRY_ASSIGN(c.denoise, boolean(*v[12]));
-  if (v[13]) TRY_ASSIGN(c.crop, crop_rect(*v[13]));
-  if (v[14]) TRY_ASSIGN(c.flip_h, boolean(*v[14]));
-  if (v[15]) TRY_ASSIGN(c.flip_v, boolean(*v[15]));
-  if (v[16]) TRY_ASSIGN(c.effects, list<EffectInstance>(*v[16], effect_instance));
-  if (v[17]) TRY_ASSIGN(c.beats, list<std::int64_t>(*v[17], i64));
+  c.content = TARVANE_TRY(clip_source(*v[1]));
+  c.timeline = TARVANE_TRY(time_range(*v[2]));
+  if (v[3] && !v[3]->is_null()) c.link = TARVANE_TRY(u64(*v[3]));
+  if (v[4]) c.transform = TARVANE_TRY(animated_transform(*v[4]));
+  if (v[5]) c.speed = TARVANE_TRY(rational(*v[5]));
+  if (v[6]) c.reversed = TARVANE_TRY(boolean(*v[6]));
+  if (v[7]) c.speed_curve = TARVANE_TRY(param<float>(*v[7]));
+  if (v[8]) c.preserve_pitch = TARVANE_TRY(boolean(*v[8]));
+  if (v[9]) c.volume = TARVANE_TRY(param<float>(*v[9]));
+  if (v[10]) c.fade_in = TARVANE_TRY(i64(*v[10]));
+  if (v[11]) c.fade_out = TARVANE_TRY(i64(*v[11]));
+  if (v[12]) c.denoise = TARVANE_TRY(boolean(*v[12]));
+  if (v[13]) c.crop = TARVANE_TRY(crop_rect(*v[13]));
+  if (v[14]) c.flip_h = TARVANE_TRY(boolean(*v[14]));
+  if (v[15]) c.flip_v = TARVANE_TRY(boolean(*v[15]));
+  if (v[16]) c.effects = TARVANE_TRY(list<EffectInstance>(*v[16], effect_instance));
+  if (v[17]) c.beats = TARVANE_TRY(list<std::int64_t>(*v[17], i64));
   return c;
 }
 
@@ -579,17 +575,17 @@ D<MediaSource> media_source(const json& j) {
   const auto& v = *f;
   MediaSource m;
   std::uint64_t id = 0;
-  TRY_ASSIGN(id, u64(*v[0]));
+  id = TARVANE_TRY(u64(*v[0]));
   m.id = MediaId{id};
   std::string path;
-  TRY_ASSIGN(path, text(*v[1]));
+  path = TARVANE_TRY(text(*v[1]));
   m.path = std::filesystem::path(std::move(path));
-  TRY_ASSIGN(m.width, u32(*v[2]));
-  TRY_ASSIGN(m.height, u32(*v[3]));
-  TRY_ASSIGN(m.frame_rate, rational(*v[4]));
-  TRY_ASSIGN(m.duration, rational_time(*v[5]));
-  TRY_ASSIGN(m.has_audio, boolean(*v[6]));
-  if (v[7]) TRY_ASSIGN(m.is_image, boolean(*v[7]));
+  m.width = TARVANE_TRY(u32(*v[2]));
+  m.height = TARVANE_TRY(u32(*v[3]));
+  m.frame_rate = TARVANE_TRY(rational(*v[4]));
+  m.duration = TARVANE_TRY(rational_time(*v[5]));
+  m.has_audio = TARVANE_TRY(boolean(*v[6]));
+  if (v[7]) m.is_image = TARVANE_TRY(boolean(*v[7]));
   return m;
 }
 
@@ -599,12 +595,12 @@ D<Transition> transition(const json& j) {
   if (!f) return Fail(f.error());
   Transition t;
   std::uint64_t id = 0;
-  TRY_ASSIGN(id, u64(*(*f)[0]));
+  id = TARVANE_TRY(u64(*(*f)[0]));
   t.left = ClipId{id};
-  TRY_ASSIGN(id, u64(*(*f)[1]));
+  id = TARVANE_TRY(u64(*(*f)[1]));
   t.right = ClipId{id};
-  TRY_ASSIGN(t.transition_id, text(*(*f)[2]));
-  TRY_ASSIGN(t.duration, i64(*(*f)[3]));
+  t.transition_id = TARVANE_TRY(text(*(*f)[2]));
+  t.duration = TARVANE_TRY(i64(*(*f)[3]));
   return t;
 }
 
@@ -616,24 +612,24 @@ D<Track> track(const json& j) {
   const auto& v = *f;
   Track t;
   std::uint64_t id = 0;
-  TRY_ASSIGN(id, u64(*v[0]));
+  id = TARVANE_TRY(u64(*v[0]));
   t.id = TrackId{id};
-  TRY_ASSIGN(t.kind, plain_enum<TrackKind>(*v[1], kTrackKinds));
-  TRY_ASSIGN(t.name, text(*v[2]));
-  TRY_ASSIGN(t.enabled, boolean(*v[3]));
-  TRY_ASSIGN(t.muted, boolean(*v[4]));
-  if (v[5]) TRY_ASSIGN(t.locked, boolean(*v[5]));
-  if (v[6]) TRY_ASSIGN(t.duck_source, boolean(*v[6]));
+  t.kind = TARVANE_TRY(plain_enum<TrackKind>(*v[1], kTrackKinds));
+  t.name = TARVANE_TRY(text(*v[2]));
+  t.enabled = TARVANE_TRY(boolean(*v[3]));
+  t.muted = TARVANE_TRY(boolean(*v[4]));
+  if (v[5]) t.locked = TARVANE_TRY(boolean(*v[5]));
+  if (v[6]) t.duck_source = TARVANE_TRY(boolean(*v[6]));
   auto ok = map_entries(*v[7], [&](const json& k, const json& val) -> D<bool> {
     std::uint64_t cid = 0;
-    TRY_ASSIGN(cid, u64(k));
+    cid = TARVANE_TRY(u64(k));
     Clip c;
-    TRY_ASSIGN(c, clip(val));
+    c = TARVANE_TRY(clip(val));
     t.clips.insert_or_assign(ClipId{cid}, std::move(c));
     return true;
   });
   if (!ok) return Fail(ok.error());
-  if (v[8]) TRY_ASSIGN(t.transitions, list<Transition>(*v[8], transition));
+  if (v[8]) t.transitions = TARVANE_TRY(list<Transition>(*v[8], transition));
   return t;
 }
 
@@ -642,11 +638,11 @@ D<Marker> marker(const json& j) {
   if (!f) return Fail(f.error());
   Marker m;
   std::uint64_t id = 0;
-  TRY_ASSIGN(id, u64(*(*f)[0]));
+  id = TARVANE_TRY(u64(*(*f)[0]));
   m.id = MarkerId{id};
-  TRY_ASSIGN(m.tick, rational_time(*(*f)[1]));
-  TRY_ASSIGN(m.name, text(*(*f)[2]));
-  TRY_ASSIGN(m.color, plain_enum<MarkerColor>(*(*f)[3], kColors));
+  m.tick = TARVANE_TRY(rational_time(*(*f)[1]));
+  m.name = TARVANE_TRY(text(*(*f)[2]));
+  m.color = TARVANE_TRY(plain_enum<MarkerColor>(*(*f)[3], kColors));
   return m;
 }
 
@@ -654,8 +650,8 @@ D<CanvasSettings> canvas(const json& j) {
   auto f = record<2>(j, "CanvasSettings", {{{"aspect", false}, {"background", false}}});
   if (!f) return Fail(f.error());
   CanvasSettings c;
-  if ((*f)[0]) TRY_ASSIGN(c.aspect, plain_enum<CanvasAspect>(*(*f)[0], kAspects));
-  if ((*f)[1]) TRY_ASSIGN(c.background, channels<3>(*(*f)[1]));
+  if ((*f)[0]) c.aspect = TARVANE_TRY(plain_enum<CanvasAspect>(*(*f)[0], kAspects));
+  if ((*f)[1]) c.background = TARVANE_TRY(channels<3>(*(*f)[1]));
   return c;
 }
 
@@ -666,17 +662,17 @@ D<Timeline> timeline(const json& j) {
   if (!f) return Fail(f.error());
   const auto& v = *f;
   Timeline t;
-  TRY_ASSIGN(t.frame_rate, rational(*v[0]));
+  t.frame_rate = TARVANE_TRY(rational(*v[0]));
   auto ok = map_entries(*v[1], [&](const json& k, const json& val) -> D<bool> {
     std::uint64_t id = 0;
-    TRY_ASSIGN(id, u64(k));
+    id = TARVANE_TRY(u64(k));
     Track tr;
-    TRY_ASSIGN(tr, track(val));
+    tr = TARVANE_TRY(track(val));
     t.tracks.insert_or_assign(TrackId{id}, std::move(tr));
     return true;
   });
   if (!ok) return Fail(ok.error());
-  TRY_ASSIGN(t.order, list<TrackId>(*v[2], [](const json& e) -> D<TrackId> {
+  t.order = TARVANE_TRY(list<TrackId>(*v[2], [](const json& e) -> D<TrackId> {
                auto id = u64(e);
                if (!id) return Fail(id.error());
                return TrackId{*id};
@@ -684,14 +680,14 @@ D<Timeline> timeline(const json& j) {
   ok = map_entries(*v[3], [&](const json& k, const json& val) -> D<bool> {
     std::uint64_t cid = 0;
     std::uint64_t tid = 0;
-    TRY_ASSIGN(cid, u64(k));
-    TRY_ASSIGN(tid, u64(val));
+    cid = TARVANE_TRY(u64(k));
+    tid = TARVANE_TRY(u64(val));
     t.clip_index.insert_or_assign(ClipId{cid}, TrackId{tid});
     return true;
   });
   if (!ok) return Fail(ok.error());
-  if (v[4]) TRY_ASSIGN(t.markers, list<Marker>(*v[4], marker));
-  if (v[5]) TRY_ASSIGN(t.canvas, canvas(*v[5]));
+  if (v[4]) t.markers = TARVANE_TRY(list<Marker>(*v[4], marker));
+  if (v[5]) t.canvas = TARVANE_TRY(canvas(*v[5]));
   return t;
 }
 
@@ -699,8 +695,8 @@ D<ProjectMetadata> metadata(const json& j) {
   auto f = record<2>(j, "ProjectMetadata", {{{"description", false}, {"author", false}}});
   if (!f) return Fail(f.error());
   ProjectMetadata m;
-  if ((*f)[0]) TRY_ASSIGN(m.description, text(*(*f)[0]));
-  if ((*f)[1] && !(*f)[1]->is_null()) TRY_ASSIGN(m.author, text(*(*f)[1]));
+  if ((*f)[0]) m.description = TARVANE_TRY(text(*(*f)[0]));
+  if ((*f)[1] && !(*f)[1]->is_null()) m.author = TARVANE_TRY(text(*(*f)[1]));
   return m;
 }
 
@@ -708,9 +704,9 @@ D<ProjectSchema> schema_record(const json& j) {
   auto f = record<3>(j, "ProjectSchema", {{{"version", true}, {"kind", true}, {"extensions", false}}});
   if (!f) return Fail(f.error());
   ProjectSchema s;
-  TRY_ASSIGN(s.version, u32(*(*f)[0]));
-  TRY_ASSIGN(s.kind, text(*(*f)[1]));
-  if ((*f)[2]) TRY_ASSIGN(s.extensions, list<std::string>(*(*f)[2], text));
+  s.version = TARVANE_TRY(u32(*(*f)[0]));
+  s.kind = TARVANE_TRY(text(*(*f)[1]));
+  if ((*f)[2]) s.extensions = TARVANE_TRY(list<std::string>(*(*f)[2], text));
   return s;
 }
 
@@ -744,20 +740,20 @@ std::expected<Project, std::string> decode_project(const json& j) {
     v = *f;
   }
   Project p;
-  TRY_ASSIGN(p.schema, decode_schema(*v[0]));
-  TRY_ASSIGN(p.id, u64(*v[1]));
-  TRY_ASSIGN(p.name, text(*v[2]));
-  TRY_ASSIGN(p.metadata, metadata(*v[3]));
+  p.schema = TARVANE_TRY(decode_schema(*v[0]));
+  p.id = TARVANE_TRY(u64(*v[1]));
+  p.name = TARVANE_TRY(text(*v[2]));
+  p.metadata = TARVANE_TRY(metadata(*v[3]));
   auto ok = map_entries(*v[4], [&](const json& k, const json& val) -> D<bool> {
     std::uint64_t id = 0;
-    TRY_ASSIGN(id, u64(k));
+    id = TARVANE_TRY(u64(k));
     MediaSource m;
-    TRY_ASSIGN(m, media_source(val));
+    m = TARVANE_TRY(media_source(val));
     p.media_pool.insert_or_assign(MediaId{id}, std::move(m));
     return true;
   });
   if (!ok) return Fail(ok.error());
-  TRY_ASSIGN(p.timeline, timeline(*v[5]));
+  p.timeline = TARVANE_TRY(timeline(*v[5]));
   return p;
 }
 

@@ -12,6 +12,4 @@ enum class EncodeFailure { None, PathNotUtf8, NonFinite };
 // `schema` is written in place of the project's own.
 EncodeFailure encode_project(const Project& project, const ProjectSchema& schema, std::string& out);
 
-bool is_valid_utf8(std::string_view s);
-
 }  // namespace tarvane::models::detail

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "tarvane/models/project.hpp"
+#include "tarvane/support/float_text.hpp"
 
 namespace tarvane::models {
 
@@ -42,7 +43,7 @@ std::expected<void, ModelError> refuse_audio(const Track& t) {
 
 std::expected<void, ModelError> check_volume(float v) {
   if (std::isfinite(v) && v >= 0.0f && v <= kMaxVolume) return {};
-  return parameter_error(fmt::format("volume must be between 0 and {}", float_text(kMaxVolume)));
+  return parameter_error(fmt::format("volume must be between 0 and {}", support::shortest_decimal(kMaxVolume)));
 }
 
 

@@ -1,5 +1,6 @@
 #include "tarvane/models/rational_time.hpp"
 
+#include <cmath>
 #include <limits>
 
 namespace tarvane::models {
@@ -28,6 +29,22 @@ std::int64_t rescale_ticks(std::int64_t value, Rational from, Rational to) {
   }
   if (m > static_cast<u128>(std::numeric_limits<std::int64_t>::max()) + 1) return std::numeric_limits<std::int64_t>::min();
   return static_cast<std::int64_t>(-static_cast<__int128>(m));
+}
+
+double ticks_to_seconds(std::int64_t ticks, Rational rate) {
+  if (!rate.is_valid()) return 0.0;
+  return static_cast<double>(ticks) * static_cast<double>(rate.den) / static_cast<double>(rate.num);
+}
+
+std::int64_t seconds_to_ticks(double seconds, Rational rate) {
+  if (!rate.is_valid() || std::isnan(seconds)) return 0;
+  // std::round takes halves away from zero.
+  const double ticks = std::round(seconds * static_cast<double>(rate.num) / static_cast<double>(rate.den));
+  // 2^63 is exact as a double; anything at or past it saturates.
+  constexpr double kLimit = 9223372036854775808.0;
+  if (ticks >= kLimit) return std::numeric_limits<std::int64_t>::max();
+  if (ticks < -kLimit) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(ticks);
 }
 
 RationalTime RationalTime::rescale(Rational target) const {

@@ -131,13 +131,5 @@ TEST(SpeedCurve, IntegralAndPresets) {
   EXPECT_DOUBLE_EQ(speed_curve_integral(Param::keyframed({{1000, 3.0f, {}}}), 1.0), 3.0);
 }
 
-TEST(FloatText, ShortestForms) {
-  EXPECT_EQ(float_text(0.01f), "0.01");
-  EXPECT_EQ(float_text(64.5f), "64.5");
-  EXPECT_EQ(float_text(10.0f), "10");
-  EXPECT_EQ(float_text(NAN), "NaN");
-  EXPECT_EQ(float_text(0.0f), "0");
-}
-
 }  // namespace
 }  // namespace tarvane::models

@@ -44,6 +44,35 @@ TEST(RationalTime, Rescale) {
             std::numeric_limits<std::int64_t>::max());
 }
 
+TEST(RationalTime, SecondsAndTicksRoundHalvesAwayFromZero) {
+  const Rational r25{25, 1};
+  const Rational ntsc{30000, 1001};
+  const struct {
+    double seconds;
+    Rational rate;
+    std::int64_t ticks;
+  } cases[] = {
+      {1.0, r25, 25},
+      {0.02, r25, 1},
+      {0.01, ntsc, 0},   // 0.2997 tick
+      {0.05, r25, 1},              // 1.25 ticks
+      {0.5, Rational{3, 1}, 2},    // 1.5 ticks
+      {-0.5, Rational{3, 1}, -2},  // -1.5 ticks
+      {0.25, Rational{2, 1}, 1},   // half a tick
+      {1.001, ntsc, 30},
+      {1e300, r25, std::numeric_limits<std::int64_t>::max()},
+      {-1e300, r25, std::numeric_limits<std::int64_t>::min()},
+      {std::numeric_limits<double>::quiet_NaN(), r25, 0},
+      {1.0, Rational{0, 1}, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(seconds_to_ticks(c.seconds, c.rate), c.ticks) << c.seconds << " at " << c.rate.num;
+  }
+  EXPECT_DOUBLE_EQ(ticks_to_seconds(30, ntsc), 1.001);
+  EXPECT_DOUBLE_EQ(ticks_to_seconds(-25, r25), -1.0);
+  EXPECT_EQ(ticks_to_seconds(25, Rational{1, 0}), 0.0);
+}
+
 TEST(TimeRange, ContainsAndOverlaps) {
   const TimeRange r = test::range24(100, 50);
   EXPECT_TRUE(*r.contains(test::at24(100)));

@@ -7,7 +7,8 @@
 #include <string>
 #include <system_error>
 
-#include "tarvane/probe/ffmpeg_init.hpp"
+#include "tarvane/av/ffmpeg_init.hpp"
+#include "tarvane/support/utf8.hpp"
 
 extern "C" {
 #include <libavutil/dict.h>
@@ -17,37 +18,6 @@ extern "C" {
 namespace tarvane::probe {
 
 namespace {
-
-// Length of the UTF-8 sequence that starts with `lead`, 0 when it cannot start one.
-int sequence_length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-bool valid_utf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const int len = sequence_length(lead);
-    if (len == 0 || i + static_cast<std::size_t>(len) > text.size()) return false;
-    const auto second = len > 1 ? static_cast<unsigned char>(text[i + 1]) : 0x80;
-    // Reject overlong forms, surrogates and code points above U+10FFFF.
-    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
-        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F)) {
-      return false;
-    }
-    for (int k = 1; k < len; ++k) {
-      if ((static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0xC0) != 0x80) {
-        return false;
-      }
-    }
-    i += static_cast<std::size_t>(len);
-  }
-  return true;
-}
 
 // The single-picture reader for a file that starts with a PNG, JPEG or WebP
 // signature; null for anything else.
@@ -71,19 +41,17 @@ std::unexpected<OpenInputError> open_failure(int av_error) {
 
 }  // namespace
 
-bool is_valid_utf8_path(const std::filesystem::path& path) { return valid_utf8(path.native()); }
-
 bool is_still_picture(const AVFormatContext& input) {
   if (input.iformat == nullptr) return false;
   const std::string_view name = input.iformat->name;
   return name == "png_pipe" || name == "jpeg_pipe" || name == "webp_pipe";
 }
 
-std::expected<FormatContextPtr, OpenInputError> open_input(const std::filesystem::path& path) {
-  if (auto init = ensure_ffmpeg_initialised(); !init) {
+std::expected<av::FormatContextPtr, OpenInputError> open_input(const std::filesystem::path& path) {
+  if (auto init = av::ensure_ffmpeg_initialised(); !init) {
     return std::unexpected(OpenInputError{OpenInputError::Kind::InitFailed, init.error()});
   }
-  if (!is_valid_utf8_path(path)) {
+  if (!support::is_valid_utf8(path.native())) {
     return std::unexpected(OpenInputError{OpenInputError::Kind::InvalidPath, 0});
   }
   std::error_code ec;
@@ -113,7 +81,7 @@ std::expected<FormatContextPtr, OpenInputError> open_input(const std::filesystem
   if (rc < 0) {
     return open_failure(rc);  // FFmpeg frees the context on failure.
   }
-  FormatContextPtr input(raw);
+  av::FormatContextPtr input(raw);
   if (const int info = avformat_find_stream_info(input.get(), nullptr); info < 0) {
     return open_failure(info);
   }

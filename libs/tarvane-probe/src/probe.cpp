@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <limits>
 
-#include "tarvane/probe/av_ptr.hpp"
+#include "tarvane/av/av_ptr.hpp"
 #include "tarvane/probe/display_orientation.hpp"
 #include "tarvane/probe/open_input.hpp"
+#include "tarvane/support/utf8.hpp"
 
 namespace tarvane::probe {
 
@@ -23,9 +24,9 @@ std::unexpected<ProbeError> from_open_error(const OpenInputError& error) {
 }
 
 // Opens a decoder for the stream so that the reported size is the decoder's.
-std::expected<CodecContextPtr, ProbeError> open_video_decoder(const AVStream& stream) {
+std::expected<av::CodecContextPtr, ProbeError> open_video_decoder(const AVStream& stream) {
   const AVCodec* decoder = avcodec_find_decoder(stream.codecpar->codec_id);
-  CodecContextPtr ctx(avcodec_alloc_context3(decoder));
+  av::CodecContextPtr ctx(avcodec_alloc_context3(decoder));
   if (!ctx) {
     return std::unexpected(ProbeError::open(AVERROR(ENOMEM)));
   }
@@ -40,9 +41,9 @@ std::expected<CodecContextPtr, ProbeError> open_video_decoder(const AVStream& st
 
 // The first picture of a still image: only a decoded picture carries the
 // photo's EXIF orientation. Null when none decodes.
-FramePtr first_picture(AVFormatContext& input, int stream_index, AVCodecContext& decoder) {
-  FramePtr frame(av_frame_alloc());
-  PacketPtr packet(av_packet_alloc());
+av::FramePtr first_picture(AVFormatContext& input, int stream_index, AVCodecContext& decoder) {
+  av::FramePtr frame(av_frame_alloc());
+  av::PacketPtr packet(av_packet_alloc());
   if (!frame || !packet) return nullptr;
   bool flushed = false;
   for (;;) {
@@ -92,7 +93,7 @@ bool ascii_iequals(std::string_view a, std::string_view b) {
 
 bool is_image_path(const std::filesystem::path& path) {
   const std::string ext = path.extension().native();
-  if (ext.size() < 2 || !is_valid_utf8_path(path.extension())) return false;
+  if (ext.size() < 2 || !support::is_valid_utf8(path.extension().native())) return false;
   const std::string_view bare = std::string_view(ext).substr(1);
   for (std::string_view image : {"png", "jpg", "jpeg", "webp"}) {
     if (ascii_iequals(bare, image)) return true;
@@ -123,7 +124,7 @@ std::expected<MediaInfo, ProbeError> probe(const std::filesystem::path& path) {
     const auto width = static_cast<std::uint32_t>((*decoder)->width);
     const auto height = static_cast<std::uint32_t>((*decoder)->height);
     Orientation orientation;
-    if (const FramePtr picture = first_picture(*input, index, **decoder)) {
+    if (const av::FramePtr picture = first_picture(*input, index, **decoder)) {
       orientation = picture_orientation(*input, stream, *picture);
     }
     return MediaInfo{

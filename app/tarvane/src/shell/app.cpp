@@ -103,13 +103,12 @@ class CloseFilter final : public QObject {
 };
 
 // Starts the preview worker with an empty session; its error ends start-up.
-// Without a home folder the cache goes to the engine's default, relative to
-// the current folder; a cache that cannot be opened at all is the engine's
-// warning, not a failure.
+// A cache that cannot be opened at all is the engine's warning, not a
+// failure.
 std::expected<std::unique_ptr<PreviewWorker>, std::string> start_preview_worker(
     const UiBridgePtr& bridge, globals::Globals& g, const MediaLink& media) {
   engine::EngineConfig config;
-  if (auto cache_dir = cache::default_cache_dir()) config.cache_dir = *cache_dir;
+  config.cache_dir = cache::default_cache_dir();
   workers::WorkerContext ctx;
   ctx.sink.poster = std::make_shared<GlobalsPoster>(bridge, g);
   ctx.sink.push_recent = [](const std::filesystem::path& project) {

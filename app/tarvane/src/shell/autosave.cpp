@@ -8,8 +8,10 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "shell/atomic_write.hpp"
 #include "shell/path_text.hpp"
+#include "tarvane/support/app_folder.hpp"
+#include "tarvane/support/atomic_write.hpp"
+#include "tarvane/support/utf8.hpp"
 
 namespace tarvane::shell::autosave {
 
@@ -22,11 +24,11 @@ std::uint64_t fnv1a64(std::string_view bytes) {
   return hash;
 }
 
-std::filesystem::path dir() { return home_or_current() / ".tarvane" / "autosave"; }
+std::filesystem::path dir() { return support::app_folder() / "autosave"; }
 
 std::string slot_name(const std::optional<std::filesystem::path>& project) {
   if (!project) return fmt::format("unsaved-{}.tarvane", ::getpid());
-  return fmt::format("{:016x}.tarvane", fnv1a64(path_to_text(*project)));
+  return fmt::format("{:016x}.tarvane", fnv1a64(support::path_text(*project)));
 }
 
 std::filesystem::path slot_path(const std::filesystem::path& folder,
@@ -42,13 +44,14 @@ std::filesystem::path meta_path(const std::filesystem::path& slot) {
 
 std::string serialise_meta(const SlotMeta& meta) {
   nlohmann::json doc = nlohmann::json::object();
-  doc["source"] = meta.source ? nlohmann::json(path_to_text(*meta.source)) : nlohmann::json();
+  doc["source"] = meta.source ? nlohmann::json(support::path_text(*meta.source)) : nlohmann::json();
   return doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::error_code write_meta(const std::filesystem::path& slot,
                            const std::optional<std::filesystem::path>& source) {
-  return write_file_atomically(meta_path(slot), serialise_meta(SlotMeta{source}));
+  const auto written = support::write_file_atomically(meta_path(slot), serialise_meta(SlotMeta{source}));
+  return written ? std::error_code() : written.error().code;
 }
 
 std::expected<SlotMeta, std::string> read_meta(std::string_view bytes) {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "shell/path_text.hpp"
+#include "tarvane/support/utf8.hpp"
 
 namespace tarvane::shell::dialogs {
 namespace {
@@ -108,7 +109,7 @@ SaveStart export_dialog_start(const std::string& destination) {
   const std::filesystem::path folder = dest.parent_path();
   if (!folder.empty() && std::filesystem::is_directory(folder, error)) start.folder = folder;
   start.file_name = dest.has_filename() && dest != dest.root_path()
-                        ? path_to_text(dest.filename())
+                        ? support::path_text(dest.filename())
                         : std::string("untitled.mp4");
   return start;
 }
@@ -159,7 +160,7 @@ void pick_export_path(globals::WeakGlobal<globals::ExportState> export_state) {
                     QString::fromStdString(start.file_name)},
                    [export_state](const QString& chosen) {
                      if (auto* target = export_state.upgrade()) {
-                       target->set_destination(QString::fromStdString(path_to_text(to_path(chosen))));
+                       target->set_destination(QString::fromStdString(support::path_text(to_path(chosen))));
                      }
                    });
 }

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "shell/path_text.hpp"
+#include "tarvane/support/utf8.hpp"
 #include "tarvane/support/log.hpp"
 
 namespace tarvane::shell::export_ {
@@ -18,11 +19,11 @@ namespace tarvane::shell::export_ {
 std::string default_path() {
   const char* base = std::getenv("HOME");
   if (base == nullptr) base = std::getenv("USERPROFILE");
-  if (base == nullptr) return path_to_text(std::filesystem::path(".") / "untitled.mp4");
+  if (base == nullptr) return support::path_text(std::filesystem::path(".") / "untitled.mp4");
   std::filesystem::path folder(base);
   std::error_code error;
   if (std::filesystem::is_directory(folder / "Movies", error)) folder /= "Movies";
-  return path_to_text(folder / "untitled.mp4");
+  return support::path_text(folder / "untitled.mp4");
 }
 
 command::Export export_command(const std::string& destination, int height, int frame_rate,

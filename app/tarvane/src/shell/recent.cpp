@@ -6,8 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/atomic_write.hpp"
 #include "shell/path_text.hpp"
+#include "tarvane/support/app_folder.hpp"
+#include "tarvane/support/atomic_write.hpp"
+#include "tarvane/support/utf8.hpp"
 #include "tarvane/support/log.hpp"
 
 namespace tarvane::shell::recent {
@@ -17,7 +19,7 @@ auto log() { return tarvane::support::logger("tarvane_ui::recent"); }
 
 }  // namespace
 
-std::filesystem::path file_path() { return home_or_current() / ".tarvane" / "recent.json"; }
+std::filesystem::path file_path() { return support::app_folder() / "recent.json"; }
 
 std::vector<std::filesystem::path> load(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -26,7 +28,7 @@ std::vector<std::filesystem::path> load(const std::filesystem::path& file) {
   if (in.bad()) return {};
   const auto unparsable = [&] {
     log()->warn("recent-projects file unparsable; treating as empty path=\"{}\"",
-                path_to_text(file));
+                support::path_text(file));
     return std::vector<std::filesystem::path>{};
   };
   const nlohmann::json doc = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
@@ -41,7 +43,7 @@ std::vector<std::filesystem::path> load(const std::filesystem::path& file) {
 
 std::string serialise(const std::vector<std::filesystem::path>& paths) {
   nlohmann::json doc = nlohmann::json::array();
-  for (const auto& p : paths) doc.push_back(path_to_text(p));
+  for (const auto& p : paths) doc.push_back(support::path_text(p));
   return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
@@ -57,12 +59,12 @@ std::vector<std::filesystem::path> push(const std::filesystem::path& file,
   if (!dir.empty()) std::filesystem::create_directories(dir, error);
   if (error) {
     log()->warn("recents update skipped: couldn't create dir: {} dir=\"{}\"", error.message(),
-                path_to_text(dir));
+                support::path_text(dir));
     return paths;
   }
-  error = write_file_atomically(file, serialise(paths));
-  if (error) {
-    log()->warn("recents update failed: {} path=\"{}\"", error.message(), path_to_text(file));
+  if (auto written = support::write_file_atomically(file, serialise(paths)); !written) {
+    log()->warn("recents update failed: {} path=\"{}\"", written.error().code.message(),
+                support::path_text(file));
   }
   return paths;
 }
@@ -70,7 +72,7 @@ std::vector<std::filesystem::path> push(const std::filesystem::path& file,
 std::vector<RecentProject> to_ui_model(const std::vector<std::filesystem::path>& paths) {
   std::vector<RecentProject> rows;
   rows.reserve(paths.size());
-  for (const auto& p : paths) rows.push_back({path_stem_text(p), path_to_text(p)});
+  for (const auto& p : paths) rows.push_back({path_stem_text(p), support::path_text(p)});
   return rows;
 }
 

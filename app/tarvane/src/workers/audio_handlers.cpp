@@ -1,9 +1,11 @@
 // The clip's sound: volume and fades, noise reduction, ducking a music clip
 // under the voice that overlaps it, and beat detection and clearing.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "tarvane/support/float_text.hpp"
 #include "workers/handlers.hpp"
 #include "workers/linked_edit.hpp"
 #include "workers/posts.hpp"
@@ -21,26 +23,15 @@ constexpr float kDuckAttackS = 0.08f;
 constexpr float kDuckReleaseS = 0.32f;
 
 RationalTime fade_ticks(float seconds, models::Rational rate) {
-  const double den = rate.den == 0 ? 1.0 : static_cast<double>(rate.den);
-  // std::round rounds halves away from zero.
-  const double ticks =
-      std::round(static_cast<double>(seconds) * static_cast<double>(rate.num) / den);
-  std::int64_t value = 0;
-  if (!(ticks > 0.0)) {
-    value = 0;  // negative, zero and NaN
-  } else if (ticks >= 9223372036854775807.0) {
-    value = std::numeric_limits<std::int64_t>::max();
-  } else {
-    value = static_cast<std::int64_t>(ticks);
-  }
-  return RationalTime{value, rate};
+  // A negative fade is no fade.
+  return RationalTime{std::max<std::int64_t>(models::seconds_to_ticks(seconds, rate), 0), rate};
 }
 
 namespace {
 
 std::string optional_gain_text(std::optional<float> gain) {
   if (!gain) return "None";
-  std::string text = models::float_text(*gain);
+  std::string text = support::shortest_decimal(*gain);
   // Whole numbers keep a decimal point ("1.0"), as the debug form writes them.
   if (text.find_first_not_of("-0123456789") == std::string::npos) text += ".0";
   return "Some(" + text + ")";

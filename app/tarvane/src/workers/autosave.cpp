@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tarvane/models/persist.hpp"
+#include "tarvane/support/app_folder.hpp"
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
 #include "workers/worker_log.hpp"
@@ -22,9 +23,7 @@ namespace tarvane::workers {
 namespace autosave {
 
 std::filesystem::path dir() {
-  const char* home = std::getenv("HOME");
-  const std::filesystem::path base = home != nullptr ? std::filesystem::path(home) : std::filesystem::path(".");
-  return base / ".tarvane" / "autosave";
+  return support::app_folder() / "autosave";
 }
 
 std::filesystem::path slot_path(const std::filesystem::path& folder,

@@ -57,8 +57,9 @@ std::string media_name(const models::MediaSource& m) {
 std::string media_duration_text(const models::MediaSource& media) {
   const models::Rational r = media.frame_rate;
   if (!r.is_valid()) return {};
-  const __int128 value = std::max<std::int64_t>(media.duration.value, 0);
-  const auto seconds = static_cast<std::int64_t>((value * r.den + r.num / 2) / r.num);
+  // Whole seconds, rounded to the nearest.
+  const std::int64_t seconds =
+      models::RationalTime{std::max<std::int64_t>(media.duration.value, 0), r}.rescale(models::Rational{1, 1}).value;
   if (seconds < 3600) return fmt::format("{:02}:{:02}", seconds / 60, seconds % 60);
   return fmt::format("{}:{:02}:{:02}", seconds / 3600, (seconds / 60) % 60, seconds % 60);
 }

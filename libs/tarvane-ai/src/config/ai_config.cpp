@@ -16,6 +16,8 @@
 
 #include "config/toml_text_check.hpp"
 #include "provider/provider_text.hpp"
+#include "tarvane/support/app_folder.hpp"
+#include "tarvane/support/utf8.hpp"
 
 namespace tarvane::ai::config {
 namespace {
@@ -190,13 +192,7 @@ std::expected<ConfigFile, std::string> read_document(std::string_view text) {
 
 }  // namespace
 
-std::filesystem::path config_path_for_home(const char* home) {
-  std::filesystem::path base =
-      home != nullptr ? std::filesystem::path(home) : std::filesystem::path(".");
-  return base / ".tarvane" / "config.toml";
-}
-
-std::filesystem::path config_path() { return config_path_for_home(std::getenv("HOME")); }
+std::filesystem::path config_path() { return support::app_folder() / "config.toml"; }
 
 std::expected<ConfigFile, std::string> load(const std::filesystem::path& path) {
   ReadOutcome read = read_file(path);
@@ -208,7 +204,7 @@ std::expected<ConfigFile, std::string> load(const std::filesystem::path& path) {
     case ReadOutcome::Kind::Text:
       break;
   }
-  if (!providers::is_valid_utf8(read.text)) {
+  if (!support::is_valid_utf8(read.text)) {
     return std::unexpected(
         fmt::format("could not read {}: stream did not contain valid UTF-8", path.string()));
   }
@@ -224,7 +220,7 @@ std::expected<std::optional<std::string>, std::string> AiSection::resolve_api_ke
   // A name with a NUL byte would silently name a shorter variable.
   const bool usable_name = api_key_env->find('\0') == std::string::npos;
   const char* value = usable_name ? std::getenv(api_key_env->c_str()) : nullptr;
-  if (value == nullptr || *value == '\0' || !providers::is_valid_utf8(value)) {
+  if (value == nullptr || *value == '\0' || !support::is_valid_utf8(value)) {
     return std::unexpected(fmt::format(
         "api_key_env points at '{}' but that environment variable is unset", *api_key_env));
   }

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "tarvane/support/utf8.hpp"
+
 namespace tarvane::ai::providers {
 namespace {
 
@@ -116,7 +118,7 @@ std::expected<void, AiError> AnswerStream::feed(std::string_view bytes) {
 }
 
 std::expected<void, AiError> AnswerStream::line(std::string_view raw) {
-  const bool readable = is_valid_utf8(raw);
+  const bool readable = support::is_valid_utf8(raw);
   // The flag is looked at once per line, after it arrived and before it is examined.
   if (cancel_.load(std::memory_order_relaxed)) return std::unexpected(AiError::cancelled());
   if (!readable) {

@@ -9,13 +9,6 @@
 
 namespace tarvane::ai::providers {
 
-// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or values past
-// U+10FFFF).
-[[nodiscard]] bool is_valid_utf8(std::string_view text) noexcept;
-
-// `text` with every ill-formed sequence replaced by U+FFFD.
-[[nodiscard]] std::string to_valid_utf8(std::string_view text);
-
 // `text` when it is at most `max_bytes` long; otherwise its first `max_bytes` bytes,
 // moved back to the start of a character that straddles the cut, followed by "…".
 // Expects valid UTF-8.

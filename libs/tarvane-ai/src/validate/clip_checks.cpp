@@ -37,7 +37,7 @@ Checked<models::RationalTime> keyframe_time(const models::Clip& clip, double at,
   if (t->value < start || t->value >= end) {
     return std::unexpected(fmt::format(
         "keyframe position {}s is outside clip {} ({}s to {}s)", fixed3(at), clip.id.value,
-        fixed3(ticks_to_seconds(start, rate)), fixed3(ticks_to_seconds(end, rate))));
+        fixed3(models::ticks_to_seconds(start, rate)), fixed3(models::ticks_to_seconds(end, rate))));
   }
   return t;
 }
@@ -72,7 +72,7 @@ Checked<models::RationalTime> fade_time(std::string_view field, std::optional<do
   if (t->value > duration_ticks(clip)) {
     return std::unexpected(fmt::format("{} of {}s is longer than clip {} ({}s)", field,
                                        plain_number(*seconds), clip.id.value,
-                                       fixed3(ticks_to_seconds(duration_ticks(clip), rate))));
+                                       fixed3(models::ticks_to_seconds(duration_ticks(clip), rate))));
   }
   return t;
 }

@@ -5,6 +5,7 @@
 #include "tarvane/ai/wire/wire_edit.hpp"
 #include "tarvane/engine/action.hpp"
 #include "tarvane/models/project.hpp"
+#include "tarvane/support/try.hpp"
 
 namespace tarvane::ai::validate::lower {
 
@@ -56,9 +57,3 @@ Result edit(const wire::SetMarker& e, const Project& p);
 Result edit(const wire::SetCanvas& e, const Project& p);
 
 }  // namespace tarvane::ai::validate::lower
-
-// Early return of a refusal: `auto x = TRY_CHECK(expr);` is not available in standard
-// C++, so the lowerings spell the propagation out with this small helper.
-#define TARVANE_CHECK(var, expr) \
-  auto var = (expr);             \
-  if (!var) return std::unexpected(std::move(var).error())

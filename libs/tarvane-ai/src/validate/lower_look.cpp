@@ -56,8 +56,8 @@ float value_or(std::optional<double> value, float current) {
 }  // namespace
 
 Result edit(const wire::SetClipTransform& e, const Project& p) {
-  TARVANE_CHECK(clip, find_clip(p, e.clip));
-  const models::ClipTransform now = (*clip)->transform.sample_at_tick(0);
+  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  const models::ClipTransform now = clip->transform.sample_at_tick(0);
   models::ClipTransform t;
   t.position = {value_or(e.position_x, now.position.x), value_or(e.position_y, now.position.y)};
   t.anchor_point = {value_or(e.anchor_x, now.anchor_point.x),
@@ -72,27 +72,27 @@ Result edit(const wire::SetClipTransform& e, const Project& p) {
 }
 
 Result edit(const wire::SetClipCrop& e, const Project& p) {
-  TARVANE_CHECK(clip, find_clip(p, e.clip));
-  const models::Clip& c = **clip;
+  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  const models::Clip& c = *clip;
   if (const models::Track* track = track_of(p, c);
       track && track->kind == models::TrackKind::Audio) {
     return std::unexpected(
         fmt::format("clip {} is on an audio lane; there is no frame to crop", e.clip));
   }
   const models::CropRect& now = c.crop;
-  TARVANE_CHECK(left, crop_fraction("left", e.left, now.x));
-  TARVANE_CHECK(top, crop_fraction("top", e.top, now.y));
-  TARVANE_CHECK(right, crop_fraction("right", e.right, 1.0f - now.x - now.w));
-  TARVANE_CHECK(bottom, crop_fraction("bottom", e.bottom, 1.0f - now.y - now.h));
-  TARVANE_CHECK(crop, check_crop(*left, *top, *right, *bottom));
-  return act::SetClipCrop{ClipId{e.clip}, *crop, e.flip_h.value_or(c.flip_h),
+  auto left = TARVANE_TRY(crop_fraction("left", e.left, now.x));
+  auto top = TARVANE_TRY(crop_fraction("top", e.top, now.y));
+  auto right = TARVANE_TRY(crop_fraction("right", e.right, 1.0f - now.x - now.w));
+  auto bottom = TARVANE_TRY(crop_fraction("bottom", e.bottom, 1.0f - now.y - now.h));
+  auto crop = TARVANE_TRY(check_crop(left, top, right, bottom));
+  return act::SetClipCrop{ClipId{e.clip}, crop, e.flip_h.value_or(c.flip_h),
                           e.flip_v.value_or(c.flip_v)};
 }
 
 Result edit(const wire::AddEffect& e, const Project& p) {
-  TARVANE_CHECK(clip, find_clip(p, e.clip));
-  if (const models::Track* track = track_of(p, **clip)) {
-    TARVANE_CHECK(lane, check_visual_lane(*track, **clip, "effects need a visual frame"));
+  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  if (const models::Track* track = track_of(p, *clip)) {
+    TARVANE_TRY(check_visual_lane(*track, *clip, "effects need a visual frame"));
   }
   if (models::effect_catalog::find(e.effect) == nullptr) {
     return std::unexpected(
@@ -102,21 +102,21 @@ Result edit(const wire::AddEffect& e, const Project& p) {
 }
 
 Result edit(const wire::RemoveEffect& e, const Project& p) {
-  TARVANE_CHECK(clip, find_clip(p, e.clip));
-  TARVANE_CHECK(effect, check_effect_index(**clip, e.index));
+  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  TARVANE_TRY(check_effect_index(*clip, e.index));
   return act::RemoveEffect{ClipId{e.clip}, e.index};
 }
 
 Result edit(const wire::SetEffectParam& e, const Project& p) {
-  TARVANE_CHECK(clip, find_clip(p, e.clip));
-  TARVANE_CHECK(effect, check_effect_index(**clip, e.index));
-  const models::EffectDef* def = models::effect_catalog::find((*effect)->effect_id);
+  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  auto effect = TARVANE_TRY(check_effect_index(*clip, e.index));
+  const models::EffectDef* def = models::effect_catalog::find(effect->effect_id);
   if (def == nullptr) {
     return std::unexpected(
-        fmt::format("effect '{}' on clip {} is not in the catalog", (*effect)->effect_id, e.clip));
+        fmt::format("effect '{}' on clip {} is not in the catalog", effect->effect_id, e.clip));
   }
-  TARVANE_CHECK(index, param_index(*def, e.param));
-  const models::EffectParamDef& param = def->params[*index];
+  auto index = TARVANE_TRY(param_index(*def, e.param));
+  const models::EffectParamDef& param = def->params[index];
   const bool in_range = std::isfinite(e.value) && static_cast<double>(param.min) <= e.value &&
                         e.value <= static_cast<double>(param.max);
   if (!in_range) {
@@ -124,14 +124,14 @@ Result edit(const wire::SetEffectParam& e, const Project& p) {
                                        plain_number_f32(param.min), plain_number_f32(param.max),
                                        plain_number(e.value)));
   }
-  return act::SetEffectParam{ClipId{e.clip}, e.index, *index, to_f32(e.value)};
+  return act::SetEffectParam{ClipId{e.clip}, e.index, index, to_f32(e.value)};
 }
 
 Result edit(const wire::AddTransition& e, const Project& p) {
-  TARVANE_CHECK(clip, find_clip(p, e.clip));
-  const models::Track* track = track_of(p, **clip);
+  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  const models::Track* track = track_of(p, *clip);
   if (track) {
-    TARVANE_CHECK(lane, check_visual_lane(*track, **clip, "transitions need a visual frame"));
+    TARVANE_TRY(check_visual_lane(*track, *clip, "transitions need a visual frame"));
   }
   if (models::transition_catalog::find(e.transition) == nullptr) {
     return std::unexpected(
@@ -140,7 +140,7 @@ Result edit(const wire::AddTransition& e, const Project& p) {
                     "wipe_right, wipe_up, wipe_down, slide",
                     e.transition));
   }
-  if (track == nullptr || !has_butting_clip(*track, **clip)) {
+  if (track == nullptr || !has_butting_clip(*track, *clip)) {
     return std::unexpected(fmt::format(
         "clip {} has no clip butting against its right edge to transition into", e.clip));
   }
@@ -155,40 +155,40 @@ Checked<const models::Transition*> right_cut(const Project& p, const models::Cli
 }  // namespace
 
 Result edit(const wire::RemoveTransition& e, const Project& p) {
-  TARVANE_CHECK(clip, find_clip(p, e.clip));
-  TARVANE_CHECK(transition, right_cut(p, **clip));
+  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  TARVANE_TRY(right_cut(p, *clip));
   return act::RemoveTransition{ClipId{e.clip}};
 }
 
 Result edit(const wire::SetTransition& e, const Project& p) {
-  TARVANE_CHECK(clip, find_clip(p, e.clip));
-  TARVANE_CHECK(transition, right_cut(p, **clip));
+  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  TARVANE_TRY(right_cut(p, *clip));
   if (!(std::isfinite(e.seconds) && e.seconds > 0.0)) {
     return std::unexpected(
         fmt::format("transition duration must be positive (got {}s)", plain_number(e.seconds)));
   }
-  TARVANE_CHECK(ticks, seconds_to_time("duration", e.seconds, p.timeline.frame_rate));
-  return act::SetTransition{ClipId{e.clip}, std::max<std::int64_t>(ticks->value, 1)};
+  auto ticks = TARVANE_TRY(seconds_to_time("duration", e.seconds, p.timeline.frame_rate));
+  return act::SetTransition{ClipId{e.clip}, std::max<std::int64_t>(ticks.value, 1)};
 }
 
 Result edit(const wire::SetParamKeyframe& e, const Project& p) {
-  TARVANE_CHECK(clip, find_clip(p, e.clip));
-  TARVANE_CHECK(at, keyframe_time(**clip, e.at, p.timeline.frame_rate));
-  TARVANE_CHECK(value, param_value(e.param, e.value, e.position));
-  return act::SetParamKeyframe{ClipId{e.clip}, to_clip_param(e.param), *at, *value,
+  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  auto at = TARVANE_TRY(keyframe_time(*clip, e.at, p.timeline.frame_rate));
+  auto value = TARVANE_TRY(param_value(e.param, e.value, e.position));
+  return act::SetParamKeyframe{ClipId{e.clip}, to_clip_param(e.param), at, value,
                                to_easing(e.easing)};
 }
 
 Result edit(const wire::RemoveParamKeyframe& e, const Project& p) {
-  TARVANE_CHECK(clip, find_clip(p, e.clip));
-  TARVANE_CHECK(at, keyframe_time(**clip, e.at, p.timeline.frame_rate));
-  return act::RemoveParamKeyframe{ClipId{e.clip}, to_clip_param(e.param), *at};
+  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  auto at = TARVANE_TRY(keyframe_time(*clip, e.at, p.timeline.frame_rate));
+  return act::RemoveParamKeyframe{ClipId{e.clip}, to_clip_param(e.param), at};
 }
 
 Result edit(const wire::SetParamConstant& e, const Project& p) {
-  TARVANE_CHECK(clip, find_clip(p, e.clip));
-  TARVANE_CHECK(value, param_value(e.param, e.value, e.position));
-  return act::SetParamConstant{ClipId{e.clip}, to_clip_param(e.param), *value};
+  TARVANE_TRY(find_clip(p, e.clip));
+  auto value = TARVANE_TRY(param_value(e.param, e.value, e.position));
+  return act::SetParamConstant{ClipId{e.clip}, to_clip_param(e.param), value};
 }
 
 }  // namespace tarvane::ai::validate::lower

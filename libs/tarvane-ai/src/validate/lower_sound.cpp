@@ -16,19 +16,19 @@ using models::ClipId;
 using models::MarkerId;
 
 Result edit(const wire::SetClipSpeed& e, const Project& p) {
-  TARVANE_CHECK(clip, find_clip(p, e.clip));
-  TARVANE_CHECK(media, check_media_clip(**clip, "set_clip_speed"));
-  models::Rational speed = (*clip)->speed;
+  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  TARVANE_TRY(check_media_clip(*clip, "set_clip_speed"));
+  models::Rational speed = clip->speed;
   if (e.speed) {
-    TARVANE_CHECK(checked, check_speed(*e.speed));
-    speed = *checked;
+    auto checked = TARVANE_TRY(check_speed(*e.speed));
+    speed = checked;
   }
-  return act::SetClipSpeed{ClipId{e.clip}, speed, e.reversed.value_or((*clip)->reversed)};
+  return act::SetClipSpeed{ClipId{e.clip}, speed, e.reversed.value_or(clip->reversed)};
 }
 
 Result edit(const wire::SetSpeedCurve& e, const Project& p) {
-  TARVANE_CHECK(clip, find_clip(p, e.clip));
-  TARVANE_CHECK(media, check_media_clip(**clip, "set_speed_curve"));
+  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  TARVANE_TRY(check_media_clip(*clip, "set_speed_curve"));
   if (!e.preset) return act::SetSpeedCurve{ClipId{e.clip}, std::nullopt};
   auto curve = models::speed_curve_preset(*e.preset);
   if (!curve) {
@@ -40,16 +40,16 @@ Result edit(const wire::SetSpeedCurve& e, const Project& p) {
 }
 
 Result edit(const wire::SetClipPitch& e, const Project& p) {
-  TARVANE_CHECK(clip, find_clip(p, e.clip));
-  TARVANE_CHECK(media, check_media_clip(**clip, "set_clip_pitch"));
+  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  TARVANE_TRY(check_media_clip(*clip, "set_clip_pitch"));
   return act::SetClipPitch{ClipId{e.clip}, e.preserve_pitch};
 }
 
 Result edit(const wire::SetClipAudio& e, const Project& p) {
-  TARVANE_CHECK(clip, find_clip(p, e.clip));
-  const models::Clip& c = **clip;
-  TARVANE_CHECK(media, check_media_clip(c, "set_clip_audio"));
-  TARVANE_CHECK(audible, check_audible(p, c, "set_clip_audio", "adjust"));
+  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  const models::Clip& c = *clip;
+  TARVANE_TRY(check_media_clip(c, "set_clip_audio"));
+  TARVANE_TRY(check_audible(p, c, "set_clip_audio", "adjust"));
   std::optional<float> volume;
   if (e.volume) {
     if (!(std::isfinite(*e.volume) && *e.volume >= 0.0 && *e.volume <= 10.0)) {
@@ -59,17 +59,17 @@ Result edit(const wire::SetClipAudio& e, const Project& p) {
     volume = to_f32(*e.volume);
   }
   const models::Rational rate = p.timeline.frame_rate;
-  TARVANE_CHECK(fade_in, fade_time("fade_in", e.fade_in, c, c.fade_in, rate));
-  TARVANE_CHECK(fade_out, fade_time("fade_out", e.fade_out, c, c.fade_out, rate));
+  auto fade_in = TARVANE_TRY(fade_time("fade_in", e.fade_in, c, c.fade_in, rate));
+  auto fade_out = TARVANE_TRY(fade_time("fade_out", e.fade_out, c, c.fade_out, rate));
   // An absent volume stays absent: the engine then leaves the volume (keyframes
   // included) as it is.
-  return act::SetClipAudio{ClipId{e.clip}, volume, *fade_in, *fade_out};
+  return act::SetClipAudio{ClipId{e.clip}, volume, fade_in, fade_out};
 }
 
 Result edit(const wire::SetDenoise& e, const Project& p) {
-  TARVANE_CHECK(clip, find_clip(p, e.clip));
-  TARVANE_CHECK(media, check_media_clip(**clip, "set_denoise"));
-  TARVANE_CHECK(audible, check_audible(p, **clip, "set_denoise", "clean"));
+  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  TARVANE_TRY(check_media_clip(*clip, "set_denoise"));
+  TARVANE_TRY(check_audible(p, *clip, "set_denoise", "clean"));
   return act::SetDenoise{ClipId{e.clip}, e.denoise};
 }
 
@@ -80,11 +80,11 @@ Result edit(const wire::Duck& e, const Project& p) {
   out.voice.reserve(e.voice.size());
   out.music.reserve(e.music.size());
   for (std::uint64_t id : e.voice) {
-    TARVANE_CHECK(clip, find_clip(p, id));
+    TARVANE_TRY(find_clip(p, id));
     out.voice.push_back(ClipId{id});
   }
   for (std::uint64_t id : e.music) {
-    TARVANE_CHECK(clip, find_clip(p, id));
+    TARVANE_TRY(find_clip(p, id));
     out.music.push_back(ClipId{id});
   }
   const double amount = e.amount.value_or(0.66);
@@ -107,32 +107,32 @@ Result edit(const wire::Duck& e, const Project& p) {
 }
 
 Result edit(const wire::DetectBeats& e, const Project& p) {
-  TARVANE_CHECK(clip, find_clip(p, e.clip));
-  TARVANE_CHECK(media, check_media_clip(**clip, "detect_beats"));
+  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  TARVANE_TRY(check_media_clip(*clip, "detect_beats"));
   return act::DetectBeats{ClipId{e.clip}};
 }
 
 Result edit(const wire::AddMarker& e, const Project& p) {
-  TARVANE_CHECK(not_negative, check_not_negative("at", e.at));
-  TARVANE_CHECK(at, seconds_to_time("at", e.at, p.timeline.frame_rate));
+  TARVANE_TRY(check_not_negative("at", e.at));
+  auto at = TARVANE_TRY(seconds_to_time("at", e.at, p.timeline.frame_rate));
   std::optional<models::MarkerColor> color;
   if (e.color) color = to_marker_color(*e.color);
-  return act::AddMarker{*at, e.name.value_or(std::string()), color};
+  return act::AddMarker{at, e.name.value_or(std::string()), color};
 }
 
 Result edit(const wire::RemoveMarker& e, const Project& p) {
-  TARVANE_CHECK(marker, find_marker(p, e.marker));
+  TARVANE_TRY(find_marker(p, e.marker));
   return act::RemoveMarker{MarkerId{e.marker}};
 }
 
 Result edit(const wire::SetMarker& e, const Project& p) {
-  TARVANE_CHECK(marker, find_marker(p, e.marker));
-  const models::Marker& m = **marker;
+  auto marker = TARVANE_TRY(find_marker(p, e.marker));
+  const models::Marker& m = *marker;
   models::RationalTime at = m.tick;
   if (e.at) {
-    TARVANE_CHECK(not_negative, check_not_negative("at", *e.at));
-    TARVANE_CHECK(t, seconds_to_time("at", *e.at, p.timeline.frame_rate));
-    at = *t;
+    TARVANE_TRY(check_not_negative("at", *e.at));
+    auto t = TARVANE_TRY(seconds_to_time("at", *e.at, p.timeline.frame_rate));
+    at = t;
   }
   return act::SetMarker{MarkerId{e.marker}, at, e.name.value_or(m.name),
                         e.color ? to_marker_color(*e.color) : m.color};

@@ -24,25 +24,25 @@ Result edit(const wire::AddTrack& e, const Project&) {
 }
 
 Result edit(const wire::AddClip& e, const Project& p) {
-  TARVANE_CHECK(track, find_track(p, e.track));
-  TARVANE_CHECK(media, find_media(p, e.media));
-  TARVANE_CHECK(lane, check_media_track(**track));
-  TARVANE_CHECK(placed, check_source_range(**media, "start", e.source_start, e.source_duration,
+  auto track = TARVANE_TRY(find_track(p, e.track));
+  auto media = TARVANE_TRY(find_media(p, e.media));
+  TARVANE_TRY(check_media_track(*track));
+  auto placed = TARVANE_TRY(check_source_range(*media, "start", e.source_start, e.source_duration,
                                            e.start, rate_of(p)));
-  return act::AddClip{TrackId{e.track}, MediaId{e.media}, placed->source, placed->position};
+  return act::AddClip{TrackId{e.track}, MediaId{e.media}, placed.source, placed.position};
 }
 
 Result edit(const wire::AddGenerated& e, const Project& p) {
-  TARVANE_CHECK(track, find_track(p, e.track));
+  auto track = TARVANE_TRY(find_track(p, e.track));
   models::Generator generator = to_generator(e.generator, nullptr);
-  TARVANE_CHECK(lane, check_track_kind(**track, generator));
-  TARVANE_CHECK(range, time_range(e.start, e.duration, rate_of(p)));
-  return act::AddGenerated{TrackId{e.track}, std::move(generator), *range};
+  TARVANE_TRY(check_track_kind(*track, generator));
+  auto range = TARVANE_TRY(time_range(e.start, e.duration, rate_of(p)));
+  return act::AddGenerated{TrackId{e.track}, std::move(generator), range};
 }
 
 Result edit(const wire::SetGenerator& e, const Project& p) {
-  TARVANE_CHECK(clip, find_clip(p, e.clip));
-  const models::Generator* current = (*clip)->content.generated();
+  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  const models::Generator* current = clip->content.generated();
   if (current == nullptr) {
     return std::unexpected(fmt::format(
         "clip {} is a media clip; set_generator only works on generated clips (text, solid, shape)",
@@ -54,88 +54,88 @@ Result edit(const wire::SetGenerator& e, const Project& p) {
 }
 
 Result edit(const wire::SplitClip& e, const Project& p) {
-  TARVANE_CHECK(clip, find_clip(p, e.clip));
+  auto clip = TARVANE_TRY(find_clip(p, e.clip));
   const models::Rational rate = rate_of(p);
-  TARVANE_CHECK(at, seconds_to_time("at", e.at, rate));
-  const std::int64_t start = (*clip)->timeline.start.value;
-  const std::int64_t end = (*clip)->timeline.end_value();
-  if (!(start < at->value && at->value < end)) {
+  auto at = TARVANE_TRY(seconds_to_time("at", e.at, rate));
+  const std::int64_t start = clip->timeline.start.value;
+  const std::int64_t end = clip->timeline.end_value();
+  if (!(start < at.value && at.value < end)) {
     return std::unexpected(fmt::format(
         "split position {}s is not strictly inside clip {} ({}s to {}s)", fixed3(e.at), e.clip,
-        fixed3(ticks_to_seconds(start, rate)), fixed3(ticks_to_seconds(end, rate))));
+        fixed3(models::ticks_to_seconds(start, rate)), fixed3(models::ticks_to_seconds(end, rate))));
   }
-  return act::SplitClip{ClipId{e.clip}, *at};
+  return act::SplitClip{ClipId{e.clip}, at};
 }
 
 Result edit(const wire::TrimClip& e, const Project& p) {
-  TARVANE_CHECK(clip, find_clip(p, e.clip));
-  TARVANE_CHECK(range, time_range(e.start, e.duration, rate_of(p)));
-  return act::TrimClip{ClipId{e.clip}, *range};
+  TARVANE_TRY(find_clip(p, e.clip));
+  auto range = TARVANE_TRY(time_range(e.start, e.duration, rate_of(p)));
+  return act::TrimClip{ClipId{e.clip}, range};
 }
 
 Result edit(const wire::MoveClip& e, const Project& p) {
-  TARVANE_CHECK(clip, find_clip(p, e.clip));
-  TARVANE_CHECK(track, find_track(p, e.to_track));
-  if (!content_fits_track((*track)->kind, (*clip)->content)) {
+  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  auto track = TARVANE_TRY(find_track(p, e.to_track));
+  if (!content_fits_track(track->kind, clip->content)) {
     return std::unexpected(fmt::format("clip {} cannot live on track {} ({} lane)", e.clip,
-                                       e.to_track, kind_name((*track)->kind)));
+                                       e.to_track, kind_name(track->kind)));
   }
-  TARVANE_CHECK(start, seconds_to_time("start", e.start, rate_of(p)));
-  TARVANE_CHECK(not_negative, check_not_negative("start", e.start));
-  return act::MoveClip{ClipId{e.clip}, TrackId{e.to_track}, *start};
+  auto start = TARVANE_TRY(seconds_to_time("start", e.start, rate_of(p)));
+  TARVANE_TRY(check_not_negative("start", e.start));
+  return act::MoveClip{ClipId{e.clip}, TrackId{e.to_track}, start};
 }
 
 Result edit(const wire::RemoveClip& e, const Project& p) {
-  TARVANE_CHECK(clip, find_clip(p, e.clip));
+  TARVANE_TRY(find_clip(p, e.clip));
   return act::RemoveClip{ClipId{e.clip}};
 }
 
 Result edit(const wire::RemoveTrack& e, const Project& p) {
-  TARVANE_CHECK(track, find_track(p, e.track));
+  TARVANE_TRY(find_track(p, e.track));
   return act::RemoveTrack{TrackId{e.track}};
 }
 
 // The flags apply to any lane kind: muting a video track silences its clips' sound.
 Result edit(const wire::SetTrackEnabled& e, const Project& p) {
-  TARVANE_CHECK(track, find_track(p, e.track));
+  TARVANE_TRY(find_track(p, e.track));
   return act::SetTrackEnabled{TrackId{e.track}, e.enabled};
 }
 
 Result edit(const wire::SetTrackMuted& e, const Project& p) {
-  TARVANE_CHECK(track, find_track(p, e.track));
+  TARVANE_TRY(find_track(p, e.track));
   return act::SetTrackMuted{TrackId{e.track}, e.muted};
 }
 
 Result edit(const wire::SetTrackLocked& e, const Project& p) {
-  TARVANE_CHECK(track, find_track(p, e.track));
+  TARVANE_TRY(find_track(p, e.track));
   return act::SetTrackLocked{TrackId{e.track}, e.locked};
 }
 
 Result edit(const wire::RippleDelete& e, const Project& p) {
-  TARVANE_CHECK(clip, find_clip(p, e.clip));
+  TARVANE_TRY(find_clip(p, e.clip));
   return act::RippleDelete{ClipId{e.clip}};
 }
 
 Result edit(const wire::ShiftClips& e, const Project& p) {
-  TARVANE_CHECK(track, find_track(p, e.track));
-  TARVANE_CHECK(not_negative, check_not_negative("from", e.from));
-  TARVANE_CHECK(from, seconds_to_time("from", e.from, rate_of(p)));
-  TARVANE_CHECK(delta, seconds_to_time("delta", e.delta, rate_of(p)));
-  if (delta->value == 0) {
+  TARVANE_TRY(find_track(p, e.track));
+  TARVANE_TRY(check_not_negative("from", e.from));
+  auto from = TARVANE_TRY(seconds_to_time("from", e.from, rate_of(p)));
+  auto delta = TARVANE_TRY(seconds_to_time("delta", e.delta, rate_of(p)));
+  if (delta.value == 0) {
     return std::unexpected(
         fmt::format("delta of {}s rounds to zero frames at the timeline rate; nothing would move",
                     signed_fixed4(e.delta)));
   }
-  return act::ShiftClips{TrackId{e.track}, *from, *delta};
+  return act::ShiftClips{TrackId{e.track}, from, delta};
 }
 
 Result edit(const wire::RippleInsert& e, const Project& p) {
-  TARVANE_CHECK(track, find_track(p, e.track));
-  TARVANE_CHECK(media, find_media(p, e.media));
-  TARVANE_CHECK(lane, check_media_track(**track));
-  TARVANE_CHECK(placed, check_source_range(**media, "at", e.source_start, e.source_duration, e.at,
+  auto track = TARVANE_TRY(find_track(p, e.track));
+  auto media = TARVANE_TRY(find_media(p, e.media));
+  TARVANE_TRY(check_media_track(*track));
+  auto placed = TARVANE_TRY(check_source_range(*media, "at", e.source_start, e.source_duration, e.at,
                                            rate_of(p)));
-  return act::RippleInsert{TrackId{e.track}, MediaId{e.media}, placed->source, placed->position};
+  return act::RippleInsert{TrackId{e.track}, MediaId{e.media}, placed.source, placed.position};
 }
 
 Result edit(const wire::LinkClips& e, const Project& p) {
@@ -144,7 +144,7 @@ Result edit(const wire::LinkClips& e, const Project& p) {
   std::vector<ClipId> ids;
   ids.reserve(e.clips.size());
   for (std::uint64_t id : e.clips) {
-    TARVANE_CHECK(clip, find_clip(p, id));
+    TARVANE_TRY(find_clip(p, id));
     ids.push_back(ClipId{id});
   }
   return act::LinkClips{std::move(ids)};

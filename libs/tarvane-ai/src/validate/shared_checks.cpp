@@ -90,7 +90,7 @@ Checked<models::RationalTime> seconds_to_time(std::string_view field, double sec
   if (!(std::abs(x) <= kMaxExactTicks)) {
     return std::unexpected(fmt::format("{} of {}s is out of range", field, plain_number(seconds)));
   }
-  return models::RationalTime{static_cast<std::int64_t>(std::round(x)), rate};
+  return models::RationalTime{models::seconds_to_ticks(seconds, rate), rate};
 }
 
 Checked<void> check_not_negative(std::string_view field, double seconds) {
@@ -138,7 +138,7 @@ Checked<SourcePlacement> check_source_range(const models::MediaSource& media,
     return std::unexpected(fmt::format("source range {}s + {}s exceeds media {} which is {}s long",
                                        fixed3(source_start), fixed3(source_duration),
                                        media.id.value,
-                                       fixed3(ticks_to_seconds(media.duration.value, r))));
+                                       fixed3(models::ticks_to_seconds(media.duration.value, r))));
   }
   auto at = seconds_to_time(position_field, position, timeline_rate);
   if (!at) return std::unexpected(at.error());

@@ -1,7 +1,7 @@
 #pragma once
-// Message building blocks of the tool-argument decoders, in the wording of a serde-style
-// JSON reader: the description of an offending value ("integer `-4`", "string \"x\"",
-// "map") and the six message forms.
+// Message building blocks of the tool-argument decoders: the description of an
+// offending value ("integer `-4`", "string \"x\"", "map") and the six message forms
+// that tell the model what it sent and what was expected.
 
 #include <cstddef>
 #include <nlohmann/json.hpp>
@@ -22,10 +22,6 @@ namespace tarvane::ai::wire::detail {
 // "string \"...\"" (quotes, backslashes and control characters escaped), "sequence",
 // "map".
 [[nodiscard]] std::string describe_found(const nlohmann::json& value);
-
-// Outside text made safe to embed in a message that is later written as JSON: invalid
-// UTF-8 sequences become U+FFFD.
-[[nodiscard]] std::string valid_utf8(std::string_view text);
 
 // "invalid type: {found}, expected {expected}"
 [[nodiscard]] DecodeError type_error(const nlohmann::json& found, std::string_view expected);

@@ -7,6 +7,7 @@
 
 #include "tarvane/ai/wire/record_json.hpp"
 #include "tarvane/ai/wire/tool_catalog.hpp"
+#include "tarvane/support/utf8.hpp"
 #include "wire/decode_text.hpp"
 
 namespace tarvane::ai::wire {
@@ -50,12 +51,12 @@ std::expected<WireEdit, std::string> parse_tool_call(std::string_view name,
     return std::move(*edit);
   }
   return std::unexpected(fmt::format("unknown tool '{}'; available tools: {}",
-                                     detail::valid_utf8(name), available_tools()));
+                                     support::to_valid_utf8(name), available_tools()));
 }
 
 std::string invalid_arguments(std::string_view name, DecodeError error) {
   const bool generator_tool = name == "add_generated" || name == "set_generator";
-  return fmt::format("invalid arguments for {}: {}{}", detail::valid_utf8(name),
+  return fmt::format("invalid arguments for {}: {}{}", support::to_valid_utf8(name),
                      std::move(error).take_message(),
                      generator_tool ? fmt::format(" ({})", GENERATOR_HINT) : std::string());
 }

@@ -60,8 +60,6 @@ class ScopedEnv {
 };
 
 TEST(ConfigPath, HomeOrCurrentFolder) {
-  EXPECT_EQ(config_path_for_home("/home/ann"), fs::path("/home/ann/.tarvane/config.toml"));
-  EXPECT_EQ(config_path_for_home(nullptr), fs::path("./.tarvane/config.toml"));
   {
     ScopedEnv home("HOME", "/srv/someone");
     EXPECT_EQ(config_path(), fs::path("/srv/someone/.tarvane/config.toml"));

@@ -16,18 +16,6 @@ TEST(CapText, KeepsUpTo500BytesAndCutsOnACharacterBoundary) {
   EXPECT_EQ(cap_text(straddle, 500), std::string(499, 'a') + "\xE2\x80\xA6");
 }
 
-TEST(Utf8, ValidationAndReplacement) {
-  EXPECT_TRUE(is_valid_utf8("plain, caf\xC3\xA9, \xF0\x9F\x8E\xAC"));
-  EXPECT_FALSE(is_valid_utf8("\xC0\xAF"));          // overlong
-  EXPECT_FALSE(is_valid_utf8("\xED\xA0\x80"));      // surrogate
-  EXPECT_FALSE(is_valid_utf8("\xF4\x90\x80\x80"));  // past U+10FFFF
-  EXPECT_FALSE(is_valid_utf8("ab\xE2\x82"));        // cut short
-  EXPECT_EQ(to_valid_utf8("a\xFF"
-                          "b\xE2\x82"),
-            "a\xEF\xBF\xBD"
-            "b\xEF\xBF\xBD");
-}
-
 TEST(Redactor, RemovesEverySecretAndAnyCutOffStartOfOne) {
   Redactor redactor;
   redactor.add_secret("sk-live-123456");

@@ -51,8 +51,6 @@ TEST(NumberText, FormsOfTheRejectionTexts) {
   EXPECT_EQ(fixed3(10.0), "10.000");
   EXPECT_EQ(signed_fixed4(0.01), "+0.0100");
   EXPECT_EQ(signed_fixed4(-0.01), "-0.0100");
-  EXPECT_EQ(ticks_to_seconds(45, {30, 1}), 1.5);
-  EXPECT_EQ(ticks_to_seconds(45, {0, 1}), 0.0);
   EXPECT_EQ(to_f32(1e300), std::numeric_limits<float>::infinity());
   EXPECT_EQ(to_f32(-1e300), -std::numeric_limits<float>::infinity());
   EXPECT_EQ(to_f32(0.1), 0.1f);

@@ -64,12 +64,6 @@ TEST(DecodeText, DescribesEveryKindOfValue) {
 TEST(DecodeText, InvalidUtf8IsReplacedNotPassedOn) {
   // A value built in code may hold bytes that are not UTF-8; the message must stay
   // writable as JSON.
-  EXPECT_EQ(valid_utf8(std::string("a\xff"
-                                   "b",
-                                   3)),
-            "a\xef\xbf\xbd"
-            "b");
-  EXPECT_EQ(valid_utf8("\u00e9\u2014"), "\u00e9\u2014");
   EXPECT_NO_THROW((void)json(describe_found(json(std::string("\xc3", 1)))).dump());
 }
 

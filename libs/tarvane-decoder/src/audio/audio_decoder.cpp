@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ffmpeg_audio.hpp"
-#include "tarvane/probe/ffmpeg_init.hpp"
+#include "tarvane/av/ffmpeg_init.hpp"
 #include "tarvane/support/log.hpp"
 
 namespace tarvane::decoder::audio {
@@ -241,7 +241,7 @@ AudioDecoder::~AudioDecoder() = default;
 
 std::expected<AudioDecoder, DecoderError> AudioDecoder::open(const std::filesystem::path& path,
                                                              std::uint32_t output_rate) {
-  if (auto init = probe::ensure_ffmpeg_initialised(); !init) return std::unexpected(open_error(init.error()));
+  if (auto init = av::ensure_ffmpeg_initialised(); !init) return std::unexpected(open_error(init.error()));
   if (output_rate == 0) return std::unexpected(unsupported("zero output sample rate"));
   // Rates beyond what FFmpeg takes as an int are no sample rate at all.
   if (output_rate > 768'000) return std::unexpected(unsupported("output sample rate out of range"));

@@ -6,7 +6,7 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
-#include "tarvane/probe/ffmpeg_init.hpp"
+#include "tarvane/av/ffmpeg_init.hpp"
 #include "tarvane/probe/open_input.hpp"
 #include "tarvane/support/log.hpp"
 
@@ -18,7 +18,7 @@ DecoderError decode_error(int av_error) { return DecoderError::decode(av_error);
 DecoderError unsupported(std::string text) { return DecoderError::unsupported(std::move(text)); }
 
 std::expected<AudioInput, DecoderError> open_audio_input(const std::filesystem::path& path) {
-  if (auto init = probe::ensure_ffmpeg_initialised(); !init) return std::unexpected(open_error(init.error()));
+  if (auto init = av::ensure_ffmpeg_initialised(); !init) return std::unexpected(open_error(init.error()));
   auto opened = probe::open_input(path);
   if (!opened) {
     const auto& e = opened.error();

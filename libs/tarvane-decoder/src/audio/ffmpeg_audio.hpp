@@ -17,14 +17,14 @@ extern "C" {
 }
 
 #include "tarvane/decoder/decoder_error.hpp"
-#include "tarvane/probe/av_ptr.hpp"
+#include "tarvane/av/av_ptr.hpp"
 
 namespace tarvane::decoder::audio::detail {
 
-using probe::CodecContextPtr;
-using probe::FormatContextPtr;
-using probe::FramePtr;
-using probe::PacketPtr;
+using av::CodecContextPtr;
+using av::FormatContextPtr;
+using av::FramePtr;
+using av::PacketPtr;
 
 struct SwrDeleter {
   void operator()(SwrContext* ctx) const noexcept { swr_free(&ctx); }

@@ -107,11 +107,11 @@ AVPixelFormat get_format(AVCodecContext* /*ctx*/, const AVPixelFormat* offered) 
   return offered[0];
 }
 
-probe::BufferRefPtr device_ref(const AVCodecContext& ctx) {
+av::BufferRefPtr device_ref(const AVCodecContext& ctx) {
   if (ctx.hw_device_ctx == nullptr) {
     return nullptr;
   }
-  probe::BufferRefPtr ref(av_buffer_ref(ctx.hw_device_ctx));
+  av::BufferRefPtr ref(av_buffer_ref(ctx.hw_device_ctx));
   if (!ref) {
     support::logger(kLogTarget)->warn("av_buffer_ref on hw_device_ctx returned null");
   }

@@ -9,16 +9,16 @@
 #include <optional>
 
 #include "tarvane/decoder/decoder_error.hpp"
-#include "tarvane/probe/av_ptr.hpp"
+#include "tarvane/av/av_ptr.hpp"
 
 namespace tarvane::decoder::video::detail {
 
-using probe::BufferRefPtr;
-using probe::CodecContextPtr;
-using probe::FormatContextPtr;
-using probe::FramePtr;
-using probe::PacketPtr;
-using probe::SwsContextPtr;
+using av::BufferRefPtr;
+using av::CodecContextPtr;
+using av::FormatContextPtr;
+using av::FramePtr;
+using av::PacketPtr;
+using av::SwsContextPtr;
 
 // Initialisation check, UTF-8 check ("path is not valid UTF-8") and the
 // local-file open with stream information (Open on failure).

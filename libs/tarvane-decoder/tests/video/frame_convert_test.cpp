@@ -8,8 +8,8 @@ using namespace tarvane::decoder::video;
 namespace {
 
 // A 4x4 YUV420P picture whose row r of every plane holds the value 10 × (r + 1) + plane.
-tarvane::probe::FramePtr make_frame() {
-  tarvane::probe::FramePtr frame(av_frame_alloc());
+tarvane::av::FramePtr make_frame() {
+  tarvane::av::FramePtr frame(av_frame_alloc());
   frame->format = AV_PIX_FMT_YUV420P;
   frame->width = 4;
   frame->height = 4;
@@ -53,7 +53,7 @@ TEST(FromAvFrame, BottomUpPlanesAreCopiedRowByRow) {
 }
 
 TEST(FromAvFrame, OddSizesKeepTheirLastChromaRow) {
-  tarvane::probe::FramePtr frame(av_frame_alloc());
+  tarvane::av::FramePtr frame(av_frame_alloc());
   frame->format = AV_PIX_FMT_YUV420P;
   frame->width = 5;
   frame->height = 3;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tarvane/decoder/video/strip.hpp"
-#include "tarvane/probe/av_ptr.hpp"
+#include "tarvane/av/av_ptr.hpp"
 #include "tarvane/support/log.hpp"
 #include "video/video_media.hpp"
 
@@ -73,7 +73,7 @@ TEST(StillImage, Refusals) {
 }
 
 TEST(FitToRgba, NarrowPictureKeepsAtLeastOnePixel) {
-  tarvane::probe::FramePtr frame(av_frame_alloc());
+  tarvane::av::FramePtr frame(av_frame_alloc());
   frame->format = AV_PIX_FMT_GRAY8;
   frame->width = 1;
   frame->height = 4000;

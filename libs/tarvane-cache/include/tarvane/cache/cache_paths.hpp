@@ -2,15 +2,12 @@
 // Where the caches live. Both folders are private to the user (mode 0700);
 // FrameCache::open checks that when it opens them.
 
-#include <expected>
 #include <filesystem>
-
-#include "tarvane/cache/cache_error.hpp"
 
 namespace tarvane::cache {
 
-// ".tarvane/cache" under the home folder ($HOME, else the password database).
-[[nodiscard]] std::expected<std::filesystem::path, CacheError> default_cache_dir();
+// "cache" in the program's own folder (support::app_folder).
+[[nodiscard]] std::filesystem::path default_cache_dir();
 
 // The assistant's sandbox cache: "tarvane-agent-sandbox-<uid>" in the temporary
 // folder. One folder per user, so that a fixed name in the shared temporary folder

@@ -31,7 +31,4 @@ struct SourceFingerprint {
   friend bool operator==(const SourceFingerprint&, const SourceFingerprint&) = default;
 };
 
-// `bytes` with every invalid UTF-8 sequence replaced by U+FFFD.
-[[nodiscard]] std::string to_utf8_lossy(std::string_view bytes);
-
 }  // namespace tarvane::cache

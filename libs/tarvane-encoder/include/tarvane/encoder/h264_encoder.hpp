@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "tarvane/encoder/encoder_error.hpp"
-#include "tarvane/probe/av_ptr.hpp"
+#include "tarvane/av/av_ptr.hpp"
 
 namespace tarvane::encoder {
 
@@ -36,7 +36,7 @@ struct VideoParams {
 };
 
 struct OpenedH264Encoder {
-  probe::CodecContextPtr context;
+  av::CodecContextPtr context;
   H264Candidate candidate;
 };
 

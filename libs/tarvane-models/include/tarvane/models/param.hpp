@@ -126,10 +126,6 @@ struct ParamValue {
 // "ramp_up", "ramp_down", "montage", "hero", "bullet" (exact, case-sensitive).
 [[nodiscard]] std::optional<Param> speed_curve_preset(std::string_view name);
 
-// Shortest text of a 32-bit float that reads back to the same value, as used
-// in messages ("0.01", "64.5", "NaN", "inf").
-[[nodiscard]] std::string float_text(float v);
-
 // ---- template definitions -------------------------------------------------
 
 namespace detail {

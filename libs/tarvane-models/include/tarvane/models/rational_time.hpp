@@ -33,4 +33,15 @@ struct RationalTime {
 // RationalTime::rescale (0 when either rate is invalid).
 [[nodiscard]] std::int64_t rescale_ticks(std::int64_t value, Rational from, Rational to);
 
+// Seconds and ticks. Seconds are doubles, so these are for what people type
+// and read (fades, durations, the assistant's numbers), never for turning one
+// exact time into another (use rescale).
+//
+// `ticks` at `rate` in seconds: ticks × den ÷ num; 0 for an invalid rate.
+[[nodiscard]] double ticks_to_seconds(std::int64_t ticks, Rational rate);
+// `seconds` in ticks of `rate`, rounded as rescale rounds: to the nearest tick,
+// halves away from zero (0.5 tick -> 1, -0.5 -> -1). Saturates at the int64
+// range; NaN or an invalid rate gives 0.
+[[nodiscard]] std::int64_t seconds_to_ticks(double seconds, Rational rate);
+
 }  // namespace tarvane::models

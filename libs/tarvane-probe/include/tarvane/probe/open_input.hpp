@@ -21,7 +21,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "tarvane/probe/av_ptr.hpp"
+#include "tarvane/av/av_ptr.hpp"
 
 namespace tarvane::probe {
 
@@ -49,12 +49,9 @@ struct OpenInputError {
 // is a still image, whatever its name says.
 [[nodiscard]] bool is_still_picture(const AVFormatContext& input);
 
-// True when the path's bytes are valid UTF-8.
-[[nodiscard]] bool is_valid_utf8_path(const std::filesystem::path& path);
-
 // Opens `path` as described above. The returned context has its stream
 // information read; it is closed when the handle is dropped.
-[[nodiscard]] std::expected<FormatContextPtr, OpenInputError> open_input(
+[[nodiscard]] std::expected<av::FormatContextPtr, OpenInputError> open_input(
     const std::filesystem::path& path);
 
 }  // namespace tarvane::probe

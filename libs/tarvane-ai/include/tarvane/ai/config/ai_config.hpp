@@ -42,11 +42,9 @@ struct ConfigFile {
   friend bool operator==(const ConfigFile&, const ConfigFile&) = default;
 };
 
-// `$HOME/.tarvane/config.toml`, or `./.tarvane/config.toml` when HOME is unset.
-// The folder is not created. Never fails.
+// "config.toml" in the program's folder (support::app_folder: `$HOME/.tarvane`, or
+// `./.tarvane` when HOME is unset). The folder is not created. Never fails.
 [[nodiscard]] std::filesystem::path config_path();
-// The same for a given value of HOME (null: unset).
-[[nodiscard]] std::filesystem::path config_path_for_home(const char* home);
 
 // Reads and parses the file at `path`.
 // - no such file: a ConfigFile without `ai`;

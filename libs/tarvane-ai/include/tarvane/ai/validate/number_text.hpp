@@ -3,10 +3,7 @@
 // summaries. The model copes badly with exponent notation, so none of these ever
 // writes one.
 
-#include <cstdint>
 #include <string>
-
-#include "tarvane/models/rational.hpp"
 
 namespace tarvane::ai::validate {
 
@@ -20,9 +17,6 @@ namespace tarvane::ai::validate {
 [[nodiscard]] std::string fixed3(double value);
 // Fixed notation with four decimals and an explicit sign: 0.01 -> "+0.0100".
 [[nodiscard]] std::string signed_fixed4(double value);
-
-// A tick count at `rate` in seconds: ticks × den ÷ num in 64-bit floats; 0 when num is 0.
-[[nodiscard]] double ticks_to_seconds(std::int64_t ticks, models::Rational rate);
 
 // A 64-bit float narrowed to 32 bits; values beyond the 32-bit range become infinities
 // (never undefined behaviour), NaN stays NaN.

@@ -5,7 +5,7 @@
 
 #include "tarvane/decoder/decoder_error.hpp"
 #include "tarvane/decoder/video/hw_accel.hpp"
-#include "tarvane/probe/av_ptr.hpp"
+#include "tarvane/av/av_ptr.hpp"
 
 namespace tarvane::decoder::video::hwaccel {
 
@@ -24,6 +24,6 @@ AVPixelFormat get_format(AVCodecContext* ctx, const AVPixelFormat* offered);
 
 // An extra reference to the context's device, empty when it has none (or when
 // FFmpeg could not take one, logged at WARN).
-[[nodiscard]] probe::BufferRefPtr device_ref(const AVCodecContext& ctx);
+[[nodiscard]] av::BufferRefPtr device_ref(const AVCodecContext& ctx);
 
 }  // namespace tarvane::decoder::video::hwaccel

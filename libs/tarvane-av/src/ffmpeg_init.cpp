@@ -1,4 +1,4 @@
-#include "tarvane/probe/ffmpeg_init.hpp"
+#include "tarvane/av/ffmpeg_init.hpp"
 
 #include <mutex>
 
@@ -6,7 +6,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-namespace tarvane::probe {
+namespace tarvane::av {
 
 std::expected<void, int> ensure_ffmpeg_initialised() {
   static std::once_flag once;
@@ -24,4 +24,4 @@ std::expected<void, int> ensure_ffmpeg_initialised() {
   return {};
 }
 
-}  // namespace tarvane::probe
+}  // namespace tarvane::av

@@ -5,10 +5,10 @@
 
 #include <expected>
 
-namespace tarvane::probe {
+namespace tarvane::av {
 
 // Runs the set-up on the first call (from any thread; later callers wait for it)
 // and returns its kept outcome: nothing, or FFmpeg's negative error code.
 [[nodiscard]] std::expected<void, int> ensure_ffmpeg_initialised();
 
-}  // namespace tarvane::probe
+}  // namespace tarvane::av

@@ -12,7 +12,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-namespace tarvane::probe {
+namespace tarvane::av {
 
 struct FormatContextDeleter {
   void operator()(AVFormatContext* ctx) const noexcept { avformat_close_input(&ctx); }
@@ -41,4 +41,4 @@ using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 using SwsContextPtr = std::unique_ptr<SwsContext, SwsContextDeleter>;
 using BufferRefPtr = std::unique_ptr<AVBufferRef, BufferRefDeleter>;
 
-}  // namespace tarvane::probe
+}  // namespace tarvane::av
