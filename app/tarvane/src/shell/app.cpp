@@ -17,7 +17,6 @@
 
 #include "globals/weak_global.hpp"
 #include "shell/assistant_handlers.hpp"
-#include "shell/autosave.hpp"
 #include "shell/dialogs.hpp"
 #include "shell/image_provider.hpp"
 #include "shell/media_link.hpp"
@@ -28,6 +27,7 @@
 #include "tarvane/cache/cache_paths.hpp"
 #include "tarvane/support/log.hpp"
 #include "workers/assistant_bridge.hpp"
+#include "workers/autosave.hpp"
 #include "workers/export_job.hpp"
 
 namespace tarvane::shell {
@@ -75,7 +75,7 @@ void spawn_font_warmup(UiBridgePtr bridge, globals::WeakGlobal<globals::Inspecto
 }
 
 void offer_recovery(CommandSenderPtr sender, UiBridge& bridge) {
-  auto slot = autosave::choose_slot(autosave::dir());
+  auto slot = workers::autosave::choose_slot(workers::autosave::dir());
   if (!slot) return;
   const std::string refused =
       bridge.post([sender, slot = *slot] { dialogs::recovery_dialog(sender, slot); });
@@ -185,7 +185,7 @@ std::expected<void, std::string> run_app(int& argc, char** argv) {
   auto preview_worker = start_preview_worker(bridge, g, **media);
   if (!preview_worker) return std::unexpected(preview_worker.error());
   CommandSenderPtr sender = (*preview_worker)->link();
-  autosave::claim_unsaved_slot(autosave::dir());
+  workers::autosave::claim_unsaved_slot(workers::autosave::dir());
 
   // The assistant reaches the live project only through the preview worker.
   std::shared_ptr<PreviewLink> preview_link = (*preview_worker)->link();

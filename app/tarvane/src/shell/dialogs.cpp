@@ -165,13 +165,13 @@ void pick_export_path(globals::WeakGlobal<globals::ExportState> export_state) {
                    });
 }
 
-void recovery_dialog(CommandSenderPtr sender, const autosave::Candidate& slot) {
+void recovery_dialog(CommandSenderPtr sender, const workers::autosave::Candidate& slot) {
   auto* box = new QMessageBox();
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setIcon(QMessageBox::Warning);
   box->setWindowTitle(QStringLiteral("Restore unsaved work?"));
   box->setTextFormat(Qt::PlainText);
-  box->setText(QString::fromStdString(autosave::recovery_text(slot.source)));
+  box->setText(QString::fromStdString(workers::autosave::recovery_text(slot.source)));
   QPushButton* restore = box->addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
   QPushButton* discard = box->addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
   box->setDefaultButton(restore);
@@ -180,7 +180,7 @@ void recovery_dialog(CommandSenderPtr sender, const autosave::Candidate& slot) {
     if (clicked == restore) {
       sender->send(command::RestoreAutosave{slot.slot, slot.source});
     } else if (clicked == discard) {
-      autosave::discard(slot.slot);
+      workers::autosave::discard(slot.slot);
     }
     // Dismissed without a choice: the slot stays for the next start.
   });

@@ -13,8 +13,8 @@
 
 #include "globals/export_state.hpp"
 #include "globals/weak_global.hpp"
-#include "shell/autosave.hpp"
 #include "shell/command_sender.hpp"
+#include "workers/autosave.hpp"
 
 namespace tarvane::shell::dialogs {
 
@@ -47,6 +47,6 @@ void pick_relink_file(CommandSenderPtr sender, const QString& media_id);
 void pick_relink_folder(CommandSenderPtr sender);
 void pick_export_path(globals::WeakGlobal<globals::ExportState> export_state);
 // The start-up recovery question for one slot (Restore / Discard).
-void recovery_dialog(CommandSenderPtr sender, const autosave::Candidate& slot);
+void recovery_dialog(CommandSenderPtr sender, const workers::autosave::Candidate& slot);
 
 }  // namespace tarvane::shell::dialogs

@@ -1,28 +1,70 @@
 #pragma once
-// Autosave slots: crash-recovery copies of the open project in
-// $HOME/.tarvane/autosave, each with a ".meta.json" sidecar naming the
-// project it belongs to.
+// Autosave slots: crash-recovery copies of unsaved projects in
+// $HOME/.tarvane/autosave, each with a sidecar "<slot>.meta.json" that names
+// the project file the copy belongs to. The preview worker writes and deletes
+// them (handle_autosave); the shell scans them at start-up and offers the
+// newest eligible one. Both sides name slots with this one module.
+//
+// Slot names: the 64-bit FNV-1a hash of the project path's bytes as 16
+// lower-case hex digits plus ".tarvane"; "unsaved-<pid>.tarvane" for a project
+// that was never saved. The raw bytes, not the path shown as text: two paths
+// that differ only in bytes that are not UTF-8 would otherwise share a slot.
 
+#include <chrono>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tarvane::workers::autosave {
 
-// $HOME/.tarvane/autosave, or ./.tarvane/autosave without HOME.
+struct SlotMeta {
+  std::optional<std::filesystem::path> source;
+  friend bool operator==(const SlotMeta&, const SlotMeta&) = default;
+};
+
+[[nodiscard]] std::uint64_t fnv1a64(std::string_view bytes);
+// "autosave" in the program's folder (support::app_folder).
 [[nodiscard]] std::filesystem::path dir();
-// "<16 hex digits of FNV-1a of the path's UTF-8 text>.tarvane", or
-// "unsaved-<pid>.tarvane" without a project path.
+[[nodiscard]] std::string slot_name(const std::optional<std::filesystem::path>& project);
 [[nodiscard]] std::filesystem::path slot_path(const std::filesystem::path& folder,
                                               const std::optional<std::filesystem::path>& project);
 // The slot's file name followed by ".meta.json", in the same folder.
 [[nodiscard]] std::filesystem::path meta_path(const std::filesystem::path& slot);
-// {"source": path or null}, written through a temporary file and a rename so
-// a crash never leaves half a sidecar.
+
+// The sidecar's compact JSON: {"source":"..."} or {"source":null}. A source
+// that is not UTF-8 is written repaired (write_meta refuses it first).
+[[nodiscard]] std::string serialise_meta(const SlotMeta& meta);
+// Writes the sidecar atomically. A source path that is not valid UTF-8 cannot
+// be written as JSON text and fails like a failed write: the slot then has no
+// sidecar and is never offered under a wrong name.
 [[nodiscard]] std::expected<void, std::string> write_meta(const std::filesystem::path& slot,
                                                           const std::optional<std::filesystem::path>& source);
-// Deletes the slot and its sidecar; every error is ignored.
+// Parses a sidecar's bytes; the error is a short reason.
+[[nodiscard]] std::expected<SlotMeta, std::string> read_meta(std::string_view bytes);
+// Deletes the slot, then its sidecar; errors (missing files too) are ignored.
 void discard(const std::filesystem::path& slot);
+
+// Moves aside an "unsaved-<pid>" slot of this process's id left by an earlier
+// process that had the same id, so the preview worker of this process never
+// overwrites or deletes recovery data that it did not write. The slot keeps
+// being offered under its new name. Call before the preview worker starts.
+void claim_unsaved_slot(const std::filesystem::path& folder);
+
+struct Candidate {
+  std::filesystem::path slot;
+  std::optional<std::filesystem::path> source;
+  std::filesystem::file_time_type time;
+};
+
+// The scan: the newest slot that has a readable sidecar and whose project
+// file is missing or older than the slot. Nothing when the folder cannot be
+// listed or holds no such slot.
+[[nodiscard]] std::optional<Candidate> choose_slot(const std::filesystem::path& folder);
+
+// The recovery question's text for a slot of `source`.
+[[nodiscard]] std::string recovery_text(const std::optional<std::filesystem::path>& source);
 
 }  // namespace tarvane::workers::autosave

@@ -64,8 +64,8 @@ TEST(NativeDialogs, RecoveryAnswers) {
   testing::TempHome home;
   const auto slot = home.path() / "autosave" / "unsaved-1.tarvane";
   testing::write_text(slot, "project");
-  testing::write_text(autosave::meta_path(slot), "{\"source\":null}");
-  const autosave::Candidate candidate{slot, std::nullopt, {}};
+  testing::write_text(workers::autosave::meta_path(slot), "{\"source\":null}");
+  const workers::autosave::Candidate candidate{slot, std::nullopt, {}};
   auto sender = std::make_shared<testing::RecordingSender>();
 
   const auto answer = [&](const char* button) {
@@ -95,7 +95,7 @@ TEST(NativeDialogs, RecoveryAnswers) {
   answer("Discard");
   EXPECT_EQ(sender->sent.size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(slot));
-  EXPECT_FALSE(std::filesystem::exists(autosave::meta_path(slot)));
+  EXPECT_FALSE(std::filesystem::exists(workers::autosave::meta_path(slot)));
 }
 
 // Save As offers the project's own name, not its file's; a project never

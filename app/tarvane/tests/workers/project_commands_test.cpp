@@ -162,13 +162,28 @@ TEST_F(ProjectCommandsTest, AutosaveWritesOncePerRevisionAndDropsTheSlotOfASaved
   EXPECT_FALSE(state.autosave.slot.has_value());
 }
 
-TEST_F(ProjectCommandsTest, SlotNamesHashThePathText) {
+TEST_F(ProjectCommandsTest, SlotNamesHashThePath) {
   const auto slot = autosave::slot_path("/a", std::filesystem::path("/p/x.tarvane"));
   EXPECT_EQ(slot.parent_path(), std::filesystem::path("/a"));
   EXPECT_EQ(slot.filename().string().size(), 16u + std::string(".tarvane").size());
   EXPECT_NE(slot, autosave::slot_path("/a", std::filesystem::path("/P/x.tarvane")));
   // FNV-1a of the empty text is its offset basis.
   EXPECT_EQ(autosave::slot_path("/a", std::filesystem::path("")).filename(), "cbf29ce484222325.tarvane");
+}
+
+TEST_F(ProjectCommandsTest, AProjectWhosePathIsNotUtf8AutosavesUnderItsOwnSlotName) {
+  const auto path = dir_ / "trip\xFF.tarvane";
+  run(cmd::Save{path});
+  ASSERT_EQ(engine->current_path(), path);
+  add_track();
+  LogCapture logs;
+  run(cmd::Autosave{});
+  const auto slot = autosave::slot_path(autosave::dir(), path);
+  EXPECT_TRUE(std::filesystem::exists(slot));
+  // The sidecar cannot name the path as JSON text, so the slot is never
+  // offered for a project it does not belong to.
+  EXPECT_FALSE(std::filesystem::exists(autosave::meta_path(slot)));
+  EXPECT_TRUE(logs.contains("autosave meta write failed: sidecar path is not valid text"));
 }
 
 TEST_F(ProjectCommandsTest, AutosaveThatCannotCreateItsFolderKeepsTheStateForARetry) {

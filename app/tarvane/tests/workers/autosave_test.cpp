@@ -1,20 +1,22 @@
-#include "shell/autosave.hpp"
+#include "workers/autosave.hpp"
 
 #include <unistd.h>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "temp_home.hpp"
+#include "shell/temp_home.hpp"
+#include "tarvane/support/utf8.hpp"
 
-namespace tarvane::shell::autosave {
+namespace tarvane::workers::autosave {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::read_text;
-using testing::TempHome;
-using testing::write_text;
+using shell::testing::read_text;
+using shell::testing::TempHome;
+using shell::testing::write_text;
 
-TEST(AutosaveSlot, NamesAreFnv1aOfThePathTextByteForByte) {
+TEST(AutosaveSlot, NamesAreFnv1aOfThePathBytes) {
   EXPECT_EQ(fnv1a64(""), 0xcbf29ce484222325ULL);
   EXPECT_EQ(fnv1a64("a"), 0xaf63dc4c8601ec8cULL);
   struct Case {
@@ -32,6 +34,15 @@ TEST(AutosaveSlot, NamesAreFnv1aOfThePathTextByteForByte) {
   EXPECT_EQ(meta_path("/s/abc.tarvane"), "/s/abc.tarvane.meta.json");
 }
 
+TEST(AutosaveSlot, PathsThatAreNotUtf8HashTheirRawBytes) {
+  // Both read "trip\uFFFD.tarvane" as text; each still gets a slot of its own.
+  const std::filesystem::path a("/films/trip\xFF.tarvane");
+  const std::filesystem::path b("/films/trip\xFE.tarvane");
+  EXPECT_EQ(slot_name(a), fmt::format("{:016x}.tarvane", fnv1a64("/films/trip\xFF.tarvane")));
+  EXPECT_NE(slot_name(a), slot_name(b));
+  EXPECT_NE(slot_name(a), slot_name(std::filesystem::path(support::path_text(a))));
+}
+
 TEST(AutosaveSlot, FolderIsUnderHome) {
   TempHome home;
   EXPECT_EQ(dir(), home.path() / ".tarvane" / "autosave");
@@ -42,8 +53,12 @@ TEST(AutosaveMeta, WrittenFormIsCompactJson) {
   EXPECT_EQ(serialise_meta({"C:\\a \"b\".tarvane"}), "{\"source\":\"C:\\\\a \\\"b\\\".tarvane\"}");
   TempHome home;
   const auto slot = home.path() / "x.tarvane";
-  ASSERT_FALSE(write_meta(slot, std::filesystem::path("/f/p.tarvane")));
+  ASSERT_TRUE(write_meta(slot, std::filesystem::path("/f/p.tarvane")));
   EXPECT_EQ(read_text(meta_path(slot)), "{\"source\":\"/f/p.tarvane\"}");
+  // A source that is not text cannot be named in JSON: nothing is written.
+  const auto other = home.path() / "y.tarvane";
+  EXPECT_FALSE(write_meta(other, std::filesystem::path("/f/p\xFF.tarvane")));
+  EXPECT_FALSE(std::filesystem::exists(meta_path(other)));
 }
 
 TEST(AutosaveMeta, Reading) {
@@ -174,4 +189,4 @@ TEST(RecoveryText, NamesTheProjectOrAnUnsavedOne) {
 }
 
 }  // namespace
-}  // namespace tarvane::shell::autosave
+}  // namespace tarvane::workers::autosave
