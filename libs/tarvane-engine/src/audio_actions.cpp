@@ -5,13 +5,13 @@
 #include <cmath>
 #include <limits>
 
-#include "tarvane/engine/dispatch.hpp"
-#include "tarvane/engine/handlers.hpp"
+#include "dispatch.hpp"
+#include "handlers.hpp"
 #include "rounding.hpp"
 #include "tarvane/decoder/audio/audio_decoder.hpp"
 #include "tarvane/decoder/audio/beats.hpp"
 #include "tarvane/decoder/audio/ducking.hpp"
-#include "tarvane/engine/undo_steps.hpp"
+#include "undo_steps.hpp"
 
 namespace tarvane::engine::action::edit {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "tarvane/engine/handlers.hpp"
-#include "tarvane/engine/undo_steps.hpp"
+#include "handlers.hpp"
 #include "tarvane/models/id_counters.hpp"
+#include "undo_steps.hpp"
 
 namespace tarvane::engine::action {
 

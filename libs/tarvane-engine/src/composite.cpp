@@ -1,4 +1,4 @@
-#include "tarvane/engine/composite.hpp"
+#include "composite.hpp"
 
 #include <fmt/format.h>
 

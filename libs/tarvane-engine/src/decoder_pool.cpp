@@ -1,4 +1,4 @@
-#include "tarvane/engine/decoder_pool.hpp"
+#include "decoder_pool.hpp"
 
 #include <utility>
 

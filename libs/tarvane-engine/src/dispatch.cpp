@@ -1,12 +1,12 @@
-#include "tarvane/engine/dispatch.hpp"
+#include "dispatch.hpp"
 
 #include <filesystem>
 
-#include "tarvane/engine/handlers.hpp"
+#include "handlers.hpp"
+#include "media_import.hpp"
 #include "tarvane/engine/history.hpp"
-#include "tarvane/engine/media_import.hpp"
-#include "tarvane/engine/undo_steps.hpp"
 #include "tarvane/models/persist.hpp"
+#include "undo_steps.hpp"
 
 namespace tarvane::engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "tarvane/engine/export.hpp"
+#include "export.hpp"
 
 #include <fmt/format.h>
 
@@ -6,9 +6,9 @@
 #include <limits>
 #include <vector>
 
+#include "export_audio.hpp"
 #include "tarvane/encoder/exporter.hpp"
 #include "tarvane/engine/canvas.hpp"
-#include "tarvane/engine/export_audio.hpp"
 #include "tarvane/support/log.hpp"
 
 namespace tarvane::engine {

@@ -1,4 +1,4 @@
-#include "tarvane/engine/export_audio.hpp"
+#include "export_audio.hpp"
 
 #include <fmt/format.h>
 

@@ -14,7 +14,7 @@
 #include <glib.h>
 #include <pango/pangocairo.h>
 
-#include "tarvane/engine/generator_raster.hpp"
+#include "generator_raster.hpp"
 
 namespace tarvane::engine::raster_text {
 namespace {

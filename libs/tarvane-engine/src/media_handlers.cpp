@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "tarvane/engine/handlers.hpp"
-#include "tarvane/engine/media_import.hpp"
-#include "tarvane/engine/undo_steps.hpp"
+#include "handlers.hpp"
+#include "media_import.hpp"
+#include "undo_steps.hpp"
 
 namespace tarvane::engine::action::project {
 

@@ -1,4 +1,4 @@
-#include "tarvane/engine/preview.hpp"
+#include "preview.hpp"
 
 #include <fmt/format.h>
 

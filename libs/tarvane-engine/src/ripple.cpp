@@ -6,9 +6,9 @@
 
 #include <limits>
 
-#include "tarvane/engine/handlers.hpp"
-#include "tarvane/engine/undo_steps.hpp"
+#include "handlers.hpp"
 #include "tarvane/support/log.hpp"
+#include "undo_steps.hpp"
 
 namespace tarvane::engine::action {
 

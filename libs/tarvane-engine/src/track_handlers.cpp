@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "tarvane/engine/handlers.hpp"
-#include "tarvane/engine/undo_steps.hpp"
+#include "handlers.hpp"
+#include "undo_steps.hpp"
 
 namespace tarvane::engine::action {
 

@@ -2,9 +2,9 @@
 
 #include <fstream>
 
+#include "dispatch.hpp"
 #include "engine_fixture.hpp"
-#include "tarvane/engine/dispatch.hpp"
-#include "tarvane/engine/handlers.hpp"
+#include "handlers.hpp"
 #include "tarvane/models/persist.hpp"
 
 using namespace tarvane;

@@ -1,7 +1,7 @@
 // End-to-end exports into real MP4 files, checked with ffprobe and by
 // measuring the decoded audio.
 
-#include "tarvane/engine/export.hpp"
+#include "export.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <cmath>
 
 #include "engine_fixture.hpp"
+#include "export_audio.hpp"
 #include "media_fixture.hpp"
 // The decoder's tests make the turned phone-video fixture; so do these.
 #include "../../tarvane-decoder/tests/video/track_matrix.hpp"
-#include "tarvane/engine/export_audio.hpp"
 
 namespace tarvane::engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "tarvane/engine/frame_buffers.hpp"
+#include "frame_buffers.hpp"
 
 #include <gtest/gtest.h>
 

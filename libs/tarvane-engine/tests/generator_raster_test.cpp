@@ -1,4 +1,4 @@
-#include "tarvane/engine/generator_raster.hpp"
+#include "generator_raster.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // Preview frames and prefetch of real timelines: a decoded H.264 clip, a
 // text item and a crossfade, composited on the real Vulkan device.
 
-#include "tarvane/engine/preview.hpp"
+#include "preview.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "composite.hpp"
 #include "engine_fixture.hpp"
 #include "media_fixture.hpp"
-#include "tarvane/engine/composite.hpp"
 #include "tarvane/support/log.hpp"
 
 namespace tarvane::engine {

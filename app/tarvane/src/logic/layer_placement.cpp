@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "tarvane/engine/composite.hpp"
+#include "tarvane/engine/placement.hpp"
 
 namespace tarvane::shell {
 namespace {

@@ -16,14 +16,14 @@
 #include <variant>
 #include <vector>
 
-#include "tarvane/engine/preview.hpp"
+#include "tarvane/engine/preview_frame.hpp"
 #include "tarvane/models/project.hpp"
 
 namespace tarvane::workers {
 
-// Everything the projection of Part "project projection" is built from, taken
-// on the worker thread: a copy of the project plus what only the engine or
-// the file system knows.
+// Everything the user interface's projection of the project is built from,
+// taken on the worker thread: a copy of the project plus what only the engine
+// or the file system knows.
 struct ProjectSnapshot {
   models::Project project;
   std::map<models::ClipId, std::pair<std::uint32_t, std::uint32_t>> generator_extents;

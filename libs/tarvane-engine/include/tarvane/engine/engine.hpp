@@ -12,10 +12,10 @@
 
 #include "tarvane/engine/action.hpp"
 #include "tarvane/engine/engine_error.hpp"
-#include "tarvane/engine/export.hpp"
-#include "tarvane/engine/preview.hpp"
+#include "tarvane/engine/export_settings.hpp"
 #include "tarvane/engine/history.hpp"
 #include "tarvane/engine/outcome.hpp"
+#include "tarvane/engine/preview_frame.hpp"
 #include "tarvane/models/clip_transform.hpp"
 #include "tarvane/models/generator.hpp"
 #include "tarvane/models/project.hpp"

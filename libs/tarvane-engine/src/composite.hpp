@@ -13,12 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "decoder_pool.hpp"
+#include "frame_buffers.hpp"
+#include "generator_raster.hpp"
 #include "tarvane/compositor/canvas_spec.hpp"
 #include "tarvane/compositor/layer.hpp"
-#include "tarvane/engine/decoder_pool.hpp"
 #include "tarvane/engine/engine_error.hpp"
-#include "tarvane/engine/frame_buffers.hpp"
-#include "tarvane/engine/generator_raster.hpp"
+#include "tarvane/engine/placement.hpp"
 #include "tarvane/models/clip_transform.hpp"
 #include "tarvane/models/generator.hpp"
 #include "tarvane/models/project.hpp"
@@ -77,21 +78,5 @@ struct LayerContext {
 // the effect is not in the catalogue.
 [[nodiscard]] std::optional<compositor::LayerEffect> effect_layer_params(
     double local_time, const models::EffectInstance& effect);
-
-// Where an item lands on a canvas of `canvas_width` × `canvas_height`:
-// `fit` scales a cropped source of `width` × `height` to fit the canvas (media
-// clips), `native` keeps the item's own size (generated items, already at
-// canvas scale). Both then apply the transform's position, anchor, scale,
-// rotation and opacity, and snap unrotated layers to whole pixels.
-[[nodiscard]] compositor::LayerPlacement placement_fit(const models::ClipTransform& transform,
-                                                       float width, float height,
-                                                       const models::CropRect& crop,
-                                                       std::uint32_t canvas_width,
-                                                       std::uint32_t canvas_height);
-[[nodiscard]] compositor::LayerPlacement placement_native(const models::ClipTransform& transform,
-                                                          float width, float height,
-                                                          const models::CropRect& crop,
-                                                          std::uint32_t canvas_width,
-                                                          std::uint32_t canvas_height);
 
 }  // namespace tarvane::engine

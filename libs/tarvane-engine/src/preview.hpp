@@ -6,17 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "composite.hpp"
 #include "tarvane/compositor/compositor.hpp"
-#include "tarvane/engine/composite.hpp"
+#include "tarvane/engine/preview_frame.hpp"
 
 namespace tarvane::engine {
-
-// Tightly packed RGBA8, rows top first: width × height × 4 bytes.
-struct PreviewFrame {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::vector<std::uint8_t> rgba;
-};
 
 // The resources a preview render borrows from its engine.
 struct PreviewResources {

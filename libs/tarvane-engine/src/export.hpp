@@ -13,23 +13,14 @@
 #include <functional>
 #include <optional>
 
+#include "composite.hpp"
 #include "tarvane/compositor/compositor.hpp"
 #include "tarvane/compositor/yuv420_planes.hpp"
 #include "tarvane/encoder/encoder_settings.hpp"
-#include "tarvane/engine/composite.hpp"
+#include "tarvane/engine/export_settings.hpp"
 #include "tarvane/engine/outcome.hpp"
 
 namespace tarvane::engine {
-
-// The user's choices; an absent field falls back to the project.
-struct ExportSettings {
-  std::optional<std::uint32_t> height;  // absent: the canvas size
-  std::optional<models::Rational> fps;  // absent: the timeline rate
-  std::optional<std::uint8_t> crf;      // absent: 18
-};
-
-// Called with (frames done, frames total); answers true to go on, false to cancel.
-using ExportProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
 // Output frames beyond this are refused ("timeline is too long to export"): a
 // corrupt duration must not start a job that never ends. Two billion frames
