@@ -157,11 +157,13 @@ class Rig {
     poster_ = std::make_shared<FramePoster>();
     ctx_.sink.poster = poster_;
     ctx_.tl_rate = rate;
-    ctx_.hooks.render = [this](engine::Engine& e, const models::RationalTime& t) {
-      renders_.fetch_add(1);
-      poster_->last_rendered.store(t.value);
-      return e.render_preview_frame(t);
-    };
+    ctx_.frames = workers::FrameSource(
+        [this](engine::Engine& e, const models::RationalTime& t) {
+          renders_.fetch_add(1);
+          poster_->last_rendered.store(t.value);
+          return e.render_preview_frame(t);
+        },
+        [](engine::Engine& e, const models::RationalTime& t) { (void)e.prefetch_frame(t); });
     auto [tx, rx] = support::make_channel<workers::PreviewCommand>();
     commands_ = std::move(tx);
     loop_ = std::thread([this, rx = std::move(rx)] { workers::serve(*engine_, rx, ctx_, state_); });

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -181,14 +182,20 @@ TEST(Clip, HostileValuesFromAFile) {
       c.fade_out = v;
       (void)c.source_time_at({v, {24, 1}});
       (void)c.source_time_at({0, {24, 1}});
-      (void)c.beat_ticks();
       (void)c.pitch_ratio();
       (void)c.speed_curve_mean();
-      (void)c.local_offset(static_cast<double>(v));
       (void)c.transform.sample_at_tick(v);
       (void)Clip::volume_at(v, v, c.volume, v, v);
-      (void)RationalTime{v, rate}.rescale({24, 1});
-      (void)RationalTime{v, {24, 1}}.rescale(rate);
+      // Whatever the values, the documented bounds hold.
+      const auto beats = c.beat_ticks();
+      EXPECT_TRUE(std::is_sorted(beats.begin(), beats.end()));
+      const double offset = c.local_offset(static_cast<double>(v));
+      EXPECT_GE(offset, 0.0);
+      EXPECT_LE(offset, std::max(static_cast<double>(c.timeline.duration.value) - 1.0, 0.0));
+      if (!rate.is_valid()) {
+        EXPECT_EQ((RationalTime{v, rate}.rescale({24, 1}).value), 0);
+        EXPECT_EQ((RationalTime{v, {24, 1}}.rescale(rate).value), 0);
+      }
     }
   }
 }
@@ -205,7 +212,9 @@ TEST(Clip, HostileValuesThroughTheEdits) {
     (void)f.project.set_clip_speed(c, {3, 1}, true);
     (void)f.project.set_speed_curve(c, speed_curve_preset("hero"));
     (void)f.project.set_clip_beats(c, {v, 0});
-    (void)f.project.ripple_delete(c);
+    // The clip stays a clip the project can still remove.
+    EXPECT_TRUE(f.project.ripple_delete(c).has_value());
+    EXPECT_EQ(f.project.clip(c), nullptr);
   }
 }
 

@@ -40,10 +40,6 @@ float solve_bezier(float g, float x1, float y1, float x2, float y2) {
   return models::Easing::solve_bezier(g, x1, y1, x2, y2);
 }
 
-float apply_easing(std::int32_t easing, const std::array<float, 4>& bezier, float g) {
-  return easing_from_number(easing, bezier).apply(g);
-}
-
 models::Param scalar_param(std::span<const KeyframeRow> rows) {
   return to_param<float>(rows, [](const KeyframeRow& r) { return r.value; });
 }

@@ -19,8 +19,6 @@ namespace tarvane::shell {
 [[nodiscard]] models::Easing easing_from_number(std::int32_t easing,
                                                 const std::array<float, 4>& bezier);
 
-// Eased progress for an easing number (see easing_from_number).
-[[nodiscard]] float apply_easing(std::int32_t easing, const std::array<float, 4>& bezier, float g);
 
 // Cubic bezier from (0, 0) to (1, 1) solved for x = g: Newton first, then
 // bisection, both bounded.

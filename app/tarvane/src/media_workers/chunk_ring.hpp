@@ -31,24 +31,19 @@ struct ChunkRingState {
   // the consumer, `tail` only by the producer.
   alignas(64) std::atomic<std::uint64_t> head{0};
   alignas(64) std::atomic<std::uint64_t> tail{0};
-  std::atomic<bool> producer_open{true};
   std::atomic<bool> consumer_open{true};
 };
 }  // namespace detail
 
-// The mixer's end. Move-only; dropping it tells the consumer nothing more comes.
+// The mixer's end. Move-only.
 class ChunkProducer {
  public:
   ChunkProducer() = default;
   explicit ChunkProducer(std::shared_ptr<detail::ChunkRingState> state)
       : state_(std::move(state)) {}
   ChunkProducer(ChunkProducer&&) noexcept = default;
-  ChunkProducer& operator=(ChunkProducer&& other) noexcept {
-    close();
-    state_ = std::move(other.state_);
-    return *this;
-  }
-  ~ChunkProducer() { close(); }
+  ChunkProducer& operator=(ChunkProducer&&) noexcept = default;
+  ~ChunkProducer() = default;
 
   // True when every slot holds a chunk not yet released by the consumer.
   [[nodiscard]] bool full() const {
@@ -73,10 +68,6 @@ class ChunkProducer {
   void publish() { state_->tail.fetch_add(1, std::memory_order_release); }
 
  private:
-  void close() {
-    if (state_) state_->producer_open.store(false, std::memory_order_release);
-    state_.reset();
-  }
   std::shared_ptr<detail::ChunkRingState> state_;
 };
 
@@ -109,9 +100,6 @@ class ChunkConsumer {
   }
   // Releases the front chunk (its slot becomes free for the producer).
   void pop() { state_->head.fetch_add(1, std::memory_order_release); }
-  [[nodiscard]] bool producer_gone() const {
-    return !state_ || !state_->producer_open.load(std::memory_order_acquire);
-  }
 
  private:
   void close() {

@@ -168,8 +168,6 @@ class UiStrips {
   void apply_filmstrip(FilmstripDelivery delivery);
   void apply_waveform(WaveformDelivery delivery);
 
-  [[nodiscard]] std::uint64_t use_counter() const { return counter_; }
-  [[nodiscard]] std::size_t filmstrip_cache_size() const { return filmstrips_.size(); }
   [[nodiscard]] std::size_t waveform_cache_size() const { return waveforms_.size(); }
 
  private:

@@ -36,7 +36,6 @@ class AgentLink {
   // Stops a running prompt at its next look at the flag.
   void raise_cancel() { cancel_->store(true, std::memory_order_relaxed); }
   void close();
-  [[nodiscard]] const std::shared_ptr<std::atomic<bool>>& cancel_flag() const { return cancel_; }
 
  private:
   std::mutex mutex_;

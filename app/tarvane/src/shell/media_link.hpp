@@ -50,13 +50,6 @@ class MediaLink {
   [[nodiscard]] std::function<void(std::int64_t frame)> clock_seek() const {
     return [clock = clock_](std::int64_t frame) { clock.scrub(frame); };
   }
-  [[nodiscard]] const support::Sender<workers::thumbnails::ThumbnailRequest>& thumbnail_sender()
-      const {
-    return thumbs_;
-  }
-  [[nodiscard]] const support::Sender<workers::strips::StripRequest>& strip_sender() const {
-    return strips_;
-  }
 
   // Gives the preview worker its thumbnail requests, strip registrations,
   // thumbnail evictions and the mixer's feed of audible clips.

@@ -51,19 +51,20 @@ void prefetch(engine::Engine& engine, WorkerContext& ctx, const support::Receive
     const std::int64_t t = current + i;
     if (t >= duration || command_waiting(rx)) return;
     const models::RationalTime time{t, ctx.tl_rate};
-    if (ctx.hooks.prefetch) {
-      ctx.hooks.prefetch(engine, time);
-    } else {
-      (void)engine.prefetch_frame(time);
-    }
+    ctx.frames.prefetch(engine, time);
   }
 }
 
 }  // namespace
 
+FrameSource::FrameSource()
+    : render_([](engine::Engine& engine, const models::RationalTime& tick) { return engine.render_preview_frame(tick); }),
+      // A prefetch that fails only means the frame is decoded again when it is shown.
+      prefetch_([](engine::Engine& engine, const models::RationalTime& tick) { (void)engine.prefetch_frame(tick); }) {}
+
 void render_and_deliver(engine::Engine& engine, WorkerContext& ctx, std::int64_t tick) {
   const models::RationalTime time{tick, ctx.tl_rate};
-  auto frame = ctx.hooks.render ? ctx.hooks.render(engine, time) : engine.render_preview_frame(time);
+  auto frame = ctx.frames.render(engine, time);
   if (!frame) {
     wlog()->error("preview frame failed: {} tick={}", frame.error().message(), tick);
     return;

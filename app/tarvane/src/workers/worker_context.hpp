@@ -68,14 +68,35 @@ struct WorkerHooks {
   std::function<void(engine::Engine&, const cmd::Export&, WorkerContext&)> start_export;
   // The assistant bridge: replays a plan on the live engine as one undo step.
   std::function<AgentPlanOutcome(engine::Engine&, const AgentPlan&, WorkerContext&)> apply_agent_plan;
-  // Frame rendering and prefetching; empty: the engine's own.
-  std::function<engine::EngineResult<engine::PreviewFrame>(engine::Engine&, const models::RationalTime&)> render;
-  std::function<void(engine::Engine&, const models::RationalTime&)> prefetch;
+};
+
+// How the worker turns a tick into pixels and warms the caches for the ticks
+// after it. Made with nothing, it is the engine's own rendering; tests that
+// count which ticks the worker asks for give their own functions.
+class FrameSource {
+ public:
+  using Render =
+      std::function<engine::EngineResult<engine::PreviewFrame>(engine::Engine&, const models::RationalTime&)>;
+  using Prefetch = std::function<void(engine::Engine&, const models::RationalTime&)>;
+
+  FrameSource();
+  FrameSource(Render render, Prefetch prefetch) : render_(std::move(render)), prefetch_(std::move(prefetch)) {}
+
+  [[nodiscard]] engine::EngineResult<engine::PreviewFrame> render(engine::Engine& engine,
+                                                                  const models::RationalTime& tick) const {
+    return render_(engine, tick);
+  }
+  void prefetch(engine::Engine& engine, const models::RationalTime& tick) const { prefetch_(engine, tick); }
+
+ private:
+  Render render_;
+  Prefetch prefetch_;
 };
 
 struct WorkerContext {
   UiSink sink;
   WorkerHooks hooks;
+  FrameSource frames;
   models::Rational tl_rate{24, 1};
   ExportFlags export_flags;
 };

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "shell/preview_link.hpp"
+#include "tarvane/testing/loopback_server.hpp"
 #include "workers/assistant_bridge.hpp"
 
 namespace tarvane::shell {
@@ -146,7 +147,7 @@ TEST(AssistantHandlers, MissingConfigurationAsksForAnAiTable) {
 class ScriptedService {
  public:
   explicit ScriptedService(std::deque<std::string> answers) : answers_(std::move(answers)) {
-    server_.Post("/v1/chat/completions", [this](const httplib::Request&, httplib::Response& response) {
+    server_.answer([this](const httplib::Request&, httplib::Response& response) {
       std::string body;
       {
         std::lock_guard lock(mutex_);
@@ -157,24 +158,14 @@ class ScriptedService {
       }
       response.set_content(body, "text/event-stream");
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(1ms);
   }
-  ~ScriptedService() {
-    server_.stop();
-    thread_.join();
-  }
-  ScriptedService(const ScriptedService&) = delete;
-  ScriptedService& operator=(const ScriptedService&) = delete;
-  std::string base_url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/v1"; }
+  std::string base_url() const { return server_.base_url(); }
 
  private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
   std::mutex mutex_;
   std::deque<std::string> answers_;
+  // Last, so it stops (and no handler runs) before the answers go.
+  ::tarvane::testing::LoopbackServer server_;
 };
 
 std::string sse(const json& chunk) { return "data: " + chunk.dump() + "\n\n"; }

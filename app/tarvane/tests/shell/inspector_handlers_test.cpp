@@ -268,7 +268,13 @@ TEST(InspectorHandlers, CallbacksAfterTheWorkerStoppedDoNothing) {
     SCOPED_TRACE(row.name);
     globals::Globals g;
     install_inspector_handlers(g, make_detached_sender());
+    support::LogCapture log;
     row.invoke(g);
+    // The command reaches the stand-in for the stopped worker and goes no further.
+    if (row.expected) {
+      EXPECT_TRUE(log.contains(fmt::format("no preview worker; preview command {} dropped",
+                                           row.expected->index())));
+    }
   }
 }
 

@@ -59,9 +59,6 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
 class StartUp : public ::testing::TestWithParam<Display> {};
 
 TEST_P(StartUp, LogsItsLinesInOrderAndExitsCleanly) {
-  if (GetParam() == Display::xvfb && std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "xvfb-run is not installed";
-  }
   testing::TempHome home;
   const EditorRun run = run_editor(home.path(), {}, GetParam());
   EXPECT_EQ(run.status, 0) << run.out << run.err;

@@ -126,9 +126,11 @@ TEST_F(PreviewLoopTest, RefusedPostsAreLoggedAndTheWorkerGoesOn) {
 }
 
 TEST_F(PreviewLoopTest, RenderFailureIsLoggedAndNothingIsDelivered) {
-  ctx.hooks.render = [](engine::Engine&, const models::RationalTime&) -> engine::EngineResult<engine::PreviewFrame> {
-    return std::unexpected(engine::EngineError::preview("no device"));
-  };
+  ctx.frames = FrameSource(
+      [](engine::Engine&, const models::RationalTime&) -> engine::EngineResult<engine::PreviewFrame> {
+        return std::unexpected(engine::EngineError::preview("no device"));
+      },
+      [](engine::Engine&, const models::RationalTime&) {});
   LogCapture logs;
   serve({cmd::Frame{3}});
   EXPECT_TRUE(logs.contains("preview frame failed: "));
@@ -136,7 +138,7 @@ TEST_F(PreviewLoopTest, RenderFailureIsLoggedAndNothingIsDelivered) {
 }
 
 TEST_F(PreviewLoopTest, TheEngineRendersARealFrame) {
-  ctx.hooks = {};
+  ctx.frames = FrameSource();
   serve({cmd::Frame{0}});
   const auto frames = poster->all<post::PreviewFrame>();
   ASSERT_EQ(frames.size(), 1u);

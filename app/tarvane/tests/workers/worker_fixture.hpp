@@ -87,12 +87,13 @@ class WorkerTest : public ::testing::Test {
     ctx.tl_rate = engine->project().timeline.frame_rate;
     // Rendering is counted, not done: these tests are about which ticks the
     // worker asks for.
-    ctx.hooks.render = [this](engine::Engine&, const models::RationalTime& t) -> engine::EngineResult<engine::PreviewFrame> {
-      rendered.push_back(t.value);
-      rendered_override = engine->transform_override;
-      return engine::PreviewFrame{2, 2, std::vector<std::uint8_t>(16, 0)};
-    };
-    ctx.hooks.prefetch = [this](engine::Engine&, const models::RationalTime& t) { prefetched.push_back(t.value); };
+    ctx.frames = FrameSource(
+        [this](engine::Engine&, const models::RationalTime& t) -> engine::EngineResult<engine::PreviewFrame> {
+          rendered.push_back(t.value);
+          rendered_override = engine->transform_override;
+          return engine::PreviewFrame{2, 2, std::vector<std::uint8_t>(16, 0)};
+        },
+        [this](engine::Engine&, const models::RationalTime& t) { prefetched.push_back(t.value); });
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tarvane/ai/agent/assistant_links.hpp"
+#include "tarvane/testing/loopback_server.hpp"
 
 namespace tarvane::ai::agent::testing {
 
@@ -54,30 +55,18 @@ class ScriptedModel {
   using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
   ScriptedModel() {
-    server_.Post("/v1/chat/completions",
-                 [this](const httplib::Request& request, httplib::Response& response) {
-                   Handler handler;
-                   {
-                     std::lock_guard lock(mutex_);
-                     bodies_.push_back(request.body);
-                     auto it = request.headers.find("Authorization");
-                     authorizations_.push_back(it == request.headers.end() ? "" : it->second);
-                     if (!script_.empty()) {
-                       last_ = script_.front();
-                       script_.pop_front();
-                     }
-                     handler = last_;
-                   }
-                   if (handler) handler(request, response);
-                 });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(1ms);
-  }
-  ~ScriptedModel() {
-    released_ = true;
-    server_.stop();
-    thread_.join();
+    server_.answer([this](const httplib::Request& request, httplib::Response& response) {
+      Handler handler;
+      {
+        std::lock_guard lock(mutex_);
+        if (!script_.empty()) {
+          last_ = script_.front();
+          script_.pop_front();
+        }
+        handler = last_;
+      }
+      if (handler) handler(request, response);
+    });
   }
   ScriptedModel(const ScriptedModel&) = delete;
   ScriptedModel& operator=(const ScriptedModel&) = delete;
@@ -88,13 +77,7 @@ class ScriptedModel {
   }
   void then_stream(std::vector<std::string> pieces) {
     then([pieces](const httplib::Request&, httplib::Response& response) {
-      response.set_chunked_content_provider("text/event-stream",
-                                            [pieces](std::size_t, httplib::DataSink& sink) {
-                                              for (const auto& piece : pieces)
-                                                sink.write(piece.data(), piece.size());
-                                              sink.done();
-                                              return true;
-                                            });
+      ::tarvane::testing::LoopbackServer::stream_pieces(response, pieces);
     });
   }
   // Sends `first` and then nothing until the test ends.
@@ -103,33 +86,34 @@ class ScriptedModel {
       response.set_chunked_content_provider(
           "text/event-stream", [this, first](std::size_t offset, httplib::DataSink& sink) {
             if (offset == 0) return sink.write(first.data(), first.size());
-            for (int i = 0; i < 1000 && !released_; ++i) std::this_thread::sleep_for(10ms);
+            server_.hold();
             sink.done();
             return true;
           });
     });
   }
 
-  std::string base_url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/v1"; }
+  std::string base_url() const { return server_.base_url(); }
   std::vector<std::string> bodies() const {
-    std::lock_guard lock(mutex_);
-    return bodies_;
+    std::vector<std::string> out;
+    for (const auto& request : server_.seen()) out.push_back(request.body);
+    return out;
   }
   std::vector<std::string> authorizations() const {
-    std::lock_guard lock(mutex_);
-    return authorizations_;
+    std::vector<std::string> out;
+    for (const auto& request : server_.seen()) {
+      auto it = request.headers.find("Authorization");
+      out.push_back(it == request.headers.end() ? "" : it->second);
+    }
+    return out;
   }
 
  private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
-  std::atomic<bool> released_{false};
   mutable std::mutex mutex_;
   std::deque<Handler> script_;
   Handler last_;
-  std::vector<std::string> bodies_;
-  std::vector<std::string> authorizations_;
+  // Last, so it stops (and no handler runs) before the script goes.
+  ::tarvane::testing::LoopbackServer server_;
 };
 
 // Keeps the panel's state as the UI would after running every posted closure.

@@ -9,12 +9,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tarvane/support/log.hpp"
+#include "tarvane/testing/loopback_server.hpp"
 
 namespace tarvane::ai::providers {
 namespace {
@@ -24,77 +24,7 @@ using nlohmann::json;
 
 constexpr const char* kKey = "sk-loopback-7f3a9c";
 
-struct SeenRequest {
-  std::string method;
-  std::string path;
-  std::string body;
-  httplib::Headers headers;
-};
-
-class LoopbackServer {
- public:
-  using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
-
-  LoopbackServer() {
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    // stop() before the accept loop runs would be lost, and the join would wait forever.
-    while (!server_.is_running()) std::this_thread::sleep_for(1ms);
-  }
-  ~LoopbackServer() {
-    released_ = true;
-    server_.stop();
-    thread_.join();
-  }
-  LoopbackServer(const LoopbackServer&) = delete;
-  LoopbackServer& operator=(const LoopbackServer&) = delete;
-
-  void answer(Handler handler) {
-    server_.Post("/v1/chat/completions",
-                 [this, handler](const httplib::Request& request, httplib::Response& response) {
-                   {
-                     std::lock_guard lock(mutex_);
-                     seen_.push_back({request.method, request.path, request.body, request.headers});
-                   }
-                   handler(request, response);
-                 });
-  }
-
-  // Streams `pieces` as they are, each written separately.
-  void stream(std::vector<std::string> pieces) {
-    answer([pieces](const httplib::Request&, httplib::Response& response) {
-      response.set_chunked_content_provider("text/event-stream",
-                                            [pieces](std::size_t, httplib::DataSink& sink) {
-                                              for (const auto& piece : pieces)
-                                                sink.write(piece.data(), piece.size());
-                                              sink.done();
-                                              return true;
-                                            });
-    });
-  }
-
-  // Blocks a handler until the test ends (or 20 s pass); true when released.
-  bool hold() {
-    for (int i = 0; i < 2000 && !released_; ++i) std::this_thread::sleep_for(10ms);
-    return released_;
-  }
-  bool released() const { return released_; }
-
-  std::string base_url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/v1"; }
-  int port() const { return port_; }
-  std::vector<SeenRequest> seen() const {
-    std::lock_guard lock(mutex_);
-    return seen_;
-  }
-
- private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
-  std::atomic<bool> released_{false};
-  mutable std::mutex mutex_;
-  std::vector<SeenRequest> seen_;
-};
+using tarvane::testing::LoopbackServer;
 
 std::string data(const json& chunk) { return "data: " + chunk.dump() + "\n\n"; }
 

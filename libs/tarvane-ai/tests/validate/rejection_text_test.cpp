@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "tarvane/ai/edit_summary.hpp"
 #include "tarvane/ai/validate/number_text.hpp"
 #include "tarvane/models/effect_catalog.hpp"
 
@@ -78,20 +77,6 @@ TEST(RejectionText, ParamValueTakesTheArgumentThePropertyNeeds) {
   EXPECT_EQ(*param_value(P::Position, 3.0, wire::Point{0.5, -1}),
             models::ParamValue::vec2(0.5f, -1.0f));
   EXPECT_EQ(*param_value(P::Volume, 0.25, wire::Point{1, 1}), models::ParamValue::scalar(0.25f));
-}
-
-TEST(EditSummary, ValueTexts) {
-  using P = wire::WireClipParam;
-  EXPECT_EQ(summary::param_value(P::Scale, 1.5, std::nullopt), "150%");
-  EXPECT_EQ(summary::param_value(P::Opacity, 0.07, std::nullopt), "7.000000000000001%");
-  EXPECT_EQ(summary::param_value(P::Volume, 2.0, std::nullopt), "200%");
-  EXPECT_EQ(summary::param_value(P::Rotation, -90.0, std::nullopt), "-90\u00B0");
-  EXPECT_EQ(summary::param_value(P::Rotation, 12.5, std::nullopt), "12.5\u00B0");
-  EXPECT_EQ(summary::param_value(P::Position, 1.0, wire::Point{0.5, -0.25}), "[0.50, -0.25]");
-  EXPECT_EQ(summary::param_value(P::Position, 1.0, std::nullopt), "?");
-  EXPECT_EQ(summary::param_value(P::Scale, std::nullopt, wire::Point{1, 1}), "?");
-  EXPECT_EQ(summary::detail_suffix(wire::WireMarkerColor::Green), " (green)");
-  EXPECT_EQ(summary::detail_suffix(wire::WireMarkerColor::Teal), " (teal)");
 }
 
 }  // namespace

@@ -13,7 +13,10 @@
 namespace tarvane::compositor::vk {
 namespace {
 
-constexpr std::uint32_t kDefaultMaxTextureSide = 8192;  // the WebGPU default limit
+// The largest texture side the compositor uses, whatever the device offers:
+// the same bound on every machine, so a canvas or source that fits on one
+// fits on all of them.
+constexpr std::uint32_t kDefaultMaxTextureSide = 8192;
 constexpr const char* kValidationLayer = "VK_LAYER_KHRONOS_validation";
 
 auto& log() {

@@ -42,8 +42,8 @@ class GpuContext {
   explicit GpuContext(std::shared_ptr<vk::Device> device);
 
   [[nodiscard]] const AdapterInfo& adapter() const;
-  // The largest texture side the compositor gives the device: the WebGPU
-  // default of 8192, or less when the device offers less.
+  // The largest texture side the compositor gives the device: 8192 (one
+  // bound for every machine), or less when the device offers less.
   [[nodiscard]] std::uint32_t max_texture_dimension_2d() const;
   [[nodiscard]] bool validation_enabled() const;
   // Warnings and errors the validation layer reported so far (0 without it).

@@ -1,7 +1,9 @@
-// Keeps the Vulkan driver loaded until the process ends. Every engine makes
-// and destroys its own device; when the last one goes, the loader unloads the
-// driver, and the leak checker at exit can no longer attribute the driver's
-// own caches to it (and so cannot apply the suppressions for them).
+// Keeps the Vulkan driver loaded until the process ends. Each engine and each
+// export thread makes and destroys its own device; when the last one goes,
+// the loader unloads the driver, and the leak checker at exit can no longer
+// attribute the driver's own per-thread caches to it (and so cannot apply the
+// suppressions for them). Linked into every test executable that makes GPU
+// devices again and again.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
