@@ -333,6 +333,4 @@ std::expected<PipelineSet, CompositorError> build_pipelines(const vk::Device& de
   return set;
 }
 
-#undef TARVANE_TRY_ASSIGN
-
 }  // namespace tarvane::compositor

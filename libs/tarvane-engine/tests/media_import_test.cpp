@@ -1,4 +1,4 @@
-#include "tarvane/engine/media_import.hpp"
+#include "media_import.hpp"
 
 #include <gtest/gtest.h>
 
