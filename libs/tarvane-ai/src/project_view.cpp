@@ -149,7 +149,8 @@ ProjectView project_view(const models::Project& project) {
   }
   v.duration_seconds = models::ticks_to_seconds(end, tl.frame_rate);
   for (const models::Marker& m : tl.markers) {
-    v.markers.push_back(MarkerView{m.id.value, models::ticks_to_seconds(m.tick.value, tl.frame_rate),
+    v.markers.push_back(MarkerView{m.id.value,
+                                   models::ticks_to_seconds(m.tick.value, tl.frame_rate),
                                    m.tick.value, m.name, std::string(models::to_string(m.color))});
   }
   if (tl.canvas != models::CanvasSettings{}) {

@@ -280,7 +280,6 @@ std::expected<TransitionPipelines, Error> build_transitions(const vk::Device& de
 
 }  // namespace
 
-
 std::expected<PipelineSet, CompositorError> build_pipelines(const vk::Device& device) {
   constexpr VkShaderStageFlags kFrag = VK_SHADER_STAGE_FRAGMENT_BIT;
   constexpr VkShaderStageFlags kVertFrag =
@@ -308,26 +307,29 @@ std::expected<PipelineSet, CompositorError> build_pipelines(const vk::Device& de
   set.solid_layout = TARVANE_TRY(make_pipeline_layout(device, set.solid_bind, "solid_layout"));
   set.blit_layout = TARVANE_TRY(make_pipeline_layout(device, set.blit_bind, "blit_layout"));
   set.yuv_layout = TARVANE_TRY(make_pipeline_layout(device, set.yuv_bind, "yuv_layout"));
-  set.solid_pipeline = TARVANE_TRY(make_placed_pipeline(device, set.solid_layout, "solid", Blend::StraightOver,
-                                          "solid_pipeline"));
-  set.blit_pipeline = TARVANE_TRY(make_placed_pipeline(device, set.blit_layout, "blit",
-                                                             Blend::StraightOver, "blit_pipeline"));
+  set.solid_pipeline = TARVANE_TRY(make_placed_pipeline(device, set.solid_layout, "solid",
+                                                        Blend::StraightOver, "solid_pipeline"));
+  set.blit_pipeline = TARVANE_TRY(
+      make_placed_pipeline(device, set.blit_layout, "blit", Blend::StraightOver, "blit_pipeline"));
   set.yuv_pipeline = TARVANE_TRY(make_placed_pipeline(device, set.yuv_layout, "yuv_blit",
-                                                            Blend::StraightOver, "yuv_pipeline"));
+                                                      Blend::StraightOver, "yuv_pipeline"));
 
   set.effect_bind = TARVANE_TRY(make_set_layout(device, effect, "effect_bind"));
   set.effect_layout = TARVANE_TRY(make_pipeline_layout(device, set.effect_bind, "effect_layout"));
   vk::ShaderModule effect_vert;
   effect_vert = TARVANE_TRY(make_module(device, "effect.vert", "effect_header"));
   set.effects = TARVANE_TRY(build_registry(device, set.effect_layout, effect_vert));
-  set.transition_layout = TARVANE_TRY(make_pipeline_layout(device, set.effect_bind, "transition_layout"));
+  set.transition_layout =
+      TARVANE_TRY(make_pipeline_layout(device, set.effect_bind, "transition_layout"));
   set.transitions = TARVANE_TRY(build_transitions(device, set.transition_layout, effect_vert));
 
-  set.composite_layout = TARVANE_TRY(make_pipeline_layout(device, set.blit_bind, "composite_layout"));
-  set.composite_pipeline = TARVANE_TRY(make_placed_pipeline(device, set.composite_layout, "composite",
-                                          Blend::PremultipliedOver, "composite_pipeline"));
+  set.composite_layout =
+      TARVANE_TRY(make_pipeline_layout(device, set.blit_bind, "composite_layout"));
+  set.composite_pipeline = TARVANE_TRY(make_placed_pipeline(
+      device, set.composite_layout, "composite", Blend::PremultipliedOver, "composite_pipeline"));
 
-  set.rgba_to_yuv_layout = TARVANE_TRY(make_pipeline_layout(device, set.rgba_to_yuv_bind, "rgba_to_yuv_layout"));
+  set.rgba_to_yuv_layout =
+      TARVANE_TRY(make_pipeline_layout(device, set.rgba_to_yuv_bind, "rgba_to_yuv_layout"));
   set.rgba_to_yuv_pipeline = TARVANE_TRY(make_compute_pipeline(device, set.rgba_to_yuv_layout));
   set.sampler = TARVANE_TRY(make_sampler(device));
   return set;

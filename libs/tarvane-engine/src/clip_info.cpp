@@ -1,10 +1,10 @@
 #include "tarvane/engine/clip_info.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
-#include <fmt/format.h>
 
 #include "rounding.hpp"
 #include "tarvane/models/effect_catalog.hpp"
@@ -214,7 +214,9 @@ ClipInfo ClipInfo::from_clip(const Clip& clip, const models::Project& project,
     info.media = std::to_string(media_ref->media.value);
     if (media != nullptr) {
       const std::string stem = file_stem_name(media->path);
-      info.name = !stem.empty() && support::is_valid_utf8(stem) ? stem : fmt::format("Media {}", media_ref->media.value);
+      info.name = !stem.empty() && support::is_valid_utf8(stem)
+                      ? stem
+                      : fmt::format("Media {}", media_ref->media.value);
       info.content_width = media->width;
       info.content_height = media->height;
       info.has_audio = media->has_audio;
@@ -222,7 +224,9 @@ ClipInfo ClipInfo::from_clip(const Clip& clip, const models::Project& project,
       info.name = fmt::format("Clip {}", clip.id.value);
     }
     const auto rate = media_ref->source.start.rate;
-    if (rate.is_valid()) info.source_in_s = static_cast<float>(models::ticks_to_seconds(media_ref->source.start.value, rate));
+    if (rate.is_valid())
+      info.source_in_s =
+          static_cast<float>(models::ticks_to_seconds(media_ref->source.start.value, rate));
   } else if (const Generator* g = clip.content.generated()) {
     struct Naming {
       ClipInfo& info;

@@ -1,8 +1,9 @@
 #include "tarvane/models/effect_instance.hpp"
 
+#include <fmt/format.h>
+
 #include <cmath>
 
-#include <fmt/format.h>
 #include "tarvane/support/float_text.hpp"
 
 namespace tarvane::models {
@@ -21,8 +22,9 @@ std::expected<const EffectParamDef*, ModelError> param_def(const EffectDef& def,
 
 std::expected<void, ModelError> check_value(const EffectParamDef& p, float value) {
   if (std::isfinite(value) && value >= p.min && value <= p.max) return {};
-  return parameter_error(fmt::format("{} = {} out of range [{}, {}]", p.id, support::shortest_decimal(value), support::shortest_decimal(p.min),
-                                     support::shortest_decimal(p.max)));
+  return parameter_error(
+      fmt::format("{} = {} out of range [{}, {}]", p.id, support::shortest_decimal(value),
+                  support::shortest_decimal(p.min), support::shortest_decimal(p.max)));
 }
 }  // namespace
 

@@ -1,9 +1,9 @@
 #include "tarvane/models/param.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "tarvane/models/effect_catalog.hpp"
 #include "tarvane/support/float_text.hpp"
@@ -108,16 +108,18 @@ std::expected<void, ModelError> each_value(const Param& p, F&& check) {
 std::expected<void, ModelError> check_speed_range(const Param& param) {
   return each_value(param, [](float v) -> std::expected<void, ModelError> {
     if (std::isfinite(v) && v >= 0.05f && v <= 100.0f) return {};
-    return std::unexpected(ModelError::invalid_parameter(fmt::format(
-        "speed ramp value {} must be within {}..={}", support::shortest_decimal(v), support::shortest_decimal(0.05f), support::shortest_decimal(100.0f))));
+    return std::unexpected(ModelError::invalid_parameter(
+        fmt::format("speed ramp value {} must be within {}..={}", support::shortest_decimal(v),
+                    support::shortest_decimal(0.05f), support::shortest_decimal(100.0f))));
   });
 }
 
 std::expected<void, ModelError> check_range(const Param& param, const EffectParamDef& def) {
   return each_value(param, [&](float v) -> std::expected<void, ModelError> {
     if (std::isfinite(v) && v >= def.min && v <= def.max) return {};
-    return std::unexpected(ModelError::invalid_parameter(fmt::format(
-        "{} = {} out of range [{}, {}]", def.id, support::shortest_decimal(v), support::shortest_decimal(def.min), support::shortest_decimal(def.max))));
+    return std::unexpected(ModelError::invalid_parameter(
+        fmt::format("{} = {} out of range [{}, {}]", def.id, support::shortest_decimal(v),
+                    support::shortest_decimal(def.min), support::shortest_decimal(def.max))));
   });
 }
 

@@ -1,13 +1,12 @@
 #include "tarvane/models/persist.hpp"
 
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-
-#include <fmt/format.h>
 
 #include "project_decode.hpp"
 #include "project_encode.hpp"
@@ -183,7 +182,8 @@ std::expected<std::string, IoError> project_to_string(const Project& project) {
   return out;
 }
 
-std::expected<void, IoError> write_project(const Project& project, const std::filesystem::path& path) {
+std::expected<void, IoError> write_project(const Project& project,
+                                           const std::filesystem::path& path) {
   auto text = project_to_string(project);
   if (!text) return std::unexpected(text.error());
 
@@ -194,7 +194,8 @@ std::expected<void, IoError> write_project(const Project& project, const std::fi
   const support::AtomicWriteError& e = written.error();
   switch (e.step) {
     case Step::Create:
-      return std::unexpected(os_error(e.code.value(), fmt::format("cannot create {}", e.temporary.string())));
+      return std::unexpected(
+          os_error(e.code.value(), fmt::format("cannot create {}", e.temporary.string())));
     case Step::Write:
       return std::unexpected(os_error(e.code.value(), "failed to write the project file"));
     case Step::Sync:

@@ -2,13 +2,13 @@
 // form and range only; no cross-record invariant is checked here.
 #include "project_decode.hpp"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <cmath>
 #include <limits>
 #include <span>
 #include <string_view>
-
-#include <fmt/format.h>
 
 #include "tarvane/support/try.hpp"
 
@@ -94,7 +94,6 @@ D<std::string> text(const json& j) {
   if (!j.is_string()) return invalid_type(j, "a string");
   return j.get<std::string>();
 }
-
 
 // ---- records ----
 
@@ -673,10 +672,10 @@ D<Timeline> timeline(const json& j) {
   });
   if (!ok) return Fail(ok.error());
   t.order = TARVANE_TRY(list<TrackId>(*v[2], [](const json& e) -> D<TrackId> {
-               auto id = u64(e);
-               if (!id) return Fail(id.error());
-               return TrackId{*id};
-             }));
+    auto id = u64(e);
+    if (!id) return Fail(id.error());
+    return TrackId{*id};
+  }));
   ok = map_entries(*v[3], [&](const json& k, const json& val) -> D<bool> {
     std::uint64_t cid = 0;
     std::uint64_t tid = 0;

@@ -39,7 +39,8 @@ double ticks_to_seconds(std::int64_t ticks, Rational rate) {
 std::int64_t seconds_to_ticks(double seconds, Rational rate) {
   if (!rate.is_valid() || std::isnan(seconds)) return 0;
   // std::round takes halves away from zero.
-  const double ticks = std::round(seconds * static_cast<double>(rate.num) / static_cast<double>(rate.den));
+  const double ticks =
+      std::round(seconds * static_cast<double>(rate.num) / static_cast<double>(rate.den));
   // 2^63 is exact as a double; anything at or past it saturates.
   constexpr double kLimit = 9223372036854775808.0;
   if (ticks >= kLimit) return std::numeric_limits<std::int64_t>::max();

@@ -38,7 +38,8 @@ std::expected<void, AtomicWriteError> write_file_atomically(const std::filesyste
                 std::to_string(g_counter.fetch_add(1)) + ".tmp");
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
-    return std::unexpected(AtomicWriteError{Step::Create, {errno, std::generic_category()}, temporary});
+    return std::unexpected(
+        AtomicWriteError{Step::Create, {errno, std::generic_category()}, temporary});
   }
   struct stat st {};
   if (::stat(target.c_str(), &st) == 0) (void)::fchmod(fd, st.st_mode & 07777);
@@ -61,7 +62,8 @@ std::expected<void, AtomicWriteError> write_file_atomically(const std::filesyste
     return failure(Step::Sync, err, temporary);
   }
   if (::close(fd) != 0) return failure(Step::Close, errno, temporary);
-  if (::rename(temporary.c_str(), target.c_str()) != 0) return failure(Step::Rename, errno, temporary);
+  if (::rename(temporary.c_str(), target.c_str()) != 0)
+    return failure(Step::Rename, errno, temporary);
   if (const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
     (void)::fsync(dfd);
     ::close(dfd);

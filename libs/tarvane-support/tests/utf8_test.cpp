@@ -22,13 +22,16 @@ TEST(Utf8, ValidityAndRepairFollowTheMaximalSubpartRule) {
   const Case cases[] = {
       {"", true, ""},
       {"plain ascii", true, "plain ascii"},
-      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xAC", true, "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xAC"},
-      {"a\xFF" "b", false, "a" + kFffd + "b"},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xAC", true,
+       "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xAC"},
+      {"a\xFF"
+       "b",
+       false, "a" + kFffd + "b"},
       {"\xFF\xFE", false, kFffd + kFffd},
-      {"\xE2\x82", false, kFffd},                  // cut-off three-byte sequence: one subpart
+      {"\xE2\x82", false, kFffd},  // cut-off three-byte sequence: one subpart
       {"\xE2\x82x", false, kFffd + "x"},
-      {"\xC0\xAF", false, kFffd + kFffd},          // overlong '/'
-      {"\xED\xA0\x80", false, kFffd + kFffd + kFffd},  // surrogate U+D800
+      {"\xC0\xAF", false, kFffd + kFffd},                          // overlong '/'
+      {"\xED\xA0\x80", false, kFffd + kFffd + kFffd},              // surrogate U+D800
       {"\xF4\x90\x80\x80", false, kFffd + kFffd + kFffd + kFffd},  // past U+10FFFF
       {"\x80", false, kFffd},
       {std::string("nul\0in", 6), true, std::string("nul\0in", 6)},
@@ -54,5 +57,6 @@ TEST(Utf8, CodePointsDecodeAndEncodeBack) {
 
 TEST(Utf8, PathTextRepairsRawBytes) {
   EXPECT_EQ(path_text(std::filesystem::path("/tmp/clip\xFF.mov")), "/tmp/clip" + kFffd + ".mov");
-  EXPECT_EQ(path_text(std::filesystem::path("/tmp/r\xC3\xA9sum\xC3\xA9.mov")), "/tmp/r\xC3\xA9sum\xC3\xA9.mov");
+  EXPECT_EQ(path_text(std::filesystem::path("/tmp/r\xC3\xA9sum\xC3\xA9.mov")),
+            "/tmp/r\xC3\xA9sum\xC3\xA9.mov");
 }

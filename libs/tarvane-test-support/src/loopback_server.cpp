@@ -31,9 +31,11 @@ void LoopbackServer::answer(Handler handler, const std::string& path) {
 }
 
 void LoopbackServer::stream(std::vector<std::string> pieces, const std::string& path) {
-  answer([pieces = std::move(pieces)](const httplib::Request&, httplib::Response& response) {
-    stream_pieces(response, pieces);
-  }, path);
+  answer(
+      [pieces = std::move(pieces)](const httplib::Request&, httplib::Response& response) {
+        stream_pieces(response, pieces);
+      },
+      path);
 }
 
 void LoopbackServer::stream_pieces(httplib::Response& response, std::vector<std::string> pieces) {

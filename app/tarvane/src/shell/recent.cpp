@@ -2,15 +2,14 @@
 
 #include <fstream>
 #include <iterator>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "shell/path_text.hpp"
 #include "tarvane/support/app_folder.hpp"
 #include "tarvane/support/atomic_write.hpp"
-#include "tarvane/support/utf8.hpp"
 #include "tarvane/support/log.hpp"
+#include "tarvane/support/utf8.hpp"
 
 namespace tarvane::shell::recent {
 namespace {

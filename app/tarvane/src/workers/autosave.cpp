@@ -3,14 +3,13 @@
 
 #include "workers/autosave.hpp"
 
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <iterator>
-#include <system_error>
-
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "tarvane/models/persist.hpp"
 #include "tarvane/support/app_folder.hpp"
@@ -63,9 +62,10 @@ std::expected<void, std::string> write_meta(const std::filesystem::path& slot,
     return std::unexpected("sidecar path is not valid text");
   }
   const std::filesystem::path target = meta_path(slot);
-  if (auto written = support::write_file_atomically(target, serialise_meta(SlotMeta{source})); !written) {
-    return std::unexpected(
-        fmt::format("couldn't write {}: {}", support::path_text(target), written.error().code.message()));
+  if (auto written = support::write_file_atomically(target, serialise_meta(SlotMeta{source}));
+      !written) {
+    return std::unexpected(fmt::format("couldn't write {}: {}", support::path_text(target),
+                                       written.error().code.message()));
   }
   return {};
 }
@@ -128,8 +128,7 @@ std::optional<Candidate> choose_slot(const std::filesystem::path& folder) {
     if (slot.extension() != ".tarvane") continue;
     std::ifstream in(meta_path(slot), std::ios::binary);
     if (!in) continue;
-    const std::string bytes((std::istreambuf_iterator<char>(in)),
-                            std::istreambuf_iterator<char>());
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) continue;
     auto meta = read_meta(bytes);
     if (!meta) continue;
@@ -147,7 +146,8 @@ std::optional<Candidate> choose_slot(const std::filesystem::path& folder) {
 }
 
 std::string recovery_text(const std::optional<std::filesystem::path>& source) {
-  std::string name = source && source->has_filename() ? support::path_text(source->stem()) : std::string();
+  std::string name =
+      source && source->has_filename() ? support::path_text(source->stem()) : std::string();
   if (name.empty()) name = "an unsaved project";
   return fmt::format(
       "Tarvane didn't shut down cleanly, and unsaved work for \u201c{}\u201d was recovered. "

@@ -59,7 +59,9 @@ std::string media_duration_text(const models::MediaSource& media) {
   if (!r.is_valid()) return {};
   // Whole seconds, rounded to the nearest.
   const std::int64_t seconds =
-      models::RationalTime{std::max<std::int64_t>(media.duration.value, 0), r}.rescale(models::Rational{1, 1}).value;
+      models::RationalTime{std::max<std::int64_t>(media.duration.value, 0), r}
+          .rescale(models::Rational{1, 1})
+          .value;
   if (seconds < 3600) return fmt::format("{:02}:{:02}", seconds / 60, seconds % 60);
   return fmt::format("{}:{:02}:{:02}", seconds / 3600, (seconds / 60) % 60, seconds % 60);
 }

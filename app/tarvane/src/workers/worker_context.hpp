@@ -75,18 +75,21 @@ struct WorkerHooks {
 // count which ticks the worker asks for give their own functions.
 class FrameSource {
  public:
-  using Render =
-      std::function<engine::EngineResult<engine::PreviewFrame>(engine::Engine&, const models::RationalTime&)>;
+  using Render = std::function<engine::EngineResult<engine::PreviewFrame>(
+      engine::Engine&, const models::RationalTime&)>;
   using Prefetch = std::function<void(engine::Engine&, const models::RationalTime&)>;
 
   FrameSource();
-  FrameSource(Render render, Prefetch prefetch) : render_(std::move(render)), prefetch_(std::move(prefetch)) {}
+  FrameSource(Render render, Prefetch prefetch)
+      : render_(std::move(render)), prefetch_(std::move(prefetch)) {}
 
-  [[nodiscard]] engine::EngineResult<engine::PreviewFrame> render(engine::Engine& engine,
-                                                                  const models::RationalTime& tick) const {
+  [[nodiscard]] engine::EngineResult<engine::PreviewFrame> render(
+      engine::Engine& engine, const models::RationalTime& tick) const {
     return render_(engine, tick);
   }
-  void prefetch(engine::Engine& engine, const models::RationalTime& tick) const { prefetch_(engine, tick); }
+  void prefetch(engine::Engine& engine, const models::RationalTime& tick) const {
+    prefetch_(engine, tick);
+  }
 
  private:
   Render render_;

@@ -1,9 +1,8 @@
 #include "workers/autosave.hpp"
 
-#include <unistd.h>
-
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "shell/temp_home.hpp"
 #include "tarvane/support/utf8.hpp"

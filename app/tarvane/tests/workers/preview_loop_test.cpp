@@ -127,7 +127,8 @@ TEST_F(PreviewLoopTest, RefusedPostsAreLoggedAndTheWorkerGoesOn) {
 
 TEST_F(PreviewLoopTest, RenderFailureIsLoggedAndNothingIsDelivered) {
   ctx.frames = FrameSource(
-      [](engine::Engine&, const models::RationalTime&) -> engine::EngineResult<engine::PreviewFrame> {
+      [](engine::Engine&,
+         const models::RationalTime&) -> engine::EngineResult<engine::PreviewFrame> {
         return std::unexpected(engine::EngineError::preview("no device"));
       },
       [](engine::Engine&, const models::RationalTime&) {});

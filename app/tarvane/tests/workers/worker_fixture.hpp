@@ -88,7 +88,8 @@ class WorkerTest : public ::testing::Test {
     // Rendering is counted, not done: these tests are about which ticks the
     // worker asks for.
     ctx.frames = FrameSource(
-        [this](engine::Engine&, const models::RationalTime& t) -> engine::EngineResult<engine::PreviewFrame> {
+        [this](engine::Engine&,
+               const models::RationalTime& t) -> engine::EngineResult<engine::PreviewFrame> {
           rendered.push_back(t.value);
           rendered_override = engine->transform_override;
           return engine::PreviewFrame{2, 2, std::vector<std::uint8_t>(16, 0)};

@@ -35,9 +35,10 @@ Checked<models::RationalTime> keyframe_time(const models::Clip& clip, double at,
   const std::int64_t start = clip.timeline.start.value;
   const std::int64_t end = clip.timeline.end_value();
   if (t->value < start || t->value >= end) {
-    return std::unexpected(fmt::format(
-        "keyframe position {}s is outside clip {} ({}s to {}s)", fixed3(at), clip.id.value,
-        fixed3(models::ticks_to_seconds(start, rate)), fixed3(models::ticks_to_seconds(end, rate))));
+    return std::unexpected(fmt::format("keyframe position {}s is outside clip {} ({}s to {}s)",
+                                       fixed3(at), clip.id.value,
+                                       fixed3(models::ticks_to_seconds(start, rate)),
+                                       fixed3(models::ticks_to_seconds(end, rate))));
   }
   return t;
 }
@@ -70,9 +71,9 @@ Checked<models::RationalTime> fade_time(std::string_view field, std::optional<do
   auto t = seconds_to_time(field, *seconds, rate);
   if (!t) return t;
   if (t->value > duration_ticks(clip)) {
-    return std::unexpected(fmt::format("{} of {}s is longer than clip {} ({}s)", field,
-                                       plain_number(*seconds), clip.id.value,
-                                       fixed3(models::ticks_to_seconds(duration_ticks(clip), rate))));
+    return std::unexpected(
+        fmt::format("{} of {}s is longer than clip {} ({}s)", field, plain_number(*seconds),
+                    clip.id.value, fixed3(models::ticks_to_seconds(duration_ticks(clip), rate))));
   }
   return t;
 }

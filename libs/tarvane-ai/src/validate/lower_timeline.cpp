@@ -27,8 +27,8 @@ Result edit(const wire::AddClip& e, const Project& p) {
   auto track = TARVANE_TRY(find_track(p, e.track));
   auto media = TARVANE_TRY(find_media(p, e.media));
   TARVANE_TRY(check_media_track(*track));
-  auto placed = TARVANE_TRY(check_source_range(*media, "start", e.source_start, e.source_duration,
-                                           e.start, rate_of(p)));
+  auto placed = TARVANE_TRY(
+      check_source_range(*media, "start", e.source_start, e.source_duration, e.start, rate_of(p)));
   return act::AddClip{TrackId{e.track}, MediaId{e.media}, placed.source, placed.position};
 }
 
@@ -60,9 +60,10 @@ Result edit(const wire::SplitClip& e, const Project& p) {
   const std::int64_t start = clip->timeline.start.value;
   const std::int64_t end = clip->timeline.end_value();
   if (!(start < at.value && at.value < end)) {
-    return std::unexpected(fmt::format(
-        "split position {}s is not strictly inside clip {} ({}s to {}s)", fixed3(e.at), e.clip,
-        fixed3(models::ticks_to_seconds(start, rate)), fixed3(models::ticks_to_seconds(end, rate))));
+    return std::unexpected(
+        fmt::format("split position {}s is not strictly inside clip {} ({}s to {}s)", fixed3(e.at),
+                    e.clip, fixed3(models::ticks_to_seconds(start, rate)),
+                    fixed3(models::ticks_to_seconds(end, rate))));
   }
   return act::SplitClip{ClipId{e.clip}, at};
 }
@@ -133,8 +134,8 @@ Result edit(const wire::RippleInsert& e, const Project& p) {
   auto track = TARVANE_TRY(find_track(p, e.track));
   auto media = TARVANE_TRY(find_media(p, e.media));
   TARVANE_TRY(check_media_track(*track));
-  auto placed = TARVANE_TRY(check_source_range(*media, "at", e.source_start, e.source_duration, e.at,
-                                           rate_of(p)));
+  auto placed = TARVANE_TRY(
+      check_source_range(*media, "at", e.source_start, e.source_duration, e.at, rate_of(p)));
   return act::RippleInsert{TrackId{e.track}, MediaId{e.media}, placed.source, placed.position};
 }
 

@@ -119,7 +119,8 @@ DecodeError unknown_variant(std::string_view given, std::span<const std::string_
       list += fmt::format("`{}`", names[i]);
     }
   }
-  return DecodeError(fmt::format("unknown variant `{}`, expected {}", support::to_valid_utf8(given), list));
+  return DecodeError(
+      fmt::format("unknown variant `{}`, expected {}", support::to_valid_utf8(given), list));
 }
 
 std::string element_count(std::size_t n) {

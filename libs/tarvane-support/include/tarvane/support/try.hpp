@@ -24,9 +24,9 @@ T try_value(std::expected<T, E>& result) {
 
 }  // namespace tarvane::support::detail
 
-#define TARVANE_TRY(expr)                                                              \
-  ({                                                                                   \
-    auto tarvane_try_result = (expr);                                                  \
+#define TARVANE_TRY(expr)                                                                   \
+  ({                                                                                        \
+    auto tarvane_try_result = (expr);                                                       \
     if (!tarvane_try_result) return std::unexpected(std::move(tarvane_try_result).error()); \
-    ::tarvane::support::detail::try_value(tarvane_try_result);                          \
+    ::tarvane::support::detail::try_value(tarvane_try_result);                              \
   })
