@@ -72,6 +72,71 @@ ApplicationWindow {
         EditorState.seek(TimelineState.playhead)
     }
 
+    // Moves the selected clip on the canvas by (dx, dy) canvas pixels at the
+    // playhead and commits the new transform as one edit. False when nothing
+    // is selected or the selection cannot be placed on the canvas.
+    function nudge_selection(dx, dy) {
+        const clip = TimelineState.selected_clip
+        if (clip.length === 0)
+            return false
+        const moved = ViewerMath.nudge_layer(EditorState.project.timeline, clip, TimelineState.playhead, dx, dy)
+        if (!moved.valid)
+            return false
+        EditorState.set_transform(TimelineState.selected_clip, moved.position_x, moved.position_y,
+                                  moved.anchor_x, moved.anchor_y, moved.scale, moved.rotation,
+                                  moved.opacity, TimelineState.playhead)
+        return true
+    }
+
+    // Runs the shortcut a key asks for; false passes the key on.
+    function run_shortcut(command) {
+        switch (command.action) {
+        case "reject":
+            return false
+        case "swallow":
+            return true
+        case "close_settings_dialog":
+            AppState.settings_dialog_open = false
+            return true
+        case "clear_error":
+            EditorState.error_message = ""
+            return true
+        case "close_remove_media_dialog":
+            AppState.remove_media_dialog_open = false
+            return true
+        case "close_relink_dialog":
+            AppState.relink_dialog_open = false
+            return true
+        case "close_export_dialog":
+            ExportState.reset()
+            AppState.export_dialog_open = false
+            return true
+        case "close_canvas_dialog":
+            AppState.canvas_dialog_open = false
+            return true
+        case "new_project":
+            EditorState.new_project()
+            return true
+        case "open_project":
+            EditorState.open_project()
+            return true
+        case "save":
+            EditorState.save(false)
+            return true
+        case "save_as":
+            EditorState.save(true)
+            return true
+        case "nudge":
+            return root.nudge_selection(command.dx, command.dy)
+        }
+        // The editor's own commands are not wired here yet: their keys pass on.
+        return false
+    }
+
+    function key_pressed(event) {
+        event.accepted = root.run_shortcut(KeyRouter.route(event.key, event.text, event.modifiers))
+    }
+
     function on_full_screen_changed() {
         if (!root.visible)
             return
@@ -126,6 +191,7 @@ ApplicationWindow {
         anchors.fill: parent
         focus: true
         activeFocusOnTab: true
+        Keys.onPressed: event => root.key_pressed(event)
 
         LayerSlot {
             objectName: "StartScreenLayer"

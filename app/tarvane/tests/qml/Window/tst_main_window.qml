@@ -64,6 +64,9 @@ TestCase {
         EditorState.missing_media_count = 0
         PreviewState.override_active = false
         PreviewState.override_commit_pending = false
+        ExportState.exporting = false
+        ExportState.status_text = ""
+        TimelineState.selected_clip = ""
     }
 
     function init() {
@@ -290,5 +293,151 @@ TestCase {
         verify(!scope.activeFocus)
         AppState.interaction_count += 1
         verify(scope.activeFocus)
+    }
+
+    // Hands the window's key handler a key as the key scope receives it.
+    function press(window, key, modifiers, text) {
+        const event = { key: key, modifiers: modifiers, text: text === undefined ? "" : text, accepted: false }
+        window.key_pressed(event)
+        return event.accepted
+    }
+
+    function calls(spy) {
+        return spy.signalArguments.map(a => a[0] + "(" + a[1].join(",") + ")")
+    }
+
+    function test_keys_in_modal_states_data() {
+        return [
+            { tag: "home: Ctrl+N", flags: {}, key: Qt.Key_N, mods: Qt.ControlModifier,
+              calls: ["new_project()"] },
+            { tag: "home: meta+N", flags: {}, key: Qt.Key_N, mods: Qt.MetaModifier,
+              calls: ["new_project()"] },
+            { tag: "home: Ctrl+O", flags: {}, key: Qt.Key_O, mods: Qt.ControlModifier,
+              calls: ["open_project()"] },
+            { tag: "home: Ctrl+S is taken", flags: {}, key: Qt.Key_S, mods: Qt.ControlModifier, calls: [] },
+            { tag: "home: Space is taken", flags: {}, key: Qt.Key_Space, mods: Qt.NoModifier, text: " ", calls: [] },
+            { tag: "home: an error waits for Escape", flags: {}, message: "Couldn't open a: b",
+              key: Qt.Key_N, mods: Qt.ControlModifier, calls: [], after: { error_message: "Couldn't open a: b" } },
+            { tag: "home: Escape clears the error", flags: {}, message: "Couldn't open a: b",
+              key: Qt.Key_Escape, mods: Qt.NoModifier, calls: [], after: { error_message: "" } },
+            { tag: "error: Enter clears it", flags: { show_home: false }, message: "x",
+              key: Qt.Key_Return, mods: Qt.NoModifier, calls: [], after: { error_message: "" } },
+            { tag: "settings: Ctrl+Z is taken", flags: { settings_dialog_open: true },
+              key: Qt.Key_Z, mods: Qt.ControlModifier, calls: [], after: { settings_dialog_open: true } },
+            { tag: "settings: Escape closes it first", flags: { settings_dialog_open: true, export_dialog_open: true },
+              key: Qt.Key_Escape, mods: Qt.NoModifier, calls: [],
+              after: { settings_dialog_open: false, export_dialog_open: true } },
+            { tag: "relink: Enter closes", flags: { show_home: false, relink_dialog_open: true },
+              key: Qt.Key_Enter, mods: Qt.NoModifier, calls: [], after: { relink_dialog_open: false } },
+            { tag: "canvas: Enter does nothing", flags: { show_home: false, canvas_dialog_open: true },
+              key: Qt.Key_Return, mods: Qt.NoModifier, calls: [], after: { canvas_dialog_open: true } },
+            { tag: "canvas: Escape", flags: { show_home: false, canvas_dialog_open: true },
+              key: Qt.Key_Escape, mods: Qt.NoModifier, calls: [], after: { canvas_dialog_open: false } },
+            { tag: "remove media: Escape", flags: { show_home: false, remove_media_dialog_open: true },
+              key: Qt.Key_Escape, mods: Qt.NoModifier, calls: [], after: { remove_media_dialog_open: false } },
+            { tag: "editor: Ctrl+S", flags: { show_home: false }, key: Qt.Key_S, mods: Qt.ControlModifier,
+              calls: ["save(false)"] },
+            { tag: "editor: Ctrl+Shift+S", flags: { show_home: false }, key: Qt.Key_S,
+              mods: Qt.ControlModifier | Qt.ShiftModifier, calls: ["save(true)"] },
+            { tag: "editor: Ctrl+Alt+S", flags: { show_home: false }, key: Qt.Key_S,
+              mods: Qt.ControlModifier | Qt.AltModifier, calls: ["save(false)"] },
+        ]
+    }
+
+    function test_keys_in_modal_states(data) {
+        const window = open_window()
+        for (const key in data.flags)
+            AppState[key] = data.flags[key]
+        if (data.message !== undefined)
+            EditorState.error_message = data.message
+        invokedSpy.clear()
+        verify(press(window, data.key, data.mods, data.text))
+        compare(calls(invokedSpy), data.calls)
+        for (const name in data.after) {
+            const global = name === "error_message" ? EditorState : AppState
+            compare(global[name], data.after[name], name)
+        }
+    }
+
+    function test_escape_leaves_a_running_export_alone() {
+        const window = open_window()
+        AppState.show_home = false
+        AppState.export_dialog_open = true
+        ExportState.exporting = true
+        ExportState.status_text = "Saved 1920\u00D71080, 48 frames to /tmp/a.mp4"
+        verify(press(window, Qt.Key_Escape, Qt.NoModifier))
+        compare(AppState.export_dialog_open, true)
+        compare(ExportState.exporting, true)
+        ExportState.exporting = false
+        verify(press(window, Qt.Key_Escape, Qt.NoModifier))
+        compare(AppState.export_dialog_open, false)
+        compare(ExportState.status_text, "")
+    }
+
+    function test_keys_without_a_shortcut_pass_on_data() {
+        return [
+            { tag: "Ctrl+Space", key: Qt.Key_Space, mods: Qt.ControlModifier },
+            { tag: "Ctrl+Left", key: Qt.Key_Left, mods: Qt.ControlModifier },
+            { tag: "plain x", key: Qt.Key_X, mods: Qt.NoModifier, text: "x" },
+            { tag: "Up with nothing selected", key: Qt.Key_Up, mods: Qt.NoModifier },
+        ]
+    }
+
+    function test_keys_without_a_shortcut_pass_on(data) {
+        const window = open_window()
+        AppState.show_home = false
+        invokedSpy.clear()
+        verify(!press(window, data.key, data.mods, data.text))
+        compare(invokedSpy.count, 0)
+    }
+
+    function one_clip_project() {
+        EditorState.project = UiRecords.makeProjection({
+            name: "nudge",
+            timeline: {
+                fps_num: 24, fps_den: 1, canvas_width: 1920, canvas_height: 1080,
+                tracks: [{ id: "1", kind: 0, enabled: true, clips: [
+                    { id: "10", kind: "solid", start: 0, duration: 48, position_x: 0.5, position_y: 0.25,
+                      anchor_x: 0.5, anchor_y: 0.5, scale: 1, opacity: 1 }] }]
+            }
+        })
+    }
+
+    function test_arrows_nudge_the_selected_clip_data() {
+        return [
+            { tag: "Shift+Right", key: Qt.Key_Right, mods: Qt.ShiftModifier, x: 0.5 + 10 / 1920, y: 0.25 },
+            { tag: "Left", key: Qt.Key_Left, mods: Qt.NoModifier, x: 0.5 - 1 / 1920, y: 0.25 },
+            { tag: "Shift+Up", key: Qt.Key_Up, mods: Qt.ShiftModifier, x: 0.5, y: 0.25 - 10 / 1080 },
+            { tag: "Down", key: Qt.Key_Down, mods: Qt.NoModifier, x: 0.5, y: 0.25 + 1 / 1080 },
+        ]
+    }
+
+    function test_arrows_nudge_the_selected_clip(data) {
+        const window = open_window()
+        AppState.show_home = false
+        one_clip_project()
+        TimelineState.selected_clip = "10"
+        const playhead = TimelineState.playhead
+        invokedSpy.clear()
+        verify(press(window, data.key, data.mods))
+        compare(invokedSpy.count, 1)
+        const call = invokedSpy.signalArguments[0]
+        compare(call[0], "set_transform")
+        compare(call[1][0], "10")
+        fuzzyCompare(call[1][1], data.x, 1e-6)
+        fuzzyCompare(call[1][2], data.y, 1e-6)
+        compare(call[1][5], 1)
+        compare(call[1][8], playhead)
+        compare(TimelineState.playhead, playhead)
+    }
+
+    function test_a_selection_that_is_not_on_the_canvas_is_not_nudged() {
+        const window = open_window()
+        AppState.show_home = false
+        one_clip_project()
+        TimelineState.selected_clip = "99"
+        invokedSpy.clear()
+        verify(!press(window, Qt.Key_Up, Qt.NoModifier))
+        compare(invokedSpy.count, 0)
     }
 }

@@ -1,0 +1,51 @@
+#pragma once
+// Turns a key press that reached the main window's key scope into the action
+// the window-wide shortcuts ask for, from the window's modal state at that
+// moment. Letters are read from the key, their case from Shift alone: with
+// Ctrl held the event's text is a control character.
+
+#include <QObject>
+#include <QString>
+
+#include <QtQml/qqml.h>
+
+#include "globals/records/record_field.hpp"
+
+namespace tarvane::globals {
+
+namespace records {
+
+// `action` names the shortcut ("undo", "nudge", …; "reject" passes the key
+// on, "swallow" takes it and does nothing). A nudge moves the selected clip by
+// (dx, dy) canvas pixels and, when nothing moved, steps the playhead by
+// `fallback_step` frames (0: the key is then rejected).
+struct KeyCommand {
+  Q_GADGET
+  QML_VALUE_TYPE(keyCommand)
+  TV_FIELD(QString, action)
+  TV_FIELD(float, dx)
+  TV_FIELD(float, dy)
+  TV_FIELD(int, fallback_step)
+ public:
+  friend bool operator==(const KeyCommand&, const KeyCommand&) = default;
+};
+
+}  // namespace records
+
+// Reads the window's state from the installed globals at each key press.
+class KeyRouter final : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+
+ public:
+  using QObject::QObject;
+
+  // `key` and `modifiers` as Qt reports them (Qt::Key, Qt::KeyboardModifiers).
+  Q_INVOKABLE records::KeyCommand route(int key, const QString& text, int modifiers) const;
+};
+
+// The code point the shortcuts compare for a Qt key (0 when there is none).
+char32_t shortcut_code(int key, const QString& text, bool shift);
+
+}  // namespace tarvane::globals

@@ -1,0 +1,136 @@
+#include "logic/key_routing.hpp"
+
+namespace tarvane::shell {
+namespace {
+
+bool is_letter(char32_t code, char letter) {
+  return code == static_cast<char32_t>(letter) || code == static_cast<char32_t>(letter - 'a' + 'A');
+}
+
+KeyRoute act(KeyAction action) { return KeyRoute{action}; }
+
+KeyRoute nudge(const KeyPress& key, float x, float y, std::int32_t fallback_step) {
+  const float step = key.shift ? 10.0f : 1.0f;
+  return KeyRoute{KeyAction::nudge, x * step, y * step, fallback_step};
+}
+
+// Escape (or, where `enter_too`, Enter) runs `action`; any other key is taken
+// and does nothing.
+KeyRoute modal(const KeyPress& key, KeyAction action, bool enter_too) {
+  if (key.code == key_code::escape || (enter_too && key.code == key_code::enter)) return act(action);
+  return act(KeyAction::swallow);
+}
+
+KeyRoute ctrl_shortcut(const KeyPress& key) {
+  const char32_t c = key.code;
+  if (is_letter(c, 's')) return act(key.shift ? KeyAction::save_as : KeyAction::save);
+  if (is_letter(c, 'o')) return act(KeyAction::open_project);
+  if (is_letter(c, 'n')) return act(KeyAction::new_project);
+  if (is_letter(c, 'b')) return act(KeyAction::split);
+  if (is_letter(c, 'z') && key.shift) return act(KeyAction::redo);
+  if (c == U'z') return act(KeyAction::undo);
+  if (is_letter(c, 'c')) return act(KeyAction::copy);
+  if (is_letter(c, 'v')) return act(KeyAction::paste);
+  if (is_letter(c, 'd')) return act(KeyAction::duplicate);
+  if (is_letter(c, 'l')) return act(KeyAction::toggle_loop);
+  return act(KeyAction::reject);
+}
+
+KeyRoute plain_key(const KeyPress& key) {
+  const char32_t c = key.code;
+  if (key.alt && is_letter(c, 'x')) return act(KeyAction::clear_marks);
+  switch (c) {
+    case key_code::del:
+    case key_code::backspace:
+      return act(KeyAction::delete_selection);
+    case key_code::escape:
+      return act(KeyAction::clear_selection);
+    case key_code::space:
+      return act(KeyAction::toggle_playback);
+    case key_code::left:
+      return nudge(key, -1, 0, -1);
+    case key_code::right:
+      return nudge(key, 1, 0, 1);
+    case key_code::up:
+      return nudge(key, 0, -1, 0);
+    case key_code::down:
+      return nudge(key, 0, 1, 0);
+    case key_code::home:
+      return act(KeyAction::go_to_start);
+    case key_code::end:
+      return act(KeyAction::go_to_end);
+    default:
+      break;
+  }
+  if (is_letter(c, 'j')) return act(KeyAction::shuttle_reverse);
+  if (is_letter(c, 'k')) return act(KeyAction::pause);
+  if (is_letter(c, 'l')) return act(KeyAction::shuttle_forward);
+  if (is_letter(c, 'i')) return act(KeyAction::mark_in);
+  if (is_letter(c, 'o')) return act(KeyAction::mark_out);
+  if (is_letter(c, 'm')) return act(KeyAction::add_marker);
+  return act(KeyAction::reject);
+}
+
+}  // namespace
+
+KeyRoute route_key(const KeyPress& key, const WindowModes& modes) {
+  const bool ctrl = key.control || key.meta;
+  if (modes.settings_dialog_open) return modal(key, KeyAction::close_settings_dialog, false);
+  // The start screen gives way to an error message shown over it.
+  if (modes.home_visible && !modes.error_shown) {
+    if (ctrl && is_letter(key.code, 'n')) return act(KeyAction::new_project);
+    if (ctrl && is_letter(key.code, 'o')) return act(KeyAction::open_project);
+    return act(KeyAction::swallow);
+  }
+  if (modes.error_shown) return modal(key, KeyAction::clear_error, true);
+  if (modes.remove_media_dialog_open) return modal(key, KeyAction::close_remove_media_dialog, false);
+  if (modes.relink_dialog_open) return modal(key, KeyAction::close_relink_dialog, true);
+  if (modes.export_dialog_open) {
+    // A running export keeps its dialog.
+    if (modes.exporting) return act(KeyAction::swallow);
+    return modal(key, KeyAction::close_export_dialog, false);
+  }
+  if (modes.canvas_dialog_open) return modal(key, KeyAction::close_canvas_dialog, false);
+  if (ctrl) return ctrl_shortcut(key);
+  return plain_key(key);
+}
+
+std::string_view action_name(KeyAction action) {
+  switch (action) {
+    case KeyAction::reject: return "reject";
+    case KeyAction::swallow: return "swallow";
+    case KeyAction::close_settings_dialog: return "close_settings_dialog";
+    case KeyAction::clear_error: return "clear_error";
+    case KeyAction::close_remove_media_dialog: return "close_remove_media_dialog";
+    case KeyAction::close_relink_dialog: return "close_relink_dialog";
+    case KeyAction::close_export_dialog: return "close_export_dialog";
+    case KeyAction::close_canvas_dialog: return "close_canvas_dialog";
+    case KeyAction::new_project: return "new_project";
+    case KeyAction::open_project: return "open_project";
+    case KeyAction::save: return "save";
+    case KeyAction::save_as: return "save_as";
+    case KeyAction::split: return "split";
+    case KeyAction::undo: return "undo";
+    case KeyAction::redo: return "redo";
+    case KeyAction::copy: return "copy";
+    case KeyAction::paste: return "paste";
+    case KeyAction::duplicate: return "duplicate";
+    case KeyAction::toggle_loop: return "toggle_loop";
+    case KeyAction::clear_marks: return "clear_marks";
+    case KeyAction::delete_selection: return "delete_selection";
+    case KeyAction::clear_selection: return "clear_selection";
+    case KeyAction::toggle_playback: return "toggle_playback";
+    case KeyAction::shuttle_reverse: return "shuttle_reverse";
+    case KeyAction::pause: return "pause";
+    case KeyAction::shuttle_forward: return "shuttle_forward";
+    case KeyAction::mark_in: return "mark_in";
+    case KeyAction::mark_out: return "mark_out";
+    case KeyAction::add_marker: return "add_marker";
+    case KeyAction::nudge: return "nudge";
+    case KeyAction::go_to_start: return "go_to_start";
+    case KeyAction::go_to_end: return "go_to_end";
+  }
+  return "reject";
+}
+
+}  // namespace tarvane::shell

@@ -1,0 +1,142 @@
+#include "logic/key_routing.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tarvane::shell {
+namespace {
+
+using A = KeyAction;
+namespace k = key_code;
+
+struct Mods {
+  bool control = false;
+  bool meta = false;
+  bool alt = false;
+  bool shift = false;
+};
+constexpr Mods none{};
+constexpr Mods ctrl{.control = true};
+constexpr Mods meta{.meta = true};
+constexpr Mods ctrl_shift{.control = true, .shift = true};
+constexpr Mods ctrl_alt{.control = true, .alt = true};
+constexpr Mods shift{.shift = true};
+constexpr Mods alt{.alt = true};
+
+KeyPress press(char32_t code, Mods m) { return KeyPress{code, m.control, m.meta, m.alt, m.shift}; }
+
+struct Case {
+  const char* name;
+  WindowModes modes;
+  char32_t code;
+  Mods mods;
+  KeyRoute expected;
+};
+
+constexpr WindowModes editor{};
+constexpr WindowModes home{.home_visible = true};
+constexpr WindowModes settings{.settings_dialog_open = true};
+constexpr WindowModes home_error{.home_visible = true, .error_shown = true};
+constexpr WindowModes error{.error_shown = true};
+constexpr WindowModes remove_media{.remove_media_dialog_open = true};
+constexpr WindowModes relink{.relink_dialog_open = true};
+constexpr WindowModes export_idle{.export_dialog_open = true};
+constexpr WindowModes export_running{.export_dialog_open = true, .exporting = true};
+constexpr WindowModes canvas{.canvas_dialog_open = true};
+constexpr WindowModes settings_and_export{.settings_dialog_open = true, .export_dialog_open = true};
+
+KeyRoute act(A a) { return KeyRoute{a}; }
+
+class KeyRoutingTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(KeyRoutingTest, Routes) {
+  const auto& c = GetParam();
+  EXPECT_EQ(route_key(press(c.code, c.mods), c.modes), c.expected)
+      << c.name << ": got " << action_name(route_key(press(c.code, c.mods), c.modes).action);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ModalStates, KeyRoutingTest,
+    ::testing::Values(
+        Case{"settings: Ctrl+Z is taken", settings, U'z', ctrl, act(A::swallow)},
+        Case{"settings: Delete is taken", settings, k::del, none, act(A::swallow)},
+        Case{"settings: Space is taken", settings, k::space, none, act(A::swallow)},
+        Case{"settings: Escape closes", settings, k::escape, none, act(A::close_settings_dialog)},
+        Case{"settings: Enter does nothing", settings, k::enter, none, act(A::swallow)},
+        Case{"settings before export", settings_and_export, k::escape, none, act(A::close_settings_dialog)},
+        Case{"home: Ctrl+N", home, U'n', ctrl, act(A::new_project)},
+        Case{"home: meta+N", home, U'N', meta, act(A::new_project)},
+        Case{"home: Ctrl+O", home, U'o', ctrl, act(A::open_project)},
+        Case{"home: Ctrl+Shift+O", home, U'O', ctrl_shift, act(A::open_project)},
+        Case{"home: Ctrl+S is taken", home, U's', ctrl, act(A::swallow)},
+        Case{"home: Escape is taken", home, k::escape, none, act(A::swallow)},
+        Case{"home: Space is taken", home, k::space, none, act(A::swallow)},
+        Case{"home: arrows are taken", home, k::left, none, act(A::swallow)},
+        Case{"home: plain n is taken", home, U'n', none, act(A::swallow)},
+        Case{"home with error: Ctrl+N waits", home_error, U'n', ctrl, act(A::swallow)},
+        Case{"home with error: Escape clears", home_error, k::escape, none, act(A::clear_error)},
+        Case{"home with error: Enter clears", home_error, k::enter, none, act(A::clear_error)},
+        Case{"error: Enter clears", error, k::enter, none, act(A::clear_error)},
+        Case{"error: Delete is taken", error, k::del, none, act(A::swallow)},
+        Case{"remove media: Escape", remove_media, k::escape, none, act(A::close_remove_media_dialog)},
+        Case{"remove media: Enter does nothing", remove_media, k::enter, none, act(A::swallow)},
+        Case{"relink: Escape", relink, k::escape, none, act(A::close_relink_dialog)},
+        Case{"relink: Enter", relink, k::enter, none, act(A::close_relink_dialog)},
+        Case{"export: Escape closes", export_idle, k::escape, none, act(A::close_export_dialog)},
+        Case{"export running: Escape keeps it", export_running, k::escape, none, act(A::swallow)},
+        Case{"export: Ctrl+Z is taken", export_idle, U'z', ctrl, act(A::swallow)},
+        Case{"canvas: Escape", canvas, k::escape, none, act(A::close_canvas_dialog)},
+        Case{"canvas: Enter does nothing", canvas, k::enter, none, act(A::swallow)}));
+
+INSTANTIATE_TEST_SUITE_P(
+    CtrlShortcuts, KeyRoutingTest,
+    ::testing::Values(
+        Case{"Ctrl+S", editor, U's', ctrl, act(A::save)},
+        Case{"Ctrl+Shift+S", editor, U'S', ctrl_shift, act(A::save_as)},
+        Case{"Ctrl+Alt+S saves normally", editor, U's', ctrl_alt, act(A::save)},
+        Case{"Ctrl+O", editor, U'o', ctrl, act(A::open_project)},
+        Case{"Ctrl+N", editor, U'n', ctrl, act(A::new_project)},
+        Case{"Ctrl+B", editor, U'b', ctrl, act(A::split)},
+        Case{"Ctrl+z undoes", editor, U'z', ctrl, act(A::undo)},
+        Case{"meta+z undoes", editor, U'z', meta, act(A::undo)},
+        Case{"Ctrl+Shift+Z redoes", editor, U'Z', ctrl_shift, act(A::redo)},
+        Case{"Ctrl+Shift+z redoes", editor, U'z', ctrl_shift, act(A::redo)},
+        Case{"Ctrl+Z without Shift", editor, U'Z', ctrl, act(A::reject)},
+        Case{"Ctrl+C", editor, U'c', ctrl, act(A::copy)},
+        Case{"Ctrl+V", editor, U'V', ctrl, act(A::paste)},
+        Case{"Ctrl+D", editor, U'd', ctrl, act(A::duplicate)},
+        Case{"Ctrl+L", editor, U'l', ctrl, act(A::toggle_loop)},
+        Case{"Ctrl+Space", editor, k::space, ctrl, act(A::reject)},
+        Case{"Ctrl+Delete", editor, k::del, ctrl, act(A::reject)},
+        Case{"Ctrl+Left", editor, k::left, ctrl, act(A::reject)},
+        Case{"Ctrl+J", editor, U'j', ctrl, act(A::reject)}));
+
+INSTANTIATE_TEST_SUITE_P(
+    PlainKeys, KeyRoutingTest,
+    ::testing::Values(
+        Case{"Alt+X clears the marks", editor, U'x', alt, act(A::clear_marks)},
+        Case{"Alt+Shift+X", editor, U'X', Mods{.alt = true, .shift = true}, act(A::clear_marks)},
+        Case{"plain x", editor, U'x', none, act(A::reject)},
+        Case{"Delete", editor, k::del, none, act(A::delete_selection)},
+        Case{"Backspace", editor, k::backspace, none, act(A::delete_selection)},
+        Case{"Escape clears the selection", editor, k::escape, none, act(A::clear_selection)},
+        Case{"Space", editor, k::space, none, act(A::toggle_playback)},
+        Case{"J", editor, U'j', none, act(A::shuttle_reverse)},
+        Case{"Shift+J", editor, U'J', shift, act(A::shuttle_reverse)},
+        Case{"K", editor, U'k', none, act(A::pause)},
+        Case{"L", editor, U'L', none, act(A::shuttle_forward)},
+        Case{"I", editor, U'i', none, act(A::mark_in)},
+        Case{"O", editor, U'o', none, act(A::mark_out)},
+        Case{"M", editor, U'm', none, act(A::add_marker)},
+        Case{"Home", editor, k::home, none, act(A::go_to_start)},
+        Case{"End", editor, k::end, none, act(A::go_to_end)},
+        Case{"Left", editor, k::left, none, KeyRoute{A::nudge, -1, 0, -1}},
+        Case{"Shift+Left", editor, k::left, shift, KeyRoute{A::nudge, -10, 0, -1}},
+        Case{"Right", editor, k::right, none, KeyRoute{A::nudge, 1, 0, 1}},
+        Case{"Shift+Right", editor, k::right, shift, KeyRoute{A::nudge, 10, 0, 1}},
+        Case{"Up has no fallback", editor, k::up, none, KeyRoute{A::nudge, 0, -1, 0}},
+        Case{"Shift+Down", editor, k::down, shift, KeyRoute{A::nudge, 0, 10, 0}},
+        Case{"Enter", editor, k::enter, none, act(A::reject)},
+        Case{"an unknown key", editor, 0, none, act(A::reject)}));
+
+}  // namespace
+}  // namespace tarvane::shell
