@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlError>
@@ -134,6 +135,7 @@ std::expected<void, std::string> run_app(int& argc, char** argv) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tarvane"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/tarvane/tarvane.png")));
 
   // The globals outlive the QML engine that binds to them.
   globals::Globals g;
