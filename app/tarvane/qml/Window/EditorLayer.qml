@@ -29,6 +29,11 @@ Item {
     readonly property real preview_x: root.sizes.library_width + 5
     readonly property real inspector_x: root.preview_x + root.preview_width + 5
     readonly property real assistant_x: root.inspector_x + root.sizes.inspector_width + 5
+    // The smallest size that holds every panel at its fixed size: the preview
+    // panel and the panel row are the only parts that can shrink, to nothing.
+    readonly property real minimum_width: 16 + root.sizes.library_width + root.sizes.inspector_width + 10
+        + root.assistant_space
+    readonly property real minimum_height: 40 + 5 + root.sizes.timeline_height + 8
 
     TopBar {
         objectName: "TopBar"

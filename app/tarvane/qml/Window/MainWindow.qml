@@ -150,8 +150,10 @@ ApplicationWindow {
 
     width: 1280
     height: 800
-    minimumWidth: 800
-    minimumHeight: 500
+    // The window can shrink down to what its screen needs (the start screen
+    // and the full-screen preview need nothing), plus the in-window menu bar.
+    minimumWidth: editorLayer.item ? (editorLayer.item as EditorLayer).minimum_width : 0
+    minimumHeight: (editorLayer.item ? (editorLayer.item as EditorLayer).minimum_height : 0) + menuBarLayer.height
     visible: false
     title: "Tarvane"
     font.pixelSize: 13
@@ -208,6 +210,8 @@ ApplicationWindow {
         }
 
         LayerSlot {
+            id: editorLayer
+
             objectName: "EditorLayer"
             anchors.fill: parent
             active: !AppState.show_home && !AppState.full_screen

@@ -440,4 +440,18 @@ TestCase {
         verify(!press(window, Qt.Key_Up, Qt.NoModifier))
         compare(invokedSpy.count, 0)
     }
+
+    function test_the_minimum_size_holds_the_editor_panels() {
+        const window = open_window()
+        compare([window.minimumWidth, window.minimumHeight], [0, 0])
+        AppState.show_home = false
+        // 8 px margins, three 350 px panels, three 5 px bars; the top bar,
+        // the timeline bar, a 400 px timeline and the bottom margin.
+        compare([window.minimumWidth, window.minimumHeight], [1081, 453])
+        AppState.assistant_visible = false
+        compare(window.minimumWidth, 726)
+        window.sizes.timeline_height = 800
+        compare(window.minimumHeight, 853)
+        window.sizes.timeline_height = 400
+    }
 }
