@@ -1,0 +1,148 @@
+import QtQuick
+import Tarvane
+import Tarvane.Globals
+
+// The strip under the preview frame: playhead / end time on the left, the
+// play/pause button in the middle, the zoom badge and the full-screen button
+// on the right. It keeps no state: it shows globals and each button invokes
+// one global action.
+Item {
+    id: root
+
+    // The timeline record the read-outs count in, and its end frame.
+    required property var timeline
+    required property int end_frame
+
+    // Three equal cells of a third of the row (33 %), 8 apart.
+    readonly property real cell_width: width * 0.33
+    readonly property real cell_step: cell_width + 8
+
+    height: 30
+
+    Item {
+        id: timeGroup
+
+        objectName: "time_group"
+        width: root.cell_width
+        height: 30
+        clip: true
+
+        Row {
+            spacing: 8
+
+            TextLabel {
+                objectName: "current_time"
+                height: 30
+                verticalAlignment: Text.AlignVCenter
+                horizontalAlignment: Text.AlignHCenter
+                text: TimeFormat.format_timecode(TimelineState.playhead, root.timeline.fps_num,
+                                                 root.timeline.fps_den, root.timeline.drop_frame)
+            }
+
+            TextLabel {
+                objectName: "time_separator"
+                height: 30
+                verticalAlignment: Text.AlignVCenter
+                horizontalAlignment: Text.AlignHCenter
+                color: "#484848"
+                font.pixelSize: 16
+                font.weight: 700
+                text: "/"
+            }
+
+            TextLabel {
+                objectName: "end_time"
+                height: 30
+                verticalAlignment: Text.AlignVCenter
+                horizontalAlignment: Text.AlignHCenter
+                text: TimeFormat.format_timecode(root.end_frame, root.timeline.fps_num,
+                                                 root.timeline.fps_den, root.timeline.drop_frame)
+            }
+        }
+    }
+
+    Item {
+        objectName: "play_group"
+        x: root.cell_step
+        width: root.cell_width
+        height: 30
+
+        PlayerIcon {
+            id: playIcon
+
+            objectName: "play_pause"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 24
+            height: 30
+            // Only the playback state flips the icon, never the click itself.
+            readonly property bool showing_pause: TimelineState.playing
+            stroke_width: showing_pause ? 2 : 1.5
+            path: showing_pause
+                  ? "M8.5 5.5 L8.5 18.5 M15.5 5.5 L15.5 18.5"
+                  : "M5 6 L5 18 Q5 19 5.894 18.553 L18.106 12.447 Q19 12 18.106 11.553 L5.894 5.447 Q5 5 5 6 Z"
+
+            MouseArea {
+                objectName: "play_pause_area"
+                anchors.fill: parent
+                onClicked: EditorCommands.toggle_playback()
+            }
+        }
+    }
+
+    Item {
+        objectName: "view_group"
+        x: root.cell_step * 2
+        width: root.cell_width
+        height: 30
+
+        Rectangle {
+            id: zoomBadge
+
+            objectName: "zoom_badge"
+            width: 52
+            height: 24
+            radius: 4
+            border.width: 1
+            border.color: "#24FFFFFF"
+            // Highlighted only when the view is not at fit; the tolerance lets
+            // float noise around 1 count as fit.
+            color: Math.abs(PreviewState.viewer_zoom - 1) > 0.001 ? "#2A2A2A" : "transparent"
+
+            TextLabel {
+                objectName: "zoom_label"
+                anchors.fill: parent
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                font.pixelSize: 11
+                color: "#DCDCDC"
+                text: UiFormat.format_fixed(PreviewState.viewer_zoom * 100, 0) + "%"
+            }
+
+            MouseArea {
+                objectName: "zoom_reset_area"
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                // The reset is absolute: no clamping is needed for fit and centre.
+                onClicked: {
+                    PreviewState.viewer_zoom = 1
+                    PreviewState.viewer_pan_x = 0
+                    PreviewState.viewer_pan_y = 0
+                }
+            }
+        }
+
+        PlayerIcon {
+            objectName: "full_screen_button"
+            x: zoomBadge.width + 8
+            width: Math.max(0, parent.width - x)
+            height: 30
+            path: "M8 3H5a2 2 0 0 0-2 2v3 M21 8V5a2 2 0 0 0-2-2h-3 M3 16v3a2 2 0 0 0 2 2h3 M16 21h3a2 2 0 0 0 2-2v-3"
+
+            MouseArea {
+                objectName: "full_screen_area"
+                anchors.fill: parent
+                onClicked: AppState.full_screen = true
+            }
+        }
+    }
+}
