@@ -84,7 +84,9 @@ Item {
             MouseArea {
                 objectName: "play_pause_area"
                 anchors.fill: parent
-                onClicked: EditorCommands.toggle_playback()
+                // Stand-in until the editor's command global (with the marked
+                // range rules of toggle_playback) is available.
+                onClicked: TimelineState.playing = !TimelineState.playing
             }
         }
     }

@@ -97,6 +97,10 @@ TestCase {
         return [
             { tag: "16:9 in a wide stage", w: 920, h: 514, canvas: [1920, 1080],
               viewport: [900, 400], fit: [711.1111, 400], frame: [94.4444, 0] },
+            { tag: "16:9 at 640 wide", w: 660, h: 514, canvas: [1920, 1080],
+              viewport: [640, 400], fit: [640, 360], frame: [0, 20] },
+            { tag: "9:16 at 640 wide", w: 660, h: 1314, canvas: [1080, 1920],
+              viewport: [640, 1200], fit: [640, 1137.7778], frame: [0, 31.1111] },
             { tag: "portrait canvas", w: 660, h: 450, canvas: [1080, 1920],
               viewport: [640, 336], fit: [189, 336], frame: [225.5, 0] },
             { tag: "0 × 0 canvas takes the stage width", w: 920, h: 514, canvas: [0, 0],
