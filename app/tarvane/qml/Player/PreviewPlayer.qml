@@ -285,6 +285,11 @@ Rectangle {
                 }
 
                 onPressed: mouse => {
+                    // A second button pressed during a pan or a transform drag
+                    // is ignored: the drag in progress ends with its own
+                    // button's release, and only then is committed.
+                    if (root.panning || root.drag_mode !== 0)
+                        return
                     const pan = mouse.button === Qt.RightButton
                               || (mouse.button === Qt.LeftButton && (mouse.modifiers & Qt.AltModifier))
                     if (pan) {

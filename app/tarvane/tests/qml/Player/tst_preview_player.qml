@@ -607,6 +607,30 @@ TestCase {
         fuzzyCompare(c[2], 60 / 1080, 1e-5)
     }
 
+    function test_a_second_button_does_not_interrupt_a_drag_data() {
+        return [
+            { tag: "right press during a move", first: Qt.LeftButton, second: Qt.RightButton,
+              panning: false, mode: 1, commits: 1 },
+            { tag: "left press during a pan", first: Qt.RightButton, second: Qt.LeftButton,
+              panning: true, mode: 0, commits: 0 },
+        ]
+    }
+
+    function test_a_second_button_does_not_interrupt_a_drag(data) {
+        select("rect")
+        PreviewState.viewer_zoom = 2
+        const player = open_player()
+        const area = part(player, "canvas_area")
+        mousePress(area, 420, 250, data.first)
+        mouseMove(area, 460, 250)
+        mousePress(area, 460, 250, data.second)
+        compare([player.panning, player.drag_mode], [data.panning, data.mode])
+        compare(TimelineState.selected_clip, "rect")
+        mouseRelease(area, 460, 250, data.first)
+        compare(calls("set_transform").length, data.commits)
+        verify(!player.panning)
+    }
+
     function test_cancel_drops_the_live_state() {
         select("rect")
         const player = open_player()
