@@ -50,9 +50,20 @@ static_assert(sizeof(RgbaToYuvParams) == 16);
 
 using UploadKey = std::tuple<VkFormat, std::uint32_t, std::uint32_t>;
 
+// One texture of the upload pool. An RGBA texture remembers the shared pixel
+// list it holds: shared pixels never change, so the same list given again (a
+// title over many frames) needs no new upload. The ink box is the part of
+// those pixels that is not fully transparent.
+struct UploadTexture {
+  std::unique_ptr<vk::Image> image;
+  std::shared_ptr<const std::vector<std::uint8_t>> holds;
+  InkBox ink;
+};
+
 // The upload textures a drawn layer was given this frame (Y, U, V or one RGBA).
 struct Uploaded {
   std::array<vk::Image*, 3> planes{};
+  InkBox ink;  // of an RGBA layer
 };
 
 // One descriptor of a bind group.
@@ -137,8 +148,8 @@ struct Compositor::Impl {
 
   // The upload pool: textures by (format, width, height), and how many of each
   // key this frame has handed out. The k-th same-key upload of a frame reuses
-  // the k-th texture; nothing is ever removed.
-  std::map<UploadKey, std::vector<std::unique_ptr<vk::Image>>> upload_textures;
+  // the k-th texture; a key unused for kUploadIdleFrames frames is released.
+  std::map<UploadKey, std::vector<std::unique_ptr<UploadTexture>>> upload_textures;
   std::map<UploadKey, std::size_t> upload_used;
   std::map<UploadKey, std::uint64_t> upload_last_frame;  // frame index of the key's last use
   std::uint64_t frame_index = 0;
@@ -167,8 +178,8 @@ struct Compositor::Impl {
   }
   std::expected<void, Error> submit_and_wait();
 
-  std::expected<vk::Image*, Error> acquire_upload(VkFormat format, std::uint32_t w,
-                                                  std::uint32_t h);
+  std::expected<UploadTexture*, Error> acquire_upload(VkFormat format, std::uint32_t w,
+                                                      std::uint32_t h);
   std::expected<void, Error> upload_layer(const Layer& layer);
   std::expected<void, Error> upload_frame(std::span<const Layer> layers);
   std::expected<void, Error> upload_plane(vk::Image& image, const std::uint8_t* src,
@@ -350,7 +361,10 @@ void Compositor::Impl::abandon_frame() {
     scratch->b.forget_layout();
   }
   for (auto& [key, list] : upload_textures) {
-    for (auto& image : list) image->forget_layout();
+    for (auto& texture : list) {
+      texture->image->forget_layout();
+      texture->holds.reset();  // its upload may never have run
+    }
   }
 }
 
@@ -371,8 +385,9 @@ std::expected<void, Error> Compositor::Impl::submit_and_wait() {
   return {};
 }
 
-std::expected<vk::Image*, Error> Compositor::Impl::acquire_upload(VkFormat format, std::uint32_t w,
-                                                                  std::uint32_t h) {
+std::expected<UploadTexture*, Error> Compositor::Impl::acquire_upload(VkFormat format,
+                                                                      std::uint32_t w,
+                                                                      std::uint32_t h) {
   const UploadKey key{format, w, h};
   auto& list = upload_textures[key];
   std::size_t& used = upload_used[key];
@@ -381,7 +396,8 @@ std::expected<vk::Image*, Error> Compositor::Impl::acquire_upload(VkFormat forma
                                    VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT,
                                    "layer_upload");
     if (!image) return std::unexpected(image.error());
-    list.push_back(std::make_unique<vk::Image>(std::move(*image)));
+    list.push_back(std::make_unique<UploadTexture>(
+        UploadTexture{std::make_unique<vk::Image>(std::move(*image)), nullptr, {}}));
     ++stats.upload_textures;
     ++stats.upload_textures_created;
   }
@@ -421,12 +437,19 @@ std::expected<void, Error> Compositor::Impl::upload_layer(const Layer& layer) {
   if (const auto* rgba = std::get_if<Rgba>(&layer.content)) {
     auto tex = acquire_upload(VK_FORMAT_R8G8B8A8_UNORM, rgba->width, rgba->height);
     if (!tex) return std::unexpected(tex.error());
-    if (auto r = upload_plane(**tex, rgba->pixels->data(), rgba->width * 4, rgba->width * 4,
-                              rgba->height);
-        !r) {
-      return r;
+    UploadTexture& t = **tex;
+    if (t.holds != rgba->pixels) {
+      t.holds.reset();
+      if (auto r = upload_plane(*t.image, rgba->pixels->data(), rgba->width * 4, rgba->width * 4,
+                                rgba->height);
+          !r) {
+        return r;
+      }
+      t.holds = rgba->pixels;
+      t.ink = ink_box(*rgba->pixels, rgba->width, rgba->height);
+      ++stats.rgba_uploads;
     }
-    frame_uploads[&layer] = Uploaded{{*tex, nullptr, nullptr}};
+    frame_uploads[&layer] = Uploaded{{t.image.get(), nullptr, nullptr}, t.ink};
   } else if (const auto* f = std::get_if<Yuv420p>(&layer.content)) {
     const std::uint32_t cw = chroma_side(f->width);
     const std::uint32_t ch = chroma_side(f->height);
@@ -436,10 +459,12 @@ std::expected<void, Error> Compositor::Impl::upload_layer(const Layer& layer) {
     if (!u) return std::unexpected(u.error());
     auto v = acquire_upload(VK_FORMAT_R8_UNORM, cw, ch);
     if (!v) return std::unexpected(v.error());
-    if (auto r = upload_plane(**y, f->y.data(), f->y_stride, f->width, f->height); !r) return r;
-    if (auto r = upload_plane(**u, f->u.data(), f->u_stride, cw, ch); !r) return r;
-    if (auto r = upload_plane(**v, f->v.data(), f->v_stride, cw, ch); !r) return r;
-    frame_uploads[&layer] = Uploaded{{*y, *u, *v}};
+    if (auto r = upload_plane(*(*y)->image, f->y.data(), f->y_stride, f->width, f->height); !r) {
+      return r;
+    }
+    if (auto r = upload_plane(*(*u)->image, f->u.data(), f->u_stride, cw, ch); !r) return r;
+    if (auto r = upload_plane(*(*v)->image, f->v.data(), f->v_stride, cw, ch); !r) return r;
+    frame_uploads[&layer] = Uploaded{{(*y)->image.get(), (*u)->image.get(), (*v)->image.get()}, {}};
   }
   return {};
 }
@@ -573,9 +598,17 @@ std::expected<void, Error> Compositor::Impl::prepare_layer(std::uint32_t w, std:
   const auto found = frame_uploads.find(&layer);
   if (found == frame_uploads.end()) return {};  // Adjustment, Transition: nothing to draw
   const Uploaded& up = found->second;
-  if (std::holds_alternative<Rgba>(layer.content)) {
-    auto buf =
-        push_uniform(placement_uniforms(w, h, layer.placement, layer.uv_rect, opacity, 0.0F));
+  if (const auto* rgba = std::get_if<Rgba>(&layer.content)) {
+    // Only the inked part is drawn: fully transparent texels leave the
+    // target as it is, and a canvas-sized title is mostly such texels.
+    LayerPlacement placement = layer.placement;
+    UvRect uv = layer.uv_rect;
+    if (auto part = crop_to_ink(placement, uv, rgba->width, rgba->height, up.ink)) {
+      if (!part->visible) return {};
+      placement = part->placement;
+      uv = part->uv_rect;
+    }
+    auto buf = push_uniform(placement_uniforms(w, h, placement, uv, opacity, 0.0F));
     if (!buf) return std::unexpected(buf.error());
     auto set = make_set(pipes.blit_bind.get(), "blit_bind",
                         {texture(*up.planes[0]), sampler(samp), uniform(*buf)});

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "tarvane/compositor/layer.hpp"
 
@@ -31,5 +33,33 @@ PlacementUniforms placement_uniforms(std::uint32_t canvas_width, std::uint32_t c
 // The whole canvas, content top-left at the canvas top-left: copies and
 // composites of scratch textures.
 PlacementUniforms full_canvas_placement(float opacity);
+
+// The texels [x0, x1) × [y0, y1) of an image whose alpha is not 0; empty
+// (x0 = x1) when every texel is fully transparent.
+struct InkBox {
+  std::uint32_t x0 = 0;
+  std::uint32_t y0 = 0;
+  std::uint32_t x1 = 0;
+  std::uint32_t y1 = 0;
+  friend bool operator==(const InkBox&, const InkBox&) = default;
+};
+
+// The ink box of width × height RGBA8 pixels. An opaque image costs a few
+// rows and columns of reading; a mostly transparent one is read once whole.
+InkBox ink_box(const std::vector<std::uint8_t>& rgba, std::uint32_t width, std::uint32_t height);
+
+struct InkPart {
+  bool visible = true;  // false: the placed content shows no ink at all
+  LayerPlacement placement;
+  UvRect uv_rect;
+};
+
+// The part of a placed layer that can show ink: the quad cut down to the ink
+// box grown by one texel (what bilinear filtering reads around it), with its
+// texture coordinates, so that drawing it changes exactly the pixels the
+// whole quad would change. Nothing when cutting saves too little to matter
+// (or the rectangle is degenerate): draw the whole quad.
+std::optional<InkPart> crop_to_ink(const LayerPlacement& placement, const UvRect& uv_rect,
+                                   std::uint32_t width, std::uint32_t height, const InkBox& ink);
 
 }  // namespace tarvane::compositor

@@ -145,6 +145,52 @@ TEST_F(Compositing, UploadTexturesAndScratchAreReused) {
   EXPECT_EQ(gpu_->compositor.stats().scratch_creations, scratch_after_first + 1);
 }
 
+TEST_F(Compositing, MostlyTransparentImagesAreUploadedOnceAndDrawnWhereInked) {
+  // A canvas-sized title: ink in a small band, transparent elsewhere. The
+  // same image with a touch of alpha in two far corners is drawn whole; the
+  // two frames agree within that touch (one level).
+  const std::uint32_t W = 96, H = 64;
+  std::vector<std::uint8_t> title(std::size_t{W} * H * 4, 0);
+  for (std::uint32_t y = 28; y < 36; ++y) {
+    for (std::uint32_t x = 20; x < 70; ++x) {
+      std::uint8_t* p = title.data() + (std::size_t{y} * W + x) * 4;
+      p[0] = 250, p[1] = static_cast<std::uint8_t>(x * 5), p[2] = 40, p[3] = static_cast<std::uint8_t>(60 + x * 2);
+    }
+  }
+  std::vector<std::uint8_t> whole = title;
+  whole[3] = 1;
+  whole[whole.size() - 1] = 1;
+  const Layer below = image_layer(W, H, pattern(W, H, 9));
+  struct Case {
+    const char* name;
+    LayerPlacement placement;
+    UvRect uv;
+  };
+  const std::vector<Case> cases{
+      {"in place", {{48.0F, 32.0F}, {96.0F, 64.0F}, 0.0F, 1.0F}, {}},
+      {"scaled down and moved", {{40.0F, 25.0F}, {61.0F, 41.0F}, 0.0F, 0.9F}, {}},
+      {"turned and mirrored", {{50.0F, 30.0F}, {80.0F, 56.0F}, 0.4F, 1.0F}, {1.0F, 0.0F, 0.0F, 1.0F}},
+      {"cropped", {{48.0F, 32.0F}, {96.0F, 64.0F}, 0.0F, 1.0F}, {0.3F, 0.1F, 0.8F, 0.9F}},
+  };
+  for (const Case& c : cases) {
+    Layer cut = image_layer(W, H, title);
+    Layer full = image_layer(W, H, whole);
+    for (Layer* l : {&cut, &full}) {
+      l->placement = c.placement;
+      l->uv_rect = c.uv;
+    }
+    const RgbaFrame a = render({W, H, {0, 0, 0}}, {below, cut});
+    const RgbaFrame b = render({W, H, {0, 0, 0}}, {below, full});
+    EXPECT_LE(frame_diff(a, b), 1) << c.name;
+  }
+
+  const Layer same = image_layer(W, H, title);
+  const auto before = gpu_->compositor.stats().rgba_uploads;
+  render({W, H, {0, 0, 0}}, {same});
+  render({W, H, {0, 0, 0}}, {same});
+  EXPECT_EQ(gpu_->compositor.stats().rgba_uploads, before + 1);
+}
+
 TEST_F(Compositing, InvalidFramesTouchNothing) {
   const auto before = gpu_->compositor.stats();
   auto too_large = gpu_->compositor.composite_rgba(gpu_->context, {8193, 4, {0, 0, 0}}, {});

@@ -143,6 +143,56 @@ TEST(PlacementUniforms, FollowTheCanvasMapping) {
   EXPECT_EQ(full.trans_opacity, (std::array<float, 4>{0.0F, 0.0F, 0.25F, 0.0F}));
 }
 
+TEST(InkBox, BoundsTheTexelsThatAreNotFullyTransparent) {
+  const auto image = [](std::uint32_t w, std::uint32_t h, std::vector<std::pair<std::uint32_t, std::uint32_t>> inked) {
+    std::vector<std::uint8_t> px(std::size_t{w} * h * 4, 0);
+    for (auto [x, y] : inked) px[(std::size_t{y} * w + x) * 4 + 3] = 1;
+    return px;
+  };
+  EXPECT_EQ(ink_box(image(6, 4, {}), 6, 4).x1, 0U);
+  EXPECT_EQ(ink_box(image(6, 4, {{2, 1}}), 6, 4), (InkBox{2, 1, 3, 2}));
+  EXPECT_EQ(ink_box(image(6, 4, {{4, 0}, {1, 3}}), 6, 4), (InkBox{1, 0, 5, 4}));
+  EXPECT_EQ(ink_box(std::vector<std::uint8_t>(6 * 4 * 4, 255), 6, 4), (InkBox{0, 0, 6, 4}));
+}
+
+TEST(CropToInk, KeepsWhereEveryTexelLandsAndGrowsOneTexel) {
+  // Ink in texels 40..49 × 10..19 of a 100 × 50 image shown at twice its size,
+  // turned by 30°, mirrored left to right.
+  const LayerPlacement p{{300.0F, 200.0F}, {200.0F, 100.0F}, 0.5235988F, 0.8F};
+  const UvRect uv{1.0F, 0.0F, 0.0F, 1.0F};
+  const auto part = crop_to_ink(p, uv, 100, 50, InkBox{40, 10, 50, 20});
+  ASSERT_TRUE(part.has_value());
+  ASSERT_TRUE(part->visible);
+  EXPECT_NEAR(part->placement.size.x, 2.0F * 12, 1e-3F);  // 10 texels + one each side
+  EXPECT_NEAR(part->placement.size.y, 2.0F * 12, 1e-3F);
+  EXPECT_EQ(part->placement.opacity, 0.8F);
+  EXPECT_NEAR(part->uv_rect.u0, 0.51F, 1e-6F);  // still mirrored
+  EXPECT_NEAR(part->uv_rect.u1, 0.39F, 1e-6F);
+  EXPECT_NEAR(part->uv_rect.v0, 0.18F, 1e-6F);
+  EXPECT_NEAR(part->uv_rect.v1, 0.42F, 1e-6F);
+  // The cut quad's corners land where those texture coordinates landed on the whole quad.
+  const auto corner = [](const LayerPlacement& q, const UvRect& r, float cx, float cy) {
+    const float c = std::cos(q.rotation), s = std::sin(q.rotation);
+    const float x = q.center.x + q.size.x * cx * c - q.size.y * cy * s;
+    const float y = q.center.y + q.size.x * cx * s + q.size.y * cy * c;
+    const float u = r.u0 + (r.u1 - r.u0) * (cx + 0.5F), v = r.v0 + (r.v1 - r.v0) * (cy + 0.5F);
+    return std::array<float, 4>{x, y, u, v};
+  };
+  const auto cut = corner(part->placement, part->uv_rect, -0.5F, -0.5F);
+  const float cx = (cut[2] - uv.u0) / (uv.u1 - uv.u0) - 0.5F;
+  const float cy = (cut[3] - uv.v0) / (uv.v1 - uv.v0) - 0.5F;
+  const auto whole = corner(p, uv, cx, cy);
+  EXPECT_NEAR(cut[0], whole[0], 1e-3F);
+  EXPECT_NEAR(cut[1], whole[1], 1e-3F);
+
+  // Nothing inked: nothing to draw. Ink over most of the image, or a
+  // degenerate rectangle: the whole quad.
+  EXPECT_FALSE(crop_to_ink(p, uv, 100, 50, InkBox{})->visible);
+  EXPECT_FALSE(crop_to_ink(p, UvRect{0.0F, 0.0F, 0.2F, 1.0F}, 100, 50, InkBox{40, 10, 50, 20})->visible);
+  EXPECT_FALSE(crop_to_ink(p, uv, 100, 50, InkBox{0, 0, 95, 50}).has_value());
+  EXPECT_FALSE(crop_to_ink(p, UvRect{0.5F, 0.0F, 0.5F, 1.0F}, 100, 50, InkBox{40, 10, 50, 20}).has_value());
+}
+
 TEST(EffectsLookup, GivesTheSlotOfEachParameter) {
   EXPECT_EQ(effects::lookup("glitch", "seed"), 1U);
   EXPECT_EQ(effects::lookup("glow", "threshold"), 0U);

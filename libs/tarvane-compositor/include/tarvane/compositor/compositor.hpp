@@ -9,7 +9,10 @@
 //
 // Each frame call validates the whole list first (nothing reaches the GPU when
 // a layer is bad), records the frame into one command buffer, submits it and
-// blocks until the GPU has finished and the result is read back. Textures and
+// blocks until the GPU has finished and the result is read back. An RGBA
+// layer's shared pixels are uploaded again only when the list differs from
+// the one its texture holds, and only the part that is not fully transparent
+// is drawn. Textures and
 // pipelines are reused across frames: the canvas target and read-back buffer
 // until the canvas size changes, the scratch set likewise, upload textures
 // until their size has gone unused for kUploadIdleFrames frames (text rasters
@@ -38,6 +41,7 @@ struct CompositorStats {
   std::uint64_t upload_textures_created = 0;  // textures the pool ever created
   std::uint64_t target_creations = 0;         // canvas target + read-back buffer (re)creations
   std::uint64_t scratch_creations = 0;        // scratch set (re)creations
+  std::uint64_t rgba_uploads = 0;             // RGBA images written to an upload texture
 };
 
 // Where `Compositor::composite_yuv` converts the finished canvas.
