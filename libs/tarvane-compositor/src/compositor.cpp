@@ -17,6 +17,7 @@
 #include "pipelines.hpp"
 #include "placement.hpp"
 #include "rgba_rows_to_yuv.hpp"
+#include "yuv_rows_to_rgba.hpp"
 #include "tarvane/support/parallel_for.hpp"
 #include "vk/check.hpp"
 #include "vk/device.hpp"
@@ -155,8 +156,11 @@ struct Compositor::Impl {
   std::uint64_t frame_index = 0;
   std::unordered_map<const Layer*, Uploaded> frame_uploads;
 
-  // Threads of the CPU conversion, started by its first frame.
+  // Threads of the CPU conversions, started by the first frame that needs them.
   std::unique_ptr<support::ParallelFor> rows;
+  // The device is itself a CPU: a video picture that covers the canvas is
+  // converted straight into the target there, cheaper than a full-canvas draw.
+  bool cpu_device = false;
 
   CompositorStats stats;
   Color canvas_clear{};
@@ -202,6 +206,9 @@ struct Compositor::Impl {
   std::expected<void, Error> composite_scratch(vk::Image& view, bool clear_first, float opacity);
   std::expected<void, Error> encode_layers(const CanvasSpec& canvas, std::span<const Layer> layers);
   std::expected<void, Error> clear_target(const char* label);
+  support::ParallelFor& row_threads();
+  // Fills the target with a picture that covers it, converted on the CPU.
+  std::expected<void, Error> draw_picture_on_cpu(const Yuv420p& picture);
   // Validates, records and runs the frame, and leaves the canvas in the
   // read-back buffer (rows `padded_row` bytes apart).
   std::expected<void, Error> render_to_readback(const gpu::GpuContext& context,
@@ -258,9 +265,11 @@ std::expected<void, Error> Compositor::Impl::ensure_target(std::uint32_t w, std:
   if (target && target->width == w && target->height == h) return {};
   target.reset();
   Target t;
+  // Written by copies too: a picture converted on the CPU goes straight in.
   auto texture = vk::Image::create(dev(), w, h, kColorFormat,
-                                   VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT |
-                                       VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT,
+                                   VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT |
+                                       VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
+                                       VK_IMAGE_USAGE_TRANSFER_DST_BIT,
                                    "composite_target");
   if (!texture) return std::unexpected(texture.error());
   t.texture = std::move(*texture);
@@ -684,7 +693,56 @@ std::expected<void, Error> Compositor::Impl::clear_target(const char* label) {
   return {};
 }
 
+support::ParallelFor& Compositor::Impl::row_threads() {
+  if (!rows) {
+    rows = std::make_unique<support::ParallelFor>(support::ParallelFor::default_threads(),
+                                                  "compositor-rows");
+  }
+  return *rows;
+}
+
+std::expected<void, Error> Compositor::Impl::draw_picture_on_cpu(const Yuv420p& picture) {
+  Target& t = *target;
+  const std::size_t row = static_cast<std::size_t>(t.width) * 4;
+  auto slice = staging.allocate(dev(), row * t.height, 16);
+  if (!slice) return std::unexpected(slice.error());
+  support::ParallelFor& threads = row_threads();
+  const std::size_t bands = std::min<std::size_t>(threads.threads() * 4, t.height);
+  const std::uint32_t band_rows = static_cast<std::uint32_t>((t.height + bands - 1) / bands);
+  threads.run(bands, [&](std::size_t band) {
+    const auto begin = static_cast<std::uint32_t>(band * band_rows);
+    if (begin < t.height) {
+      yuv420p_rows_to_rgba(picture, slice->data, row, begin, std::min(begin + band_rows, t.height));
+    }
+  });
+  t.texture.transition(cmd, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+  dev().begin_label(cmd, "picture_upload");
+  VkBufferImageCopy region{};
+  region.bufferOffset = slice->offset;
+  region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+  region.imageExtent = {t.width, t.height, 1};
+  vkCmdCopyBufferToImage(cmd, slice->buffer, t.texture.get(), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
+                         &region);
+  dev().end_label(cmd);
+  return {};
+}
+
 namespace {
+
+// A video picture that covers the whole canvas, opaque, unfiltered and drawn
+// at its own size: it hides everything below it.
+const Yuv420p* covering_picture(const Layer& layer, std::uint32_t w, std::uint32_t h) {
+  const auto* picture = std::get_if<Yuv420p>(&layer.content);
+  if (picture == nullptr || !layer.effects.empty() || picture->width != w || picture->height != h ||
+      w % 2 != 0 || h % 2 != 0) {
+    return nullptr;
+  }
+  const LayerPlacement& p = layer.placement;
+  const bool exact = p.center == Vec2{w / 2.0F, h / 2.0F} &&
+                     p.size == Vec2{static_cast<float>(w), static_cast<float>(h)} &&
+                     p.rotation == 0.0F && p.opacity >= 1.0F && layer.uv_rect == UvRect{};
+  return exact ? picture : nullptr;
+}
 
 bool is_drawable(const Layer& layer) {
   return std::holds_alternative<Solid>(layer.content) ||
@@ -703,6 +761,19 @@ std::expected<void, Error> Compositor::Impl::encode_layers(const CanvasSpec& can
   canvas_clear = {canvas.background[0] / 255.0F, canvas.background[1] / 255.0F,
                   canvas.background[2] / 255.0F, 1.0F};
 
+  // On a CPU device the frame starts at the topmost picture that covers the
+  // canvas: what lies below it cannot show, and the picture itself goes into
+  // the target converted on the CPU.
+  const Yuv420p* base = nullptr;
+  if (cpu_device) {
+    for (std::size_t k = layers.size(); k-- > 0;) {
+      if ((base = covering_picture(layers[k], w, h)) != nullptr) {
+        layers = layers.subspan(k + 1);
+        break;
+      }
+    }
+  }
+
   const bool needs_scratch = std::any_of(layers.begin(), layers.end(), [](const Layer& l) {
     return !l.effects.empty() || std::holds_alternative<Transition>(l.content);
   });
@@ -710,8 +781,11 @@ std::expected<void, Error> Compositor::Impl::encode_layers(const CanvasSpec& can
     if (auto r = ensure_scratch(w, h); !r) return r;
   }
   if (auto r = upload_frame(layers); !r) return r;
+  if (base != nullptr) {
+    if (auto r = draw_picture_on_cpu(*base); !r) return r;
+  }
 
-  bool nothing_drawn = true;
+  bool nothing_drawn = base == nullptr;
   std::size_t i = 0;
   while (i < layers.size()) {
     const Layer& layer = layers[i];
@@ -814,6 +888,7 @@ Compositor::~Compositor() = default;
 std::expected<Compositor, CompositorError> Compositor::create(const gpu::GpuContext& context) {
   auto impl = std::make_unique<Impl>();
   impl->device = context.device();
+  impl->cpu_device = context.adapter().type == gpu::AdapterType::Cpu;
   if (auto r = impl->init(); !r) return std::unexpected(r.error());
   return Compositor(std::move(impl));
 }
@@ -876,14 +951,14 @@ Yuv420Planes Compositor::Impl::yuv_on_cpu() {
   planes.y.resize(static_cast<std::size_t>(t.width) * t.height);
   planes.u.resize(chroma);
   planes.v.resize(chroma);
-  if (!rows) rows = std::make_unique<support::ParallelFor>(support::ParallelFor::default_threads(), "compositor-rows");
+  support::ParallelFor& threads = row_threads();
   // Bands of an even number of rows, a few per thread so that a thread slowed
   // by the rest of the machine does not hold up the frame.
-  const std::size_t bands = std::min<std::size_t>(rows->threads() * 4, (t.height + 1) / 2);
+  const std::size_t bands = std::min<std::size_t>(threads.threads() * 4, (t.height + 1) / 2);
   const std::uint32_t band_rows =
       static_cast<std::uint32_t>(((t.height + bands - 1) / bands + 1) / 2 * 2);
   const std::uint8_t* source = t.readback.mapped();
-  rows->run(bands, [&](std::size_t band) {
+  threads.run(bands, [&](std::size_t band) {
     const auto begin = static_cast<std::uint32_t>(band * band_rows);
     if (begin < t.height) {
       rgba_rows_to_yuv420p(source, t.padded_row, begin, std::min(begin + band_rows, t.height), planes);

@@ -13,8 +13,11 @@ void luma_row(const std::uint8_t* src, std::uint32_t width, std::uint8_t* dst) {
 
 }  // namespace
 
-void rgba_rows_to_yuv420p(const std::uint8_t* rgba, std::size_t stride, std::uint32_t row_begin,
-                          std::uint32_t row_end, Yuv420Planes& out) {
+// Built for AVX2 as well (chosen when the processor has it): the arithmetic
+// is 32-bit, which the baseline instruction set multiplies slowly.
+__attribute__((target_clones("avx2", "default"))) void rgba_rows_to_yuv420p(
+    const std::uint8_t* rgba, std::size_t stride, std::uint32_t row_begin, std::uint32_t row_end,
+    Yuv420Planes& out) {
   const std::uint32_t w = out.width;
   const std::uint32_t h = out.height;
   const std::size_t cw = w / 2;

@@ -1,5 +1,6 @@
 // YUV layers in both ranges and the RGBA-to-YUV export conversion.
 #include "gpu_fixture.hpp"
+#include "yuv_rows_to_rgba.hpp"
 
 namespace tarvane::compositor::testing {
 namespace {
@@ -178,6 +179,48 @@ TEST_F(Yuv, CpuConversionAgreesWithTheComputePass) {
   EXPECT_EQ(preferred_yuv_conversion(gpu_->context), gpu_->context.adapter().type == gpu::AdapterType::Cpu
                                                          ? YuvConversion::Cpu
                                                          : YuvConversion::Gpu);
+}
+
+TEST_F(Yuv, WholeCanvasPicturesDrawnOnTheCpuAgreeWithTheShader) {
+  // A noisy picture drawn by the shader (placed one pixel in from the edges
+  // of a larger canvas, so nothing else can draw it), by the CPU drawing, and
+  // through a frame where it covers the canvas exactly (drawn on the CPU when
+  // the device is itself a CPU, with a title on top).
+  for (bool full_range : {false, true}) {
+    const std::uint32_t w = 38, h = 22;
+    Layer layer = yuv_layer(w, h, 0, 0, 0, full_range);
+    auto& f = std::get<Yuv420p>(layer.content);
+    std::uint32_t s = 77;
+    const auto noise = [&] { return static_cast<std::uint8_t>((s = s * 1664525U + 1013904223U) >> 24); };
+    for (std::uint32_t r = 0; r < h; ++r) {
+      for (std::uint32_t c = 0; c < w; ++c) f.y[r * f.y_stride + c] = noise();
+    }
+    for (std::uint32_t r = 0; r < h / 2; ++r) {
+      for (std::uint32_t c = 0; c < w / 2; ++c) {
+        f.u[r * f.u_stride + c] = noise();
+        f.v[r * f.v_stride + c] = noise();
+      }
+    }
+    Layer inset = layer;
+    inset.placement.center = {w / 2.0F + 1.0F, h / 2.0F + 1.0F};
+    const RgbaFrame shader_frame = render({w + 2, h + 2, {0, 0, 0}}, {inset});
+    std::vector<std::uint8_t> shader(std::size_t{w} * h * 4);
+    for (std::uint32_t r = 0; r < h; ++r) {
+      std::copy_n(shader_frame.bytes.begin() + ((r + 1) * (w + 2) + 1) * 4, w * 4, shader.begin() + r * w * 4);
+    }
+
+    std::vector<std::uint8_t> cpu(std::size_t{w} * h * 4);
+    yuv420p_rows_to_rgba(f, cpu.data(), w * 4, 0, h);
+    const RgbaFrame whole = render({w, h, {0, 0, 0}}, {solid_layer(w, h, {255, 0, 0, 255}), layer});
+    for (const std::vector<std::uint8_t>* other : {static_cast<const std::vector<std::uint8_t>*>(&cpu), &whole.bytes}) {
+      ASSERT_EQ(other->size(), shader.size());
+      int worst = 0;
+      for (std::size_t i = 0; i < shader.size(); ++i) {
+        worst = std::max(worst, std::abs(int((*other)[i]) - int(shader[i])));
+      }
+      EXPECT_LE(worst, 1) << "full range " << full_range;
+    }
+  }
 }
 
 TEST_F(Yuv, OddCanvasStaysInsideThePlanes) {
