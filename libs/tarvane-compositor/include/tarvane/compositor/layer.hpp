@@ -36,6 +36,7 @@ struct LayerPlacement {
   Vec2 size;              // width and height of the quad before rotation
   float rotation = 0.0F;  // radians; positive turns clockwise on screen about the centre
   float opacity = 1.0F;   // 0..1, multiplies the layer's alpha
+  friend bool operator==(const LayerPlacement&, const LayerPlacement&) = default;
 };
 
 // One effect of a layer's chain. Parameter slot i is the index of the
@@ -44,6 +45,7 @@ struct LayerPlacement {
 struct LayerEffect {
   std::string effect_id;
   std::array<float, 8> params{};
+  friend bool operator==(const LayerEffect&, const LayerEffect&) = default;
 };
 
 // Chroma samples along a side of `luma_side` pixels in YUV 4:2:0: half,
@@ -65,6 +67,7 @@ struct Yuv420p {
   std::uint32_t u_stride = 0;
   std::uint32_t v_stride = 0;
   bool full_range = false;  // true: 0..255 samples; false: 16..235 luma, 16..240 chroma
+  friend bool operator==(const Yuv420p&, const Yuv420p&) = default;
 };
 
 // An 8-bit RGBA image, straight alpha, rows top first, tightly packed. The
@@ -73,15 +76,23 @@ struct Rgba {
   std::shared_ptr<const std::vector<std::uint8_t>> pixels;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
+  // The same picture: the same shared list, or equal pixels.
+  friend bool operator==(const Rgba& a, const Rgba& b) {
+    return a.width == b.width && a.height == b.height &&
+           (a.pixels == b.pixels || (a.pixels && b.pixels && *a.pixels == *b.pixels));
+  }
 };
 
 // A straight-alpha colour filling the placed quad.
 struct Solid {
   std::array<std::uint8_t, 4> rgba{};
+  friend bool operator==(const Solid&, const Solid&) = default;
 };
 
 // No payload: the layer runs its effect chain over everything drawn below it.
-struct Adjustment {};
+struct Adjustment {
+  friend bool operator==(const Adjustment&, const Adjustment&) = default;
+};
 
 struct Layer;
 
@@ -101,6 +112,9 @@ struct Transition {
   Transition(Transition&&) noexcept = default;
   Transition& operator=(Transition&&) noexcept = default;
   ~Transition();
+
+  // Equal ids, progress and sides.
+  friend bool operator==(const Transition& a, const Transition& b);
 };
 
 using LayerContent = std::variant<Yuv420p, Rgba, Solid, Adjustment, Transition>;
@@ -115,6 +129,10 @@ struct Layer {
   // 0, opacity 1, uv (0, 0, 1, 1), progress clamped to 0..1 (NaN becomes 0).
   [[nodiscard]] static Layer transition(Layer from, Layer to, std::string transition_id,
                                         float progress);
+
+  // Two layers that draw the same picture (compared member by member; large
+  // planes and pixel lists are compared by content unless shared).
+  friend bool operator==(const Layer&, const Layer&) = default;
 };
 
 inline Transition::Transition(std::string id, Layer from_layer, Layer to_layer,
@@ -139,5 +157,13 @@ inline Transition& Transition::operator=(const Transition& other) {
 }
 
 inline Transition::~Transition() = default;
+
+inline bool operator==(const Transition& a, const Transition& b) {
+  const auto same_side = [](const std::unique_ptr<Layer>& x, const std::unique_ptr<Layer>& y) {
+    return x && y ? *x == *y : x == y;
+  };
+  return a.transition_id == b.transition_id && a.progress == b.progress &&
+         same_side(a.from, b.from) && same_side(a.to, b.to);
+}
 
 }  // namespace tarvane::compositor
