@@ -158,8 +158,7 @@ struct Compositor::Impl {
 
   // Threads of the CPU conversions, started by the first frame that needs them.
   std::unique_ptr<support::ParallelFor> rows;
-  // The device is itself a CPU: a video picture that covers the canvas is
-  // converted straight into the target there, cheaper than a full-canvas draw.
+  // The device is itself a CPU: the preview takes the CPU route there.
   bool cpu_device = false;
 
   CompositorStats stats;
@@ -204,7 +203,10 @@ struct Compositor::Impl {
   std::expected<vk::Image*, Error> run_effects(std::uint32_t w, std::uint32_t h,
                                                const std::vector<LayerEffect>& effects);
   std::expected<void, Error> composite_scratch(vk::Image& view, bool clear_first, float opacity);
-  std::expected<void, Error> encode_layers(const CanvasSpec& canvas, std::span<const Layer> layers);
+  // On the CPU route a video picture that covers the canvas goes into the
+  // target converted on the CPU, and what lies below it is not drawn.
+  std::expected<void, Error> encode_layers(const CanvasSpec& canvas, std::span<const Layer> layers,
+                                           YuvConversion route);
   std::expected<void, Error> clear_target(const char* label);
   support::ParallelFor& row_threads();
   // Fills the target with a picture that covers it, converted on the CPU.
@@ -213,7 +215,7 @@ struct Compositor::Impl {
   // read-back buffer (rows `padded_row` bytes apart).
   std::expected<void, Error> render_to_readback(const gpu::GpuContext& context,
                                                 const CanvasSpec& canvas,
-                                                std::span<const Layer> layers);
+                                                std::span<const Layer> layers, YuvConversion route);
   std::expected<Yuv420Planes, Error> yuv_on_gpu(const CanvasSpec& canvas,
                                                 std::span<const Layer> layers);
   Yuv420Planes yuv_on_cpu();
@@ -729,21 +731,6 @@ std::expected<void, Error> Compositor::Impl::draw_picture_on_cpu(const Yuv420p& 
 
 namespace {
 
-// A video picture that covers the whole canvas, opaque, unfiltered and drawn
-// at its own size: it hides everything below it.
-const Yuv420p* covering_picture(const Layer& layer, std::uint32_t w, std::uint32_t h) {
-  const auto* picture = std::get_if<Yuv420p>(&layer.content);
-  if (picture == nullptr || !layer.effects.empty() || picture->width != w || picture->height != h ||
-      w % 2 != 0 || h % 2 != 0) {
-    return nullptr;
-  }
-  const LayerPlacement& p = layer.placement;
-  const bool exact = p.center == Vec2{w / 2.0F, h / 2.0F} &&
-                     p.size == Vec2{static_cast<float>(w), static_cast<float>(h)} &&
-                     p.rotation == 0.0F && p.opacity >= 1.0F && layer.uv_rect == UvRect{};
-  return exact ? picture : nullptr;
-}
-
 bool is_drawable(const Layer& layer) {
   return std::holds_alternative<Solid>(layer.content) ||
          std::holds_alternative<Rgba>(layer.content) ||
@@ -753,7 +740,8 @@ bool is_drawable(const Layer& layer) {
 }  // namespace
 
 std::expected<void, Error> Compositor::Impl::encode_layers(const CanvasSpec& canvas,
-                                                           std::span<const Layer> layers) {
+                                                           std::span<const Layer> layers,
+                                                           YuvConversion route) {
   const std::uint32_t w = canvas.width;
   const std::uint32_t h = canvas.height;
   width = w;
@@ -761,11 +749,11 @@ std::expected<void, Error> Compositor::Impl::encode_layers(const CanvasSpec& can
   canvas_clear = {canvas.background[0] / 255.0F, canvas.background[1] / 255.0F,
                   canvas.background[2] / 255.0F, 1.0F};
 
-  // On a CPU device the frame starts at the topmost picture that covers the
+  // On the CPU route the frame starts at the topmost picture that covers the
   // canvas: what lies below it cannot show, and the picture itself goes into
   // the target converted on the CPU.
   const Yuv420p* base = nullptr;
-  if (cpu_device) {
+  if (route == YuvConversion::Cpu) {
     for (std::size_t k = layers.size(); k-- > 0;) {
       if ((base = covering_picture(layers[k], w, h)) != nullptr) {
         layers = layers.subspan(k + 1);
@@ -897,7 +885,8 @@ CompositorStats Compositor::stats() const { return impl_->stats; }
 
 std::expected<void, Error> Compositor::Impl::render_to_readback(const gpu::GpuContext& context,
                                                                 const CanvasSpec& canvas,
-                                                                std::span<const Layer> layers) {
+                                                                std::span<const Layer> layers,
+                                                                YuvConversion route) {
   if (context.device() != device) {
     return std::unexpected(CompositorError::gpu("frame call with a different GPU context"));
   }
@@ -906,7 +895,7 @@ std::expected<void, Error> Compositor::Impl::render_to_readback(const gpu::GpuCo
   }
   if (auto r = ensure_target(canvas.width, canvas.height); !r) return r;
   if (auto r = begin_frame("composite_encoder"); !r) return r;
-  if (auto r = abandon_on_error(encode_layers(canvas, layers)); !r) return r;
+  if (auto r = abandon_on_error(encode_layers(canvas, layers, route)); !r) return r;
 
   Target& t = *target;
   t.texture.transition(cmd, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
@@ -926,7 +915,8 @@ std::expected<void, Error> Compositor::Impl::render_to_readback(const gpu::GpuCo
 std::expected<RgbaFrame, CompositorError> Compositor::composite_rgba(
     const gpu::GpuContext& context, const CanvasSpec& canvas, std::span<const Layer> layers) {
   Impl& im = *impl_;
-  if (auto r = im.render_to_readback(context, canvas, layers); !r) {
+  const YuvConversion route = im.cpu_device ? YuvConversion::Cpu : YuvConversion::Gpu;
+  if (auto r = im.render_to_readback(context, canvas, layers, route); !r) {
     return std::unexpected(r.error());
   }
   const Impl::Target& t = *im.target;
@@ -972,7 +962,7 @@ std::expected<Yuv420Planes, CompositorError> Compositor::composite_yuv(
     YuvConversion conversion) {
   Impl& im = *impl_;
   if (conversion == YuvConversion::Cpu) {
-    if (auto r = im.render_to_readback(context, canvas, layers); !r) {
+    if (auto r = im.render_to_readback(context, canvas, layers, conversion); !r) {
       return std::unexpected(r.error());
     }
     return im.yuv_on_cpu();
@@ -994,7 +984,7 @@ std::expected<Yuv420Planes, Error> Compositor::Impl::yuv_on_gpu(const CanvasSpec
     return std::unexpected(r.error());
   }
   if (auto r = begin_frame("composite_yuv_encoder"); !r) return std::unexpected(r.error());
-  if (auto r = abandon_on_error(encode_layers(canvas, layers)); !r) {
+  if (auto r = abandon_on_error(encode_layers(canvas, layers, YuvConversion::Gpu)); !r) {
     return std::unexpected(r.error());
   }
 

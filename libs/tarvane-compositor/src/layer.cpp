@@ -14,4 +14,18 @@ Layer Layer::transition(Layer from, Layer to, std::string transition_id, float p
   return layer;
 }
 
+const Yuv420p* covering_picture(const Layer& layer, std::uint32_t width, std::uint32_t height) {
+  const auto* picture = std::get_if<Yuv420p>(&layer.content);
+  if (picture == nullptr || !layer.effects.empty() || picture->width != width ||
+      picture->height != height || width % 2 != 0 || height % 2 != 0) {
+    return nullptr;
+  }
+  const float w = static_cast<float>(width);
+  const float h = static_cast<float>(height);
+  const LayerPlacement& p = layer.placement;
+  const bool exact = p.center == Vec2{w / 2.0F, h / 2.0F} && p.size == Vec2{w, h} &&
+                     p.rotation == 0.0F && p.opacity >= 1.0F && layer.uv_rect == UvRect{};
+  return exact ? picture : nullptr;
+}
+
 }  // namespace tarvane::compositor

@@ -12,8 +12,8 @@
 // blocks until the GPU has finished and the result is read back. An RGBA
 // layer's shared pixels are uploaded again only when the list differs from
 // the one its texture holds, and only the part that is not fully transparent
-// is drawn. Textures and
-// pipelines are reused across frames: the canvas target and read-back buffer
+// is drawn. Textures and pipelines are reused across frames: the canvas
+// target and read-back buffer
 // until the canvas size changes, the scratch set likewise, upload textures
 // until their size has gone unused for kUploadIdleFrames frames (text rasters
 // change size as the user types; keeping every size forever would grow
@@ -44,14 +44,17 @@ struct CompositorStats {
   std::uint64_t rgba_uploads = 0;             // RGBA images written to an upload texture
 };
 
-// Where `Compositor::composite_yuv` converts the finished canvas.
+// Where a frame's conversions between YUV and RGBA run.
 enum class YuvConversion : std::uint8_t {
-  // A compute pass on the device; only the planes are read back.
+  // On the device: video pictures are drawn by the YUV shader, and the
+  // finished canvas goes through a compute pass; only the planes are read back.
   Gpu,
-  // The canvas is read back as RGBA and converted by the integer converter of
-  // `legacy_rgba_to_yuv420p`, split by rows over a few threads: on a device
-  // that is itself a CPU this is several times cheaper than the compute pass.
-  // Agrees with the Gpu route within one level.
+  // On the CPU, split by rows over a few threads: a video picture that covers
+  // the canvas (`covering_picture`) is converted into the canvas directly and
+  // nothing below it is drawn; the finished canvas is read back as RGBA and
+  // converted by the integer converter of `legacy_rgba_to_yuv420p`. On a
+  // device that is itself a CPU this is several times cheaper. Agrees with
+  // the Gpu route within one level.
   Cpu,
 };
 
@@ -74,7 +77,8 @@ class Compositor {
   Compositor& operator=(const Compositor&) = delete;
   ~Compositor();
 
-  // The preview route: tightly packed RGBA, rows top first. `context` must be
+  // The preview route: tightly packed RGBA, rows top first, with the
+  // context's preferred conversion for a covering picture. `context` must be
   // the context the compositor was created with.
   [[nodiscard]] std::expected<RgbaFrame, CompositorError> composite_rgba(
       const gpu::GpuContext& context, const CanvasSpec& canvas, std::span<const Layer> layers);

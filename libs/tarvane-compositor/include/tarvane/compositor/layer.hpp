@@ -135,6 +135,13 @@ struct Layer {
   friend bool operator==(const Layer&, const Layer&) = default;
 };
 
+// The video picture of `layer` when it covers a width × height canvas
+// exactly: opaque, without effects, unturned, uncropped and drawn at its own
+// size (even on both sides), so that it hides everything below it and every
+// canvas pixel is one of its samples. Null otherwise.
+[[nodiscard]] const Yuv420p* covering_picture(const Layer& layer, std::uint32_t width,
+                                              std::uint32_t height);
+
 inline Transition::Transition(std::string id, Layer from_layer, Layer to_layer,
                               float progress_value)
     : transition_id(std::move(id)),
