@@ -1,14 +1,18 @@
 #include "export.hpp"
 
 #include <fmt/format.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "export_audio.hpp"
+#include "export_frames.hpp"
 #include "tarvane/encoder/exporter.hpp"
 #include "tarvane/engine/canvas.hpp"
+#include "tarvane/support/channel.hpp"
 #include "tarvane/support/log.hpp"
 
 namespace tarvane::engine {
@@ -22,35 +26,63 @@ std::int64_t clamp64(i128 v) {
   return static_cast<std::int64_t>(v);
 }
 
-bool transform_animated(const models::Project& project) {
-  for (const auto& track_id : project.timeline.order) {
-    const models::Track* track = project.timeline.track(track_id);
-    if (track == nullptr) continue;
-    for (const auto& [id, clip] : track->clips) {
-      const auto& t = clip.transform;
-      if (!t.position.is_constant() || !t.anchor_point.is_constant() || !t.scale.is_constant() ||
-          !t.rotation.is_constant() || !t.opacity.is_constant()) {
-        return true;
+// The export's sound, mixed on a thread of its own ahead of the encoder: for
+// each output frame, the audio up to that frame's end, in pieces of at most
+// kMaxAudioChunkFrames frames, the last piece of a frame marked. Dropping the
+// mixer stops its thread.
+class AudioMixer {
+ public:
+  struct Piece {
+    std::vector<float> samples;
+    bool ends_frame = false;
+  };
+
+  AudioMixer(ExportAudioMix mix, std::uint64_t frames, const encoder::EncoderSettings& enc) {
+    auto [tx, rx] = support::make_bounded_channel<EngineResult<Piece>>(kQueuedPieces);
+    pieces_ = std::move(rx);
+    thread_ = std::thread([mix = std::move(mix), frames, fps_num = enc.fps_num,
+                           fps_den = enc.fps_den, tx = std::move(tx)]() mutable {
+      ::pthread_setname_np(::pthread_self(), "export-audio");
+      std::int64_t position = 0;
+      for (std::uint64_t i = 0; i < frames; ++i) {
+        const std::int64_t target =
+            clamp64(static_cast<i128>(i + 1) * fps_den * kExportSampleRate / fps_num);
+        do {
+          const std::int64_t count = std::min(target - position, kMaxAudioChunkFrames);
+          Piece piece;
+          piece.samples.assign(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)) * 2,
+                               0.0F);
+          if (count > 0) {
+            if (auto ok = mix_export_audio(mix, position, piece.samples); !ok) {
+              tx.send(std::unexpected(ok.error()));
+              return;
+            }
+            position += count;
+          }
+          piece.ends_frame = position >= target;
+          if (!tx.send(std::move(piece))) return;
+        } while (position < target);
       }
-    }
+    });
   }
-  return false;
-}
+  ~AudioMixer() {
+    pieces_.reset();
+    if (thread_.joinable()) thread_.join();
+  }
+  AudioMixer(const AudioMixer&) = delete;
+  AudioMixer& operator=(const AudioMixer&) = delete;
 
-// BT.601 limited range of an opaque colour, in integers (>> rounds towards
-// minus infinity for negative sums).
-std::array<std::uint8_t, 3> background_yuv(const std::array<std::uint8_t, 3>& rgb) {
-  const int r = rgb[0], g = rgb[1], b = rgb[2];
-  const int y = ((66 * r + 129 * g + 25 * b + 128) >> 8) + 16;
-  const int u = ((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128;
-  const int v = ((112 * r - 94 * g - 18 * b + 128) >> 8) + 128;
-  return {static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(v)};
-}
+  // The next piece; an error when the mix failed.
+  [[nodiscard]] EngineResult<Piece> next() {
+    auto piece = pieces_.recv();
+    if (!piece) return std::unexpected(EngineError::export_("audio mix ended early"));
+    return std::move(*piece);
+  }
 
-struct CachedFrame {
-  std::int64_t tick = 0;
-  float fraction = 0.0F;
-  compositor::Yuv420Planes planes;
+ private:
+  static constexpr std::size_t kQueuedPieces = 8;
+  support::Receiver<EngineResult<Piece>> pieces_;
+  std::thread thread_;
 };
 
 }  // namespace
@@ -92,49 +124,6 @@ EngineResult<encoder::EncoderSettings> resolve_export_settings(const models::Pro
   return out;
 }
 
-EngineResult<compositor::Yuv420Planes> composite_export_tick(
-    const models::Project& project, DecoderPool& pool, GeneratorRasterizer& raster,
-    const compositor::gpu::GpuContext& gpu, compositor::Compositor& compositor,
-    const models::RationalTime& tick, bool legacy_cpu_path, float fraction) {
-  const models::Rational rate = project.timeline.frame_rate;
-  if (tick.rate != rate)
-    return std::unexpected(EngineError::model(models::ModelError::rate_mismatch(rate, tick.rate)));
-  const Size canvas = canvas_size(project);
-  const compositor::CanvasSpec spec{canvas.width, canvas.height,
-                                    project.timeline.canvas.background};
-  // A canvas the GPU cannot hold is refused before any plane is sized from it.
-  const std::uint32_t limit = gpu.max_texture_dimension_2d();
-  if (spec.width > limit || spec.height > limit) {
-    return std::unexpected(EngineError::preview(
-        compositor::CompositorError::texture_too_large(spec.width, spec.height, limit).message()));
-  }
-
-  LayerContext ctx{project,         nullptr, pool,     raster, spec,
-                   legacy_cpu_path, {},      fraction, {},     nullptr};
-  auto layers = resolve_layers(ctx, tick);
-  if (!layers) return std::unexpected(layers.error());
-
-  if (layers->empty()) {
-    const auto yuv = background_yuv(spec.background);
-    compositor::Yuv420Planes planes;
-    planes.width = spec.width;
-    planes.height = spec.height;
-    const std::size_t chroma = static_cast<std::size_t>(spec.width / 2) * (spec.height / 2);
-    planes.y.assign(static_cast<std::size_t>(spec.width) * spec.height, yuv[0]);
-    planes.u.assign(chroma, yuv[1]);
-    planes.v.assign(chroma, yuv[2]);
-    return planes;
-  }
-  if (!legacy_cpu_path) {
-    auto planes = compositor.composite_yuv(gpu, spec, *layers);
-    if (!planes) return std::unexpected(EngineError::preview(planes.error().message()));
-    return std::move(*planes);
-  }
-  auto rgba = compositor.composite_rgba(gpu, spec, *layers);
-  if (!rgba) return std::unexpected(EngineError::preview(rgba.error().message()));
-  return compositor::legacy_rgba_to_yuv420p(rgba->bytes, rgba->width, rgba->height);
-}
-
 EngineResult<ExportStats> export_timeline(const models::Project& project, DecoderPool& pool,
                                           const compositor::gpu::GpuContext& gpu,
                                           compositor::Compositor& compositor,
@@ -149,14 +138,21 @@ EngineResult<ExportStats> export_timeline(const models::Project& project, Decode
   if (!resolved) return std::unexpected(resolved.error());
   encoder::EncoderSettings enc = *resolved;
 
-  const models::Rational rate = timeline.frame_rate;
-  const i128 A = static_cast<i128>(rate.num) * enc.fps_den;
-  const i128 B = static_cast<i128>(enc.fps_num) * rate.den;
-  const i128 frames = (static_cast<i128>(d) * B + A - 1) / A;
+  const ExportClock clock = ExportClock::of(project, {enc.fps_num, enc.fps_den});
+  const i128 frames = clock.frame_count();
   if (frames > static_cast<i128>(kMaxExportFrames)) {
     return std::unexpected(EngineError::export_("timeline is too long to export"));
   }
   const auto n = static_cast<std::uint64_t>(frames);
+
+  // A canvas the GPU cannot hold is refused before any plane is sized from it.
+  const Size canvas = canvas_size(project);
+  const std::uint32_t limit = gpu.max_texture_dimension_2d();
+  if (canvas.width > limit || canvas.height > limit) {
+    return std::unexpected(EngineError::preview(
+        compositor::CompositorError::texture_too_large(canvas.width, canvas.height, limit)
+            .message()));
+  }
 
   enc.audio = audio.has_value();
   enc.sample_rate = kExportSampleRate;
@@ -176,42 +172,31 @@ EngineResult<ExportStats> export_timeline(const models::Project& project, Decode
           n, enc.width, enc.height, enc.fps_num, enc.fps_den, enc.crf, enc.audio, path.string());
   if (!progress(0, n)) return fail(EngineError::export_cancelled());
 
-  const bool animated = transform_animated(project);
-  GeneratorRasterizer raster;
-  std::int64_t audio_pos = 0;
-  std::vector<float> samples;
-  std::optional<CachedFrame> cached;
+  // Pictures and sound are made ahead on threads of their own while this one
+  // feeds the encoder; leaving the function stops them.
+  std::optional<AudioMixer> mixer;
+  if (audio) mixer.emplace(std::move(*audio), n, enc);
+  // The legacy path converts on the CPU whatever the device.
+  const compositor::YuvConversion conversion =
+      legacy_cpu_path ? compositor::YuvConversion::Cpu : compositor::preferred_yuv_conversion(gpu);
+  ExportFrames pictures(project, pool, gpu, compositor, clock, n, legacy_cpu_path, conversion);
 
   for (std::uint64_t i = 0; i < n; ++i) {
-    const i128 q = static_cast<i128>(i) * A;
-    const auto tick = static_cast<std::int64_t>(std::min<i128>(q / B, d - 1));
-    const float fraction =
-        animated ? static_cast<float>(static_cast<double>(q - static_cast<i128>(tick) * B) /
-                                      static_cast<double>(B))
-                 : 0.0F;
-    if (!cached || cached->tick != tick || cached->fraction != fraction) {
-      auto planes = composite_export_tick(project, pool, raster, gpu, compositor, {tick, rate},
-                                          legacy_cpu_path, fraction);
-      if (!planes) return fail(planes.error());
-      cached = CachedFrame{tick, fraction, std::move(*planes)};
-    }
-    const auto& planes = cached->planes;
-    if (auto ok = exporter.write_video(planes.width, planes.height, planes.y, planes.u, planes.v);
-        !ok) {
+    auto planes = pictures.next();
+    if (!planes) return fail(planes.error());
+    const compositor::Yuv420Planes& p = **planes;
+    if (auto ok = exporter.write_video(p.width, p.height, p.y, p.u, p.v); !ok) {
       return fail(EngineError::encoder(ok.error().message()));
     }
-
-    if (audio) {
-      const std::int64_t target =
-          clamp64(static_cast<i128>(i + 1) * enc.fps_den * kExportSampleRate / enc.fps_num);
-      // Mixed in bounded chunks: the period of one output frame may be long.
-      while (audio_pos < target) {
-        const std::int64_t count = std::min(target - audio_pos, kMaxAudioChunkFrames);
-        samples.assign(static_cast<std::size_t>(count) * 2, 0.0F);
-        if (auto ok = mix_export_audio(*audio, audio_pos, samples); !ok) return fail(ok.error());
-        if (auto ok = exporter.write_audio(samples); !ok)
-          return fail(EngineError::encoder(ok.error().message()));
-        audio_pos += count;
+    if (mixer) {
+      for (;;) {
+        auto piece = mixer->next();
+        if (!piece) return fail(piece.error());
+        if (!piece->samples.empty()) {
+          if (auto ok = exporter.write_audio(piece->samples); !ok)
+            return fail(EngineError::encoder(ok.error().message()));
+        }
+        if (piece->ends_frame) break;
       }
     }
     if (!progress(i + 1, n)) return fail(EngineError::export_cancelled());

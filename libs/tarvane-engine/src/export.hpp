@@ -37,15 +37,6 @@ inline constexpr std::int64_t kMaxAudioChunkFrames = 48'000;
 [[nodiscard]] EngineResult<encoder::EncoderSettings> resolve_export_settings(
     const models::Project& project, const ExportSettings& settings);
 
-// One output picture: the full-canvas frame of `tick` (timeline rate) as
-// three tightly packed YUV 4:2:0 planes. `fraction` is the part of a tick by
-// which the exact frame time passes it (animated transforms only). Compositor
-// failures read "preview: {text}".
-[[nodiscard]] EngineResult<compositor::Yuv420Planes> composite_export_tick(
-    const models::Project& project, DecoderPool& pool, GeneratorRasterizer& raster,
-    const compositor::gpu::GpuContext& gpu, compositor::Compositor& compositor,
-    const models::RationalTime& tick, bool legacy_cpu_path, float fraction);
-
 // The frame loop, on resources the caller owns.
 [[nodiscard]] EngineResult<ExportStats> export_timeline(
     const models::Project& project, DecoderPool& pool, const compositor::gpu::GpuContext& gpu,

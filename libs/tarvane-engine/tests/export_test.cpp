@@ -10,6 +10,7 @@
 
 #include "engine_fixture.hpp"
 #include "export_audio.hpp"
+#include "export_frames.hpp"
 #include "media_fixture.hpp"
 // The decoder's tests make the turned phone-video fixture; so do these.
 #include "../../tarvane-decoder/tests/video/track_matrix.hpp"
@@ -318,6 +319,88 @@ TEST_F(ExportTest, RefusalsLeaveNoFile) {
   auto refused = export_to(out, bad_rate);
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error().message(), "export: invalid export frame rate");
+}
+
+TEST_F(ExportTest, AFailureMidWayStopsTheExportAndTakesItsFileAlong) {
+  // Good frames are already made ahead when the layer that cannot be
+  // resolved comes up; the failure is still the export's result.
+  const auto media = import(make_clip(dir_, "red.mp4", "red", 1));
+  const auto video = add_track(TrackKind::Video);
+  add_clip(video, media, 0, 12);
+  add_clip(video, add_media(48), 12, 12);
+  const auto out = dir_ / "broken.mp4";
+  std::uint64_t written = 0;
+  auto failed = export_to(out, {}, [&](std::uint64_t done, std::uint64_t) {
+    written = done;
+    return true;
+  });
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_EQ(written, 12U);
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST_F(ExportTest, BothConversionRoutesAgreeWithinOneLevel) {
+  // A moving pattern (detail in every plane), turned, scaled and faded, a
+  // crossfade into the same pattern further on, and a title across the cut:
+  // the frames made with every conversion on the device and with every
+  // conversion on the CPU differ by at most one level in any sample.
+  const auto pattern = dir_ / "pattern.mp4";
+  ASSERT_TRUE(
+      run("ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=s=160x90:r=24:d=2 "
+          "-c:v libx264 -preset ultrafast -pix_fmt yuv420p " +
+          quoted(pattern)));
+  const auto media = import(pattern);
+  const auto video = add_track(TrackKind::Video);
+  const auto text_track = add_track(TrackKind::Text);
+  const auto a = add_clip(video, media, 0, 24);
+  add_clip(video, media, 24, 24, 24);
+  models::ClipTransform turned;
+  turned.position = {0.1f, -0.05f};
+  turned.scale = 0.8f;
+  turned.rotation = 12.0f;
+  turned.opacity = 0.9f;
+  ASSERT_TRUE(engine->apply(act::SetClipTransform{a, turned, std::nullopt}).has_value());
+  ASSERT_TRUE(engine->apply(act::AddTransition{a, "crossfade"}).has_value());
+  add_text(text_track, 12, 24);
+
+  auto gpu = compositor::gpu::init();
+  ASSERT_TRUE(gpu.has_value()) << gpu.error().message();
+  const models::Project& project = engine->project();
+  const ExportClock clock = ExportClock::of(project, project.timeline.frame_rate);
+  const auto frames = static_cast<std::uint64_t>(clock.frame_count());
+  ASSERT_EQ(frames, 48U);
+  const auto made_with = [&](compositor::YuvConversion conversion) {
+    std::vector<SharedPlanes> out;
+    auto compositor = compositor::Compositor::create(*gpu);
+    EXPECT_TRUE(compositor.has_value());
+    if (!compositor) return out;
+    DecoderPool pool;
+    ExportFrames pictures(project, pool, *gpu, *compositor, clock, frames, false, conversion);
+    for (std::uint64_t i = 0; i < frames; ++i) {
+      auto planes = pictures.next();
+      EXPECT_TRUE(planes.has_value()) << planes.error().message();
+      if (!planes) break;
+      out.push_back(*planes);
+    }
+    return out;
+  };
+  const auto on_device = made_with(compositor::YuvConversion::Gpu);
+  const auto on_cpu = made_with(compositor::YuvConversion::Cpu);
+  ASSERT_EQ(on_device.size(), frames);
+  ASSERT_EQ(on_cpu.size(), frames);
+  for (std::uint64_t i = 0; i < frames; ++i) {
+    const compositor::Yuv420Planes& d = *on_device[i];
+    const compositor::Yuv420Planes& c = *on_cpu[i];
+    ASSERT_EQ(std::tie(d.width, d.height), std::tie(c.width, c.height));
+    for (const auto& [name, x, y] :
+         {std::tuple{"Y", &d.y, &c.y}, std::tuple{"U", &d.u, &c.u}, std::tuple{"V", &d.v, &c.v}}) {
+      ASSERT_EQ(x->size(), y->size());
+      int worst = 0;
+      for (std::size_t k = 0; k < x->size(); ++k)
+        worst = std::max(worst, std::abs((*x)[k] - (*y)[k]));
+      EXPECT_LE(worst, 1) << "frame " << i << " plane " << name;
+    }
+  }
 }
 
 TEST_F(ExportTest, ExportActionUsesTheProjectSettingsAndKeepsRevisions) {

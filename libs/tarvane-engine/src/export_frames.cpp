@@ -1,0 +1,219 @@
+#include "export_frames.hpp"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "composite.hpp"
+#include "generator_raster.hpp"
+#include "tarvane/engine/canvas.hpp"
+#include "tarvane/support/channel.hpp"
+
+namespace tarvane::engine {
+namespace {
+
+using compositor::Layer;
+using compositor::Yuv420Planes;
+
+// Frames in flight between two stages: enough to smooth out a slow frame,
+// few enough that a 4K export holds only a handful of pictures.
+constexpr std::size_t kQueuedFrames = 3;
+
+bool transform_animated(const models::Project& project) {
+  for (const auto& track_id : project.timeline.order) {
+    const models::Track* track = project.timeline.track(track_id);
+    if (track == nullptr) continue;
+    for (const auto& [id, clip] : track->clips) {
+      const auto& t = clip.transform;
+      if (!t.position.is_constant() || !t.anchor_point.is_constant() || !t.scale.is_constant() ||
+          !t.rotation.is_constant() || !t.opacity.is_constant()) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The picture of a layer list that is one limited-range video picture
+// covering the canvas: compositing would only turn it into RGB and back.
+const compositor::Yuv420p* whole_canvas_picture(const std::vector<Layer>& layers,
+                                                const compositor::CanvasSpec& canvas) {
+  if (layers.size() != 1) return nullptr;
+  const auto* picture = compositor::covering_picture(layers.front(), canvas.width, canvas.height);
+  return picture != nullptr && !picture->full_range ? picture : nullptr;
+}
+
+Yuv420Planes tight_planes(const compositor::Yuv420p& picture) {
+  Yuv420Planes planes;
+  planes.width = picture.width;
+  planes.height = picture.height;
+  const auto copy = [](std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& in,
+                       std::uint32_t stride, std::uint32_t row, std::uint32_t rows) {
+    out.resize(static_cast<std::size_t>(row) * rows);
+    for (std::uint32_t r = 0; r < rows; ++r) {
+      std::memcpy(out.data() + static_cast<std::size_t>(r) * row,
+                  in.data() + static_cast<std::size_t>(r) * stride, row);
+    }
+  };
+  copy(planes.y, picture.y, picture.y_stride, picture.width, picture.height);
+  copy(planes.u, picture.u, picture.u_stride, picture.width / 2, picture.height / 2);
+  copy(planes.v, picture.v, picture.v_stride, picture.width / 2, picture.height / 2);
+  return planes;
+}
+
+// What the layer stage hands to the compositing stage for one frame.
+struct Repeat {};  // the same instant as the frame before
+using LayerItem = std::variant<std::vector<Layer>, Repeat, EngineError>;
+using FrameItem = EngineResult<SharedPlanes>;
+
+void name_thread(const char* name) { ::pthread_setname_np(::pthread_self(), name); }
+
+}  // namespace
+
+Yuv420Planes background_planes(const compositor::CanvasSpec& canvas) {
+  const int r = canvas.background[0], g = canvas.background[1], b = canvas.background[2];
+  Yuv420Planes planes;
+  planes.width = canvas.width;
+  planes.height = canvas.height;
+  const std::size_t chroma = static_cast<std::size_t>(canvas.width / 2) * (canvas.height / 2);
+  planes.y.assign(static_cast<std::size_t>(canvas.width) * canvas.height,
+                  static_cast<std::uint8_t>(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16));
+  planes.u.assign(chroma,
+                  static_cast<std::uint8_t>(((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128));
+  planes.v.assign(chroma,
+                  static_cast<std::uint8_t>(((112 * r - 94 * g - 18 * b + 128) >> 8) + 128));
+  return planes;
+}
+
+ExportClock ExportClock::of(const models::Project& project, models::Rational export_fps) {
+  const models::Rational rate = project.timeline.frame_rate;
+  ExportClock clock;
+  clock.a = static_cast<__int128>(rate.num) * export_fps.den;
+  clock.b = static_cast<__int128>(export_fps.num) * rate.den;
+  clock.last_tick = std::max<std::int64_t>(project.timeline.duration().value - 1, 0);
+  clock.animated = transform_animated(project);
+  return clock;
+}
+
+__int128 ExportClock::frame_count() const {
+  const __int128 ticks = static_cast<__int128>(last_tick) + 1;
+  return (ticks * b + a - 1) / a;
+}
+
+std::pair<std::int64_t, float> ExportClock::at(std::uint64_t frame) const {
+  const __int128 q = static_cast<__int128>(frame) * a;
+  const auto tick = static_cast<std::int64_t>(std::min<__int128>(q / b, last_tick));
+  const float fraction =
+      animated ? static_cast<float>(static_cast<double>(q - static_cast<__int128>(tick) * b) /
+                                    static_cast<double>(b))
+               : 0.0F;
+  return {tick, fraction};
+}
+
+struct ExportFrames::State {
+  support::Receiver<FrameItem> frames;
+  std::optional<EngineError> failed;
+  std::thread layers_thread;
+  std::thread frames_thread;
+};
+
+ExportFrames::ExportFrames(const models::Project& project, DecoderPool& pool,
+                           const compositor::gpu::GpuContext& gpu,
+                           compositor::Compositor& compositor, ExportClock clock,
+                           std::uint64_t frames, bool legacy_cpu_path,
+                           compositor::YuvConversion conversion)
+    : state_(std::make_unique<State>()) {
+  const Size size = canvas_size(project);
+  const compositor::CanvasSpec canvas{size.width, size.height, project.timeline.canvas.background};
+
+  auto [layer_tx, layer_rx] = support::make_bounded_channel<LayerItem>(kQueuedFrames);
+  auto [frame_tx, frame_rx] = support::make_bounded_channel<FrameItem>(kQueuedFrames);
+  state_->frames = std::move(frame_rx);
+
+  state_->layers_thread = std::thread(
+      [&project, &pool, canvas, clock, frames, legacy_cpu_path, tx = std::move(layer_tx)] {
+        name_thread("export-layers");
+        const models::Rational rate = project.timeline.frame_rate;
+        GeneratorRasterizer raster;
+        std::optional<std::pair<std::int64_t, float>> previous;
+        for (std::uint64_t i = 0; i < frames; ++i) {
+          const auto instant = clock.at(i);
+          if (previous == instant) {
+            if (!tx.send(Repeat{})) return;
+            continue;
+          }
+          previous = instant;
+          LayerContext ctx{project,         nullptr, pool,           raster, canvas,
+                           legacy_cpu_path, {},      instant.second, {},     nullptr};
+          auto layers = resolve_layers(ctx, {instant.first, rate});
+          if (!layers) {
+            tx.send(std::move(layers.error()));
+            return;
+          }
+          if (!tx.send(std::move(*layers))) return;
+        }
+      });
+
+  state_->frames_thread = std::thread(
+      [&gpu, &compositor, canvas, conversion, rx = std::move(layer_rx), tx = std::move(frame_tx)] {
+        name_thread("export-frames");
+        SharedPlanes last;
+        std::vector<Layer> last_layers;
+        bool have_last_layers = false;
+        while (auto item = rx.recv()) {
+          if (auto* error = std::get_if<EngineError>(&*item)) {
+            tx.send(std::unexpected(std::move(*error)));
+            return;
+          }
+          if (std::holds_alternative<Repeat>(*item)) {
+            if (!tx.send(last)) return;
+            continue;
+          }
+          auto& layers = std::get<std::vector<Layer>>(*item);
+          if (have_last_layers && layers == last_layers) {
+            if (!tx.send(last)) return;
+            continue;
+          }
+          if (layers.empty()) {
+            last = std::make_shared<const Yuv420Planes>(background_planes(canvas));
+          } else if (const auto* picture = whole_canvas_picture(layers, canvas)) {
+            last = std::make_shared<const Yuv420Planes>(tight_planes(*picture));
+          } else {
+            auto planes = compositor.composite_yuv(gpu, canvas, layers, conversion);
+            if (!planes) {
+              tx.send(std::unexpected(EngineError::preview(planes.error().message())));
+              return;
+            }
+            last = std::make_shared<const Yuv420Planes>(std::move(*planes));
+          }
+          last_layers = std::move(layers);
+          have_last_layers = true;
+          if (!tx.send(last)) return;
+        }
+      });
+}
+
+ExportFrames::~ExportFrames() {
+  // Without a receiver the stages' next send fails and they return.
+  state_->frames.reset();
+  if (state_->frames_thread.joinable()) state_->frames_thread.join();
+  if (state_->layers_thread.joinable()) state_->layers_thread.join();
+}
+
+EngineResult<SharedPlanes> ExportFrames::next() {
+  if (state_->failed) return std::unexpected(*state_->failed);
+  auto item = state_->frames.recv();
+  if (!item) {
+    state_->failed = EngineError::export_("frame pipeline ended early");
+    return std::unexpected(*state_->failed);
+  }
+  if (!*item) state_->failed = item->error();
+  return std::move(*item);
+}
+
+}  // namespace tarvane::engine
