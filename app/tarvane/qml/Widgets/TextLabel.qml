@@ -1,15 +1,27 @@
 import QtQuick
 
-// Placeholder until the shared text label lands: plain text in the editor's
-// default colour and size, monospaced on request.
+// The editor's one text widget. Always plain text: names, paths, chat and
+// error messages come from outside, and rich text would read markup in them
+// (and could fetch images). Defaults: 13 px regular in #EEF0F4 on the default
+// face; `mono` switches to a monospaced face for numeric read-outs.
 Text {
     id: root
 
     property bool mono: false
 
-    textFormat: Text.PlainText
     color: "#EEF0F4"
+    textFormat: Text.PlainText
     font.pixelSize: 13
     font.weight: 400
-    font.family: root.mono ? "monospace" : ""
+    font.italic: false
+
+    // The family is left alone unless `mono` asks for the monospaced face, so
+    // the default face stays whatever the application's font is.
+    Binding {
+        target: root
+        property: "font.family"
+        value: "monospace"
+        when: root.mono
+        restoreMode: Binding.RestoreBindingOrValue
+    }
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The eighteen exported globals of one main window, created together in
-// declaration order. Each is a QML singleton of the module Tarvane.Globals,
-// registered declaratively; `register_for_qml` makes these instances the
-// ones QML engines get.
+// The eighteen exported globals of one main window in declaration order,
+// then the user interface's own globals, created together. Each is a QML
+// singleton of the module Tarvane.Globals, registered declaratively;
+// `register_for_qml` makes these instances the ones QML engines get.
 
 #include <memory>
 
@@ -21,9 +21,11 @@
 #include "globals/ruler_logic.hpp"
 #include "globals/snap_logic.hpp"
 #include "globals/strip_state.hpp"
+#include "globals/style_palette.hpp"
 #include "globals/time_format.hpp"
 #include "globals/timeline_logic.hpp"
 #include "globals/timeline_state.hpp"
+#include "globals/ui_color.hpp"
 #include "globals/ui_format.hpp"
 #include "globals/viewer_math.hpp"
 #include "globals/window_chrome.hpp"
@@ -49,12 +51,15 @@ struct Globals {
   std::unique_ptr<TimelineState> timeline_state = std::make_unique<TimelineState>();
   std::unique_ptr<PlaybackState> playback_state = std::make_unique<PlaybackState>();
   std::unique_ptr<WindowChrome> window_chrome = std::make_unique<WindowChrome>();
+  // The user interface's own globals, which the application never sees.
+  std::unique_ptr<StylePalette> style_palette = std::make_unique<StylePalette>();
   // Factories of the records, which QML cannot build itself.
   std::unique_ptr<UiRecords> ui_records = std::make_unique<UiRecords>();
   // Number text helpers shared by every field.
   std::unique_ptr<UiFormat> ui_format = std::make_unique<UiFormat>();
   // Geometry and keys of the assistant's prompt box.
   std::unique_ptr<PromptLogic> prompt_logic = std::make_unique<PromptLogic>();
+  std::unique_ptr<UiColor> ui_color = std::make_unique<UiColor>();
 };
 
 // Makes the globals of `globals` the instances that QML engines created from

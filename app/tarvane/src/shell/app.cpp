@@ -139,6 +139,7 @@ std::expected<void, std::string> run_app(int& argc, char** argv) {
 
   // The globals outlive the QML engine that binds to them.
   globals::Globals g;
+  g.style_palette->follow_platform();
   globals::register_for_qml(g);
   QQmlApplicationEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
