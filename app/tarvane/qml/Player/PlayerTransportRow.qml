@@ -33,6 +33,7 @@ Item {
             TextLabel {
                 objectName: "current_time"
                 height: 30
+                color: StylePalette.foreground
                 verticalAlignment: Text.AlignVCenter
                 horizontalAlignment: Text.AlignHCenter
                 text: TimeFormat.format_timecode(TimelineState.playhead, root.timeline.fps_num,
@@ -53,6 +54,7 @@ Item {
             TextLabel {
                 objectName: "end_time"
                 height: 30
+                color: StylePalette.foreground
                 verticalAlignment: Text.AlignVCenter
                 horizontalAlignment: Text.AlignHCenter
                 text: TimeFormat.format_timecode(root.end_frame, root.timeline.fps_num,

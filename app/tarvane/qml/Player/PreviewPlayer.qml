@@ -247,6 +247,7 @@ Rectangle {
 
             TextLabel {
                 anchors.centerIn: parent
+                color: StylePalette.foreground
                 text: "Preview"
             }
         }

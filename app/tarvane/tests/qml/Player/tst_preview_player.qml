@@ -271,6 +271,8 @@ TestCase {
         PreviewState.viewer_zoom = data.zoom
         PreviewState.viewer_pan_x = 30
         compare(part(player, "zoom_label").text, data.text)
+        if (data.highlighted)
+            Screenshots.save(player, "Player/zoom_" + data.text.replace("%", ""))
         compare(part(player, "zoom_badge").color, data.highlighted ? Qt.color("#2A2A2A") : Qt.color("transparent"))
         mouseClick(part(player, "zoom_reset_area"))
         compare([PreviewState.viewer_zoom, PreviewState.viewer_pan_x, PreviewState.viewer_pan_y], [1, 0, 0])
@@ -312,6 +314,7 @@ TestCase {
         const player = open_player()
         compare(overlays_shown(player), [])
         select("rect")
+        Screenshots.save(player, "Player/selected_element")
         compare(overlays_shown(player), ["selection_outline", "corner_handle_0", "corner_handle_1",
                                          "corner_handle_2", "corner_handle_3", "pivot_crosshair",
                                          "pivot_ring", "rotation_knob"])
@@ -459,6 +462,7 @@ TestCase {
         fuzzyCompare(player.drag_result.position_y, 80 / 1080, 1e-6)
         // Both lines while held on both.
         mouseMove(area, 423, 253)
+        Screenshots.save(player, "Player/snapped_to_both_centre_lines")
         compare(snap_guides(player), ["vertical_snap_guide", "horizontal_snap_guide"])
         mouseRelease(area, 423, 253)
         compare(snap_guides(player), [])
@@ -471,6 +475,7 @@ TestCase {
         mousePress(area, 420, 250)
         for (const x of [440, 460, 500])
             mouseMove(area, x, 220)
+        Screenshots.save(player, "Player/move_drag")
         compare(calls("preview_override").length, 3)
         verify(PreviewState.override_active)
         compare(PreviewState.override_clip, "rect")
@@ -530,6 +535,7 @@ TestCase {
         mouseMove(area, data.to[0], data.to[1])
         const badge = part(player, "rotation_badge").item
         verify(badge !== null)
+        Screenshots.save(player, "Player/rotate_" + data.text.replace("°", ""))
         compare(badge.text, data.text)
         const label = findChild(badge, "rotation_text")
         compare(badge.width, label.implicitWidth + 12)
