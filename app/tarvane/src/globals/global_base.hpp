@@ -94,7 +94,7 @@ class GlobalBase : public QObject {
 
 // A read-only (for QML) list model property owned by the global.
 #define TV_MODEL(name, ...)                                  \
-  Q_PROPERTY(QAbstractItemModel* name READ name CONSTANT)    \
+  Q_PROPERTY(tarvane::globals::RecordListModel* name READ name CONSTANT) \
  public:                                                     \
   ::tarvane::globals::RecordListModel* name() const {        \
     return m_##name.get();                                   \
