@@ -1,0 +1,36 @@
+import QtQuick
+import Tarvane
+
+// The user's prompt: a dark bubble against the right edge that hugs a short
+// text and takes the full width, wrapping, once the text is longer than a line.
+Item {
+    id: root
+
+    property string text
+
+    implicitHeight: bubble.height
+
+    Rectangle {
+        id: bubble
+
+        objectName: "bubble"
+        // The text's one-line width plus 10 on each side, at most the row.
+        width: Math.min(label.implicitWidth + 20, root.width)
+        height: label.implicitHeight + 16
+        x: root.width - width
+        radius: 6
+        color: "#12161F"
+
+        TextLabel {
+            id: label
+
+            x: 10
+            y: 8
+            width: Math.max(bubble.width - 20, 0)
+            text: root.text
+            font.pixelSize: 13
+            font.weight: 400
+            wrapMode: Text.Wrap
+        }
+    }
+}
