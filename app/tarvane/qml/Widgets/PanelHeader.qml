@@ -1,4 +1,5 @@
 import QtQuick
+import Tarvane.Globals
 
 // The title strip at the top of a side panel (assistant, inspector bodies,
 // the preview): a dark band with the panel's title centred in its width and
@@ -24,7 +25,7 @@ Rectangle {
         y: (50 - height) * 0.5
         sourceComponent: Text {
             textFormat: Text.PlainText
-            color: "#EEF0F4"
+            color: StylePalette.foreground
         }
 
         Binding {

@@ -113,6 +113,7 @@ TestCase {
         compare(hint.width, 330)
         compare(hint.mapToItem(panel, 0, 0).x, 10)
         compare(hint.mapToItem(findChild(panel, "message_area"), 0, 0).y, 10)
+        Screenshots.save(panel, "Assistant/panel_empty")
     }
 
     function test_unconfigured_shows_the_setup_card_and_never_the_hint() {
@@ -131,6 +132,7 @@ TestCase {
         verify(sample[1].startsWith("base_url = \"") && sample[1].endsWith("/v1\""))
         verify(sample[2].startsWith("model = \""))
         compare(sample[3], "# api_key_env = \"OPENAI_API_KEY\"")
+        Screenshots.save(panel, "Assistant/panel_setup_card")
 
         // Rows do not bring the hint back while unconfigured.
         append_message("error", "No [ai] table in /home/ana/.tarvane/config.toml \u2014 nothing was applied.")
@@ -165,6 +167,7 @@ TestCase {
         compare(bottom.y, card.y + card.height)
         compare(bottom.y + bottom.height, 700)
         compare(card.width, 350)
+        Screenshots.save(panel, "Assistant/panel_plan_card")
 
         AssistantFixture.set_plan([], false)
         compare(card.item, null)
@@ -262,6 +265,7 @@ TestCase {
         verify(stop !== null)
         verify(loaded(panel, "AssistantThinkingRow") !== null)
         compare(loaded(panel, "AssistantThinkingRow").text, "Thinking\u2026")
+        Screenshots.save(panel, "Assistant/panel_running")
 
         mouseMove(stop)
         compare(findChild(stop, "disc").color, Qt.color("#1CEEF0F4"))
@@ -431,6 +435,7 @@ TestCase {
             if (i > 0)
                 compare(rows[i].y, rows[i - 1].y + rows[i - 1].height)
         }
+        Screenshots.save(panel, "Assistant/panel_conversation")
     }
 
     function test_the_conversation_follows_its_end() {
@@ -467,6 +472,7 @@ TestCase {
         compare(buttons().length, 1)
         const undo = buttons()[0]
         tryVerify(() => undo.mapToItem(panel, 0, 0).y > shown(panel, "ChatMessageUser")[0].mapToItem(panel, 0, 0).y)
+        Screenshots.save(panel, "Assistant/panel_applied_undo")
 
         mouseClick(undo.item)
         compare(AssistantState.plan_undoable, false)

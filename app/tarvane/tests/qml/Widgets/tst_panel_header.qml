@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Tarvane
+import Tarvane.Globals
 
 TestCase {
     id: testCase
@@ -43,7 +44,7 @@ TestCase {
         const title = slot.item
         compare(title.text, data.title)
         compare(title.textFormat, Text.PlainText)
-        compare(title.color, Qt.color("#EEF0F4"))
+        compare(title.color, StylePalette.foreground)
         compare(slot.x, (data.width - title.implicitWidth) * 0.5)
         compare(slot.y, (50 - title.implicitHeight) * 0.5)
         if (title.implicitWidth > data.width)
