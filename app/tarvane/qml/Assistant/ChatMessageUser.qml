@@ -10,12 +10,23 @@ Item {
 
     implicitHeight: bubble.height
 
+    // Measures the text unwrapped: the width of its widest line. (A wrapping
+    // text reports the width of all its lines laid end to end.)
+    TextLabel {
+        id: natural
+
+        visible: false
+        Accessible.ignored: true
+        text: root.text
+        font: label.font
+    }
+
     Rectangle {
         id: bubble
 
         objectName: "bubble"
-        // The text's one-line width plus 10 on each side, at most the row.
-        width: Math.min(label.implicitWidth + 20, root.width)
+        // The text's natural width plus 10 on each side, at most the row.
+        width: Math.min(natural.implicitWidth + 20, root.width)
         height: label.implicitHeight + 16
         x: root.width - width
         radius: 6

@@ -78,10 +78,19 @@ TestCase {
         }
     }
 
-    function test_user_bubble_hugs_a_short_text_against_the_right_edge() {
-        const message = make("user", "Hi")
+    function test_user_bubble_hugs_a_short_text_against_the_right_edge_data() {
+        return [
+            { tag: "one word", text: "Hi" },
+            // Line breaks of the prompt: the bubble hugs the widest line.
+            { tag: "short lines", text: "Trim it\nthen fade it out" },
+        ]
+    }
+
+    function test_user_bubble_hugs_a_short_text_against_the_right_edge(data) {
+        const message = make("user", data.text)
         const bubble = findChild(message, "bubble")
-        const width = natural_width("Hi", 13, 400)
+        const width = natural_width(data.text, 13, 400)
+        verify(width + 20 < 300)
         compare(bubble.width, width + 20)
         compare(bubble.x, 300 - bubble.width)
         compare(bubble.color, Qt.color("#12161F"))
