@@ -230,26 +230,12 @@ Rectangle {
         anchors.fill: parent
         clip: true
 
-        Rectangle {
+        PanelHeader {
             objectName: "preview_header"
             width: root.width
             height: 50
-            radius: 6
-            color: "#222A3A"
-
-            // Square lower corners: only the panel's top corners are round.
-            Rectangle {
-                y: 25
-                width: parent.width
-                height: 25
-                color: parent.color
-            }
-
-            TextLabel {
-                anchors.centerIn: parent
-                color: StylePalette.foreground
-                text: "Preview"
-            }
+            header_width: root.width
+            title: "Preview"
         }
 
         Item {

@@ -118,6 +118,9 @@ TestCase {
         const player = open_player()
         player.width = data.w
         player.height = data.h
+        const header = part(player, "preview_header")
+        compare([header.x, header.y, header.width, header.height], [0, 0, data.w, 50])
+        compare(part(header, "PanelHeaderTitle").item.text, "Preview")
         const viewport = part(player, "viewport")
         compare([viewport.x, viewport.y, viewport.width, viewport.height],
                 [10, 50, data.viewport[0], data.viewport[1]])
