@@ -34,6 +34,7 @@ void register_for_qml(Globals& g) {
   install(g.ui_format);
   install(g.prompt_logic);
   install(g.ui_color);
+  install(g.timeline_geometry);
 }
 
 }  // namespace tarvane::globals

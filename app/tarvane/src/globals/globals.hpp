@@ -23,6 +23,7 @@
 #include "globals/strip_state.hpp"
 #include "globals/style_palette.hpp"
 #include "globals/time_format.hpp"
+#include "globals/timeline_geometry.hpp"
 #include "globals/timeline_logic.hpp"
 #include "globals/timeline_state.hpp"
 #include "globals/ui_color.hpp"
@@ -60,6 +61,9 @@ struct Globals {
   // Geometry and keys of the assistant's prompt box.
   std::unique_ptr<PromptLogic> prompt_logic = std::make_unique<PromptLogic>();
   std::unique_ptr<UiColor> ui_color = std::make_unique<UiColor>();
+  // The timeline panel's view arithmetic: zoom scale, frames and lanes of
+  // pointer positions, scroll limits, auto-scroll speeds, the wheel.
+  std::unique_ptr<TimelineGeometry> timeline_geometry = std::make_unique<TimelineGeometry>();
 };
 
 // Makes the globals of `globals` the instances that QML engines created from

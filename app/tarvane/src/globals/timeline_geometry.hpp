@@ -1,0 +1,60 @@
+#pragma once
+// The timeline panel's view arithmetic for QML: zoom positions and scales,
+// pixels turned into frames and lanes, scroll limits, auto-scroll speeds,
+// the transition handle's drag and the wheel. Plain functions of their
+// arguments; the rules are those of logic/timeline_geometry.hpp.
+#include <QObject>
+
+#include "globals/global_base.hpp"
+#include "globals/records/record_field.hpp"
+
+namespace tarvane::globals {
+
+namespace records {
+
+// What one wheel event over the lanes does: zoom to `scale` around the frame
+// `anchor`, or set the horizontal (or vertical) offset to `scroll`.
+struct WheelStep {
+  Q_GADGET
+  QML_VALUE_TYPE(wheelStep)
+  TV_FIELD(bool, zoom)
+  TV_FIELD(bool, horizontal)
+  TV_FIELD(float, scale)
+  TV_FIELD(double, anchor)
+  TV_FIELD(double, scroll)
+ public:
+  friend bool operator==(const WheelStep&, const WheelStep&) = default;
+};
+
+}  // namespace records
+
+class TimelineGeometry final : public QObject {
+  Q_OBJECT
+
+ public:
+  using QObject::QObject;
+
+  Q_INVOKABLE float zoom_position(double scale) const;
+  Q_INVOKABLE float zoom_scale(double position) const;
+  Q_INVOKABLE float zoom_step_scale(double position, double step) const;
+  Q_INVOKABLE float fit_scale(double viewport_width, int end_frame) const;
+  Q_INVOKABLE int frames_for(double pixels, double scale) const;
+  Q_INVOKABLE int frame_at(double content_x, double scale) const;
+  Q_INVOKABLE int snap_threshold(bool snapping, double scale) const;
+  Q_INVOKABLE int lane_at(double content_y) const;
+  Q_INVOKABLE int move_target_lane(int lane, double dy) const;
+  Q_INVOKABLE double content_height(int tracks) const;
+  Q_INVOKABLE double content_width(int end_frame, int fps_num, int fps_den, double scale) const;
+  Q_INVOKABLE double clamp_scroll(double offset, double minimum) const;
+  Q_INVOKABLE double auto_scroll_speed(double pointer, double viewport_start,
+                                       double viewport_length) const;
+  Q_INVOKABLE int transition_drag_length(int start_length, double dx, double scale) const;
+  // `modifiers` are the event's Qt keyboard modifiers; Control or Meta zoom.
+  Q_INVOKABLE records::WheelStep wheel(double pointer_x, double dx, double dy, int modifiers,
+                                       float scale, double scroll_x, double scroll_y,
+                                       double min_scroll_x, double min_scroll_y) const;
+};
+
+TV_QML_SINGLETON(TimelineGeometry)
+
+}  // namespace tarvane::globals
