@@ -7,8 +7,9 @@
 #            Vulkan device, YUV conversion, encode, audio mix);
 #   ffmpeg:  the same decode, an xfade + overlay filter graph (title pre-drawn
 #            to a PNG, as the editor rasterises it once), libx264 and AAC.
-# The figure is the ratio of the two median times. Builds in Release without
-# sanitizers. Needs hyperfine.
+# The figures are the ratios of the two medians of wall time, CPU time (user +
+# system) and peak memory, the two jobs run alternately. Builds in Release
+# without sanitizers. BENCH=path runs another build's export_bench instead.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARVANE_BENCH_BUILD_DIR:-$root/build/bench}
@@ -16,7 +17,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVANE_SANIT
   -DTARVANE_BUILD_TESTS=OFF -DTARVANE_BUILD_BENCH=ON \
   -DTARVANE_COMPONENTS="tarvane-support;tarvane-av;tarvane-models;tarvane-probe;tarvane-cache;tarvane-decoder;tarvane-encoder;tarvane-compositor;tarvane-engine" >/dev/null
 cmake --build "$build" --target export_bench >/dev/null
-bench="$build/bench/export_bench"
+bench=${BENCH:-$build/bench/export_bench}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -37,9 +38,31 @@ reference="ffmpeg -hide_banner -loglevel error -nostdin -y -i $video -i $video -
   -filter_complex '$graph' -map '[v]' -map 2:a -t 10 -c:v libx264 -crf 18 -preset medium -pix_fmt yuv420p \
   -c:a aac -b:a 192k -ac 2 -ar 48000 $work/reference.mp4"
 
-hyperfine --warmup 1 --runs "${RUNS:-3}" --export-csv "$work/export.csv" \
-  "$bench $video $music $work/tarvane.mp4" "$reference"
-median() { awk -F, -v row="$2" 'NR == row + 1 { print $4 }' "$1"; }
-ours=$(median "$work/export.csv" 1)
-ref=$(median "$work/export.csv" 2)
-awk -v o="$ours" -v r="$ref" 'BEGIN { printf "export of 10 s 1080p30: tarvane %.2f s, ffmpeg %.2f s, ratio %.2f\n", o, r, o / r }'
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+# The two jobs take turns, one run each, so that a change in the machine's
+# load (it is shared) does not favour one side.
+runs=${RUNS:-5}
+: >"$work/times"
+for _ in $(seq "$runs"); do
+  for side in tarvane ffmpeg; do
+    if [ "$side" = tarvane ]; then cmd="$bench $video $music $work/tarvane.mp4"; else cmd="$reference"; fi
+    # Wall, user and system seconds and peak resident kilobytes of the whole process.
+    /usr/bin/time -f "$side %e %U %S %M" -a -o "$work/times" bash -c "$cmd" >/dev/null 2>&1
+  done
+done
+echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
+median() {  # side, column (2 wall, 3 cpu, 4 peak KiB)
+  awk -v side="$1" -v col="$2" '$1 == side { v = (col == 3) ? $3 + $4 : (col == 4 ? $5 : $2); print v }' \
+    "$work/times" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'
+}
+for col in 2 3 4; do
+  o=$(median tarvane $col)
+  r=$(median ffmpeg $col)
+  case $col in
+    2) what="wall time (s)" ;;
+    3) what="CPU time (s)" ;;
+    4) what="peak memory (MiB)"; o=$(awk -v k="$o" 'BEGIN { print k / 1024 }'); r=$(awk -v k="$r" 'BEGIN { print k / 1024 }') ;;
+  esac
+  awk -v o="$o" -v r="$r" -v w="$what" -v n="$runs" \
+    'BEGIN { printf "export of 10 s 1080p30, %s, median of %d: tarvane %.2f, ffmpeg %.2f, ratio %.2f\n", w, n, o, r, o / r }'
+done

@@ -1,7 +1,10 @@
 // Preview frames of a 1080p H.264 clip through the real engine: the median
 // time of a frame at a random tick (seek and decode), the same frames again
-// from the disk frame cache, and, for reference, the median time of the
-// ffmpeg tool seeking to the same instants (`ffmpeg -ss T -i FILE -frames:v 1`).
+// from the frame cache, and, for reference, the median time of a small libav
+// program in this process getting the same frames to the same size as RGBA
+// (seek to the keyframe before, decode up to the instant with the same
+// decoder threads, scale with libswscale). The engine and the reference take
+// turns frame by frame, so a change in the machine's load hits both alike.
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tarvane/av/av_ptr.hpp"
 #include "tarvane/cache/frame_cache.hpp"
 #include "tarvane/engine/engine.hpp"
 
@@ -28,6 +32,70 @@ double median_ms(std::vector<double> v) {
 double ms_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
+
+// The reference: one open input and decoder, asked for frames by time.
+class LibavFrames {
+ public:
+  explicit LibavFrames(const std::string& path) {
+    AVFormatContext* raw = nullptr;
+    if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) return;
+    format_.reset(raw);
+    if (avformat_find_stream_info(format_.get(), nullptr) < 0) return;
+    const AVCodec* decoder = nullptr;
+    stream_ = av_find_best_stream(format_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    if (stream_ < 0) return;
+    codec_.reset(avcodec_alloc_context3(decoder));
+    avcodec_parameters_to_context(codec_.get(), format_->streams[stream_]->codecpar);
+    codec_->thread_count = 0;  // as the engine's decoder: one thread per core
+    codec_->thread_type = FF_THREAD_FRAME;
+    if (avcodec_open2(codec_.get(), decoder, nullptr) < 0) codec_.reset();
+  }
+
+  // The frame shown at `seconds`, scaled to width × height RGBA.
+  bool frame_at(double seconds, int width, int height, std::vector<std::uint8_t>& rgba) {
+    if (!codec_) return false;
+    const AVRational base = format_->streams[stream_]->time_base;
+    const auto target = static_cast<std::int64_t>(seconds * base.den / base.num);
+    if (av_seek_frame(format_.get(), stream_, target, AVSEEK_FLAG_BACKWARD) < 0) return false;
+    avcodec_flush_buffers(codec_.get());
+    av::PacketPtr packet(av_packet_alloc());
+    av::FramePtr frame(av_frame_alloc());
+    bool draining = false;
+    for (;;) {
+      const int got = avcodec_receive_frame(codec_.get(), frame.get());
+      if (got == 0) {
+        if (frame->best_effort_timestamp + frame->pkt_duration > target) break;
+        continue;
+      }
+      if (got != AVERROR(EAGAIN) || draining) return false;
+      if (av_read_frame(format_.get(), packet.get()) < 0) {
+        draining = true;
+        avcodec_send_packet(codec_.get(), nullptr);
+        continue;
+      }
+      if (packet->stream_index == stream_) avcodec_send_packet(codec_.get(), packet.get());
+      av_packet_unref(packet.get());
+    }
+    scaler_ = sws_getCachedContext(scaler_, frame->width, frame->height,
+                                   static_cast<AVPixelFormat>(frame->format), width, height,
+                                   AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    std::uint8_t* planes[1] = {rgba.data()};
+    const int strides[1] = {width * 4};
+    return sws_scale(scaler_, frame->data, frame->linesize, 0, frame->height, planes, strides) ==
+           height;
+  }
+
+  ~LibavFrames() { sws_freeContext(scaler_); }
+  LibavFrames(const LibavFrames&) = delete;
+  LibavFrames& operator=(const LibavFrames&) = delete;
+
+ private:
+  av::FormatContextPtr format_;
+  av::CodecContextPtr codec_;
+  int stream_ = -1;
+  SwsContext* scaler_ = nullptr;
+};
 
 }  // namespace
 
@@ -61,14 +129,29 @@ int main() {
 
   std::mt19937 rng(7);
   std::uniform_int_distribution<std::int64_t> pick(0, 19 * rate.num / rate.den);
-  std::vector<std::int64_t> ticks(25);
-  for (auto& t : ticks) t = pick(rng);
+  // 25 different ticks, so that none of the first pass comes from the cache.
+  std::vector<std::int64_t> ticks;
+  while (ticks.size() < 25) {
+    const std::int64_t t = pick(rng);
+    if (std::find(ticks.begin(), ticks.end(), t) == ticks.end()) ticks.push_back(t);
+  }
 
-  std::vector<double> seek, cached, tool;
+  LibavFrames reference(video.string());
+  std::vector<std::uint8_t> rgba;
+  std::vector<double> seek, cached, libav;
   for (auto t : ticks) {
-    const auto start = Clock::now();
-    if (!e.render_preview_frame({t, rate})) return 1;
+    auto start = Clock::now();
+    auto frame = e.render_preview_frame({t, rate});
+    if (!frame) return 1;
     seek.push_back(ms_since(start));
+    const double seconds = static_cast<double>(t) * rate.den / rate.num;
+    start = Clock::now();
+    if (!reference.frame_at(seconds, static_cast<int>(frame->width),
+                            static_cast<int>(frame->height), rgba)) {
+      std::fprintf(stderr, "libav reference failed at %.3f s\n", seconds);
+      return 1;
+    }
+    libav.push_back(ms_since(start));
   }
   e.frame_cache()->sync();
   for (auto t : ticks) {
@@ -76,17 +159,9 @@ int main() {
     if (!e.render_preview_frame({t, rate})) return 1;
     cached.push_back(ms_since(start));
   }
-  for (auto t : ticks) {
-    const double seconds = static_cast<double>(t) * rate.den / rate.num;
-    const std::string cmd = "ffmpeg -hide_banner -loglevel error -nostdin -ss " + std::to_string(seconds) + " -i '" +
-                            video.string() + "' -frames:v 1 -f null -";
-    const auto start = Clock::now();
-    if (std::system(cmd.c_str()) != 0) return 1;
-    tool.push_back(ms_since(start));
-  }
   std::printf("random-seek preview frame: %.1f ms median\n", median_ms(seek));
-  std::printf("ffmpeg -ss T -frames:v 1:   %.1f ms median (ratio %.2f)\n", median_ms(tool),
-              median_ms(seek) / median_ms(tool));
+  std::printf("libav seek+decode+scale:   %.1f ms median (ratio %.2f)\n", median_ms(libav),
+              median_ms(seek) / median_ms(libav));
   std::printf("cached preview frame:      %.1f ms median\n", median_ms(cached));
   made->reset();
   std::filesystem::remove_all(dir);
