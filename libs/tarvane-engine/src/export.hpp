@@ -1,9 +1,10 @@
 #pragma once
 // Export of a whole timeline into an MP4 file: every output frame resolved and
-// composited on the GPU at the full canvas size, converted to YUV 4:2:0,
-// encoded as H.264, with the matching 48 kHz stereo audio as AAC when any clip
-// is audible. Progress is reported before the first frame and after every
-// frame; a callback that answers false cancels.
+// composited at the full canvas size, converted to YUV 4:2:0, encoded as
+// H.264, with the matching 48 kHz stereo audio as AAC when any clip is
+// audible. Pictures and sound are made a few frames ahead on threads of their
+// own (export_frames.hpp). Progress is reported before the first frame and
+// after every frame; a callback that answers false cancels.
 //
 // A cancelled or failed export removes its partial file: only a finished
 // export leaves a movie behind.
