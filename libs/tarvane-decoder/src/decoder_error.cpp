@@ -14,6 +14,8 @@ std::string DecoderError::message() const {
       return "unsupported: " + detail;
     case Kind::HardwareUnavailable:
       return "hardware acceleration unavailable: " + detail;
+    case Kind::Stopped:
+      return "stopped before the end";
   }
   return "failed to open media";
 }

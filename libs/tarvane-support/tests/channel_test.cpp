@@ -70,3 +70,20 @@ TEST(Channel, BoundedSendWaitsForRoomAndGivesUpWithoutReceivers) {
   producer.join();
   EXPECT_FALSE(last_send.load());
 }
+
+TEST(Channel, AStopRequestEndsAWaitWhileSendersRemain) {
+  auto [tx, rx] = make_channel<int>();
+  std::stop_source stop;
+  tx.send(1);
+  EXPECT_EQ(rx.recv(stop.get_token()), 1);
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(10ms);
+    stop.request_stop();
+  });
+  EXPECT_EQ(rx.recv(stop.get_token()), std::nullopt);
+  stopper.join();
+  // Once stopped, what is still queued is left there.
+  tx.send(2);
+  EXPECT_EQ(rx.recv(stop.get_token()), std::nullopt);
+  EXPECT_EQ(rx.try_recv(), 2);
+}

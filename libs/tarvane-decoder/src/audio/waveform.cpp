@@ -70,7 +70,8 @@ std::expected<void, DecoderError> convert_into(SwrContext* swr, AVFrame* out, co
 }  // namespace
 
 std::expected<PeakTrack, DecoderError> decode_peaks(const std::filesystem::path& path,
-                                                    const BlockSizeRule& block_size) {
+                                                    const BlockSizeRule& block_size,
+                                                    const std::stop_token& stop) {
   auto input = open_audio_input(path);
   if (!input) return std::unexpected(input.error());
   auto decoder = open_audio_decoder(*input->stream);
@@ -111,6 +112,7 @@ std::expected<PeakTrack, DecoderError> decode_peaks(const std::filesystem::path&
     } else if (input_ended) {
       break;
     }
+    if (stop.stop_requested()) return std::unexpected(DecoderError::stopped());
     // Feed one packet of the stream.
     for (;;) {
       const int rr = av_read_frame(input->format.get(), packet.get());
@@ -166,19 +168,21 @@ std::vector<float> reduce_peaks(std::span<const float> peaks, std::uint64_t buck
 }
 
 std::expected<std::vector<float>, DecoderError> waveform_peaks(const std::filesystem::path& path,
-                                                               std::uint64_t buckets) {
+                                                               std::uint64_t buckets,
+                                                               const std::stop_token& stop) {
   if (buckets == 0) return std::unexpected(unsupported("zero waveform buckets"));
   // Each bucket is one float the caller asked for; a count beyond any screen
   // would only exhaust memory.
   if (buckets > kMaxWaveformPeaks) return std::unexpected(unsupported("too many waveform buckets"));
-  auto track = decode_peaks(path, [](std::uint32_t) { return std::uint64_t{1024}; });
+  auto track = decode_peaks(path, [](std::uint32_t) { return std::uint64_t{1024}; }, stop);
   if (!track) return std::unexpected(track.error());
   if (track->peaks.empty()) return std::unexpected(unsupported("audio stream has no samples"));
   return reduce_peaks(track->peaks, buckets);
 }
 
 std::expected<WaveformTiles, DecoderError> waveform_tiles(const std::filesystem::path& path,
-                                                          double peaks_per_second, std::uint64_t max_peaks) {
+                                                          double peaks_per_second, std::uint64_t max_peaks,
+                                                          const std::stop_token& stop) {
   if (!(peaks_per_second > 0.0) || max_peaks == 0) {
     return std::unexpected(unsupported("invalid waveform resolution"));
   }
@@ -187,7 +191,7 @@ std::expected<WaveformTiles, DecoderError> waveform_tiles(const std::filesystem:
     if (!(block >= 1.0)) return std::uint64_t{1};
     if (block >= 1.8e19) return UINT64_MAX;
     return static_cast<std::uint64_t>(block);
-  });
+  }, stop);
   if (!track) return std::unexpected(track.error());
   if (track->peaks.empty()) return std::unexpected(unsupported("audio stream has no samples"));
 

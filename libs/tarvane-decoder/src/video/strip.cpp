@@ -28,7 +28,8 @@ std::expected<void, DecoderError> decode_filmstrip(const std::filesystem::path& 
                                                    std::span<const double> targets,
                                                    std::uint32_t max_width,
                                                    std::uint32_t max_height,
-                                                   const FilmstripSink& sink) {
+                                                   const FilmstripSink& sink,
+                                                   const std::stop_token& stop) {
   if (max_width == 0 || max_height == 0) {
     return std::unexpected(DecoderError::unsupported("zero strip dimensions"));
   }
@@ -62,6 +63,7 @@ std::expected<void, DecoderError> decode_filmstrip(const std::filesystem::path& 
   };
 
   for (const auto& [requested, position] : order) {
+    if (stop.stop_requested()) return std::unexpected(DecoderError::stopped());
     // NaN and negative times mean the start; the end is clamped just before it.
     const double target = std::isnan(requested) ? 0.0 : std::clamp(requested, 0.0, last_usable);
     const auto current_time = held_time();

@@ -50,6 +50,25 @@ TEST(Waveform, PeaksOfAKnownSignal) {
   EXPECT_EQ(many->size(), 25u);
 }
 
+TEST(Waveform, AStopRequestEndsTheDecode) {
+  TempDir dir;
+  testing::make_with_ffmpeg({"-f", "lavfi", "-i", "sine=frequency=200:sample_rate=48000:duration=2"},
+                            dir.file("tone.wav"));
+  std::stop_source stop;
+  // The block rule runs once the file is open, before the first packet.
+  auto track = decode_peaks(
+      dir.file("tone.wav"),
+      [&](std::uint32_t) {
+        stop.request_stop();
+        return std::uint64_t{1024};
+      },
+      stop.get_token());
+  ASSERT_FALSE(track.has_value());
+  EXPECT_EQ(track.error().message(), "stopped before the end");
+  EXPECT_EQ(waveform_tiles(dir.file("tone.wav"), 100.0, 1000, stop.get_token()).error(),
+            DecoderError::stopped());
+}
+
 TEST(Waveform, TilesUseTheRequestedDensityUntilTheCap) {
   TempDir dir;
   testing::make_with_ffmpeg({"-f", "lavfi", "-i", "sine=frequency=200:sample_rate=48000:duration=2"},

@@ -121,6 +121,22 @@ TEST(Filmstrip, AnswersInTimeOrderWithPositions) {
   EXPECT_EQ(answers, expected);
 }
 
+TEST(Filmstrip, AStopRequestEndsItAfterThePictureInHand) {
+  const double targets[] = {0.2, 1.0, 1.5};
+  std::stop_source stop;
+  std::vector<std::size_t> answered;
+  auto done = decode_filmstrip(
+      media("grey.mp4"), targets, 32, 32,
+      [&](std::size_t position, RgbaImage) {
+        answered.push_back(position);
+        stop.request_stop();
+      },
+      stop.get_token());
+  ASSERT_FALSE(done.has_value());
+  EXPECT_EQ(done.error(), DecoderError::stopped());
+  EXPECT_EQ(answered, std::vector<std::size_t>{0});
+}
+
 TEST(Filmstrip, EmptyListAndBadSizes) {
   int calls = 0;
   const auto count = [&](std::size_t, RgbaImage) { ++calls; };

@@ -16,6 +16,7 @@ struct DecoderError {
     Decode,               // "decode failed"
     Unsupported,          // "unsupported: {detail}"
     HardwareUnavailable,  // "hardware acceleration unavailable: {detail}" (backend name)
+    Stopped,              // "stopped before the end" (the caller asked it to stop)
   };
 
   Kind kind = Kind::Open;
@@ -31,6 +32,7 @@ struct DecoderError {
   [[nodiscard]] static DecoderError hardware_unavailable(std::string backend) {
     return {Kind::HardwareUnavailable, 0, std::move(backend)};
   }
+  [[nodiscard]] static DecoderError stopped() { return {Kind::Stopped, 0, {}}; }
 
   // The fixed display text.
   [[nodiscard]] std::string message() const;

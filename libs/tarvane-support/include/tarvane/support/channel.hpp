@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <utility>
 #include <vector>
 
@@ -133,6 +134,23 @@ class Receiver {
   std::optional<T> recv() const {
     std::unique_lock lock(state_->mutex);
     state_->cv.wait(lock, [&] { return !state_->queue.empty() || state_->senders == 0; });
+    return pop_locked();
+  }
+
+  // The same, but also gives up (nullopt) once `stop` is requested, even
+  // while senders remain: a worker that is told to stop leaves what is queued.
+  std::optional<T> recv(const std::stop_token& stop) const {
+    // Taking the mutex before notifying means a waiter is either still before
+    // its check of the token or already waiting, so the wake-up is not lost.
+    std::stop_callback wake(stop, [state = state_.get()] {
+      { std::lock_guard lock(state->mutex); }
+      state->cv.notify_all();
+    });
+    std::unique_lock lock(state_->mutex);
+    state_->cv.wait(lock, [&] {
+      return stop.stop_requested() || !state_->queue.empty() || state_->senders == 0;
+    });
+    if (stop.stop_requested()) return std::nullopt;
     return pop_locked();
   }
 

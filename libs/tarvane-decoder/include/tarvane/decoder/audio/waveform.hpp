@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <span>
+#include <stop_token>
 #include <vector>
 
 #include "tarvane/decoder/decoder_error.hpp"
@@ -39,22 +40,25 @@ using BlockSizeRule = std::function<std::uint64_t(std::uint32_t sample_rate)>;
 
 // Decodes the whole audio stream and keeps one peak per block (a partly
 // filled last block counts). NaN samples are ignored; levels above full
-// scale count as 1.
+// scale count as 1. A request on `stop` ends the decode at the next packet
+// with DecoderError::stopped() (here and in the two functions below).
 [[nodiscard]] std::expected<PeakTrack, DecoderError> decode_peaks(const std::filesystem::path& path,
-                                                                  const BlockSizeRule& block_size);
+                                                                  const BlockSizeRule& block_size,
+                                                                  const std::stop_token& stop = {});
 
 // Exactly `buckets` peaks over the whole file (blocks of 1024 samples merged
 // or repeated). Fails with "zero waveform buckets" and "audio stream has no
 // samples".
 [[nodiscard]] std::expected<std::vector<float>, DecoderError> waveform_peaks(
-    const std::filesystem::path& path, std::uint64_t buckets);
+    const std::filesystem::path& path, std::uint64_t buckets, const std::stop_token& stop = {});
 
 // Peaks at `peaks_per_second`, at most `max_peaks` of them (merged when there
 // would be more, with the density lowered to match). Fails with "invalid
 // waveform resolution" and "audio stream has no samples".
 [[nodiscard]] std::expected<WaveformTiles, DecoderError> waveform_tiles(const std::filesystem::path& path,
                                                                         double peaks_per_second,
-                                                                        std::uint64_t max_peaks);
+                                                                        std::uint64_t max_peaks,
+                                                                        const std::stop_token& stop = {});
 
 // Merges N peaks into `buckets` (>= 1): bucket i covers source indices
 // [floor(i*N/B), max(lo+1, min(ceil((i+1)*N/B), N))) and takes their maximum

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <span>
+#include <stop_token>
 
 #include "tarvane/decoder/decoder_error.hpp"
 #include "tarvane/decoder/video/rgba_image.hpp"
@@ -22,12 +23,14 @@ using FilmstripSink = std::function<void(std::size_t position, RgbaImage image)>
 // calling thread. A target past the end is clamped to 0.05 s before it; a
 // target with no decodable frame reuses the last decoded one or is skipped.
 // An empty list succeeds without opening the file. Errors: "zero strip
-// dimensions", "no video stream found", Open, Demux, Decode (pictures already
-// delivered stay delivered).
+// dimensions", "no video stream found", Open, Demux, Decode, and
+// DecoderError::stopped() when `stop` is requested before the last target
+// (pictures already delivered stay delivered).
 [[nodiscard]] std::expected<void, DecoderError> decode_filmstrip(const std::filesystem::path& path,
                                                                  std::span<const double> targets,
                                                                  std::uint32_t max_width,
                                                                  std::uint32_t max_height,
-                                                                 const FilmstripSink& sink);
+                                                                 const FilmstripSink& sink,
+                                                                 const std::stop_token& stop = {});
 
 }  // namespace tarvane::decoder::video
