@@ -74,7 +74,7 @@ struct FrameCache::State {
 
   detail::BoundedQueue<detail::WriterMessage> queue{FrameCache::kQueueCapacity};
   std::mutex shutdown_mutex;
-  std::thread writer;
+  std::jthread writer;
   std::atomic<bool> writer_panicked{false};
   std::atomic<bool> shut_down{false};
 

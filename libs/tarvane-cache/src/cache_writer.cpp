@@ -1,7 +1,6 @@
 // The writer thread of the frame cache: appends, index rewrites, eviction.
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,8 +32,6 @@ std::expected<void, detail::IoFailure> write_index(int dir_fd, const detail::Sou
 }  // namespace
 
 void run_writer(const std::shared_ptr<FrameCache::State>& state) {
-  // Linux keeps 15 characters of a thread name; logs use the full one.
-  ::pthread_setname_np(::pthread_self(), "frame-cache-wri");
   FrameCache::State& s = *state;
   try {
     while (auto msg = s.queue.pop()) {

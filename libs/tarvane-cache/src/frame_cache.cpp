@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,11 +9,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <system_error>
 
 #include "cache_state.hpp"
 #include "file_io.hpp"
 #include "tarvane/support/log.hpp"
+#include "tarvane/support/named_thread.hpp"
 
 namespace tarvane::cache {
 namespace {
@@ -140,11 +139,9 @@ std::expected<std::shared_ptr<FrameCache>, CacheError> FrameCache::open(
     return std::shared_ptr<FrameCache>(new FrameCache(std::move(state)));
   }
   scan_folder(*state);
-  try {
-    state->writer = std::thread([state] { run_writer(state); });
-  } catch (const std::system_error& e) {
-    return std::unexpected(CacheError::io(fmt::format("spawn frame-cache writer: {}", e.what())));
-  }
+  auto writer = support::start_named_thread("frame-cache-writer", [state] { run_writer(state); });
+  if (!writer) return std::unexpected(CacheError::io(fmt::format("spawn frame-cache writer: {}", writer.error())));
+  state->writer = std::move(*writer);
   return std::shared_ptr<FrameCache>(new FrameCache(std::move(state)));
 }
 

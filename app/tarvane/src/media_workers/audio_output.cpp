@@ -1,17 +1,16 @@
 #include "media_workers/audio_output.hpp"
 
-#include <pthread.h>
 #include <rtaudio/RtAudio.h>
 
 #include <exception>
 #include <iostream>
 #include <sstream>
-#include <system_error>
 #include <thread>
 
 #include "media_workers/alsa_log.hpp"
 #include "media_workers/mixer.hpp"
 #include "tarvane/support/log.hpp"
+#include "tarvane/support/named_thread.hpp"
 
 namespace tarvane::workers::audio {
 
@@ -51,6 +50,23 @@ int rtaudio_callback(void* output, void* /*input*/, unsigned int frames, double 
   output_callback(std::span<float>(static_cast<float*>(output), n), *state);
   return 0;
 }
+
+// The device's stream together with the mixer thread that feeds it. Dropping
+// it stops the device first, which lets the mixer go (it returns once the
+// chunk consumer is gone), then joins the mixer.
+class MixedStream final : public OutputStream {
+ public:
+  MixedStream(std::unique_ptr<OutputStream> device, std::jthread mixer)
+      : mixer_(std::move(mixer)), device_(std::move(device)) {}
+  ~MixedStream() override {
+    device_.reset();
+    if (mixer_.joinable()) mixer_.join();
+  }
+
+ private:
+  std::jthread mixer_;
+  std::unique_ptr<OutputStream> device_;
+};
 
 void rtaudio_error(RtAudioError::Type /*type*/, const std::string& text) { on_stream_error(text); }
 
@@ -154,21 +170,17 @@ AudioOutput open_audio_output(OutputBackend& backend) {
   auto stream = backend.start_stream(device, std::move(state));
   if (!stream) return fallback(stream.error());
 
-  try {
-    std::thread mixer([rx = std::move(command_rx), producer = std::move(ring.producer), shared,
-                       rate = device.sample_rate]() mutable {
-      pthread_setname_np(pthread_self(), "tarvane-audio-m");
-      mixer_run(std::move(rx), std::move(producer), std::move(shared), rate);
-    });
-    mixer.detach();
-  } catch (const std::system_error& e) {
-    return fallback(e.what());
-  }
+  auto mixer = support::start_named_thread(
+      "tarvane-audio-mixer", [rx = std::move(command_rx), producer = std::move(ring.producer),
+                              shared, rate = device.sample_rate]() mutable {
+        mixer_run(std::move(rx), std::move(producer), std::move(shared), rate);
+      });
+  if (!mixer) return fallback(mixer.error());
   support::logger(kLogTarget)
       ->info("audio output ready sample_rate={} device_channels={}", device.sample_rate,
              device.channels);
   return AudioOutput{PlaybackClock{std::move(command_tx), shared, device.sample_rate},
-                     std::move(*stream)};
+                     std::make_unique<MixedStream>(std::move(*stream), std::move(*mixer))};
 }
 
 }  // namespace tarvane::workers::audio

@@ -21,7 +21,8 @@ struct DeviceConfig {
   std::string format = "F32";  // short sample-format name ("F32", "I16", "F64" ...)
 };
 
-// A running output stream; dropping it stops the device.
+// A running output stream; dropping it stops the device (and, for the
+// stream open_audio_output returns, joins the mixer thread).
 class OutputStream {
  public:
   virtual ~OutputStream() = default;
@@ -48,8 +49,9 @@ struct AudioOutput {
   std::unique_ptr<OutputStream> stream;  // null after the fallback
 };
 
-// Opens the default output and starts the mixer thread ("tarvane-audio-mixer",
-// detached). Never fails: the fallback is an AudioOutput without stream.
+// Opens the default output and starts the mixer thread ("tarvane-audio-mixer"),
+// which the returned stream owns. Never fails: the fallback is an AudioOutput
+// without stream.
 [[nodiscard]] AudioOutput open_audio_output(OutputBackend& backend);
 
 }  // namespace tarvane::workers::audio

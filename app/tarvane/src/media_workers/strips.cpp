@@ -18,7 +18,8 @@ constexpr std::uint64_t kMaxPeaks = 2'000'000;
 
 std::shared_ptr<spdlog::logger> log() { return support::logger(kLogTarget); }
 
-void serve_filmstrip(const request::Filmstrip& req, WorkerState& state, StripSink& sink) {
+void serve_filmstrip(const request::Filmstrip& req, WorkerState& state, StripSink& sink,
+                     const std::stop_token& stop) {
   FilmstripDelivery out;
   out.media_id = req.media_id;
   out.entries.reserve(req.times.size());
@@ -38,7 +39,9 @@ void serve_filmstrip(const request::Filmstrip& req, WorkerState& state, StripSin
         [&](std::size_t index, decoder::video::RgbaImage image) {
           if (index >= out.entries.size()) return;
           out.entries[index].frame = Picture{image.width, image.height, std::move(image.pixels)};
-        });
+        },
+        stop);
+    if (stop.stop_requested()) return;
     if (!done) {
       log()->error("filmstrip decode failed: {} media_id={} path={}", done.error().message(),
                    req.media_id, path.string());
@@ -54,7 +57,8 @@ void serve_filmstrip(const request::Filmstrip& req, WorkerState& state, StripSin
 // The peak list of a registered media item: from the cache, measured now, or
 // nothing (unregistered or failed; both remembered until the id is
 // registered again).
-const PeakFile* peaks_for(std::uint64_t media_id, WorkerState& state, MediaFileKey& file) {
+const PeakFile* peaks_for(std::uint64_t media_id, WorkerState& state, MediaFileKey& file,
+                          const std::stop_token& stop) {
   if (state.failed.contains(media_id)) return nullptr;
   auto reg = state.registrations.find(media_id);
   if (reg == state.registrations.end()) {
@@ -64,7 +68,9 @@ const PeakFile* peaks_for(std::uint64_t media_id, WorkerState& state, MediaFileK
   }
   file = media_file_key(reg->second.path);
   if (auto hit = state.peak_cache.find(file); hit != state.peak_cache.end()) return &hit->second;
-  auto tiles = decoder::audio::waveform_tiles(reg->second.path, kPeaksPerSecond, kMaxPeaks);
+  auto tiles = decoder::audio::waveform_tiles(reg->second.path, kPeaksPerSecond, kMaxPeaks, stop);
+  // Stopped part way: nothing is known about the file, and nothing is remembered.
+  if (stop.stop_requested()) return nullptr;
   if (!tiles) {
     log()->error("audio peak decode failed: {} media_id={} path={}", tiles.error().message(),
                  media_id, reg->second.path.string());
@@ -79,10 +85,11 @@ const PeakFile* peaks_for(std::uint64_t media_id, WorkerState& state, MediaFileK
   return &it->second;
 }
 
-void serve_waveform(const request::Waveform& req, WorkerState& state, StripSink& sink) {
+void serve_waveform(const request::Waveform& req, WorkerState& state, StripSink& sink,
+                    const std::stop_token& stop) {
   MediaFileKey file;
-  const PeakFile* peaks = peaks_for(req.media_id, state, file);
-  if (req.starts.empty()) return;
+  const PeakFile* peaks = peaks_for(req.media_id, state, file, stop);
+  if (req.starts.empty() || stop.stop_requested()) return;
   const double length_s = static_cast<double>(slot_length_us(req.level)) / 1'000'000.0;
   WaveformDelivery out{req.media_id, std::move(file), req.level, {}};
   out.entries.reserve(req.starts.size());
@@ -193,19 +200,21 @@ void register_media(StripRequest message, WorkerState& state, StripSink& sink) {
   state.pending.push_back(std::move(message));
 }
 
-void handle_request(const StripRequest& message, WorkerState& state, StripSink& sink) {
+void handle_request(const StripRequest& message, WorkerState& state, StripSink& sink,
+                    const std::stop_token& stop) {
   if (const auto* film = std::get_if<request::Filmstrip>(&message)) {
-    serve_filmstrip(*film, state, sink);
+    serve_filmstrip(*film, state, sink, stop);
   } else if (const auto* wave = std::get_if<request::Waveform>(&message)) {
-    serve_waveform(*wave, state, sink);
+    serve_waveform(*wave, state, sink, stop);
   }
 }
 
-void run(support::Receiver<StripRequest> requests, std::shared_ptr<StripSink> sink) {
+void run(support::Receiver<StripRequest> requests, std::shared_ptr<StripSink> sink,
+         const std::stop_token& stop) {
   WorkerState state;
-  for (;;) {
+  while (!stop.stop_requested()) {
     if (state.pending.empty()) {
-      auto message = requests.recv();
+      auto message = requests.recv(stop);
       if (!message) return;
       register_media(std::move(*message), state, *sink);
     }
@@ -213,7 +222,7 @@ void run(support::Receiver<StripRequest> requests, std::shared_ptr<StripSink> si
     if (state.pending.empty()) continue;
     StripRequest next = std::move(state.pending.back());
     state.pending.pop_back();
-    handle_request(next, state, *sink);
+    handle_request(next, state, *sink, stop);
   }
 }
 

@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <tuple>
 #include <variant>
@@ -129,10 +130,14 @@ struct WorkerState {
 void register_media(StripRequest message, WorkerState& state, StripSink& sink);
 
 // Serves one filmstrip or waveform request (a registration is ignored here).
-void handle_request(const StripRequest& message, WorkerState& state, StripSink& sink);
+// Once `stop` is requested it ends early and delivers nothing.
+void handle_request(const StripRequest& message, WorkerState& state, StripSink& sink,
+                    const std::stop_token& stop = {});
 
-// The thread body; ends when every sender is gone.
-void run(support::Receiver<StripRequest> requests, std::shared_ptr<StripSink> sink);
+// The thread body; ends when every sender is gone or `stop` is requested
+// (what is still queued is then left).
+void run(support::Receiver<StripRequest> requests, std::shared_ptr<StripSink> sink,
+         const std::stop_token& stop = {});
 
 // One row of the list a request callback returns to the timeline.
 struct StripTile {

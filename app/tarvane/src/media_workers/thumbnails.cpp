@@ -74,7 +74,8 @@ Thumbnail draw_waveform(std::span<const float> peaks) {
   return out;
 }
 
-std::expected<Thumbnail, std::string> make_thumbnail(const ThumbnailRequest& request) {
+std::expected<Thumbnail, std::string> make_thumbnail(const ThumbnailRequest& request,
+                                                     const std::stop_token& stop) {
   switch (request.kind) {
     case ThumbnailKind::Video: {
       auto image = decoder::video::decode_thumbnail(request.path, kBox, kBox);
@@ -87,7 +88,7 @@ std::expected<Thumbnail, std::string> make_thumbnail(const ThumbnailRequest& req
       return from_rgba(std::move(*image));
     }
     case ThumbnailKind::Audio: {
-      auto peaks = decoder::audio::waveform_peaks(request.path, kWaveformBars);
+      auto peaks = decoder::audio::waveform_peaks(request.path, kWaveformBars, stop);
       if (!peaks) return std::unexpected(peaks.error().message());
       return draw_waveform(*peaks);
     }
@@ -95,13 +96,15 @@ std::expected<Thumbnail, std::string> make_thumbnail(const ThumbnailRequest& req
   return std::unexpected(std::string("unknown thumbnail kind"));
 }
 
-void run(support::Receiver<ThumbnailRequest> requests, std::shared_ptr<ThumbnailSink> sink) {
+void run(support::Receiver<ThumbnailRequest> requests, std::shared_ptr<ThumbnailSink> sink,
+         const std::stop_token& stop) {
   auto log = support::logger(kLogTarget);
-  while (auto request = requests.recv()) {
+  while (auto request = requests.recv(stop)) {
     // The key is taken before decoding: a file replaced while it decodes then
     // gets a fresh request from its relink rather than a stale cache hit.
     MediaFileKey file = media_file_key(request->path);
-    auto image = make_thumbnail(*request);
+    auto image = make_thumbnail(*request, stop);
+    if (stop.stop_requested()) return;
     if (!image) {
       log->error("thumbnail failed: {} media_id={} path={}", image.error(), request->media_id,
                  request->path.string());

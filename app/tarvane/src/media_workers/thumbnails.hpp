@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -70,12 +71,14 @@ class ThumbnailSink {
 [[nodiscard]] Thumbnail draw_waveform(std::span<const float> peaks);
 
 // Makes one thumbnail (decoding on the calling thread); the error is the
-// decoder's display text.
-[[nodiscard]] std::expected<Thumbnail, std::string> make_thumbnail(const ThumbnailRequest& request);
+// decoder's display text. A request on `stop` cuts a long decode short.
+[[nodiscard]] std::expected<Thumbnail, std::string> make_thumbnail(
+    const ThumbnailRequest& request, const std::stop_token& stop = {});
 
 // The thread body: serves requests one at a time in arrival order until every
-// sender is gone.
-void run(support::Receiver<ThumbnailRequest> requests, std::shared_ptr<ThumbnailSink> sink);
+// sender is gone or `stop` is requested (what is still queued is then left).
+void run(support::Receiver<ThumbnailRequest> requests, std::shared_ptr<ThumbnailSink> sink,
+         const std::stop_token& stop = {});
 
 // Asks the UI thread to drop the thumbnail of a deleted media item.
 void evict(ThumbnailSink& sink, std::uint64_t media_id);

@@ -27,6 +27,7 @@
 #include "shell/ui_bridge.hpp"
 #include "tarvane/cache/cache_paths.hpp"
 #include "tarvane/support/log.hpp"
+#include "tarvane/support/named_thread.hpp"
 #include "workers/assistant_bridge.hpp"
 #include "workers/autosave.hpp"
 #include "workers/export_job.hpp"
@@ -62,8 +63,11 @@ std::vector<std::string> system_font_families() {
 }
 
 // Lists the fonts off the UI thread and hands them to the text inspector.
-void spawn_font_warmup(UiBridgePtr bridge, globals::WeakGlobal<globals::InspectorState> inspector) {
-  std::thread([bridge, inspector] {
+// The listing is one call that cannot be interrupted; it ends on its own and
+// is joined at shutdown. Without the thread the font list stays empty.
+std::jthread spawn_font_warmup(UiBridgePtr bridge,
+                               globals::WeakGlobal<globals::InspectorState> inspector) {
+  auto thread = support::start_named_thread("tarvane-fonts", [bridge, inspector] {
     std::vector<std::string> names = system_font_families();
     (void)bridge->post([inspector, names = std::move(names)] {
       auto* state = inspector.upgrade();
@@ -72,7 +76,12 @@ void spawn_font_warmup(UiBridgePtr bridge, globals::WeakGlobal<globals::Inspecto
       for (const auto& n : names) families << QString::fromStdString(n);
       state->set_font_families(families);
     });
-  }).detach();
+  });
+  if (!thread) {
+    tarvane::support::logger("tarvane_ui")->error("font list not started: {}", thread.error());
+    return {};
+  }
+  return std::move(*thread);
 }
 
 void offer_recovery(CommandSenderPtr sender, UiBridge& bridge) {
@@ -187,14 +196,12 @@ std::expected<void, std::string> run_app(int& argc, char** argv) {
   if (!media) return std::unexpected(media.error());
   auto preview_worker = start_preview_worker(bridge, g, **media);
   if (!preview_worker) return std::unexpected(preview_worker.error());
-  CommandSenderPtr sender = (*preview_worker)->link();
+  // The preview worker is reached through this sender.
+  CommandSenderPtr sender = (*preview_worker)->sender();
   workers::autosave::claim_unsaved_slot(workers::autosave::dir());
 
   // The assistant reaches the live project only through the preview worker.
-  std::shared_ptr<PreviewLink> preview_link = (*preview_worker)->link();
-  auto assistant = start_assistant(bridge, g, [preview_link](workers::PreviewCommand command) {
-    return preview_link->send_preview(std::move(command));
-  });
+  auto assistant = start_assistant(bridge, g, sender);
   if (!assistant) return std::unexpected(assistant.error());
 
   install_handlers(g, sender, (*media)->clock_seek());
@@ -223,12 +230,12 @@ std::expected<void, std::string> run_app(int& argc, char** argv) {
   QTimer autosave_timer;
   autosave_timer.setInterval(kAutosaveInterval);
   QObject::connect(&autosave_timer, &QTimer::timeout, &autosave_timer,
-                   [sender] { sender->send(command::Autosave{}); });
+                   [sender] { sender->send(workers::cmd::Autosave{}); });
   autosave_timer.start();
   QTimer::singleShot(kRecoveryOfferDelay, &app, [sender, bridge] { offer_recovery(sender, *bridge); });
 
   fill_catalogues(*g.effects_state);
-  spawn_font_warmup(bridge, globals::as_weak(g.inspector_state.get()));
+  std::jthread font_warmup = spawn_font_warmup(bridge, globals::as_weak(g.inspector_state.get()));
 
   QTimer::singleShot(0, &app, [log] { log->info("event loop running"); });
   if (quit_after_start()) {
@@ -244,7 +251,7 @@ std::expected<void, std::string> run_app(int& argc, char** argv) {
 
   // A save or autosave asked for by the close must reach the disk before
   // the process goes.
-  if (!sender->wait_until_handled(kCloseWriteWait)) {
+  if (!wait_until_handled(*sender, kCloseWriteWait)) {
     log->warn("preview worker still writing after {} s; exiting anyway", kCloseWriteWait.count());
   }
   autosave_timer.stop();
@@ -252,6 +259,7 @@ std::expected<void, std::string> run_app(int& argc, char** argv) {
   // hold the sender are refused from here on.
   (*preview_worker)->close();
   (*media)->close();
+  if (font_warmup.joinable()) font_warmup.join();
   if (status != 0) return std::unexpected("the event loop failed with status " + std::to_string(status));
   return {};
 }

@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
-#include <system_error>
 #include <utility>
 
 #include "tarvane/support/log.hpp"
@@ -13,19 +12,6 @@
 namespace tarvane::shell {
 
 namespace req = ai::agent::request;
-
-// ---------------------------------------------------------------------------
-// AgentLink
-
-bool AgentLink::send(ai::agent::AgentRequest request) {
-  std::lock_guard lock(mutex_);
-  return requests_.send(std::move(request));
-}
-
-void AgentLink::close() {
-  std::lock_guard lock(mutex_);
-  requests_.reset();
-}
 
 // ---------------------------------------------------------------------------
 // Selection
@@ -72,7 +58,12 @@ ai::agent::EditorSelection editor_selection(const globals::TimelineState& timeli
 // ---------------------------------------------------------------------------
 // Handlers
 
-void install_assistant_handlers(globals::Globals& g, std::shared_ptr<AgentLink> link) {
+void install_assistant_handlers(globals::Globals& g, std::shared_ptr<AgentLink> link,
+                                CancelFlag cancel) {
+  // Stops a running prompt at its next look at the flag.
+  const auto raise_cancel = [cancel = std::move(cancel)] {
+    cancel->store(true, std::memory_order_relaxed);
+  };
   // A failed send means the assistant thread has ended: nothing to tell.
   g.assistant_state->on_send_prompt(
       [link, timeline = globals::as_weak(g.timeline_state.get()), editor = globals::as_weak(g.editor_state.get()),
@@ -83,11 +74,11 @@ void install_assistant_handlers(globals::Globals& g, std::shared_ptr<AgentLink> 
         if (t == nullptr || e == nullptr || a == nullptr) return;
         (void)link->send(req::Prompt{editor_selection(*t, *e), prompt.toStdString(), a->preview_plans()});
       });
-  g.assistant_state->on_cancel_run([link] { link->raise_cancel(); });
+  g.assistant_state->on_cancel_run(raise_cancel);
   g.assistant_state->on_apply_plan([link] { (void)link->send(req::Apply{}); });
   g.assistant_state->on_discard_plan([link] { (void)link->send(req::Discard{}); });
-  g.assistant_state->on_reset_conversation([link] {
-    link->raise_cancel();
+  g.assistant_state->on_reset_conversation([link, raise_cancel] {
+    raise_cancel();
     (void)link->send(req::Discard{});
     (void)link->send(req::ResetConversation{});
   });
@@ -173,30 +164,29 @@ void AssistantPoster::set_plan_applied(bool applied) {
 
 void AssistantWorker::close() {
   if (!link_) return;
-  link_->raise_cancel();
+  cancel_->store(true, std::memory_order_relaxed);
   link_->close();
   if (thread_) thread_->join();
   thread_.reset();
 }
 
 std::expected<std::unique_ptr<AssistantWorker>, std::string> start_assistant(
-    UiBridgePtr bridge, globals::Globals& g, workers::AgentPreviewLink::Send send_preview,
+    UiBridgePtr bridge, globals::Globals& g, CommandSenderPtr preview,
     ai::agent::AssistantOptions options) {
   g.assistant_state->messages()->assign({});
   auto [requests, inbox] = support::make_channel<ai::agent::AgentRequest>();
   auto cancel = std::make_shared<std::atomic<bool>>(false);
   auto sink = std::make_shared<AssistantPoster>(std::move(bridge), *g.assistant_state);
-  auto preview = std::make_shared<workers::AgentPreviewLink>(std::move(send_preview));
-  std::unique_ptr<ai::agent::AssistantThread> thread;
-  try {
-    thread = ai::agent::AssistantThread::spawn(std::move(inbox), cancel, std::move(sink), std::move(preview),
-                                               std::move(options));
-  } catch (const std::system_error& e) {
-    return std::unexpected(std::string(e.what()));
-  }
-  auto link = std::make_shared<AgentLink>(std::move(requests), std::move(cancel));
-  install_assistant_handlers(g, link);
-  return std::make_unique<AssistantWorker>(std::move(link), std::move(thread));
+  auto live = std::make_shared<workers::AgentPreviewLink>(
+      [preview = std::move(preview)](workers::PreviewCommand command) {
+        return preview->send(std::move(command));
+      });
+  auto thread = ai::agent::AssistantThread::spawn(std::move(inbox), cancel, std::move(sink),
+                                                  std::move(live), std::move(options));
+  if (!thread) return std::unexpected(std::move(thread.error()));
+  auto link = std::make_shared<AgentLink>(std::move(requests));
+  install_assistant_handlers(g, link, cancel);
+  return std::make_unique<AssistantWorker>(std::move(link), std::move(cancel), std::move(*thread));
 }
 
 }  // namespace tarvane::shell

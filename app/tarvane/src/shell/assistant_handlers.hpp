@@ -7,13 +7,14 @@
 #include <atomic>
 #include <expected>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "globals/globals.hpp"
 #include "globals/weak_global.hpp"
+#include "shell/command_sender.hpp"
 #include "shell/ui_bridge.hpp"
+#include "shell/worker_link.hpp"
 #include "tarvane/ai/agent/agent_types.hpp"
 #include "tarvane/ai/agent/assistant_links.hpp"
 #include "tarvane/ai/agent/assistant_thread.hpp"
@@ -22,26 +23,11 @@
 
 namespace tarvane::shell {
 
-// What the handlers hold of the assistant thread: the sending end of its
-// request channel and the cancel flag it shares with the thread. Closing it
-// drops the sender, so the thread ends once it has handled what is queued,
-// even though the handlers keep their reference.
-class AgentLink {
- public:
-  AgentLink(support::Sender<ai::agent::AgentRequest> requests, std::shared_ptr<std::atomic<bool>> cancel)
-      : requests_(std::move(requests)), cancel_(std::move(cancel)) {}
+// What the handlers hold of the assistant thread's request channel.
+using AgentLink = WorkerLink<ai::agent::AgentRequest>;
 
-  // False when the link is closed or the thread has ended.
-  bool send(ai::agent::AgentRequest request);
-  // Stops a running prompt at its next look at the flag.
-  void raise_cancel() { cancel_->store(true, std::memory_order_relaxed); }
-  void close();
-
- private:
-  std::mutex mutex_;
-  support::Sender<ai::agent::AgentRequest> requests_;
-  std::shared_ptr<std::atomic<bool>> cancel_;
-};
+// The flag a running prompt looks at to stop, shared with the thread.
+using CancelFlag = std::shared_ptr<std::atomic<bool>>;
 
 // The editor's state at the moment of a prompt, read from the globals: in
 // and out points and playhead in seconds of the project's frame rate, and
@@ -50,9 +36,11 @@ class AgentLink {
                                                           const globals::EditorState& editor);
 
 // Installs send_prompt, cancel_run, apply_plan, discard_plan and
-// reset_conversation. Every handler holds `link`; send_prompt also holds
-// weak handles of the globals it reads and sends nothing off the UI thread.
-void install_assistant_handlers(globals::Globals& globals, std::shared_ptr<AgentLink> link);
+// reset_conversation. Every handler holds `link`, cancel_run and
+// reset_conversation raise `cancel`; send_prompt also holds weak handles of
+// the globals it reads and sends nothing off the UI thread.
+void install_assistant_handlers(globals::Globals& globals, std::shared_ptr<AgentLink> link,
+                                CancelFlag cancel);
 
 // Writes the assistant thread's updates into AssistantState. Made on the UI
 // thread; every call may come from any thread and only posts a closure,
@@ -79,11 +67,13 @@ class AssistantPoster final : public ai::agent::AssistantSink {
   globals::WeakGlobal<globals::AssistantState> state_;
 };
 
-// The running assistant thread and the link its handlers hold.
+// The running assistant thread, the link its handlers hold and its cancel
+// flag.
 class AssistantWorker {
  public:
-  AssistantWorker(std::shared_ptr<AgentLink> link, std::unique_ptr<ai::agent::AssistantThread> thread)
-      : link_(std::move(link)), thread_(std::move(thread)) {}
+  AssistantWorker(std::shared_ptr<AgentLink> link, CancelFlag cancel,
+                  std::unique_ptr<ai::agent::AssistantThread> thread)
+      : link_(std::move(link)), cancel_(std::move(cancel)), thread_(std::move(thread)) {}
   AssistantWorker(const AssistantWorker&) = delete;
   AssistantWorker& operator=(const AssistantWorker&) = delete;
   ~AssistantWorker() { close(); }
@@ -96,16 +86,17 @@ class AssistantWorker {
 
  private:
   std::shared_ptr<AgentLink> link_;
+  CancelFlag cancel_;
   std::unique_ptr<ai::agent::AssistantThread> thread_;
 };
 
 // Empties the chat, starts the assistant thread (it reads the assistant
 // configuration afresh for every prompt and tells the panel whether one is
-// there) and installs the AssistantState handlers. `send_preview` puts a
-// command on the preview worker's channel. The error text when the thread
-// cannot be started.
+// there) and installs the AssistantState handlers. The thread reaches the
+// live project only through `preview`. The error text when the thread cannot
+// be started.
 [[nodiscard]] std::expected<std::unique_ptr<AssistantWorker>, std::string> start_assistant(
-    UiBridgePtr bridge, globals::Globals& globals, workers::AgentPreviewLink::Send send_preview,
+    UiBridgePtr bridge, globals::Globals& globals, CommandSenderPtr preview,
     ai::agent::AssistantOptions options = {});
 
 }  // namespace tarvane::shell

@@ -1,27 +1,12 @@
 #include "shell/command_sender.hpp"
 
-#include "tarvane/support/log.hpp"
-
 namespace tarvane::shell {
-namespace {
 
-class DetachedSender final : public CommandSender {
- public:
-  bool send(ShellCommand command) override {
-    tarvane::support::logger("tarvane_ui")
-        ->debug("no preview worker; command {} dropped", command.index());
-    return false;
-  }
-  bool send_preview(workers::PreviewCommand command) override {
-    tarvane::support::logger("tarvane_ui")
-        ->debug("no preview worker; preview command {} dropped", command.index());
-    return false;
-  }
-  bool wait_until_handled(std::chrono::milliseconds) override { return true; }
-};
-
-}  // namespace
-
-CommandSenderPtr make_detached_sender() { return std::make_shared<DetachedSender>(); }
+bool wait_until_handled(CommandSender& sender, std::chrono::milliseconds limit) {
+  auto [reply, answer] = support::make_channel<models::Project>();
+  // A gone worker has nothing left to write.
+  if (!sender.send(workers::cmd::AgentSnapshot{std::move(reply)})) return true;
+  return answer.recv_for(limit).has_value();
+}
 
 }  // namespace tarvane::shell

@@ -117,8 +117,8 @@ SaveStart export_dialog_start(const std::string& destination) {
 void pick_project(CommandSenderPtr sender) {
   open_file_dialog({FileDialogKind::kOpenFile, {project_filter()}, std::nullopt, {}},
                    [sender](const QString& chosen) {
-                     sender->send(command::Autosave{});
-                     sender->send(command::Open{to_path(chosen)});
+                     sender->send(workers::cmd::Autosave{});
+                     sender->send(workers::cmd::Open{to_path(chosen)});
                    });
 }
 
@@ -127,28 +127,28 @@ void pick_save_path(CommandSenderPtr sender, const QString& project_name) {
   open_file_dialog({FileDialogKind::kSaveFile, {project_filter()}, std::nullopt,
                     name + QStringLiteral(".tarvane")},
                    [sender](const QString& chosen) {
-                     sender->send(command::Save{with_project_extension(to_path(chosen))});
+                     sender->send(workers::cmd::Save{with_project_extension(to_path(chosen))});
                    });
 }
 
 void pick_media(CommandSenderPtr sender) {
   open_file_dialog({FileDialogKind::kOpenFile, media_filters(), std::nullopt, {}},
                    [sender](const QString& chosen) {
-                     sender->send(command::ImportMedia{to_path(chosen)});
+                     sender->send(workers::cmd::ImportMedia{chosen.toStdString()});
                    });
 }
 
 void pick_relink_file(CommandSenderPtr sender, const QString& media_id) {
   open_file_dialog({FileDialogKind::kOpenFile, media_filters(), std::nullopt, {}},
                    [sender, id = media_id.toStdString()](const QString& chosen) {
-                     sender->send(command::RelinkMedia{id, to_path(chosen)});
+                     sender->send(workers::cmd::RelinkMedia{id, to_path(chosen)});
                    });
 }
 
 void pick_relink_folder(CommandSenderPtr sender) {
   open_file_dialog({FileDialogKind::kChooseFolder, {}, std::nullopt, {}},
                    [sender](const QString& chosen) {
-                     sender->send(command::RelinkFromFolder{to_path(chosen)});
+                     sender->send(workers::cmd::RelinkFromFolder{to_path(chosen)});
                    });
 }
 
@@ -178,7 +178,7 @@ void recovery_dialog(CommandSenderPtr sender, const workers::autosave::Candidate
   QObject::connect(box, &QMessageBox::finished, box, [box, restore, discard, sender, slot](int) {
     const QAbstractButton* clicked = box->clickedButton();
     if (clicked == restore) {
-      sender->send(command::RestoreAutosave{slot.slot, slot.source});
+      sender->send(workers::cmd::RestoreAutosave{slot.slot, slot.source});
     } else if (clicked == discard) {
       workers::autosave::discard(slot.slot);
     }

@@ -26,6 +26,10 @@ std::string text(const QString& value) { return value.toStdString(); }
 // Frames are 32-bit on the UI side; a tick is the same frame, sign-extended.
 std::int64_t tick(int frame) { return static_cast<std::int64_t>(frame); }
 
+wc::EditMode edit_mode(bool insert) {
+  return insert ? wc::EditMode::Insert : wc::EditMode::Overwrite;
+}
+
 std::vector<std::string> id_list(const QStringList& ids) {
   std::vector<std::string> out;
   out.reserve(static_cast<std::size_t>(ids.size()));
@@ -93,16 +97,16 @@ void install_editor_state(globals::Globals& g, const CommandSenderPtr& sender,
   auto& editor = *g.editor_state;
   // A failed send means the worker has ended; the request is dropped silently.
   const auto send = [sender](workers::PreviewCommand command) {
-    (void)sender->send_preview(std::move(command));
+    (void)sender->send(std::move(command));
   };
 
   editor.on_drop_media([send](const QString& media_id, const QString& track_id, int start, int row,
                               bool insert) {
-    send(wc::DropMedia{text(media_id), text(track_id), tick(start), tick(row), insert});
+    send(wc::DropMedia{text(media_id), text(track_id), tick(start), tick(row), edit_mode(insert)});
   });
   editor.on_move_clip([send](const QString& clip_id, const QString& track_id, int start, int row,
                              bool insert) {
-    send(wc::MoveClip{text(clip_id), text(track_id), tick(row), tick(start), insert});
+    send(wc::MoveClip{text(clip_id), text(track_id), tick(row), tick(start), edit_mode(insert)});
   });
   editor.on_split_at_playhead(
       [send](const QString& clip_id, int frame) { send(wc::Split{text(clip_id), tick(frame)}); });
@@ -139,7 +143,8 @@ void install_editor_state(globals::Globals& g, const CommandSenderPtr& sender,
   editor.on_toggle_linkage([send](bool enabled) { send(wc::ToggleLinkage{enabled}); });
   editor.on_toggle_magnet([send](bool enabled) { send(wc::ToggleMainTrackMagnet{enabled}); });
   editor.on_delete_media([send](const QString& media_id, bool remove_clips) {
-    send(wc::DeleteMedia{text(media_id), remove_clips});
+    send(wc::DeleteMedia{text(media_id),
+                         remove_clips ? wc::MediaClips::Remove : wc::MediaClips::Keep});
   });
   editor.on_paste([send](int frame) { send(wc::Paste{tick(frame)}); });
   editor.on_seek([send, clock_seek = std::move(clock_seek),
@@ -163,12 +168,12 @@ void install_editor_state(globals::Globals& g, const CommandSenderPtr& sender,
   editor.on_undo([send] { send(wc::Undo{}); });
   editor.on_set_track_flag([send](const QString& track_id, const QString& flag, bool value) {
     const std::string name = text(flag);
-    const auto number = track_flag_for_name(name);
-    if (!number) {
+    const auto known = workers::track_flag_from_name(name);
+    if (!known) {
       tarvane::support::logger("tarvane_ui")->error("ignoring unknown track flag flag={}", name);
       return;
     }
-    send(wc::SetTrackFlag{text(track_id), value, *number});
+    send(wc::SetTrackFlag{text(track_id), value, *known});
   });
 }
 
@@ -192,19 +197,11 @@ std::optional<models::Generator> generator_for_key(std::string_view key) {
   return std::nullopt;
 }
 
-std::optional<std::int32_t> track_flag_for_name(std::string_view name) {
-  if (name == "enabled") return 0;
-  if (name == "muted") return 1;
-  if (name == "locked") return 2;
-  if (name == "duck-source") return 3;
-  return std::nullopt;
-}
-
 void install_editor_handlers(globals::Globals& g, CommandSenderPtr sender, ClockSeek clock_seek) {
   install_editor_state(g, sender, std::move(clock_seek));
 
   const auto send = [sender](workers::PreviewCommand command) {
-    (void)sender->send_preview(std::move(command));
+    (void)sender->send(std::move(command));
   };
   g.timeline_state->on_add_marker([send](const QString& name, int frame, const QString& color) {
     send(wc::AddMarker{text(name), text(color), tick(frame)});

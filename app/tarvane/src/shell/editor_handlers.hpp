@@ -30,9 +30,4 @@ void install_editor_handlers(globals::Globals& globals, CommandSenderPtr sender,
 // "ellipse", compared exactly; nothing for any other key.
 [[nodiscard]] std::optional<models::Generator> generator_for_key(std::string_view key);
 
-// The track flag number of a track header toggle's name ("enabled" 0,
-// "muted" 1, "locked" 2, "duck-source" 3), compared exactly; nothing for any
-// other name.
-[[nodiscard]] std::optional<std::int32_t> track_flag_for_name(std::string_view name);
-
 }  // namespace tarvane::shell

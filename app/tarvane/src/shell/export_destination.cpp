@@ -1,6 +1,5 @@
 #include "shell/export_destination.hpp"
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -24,16 +23,6 @@ std::string default_path() {
   std::error_code error;
   if (std::filesystem::is_directory(folder / "Movies", error)) folder /= "Movies";
   return support::path_text(folder / "untitled.mp4");
-}
-
-command::Export export_command(const std::string& destination, int height, int frame_rate,
-                               int quality) {
-  command::Export cmd;
-  cmd.destination = std::filesystem::path(destination);
-  if (height > 0) cmd.height = static_cast<std::uint32_t>(height);
-  if (frame_rate > 0) cmd.frame_rate = static_cast<std::uint32_t>(frame_rate);
-  cmd.quality = static_cast<std::uint8_t>(std::clamp(quality, 0, 51));
-  return cmd;
 }
 
 void reveal_in_file_manager(const std::string& path) {

@@ -2,22 +2,13 @@
 // The export dialog's default destination and the reveal of a finished export
 // in the desktop's file manager.
 
-#include <cstdint>
-#include <optional>
 #include <string>
-
-#include "shell/command_sender.hpp"
 
 namespace tarvane::shell::export_ {
 
 // untitled.mp4 in $HOME/Movies when that folder exists, else in the home
 // folder ($HOME, else $USERPROFILE), else "./untitled.mp4".
 [[nodiscard]] std::string default_path();
-
-// The Export command for the dialog's values: a height or rate of 0 or less
-// is absent, the quality is clamped to 0..51, the path is taken unchanged.
-[[nodiscard]] command::Export export_command(const std::string& destination, int height,
-                                             int frame_rate, int quality);
 
 // Shows the file in the file manager: the freedesktop FileManager1 ShowItems
 // call on the session bus, else opening its folder with the desktop's URL

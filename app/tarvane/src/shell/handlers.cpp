@@ -16,7 +16,7 @@ void request_close(globals::AppState& app_state, CommandSender& sender) {
     QCoreApplication::quit();
     return;
   }
-  sender.send(command::Autosave{});
+  sender.send(workers::cmd::Autosave{});
   app_state.set_show_home(true);
 }
 
@@ -60,10 +60,9 @@ void install_handlers(globals::Globals& g, CommandSenderPtr sender,
   g.export_state->on_choose_destination([weak_export] { dialogs::pick_export_path(weak_export); });
   g.export_state->on_start_export(
       [sender](const QString& destination, int height, int frame_rate, int quality) {
-        sender->send(export_::export_command(destination.toStdString(), height, frame_rate,
-                                             quality));
+        sender->send(workers::make_export(destination.toStdString(), height, frame_rate, quality));
       });
-  g.export_state->on_cancel_export([sender] { sender->send(command::CancelExport{}); });
+  g.export_state->on_cancel_export([sender] { sender->send(workers::cmd::CancelExport{}); });
   g.export_state->on_reveal_export([weak_export] {
     if (auto* state = weak_export.upgrade()) {
       export_::reveal_in_file_manager(state->destination().toStdString());
@@ -78,12 +77,12 @@ void install_handlers(globals::Globals& g, CommandSenderPtr sender,
   g.editor_state->on_relink_from_folder([sender] { dialogs::pick_relink_folder(sender); });
   g.editor_state->on_open_project([sender] { dialogs::pick_project(sender); });
   g.editor_state->on_new_project([sender] {
-    sender->send(command::Autosave{});
-    sender->send(command::NewSession{});
+    sender->send(workers::cmd::Autosave{});
+    sender->send(workers::cmd::NewSession{});
   });
   g.editor_state->on_open_recent_project([sender](const QString& path) {
-    sender->send(command::Autosave{});
-    sender->send(command::Open{std::filesystem::path(path.toStdString())});
+    sender->send(workers::cmd::Autosave{});
+    sender->send(workers::cmd::Open{std::filesystem::path(path.toStdString())});
   });
   g.editor_state->on_save([sender, weak_editor](bool save_as) {
     auto* editor = weak_editor.upgrade();
@@ -92,7 +91,7 @@ void install_handlers(globals::Globals& g, CommandSenderPtr sender,
       // The project's own name, whatever its file happens to be called.
       dialogs::pick_save_path(sender, editor->project().name);
     } else {
-      sender->send(command::Save{std::filesystem::path(editor->project_path().toStdString())});
+      sender->send(workers::cmd::Save{std::filesystem::path(editor->project_path().toStdString())});
     }
   });
 

@@ -25,7 +25,7 @@ std::int32_t effect_index(int index) { return std::max(index, 0); }
 
 // Drops the command when the worker is gone: an edit after shutdown has no one to apply it.
 void send(CommandSender& sender, workers::PreviewCommand command) {
-  (void)sender.send_preview(std::move(command));
+  (void)sender.send(std::move(command));
 }
 
 UiColor to_color(const QVariant& v) {
@@ -85,7 +85,8 @@ void install_inspector_state(globals::InspectorState& inspector, const CommandSe
     send(*sender, wc::SetClipCrop{owned(clip), models::CropRect{x, y, w, h}, flip_h, flip_v});
   });
   inspector.on_fit_to_canvas([sender](const QString& clip, bool fill, int frame) {
-    send(*sender, wc::FitFill{owned(clip), tick(frame), fill});
+    send(*sender,
+         wc::FitFill{owned(clip), tick(frame), fill ? wc::FitMode::Fill : wc::FitMode::Fit});
   });
   inspector.on_set_generator([sender](const QString& clip, const QString& text,
                                       const QVariant& style) {

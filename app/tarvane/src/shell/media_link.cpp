@@ -1,15 +1,13 @@
 #include "shell/media_link.hpp"
 
-#include <chrono>
 #include <limits>
-#include <system_error>
 #include <utility>
 
 #include "globals/weak_global.hpp"
 #include "media_workers/mixer_command.hpp"
 #include "shell/image_provider.hpp"
 #include "shell/playback_handlers.hpp"
-#include "shell/thread_name.hpp"
+#include "tarvane/support/named_thread.hpp"
 
 namespace tarvane::shell {
 namespace {
@@ -17,10 +15,6 @@ namespace {
 namespace audio = workers::audio;
 namespace strips = workers::strips;
 namespace thumbnails = workers::thumbnails;
-
-// How long shutdown waits for the thumbnail and strip workers to finish the
-// request in hand.
-constexpr std::chrono::seconds kWorkerEndWait{2};
 
 std::expected<void, std::string> posted(const std::string& refused) {
   if (refused.empty()) return {};
@@ -99,20 +93,6 @@ class StripPoster final : public strips::StripSink {
   globals::WeakGlobal<globals::StripState> state_;
 };
 
-template <typename Body>
-std::expected<std::thread, std::string> spawn_named(const char* name, std::promise<void> done,
-                                                    Body body) {
-  try {
-    return std::thread([name, done = std::move(done), body = std::move(body)]() mutable {
-      name_current_thread(name);
-      body();
-      done.set_value();
-    });
-  } catch (const std::system_error& e) {
-    return std::unexpected(std::string(e.what()));
-  }
-}
-
 }  // namespace
 
 std::expected<std::unique_ptr<MediaLink>, std::string> MediaLink::start(
@@ -122,33 +102,27 @@ std::expected<std::unique_ptr<MediaLink>, std::string> MediaLink::start(
   {
     auto [tx, rx] = support::make_channel<thumbnails::ThumbnailRequest>();
     link->thumbs_ = std::move(tx);
-    link->thumbs_queue_ = rx;
     auto sink = std::make_shared<ThumbnailPoster>(
         bridge, globals::as_weak(g.editor_state.get()));
     link->thumb_sink_ = sink;
-    std::promise<void> done;
-    link->thumb_worker_.done = done.get_future();
-    auto thread = spawn_named("tarvane-thumbs", std::move(done),
-                              [rx = std::move(rx), sink]() mutable {
-                                thumbnails::run(std::move(rx), std::move(sink));
-                              });
+    auto thread = support::start_named_thread(
+        "tarvane-thumbs", [rx = std::move(rx), sink](std::stop_token stop) mutable {
+          thumbnails::run(std::move(rx), std::move(sink), stop);
+        });
     if (!thread) return std::unexpected(thread.error());
-    link->thumb_worker_.thread = std::move(*thread);
+    link->thumb_worker_ = std::move(*thread);
   }
   {
     auto [tx, rx] = support::make_channel<strips::StripRequest>();
     link->strips_ = std::move(tx);
-    link->strips_queue_ = rx;
     auto sink =
         std::make_shared<StripPoster>(bridge, globals::as_weak(g.strip_state.get()));
-    std::promise<void> done;
-    link->strip_worker_.done = done.get_future();
-    auto thread = spawn_named("tarvane-strips", std::move(done),
-                              [rx = std::move(rx), sink]() mutable {
-                                strips::run(std::move(rx), std::move(sink));
-                              });
+    auto thread = support::start_named_thread(
+        "tarvane-strips", [rx = std::move(rx), sink](std::stop_token stop) mutable {
+          strips::run(std::move(rx), std::move(sink), stop);
+        });
     if (!thread) return std::unexpected(thread.error());
-    link->strip_worker_.thread = std::move(*thread);
+    link->strip_worker_ = std::move(*thread);
   }
 
   audio::AudioOutput output = audio::open_audio_output(backend);
@@ -189,7 +163,7 @@ void MediaLink::install_handlers(globals::Globals& g) const {
 void MediaLink::close() {
   if (closed_) return;
   closed_ = true;
-  // Dropping the stream stops the device; the mixer ends with its consumer.
+  // Dropping the stream stops the device and joins the mixer.
   stream_.reset();
   if (playback_) {
     playback_->on_current_position(nullptr);
@@ -202,26 +176,13 @@ void MediaLink::close() {
     strip_state_->on_request_waveform(nullptr);
   }
   clock_ = audio::PlaybackClock{};
+  // Nobody will look at the results of requests not yet served.
+  for (std::jthread* worker : {&thumb_worker_, &strip_worker_}) worker->request_stop();
   thumbs_.reset();
   strips_.reset();
   thumb_sink_.reset();
-  // Requests not yet taken are dropped: nobody will look at their results.
-  while (thumbs_queue_ && thumbs_queue_.try_recv()) {
-  }
-  while (strips_queue_ && strips_queue_.try_recv()) {
-  }
-  thumbs_queue_.reset();
-  strips_queue_.reset();
-
-  const auto deadline = std::chrono::steady_clock::now() + kWorkerEndWait;
-  for (Worker* worker : {&thumb_worker_, &strip_worker_}) {
-    if (!worker->thread.joinable()) continue;
-    if (worker->done.valid() &&
-        worker->done.wait_until(deadline) == std::future_status::ready) {
-      worker->thread.join();
-    } else {
-      worker->thread.detach();
-    }
+  for (std::jthread* worker : {&thumb_worker_, &strip_worker_}) {
+    if (worker->joinable()) worker->join();
   }
 }
 

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
-#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -58,26 +57,21 @@ class MediaLink {
   // Installs the PlaybackState handlers, then the StripState ones.
   void install_handlers(globals::Globals& g) const;
 
-  // Stops the audio output, removes the handlers installed above, lets go of
-  // every request sender and waits a short while for the two workers to end
-  // (a worker still busy after that is left to finish on its own). Call after
-  // the preview worker has ended; later calls do nothing.
+  // Stops the audio output and joins the mixer, removes the handlers
+  // installed above, tells the two workers to stop (they leave what is queued
+  // and cut a decode in progress short at its next packet or picture) and
+  // joins them, whoever still holds a request sender. Call after the preview
+  // worker has ended; later calls do nothing.
   void close();
 
  private:
-  struct Worker {
-    std::thread thread;
-    std::future<void> done;
-  };
   MediaLink() = default;
 
   support::Sender<workers::thumbnails::ThumbnailRequest> thumbs_;
-  support::Receiver<workers::thumbnails::ThumbnailRequest> thumbs_queue_;  // drained at close
   std::shared_ptr<workers::thumbnails::ThumbnailSink> thumb_sink_;
   support::Sender<workers::strips::StripRequest> strips_;
-  support::Receiver<workers::strips::StripRequest> strips_queue_;
-  Worker thumb_worker_;
-  Worker strip_worker_;
+  std::jthread thumb_worker_;
+  std::jthread strip_worker_;
   workers::audio::PlaybackClock clock_;
   std::unique_ptr<workers::audio::OutputStream> stream_;
   mutable QPointer<globals::PlaybackState> playback_;

@@ -11,72 +11,10 @@
 #include "shell/projection_records.hpp"
 #include "shell/recent.hpp"
 #include "tarvane/support/log.hpp"
+#include "tarvane/support/named_thread.hpp"
 #include "workers/export_progress.hpp"
 
 namespace tarvane::shell {
-
-namespace wc = workers::cmd;
-
-workers::PreviewCommand to_preview_command(ShellCommand command) {
-  return std::visit(
-      [](auto&& c) -> workers::PreviewCommand {
-        using T = std::decay_t<decltype(c)>;
-        if constexpr (std::is_same_v<T, command::Autosave>) {
-          return wc::Autosave{};
-        } else if constexpr (std::is_same_v<T, command::NewSession>) {
-          return wc::NewSession{};
-        } else if constexpr (std::is_same_v<T, command::Open>) {
-          return wc::Open{std::move(c.path)};
-        } else if constexpr (std::is_same_v<T, command::Save>) {
-          // An empty path saves to the session's current one.
-          std::optional<std::filesystem::path> path;
-          if (!c.path.empty()) path = std::move(c.path);
-          return wc::Save{std::move(path)};
-        } else if constexpr (std::is_same_v<T, command::ImportMedia>) {
-          return wc::ImportMedia{c.path.string()};
-        } else if constexpr (std::is_same_v<T, command::RelinkMedia>) {
-          return wc::RelinkMedia{std::move(c.media_id), std::move(c.path)};
-        } else if constexpr (std::is_same_v<T, command::RelinkFromFolder>) {
-          return wc::RelinkFromFolder{std::move(c.folder)};
-        } else if constexpr (std::is_same_v<T, command::RestoreAutosave>) {
-          return wc::RestoreAutosave{std::move(c.autosave), std::move(c.source)};
-        } else if constexpr (std::is_same_v<T, command::Export>) {
-          return wc::Export{std::move(c.destination), c.height, c.frame_rate, c.quality};
-        } else {
-          static_assert(std::is_same_v<T, command::CancelExport>);
-          (void)c;
-          return wc::CancelExport{};
-        }
-      },
-      std::move(command));
-}
-
-// ---------------------------------------------------------------------------
-// PreviewLink
-
-PreviewLink::PreviewLink(support::Sender<workers::PreviewCommand> commands)
-    : commands_(std::move(commands)) {}
-
-bool PreviewLink::send(ShellCommand command) {
-  return send_preview(to_preview_command(std::move(command)));
-}
-
-bool PreviewLink::send_preview(workers::PreviewCommand command) {
-  std::lock_guard lock(mutex_);
-  return commands_.send(std::move(command));
-}
-
-bool PreviewLink::wait_until_handled(std::chrono::milliseconds limit) {
-  auto [reply, answer] = support::make_channel<models::Project>();
-  // A gone worker has nothing left to write.
-  if (!send_preview(wc::AgentSnapshot{std::move(reply)})) return true;
-  return answer.recv_for(limit).has_value();
-}
-
-void PreviewLink::close() {
-  std::lock_guard lock(mutex_);
-  commands_.reset();
-}
 
 // ---------------------------------------------------------------------------
 // GlobalsPoster
@@ -105,12 +43,12 @@ void apply_snapshot(globals::EditorState& editor, const workers::ProjectSnapshot
 
 void apply_export(globals::ExportState& state, const workers::ExportStateUpdate& u) {
   const workers::ExportStateView view = workers::export_state_view(u);
-  state.set_exporting(u.exporting);
+  state.set_exporting(u.phase == workers::ExportPhase::Running);
+  state.set_export_done(u.phase == workers::ExportPhase::Done);
+  state.set_export_failed(u.phase == workers::ExportPhase::Failed);
   state.set_frames_done(view.frames_done);
   state.set_frames_total(view.frames_total);
   state.set_progress(view.progress);
-  state.set_export_done(u.done);
-  state.set_export_failed(u.failed);
   state.set_status_text(q(u.status));
 }
 
@@ -186,13 +124,13 @@ std::expected<void, std::string> GlobalsPoster::post(workers::UiPost message) {
 // ---------------------------------------------------------------------------
 // PreviewWorker
 
-PreviewWorker::PreviewWorker(std::shared_ptr<PreviewLink> link, std::thread thread)
-    : link_(std::move(link)), thread_(std::move(thread)) {}
+PreviewWorker::PreviewWorker(CommandSenderPtr sender, std::jthread thread)
+    : sender_(std::move(sender)), thread_(std::move(thread)) {}
 
 PreviewWorker::~PreviewWorker() { close(); }
 
 void PreviewWorker::close() {
-  link_->close();
+  sender_->close();
   if (thread_.joinable()) thread_.join();
 }
 
@@ -200,20 +138,24 @@ std::expected<std::unique_ptr<PreviewWorker>, std::string> spawn_preview_worker(
     engine::EngineConfig config, workers::WorkerContext ctx) {
   auto [tx, rx] = support::make_channel<workers::PreviewCommand>();
   auto [ready_tx, ready_rx] = support::make_channel<workers::PreviewReady>();
-  std::thread thread(workers::thread_main, std::move(config), std::move(rx), std::move(ready_tx),
-                     std::move(ctx));
-  auto link = std::make_shared<PreviewLink>(std::move(tx));
+  auto thread = support::start_named_thread(
+      "tarvane-preview", [config = std::move(config), rx = std::move(rx),
+                          ready_tx = std::move(ready_tx), ctx = std::move(ctx)]() mutable {
+        workers::thread_main(std::move(config), std::move(rx), std::move(ready_tx), std::move(ctx));
+      });
+  if (!thread) return std::unexpected(thread.error());
+  auto sender = std::make_shared<CommandSender>(std::move(tx));
   const std::optional<workers::PreviewReady> ready = ready_rx.recv();
   if (!ready) {
-    link->close();
-    thread.join();
+    sender->close();
+    thread->join();
     // The worker has logged why ("preview worker exited: ...").
     return std::unexpected(std::string("receiving on an empty and disconnected channel"));
   }
   tarvane::support::logger("tarvane_ui")
       ->debug("preview worker spawned (empty session) duration_ticks={} tl_rate={}/{}",
               ready->duration_ticks, ready->tl_rate.num, ready->tl_rate.den);
-  return std::make_unique<PreviewWorker>(std::move(link), std::move(thread));
+  return std::make_unique<PreviewWorker>(std::move(sender), std::move(*thread));
 }
 
 }  // namespace tarvane::shell

@@ -152,8 +152,11 @@ void handle_duck_under_voice(engine::Engine& engine, const cmd::DuckUnderVoice& 
 
 namespace {
 
+enum class BeatsEdit : std::uint8_t { Detect, Clear };
+
 // Detect or clear: one engine action, whose own undo step is the command's.
-void beats_edit(engine::Engine& engine, std::string_view clip, bool detect, WorkerContext& ctx) {
+void beats_edit(engine::Engine& engine, std::string_view clip, BeatsEdit edit, WorkerContext& ctx) {
+  const bool detect = edit == BeatsEdit::Detect;
   const std::string_view word = detect ? "detect-beats" : "clear-beats";
   const auto id = parse_id(clip);
   if (!id) {
@@ -182,11 +185,11 @@ void beats_edit(engine::Engine& engine, std::string_view clip, bool detect, Work
 }  // namespace
 
 void handle_detect_beats(engine::Engine& engine, const cmd::DetectBeats& c, WorkerContext& ctx) {
-  beats_edit(engine, c.clip, true, ctx);
+  beats_edit(engine, c.clip, BeatsEdit::Detect, ctx);
 }
 
 void handle_clear_beats(engine::Engine& engine, const cmd::ClearBeats& c, WorkerContext& ctx) {
-  beats_edit(engine, c.clip, false, ctx);
+  beats_edit(engine, c.clip, BeatsEdit::Clear, ctx);
 }
 
 }  // namespace tarvane::workers

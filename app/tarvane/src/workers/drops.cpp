@@ -72,7 +72,7 @@ void handle_drop_media(engine::Engine& engine, const cmd::DropMedia& c, WorkerCo
   const models::TimeRange source{RationalTime{0, media->frame_rate}, media->duration};
 
   const models::Track* target = usable_track(engine.project(), c.track, kind);
-  if (c.insert && kind == TrackKind::Video && target != nullptr) {
+  if (c.mode == cmd::EditMode::Insert && kind == TrackKind::Video && target != nullptr) {
     const TrackId lane = target->id;
     engine.begin_history_group();
     auto out = engine.apply(engine::act::RippleInsert{lane, media_id, source, RationalTime{start, rate}});

@@ -1,25 +1,15 @@
 #include "workers/export_job.hpp"
 
 #include <fmt/format.h>
-#include <pthread.h>
 
-#include <system_error>
-#include <thread>
 #include <utility>
 
+#include "tarvane/support/named_thread.hpp"
 #include "workers/export_progress.hpp"
 #include "workers/posts.hpp"
 #include "workers/worker_log.hpp"
 
 namespace tarvane::workers {
-namespace {
-
-ExportStateUpdate failed_row(std::string status) {
-  return ExportStateUpdate{std::move(status), 0, 0, false, false, true};
-}
-
-}  // namespace
-
 engine::ExportSettings export_settings_of(const cmd::Export& command) {
   engine::ExportSettings settings;
   settings.height = command.height;
@@ -40,57 +30,65 @@ void export_job(ExportJob job) {
   if (result) {
     wlog()->info("export job finished frames={} width={} height={} path={}", result->frames,
                  result->width, result->height, path);
-    publish_export_state(
-        job.sink, ExportStateUpdate{fmt::format("Saved {}×{}, {} frames to {}", result->width,
-                                                result->height, result->frames, path),
-                                    result->frames, result->frames, false, true, false});
+    publish_export_state(job.sink,
+                         ExportStateUpdate::done(fmt::format("Saved {}×{}, {} frames to {}", result->width,
+                                                             result->height, result->frames, path),
+                                                 result->frames));
   } else if (result.error().kind() == engine::EngineErrorKind::ExportCancelled) {
     // The engine removes its partial file too; this also covers a file it
     // could not remove. A failure here changes nothing for the user.
     std::error_code ignored;
     std::filesystem::remove(job.destination, ignored);
     wlog()->info("export job cancelled path={}", path);
-    publish_export_state(job.sink, failed_row("Export cancelled"));
+    publish_export_state(job.sink, ExportStateUpdate::failed("Export cancelled"));
   } else {
     const std::string text = result.error().message();
     wlog()->error("export job failed: {} path={}", text, path);
-    publish_export_state(job.sink, failed_row(fmt::format("Export failed: {}", text)));
+    publish_export_state(job.sink, ExportStateUpdate::failed(fmt::format("Export failed: {}", text)));
   }
   // Cleared only after the final post, so a new export cannot overtake it.
   job.flags.running->store(false);
 }
 
-void handle_export(engine::Engine& engine, const UiSink& sink, const ExportFlags& flags,
-                   const cmd::Export& command) {
+ExportRunner::~ExportRunner() {
+  if (!thread_.joinable()) return;
+  flags_.cancel_requested->store(true);
+  thread_.join();
+}
+
+void ExportRunner::start(engine::Engine& engine, const UiSink& sink, const ExportFlags& flags,
+                         const cmd::Export& command) {
   // One swap, so two commands can never both start a job.
   if (flags.running->exchange(true)) {
     wlog()->warn("export refused: a job is already running");
     return;
   }
+  // The last job has posted its result and is leaving its thread.
+  if (thread_.joinable()) thread_.join();
   flags.cancel_requested->store(false);
+  flags_ = flags;
   ExportJob job{command.path,
                 engine.project(),
                 export_settings_of(command),
                 sink,
                 flags,
                 engine.config().legacy_cpu_path};
-  publish_export_state(sink, ExportStateUpdate{{}, 0, 0, true, false, false});
-  try {
-    std::thread thread([job = std::move(job)]() mutable { export_job(std::move(job)); });
-    // The name is cosmetic (debuggers, top); a failure to set it is ignored.
-    (void)pthread_setname_np(thread.native_handle(), "tarvane-export");
-    thread.detach();
-  } catch (const std::system_error& e) {
-    const std::string text = e.code().message();
-    wlog()->error("failed to spawn export thread: {}", text);
+  publish_export_state(sink, ExportStateUpdate::running(0, 0));
+  auto thread = support::start_named_thread(
+      "tarvane-export", [job = std::move(job)]() mutable { export_job(std::move(job)); });
+  if (!thread) {
+    wlog()->error("failed to spawn export thread: {}", thread.error());
     flags.running->store(false);
-    publish_export_state(sink, failed_row(fmt::format("Export failed to start: {}", text)));
+    publish_export_state(sink, ExportStateUpdate::failed(fmt::format("Export failed to start: {}", thread.error())));
+    return;
   }
+  thread_ = std::move(*thread);
 }
 
 std::function<void(engine::Engine&, const cmd::Export&, WorkerContext&)> make_start_export() {
-  return [](engine::Engine& engine, const cmd::Export& command, WorkerContext& ctx) {
-    handle_export(engine, ctx.sink, ctx.export_flags, command);
+  return [runner = std::make_shared<ExportRunner>()](engine::Engine& engine, const cmd::Export& command,
+                                                     WorkerContext& ctx) {
+    runner->start(engine, ctx.sink, ctx.export_flags, command);
   };
 }
 

@@ -4,10 +4,12 @@
 // each Export command to the hook made here; the job works on a copy of the
 // project taken when the command arrived, reports throttled progress and its
 // result to the export dialog, and stops at the engine's next progress call
-// once CancelExport sets the cancel flag.
+// once CancelExport sets the cancel flag. The hook owns the thread: when the
+// worker lets go of it (at shutdown) a running job is cancelled and joined.
 
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "tarvane/engine/engine.hpp"
 #include "tarvane/models/project.hpp"
@@ -34,14 +36,30 @@ struct ExportJob {
 // cancelled or failed state, then clears `running`.
 void export_job(ExportJob job);
 
-// Accepts an export on the preview worker thread: refuses it (warning only)
-// while another one runs, else clears the cancel flag, copies the project,
-// posts the accepted state and starts the export thread, which is never
-// joined.
-void handle_export(engine::Engine& engine, const UiSink& sink, const ExportFlags& flags,
-                   const cmd::Export& command);
+// Runs export jobs on the export thread, one at a time.
+class ExportRunner {
+ public:
+  ExportRunner() = default;
+  ExportRunner(const ExportRunner&) = delete;
+  ExportRunner& operator=(const ExportRunner&) = delete;
+  // Cancels a running job as CancelExport does and waits for it: the job
+  // stops at its next frame, removes its partial file and posts "Export
+  // cancelled".
+  ~ExportRunner();
 
-// The preview worker's `start_export` hook, built on handle_export.
+  // Accepts an export on the preview worker thread: refuses it (warning
+  // only) while another one runs, else clears the cancel flag, copies the
+  // project, posts the accepted state and starts the export thread.
+  void start(engine::Engine& engine, const UiSink& sink, const ExportFlags& flags,
+             const cmd::Export& command);
+
+ private:
+  ExportFlags flags_;  // of the last job started
+  std::jthread thread_;
+};
+
+// The preview worker's `start_export` hook: an ExportRunner shared by the
+// hook's copies.
 [[nodiscard]] std::function<void(engine::Engine&, const cmd::Export&, WorkerContext&)>
 make_start_export();
 

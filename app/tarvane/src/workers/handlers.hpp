@@ -71,7 +71,8 @@ void handle_remove_marker(engine::Engine& engine, const cmd::RemoveMarker& c, Wo
 void handle_set_track_flag(engine::Engine& engine, const cmd::SetTrackFlag& c, WorkerContext& ctx);
 void handle_set_canvas(engine::Engine& engine, const cmd::SetCanvas& c, WorkerContext& ctx);
 void handle_fit_fill(engine::Engine& engine, const cmd::FitFill& c, WorkerContext& ctx);
-void handle_history_step(engine::Engine& engine, bool redo, WorkerContext& ctx);
+enum class HistoryStep : std::uint8_t { Undo, Redo };
+void handle_history_step(engine::Engine& engine, HistoryStep step, WorkerContext& ctx);
 // Closes the gaps of the main lane (the magnet switched on).
 void pack_main_lane(engine::Engine& engine, WorkerContext& ctx);
 

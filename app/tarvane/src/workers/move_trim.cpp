@@ -50,7 +50,7 @@ void handle_move_clip(engine::Engine& engine, const cmd::MoveClip& c, bool magne
   const models::Rational rate = p.timeline.frame_rate;
   const std::int64_t start = std::max<std::int64_t>(c.start_tick, 0);
 
-  if (c.insert) {
+  if (c.mode == cmd::EditMode::Insert) {
     const auto target = parse_id(c.track);
     if (!target) {
       wlog()->error("insert-move ignored: unparsable track id clip_id={} track={}", clip.value, c.track);

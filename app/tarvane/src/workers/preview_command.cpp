@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "workers/worker_log.hpp"
 
 namespace tarvane::workers {
 
 bool renders_after(const PreviewCommand& command) {
-  if (const auto* d = std::get_if<cmd::DeleteMedia>(&command)) return d->remove_clips;
+  if (const auto* d = std::get_if<cmd::DeleteMedia>(&command)) return d->clips == cmd::MediaClips::Remove;
   return std::visit(
       []<class T>(const T&) {
         return std::is_same_v<T, cmd::DropMedia> || std::is_same_v<T, cmd::DropGenerated> ||
@@ -44,17 +43,12 @@ cmd::Export make_export(std::filesystem::path path, std::int32_t height, std::in
   return e;
 }
 
-std::optional<cmd::SetTrackFlag> make_set_track_flag(std::string track, std::string_view name, bool value) {
-  std::int32_t flag = -1;
-  if (name == "enabled") flag = 0;
-  if (name == "muted") flag = 1;
-  if (name == "locked") flag = 2;
-  if (name == "duck-source") flag = 3;
-  if (flag < 0) {
-    wlog()->warn("ignoring unknown track flag flag={}", name);
-    return std::nullopt;
-  }
-  return cmd::SetTrackFlag{std::move(track), value, flag};
+std::optional<cmd::TrackFlag> track_flag_from_name(std::string_view name) {
+  if (name == "enabled") return cmd::TrackFlag::Enabled;
+  if (name == "muted") return cmd::TrackFlag::Muted;
+  if (name == "locked") return cmd::TrackFlag::Locked;
+  if (name == "duck-source") return cmd::TrackFlag::DuckSource;
+  return std::nullopt;
 }
 
 }  // namespace tarvane::workers

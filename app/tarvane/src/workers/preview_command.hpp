@@ -44,11 +44,19 @@ using AgentPlanOutcome = std::expected<void, std::string>;
 
 namespace cmd {
 
+// How a dropped or moved clip lands on its track: over what is there, or
+// pushing what is there later.
+enum class EditMode : std::uint8_t { Overwrite, Insert };
+// How a clip is scaled to the canvas: whole inside it, or covering it.
+enum class FitMode : std::uint8_t { Fit, Fill };
+// What deleting a media item does to the clips made from it.
+enum class MediaClips : std::uint8_t { Keep, Remove };
+
 struct Frame { std::int64_t tick = 0; };
 struct ImportMedia { std::string path; };
-struct DropMedia { std::string media; std::string track; std::int64_t start_tick = 0; std::int64_t row = 0; bool insert = false; };
+struct DropMedia { std::string media; std::string track; std::int64_t start_tick = 0; std::int64_t row = 0; EditMode mode = EditMode::Overwrite; };
 struct DropGenerated { models::Generator generator; std::string track; std::int64_t start_tick = 0; std::int64_t duration_ticks = 0; std::int64_t row = 0; };
-struct MoveClip { std::string clip; std::string track; std::int64_t row = 0; std::int64_t start_tick = 0; bool insert = false; };
+struct MoveClip { std::string clip; std::string track; std::int64_t row = 0; std::int64_t start_tick = 0; EditMode mode = EditMode::Overwrite; };
 struct GroupMove { std::string clip; std::string track; std::int64_t start_tick = 0; };
 struct MoveClipGroup { std::vector<GroupMove> moves; };
 struct TrimClip { std::string clip; std::int64_t start_tick = 0; std::int64_t duration_ticks = 0; };
@@ -73,7 +81,7 @@ struct AddTransition { std::string clip; std::string transition_id; };
 struct RemoveTransition { std::string clip; };
 struct SetTransitionDuration { std::string clip; std::int64_t duration = 0; };
 struct SetCanvas { std::int32_t aspect = 0; std::array<std::uint8_t, 3> background{0, 0, 0}; };
-struct FitFill { std::string clip; std::int64_t tick = 0; bool fill = false; };
+struct FitFill { std::string clip; std::int64_t tick = 0; FitMode mode = FitMode::Fit; };
 struct Override { std::string clip; std::int64_t tick = 0; models::ClipTransform transform; };
 struct Refresh { std::int64_t tick = 0; };
 struct PreviewGenerator { std::string clip; models::Generator generator; std::int64_t tick = 0; };
@@ -94,15 +102,15 @@ struct Duplicate { std::vector<std::string> clips; };
 struct Unlink { std::vector<std::string> clips; };
 struct ToggleMainTrackMagnet { bool enabled = true; };
 struct ToggleLinkage { bool enabled = true; };
-// flag: 0 enabled, 1 muted, 2 locked, 3 duck source.
-struct SetTrackFlag { std::string track; bool value = false; std::int32_t flag = 0; };
+enum class TrackFlag : std::uint8_t { Enabled, Muted, Locked, DuckSource };
+struct SetTrackFlag { std::string track; bool value = false; TrackFlag flag = TrackFlag::Enabled; };
 struct Export { std::filesystem::path path; std::optional<std::uint32_t> height; std::optional<std::uint32_t> fps; std::uint8_t crf = 23; };
 struct CancelExport {};
 struct Save { std::optional<std::filesystem::path> path; };
 struct Open { std::filesystem::path path; };
 struct RelinkMedia { std::string media; std::filesystem::path path; };
 struct RelinkFromFolder { std::filesystem::path folder; };
-struct DeleteMedia { std::string media; bool remove_clips = false; };
+struct DeleteMedia { std::string media; MediaClips clips = MediaClips::Keep; };
 struct NewSession {};
 struct Autosave {};
 struct RestoreAutosave { std::filesystem::path autosave; std::optional<std::filesystem::path> source; };
@@ -138,9 +146,8 @@ static_assert(std::variant_size_v<PreviewCommand> == 62);
 // height and fps of 0 or less are absent; crf clamped to 0..51.
 [[nodiscard]] cmd::Export make_export(std::filesystem::path path, std::int32_t height, std::int32_t fps,
                                       std::int32_t crf);
-// "enabled", "muted", "locked", "duck-source"; any other name is logged
-// ("ignoring unknown track flag") and gives none.
-[[nodiscard]] std::optional<cmd::SetTrackFlag> make_set_track_flag(std::string track, std::string_view name,
-                                                                   bool value);
+// The flag of a track header toggle's name: "enabled", "muted", "locked",
+// "duck-source", compared exactly; nothing for any other name.
+[[nodiscard]] std::optional<cmd::TrackFlag> track_flag_from_name(std::string_view name);
 
 }  // namespace tarvane::workers

@@ -131,8 +131,8 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
           [&](const cmd::Split& c) { handle_split(e, c, state.linkage, ctx); },
           [&](const cmd::AddMarker& c) { handle_add_marker(e, c, ctx); },
           [&](const cmd::RemoveMarker& c) { handle_remove_marker(e, c, ctx); },
-          [&](const cmd::Undo&) { handle_history_step(e, false, ctx); },
-          [&](const cmd::Redo&) { handle_history_step(e, true, ctx); },
+          [&](const cmd::Undo&) { handle_history_step(e, HistoryStep::Undo, ctx); },
+          [&](const cmd::Redo&) { handle_history_step(e, HistoryStep::Redo, ctx); },
           [&](const cmd::Copy& c) {
             if (auto board = collect_clipboard(e, c.clips)) {
               wlog()->info("copied clips to clipboard count={}", board->entries.size());

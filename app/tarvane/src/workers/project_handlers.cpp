@@ -177,7 +177,7 @@ void handle_delete_media(engine::Engine& engine, const cmd::DeleteMedia& c, Work
     wlog()->error("delete-media ignored: not in the pool media_id={}", media.value);
     return;
   }
-  if (c.remove_clips) {
+  if (c.clips == cmd::MediaClips::Remove) {
     std::vector<std::pair<models::ClipId, models::TrackId>> clips;
     const auto& tl = engine.project().timeline;
     for (models::TrackId tid : tl.order) {

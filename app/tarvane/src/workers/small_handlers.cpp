@@ -59,10 +59,10 @@ void handle_set_track_flag(engine::Engine& engine, const cmd::SetTrackFlag& c, W
   const TrackId track{*id};
   engine::Action action = engine::act::SetTrackEnabled{track, c.value};
   switch (c.flag) {
-    case 1: action = engine::act::SetTrackMuted{track, c.value}; break;
-    case 2: action = engine::act::SetTrackLocked{track, c.value}; break;
-    case 3: action = engine::act::SetTrackDuckSource{track, c.value}; break;
-    default: break;
+    case cmd::TrackFlag::Enabled: break;
+    case cmd::TrackFlag::Muted: action = engine::act::SetTrackMuted{track, c.value}; break;
+    case cmd::TrackFlag::Locked: action = engine::act::SetTrackLocked{track, c.value}; break;
+    case cmd::TrackFlag::DuckSource: action = engine::act::SetTrackDuckSource{track, c.value}; break;
   }
   auto out = engine.apply(std::move(action));
   if (!out) {
@@ -121,7 +121,7 @@ void handle_fit_fill(engine::Engine& engine, const cmd::FitFill& c, WorkerContex
     return;
   }
   float scale = 1.0f;
-  if (c.fill) {
+  if (c.mode == cmd::FitMode::Fill) {
     const float sx = static_cast<float>(canvas.width) / visible_w;
     const float sy = static_cast<float>(canvas.height) / visible_h;
     scale = std::max(sx, sy) / std::min(sx, sy);
@@ -133,7 +133,8 @@ void handle_fit_fill(engine::Engine& engine, const cmd::FitFill& c, WorkerContex
   handle_set_transform(engine, c.clip, c.tick, t, ctx);
 }
 
-void handle_history_step(engine::Engine& engine, bool redo, WorkerContext& ctx) {
+void handle_history_step(engine::Engine& engine, HistoryStep step, WorkerContext& ctx) {
+  const bool redo = step == HistoryStep::Redo;
   const bool stepped = redo ? engine.redo() : engine.undo();
   wlog()->info("history step redo={} stepped={}", redo, stepped);
   publish_projection(engine, ctx.sink);

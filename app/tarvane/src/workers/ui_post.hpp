@@ -36,13 +36,25 @@ struct ProjectSnapshot {
   bool has_path = false;
 };
 
+// Where an export stands, as the export dialog shows it.
+enum class ExportPhase : std::uint8_t { Running, Done, Failed };
+
 struct ExportStateUpdate {
-  std::string status;  // empty during progress
+  std::string status;  // empty while running
   std::uint64_t frames_done = 0;
   std::uint64_t total_frames = 0;
-  bool exporting = false;
-  bool done = false;
-  bool failed = false;
+  ExportPhase phase = ExportPhase::Running;
+
+  [[nodiscard]] static ExportStateUpdate running(std::uint64_t frames_done, std::uint64_t total_frames) {
+    return {{}, frames_done, total_frames, ExportPhase::Running};
+  }
+  // A finished export: every one of its frames written.
+  [[nodiscard]] static ExportStateUpdate done(std::string status, std::uint64_t frames) {
+    return {std::move(status), frames, frames, ExportPhase::Done};
+  }
+  [[nodiscard]] static ExportStateUpdate failed(std::string status) {
+    return {std::move(status), 0, 0, ExportPhase::Failed};
+  }
   friend bool operator==(const ExportStateUpdate&, const ExportStateUpdate&) = default;
 };
 

@@ -93,6 +93,17 @@ TEST(AudioOutput, AWorkingDeviceIsFedByTheMixerThroughTheCallback) {
   out.clock.stop();
 }
 
+TEST(AudioOutput, DroppingTheStreamEndsAndJoinsTheMixer) {
+  FakeBackend backend;
+  backend.device = DeviceConfig{48'000, 2, "F32"};
+  AudioOutput out = open_audio_output(backend);
+  ASSERT_NE(out.stream, nullptr);
+  ASSERT_TRUE(out.clock.mixer->send(command::Stop{}));
+  out.stream.reset();
+  // The mixer's end of the command channel went with its thread.
+  EXPECT_FALSE(out.clock.mixer->send(command::Stop{}));
+}
+
 TEST(AudioOutput, TheSystemDeviceOpensOrFallsBackWithoutCrashing) {
   support::LogCapture logs;
   auto backend = rtaudio_backend();

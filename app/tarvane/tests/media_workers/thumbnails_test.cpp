@@ -96,7 +96,7 @@ TEST(ThumbnailWorker, DeliversInOrderLogsFailuresAndEndsWithItsSenders) {
   support::LogCapture logs;
   auto sink = std::make_shared<RecordingSink>();
   auto [tx, rx] = support::make_channel<ThumbnailRequest>();
-  std::thread worker(run, std::move(rx), sink);
+  std::thread worker([rx = std::move(rx), sink]() mutable { run(std::move(rx), sink); });
   (void)tx.send(ThumbnailRequest{m.dir / "missing.mp4", 3, ThumbnailKind::Video});
   (void)tx.send(ThumbnailRequest{m.video, 4, ThumbnailKind::Video});
   (void)tx.send(ThumbnailRequest{m.tone, 5, ThumbnailKind::Audio});

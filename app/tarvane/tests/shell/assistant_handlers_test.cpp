@@ -75,8 +75,8 @@ TEST(AssistantHandlers, CallbacksReachTheAssistantThreadsChannel) {
   globals::Globals g;
   auto [tx, rx] = support::make_channel<ai::agent::AgentRequest>();
   auto cancel = std::make_shared<std::atomic<bool>>(false);
-  auto link = std::make_shared<AgentLink>(std::move(tx), cancel);
-  install_assistant_handlers(g, link);
+  auto link = std::make_shared<AgentLink>(std::move(tx));
+  install_assistant_handlers(g, link, cancel);
 
   g.editor_state->set_project(with_rate(g.editor_state->project(), 30000, 1001));
   g.timeline_state->set_playhead(300);
@@ -124,7 +124,7 @@ TEST(AssistantHandlers, MissingConfigurationAsksForAnAiTable) {
   bridge->open(QApplication::instance());
   ai::agent::AssistantOptions options;
   options.config_path = dir / "config.toml";
-  auto assistant = start_assistant(bridge, g, [](workers::PreviewCommand) { return false; }, options);
+  auto assistant = start_assistant(bridge, g, std::make_shared<CommandSender>(), options);
   ASSERT_TRUE(assistant.has_value()) << assistant.error();
 
   g.assistant_state->send_prompt(QStringLiteral("trim the intro"));
@@ -201,9 +201,8 @@ TEST(AssistantHandlers, PromptEditsTheLiveProjectAsOneUndoStep) {
   ctx.hooks.apply_agent_plan = workers::make_apply_agent_plan();
   auto preview = spawn_preview_worker(config, std::move(ctx));
   ASSERT_TRUE(preview.has_value()) << preview.error();
-  std::shared_ptr<PreviewLink> live = (*preview)->link();
-  auto assistant = start_assistant(
-      bridge, g, [live](workers::PreviewCommand c) { return live->send_preview(std::move(c)); }, options);
+  const CommandSenderPtr live = (*preview)->sender();
+  auto assistant = start_assistant(bridge, g, live, options);
   ASSERT_TRUE(assistant.has_value()) << assistant.error();
 
   g.assistant_state->set_preview_plans(false);
@@ -226,7 +225,8 @@ TEST(AssistantHandlers, PromptEditsTheLiveProjectAsOneUndoStep) {
   // The projection reached the editor: the marker is one undoable step.
   ASSERT_TRUE(pump_until([&] { return g.editor_state->can_undo(); }));
 
-  workers::AgentPreviewLink snapshot_link([live](workers::PreviewCommand c) { return live->send_preview(std::move(c)); });
+  workers::AgentPreviewLink snapshot_link(
+      [live](workers::PreviewCommand c) { return live->send(std::move(c)); });
   std::atomic<bool> cancel{false};
   const auto project = snapshot_link.snapshot(cancel);
   ASSERT_TRUE(project.has_value());

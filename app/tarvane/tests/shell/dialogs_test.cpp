@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include "command_fields.hpp"
 #include "globals/globals.hpp"
 #include "recording_sender.hpp"
 #include "shell/app.hpp"
@@ -66,10 +67,10 @@ TEST(NativeDialogs, RecoveryAnswers) {
   testing::write_text(slot, "project");
   testing::write_text(workers::autosave::meta_path(slot), "{\"source\":null}");
   const workers::autosave::Candidate candidate{slot, std::nullopt, {}};
-  auto sender = std::make_shared<testing::RecordingSender>();
+  testing::RecordingSender sender;
 
   const auto answer = [&](const char* button) {
-    dialogs::recovery_dialog(sender, candidate);
+    dialogs::recovery_dialog(sender.link, candidate);
     auto* box = open_dialog<QMessageBox>();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->windowTitle(), "Restore unsaved work?");
@@ -84,16 +85,16 @@ TEST(NativeDialogs, RecoveryAnswers) {
   };
 
   answer(nullptr);  // dismissed: nothing happens
-  EXPECT_TRUE(sender->sent.empty());
+  EXPECT_TRUE(sender.sent().empty());
   EXPECT_TRUE(std::filesystem::exists(slot));
 
   answer("Restore");  // the worker restores it; the files stay for it
-  ASSERT_EQ(sender->sent.size(), 1u);
-  EXPECT_EQ(sender->sent[0], ShellCommand(command::RestoreAutosave{slot, std::nullopt}));
+  ASSERT_EQ(sender.sent().size(), 1u);
+  EXPECT_TRUE(testing::same(sender.sent()[0], workers::cmd::RestoreAutosave{slot, std::nullopt}));
   EXPECT_TRUE(std::filesystem::exists(slot));
 
   answer("Discard");
-  EXPECT_EQ(sender->sent.size(), 1u);
+  EXPECT_EQ(sender.sent().size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(slot));
   EXPECT_FALSE(std::filesystem::exists(workers::autosave::meta_path(slot)));
 }
@@ -115,8 +116,8 @@ TEST(NativeDialogs, SaveAsSuggestsTheProjectsName) {
   testing::TempHome home;
   for (const Case& c : cases) {
     globals::Globals g;
-    auto sender = std::make_shared<testing::RecordingSender>();
-    install_handlers(g, sender);
+    testing::RecordingSender sender;
+    install_handlers(g, sender.link);
     globals::records::ProjectProjection project = g.editor_state->project();
     project.name = QString::fromUtf8(c.name);
     g.editor_state->set_project(project);
@@ -132,7 +133,7 @@ TEST(NativeDialogs, SaveAsSuggestsTheProjectsName) {
     EXPECT_EQ(name_field->text().toStdString(), c.suggested) << c.name;
     dialog->reject();
     settle();
-    EXPECT_TRUE(sender->sent.empty()) << c.name;
+    EXPECT_TRUE(sender.sent().empty()) << c.name;
   }
 }
 

@@ -37,6 +37,9 @@ std::string describe(const models::ClipTransform& t) {
                      t.anchor_point.y, t.scale, t.rotation, t.opacity);
 }
 
+// Written as the user interface's flag, so the rows read as the callbacks are called.
+bool insert(wc::EditMode mode) { return mode == wc::EditMode::Insert; }
+
 // The kinds the editing callbacks send, written out field by field so a row
 // of the table can say exactly what it expects.
 std::string describe(const workers::PreviewCommand& command) {
@@ -44,10 +47,10 @@ std::string describe(const workers::PreviewCommand& command) {
       [&](const auto& c) -> std::string {
         using T = std::decay_t<decltype(c)>;
         if constexpr (std::is_same_v<T, wc::DropMedia>) {
-          return fmt::format("DropMedia {} '{}' {} {} {}", c.media, c.track, c.start_tick, c.row, c.insert);
+          return fmt::format("DropMedia {} '{}' {} {} {}", c.media, c.track, c.start_tick, c.row, insert(c.mode));
         } else if constexpr (std::is_same_v<T, wc::MoveClip>) {
           return fmt::format("MoveClip {} '{}' row {} start {} {}", c.clip, c.track, c.row, c.start_tick,
-                             c.insert);
+                             insert(c.mode));
         } else if constexpr (std::is_same_v<T, wc::Split>) {
           return fmt::format("Split {} {}", c.clip, c.at_tick);
         } else if constexpr (std::is_same_v<T, wc::SetTransform>) {
@@ -76,7 +79,7 @@ std::string describe(const workers::PreviewCommand& command) {
         } else if constexpr (std::is_same_v<T, wc::ToggleMainTrackMagnet>) {
           return fmt::format("ToggleMainTrackMagnet {}", c.enabled);
         } else if constexpr (std::is_same_v<T, wc::DeleteMedia>) {
-          return fmt::format("DeleteMedia {} {}", c.media, c.remove_clips);
+          return fmt::format("DeleteMedia {} {}", c.media, c.clips == wc::MediaClips::Remove);
         } else if constexpr (std::is_same_v<T, wc::Paste>) {
           return fmt::format("Paste {}", c.tick);
         } else if constexpr (std::is_same_v<T, wc::Frame>) {
@@ -88,7 +91,7 @@ std::string describe(const workers::PreviewCommand& command) {
         } else if constexpr (std::is_same_v<T, wc::Redo>) {
           return "Redo";
         } else if constexpr (std::is_same_v<T, wc::SetTrackFlag>) {
-          return fmt::format("SetTrackFlag {} {} flag {}", c.track, c.value, c.flag);
+          return fmt::format("SetTrackFlag {} {} flag {}", c.track, c.value, static_cast<int>(c.flag));
         } else if constexpr (std::is_same_v<T, wc::AddMarker>) {
           return fmt::format("AddMarker '{}' '{}' {}", c.name, c.color, c.at_tick);
         } else if constexpr (std::is_same_v<T, wc::RemoveMarker>) {
@@ -112,12 +115,12 @@ struct Sent {
 Sent run(const std::function<void(globals::Globals&)>& invoke, bool playing = false) {
   globals::Globals g;
   g.timeline_state->set_playing(playing);
-  auto sender = std::make_shared<RecordingSender>();
+  RecordingSender sender;
   Sent out;
-  install_editor_handlers(g, sender, [&out](std::int64_t frame) { out.clock_seeks.push_back(frame); });
+  install_editor_handlers(g, sender.link,
+                          [&out](std::int64_t frame) { out.clock_seeks.push_back(frame); });
   invoke(g);
-  EXPECT_TRUE(sender->sent.empty());
-  for (const auto& c : sender->previews) out.commands.push_back(describe(c));
+  for (const auto& c : sender.sent()) out.commands.push_back(describe(c));
   return out;
 }
 
@@ -252,13 +255,13 @@ TEST(EditorHandlers, GroupMoveRecordsAreReadDefensively) {
 
 TEST(EditorHandlers, InstalledWithTheShellHandlers) {
   globals::Globals g;
-  auto sender = std::make_shared<RecordingSender>();
-  install_handlers(g, sender);
+  RecordingSender sender;
+  install_handlers(g, sender.link);
   g.editor_state->undo();
   g.timeline_state->remove_marker("4");
-  ASSERT_EQ(sender->previews.size(), 2u);
-  EXPECT_EQ(describe(sender->previews[0]), "Undo");
-  EXPECT_EQ(describe(sender->previews[1]), "RemoveMarker 4");
+  ASSERT_EQ(sender.sent().size(), 2u);
+  EXPECT_EQ(describe(sender.sent()[0]), "Undo");
+  EXPECT_EQ(describe(sender.sent()[1]), "RemoveMarker 4");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 
 #include "globals/globals.hpp"
+#include "command_fields.hpp"
 #include "recording_sender.hpp"
 #include "shell/app.hpp"
 #include "temp_home.hpp"
@@ -10,7 +11,9 @@
 namespace tarvane::shell {
 namespace {
 
+namespace wc = workers::cmd;
 using testing::RecordingSender;
+using testing::same;
 
 TEST(Globals, CallbackWithoutHandlerReturnsTheZeroValueAndReportsTheCall) {
   globals::Globals g;
@@ -77,48 +80,54 @@ TEST(RecordListModel, ChangesRowByRowWithoutReset) {
 TEST(ShellHandlers, ExportCallbacksReachTheWorker) {
   testing::TempHome home;
   globals::Globals g;
-  auto sender = std::make_shared<RecordingSender>();
-  install_handlers(g, sender);
+  RecordingSender sender;
+  install_handlers(g, sender.link);
   EXPECT_EQ(g.export_state->destination().toStdString(),
             (home.path() / "untitled.mp4").string());
 
   g.export_state->start_export("/out/film", 0, -1, 60);
   g.export_state->start_export("/out/film.mp4", 720, 25, -3);
   g.export_state->cancel_export();
-  ASSERT_EQ(sender->sent.size(), 3u);
-  EXPECT_EQ(sender->sent[0], ShellCommand(command::Export{"/out/film", std::nullopt, std::nullopt, 51}));
-  EXPECT_EQ(sender->sent[1], ShellCommand(command::Export{"/out/film.mp4", 720u, 25u, 0}));
-  EXPECT_EQ(sender->sent[2], ShellCommand(command::CancelExport{}));
+  const std::vector<workers::PreviewCommand> expected = {
+      wc::Export{"/out/film", std::nullopt, std::nullopt, 51},
+      wc::Export{"/out/film.mp4", 720u, 25u, 0}, wc::CancelExport{}};
+  ASSERT_EQ(sender.sent().size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_TRUE(same(sender.sent()[i], expected[i])) << i;
+  }
 }
 
 TEST(ShellHandlers, SwitchingProjectsAutosavesFirst) {
   globals::Globals g;
-  auto sender = std::make_shared<RecordingSender>();
-  install_handlers(g, sender);
+  RecordingSender sender;
+  install_handlers(g, sender.link);
   g.editor_state->open_recent_project("/films/trip.tarvane");
   g.editor_state->new_project();
   g.editor_state->set_has_project_path(true);
   g.editor_state->set_project_path("/films/trip.tarvane");
   g.editor_state->save(false);
-  const std::vector<ShellCommand> expected = {
-      command::Autosave{}, command::Open{"/films/trip.tarvane"}, command::Autosave{},
-      command::NewSession{}, command::Save{"/films/trip.tarvane"}};
-  EXPECT_EQ(sender->sent, expected);
+  const std::vector<workers::PreviewCommand> expected = {
+      wc::Autosave{}, wc::Open{"/films/trip.tarvane"}, wc::Autosave{}, wc::NewSession{},
+      wc::Save{"/films/trip.tarvane"}};
+  ASSERT_EQ(sender.sent().size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_TRUE(same(sender.sent()[i], expected[i])) << i;
+  }
 }
 
 TEST(ShellHandlers, TheFirstCloseAutosavesAndReturnsToTheStartScreen) {
   globals::Globals g;
   RecordingSender sender;
   g.app_state->set_show_home(false);
-  request_close(*g.app_state, sender);
+  request_close(*g.app_state, *sender.link);
   EXPECT_TRUE(g.app_state->show_home());
-  ASSERT_EQ(sender.sent.size(), 1u);
-  EXPECT_EQ(sender.sent[0], ShellCommand(command::Autosave{}));
+  ASSERT_EQ(sender.sent().size(), 1u);
+  EXPECT_TRUE(same(sender.sent()[0], wc::Autosave{}));
 }
 
 TEST(ShellHandlers, PureHandlersAnswerFromTheirArguments) {
   globals::Globals g;
-  install_handlers(g, std::make_shared<RecordingSender>());
+  install_handlers(g, RecordingSender().link);
   EXPECT_EQ(g.time_format->format_timecode(3723 * 30 + 4, 30, 1, false), "01:02:03:04");
   EXPECT_EQ(g.time_format->format_timecode(5, 0, 0, false).size(), 11);
   EXPECT_TRUE(g.timeline_logic->contains_id({"1", "22"}, "22"));

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "globals/globals.hpp"
+#include "command_fields.hpp"
 #include "recording_sender.hpp"
 #include "tarvane/support/log.hpp"
 
@@ -17,57 +18,8 @@ namespace {
 
 namespace wc = workers::cmd;
 using testing::RecordingSender;
+using testing::same;
 using workers::PreviewCommand;
-
-// Field-by-field views of the commands these callbacks send.
-auto fields(const wc::SetClipSpeed& c) { return std::tie(c.clip, c.num, c.den, c.reversed); }
-auto fields(const wc::SetClipPitch& c) { return std::tie(c.clip, c.preserve); }
-auto fields(const wc::SetDenoise& c) { return std::tie(c.clip, c.denoise); }
-auto fields(const wc::SetClipAudio& c) {
-  return std::tie(c.clip, c.volume, c.fade_in_s, c.fade_out_s);
-}
-auto fields(const wc::DuckUnderVoice& c) { return std::tie(c.music); }
-auto fields(const wc::DetectBeats& c) { return std::tie(c.clip); }
-auto fields(const wc::ClearBeats& c) { return std::tie(c.clip); }
-auto fields(const wc::SetClipCrop& c) { return std::tie(c.clip, c.crop, c.flip_h, c.flip_v); }
-auto fields(const wc::FitFill& c) { return std::tie(c.clip, c.tick, c.fill); }
-auto fields(const wc::SetGenerator& c) { return std::tie(c.clip, c.generator); }
-auto fields(const wc::ResizeShape& c) { return std::tie(c.clip, c.width, c.height); }
-auto fields(const wc::PreviewShapeSize& c) {
-  return std::tie(c.clip, c.tick, c.width, c.height);
-}
-auto fields(const wc::PreviewGenerator& c) { return std::tie(c.clip, c.generator, c.tick); }
-auto fields(const wc::ClearOverride& c) { return std::tie(c.tick); }
-auto fields(const wc::Refresh& c) { return std::tie(c.tick); }
-auto fields(const wc::SetParamKeyframe& c) {
-  return std::tie(c.clip, c.param, c.tick, c.value, c.easing);
-}
-auto fields(const wc::RemoveParamKeyframe& c) { return std::tie(c.clip, c.tick, c.param); }
-auto fields(const wc::SetSpeedCurve& c) { return std::tie(c.clip, c.points); }
-auto fields(const wc::SetSpeedCurvePoint& c) { return std::tie(c.clip, c.index, c.value); }
-auto fields(const wc::AddEffect& c) { return std::tie(c.clip, c.effect_id); }
-auto fields(const wc::AddTransition& c) { return std::tie(c.clip, c.transition_id); }
-auto fields(const wc::RemoveEffect& c) { return std::tie(c.clip, c.index); }
-auto fields(const wc::RemoveTransition& c) { return std::tie(c.clip); }
-auto fields(const wc::SetEffectParam& c) { return std::tie(c.clip, c.param, c.index, c.value); }
-auto fields(const wc::SetTransitionDuration& c) { return std::tie(c.clip, c.duration); }
-auto fields(const wc::RemoveKeyframes& c) { return std::tie(c.clip, c.tick); }
-auto fields(const wc::RetimeKeyframes& c) { return std::tie(c.clip, c.from_tick, c.to_tick); }
-
-bool same(const PreviewCommand& a, const PreviewCommand& b) {
-  if (a.index() != b.index()) return false;
-  return std::visit(
-      [&](const auto& x) {
-        using T = std::decay_t<decltype(x)>;
-        if constexpr (requires { fields(x); }) {
-          return fields(x) == fields(std::get<T>(b));
-        } else {
-          ADD_FAILURE() << "no field view for command kind " << a.index();
-          return false;
-        }
-      },
-      a);
-}
 
 // A caption style whose off parts still carry values, with out-of-range
 // case and alignment numbers.
@@ -150,7 +102,7 @@ std::vector<Row> rows() {
        wc::SetClipCrop{"12", {0.1f, 0.2f, 0.5f, 0.6f}, true, false}},
       {"fill at a negative frame",
        [](auto& g) { g.inspector_state->fit_to_canvas("12", true, -3); },
-       wc::FitFill{"12", -3, true}},
+       wc::FitFill{"12", -3, wc::FitMode::Fill}},
       {"generator text and style",
        [](auto& g) { g.inspector_state->set_generator("12", "Hi", ui_style()); },
        wc::SetGenerator{"12", expected_text("Hi")}},
@@ -231,17 +183,16 @@ TEST(InspectorHandlers, EachCallbackSendsItsCommand) {
   for (const Row& row : rows()) {
     SCOPED_TRACE(row.name);
     globals::Globals g;
-    const auto sender = std::make_shared<RecordingSender>();
-    install_inspector_handlers(g, sender);
+    RecordingSender sender;
+    install_inspector_handlers(g, sender.link);
     support::LogCapture log;
     row.invoke(g);
-    EXPECT_TRUE(sender->sent.empty());
     if (row.expected) {
-      ASSERT_EQ(sender->previews.size(), 1u);
-      EXPECT_TRUE(same(sender->previews.front(), *row.expected))
-          << "kind " << sender->previews.front().index();
+      ASSERT_EQ(sender.sent().size(), 1u);
+      EXPECT_TRUE(same(sender.sent().front(), *row.expected))
+          << "kind " << sender.sent().front().index();
     } else {
-      EXPECT_TRUE(sender->previews.empty());
+      EXPECT_TRUE(sender.sent().empty());
     }
     if (row.log != nullptr) {
       EXPECT_TRUE(log.contains(row.log)) << row.log;
@@ -251,7 +202,7 @@ TEST(InspectorHandlers, EachCallbackSendsItsCommand) {
 
 TEST(InspectorHandlers, UnknownKeyframeNamesLogOnTheUiTarget) {
   globals::Globals g;
-  install_inspector_handlers(g, std::make_shared<RecordingSender>());
+  install_inspector_handlers(g, RecordingSender().link);
   support::LogCapture log;
   g.inspector_state->set_param_keyframe("12", "", 1, 0, 0, 0);
   g.inspector_state->remove_param_keyframe("12", "anchor_point", 1);
@@ -267,13 +218,17 @@ TEST(InspectorHandlers, CallbacksAfterTheWorkerStoppedDoNothing) {
   for (const Row& row : rows()) {
     SCOPED_TRACE(row.name);
     globals::Globals g;
-    install_inspector_handlers(g, make_detached_sender());
+    RecordingSender sender;
+    install_inspector_handlers(g, sender.link);
+    // What shutdown does once the worker has stopped: the handlers keep
+    // their link, but it no longer reaches the worker's channel.
+    sender.link->close();
     support::LogCapture log;
     row.invoke(g);
-    // The command reaches the stand-in for the stopped worker and goes no further.
-    if (row.expected) {
-      EXPECT_TRUE(log.contains(fmt::format("no preview worker; preview command {} dropped",
-                                           row.expected->index())));
+    EXPECT_TRUE(sender.sent().empty());
+    // A callback that refuses its values still says why.
+    if (row.log != nullptr) {
+      EXPECT_TRUE(log.contains(row.log)) << row.log;
     }
   }
 }

@@ -116,6 +116,18 @@ TEST(PlaybackHandlers, WithoutADeviceTheWallClockRunsPlaybackToItsEnd) {
   EXPECT_FALSE(app.g.strip_state->has_request_filmstrip_handler());
 }
 
+TEST(MediaLink, CloseStopsAndJoinsBothWorkersWhileSendersRemain) {
+  Linked app;
+  // Copies held elsewhere (the preview worker's hooks in `ctx` hold more) do
+  // not keep the workers waiting for requests.
+  const auto thumbs = app.link->thumbnail_sender();
+  const auto strips = app.link->strip_sender();
+  app.link->close();
+  // A worker's end of its channel went with its thread.
+  EXPECT_FALSE(thumbs.send(workers::thumbnails::ThumbnailRequest{}));
+  EXPECT_FALSE(strips.send(workers::strips::request::Register{1, "/nowhere"}));
+}
+
 TEST(StripHandlers, TileRangesFollowZoomSpeedAndVisibility) {
   struct Case {
     const char* name;

@@ -1,5 +1,5 @@
-// The shell's link to the preview worker: command mapping, the round trip
-// that waits for queued commands, and the poster that writes into the globals.
+// The shell's link to the preview worker: the round trip that waits for
+// queued commands, and the poster that writes into the globals.
 
 #include "shell/preview_link.hpp"
 
@@ -16,66 +16,28 @@ namespace {
 
 namespace wc = workers::cmd;
 
-TEST(PreviewLink, MapsEveryShellCommandOntoTheWorkersCommand) {
-  const auto save_here = to_preview_command(command::Save{"/p/a.tarvane"});
-  ASSERT_TRUE(std::holds_alternative<wc::Save>(save_here));
-  EXPECT_EQ(std::get<wc::Save>(save_here).path, std::filesystem::path("/p/a.tarvane"));
-  const auto save_current = to_preview_command(command::Save{});
-  ASSERT_TRUE(std::holds_alternative<wc::Save>(save_current));
-  EXPECT_FALSE(std::get<wc::Save>(save_current).path.has_value());
-
-  const auto import = to_preview_command(command::ImportMedia{"/m/clip.mp4"});
-  ASSERT_TRUE(std::holds_alternative<wc::ImportMedia>(import));
-  EXPECT_EQ(std::get<wc::ImportMedia>(import).path, "/m/clip.mp4");
-
-  const auto relink = to_preview_command(command::RelinkMedia{"12", "/m/new.mp4"});
-  ASSERT_TRUE(std::holds_alternative<wc::RelinkMedia>(relink));
-  EXPECT_EQ(std::get<wc::RelinkMedia>(relink).media, "12");
-  EXPECT_EQ(std::get<wc::RelinkMedia>(relink).path, std::filesystem::path("/m/new.mp4"));
-
-  const auto exp = to_preview_command(command::Export{"/o/out.mp4", 720u, std::nullopt, 18});
-  ASSERT_TRUE(std::holds_alternative<wc::Export>(exp));
-  EXPECT_EQ(std::get<wc::Export>(exp).path, std::filesystem::path("/o/out.mp4"));
-  EXPECT_EQ(std::get<wc::Export>(exp).height, std::optional<std::uint32_t>(720u));
-  EXPECT_FALSE(std::get<wc::Export>(exp).fps.has_value());
-  EXPECT_EQ(std::get<wc::Export>(exp).crf, 18);
-
-  const auto restore = to_preview_command(command::RestoreAutosave{"/a/slot.json", std::nullopt});
-  ASSERT_TRUE(std::holds_alternative<wc::RestoreAutosave>(restore));
-  EXPECT_EQ(std::get<wc::RestoreAutosave>(restore).autosave, std::filesystem::path("/a/slot.json"));
-
-  // The payload-free kinds.
-  EXPECT_TRUE(std::holds_alternative<wc::Autosave>(to_preview_command(command::Autosave{})));
-  EXPECT_TRUE(std::holds_alternative<wc::NewSession>(to_preview_command(command::NewSession{})));
-  EXPECT_TRUE(
-      std::holds_alternative<wc::CancelExport>(to_preview_command(command::CancelExport{})));
-  EXPECT_TRUE(std::holds_alternative<wc::Open>(to_preview_command(command::Open{"/p/b.tarvane"})));
-  EXPECT_TRUE(std::holds_alternative<wc::RelinkFromFolder>(
-      to_preview_command(command::RelinkFromFolder{"/m"})));
-}
-
-TEST(PreviewLink, WaitsForTheWorkerToReachEveryQueuedCommand) {
+TEST(CommandSender, WaitsForTheWorkerToReachEveryQueuedCommand) {
   auto [tx, rx] = support::make_channel<workers::PreviewCommand>();
-  PreviewLink link(std::move(tx));
+  CommandSender sender(std::move(tx));
   std::thread worker([rx = std::move(rx)] {
     while (auto command = rx.recv()) {
       if (auto* snapshot = std::get_if<wc::AgentSnapshot>(&*command))
         (void)snapshot->reply.send(models::Project{});
     }
   });
-  EXPECT_TRUE(link.send(command::Autosave{}));
-  EXPECT_TRUE(link.wait_until_handled(std::chrono::seconds(10)));
-  link.close();
+  EXPECT_TRUE(sender.send(wc::Autosave{}));
+  EXPECT_TRUE(wait_until_handled(sender, std::chrono::seconds(10)));
+  sender.close();
   worker.join();
-  EXPECT_FALSE(link.send(command::Autosave{}));
+  EXPECT_FALSE(sender.send(wc::Autosave{}));
   // Nobody left to wait for.
-  EXPECT_TRUE(link.wait_until_handled(std::chrono::seconds(10)));
+  EXPECT_TRUE(wait_until_handled(sender, std::chrono::seconds(10)));
 }
 
-TEST(PreviewLink, GivesUpWhenTheWorkerDoesNotAnswer) {
+TEST(CommandSender, GivesUpWhenTheWorkerDoesNotAnswer) {
   auto [tx, rx] = support::make_channel<workers::PreviewCommand>();
-  PreviewLink link(std::move(tx));
-  EXPECT_FALSE(link.wait_until_handled(std::chrono::milliseconds(20)));
+  CommandSender sender(std::move(tx));
+  EXPECT_FALSE(wait_until_handled(sender, std::chrono::milliseconds(20)));
   ASSERT_TRUE(rx.try_recv().has_value());  // the request was queued, not lost
 }
 
@@ -97,11 +59,8 @@ TEST(GlobalsPoster, WritesTheWorkersPostsIntoTheGlobalsOnTheUiThread) {
     EXPECT_TRUE(poster.post(workers::post::SessionError{"could not open the project"}).has_value());
     EXPECT_TRUE(poster.post(workers::post::SaveFinished{true}).has_value());
     EXPECT_TRUE(poster.post(workers::post::SessionGeneration{}).has_value());
-    workers::ExportStateUpdate update;
-    update.exporting = true;
-    update.frames_done = 5;
-    update.total_frames = 10;
-    EXPECT_TRUE(poster.post(workers::post::ExportState{update}).has_value());
+    const workers::ExportStateUpdate progress = workers::ExportStateUpdate::running(5, 10);
+    EXPECT_TRUE(poster.post(workers::post::ExportState{progress}).has_value());
   });
   from_worker.join();
   // Nothing is written before the event loop runs the posts.
@@ -144,10 +103,7 @@ TEST(GlobalsPoster, ExportProgressIsCappedAndCountsAreClamped) {
   bridge->open(QApplication::instance());
   GlobalsPoster poster(bridge, g);
   for (const Case& c : cases) {
-    workers::ExportStateUpdate update;
-    update.exporting = true;
-    update.frames_done = c.done;
-    update.total_frames = c.total;
+    const workers::ExportStateUpdate update = workers::ExportStateUpdate::running(c.done, c.total);
     ASSERT_TRUE(poster.post(workers::post::ExportState{update}).has_value());
     QApplication::processEvents();
     EXPECT_FLOAT_EQ(g.export_state->progress(), c.progress) << c.done << "/" << c.total;

@@ -1,6 +1,6 @@
 #pragma once
-// A command sender that records what the handlers send, standing in for the
-// preview worker.
+// Stands in for the preview worker: hands the handlers a real command sender
+// and keeps what reaches the other end of its channel.
 
 #include <vector>
 
@@ -8,20 +8,25 @@
 
 namespace tarvane::shell::testing {
 
-class RecordingSender final : public CommandSender {
+class RecordingSender {
  public:
-  bool send(ShellCommand command) override {
-    sent.push_back(std::move(command));
-    return true;
+  RecordingSender() {
+    auto [tx, rx] = support::make_channel<workers::PreviewCommand>();
+    link = std::make_shared<CommandSender>(std::move(tx));
+    inbox_ = std::move(rx);
   }
-  bool send_preview(workers::PreviewCommand command) override {
-    previews.push_back(std::move(command));
-    return true;
-  }
-  bool wait_until_handled(std::chrono::milliseconds) override { return true; }
 
-  std::vector<ShellCommand> sent;
-  std::vector<workers::PreviewCommand> previews;
+  // Every command sent so far, oldest first.
+  const std::vector<workers::PreviewCommand>& sent() {
+    while (auto command = inbox_.try_recv()) sent_.push_back(std::move(*command));
+    return sent_;
+  }
+
+  CommandSenderPtr link;
+
+ private:
+  support::Receiver<workers::PreviewCommand> inbox_;
+  std::vector<workers::PreviewCommand> sent_;
 };
 
 }  // namespace tarvane::shell::testing

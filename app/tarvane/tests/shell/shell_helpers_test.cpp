@@ -2,7 +2,6 @@
 
 #include "shell/dialogs.hpp"
 #include "shell/export_destination.hpp"
-#include "shell/thread_name.hpp"
 #include "temp_home.hpp"
 
 namespace tarvane::shell {
@@ -59,12 +58,6 @@ TEST(Dialogs, MediaFiltersListEveryExtensionFirst) {
             "Media (*.mp4 *.mov *.mkv *.webm *.m4v *.mp3 *.wav *.m4a *.aac *.flac *.ogg *.png "
             "*.jpg *.jpeg *.webp)");
   EXPECT_EQ(filters[3], "Images (*.png *.jpg *.jpeg *.webp)");
-}
-
-TEST(ThreadName, CutToFifteenBytesWithoutSplittingACharacter) {
-  EXPECT_EQ(system_thread_name("tarvane-preview"), "tarvane-preview");
-  EXPECT_EQ(system_thread_name("tarvane-audio-mixer"), "tarvane-audio-m");
-  EXPECT_EQ(system_thread_name("tarvane-\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"), "tarvane-\xC3\xA9\xC3\xA9\xC3\xA9");
 }
 
 }  // namespace

@@ -58,17 +58,17 @@ TEST_F(EditHandlersTest, RefusedIdsAreLoggedAndChangeNothing) {
   const auto track = add_track();
   add_clip(track, add_media(), 0, 10);
   std::vector<Case> cases;
-  cases.push_back({cmd::MoveClip{"x1", "", 0, 0, false}, "move ignored: unparsable clip id"});
-  cases.push_back({cmd::MoveClip{"999", "", 0, 0, false}, "move ignored: clip not on the timeline"});
+  cases.push_back({cmd::MoveClip{"x1", "", 0, 0, cmd::EditMode::Overwrite}, "move ignored: unparsable clip id"});
+  cases.push_back({cmd::MoveClip{"999", "", 0, 0, cmd::EditMode::Overwrite}, "move ignored: clip not on the timeline"});
   cases.push_back({cmd::TrimClip{"-", 0, 5}, "trim ignored: unparsable clip id"});
   cases.push_back({cmd::Split{"abc", 3}, "split ignored: unparsable clip id"});
   cases.push_back({cmd::DeleteClips{{"999"}}, "delete ignored: clip not on the timeline"});
   cases.push_back({cmd::Duplicate{{"z"}}, "duplicate ignored: unparsable clip id"});
-  cases.push_back({cmd::DropMedia{"q", "", 0, 0, false}, "drop ignored: unparsable media id"});
-  cases.push_back({cmd::DropMedia{"999", "", 0, 0, false}, "drop ignored: media not in pool"});
+  cases.push_back({cmd::DropMedia{"q", "", 0, 0, cmd::EditMode::Overwrite}, "drop ignored: unparsable media id"});
+  cases.push_back({cmd::DropMedia{"999", "", 0, 0, cmd::EditMode::Overwrite}, "drop ignored: media not in pool"});
   cases.push_back({cmd::RemoveMarker{"m"}, "remove-marker ignored: unparsable marker id"});
-  cases.push_back({cmd::SetTrackFlag{"t", true, 1}, "set-track-flag ignored: unparsable track id"});
-  cases.push_back({cmd::FitFill{"?", 0, true}, "fit/fill ignored: unparsable clip id"});
+  cases.push_back({cmd::SetTrackFlag{"t", true, cmd::TrackFlag::Muted}, "set-track-flag ignored: unparsable track id"});
+  cases.push_back({cmd::FitFill{"?", 0, cmd::FitMode::Fill}, "fit/fill ignored: unparsable clip id"});
   cases.push_back({cmd::Paste{0}, "paste ignored: clipboard empty"});
   cases.push_back({cmd::Unlink{{"1", "x"}}, "unlink ignored: selection has no linked clips"});
   const auto before = engine->project();
@@ -89,7 +89,7 @@ TEST_F(EditHandlersTest, PlainMoveOntoANewTrackRemovesTheEmptiedSourceInOneUndoS
   const auto c = add_clip(track, add_media(), 4, 10);
   const auto depth = undo_depth();
   LogCapture logs;
-  run(cmd::MoveClip{id(c), "", 0, -5, false});
+  run(cmd::MoveClip{id(c), "", 0, -5, cmd::EditMode::Overwrite});
   EXPECT_TRUE(logs.contains("moved clip"));
   const auto& tl = engine->project().timeline;
   EXPECT_EQ(span(c).first, 0);
@@ -111,7 +111,7 @@ TEST_F(EditHandlersTest, MovingOffTheMainLaneClosesItsGapOnlyWithTheMagnet) {
     const auto b = add_clip(main, media, 10, 10);
     add_clip(other, media, 50, 5);
     const auto depth = undo_depth();
-    handle_move_clip(*engine, cmd::MoveClip{id(a), id(other), 0, 0, false}, magnet, ctx);
+    handle_move_clip(*engine, cmd::MoveClip{id(a), id(other), 0, 0, cmd::EditMode::Overwrite}, magnet, ctx);
     EXPECT_EQ(span(b).first, magnet ? 0 : 10) << magnet;
     EXPECT_EQ(undo_depth(), depth + 1) << magnet;
   }
@@ -124,13 +124,13 @@ TEST_F(EditHandlersTest, InsertMoveWithinATrackIsOneUndoStep) {
   const auto b = add_clip(track, media, 10, 10);
   const auto c = add_clip(track, media, 20, 10);
   const auto depth = undo_depth();
-  run(cmd::MoveClip{id(c), id(track), 0, 10, true});
+  run(cmd::MoveClip{id(c), id(track), 0, 10, cmd::EditMode::Insert});
   EXPECT_EQ(span(a).first, 0);
   EXPECT_EQ(span(c).first, 10);
   EXPECT_EQ(span(b).first, 20);
   EXPECT_EQ(undo_depth(), depth + 1);
   LogCapture logs;
-  run(cmd::MoveClip{id(c), "", 0, 10, true});
+  run(cmd::MoveClip{id(c), "", 0, 10, cmd::EditMode::Insert});
   EXPECT_TRUE(logs.contains("insert-move ignored: unparsable track id"));
 }
 
@@ -268,10 +268,10 @@ TEST_F(EditHandlersTest, DropsChooseTrackKindAndFreePlace) {
   add_clip(video, media, 0, 10 > 8 ? 8 : 8);
   const auto other = add_media(8);
   LogCapture logs;
-  run(cmd::DropMedia{id(other), id(video), 5, 0, false});
+  run(cmd::DropMedia{id(other), id(video), 5, 0, cmd::EditMode::Overwrite});
   EXPECT_TRUE(logs.contains("start_tick=8 desired=5"));
   const auto sound = add_media(30, true, 0);
-  run(cmd::DropMedia{id(sound), id(video), 3, 0, true});
+  run(cmd::DropMedia{id(sound), id(video), 3, 0, cmd::EditMode::Insert});
   EXPECT_TRUE(logs.contains("added clip from library drop"));
   bool audio_track = false;
   for (const auto& [tid, tr] : engine->project().timeline.tracks) audio_track |= tr.kind == TrackKind::Audio;
@@ -308,11 +308,11 @@ TEST_F(EditHandlersTest, MarkersFlagsCanvasAndHistory) {
   EXPECT_EQ(markers[0].tick.value, 0);
   EXPECT_EQ(markers[1].color, models::MarkerColor::Red);
   const auto track = add_track();
-  run(cmd::SetTrackFlag{id(track), true, 1});
+  run(cmd::SetTrackFlag{id(track), true, cmd::TrackFlag::Muted});
   EXPECT_TRUE(engine->project().timeline.track(track)->muted);
   run(make_set_canvas(9, {1, 2, 3}));
   EXPECT_TRUE(logs.contains("set canvas settings aspect=auto"));
-  EXPECT_FALSE(make_set_track_flag("1", "hidden", true).has_value());
+  EXPECT_FALSE(track_flag_from_name("hidden").has_value());
   const auto e = make_export("out.mp4", 0, -1, 80);
   EXPECT_FALSE(e.height.has_value());
   EXPECT_FALSE(e.fps.has_value());
@@ -333,13 +333,13 @@ TEST_F(EditHandlersTest, FitFillScalesToCoverTheCanvas) {
   const auto c = add_clip(track, media, 0, 10);
   ASSERT_TRUE(engine->apply(engine::act::SetClipCrop{c, {0.0f, 0.0f, 0.5f, 1.0f}}).has_value());
   ASSERT_TRUE(engine->apply(engine::act::SetCanvas{{models::CanvasAspect::Vertical, {0, 0, 0}}}).has_value());
-  run(cmd::FitFill{id(c), 0, true});
+  run(cmd::FitFill{id(c), 0, cmd::FitMode::Fill});
   EXPECT_NEAR(clip(c).transform.sample(0).scale, 1.580f, 0.01f);
   EXPECT_EQ(rendered, (std::vector<std::int64_t>{0}));
   LogCapture logs;
   ASSERT_TRUE(engine->apply(engine::act::SetClipCrop{c, {0.0f, 0.0f, 1.0f, 1.0f}}).has_value());
   const auto ghost = models::ClipId{987654};
-  run(cmd::FitFill{id(ghost), 0, false});
+  run(cmd::FitFill{id(ghost), 0, cmd::FitMode::Fit});
   EXPECT_TRUE(logs.contains("fit/fill ignored: unknown clip or degenerate content"));
 }
 

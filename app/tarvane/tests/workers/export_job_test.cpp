@@ -49,7 +49,7 @@ class HookedPoster : public RecordingPoster {
  public:
   std::expected<void, std::string> post(UiPost message) override {
     const auto* state = std::get_if<post::ExportState>(&message);
-    const bool first_progress = state != nullptr && state->update.exporting && state->update.total_frames > 0 &&
+    const bool first_progress = state != nullptr && state->update.phase == ExportPhase::Running && state->update.total_frames > 0 &&
                                 state->update.frames_done == 0;
     auto out = RecordingPoster::post(std::move(message));
     if (first_progress && on_first_progress) std::exchange(on_first_progress, nullptr)();
@@ -123,14 +123,14 @@ TEST_F(ExportJobTest, ExportWritesAnH264AacMovieAndReportsProgressUntilDone) {
   export_to(out);
   const auto u = updates();
   ASSERT_GE(u.size(), 4u);
-  EXPECT_EQ(u.front(), (ExportStateUpdate{"", 0, 0, true, false, false}));
-  EXPECT_EQ(u[1], (ExportStateUpdate{"", 0, 12, true, false, false}));
+  EXPECT_EQ(u.front(), ExportStateUpdate::running(0, 0));
+  EXPECT_EQ(u[1], ExportStateUpdate::running(0, 12));
   for (std::size_t i = 2; i + 1 < u.size(); ++i) {
-    EXPECT_TRUE(u[i].exporting && u[i].status.empty() && u[i].total_frames == 12) << i;
+    EXPECT_TRUE(u[i].phase == ExportPhase::Running && u[i].status.empty() && u[i].total_frames == 12) << i;
     EXPECT_GT(u[i].frames_done, u[i - 1].frames_done) << i;
   }
-  EXPECT_EQ(u[u.size() - 2], (ExportStateUpdate{"", 12, 12, true, false, false}));
-  EXPECT_EQ(u.back(), (ExportStateUpdate{"Saved 160×90, 12 frames to " + out.string(), 12, 12, false, true, false}));
+  EXPECT_EQ(u[u.size() - 2], ExportStateUpdate::running(12, 12));
+  EXPECT_EQ(u.back(), ExportStateUpdate::done("Saved 160×90, 12 frames to " + out.string(), 12));
   EXPECT_TRUE(logs.contains("export job finished frames=12 width=160 height=90 path=" + out.string()));
 
   const std::string probe = "ffprobe -v error -show_entries stream=codec_type,codec_name -of csv=p=0 " + quoted(out);
@@ -151,9 +151,26 @@ TEST_F(ExportJobTest, CancelMidwayEndsCancelledAndRemovesThePartialFile) {
   LogCapture logs;
   export_to(out);
   const auto u = updates();
-  EXPECT_EQ(u.back(), (ExportStateUpdate{"Export cancelled", 0, 0, false, false, true}));
+  EXPECT_EQ(u.back(), ExportStateUpdate::failed("Export cancelled"));
   EXPECT_TRUE(logs.contains("export cancel requested"));
   EXPECT_TRUE(logs.contains("export job cancelled path=" + out.string()));
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST_F(ExportJobTest, WhenTheWorkerLetsGoOfTheHookARunningExportIsCancelledAndJoined) {
+  add_movie_clip();
+  const auto out = dir_ / "closing.mp4";
+  // The job holds at its first progress post until the shutdown has asked it
+  // to stop, so the stop surely finds it mid-export.
+  hooked->on_first_progress = [&] {
+    ASSERT_TRUE(wait_for([&] { return ctx.export_flags.cancel_requested->load(); }));
+  };
+  ASSERT_TRUE(commands.send(make_export(out, 0, 0, 30)));
+  commands.reset();
+  loop.join();  // the worker has handled the command and ended
+  ctx.hooks.start_export = nullptr;  // as the worker's context goes at shutdown
+  EXPECT_FALSE(ctx.export_flags.running->load());
+  EXPECT_EQ(updates().back(), ExportStateUpdate::failed("Export cancelled"));
   EXPECT_FALSE(std::filesystem::exists(out));
 }
 
@@ -166,7 +183,7 @@ TEST_F(ExportJobTest, UnwritableDestinationEndsFailedWithTheEngineText) {
   ASSERT_FALSE(direct.has_value());
   LogCapture logs;
   export_to(out);
-  EXPECT_EQ(updates().back(), (ExportStateUpdate{"Export failed: " + direct.error().message(), 0, 0, false, false, true}));
+  EXPECT_EQ(updates().back(), ExportStateUpdate::failed("Export failed: " + direct.error().message()));
   EXPECT_TRUE(logs.contains("export job failed: " + direct.error().message()));
 }
 

@@ -16,7 +16,7 @@ TEST(ExportProgress, PostsTheFirstAndTheLastAndStopsOnCancelWithoutAPost) {
   EXPECT_TRUE(report(3, 3));
   auto posts = poster->all<post::ExportState>();
   ASSERT_GE(posts.size(), 2u);
-  EXPECT_EQ(posts.front().update, (ExportStateUpdate{"", 0, 3, true, false, false}));
+  EXPECT_EQ(posts.front().update, ExportStateUpdate::running(0, 3));
   EXPECT_EQ(posts.back().update.frames_done, 3u);
   flags.cancel_requested->store(true);
   const auto before = poster->count<post::ExportState>();
@@ -25,11 +25,11 @@ TEST(ExportProgress, PostsTheFirstAndTheLastAndStopsOnCancelWithoutAPost) {
 }
 
 TEST(ExportProgress, ViewClampsAndNeverDividesByZero) {
-  EXPECT_EQ(export_state_view({"", 0, 0, true, false, false}).progress, 0.0f);
-  const auto big = export_state_view({"", 3000000000ULL, 3000000000ULL, true, false, false});
+  EXPECT_EQ(export_state_view(ExportStateUpdate::running(0, 0)).progress, 0.0f);
+  const auto big = export_state_view(ExportStateUpdate::running(3000000000ULL, 3000000000ULL));
   EXPECT_EQ(big.frames_done, 2147483647);
   EXPECT_EQ(big.progress, 1.0f);
-  EXPECT_FLOAT_EQ(export_state_view({"", 1, 4, true, false, false}).progress, 0.25f);
+  EXPECT_FLOAT_EQ(export_state_view(ExportStateUpdate::running(1, 4)).progress, 0.25f);
 }
 
 TEST(UiPosts, APostAfterTheEventLoopEndedIsLoggedOnceAndChangesNothing) {

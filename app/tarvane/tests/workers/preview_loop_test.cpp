@@ -94,14 +94,14 @@ TEST_F(PreviewLoopTest, EditOpenerRendersOnceAtTheCurrentTickAndLeavesTheRestToL
   const auto track = add_track();
   const auto c = add_clip(track, add_media(), 0, 10);
   state.current_tick = 6;
-  serve({cmd::MoveClip{id(c), id(track), 0, 20, false}, cmd::AddMarker{"m", "red", 2}});
+  serve({cmd::MoveClip{id(c), id(track), 0, 20, cmd::EditMode::Overwrite}, cmd::AddMarker{"m", "red", 2}});
   EXPECT_EQ(rendered, (std::vector<std::int64_t>{6}));  // AddMarker does not render
   EXPECT_EQ(span(c).first, 20);
 }
 
 TEST_F(PreviewLoopTest, DeleteMediaRendersOnlyWhenItRemovesClips) {
-  EXPECT_TRUE(renders_after(cmd::DeleteMedia{"1", true}));
-  EXPECT_FALSE(renders_after(cmd::DeleteMedia{"1", false}));
+  EXPECT_TRUE(renders_after(cmd::DeleteMedia{"1", cmd::MediaClips::Remove}));
+  EXPECT_FALSE(renders_after(cmd::DeleteMedia{"1", cmd::MediaClips::Keep}));
   EXPECT_FALSE(renders_after(cmd::Save{}));
   EXPECT_TRUE(renders_after(cmd::Paste{}));
 }

@@ -261,10 +261,10 @@ TEST_F(ProjectCommandsTest, DeleteMediaWithItsClipsIsOneUndoStep) {
   add_clip(b, media, 0, 10);
   add_clip(b, add_media(), 20, 10);
   LogCapture logs;
-  run(cmd::DeleteMedia{id(media), false});
+  run(cmd::DeleteMedia{id(media), cmd::MediaClips::Keep});
   EXPECT_TRUE(poster->all<post::SessionError>().back().message.starts_with("Couldn't remove the media: "));
   const auto depth = undo_depth();
-  run(cmd::DeleteMedia{id(media), true});
+  run(cmd::DeleteMedia{id(media), cmd::MediaClips::Remove});
   EXPECT_TRUE(logs.contains("removed media and its referencing clips"));
   EXPECT_EQ(engine->project().media(media), nullptr);
   EXPECT_EQ(engine->project().timeline.track(a), nullptr);
@@ -314,13 +314,13 @@ TEST_F(ProjectCommandsTest, ProjectionRowsAndAudibleClips) {
 
   std::vector<AudibleClips> mixer;
   ctx.sink.send_audible_clips = [&](AudibleClips list) { mixer.push_back(std::move(list)); };
-  run(cmd::SetTrackFlag{id(audio), true, 1});
+  run(cmd::SetTrackFlag{id(audio), true, cmd::TrackFlag::Muted});
   ASSERT_FALSE(mixer.empty());
   const auto muted = build_projection(poster->all<post::Projection>().back().snapshot);
   EXPECT_TRUE(muted.project.timeline.tracks[1].muted);
   // The muted track's clip is no longer sent to the mixer.
   for (models::ClipId c : mixer.back().clips) EXPECT_NE(c, heard);
-  run(cmd::SetTrackFlag{id(audio), false, 1});
+  run(cmd::SetTrackFlag{id(audio), false, cmd::TrackFlag::Muted});
   EXPECT_NE(std::find(mixer.back().clips.begin(), mixer.back().clips.end(), heard), mixer.back().clips.end());
 }
 

@@ -1,7 +1,6 @@
 #include "tarvane/ai/agent/assistant_thread.hpp"
 
 #include <fmt/format.h>
-#include <pthread.h>
 
 #include <deque>
 #include <optional>
@@ -13,6 +12,7 @@
 #include "tarvane/ai/config/provider_setup.hpp"
 #include "tarvane/ai/provider/provider_json.hpp"
 #include "tarvane/support/log.hpp"
+#include "tarvane/support/named_thread.hpp"
 
 namespace tarvane::ai::agent {
 namespace {
@@ -22,8 +22,6 @@ auto log() { return support::logger("tarvane_ui::agent"); }
 
 constexpr std::string_view kNotResponding = "The editor engine is not responding.";
 constexpr std::string_view kStopped = "Stopped \xe2\x80\x94 nothing was applied.";
-
-void name_thread(const char* name) { pthread_setname_np(pthread_self(), name); }
 
 // One prompt as the sandbox thread carries it out.
 struct RunJob {
@@ -120,18 +118,24 @@ class Dispatcher {
     auto [outcome_tx, outcome_rx] = support::make_channel<RunOutcome>();
     jobs_ = std::move(job_tx);
     outcomes_ = std::move(outcome_rx);
-    std::thread runner([this, job_rx = std::move(job_rx), outcome_tx = std::move(outcome_tx)] {
-      name_thread("tarvane-sandbox");
-      SandboxRunner sandbox(sink_, preview_, cancel_, options_);
-      while (auto job = job_rx.recv()) {
-        if (!outcome_tx.send(sandbox.execute(std::move(*job)))) break;
-      }
-    });
+    auto runner = support::start_named_thread(
+        "tarvane-sandbox", [this, job_rx = std::move(job_rx), outcome_tx = std::move(outcome_tx)] {
+          SandboxRunner sandbox(sink_, preview_, cancel_, options_);
+          while (auto job = job_rx.recv()) {
+            if (!outcome_tx.send(sandbox.execute(std::move(*job)))) break;
+          }
+        });
+    if (!runner) {
+      // Without the sandbox no prompt can run: the panel's requests are
+      // refused from here on.
+      log()->error("assistant sandbox thread could not start: {}", runner.error());
+      return;
+    }
 
     while (auto request = next()) handle(std::move(*request));
 
     jobs_.reset();
-    runner.join();
+    runner->join();
   }
 
  private:
@@ -361,18 +365,17 @@ std::string applied_text(std::size_t count) {
   return fmt::format("Applied {} edit{} as one undo step.", count, count == 1 ? "" : "s");
 }
 
-std::unique_ptr<AssistantThread> AssistantThread::spawn(support::Receiver<AgentRequest> requests,
-                                                        std::shared_ptr<std::atomic<bool>> cancel,
-                                                        std::shared_ptr<AssistantSink> sink,
-                                                        std::shared_ptr<PreviewLink> preview,
-                                                        AssistantOptions options) {
+std::expected<std::unique_ptr<AssistantThread>, std::string> AssistantThread::spawn(
+    support::Receiver<AgentRequest> requests, std::shared_ptr<std::atomic<bool>> cancel,
+    std::shared_ptr<AssistantSink> sink, std::shared_ptr<PreviewLink> preview,
+    AssistantOptions options) {
+  auto thread = support::start_named_thread(
+      "tarvane-agent", [dispatcher = std::make_shared<Dispatcher>(
+                           std::move(requests), std::move(cancel), std::move(sink),
+                           std::move(preview), std::move(options))] { dispatcher->serve(); });
+  if (!thread) return std::unexpected(std::move(thread.error()));
   std::unique_ptr<AssistantThread> handle(new AssistantThread());
-  handle->thread_ = std::thread([dispatcher = std::make_shared<Dispatcher>(
-                                     std::move(requests), std::move(cancel), std::move(sink),
-                                     std::move(preview), std::move(options))] {
-    name_thread("tarvane-agent");
-    dispatcher->serve();
-  });
+  handle->thread_ = std::move(*thread);
   return handle;
 }
 

@@ -55,7 +55,9 @@ class AssistantThreadTest : public ::testing::Test {
   void start() {
     auto [tx, rx] = support::make_channel<AgentRequest>();
     requests_ = std::move(tx);
-    thread_ = AssistantThread::spawn(std::move(rx), cancel_, sink_, preview_, options_);
+    auto spawned = AssistantThread::spawn(std::move(rx), cancel_, sink_, preview_, options_);
+    ASSERT_TRUE(spawned.has_value()) << spawned.error();
+    thread_ = std::move(*spawned);
   }
   void stop() {
     requests_.reset();

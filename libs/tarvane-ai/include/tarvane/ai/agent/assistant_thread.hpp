@@ -17,6 +17,7 @@
 // its own, see below); the thread never stops because a prompt failed.
 
 #include <atomic>
+#include <expected>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -59,8 +60,9 @@ class AssistantThread {
  public:
   // Starts the thread. It reads the configuration once and posts config_path and
   // configured, then serves `requests` until every sender is gone. `cancel` is shared
-  // with the panel's Stop and reset handlers.
-  [[nodiscard]] static std::unique_ptr<AssistantThread> spawn(
+  // with the panel's Stop and reset handlers. The error is the system's text when the
+  // thread cannot be started.
+  [[nodiscard]] static std::expected<std::unique_ptr<AssistantThread>, std::string> spawn(
       support::Receiver<AgentRequest> requests, std::shared_ptr<std::atomic<bool>> cancel,
       std::shared_ptr<AssistantSink> sink, std::shared_ptr<PreviewLink> preview,
       AssistantOptions options = {});
@@ -73,7 +75,7 @@ class AssistantThread {
 
  private:
   AssistantThread() = default;
-  std::thread thread_;
+  std::jthread thread_;
 };
 
 }  // namespace tarvane::ai::agent
