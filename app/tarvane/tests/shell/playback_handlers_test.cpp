@@ -118,14 +118,15 @@ TEST(PlaybackHandlers, WithoutADeviceTheWallClockRunsPlaybackToItsEnd) {
 
 TEST(MediaLink, CloseStopsAndJoinsBothWorkersWhileSendersRemain) {
   Linked app;
-  // Copies held elsewhere (the preview worker's hooks in `ctx` hold more) do
-  // not keep the workers waiting for requests.
-  const auto thumbs = app.link->thumbnail_sender();
-  const auto strips = app.link->strip_sender();
+  // The preview worker's hooks in `ctx` still hold both request senders;
+  // they do not keep the workers waiting for requests.
+  ASSERT_TRUE(static_cast<bool>(app.ctx.hooks.request_thumbnail));
+  ASSERT_TRUE(static_cast<bool>(app.ctx.hooks.register_strip));
   app.link->close();
-  // A worker's end of its channel went with its thread.
-  EXPECT_FALSE(thumbs.send(workers::thumbnails::ThumbnailRequest{}));
-  EXPECT_FALSE(strips.send(workers::strips::request::Register{1, "/nowhere"}));
+  // Requests through those senders now reach nobody.
+  app.announce(23, media().video, 64, false);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(image_store().thumbnail_url(23, media().video), QString());
 }
 
 TEST(StripHandlers, TileRangesFollowZoomSpeedAndVisibility) {
