@@ -29,7 +29,11 @@ void register_for_qml(Globals& g) {
   install(g.timeline_state);
   install(g.playback_state);
   install(g.window_chrome);
+  install(g.timeline_interaction);
+  install(g.library_navigation);
   install(g.style_palette);
+  install(g.ui_state);
+  install(g.editor_commands);
   install(g.ui_records);
   install(g.ui_format);
   install(g.prompt_logic);

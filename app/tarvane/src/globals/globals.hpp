@@ -9,11 +9,13 @@
 #include "globals/app_state.hpp"
 #include "globals/assistant_state.hpp"
 #include "globals/canvas_state.hpp"
+#include "globals/editor_commands.hpp"
 #include "globals/editor_state.hpp"
 #include "globals/effects_state.hpp"
 #include "globals/export_state.hpp"
 #include "globals/inspector_state.hpp"
 #include "globals/keyframe_state.hpp"
+#include "globals/library_navigation.hpp"
 #include "globals/playback_state.hpp"
 #include "globals/preview_state.hpp"
 #include "globals/prompt_logic.hpp"
@@ -24,10 +26,12 @@
 #include "globals/style_palette.hpp"
 #include "globals/time_format.hpp"
 #include "globals/timeline_geometry.hpp"
+#include "globals/timeline_interaction.hpp"
 #include "globals/timeline_logic.hpp"
 #include "globals/timeline_state.hpp"
 #include "globals/ui_color.hpp"
 #include "globals/ui_format.hpp"
+#include "globals/ui_state.hpp"
 #include "globals/viewer_math.hpp"
 #include "globals/window_chrome.hpp"
 
@@ -52,8 +56,15 @@ struct Globals {
   std::unique_ptr<TimelineState> timeline_state = std::make_unique<TimelineState>();
   std::unique_ptr<PlaybackState> playback_state = std::make_unique<PlaybackState>();
   std::unique_ptr<WindowChrome> window_chrome = std::make_unique<WindowChrome>();
-  // The user interface's own globals, which the application never sees.
+  // The user interface's own globals, which the application never sees:
+  // the timeline's pointer interaction and scroll position, the library's
+  // category and sources, the widgets' palette, the selection writer and
+  // the shared editor commands (declared after everything they reach).
+  std::unique_ptr<TimelineInteraction> timeline_interaction = std::make_unique<TimelineInteraction>();
+  std::unique_ptr<LibraryNavigation> library_navigation = std::make_unique<LibraryNavigation>();
   std::unique_ptr<StylePalette> style_palette = std::make_unique<StylePalette>();
+  std::unique_ptr<UiState> ui_state = std::make_unique<UiState>(*timeline_state);
+  std::unique_ptr<EditorCommands> editor_commands = std::make_unique<EditorCommands>(*this);
   // Factories of the records, which QML cannot build itself.
   std::unique_ptr<UiRecords> ui_records = std::make_unique<UiRecords>();
   // Number text helpers shared by every field.

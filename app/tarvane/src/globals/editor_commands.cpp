@@ -1,0 +1,241 @@
+#include "globals/editor_commands.hpp"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "globals/globals.hpp"
+#include "logic/timeline_geometry.hpp"
+#include "logic/transport.hpp"
+
+namespace tarvane::globals {
+
+EditorCommands::EditorCommands(Globals& globals, QObject* parent) : QObject(parent), g_(globals) {
+  started_.start();
+  clock_ = [this] { return static_cast<std::uint64_t>(started_.elapsed()); };
+}
+
+int EditorCommands::now_ms() const { return shell::clock_ms(clock_()); }
+
+// ----- range and end -----
+
+int EditorCommands::timeline_end() const {
+  return std::max(g_.time_format->timeline_end_frame(g_.editor_state->project().timeline), 0);
+}
+
+namespace {
+
+shell::PlayRange range_of(const TimelineState& state, int end) {
+  return shell::play_range(state.in_point(), state.out_point(), end);
+}
+
+}  // namespace
+
+bool EditorCommands::has_range() const { return range_of(*g_.timeline_state, timeline_end()).marked; }
+
+int EditorCommands::range_start() const { return range_of(*g_.timeline_state, timeline_end()).start; }
+
+int EditorCommands::range_end() const { return range_of(*g_.timeline_state, timeline_end()).end; }
+
+// ----- transport -----
+
+void EditorCommands::play() {
+  auto& state = *g_.timeline_state;
+  set_play_start_frame(state.playhead());
+  set_play_start_ms(now_ms());
+  set_last_tick_frame(state.playhead());
+  state.set_playing(true);
+  g_.playback_state->resume_playback(state.playhead(), state.shuttle_rate(), state.rate_den());
+}
+
+void EditorCommands::pause() {
+  g_.timeline_state->set_playing(false);
+  g_.playback_state->pause_playback();
+}
+
+void EditorCommands::toggle_playback() {
+  auto& state = *g_.timeline_state;
+  if (state.playing()) {
+    pause();
+    return;
+  }
+  const int end = timeline_end();
+  if (end <= 0) return;
+  state.set_shuttle_rate(1);
+  state.set_rate_den(1);
+  const auto range = range_of(state, end);
+  if (!(range.start <= state.playhead() && state.playhead() < range.end)) state.set_playhead(range.start);
+  play();
+}
+
+void EditorCommands::shuttle_forward() {
+  auto& state = *g_.timeline_state;
+  const int end = timeline_end();
+  if (end <= 0) return;
+  state.set_shuttle_rate(shell::forward_shuttle_rate(state.playing(), state.shuttle_rate()));
+  state.set_rate_den(1);
+  const auto range = range_of(state, end);
+  if (state.playhead() >= range.end) state.set_playhead(range.start);
+  play();
+}
+
+void EditorCommands::shuttle_reverse() {
+  auto& state = *g_.timeline_state;
+  const int end = timeline_end();
+  if (end < 1) return;
+  state.set_shuttle_rate(shell::reverse_shuttle_rate(state.playing(), state.shuttle_rate()));
+  state.set_rate_den(1);
+  const auto range = range_of(state, end);
+  if (state.playhead() <= range.start) state.set_playhead(range.end);
+  play();
+}
+
+void EditorCommands::tick_playback() {
+  auto& state = *g_.timeline_state;
+  if (!state.playing()) return;
+  // Somebody moved the playhead during playback: go on from there.
+  if (state.playhead() != last_tick_frame()) {
+    play();
+    return;
+  }
+  const auto& timeline = g_.editor_state->project().timeline;
+  set_tick_frame(g_.playback_state->current_position(play_start_frame(), play_start_ms(), now_ms(),
+                                                     timeline.fps_num, timeline.fps_den,
+                                                     state.shuttle_rate(), state.rate_den()));
+  const auto step =
+      shell::tick_step(tick_frame(), state.shuttle_rate(), range_of(state, timeline_end()), state.looping());
+  state.set_playhead(step.frame);
+  switch (step.kind) {
+    case shell::TickStep::Kind::Advance:
+      set_last_tick_frame(step.frame);
+      break;
+    case shell::TickStep::Kind::Wrap:
+      play();
+      break;
+    case shell::TickStep::Kind::Finish:
+      set_last_tick_frame(step.frame);
+      // The handler clears `playing` later, from the event loop.
+      g_.playback_state->finish_playback();
+      break;
+  }
+}
+
+void EditorCommands::step_frames(int delta) {
+  auto& state = *g_.timeline_state;
+  state.set_playhead(shell::stepped_playhead(state.playhead(), delta, timeline_end()));
+}
+
+void EditorCommands::go_to_start() { g_.timeline_state->set_playhead(0); }
+
+void EditorCommands::go_to_end() { g_.timeline_state->set_playhead(timeline_end()); }
+
+// ----- marks and markers -----
+
+namespace {
+
+void apply(TimelineState& state, shell::Marks marks) {
+  state.set_in_point(marks.in_point);
+  state.set_out_point(marks.out_point);
+}
+
+}  // namespace
+
+void EditorCommands::mark_in() {
+  auto& state = *g_.timeline_state;
+  apply(state, shell::marked_in({state.in_point(), state.out_point()}, state.playhead()));
+}
+
+void EditorCommands::mark_out() {
+  auto& state = *g_.timeline_state;
+  apply(state, shell::marked_out({state.in_point(), state.out_point()}, state.playhead()));
+}
+
+void EditorCommands::clear_marks() { apply(*g_.timeline_state, {}); }
+
+void EditorCommands::toggle_loop() { g_.timeline_state->set_looping(!g_.timeline_state->looping()); }
+
+void EditorCommands::add_marker() { g_.timeline_state->add_marker({}, g_.timeline_state->playhead(), {}); }
+
+// ----- selection and clips -----
+
+bool EditorCommands::has_selected_clip() const { return !g_.timeline_state->selected_clip().isEmpty(); }
+
+records::ResolvedClip EditorCommands::selected_clip_info() const {
+  const auto& state = *g_.timeline_state;
+  return g_.inspector_state->find_clip(g_.editor_state->project().timeline, state.selected_track(),
+                                       state.selected_clip());
+}
+
+bool EditorCommands::playhead_in_selected_clip() const {
+  const auto info = selected_clip_info();
+  if (!info.found) return false;
+  const std::int64_t playhead = g_.timeline_state->playhead();
+  const std::int64_t start = info.clip.start;
+  return start < playhead && playhead < start + info.clip.duration;
+}
+
+bool EditorCommands::has_linked_selection() const {
+  return g_.timeline_logic->selection_has_link(g_.editor_state->project().timeline,
+                                               g_.timeline_state->selected_clips());
+}
+
+void EditorCommands::split() {
+  if (!playhead_in_selected_clip()) return;
+  g_.editor_state->split_at_playhead(g_.timeline_state->selected_clip(), g_.timeline_state->playhead());
+}
+
+void EditorCommands::copy() {
+  if (has_selected_clip()) g_.editor_state->copy_selection(g_.timeline_state->selected_clips());
+}
+
+void EditorCommands::paste() { g_.editor_state->paste(g_.timeline_state->playhead()); }
+
+void EditorCommands::duplicate() {
+  if (has_selected_clip()) g_.editor_state->duplicate_selection(g_.timeline_state->selected_clips());
+}
+
+void EditorCommands::delete_selection() {
+  if (!has_selected_clip()) return;
+  g_.editor_state->delete_selection(g_.timeline_state->selected_clips());
+  clear_selection();
+}
+
+void EditorCommands::clear_selection() {
+  auto& state = *g_.timeline_state;
+  state.set_selected_track({});
+  state.set_selected_clip({});
+  state.set_selected_clips({});
+}
+
+void EditorCommands::prune_selection() {
+  const auto& state = *g_.timeline_state;
+  if (state.selected_clip().isEmpty() && state.selected_clips().isEmpty()) return;
+  set_pending_selection(g_.timeline_logic->prune_selection(g_.editor_state->project().timeline,
+                                                           state.selected_clips(), state.selected_clip()));
+  const auto& pruned = pending_selection();
+  if (pruned.clips.size() == state.selected_clips().size() && pruned.clip == state.selected_clip() &&
+      pruned.track == state.selected_track())
+    return;
+  g_.ui_state->set_selection(pruned);
+}
+
+void EditorCommands::undo() { g_.editor_state->undo(); }
+
+void EditorCommands::redo() { g_.editor_state->redo(); }
+
+// ----- zoom -----
+
+void EditorCommands::zoom_to(float scale) {
+  const auto& view = *g_.timeline_interaction;
+  zoom_anchor(scale, static_cast<float>(shell::zoom_anchor_frame(g_.timeline_state->playhead(),
+                                                                 g_.timeline_state->zoom(), view.scroll_x(),
+                                                                 view.viewport_width())));
+}
+
+void EditorCommands::zoom_anchor(float scale, float anchor) {
+  const auto zoomed = shell::zoom_around(g_.timeline_state->zoom(), g_.timeline_interaction->scroll_x(), scale, anchor);
+  set_pending_scroll(zoomed.scroll_x);
+  g_.timeline_state->set_zoom(zoomed.scale);
+  g_.timeline_interaction->set_scroll_x(pending_scroll());
+}
+
+}  // namespace tarvane::globals

@@ -1,0 +1,105 @@
+#pragma once
+// The editor's commands as functions shared by the keyboard shortcuts, the
+// timeline's toolbar and panel, the player and the assistant, so that they
+// all run the same code. They work on the properties of the globals and
+// reach the application only through the exported callbacks; none blocks.
+//
+// The properties are the commands' own working values (the playback
+// segment's start, the last tick's frame, the pruned selection, the zoom's
+// offset); nothing outside reads them.
+#include <cstdint>
+#include <functional>
+
+#include <QElapsedTimer>
+#include <QObject>
+
+#include "globals/global_base.hpp"
+#include "globals/records/edit_records.hpp"
+#include "globals/records/sample_records.hpp"
+
+namespace tarvane::globals {
+
+struct Globals;
+
+class EditorCommands final : public QObject {
+  Q_OBJECT
+  TV_PROPERTY(int, play_start_ms, 0)
+  TV_PROPERTY(int, play_start_frame, 0)
+  TV_PROPERTY(int, last_tick_frame, 0)
+  TV_PROPERTY(tarvane::globals::records::ClipSelection, pending_selection, {})
+  TV_PROPERTY(float, pending_scroll, 0.0f)
+  TV_PROPERTY(int, tick_frame, 0)
+
+ public:
+  // The animation clock: milliseconds that only move forward.
+  using Clock = std::function<std::uint64_t()>;
+
+  // `globals` must outlive the commands; only its references are kept here,
+  // so the commands may be built while `globals` is still being built.
+  explicit EditorCommands(Globals& globals, QObject* parent = nullptr);
+
+  // Replaces the animation clock (tests drive playback with their own).
+  void set_clock(Clock clock) { clock_ = std::move(clock); }
+
+  // Range and end.
+  Q_INVOKABLE int timeline_end() const;
+  Q_INVOKABLE bool has_range() const;
+  Q_INVOKABLE int range_start() const;
+  Q_INVOKABLE int range_end() const;
+
+  // Transport.
+  Q_INVOKABLE void play();
+  Q_INVOKABLE void pause();
+  Q_INVOKABLE void toggle_playback();
+  Q_INVOKABLE void shuttle_forward();
+  Q_INVOKABLE void shuttle_reverse();
+  // One tick of the main window's playback timer.
+  Q_INVOKABLE void tick_playback();
+  Q_INVOKABLE void step_frames(int delta);
+  Q_INVOKABLE void go_to_start();
+  Q_INVOKABLE void go_to_end();
+
+  // Marks and markers.
+  Q_INVOKABLE void mark_in();
+  Q_INVOKABLE void mark_out();
+  Q_INVOKABLE void clear_marks();
+  Q_INVOKABLE void toggle_loop();
+  Q_INVOKABLE void add_marker();
+
+  // Selection and clips.
+  Q_INVOKABLE bool has_selected_clip() const;
+  // The selected clip as the timeline holds it; `found` is false for a
+  // stale selection.
+  Q_INVOKABLE tarvane::globals::records::ResolvedClip selected_clip_info() const;
+  // The playhead lies strictly inside the selected clip (not on its edges).
+  Q_INVOKABLE bool playhead_in_selected_clip() const;
+  Q_INVOKABLE bool has_linked_selection() const;
+  Q_INVOKABLE void split();
+  Q_INVOKABLE void copy();
+  Q_INVOKABLE void paste();
+  Q_INVOKABLE void duplicate();
+  Q_INVOKABLE void delete_selection();
+  Q_INVOKABLE void clear_selection();
+  // Keeps the selection to clips that still exist after a new projection.
+  Q_INVOKABLE void prune_selection();
+  Q_INVOKABLE void undo();
+  Q_INVOKABLE void redo();
+
+  // Zoom to `scale` around the playhead while it is in view, else around the
+  // middle of the view.
+  Q_INVOKABLE void zoom_to(float scale);
+  // Zoom to `scale` (kept within 0.05 … 40) keeping the frame `anchor` in
+  // place, unless that would scroll before frame 0.
+  Q_INVOKABLE void zoom_anchor(float scale, float anchor);
+
+ private:
+  int now_ms() const;
+
+  Globals& g_;
+  QElapsedTimer started_;
+  Clock clock_;
+};
+
+TV_QML_SINGLETON(EditorCommands)
+
+}  // namespace tarvane::globals
