@@ -1,11 +1,10 @@
 #include "export.hpp"
 
 #include <fmt/format.h>
-#include <pthread.h>
 
 #include <algorithm>
 #include <limits>
-#include <thread>
+#include <optional>
 #include <vector>
 
 #include "export_audio.hpp"
@@ -14,6 +13,7 @@
 #include "tarvane/engine/canvas.hpp"
 #include "tarvane/support/channel.hpp"
 #include "tarvane/support/log.hpp"
+#include "tarvane/support/named_thread.hpp"
 
 namespace tarvane::engine {
 namespace {
@@ -40,9 +40,10 @@ class AudioMixer {
   AudioMixer(ExportAudioMix mix, std::uint64_t frames, const encoder::EncoderSettings& enc) {
     auto [tx, rx] = support::make_bounded_channel<EngineResult<Piece>>(kQueuedPieces);
     pieces_ = std::move(rx);
-    thread_ = std::thread([mix = std::move(mix), frames, fps_num = enc.fps_num,
-                           fps_den = enc.fps_den, tx = std::move(tx)]() mutable {
-      ::pthread_setname_np(::pthread_self(), "export-audio");
+    auto thread = support::start_named_thread("export-audio", [mix = std::move(mix), frames,
+                                                              fps_num = enc.fps_num,
+                                                              fps_den = enc.fps_den,
+                                                              tx = std::move(tx)]() mutable {
       std::int64_t position = 0;
       for (std::uint64_t i = 0; i < frames; ++i) {
         const std::int64_t target =
@@ -64,6 +65,11 @@ class AudioMixer {
         } while (position < target);
       }
     });
+    if (!thread) {
+      failed_ = EngineError::export_("export thread not started: " + thread.error());
+      return;
+    }
+    thread_ = std::move(*thread);
   }
   ~AudioMixer() {
     pieces_.reset();
@@ -74,6 +80,7 @@ class AudioMixer {
 
   // The next piece; an error when the mix failed.
   [[nodiscard]] EngineResult<Piece> next() {
+    if (failed_) return std::unexpected(*failed_);
     auto piece = pieces_.recv();
     if (!piece) return std::unexpected(EngineError::export_("audio mix ended early"));
     return std::move(*piece);
@@ -82,7 +89,8 @@ class AudioMixer {
  private:
   static constexpr std::size_t kQueuedPieces = 8;
   support::Receiver<EngineResult<Piece>> pieces_;
-  std::thread thread_;
+  std::optional<EngineError> failed_;  // the mixing thread could not start
+  std::jthread thread_;
 };
 
 }  // namespace

@@ -1,11 +1,8 @@
 #include "export_frames.hpp"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <cstring>
 #include <optional>
-#include <thread>
 #include <variant>
 #include <vector>
 
@@ -13,6 +10,7 @@
 #include "generator_raster.hpp"
 #include "tarvane/engine/canvas.hpp"
 #include "tarvane/support/channel.hpp"
+#include "tarvane/support/named_thread.hpp"
 
 namespace tarvane::engine {
 namespace {
@@ -71,8 +69,6 @@ struct Repeat {};  // the same instant as the frame before
 using LayerItem = std::variant<std::vector<Layer>, Repeat, EngineError>;
 using FrameItem = EngineResult<SharedPlanes>;
 
-void name_thread(const char* name) { ::pthread_setname_np(::pthread_self(), name); }
-
 }  // namespace
 
 Yuv420Planes background_planes(const compositor::CanvasSpec& canvas) {
@@ -118,8 +114,8 @@ std::pair<std::int64_t, float> ExportClock::at(std::uint64_t frame) const {
 struct ExportFrames::State {
   support::Receiver<FrameItem> frames;
   std::optional<EngineError> failed;
-  std::thread layers_thread;
-  std::thread frames_thread;
+  std::jthread layers_thread;
+  std::jthread frames_thread;
 };
 
 ExportFrames::ExportFrames(const models::Project& project, DecoderPool& pool,
@@ -135,9 +131,9 @@ ExportFrames::ExportFrames(const models::Project& project, DecoderPool& pool,
   auto [frame_tx, frame_rx] = support::make_bounded_channel<FrameItem>(kQueuedFrames);
   state_->frames = std::move(frame_rx);
 
-  state_->layers_thread = std::thread(
+  auto layers_thread = support::start_named_thread(
+      "export-layers",
       [&project, &pool, canvas, clock, frames, legacy_cpu_path, tx = std::move(layer_tx)] {
-        name_thread("export-layers");
         const models::Rational rate = project.timeline.frame_rate;
         GeneratorRasterizer raster;
         std::optional<std::pair<std::int64_t, float>> previous;
@@ -159,9 +155,15 @@ ExportFrames::ExportFrames(const models::Project& project, DecoderPool& pool,
         }
       });
 
-  state_->frames_thread = std::thread(
+  if (!layers_thread) {
+    state_->failed = EngineError::export_("export thread not started: " + layers_thread.error());
+    return;
+  }
+  state_->layers_thread = std::move(*layers_thread);
+
+  auto frames_thread = support::start_named_thread(
+      "export-frames",
       [&gpu, &compositor, canvas, conversion, rx = std::move(layer_rx), tx = std::move(frame_tx)] {
-        name_thread("export-frames");
         SharedPlanes last;
         std::vector<Layer> last_layers;
         bool have_last_layers = false;
@@ -196,6 +198,12 @@ ExportFrames::ExportFrames(const models::Project& project, DecoderPool& pool,
           if (!tx.send(last)) return;
         }
       });
+  // Without this stage the layer stage's next send fails and it returns.
+  if (!frames_thread) {
+    state_->failed = EngineError::export_("export thread not started: " + frames_thread.error());
+    return;
+  }
+  state_->frames_thread = std::move(*frames_thread);
 }
 
 ExportFrames::~ExportFrames() {

@@ -1,17 +1,22 @@
 #include "tarvane/support/parallel_for.hpp"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <string>
+
+#include "tarvane/support/log.hpp"
+#include "tarvane/support/named_thread.hpp"
 
 namespace tarvane::support {
 
 ParallelFor::ParallelFor(std::size_t threads, const char* name) {
-  const std::string short_name = std::string(name).substr(0, 15);
   for (std::size_t i = 1; i < threads; ++i) {
-    workers_.emplace_back([this] { work(); });
-    ::pthread_setname_np(workers_.back().native_handle(), short_name.c_str());
+    auto worker = start_named_thread(name, [this] { work(); });
+    if (!worker) {
+      // The work is shared among the threads there are, the caller included.
+      logger("tarvane_support::thread")->warn("{} runs with {} threads: {}", name, i, worker.error());
+      break;
+    }
+    workers_.push_back(std::move(*worker));
   }
 }
 

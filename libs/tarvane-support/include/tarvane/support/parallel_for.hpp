@@ -18,8 +18,8 @@ namespace tarvane::support {
 
 class ParallelFor {
  public:
-  // `threads` in total, the calling thread included (at least 1). `name`
-  // names the workers (at most 15 bytes are kept).
+  // `threads` in total, the calling thread included (at least 1); fewer when
+  // the system refuses more. `name` names the workers.
   ParallelFor(std::size_t threads, const char* name);
   ~ParallelFor();
   ParallelFor(const ParallelFor&) = delete;
@@ -48,7 +48,7 @@ class ParallelFor {
   std::size_t running_ = 0;
   std::size_t generation_ = 0;
   bool stopping_ = false;
-  std::vector<std::thread> workers_;
+  std::vector<std::jthread> workers_;
 };
 
 }  // namespace tarvane::support
