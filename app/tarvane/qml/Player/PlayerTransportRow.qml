@@ -86,9 +86,7 @@ Item {
             MouseArea {
                 objectName: "play_pause_area"
                 anchors.fill: parent
-                // Stand-in until the editor's command global (with the marked
-                // range rules of toggle_playback) is available.
-                onClicked: TimelineState.playing = !TimelineState.playing
+                onClicked: EditorCommands.toggle_playback()
             }
         }
     }

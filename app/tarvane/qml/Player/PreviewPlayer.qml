@@ -116,12 +116,6 @@ Rectangle {
         return 0
     }
 
-    function apply_selection(selection) {
-        TimelineState.selected_clips = selection.clips
-        TimelineState.selected_track = selection.track
-        TimelineState.selected_clip = selection.clip
-    }
-
     function press_canvas(x, y) {
         root.press_x = x
         root.press_y = y
@@ -138,8 +132,8 @@ Rectangle {
                                             PreviewState.viewer_pan_y)
         root.picked_element = picked
         if (picked.clip !== "") {
-            apply_selection(TimelineLogic.press_selection(root.timeline, picked.track, picked.clip,
-                                                          TimelineState.linkage))
+            UiState.set_selection(TimelineLogic.press_selection(root.timeline, picked.track,
+                                                                picked.clip, TimelineState.linkage))
             root.drag_mode = 1
             root.drag_clip_id = picked.clip
         } else if (TimelineState.selected_clip !== ""
@@ -152,7 +146,8 @@ Rectangle {
             root.drag_mode = 1
             root.drag_clip_id = TimelineState.selected_clip
         } else {
-            apply_selection(UiRecords.makeSelection({}))
+            // A press on empty canvas deselects.
+            EditorCommands.clear_selection()
         }
     }
 

@@ -281,10 +281,19 @@ TestCase {
         compare([PreviewState.viewer_zoom, PreviewState.viewer_pan_x, PreviewState.viewer_pan_y], [1, 0, 0])
     }
 
-    function test_play_button_follows_the_playback_state() {
+    function test_play_button_toggles_playback() {
+        // Playback needs a timeline that has an end.
+        EditorState.project = make_project({ rect: { start_num: 25, start_den: 1, duration_num: 25,
+                                                     duration_den: 1 } })
         const player = open_player()
         const icon = part(player, "play_pause")
         verify(!icon.showing_pause)
+        mouseClick(part(player, "play_pause_area"))
+        verify(TimelineState.playing)
+        verify(icon.showing_pause)
+        mouseClick(part(player, "play_pause_area"))
+        verify(!TimelineState.playing)
+        // Only the playback state flips the icon, whoever changes it.
         TimelineState.playing = true
         verify(icon.showing_pause)
     }
