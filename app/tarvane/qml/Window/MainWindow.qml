@@ -52,6 +52,10 @@ ApplicationWindow {
     // when media files are missing.
     function on_project_changed() {
         AppState.show_home = false
+        EditorCommands.pause()
+        EditorCommands.clear_selection()
+        EditorCommands.clear_marks()
+        EditorCommands.go_to_start()
         PreviewState.viewer_zoom = 1
         PreviewState.viewer_pan_x = 0
         PreviewState.viewer_pan_y = 0
@@ -59,9 +63,11 @@ ApplicationWindow {
         AppState.relink_dialog_open = EditorState.missing_media_count > 0
     }
 
-    // A committed live value stays on screen until the projection that
-    // carries it arrives; then the override ends.
+    // A new projection may no longer hold every selected clip. A committed
+    // live value stays on screen until the projection that carries it
+    // arrives; then the override ends.
     function on_projection_published() {
+        EditorCommands.prune_selection()
         if (PreviewState.override_commit_pending) {
             PreviewState.override_active = false
             PreviewState.override_commit_pending = false
@@ -126,15 +132,91 @@ ApplicationWindow {
         case "save_as":
             EditorState.save(true)
             return true
+        case "split":
+            EditorCommands.split()
+            return true
+        case "undo":
+            EditorCommands.undo()
+            return true
+        case "redo":
+            EditorCommands.redo()
+            return true
+        case "copy":
+            EditorCommands.copy()
+            return true
+        case "paste":
+            EditorCommands.paste()
+            return true
+        case "duplicate":
+            EditorCommands.duplicate()
+            return true
+        case "toggle_loop":
+            EditorCommands.toggle_loop()
+            return true
+        case "clear_marks":
+            EditorCommands.clear_marks()
+            return true
+        case "delete_selection":
+            EditorCommands.delete_selection()
+            return true
+        case "clear_selection":
+            EditorCommands.clear_selection()
+            return true
+        case "toggle_playback":
+            EditorCommands.toggle_playback()
+            return true
+        case "shuttle_reverse":
+            EditorCommands.shuttle_reverse()
+            return true
+        case "pause":
+            EditorCommands.pause()
+            return true
+        case "shuttle_forward":
+            EditorCommands.shuttle_forward()
+            return true
+        case "mark_in":
+            EditorCommands.mark_in()
+            return true
+        case "mark_out":
+            EditorCommands.mark_out()
+            return true
+        case "add_marker":
+            EditorCommands.add_marker()
+            return true
+        case "go_to_start":
+            EditorCommands.go_to_start()
+            return true
+        case "go_to_end":
+            EditorCommands.go_to_end()
+            return true
         case "nudge":
-            return root.nudge_selection(command.dx, command.dy)
+            if (root.nudge_selection(command.dx, command.dy))
+                return true
+            // Left and right step the playhead when nothing could move; up
+            // and down have no fallback.
+            if (command.fallback_step === 0)
+                return false
+            EditorCommands.step_frames(command.fallback_step)
+            return true
         }
-        // The editor's own commands are not wired here yet: their keys pass on.
         return false
     }
 
     function key_pressed(event) {
         event.accepted = root.run_shortcut(KeyRouter.route(event.key, event.text, event.modifiers))
+    }
+
+    // Brings the playback timer in line with the playing flag: stopped while
+    // paused, (re)started when playback starts or the interval changed.
+    function timer() {
+        if (!root.playing) {
+            playbackTimer.stop()
+            return
+        }
+        if (playbackTimer.running && playbackTimer.interval === playbackTimer.started_interval)
+            return
+        playbackTimer.started_interval = playbackTimer.interval
+        playbackTimer.restart()
     }
 
     function on_full_screen_changed() {
@@ -167,6 +249,22 @@ ApplicationWindow {
     onProjection_serialChanged: if (root.tracking) root.on_projection_published()
     onProject_serialChanged: if (root.tracking) root.on_project_changed()
     onFull_screenChanged: if (root.tracking) root.on_full_screen_changed()
+    onPlayingChanged: if (root.tracking) root.timer()
+
+    // While the timeline plays, each tick moves the playhead to where the
+    // playback clock has got to.
+    Timer {
+        id: playbackTimer
+
+        // The interval the running timer was started with.
+        property int started_interval: 0
+
+        objectName: "playback_timer"
+        interval: 8
+        repeat: true
+        onIntervalChanged: if (root.tracking) root.timer()
+        onTriggered: EditorCommands.tick_playback()
+    }
 
     menuBar: LayerSlot {
         id: menuBarLayer
@@ -283,5 +381,6 @@ ApplicationWindow {
     Component.onCompleted: {
         keyScope.forceActiveFocus()
         root.tracking = true
+        root.timer()
     }
 }

@@ -38,6 +38,13 @@ TestCase {
     }
 
     SignalSpy {
+        id: timelineSpy
+
+        target: TimelineState
+        signalName: "invoked"
+    }
+
+    SignalSpy {
         id: assistantSpy
 
         target: AssistantState
@@ -67,6 +74,13 @@ TestCase {
         ExportState.exporting = false
         ExportState.status_text = ""
         TimelineState.selected_clip = ""
+        TimelineState.selected_clips = []
+        TimelineState.selected_track = ""
+        TimelineState.playing = false
+        TimelineState.looping = false
+        TimelineState.playhead = 0
+        TimelineState.in_point = -1
+        TimelineState.out_point = -1
     }
 
     function init() {
@@ -74,6 +88,7 @@ TestCase {
         invokedSpy.clear()
         chromeSpy.clear()
         assistantSpy.clear()
+        timelineSpy.clear()
     }
 
     function open_window() {
@@ -397,7 +412,8 @@ TestCase {
             timeline: {
                 fps_num: 24, fps_den: 1, canvas_width: 1920, canvas_height: 1080,
                 tracks: [{ id: "1", kind: 0, enabled: true, clips: [
-                    { id: "10", kind: "solid", start: 0, duration: 48, position_x: 0.5, position_y: 0.25,
+                    { id: "10", kind: "solid", start: 0, duration: 48, start_num: 24, start_den: 1,
+                      duration_num: 24, duration_den: 1, position_x: 0.5, position_y: 0.25,
                       anchor_x: 0.5, anchor_y: 0.5, scale: 1, opacity: 1 }] }]
             }
         })
@@ -453,5 +469,126 @@ TestCase {
         window.sizes.timeline_height = 800
         compare(window.minimumHeight, 853)
         window.sizes.timeline_height = 400
+    }
+
+    // The editor's shortcuts, each with the first thing its command changes:
+    // a callback of EditorState or TimelineState, or a TimelineState value.
+    function test_editor_shortcuts_run_their_commands_data() {
+        return [
+            { tag: "Ctrl+z undoes", key: Qt.Key_Z, mods: Qt.ControlModifier, calls: ["undo()"] },
+            { tag: "Ctrl+Shift+Z redoes", key: Qt.Key_Z, mods: Qt.ControlModifier | Qt.ShiftModifier,
+              calls: ["redo()"] },
+            { tag: "meta+V pastes at the playhead", key: Qt.Key_V, mods: Qt.MetaModifier, calls: ["paste(12)"] },
+            { tag: "Ctrl+C copies the selection", key: Qt.Key_C, mods: Qt.ControlModifier,
+              calls: ["copy_selection(10)"] },
+            { tag: "Ctrl+D duplicates it", key: Qt.Key_D, mods: Qt.ControlModifier,
+              calls: ["duplicate_selection(10)"] },
+            { tag: "Ctrl+B splits at the playhead", key: Qt.Key_B, mods: Qt.ControlModifier,
+              calls: ["split_at_playhead(10,12)"] },
+            { tag: "Delete", key: Qt.Key_Delete, mods: Qt.NoModifier, calls: ["delete_selection(10)"],
+              after: { selected_clip: "" } },
+            { tag: "Backspace", key: Qt.Key_Backspace, mods: Qt.NoModifier, calls: ["delete_selection(10)"] },
+            { tag: "Escape clears the selection", key: Qt.Key_Escape, mods: Qt.NoModifier, calls: [],
+              after: { selected_clip: "" } },
+            { tag: "Ctrl+L loops", key: Qt.Key_L, mods: Qt.ControlModifier, calls: [], after: { looping: true } },
+            { tag: "I marks in", key: Qt.Key_I, mods: Qt.NoModifier, text: "i", calls: [], after: { in_point: 12 } },
+            { tag: "O marks out", key: Qt.Key_O, mods: Qt.NoModifier, text: "o", calls: [],
+              after: { out_point: 12 } },
+            { tag: "M adds a marker", key: Qt.Key_M, mods: Qt.NoModifier, text: "m", calls: [],
+              markers: ["add_marker(,12,)"] },
+            { tag: "Home", key: Qt.Key_Home, mods: Qt.NoModifier, calls: [], after: { playhead: 0 } },
+            { tag: "End", key: Qt.Key_End, mods: Qt.NoModifier, calls: [], after: { playhead: 48 } },
+            { tag: "Space plays", key: Qt.Key_Space, mods: Qt.NoModifier, text: " ", calls: [],
+              after: { playing: true } },
+            { tag: "L shuttles forward", key: Qt.Key_L, mods: Qt.NoModifier, text: "l", calls: [],
+              after: { playing: true, shuttle_rate: 1 } },
+            { tag: "Shift+J shuttles backward", key: Qt.Key_J, mods: Qt.ShiftModifier, text: "J", calls: [],
+              after: { playing: true, shuttle_rate: -1 } },
+        ]
+    }
+
+    function test_editor_shortcuts_run_their_commands(data) {
+        const window = open_window()
+        AppState.show_home = false
+        one_clip_project()
+        TimelineState.selected_clip = "10"
+        TimelineState.selected_clips = ["10"]
+        TimelineState.selected_track = "1"
+        TimelineState.playhead = 12
+        invokedSpy.clear()
+        timelineSpy.clear()
+        verify(press(window, data.key, data.mods, data.text))
+        compare(calls(invokedSpy).filter(c => !c.startsWith("seek(")), data.calls)
+        if (data.markers !== undefined)
+            compare(calls(timelineSpy), data.markers)
+        for (const name in data.after)
+            compare(TimelineState[name], data.after[name], name)
+    }
+
+    function test_alt_x_clears_the_marks() {
+        const window = open_window()
+        AppState.show_home = false
+        TimelineState.in_point = 4
+        TimelineState.out_point = 9
+        verify(press(window, Qt.Key_X, Qt.AltModifier, "x"))
+        compare([TimelineState.in_point, TimelineState.out_point], [-1, -1])
+    }
+
+    function test_arrows_without_a_selection_data() {
+        return [
+            { tag: "Left steps back", key: Qt.Key_Left, accepted: true, playhead: 11 },
+            { tag: "Right steps on", key: Qt.Key_Right, accepted: true, playhead: 13 },
+            { tag: "Up is passed on", key: Qt.Key_Up, accepted: false, playhead: 12 },
+            { tag: "Down is passed on", key: Qt.Key_Down, accepted: false, playhead: 12 },
+        ]
+    }
+
+    function test_arrows_without_a_selection(data) {
+        const window = open_window()
+        AppState.show_home = false
+        one_clip_project()
+        TimelineState.playhead = 12
+        compare(press(window, data.key, Qt.NoModifier), data.accepted)
+        compare(TimelineState.playhead, data.playhead)
+    }
+
+    function test_a_new_project_stops_playback_and_rewinds() {
+        const window = open_window()
+        one_clip_project()
+        TimelineState.playing = true
+        TimelineState.playhead = 30
+        TimelineState.in_point = 4
+        TimelineState.out_point = 20
+        TimelineState.selected_clip = "10"
+        TimelineState.selected_clips = ["10"]
+        EditorState.session_generation += 1
+        compare(TimelineState.playing, false)
+        compare([TimelineState.selected_clip, TimelineState.selected_clips], ["", []])
+        compare([TimelineState.in_point, TimelineState.out_point], [-1, -1])
+        compare(TimelineState.playhead, 0)
+    }
+
+    function test_the_playback_timer_follows_the_playing_flag() {
+        const window = open_window()
+        const timer = findChild(window, "playback_timer")
+        compare(timer.interval, 8)
+        verify(!timer.running)
+        TimelineState.playing = true
+        verify(timer.running)
+        TimelineState.playing = false
+        verify(!timer.running)
+        TimelineState.playing = true
+        verify(timer.running)
+    }
+
+    function test_the_playback_tick_moves_the_playhead() {
+        const window = open_window()
+        AppState.show_home = false
+        one_clip_project()
+        TimelineState.playhead = 5
+        TimelineState.shuttle_rate = 1
+        EditorCommands.play()
+        // Without a playback clock the tick reaches frame 0 and rests there.
+        tryCompare(TimelineState, "playhead", 0)
     }
 }
