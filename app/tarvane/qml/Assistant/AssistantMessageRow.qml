@@ -21,6 +21,6 @@ ChatMessage {
     // The button goes at once; the undo itself runs on the editing worker.
     onUndo: {
         AssistantState.plan_undoable = false
-        EditorState.undo()
+        EditorCommands.undo()
     }
 }

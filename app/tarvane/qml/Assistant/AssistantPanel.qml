@@ -256,9 +256,9 @@ Item {
                                     if (action === "send")
                                         root.send_prompt(prompt_input.text)
                                     else if (action === "undo")
-                                        EditorState.undo()
+                                        EditorCommands.undo()
                                     else if (action === "redo")
-                                        EditorState.redo()
+                                        EditorCommands.redo()
                                     else
                                         return
                                     event.accepted = true
