@@ -1,18 +1,604 @@
 import QtQuick
+import Tarvane
+import Tarvane.Globals
 
-// Placeholder until the component itself lands: fills the place its host
-// gives it and shows its name.
+// The timeline: the toolbar, the ruler, the column of track headers and the
+// scrolled lanes with their clips, transition boxes, the feedback layers of
+// the gestures and the playhead. It keeps no timeline data of its own, only
+// the view (zoom, scroll, the drag in progress): tracks and clips come from
+// EditorState.project, and every edit leaves through an EditorState or
+// EffectsState callback when its gesture ends.
+//
+// Rows: toolbar 40, ruler 30, body the rest. Columns: headers 100, then 60
+// of the panel's fill, then the lanes (and the ruler above them) from x 160.
+// Lane k starts at content y 68 × (k + 1), below a free 60-high band.
 Rectangle {
     id: root
 
     color: "#1A2030"
     radius: 6
 
-    Text {
-        anchors.centerIn: parent
-        textFormat: Text.PlainText
-        color: "#9AA3B5"
-        font.pixelSize: 13
-        text: "TimelinePanel"
+    // ----- the view -----
+
+    readonly property timelineView timeline: EditorState.project.timeline
+    readonly property var tracks: timeline.tracks
+    readonly property int track_count: {
+        EditorState.projection_revision
+        return root.tracks ? root.tracks.rowCount() : 0
+    }
+    readonly property int end_frame: {
+        EditorState.projection_revision
+        return TimeFormat.timeline_end_frame(root.timeline)
+    }
+    readonly property real viewport_height: height - 40 - 30
+    readonly property real lanes_viewport_width: Math.max(width - 160, 0)
+    readonly property real header_column_width: 100
+    readonly property real content_width: TimelineGeometry.content_width(
+        end_frame, timeline.fps_num, timeline.fps_den, TimelineState.zoom)
+    readonly property real content_height: TimelineGeometry.content_height(track_count)
+    readonly property real lanes_content_width: Math.max(content_width, lanes_viewport_width)
+    readonly property real lanes_content_height: Math.max(viewport_height, content_height)
+    readonly property real min_scroll_x: Math.min(lanes_viewport_width - content_width, 0)
+    readonly property real min_scroll_y: Math.min(viewport_height - content_height, 0)
+    readonly property real playhead_x: TimelineState.playhead * TimelineState.zoom
+    readonly property int snap_threshold_frames: TimelineGeometry.snap_threshold(
+        TimelineState.snapping, TimelineState.zoom)
+
+    // Window positions, mapped again whenever a drag's pointer moves, so
+    // they are current at every event that reads them.
+    readonly property point panel_origin: {
+        root.x; root.y; root.width; root.height
+        AppState.drag_x; AppState.drag_y
+        TimelineInteraction.pointer_x; TimelineInteraction.pointer_y
+        return root.mapToItem(null, 0, 0)
+    }
+    readonly property point lanes_origin: {
+        root.panel_origin
+        return lanes_area.mapToItem(null, 0, 0)
+    }
+
+    // ----- clip moves and edge trims -----
+
+    // Targets while no gesture runs: invalid, so no layer shows.
+    property dragPlacement idle_move
+    property trimPlacement idle_trim
+    property groupPlacement idle_group
+    property dropPlacement idle_drop
+
+    readonly property bool move_armed: TimelineInteraction.drag_clip !== ""
+    readonly property int move_frame_delta: TimelineGeometry.frames_for(TimelineInteraction.drag_dx,
+                                                                        TimelineState.zoom)
+    readonly property int move_target_lane: TimelineGeometry.move_target_lane(
+        TimelineInteraction.drag_row, TimelineInteraction.drag_dy)
+    readonly property bool move_release_pending: TimelineInteraction.drop_pending
+    readonly property bool single_move_active: move_armed && !TimelineInteraction.drag_group
+    readonly property bool group_move_active: move_armed && TimelineInteraction.drag_group
+    readonly property dragPlacement move_snap: {
+        EditorState.projection_revision
+        if (!root.single_move_active)
+            return root.idle_move
+        return SnapLogic.snap_position(root.timeline, TimelineInteraction.drag_track,
+                                       TimelineInteraction.drag_clip, root.move_frame_delta,
+                                       root.move_target_lane, TimelineState.playhead,
+                                       root.snap_threshold_frames, TimelineState.magnet)
+    }
+    readonly property groupPlacement group_move_plan: {
+        EditorState.projection_revision
+        if (!root.group_move_active)
+            return root.idle_group
+        return SnapLogic.snap_group_position(root.timeline, TimelineState.selected_clips,
+                                             TimelineInteraction.drag_track,
+                                             TimelineInteraction.drag_clip, root.move_frame_delta,
+                                             root.move_target_lane, TimelineState.playhead,
+                                             root.snap_threshold_frames)
+    }
+
+    readonly property bool trim_armed: TimelineInteraction.trim_clip !== ""
+    readonly property int trim_frame_delta: TimelineGeometry.frames_for(
+        TimelineInteraction.trim_delta, TimelineState.zoom)
+    readonly property trimPlacement trim_snap: {
+        EditorState.projection_revision
+        if (!root.trim_armed)
+            return root.idle_trim
+        return SnapLogic.snap_edit(root.timeline, TimelineInteraction.trim_track,
+                                   TimelineInteraction.trim_clip,
+                                   TimelineInteraction.trim_from_start, root.trim_frame_delta,
+                                   TimelineState.playhead, root.snap_threshold_frames,
+                                   TimelineState.linkage, TimelineState.magnet)
+    }
+
+    // ----- drops from the library -----
+
+    readonly property bool library_drag_active: AppState.drag_active
+    // Left and top edges inside, right and bottom edges outside.
+    readonly property bool library_drag_inside: AppState.drag_x >= panel_origin.x
+                                                && AppState.drag_x < panel_origin.x + width
+                                                && AppState.drag_y >= panel_origin.y
+                                                && AppState.drag_y < panel_origin.y + height
+    readonly property bool library_drop_hover: library_drag_active && library_drag_inside
+    readonly property int drop_frame: TimelineGeometry.frame_at(
+        AppState.drag_x - lanes_origin.x - TimelineInteraction.scroll_x, TimelineState.zoom)
+    readonly property int drop_lane: TimelineGeometry.lane_at(
+        AppState.drag_y - lanes_origin.y - TimelineInteraction.scroll_y)
+    readonly property dropPlacement drop_target: {
+        EditorState.projection_revision
+        return root.library_drop_hover ? root.drop_target_now() : root.idle_drop
+    }
+
+    function drop_target_now() {
+        return SnapLogic.snap_drop_position(root.timeline, AppState.drag_kind, AppState.drag_duration,
+                                            root.drop_frame, root.drop_lane, TimelineState.playhead,
+                                            root.snap_threshold_frames, TimelineState.magnet)
+    }
+
+    // ----- edge auto-scroll -----
+
+    readonly property bool any_drag_armed: move_armed || trim_armed || library_drop_hover
+    // An edge trim scrolls only sideways.
+    readonly property bool vertical_drag_armed: move_armed || library_drop_hover
+    readonly property real drag_pointer_x: library_drop_hover ? AppState.drag_x
+                                                              : TimelineInteraction.pointer_x
+    readonly property real drag_pointer_y: library_drop_hover ? AppState.drag_y
+                                                              : TimelineInteraction.pointer_y
+    readonly property real auto_scroll_speed_x: any_drag_armed
+        ? TimelineGeometry.auto_scroll_speed(drag_pointer_x, lanes_origin.x, lanes_viewport_width)
+        : 0
+    readonly property real auto_scroll_speed_y: vertical_drag_armed
+        ? TimelineGeometry.auto_scroll_speed(drag_pointer_y, lanes_origin.y, viewport_height)
+        : 0
+    readonly property bool auto_scroll_active: any_drag_armed
+        && (Math.abs(auto_scroll_speed_x) >= 1e-6 || Math.abs(auto_scroll_speed_y) >= 1e-6)
+    property real auto_scroll_step_x: 0
+    property real auto_scroll_step_y: 0
+
+    // One tick: scroll by the clamped speed and take the same distance off
+    // the drag's travel, so the dragged clip or edge stays under the pointer.
+    function auto_scroll_tick() {
+        const view = TimelineInteraction
+        root.auto_scroll_step_x = TimelineGeometry.clamp_scroll(
+            view.scroll_x + root.auto_scroll_speed_x, root.min_scroll_x) - view.scroll_x
+        root.auto_scroll_step_y = TimelineGeometry.clamp_scroll(
+            view.scroll_y + root.auto_scroll_speed_y, root.min_scroll_y) - view.scroll_y
+        view.scroll_x += root.auto_scroll_step_x
+        view.scroll_y += root.auto_scroll_step_y
+        if (root.move_armed) {
+            view.drag_dx -= root.auto_scroll_step_x
+            view.drag_dy -= root.auto_scroll_step_y
+        }
+        if (root.trim_armed)
+            view.trim_delta -= root.auto_scroll_step_x
+    }
+
+    // ----- commits -----
+
+    // A released move is committed once its target is valid and changes
+    // something; the record is cleared either way, so no gesture stays armed.
+    function commit_move() {
+        const view = TimelineInteraction
+        if (!view.drop_pending)
+            return
+        if (view.drag_group) {
+            const plan = root.group_move_plan
+            if (plan.valid && !plan.unchanged)
+                EditorState.move_clip_group(plan.moves)
+        } else {
+            const target = root.move_snap
+            if (target.valid && !target.unchanged)
+                EditorState.move_clip(view.drag_clip, target.track_id, target.start,
+                                      target.track_index, target.ripple)
+        }
+        view.drag_track = ""
+        view.drag_clip = ""
+        view.drag_group = false
+        view.drag_dx = 0
+        view.drag_dy = 0
+        view.drop_pending = false
+    }
+
+    // The edge handle's release ends `trimming` while the clip is still named.
+    function commit_trim() {
+        const view = TimelineInteraction
+        if (view.trimming || view.trim_clip === "")
+            return
+        const target = root.trim_snap
+        if (target.valid && !target.unchanged)
+            EditorState.trim_clip(view.trim_clip, target.start, target.duration)
+        view.trim_track = ""
+        view.trim_clip = ""
+        view.trim_delta = 0
+    }
+
+    // A library drag that ends over the panel (ruler and toolbar included)
+    // drops its item; one that ends elsewhere sends nothing.
+    function commit_drop() {
+        if (AppState.drag_active || !root.library_drag_inside)
+            return
+        const target = root.drop_target_now()
+        if (AppState.drag_generator_key !== "")
+            EditorState.drop_generated(AppState.drag_generator_key, target.track_id, target.start,
+                                       target.track_index, AppState.drag_duration)
+        else
+            EditorState.drop_media(AppState.drag_media_id, target.track_id, target.start,
+                                   target.track_index, target.ripple)
+    }
+
+    // The commit trackers. Deferred, so the handler that raised the flag
+    // (the clip's release) has finished before the commit clears the record.
+    onMove_release_pendingChanged: {
+        if (root.move_release_pending)
+            Qt.callLater(root.commit_move) // qmllint disable
+    }
+    readonly property bool trim_in_progress: TimelineInteraction.trimming
+    onTrim_in_progressChanged: {
+        if (!root.trim_in_progress)
+            Qt.callLater(root.commit_trim) // qmllint disable
+    }
+    onLibrary_drag_activeChanged: root.commit_drop()
+    readonly property real scroll_y: TimelineInteraction.scroll_y
+    onScroll_yChanged: header_flick.contentY = -root.scroll_y
+
+    onLibrary_drop_hoverChanged: AppState.drag_over_timeline = root.library_drop_hover
+    onLanes_viewport_widthChanged: TimelineInteraction.viewport_width = root.lanes_viewport_width
+    onMin_scroll_xChanged: TimelineInteraction.scroll_x = TimelineGeometry.clamp_scroll(
+        TimelineInteraction.scroll_x, root.min_scroll_x)
+    onMin_scroll_yChanged: TimelineInteraction.scroll_y = TimelineGeometry.clamp_scroll(
+        TimelineInteraction.scroll_y, root.min_scroll_y)
+    Component.onCompleted: {
+        TimelineInteraction.viewport_width = root.lanes_viewport_width
+        header_flick.contentY = -TimelineInteraction.scroll_y
+    }
+
+    // ----- the marquee on empty lane space -----
+
+    property bool background_armed: false
+
+    function lanes_pressed(px, py) {
+        const view = TimelineInteraction
+        AppState.bump_interaction()
+        root.background_armed = true
+        view.marquee_start_x = px - view.scroll_x
+        view.marquee_start_y = py - view.scroll_y
+        view.marquee_end_x = view.marquee_start_x
+        view.marquee_end_y = view.marquee_start_y
+    }
+
+    // Once the pointer has travelled more than 3 in x or y, every move
+    // selects the clips the rectangle touches (with their linked partners
+    // while linkage is on).
+    function lanes_moved(px, py) {
+        if (!root.background_armed)
+            return
+        const view = TimelineInteraction
+        view.marquee_end_x = px - view.scroll_x
+        view.marquee_end_y = py - view.scroll_y
+        if (!view.marquee_active
+                && (Math.abs(view.marquee_end_x - view.marquee_start_x) > 3
+                    || Math.abs(view.marquee_end_y - view.marquee_start_y) > 3))
+            view.marquee_active = true
+        if (!view.marquee_active)
+            return
+        const scale = TimelineState.zoom
+        const first = TimelineGeometry.frames_for(Math.min(view.marquee_start_x, view.marquee_end_x),
+                                                  scale)
+        const last = TimelineGeometry.frames_for(Math.max(view.marquee_start_x, view.marquee_end_x),
+                                                 scale)
+        const top = Math.min(view.marquee_start_y, view.marquee_end_y) / 68 - 1
+        const bottom = Math.max(view.marquee_start_y, view.marquee_end_y) / 68 - 1
+        UiState.set_selection(TimelineLogic.marquee_selection(root.timeline, first, last, top, bottom,
+                                                              TimelineState.linkage))
+    }
+
+    // A click without a marquee clears the selection; a marquee keeps its own.
+    function lanes_released() {
+        if (!TimelineInteraction.marquee_active && root.background_armed)
+            EditorCommands.clear_selection()
+        root.background_armed = false
+        TimelineInteraction.marquee_active = false
+    }
+
+    function lanes_wheel(wheel) {
+        const pixels = wheel.pixelDelta.x !== 0 || wheel.pixelDelta.y !== 0
+        const delta = pixels ? wheel.pixelDelta : wheel.angleDelta
+        const view = TimelineInteraction
+        const step = TimelineGeometry.wheel(wheel.x, delta.x, delta.y, wheel.modifiers,
+                                            TimelineState.zoom, view.scroll_x, view.scroll_y,
+                                            root.min_scroll_x, root.min_scroll_y)
+        if (step.zoom)
+            EditorCommands.zoom_anchor(step.scale, step.anchor)
+        else if (step.horizontal)
+            view.scroll_x = step.scroll
+        else
+            view.scroll_y = step.scroll
+        wheel.accepted = true
+    }
+
+    // ----- elements -----
+
+    Item {
+        anchors.fill: parent
+        clip: true
+
+        TimelineToolbar {
+            objectName: "TimelineToolbar"
+            width: root.width
+            height: 40
+        }
+
+        Item {
+            objectName: "corner"
+            y: 40
+            width: 100
+            height: 30
+        }
+
+        Item {
+            objectName: "ruler_host"
+            x: 160
+            y: 40
+            width: root.lanes_viewport_width
+            height: 30
+            clip: true
+
+            TimelineRuler {
+                objectName: "TimelineRuler"
+                width: parent.width
+                height: 30
+            }
+        }
+
+        Item {
+            objectName: "header_column"
+            y: 70
+            width: 100
+            height: root.viewport_height
+
+            Flickable {
+                id: header_flick
+                anchors.fill: parent
+                contentWidth: root.header_column_width
+                contentHeight: root.lanes_content_height
+                flickableDirection: Flickable.VerticalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                onContentYChanged: TimelineInteraction.scroll_y = TimelineGeometry.clamp_scroll(
+                    -contentY, root.min_scroll_y)
+
+                Repeater {
+                    model: root.tracks
+
+                    TrackHeaderRow {
+                        required property var model
+                        required property int index
+                        track: model
+                        row_index: index
+                        y: (index + 1) * 68
+                        width: root.header_column_width // qmllint disable unqualified
+                    }
+                }
+            }
+
+            Rectangle {
+                objectName: "header_divider"
+                x: 98
+                width: 2
+                height: parent.height
+                color: "#12161F"
+            }
+        }
+
+        MouseArea {
+            id: lanes_area
+            objectName: "lanes_area"
+            x: 160
+            y: 70
+            width: root.lanes_viewport_width
+            height: root.viewport_height
+            clip: true
+            onPressedChanged: {
+                if (pressed)
+                    root.lanes_pressed(mouseX, mouseY)
+                else
+                    root.lanes_released()
+            }
+            onPositionChanged: mouse => root.lanes_moved(mouse.x, mouse.y)
+            onWheel: wheel => root.lanes_wheel(wheel)
+
+            Item {
+                id: lanes_content
+                objectName: "lanes_content"
+                x: TimelineInteraction.scroll_x
+                y: TimelineInteraction.scroll_y
+                width: root.lanes_content_width
+                height: root.lanes_content_height
+
+                Repeater {
+                    model: root.tracks
+
+                    TrackLane {
+                        required property var model
+                        required property int index
+                        track: model
+                        row_index: index
+                        y: (index + 1) * 68
+                        width: root.lanes_content_width // qmllint disable unqualified
+                    }
+                }
+
+                Repeater {
+                    model: root.tracks
+
+                    TimelineOverlayList {
+                        required property var model
+                        required property int index
+                        track: model
+                        row_index: index
+                        width: root.lanes_content_width // qmllint disable unqualified
+                    }
+                }
+
+                // qmllint disable unqualified
+                // The feedback layers of the gestures, in drawing order (layer 01
+                // lowest). Each exists only while its condition holds and is
+                // made afresh each time it becomes true.
+                Loader {
+                    objectName: "TimelineLayer01"
+                    active: root.single_move_active && root.move_snap.valid && !root.move_snap.new_track && !root.move_snap.ripple
+                    visible: active
+                    sourceComponent: TimelineLayer01 { panel: root }
+                }
+
+                Loader {
+                    objectName: "TimelineLayer02"
+                    active: root.single_move_active && root.move_snap.valid && root.move_snap.new_track
+                    visible: active
+                    sourceComponent: TimelineLayer02 { panel: root }
+                }
+
+                Loader {
+                    objectName: "TimelineLayer03"
+                    active: root.single_move_active && root.move_snap.valid && root.move_snap.new_track
+                    visible: active
+                    sourceComponent: TimelineLayer03 { panel: root }
+                }
+
+                Loader {
+                    objectName: "TimelineLayer04"
+                    active: root.single_move_active && root.move_snap.valid && root.move_snap.ripple
+                    visible: active
+                    sourceComponent: TimelineLayer04 { panel: root }
+                }
+
+                Loader {
+                    objectName: "TimelineLayer05"
+                    active: root.library_drop_hover && root.drop_target.ripple
+                    visible: active
+                    sourceComponent: TimelineLayer05 { panel: root }
+                }
+
+                Loader {
+                    objectName: "TimelineLayer06"
+                    active: root.library_drop_hover && !root.drop_target.ripple
+                    visible: active
+                    sourceComponent: TimelineLayer06 { panel: root }
+                }
+
+                Loader {
+                    objectName: "TimelineLayer07"
+                    active: root.library_drop_hover && root.drop_target.snapped
+                    visible: active
+                    sourceComponent: TimelineLayer07 { panel: root }
+                }
+
+                Loader {
+                    objectName: "TimelineLayer08"
+                    active: root.single_move_active && root.move_snap.valid && root.move_snap.snapped
+                    visible: active
+                    sourceComponent: TimelineLayer08 { panel: root }
+                }
+
+                Loader {
+                    objectName: "TimelineLayer09"
+                    active: root.group_move_active && root.group_move_plan.valid
+                    visible: active
+                    sourceComponent: TimelineLayer09 { panel: root }
+                }
+
+                Loader {
+                    objectName: "TimelineLayer10"
+                    active: root.group_move_active && root.group_move_plan.valid && root.group_move_plan.snapped
+                    visible: active
+                    sourceComponent: TimelineLayer10 { panel: root }
+                }
+
+                Loader {
+                    objectName: "TimelineLayer11"
+                    active: root.group_move_active
+                    visible: active
+                    sourceComponent: TimelineLayer11 { panel: root }
+                }
+
+                Loader {
+                    objectName: "TimelineLayer12"
+                    active: root.group_move_active && root.group_move_plan.valid
+                    visible: active
+                    sourceComponent: TimelineLayer12 { panel: root }
+                }
+
+                Loader {
+                    objectName: "TimelineLayer13"
+                    active: root.trim_armed && root.trim_snap.valid
+                    visible: active
+                    sourceComponent: TimelineLayer13 { panel: root }
+                }
+
+                Loader {
+                    objectName: "TimelineLayer14"
+                    active: root.trim_armed && root.trim_snap.valid
+                    visible: active
+                    sourceComponent: TimelineLayer14 { panel: root }
+                }
+
+                Loader {
+                    objectName: "TimelineLayer15"
+                    active: root.trim_armed && root.trim_snap.valid
+                    visible: active
+                    sourceComponent: TimelineLayer15 { panel: root }
+                }
+
+                Loader {
+                    objectName: "TimelineLayer16"
+                    active: root.trim_armed && root.trim_snap.valid && root.trim_snap.snapped
+                    visible: active
+                    sourceComponent: TimelineLayer16 { panel: root }
+                }
+
+                Loader {
+                    objectName: "TimelineLayer17"
+                    active: root.single_move_active
+                    visible: active
+                    sourceComponent: TimelineLayer17 { panel: root }
+                }
+
+                Loader {
+                    objectName: "TimelineLayer18"
+                    active: root.single_move_active && root.move_snap.valid
+                    visible: active
+                    sourceComponent: TimelineLayer18 { panel: root }
+                }
+
+                Loader {
+                    objectName: "TimelineLayer19"
+                    active: root.library_drop_hover
+                    visible: active
+                    sourceComponent: TimelineLayer19 { panel: root }
+                }
+
+                Loader {
+                    objectName: "TimelineLayer20"
+                    active: TimelineInteraction.marquee_active
+                    visible: active
+                    sourceComponent: TimelineLayer20 { panel: root }
+                }
+
+                // qmllint enable unqualified
+
+                Rectangle {
+                    objectName: "playhead_line"
+                    x: root.playhead_x
+                    width: 1
+                    height: root.lanes_content_height
+                    color: "#FFFFFF"
+                }
+            }
+        }
+    }
+
+    Timer {
+        id: auto_scroll_timer
+        objectName: "auto_scroll_timer"
+        interval: 16
+        repeat: true
+        running: root.auto_scroll_active
+        onTriggered: root.auto_scroll_tick()
     }
 }

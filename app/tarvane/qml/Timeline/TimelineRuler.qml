@@ -1,0 +1,147 @@
+import QtQuick
+import QtQuick.Shapes
+import Tarvane
+import Tarvane.Globals
+
+// The time ruler over the lanes: the marked range, the time ticks, the
+// markers and the playhead pin, all in the lanes' horizontal coordinates
+// (frame 0 at the lanes' scroll offset). Pressing anywhere seeks; dragging
+// with the left button held keeps seeking; the frame snaps while snapping is
+// on. A right press on a marker is the marker's, which removes it.
+Item {
+    id: root
+
+    height: 30
+
+    readonly property real scroll_x: TimelineInteraction.scroll_x
+    readonly property real pixels_per_frame: TimelineState.zoom
+    readonly property real playhead_x: TimelineState.playhead * pixels_per_frame + scroll_x
+    readonly property real in_x: TimelineState.in_point * pixels_per_frame + scroll_x
+    readonly property real out_x: TimelineState.out_point * pixels_per_frame + scroll_x
+    readonly property int snap_distance: TimelineGeometry.snap_threshold(TimelineState.snapping,
+                                                                         pixels_per_frame)
+    readonly property var ticks: {
+        const timeline = EditorState.project.timeline
+        return RulerLogic.ruler_ticks(scroll_x, width, pixels_per_frame, timeline.fps_num,
+                                      timeline.fps_den)
+    }
+    readonly property bool has_range: TimelineState.in_point >= 0
+                                      && TimelineState.in_point < TimelineState.out_point
+    readonly property bool has_in: TimelineState.in_point >= 0
+    readonly property bool has_out: TimelineState.out_point >= 0
+
+    // Moves the playhead to the frame under x: the nearest frame, snapped to
+    // frame 0 and the clips' edges (not to the playhead itself), within the
+    // timeline.
+    function frame_at(x) {
+        const raw = TimelineGeometry.frame_at(x - scroll_x, pixels_per_frame)
+        const snapped = SnapLogic.snap_frame(EditorState.project.timeline, "", "", raw, 0,
+                                             snap_distance, 0).start
+        TimelineState.playhead = Math.max(Math.min(snapped, EditorCommands.timeline_end()), 0)
+    }
+
+    Loader {
+        objectName: "RulerPart1"
+        active: root.has_range
+        visible: active
+        x: root.in_x
+        width: root.out_x - root.in_x
+        height: root.height
+        sourceComponent: Rectangle { color: "#19D4A017" }
+    }
+
+    Loader {
+        objectName: "RulerPart2"
+        active: root.has_in
+        visible: active
+        x: root.in_x
+        width: 2
+        height: root.height
+        sourceComponent: Rectangle { color: "#D4A017" }
+    }
+
+    Loader {
+        objectName: "RulerPart3"
+        active: root.has_out
+        visible: active
+        x: root.out_x - 2
+        width: 2
+        height: root.height
+        sourceComponent: Rectangle { color: "#D4A017" }
+    }
+
+    Repeater {
+        model: root.ticks
+
+        RulerRowA {
+            required property var modelData
+            tick: modelData
+            height: root.height // qmllint disable unqualified
+        }
+    }
+
+    // Takes every press on the ruler except a right press on a marker: the
+    // markers' hit areas above it accept only the right button.
+    MouseArea {
+        id: seek_area
+        objectName: "seek_area"
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        onPressed: mouse => {
+            AppState.bump_interaction()
+            root.frame_at(mouse.x)
+        }
+        onPositionChanged: mouse => {
+            if (seek_area.pressedButtons & Qt.LeftButton)
+                root.frame_at(mouse.x)
+        }
+    }
+
+    Repeater {
+        model: EditorState.project.timeline.markers
+
+        RulerRowB {
+            required property var modelData
+            marker: modelData
+            height: root.height // qmllint disable unqualified
+            x: modelData.tick * root.pixels_per_frame + root.scroll_x
+        }
+    }
+
+    Rectangle {
+        objectName: "playhead_line"
+        x: root.playhead_x
+        width: 1
+        height: root.height
+        color: "#EEF0F4"
+    }
+
+    Rectangle {
+        objectName: "playhead_head"
+        x: root.playhead_x - 4.5
+        y: 3
+        width: 10
+        height: 10
+        radius: 3
+        color: "#EEF0F4"
+    }
+
+    Shape {
+        objectName: "playhead_tip"
+        x: root.playhead_x - 4.5
+        y: 12
+        width: 10
+        height: 5
+
+        ShapePath {
+            fillColor: "#EEF0F4"
+            strokeColor: "transparent"
+            strokeWidth: 0
+            startX: 0
+            startY: 0
+            PathLine { x: 10; y: 0 }
+            PathLine { x: 5; y: 5 }
+            PathLine { x: 0; y: 0 }
+        }
+    }
+}

@@ -1,0 +1,310 @@
+import QtQuick
+import QtTest
+import Tarvane
+import Tarvane.Globals
+import Tarvane.TestSupport
+
+TestCase {
+    id: testCase
+    name: "TimelineToolbar"
+    width: 1400
+    height: 100
+    visible: true
+    when: windowShown
+
+    Component {
+        id: toolbarComponent
+        TimelineToolbar {
+            width: 1200
+        }
+    }
+
+    SignalSpy {
+        id: editorSpy
+        target: EditorState
+        signalName: "invoked"
+    }
+
+    SignalSpy {
+        id: timelineSpy
+        target: TimelineState
+        signalName: "invoked"
+    }
+
+    // Track "1": clip 10 at 100-200 linked to 20; track "2": clip 20 at
+    // 100-200 and clip 21 at 300-350, unlinked.
+
+    // A clip counted in frames of the timeline's 30/1.
+
+    // The spy's invocations as [name, arguments] pairs.
+    function calls(spy) {
+        const out = []
+        for (let i = 0; i < spy.count; ++i)
+            out.push([spy.signalArguments[i][0], spy.signalArguments[i][1]])
+        return out
+    }
+    function clip(fields) {
+        return Object.assign({start_num: 30, start_den: 1, duration_num: 30, duration_den: 1},
+                             fields)
+    }
+    function init() {
+        EditorState.project = UiRecords.makeProjection({timeline: {
+            fps_num: 30, fps_den: 1,
+            tracks: [
+                {id: "1", kind: 0, clips: [clip({id: "10", start: 100, duration: 100, link: "g"})]},
+                {id: "2", kind: 1, clips: [clip({id: "20", start: 100, duration: 100, link: "g"}),
+                                           clip({id: "21", start: 300, duration: 50})]}
+            ]}})
+        EditorState.can_undo = false
+        EditorState.can_redo = false
+        EditorCommands.clear_selection()
+        TimelineState.playhead = 0
+        TimelineState.zoom = 3
+        TimelineState.magnet = false
+        TimelineState.linkage = false
+        TimelineState.snapping = true
+        TimelineState.looping = false
+        TimelineInteraction.scroll_x = 0
+        TimelineInteraction.viewport_width = 1050
+        editorSpy.clear()
+        timelineSpy.clear()
+    }
+
+    function makeToolbar(properties) {
+        const toolbar = createTemporaryObject(toolbarComponent, testCase, properties || {})
+        verify(toolbar !== null)
+        return toolbar
+    }
+
+    function button(toolbar, name) {
+        return findChild(toolbar, name)
+    }
+
+    function select(clip, track) {
+        UiState.set_selection(UiRecords.makeSelection({clip: clip, track: track, clips: [clip]}))
+    }
+
+    function test_split_needs_the_playhead_strictly_inside_the_selection_data() {
+        return [
+            {tag: "on the first frame", playhead: 100, enabled: false},
+            {tag: "one frame inside", playhead: 101, enabled: true},
+            {tag: "on the end frame", playhead: 200, enabled: false},
+            {tag: "outside", playhead: 20, enabled: false}
+        ]
+    }
+
+    function test_split_needs_the_playhead_strictly_inside_the_selection(data) {
+        const toolbar = makeToolbar()
+        select("10", "1")
+        TimelineState.playhead = data.playhead
+        const split = button(toolbar, "split_button")
+        compare(split.enabled, data.enabled)
+        compare(split.opacity, data.enabled ? 1 : 0.35)
+        mouseClick(split)
+        compare(editorSpy.count, data.enabled ? 1 : 0)
+        if (data.enabled)
+            compare(calls(editorSpy)[0], ["split_at_playhead", ["10", data.playhead]])
+    }
+
+    function test_without_a_selection_split_delete_and_unlink_do_nothing() {
+        const toolbar = makeToolbar()
+        TimelineState.playhead = 150
+        for (const name of ["split_button", "delete_button", "unlink_button"]) {
+            const b = button(toolbar, name)
+            verify(!b.enabled)
+            compare(b.opacity, 0.35)
+            mouseMove(b, b.width / 2, 12)
+            compare(String(b.children[0].color), "#00000000")
+            mouseClick(b)
+        }
+        compare(editorSpy.count, 0)
+    }
+
+    function test_delete_sends_the_selection_and_clears_it() {
+        const toolbar = makeToolbar()
+        UiState.set_selection(UiRecords.makeSelection({clip: "10", track: "1", clips: ["10", "20"]}))
+        mouseClick(button(toolbar, "delete_button"))
+        compare(calls(editorSpy)[0], ["delete_selection", [["10", "20"]]])
+        compare(TimelineState.selected_clips, [])
+    }
+
+    function test_unlink_needs_a_linked_clip_in_the_selection() {
+        const toolbar = makeToolbar()
+        const unlink = button(toolbar, "unlink_button")
+        select("21", "2")
+        verify(!unlink.enabled)
+        UiState.set_selection(UiRecords.makeSelection({clip: "21", track: "2", clips: ["21", "20"]}))
+        verify(unlink.enabled)
+        mouseClick(unlink)
+        compare(calls(editorSpy)[0], ["unlink_selection", [["21", "20"]]])
+        compare(TimelineState.selected_clips, ["21", "20"])
+    }
+
+    function test_undo_and_redo_follow_the_history() {
+        const toolbar = makeToolbar()
+        verify(!button(toolbar, "undo_button").enabled)
+        EditorState.can_undo = true
+        verify(button(toolbar, "undo_button").enabled)
+        verify(!button(toolbar, "redo_button").enabled)
+        mouseClick(button(toolbar, "undo_button"))
+        compare(editorSpy.signalArguments[0][0], "undo")
+    }
+
+    function test_magnet_and_link_tell_the_application_the_new_value_data() {
+        return [
+            {tag: "magnet", button: "magnet_button", flag: "magnet", callback: "toggle_magnet"},
+            {tag: "link", button: "link_button", flag: "linkage", callback: "toggle_linkage"}
+        ]
+    }
+
+    function test_magnet_and_link_tell_the_application_the_new_value(data) {
+        const toolbar = makeToolbar()
+        const b = button(toolbar, data.button)
+        mouseClick(b)
+        verify(TimelineState[data.flag])
+        verify(b.active)
+        mouseClick(b)
+        verify(!TimelineState[data.flag])
+        compare(calls(editorSpy),
+                [[data.callback, [true]], [data.callback, [false]]])
+    }
+
+    function test_snap_and_loop_stay_in_the_user_interface() {
+        const toolbar = makeToolbar()
+        mouseClick(button(toolbar, "snap_button"))
+        verify(!TimelineState.snapping)
+        mouseClick(button(toolbar, "loop_button"))
+        verify(TimelineState.looping)
+        compare(editorSpy.count, 0)
+        compare(timelineSpy.count, 0)
+    }
+
+    function test_marker_adds_one_at_the_playhead() {
+        const toolbar = makeToolbar()
+        TimelineState.playhead = 42
+        mouseClick(button(toolbar, "marker_button"))
+        compare(calls(timelineSpy)[0], ["add_marker", ["", 42, ""]])
+    }
+
+    function test_toggle_look_data() {
+        return [
+            {tag: "off", on: false, hover: false, fill: "#00000000", border: 0, label: "#eef0f4"},
+            {tag: "off hovered", on: false, hover: true, fill: "#14ffffff", border: 0,
+             label: "#eef0f4"},
+            {tag: "on", on: true, hover: false, fill: "#33d4a017", border: 1, label: "#d4a017"},
+            {tag: "on hovered keeps amber", on: true, hover: true, fill: "#33d4a017", border: 1,
+             label: "#d4a017"}
+        ]
+    }
+
+    function test_toggle_look(data) {
+        TimelineState.looping = data.on
+        const toolbar = makeToolbar()
+        const loop = button(toolbar, "loop_button")
+        mouseMove(loop, data.hover ? loop.width / 2 : -30, data.hover ? 12 : 40)
+        const background = loop.children[0]
+        compare(String(background.color), data.fill)
+        compare(background.border.width, data.border)
+        compare(String(loop.children[1].color), data.label)
+        Screenshots.save(toolbar, "Timeline/toolbar_loop_" + data.tag.replace(/ /g, "_"))
+    }
+
+    function test_zoom_steps_data() {
+        return [
+            {tag: "plus at 100 stays", position: 100, button: "zoom_in_button", position_after: 100},
+            {tag: "minus at 0 stays", position: 0, button: "zoom_out_button", position_after: 0},
+            {tag: "96 plus gives 100", position: 96, button: "zoom_in_button", position_after: 100},
+            {tag: "50 minus gives 42", position: 50, button: "zoom_out_button", position_after: 42}
+        ]
+    }
+
+    function test_zoom_steps(data) {
+        TimelineState.zoom = TimelineGeometry.zoom_scale(data.position)
+        const toolbar = makeToolbar()
+        mouseClick(button(toolbar, data.button))
+        fuzzyCompare(toolbar.zoom_position, data.position_after, 1e-3)
+        fuzzyCompare(TimelineState.zoom, TimelineGeometry.zoom_scale(data.position_after), 1e-4)
+    }
+
+    function test_the_slider_follows_the_scale() {
+        const toolbar = makeToolbar()
+        fuzzyCompare(toolbar.zoom_position, 61.25, 0.01)
+        TimelineState.zoom = TimelineGeometry.zoom_scale(50)
+        fuzzyCompare(TimelineState.zoom, 1.414, 0.001)
+        fuzzyCompare(button(toolbar, "zoom_slider").value, 50, 1e-3)
+    }
+
+    function test_fit_data() {
+        return [
+            // End frame 350: 1050 / (350 × 1.05) = 2.857 px per frame.
+            {tag: "fills the viewport", viewport: 1050, tracks: true, scale: 1050 / (350 * 1.05)},
+            {tag: "empty timeline", viewport: 1050, tracks: false, scale: 3},
+            {tag: "no viewport", viewport: 0, tracks: true, scale: 3}
+        ]
+    }
+
+    function test_fit(data) {
+        if (!data.tracks)
+            EditorState.project = UiRecords.makeProjection({timeline: {fps_num: 30, fps_den: 1}})
+        TimelineInteraction.viewport_width = data.viewport
+        TimelineInteraction.scroll_x = -200
+        TimelineState.zoom = 10
+        const toolbar = makeToolbar()
+        mouseClick(button(toolbar, "fit_button"))
+        fuzzyCompare(TimelineState.zoom, data.scale, 1e-4)
+        compare(TimelineInteraction.scroll_x, 0)
+    }
+
+    function test_the_read_out_shows_playhead_and_end() {
+        const toolbar = makeToolbar()
+        TimelineState.playhead = 95
+        const readout = findChild(toolbar, "time_readout")
+        compare(readout.text, "00:00:03:05 / 00:00:11:20")
+        verify(readout.mono)
+    }
+
+    function test_the_row_data() {
+        return [
+            {tag: "wide", width: 1200},
+            {tag: "narrow", width: 300}
+        ]
+    }
+
+    function test_the_row(data) {
+        const toolbar = makeToolbar({width: data.width})
+        const names = ["undo_button", "redo_button", "split_button", "marker_button",
+                       "delete_button", "readout_slot", "loop_button", "magnet_button",
+                       "snap_button", "link_button", "unlink_button", "fit_button",
+                       "zoom_out_button", "zoom_slider", "zoom_in_button"]
+        let x = 10
+        for (const name of names) {
+            const item = button(toolbar, name)
+            const at = item.mapToItem(toolbar, 0, 0)
+            compare(at.x, x, name)
+            compare(at.y, 8, name)
+            compare(item.height, 24, name)
+            if (name.endsWith("_button")) {
+                compare(item.width, Math.ceil(item.children[1].implicitWidth) + 16, name)
+            }
+            x += item.width + 4
+            // The gaps after "Redo" and "Unlink".
+            if (name === "redo_button" || name === "unlink_button")
+                x += 8 + 4
+        }
+        const slot = button(toolbar, "readout_slot")
+        const text = findChild(toolbar, "time_readout")
+        if (data.width === 1200) {
+            // The right group ends 10 before the toolbar's right edge.
+            compare(x - 4 + 10, 1200)
+            verify(slot.width > Math.ceil(text.implicitWidth))
+        } else {
+            // Nothing shrinks: the row runs past the right edge.
+            compare(slot.width, Math.ceil(text.implicitWidth))
+            verify(x > 300)
+        }
+        compare(findChild(toolbar, "zoom_slider").width, 110)
+        const rule = findChild(toolbar, "bottom_rule")
+        compare([rule.y, rule.width, rule.height], [39, data.width, 1])
+        compare(button(toolbar, "zoom_out_button").text, "\u2212")
+    }
+}
