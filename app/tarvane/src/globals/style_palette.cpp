@@ -22,9 +22,10 @@ QColor StylePalette::accent_background() const {
   return adjust_accent(dark_color_scheme() ? QColor(0x60, 0xcd, 0xff) : QColor(0x00, 0x5f, 0xb8));
 }
 
-QColor StylePalette::foreground() const {
-  return dark_color_scheme() ? QColor(0xff, 0xff, 0xff) : QColor(0x00, 0x00, 0x00, 0xe6);
-}
+// The texts that read this colour sit on the editor's dark panels in either
+// scheme, so a near-black light-scheme foreground would make them unreadable:
+// it is white in both.
+QColor StylePalette::foreground() const { return QColor(0xff, 0xff, 0xff); }
 
 QColor StylePalette::background() const {
   return dark_color_scheme() ? QColor(0x00, 0x00, 0x00) : QColor(0xff, 0xff, 0xff);

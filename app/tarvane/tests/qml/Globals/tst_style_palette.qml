@@ -19,9 +19,9 @@ TestCase {
     function test_schemes_data() {
         return [
             {tag: "unknown counts as light", scheme: StylePalette.Unknown, dark: false,
-             accent: "#005fb8", foreground: UiColor.rgba8(0, 0, 0, 0xe6), background: "#ffffff"},
+             accent: "#005fb8", foreground: "#ffffff", background: "#ffffff"},
             {tag: "light", scheme: StylePalette.Light, dark: false,
-             accent: "#005fb8", foreground: UiColor.rgba8(0, 0, 0, 0xe6), background: "#ffffff"},
+             accent: "#005fb8", foreground: "#ffffff", background: "#ffffff"},
             {tag: "dark", scheme: StylePalette.Dark, dark: true,
              accent: "#60cdff", foreground: "#ffffff", background: "#000000"},
         ]
