@@ -1,7 +1,9 @@
 import QtQuick
+import QtQuick.Layouts
 
-// Placeholder until the shared title-bar button lands: one glyph on a flat
-// face that lights up under the pointer.
+// A window-control button of the editor's own title bar: one glyph on a
+// flat face that lights up under the pointer, red for the close button. It
+// only reports clicks; the title bar connects them to WindowChrome.
 Rectangle {
     id: root
 
@@ -11,11 +13,18 @@ Rectangle {
     signal clicked()
 
     implicitWidth: 44
-    implicitHeight: 40
+    implicitHeight: label.implicitHeight
+    // A layout never stretches or shrinks the button.
+    Layout.minimumWidth: 44
+    Layout.maximumWidth: 44
     color: area.containsMouse ? (root.is_close ? "#E81123" : "#14FFFFFF") : "transparent"
 
     TextLabel {
-        anchors.fill: parent
+        id: label
+
+        objectName: "glyph"
+        width: 44
+        height: root.height
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         font.pixelSize: 12
@@ -29,6 +38,7 @@ Rectangle {
 
         anchors.fill: parent
         hoverEnabled: true
+        acceptedButtons: Qt.LeftButton
         onClicked: root.clicked()
     }
 }

@@ -1,0 +1,121 @@
+import QtQuick
+import QtTest
+import Tarvane
+import Tarvane.TestSupport
+
+TestCase {
+    id: testCase
+
+    name: "FadingScrollView"
+    width: 300
+    height: 300
+    visible: true
+    when: windowShown
+
+    Rectangle {
+        id: stage
+
+        width: 300
+        height: 300
+        color: "#12161F"
+    }
+
+    Component {
+        id: viewComponent
+
+        FadingScrollView {
+            id: view
+
+            width: 200
+            height: 200
+            content_width: 200
+            content_height: 200
+
+            Column {
+                Repeater {
+                    model: 20
+
+                    Rectangle {
+                        required property int index
+
+                        width: 200
+                        height: 40
+                        color: index % 2 ? "#1E2430" : "#2A3142"
+                    }
+                }
+            }
+        }
+    }
+
+    function open_view(props) {
+        const view = createTemporaryObject(viewComponent, stage, props)
+        verify(view !== null)
+        return view
+    }
+
+    function bar_of(view, name) {
+        const bar = findChild(view, name)
+        return bar.visible ? bar : null
+    }
+
+    function test_bars_exist_while_the_content_overflows_data() {
+        return [
+            { tag: "as high as the view: no bar", w: 200, h: 200, vertical: false, horizontal: false },
+            { tag: "one pixel higher", w: 200, h: 201, vertical: true, horizontal: false },
+            { tag: "wider too: both bars and the corner", w: 260, h: 400, vertical: true, horizontal: true },
+        ]
+    }
+
+    function test_bars_exist_while_the_content_overflows(data) {
+        const view = open_view({ content_width: data.w, content_height: data.h })
+        compare(bar_of(view, "vertical_bar") !== null, data.vertical)
+        compare(bar_of(view, "horizontal_bar") !== null, data.horizontal)
+        compare(findChild(view, "corner").visible, data.vertical && data.horizontal)
+        if (data.vertical)
+            compare(findChild(view, "vertical_bar").height, data.horizontal ? 190 : 200)
+    }
+
+    function test_the_bar_and_the_content_scroll_together() {
+        const view = open_view({ content_height: 800 })
+        const bar = bar_of(view, "vertical_bar")
+        view.flickable.contentY = 300
+        compare(bar.offset, -300)
+        compare(view.viewport_y, -300)
+        // Dragging the thumb by d moves the content by d × maximum / travel.
+        const thumb_middle = bar.thumb_position + bar.thumb_length / 2
+        mousePress(bar, 5, thumb_middle)
+        mouseMove(bar, 5, thumb_middle + 15)
+        compare(view.flickable.contentY, 300 + 15 * 600 / 150)
+        mouseRelease(bar, 5, thumb_middle + 15)
+    }
+
+    function test_bars_fade_out_after_the_last_scroll() {
+        const view = open_view({ content_height: 800 })
+        view.flickable.contentY = 100
+        verify(view.recently_scrolled)
+        tryCompare(view, "bar_opacity", 1)
+        Screenshots.save(stage, "Widgets/fading_scroll_view_scrolled")
+        tryCompare(view, "bar_opacity", 0, 3000)
+        verify(!view.recently_scrolled)
+        // Pointing at a faded bar shows it again.
+        mouseMove(bar_of(view, "vertical_bar"), 5, 100)
+        tryCompare(view, "bar_opacity", 1)
+    }
+
+    function test_a_held_bar_stays_after_the_content_shrinks() {
+        const view = open_view({ content_height: 800 })
+        const bar = bar_of(view, "vertical_bar")
+        mousePress(bar, 5, 10)
+        view.content_height = 100
+        verify(bar_of(view, "vertical_bar") !== null)
+        compare(bar.max_offset, 0)
+        mouseMove(bar, 5, 150)
+        compare(view.flickable.contentY, 0)
+        mouseRelease(bar, 5, 150)
+        verify(bar_of(view, "vertical_bar") !== null)  // still pointed at
+        // The pointer slides off the bar onto the content.
+        mouseMove(bar, 5, 160)
+        mouseMove(view, 100, 160)
+        tryVerify(() => bar_of(view, "vertical_bar") === null)
+    }
+}

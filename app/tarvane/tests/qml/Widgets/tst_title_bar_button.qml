@@ -1,0 +1,119 @@
+import QtQuick
+import QtQuick.Layouts
+import QtTest
+import Tarvane
+import Tarvane.Globals
+import Tarvane.TestSupport
+
+TestCase {
+    id: testCase
+
+    name: "TitleBarButton"
+    width: 400
+    height: 100
+    visible: true
+    when: windowShown
+
+    Rectangle {
+        id: stage
+
+        width: 400
+        height: 100
+        color: "#12161F"
+    }
+
+    Component {
+        id: rowComponent
+
+        RowLayout {
+            width: 400
+            height: 40
+            spacing: 0
+
+            TitleBarButton {
+                objectName: "minimize"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                glyph: "\u2500"
+            }
+
+            TitleBarButton {
+                objectName: "maximize"
+                Layout.fillHeight: true
+                glyph: WindowChrome.maximized ? "\u2750" : "\u25A1"
+            }
+
+            TitleBarButton {
+                objectName: "close"
+                Layout.fillHeight: true
+                glyph: "\u2715"
+                is_close: true
+            }
+        }
+    }
+
+    SignalSpy {
+        id: clickSpy
+
+        signalName: "clicked"
+    }
+
+    function open_row() {
+        const row = createTemporaryObject(rowComponent, stage)
+        verify(row !== null)
+        return row
+    }
+
+    function test_hover_colours_data() {
+        return [
+            { tag: "minimize", name: "minimize", face: "#14FFFFFF" },
+            { tag: "maximize", name: "maximize", face: "#14FFFFFF" },
+            { tag: "close", name: "close", face: "#E81123" },
+        ]
+    }
+
+    function test_hover_colours(data) {
+        const button = findChild(open_row(), data.name)
+        const glyph = findChild(button, "glyph")
+        compare(button.color, Qt.color("transparent"))
+        compare(glyph.color, Qt.color("#9AA3B5"))
+        compare(glyph.font.pixelSize, 12)
+        compare(glyph.font.weight, 500)
+        mouseMove(button, 22, 20)
+        compare(button.color, Qt.color(data.face))
+        compare(glyph.color, Qt.color("#EEF0F4"))
+        Screenshots.save(stage, "Widgets/title_bar_button_hover_" + data.name)
+        mouseMove(stage, 10, 90)
+        compare(button.color, Qt.color("transparent"))
+    }
+
+    function test_a_layout_never_stretches_the_button() {
+        const row = open_row()
+        for (const name of ["minimize", "maximize", "close"]) {
+            compare(findChild(row, name).width, 44, name)
+            compare(findChild(row, name).height, 40, name)
+        }
+    }
+
+    function test_maximized_swaps_the_glyph_in_place() {
+        WindowChrome.maximized = false
+        const button = findChild(open_row(), "maximize")
+        compare(findChild(button, "glyph").text, "\u25A1")
+        WindowChrome.maximized = true
+        compare(findChild(button, "glyph").text, "\u2750")
+        WindowChrome.maximized = false
+    }
+
+    function test_an_empty_glyph_still_clicks() {
+        const button = findChild(open_row(), "minimize")
+        button.glyph = ""
+        clickSpy.target = button
+        clickSpy.clear()
+        mouseMove(button, 22, 20)
+        compare(button.color, Qt.color("#14FFFFFF"))
+        mouseClick(button, 22, 20)
+        compare(clickSpy.count, 1)
+        mouseClick(button, 22, 20, Qt.RightButton)
+        compare(clickSpy.count, 1)
+    }
+}
