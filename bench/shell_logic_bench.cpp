@@ -14,20 +14,21 @@
 namespace {
 
 using namespace tarvane::shell;
+namespace ui = tarvane::ui;
 
-TimelineView big_timeline() {
-  TimelineView tl;
+ui::TimelineView big_timeline() {
+  ui::TimelineView tl;
   tl.fps_num = 30;
   tl.fps_den = 1;
   tl.canvas_width = 1920;
   tl.canvas_height = 1080;
   for (int t = 0; t < 16; ++t) {
-    TrackRow track;
+    ui::TrackRow track;
     track.id = std::to_string(1000 + t);
     track.kind = t < 12 ? 0 : 1;
     track.enabled = true;
     for (int c = 0; c < 250; ++c) {
-      ClipInfo clip;
+      ui::ClipInfo clip;
       clip.id = std::to_string(t * 1000 + c);
       clip.kind = "solid";
       clip.start = c * 120 + t;
@@ -45,7 +46,7 @@ TimelineView big_timeline() {
 }
 
 void BM_SnapPosition(benchmark::State& state) {
-  const TimelineView tl = big_timeline();
+  const ui::TimelineView tl = big_timeline();
   int delta = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(snap_position(tl, "1005", "5100", delta++ % 500, 5, 3000, 8, false));
@@ -54,7 +55,7 @@ void BM_SnapPosition(benchmark::State& state) {
 BENCHMARK(BM_SnapPosition);
 
 void BM_SnapGroup(benchmark::State& state) {
-  const TimelineView tl = big_timeline();
+  const ui::TimelineView tl = big_timeline();
   std::vector<std::string> selection;
   for (int c = 100; c < 150; ++c) selection.push_back(std::to_string(5000 + c));
   int delta = 0;
@@ -66,7 +67,7 @@ void BM_SnapGroup(benchmark::State& state) {
 BENCHMARK(BM_SnapGroup);
 
 void BM_MarqueeSelection(benchmark::State& state) {
-  const TimelineView tl = big_timeline();
+  const ui::TimelineView tl = big_timeline();
   for (auto _ : state) {
     benchmark::DoNotOptimize(marquee_selection(tl, 1000, 9000, 2.5f, 9.5f, true));
   }
@@ -79,7 +80,7 @@ void BM_RulerTicks(benchmark::State& state) {
 BENCHMARK(BM_RulerTicks);
 
 void BM_PickClip(benchmark::State& state) {
-  const TimelineView tl = big_timeline();
+  const ui::TimelineView tl = big_timeline();
   const ViewGeometry view{960, 540, 1.0f, 0.0f, 0.0f};
   for (auto _ : state) benchmark::DoNotOptimize(pick_clip(tl, 15000, 300, 200, view));
 }

@@ -48,7 +48,7 @@ Rectangle {
 
     // The live transform stands in for the stored one only while it belongs
     // to the selected element.
-    readonly property var live_transform: UiRecords.makeTransformEdit(PreviewState.override_transform)
+    readonly property var live_transform: PreviewState.override_transform
     readonly property bool use_override: PreviewState.override_active
                                          && PreviewState.override_clip === TimelineState.selected_clip
                                          && root.live_transform.valid
@@ -61,11 +61,11 @@ Rectangle {
     property real press_y: 0
     // 0 none, 1–4 corners 0–3, 5 rotation knob, 6 pivot.
     property int pressed_handle: 0
-    property var picked_element: UiRecords.makeSelection({})
+    property var picked_element: UiRecords.make_selection({})
     // 0 none, 1 move, 2 scale, 3 rotate, 4 pivot.
     property int drag_mode: 0
     property string drag_clip_id: ""
-    property var drag_result: UiRecords.makeTransformEdit({})
+    property var drag_result: UiRecords.make_transform_edit({})
     property bool drag_active: false
 
     color: "#1A2030"
@@ -172,12 +172,7 @@ Rectangle {
             return
         root.drag_active = true
         PreviewState.override_clip = root.drag_clip_id
-        PreviewState.override_transform = {
-            anchor_x: step.anchor_x, anchor_y: step.anchor_y, guide_x: step.guide_x,
-            guide_y: step.guide_y, opacity: step.opacity, position_x: step.position_x,
-            position_y: step.position_y, rotation: step.rotation, scale: step.scale,
-            changed: step.changed, snap_h: step.snap_h, snap_v: step.snap_v, valid: step.valid
-        }
+        PreviewState.override_transform = step
         PreviewState.override_commit_pending = false
         PreviewState.override_active = true
         EditorState.preview_override(root.drag_clip_id, step.position_x, step.position_y,

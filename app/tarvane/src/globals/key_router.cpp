@@ -60,7 +60,7 @@ records::KeyCommand KeyRouter::route(int key, const QString& text, int modifiers
   const shell::KeyRoute route = shell::route_key(press, modes);
   records::KeyCommand command;
   const std::string_view name = shell::action_name(route.action);
-  command.action = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+  command.action = std::string(name);
   command.dx = route.dx;
   command.dy = route.dy;
   command.fallback_step = route.fallback_step;

@@ -9,25 +9,17 @@
 
 #include <QtQml/qqml.h>
 
-#include "globals/records/record_field.hpp"
+#include "globals/records/record_gadget.hpp"
+#include "records/key_records.hpp"
 
 namespace tarvane::globals {
 
 namespace records {
 
-// `action` names the shortcut ("undo", "nudge", …; "reject" passes the key
-// on, "swallow" takes it and does nothing). A nudge moves the selected clip by
-// (dx, dy) canvas pixels and, when nothing moved, steps the playhead by
-// `fallback_step` frames (0: the key is then rejected).
-struct KeyCommand {
+struct KeyCommand : ui::KeyCommand {
   Q_GADGET
   QML_VALUE_TYPE(keyCommand)
-  TV_FIELD(QString, action)
-  TV_FIELD(float, dx)
-  TV_FIELD(float, dy)
-  TV_FIELD(int, fallback_step)
- public:
-  friend bool operator==(const KeyCommand&, const KeyCommand&) = default;
+  TV_RECORD_GADGET(KeyCommand)
 };
 
 }  // namespace records

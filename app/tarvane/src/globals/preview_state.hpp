@@ -2,8 +2,8 @@
 // The preview frame, the live transform override and the player's zoom and
 // pan. The application writes only `frame`.
 #include <QImage>
-#include <QVariantMap>
 #include "globals/global_base.hpp"
+#include "globals/records/viewer_records.hpp"
 
 namespace tarvane::globals {
 
@@ -13,8 +13,8 @@ class PreviewState final : public GlobalBase {
   // setter does not compare pixels with the previous one as other
   // properties compare their values.
   Q_PROPERTY(QImage frame READ frame WRITE set_frame NOTIFY frameChanged)
-  // The live transform (TransformEdit field names) shown while override_active.
-  TV_PROPERTY(QVariantMap, override_transform, {})
+  // The live transform shown while override_active.
+  TV_PROPERTY(tarvane::globals::records::TransformEdit, override_transform, {})
   TV_PROPERTY(bool, override_active, false)
   TV_PROPERTY(QString, override_clip, {})
   TV_PROPERTY(bool, override_commit_pending, false)

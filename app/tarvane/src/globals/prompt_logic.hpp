@@ -6,34 +6,17 @@
 #include <QString>
 
 #include "globals/global_base.hpp"
-#include "globals/records/record_field.hpp"
+#include "globals/records/record_gadget.hpp"
+#include "records/prompt_records.hpp"
 
 namespace tarvane::globals {
 
 namespace records {
 
-// Where the parts of the prompt box go for a text of a given height, in the
-// box's own coordinates (the box sits 10 in from the panel's edges).
-struct PromptLayout {
+struct PromptLayout : ui::PromptLayout {
   Q_GADGET
   QML_VALUE_TYPE(promptLayout)
-  // clamp(text height + 16, 44, 110): 8 above and below the text.
-  TV_FIELD(double, box_height)
-  // The text is taller than the largest text area (box height − 16).
-  TV_FIELD(bool, overflows)
-  // Height of the text area: box height − 16 while the text overflows,
-  // else the text's own height.
-  TV_FIELD(double, visible_height)
-  // Height of the scrolled content: at least the visible height.
-  TV_FIELD(double, content_height)
-  // The text area's top: 8 while overflowing, else a short text is centred.
-  TV_FIELD(double, text_area_y)
-  // Panel width − 76 (box inset, inner padding and the button column), ≥ 0.
-  TV_FIELD(double, text_area_width)
-  // The send/stop button: centred, or 8 above the bottom while overflowing.
-  TV_FIELD(double, button_y)
- public:
-  friend bool operator==(const PromptLayout&, const PromptLayout&) = default;
+  TV_RECORD_GADGET(PromptLayout)
 };
 
 }  // namespace records

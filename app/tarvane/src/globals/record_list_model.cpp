@@ -1,20 +1,49 @@
 #include "globals/record_list_model.hpp"
 
 #include <QMetaProperty>
+#include <QSet>
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace tarvane::globals {
 namespace {
+
 constexpr int kFirstRole = Qt::UserRole + 1;
+
+// Indexes into `seq` of one longest strictly increasing subsequence.
+std::vector<std::size_t> longest_increasing(const std::vector<qsizetype>& seq) {
+  std::vector<std::size_t> tails;  // index of the last item of the best run of each length
+  std::vector<std::size_t> before(seq.size(), seq.size());
+  for (std::size_t i = 0; i < seq.size(); ++i) {
+    const auto pos = std::lower_bound(tails.begin(), tails.end(), seq[i],
+                                      [&seq](std::size_t t, qsizetype v) { return seq[t] < v; });
+    if (pos != tails.begin()) before[i] = *(pos - 1);
+    if (pos == tails.end()) {
+      tails.push_back(i);
+    } else {
+      *pos = i;
+    }
+  }
+  std::vector<std::size_t> out;
+  for (std::size_t i = tails.empty() ? seq.size() : tails.back(); i < seq.size(); i = before[i])
+    out.push_back(i);
+  std::reverse(out.begin(), out.end());
+  return out;
 }
 
+}  // namespace
+
 RecordListModel::RecordListModel(QStringList fields, QObject* parent)
-    : QAbstractListModel(parent), fields_(std::move(fields)) {}
+    : QAbstractListModel(parent), fields_(std::move(fields)) {
+  id_field_ = static_cast<int>(fields_.indexOf(QStringLiteral("id")));
+}
 
 RecordListModel::RecordListModel(const QMetaObject& record, QObject* parent)
     : QAbstractListModel(parent), record_(&record) {
   for (int i = record.propertyOffset(); i < record.propertyCount(); ++i)
     fields_.push_back(QString::fromLatin1(record.property(i).name()));
+  id_field_ = static_cast<int>(fields_.indexOf(QStringLiteral("id")));
 }
 
 int RecordListModel::rowCount(const QModelIndex& parent) const {
@@ -44,7 +73,41 @@ QHash<int, QByteArray> RecordListModel::roleNames() const {
   return names;
 }
 
+std::optional<QStringList> RecordListModel::ids_of(const QVariantList& rows) const {
+  if (id_field_ < 0) return std::nullopt;
+  QStringList ids;
+  ids.reserve(rows.size());
+  QSet<QString> seen;
+  for (const QVariant& row : rows) {
+    QString id;
+    if (record_ != nullptr) {
+      if (row.metaType().metaObject() != record_) return std::nullopt;
+      id = record_->property(record_->propertyOffset() + id_field_)
+               .readOnGadget(row.constData())
+               .toString();
+    } else {
+      id = row.toMap().value(fields_.at(id_field_)).toString();
+    }
+    if (seen.contains(id)) return std::nullopt;
+    seen.insert(id);
+    ids.push_back(std::move(id));
+  }
+  return ids;
+}
+
 void RecordListModel::assign(const QVariantList& rows) {
+  const int old_count = count();
+  const auto old_ids = ids_of(rows_);
+  const auto new_ids = ids_of(rows);
+  if (old_ids && new_ids) {
+    assign_by_id(rows, *old_ids, *new_ids);
+  } else {
+    assign_by_position(rows);
+  }
+  if (count() != old_count) emit countChanged();
+}
+
+void RecordListModel::assign_by_position(const QVariantList& rows) {
   const int old_count = count();
   const int new_count = static_cast<int>(rows.size());
   const int common = std::min(old_count, new_count);
@@ -62,7 +125,73 @@ void RecordListModel::assign(const QVariantList& rows) {
     for (int i = old_count; i < new_count; ++i) rows_.append(rows.at(i));
     endInsertRows();
   }
-  if (new_count != old_count) emit countChanged();
+}
+
+// Removes the rows whose id went (a run of neighbours at a time, from the
+// end), moves the kept rows that changed order (all but a longest run that
+// is already in order, each placed after the kept row that precedes it in
+// the new order), inserts the new rows at their places and then updates the
+// kept rows whose fields changed.
+void RecordListModel::assign_by_id(const QVariantList& rows, const QStringList& old_ids,
+                                   const QStringList& new_ids) {
+  QHash<QString, qsizetype> new_pos;
+  for (qsizetype i = 0; i < new_ids.size(); ++i) new_pos.insert(new_ids.at(i), i);
+
+  QStringList ids = old_ids;  // the ids of rows_, kept in step with it
+  for (qsizetype last = ids.size() - 1; last >= 0; --last) {
+    if (new_pos.contains(ids.at(last))) continue;
+    qsizetype first = last;
+    while (first > 0 && !new_pos.contains(ids.at(first - 1))) --first;
+    beginRemoveRows(QModelIndex(), static_cast<int>(first), static_cast<int>(last));
+    rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
+    ids.erase(ids.begin() + first, ids.begin() + last + 1);
+    endRemoveRows();
+    last = first;
+  }
+
+  std::vector<qsizetype> order;  // new position of each kept row, in current order
+  order.reserve(static_cast<std::size_t>(ids.size()));
+  for (const QString& id : ids) order.push_back(new_pos.value(id));
+  std::vector<bool> in_place(order.size(), false);
+  for (std::size_t i : longest_increasing(order)) in_place[i] = true;
+  std::vector<qsizetype> to_move;  // new positions of the rows out of place
+  for (std::size_t i = 0; i < order.size(); ++i)
+    if (!in_place[i]) to_move.push_back(order[i]);
+  std::sort(to_move.begin(), to_move.end());
+  for (const qsizetype target : to_move) {
+    const QString& id = new_ids.at(target);
+    const qsizetype from = ids.indexOf(id);
+    // The kept row just before this one in the new order, if any.
+    qsizetype after = -1;
+    for (qsizetype p = target - 1; p >= 0 && after < 0; --p) after = ids.indexOf(new_ids.at(p));
+    const qsizetype to = after + 1;  // in the numbering before the move
+    if (to == from || to == from + 1) continue;
+    beginMoveRows(QModelIndex(), static_cast<int>(from), static_cast<int>(from), QModelIndex(),
+                  static_cast<int>(to));
+    const qsizetype landing = to > from ? to - 1 : to;
+    rows_.move(from, landing);
+    ids.move(from, landing);
+    endMoveRows();
+  }
+
+  for (qsizetype first = 0; first < new_ids.size(); ++first) {
+    if (first < ids.size() && ids.at(first) == new_ids.at(first)) continue;
+    qsizetype end = first + 1;
+    while (end < new_ids.size() && !ids.contains(new_ids.at(end))) ++end;
+    beginInsertRows(QModelIndex(), static_cast<int>(first), static_cast<int>(end - 1));
+    for (qsizetype i = first; i < end; ++i) {
+      rows_.insert(i, rows.at(i));
+      ids.insert(i, new_ids.at(i));
+    }
+    endInsertRows();
+    first = end - 1;
+  }
+
+  for (qsizetype i = 0; i < rows.size(); ++i) {
+    if (rows_.at(i) == rows.at(i)) continue;
+    rows_[i] = rows.at(i);
+    emit dataChanged(index(static_cast<int>(i)), index(static_cast<int>(i)));
+  }
 }
 
 void RecordListModel::set_row(int row, const QVariant& value) {

@@ -1,10 +1,13 @@
 #pragma once
 // A list model whose rows are records (field name -> value maps, or record
-// gadgets of one type) with one role per field. Rows change in place:
-// `assign` compares row by row and emits dataChanged for changed rows,
-// inserting or removing only at the tail, so the delegates of rows that
-// survive a new projection (a clip under drag, say) are kept. The model is
-// never reset. Touch it on the UI thread only.
+// value types of one type) with one role per field. Rows change in place:
+// `assign` matches old and new rows by their "id" field and removes, moves
+// and inserts only the rows that went, moved or came, with dataChanged only
+// for a kept row whose fields changed, so the delegate of every row that
+// survives a new projection (a clip under drag, say) stays with its row.
+// The model is never reset. Touch it on the UI thread only.
+
+#include <optional>
 
 #include <QAbstractListModel>
 #include <QHash>
@@ -25,7 +28,7 @@ class RecordListModel final : public QAbstractListModel {
   // `fields` names the record's fields; each becomes a role of that name.
   // An empty list makes a list of plain values under the role "modelData".
   explicit RecordListModel(QStringList fields, QObject* parent = nullptr);
-  // Rows are gadgets of the type `record` describes; every property is a role.
+  // Rows are value types of the type `record` describes; every property is a role.
   explicit RecordListModel(const QMetaObject& record, QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -35,7 +38,10 @@ class RecordListModel final : public QAbstractListModel {
   int count() const { return static_cast<int>(rows_.size()); }
   const QStringList& fields() const { return fields_; }
 
-  // Replaces the rows, row by row (see above).
+  // Replaces the rows (see above). Rows are matched by position instead when
+  // the records have no "id" field, or when the old or the new rows repeat
+  // an id: then changed rows get dataChanged and only the tail grows or
+  // shrinks.
   void assign(const QVariantList& rows);
   // Replaces one row; an index outside the list is ignored.
   void set_row(int index, const QVariant& row);
@@ -47,9 +53,16 @@ class RecordListModel final : public QAbstractListModel {
   void countChanged();
 
  private:
+  // The ids of `rows`, or nothing when rows cannot be told apart by id.
+  [[nodiscard]] std::optional<QStringList> ids_of(const QVariantList& rows) const;
+  void assign_by_position(const QVariantList& rows);
+  void assign_by_id(const QVariantList& rows, const QStringList& old_ids,
+                    const QStringList& new_ids);
+
   QStringList fields_;
   QVariantList rows_;
-  const QMetaObject* record_ = nullptr;  // set for gadget rows
+  const QMetaObject* record_ = nullptr;  // set for value-type rows
+  int id_field_ = -1;                    // index into fields_ of "id", if any
 };
 
 }  // namespace tarvane::globals

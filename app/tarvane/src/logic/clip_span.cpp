@@ -8,7 +8,7 @@ namespace tarvane::shell {
 
 std::int32_t ClipSpan::end() const { return sat_add(start, duration); }
 
-std::vector<ClipSpan> build_spans(const TimelineView& timeline) {
+std::vector<ClipSpan> build_spans(const ui::TimelineView& timeline) {
   std::vector<ClipSpan> spans;
   std::size_t count = 0;
   for (const auto& track : timeline.tracks) count += track.clips.size();
@@ -34,16 +34,16 @@ std::vector<ClipSpan> build_spans(const TimelineView& timeline) {
   return spans;
 }
 
-std::optional<std::int32_t> main_track_row(const TimelineView& timeline) {
+std::optional<std::int32_t> main_track_row(const ui::TimelineView& timeline) {
   std::optional<std::int32_t> main;
   const auto rows = std::min<std::size_t>(timeline.tracks.size(), kI32Max);
   for (std::size_t i = 0; i < rows; ++i) {
-    if (timeline.tracks[i].kind == kTrackKindVideo) main = static_cast<std::int32_t>(i);
+    if (timeline.tracks[i].kind == ui::kTrackKindVideo) main = static_cast<std::int32_t>(i);
   }
   return main;
 }
 
-const TrackRow* track_at(const TimelineView& timeline, std::int64_t row) {
+const ui::TrackRow* track_at(const ui::TimelineView& timeline, std::int64_t row) {
   if (row < 0 || static_cast<std::uint64_t>(row) >= timeline.tracks.size()) return nullptr;
   return &timeline.tracks[static_cast<std::size_t>(row)];
 }

@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "logic/ui_records.hpp"
+#include "records/project_records.hpp"
 
 namespace tarvane::shell {
 
@@ -19,7 +19,7 @@ struct ClipSpan {
   std::string clip_id;
   std::string link;
   std::int32_t track_index = 0;
-  UiColor color;
+  models::Rgba color;
   std::int32_t start = 0;
   std::int32_t duration = 0;
   std::int32_t kind = 0;
@@ -29,13 +29,13 @@ struct ClipSpan {
   std::int32_t end() const;
 };
 
-std::vector<ClipSpan> build_spans(const TimelineView& timeline);
+std::vector<ClipSpan> build_spans(const ui::TimelineView& timeline);
 
 // The main track is the last row of kind video; none when there is no such row.
-std::optional<std::int32_t> main_track_row(const TimelineView& timeline);
+std::optional<std::int32_t> main_track_row(const ui::TimelineView& timeline);
 
 // The row of a 32-bit index when it names one, else null.
-const TrackRow* track_at(const TimelineView& timeline, std::int64_t row);
+const ui::TrackRow* track_at(const ui::TimelineView& timeline, std::int64_t row);
 
 bool contains_text(std::span<const std::string> ids, std::string_view id);
 

@@ -22,8 +22,8 @@ std::string lower(std::string_view text) {
 
 }  // namespace
 
-KeyframeStatus keyframe_status(std::span<const KeyframeRow> rows, std::int32_t frame) {
-  KeyframeStatus status;
+ui::KeyframeStatus keyframe_status(std::span<const ui::KeyframeRow> rows, std::int32_t frame) {
+  ui::KeyframeStatus status;
   if (rows.empty()) return status;
   for (const auto& row : rows) {
     if (row.tick == frame) {
@@ -39,28 +39,28 @@ KeyframeStatus keyframe_status(std::span<const KeyframeRow> rows, std::int32_t f
   return status;
 }
 
-SampledTransform sample_transform(const ClipInfo& clip, std::int32_t frame) {
+ui::SampledTransform sample_transform(const ui::ClipInfo& clip, std::int32_t frame) {
   const ClipTransform t = clip_transform_at(clip, frame);
-  return SampledTransform{.anchor_x = t.anchor_x,
-                          .anchor_y = t.anchor_y,
-                          .opacity = t.opacity,
-                          .position_x = t.position_x,
-                          .position_y = t.position_y,
-                          .rotation = t.rotation,
-                          .scale = t.scale,
-                          .anchor_status = keyframe_status(clip.kf_anchor, frame),
-                          .opacity_status = keyframe_status(clip.kf_opacity, frame),
-                          .position_status = keyframe_status(clip.kf_position, frame),
-                          .rotation_status = keyframe_status(clip.kf_rotation, frame),
-                          .scale_status = keyframe_status(clip.kf_scale, frame)};
+  return ui::SampledTransform{.anchor_x = t.anchor_x,
+                              .anchor_y = t.anchor_y,
+                              .opacity = t.opacity,
+                              .position_x = t.position_x,
+                              .position_y = t.position_y,
+                              .rotation = t.rotation,
+                              .scale = t.scale,
+                              .anchor_status = keyframe_status(clip.kf_anchor, frame),
+                              .opacity_status = keyframe_status(clip.kf_opacity, frame),
+                              .position_status = keyframe_status(clip.kf_position, frame),
+                              .rotation_status = keyframe_status(clip.kf_rotation, frame),
+                              .scale_status = keyframe_status(clip.kf_scale, frame)};
 }
 
-SampledAudio sample_audio(const ClipInfo& clip, std::int32_t frame) {
-  return SampledAudio{.value = clip_volume_at(clip, frame),
-                      .status = keyframe_status(clip.kf_volume, frame)};
+ui::SampledAudio sample_audio(const ui::ClipInfo& clip, std::int32_t frame) {
+  return ui::SampledAudio{.value = clip_volume_at(clip, frame),
+                          .status = keyframe_status(clip.kf_volume, frame)};
 }
 
-std::vector<std::int32_t> transform_keyframe_frames(const ClipInfo& clip) {
+std::vector<std::int32_t> transform_keyframe_frames(const ui::ClipInfo& clip) {
   std::vector<std::int32_t> frames;
   for (const auto* list :
        {&clip.kf_position, &clip.kf_anchor, &clip.kf_scale, &clip.kf_rotation, &clip.kf_opacity}) {
@@ -72,9 +72,10 @@ std::vector<std::int32_t> transform_keyframe_frames(const ClipInfo& clip) {
   return frames;
 }
 
-std::pair<float, float> compensate_anchor(const TimelineView& timeline, const ClipInfo& clip,
-                                          std::int32_t frame, float anchor_x, float anchor_y,
-                                          float scale, float rotation) {
+std::pair<float, float> compensate_anchor(const ui::TimelineView& timeline,
+                                          const ui::ClipInfo& clip, std::int32_t frame,
+                                          float anchor_x, float anchor_y, float scale,
+                                          float rotation) {
   const float w = canvas_side(timeline.canvas_width);
   const float h = canvas_side(timeline.canvas_height);
   ClipTransform t = clip_transform_at(clip, frame);
@@ -86,21 +87,21 @@ std::pair<float, float> compensate_anchor(const TimelineView& timeline, const Cl
   return {(p.centre_x - rv.x - w / 2.0f) / w, (p.centre_y - rv.y - h / 2.0f) / h};
 }
 
-ResolvedClip find_clip(const TimelineView& timeline, std::string_view track_id,
-                       std::string_view clip_id) {
-  if (track_id.empty() || clip_id.empty()) return ResolvedClip{};
-  const auto track =
-      std::ranges::find_if(timeline.tracks, [&](const TrackRow& t) { return t.id == track_id; });
-  if (track == timeline.tracks.end()) return ResolvedClip{};
+ui::ResolvedClip find_clip(const ui::TimelineView& timeline, std::string_view track_id,
+                           std::string_view clip_id) {
+  if (track_id.empty() || clip_id.empty()) return ui::ResolvedClip{};
+  const auto track = std::ranges::find_if(timeline.tracks,
+                                          [&](const ui::TrackRow& t) { return t.id == track_id; });
+  if (track == timeline.tracks.end()) return ui::ResolvedClip{};
   const auto clip =
-      std::ranges::find_if(track->clips, [&](const ClipInfo& c) { return c.id == clip_id; });
-  if (clip == track->clips.end()) return ResolvedClip{};
-  return ResolvedClip{.found = true, .track_kind = track->kind, .clip = *clip};
+      std::ranges::find_if(track->clips, [&](const ui::ClipInfo& c) { return c.id == clip_id; });
+  if (clip == track->clips.end()) return ui::ResolvedClip{};
+  return ui::ResolvedClip{.found = true, .track_kind = track->kind, .clip = *clip};
 }
 
-bool audio_track_is_voice(const TimelineView& timeline, std::string_view track_id) {
-  return std::ranges::any_of(timeline.tracks, [&](const TrackRow& t) {
-    return t.id != track_id && t.kind == kTrackKindAudio && t.duck_source;
+bool audio_track_is_voice(const ui::TimelineView& timeline, std::string_view track_id) {
+  return std::ranges::any_of(timeline.tracks, [&](const ui::TrackRow& t) {
+    return t.id != track_id && t.kind == ui::kTrackKindAudio && t.duck_source;
   });
 }
 

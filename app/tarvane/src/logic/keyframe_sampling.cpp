@@ -7,7 +7,7 @@ namespace {
 
 // Frames before the clip read its first frame, frames after it its last; a
 // clip without length counts as one frame long.
-std::int32_t clamp_into_clip(const ClipInfo& clip, std::int32_t frame) {
+std::int32_t clamp_into_clip(const ui::ClipInfo& clip, std::int32_t frame) {
   const std::int64_t s = clip.start;
   const std::int64_t last = s + std::max<std::int64_t>(clip.duration, 1) - 1;
   if (frame < s) return clip.start;
@@ -15,7 +15,7 @@ std::int32_t clamp_into_clip(const ClipInfo& clip, std::int32_t frame) {
 }
 
 template <class V, class Value>
-models::BasicParam<V> to_param(std::span<const KeyframeRow> rows, Value value) {
+models::BasicParam<V> to_param(std::span<const ui::KeyframeRow> rows, Value value) {
   typename models::BasicParam<V>::Keyframes keyframes;
   keyframes.reserve(rows.size());
   for (const auto& row : rows) {
@@ -40,28 +40,29 @@ float solve_bezier(float g, float x1, float y1, float x2, float y2) {
   return models::Easing::solve_bezier(g, x1, y1, x2, y2);
 }
 
-models::Param scalar_param(std::span<const KeyframeRow> rows) {
-  return to_param<float>(rows, [](const KeyframeRow& r) { return r.value; });
+models::Param scalar_param(std::span<const ui::KeyframeRow> rows) {
+  return to_param<float>(rows, [](const ui::KeyframeRow& r) { return r.value; });
 }
 
-models::Vec2Param vec2_param(std::span<const KeyframeRow> rows) {
-  return to_param<models::Vec2>(rows,
-                                [](const KeyframeRow& r) { return models::Vec2{r.value, r.value_y}; });
+models::Vec2Param vec2_param(std::span<const ui::KeyframeRow> rows) {
+  return to_param<models::Vec2>(rows, [](const ui::KeyframeRow& r) {
+    return models::Vec2{r.value, r.value_y};
+  });
 }
 
-float sample_scalar(std::span<const KeyframeRow> rows, float constant, double t) {
+float sample_scalar(std::span<const ui::KeyframeRow> rows, float constant, double t) {
   if (rows.empty()) return constant;
   return scalar_param(rows).sample_scalar(t);
 }
 
-std::pair<float, float> sample_vec2(std::span<const KeyframeRow> rows,
+std::pair<float, float> sample_vec2(std::span<const ui::KeyframeRow> rows,
                                     std::pair<float, float> constant, double t) {
   if (rows.empty()) return constant;
   const models::Vec2 v = vec2_param(rows).sample_vec2(t);
   return {v.x, v.y};
 }
 
-ClipTransform clip_transform_at(const ClipInfo& clip, std::int32_t frame) {
+ClipTransform clip_transform_at(const ui::ClipInfo& clip, std::int32_t frame) {
   const double t = clamp_into_clip(clip, frame);
   const auto [px, py] = sample_vec2(clip.kf_position, {clip.position_x, clip.position_y}, t);
   const auto [ax, ay] = sample_vec2(clip.kf_anchor, {clip.anchor_x, clip.anchor_y}, t);
@@ -74,7 +75,7 @@ ClipTransform clip_transform_at(const ClipInfo& clip, std::int32_t frame) {
                        .opacity = sample_scalar(clip.kf_opacity, clip.opacity, t)};
 }
 
-float clip_volume_at(const ClipInfo& clip, std::int32_t frame) {
+float clip_volume_at(const ui::ClipInfo& clip, std::int32_t frame) {
   return sample_scalar(clip.kf_volume, clip.volume, clamp_into_clip(clip, frame));
 }
 

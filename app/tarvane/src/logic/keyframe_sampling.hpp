@@ -8,7 +8,7 @@
 #include <span>
 #include <utility>
 
-#include "logic/ui_records.hpp"
+#include "records/clip_records.hpp"
 #include "tarvane/models/easing.hpp"
 #include "tarvane/models/param.hpp"
 
@@ -26,13 +26,13 @@ namespace tarvane::shell {
 
 // A non-empty row list as a keyframed Param: one keyframe per row in list
 // order, at the row's timeline frame.
-[[nodiscard]] models::Param scalar_param(std::span<const KeyframeRow> rows);
-[[nodiscard]] models::Vec2Param vec2_param(std::span<const KeyframeRow> rows);
+[[nodiscard]] models::Param scalar_param(std::span<const ui::KeyframeRow> rows);
+[[nodiscard]] models::Vec2Param vec2_param(std::span<const ui::KeyframeRow> rows);
 
 // The property at time `t` (a timeline frame): `constant` when `rows` is
 // empty, else the keyframed value (held before the first and after the last).
-[[nodiscard]] float sample_scalar(std::span<const KeyframeRow> rows, float constant, double t);
-[[nodiscard]] std::pair<float, float> sample_vec2(std::span<const KeyframeRow> rows,
+[[nodiscard]] float sample_scalar(std::span<const ui::KeyframeRow> rows, float constant, double t);
+[[nodiscard]] std::pair<float, float> sample_vec2(std::span<const ui::KeyframeRow> rows,
                                                   std::pair<float, float> constant, double t);
 
 // A clip's transform at a frame, taken into the clip first (frames before it
@@ -47,7 +47,7 @@ struct ClipTransform {
   float opacity = 1.0f;
 };
 
-[[nodiscard]] ClipTransform clip_transform_at(const ClipInfo& clip, std::int32_t frame);
-[[nodiscard]] float clip_volume_at(const ClipInfo& clip, std::int32_t frame);
+[[nodiscard]] ClipTransform clip_transform_at(const ui::ClipInfo& clip, std::int32_t frame);
+[[nodiscard]] float clip_volume_at(const ui::ClipInfo& clip, std::int32_t frame);
 
 }  // namespace tarvane::shell

@@ -43,14 +43,14 @@ float canvas_side(float side) {
   return std::round(std::min(side, 16777216.0f));
 }
 
-CropRect clip_crop(const ClipInfo& clip) {
+CropRect clip_crop(const ui::ClipInfo& clip) {
   if (clip.crop_w > 0.0f && clip.crop_h > 0.0f) {
     return CropRect{clip.crop_x, clip.crop_y, clip.crop_w, clip.crop_h};
   }
   return CropRect{};
 }
 
-LayerPlacement clip_layer_placement(const ClipInfo& clip, const ClipTransform& transform,
+LayerPlacement clip_layer_placement(const ui::ClipInfo& clip, const ClipTransform& transform,
                                     float canvas_w, float canvas_h) {
   const CropRect crop = clip_crop(clip);
   if (!clip.media.empty()) {

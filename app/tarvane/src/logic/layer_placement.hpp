@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "logic/keyframe_sampling.hpp"
-#include "logic/ui_records.hpp"
+#include "records/clip_records.hpp"
 
 namespace tarvane::shell {
 
@@ -41,11 +41,11 @@ struct Vec2 {
 [[nodiscard]] float canvas_side(float side);
 
 // The clip's crop, or the whole frame when the crop has no positive size.
-[[nodiscard]] CropRect clip_crop(const ClipInfo& clip);
+[[nodiscard]] CropRect clip_crop(const ui::ClipInfo& clip);
 
 // The layer of a clip with the given transform on a W x H canvas; W and H are
 // canvas sides as canvas_side returns them.
-[[nodiscard]] LayerPlacement clip_layer_placement(const ClipInfo& clip,
+[[nodiscard]] LayerPlacement clip_layer_placement(const ui::ClipInfo& clip,
                                                   const ClipTransform& transform, float canvas_w,
                                                   float canvas_h);
 

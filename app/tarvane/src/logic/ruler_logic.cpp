@@ -46,9 +46,9 @@ std::string label(std::int64_t frame, std::int64_t fps) {
 
 }  // namespace
 
-std::vector<RulerTick> ruler_ticks(float origin, float width, float pixels_per_frame,
-                                   std::int32_t rate_num, std::int32_t rate_den) {
-  std::vector<RulerTick> ticks;
+std::vector<ui::RulerTick> ruler_ticks(float origin, float width, float pixels_per_frame,
+                                       std::int32_t rate_num, std::int32_t rate_den) {
+  std::vector<ui::RulerTick> ticks;
   if (!(width > 0.0f) || !(pixels_per_frame > 0.0f) || rate_num < 1 || rate_den < 1) return ticks;
   if (!std::isfinite(origin) || !std::isfinite(width) || !std::isfinite(pixels_per_frame)) {
     return ticks;
@@ -73,7 +73,7 @@ std::vector<RulerTick> ruler_ticks(float origin, float width, float pixels_per_f
   for (; frame <= last && ticks.size() < kMaxRulerTicks; frame += minor) {
     const float x = std::round(origin + pixels_per_frame * static_cast<float>(frame));
     const bool is_major = frame % major == 0;
-    ticks.push_back(RulerTick{
+    ticks.push_back(ui::RulerTick{
         .label = is_major ? label(frame, fps) : std::string{}, .x = x, .major = is_major});
   }
   return ticks;

@@ -21,8 +21,8 @@ class SnapPicker {
     try_one(candidate, std::int64_t{candidate} - end_, sat_sub(candidate, length_));
   }
 
-  SnapResult result() const {
-    if (!best_) return SnapResult{.frame = start_, .start = start_, .snapped = false};
+  ui::SnapResult result() const {
+    if (!best_) return ui::SnapResult{.frame = start_, .start = start_, .snapped = false};
     return *best_;
   }
 
@@ -32,18 +32,18 @@ class SnapPicker {
     if (distance > threshold_) return;
     if (best_ && distance >= best_distance_) return;
     best_distance_ = distance;
-    best_ = SnapResult{.frame = candidate, .start = new_start, .snapped = true};
+    best_ = ui::SnapResult{.frame = candidate, .start = new_start, .snapped = true};
   }
 
   std::int32_t start_;
   std::int32_t end_;
   std::int32_t length_;
   std::int32_t threshold_;
-  std::optional<SnapResult> best_;
+  std::optional<ui::SnapResult> best_;
   std::int64_t best_distance_ = 0;
 };
 
-const ClipInfo* find_clip_on(const TrackRow& track, std::string_view clip_id) {
+const ui::ClipInfo* find_clip_on(const ui::TrackRow& track, std::string_view clip_id) {
   for (const auto& clip : track.clips) {
     if (clip.id == clip_id) return &clip;
   }
@@ -52,10 +52,10 @@ const ClipInfo* find_clip_on(const TrackRow& track, std::string_view clip_id) {
 
 }  // namespace
 
-SnapResult snap_frame(const TimelineView& timeline, std::string_view track_id,
-                      std::string_view clip_id, std::int32_t start, std::int32_t length,
-                      std::int32_t threshold, std::int32_t playhead) {
-  if (threshold < 1) return SnapResult{.frame = start, .start = start, .snapped = false};
+ui::SnapResult snap_frame(const ui::TimelineView& timeline, std::string_view track_id,
+                          std::string_view clip_id, std::int32_t start, std::int32_t length,
+                          std::int32_t threshold, std::int32_t playhead) {
+  if (threshold < 1) return ui::SnapResult{.frame = start, .start = start, .snapped = false};
   SnapPicker picker(start, length, threshold);
   picker.offer(0);
   picker.offer(playhead);
@@ -71,7 +71,7 @@ SnapResult snap_frame(const TimelineView& timeline, std::string_view track_id,
   return picker.result();
 }
 
-bool range_is_free(const TrackRow& track, std::int32_t start, std::int32_t length,
+bool range_is_free(const ui::TrackRow& track, std::int32_t start, std::int32_t length,
                    std::optional<std::string_view> ignore) {
   const std::int32_t end = sat_add(start, length);
   for (const auto& clip : track.clips) {
@@ -81,7 +81,7 @@ bool range_is_free(const TrackRow& track, std::int32_t start, std::int32_t lengt
   return true;
 }
 
-MagnetSlot magnet_slot(const TrackRow& main_track, std::optional<std::string_view> moving,
+MagnetSlot magnet_slot(const ui::TrackRow& main_track, std::optional<std::string_view> moving,
                        std::int32_t proposed) {
   std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
   pairs.reserve(main_track.clips.size());
@@ -140,11 +140,12 @@ MagnetSlot magnet_slot(const TrackRow& main_track, std::optional<std::string_vie
   return slot;
 }
 
-DragPlacement snap_position(const TimelineView& timeline, std::string_view track_id,
-                            std::string_view clip_id, std::int32_t delta, std::int32_t target_track,
-                            std::int32_t playhead, std::int32_t threshold, bool magnet) {
+ui::DragPlacement snap_position(const ui::TimelineView& timeline, std::string_view track_id,
+                                std::string_view clip_id, std::int32_t delta,
+                                std::int32_t target_track, std::int32_t playhead,
+                                std::int32_t threshold, bool magnet) {
   std::optional<std::size_t> own_row;
-  const ClipInfo* clip = nullptr;
+  const ui::ClipInfo* clip = nullptr;
   for (std::size_t row = 0; row < timeline.tracks.size(); ++row) {
     if (timeline.tracks[row].id != track_id) continue;
     clip = find_clip_on(timeline.tracks[row], clip_id);
@@ -153,53 +154,53 @@ DragPlacement snap_position(const TimelineView& timeline, std::string_view track
       break;
     }
   }
-  if (!clip) return DragPlacement{};
+  if (!clip) return ui::DragPlacement{};
 
-  const TrackRow& own_track = timeline.tracks[*own_row];
+  const ui::TrackRow& own_track = timeline.tracks[*own_row];
   const std::int32_t s = clip->start;
   const std::int32_t d = clip->duration;
   const std::int32_t kind = own_track.kind;
   const std::int32_t proposed = std::max(0, sat_add(s, delta));
   const auto main_row = main_track_row(timeline);
 
-  if (magnet && kind == kTrackKindVideo && main_row && target_track == *main_row &&
+  if (magnet && kind == ui::kTrackKindVideo && main_row && target_track == *main_row &&
       !timeline.tracks[static_cast<std::size_t>(*main_row)].locked) {
-    const TrackRow& main_track = timeline.tracks[static_cast<std::size_t>(*main_row)];
+    const ui::TrackRow& main_track = timeline.tracks[static_cast<std::size_t>(*main_row)];
     const bool own_is_main = *own_row == static_cast<std::size_t>(*main_row);
     const auto slot =
         magnet_slot(main_track, own_is_main ? std::optional(clip_id) : std::nullopt, proposed);
-    return DragPlacement{.track_id = main_track.id,
-                         .insert_at = slot.insert_at,
-                         .duration = d,
-                         .start = slot.start,
-                         .snap_frame = 0,
-                         .track_index = target_track,
-                         .snapped = false,
-                         .ripple = true,
-                         .new_track = false,
-                         .unchanged = slot.unchanged,
-                         .valid = true};
+    return ui::DragPlacement{.track_id = main_track.id,
+                             .insert_at = slot.insert_at,
+                             .duration = d,
+                             .start = slot.start,
+                             .snap_frame = 0,
+                             .track_index = target_track,
+                             .snapped = false,
+                             .ripple = true,
+                             .new_track = false,
+                             .unchanged = slot.unchanged,
+                             .valid = true};
   }
 
-  const SnapResult snap =
+  const ui::SnapResult snap =
       snap_frame(timeline, own_track.id, clip_id, proposed, d, threshold, playhead);
   const std::int32_t snapped_start = std::max(0, snap.start);
 
-  if (const TrackRow* target = track_at(timeline, target_track);
+  if (const ui::TrackRow* target = track_at(timeline, target_track);
       target && target->kind == kind && !target->locked) {
     const bool same_row = static_cast<std::size_t>(target_track) == *own_row;
     const auto ignore = same_row ? std::optional(clip_id) : std::nullopt;
-    DragPlacement placed{.track_id = target->id,
-                         .insert_at = 0,
-                         .duration = d,
-                         .start = snapped_start,
-                         .snap_frame = snap.frame,
-                         .track_index = target_track,
-                         .snapped = snap.snapped,
-                         .ripple = false,
-                         .new_track = false,
-                         .unchanged = same_row && snapped_start == s,
-                         .valid = true};
+    ui::DragPlacement placed{.track_id = target->id,
+                             .insert_at = 0,
+                             .duration = d,
+                             .start = snapped_start,
+                             .snap_frame = snap.frame,
+                             .track_index = target_track,
+                             .snapped = snap.snapped,
+                             .ripple = false,
+                             .new_track = false,
+                             .unchanged = same_row && snapped_start == s,
+                             .valid = true};
     if (range_is_free(*target, snapped_start, d, ignore)) return placed;
     if (snapped_start != proposed && snap.snapped && range_is_free(*target, proposed, d, ignore)) {
       placed.start = proposed;
@@ -212,58 +213,59 @@ DragPlacement snap_position(const TimelineView& timeline, std::string_view track
 
   const auto rows =
       static_cast<std::int32_t>(std::min<std::size_t>(timeline.tracks.size(), kI32Max));
-  return DragPlacement{.track_id = {},
-                       .insert_at = 0,
-                       .duration = d,
-                       .start = snapped_start,
-                       .snap_frame = snap.frame,
-                       .track_index = std::clamp(target_track, 0, rows),
-                       .snapped = snap.snapped,
-                       .ripple = false,
-                       .new_track = true,
-                       .unchanged = false,
-                       .valid = true};
+  return ui::DragPlacement{.track_id = {},
+                           .insert_at = 0,
+                           .duration = d,
+                           .start = snapped_start,
+                           .snap_frame = snap.frame,
+                           .track_index = std::clamp(target_track, 0, rows),
+                           .snapped = snap.snapped,
+                           .ripple = false,
+                           .new_track = true,
+                           .unchanged = false,
+                           .valid = true};
 }
 
-DropPlacement snap_drop_position(const TimelineView& timeline, std::int32_t kind,
-                                 std::int32_t length, std::int32_t start, std::int32_t target_track,
-                                 std::int32_t playhead, std::int32_t threshold, bool magnet) {
-  const TrackRow* target = track_at(timeline, target_track);
+ui::DropPlacement snap_drop_position(const ui::TimelineView& timeline, std::int32_t kind,
+                                     std::int32_t length, std::int32_t start,
+                                     std::int32_t target_track, std::int32_t playhead,
+                                     std::int32_t threshold, bool magnet) {
+  const ui::TrackRow* target = track_at(timeline, target_track);
   const bool usable = target && target->kind == kind && !target->locked;
   const auto main_row = main_track_row(timeline);
 
-  if (kind == kTrackKindVideo && magnet && main_row && target_track == *main_row && usable) {
+  if (kind == ui::kTrackKindVideo && magnet && main_row && target_track == *main_row && usable) {
     const auto slot = magnet_slot(*target, std::nullopt, std::max(0, start));
-    return DropPlacement{.track_id = target->id,
-                         .insert_at = slot.insert_at,
-                         .start = slot.start,
-                         .snap_frame = 0,
-                         .track_index = target_track,
-                         .snapped = false,
-                         .ripple = true};
+    return ui::DropPlacement{.track_id = target->id,
+                             .insert_at = slot.insert_at,
+                             .start = slot.start,
+                             .snap_frame = 0,
+                             .track_index = target_track,
+                             .snapped = false,
+                             .ripple = true};
   }
 
-  const SnapResult snap = snap_frame(timeline, {}, {}, start, length, threshold, playhead);
+  const ui::SnapResult snap = snap_frame(timeline, {}, {}, start, length, threshold, playhead);
   const bool snapped = snap.start >= 0 && snap.snapped;
-  return DropPlacement{.track_id = usable ? target->id : std::string{},
-                       .insert_at = 0,
-                       .start = std::max(0, snap.start),
-                       .snap_frame = snapped ? snap.frame : 0,
-                       .track_index = target_track,
-                       .snapped = snapped,
-                       .ripple = false};
+  return ui::DropPlacement{.track_id = usable ? target->id : std::string{},
+                           .insert_at = 0,
+                           .start = std::max(0, snap.start),
+                           .snap_frame = snapped ? snap.frame : 0,
+                           .track_index = target_track,
+                           .snapped = snapped,
+                           .ripple = false};
 }
 
-std::vector<ClipGhost> clip_spans(const TimelineView& timeline,
-                                  std::span<const std::string> selection) {
+std::vector<ui::ClipGhost> clip_spans(const ui::TimelineView& timeline,
+                                      std::span<const std::string> selection) {
   std::vector<ClipSpan> spans = build_spans(timeline);
   const IdSet selected = id_set(selection);
   std::erase_if(spans, [&](const ClipSpan& s) { return !selected.contains(s.clip_id); });
   sort_by_row_then_start(spans);
-  std::vector<ClipGhost> ghosts;
+  std::vector<ui::ClipGhost> ghosts;
   ghosts.reserve(spans.size());
   for (const auto& s : spans) {
-    ghosts.push_back(ClipGhost{
+    ghosts.push_back(ui::ClipGhost{
         .color = s.color, .duration = s.duration, .track_index = s.track_index, .start = s.start});
   }
   return ghosts;

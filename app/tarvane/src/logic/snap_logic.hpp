@@ -11,7 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "logic/ui_records.hpp"
+#include "records/project_records.hpp"
+#include "records/edit_records.hpp"
 
 namespace tarvane::shell {
 
@@ -20,14 +21,14 @@ namespace tarvane::shell {
 // beats. Each candidate is tried against the range's start, then its end; the
 // closest within `threshold` wins, ties going to the earlier try. A threshold
 // below 1 turns snapping off. Empty ids make every clip a candidate.
-[[nodiscard]] SnapResult snap_frame(const TimelineView& timeline, std::string_view track_id,
-                                    std::string_view clip_id, std::int32_t start,
-                                    std::int32_t length, std::int32_t threshold,
-                                    std::int32_t playhead);
+[[nodiscard]] ui::SnapResult snap_frame(const ui::TimelineView& timeline, std::string_view track_id,
+                                        std::string_view clip_id, std::int32_t start,
+                                        std::int32_t length, std::int32_t threshold,
+                                        std::int32_t playhead);
 
 // Whether [start, start + length) overlaps no clip of `track` other than
 // `ignore`. Touching ranges are free.
-[[nodiscard]] bool range_is_free(const TrackRow& track, std::int32_t start, std::int32_t length,
+[[nodiscard]] bool range_is_free(const ui::TrackRow& track, std::int32_t start, std::int32_t length,
                                  std::optional<std::string_view> ignore);
 
 struct MagnetSlot {
@@ -45,25 +46,27 @@ struct MagnetSlot {
 //   proposed  40 -> insert_at   0, start   0
 //   proposed 180 -> insert_at 100, start 100, unchanged
 //   proposed 260 -> insert_at 300, start 200
-[[nodiscard]] MagnetSlot magnet_slot(const TrackRow& main_track,
+[[nodiscard]] MagnetSlot magnet_slot(const ui::TrackRow& main_track,
                                      std::optional<std::string_view> moving, std::int32_t proposed);
 
 // One clip dragged by `delta` frames toward the row `target_track`.
-[[nodiscard]] DragPlacement snap_position(const TimelineView& timeline, std::string_view track_id,
-                                          std::string_view clip_id, std::int32_t delta,
-                                          std::int32_t target_track, std::int32_t playhead,
-                                          std::int32_t threshold, bool magnet);
+[[nodiscard]] ui::DragPlacement snap_position(const ui::TimelineView& timeline,
+                                              std::string_view track_id, std::string_view clip_id,
+                                              std::int32_t delta, std::int32_t target_track,
+                                              std::int32_t playhead, std::int32_t threshold,
+                                              bool magnet);
 
 // A new item that needs a track of `kind`, dragged in from the library.
 // A drop is not tested for collisions.
-[[nodiscard]] DropPlacement snap_drop_position(const TimelineView& timeline, std::int32_t kind,
-                                               std::int32_t length, std::int32_t start,
-                                               std::int32_t target_track, std::int32_t playhead,
-                                               std::int32_t threshold, bool magnet);
+[[nodiscard]] ui::DropPlacement snap_drop_position(const ui::TimelineView& timeline,
+                                                   std::int32_t kind, std::int32_t length,
+                                                   std::int32_t start, std::int32_t target_track,
+                                                   std::int32_t playhead, std::int32_t threshold,
+                                                   bool magnet);
 
 // Outlines of the selected clips, sorted by row and then start.
-[[nodiscard]] std::vector<ClipGhost> clip_spans(const TimelineView& timeline,
-                                                std::span<const std::string> selection);
+[[nodiscard]] std::vector<ui::ClipGhost> clip_spans(const ui::TimelineView& timeline,
+                                                    std::span<const std::string> selection);
 
 // Trimming room of one clip on its track.
 struct ClipRoom {
@@ -80,27 +83,27 @@ struct ClipRoom {
   static constexpr std::int32_t kNoRightLimit = 1073741823;
 };
 
-[[nodiscard]] ClipRoom clip_room(const TrackRow& track, std::string_view clip_id);
+[[nodiscard]] ClipRoom clip_room(const ui::TrackRow& track, std::string_view clip_id);
 
 // Trimming one edge of a clip by `delta` frames, with its linked clips when
 // `linkage` is on. The edge never shrinks a clip below one frame, never grows
 // it past its source material and, off the magnet track, never runs it into a
 // neighbour; the same limits of every linked clip bound the move too.
-[[nodiscard]] TrimPlacement snap_edit(const TimelineView& timeline, std::string_view track_id,
-                                      std::string_view clip_id, bool left_edge, std::int32_t delta,
-                                      std::int32_t playhead, std::int32_t threshold, bool linkage,
-                                      bool magnet);
+[[nodiscard]] ui::TrimPlacement snap_edit(const ui::TimelineView& timeline,
+                                          std::string_view track_id, std::string_view clip_id,
+                                          bool left_edge, std::int32_t delta, std::int32_t playhead,
+                                          std::int32_t threshold, bool linkage, bool magnet);
 
 // Dragging the whole selection; (track_id, clip_id) is the clip under the
 // pointer. A mixed-kind selection only moves horizontally; the earliest clip
 // never goes below frame 0. Falls back to the move without its vertical part,
 // then to no valid move, when a clip would land on an unusable row or on
 // another clip.
-[[nodiscard]] GroupPlacement snap_group_position(const TimelineView& timeline,
-                                                 std::span<const std::string> selection,
-                                                 std::string_view track_id,
-                                                 std::string_view clip_id, std::int32_t delta,
-                                                 std::int32_t target_track, std::int32_t playhead,
-                                                 std::int32_t threshold);
+[[nodiscard]] ui::GroupPlacement snap_group_position(const ui::TimelineView& timeline,
+                                                     std::span<const std::string> selection,
+                                                     std::string_view track_id,
+                                                     std::string_view clip_id, std::int32_t delta,
+                                                     std::int32_t target_track,
+                                                     std::int32_t playhead, std::int32_t threshold);
 
 }  // namespace tarvane::shell

@@ -86,7 +86,7 @@ i128 ceil_div(i128 n, i128 d) {
 }
 
 // End of one clip in frames of num/den; none when a rate component is zero.
-std::optional<std::int64_t> clip_end(const ClipInfo& clip, std::int32_t num, std::int32_t den) {
+std::optional<std::int64_t> clip_end(const ui::ClipInfo& clip, std::int32_t num, std::int32_t den) {
   if (clip.start_num == num && clip.start_den == den && clip.duration_num == num &&
       clip.duration_den == den) {
     return std::int64_t{clip.start} + clip.duration;
@@ -111,7 +111,7 @@ bool contains_id(std::span<const std::string> ids, std::string_view id) {
   return contains_text(ids, id);
 }
 
-bool selection_has_link(const TimelineView& timeline, std::span<const std::string> selection) {
+bool selection_has_link(const ui::TimelineView& timeline, std::span<const std::string> selection) {
   const IdSet selected = id_set(selection);
   for (const auto& track : timeline.tracks) {
     for (const auto& clip : track.clips) {
@@ -121,21 +121,22 @@ bool selection_has_link(const TimelineView& timeline, std::span<const std::strin
   return false;
 }
 
-std::vector<std::string> link_group(const TimelineView& timeline, std::string_view clip_id,
+std::vector<std::string> link_group(const ui::TimelineView& timeline, std::string_view clip_id,
                                     bool linkage) {
   const std::vector<ClipSpan> spans = build_spans(timeline);
   return SpanIndex(spans).link_group(clip_id, linkage);
 }
 
-ClipSelection prune_selection(const TimelineView& timeline, std::span<const std::string> selection,
-                              std::string_view preferred_clip_id) {
+ui::ClipSelection prune_selection(const ui::TimelineView& timeline,
+                                  std::span<const std::string> selection,
+                                  std::string_view preferred_clip_id) {
   const std::vector<ClipSpan> spans = build_spans(timeline);
   const SpanIndex index(spans);
   UniqueIds kept;
   for (const auto& id : selection) {
     if (index.first(id)) kept.add(id);
   }
-  ClipSelection result;
+  ui::ClipSelection result;
   result.clips = kept.take();
   const ClipSpan* primary = contains_text(result.clips, preferred_clip_id)
                                 ? index.first(preferred_clip_id)
@@ -147,9 +148,9 @@ ClipSelection prune_selection(const TimelineView& timeline, std::span<const std:
   return result;
 }
 
-ClipSelection marquee_selection(const TimelineView& timeline, std::int32_t from_frame,
-                                std::int32_t to_frame, float top_row, float bottom_row,
-                                bool linkage) {
+ui::ClipSelection marquee_selection(const ui::TimelineView& timeline, std::int32_t from_frame,
+                                    std::int32_t to_frame, float top_row, float bottom_row,
+                                    bool linkage) {
   const std::vector<ClipSpan> spans = build_spans(timeline);
   std::vector<ClipSpan> hits;
   for (const auto& s : spans) {
@@ -160,7 +161,7 @@ ClipSelection marquee_selection(const TimelineView& timeline, std::int32_t from_
     if (rows_overlap && frames_overlap) hits.push_back(s);
   }
   sort_by_row_then_start(hits);
-  ClipSelection result;
+  ui::ClipSelection result;
   if (hits.empty()) return result;
   result.clip = hits.front().clip_id;
   result.track = hits.front().track_id;
@@ -173,19 +174,20 @@ ClipSelection marquee_selection(const TimelineView& timeline, std::int32_t from_
   return result;
 }
 
-ClipSelection press_selection(const TimelineView& timeline, std::string_view track_id,
-                              std::string_view clip_id, bool linkage) {
-  return ClipSelection{.clip = std::string(clip_id),
-                       .track = std::string(track_id),
-                       .clips = link_group(timeline, clip_id, linkage)};
+ui::ClipSelection press_selection(const ui::TimelineView& timeline, std::string_view track_id,
+                                  std::string_view clip_id, bool linkage) {
+  return ui::ClipSelection{.clip = std::string(clip_id),
+                           .track = std::string(track_id),
+                           .clips = link_group(timeline, clip_id, linkage)};
 }
 
-ClipSelection modifier_selection(const TimelineView& timeline,
-                                 std::span<const std::string> selection, std::string_view track_id,
-                                 std::string_view clip_id, bool linkage) {
+ui::ClipSelection modifier_selection(const ui::TimelineView& timeline,
+                                     std::span<const std::string> selection,
+                                     std::string_view track_id, std::string_view clip_id,
+                                     bool linkage) {
   const std::vector<ClipSpan> spans = build_spans(timeline);
   const std::vector<std::string> group = SpanIndex(spans).link_group(clip_id, linkage);
-  ClipSelection result;
+  ui::ClipSelection result;
   for (const auto& id : selection) {
     if (!contains_text(group, id)) result.clips.push_back(id);
   }
@@ -202,7 +204,7 @@ ClipSelection modifier_selection(const TimelineView& timeline,
   return result;
 }
 
-std::int32_t timeline_end_frame(const TimelineView& timeline) {
+std::int32_t timeline_end_frame(const ui::TimelineView& timeline) {
   std::int64_t end = 0;
   for (const auto& track : timeline.tracks) {
     for (const auto& clip : track.clips) {

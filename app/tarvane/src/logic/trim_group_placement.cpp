@@ -36,11 +36,12 @@ EdgeRange edge_range(const ClipRoom& room, bool left_edge, bool magnet_track) {
 
 struct LinkedEntry {
   std::int32_t row = 0;
-  UiColor color;
+  models::Rgba color;
   ClipRoom room;
 };
 
-std::optional<std::int32_t> row_of_track(const TimelineView& timeline, std::string_view track_id) {
+std::optional<std::int32_t> row_of_track(const ui::TimelineView& timeline,
+                                         std::string_view track_id) {
   const auto rows = std::min<std::size_t>(timeline.tracks.size(), kI32Max);
   for (std::size_t i = 0; i < rows; ++i) {
     if (timeline.tracks[i].id == track_id) return static_cast<std::int32_t>(i);
@@ -50,9 +51,9 @@ std::optional<std::int32_t> row_of_track(const TimelineView& timeline, std::stri
 
 }  // namespace
 
-ClipRoom clip_room(const TrackRow& track, std::string_view clip_id) {
+ClipRoom clip_room(const ui::TrackRow& track, std::string_view clip_id) {
   const auto it =
-      std::ranges::find_if(track.clips, [&](const ClipInfo& c) { return c.id == clip_id; });
+      std::ranges::find_if(track.clips, [&](const ui::ClipInfo& c) { return c.id == clip_id; });
   if (it == track.clips.end()) return ClipRoom{};
   ClipRoom room{.found = true,
                 .start = it->start,
@@ -69,13 +70,14 @@ ClipRoom clip_room(const TrackRow& track, std::string_view clip_id) {
   return room;
 }
 
-TrimPlacement snap_edit(const TimelineView& timeline, std::string_view track_id,
-                        std::string_view clip_id, bool left_edge, std::int32_t delta,
-                        std::int32_t playhead, std::int32_t threshold, bool linkage, bool magnet) {
+ui::TrimPlacement snap_edit(const ui::TimelineView& timeline, std::string_view track_id,
+                            std::string_view clip_id, bool left_edge, std::int32_t delta,
+                            std::int32_t playhead, std::int32_t threshold, bool linkage,
+                            bool magnet) {
   const auto own_row = row_of_track(timeline, track_id);
-  if (!own_row) return TrimPlacement{};
+  if (!own_row) return ui::TrimPlacement{};
   const ClipRoom room = clip_room(timeline.tracks[static_cast<std::size_t>(*own_row)], clip_id);
-  if (!room.found) return TrimPlacement{};
+  if (!room.found) return ui::TrimPlacement{};
 
   const std::int32_t s = room.start;
   const std::int32_t d = room.duration;
@@ -112,22 +114,23 @@ TrimPlacement snap_edit(const TimelineView& timeline, std::string_view track_id,
   if (range.t > range.u) {
     // Only a clip shorter than one frame or starting before frame 0 gets here:
     // no trim is possible, so nothing is offered for committing.
-    return TrimPlacement{.ghosts = {},
-                         .duration = d,
-                         .start = s,
-                         .snap_frame = 0,
-                         .snapped = false,
-                         .unchanged = true,
-                         .valid = false};
+    return ui::TrimPlacement{.ghosts = {},
+                             .duration = d,
+                             .start = s,
+                             .snap_frame = 0,
+                             .snapped = false,
+                             .unchanged = true,
+                             .valid = false};
   }
 
   const std::int32_t proposed = sat_add(edge, delta);
-  const SnapResult snap = snap_frame(timeline, track_id, clip_id, proposed, 0, threshold, playhead);
+  const ui::SnapResult snap =
+      snap_frame(timeline, track_id, clip_id, proposed, 0, threshold, playhead);
   const std::int64_t applied = std::clamp(std::int64_t{snap.start} - edge, range.t, range.u);
   const std::int32_t new_edge = saturate_i32(edge + applied);
   const auto applied32 = saturate_i32(applied);
 
-  TrimPlacement placement;
+  ui::TrimPlacement placement;
   if (left_edge) {
     placement.start = new_edge;
     placement.duration = sat_sub(e, new_edge);
@@ -142,25 +145,25 @@ TrimPlacement snap_edit(const TimelineView& timeline, std::string_view track_id,
   placement.ghosts.reserve(linked.size());
   for (const auto& entry : linked) {
     if (left_edge) {
-      placement.ghosts.push_back(ClipGhost{.color = entry.color,
-                                           .duration = sat_sub(entry.room.duration, applied32),
-                                           .track_index = entry.row,
-                                           .start = sat_add(entry.room.start, applied32)});
+      placement.ghosts.push_back(ui::ClipGhost{.color = entry.color,
+                                               .duration = sat_sub(entry.room.duration, applied32),
+                                               .track_index = entry.row,
+                                               .start = sat_add(entry.room.start, applied32)});
     } else {
-      placement.ghosts.push_back(ClipGhost{.color = entry.color,
-                                           .duration = sat_add(entry.room.duration, applied32),
-                                           .track_index = entry.row,
-                                           .start = entry.room.start});
+      placement.ghosts.push_back(ui::ClipGhost{.color = entry.color,
+                                               .duration = sat_add(entry.room.duration, applied32),
+                                               .track_index = entry.row,
+                                               .start = entry.room.start});
     }
   }
   return placement;
 }
 
-GroupPlacement snap_group_position(const TimelineView& timeline,
-                                   std::span<const std::string> selection,
-                                   std::string_view track_id, std::string_view clip_id,
-                                   std::int32_t delta, std::int32_t target_track,
-                                   std::int32_t playhead, std::int32_t threshold) {
+ui::GroupPlacement snap_group_position(const ui::TimelineView& timeline,
+                                       std::span<const std::string> selection,
+                                       std::string_view track_id, std::string_view clip_id,
+                                       std::int32_t delta, std::int32_t target_track,
+                                       std::int32_t playhead, std::int32_t threshold) {
   const std::vector<ClipSpan> spans = build_spans(timeline);
   const IdSet selection_set = id_set(selection);
   std::vector<ClipSpan> selected;
@@ -174,7 +177,7 @@ GroupPlacement snap_group_position(const TimelineView& timeline,
   }
   const auto anchor = std::ranges::find_if(
       selected, [&](const ClipSpan& s) { return s.track_id == track_id && s.clip_id == clip_id; });
-  if (anchor == selected.end()) return GroupPlacement{};
+  if (anchor == selected.end()) return ui::GroupPlacement{};
 
   const bool same_kind = std::ranges::all_of(
       selected, [&](const ClipSpan& s) { return s.kind == selected.front().kind; });
@@ -229,7 +232,7 @@ GroupPlacement snap_group_position(const TimelineView& timeline,
 
   const auto accepted = [&](const Move& m) {
     for (const auto& span : selected) {
-      const TrackRow* row = track_at(timeline, std::int64_t{span.track_index} + m.my);
+      const ui::TrackRow* row = track_at(timeline, std::int64_t{span.track_index} + m.my);
       if (!row || row->kind != span.kind || row->locked) return false;
       const std::int64_t start = std::int64_t{span.start} + m.mx;
       const std::int64_t end = start + span.duration;
@@ -242,28 +245,28 @@ GroupPlacement snap_group_position(const TimelineView& timeline,
   };
 
   const auto winner = std::ranges::find_if(tries, accepted);
-  if (winner == tries.end()) return GroupPlacement{};
+  if (winner == tries.end()) return ui::GroupPlacement{};
 
-  GroupPlacement placement{.ghosts = {},
-                           .moves = {},
-                           .delta = winner->mx,
-                           .track_delta = winner->my,
-                           .snap_frame = winner->snapped ? snap_candidate : 0,
-                           .snapped = winner->snapped,
-                           .unchanged = winner->mx == 0 && winner->my == 0,
-                           .valid = true};
+  ui::GroupPlacement placement{.ghosts = {},
+                               .moves = {},
+                               .delta = winner->mx,
+                               .track_delta = winner->my,
+                               .snap_frame = winner->snapped ? snap_candidate : 0,
+                               .snapped = winner->snapped,
+                               .unchanged = winner->mx == 0 && winner->my == 0,
+                               .valid = true};
   sort_by_row_then_start(selected);
   placement.ghosts.reserve(selected.size());
   placement.moves.reserve(selected.size());
   for (const auto& span : selected) {
     const std::int64_t row = std::int64_t{span.track_index} + winner->my;
-    const TrackRow* target = track_at(timeline, row);
+    const ui::TrackRow* target = track_at(timeline, row);
     const std::int32_t start = sat_add(span.start, winner->mx);
-    placement.ghosts.push_back(ClipGhost{.color = target ? target->color : span.color,
-                                         .duration = span.duration,
-                                         .track_index = saturate_i32(row),
-                                         .start = start});
-    placement.moves.push_back(ClipMove{
+    placement.ghosts.push_back(ui::ClipGhost{.color = target ? target->color : span.color,
+                                             .duration = span.duration,
+                                             .track_index = saturate_i32(row),
+                                             .start = start});
+    placement.moves.push_back(ui::ClipMove{
         .clip_id = span.clip_id, .track_id = target ? target->id : std::string{}, .start = start});
   }
   return placement;

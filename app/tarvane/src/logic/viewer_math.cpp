@@ -38,12 +38,12 @@ float clamp_axis(float pan, float content, float fit, float zoom, float view) {
   return std::clamp(pan, -limit, limit);
 }
 
-ViewerTransform limited(float content_w, float content_h, float view_w, float view_h, float zoom,
-                        float pan_x, float pan_y) {
+ui::ViewerTransform limited(float content_w, float content_h, float view_w, float view_h,
+                            float zoom, float pan_x, float pan_y) {
   const float fit = fit_scale(content_w, content_h, view_w, view_h);
-  return ViewerTransform{.pan_x = clamp_axis(pan_x, content_w, fit, zoom, view_w),
-                         .pan_y = clamp_axis(pan_y, content_h, fit, zoom, view_h),
-                         .zoom = zoom};
+  return ui::ViewerTransform{.pan_x = clamp_axis(pan_x, content_w, fit, zoom, view_w),
+                             .pan_y = clamp_axis(pan_y, content_h, fit, zoom, view_h),
+                             .zoom = zoom};
 }
 
 // ----- canvas mapping -----
@@ -59,7 +59,7 @@ struct CanvasMap {
   bool usable() const { return s > 0.0f && std::isfinite(s); }
 };
 
-CanvasMap canvas_map(const TimelineView& timeline, const ViewGeometry& v) {
+CanvasMap canvas_map(const ui::TimelineView& timeline, const ViewGeometry& v) {
   CanvasMap m;
   m.w = canvas_side(timeline.canvas_width);
   m.h = canvas_side(timeline.canvas_height);
@@ -73,27 +73,27 @@ CanvasMap canvas_map(const TimelineView& timeline, const ViewGeometry& v) {
 
 // ----- layers -----
 
-bool track_editable(const TrackRow& track) {
-  return track.kind != kTrackKindAudio && track.enabled && !track.locked;
+bool track_editable(const ui::TrackRow& track) {
+  return track.kind != ui::kTrackKindAudio && track.enabled && !track.locked;
 }
 
-bool clip_editable(const ClipInfo& clip) {
+bool clip_editable(const ui::ClipInfo& clip) {
   if (!clip.media.empty()) return true;
   return clip.kind == "text" || clip.kind == "rect" || clip.kind == "ellipse" ||
          clip.kind == "solid";
 }
 
-bool holds_frame(const ClipInfo& clip, std::int32_t frame) {
+bool holds_frame(const ui::ClipInfo& clip, std::int32_t frame) {
   return clip.start <= frame && frame < sat_add(clip.start, clip.duration);
 }
 
 struct FoundLayer {
-  const TrackRow* track;
-  const ClipInfo* clip;
+  const ui::TrackRow* track;
+  const ui::ClipInfo* clip;
 };
 
 // First clip with the id on an editable track (whether or not it qualifies).
-std::optional<FoundLayer> first_on_editable_track(const TimelineView& timeline,
+std::optional<FoundLayer> first_on_editable_track(const ui::TimelineView& timeline,
                                                   std::string_view clip_id) {
   for (const auto& track : timeline.tracks) {
     if (!track_editable(track)) continue;
@@ -106,7 +106,7 @@ std::optional<FoundLayer> first_on_editable_track(const TimelineView& timeline,
 
 // The layer an edit works on: the first editable clip with the id on an
 // editable track; the frame need not lie inside it.
-const ClipInfo* canvas_layer(const TimelineView& timeline, std::string_view clip_id) {
+const ui::ClipInfo* canvas_layer(const ui::TimelineView& timeline, std::string_view clip_id) {
   for (const auto& track : timeline.tracks) {
     if (!track_editable(track)) continue;
     for (const auto& clip : track.clips) {
@@ -116,20 +116,20 @@ const ClipInfo* canvas_layer(const TimelineView& timeline, std::string_view clip
   return nullptr;
 }
 
-TransformEdit edit_from(const ClipTransform& t) {
-  return TransformEdit{.anchor_x = t.anchor_x,
-                       .anchor_y = t.anchor_y,
-                       .guide_x = 0.0f,
-                       .guide_y = 0.0f,
-                       .opacity = t.opacity,
-                       .position_x = t.position_x,
-                       .position_y = t.position_y,
-                       .rotation = t.rotation,
-                       .scale = t.scale,
-                       .changed = false,
-                       .snap_h = false,
-                       .snap_v = false,
-                       .valid = true};
+ui::TransformEdit edit_from(const ClipTransform& t) {
+  return ui::TransformEdit{.anchor_x = t.anchor_x,
+                           .anchor_y = t.anchor_y,
+                           .guide_x = 0.0f,
+                           .guide_y = 0.0f,
+                           .opacity = t.opacity,
+                           .position_x = t.position_x,
+                           .position_y = t.position_y,
+                           .rotation = t.rotation,
+                           .scale = t.scale,
+                           .changed = false,
+                           .snap_h = false,
+                           .snap_v = false,
+                           .valid = true};
 }
 
 // Everything an on-canvas drag needs about its layer.
@@ -140,11 +140,11 @@ struct DragContext {
   Vec2 anchor;  // anchor point on the canvas
 };
 
-std::optional<DragContext> drag_context(const TimelineView& timeline, std::string_view clip_id,
+std::optional<DragContext> drag_context(const ui::TimelineView& timeline, std::string_view clip_id,
                                         std::int32_t frame, const ViewGeometry& view) {
   const CanvasMap map = canvas_map(timeline, view);
   if (!map.usable()) return std::nullopt;
-  const ClipInfo* clip = canvas_layer(timeline, clip_id);
+  const ui::ClipInfo* clip = canvas_layer(timeline, clip_id);
   if (!clip) return std::nullopt;
   const ClipTransform t = clip_transform_at(*clip, frame);
   const LayerPlacement p = clip_layer_placement(*clip, t, map.w, map.h);
@@ -161,19 +161,19 @@ float normalise_degrees(float a) {
 
 }  // namespace
 
-ViewerTransform clamp_pan(float content_w, float content_h, float view_w, float view_h, float zoom,
-                          float pan_x, float pan_y) {
+ui::ViewerTransform clamp_pan(float content_w, float content_h, float view_w, float view_h,
+                              float zoom, float pan_x, float pan_y) {
   return limited(content_w, content_h, view_w, view_h, view_zoom(zoom), pan_x, pan_y);
 }
 
-ViewerTransform pan_by(float content_w, float content_h, float view_w, float view_h, float zoom,
-                       float pan_x, float pan_y, float dx, float dy) {
+ui::ViewerTransform pan_by(float content_w, float content_h, float view_w, float view_h, float zoom,
+                           float pan_x, float pan_y, float dx, float dy) {
   return limited(content_w, content_h, view_w, view_h, view_zoom(zoom), pan_x + dx, pan_y + dy);
 }
 
-ViewerTransform zoom_at(float content_w, float content_h, float view_w, float view_h,
-                        float old_zoom, float pan_x, float pan_y, float at_x, float at_y,
-                        float new_zoom) {
+ui::ViewerTransform zoom_at(float content_w, float content_h, float view_w, float view_h,
+                            float old_zoom, float pan_x, float pan_y, float at_x, float at_y,
+                            float new_zoom) {
   const float z = view_zoom(new_zoom);
   float ratio = old_zoom > 0.0f ? z / old_zoom : 1.0f;
   if (!std::isfinite(ratio)) ratio = 1.0f;
@@ -183,8 +183,8 @@ ViewerTransform zoom_at(float content_w, float content_h, float view_w, float vi
                  ay - (ay - pan_y) * ratio);
 }
 
-ClipSelection pick_clip(const TimelineView& timeline, std::int32_t frame, float x, float y,
-                        const ViewGeometry& view) {
+ui::ClipSelection pick_clip(const ui::TimelineView& timeline, std::int32_t frame, float x, float y,
+                            const ViewGeometry& view) {
   const CanvasMap map = canvas_map(timeline, view);
   if (!map.usable()) return {};
   const Vec2 q = map.to_canvas({x, y});
@@ -196,31 +196,31 @@ ClipSelection pick_clip(const TimelineView& timeline, std::int32_t frame, float 
       const LayerPlacement p =
           clip_layer_placement(clip, clip_transform_at(clip, frame), map.w, map.h);
       if (layer_contains(p, q)) {
-        return ClipSelection{.clip = clip.id, .track = track.id, .clips = {clip.id}};
+        return ui::ClipSelection{.clip = clip.id, .track = track.id, .clips = {clip.id}};
       }
     }
   }
   return {};
 }
 
-bool point_in_clip(const TimelineView& timeline, std::string_view clip_id, std::int32_t frame,
+bool point_in_clip(const ui::TimelineView& timeline, std::string_view clip_id, std::int32_t frame,
                    float x, float y, const ViewGeometry& view) {
   if (clip_id.empty()) return false;
   const CanvasMap map = canvas_map(timeline, view);
   if (!map.usable()) return false;
   const auto found = first_on_editable_track(timeline, clip_id);
   if (!found || !clip_editable(*found->clip) || !holds_frame(*found->clip, frame)) return false;
-  const ClipInfo& clip = *found->clip;
+  const ui::ClipInfo& clip = *found->clip;
   const LayerPlacement p = clip_layer_placement(clip, clip_transform_at(clip, frame), map.w, map.h);
   return layer_contains(p, map.to_canvas({x, y}));
 }
 
-SelectionOverlay selection_overlay(const TimelineView& timeline, std::string_view clip_id,
-                                   std::int32_t frame, const ViewGeometry& view, bool live,
-                                   const TransformEdit& live_edit) {
+ui::SelectionOverlay selection_overlay(const ui::TimelineView& timeline, std::string_view clip_id,
+                                       std::int32_t frame, const ViewGeometry& view, bool live,
+                                       const ui::TransformEdit& live_edit) {
   const auto found = first_on_editable_track(timeline, clip_id);
   if (!found || !clip_editable(*found->clip) || !holds_frame(*found->clip, frame)) return {};
-  const ClipInfo& clip = *found->clip;
+  const ui::ClipInfo& clip = *found->clip;
   const CanvasMap map = canvas_map(timeline, view);
   ClipTransform t = clip_transform_at(clip, frame);
   if (live) {
@@ -246,43 +246,43 @@ SelectionOverlay selection_overlay(const TimelineView& timeline, std::string_vie
   const Vec2 mid{(corners[2].x + corners[3].x) / 2.0f, (corners[2].y + corners[3].y) / 2.0f};
   const float edge = std::fmax(hypotenuse(corners[2], corners[3]), kEpsilon);
   const Vec2 normal{-(corners[2].y - corners[3].y) / edge, (corners[2].x - corners[3].x) / edge};
-  return SelectionOverlay{.anchor_x = anchor.x,
-                          .anchor_y = anchor.y,
-                          .handle_x = mid.x + 26.0f * normal.x,
-                          .handle_y = mid.y + 26.0f * normal.y,
-                          .x0 = corners[0].x,
-                          .x1 = corners[1].x,
-                          .x2 = corners[2].x,
-                          .x3 = corners[3].x,
-                          .y0 = corners[0].y,
-                          .y1 = corners[1].y,
-                          .y2 = corners[2].y,
-                          .y3 = corners[3].y,
-                          .valid = true};
+  return ui::SelectionOverlay{.anchor_x = anchor.x,
+                              .anchor_y = anchor.y,
+                              .handle_x = mid.x + 26.0f * normal.x,
+                              .handle_y = mid.y + 26.0f * normal.y,
+                              .x0 = corners[0].x,
+                              .x1 = corners[1].x,
+                              .x2 = corners[2].x,
+                              .x3 = corners[3].x,
+                              .y0 = corners[0].y,
+                              .y1 = corners[1].y,
+                              .y2 = corners[2].y,
+                              .y3 = corners[3].y,
+                              .valid = true};
 }
 
-TransformEdit nudge_layer(const TimelineView& timeline, std::string_view clip_id,
-                          std::int32_t frame, float dx, float dy) {
-  const ClipInfo* clip = canvas_layer(timeline, clip_id);
+ui::TransformEdit nudge_layer(const ui::TimelineView& timeline, std::string_view clip_id,
+                              std::int32_t frame, float dx, float dy) {
+  const ui::ClipInfo* clip = canvas_layer(timeline, clip_id);
   if (!clip) return {};
   const float w = canvas_side(timeline.canvas_width);
   const float h = canvas_side(timeline.canvas_height);
-  TransformEdit edit = edit_from(clip_transform_at(*clip, frame));
+  ui::TransformEdit edit = edit_from(clip_transform_at(*clip, frame));
   edit.position_x += dx / w;
   edit.position_y += dy / h;
   edit.changed = dx != 0.0f || dy != 0.0f;
   return edit;
 }
 
-TransformEdit place_move(const TimelineView& timeline, std::string_view clip_id, std::int32_t frame,
-                         float start_x, float start_y, float x, float y, const ViewGeometry& view,
-                         float snap_px) {
+ui::TransformEdit place_move(const ui::TimelineView& timeline, std::string_view clip_id,
+                             std::int32_t frame, float start_x, float start_y, float x, float y,
+                             const ViewGeometry& view, float snap_px) {
   const auto ctx = drag_context(timeline, clip_id, frame, view);
   if (!ctx) return {};
   const CanvasMap& m = ctx->map;
   const Vec2 centre{m.w / 2.0f, m.h / 2.0f};
   Vec2 moved{ctx->anchor.x + (x - start_x) / m.s, ctx->anchor.y + (y - start_y) / m.s};
-  TransformEdit edit = edit_from(ctx->transform);
+  ui::TransformEdit edit = edit_from(ctx->transform);
   const float snap = snap_px / m.s;
   if (std::fabs(moved.x - centre.x) <= snap) {
     moved.x = centre.x;
@@ -302,9 +302,9 @@ TransformEdit place_move(const TimelineView& timeline, std::string_view clip_id,
   return edit;
 }
 
-TransformEdit place_scale(const TimelineView& timeline, std::string_view clip_id,
-                          std::int32_t frame, float start_x, float start_y, float x, float y,
-                          const ViewGeometry& view) {
+ui::TransformEdit place_scale(const ui::TimelineView& timeline, std::string_view clip_id,
+                              std::int32_t frame, float start_x, float start_y, float x, float y,
+                              const ViewGeometry& view) {
   const auto ctx = drag_context(timeline, clip_id, frame, view);
   if (!ctx) return {};
   const Vec2 pivot = ctx->map.to_view(ctx->anchor);
@@ -312,15 +312,15 @@ TransformEdit place_scale(const TimelineView& timeline, std::string_view clip_id
   const float d1 = hypotenuse({x, y}, pivot);
   // `!(d0 > eps)` also refuses a NaN distance.
   if (!(d0 > kEpsilon)) return {};
-  TransformEdit edit = edit_from(ctx->transform);
+  ui::TransformEdit edit = edit_from(ctx->transform);
   edit.scale = std::fmax(ctx->transform.scale * d1 / d0, 0.05f);
   edit.changed = edit.scale != ctx->transform.scale;
   return edit;
 }
 
-TransformEdit place_rotate(const TimelineView& timeline, std::string_view clip_id,
-                           std::int32_t frame, float start_x, float start_y, float x, float y,
-                           const ViewGeometry& view, float snap_deg) {
+ui::TransformEdit place_rotate(const ui::TimelineView& timeline, std::string_view clip_id,
+                               std::int32_t frame, float start_x, float start_y, float x, float y,
+                               const ViewGeometry& view, float snap_deg) {
   const auto ctx = drag_context(timeline, clip_id, frame, view);
   if (!ctx) return {};
   const Vec2 pivot = ctx->map.to_view(ctx->anchor);
@@ -329,15 +329,15 @@ TransformEdit place_rotate(const TimelineView& timeline, std::string_view clip_i
   const float angle = normalise_degrees(ctx->transform.rotation + (a1 - a0));
   const float nearest = normalise_degrees(std::round(angle / 90.0f) * 90.0f);
   const float dist = std::fabs(normalise_degrees(angle - nearest));
-  TransformEdit edit = edit_from(ctx->transform);
+  ui::TransformEdit edit = edit_from(ctx->transform);
   edit.rotation = dist <= snap_deg ? nearest : angle;
   edit.changed = edit.rotation != ctx->transform.rotation;
   return edit;
 }
 
-TransformEdit place_anchor(const TimelineView& timeline, std::string_view clip_id,
-                           std::int32_t frame, float /*start_x*/, float /*start_y*/, float x,
-                           float y, const ViewGeometry& view) {
+ui::TransformEdit place_anchor(const ui::TimelineView& timeline, std::string_view clip_id,
+                               std::int32_t frame, float /*start_x*/, float /*start_y*/, float x,
+                               float y, const ViewGeometry& view) {
   const auto ctx = drag_context(timeline, clip_id, frame, view);
   if (!ctx) return {};
   const LayerPlacement& p = ctx->placement;
@@ -346,7 +346,7 @@ TransformEdit place_anchor(const TimelineView& timeline, std::string_view clip_i
   const CanvasMap& m = ctx->map;
   const Vec2 q = m.to_canvas({x, y});
   const Vec2 local = rotate({q.x - p.centre_x, q.y - p.centre_y}, -p.angle);
-  TransformEdit edit = edit_from(ctx->transform);
+  ui::TransformEdit edit = edit_from(ctx->transform);
   edit.anchor_x = 0.5f + local.x / p.width;
   edit.anchor_y = 0.5f + local.y / p.height;
   edit.position_x = (q.x - m.w / 2.0f) / m.w;

@@ -120,7 +120,7 @@ std::expected<std::unique_ptr<PreviewWorker>, std::string> start_preview_worker(
   engine::EngineConfig config;
   config.cache_dir = cache::default_cache_dir();
   workers::WorkerContext ctx;
-  ctx.sink.poster = std::make_shared<GlobalsPoster>(bridge, g);
+  ctx.sink.poster = std::make_shared<GlobalsPoster>(bridge, g, media.thumbnail_requests());
   ctx.sink.push_recent = [](const std::filesystem::path& project) {
     return recent::push(recent::file_path(), project);
   };

@@ -89,7 +89,7 @@ void install_handlers(globals::Globals& g, CommandSenderPtr sender,
     if (editor == nullptr) return;
     if (save_as || !editor->has_project_path()) {
       // The project's own name, whatever its file happens to be called.
-      dialogs::pick_save_path(sender, editor->project().name);
+      dialogs::pick_save_path(sender, QString::fromStdString(editor->project().name));
     } else {
       sender->send(workers::cmd::Save{std::filesystem::path(editor->project_path().toStdString())});
     }

@@ -6,9 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include <QMetaProperty>
 #include <QQmlEngine>
-#include <QVariantMap>
 
 #include "globals/editor_state.hpp"
 #include "globals/record_list_model.hpp"
@@ -55,33 +53,6 @@ QString thumb_url(std::uint64_t media_id, std::uint64_t revision) {
       .arg(QLatin1String(kImageProviderId))
       .arg(media_id)
       .arg(revision);
-}
-
-// The value of a record field, whether the row is a map or a gadget.
-QVariant field_of(const QVariant& record, const char* name) {
-  if (record.metaType().id() == QMetaType::QVariantMap) {
-    return record.toMap().value(QString::fromLatin1(name));
-  }
-  if (const QMetaObject* meta = record.metaType().metaObject()) {
-    const int index = meta->indexOfProperty(name);
-    if (index >= 0) return meta->property(index).readOnGadget(record.constData());
-  }
-  return {};
-}
-
-// A copy of `record` with one field replaced; an invalid value when the
-// record has no such field.
-QVariant with_field(QVariant record, const char* name, const QVariant& value) {
-  if (record.metaType().id() == QMetaType::QVariantMap) {
-    QVariantMap map = record.toMap();
-    map.insert(QString::fromLatin1(name), value);
-    return map;
-  }
-  if (const QMetaObject* meta = record.metaType().metaObject()) {
-    const int index = meta->indexOfProperty(name);
-    if (index >= 0 && meta->property(index).writeOnGadget(record.data(), value)) return record;
-  }
-  return {};
 }
 
 }  // namespace
@@ -187,24 +158,14 @@ void install_image_provider(QQmlEngine& engine) {
   engine.addImageProvider(QLatin1String(kImageProviderId), new TvImageProvider());
 }
 
-globals::RecordListModel* media_list_model(globals::EditorState& editor) {
-  auto as_model = [](const QVariant& value) {
-    return qobject_cast<globals::RecordListModel*>(value.value<QObject*>());
-  };
-  // A model of its own on the global, or one carried by the projection record.
-  if (auto* model = as_model(editor.property("media"))) return model;
-  return as_model(field_of(editor.property("project"), "media"));
-}
-
 void set_media_thumbnail(globals::EditorState& editor, std::uint64_t media_id, const QString& url) {
-  globals::RecordListModel* model = media_list_model(editor);
-  if (model == nullptr) return;
-  const QString id = QString::number(media_id);
-  for (int i = 0; i < model->count(); ++i) {
-    const QVariant row = model->get(i);
-    if (field_of(row, "id").toString() != id) continue;
-    QVariant changed = with_field(row, "thumbnail", url);
-    if (changed.isValid()) model->set_row(i, changed);
+  globals::RecordListModel& model = *editor.project_models().media();
+  const std::string id = std::to_string(media_id);
+  for (int i = 0; i < model.count(); ++i) {
+    auto row = model.get(i).value<globals::records::MediaRow>();
+    if (row.id != id) continue;
+    row.thumbnail = url.toStdString();
+    model.set_row(i, QVariant::fromValue(row));
   }
 }
 

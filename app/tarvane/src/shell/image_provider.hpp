@@ -26,7 +26,6 @@ class QQmlEngine;
 
 namespace tarvane::globals {
 class EditorState;
-class RecordListModel;
 }  // namespace tarvane::globals
 
 namespace tarvane::shell {
@@ -93,12 +92,10 @@ class TvImageProvider final : public QQuickImageProvider {
 // Registers the provider on `engine` under "tv" (before any QML loads).
 void install_image_provider(QQmlEngine& engine);
 
-// The media library's list model of EditorState, or nullptr while there is
-// none. The one place that knows where the projection keeps it.
-[[nodiscard]] globals::RecordListModel* media_list_model(globals::EditorState& editor);
-
-// Writes `url` into the `thumbnail` field of every media row whose `id` is
-// the media id in decimal; other rows are left as they are.
+// Writes `url` into the `thumbnail` field of every row of EditorState's
+// media model whose `id` is the media id in decimal; other rows, and the
+// audio rows, are left as they are (they take the picture from the store at
+// the next projection).
 void set_media_thumbnail(globals::EditorState& editor, std::uint64_t media_id, const QString& url);
 
 }  // namespace tarvane::shell

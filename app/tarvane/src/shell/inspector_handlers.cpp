@@ -1,12 +1,11 @@
 #include "shell/inspector_handlers.hpp"
 
-#include <QColor>
-#include <QMetaProperty>
 #include <algorithm>
 #include <utility>
 
 #include "logic/clip_param_name.hpp"
 #include "logic/keyframe_sampling.hpp"
+#include "records/ui_text_style.hpp"
 #include "tarvane/support/log.hpp"
 #include "workers/speed_commands.hpp"
 
@@ -28,32 +27,11 @@ void send(CommandSender& sender, workers::PreviewCommand command) {
   (void)sender.send(std::move(command));
 }
 
-UiColor to_color(const QVariant& v) {
-  QColor c;
-  if (v.typeId() == QMetaType::QColor) {
-    c = v.value<QColor>();
-  } else if (v.typeId() == QMetaType::QString) {
-    c = QColor::fromString(v.toString());
-  }
-  if (!c.isValid()) return {};
-  return {static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
-          static_cast<std::uint8_t>(c.blue()), static_cast<std::uint8_t>(c.alpha())};
-}
-
-// One field of a record that arrives either as a JS object (a map) or as a
-// value type (a gadget): both read by name.
-QVariant field(const QVariant& record, const char* name) {
-  if (record.typeId() == QMetaType::QVariantMap) return record.toMap().value(name);
-  if (const QMetaObject* meta = record.metaType().metaObject()) {
-    const int index = meta->indexOfProperty(name);
-    if (index >= 0) return meta->property(index).readOnGadget(record.constData());
-  }
-  return {};
-}
-
 models::Generator text_generator(const QString& text, const QVariant& style) {
-  return models::Generator::Text{.content = owned(text),
-                                 .style = text_style_from_ui(to_ui_text_style(style))};
+  return models::Generator::Text{
+      .content = owned(text),
+      .style = ui::text_style_from_ui(
+          globals::records::record_from<globals::records::UiTextStyle>(style))};
 }
 
 void install_inspector_state(globals::InspectorState& inspector, const CommandSenderPtr& sender) {
@@ -190,37 +168,6 @@ void send_set_speed_curve_point(CommandSender& sender, std::string clip_id, std:
   if (auto command = workers::make_set_speed_curve_point(std::move(clip_id), index, value)) {
     send(sender, std::move(*command));
   }
-}
-
-UiTextStyle to_ui_text_style(const QVariant& style) {
-  const auto f32 = [&](const char* key) { return field(style, key).toFloat(); };
-  const auto i32 = [&](const char* key) { return field(style, key).toInt(); };
-  const auto flag = [&](const char* key) { return field(style, key).toBool(); };
-  const auto color = [&](const char* key) { return to_color(field(style, key)); };
-  return UiTextStyle{.font = owned(field(style, "font").toString()),
-                     .align_h = i32("align_h"),
-                     .align_v = i32("align_v"),
-                     .background_color = color("background_color"),
-                     .background_opacity = f32("background_opacity"),
-                     .background_radius = f32("background_radius"),
-                     .case_ = i32("case"),
-                     .fill = color("fill"),
-                     .letter_spacing = f32("letter_spacing"),
-                     .line_spacing = f32("line_spacing"),
-                     .shadow_blur = f32("shadow_blur"),
-                     .shadow_color = color("shadow_color"),
-                     .shadow_distance = f32("shadow_distance"),
-                     .shadow_opacity = f32("shadow_opacity"),
-                     .size = f32("size"),
-                     .stroke_color = color("stroke_color"),
-                     .stroke_width = f32("stroke_width"),
-                     .background_on = flag("background_on"),
-                     .bold = flag("bold"),
-                     .italic = flag("italic"),
-                     .shadow_on = flag("shadow_on"),
-                     .stroke_on = flag("stroke_on"),
-                     .underline = flag("underline"),
-                     .wrap = flag("wrap")};
 }
 
 }  // namespace tarvane::shell

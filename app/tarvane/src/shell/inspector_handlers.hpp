@@ -10,7 +10,6 @@
 #include <QVariant>
 
 #include "globals/globals.hpp"
-#include "logic/ui_text_style.hpp"
 #include "shell/command_sender.hpp"
 
 namespace tarvane::shell {
@@ -24,10 +23,5 @@ void install_inspector_handlers(globals::Globals& globals, CommandSenderPtr send
 void send_set_speed_curve(CommandSender& sender, std::string clip_id, std::string preset);
 void send_set_speed_curve_point(CommandSender& sender, std::string clip_id, std::int32_t index,
                                 float value);
-
-// The user interface's caption style record, given as a map or as a value
-// type with the same field names ("case" included). Missing or mistyped
-// fields read as zero, false, empty or a transparent colour.
-[[nodiscard]] UiTextStyle to_ui_text_style(const QVariant& style);
 
 }  // namespace tarvane::shell

@@ -101,6 +101,7 @@ std::expected<std::unique_ptr<MediaLink>, std::string> MediaLink::start(
 
   {
     auto [tx, rx] = support::make_channel<thumbnails::ThumbnailRequest>();
+    link->thumb_requests_ = std::make_shared<thumbnails::ThumbnailRequests>(tx);
     link->thumbs_ = std::move(tx);
     auto sink = std::make_shared<ThumbnailPoster>(
         bridge, globals::as_weak(g.editor_state.get()));
@@ -134,14 +135,17 @@ std::expected<std::unique_ptr<MediaLink>, std::string> MediaLink::start(
 MediaLink::~MediaLink() { close(); }
 
 void MediaLink::connect_worker(workers::WorkerContext& ctx) const {
-  ctx.hooks.request_thumbnail = [tx = thumbs_](const workers::MediaAnnouncement& a) {
-    (void)tx.send(thumbnails::ThumbnailRequest{
+  ctx.hooks.request_thumbnail = [requests = thumb_requests_](const workers::MediaAnnouncement& a) {
+    (void)requests->ask(thumbnails::ThumbnailRequest{
         a.path, a.media.value, thumbnails::kind_for(a.is_image, a.width, a.has_audio)});
   };
   ctx.hooks.register_strip = [tx = strips_](const workers::MediaAnnouncement& a) {
     (void)tx.send(strips::request::Register{a.media.value, a.path});
   };
-  ctx.hooks.evict_thumbnail = [sink = thumb_sink_](models::MediaId media) {
+  ctx.hooks.evict_thumbnail = [sink = thumb_sink_,
+                               requests = thumb_requests_](models::MediaId media) {
+    // A media item brought back by an undo must be asked for again.
+    requests->forget(media.value);
     thumbnails::evict(*sink, media.value);
   };
   // Without an audio output nothing would play the list: it is not even made.
@@ -179,6 +183,7 @@ void MediaLink::close() {
   // Nobody will look at the results of requests not yet served.
   for (std::jthread* worker : {&thumb_worker_, &strip_worker_}) worker->request_stop();
   thumbs_.reset();
+  if (thumb_requests_) thumb_requests_->close();
   strips_.reset();
   thumb_sink_.reset();
   for (std::jthread* worker : {&thumb_worker_, &strip_worker_}) {

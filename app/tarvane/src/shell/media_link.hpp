@@ -22,6 +22,7 @@
 #include "media_workers/audio_output.hpp"
 #include "media_workers/playback.hpp"
 #include "media_workers/strips.hpp"
+#include "media_workers/thumbnail_requests.hpp"
 #include "media_workers/thumbnails.hpp"
 #include "shell/ui_bridge.hpp"
 #include "tarvane/support/channel.hpp"
@@ -49,6 +50,12 @@ class MediaLink {
   [[nodiscard]] std::function<void(std::int64_t frame)> clock_seek() const {
     return [clock = clock_](std::int64_t frame) { clock.scrub(frame); };
   }
+  // Thumbnail requests, once per media file, for the preview worker and the
+  // projection's media rows.
+  [[nodiscard]] const std::shared_ptr<workers::thumbnails::ThumbnailRequests>& thumbnail_requests()
+      const {
+    return thumb_requests_;
+  }
 
   // Gives the preview worker its thumbnail requests, strip registrations,
   // thumbnail evictions and the mixer's feed of audible clips.
@@ -69,6 +76,7 @@ class MediaLink {
 
   support::Sender<workers::thumbnails::ThumbnailRequest> thumbs_;
   std::shared_ptr<workers::thumbnails::ThumbnailSink> thumb_sink_;
+  std::shared_ptr<workers::thumbnails::ThumbnailRequests> thumb_requests_;
   support::Sender<workers::strips::StripRequest> strips_;
   std::jthread thumb_worker_;
   std::jthread strip_worker_;

@@ -23,23 +23,20 @@ struct GlobalsPoster::Targets {
   globals::WeakGlobal<globals::EditorState> editor;
   globals::WeakGlobal<globals::ExportState> export_state;
   globals::WeakGlobal<globals::PreviewState> preview;
+  std::shared_ptr<workers::thumbnails::ThumbnailRequests> thumbnails;
 };
 
-GlobalsPoster::GlobalsPoster(UiBridgePtr bridge, globals::Globals& globals)
+GlobalsPoster::GlobalsPoster(UiBridgePtr bridge, globals::Globals& globals,
+                             std::shared_ptr<workers::thumbnails::ThumbnailRequests> thumbnails)
     : bridge_(std::move(bridge)),
-      targets_(
-          std::make_shared<const Targets>(Targets{globals::as_weak(globals.editor_state.get()),
-                                                  globals::as_weak(globals.export_state.get()),
-                                                  globals::as_weak(globals.preview_state.get())})) {}
+      targets_(std::make_shared<const Targets>(
+          Targets{globals::as_weak(globals.editor_state.get()),
+                  globals::as_weak(globals.export_state.get()),
+                  globals::as_weak(globals.preview_state.get()), std::move(thumbnails)})) {}
 
 namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
-
-void apply_snapshot(globals::EditorState& editor, const workers::ProjectSnapshot& s) {
-  // The rows are built here, on the UI thread, from the worker's copy.
-  apply_projection(editor, workers::build_projection(s));
-}
 
 void apply_export(globals::ExportState& state, const workers::ExportStateUpdate& u) {
   const workers::ExportStateView view = workers::export_state_view(u);
@@ -90,7 +87,10 @@ std::expected<void, std::string> GlobalsPoster::post(workers::UiPost message) {
             if (QImage image = frame_image(std::move(m.frame)); !image.isNull())
               preview->set_frame(image);
           } else if constexpr (std::is_same_v<T, workers::post::Projection>) {
-            if (editor != nullptr) apply_snapshot(*editor, m.snapshot);
+            // The rows are built here, on the UI thread, from the worker's copy.
+            if (editor != nullptr)
+              apply_projection(*editor, workers::build_projection(m.snapshot),
+                               targets->thumbnails.get());
           } else if constexpr (std::is_same_v<T, workers::post::RecentProjects>) {
             if (editor == nullptr) return;
             QVariantList rows;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "globals/globals.hpp"
+#include "media_workers/thumbnail_requests.hpp"
 #include "shell/command_sender.hpp"
 #include "shell/ui_bridge.hpp"
 #include "tarvane/engine/engine.hpp"
@@ -19,9 +20,12 @@ namespace tarvane::shell {
 
 // Writes the worker's posts into the globals. Made on the UI thread; post
 // may be called from any thread and only queues a closure on the bridge.
+// Media rows a projection shows without a thumbnail are asked for through
+// `thumbnails`, when given.
 class GlobalsPoster final : public workers::UiPoster {
  public:
-  GlobalsPoster(UiBridgePtr bridge, globals::Globals& globals);
+  GlobalsPoster(UiBridgePtr bridge, globals::Globals& globals,
+                std::shared_ptr<workers::thumbnails::ThumbnailRequests> thumbnails = nullptr);
   [[nodiscard]] std::expected<void, std::string> post(workers::UiPost message) override;
 
  private:

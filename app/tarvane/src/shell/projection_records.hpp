@@ -1,22 +1,26 @@
 #pragma once
-// Turning the preview worker's projection into EditorState: the rows become
-// records, the records go into the editor's models row by row, and the
-// properties around the project are set in the order the views expect.
+// Turning the preview worker's projection into EditorState: each media row
+// gets the thumbnail the image store holds for its file, the rows go into
+// the editor's models row by row, and the properties around the project are
+// set in the order the views expect.
 
 #include "globals/editor_state.hpp"
-#include "globals/records/project_models.hpp"
-#include "tarvane/engine/clip_info.hpp"
+#include "media_workers/thumbnail_requests.hpp"
 #include "workers/projection.hpp"
 
 namespace tarvane::shell {
 
-[[nodiscard]] globals::records::ClipInfo to_record(const engine::ClipInfo& clip);
-[[nodiscard]] globals::records::UiTextStyle to_record(const engine::UiTextStyle& style);
-[[nodiscard]] globals::records::ProjectRows to_rows(const workers::ProjectProjection& project);
+// Sets the `thumbnail` of every media row (both lists) to the URL of the
+// picture made from its file as that file is now, or empty; a row left
+// without one whose file is there is asked for through `requests`, when
+// given.
+void fill_thumbnails(ui::ProjectProjection& project,
+                     workers::thumbnails::ThumbnailRequests* requests);
 
-// Sets, in this order: project, missing_media_count, can_undo, can_redo,
-// projection_revision (+1, saturating), project_dirty, has_project_path,
-// project_title, project_path.
-void apply_projection(globals::EditorState& editor, const workers::ProjectionState& state);
+// Fills the thumbnails, then sets, in this order: project,
+// missing_media_count, can_undo, can_redo, projection_revision (+1,
+// saturating), project_dirty, has_project_path, project_title, project_path.
+void apply_projection(globals::EditorState& editor, workers::ProjectionState state,
+                      workers::thumbnails::ThumbnailRequests* requests = nullptr);
 
 }  // namespace tarvane::shell

@@ -8,17 +8,16 @@
 
 #include <fmt/format.h>
 
+#include "logic/saturating.hpp"
 #include "tarvane/engine/canvas.hpp"
 #include "tarvane/models/effect_catalog.hpp"
+#include "workers/clip_projection.hpp"
 
 namespace tarvane::workers {
 
 namespace {
 
-std::int32_t clamp32(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                            std::numeric_limits<std::int32_t>::max()));
-}
+using shell::saturate_i32;
 
 models::Rgba lane_color(models::TrackKind kind) {
   switch (kind) {
@@ -47,11 +46,6 @@ models::Rgba marker_color(models::MarkerColor c) {
   return {0, 0, 0, 255};
 }
 
-std::string media_name(const models::MediaSource& m) {
-  const std::string name = m.path.has_filename() ? m.path.filename().string() : std::string{};
-  return name.empty() ? fmt::format("Media {}", m.id.value) : name;
-}
-
 }  // namespace
 
 std::string media_duration_text(const models::MediaSource& media) {
@@ -78,17 +72,17 @@ ProjectionState build_projection(const ProjectSnapshot& s) {
     }
   }
   for (const auto& [id, m] : p.media_pool) {
-    MediaRow row;
+    ui::MediaRow row;
     row.duration_text = media_duration_text(m);
     row.id = std::to_string(id.value);
     row.name = media_name(m);
     row.path = m.path.string();
     row.duration_frames =
         m.frame_rate.is_valid() && tl.frame_rate.is_valid()
-            ? clamp32(models::rescale_ticks(m.duration.value, m.frame_rate, tl.frame_rate))
+            ? saturate_i32(models::rescale_ticks(m.duration.value, m.frame_rate, tl.frame_rate))
             : 0;
-    row.height = clamp32(m.height);
-    row.width = clamp32(m.width);
+    row.height = saturate_i32(m.height);
+    row.width = saturate_i32(m.width);
     row.uses = uses[id];
     row.has_audio = m.has_audio;
     row.is_audio = m.width == 0 && m.has_audio;
@@ -100,33 +94,28 @@ ProjectionState build_projection(const ProjectSnapshot& s) {
   out.project.id = std::to_string(p.id);
   out.project.name = p.name;
 
-  TimelineView& view = out.project.timeline;
+  ui::TimelineView& view = out.project.timeline;
   view.id = out.project.id;
+  view.name = "Sequence 1";
   view.fps_num = tl.frame_rate.num;
   view.fps_den = tl.frame_rate.den;
   for (const models::Marker& m : tl.markers) {
-    view.markers.push_back({std::to_string(m.id.value), m.name, marker_color(m.color), clamp32(m.tick.value)});
+    view.markers.push_back(
+        {std::to_string(m.id.value), m.name, marker_color(m.color), saturate_i32(m.tick.value)});
   }
   for (auto it = tl.order.rbegin(); it != tl.order.rend(); ++it) {
     const models::Track* track = tl.track(*it);
     if (track == nullptr) continue;
-    TrackRow row;
-    for (const models::Clip* clip : track->clips_sorted()) {
-      engine::ClipInfo info = engine::ClipInfo::from_clip(*clip, p, s.generator_extents);
-      // The timeline names a media clip exactly as the library names its
-      // media: the file name with its extension.
-      if (const auto* ref = clip->content.media()) {
-        if (const models::MediaSource* media = p.media(ref->media)) info.name = media_name(*media);
-      }
-      row.clips.push_back(std::move(info));
-    }
+    ui::TrackRow row;
+    for (const models::Clip* clip : track->clips_sorted())
+      row.clips.push_back(clip_info(*clip, p, s.generator_extents));
     for (const models::Transition& t : track->transitions) {
       const models::Clip* left = track->clip(t.left);
       if (left == nullptr) continue;
       const auto* def = models::transition_catalog::find(t.transition_id);
-      row.transitions.push_back({def != nullptr ? std::string(def->name) : t.transition_id,
-                                 std::to_string(t.left.value), t.transition_id, clamp32(left->timeline.end_value()),
-                                 clamp32(t.duration)});
+      row.transitions.push_back(
+          {def != nullptr ? std::string(def->name) : t.transition_id, std::to_string(t.left.value),
+           t.transition_id, saturate_i32(left->timeline.end_value()), saturate_i32(t.duration)});
     }
     row.id = std::to_string(track->id.value);
     row.name = track->name;
@@ -144,7 +133,7 @@ ProjectionState build_projection(const ProjectSnapshot& s) {
   view.canvas_width = static_cast<float>(canvas.width);
   view.canvas_height = static_cast<float>(canvas.height);
 
-  out.missing_media_count = clamp32(static_cast<std::int64_t>(s.missing_media.size()));
+  out.missing_media_count = saturate_i32(static_cast<std::int64_t>(s.missing_media.size()));
   out.can_undo = s.can_undo;
   out.can_redo = s.can_redo;
   out.project_dirty = s.dirty;

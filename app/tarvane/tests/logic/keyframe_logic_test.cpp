@@ -14,8 +14,9 @@ using testing::clip;
 using testing::timeline;
 using testing::track;
 
-KeyframeRow row(int tick, float value, int easing = 0) {
-  return KeyframeRow{.tick = tick, .easing = easing, .value = value, .value_y = 0.0f, .bezier = {}};
+ui::KeyframeRow row(int tick, float value, int easing = 0) {
+  return ui::KeyframeRow{
+      .tick = tick, .easing = easing, .value = value, .value_y = 0.0f, .bezier = {}};
 }
 
 struct EasingCase {
@@ -28,7 +29,7 @@ class SampleScalarTest : public ::testing::TestWithParam<EasingCase> {};
 
 TEST_P(SampleScalarTest, EasesBetweenKeyframes) {
   const auto& c = GetParam();
-  const std::vector<KeyframeRow> rows{row(0, 0.0f, c.easing), row(10, 10.0f)};
+  const std::vector<ui::KeyframeRow> rows{row(0, 0.0f, c.easing), row(10, 10.0f)};
   EXPECT_FLOAT_EQ(sample_scalar(rows, 99.0f, c.t), c.expected);
 }
 
@@ -50,14 +51,14 @@ TEST(SolveBezierTest, KnownCurves) {
   EXPECT_EQ(solve_bezier(-1.0f, 0.42f, 0.0f, 0.58f, 1.0f), 0.0f);
   EXPECT_EQ(solve_bezier(2.0f, 0.42f, 0.0f, 0.58f, 1.0f), 1.0f);
   // A bezier row samples through the solver.
-  KeyframeRow first = row(0, 0.0f, 4);
+  ui::KeyframeRow first = row(0, 0.0f, 4);
   first.bezier = {0.42f, 0.0f, 0.58f, 1.0f};
-  const std::vector<KeyframeRow> rows{first, row(10, 10.0f)};
+  const std::vector<ui::KeyframeRow> rows{first, row(10, 10.0f)};
   EXPECT_NEAR(sample_scalar(rows, 0.0f, 5.0), 5.0f, 0.0001f);
 }
 
 TEST(SampleTransformTest, FrameIsTakenIntoTheClip) {
-  ClipInfo c = clip("1", 100, 50);
+  ui::ClipInfo c = clip("1", 100, 50);
   c.kf_rotation = {row(100, 0.0f), row(200, 100.0f)};
   EXPECT_FLOAT_EQ(sample_transform(c, 20).rotation, 0.0f);    // samples 100
   EXPECT_FLOAT_EQ(sample_transform(c, 500).rotation, 49.0f);  // samples 149
@@ -66,11 +67,11 @@ TEST(SampleTransformTest, FrameIsTakenIntoTheClip) {
 }
 
 TEST(SampleTransformTest, VectorAndConstantProperties) {
-  ClipInfo c = clip("1", 0, 100);
+  ui::ClipInfo c = clip("1", 0, 100);
   c.position_x = 0.25f;
   c.kf_anchor = {
-      KeyframeRow{.tick = 0, .easing = 0, .value = 0.0f, .value_y = 1.0f, .bezier = {}},
-      KeyframeRow{.tick = 10, .easing = 0, .value = 1.0f, .value_y = 0.0f, .bezier = {}}};
+      ui::KeyframeRow{.tick = 0, .easing = 0, .value = 0.0f, .value_y = 1.0f, .bezier = {}},
+      ui::KeyframeRow{.tick = 10, .easing = 0, .value = 1.0f, .value_y = 0.0f, .bezier = {}}};
   const auto s = sample_transform(c, 5);
   EXPECT_FLOAT_EQ(s.anchor_x, 0.5f);
   EXPECT_FLOAT_EQ(s.anchor_y, 0.5f);
@@ -84,13 +85,13 @@ TEST(SampleTransformTest, VectorAndConstantProperties) {
 
 struct StatusCase {
   std::int32_t frame;
-  KeyframeStatus expected;
+  ui::KeyframeStatus expected;
 };
 
 class KeyframeStatusTest : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(KeyframeStatusTest, NeighboursOfTheFrame) {
-  ClipInfo c = clip("1", 0, 100);
+  ui::ClipInfo c = clip("1", 0, 100);
   c.kf_volume = {row(10, 1.0f, 1), row(20, 0.5f, 2), row(30, 1.0f, 3)};
   const auto audio = sample_audio(c, GetParam().frame);
   EXPECT_EQ(audio.status, GetParam().expected);
@@ -103,25 +104,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeyframeStatusTest,
                                            StatusCase{35, {0, -1, 30, true, false}}));
 
 TEST(SampleAudioTest, ConstantVolumeWithoutKeyframes) {
-  ClipInfo c = clip("1", 0, 100);
+  ui::ClipInfo c = clip("1", 0, 100);
   c.volume = 0.4f;
   const auto audio = sample_audio(c, 50);
   EXPECT_FLOAT_EQ(audio.value, 0.4f);
-  EXPECT_EQ(audio.status, (KeyframeStatus{0, -1, -1, false, false}));
+  EXPECT_EQ(audio.status, (ui::KeyframeStatus{0, -1, -1, false, false}));
 }
 
 TEST(TransformKeyframeFramesTest, MergedSortedUnique) {
-  ClipInfo c = clip("1", 0, 100);
+  ui::ClipInfo c = clip("1", 0, 100);
   c.kf_position = {row(5, 0.0f), row(12, 0.0f)};
   c.kf_scale = {row(12, 1.0f), row(40, 2.0f)};
   c.kf_volume = {row(7, 1.0f)};
   EXPECT_EQ(transform_keyframe_frames(c), (std::vector<std::int32_t>{5, 12, 40}));
 }
 
-TimelineView canvas_fixture(ClipInfo c) { return timeline({track("v1", 0, {std::move(c)})}); }
+ui::TimelineView canvas_fixture(ui::ClipInfo c) {
+  return timeline({track("v1", 0, {std::move(c)})});
+}
 
 TEST(CompensateAnchorTest, UnrotatedAnchorToTopLeft) {
-  ClipInfo c = clip("1", 0, 100);
+  ui::ClipInfo c = clip("1", 0, 100);
   c.kind = "solid";
   const auto [x, y] = compensate_anchor(canvas_fixture(c), c, 0, 0.0f, 0.0f, 1.0f, 0.0f);
   EXPECT_FLOAT_EQ(x, -0.5f);
@@ -129,7 +132,7 @@ TEST(CompensateAnchorTest, UnrotatedAnchorToTopLeft) {
 }
 
 TEST(CompensateAnchorTest, RotatedLayerStaysInPlace) {
-  ClipInfo c = clip("1", 0, 100);
+  ui::ClipInfo c = clip("1", 0, 100);
   c.kind = "solid";
   const auto [x, y] = compensate_anchor(canvas_fixture(c), c, 0, 0.0f, 0.0f, 1.0f, 90.0f);
   EXPECT_NEAR(x, 540.0f / 1920.0f, 1e-4f);
@@ -137,7 +140,7 @@ TEST(CompensateAnchorTest, RotatedLayerStaysInPlace) {
 }
 
 TEST(CompensateAnchorTest, DegenerateCanvasCountsAsOnePixel) {
-  ClipInfo c = clip("1", 0, 100);
+  ui::ClipInfo c = clip("1", 0, 100);
   c.kind = "solid";
   auto tl = canvas_fixture(c);
   tl.canvas_width = std::numeric_limits<float>::quiet_NaN();

@@ -17,7 +17,7 @@ struct Steps {
   std::int64_t major;
 };
 
-Steps steps_of(const std::vector<RulerTick>& ticks, float ppf) {
+Steps steps_of(const std::vector<ui::RulerTick>& ticks, float ppf) {
   Steps s{0, 0};
   if (ticks.size() >= 2) s.minor = std::llround((ticks[1].x - ticks[0].x) / ppf);
   std::vector<float> majors;
@@ -63,10 +63,10 @@ TEST(RulerTicksTest, RowsOfTheWorkedExample) {
   const auto ticks = ruler_ticks(0.0f, 200.0f, 10.0f, 30, 1);
   ASSERT_EQ(ticks.size(), 14u);  // frames 0..26 step 2, the last three in the margin
   for (std::size_t i = 0; i < ticks.size(); ++i) EXPECT_EQ(ticks[i].x, 20.0f * float(i));
-  EXPECT_EQ(ticks[0], (RulerTick{"00:00", 0.0f, true}));
-  EXPECT_EQ(ticks[1], (RulerTick{"", 20.0f, false}));
-  EXPECT_EQ(ticks[5], (RulerTick{"10f", 100.0f, true}));
-  EXPECT_EQ(ticks[10], (RulerTick{"20f", 200.0f, true}));
+  EXPECT_EQ(ticks[0], (ui::RulerTick{"00:00", 0.0f, true}));
+  EXPECT_EQ(ticks[1], (ui::RulerTick{"", 20.0f, false}));
+  EXPECT_EQ(ticks[5], (ui::RulerTick{"10f", 100.0f, true}));
+  EXPECT_EQ(ticks[10], (ui::RulerTick{"20f", 200.0f, true}));
 }
 
 TEST(RulerTicksTest, ScrolledViewStartsAtAMultipleOfTheMinorStep) {
@@ -83,7 +83,7 @@ TEST(RulerTicksTest, Labels) {
   // Far to the right, hours show unpadded.
   const auto hours = ruler_ticks(-0.05f * 108000.0f, 300.0f, 0.05f, 30, 1);
   const auto hour = std::find_if(hours.begin(), hours.end(),
-                                 [](const RulerTick& t) { return t.label == "1:00:00"; });
+                                 [](const ui::RulerTick& t) { return t.label == "1:00:00"; });
   EXPECT_NE(hour, hours.end());
 }
 

@@ -20,14 +20,14 @@ struct SnapCase {
   std::int32_t length;
   std::int32_t threshold;
   std::int32_t playhead;
-  SnapResult expected;
+  ui::SnapResult expected;
 };
 
 class SnapRuleTest : public ::testing::TestWithParam<SnapCase> {};
 
 // Row 0: the dragged clip "a" (100-150) and "b" at 200-260 with a beat at 230.
 // Row 1: "a" again (same id, other track) at 400-420.
-TimelineView snap_fixture() {
+ui::TimelineView snap_fixture() {
   auto b = clip("b", 200, 60);
   b.beats = {230};
   return timeline({track("1", 0, {clip("a", 100, 50), b}), track("2", 0, {clip("a", 400, 20)})});
@@ -58,14 +58,14 @@ INSTANTIATE_TEST_SUITE_P(
         SnapCase{"same id on another track", 398, 0, 3, 9999, {400, 400, true}}));
 
 TEST(SnapRuleTest, EmptyIdsMakeEveryClipACandidate) {
-  EXPECT_EQ(snap_frame(snap_fixture(), "", "", 148, 0, 2, 9999), (SnapResult{150, 150, true}));
+  EXPECT_EQ(snap_frame(snap_fixture(), "", "", 148, 0, 2, 9999), (ui::SnapResult{150, 150, true}));
 }
 
 TEST(SnapRuleTest, SumsSaturateInsteadOfWrapping) {
   const auto tl = timeline({track("1", 0, {clip("x", kI32Max - 5, 100)})});
   const auto r = snap_frame(tl, "", "", kI32Max - 1, kI32Max, 3, 0);
   // Both ends saturate at the limit, so x's end aligns with the range's end.
-  EXPECT_EQ(r, (SnapResult{kI32Max, 0, true}));
+  EXPECT_EQ(r, (ui::SnapResult{kI32Max, 0, true}));
 }
 
 // ----- free ranges and the magnet slot -----
@@ -112,7 +112,7 @@ TEST(MagnetSlotTest, EmptyTrackStartsAtZero) {
 
 // Rows: 0 video "v1" (a: 0-50, b: 100-150), 1 locked video "v3", 2 video "v2", the
 // main track (c: 0-100, d: 100-200), 3 audio "a1" (e: 0-40).
-TimelineView drag_fixture() {
+ui::TimelineView drag_fixture() {
   return timeline({track("v1", 0, {clip("a", 0, 50), clip("b", 100, 50)}), track("v3", 0, {}, true),
                    track("v2", 0, {clip("c", 0, 100), clip("d", 100, 100)}),
                    track("a1", 1, {clip("e", 0, 40)})});
@@ -120,7 +120,7 @@ TimelineView drag_fixture() {
 
 TEST(SnapPositionTest, MissingClipGivesTheEmptyPlacement) {
   const auto p = snap_position(drag_fixture(), "v1", "zzz", 10, 0, 0, 5, false);
-  EXPECT_EQ(p, DragPlacement{});
+  EXPECT_EQ(p, ui::DragPlacement{});
   EXPECT_FALSE(p.valid);
   EXPECT_TRUE(p.unchanged);
 }
@@ -133,7 +133,7 @@ struct DragCase {
   std::int32_t target;
   std::int32_t threshold;
   bool magnet;
-  DragPlacement expected;
+  ui::DragPlacement expected;
 };
 
 class SnapPositionTest : public ::testing::TestWithParam<DragCase> {};
@@ -258,7 +258,7 @@ struct DropCase {
   std::int32_t target;
   std::int32_t playhead;
   bool magnet;
-  DropPlacement expected;
+  ui::DropPlacement expected;
 };
 
 class SnapDropTest : public ::testing::TestWithParam<DropCase> {};
@@ -307,9 +307,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ClipSpansTest, SelectedClipsSortedByRowThenStart) {
   const auto ghosts = clip_spans(drag_fixture(), std::vector<std::string>{"d", "b", "a", "zz"});
-  const UiColor video{0, 0, 0, 255};
-  EXPECT_EQ(ghosts,
-            (std::vector<ClipGhost>{{video, 50, 0, 0}, {video, 50, 0, 100}, {video, 100, 2, 100}}));
+  const models::Rgba video{0, 0, 0, 255};
+  EXPECT_EQ(ghosts, (std::vector<ui::ClipGhost>{
+                        {video, 50, 0, 0}, {video, 50, 0, 100}, {video, 100, 2, 100}}));
   EXPECT_TRUE(clip_spans(drag_fixture(), {}).empty());
 }
 

@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "logic/ui_records.hpp"
+#include "records/project_records.hpp"
 
 namespace tarvane::shell::testing {
 
-inline ClipInfo clip(std::string id, int start, int duration, std::string link = {}) {
-  ClipInfo c;
+inline ui::ClipInfo clip(std::string id, int start, int duration, std::string link = {}) {
+  ui::ClipInfo c;
   c.id = std::move(id);
   c.link = std::move(link);
   c.start = start;
@@ -24,19 +24,20 @@ inline ClipInfo clip(std::string id, int start, int duration, std::string link =
   return c;
 }
 
-inline TrackRow track(std::string id, int kind, std::vector<ClipInfo> clips, bool locked = false) {
-  TrackRow t;
+inline ui::TrackRow track(std::string id, int kind, std::vector<ui::ClipInfo> clips,
+                          bool locked = false) {
+  ui::TrackRow t;
   t.id = std::move(id);
   t.kind = kind;
   t.clips = std::move(clips);
   t.locked = locked;
   t.enabled = true;
-  t.color = UiColor{static_cast<std::uint8_t>(kind * 10), 0, 0, 255};
+  t.color = models::Rgba{static_cast<std::uint8_t>(kind * 10), 0, 0, 255};
   return t;
 }
 
-inline TimelineView timeline(std::vector<TrackRow> tracks) {
-  TimelineView v;
+inline ui::TimelineView timeline(std::vector<ui::TrackRow> tracks) {
+  ui::TimelineView v;
   v.fps_num = 30;
   v.fps_den = 1;
   v.tracks = std::move(tracks);

@@ -16,7 +16,7 @@ using Ids = std::vector<std::string>;
 
 // Row 0 "v1": a 0-50 (link 9), b 60-90. Row 1 "a1": c 0-50 (link 9), d 100-150.
 // Row 2 "v2" locked: f 0-100.
-TimelineView selection_fixture() {
+ui::TimelineView selection_fixture() {
   return timeline({track("v1", 0, {clip("a", 0, 50, "9"), clip("b", 60, 30)}),
                    track("a1", 1, {clip("c", 0, 50, "9"), clip("d", 100, 50)}),
                    track("v2", 0, {clip("f", 0, 100)}, true)});
@@ -37,7 +37,7 @@ struct PruneCase {
   const char* name;
   Ids selection;
   const char* preferred;
-  ClipSelection expected;
+  ui::ClipSelection expected;
 };
 
 class PruneSelectionTest : public ::testing::TestWithParam<PruneCase> {};
@@ -65,7 +65,7 @@ struct MarqueeCase {
   float top;
   float bottom;
   bool linkage;
-  ClipSelection expected;
+  ui::ClipSelection expected;
 };
 
 class MarqueeSelectionTest : public ::testing::TestWithParam<MarqueeCase> {};
@@ -90,28 +90,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PressSelectionTest, SelectsTheLinkGroup) {
   const auto tl = selection_fixture();
-  EXPECT_EQ(press_selection(tl, "a1", "c", true), (ClipSelection{"c", "a1", {"a", "c"}}));
-  EXPECT_EQ(press_selection(tl, "a1", "c", false), (ClipSelection{"c", "a1", {"c"}}));
-  EXPECT_EQ(press_selection(tl, "q", "nope", true), (ClipSelection{"nope", "q", {"nope"}}));
+  EXPECT_EQ(press_selection(tl, "a1", "c", true), (ui::ClipSelection{"c", "a1", {"a", "c"}}));
+  EXPECT_EQ(press_selection(tl, "a1", "c", false), (ui::ClipSelection{"c", "a1", {"c"}}));
+  EXPECT_EQ(press_selection(tl, "q", "nope", true), (ui::ClipSelection{"nope", "q", {"nope"}}));
 }
 
 TEST(ModifierSelectionTest, RemovesOrAppendsTheWholeGroup) {
   const auto tl = selection_fixture();
   // Clicking the selected c removes both linked clips; d becomes primary.
   EXPECT_EQ(modifier_selection(tl, Ids{"a", "d", "c"}, "a1", "c", true),
-            (ClipSelection{"d", "a1", {"d"}}));
+            (ui::ClipSelection{"d", "a1", {"d"}}));
   // Clicking the unselected a appends its group at the end.
   EXPECT_EQ(modifier_selection(tl, Ids{"d", "b"}, "v1", "a", true),
-            (ClipSelection{"a", "v1", {"d", "b", "a", "c"}}));
+            (ui::ClipSelection{"a", "v1", {"d", "b", "a", "c"}}));
   // Removing the last selected clip leaves nothing.
-  EXPECT_EQ(modifier_selection(tl, Ids{"b"}, "v1", "b", true), (ClipSelection{"", "", {}}));
+  EXPECT_EQ(modifier_selection(tl, Ids{"b"}, "v1", "b", true), (ui::ClipSelection{"", "", {}}));
 }
 
 // ----- end frame -----
 
-ClipInfo timed(int start, int start_num, int start_den, int duration, int duration_num,
-               int duration_den) {
-  ClipInfo c = clip("x", start, duration);
+ui::ClipInfo timed(int start, int start_num, int start_den, int duration, int duration_num,
+                   int duration_den) {
+  ui::ClipInfo c = clip("x", start, duration);
   c.start_num = start_num;
   c.start_den = start_den;
   c.duration_num = duration_num;
@@ -123,7 +123,7 @@ struct EndCase {
   const char* name;
   std::int32_t fps_num;
   std::int32_t fps_den;
-  std::vector<ClipInfo> clips;
+  std::vector<ui::ClipInfo> clips;
   std::int32_t expected;
 };
 

@@ -10,7 +10,7 @@ using testing::clip;
 using testing::timeline;
 using testing::track;
 
-ClipInfo with_room(ClipInfo c, int head, int tail) {
+ui::ClipInfo with_room(ui::ClipInfo c, int head, int tail) {
   c.head_room = head;
   c.tail_room = tail;
   return c;
@@ -18,7 +18,7 @@ ClipInfo with_room(ClipInfo c, int head, int tail) {
 
 // Row 0 "v1": n at 20-40 and t at 50-80 (head room 20, tail room 30), m at 100-200.
 // Row 1 "v2": the main track, same layout with clip ids n2, t2, m2.
-TimelineView trim_fixture() {
+ui::TimelineView trim_fixture() {
   return timeline(
       {track("v1", 0,
              {clip("n", 20, 20), with_room(clip("t", 50, 30), 20, 30), clip("m", 100, 100)}),
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SnapEditTest, MissingClipIsInvalid) {
   const auto p = snap_edit(trim_fixture(), "v1", "t2", true, 5, 0, 0, false, false);
-  EXPECT_EQ(p, TrimPlacement{});
+  EXPECT_EQ(p, ui::TrimPlacement{});
 }
 
 TEST(SnapEditTest, SnapBeyondTheLimitIsClampedAway) {
@@ -99,11 +99,11 @@ TEST(SnapEditTest, LinkedPartnerMovesAndLimits) {
   const auto linked = snap_edit(tl, "v1", "t", true, -8, 9999, 0, true, false);
   EXPECT_EQ(linked.start, 46);
   EXPECT_EQ(linked.duration, 34);
-  EXPECT_EQ(linked.ghosts, (std::vector<ClipGhost>{{tl.tracks[2].color, 34, 2, 46}}));
+  EXPECT_EQ(linked.ghosts, (std::vector<ui::ClipGhost>{{tl.tracks[2].color, 34, 2, 46}}));
 
   const auto right = snap_edit(tl, "v1", "t", false, 5, 9999, 0, true, false);
   EXPECT_EQ(right.duration, 35);
-  EXPECT_EQ(right.ghosts, (std::vector<ClipGhost>{{tl.tracks[2].color, 35, 2, 50}}));
+  EXPECT_EQ(right.ghosts, (std::vector<ui::ClipGhost>{{tl.tracks[2].color, 35, 2, 50}}));
 
   // Without linkage the partner neither limits nor follows.
   const auto alone = snap_edit(tl, "v1", "t", true, -8, 9999, 0, false, false);
@@ -124,7 +124,7 @@ TEST(SnapEditTest, ClipShorterThanAFrameGetsNoTrim) {
 
 // Row 0 "v1": a 10-30, b 50-70; row 1 "v2": c 0-40, k 100-120;
 // row 2 "v3" locked; row 3 "a1" audio: e 10-30.
-TimelineView group_fixture() {
+ui::TimelineView group_fixture() {
   return timeline({track("v1", 0, {clip("a", 10, 20), clip("b", 50, 20)}),
                    track("v2", 0, {clip("c", 0, 40), clip("k", 100, 20)}), track("v3", 0, {}, true),
                    track("a1", 1, {clip("e", 10, 20)})});
@@ -141,9 +141,9 @@ TEST(SnapGroupTest, MovesEverySelectedClip) {
   EXPECT_EQ(p.delta, 50);
   EXPECT_EQ(p.track_delta, 0);
   EXPECT_FALSE(p.unchanged);
-  EXPECT_EQ(p.moves, (std::vector<ClipMove>{{"a", "v1", 60}, {"b", "v1", 100}}));
-  EXPECT_EQ(p.ghosts, (std::vector<ClipGhost>{{tl.tracks[0].color, 20, 0, 60},
-                                              {tl.tracks[0].color, 20, 0, 100}}));
+  EXPECT_EQ(p.moves, (std::vector<ui::ClipMove>{{"a", "v1", 60}, {"b", "v1", 100}}));
+  EXPECT_EQ(p.ghosts, (std::vector<ui::ClipGhost>{{tl.tracks[0].color, 20, 0, 60},
+                                                  {tl.tracks[0].color, 20, 0, 100}}));
 }
 
 TEST(SnapGroupTest, StopsAtFrameZero) {
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SnapGroupTest, NoAcceptableMoveIsInvalid) {
   // c moved right by 61 hits k on its own row; there is no vertical part to drop.
   const auto p = snap_group_position(group_fixture(), ids({"c"}), "v2", "c", 61, 1, 9999, 0);
-  EXPECT_EQ(p, GroupPlacement{});
+  EXPECT_EQ(p, ui::GroupPlacement{});
 }
 
 TEST(SnapGroupTest, MixedKindsMoveOnlyHorizontally) {

@@ -24,7 +24,7 @@ struct ClampCase {
   float zoom;
   float pan_x;
   float pan_y;
-  ViewerTransform expected;
+  ui::ViewerTransform expected;
 };
 
 class ClampPanTest : public ::testing::TestWithParam<ClampCase> {};
@@ -49,30 +49,31 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ClampPanTest, DegenerateSizesFitAsOne) {
   // Any non-positive or NaN size uses fit 1: 100 x 100 content at zoom 2 in a
   // 0-wide view may pan by (200 - 0) / 2 horizontally.
-  EXPECT_EQ(clamp_pan(100, 100, 0, 100, 2.0f, 500, 500), (ViewerTransform{100, 50, 2.0f}));
+  EXPECT_EQ(clamp_pan(100, 100, 0, 100, 2.0f, 500, 500), (ui::ViewerTransform{100, 50, 2.0f}));
   EXPECT_EQ(clamp_pan(kNaN, 100, 100, 100, 2.0f, 500, 500).zoom, 2.0f);
-  EXPECT_EQ(clamp_pan(-100, -100, 100, 100, 8.0f, 5, 5), (ViewerTransform{0, 0, 8.0f}));
+  EXPECT_EQ(clamp_pan(-100, -100, 100, 100, 8.0f, 5, 5), (ui::ViewerTransform{0, 0, 8.0f}));
 }
 
 TEST(PanByTest, AddsThenClamps) {
-  EXPECT_EQ(pan_by(1920, 1080, 960, 540, 2.0f, 400, 0, 200, 30), (ViewerTransform{480, 30, 2.0f}));
+  EXPECT_EQ(pan_by(1920, 1080, 960, 540, 2.0f, 400, 0, 200, 30),
+            (ui::ViewerTransform{480, 30, 2.0f}));
 }
 
 TEST(ZoomAtTest, KeepsThePointUnderThePointer) {
   // a = (720, 270) - (480, 270) = (240, 0); pan = 240 - 240 * 2.
   EXPECT_EQ(zoom_at(1920, 1080, 960, 540, 1.0f, 0, 0, 720, 270, 2.0f),
-            (ViewerTransform{-240, 0, 2.0f}));
+            (ui::ViewerTransform{-240, 0, 2.0f}));
   // An old zoom of 0 uses ratio 1.
   EXPECT_EQ(zoom_at(1920, 1080, 960, 540, 0.0f, 100, 50, 720, 270, 4.0f),
-            (ViewerTransform{100, 50, 4.0f}));
+            (ui::ViewerTransform{100, 50, 4.0f}));
   EXPECT_EQ(zoom_at(1920, 1080, 960, 540, kNaN, 100, 50, 720, 270, 4.0f),
-            (ViewerTransform{100, 50, 4.0f}));
+            (ui::ViewerTransform{100, 50, 4.0f}));
 }
 
 // ----- layers -----
 
-ClipInfo solid(std::string id, int start = 0, int duration = 100) {
-  ClipInfo c = clip(std::move(id), start, duration);
+ui::ClipInfo solid(std::string id, int start = 0, int duration = 100) {
+  ui::ClipInfo c = clip(std::move(id), start, duration);
   c.kind = "solid";
   return c;
 }
@@ -88,14 +89,14 @@ TEST(PickClipTest, FirstTrackWinsAndOffCanvasMisses) {
   hidden.enabled = false;
   const auto tl = timeline({muted, hidden, track("v1", 0, {solid("late", 200, 10), solid("top")}),
                             track("v2", 0, {big})});
-  EXPECT_EQ(pick_clip(tl, 10, 100, 100, kView), (ClipSelection{"top", "v1", {"top"}}));
+  EXPECT_EQ(pick_clip(tl, 10, 100, 100, kView), (ui::ClipSelection{"top", "v1", {"top"}}));
   // Outside the canvas nothing is hit, even where the scaled layer reaches.
-  EXPECT_EQ(pick_clip(tl, 10, -5, 100, kView), ClipSelection{});
+  EXPECT_EQ(pick_clip(tl, 10, -5, 100, kView), ui::ClipSelection{});
   // At frame 205 "late" holds the frame and comes first on its track.
   EXPECT_EQ(pick_clip(tl, 205, 100, 100, kView).clip, "late");
   // A NaN zoom counts as 1; a NaN pan puts the canvas nowhere.
   EXPECT_EQ(pick_clip(tl, 10, 100, 100, ViewGeometry{960, 540, kNaN, 0, 0}).clip, "top");
-  EXPECT_EQ(pick_clip(tl, 10, 100, 100, ViewGeometry{960, 540, -3, kNaN, 0}), ClipSelection{});
+  EXPECT_EQ(pick_clip(tl, 10, 100, 100, ViewGeometry{960, 540, -3, kNaN, 0}), ui::ClipSelection{});
 }
 
 TEST(PointInClipTest, NeedsTheFrameAndTheLayer) {
@@ -116,7 +117,7 @@ TEST(PointInClipTest, NeedsTheFrameAndTheLayer) {
 
 TEST(SelectionOverlayTest, CornersAnchorAndHandle) {
   const auto tl = timeline({track("v1", 0, {solid("s")})});
-  const auto o = selection_overlay(tl, "s", 5, kView, false, TransformEdit{});
+  const auto o = selection_overlay(tl, "s", 5, kView, false, ui::TransformEdit{});
   ASSERT_TRUE(o.valid);
   EXPECT_FLOAT_EQ(o.x0, 0);
   EXPECT_FLOAT_EQ(o.y0, 0);
@@ -130,25 +131,25 @@ TEST(SelectionOverlayTest, CornersAnchorAndHandle) {
   EXPECT_FLOAT_EQ(o.handle_y, 566);
 
   // A live edit replaces the sampled transform.
-  TransformEdit live;
+  ui::TransformEdit live;
   live.anchor_x = live.anchor_y = 0.5f;
   live.scale = 0.5f;
   const auto l = selection_overlay(tl, "s", 5, kView, true, live);
   EXPECT_FLOAT_EQ(l.x0, 240);
   EXPECT_FLOAT_EQ(l.y2, 405);
 
-  EXPECT_FALSE(selection_overlay(tl, "s", 500, kView, false, TransformEdit{}).valid);
-  EXPECT_FALSE(selection_overlay(tl, "zz", 5, kView, false, TransformEdit{}).valid);
+  EXPECT_FALSE(selection_overlay(tl, "s", 500, kView, false, ui::TransformEdit{}).valid);
+  EXPECT_FALSE(selection_overlay(tl, "zz", 5, kView, false, ui::TransformEdit{}).valid);
 }
 
-TimelineView rotated(float rotation) {
+ui::TimelineView rotated(float rotation) {
   auto s = solid("s");
   s.rotation = rotation;
   return timeline({track("v1", 0, {s})});
 }
 
 // A drag around the pivot (480, 270) from angle 0 to `degrees`.
-TransformEdit rotate_by(float start_rotation, float degrees, float snap) {
+ui::TransformEdit rotate_by(float start_rotation, float degrees, float snap) {
   const float r = degrees * 0.017453292f;
   return place_rotate(rotated(start_rotation), "s", 0, 580, 270, 480 + 100 * std::cos(r),
                       270 + 100 * std::sin(r), kView, snap);
@@ -184,7 +185,7 @@ TEST(PlaceScaleTest, ScalesByDistanceWithAFloor) {
   EXPECT_FLOAT_EQ(tiny.scale, 0.05f);
   EXPECT_TRUE(tiny.changed);
   // Starting on the pivot gives no edit.
-  EXPECT_EQ(place_scale(tl, "s", 0, 480, 270, 600, 270, kView), TransformEdit{});
+  EXPECT_EQ(place_scale(tl, "s", 0, 480, 270, 600, 270, kView), ui::TransformEdit{});
   EXPECT_FALSE(place_scale(tl, "s", 0, kNaN, 270, 600, 270, kView).valid);
 }
 
@@ -233,8 +234,8 @@ TEST(LayerEditTest, NoEditableLayerIsInvalid) {
   auto generic = clip("g", 0, 100);  // neither media nor a drawable generated kind
   const auto tl = timeline({locked, track("v2", 0, {generic}), track("a1", 1, {solid("a")})});
   for (const char* id : {"s", "g", "a", "missing"}) {
-    EXPECT_EQ(nudge_layer(tl, id, 0, 1, 1), TransformEdit{}) << id;
-    EXPECT_EQ(place_move(tl, id, 0, 0, 0, 5, 5, kView, 8), TransformEdit{}) << id;
+    EXPECT_EQ(nudge_layer(tl, id, 0, 1, 1), ui::TransformEdit{}) << id;
+    EXPECT_EQ(place_move(tl, id, 0, 0, 0, 5, 5, kView, 8), ui::TransformEdit{}) << id;
   }
   // A view scale that underflows to 0 leaves no layer to drag.
   EXPECT_FALSE(

@@ -119,7 +119,7 @@ TEST(NativeDialogs, SaveAsSuggestsTheProjectsName) {
     testing::RecordingSender sender;
     install_handlers(g, sender.link);
     globals::records::ProjectProjection project = g.editor_state->project();
-    project.name = QString::fromUtf8(c.name);
+    project.name = c.name;
     g.editor_state->set_project(project);
     g.editor_state->set_has_project_path(*c.file != '\0');
     g.editor_state->set_project_path(QString::fromUtf8(c.file));

@@ -11,6 +11,7 @@
 #include "globals/globals.hpp"
 #include "command_fields.hpp"
 #include "recording_sender.hpp"
+#include "records/ui_text_style.hpp"
 #include "tarvane/support/log.hpp"
 
 namespace tarvane::shell {
@@ -234,10 +235,10 @@ TEST(InspectorHandlers, CallbacksAfterTheWorkerStoppedDoNothing) {
 }
 
 TEST(TextStyleFromUi, OpacityAlphaRounding) {
-  EXPECT_EQ(opacity_alpha(0.5f), 128);
-  EXPECT_EQ(opacity_alpha(-1.0f), 0);
-  EXPECT_EQ(opacity_alpha(7.0f), 255);
-  EXPECT_EQ(opacity_alpha(std::nanf("")), 0);
+  EXPECT_EQ(ui::opacity_alpha(0.5f), 128);
+  EXPECT_EQ(ui::opacity_alpha(-1.0f), 0);
+  EXPECT_EQ(ui::opacity_alpha(7.0f), 255);
+  EXPECT_EQ(ui::opacity_alpha(std::nanf("")), 0);
 }
 
 }  // namespace

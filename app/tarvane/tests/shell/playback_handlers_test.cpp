@@ -15,6 +15,7 @@
 #include "media_workers/media_fixtures.hpp"
 #include "shell/image_provider.hpp"
 #include "shell/media_link.hpp"
+#include "shell/projection_records.hpp"
 #include "shell/ui_bridge.hpp"
 #include "tarvane/support/log.hpp"
 
@@ -245,19 +246,41 @@ TEST(StripHandlers, TilesComeBackFromTheWorkerAndAreServedByTheProvider) {
   EXPECT_TRUE(provider.requestImage("nothing/7", &size, QSize()).isNull());
 }
 
+ui::MediaRow media_row(std::uint64_t id, const std::filesystem::path& path) {
+  ui::MediaRow row;
+  row.id = std::to_string(id);
+  row.path = path.string();
+  row.width = 160;
+  row.height = 90;
+  row.has_audio = true;
+  return row;
+}
+
+workers::ProjectionState projection_of(std::vector<ui::MediaRow> rows) {
+  workers::ProjectionState state;
+  state.project.media = std::move(rows);
+  return state;
+}
+
+QString thumbnail_of(globals::EditorState& editor, const std::string& id) {
+  for (const QVariant& row : editor.project_models().media()->rows()) {
+    const auto media = row.value<globals::records::MediaRow>();
+    if (media.id == id) return QString::fromStdString(media.thumbnail);
+  }
+  return {};
+}
+
 TEST(ThumbnailDelivery, SetsTheMediaRowAndIsServedByTheProvider) {
   Linked app;
-  // The media library's rows, where EditorState keeps them.
-  globals::RecordListModel rows(QStringList{"id", "thumbnail"});
-  rows.assign({QVariantMap{{"id", "6"}, {"thumbnail", ""}}, QVariantMap{{"id", "17"}, {"thumbnail", ""}}});
-  app.g.editor_state->setProperty("media", QVariant::fromValue<QObject*>(&rows));
-  ASSERT_EQ(media_list_model(*app.g.editor_state), &rows);
+  globals::EditorState& editor = *app.g.editor_state;
+  (void)editor.project_models().apply(
+      projection_of({media_row(6, media().image), media_row(17, media().video)}).project);
 
   app.announce(17, media().video, 160, true);
-  ASSERT_TRUE(pump_until([&] { return !rows.get(1).toMap().value("thumbnail").toString().isEmpty(); }));
-  const QString url = rows.get(1).toMap().value("thumbnail").toString();
+  ASSERT_TRUE(pump_until([&] { return !thumbnail_of(editor, "17").isEmpty(); }));
+  const QString url = thumbnail_of(editor, "17");
   EXPECT_TRUE(url.startsWith("image://tv/thumb/17?r=")) << url.toStdString();
-  EXPECT_EQ(rows.get(0).toMap().value("thumbnail").toString(), QString());
+  EXPECT_EQ(thumbnail_of(editor, "6"), QString());
   EXPECT_EQ(image_store().thumbnail_url(17, media().video), url);
   EXPECT_EQ(image_store().thumbnail_url(17, media().tone), QString());  // another file
 
@@ -272,6 +295,47 @@ TEST(ThumbnailDelivery, SetsTheMediaRowAndIsServedByTheProvider) {
   app.ctx.hooks.evict_thumbnail(models::MediaId{17});
   ASSERT_TRUE(pump_until([&] { return image_store().thumbnail_url(17, media().video).isEmpty(); }));
   EXPECT_TRUE(provider.requestImage(url.mid(11), &size, QSize()).isNull());
+}
+
+// Rows of a new projection show the picture already made for their file, and
+// a row without one asks for it: after an import whose picture arrived before
+// its row, after an undo and a redo, after an undone delete.
+TEST(ThumbnailDelivery, ProjectedRowsTakeTheirPictureFromTheStoreOrAskForIt) {
+  Linked app;
+  globals::EditorState& editor = *app.g.editor_state;
+  const auto project = [&](std::vector<ui::MediaRow> rows) {
+    apply_projection(editor, projection_of(std::move(rows)), app.link->thumbnail_requests().get());
+  };
+  image_store().drop_thumbnail(21);
+
+  // The import's picture arrives before the projection that shows its row.
+  app.announce(21, media().image, 160, false);
+  ASSERT_TRUE(
+      pump_until([&] { return !image_store().thumbnail_url(21, media().image).isEmpty(); }));
+  project({media_row(21, media().image)});
+  const QString url = thumbnail_of(editor, "21");
+  EXPECT_TRUE(url.startsWith("image://tv/thumb/21?r=")) << url.toStdString();
+
+  project({});                              // undo
+  project({media_row(21, media().image)});  // redo
+  EXPECT_EQ(thumbnail_of(editor, "21"), url);
+
+  // An undone delete: the picture was dropped, the returning row asks again.
+  app.ctx.hooks.evict_thumbnail(models::MediaId{21});
+  project({});
+  ASSERT_TRUE(pump_until([&] { return image_store().thumbnail_url(21, media().image).isEmpty(); }));
+  project({media_row(21, media().image)});
+  EXPECT_EQ(thumbnail_of(editor, "21"), QString());
+  ASSERT_TRUE(pump_until([&] { return !thumbnail_of(editor, "21").isEmpty(); }));
+  EXPECT_NE(thumbnail_of(editor, "21"), url);
+
+  // A row whose file is missing asks for nothing.
+  ui::MediaRow gone = media_row(22, media().dir / "gone.mp4");
+  gone.missing = true;
+  project({gone});
+  EXPECT_EQ(thumbnail_of(editor, "22"), QString());
+  EXPECT_TRUE(app.link->thumbnail_requests()->ask(workers::thumbnails::ThumbnailRequest{
+      gone.path, 22, workers::thumbnails::ThumbnailKind::Video}));
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
 // The project projection reaching EditorState: records in models that change
-// row by row, and QML reading them.
+// row by row, matched by id, and QML reading them.
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSignalSpy>
 
 #include "globals/globals.hpp"
+#include "shell/image_provider.hpp"
 #include "shell/preview_link.hpp"
+#include "tarvane/support/log.hpp"
 
 namespace tarvane::shell {
 namespace {
@@ -21,23 +24,24 @@ constexpr models::Rational kRate{30, 1};
 
 RationalTime at(std::int64_t frame) { return RationalTime{frame, kRate}; }
 
-// A project with one video track holding three clips of one media file.
+// A project with one video track holding four clips of one media file.
 struct Fixture {
   models::Project project = models::Project::new_("trip", kRate);
   models::TrackId track;
+  models::MediaId media;
   std::vector<models::ClipId> clips;
 
   Fixture() {
     track = project.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
-    models::MediaSource media;
-    media.path = "/m/beach.mp4";
-    media.width = 1920;
-    media.height = 1080;
-    media.frame_rate = kRate;
-    media.duration = at(300);
-    const models::MediaId id = project.insert_media(media);
-    for (const std::int64_t start : {0, 30, 60})
-      clips.push_back(project.add_clip(track, id, {at(0), at(30)}, at(start)).value());
+    models::MediaSource source;
+    source.path = "/m/beach.mp4";
+    source.width = 1920;
+    source.height = 1080;
+    source.frame_rate = kRate;
+    source.duration = at(300);
+    media = project.insert_media(source);
+    for (const std::int64_t start : {0, 30, 60, 90})
+      clips.push_back(project.add_clip(track, media, {at(0), at(30)}, at(start)).value());
   }
 
   workers::post::Projection post() const {
@@ -46,84 +50,171 @@ struct Fixture {
     snapshot.can_undo = true;
     return {snapshot};
   }
+
+  QString id(std::size_t clip) const { return QString::number(clips.at(clip).value); }
 };
 
-void deliver(GlobalsPoster& poster, workers::post::Projection projection) {
-  ASSERT_TRUE(poster.post(std::move(projection)).has_value());
-  QApplication::processEvents();
-}
+// EditorState with the poster that writes projections into it.
+struct Editor {
+  globals::Globals g;
+  std::shared_ptr<UiBridge> bridge = std::make_shared<UiBridge>();
+  GlobalsPoster poster{bridge, g};
+  globals::EditorState& state = *g.editor_state;
 
-rec::TrackRow track_row(globals::EditorState& editor, int row) {
-  return editor.project_models().tracks()->get(row).value<rec::TrackRow>();
+  Editor() { bridge->open(QApplication::instance()); }
+  ~Editor() { bridge->close(); }
+
+  void deliver(const Fixture& f) {
+    ASSERT_TRUE(poster.post(f.post()).has_value());
+    QApplication::processEvents();
+  }
+  rec::TrackRow track_row(int row) const {
+    return state.project_models().tracks()->get(row).value<rec::TrackRow>();
+  }
+  globals::RecordListModel* clips(int row) const {
+    return qobject_cast<globals::RecordListModel*>(
+        rec::field::ModelOf<rec::ClipInfo>::to_qml(track_row(row).clips));
+  }
+};
+
+QStringList clip_ids(const globals::RecordListModel& model) {
+  QStringList ids;
+  for (const QVariant& row : model.rows())
+    ids << QString::fromStdString(row.value<rec::ClipInfo>().id);
+  return ids;
 }
 
 TEST(Projection, FillsTheProjectAndMovesOneClipRowInPlace) {
-  globals::Globals g;
-  auto bridge = std::make_shared<UiBridge>();
-  bridge->open(QApplication::instance());
-  GlobalsPoster poster(bridge, g);
+  Editor editor;
   Fixture f;
-  globals::EditorState& editor = *g.editor_state;
+  const std::uint64_t media_id = f.media.value;
+  image_store().put_thumbnail(media_id, workers::media_file_key("/m/beach.mp4"),
+                              std::make_shared<workers::thumbnails::Thumbnail>());
 
-  deliver(poster, f.post());
-  const rec::ProjectProjection first = editor.project();
+  editor.deliver(f);
+  const rec::ProjectProjection first = editor.state.project();
   EXPECT_EQ(first.name, "trip");
   EXPECT_EQ(first.timeline.fps_num, 30);
   EXPECT_EQ(first.timeline.fps_den, 1);
   EXPECT_EQ(first.timeline.name, "Sequence 1");
-  EXPECT_EQ(first.media->rowCount(), 1);
-  EXPECT_EQ(first.audio_media->rowCount(), 0);
-  ASSERT_EQ(first.timeline.tracks->rowCount(), 1);
-  EXPECT_EQ(editor.projection_revision(), 1);
-  EXPECT_TRUE(editor.can_undo());
-  auto* clips = qobject_cast<globals::RecordListModel*>(track_row(editor, 0).clips);
+  auto* media = qobject_cast<globals::RecordListModel*>(first.tv_read_media());
+  ASSERT_EQ(media, editor.state.project_models().media());
+  EXPECT_EQ(media->count(), 1);
+  EXPECT_EQ(editor.state.project_models().audio_media()->count(), 0);
+  ASSERT_EQ(editor.state.project_models().tracks()->count(), 1);
+  EXPECT_EQ(editor.state.projection_revision(), 1);
+  EXPECT_TRUE(editor.state.can_undo());
+  globals::RecordListModel* clips = editor.clips(0);
   ASSERT_NE(clips, nullptr);
-  ASSERT_EQ(clips->count(), 3);
-  const auto moved_id = QString::number(f.clips[2].value);
-  EXPECT_EQ(clips->get(2).value<rec::ClipInfo>().id, moved_id);
+  ASSERT_EQ(clips->count(), 4);
+  EXPECT_EQ(clips->get(2).value<rec::ClipInfo>().id, f.id(2).toStdString());
   EXPECT_EQ(clips->get(2).value<rec::ClipInfo>().name, "beach.mp4");
-  // Roles carry the clip's fields.
+  // Roles carry the clip's fields as QML sees them.
   const int start_role = clips->roleNames().key("start");
   EXPECT_EQ(clips->data(clips->index(1), start_role).toInt(), 30);
-
-  // The thumbnail delivery's URL survives the next projection.
-  auto* media = qobject_cast<globals::RecordListModel*>(first.media);
-  auto thumbnail_row = media->get(0).value<rec::MediaRow>();
-  thumbnail_row.thumbnail = "image://tv/thumb/1?r=1";
-  media->set_row(0, QVariant::fromValue(thumbnail_row));
+  // The media row shows the thumbnail the store holds for its file.
+  const QString thumbnail = image_store().thumbnail_url(media_id, "/m/beach.mp4");
+  EXPECT_EQ(QString::fromStdString(media->get(0).value<rec::MediaRow>().thumbnail), thumbnail);
 
   QSignalSpy reset(clips, &QAbstractItemModel::modelReset);
   QSignalSpy removed(clips, &QAbstractItemModel::rowsRemoved);
   QSignalSpy inserted(clips, &QAbstractItemModel::rowsInserted);
   QSignalSpy changed(clips, &QAbstractItemModel::dataChanged);
-  QSignalSpy tracks_changed(first.timeline.tracks, &QAbstractItemModel::dataChanged);
-  QSignalSpy tracks_reset(first.timeline.tracks, &QAbstractItemModel::modelReset);
+  auto* tracks = editor.state.project_models().tracks();
+  QSignalSpy tracks_changed(tracks, &QAbstractItemModel::dataChanged);
+  QSignalSpy tracks_reset(tracks, &QAbstractItemModel::modelReset);
 
-  ASSERT_TRUE(f.project.move_clip(f.clips[2], f.track, at(90)).has_value());
-  deliver(poster, f.post());
+  ASSERT_TRUE(f.project.move_clip(f.clips[3], f.track, at(120)).has_value());
+  editor.deliver(f);
   EXPECT_EQ(reset.count() + removed.count() + inserted.count(), 0);
   ASSERT_EQ(changed.count(), 1);
-  EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 2);
-  EXPECT_EQ(clips->data(clips->index(2), start_role).toInt(), 90);
+  EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 3);
+  EXPECT_EQ(clips->data(clips->index(3), start_role).toInt(), 120);
   EXPECT_EQ(tracks_changed.count() + tracks_reset.count(), 0);
   // Same models, so every delegate bound to them stays.
-  EXPECT_EQ(track_row(editor, 0).clips, clips);
-  EXPECT_EQ(editor.project().media, first.media);
-  EXPECT_EQ(editor.projection_revision(), 2);
-  EXPECT_EQ(media->get(0).value<rec::MediaRow>().thumbnail, "image://tv/thumb/1?r=1");
-  bridge->close();
+  EXPECT_EQ(editor.clips(0), clips);
+  EXPECT_EQ(editor.state.project().tv_read_media(), media);
+  EXPECT_EQ(editor.state.projection_revision(), 2);
+  EXPECT_EQ(QString::fromStdString(media->get(0).value<rec::MediaRow>().thumbnail), thumbnail);
+  image_store().drop_thumbnail(media_id);
 }
 
-TEST(Projection, QmlReadsTheProjectThroughRecordsAndModels) {
-  globals::Globals g;
-  auto bridge = std::make_shared<UiBridge>();
-  bridge->open(QApplication::instance());
-  GlobalsPoster poster(bridge, g);
-  Fixture f;
-  deliver(poster, f.post());
-  bridge->close();
+// Rows are matched by clip id: a removal or a move touches only the rows
+// that went or moved, so no other row changes and no delegate is handed
+// another clip.
+TEST(Projection, RemovedAndReorderedClipsLeaveTheOtherRowsAlone) {
+  struct Case {
+    const char* name;
+    std::function<void(Fixture&)> edit;
+    std::vector<std::size_t> expected;  // clips of the fixture, in row order
+    int removes;
+    std::vector<std::size_t> moved;  // clips whose start changed
+  };
+  const std::vector<Case> cases = {
+      {"remove the first",
+       [](Fixture& f) { (void)f.project.remove_clip(f.clips[0]); },
+       {1, 2, 3},
+       1,
+       {}},
+      {"remove one in the middle",
+       [](Fixture& f) { (void)f.project.remove_clip(f.clips[2]); },
+       {0, 1, 3},
+       1,
+       {}},
+      {"move the first to the end",
+       [](Fixture& f) { (void)f.project.move_clip(f.clips[0], f.track, at(200)); },
+       {1, 2, 3, 0},
+       0,
+       {0}},
+      {"swap the first and the last",
+       [](Fixture& f) {
+         (void)f.project.move_clip(f.clips[0], f.track, at(200));
+         (void)f.project.move_clip(f.clips[3], f.track, at(0));
+       },
+       {3, 1, 2, 0},
+       0,
+       {3, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Editor editor;
+    Fixture f;
+    editor.deliver(f);
+    globals::RecordListModel* clips = editor.clips(0);
+    ASSERT_NE(clips, nullptr);
+    QAbstractItemModelTester tester(clips, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy removed(clips, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy moved(clips, &QAbstractItemModel::rowsMoved);
+    QSignalSpy inserted(clips, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(clips, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(clips, &QAbstractItemModel::modelReset);
 
-  globals::register_for_qml(g);
+    c.edit(f);
+    editor.deliver(f);
+    QStringList expected;
+    for (std::size_t i : c.expected) expected << f.id(i);
+    EXPECT_EQ(clip_ids(*clips), expected);
+    EXPECT_EQ(removed.count(), c.removes);
+    EXPECT_EQ(moved.count(), static_cast<qsizetype>(c.moved.size()));
+    EXPECT_EQ(inserted.count() + reset.count(), 0);
+    // Only the moved clips' own rows changed (their start).
+    QStringList changed_ids;
+    for (const auto& signal : changed)
+      changed_ids << clip_ids(*clips).at(signal.at(0).toModelIndex().row());
+    QStringList moved_ids;
+    for (std::size_t i : c.moved) moved_ids << f.id(i);
+    changed_ids.sort();
+    moved_ids.sort();
+    EXPECT_EQ(changed_ids, moved_ids);
+  }
+}
+
+TEST(Projection, QmlReadsTheProjectAndItsDelegatesStayWithTheirClips) {
+  Editor editor;
+  Fixture f;
+  editor.deliver(f);
+
+  globals::register_for_qml(editor.g);
   QQmlEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
   QQmlComponent component(&engine);
@@ -134,15 +225,27 @@ TEST(Projection, QmlReadsTheProjectThroughRecordsAndModels) {
     QtObject {
       property int fps: EditorState.project.timeline.fps_num
       property string firstClip: EditorState.project.timeline.tracks.get(0).clips.get(0).name
-      property clipInfo made: UiRecords.makeClip({id: "5", start: 12, style: {case: 1}})
+      property clipInfo made: UiRecords.make_clip({id: "5", start: 12, style: {case: 1}})
       property clipInfo moved: UiRecords.modified(made, {start: 40})
       property var starts: []
+      property int created: 0
       property Instantiator rows: Instantiator {
         model: EditorState.project.timeline.tracks
         delegate: Instantiator {
           model: clips
-          delegate: QtObject { Component.onCompleted: starts.push(start) }
+          delegate: QtObject {
+            property string bornWith
+            property string showing: id
+            Component.onCompleted: { bornWith = id; starts.push(start); created += 1 }
+          }
         }
+      }
+      // Every clip delegate shows the clip it was made for.
+      function delegatesKeepTheirClips() {
+        const lane = rows.objectAt(0)
+        for (let i = 0; i < lane.count; ++i)
+          if (lane.objectAt(i).bornWith !== lane.objectAt(i).showing) return false
+        return lane.count > 0
       }
       property int madeStart: made.start
       property int movedStart: moved.start
@@ -153,24 +256,74 @@ TEST(Projection, QmlReadsTheProjectThroughRecordsAndModels) {
   ASSERT_NE(root, nullptr) << component.errorString().toStdString();
   EXPECT_EQ(root->property("fps").toInt(), 30);
   EXPECT_EQ(root->property("firstClip").toString(), "beach.mp4");
-  EXPECT_EQ(root->property("starts").toList(), (QVariantList{0, 30, 60}));
+  EXPECT_EQ(root->property("starts").toList(), (QVariantList{0, 30, 60, 90}));
   EXPECT_EQ(root->property("madeStart").toInt(), 12);
   EXPECT_EQ(root->property("movedStart").toInt(), 40);
   EXPECT_EQ(root->property("madeCase").toInt(), 1);
+
+  const auto keeps = [&root] {
+    QVariant ok;
+    QMetaObject::invokeMethod(root.get(), "delegatesKeepTheirClips", Q_RETURN_ARG(QVariant, ok));
+    return ok.toBool();
+  };
+  EXPECT_TRUE(keeps());
+  ASSERT_TRUE(f.project.remove_clip(f.clips[0]).has_value());
+  ASSERT_TRUE(f.project.move_clip(f.clips[1], f.track, at(200)).has_value());
+  editor.deliver(f);
+  EXPECT_TRUE(keeps());
+  EXPECT_EQ(root->property("created").toInt(), 4);  // no delegate was made again
 }
 
 TEST(UiRecords, CompareStylesAndColoursByValue) {
   globals::UiRecords records;
   const rec::UiTextStyle plain;
-  EXPECT_TRUE(records.sameStyle(plain, records.makeTextStyle({})));
-  EXPECT_FALSE(records.sameStyle(plain, records.makeTextStyle({{"stroke_on", true}})));
-  EXPECT_TRUE(records.sameColor(QColor("#ff0000"), QColor(255, 0, 0)));
-  EXPECT_FALSE(records.sameColor(QColor(255, 0, 0, 254), QColor(255, 0, 0)));
-  const rec::ClipInfo red = records.makeClip({{"fill", "#80ff0000"}, {"start", "x"}});
-  EXPECT_EQ(red.fill, QColor(255, 0, 0, 128));
-  EXPECT_EQ(red.start, 0);  // a value of the wrong type reads as zero
+  EXPECT_TRUE(records.same_style(plain, records.make_text_style({})));
+  EXPECT_FALSE(records.same_style(plain, records.make_text_style({{"stroke_on", true}})));
+  EXPECT_TRUE(records.same_color(QColor("#ff0000"), QColor(255, 0, 0)));
+  EXPECT_FALSE(records.same_color(QColor(255, 0, 0, 254), QColor(255, 0, 0)));
+  const rec::ClipInfo red = records.make_clip({{"fill", "#80ff0000"}, {"start", 3}});
+  EXPECT_EQ(red.tv_read_fill(), QColor(255, 0, 0, 128));
   EXPECT_FALSE(records.equal(QVariant::fromValue(red), QVariant::fromValue(plain)));
+  EXPECT_TRUE(
+      records.equal(QVariant::fromValue(red), records.modified(QVariant::fromValue(red), {})));
+}
+
+// A value of the wrong type, or a name that is no field, is an error in the
+// log and leaves the field as it was.
+TEST(UiRecords, WrongValuesAreLoggedAndChangeNothing) {
+  struct Case {
+    QVariantMap fields;
+    const char* logged;
+  };
+  const std::vector<Case> cases = {
+      {{{"start", "x"}}, "clipInfo.start takes a number"},
+      {{{"name", 5}}, "clipInfo.name takes text"},
+      {{{"has_audio", 1}}, "clipInfo.has_audio takes true or false"},
+      {{{"fill", "not a colour"}}, "clipInfo.fill takes a colour"},
+      {{{"beats", QVariantList{1, "two"}}}, "clipInfo.beats[1] takes a number"},
+      {{{"kf_scale", QVariantList{QVariantMap{{"tick", "x"}}}}},
+       "clipInfo.kf_scale[0].tick takes a number"},
+      {{{"style", 3}}, "clipInfo.style takes a record"},
+      {{{"style", QVariantMap{{"size", true}}}}, "clipInfo.style.size takes a number"},
+      {{{"strat", 4}}, "record clipInfo has no field \"strat\""},
+  };
+  globals::UiRecords records;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.logged);
+    support::LogCapture log;
+    QVariantMap fields = c.fields;
+    fields.insert("id", "7");
+    const rec::ClipInfo clip = records.make_clip(fields);
+    EXPECT_TRUE(log.contains(c.logged, "tarvane_ui::records"));
+    ui::ClipInfo expected;
+    expected.id = "7";
+    if (c.fields.contains("kf_scale")) expected.kf_scale.emplace_back();
+    if (c.fields.contains("style")) expected.style = {};
+    EXPECT_EQ(static_cast<const ui::ClipInfo&>(clip), expected);
+  }
+  support::LogCapture log;
   EXPECT_EQ(records.modified(QVariant(3), {{"start", 1}}), QVariant(3));
+  EXPECT_TRUE(log.contains("is not a record", "tarvane_ui::records"));
 }
 
 }  // namespace

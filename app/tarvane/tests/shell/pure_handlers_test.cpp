@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "globals/globals.hpp"
 #include "shell/app.hpp"
 
@@ -29,11 +31,11 @@ rec::TimelineView timeline(globals::UiRecords& records) {
                           {"enabled", true},
                           {"duck_source", true},
                           {"clips", QVariantList{}}};
-  return records.makeTimeline({{"fps_num", 30},
-                               {"fps_den", 1},
-                               {"canvas_width", 1920.0f},
-                               {"canvas_height", 1080.0f},
-                               {"tracks", QVariantList{video, music, voice}}});
+  return records.make_timeline({{"fps_num", 30},
+                                {"fps_den", 1},
+                                {"canvas_width", 1920.0f},
+                                {"canvas_height", 1080.0f},
+                                {"tracks", QVariantList{video, music, voice}}});
 }
 
 class PureHandlers : public ::testing::Test {
@@ -47,9 +49,9 @@ TEST_F(PureHandlers, SelectionFollowsLinksFromTheUserInterfacesRecords) {
   const rec::ClipSelection linked = g_.timeline_logic->press_selection(timeline(), "1", "10", true);
   EXPECT_EQ(linked.clip, "10");
   EXPECT_EQ(linked.track, "1");
-  EXPECT_TRUE(linked.clips.contains("20"));
+  EXPECT_NE(std::ranges::find(linked.clips, "20"), linked.clips.end());
   const rec::ClipSelection alone = g_.timeline_logic->press_selection(timeline(), "1", "10", false);
-  EXPECT_EQ(alone.clips, QStringList{"10"});
+  EXPECT_EQ(alone.clips, std::vector<std::string>{"10"});
   EXPECT_TRUE(g_.timeline_logic->selection_has_link(timeline(), {"11", "20"}));
   EXPECT_FALSE(g_.timeline_logic->selection_has_link(timeline(), {"11"}));
 }
@@ -83,18 +85,18 @@ TEST_F(PureHandlers, SnappingReturnsPlacementRecords) {
 TEST_F(PureHandlers, SamplingReadsTheClipsKeyframeRows) {
   auto& records = *g_.ui_records;
   const rec::ClipInfo faded =
-      records.makeClip({{"start", 10},
-                        {"duration", 30},
-                        {"volume", 1.0f},
-                        {"kf_volume", QVariantList{QVariantMap{{"tick", 10}, {"value", 0.0f}},
-                                                   QVariantMap{{"tick", 20}, {"value", 1.0f}}}}});
+      records.make_clip({{"start", 10},
+                         {"duration", 30},
+                         {"volume", 1.0f},
+                         {"kf_volume", QVariantList{QVariantMap{{"tick", 10}, {"value", 0.0f}},
+                                                    QVariantMap{{"tick", 20}, {"value", 1.0f}}}}});
   const rec::SampledAudio audio = g_.inspector_state->sample_audio(faded, 15);
   EXPECT_NEAR(audio.value, 0.5f, 1e-5f);
   EXPECT_TRUE(audio.status.has_keyframes);
   EXPECT_EQ(audio.status.next, 20);
   EXPECT_EQ(g_.keyframe_state->transform_keyframe_frames(faded), QVariantList{});
   const rec::SampledTransform still =
-      g_.inspector_state->sample_transform(records.makeClip(clip("10", 0, 30)), 0);
+      g_.inspector_state->sample_transform(records.make_clip(clip("10", 0, 30)), 0);
   EXPECT_FLOAT_EQ(still.scale, 1.0f);
   EXPECT_FALSE(still.scale_status.has_keyframes);
 }

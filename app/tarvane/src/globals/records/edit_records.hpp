@@ -1,124 +1,64 @@
 #pragma once
-// Results of the timeline's pure callbacks: selections, drag and drop
-// placements, snapping and ruler ticks.
+// The QML value types of the timeline's pure helpers' results
+// (records/edit_records.hpp).
 
-#include "globals/records/record_field.hpp"
+#include "globals/records/record_gadget.hpp"
+#include "records/edit_records.hpp"
 
 namespace tarvane::globals::records {
 
-// A whole selection: the primary clip, its track and every selected id.
-struct ClipSelection {
+struct ClipSelection : ui::ClipSelection {
   Q_GADGET
   QML_VALUE_TYPE(clipSelection)
-  TV_FIELD(QString, clip)
-  TV_FIELD(QString, track)
-  TV_FIELD(QStringList, clips)
- public:
-  friend bool operator==(const ClipSelection&, const ClipSelection&) = default;
+  TV_RECORD_GADGET(ClipSelection)
 };
 
-// Outline of a selected or moving clip.
-struct ClipGhost {
+struct ClipGhost : ui::ClipGhost {
   Q_GADGET
   QML_VALUE_TYPE(clipGhost)
-  TV_FIELD(QColor, color)
-  TV_FIELD(int, duration)
-  TV_FIELD(int, track_index)
-  TV_FIELD(int, start)
- public:
-  friend bool operator==(const ClipGhost&, const ClipGhost&) = default;
+  TV_RECORD_GADGET(ClipGhost)
 };
 
-// One clip move of a group drag; EditorState.move_clip_group takes a list.
-struct ClipMove {
+struct ClipMove : ui::ClipMove {
   Q_GADGET
   QML_VALUE_TYPE(clipMove)
-  TV_FIELD(QString, clip_id)
-  TV_FIELD(QString, track_id)
-  TV_FIELD(int, start)
- public:
-  friend bool operator==(const ClipMove&, const ClipMove&) = default;
+  TV_RECORD_GADGET(ClipMove)
 };
 
-struct SnapResult {
+struct SnapResult : ui::SnapResult {
   Q_GADGET
   QML_VALUE_TYPE(snapResult)
-  TV_FIELD(int, frame)  // where the snap guide goes
-  TV_FIELD(int, start)  // resulting start of the range
-  TV_FIELD(bool, snapped)
- public:
-  friend bool operator==(const SnapResult&, const SnapResult&) = default;
+  TV_RECORD_GADGET(SnapResult)
 };
 
-struct DragPlacement {
+struct DragPlacement : ui::DragPlacement {
   Q_GADGET
   QML_VALUE_TYPE(dragPlacement)
-  TV_FIELD(QString, track_id)
-  TV_FIELD(int, insert_at)
-  TV_FIELD(int, duration)
-  TV_FIELD(int, start)
-  TV_FIELD(int, snap_frame)
-  TV_FIELD(int, track_index)
-  TV_FIELD(bool, snapped)
-  TV_FIELD(bool, ripple)
-  TV_FIELD(bool, new_track)
-  TV_FIELD(bool, unchanged)
-  TV_FIELD(bool, valid)
- public:
-  friend bool operator==(const DragPlacement&, const DragPlacement&) = default;
+  TV_RECORD_GADGET(DragPlacement)
 };
 
-struct DropPlacement {
+struct DropPlacement : ui::DropPlacement {
   Q_GADGET
   QML_VALUE_TYPE(dropPlacement)
-  TV_FIELD(QString, track_id)
-  TV_FIELD(int, insert_at)
-  TV_FIELD(int, start)
-  TV_FIELD(int, snap_frame)
-  TV_FIELD(int, track_index)
-  TV_FIELD(bool, snapped)
-  TV_FIELD(bool, ripple)
- public:
-  friend bool operator==(const DropPlacement&, const DropPlacement&) = default;
+  TV_RECORD_GADGET(DropPlacement)
 };
 
-struct TrimPlacement {
+struct TrimPlacement : ui::TrimPlacement {
   Q_GADGET
   QML_VALUE_TYPE(trimPlacement)
-  TV_FIELD(QVariantList, ghosts)  // clipGhost
-  TV_FIELD(int, duration)
-  TV_FIELD(int, start)
-  TV_FIELD(int, snap_frame)
-  TV_FIELD(bool, snapped)
-  TV_FIELD(bool, unchanged)
-  TV_FIELD(bool, valid)
- public:
-  friend bool operator==(const TrimPlacement&, const TrimPlacement&) = default;
+  TV_RECORD_GADGET(TrimPlacement)
 };
 
-struct GroupPlacement {
+struct GroupPlacement : ui::GroupPlacement {
   Q_GADGET
   QML_VALUE_TYPE(groupPlacement)
-  TV_FIELD(QVariantList, ghosts)  // clipGhost
-  TV_FIELD(QVariantList, moves)   // clipMove
-  TV_FIELD(int, delta)
-  TV_FIELD(int, track_delta)
-  TV_FIELD(int, snap_frame)
-  TV_FIELD(bool, snapped)
-  TV_FIELD(bool, unchanged)
-  TV_FIELD(bool, valid)
- public:
-  friend bool operator==(const GroupPlacement&, const GroupPlacement&) = default;
+  TV_RECORD_GADGET(GroupPlacement)
 };
 
-struct RulerTick {
+struct RulerTick : ui::RulerTick {
   Q_GADGET
   QML_VALUE_TYPE(rulerTick)
-  TV_FIELD(QString, label)  // empty for a minor tick
-  TV_FIELD(float, x)
-  TV_FIELD(bool, major)
- public:
-  friend bool operator==(const RulerTick&, const RulerTick&) = default;
+  TV_RECORD_GADGET(RulerTick)
 };
 
 }  // namespace tarvane::globals::records

@@ -1,6 +1,5 @@
 #include "globals/records/project_models.hpp"
 
-#include <QHash>
 #include <QQmlEngine>
 
 namespace tarvane::globals::records {
@@ -13,12 +12,11 @@ std::unique_ptr<RecordListModel> make_model(const QMetaObject& record) {
   return model;
 }
 
-template <typename T>
-QVariantList to_rows(const QList<T>& rows) {
-  QVariantList out;
-  out.reserve(rows.size());
-  for (const T& row : rows) out.push_back(QVariant::fromValue(row));
-  return out;
+// Moves `rows` into `model` and leaves them as the model's view.
+template <typename G>
+void show_in(RecordListModel& model, ui::ModelRows<typename G::Plain>& rows) {
+  model.assign(field::ListOf<G>::to_qml(rows));
+  field::ModelOf<G>::from_qml(&model, rows);
 }
 
 }  // namespace
@@ -30,55 +28,49 @@ ProjectModels::ProjectModels()
 
 ProjectModels::~ProjectModels() = default;
 
-RecordListModel* ProjectModels::clips(int row) const {
-  if (row < 0 || row >= tracks_->count() || static_cast<std::size_t>(row) >= clips_.size())
-    return nullptr;
-  return clips_[static_cast<std::size_t>(row)].get();
+RecordListModel* ProjectModels::clips(const std::string& track_id) const {
+  const auto it = clips_.find(track_id);
+  return it != clips_.end() ? it->second.get() : nullptr;
 }
 
 ProjectProjection ProjectModels::empty() const {
   ProjectProjection p;
-  p.media = media_.get();
-  p.audio_media = audio_media_.get();
-  p.timeline.tracks = tracks_.get();
+  p.media.view = media_.get();
+  p.audio_media.view = audio_media_.get();
+  p.timeline.tracks.view = tracks_.get();
   return p;
 }
 
-ProjectProjection ProjectModels::apply(ProjectRows rows) {
-  // A projection never carries thumbnails; a row keeps the one its media
-  // already shows.
-  QHash<QString, QString> thumbnails;
-  for (const QVariant& old : media_->rows()) {
-    const auto row = old.value<MediaRow>();
-    if (!row.thumbnail.isEmpty()) thumbnails.insert(row.id, row.thumbnail);
-  }
-  QList<MediaRow> audio;
-  for (MediaRow& row : rows.media) {
-    if (row.thumbnail.isEmpty()) row.thumbnail = thumbnails.value(row.id);
-    if (row.is_audio) audio.push_back(row);
-  }
-  media_->assign(to_rows(rows.media));
-  audio_media_->assign(to_rows(audio));
+ProjectProjection ProjectModels::apply(ui::ProjectProjection p) {
+  show_in<MediaRow>(*media_, p.media);
+  show_in<MediaRow>(*audio_media_, p.audio_media);
 
   // Clip models first, so a new track row arrives with its clips in place.
-  const auto track_count = static_cast<std::size_t>(rows.tracks.size());
-  while (clips_.size() < track_count) clips_.push_back(make_model(ClipInfo::staticMetaObject));
-  for (std::size_t i = 0; i < track_count; ++i) {
-    const auto index = static_cast<qsizetype>(i);
-    clips_[i]->assign(index < rows.clips.size() ? to_rows(rows.clips.at(index)) : QVariantList{});
-    rows.tracks[index].clips = clips_[i].get();
+  std::map<std::string, std::unique_ptr<RecordListModel>> kept;
+  for (ui::TrackRow& track : p.timeline.tracks) {
+    std::unique_ptr<RecordListModel> model;
+    if (auto it = clips_.find(track.id); it != clips_.end()) {
+      model = std::move(it->second);
+      clips_.erase(it);
+    } else if (!spare_clips_.empty()) {
+      model = std::move(spare_clips_.back());
+      spare_clips_.pop_back();
+    } else {
+      model = make_model(ClipInfo::staticMetaObject);
+    }
+    show_in<ClipInfo>(*model, track.clips);
+    // Track ids are unique; a repeated one must still leave no row
+    // pointing at a freed model.
+    if (!kept.try_emplace(track.id, std::move(model)).second)
+      spare_clips_.push_back(std::move(model));
   }
-  tracks_->assign(to_rows(rows.tracks));
-  for (std::size_t i = track_count; i < clips_.size(); ++i) clips_[i]->assign({});
-
-  ProjectProjection p;
-  p.media = media_.get();
-  p.audio_media = audio_media_.get();
-  p.id = std::move(rows.id);
-  p.name = std::move(rows.name);
-  p.timeline = std::move(rows.timeline);
-  p.timeline.tracks = tracks_.get();
-  return p;
+  show_in<TrackRow>(*tracks_, p.timeline.tracks);
+  for (auto& [id, model] : clips_) {
+    model->assign({});
+    spare_clips_.push_back(std::move(model));
+  }
+  clips_ = std::move(kept);
+  return ProjectProjection(std::move(p));
 }
 
 }  // namespace tarvane::globals::records

@@ -42,7 +42,7 @@ TestCase {
             { id: "t0", kind: 0, enabled: true, clips: [{ id: "solid", kind: "solid", start: 0,
               duration: 100, scale: 1, opacity: 1, anchor_x: 0.5, anchor_y: 0.5 }] },
         ]
-        return UiRecords.makeProjection({ timeline: Object.assign({
+        return UiRecords.make_projection({ timeline: Object.assign({
             canvas_width: 1920, canvas_height: 1080, fps_num: 25, fps_den: 1, tracks: tracks },
             fields.timeline || {}) })
     }

@@ -407,7 +407,7 @@ TestCase {
     }
 
     function one_clip_project() {
-        EditorState.project = UiRecords.makeProjection({
+        EditorState.project = UiRecords.make_projection({
             name: "nudge",
             timeline: {
                 fps_num: 24, fps_den: 1, canvas_width: 1920, canvas_height: 1080,

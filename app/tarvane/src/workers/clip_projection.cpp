@@ -1,16 +1,17 @@
-#include "tarvane/engine/clip_info.hpp"
-
-#include <fmt/format.h>
+#include "workers/clip_projection.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "rounding.hpp"
-#include "tarvane/models/effect_catalog.hpp"
-#include "tarvane/support/utf8.hpp"
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 
-namespace tarvane::engine {
+#include "logic/saturating.hpp"
+#include "records/ui_text_style.hpp"
+#include "tarvane/models/effect_catalog.hpp"
+
+namespace tarvane::workers {
 namespace {
 
 using models::Clip;
@@ -18,18 +19,24 @@ using models::Generator;
 
 constexpr std::int32_t kNoLimit = 536870911;  // 2^29 - 1
 
-std::int32_t sat32(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                            std::numeric_limits<std::int32_t>::max()));
+using shell::saturate_i32;
+
+std::int32_t saturate_i32(std::uint32_t v) { return saturate_i32(static_cast<std::int64_t>(v)); }
+
+// Nearest integer, halves away from zero, saturated to the 64-bit range.
+std::int64_t round_half_away(double v) {
+  return shell::saturate_from_double<std::int64_t>(std::round(v), shell::kI64Min, shell::kI64Max);
 }
 
 // Media ticks available at `media_rate`, converted to whole timeline ticks
 // with one tick of margin, never more than the media holds.
-std::int64_t media_to_timeline(std::int64_t available, models::Rational media_rate, models::Rational timeline_rate) {
+std::int64_t media_to_timeline(std::int64_t available, models::Rational media_rate,
+                               models::Rational timeline_rate) {
   if (!media_rate.is_valid()) return 0;
   if (media_rate == timeline_rate) return std::max<std::int64_t>(available, 0);
   if (!timeline_rate.is_valid()) return 0;
-  const __int128 u = media_rate.num, v = media_rate.den, y = timeline_rate.num, z = timeline_rate.den;
+  const __int128 u = media_rate.num, v = media_rate.den, y = timeline_rate.num,
+                 z = timeline_rate.den;
   const __int128 a = available < 2 ? 0 : available - 1;
   __int128 n = (a * v * y + (u * z) / 2) / (u * z);
   while (n >= 1 && (n * u * z + (v * y) / 2) / (v * y) > a) --n;
@@ -38,86 +45,37 @@ std::int64_t media_to_timeline(std::int64_t available, models::Rational media_ra
   return static_cast<std::int64_t>(n);
 }
 
-std::string file_stem_name(const std::filesystem::path& path) {
-  const std::string file = path.filename().string();
-  if (file.empty()) return {};
-  const auto dot = file.rfind('.');
-  if (dot == std::string::npos || dot == 0) return file;
-  return file.substr(0, dot);
-}
-
-KeyframeRow row(const models::Easing& e, std::int64_t tick, float value, float value_y = 0.0f) {
-  KeyframeRow r;
+ui::KeyframeRow row(const models::Easing& e, std::int64_t tick, float value, float value_y = 0.0f) {
+  ui::KeyframeRow r;
   r.easing = static_cast<std::int32_t>(e.kind);
   // In the model's order (x1, y1, x2, y2), which is how the inspector reads them back.
   if (e.kind == models::Easing::Kind::Bezier) r.bezier = e.points;
-  r.tick = sat32(tick);
+  r.tick = saturate_i32(tick);
   r.value = value;
   r.value_y = value_y;
   return r;
 }
 
-std::vector<KeyframeRow> rows(const models::Param& p, std::int64_t offset) {
-  std::vector<KeyframeRow> out;
+std::vector<ui::KeyframeRow> rows(const models::Param& p, std::int64_t offset) {
+  std::vector<ui::KeyframeRow> out;
   if (const auto* kf = p.keyframes())
     for (const auto& k : *kf) out.push_back(row(k.e, k.t + offset, k.v));
   return out;
 }
 
-std::vector<KeyframeRow> rows(const models::Vec2Param& p, std::int64_t offset) {
-  std::vector<KeyframeRow> out;
+std::vector<ui::KeyframeRow> rows(const models::Vec2Param& p, std::int64_t offset) {
+  std::vector<ui::KeyframeRow> out;
   if (const auto* kf = p.keyframes())
     for (const auto& k : *kf) out.push_back(row(k.e, k.t + offset, k.v.x, k.v.y));
   return out;
-}
-
-std::uint32_t pack(const models::Rgba& c) {
-  return static_cast<std::uint32_t>(c[0]) | static_cast<std::uint32_t>(c[1]) << 8 |
-         static_cast<std::uint32_t>(c[2]) << 16 | static_cast<std::uint32_t>(c[3]) << 24;
-}
-
-models::Rgba opaque(const models::Rgba& c) { return {c[0], c[1], c[2], 255}; }
-
-UiTextStyle ui_style(const models::TextStyle& s) {
-  UiTextStyle u;
-  u.font = s.font;
-  u.align_h = static_cast<std::int32_t>(s.align_h);
-  u.align_v = static_cast<std::int32_t>(s.align_v);
-  u.text_case = static_cast<std::int32_t>(s.case_);
-  u.size = s.size;
-  u.fill = s.fill;
-  u.letter_spacing = s.letter_spacing;
-  u.line_spacing = s.line_spacing;
-  u.bold = s.bold;
-  u.italic = s.italic;
-  u.underline = s.underline;
-  u.wrap = s.wrap;
-  if (s.stroke) {
-    u.stroke_on = true;
-    u.stroke_color = opaque(s.stroke->rgba);
-    u.stroke_width = s.stroke->width;
-  }
-  if (s.background) {
-    u.background_on = true;
-    u.background_color = opaque(s.background->rgba);
-    u.background_opacity = static_cast<float>(s.background->rgba[3]) / 255.0f;
-    u.background_radius = s.background->radius;
-  }
-  if (s.shadow) {
-    u.shadow_on = true;
-    u.shadow_color = opaque(s.shadow->rgba);
-    u.shadow_opacity = static_cast<float>(s.shadow->rgba[3]) / 255.0f;
-    u.shadow_blur = s.shadow->blur;
-    u.shadow_distance = s.shadow->distance;
-  }
-  return u;
 }
 
 std::string volume_envelope_path(const Clip& clip) {
   if (clip.volume.is_constant()) return {};
   std::string path;
   path.reserve(686);
-  const double last = static_cast<double>(std::max<std::int64_t>(clip.timeline.duration.value - 1, 0));
+  const double last =
+      static_cast<double>(std::max<std::int64_t>(clip.timeline.duration.value - 1, 0));
   for (int i = 0; i <= 48; ++i) {
     const double x = i / 48.0 * 1000.0;
     const auto tick = round_half_away(i / 48.0 * last);
@@ -128,7 +86,39 @@ std::string volume_envelope_path(const Clip& clip) {
   return path;
 }
 
+// Name, kind, content and size of a generated clip.
+struct Generated {
+  ui::ClipInfo& info;
+  void operator()(const Generator::Text& t) const {
+    info.name = "Text";
+    info.kind = "text";
+    info.text = t.content;
+    info.style = ui::ui_text_style(t.style);
+  }
+  void operator()(const Generator::SolidColor& s) const {
+    info.name = "Solid";
+    info.kind = "solid";
+    info.fill = s.rgba;
+  }
+  void operator()(const Generator::Shape& s) const {
+    info.name = "Shape";
+    info.kind = s.shape == models::Shape::Rectangle ? "rect" : "ellipse";
+    info.fill = s.rgba;
+    info.shape_width = s.width;
+    info.shape_height = s.height;
+  }
+  void operator()(const Generator::Sticker&) const { info.name = "Sticker"; }
+  void operator()(const Generator::Effect&) const { info.name = "Effect"; }
+  void operator()(const Generator::Filter&) const { info.name = "Filter"; }
+  void operator()(const Generator::Adjustment&) const { info.name = "Adjustment"; }
+};
+
 }  // namespace
+
+std::string media_name(const models::MediaSource& m) {
+  const std::string name = m.path.has_filename() ? m.path.filename().string() : std::string{};
+  return name.empty() ? fmt::format("Media {}", m.id.value) : name;
+}
 
 std::string duration_label(const models::RationalTime& duration) {
   double s = models::ticks_to_seconds(duration.value, duration.rate);
@@ -143,8 +133,9 @@ std::string speed_label(const Clip& clip) {
   const bool ramp = !clip.has_no_ramp();
   if (clip.speed.num == clip.speed.den && !clip.reversed && !ramp) return {};
   std::vector<std::string> parts;
-  const float factor = clip.speed.is_valid() ? static_cast<float>(clip.speed.num) / static_cast<float>(clip.speed.den)
-                                             : 1.0f;
+  const float factor = clip.speed.is_valid()
+                           ? static_cast<float>(clip.speed.num) / static_cast<float>(clip.speed.den)
+                           : 1.0f;
   const bool show = ramp || std::fabs(factor - 1.0f) > 1.1920929e-7f;
   if (show) {
     const float value = ramp ? factor * static_cast<float>(clip.speed_curve_mean()) : factor;
@@ -168,16 +159,17 @@ std::pair<std::int32_t, std::int32_t> trim_room(const Clip& clip, const models::
   const models::Rational media_rate = media_ref->source.start.rate;
   const models::Rational timeline_rate = clip.timeline.start.rate;
   const std::int64_t head = media_ref->source.start.value;
-  const std::int64_t tail = media->duration.value - media_ref->source.start.value - media_ref->source.duration.value;
-  return {sat32(media_to_timeline(head, media_rate, timeline_rate)),
-          sat32(media_to_timeline(tail, media_rate, timeline_rate))};
+  const std::int64_t tail =
+      media->duration.value - media_ref->source.start.value - media_ref->source.duration.value;
+  return {saturate_i32(media_to_timeline(head, media_rate, timeline_rate)),
+          saturate_i32(media_to_timeline(tail, media_rate, timeline_rate))};
 }
 
-std::vector<EffectRow> ClipInfo::effect_rows(const std::vector<models::EffectInstance>& effects) {
-  std::vector<EffectRow> out;
+std::vector<ui::EffectRow> effect_rows(const std::vector<models::EffectInstance>& effects) {
+  std::vector<ui::EffectRow> out;
   out.reserve(effects.size());
   for (const auto& instance : effects) {
-    EffectRow r;
+    ui::EffectRow r;
     r.effect_id = instance.effect_id;
     const models::EffectDef* def = models::effect_catalog::find(instance.effect_id);
     if (def == nullptr) {
@@ -194,7 +186,7 @@ std::vector<EffectRow> ClipInfo::effect_rows(const std::vector<models::EffectIns
   return out;
 }
 
-std::vector<float> ClipInfo::speed_curve_samples(const Clip& clip) {
+std::vector<float> speed_curve_samples(const Clip& clip) {
   if (clip.has_no_ramp()) return {};
   std::vector<float> out;
   out.reserve(49);
@@ -202,93 +194,74 @@ std::vector<float> ClipInfo::speed_curve_samples(const Clip& clip) {
   return out;
 }
 
-ClipInfo ClipInfo::from_clip(const Clip& clip, const models::Project& project,
-                             const std::map<models::ClipId, std::pair<std::uint32_t, std::uint32_t>>& raster_sizes) {
-  ClipInfo info;
+ui::ClipInfo clip_info(const Clip& clip, const models::Project& project,
+                       const GeneratorExtents& extents) {
+  ui::ClipInfo info;
   info.id = std::to_string(clip.id.value);
   if (clip.link) info.link = std::to_string(*clip.link);
 
-  const auto* media_ref = clip.content.media();
-  const models::MediaSource* media = media_ref ? project.media(media_ref->media) : nullptr;
-  if (media_ref != nullptr) {
+  if (const auto* media_ref = clip.content.media()) {
     info.media = std::to_string(media_ref->media.value);
-    if (media != nullptr) {
-      const std::string stem = file_stem_name(media->path);
-      info.name = !stem.empty() && support::is_valid_utf8(stem)
-                      ? stem
-                      : fmt::format("Media {}", media_ref->media.value);
-      info.content_width = media->width;
-      info.content_height = media->height;
+    if (const models::MediaSource* media = project.media(media_ref->media)) {
+      // The timeline names a media clip exactly as the library names its media.
+      info.name = media_name(*media);
+      info.content_width = saturate_i32(media->width);
+      info.content_height = saturate_i32(media->height);
       info.has_audio = media->has_audio;
     } else {
       info.name = fmt::format("Clip {}", clip.id.value);
     }
-    const auto rate = media_ref->source.start.rate;
-    if (rate.is_valid())
-      info.source_in_s =
-          static_cast<float>(models::ticks_to_seconds(media_ref->source.start.value, rate));
+    info.source_in_s =
+        static_cast<float>(models::ticks_to_seconds(media_ref->source.start.value, media_ref->source.start.rate));
   } else if (const Generator* g = clip.content.generated()) {
-    struct Naming {
-      ClipInfo& info;
-      void operator()(const Generator::Text& t) const {
-        info.name = "Text";
-        info.kind = "text";
-        info.text = t.content;
-        info.style = ui_style(t.style);
-      }
-      void operator()(const Generator::SolidColor& s) const {
-        info.name = "Solid";
-        info.kind = "solid";
-        info.fill = pack(s.rgba);
-      }
-      void operator()(const Generator::Shape& s) const {
-        info.name = "Shape";
-        info.kind = s.shape == models::Shape::Rectangle ? "rect" : "ellipse";
-        info.fill = pack(s.rgba);
-        info.shape_width = s.width;
-        info.shape_height = s.height;
-      }
-      void operator()(const Generator::Sticker&) const { info.name = "Sticker"; }
-      void operator()(const Generator::Effect&) const { info.name = "Effect"; }
-      void operator()(const Generator::Filter&) const { info.name = "Filter"; }
-      void operator()(const Generator::Adjustment&) const { info.name = "Adjustment"; }
-    };
-    std::visit(Naming{info}, g->value);
-    if (auto it = raster_sizes.find(clip.id); it != raster_sizes.end()) {
-      info.content_width = it->second.first;
-      info.content_height = it->second.second;
+    std::visit(Generated{info}, g->value);
+    if (auto it = extents.find(clip.id); it != extents.end()) {
+      info.content_width = saturate_i32(it->second.first);
+      info.content_height = saturate_i32(it->second.second);
     }
   }
 
-  info.start = sat32(clip.timeline.start.value);
+  info.start = saturate_i32(clip.timeline.start.value);
   info.start_num = clip.timeline.start.rate.num;
   info.start_den = clip.timeline.start.rate.den;
-  info.duration = sat32(clip.timeline.duration.value);
+  info.duration = saturate_i32(clip.timeline.duration.value);
   info.duration_num = clip.timeline.duration.rate.num;
   info.duration_den = clip.timeline.duration.rate.den;
   std::tie(info.head_room, info.tail_room) = trim_room(clip, project);
   info.duration_text = duration_label(clip.timeline.duration);
-  info.speed_label = engine::speed_label(clip);
+  info.speed_label = speed_label(clip);
 
-  info.transform = clip.transform.sample_at_tick(0);
-  info.crop = clip.crop;
+  const models::ClipTransform transform = clip.transform.sample_at_tick(0);
+  info.anchor_x = transform.anchor_point.x;
+  info.anchor_y = transform.anchor_point.y;
+  info.opacity = transform.opacity;
+  info.position_x = transform.position.x;
+  info.position_y = transform.position.y;
+  info.rotation = transform.rotation;
+  info.scale = transform.scale;
+  info.crop_x = clip.crop.x;
+  info.crop_y = clip.crop.y;
+  info.crop_w = clip.crop.w;
+  info.crop_h = clip.crop.h;
   info.flip_h = clip.flip_h;
   info.flip_v = clip.flip_v;
 
   info.volume = clip.volume.sample(0.0, 1.0f);
   info.has_volume_keys = !clip.volume.is_constant();
   const auto fade_rate = clip.timeline.start.rate;
-  info.fade_in_s = static_cast<float>(models::ticks_to_seconds(clip.fade_in, fade_rate));
-  info.fade_out_s = static_cast<float>(models::ticks_to_seconds(clip.fade_out, fade_rate));
+  info.fade_in = static_cast<float>(models::ticks_to_seconds(clip.fade_in, fade_rate));
+  info.fade_out = static_cast<float>(models::ticks_to_seconds(clip.fade_out, fade_rate));
   info.denoise = clip.denoise;
   info.preserve_pitch = clip.preserve_pitch;
   info.reversed = clip.reversed;
 
-  info.speed = clip.speed.is_valid() ? static_cast<float>(clip.speed.num) / static_cast<float>(clip.speed.den) : 1.0f;
+  info.speed = clip.speed.is_valid()
+                   ? static_cast<float>(clip.speed.num) / static_cast<float>(clip.speed.den)
+                   : 1.0f;
   info.has_ramp = !clip.has_no_ramp();
   info.ramp_average = static_cast<float>(clip.speed_curve_mean());
 
-  for (std::int64_t b : clip.beat_ticks()) info.beats.push_back(sat32(b));
+  for (std::int64_t b : clip.beat_ticks()) info.beats.push_back(saturate_i32(b));
   const std::int64_t offset = clip.timeline.start.value;
   info.kf_position = rows(clip.transform.position, offset);
   info.kf_anchor = rows(clip.transform.anchor_point, offset);
@@ -303,4 +276,4 @@ ClipInfo ClipInfo::from_clip(const Clip& clip, const models::Project& project,
   return info;
 }
 
-}  // namespace tarvane::engine
+}  // namespace tarvane::workers

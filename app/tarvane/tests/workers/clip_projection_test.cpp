@@ -1,17 +1,17 @@
-#include "tarvane/engine/clip_info.hpp"
+#include "workers/clip_projection.hpp"
 
 #include <gtest/gtest.h>
 
-#include "engine_fixture.hpp"
+#include "tarvane/models/project.hpp"
 
-using namespace tarvane;
-using namespace tarvane::engine;
-using models::Clip;
-
+namespace tarvane::workers {
 namespace {
 
-Clip media_clip(models::MediaId media, models::Rational media_rate, std::int64_t src_start, std::int64_t src_len,
-                models::Rational timeline_rate, std::int64_t start, std::int64_t len) {
+using models::Clip;
+
+Clip media_clip(models::MediaId media, models::Rational media_rate, std::int64_t src_start,
+                std::int64_t src_len, models::Rational timeline_rate, std::int64_t start,
+                std::int64_t len) {
   Clip c;
   c.id = models::ClipId{77};
   c.content = models::ClipSource::Media{media, {{src_start, media_rate}, {src_len, media_rate}}};
@@ -37,13 +37,11 @@ models::MediaSource media(std::string path, models::Rational rate, std::int64_t 
   return m;
 }
 
-}  // namespace
-
 TEST(ClipInfo, NamesAndTrimRoomOfMediaClips) {
   const auto p = project_with(media("/x/clip.final.mp4", {30, 1}, 300));
   const auto c = media_clip(models::MediaId{5}, {30, 1}, 45, 100, {30, 1}, 0, 100);
-  const auto info = ClipInfo::from_clip(c, p, {});
-  EXPECT_EQ(info.name, "clip.final");
+  const auto info = clip_info(c, p, {});
+  EXPECT_EQ(info.name, "clip.final.mp4");
   EXPECT_EQ(info.head_room, 45);
   EXPECT_EQ(info.tail_room, 155);
   EXPECT_TRUE(info.has_audio);
@@ -52,9 +50,11 @@ TEST(ClipInfo, NamesAndTrimRoomOfMediaClips) {
 
   // Media at 25/1 under a 30/1 timeline with 10 media ticks before the source.
   const auto p25 = project_with(media("/x/a.mp4", {25, 1}, 1000));
-  EXPECT_EQ(trim_room(media_clip(models::MediaId{5}, {25, 1}, 10, 50, {30, 1}, 0, 60), p25).first, 11);
+  EXPECT_EQ(trim_room(media_clip(models::MediaId{5}, {25, 1}, 10, 50, {30, 1}, 0, 60), p25).first,
+            11);
 
-  const auto gone = ClipInfo::from_clip(media_clip(models::MediaId{9}, {30, 1}, 45, 100, {30, 1}, 0, 100), p, {});
+  const auto gone =
+      clip_info(media_clip(models::MediaId{9}, {30, 1}, 45, 100, {30, 1}, 0, 100), p, {});
   EXPECT_EQ(gone.name, "Clip 77");
   EXPECT_EQ(gone.head_room, 0);
   EXPECT_EQ(gone.tail_room, 0);
@@ -66,21 +66,25 @@ TEST(ClipInfo, GeneratedClipsHaveNoTrimLimitAndTheirKindKey) {
   Clip c;
   c.id = models::ClipId{3};
   c.timeline = {{0, {30, 1}}, {30, {30, 1}}};
-  struct Case { models::Generator g; std::string name, kind; };
-  for (const auto& k : std::vector<Case>{{models::Generator::Text{"hi", {}}, "Text", "text"},
-                                         {models::Generator::SolidColor{}, "Solid", "solid"},
-                                         {models::Generator::Shape{models::Shape::Ellipse}, "Shape", "ellipse"},
-                                         {models::Generator::Adjustment{}, "Adjustment", ""}}) {
+  struct Case {
+    models::Generator g;
+    std::string name, kind;
+  };
+  for (const auto& k :
+       std::vector<Case>{{models::Generator::Text{"hi", {}}, "Text", "text"},
+                         {models::Generator::SolidColor{}, "Solid", "solid"},
+                         {models::Generator::Shape{models::Shape::Ellipse}, "Shape", "ellipse"},
+                         {models::Generator::Adjustment{}, "Adjustment", ""}}) {
     c.content = k.g;
-    const auto info = ClipInfo::from_clip(c, p, {{c.id, {200, 100}}});
+    const auto info = clip_info(c, p, {{c.id, {200, 100}}});
     EXPECT_EQ(info.name, k.name);
     EXPECT_EQ(info.kind, k.kind);
     EXPECT_EQ(info.head_room, 536870911);
     EXPECT_EQ(info.tail_room, 536870911);
-    EXPECT_EQ(info.content_width, 200u);
+    EXPECT_EQ(info.content_width, 200);
   }
   c.content = models::Generator{models::Generator::Text{"hi", {}}};
-  const auto style = ClipInfo::from_clip(c, p, {}).style;
+  const auto style = clip_info(c, p, {}).style;
   EXPECT_FALSE(style.stroke_on);
   EXPECT_FLOAT_EQ(style.stroke_width, 6.0f);
   EXPECT_FLOAT_EQ(style.background_opacity, 1.0f);
@@ -90,15 +94,27 @@ TEST(ClipInfo, GeneratedClipsHaveNoTrimLimitAndTheirKindKey) {
 }
 
 TEST(ClipInfo, DurationAndSpeedLabels) {
-  struct D { std::int64_t ticks; std::string text; };
-  for (const auto& d : std::vector<D>{{1199, "40.0s"}, {1799, "60.0s"}, {2250, "1:15"}, {108000, "1:00:00"},
-                                      {111750, "1:02:05"}, {-5, "0.0s"}}) {
+  struct D {
+    std::int64_t ticks;
+    std::string text;
+  };
+  for (const auto& d : std::vector<D>{{1199, "40.0s"},
+                                      {1799, "60.0s"},
+                                      {2250, "1:15"},
+                                      {108000, "1:00:00"},
+                                      {111750, "1:02:05"},
+                                      {-5, "0.0s"}}) {
     EXPECT_EQ(duration_label({d.ticks, {30, 1}}), d.text) << d.ticks;
   }
   EXPECT_EQ(duration_label({5, {0, 0}}), "0.0s");
 
   Clip c;
-  struct S { models::Rational speed; bool reversed; const char* preset; std::string text; };
+  struct S {
+    models::Rational speed;
+    bool reversed;
+    const char* preset;
+    std::string text;
+  };
   for (const auto& s : std::vector<S>{{{1, 1}, false, nullptr, ""},
                                       {{100, 100}, false, nullptr, ""},
                                       {{2, 1}, false, nullptr, "2x"},
@@ -109,7 +125,8 @@ TEST(ClipInfo, DurationAndSpeedLabels) {
                                       {{2, 1}, false, "bullet", "~2.7x"}}) {
     c.speed = s.speed;
     c.reversed = s.reversed;
-    c.speed_curve = s.preset ? *models::speed_curve_preset(s.preset) : models::Param::constant(1.0f);
+    c.speed_curve =
+        s.preset ? *models::speed_curve_preset(s.preset) : models::Param::constant(1.0f);
     EXPECT_EQ(speed_label(c), s.text) << s.text;
   }
 }
@@ -120,7 +137,7 @@ TEST(ClipInfo, KeyframesAreAbsoluteAndTheVolumeEnvelopeIsDrawn) {
   c.transform.opacity = models::Param::keyframed({{0, 1.0f, {}}, {24, 0.0f, {}}});
   c.speed_curve = models::Param::keyframed({{0, 1.0f, {}}, {500, 2.0f, {}}, {1000, 1.0f, {}}});
   c.volume = models::Param::keyframed({{0, 1.0f, {}}, {24, 0.0f, {}}});
-  const auto info = ClipInfo::from_clip(c, p, {});
+  const auto info = clip_info(c, p, {});
   ASSERT_EQ(info.kf_opacity.size(), 2u);
   EXPECT_EQ(info.kf_opacity[0].tick, 480);
   EXPECT_EQ(info.kf_opacity[1].tick, 504);
@@ -131,12 +148,12 @@ TEST(ClipInfo, KeyframesAreAbsoluteAndTheVolumeEnvelopeIsDrawn) {
   EXPECT_TRUE(info.has_volume_keys);
 
   c.volume = models::Param::constant(1.0f);
-  EXPECT_EQ(ClipInfo::from_clip(c, p, {}).volume_path, "");
+  EXPECT_EQ(clip_info(c, p, {}).volume_path, "");
 }
 
 TEST(ClipInfo, EffectRowsUseTheCatalogue) {
   std::vector<models::EffectInstance> effects{{"vignette", {}}, {"not_an_effect", {}}};
-  const auto rows = ClipInfo::effect_rows(effects);
+  const auto rows = effect_rows(effects);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_FALSE(rows[0].params.empty());
   EXPECT_EQ(rows[1].name, "not_an_effect");
@@ -146,8 +163,12 @@ TEST(ClipInfo, EffectRowsUseTheCatalogue) {
 TEST(ClipInfo, BezierRowsKeepTheModelsPointOrder) {
   const auto p = project_with(media("/x/a.mp4", {30, 1}, 3000));
   auto c = media_clip(models::MediaId{5}, {30, 1}, 0, 25, {30, 1}, 0, 25);
-  c.transform.scale = models::Param::keyframed({{0, 1.0f, models::Easing::bezier(0.1f, 0.2f, 0.3f, 0.4f)}, {24, 2.0f, {}}});
-  const auto info = ClipInfo::from_clip(c, p, {});
+  c.transform.scale = models::Param::keyframed(
+      {{0, 1.0f, models::Easing::bezier(0.1f, 0.2f, 0.3f, 0.4f)}, {24, 2.0f, {}}});
+  const auto info = clip_info(c, p, {});
   EXPECT_EQ(info.kf_scale[0].easing, 4);
   EXPECT_EQ(info.kf_scale[0].bezier, (std::array<float, 4>{0.1f, 0.2f, 0.3f, 0.4f}));
 }
+
+}  // namespace
+}  // namespace tarvane::workers

@@ -1,0 +1,42 @@
+#pragma once
+// One clip of the project as the user interface shows it (ui::ClipInfo):
+// labels, timing and trim room, media facts, the transform at the first
+// tick, keyframes of every animatable property, effects, beats, a sampled
+// speed curve, a volume envelope and the caption style. Built from the
+// project copy of a projection.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "records/clip_records.hpp"
+#include "tarvane/models/project.hpp"
+
+namespace tarvane::workers {
+
+// The raster size of each generated clip as the engine measured it; a clip
+// without an entry reads 0 x 0.
+using GeneratorExtents = std::map<models::ClipId, std::pair<std::uint32_t, std::uint32_t>>;
+
+[[nodiscard]] ui::ClipInfo clip_info(const models::Clip& clip, const models::Project& project,
+                                     const GeneratorExtents& extents);
+
+// The name of a media item everywhere in the user interface: the file name of
+// its path, or "Media " and the id when the path has none.
+[[nodiscard]] std::string media_name(const models::MediaSource& media);
+
+[[nodiscard]] std::vector<ui::EffectRow> effect_rows(
+    const std::vector<models::EffectInstance>& effects);
+// Empty without a ramp, else 49 samples of the speed curve.
+[[nodiscard]] std::vector<float> speed_curve_samples(const models::Clip& clip);
+// "12.5s", "1:15", "1:02:05".
+[[nodiscard]] std::string duration_label(const models::RationalTime& duration);
+// "", "2x", "0.5x", "3x R", "R", "~1.1x".
+[[nodiscard]] std::string speed_label(const models::Clip& clip);
+// Frames by which the clip's start could move earlier and its end later.
+[[nodiscard]] std::pair<std::int32_t, std::int32_t> trim_room(const models::Clip& clip,
+                                                              const models::Project& project);
+
+}  // namespace tarvane::workers
