@@ -15,11 +15,11 @@ class AppState final : public GlobalBase {
   TV_PROPERTY(QString, remove_media_name, {})
   TV_PROPERTY(bool, remove_media_dialog_open, false)
   TV_PROPERTY(bool, export_dialog_open, false)
-  TV_PROPERTY(bool, frameless, false)
+  TV_STATE(bool, frameless, false)
   // One flag: while true the in-window menu bar shows (when the platform has
   // no native one), the title bars hide their window buttons and the top bar
   // pads for the system's buttons.
-  TV_PROPERTY(bool, menu_bar_enabled, false)
+  TV_STATE(bool, menu_bar_enabled, false)
   TV_PROPERTY(bool, show_home, true)
   TV_PROPERTY(bool, drag_active, false)
   TV_PROPERTY(float, drag_x, 0.0f)

@@ -7,12 +7,12 @@ namespace tarvane::globals {
 
 class AssistantState final : public GlobalBase {
   Q_OBJECT
-  TV_PROPERTY(QString, config_path, {})
-  TV_PROPERTY(bool, configured, true)
+  TV_STATE(QString, config_path, {})
+  TV_STATE(bool, configured, true)
   TV_PROPERTY(bool, preview_plans, true)
-  TV_PROPERTY(QStringList, plan_edits, {})
-  TV_PROPERTY(bool, plan_pending, false)
-  TV_PROPERTY(bool, running, false)
+  TV_STATE(QStringList, plan_edits, {})
+  TV_STATE(bool, plan_pending, false)
+  TV_STATE(bool, running, false)
   TV_MODEL(messages, QStringLiteral("kind"), QStringLiteral("text"))
   TV_PROPERTY(bool, plan_undoable, false)
 

@@ -14,22 +14,22 @@ class EditorState final : public GlobalBase {
   // The models behind `project`; declared first, as `project` starts out
   // referring to them.
   records::ProjectModels m_project_models;
-  TV_PROPERTY(bool, can_redo, false)
-  TV_PROPERTY(bool, can_undo, false)
-  TV_PROPERTY(int, keyframe_commit_epoch, 0)
-  TV_PROPERTY(int, missing_media_count, 0)
+  TV_STATE(bool, can_redo, false)
+  TV_STATE(bool, can_undo, false)
+  TV_STATE(int, keyframe_commit_epoch, 0)
+  TV_STATE(int, missing_media_count, 0)
   // The project projection: an empty record over empty models until the first
   // projection arrives. Its media, tracks and clips are the models below.
   // Spelled in full so that QML tooling finds the registered value type.
-  TV_PROPERTY(tarvane::globals::records::ProjectProjection, project, m_project_models.empty())
-  TV_PROPERTY(bool, project_dirty, false)
+  TV_STATE(tarvane::globals::records::ProjectProjection, project, m_project_models.empty())
+  TV_STATE(bool, project_dirty, false)
   // The project file's name with its extension ("trip.tarvane").
-  TV_PROPERTY(QString, project_title, {})
-  TV_PROPERTY(QString, project_path, {})
-  TV_PROPERTY(bool, has_project_path, false)
-  TV_PROPERTY(int, projection_revision, 0)
+  TV_STATE(QString, project_title, {})
+  TV_STATE(QString, project_path, {})
+  TV_STATE(bool, has_project_path, false)
+  TV_STATE(int, projection_revision, 0)
   TV_MODEL(recent_projects, QStringLiteral("name"), QStringLiteral("path"))
-  TV_PROPERTY(int, session_generation, 0)
+  TV_STATE(int, session_generation, 0)
   TV_PROPERTY(QString, error_message, {})
 
   TV_CALLBACK(void, drop_media,

@@ -10,7 +10,7 @@ class ExportState final : public GlobalBase {
   TV_PROPERTY(bool, export_failed, false)
   TV_PROPERTY(int, frames_done, 0)
   TV_PROPERTY(int, frames_total, 0)
-  TV_PROPERTY(QString, destination, {})
+  TV_STATE(QString, destination, {})
   TV_PROPERTY(float, progress, 0.0f)
   TV_PROPERTY(bool, exporting, false)
   TV_PROPERTY(QString, status_text, {})

@@ -5,7 +5,9 @@
 //
 // A property is declared with TV_PROPERTY(type, name, default): a snake_case
 // Q_PROPERTY with a getter, a setter that emits `<name>Changed` only on a real
-// change, and the NOTIFY signal (QML handler `on<Name>Changed`).
+// change, and the NOTIFY signal (QML handler `on<Name>Changed`). A property
+// that only the application writes is declared with TV_STATE instead: the
+// same, but QML cannot assign it.
 //
 // A callback is declared with TV_CALLBACK(result, name, (params), (args)): a
 // Q_INVOKABLE method of that name that emits `invoked(name, args)` and then
@@ -78,8 +80,8 @@ class GlobalBase : public QObject {
     }                                                            \
   };
 
-#define TV_PROPERTY(Type, name, default_value)                        \
-  Q_PROPERTY(Type name READ name WRITE set_##name NOTIFY name##Changed) \
+// The getter, setter, signal and member behind a property (both macros below).
+#define TV_PROPERTY_MEMBERS(Type, name, default_value)                 \
  public:                                                               \
   Type name() const { return m_##name; }                               \
   void set_##name(const Type& value) {                                 \
@@ -91,6 +93,18 @@ class GlobalBase : public QObject {
                                                                        \
  private:                                                              \
   Type m_##name = default_value;
+
+#define TV_PROPERTY(Type, name, default_value)                          \
+  Q_PROPERTY(Type name READ name WRITE set_##name NOTIFY name##Changed) \
+  TV_PROPERTY_MEMBERS(Type, name, default_value)
+
+// A property the application owns: QML reads it but cannot assign it. The
+// private invokable setter is hidden from QML; it lets the Quick Tests'
+// TestGlobals.set write the value as the application would.
+#define TV_STATE(Type, name, default_value)                        \
+  Q_PROPERTY(Type name READ name NOTIFY name##Changed)             \
+  TV_PROPERTY_MEMBERS(Type, name, default_value)                   \
+  Q_INVOKABLE void tv_set_##name(const Type& value) { set_##name(value); }
 
 // A read-only (for QML) list model property owned by the global.
 #define TV_MODEL(name, ...)                                  \

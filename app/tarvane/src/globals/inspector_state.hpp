@@ -12,7 +12,7 @@ namespace tarvane::globals {
 
 class InspectorState final : public GlobalBase {
   Q_OBJECT
-  TV_PROPERTY(QStringList, font_families, {})
+  TV_STATE(QStringList, font_families, {})
 
   // 1
   TV_CALLBACK(records::SampledTransform, sample_transform,

@@ -12,7 +12,7 @@ class PreviewState final : public GlobalBase {
   // Written for every posted frame. Each frame is a new picture, so the
   // setter does not compare pixels with the previous one as other
   // properties compare their values.
-  Q_PROPERTY(QImage frame READ frame WRITE set_frame NOTIFY frameChanged)
+  Q_PROPERTY(QImage frame READ frame NOTIFY frameChanged)
   // The live transform shown while override_active.
   TV_PROPERTY(tarvane::globals::records::TransformEdit, override_transform, {})
   TV_PROPERTY(bool, override_active, false)

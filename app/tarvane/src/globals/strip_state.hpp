@@ -7,7 +7,7 @@ namespace tarvane::globals {
 
 class StripState final : public GlobalBase {
   Q_OBJECT
-  TV_PROPERTY(int, strip_revision, 0)
+  TV_STATE(int, strip_revision, 0)
 
   // Both return a list of StripTile records {image, width, x}. `revision` is
   // strip_revision, passed so the binding runs again on every delivery; the

@@ -7,7 +7,7 @@ namespace tarvane::globals {
 class WindowChrome final : public GlobalBase {
   Q_OBJECT
   // What the shell last set as the window's maximised state.
-  TV_PROPERTY(bool, maximized, false)
+  TV_STATE(bool, maximized, false)
 
   TV_CALLBACK(void, begin_drag, (), ())
   TV_CALLBACK(void, close_window, (), ())

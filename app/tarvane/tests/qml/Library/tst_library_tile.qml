@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Tarvane
 import Tarvane.Globals
+import Tarvane.TestSupport
 
 TestCase {
     id: testCase
@@ -31,15 +32,15 @@ TestCase {
     function init() {
         AppState.drag_active = false
         AppState.drag_media_id = "7"
-        EditorState.project = UiRecords.modified(EditorState.project, {
+        TestGlobals.set(EditorState, "project", UiRecords.modified(EditorState.project, {
             timeline: UiRecords.modified(EditorState.project.timeline, { fps_num: 24, fps_den: 1 })
-        })
+        }))
     }
 
     function set_rate(num, den) {
-        EditorState.project = UiRecords.modified(EditorState.project, {
+        TestGlobals.set(EditorState, "project", UiRecords.modified(EditorState.project, {
             timeline: UiRecords.modified(EditorState.project.timeline, { fps_num: num, fps_den: den })
-        })
+        }))
     }
 
     function test_a_left_press_starts_a_drag_that_follows_the_pointer() {

@@ -48,7 +48,7 @@ TestCase {
     }
 
     function init() {
-        EditorState.project = make_project({})
+        TestGlobals.set(EditorState, "project", make_project({}))
         PreviewState.viewer_zoom = 1
         PreviewState.viewer_pan_x = 0
         PreviewState.viewer_pan_y = 0
@@ -113,8 +113,8 @@ TestCase {
     }
 
     function test_layout(data) {
-        EditorState.project = make_project({ timeline: { canvas_width: data.canvas[0],
-                                                         canvas_height: data.canvas[1] } })
+        TestGlobals.set(EditorState, "project", make_project({ timeline: { canvas_width: data.canvas[0],
+                                                         canvas_height: data.canvas[1] } }))
         const player = open_player()
         player.width = data.w
         player.height = data.h
@@ -248,9 +248,9 @@ TestCase {
     function test_time_readouts(data) {
         const rate = { start_num: data.rate[0], start_den: data.rate[1],
                        duration_num: data.rate[0], duration_den: data.rate[1] }
-        EditorState.project = make_project({ rect: rate, timeline: { fps_num: data.rate[0],
+        TestGlobals.set(EditorState, "project", make_project({ rect: rate, timeline: { fps_num: data.rate[0],
                                                                      fps_den: data.rate[1],
-                                                                     drop_frame: data.drop } })
+                                                                     drop_frame: data.drop } }))
         TimelineState.playhead = data.playhead
         const player = open_player()
         compare(part(player, "current_time").text, data.current)
@@ -362,7 +362,7 @@ TestCase {
 
     function test_knob_wins_over_pivot_and_pivot_over_corners() {
         // A small element puts every handle within 10 px of its pivot.
-        EditorState.project = make_project({ rect: { content_width: 8, content_height: 8 } })
+        TestGlobals.set(EditorState, "project", make_project({ rect: { content_width: 8, content_height: 8 } }))
         select("rect")
         const player = open_player()
         compare(player.handle_at(480, 270), 6)
@@ -401,7 +401,7 @@ TestCase {
     }
 
     function test_press_picks(data) {
-        EditorState.project = make_project({ track: { locked: !!data.locked } })
+        TestGlobals.set(EditorState, "project", make_project({ track: { locked: !!data.locked } }))
         select(data.selected)
         const player = open_player()
         if (data.zoom)
@@ -430,7 +430,7 @@ TestCase {
     }
 
     function test_press_off_the_canvas(data) {
-        EditorState.project = make_project({ rect: { position_x: 0.5 } })
+        TestGlobals.set(EditorState, "project", make_project({ rect: { position_x: 0.5 } }))
         select(data.selected)
         const player = open_player()
         PreviewState.viewer_zoom = 0.5

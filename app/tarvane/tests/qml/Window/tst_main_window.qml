@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Tarvane
 import Tarvane.Globals
+import Tarvane.TestSupport
 
 TestCase {
     id: testCase
@@ -58,7 +59,7 @@ TestCase {
     function reset_globals() {
         AppState.show_home = true
         AppState.full_screen = false
-        AppState.menu_bar_enabled = false
+        TestGlobals.set(AppState, "menu_bar_enabled", false)
         AppState.drag_active = false
         AppState.drag_over_timeline = false
         AppState.export_dialog_open = false
@@ -68,7 +69,7 @@ TestCase {
         AppState.remove_media_dialog_open = false
         AppState.assistant_visible = true
         EditorState.error_message = ""
-        EditorState.missing_media_count = 0
+        TestGlobals.set(EditorState, "missing_media_count", 0)
         PreviewState.override_active = false
         PreviewState.override_commit_pending = false
         ExportState.exporting = false
@@ -157,7 +158,7 @@ TestCase {
     function test_layer_conditions(data) {
         const window = open_window()
         for (const key in data.flags)
-            AppState[key] = data.flags[key]
+            TestGlobals.set(AppState, key, data.flags[key])
         if (data.message !== undefined)
             EditorState.error_message = data.message
         compare(active_layers(window), data.layers)
@@ -209,7 +210,7 @@ TestCase {
         const window = open_window()
         window.visible = true
         compare(window.contentItem.height, window.height)
-        AppState.menu_bar_enabled = true
+        TestGlobals.set(AppState, "menu_bar_enabled", true)
         const bar = slot(window, "MenuBarLayer")
         verify(bar.height >= 40)
         tryCompare(window.contentItem, "height", window.height - bar.height)
@@ -245,14 +246,14 @@ TestCase {
 
     function test_a_new_project_shows_the_editor_and_resets_the_view() {
         // The value the window starts with is no change.
-        EditorState.session_generation += 1
+        TestGlobals.set(EditorState, "session_generation", EditorState.session_generation + 1)
         const window = open_window()
         compare(AppState.show_home, true)
         PreviewState.viewer_zoom = 2.5
         PreviewState.viewer_pan_x = 40
         PreviewState.viewer_pan_y = -12
-        EditorState.missing_media_count = 2
-        EditorState.session_generation += 1
+        TestGlobals.set(EditorState, "missing_media_count", 2)
+        TestGlobals.set(EditorState, "session_generation", EditorState.session_generation + 1)
         compare(AppState.show_home, false)
         compare(active_layers(window), ["EditorLayer", "RelinkDialogLayer"])
         compare([PreviewState.viewer_zoom, PreviewState.viewer_pan_x, PreviewState.viewer_pan_y], [1, 0, 0])
@@ -261,8 +262,8 @@ TestCase {
         compare(chromeSpy.count, 1)
         compare(chromeSpy.signalArguments[0][1], [true])
 
-        EditorState.missing_media_count = 0
-        EditorState.session_generation += 1
+        TestGlobals.set(EditorState, "missing_media_count", 0)
+        TestGlobals.set(EditorState, "session_generation", EditorState.session_generation + 1)
         compare(AppState.relink_dialog_open, false)
     }
 
@@ -286,7 +287,7 @@ TestCase {
         const window = open_window()
         PreviewState.override_active = true
         PreviewState.override_commit_pending = data.pending
-        EditorState.projection_revision += 1
+        TestGlobals.set(EditorState, "projection_revision", EditorState.projection_revision + 1)
         compare(PreviewState.override_active, data.active_after)
         compare(PreviewState.override_commit_pending, false)
     }
@@ -362,7 +363,7 @@ TestCase {
     function test_keys_in_modal_states(data) {
         const window = open_window()
         for (const key in data.flags)
-            AppState[key] = data.flags[key]
+            TestGlobals.set(AppState, key, data.flags[key])
         if (data.message !== undefined)
             EditorState.error_message = data.message
         invokedSpy.clear()
@@ -407,7 +408,7 @@ TestCase {
     }
 
     function one_clip_project() {
-        EditorState.project = UiRecords.make_projection({
+        TestGlobals.set(EditorState, "project", UiRecords.make_projection({
             name: "nudge",
             timeline: {
                 fps_num: 24, fps_den: 1, canvas_width: 1920, canvas_height: 1080,
@@ -416,7 +417,7 @@ TestCase {
                       duration_num: 24, duration_den: 1, position_x: 0.5, position_y: 0.25,
                       anchor_x: 0.5, anchor_y: 0.5, scale: 1, opacity: 1 }] }]
             }
-        })
+        }))
     }
 
     function test_arrows_nudge_the_selected_clip_data() {

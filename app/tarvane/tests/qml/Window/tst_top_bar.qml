@@ -37,18 +37,18 @@ TestCase {
     }
 
     function init() {
-        AppState.menu_bar_enabled = false
+        TestGlobals.set(AppState, "menu_bar_enabled", false)
         AppState.assistant_visible = true
         AppState.export_dialog_open = false
         AppState.canvas_dialog_open = false
         ExportState.exporting = false
         ExportState.progress = 0
-        EditorState.project_title = ""
-        EditorState.project_dirty = false
-        EditorState.has_project_path = false
-        EditorState.project = UiRecords.modified(EditorState.project, { name: "" })
+        TestGlobals.set(EditorState, "project_title", "")
+        TestGlobals.set(EditorState, "project_dirty", false)
+        TestGlobals.set(EditorState, "has_project_path", false)
+        TestGlobals.set(EditorState, "project", UiRecords.modified(EditorState.project, { name: "" }))
         TestModels.assign(EditorState.recent_projects, [])
-        WindowChrome.maximized = false
+        TestGlobals.set(WindowChrome, "maximized", false)
         chromeSpy.clear()
         editorSpy.clear()
     }
@@ -78,9 +78,9 @@ TestCase {
 
     function test_title(data) {
         const bar = open_bar()
-        EditorState.project_title = data.file
-        EditorState.project = UiRecords.modified(EditorState.project, { name: data.name })
-        EditorState.project_dirty = data.dirty
+        TestGlobals.set(EditorState, "project_title", data.file)
+        TestGlobals.set(EditorState, "project", UiRecords.modified(EditorState.project, { name: data.name }))
+        TestGlobals.set(EditorState, "project_dirty", data.dirty)
         const title = child(bar, "project_title")
         compare(title.text, data.title)
         compare(title.textFormat, Text.PlainText)
@@ -152,7 +152,7 @@ TestCase {
 
     function test_row_with_and_without_window_buttons(data) {
         const bar = open_bar()
-        AppState.menu_bar_enabled = data.system
+        TestGlobals.set(AppState, "menu_bar_enabled", data.system)
         const names = ["TopBarMinimizeButton", "TopBarMaximizeButton", "TopBarCloseButton"]
         for (const name of names)
             compare(child(bar, name).active, data.buttons, name)
@@ -181,7 +181,7 @@ TestCase {
         const bar = open_bar()
         const maximize = child(bar, "TopBarMaximizeButton")
         compare(maximize.item.glyph, "\u25A1")
-        WindowChrome.maximized = true
+        TestGlobals.set(WindowChrome, "maximized", true)
         compare(maximize.item.glyph, "\u2750")
         mouseClick(child(bar, "TopBarMinimizeButton"))
         mouseClick(maximize)
@@ -263,12 +263,12 @@ TestCase {
     }
 
     function test_save_enabled(data) {
-        EditorState.has_project_path = data.path
-        EditorState.project_dirty = data.dirty
+        TestGlobals.set(EditorState, "has_project_path", data.path)
+        TestGlobals.set(EditorState, "project_dirty", data.dirty)
         const menu = open_menu(open_bar())
         compare(menu.itemAt(4).enabled, data.enabled)
         // The state follows the editor while the menu is open.
-        EditorState.project_dirty = !data.dirty
+        TestGlobals.set(EditorState, "project_dirty", !data.dirty)
         compare(menu.itemAt(4).enabled, !data.path || !data.dirty)
         menu.close()
     }
