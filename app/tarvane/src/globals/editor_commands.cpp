@@ -212,8 +212,9 @@ void EditorCommands::prune_selection() {
   set_pending_selection(g_.timeline_logic->prune_selection(g_.editor_state->project().timeline,
                                                            state.selected_clips(), state.selected_clip()));
   const auto& pruned = pending_selection();
-  if (pruned.clips.size() == state.selected_clips().size() && pruned.clip == state.selected_clip() &&
-      pruned.track == state.selected_track())
+  if (pruned.tv_read_clips().size() == state.selected_clips().size() &&
+      pruned.tv_read_clip() == state.selected_clip() &&
+      pruned.tv_read_track() == state.selected_track())
     return;
   g_.ui_state->set_selection(pruned);
 }

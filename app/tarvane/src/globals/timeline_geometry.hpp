@@ -6,24 +6,17 @@
 #include <QObject>
 
 #include "globals/global_base.hpp"
-#include "globals/records/record_field.hpp"
+#include "globals/records/record_gadget.hpp"
+#include "records/wheel_records.hpp"
 
 namespace tarvane::globals {
 
 namespace records {
 
-// What one wheel event over the lanes does: zoom to `scale` around the frame
-// `anchor`, or set the horizontal (or vertical) offset to `scroll`.
-struct WheelStep {
+struct WheelStep : ui::WheelStep {
   Q_GADGET
   QML_VALUE_TYPE(wheelStep)
-  TV_FIELD(bool, zoom)
-  TV_FIELD(bool, horizontal)
-  TV_FIELD(float, scale)
-  TV_FIELD(double, anchor)
-  TV_FIELD(double, scroll)
- public:
-  friend bool operator==(const WheelStep&, const WheelStep&) = default;
+  TV_RECORD_GADGET(WheelStep)
 };
 
 }  // namespace records

@@ -5,9 +5,9 @@
 namespace tarvane::globals {
 
 void UiState::set_selection(const records::ClipSelection& selection) {
-  timeline_state_.set_selected_clips(selection.clips);
-  timeline_state_.set_selected_track(selection.track);
-  timeline_state_.set_selected_clip(selection.clip);
+  timeline_state_.set_selected_clips(selection.tv_read_clips());
+  timeline_state_.set_selected_track(selection.tv_read_track());
+  timeline_state_.set_selected_clip(selection.tv_read_clip());
 }
 
 }  // namespace tarvane::globals

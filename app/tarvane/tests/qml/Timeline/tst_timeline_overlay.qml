@@ -43,7 +43,7 @@ TestCase {
         return out
     }
     function transition(fields) {
-        return UiRecords.makeTrack({transitions: [Object.assign(
+        return UiRecords.make_track({transitions: [Object.assign(
             {name: "Crossfade", clip: "12", transition_id: "crossfade", cut_tick: 100,
              duration: 30}, fields || {})]}).transitions[0]
     }
@@ -137,7 +137,7 @@ TestCase {
 
     function test_a_list_per_track_row() {
         const list = createTemporaryObject(listComponent, testCase, {
-            row_index: 3, track: UiRecords.makeTrack({transitions: []})})
+            row_index: 3, track: UiRecords.make_track({transitions: []})})
         compare([list.y, list.height, list.width], [272, 55, 500])
         compare(list.children.length, 1)
     }

@@ -20,7 +20,7 @@ TestCase {
 
     function makeLane(track) {
         const lane = createTemporaryObject(laneComponent, testCase,
-                                           {track: UiRecords.makeTrack(track), row_index: 2})
+                                           {track: UiRecords.make_track(track), row_index: 2})
         verify(lane !== null)
         return lane
     }
