@@ -283,8 +283,8 @@ TestCase {
 
     function test_play_button_toggles_playback() {
         // Playback needs a timeline that has an end.
-        EditorState.project = make_project({ rect: { start_num: 25, start_den: 1, duration_num: 25,
-                                                     duration_den: 1 } })
+        TestGlobals.set(EditorState, "project", make_project({ rect: { start_num: 25, start_den: 1, duration_num: 25,
+                                                     duration_den: 1 } }))
         const player = open_player()
         const icon = part(player, "play_pause")
         verify(!icon.showing_pause)

@@ -50,11 +50,11 @@ TestCase {
                  clips: []}
             ]
         }, extra || {})
-        return UiRecords.makeProjection({timeline: timeline})
+        return UiRecords.make_projection({timeline: timeline})
     }
 
     function init() {
-        EditorState.project = project()
+        TestGlobals.set(EditorState, "project", project())
         TimelineState.zoom = 1
         TimelineState.playhead = 0
         TimelineState.snapping = false
@@ -134,7 +134,7 @@ TestCase {
                 ++lanes
             }
         compare(lanes, 3)
-        EditorState.project = project({tracks: []})
+        TestGlobals.set(EditorState, "project", project({tracks: []}))
         compare(panel.track_count, 0)
         compare(panel.content_height, 60)
     }
@@ -158,7 +158,7 @@ TestCase {
         for (let i = 0; i < 10; ++i)
             tracks.push({id: String(i + 1), name: "T", kind: 0, clips: [clip({id: String(100 + i), start: 0,
                                                                        duration: 300})]})
-        EditorState.project = project({tracks: tracks})
+        TestGlobals.set(EditorState, "project", project({tracks: tracks}))
         TimelineState.zoom = 4
         const panel = makePanel()
         compare(panel.min_scroll_y, 400 - 740)
@@ -189,7 +189,7 @@ TestCase {
 
     function test_a_click_on_empty_lane_space_clears_the_selection() {
         const panel = makePanel()
-        UiState.set_selection(UiRecords.makeSelection({clip: "10", track: "1", clips: ["10", "20"]}))
+        UiState.set_selection(UiRecords.make_selection({clip: "10", track: "1", clips: ["10", "20"]}))
         const count = AppState.interaction_count
         const lanes = findChild(panel, "lanes_area")
         mousePress(lanes, 500, 300)
@@ -274,7 +274,7 @@ TestCase {
 
     function test_a_group_move_commits_the_whole_selection() {
         makePanel()
-        UiState.set_selection(UiRecords.makeSelection({clip: "10", track: "1", clips: ["10", "20"]}))
+        UiState.set_selection(UiRecords.make_selection({clip: "10", track: "1", clips: ["10", "20"]}))
         const view = TimelineInteraction
         view.drag_group = true
         view.drag_track = "1"
@@ -387,7 +387,7 @@ TestCase {
         const tracks = []
         for (let i = 0; i < 10; ++i)
             tracks.push({id: String(i + 1), name: "T", kind: 0, clips: []})
-        EditorState.project = project({tracks: tracks})
+        TestGlobals.set(EditorState, "project", project({tracks: tracks}))
         const panel = makePanel()
         const view = TimelineInteraction
         view.trim_track = "1"

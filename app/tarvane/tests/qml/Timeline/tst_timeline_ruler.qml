@@ -44,12 +44,12 @@ TestCase {
                              fields)
     }
     function init() {
-        EditorState.project = UiRecords.makeProjection({timeline: {
+        TestGlobals.set(EditorState, "project", UiRecords.make_projection({timeline: {
             fps_num: 30, fps_den: 1,
             tracks: [{id: "1", kind: 0, clips: [clip({id: "10", start: 40, duration: 260})]}],
             markers: [{id: "5", name: "A", color: "#00E5C7", tick: 20},
                       {id: "6", name: "Beat", color: "#F55A5A", tick: 100},
-                      {id: "7", name: "", color: "#6FD85E", tick: 100}]}})
+                      {id: "7", name: "", color: "#6FD85E", tick: 100}]}}))
         TimelineState.zoom = 2
         TimelineState.playhead = 0
         TimelineState.snapping = false
@@ -91,7 +91,7 @@ TestCase {
         ruler.frame_at(-150)
         compare(TimelineState.playhead, 0)
         // An empty timeline ends at 0: every seek gives frame 0.
-        EditorState.project = UiRecords.makeProjection({timeline: {fps_num: 30, fps_den: 1}})
+        TestGlobals.set(EditorState, "project", UiRecords.make_projection({timeline: {fps_num: 30, fps_den: 1}}))
         ruler.frame_at(400)
         compare(TimelineState.playhead, 0)
     }

@@ -48,15 +48,15 @@ TestCase {
                              fields)
     }
     function init() {
-        EditorState.project = UiRecords.makeProjection({timeline: {
+        TestGlobals.set(EditorState, "project", UiRecords.make_projection({timeline: {
             fps_num: 30, fps_den: 1,
             tracks: [
                 {id: "1", kind: 0, clips: [clip({id: "10", start: 100, duration: 100, link: "g"})]},
                 {id: "2", kind: 1, clips: [clip({id: "20", start: 100, duration: 100, link: "g"}),
                                            clip({id: "21", start: 300, duration: 50})]}
-            ]}})
-        EditorState.can_undo = false
-        EditorState.can_redo = false
+            ]}}))
+        TestGlobals.set(EditorState, "can_undo", false)
+        TestGlobals.set(EditorState, "can_redo", false)
         EditorCommands.clear_selection()
         TimelineState.playhead = 0
         TimelineState.zoom = 3
@@ -81,7 +81,7 @@ TestCase {
     }
 
     function select(clip, track) {
-        UiState.set_selection(UiRecords.makeSelection({clip: clip, track: track, clips: [clip]}))
+        UiState.set_selection(UiRecords.make_selection({clip: clip, track: track, clips: [clip]}))
     }
 
     function test_split_needs_the_playhead_strictly_inside_the_selection_data() {
@@ -122,7 +122,7 @@ TestCase {
 
     function test_delete_sends_the_selection_and_clears_it() {
         const toolbar = makeToolbar()
-        UiState.set_selection(UiRecords.makeSelection({clip: "10", track: "1", clips: ["10", "20"]}))
+        UiState.set_selection(UiRecords.make_selection({clip: "10", track: "1", clips: ["10", "20"]}))
         mouseClick(button(toolbar, "delete_button"))
         compare(calls(editorSpy)[0], ["delete_selection", [["10", "20"]]])
         compare(TimelineState.selected_clips, [])
@@ -133,7 +133,7 @@ TestCase {
         const unlink = button(toolbar, "unlink_button")
         select("21", "2")
         verify(!unlink.enabled)
-        UiState.set_selection(UiRecords.makeSelection({clip: "21", track: "2", clips: ["21", "20"]}))
+        UiState.set_selection(UiRecords.make_selection({clip: "21", track: "2", clips: ["21", "20"]}))
         verify(unlink.enabled)
         mouseClick(unlink)
         compare(calls(editorSpy)[0], ["unlink_selection", [["21", "20"]]])
@@ -143,7 +143,7 @@ TestCase {
     function test_undo_and_redo_follow_the_history() {
         const toolbar = makeToolbar()
         verify(!button(toolbar, "undo_button").enabled)
-        EditorState.can_undo = true
+        TestGlobals.set(EditorState, "can_undo", true)
         verify(button(toolbar, "undo_button").enabled)
         verify(!button(toolbar, "redo_button").enabled)
         mouseClick(button(toolbar, "undo_button"))
@@ -245,7 +245,7 @@ TestCase {
 
     function test_fit(data) {
         if (!data.tracks)
-            EditorState.project = UiRecords.makeProjection({timeline: {fps_num: 30, fps_den: 1}})
+            TestGlobals.set(EditorState, "project", UiRecords.make_projection({timeline: {fps_num: 30, fps_den: 1}}))
         TimelineInteraction.viewport_width = data.viewport
         TimelineInteraction.scroll_x = -200
         TimelineState.zoom = 10

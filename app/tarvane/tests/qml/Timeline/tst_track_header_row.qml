@@ -26,7 +26,7 @@ TestCase {
     }
 
     function track(fields) {
-        return UiRecords.makeTrack(Object.assign({id: "4", name: "Video 1", kind: 0, enabled: true},
+        return UiRecords.make_track(Object.assign({id: "4", name: "Video 1", kind: 0, enabled: true},
                                                  fields))
     }
 
@@ -117,7 +117,7 @@ TestCase {
 
     function test_locking_the_selected_track_clears_the_selection(data) {
         const row = makeRow({locked: data.locked})
-        UiState.set_selection(UiRecords.makeSelection({clip: "12", track: data.selected_track,
+        UiState.set_selection(UiRecords.make_selection({clip: "12", track: data.selected_track,
                                                        clips: ["12", "13"]}))
         mouseClick(findChild(row, "TrackLockToggle"))
         compare(TimelineState.selected_clips.length, data.cleared ? 0 : 2)

@@ -33,13 +33,13 @@ TestCase {
     function make_project(frames, canvas_width, canvas_height) {
         const clips = frames > 0 ? [{ id: "c", start: 0, duration: frames, start_num: 30, start_den: 1,
                                           duration_num: 30, duration_den: 1, scale: 1, opacity: 1 }] : []
-        return UiRecords.makeProjection({ timeline: {
+        return UiRecords.make_projection({ timeline: {
             canvas_width: canvas_width, canvas_height: canvas_height, fps_num: 30, fps_den: 1,
             tracks: [{ id: "t", kind: 0, enabled: true, clips: clips }] } })
     }
 
     function init() {
-        EditorState.project = make_project(301, 1920, 1080)
+        TestGlobals.set(EditorState, "project", make_project(301, 1920, 1080))
         TimelineState.playhead = 0
         TimelineState.playing = false
         TimelineState.in_point = -1
@@ -64,7 +64,7 @@ TestCase {
     }
 
     function test_frame_keeps_the_canvas_aspect(data) {
-        EditorState.project = make_project(301, data.w, data.h)
+        TestGlobals.set(EditorState, "project", make_project(301, data.w, data.h))
         const frame = findChild(open_preview(), "frame")
         compare(frame.x, data.x)
         compare(frame.y, data.y)
@@ -86,7 +86,7 @@ TestCase {
     }
 
     function test_an_empty_timeline_keeps_the_slider_at_zero() {
-        EditorState.project = make_project(0, 1920, 1080)
+        TestGlobals.set(EditorState, "project", make_project(0, 1920, 1080))
         const preview = open_preview()
         const slider = findChild(preview, "position_slider")
         TimelineState.playhead = 40

@@ -96,12 +96,12 @@ TestCase {
     }
 
     function test_maximized_swaps_the_glyph_in_place() {
-        WindowChrome.maximized = false
+        TestGlobals.set(WindowChrome, "maximized", false)
         const button = findChild(open_row(), "maximize")
         compare(findChild(button, "glyph").text, "\u25A1")
-        WindowChrome.maximized = true
+        TestGlobals.set(WindowChrome, "maximized", true)
         compare(findChild(button, "glyph").text, "\u2750")
-        WindowChrome.maximized = false
+        TestGlobals.set(WindowChrome, "maximized", false)
     }
 
     function test_an_empty_glyph_still_clicks() {

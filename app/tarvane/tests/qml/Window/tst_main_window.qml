@@ -562,7 +562,7 @@ TestCase {
         TimelineState.out_point = 20
         TimelineState.selected_clip = "10"
         TimelineState.selected_clips = ["10"]
-        EditorState.session_generation += 1
+        TestGlobals.set(EditorState, "session_generation", EditorState.session_generation + 1)
         compare(TimelineState.playing, false)
         compare([TimelineState.selected_clip, TimelineState.selected_clips], ["", []])
         compare([TimelineState.in_point, TimelineState.out_point], [-1, -1])
