@@ -44,7 +44,7 @@ class EditorCommandsTest : public ::testing::Test {
     const QVariantMap video{{"id", "1"}, {"kind", 0}, {"clips", video_clips}};
     const QVariantMap audio{{"id", "2"}, {"kind", 1}, {"clips", QVariantList{clip("20", 0, 90, "7")}}};
     auto project = g_.editor_state->project();
-    project.timeline = g_.ui_records->makeTimeline(
+    project.timeline = g_.ui_records->make_timeline(
         {{"fps_num", 30}, {"fps_den", 1}, {"tracks", QVariantList{video, audio}}});
     g_.editor_state->set_project(project);
   }
