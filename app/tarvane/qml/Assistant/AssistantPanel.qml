@@ -109,14 +109,15 @@ Item {
                 Layout.preferredHeight: 0
                 clip: true
 
-                Flickable {
+                // The overlay bar exists while the conversation is taller than
+                // the area (or while it is held or pointed at) and fades out
+                // 1.1 s after the last scroll or change of size.
+                FadingScrollView {
                     id: message_scroll
 
                     objectName: "message_scroll"
                     anchors.fill: parent
-                    contentWidth: width
-                    contentHeight: root.messages_content_height
-                    boundsBehavior: Flickable.StopAtBounds
+                    content_height: root.messages_content_height
 
                     Column {
                         id: message_column
@@ -378,6 +379,6 @@ Item {
     // streamed reply growing, re-wrapping) shows its end, whatever the user
     // scrolled to; a conversation shorter than the area shows from the top.
     onMessages_content_heightChanged: {
-        message_scroll.contentY = Math.max(root.messages_content_height - message_area.height, 0)
+        message_scroll.flickable.contentY = Math.max(root.messages_content_height - message_area.height, 0)
     }
 }

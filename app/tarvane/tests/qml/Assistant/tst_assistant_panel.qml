@@ -440,24 +440,35 @@ TestCase {
 
     function test_the_conversation_follows_its_end() {
         const panel = make()
-        const scroll = findChild(panel, "message_scroll")
-        const at_end = () => scroll.contentHeight > scroll.height
-                             && scroll.contentY === scroll.contentHeight - scroll.height
-        for (let i = 0; i < 30; ++i)
+        const view = findChild(panel, "message_scroll")
+        const scroll = view.flickable
+        const bar = findChild(view, "vertical_bar")
+        const at_end = () => view.content_height > scroll.height
+                             && scroll.contentY === view.content_height - scroll.height
+        append_message("user", "message number 0")
+        verify(!bar.visible)
+        for (let i = 1; i < 30; ++i)
             append_message(i % 2 ? "assistant" : "user", "message number " + i)
         tryVerify(at_end)
+        // Taller than the area: the overlay bar shows, its thumb at the end.
+        verify(bar.visible)
+        compare(bar.offset, -scroll.contentY)
+        compare(bar.visible_length, scroll.height)
+        Screenshots.save(panel, "Assistant/panel_long_conversation")
 
         // The user scrolls up; a streamed piece brings the end back.
         scroll.contentY = 0
-        const before = scroll.contentHeight
+        const before = view.content_height
         set_message_text(29, "message number 29, and a reply that keeps on growing until it needs another line")
-        tryVerify(() => scroll.contentHeight > before)
+        tryVerify(() => view.content_height > before)
         verify(at_end())
+        compare(bar.offset, -scroll.contentY)
 
-        // A conversation shorter than the area shows from the top.
+        // A conversation shorter than the area shows from the top, without a bar.
         set_messages([{ kind: "user", text: "short" }])
-        tryVerify(() => scroll.contentHeight < scroll.height)
+        tryVerify(() => view.content_height < scroll.height)
         compare(scroll.contentY, 0)
+        verify(!bar.visible)
     }
 
     function test_undo_is_offered_on_the_newest_applied_row_only() {
