@@ -1,134 +1,17 @@
 #include "shell/app.hpp"
 
-#include <fontconfig/fontconfig.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
+#include <string_view>
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QIcon>
-#include <QPointer>
-#include <QQmlApplicationEngine>
-#include <QQmlError>
-#include <QQuickWindow>
 #include <QTimer>
 
-#include "globals/weak_global.hpp"
-#include "shell/assistant_handlers.hpp"
-#include "shell/dialogs.hpp"
-#include "shell/image_provider.hpp"
-#include "shell/media_link.hpp"
-#include "shell/path_text.hpp"
-#include "shell/preview_link.hpp"
-#include "shell/recent.hpp"
-#include "shell/ui_bridge.hpp"
-#include "tarvane/cache/cache_paths.hpp"
+#include "shell/app_session.hpp"
 #include "tarvane/support/log.hpp"
-#include "tarvane/support/named_thread.hpp"
-#include "workers/assistant_bridge.hpp"
-#include "workers/autosave.hpp"
-#include "workers/export_job.hpp"
 
 namespace tarvane::shell {
 namespace {
-
-// How long the close waits for a save or autosave that the preview worker
-// is still writing.
-constexpr std::chrono::seconds kCloseWriteWait{4};
-constexpr std::chrono::seconds kAutosaveInterval{30};
-constexpr std::chrono::milliseconds kRecoveryOfferDelay{300};
-
-std::vector<std::string> system_font_families() {
-  std::vector<std::string> names;
-  if (FcInit() == FcFalse) return names;
-  FcPattern* pattern = FcPatternCreate();
-  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-  if (FcFontSet* set = FcFontList(nullptr, pattern, objects)) {
-    for (int i = 0; i < set->nfont; ++i) {
-      FcChar8* family = nullptr;
-      if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch) {
-        names.emplace_back(reinterpret_cast<const char*>(family));
-      }
-    }
-    FcFontSetDestroy(set);
-  }
-  FcObjectSetDestroy(objects);
-  FcPatternDestroy(pattern);
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
-  return names;
-}
-
-// Lists the fonts off the UI thread and hands them to the text inspector.
-// The listing is one call that cannot be interrupted; it ends on its own and
-// is joined at shutdown. Without the thread the font list stays empty.
-std::jthread spawn_font_warmup(UiBridgePtr bridge,
-                               globals::WeakGlobal<globals::InspectorState> inspector) {
-  auto thread = support::start_named_thread("tarvane-fonts", [bridge, inspector] {
-    std::vector<std::string> names = system_font_families();
-    (void)bridge->post([inspector, names = std::move(names)] {
-      auto* state = inspector.upgrade();
-      if (state == nullptr) return;
-      QStringList families;
-      for (const auto& n : names) families << QString::fromStdString(n);
-      state->set_font_families(families);
-    });
-  });
-  if (!thread) {
-    tarvane::support::logger("tarvane_ui")->error("font list not started: {}", thread.error());
-    return {};
-  }
-  return std::move(*thread);
-}
-
-void offer_recovery(CommandSenderPtr sender, UiBridge& bridge) {
-  auto slot = workers::autosave::choose_slot(workers::autosave::dir());
-  if (!slot) return;
-  const std::string refused =
-      bridge.post([sender, slot = *slot] { dialogs::recovery_dialog(sender, slot); });
-  if (!refused.empty()) {
-    tarvane::support::logger("tarvane_ui")->error("failed to offer autosave recovery: {}", refused);
-  }
-}
-
-// Answers the window system's close request with the close routine and
-// keeps the window shown; the routine decides when the loop ends.
-class CloseFilter final : public QObject {
- public:
-  explicit CloseFilter(std::function<void()> on_close) : on_close_(std::move(on_close)) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::Close) return QObject::eventFilter(watched, event);
-    event->ignore();
-    on_close_();
-    return true;
-  }
-
- private:
-  std::function<void()> on_close_;
-};
-
-// Starts the preview worker with an empty session; its error ends start-up.
-// A cache that cannot be opened at all is the engine's warning, not a
-// failure.
-std::expected<std::unique_ptr<PreviewWorker>, std::string> start_preview_worker(
-    const UiBridgePtr& bridge, globals::Globals& g, const MediaLink& media) {
-  engine::EngineConfig config;
-  config.cache_dir = cache::default_cache_dir();
-  workers::WorkerContext ctx;
-  ctx.sink.poster = std::make_shared<GlobalsPoster>(bridge, g, media.thumbnail_requests());
-  ctx.sink.push_recent = [](const std::filesystem::path& project) {
-    return recent::push(recent::file_path(), project);
-  };
-  ctx.hooks.start_export = workers::make_start_export();
-  media.connect_worker(ctx);
-  ctx.hooks.apply_agent_plan = workers::make_apply_agent_plan();
-  return spawn_preview_worker(std::move(config), std::move(ctx));
-}
 
 bool quit_after_start() {
   const char* flag = std::getenv("TARVANE_QUIT_AFTER_START");
@@ -146,120 +29,17 @@ std::expected<void, std::string> run_app(int& argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Tarvane"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/tarvane/tarvane.png")));
 
-  // The globals outlive the QML engine that binds to them.
-  globals::Globals g;
-  g.style_palette->follow_platform();
-  globals::register_for_qml(g);
-  QQmlApplicationEngine engine;
-  engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-  install_image_provider(engine);
-  QStringList qml_errors;
-  QObject::connect(&engine, &QQmlApplicationEngine::warnings, &engine,
-                   [&qml_errors](const QList<QQmlError>& warnings) {
-                     for (const auto& w : warnings) qml_errors << w.toString();
-                   });
-  engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tarvane/qml/Window/MainWindow.qml")));
-  auto* window =
-      engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
-  if (window == nullptr) {
-    return std::unexpected(qml_errors.isEmpty() ? std::string("the main window could not be created")
-                                                : qml_errors.join(u'\n').toStdString());
-  }
-  log->info("main window created");
-
-  g.app_state->set_menu_bar_enabled(false);
-  g.app_state->set_frameless(false);
-
-  auto bridge = std::make_shared<UiBridge>();
-  bridge->open(&app);
-  // However start-up ends, nothing is posted to the application once it is gone.
-  struct BridgeCloser {
-    UiBridge& bridge;
-    ~BridgeCloser() { bridge.close(); }
-  } close_bridge{*bridge};
-
-  // Window chrome through the window flags: the frame follows AppState.frameless.
-  {
-    QPointer<QQuickWindow> weak(window);
-    QPointer<globals::AppState> app_state(g.app_state.get());
-    const std::string refused = bridge->post([weak, app_state] {
-      if (!weak || !app_state) return;
-      weak->setFlag(Qt::FramelessWindowHint, app_state->frameless());
-    });
-    if (!refused.empty()) return std::unexpected("failed to apply window chrome: " + refused);
-  }
-  install_window_chrome(*g.window_chrome, window);
-
-  // The thumbnail and strip workers and the audio output come before the
-  // preview worker that feeds them.
-  auto media = MediaLink::start(bridge, g, *workers::audio::rtaudio_backend());
-  if (!media) return std::unexpected(media.error());
-  auto preview_worker = start_preview_worker(bridge, g, **media);
-  if (!preview_worker) return std::unexpected(preview_worker.error());
-  // The preview worker is reached through this sender.
-  CommandSenderPtr sender = (*preview_worker)->sender();
-  workers::autosave::claim_unsaved_slot(workers::autosave::dir());
-
-  // The assistant reaches the live project only through the preview worker.
-  auto assistant = start_assistant(bridge, g, sender);
-  if (!assistant) return std::unexpected(assistant.error());
-
-  install_handlers(g, sender, (*media)->clock_seek());
-  (*media)->install_handlers(g);
-
-  // Recent projects.
-  {
-    QVariantList rows;
-    for (const auto& r : recent::to_ui_model(recent::load(recent::file_path()))) {
-      rows.push_back(QVariantMap{{QStringLiteral("name"), QString::fromStdString(r.name)},
-                                 {QStringLiteral("path"), QString::fromStdString(r.path)}});
-    }
-    g.editor_state->recent_projects()->assign(rows);
-  }
-
-  // Close: the title bar's button and the window system's request behave the same.
-  QPointer<globals::AppState> weak_app(g.app_state.get());
-  g.window_chrome->on_close_window([weak_app, sender] {
-    if (weak_app) request_close(*weak_app, *sender);
-  });
-  CloseFilter close_filter([weak_app, sender] {
-    if (weak_app) request_close(*weak_app, *sender);
-  });
-  window->installEventFilter(&close_filter);
-
-  QTimer autosave_timer;
-  autosave_timer.setInterval(kAutosaveInterval);
-  QObject::connect(&autosave_timer, &QTimer::timeout, &autosave_timer,
-                   [sender] { sender->send(workers::cmd::Autosave{}); });
-  autosave_timer.start();
-  QTimer::singleShot(kRecoveryOfferDelay, &app, [sender, bridge] { offer_recovery(sender, *bridge); });
-
-  fill_catalogues(*g.effects_state);
-  std::jthread font_warmup = spawn_font_warmup(bridge, globals::as_weak(g.inspector_state.get()));
+  auto session = AppSession::start(app);
+  if (!session) return std::unexpected(session.error());
 
   QTimer::singleShot(0, &app, [log] { log->info("event loop running"); });
   if (quit_after_start()) {
-    QTimer::singleShot(kRecoveryOfferDelay * 2, &app, [] { QCoreApplication::quit(); });
+    QTimer::singleShot(600, &app, [] { QCoreApplication::quit(); });
   }
-  window->show();
+  (*session)->window()->show();
   const int status = QApplication::exec();
-  bridge->close();
-  window->hide();
   log->info("event loop ended");
-  // Stops a running prompt; a plan being replayed still gets its answer.
-  (*assistant)->close();
-
-  // A save or autosave asked for by the close must reach the disk before
-  // the process goes.
-  if (!wait_until_handled(*sender, kCloseWriteWait)) {
-    log->warn("preview worker still writing after {} s; exiting anyway", kCloseWriteWait.count());
-  }
-  autosave_timer.stop();
-  // Ends the worker once it has handled what is queued; handlers that still
-  // hold the sender are refused from here on.
-  (*preview_worker)->close();
-  (*media)->close();
-  if (font_warmup.joinable()) font_warmup.join();
+  (*session)->shut_down();
   if (status != 0) return std::unexpected("the event loop failed with status " + std::to_string(status));
   return {};
 }

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include "shell/path_text.hpp"
 #include "tarvane/support/utf8.hpp"
@@ -13,7 +14,15 @@
 namespace tarvane::shell::dialogs {
 namespace {
 
-enum class FileDialogKind { kOpenFile, kSaveFile, kChooseFolder };
+FileDialogAnswerer& file_dialog_answerer() {
+  static FileDialogAnswerer answerer;
+  return answerer;
+}
+
+QuestionAnswerer& question_answerer() {
+  static QuestionAnswerer answerer;
+  return answerer;
+}
 
 struct FileDialogSpec {
   FileDialogKind kind = FileDialogKind::kOpenFile;
@@ -29,6 +38,13 @@ std::filesystem::path to_path(const QString& text) {
 // Opens the dialog and returns at once; `on_choice` runs with the chosen
 // path when the user picks one and never when the dialog is cancelled.
 void open_file_dialog(const FileDialogSpec& spec, std::function<void(const QString&)> on_choice) {
+  if (const FileDialogAnswerer& answerer = file_dialog_answerer()) {
+    std::optional<QString> chosen = answerer(FileDialogRequest{spec.kind, spec.suggested_name});
+    if (chosen && !chosen->isEmpty()) {
+      QTimer::singleShot(0, [on_choice = std::move(on_choice), path = *chosen] { on_choice(path); });
+    }
+    return;
+  }
   auto* dialog = new QFileDialog();
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   switch (spec.kind) {
@@ -57,6 +73,10 @@ void open_file_dialog(const FileDialogSpec& spec, std::function<void(const QStri
 }
 
 }  // namespace
+
+void answer_file_dialogs_with(FileDialogAnswerer answerer) { file_dialog_answerer() = std::move(answerer); }
+
+void answer_questions_with(QuestionAnswerer answerer) { question_answerer() = std::move(answerer); }
 
 const std::vector<FileFilter>& media_filters() {
   static const std::vector<FileFilter> filters = {
@@ -175,6 +195,18 @@ void recovery_dialog(CommandSenderPtr sender, const workers::autosave::Candidate
   QPushButton* restore = box->addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
   QPushButton* discard = box->addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
   box->setDefaultButton(restore);
+  if (const QuestionAnswerer& answerer = question_answerer()) {
+    const QString pressed = answerer(box->windowTitle());
+    QTimer::singleShot(0, box, [box, pressed] {
+      for (QAbstractButton* button : box->buttons()) {
+        if (button->text() == pressed) {
+          button->click();
+          return;
+        }
+      }
+      box->reject();
+    });
+  }
   QObject::connect(box, &QMessageBox::finished, box, [box, restore, discard, sender, slot](int) {
     const QAbstractButton* clicked = box->clickedButton();
     if (clicked == restore) {

@@ -4,6 +4,7 @@
 // the rest. Closing a file dialog without a choice does nothing.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,24 @@ struct FileFilter {
   QString name;
   QStringList extensions;  // without the dot
 };
+
+enum class FileDialogKind { kOpenFile, kSaveFile, kChooseFolder };
+
+// What a file dialog asks, as its answerer sees it.
+struct FileDialogRequest {
+  FileDialogKind kind = FileDialogKind::kOpenFile;
+  QString suggested_name;
+};
+// Answers file dialogs in place of the user (the end-to-end tests' stand-in
+// for the native dialog): the chosen path, or nothing for a cancel. The
+// answer arrives on a later turn of the event loop, as a user's would.
+// An empty function brings the native dialogs back. UI thread only.
+using FileDialogAnswerer = std::function<std::optional<QString>(const FileDialogRequest&)>;
+void answer_file_dialogs_with(FileDialogAnswerer answerer);
+// The same for message questions: the answerer gets the window title and
+// returns the text of the button it presses (empty: dismissed).
+using QuestionAnswerer = std::function<QString(const QString& title)>;
+void answer_questions_with(QuestionAnswerer answerer);
 
 [[nodiscard]] const std::vector<FileFilter>& media_filters();
 [[nodiscard]] const FileFilter& project_filter();

@@ -1,0 +1,254 @@
+#include "shell/app_session.hpp"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+
+#include <QCloseEvent>
+#include <QPointer>
+#include <QQmlError>
+
+#include "globals/weak_global.hpp"
+#include "shell/app.hpp"
+#include "shell/assistant_handlers.hpp"
+#include "shell/dialogs.hpp"
+#include "shell/image_provider.hpp"
+#include "shell/media_link.hpp"
+#include "shell/preview_link.hpp"
+#include "shell/recent.hpp"
+#include "shell/ui_bridge.hpp"
+#include "tarvane/cache/cache_paths.hpp"
+#include "tarvane/support/log.hpp"
+#include "tarvane/support/named_thread.hpp"
+#include "workers/assistant_bridge.hpp"
+#include "workers/autosave.hpp"
+#include "workers/export_job.hpp"
+
+namespace tarvane::shell {
+
+// Answers the window system's close request with the close routine and
+// keeps the window shown; the routine decides when the loop ends.
+class CloseFilter final : public QObject {
+ public:
+  explicit CloseFilter(std::function<void()> on_close) : on_close_(std::move(on_close)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Close) return QObject::eventFilter(watched, event);
+    event->ignore();
+    on_close_();
+    return true;
+  }
+
+ private:
+  std::function<void()> on_close_;
+};
+
+namespace {
+
+// How long the close waits for a save or autosave that the preview worker
+// is still writing.
+constexpr std::chrono::seconds kCloseWriteWait{4};
+constexpr std::chrono::seconds kAutosaveInterval{30};
+constexpr std::chrono::milliseconds kRecoveryOfferDelay{300};
+
+std::vector<std::string> system_font_families() {
+  std::vector<std::string> names;
+  if (FcInit() == FcFalse) return names;
+  FcPattern* pattern = FcPatternCreate();
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+  if (FcFontSet* set = FcFontList(nullptr, pattern, objects)) {
+    for (int i = 0; i < set->nfont; ++i) {
+      FcChar8* family = nullptr;
+      if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch) {
+        names.emplace_back(reinterpret_cast<const char*>(family));
+      }
+    }
+    FcFontSetDestroy(set);
+  }
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+// Lists the fonts off the UI thread and hands them to the text inspector.
+// The listing is one call that cannot be interrupted; it ends on its own and
+// is joined at shutdown. Without the thread the font list stays empty.
+std::jthread spawn_font_warmup(UiBridgePtr bridge,
+                               globals::WeakGlobal<globals::InspectorState> inspector) {
+  auto thread = support::start_named_thread("tarvane-fonts", [bridge, inspector] {
+    std::vector<std::string> names = system_font_families();
+    (void)bridge->post([inspector, names = std::move(names)] {
+      auto* state = inspector.upgrade();
+      if (state == nullptr) return;
+      QStringList families;
+      for (const auto& n : names) families << QString::fromStdString(n);
+      state->set_font_families(families);
+    });
+  });
+  if (!thread) {
+    tarvane::support::logger("tarvane_ui")->error("font list not started: {}", thread.error());
+    return {};
+  }
+  return std::move(*thread);
+}
+
+void offer_recovery(CommandSenderPtr sender, UiBridge& bridge) {
+  auto slot = workers::autosave::choose_slot(workers::autosave::dir());
+  if (!slot) return;
+  const std::string refused =
+      bridge.post([sender, slot = *slot] { dialogs::recovery_dialog(sender, slot); });
+  if (!refused.empty()) {
+    tarvane::support::logger("tarvane_ui")->error("failed to offer autosave recovery: {}", refused);
+  }
+}
+
+// Starts the preview worker with an empty session; its error ends start-up.
+// A cache that cannot be opened at all is the engine's warning, not a
+// failure.
+std::expected<std::unique_ptr<PreviewWorker>, std::string> start_preview_worker(
+    const UiBridgePtr& bridge, globals::Globals& g, const MediaLink& media) {
+  engine::EngineConfig config;
+  config.cache_dir = cache::default_cache_dir();
+  workers::WorkerContext ctx;
+  ctx.sink.poster = std::make_shared<GlobalsPoster>(bridge, g, media.thumbnail_requests());
+  ctx.sink.push_recent = [](const std::filesystem::path& project) {
+    return recent::push(recent::file_path(), project);
+  };
+  ctx.hooks.start_export = workers::make_start_export();
+  media.connect_worker(ctx);
+  ctx.hooks.apply_agent_plan = workers::make_apply_agent_plan();
+  return spawn_preview_worker(std::move(config), std::move(ctx));
+}
+
+void load_recent_projects(globals::EditorState& editor) {
+  QVariantList rows;
+  for (const auto& r : recent::to_ui_model(recent::load(recent::file_path()))) {
+    rows.push_back(QVariantMap{{QStringLiteral("name"), QString::fromStdString(r.name)},
+                               {QStringLiteral("path"), QString::fromStdString(r.path)}});
+  }
+  editor.recent_projects()->assign(rows);
+}
+
+}  // namespace
+
+std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QApplication& app) {
+  auto log = tarvane::support::logger("tarvane_ui");
+  std::unique_ptr<AppSession> s(new AppSession());
+  globals::Globals& g = s->globals_;
+  g.style_palette->follow_platform();
+  globals::register_for_qml(g);
+
+  s->engine_ = std::make_unique<QQmlApplicationEngine>();
+  QQmlApplicationEngine& engine = *s->engine_;
+  engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+  install_image_provider(engine);
+  QStringList qml_errors;
+  const auto warnings = QObject::connect(&engine, &QQmlApplicationEngine::warnings, &engine,
+                                         [&qml_errors](const QList<QQmlError>& list) {
+                                           for (const auto& w : list) qml_errors << w.toString();
+                                         });
+  engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tarvane/qml/Window/MainWindow.qml")));
+  QObject::disconnect(warnings);
+  s->window_ = engine.rootObjects().isEmpty() ? nullptr
+                                               : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+  if (s->window_ == nullptr) {
+    return std::unexpected(qml_errors.isEmpty() ? std::string("the main window could not be created")
+                                                : qml_errors.join(u'\n').toStdString());
+  }
+  log->info("main window created");
+  QQuickWindow* window = s->window_;
+
+  g.app_state->set_menu_bar_enabled(false);
+  g.app_state->set_frameless(false);
+
+  s->bridge_ = std::make_shared<UiBridge>();
+  const UiBridgePtr& bridge = s->bridge_;
+  bridge->open(&app);
+
+  // Window chrome through the window flags: the frame follows AppState.frameless.
+  {
+    QPointer<QQuickWindow> weak(window);
+    QPointer<globals::AppState> app_state(g.app_state.get());
+    const std::string refused = bridge->post([weak, app_state] {
+      if (!weak || !app_state) return;
+      weak->setFlag(Qt::FramelessWindowHint, app_state->frameless());
+    });
+    if (!refused.empty()) return std::unexpected("failed to apply window chrome: " + refused);
+  }
+  install_window_chrome(*g.window_chrome, window);
+
+  // The thumbnail and strip workers and the audio output come before the
+  // preview worker that feeds them.
+  auto media = MediaLink::start(bridge, g, *workers::audio::rtaudio_backend());
+  if (!media) return std::unexpected(media.error());
+  s->media_ = std::move(*media);
+  auto preview_worker = start_preview_worker(bridge, g, *s->media_);
+  if (!preview_worker) return std::unexpected(preview_worker.error());
+  s->preview_worker_ = std::move(*preview_worker);
+  // The preview worker is reached through this sender.
+  s->sender_ = s->preview_worker_->sender();
+  const CommandSenderPtr sender = s->sender_;
+  workers::autosave::claim_unsaved_slot(workers::autosave::dir());
+
+  // The assistant reaches the live project only through the preview worker.
+  auto assistant = start_assistant(bridge, g, sender);
+  if (!assistant) return std::unexpected(assistant.error());
+  s->assistant_ = std::move(*assistant);
+
+  install_handlers(g, sender, s->media_->clock_seek());
+  s->media_->install_handlers(g);
+  load_recent_projects(*g.editor_state);
+
+  // Close: the title bar's button and the window system's request behave the same.
+  QPointer<globals::AppState> weak_app(g.app_state.get());
+  g.window_chrome->on_close_window([weak_app, sender] {
+    if (weak_app) request_close(*weak_app, *sender);
+  });
+  s->close_filter_ = std::make_unique<CloseFilter>([weak_app, sender] {
+    if (weak_app) request_close(*weak_app, *sender);
+  });
+  window->installEventFilter(s->close_filter_.get());
+
+  s->autosave_timer_ = std::make_unique<QTimer>();
+  s->autosave_timer_->setInterval(kAutosaveInterval);
+  QObject::connect(s->autosave_timer_.get(), &QTimer::timeout, s->autosave_timer_.get(),
+                   [sender] { sender->send(workers::cmd::Autosave{}); });
+  s->autosave_timer_->start();
+  // Offered once the window is up; not after the session has gone.
+  QTimer::singleShot(kRecoveryOfferDelay, s->autosave_timer_.get(),
+                     [sender, bridge] { offer_recovery(sender, *bridge); });
+
+  fill_catalogues(*g.effects_state);
+  s->font_warmup_ = spawn_font_warmup(bridge, globals::as_weak(g.inspector_state.get()));
+  return s;
+}
+
+void AppSession::shut_down() {
+  if (shut_down_) return;
+  shut_down_ = true;
+  auto log = tarvane::support::logger("tarvane_ui");
+  if (bridge_) bridge_->close();
+  if (window_ != nullptr) window_->hide();
+  // Stops a running prompt; a plan being replayed still gets its answer.
+  if (assistant_) assistant_->close();
+  // A save or autosave asked for by the close must reach the disk before
+  // the process goes.
+  if (sender_ && !wait_until_handled(*sender_, kCloseWriteWait)) {
+    log->warn("preview worker still writing after {} s; exiting anyway", kCloseWriteWait.count());
+  }
+  if (autosave_timer_) autosave_timer_->stop();
+  // Ends the worker once it has handled what is queued; handlers that still
+  // hold the sender are refused from here on.
+  if (preview_worker_) preview_worker_->close();
+  if (media_) media_->close();
+  if (font_warmup_.joinable()) font_warmup_.join();
+}
+
+AppSession::~AppSession() { shut_down(); }
+
+}  // namespace tarvane::shell

@@ -1,0 +1,70 @@
+#pragma once
+// One running editor on the UI thread: the globals, the QML engine with the
+// main window, the media and preview workers, the assistant, the handlers,
+// the autosave timer and the recovery offer. `run_app` starts one and runs
+// the event loop around it; the end-to-end tests start one in their own
+// process and drive its window.
+
+#include <chrono>
+#include <expected>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <QApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include "globals/globals.hpp"
+#include "shell/command_sender.hpp"
+
+namespace tarvane::shell {
+
+class AssistantWorker;
+class MediaLink;
+class PreviewWorker;
+class UiBridge;
+class CloseFilter;
+
+class AppSession {
+ public:
+  // Loads the main window (not shown yet) and starts everything behind it.
+  // The error is the start-up failure's text (QML errors, a worker that
+  // cannot start). `app` must outlive the session.
+  [[nodiscard]] static std::expected<std::unique_ptr<AppSession>, std::string> start(QApplication& app);
+
+  AppSession(const AppSession&) = delete;
+  AppSession& operator=(const AppSession&) = delete;
+  // Shuts down when `shut_down` was not called.
+  ~AppSession();
+
+  [[nodiscard]] QQuickWindow* window() const { return window_; }
+  [[nodiscard]] globals::Globals& globals() { return globals_; }
+  [[nodiscard]] const CommandSenderPtr& sender() const { return sender_; }
+
+  // After the event loop: refuses further posts, stops a running prompt,
+  // waits (bounded) for a save or autosave asked for by the close, then ends
+  // the workers. Idempotent.
+  void shut_down();
+
+ private:
+  AppSession() = default;
+
+  // Declaration order is teardown order reversed: the globals outlive the
+  // QML engine bound to them, the bridge outlives every worker posting to it.
+  globals::Globals globals_;
+  std::unique_ptr<QQmlApplicationEngine> engine_;
+  QQuickWindow* window_ = nullptr;
+  std::shared_ptr<UiBridge> bridge_;
+  std::unique_ptr<MediaLink> media_;
+  std::unique_ptr<PreviewWorker> preview_worker_;
+  CommandSenderPtr sender_;
+  std::unique_ptr<AssistantWorker> assistant_;
+  std::unique_ptr<CloseFilter> close_filter_;
+  std::unique_ptr<QTimer> autosave_timer_;
+  std::jthread font_warmup_;
+  bool shut_down_ = false;
+};
+
+}  // namespace tarvane::shell
