@@ -1,0 +1,140 @@
+// The assistant against a chat service on loopback: a plan card, Apply as
+// one undo step, Undo, Discard, Stop, and a failing service.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+
+#include <QTest>
+#include <nlohmann/json.hpp>
+
+#include "editor_driver.hpp"
+#include "tarvane/testing/loopback_server.hpp"
+
+namespace tarvane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string sse(const json& chunk) { return "data: " + chunk.dump() + "\n\n"; }
+
+// The model's two turns for "add a marker": one tool call, then a short answer.
+std::string marker_call() {
+  const json call = {{"index", 0},
+                     {"id", "call_0"},
+                     {"function", {{"name", "add_marker"}, {"arguments", R"({"at":1,"name":"Intro"})"}}}};
+  return sse({{"choices", {{{"index", 0}, {"delta", {{"tool_calls", {call}}}}}}}}) +
+         sse({{"choices", {{{"index", 0}, {"delta", json::object()}, {"finish_reason", "tool_calls"}}}}}) +
+         "data: [DONE]\n\n";
+}
+
+std::string marker_done() {
+  return sse({{"choices", {{{"index", 0}, {"delta", {{"content", "Done."}}}}}}}) +
+         sse({{"choices", {{{"index", 0}, {"delta", json::object()}, {"finish_reason", "stop"}}}}}) +
+         "data: [DONE]\n\n";
+}
+
+// The conversation as "kind: text" lines, for failure messages.
+QString chat(const Editor& editor) {
+  return editor
+      .eval(QStringLiteral("(function() { let rows = []; for (let i = 0; i < AssistantState.messages.count; ++i) {"
+                           " const m = AssistantState.messages.get(i); rows.push(m.kind + ': ' + m.text); }"
+                           " return rows.join('\\n'); })()"))
+      .toString();
+}
+
+class AssistantScenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_.answer([this](const httplib::Request& request, httplib::Response& response) {
+      // The newest user prompt decides; the body carries the whole conversation.
+      const auto held = request.body.rfind("take your time");
+      if (held != std::string::npos &&
+          (request.body.rfind("add a marker") == std::string::npos || request.body.rfind("add a marker") < held)) {
+        (void)server_.hold();
+        response.status = 503;
+        return;
+      }
+      const int n = marker_answers_++;
+      if (n < 4) {
+        response.set_content(n % 2 == 0 ? marker_call() : marker_done(), "text/event-stream");
+      } else {
+        response.status = 500;
+        response.set_content(R"({"error":{"message":"the model is down"}})", "application/json");
+      }
+    });
+    fs::create_directories(home_.path() / ".tarvane");
+    std::ofstream(home_.path() / ".tarvane" / "config.toml")
+        << "[ai]\nbase_url = \"" << server_.base_url() << "\"\nmodel = \"test-model\"\n";
+  }
+
+  // Clicks into the prompt box, types and presses Enter; true once the
+  // prompt shows as the user's row.
+  static bool send(Editor& editor, const QString& prompt) {
+    QQuickItem* input = editor.await_item(QStringLiteral("prompt_input"));
+    editor.click(input);
+    if (input == nullptr || !input->hasActiveFocus()) return false;
+    editor.type(prompt);
+    if (input->property("text").toString() != prompt) return false;
+    const int rows = editor.eval(QStringLiteral("AssistantState.messages.count")).toInt();
+    editor.key(Qt::Key_Return);
+    return editor.wait_for(QStringLiteral("AssistantState.messages.count > %1 && "
+                                          "AssistantState.messages.get(%1).kind === 'user'")
+                               .arg(rows));
+  }
+
+  TempHome home_{"assistant"};
+  std::atomic<int> marker_answers_{0};
+  // Last: stops (releasing a held answer) before the rest goes.
+  testing::LoopbackServer server_;
+};
+
+TEST_F(AssistantScenario, PlansApplyAsOneUndoStepAndFailuresApplyNothing) {
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  editor.key(Qt::Key_N, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
+  const QString markers = QStringLiteral("EditorState.project.timeline.markers.length");
+
+  // A plan card; Apply makes the marker; Undo takes it away again.
+  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat(editor).toStdString();
+  QQuickItem* card = editor.await_item(QStringLiteral("AssistantPlanCard"));
+  ASSERT_NE(card, nullptr);
+  EXPECT_TRUE(editor.wait_for(markers + QStringLiteral(" === 0")));
+  editor.click(editor.item(QStringLiteral("apply_button"), card));
+  ASSERT_TRUE(editor.wait_for(markers + QStringLiteral(" === 1")));
+  editor.key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(markers + QStringLiteral(" === 0")));
+
+  // Discard leaves the project alone.
+  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat(editor).toStdString();
+  card = editor.await_item(QStringLiteral("AssistantPlanCard"));
+  ASSERT_NE(card, nullptr);
+  editor.click(editor.item(QStringLiteral("discard_button"), card));
+  ASSERT_TRUE(wait_until([&] { return editor.item(QStringLiteral("AssistantPlanCard")) == nullptr; }));
+  EXPECT_EQ(editor.eval(markers).toInt(), 0);
+
+  // Stop ends a prompt the service never answers.
+  ASSERT_TRUE(send(editor, QStringLiteral("take your time"))) << chat(editor).toStdString();
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("AssistantState.running")));
+  editor.click(editor.await_item(QStringLiteral("AssistantStopButton")));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AssistantState.running")));
+  EXPECT_EQ(editor.eval(QStringLiteral("AssistantState.messages.get(AssistantState.messages.count - 1).text"))
+                .toString(),
+            QStringLiteral("Stopped \u2014 nothing was applied."));
+
+  // A failing service ends with an error row and no change.
+  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat(editor).toStdString();
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AssistantState.running && AssistantState.messages.get("
+                                             "AssistantState.messages.count - 1).kind === 'error'")))
+      << chat(editor).toStdString();
+  EXPECT_TRUE(editor.eval(QStringLiteral("AssistantState.messages.get(AssistantState.messages.count - 1).text"))
+                  .toString()
+                  .endsWith(QStringLiteral("\u2014 nothing was applied.")));
+  EXPECT_EQ(editor.eval(markers).toInt(), 0);
+}
+
+}  // namespace
+}  // namespace tarvane::e2e

@@ -1,0 +1,169 @@
+#include "editor_driver.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <QApplication>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QTest>
+
+#include "shell/dialogs.hpp"
+
+namespace tarvane::e2e {
+
+namespace fs = std::filesystem;
+
+TempHome::TempHome(const std::string& name) {
+  path_ = fs::temp_directory_path() / ("tarvane-e2e-" + name + "-" + std::to_string(::getpid()));
+  fs::remove_all(path_);
+  fs::create_directories(path_);
+  if (const char* home = std::getenv("HOME")) old_home_ = home;
+  ::setenv("HOME", path_.c_str(), 1);
+}
+
+TempHome::~TempHome() {
+  if (old_home_) {
+    ::setenv("HOME", old_home_->c_str(), 1);
+  } else {
+    ::unsetenv("HOME");
+  }
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QTest::qSleep(5);
+  }
+  return true;
+}
+
+Editor::Editor() {
+  shell::dialogs::answer_file_dialogs_with([this](const shell::dialogs::FileDialogRequest& request) {
+    asked.push_back(request.suggested_name);
+    std::optional<QString> answer;
+    if (!file_answers.empty()) {
+      answer = file_answers.front();
+      file_answers.pop_front();
+    }
+    return answer;
+  });
+  shell::dialogs::answer_questions_with([this](const QString& title) {
+    asked.push_back(title);
+    QString answer;
+    if (!question_answers.empty()) {
+      answer = question_answers.front();
+      question_answers.pop_front();
+    }
+    return answer;
+  });
+  auto started = shell::AppSession::start(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+  if (!started) {
+    ADD_FAILURE() << "the editor did not start: " << started.error();
+    return;
+  }
+  session_ = std::move(*started);
+  window()->resize(1600, 1000);
+  window()->show();
+  window()->requestActivate();
+  if (!QTest::qWaitForWindowExposed(window())) ADD_FAILURE() << "the window was never exposed";
+}
+
+Editor::~Editor() {
+  if (session_) session_->shut_down();
+  session_.reset();
+  shell::dialogs::answer_file_dialogs_with({});
+  shell::dialogs::answer_questions_with({});
+}
+
+namespace {
+
+QQuickItem* find_item(QQuickItem* root, const std::function<bool(QQuickItem*)>& match) {
+  if (root == nullptr || !root->isVisible()) return nullptr;
+  if (match(root)) return root;
+  for (QQuickItem* child : root->childItems()) {
+    if (QQuickItem* found = find_item(child, match)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+QQuickItem* Editor::item(const QString& name, QQuickItem* root) const {
+  return find_item(root != nullptr ? root : window()->contentItem(),
+                   [&name](QQuickItem* i) { return i->objectName() == name; });
+}
+
+QQuickItem* Editor::item_with_text(const QString& text, QQuickItem* root) const {
+  return find_item(root != nullptr ? root : window()->contentItem(), [&text](QQuickItem* i) {
+    const QVariant value = i->property("text");
+    return value.isValid() && value.toString() == text;
+  });
+}
+
+QQuickItem* Editor::await_item(const QString& name) {
+  QQuickItem* found = nullptr;
+  (void)wait_until([&] { return (found = item(name)) != nullptr; });
+  return found;
+}
+
+QQuickItem* Editor::await_text(const QString& text) {
+  QQuickItem* found = nullptr;
+  (void)wait_until([&] { return (found = item_with_text(text)) != nullptr; });
+  return found;
+}
+
+QVariant Editor::eval(const QString& expression) const {
+  QQmlExpression expr(qmlContext(window()), window(), expression);
+  bool undefined = false;
+  QVariant value = expr.evaluate(&undefined);
+  if (expr.hasError()) return {};
+  return value;
+}
+
+bool Editor::wait_for(const QString& expression, std::chrono::milliseconds limit) {
+  return wait_until([&] { return eval(expression).toBool(); }, limit);
+}
+
+QPointF Editor::centre(const QQuickItem* target) {
+  return target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+}
+
+void Editor::click(QQuickItem* target, std::optional<QPointF> at) {
+  if (target == nullptr) {
+    ADD_FAILURE() << "click on a missing item";
+    return;
+  }
+  const QPointF point = at ? target->mapToScene(*at) : centre(target);
+  QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, point.toPoint());
+  QCoreApplication::processEvents();
+}
+
+void Editor::drag(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers) {
+  constexpr int kSteps = 12;
+  QTest::mousePress(window(), Qt::LeftButton, modifiers, from.toPoint());
+  for (int i = 1; i <= kSteps; ++i) {
+    const QPointF p = from + (to - from) * (static_cast<double>(i) / kSteps);
+    QTest::mouseMove(window(), p.toPoint(), 10);
+    QCoreApplication::processEvents();
+  }
+  QTest::mouseRelease(window(), Qt::LeftButton, modifiers, to.toPoint(), 10);
+  QCoreApplication::processEvents();
+}
+
+void Editor::key(int key, Qt::KeyboardModifiers modifiers) {
+  QTest::keyClick(window(), static_cast<Qt::Key>(key), modifiers);
+  QCoreApplication::processEvents();
+}
+
+void Editor::type(const QString& text) {
+  for (const QChar c : text) QTest::keyClick(window(), c.toLatin1());
+  QCoreApplication::processEvents();
+}
+
+}  // namespace tarvane::e2e

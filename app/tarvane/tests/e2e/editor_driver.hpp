@@ -1,0 +1,91 @@
+#pragma once
+// Drives the real editor as a person does: one AppSession in this process
+// (real workers, engine, compositor and FFmpeg) whose window gets mouse and
+// key events, with a fresh home folder for its settings, recent list,
+// autosaves and assistant configuration. Native file dialogs and message
+// questions are answered by the test.
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QPointF>
+#include <QQuickItem>
+#include <QString>
+#include <QVariant>
+
+#include "shell/app_session.hpp"
+
+namespace tarvane::e2e {
+
+// A fresh folder that HOME points at while it lives.
+class TempHome {
+ public:
+  explicit TempHome(const std::string& name);
+  ~TempHome();
+  TempHome(const TempHome&) = delete;
+  TempHome& operator=(const TempHome&) = delete;
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  std::optional<std::string> old_home_;
+};
+
+// Spins the event loop until `done` holds or `limit` passes.
+[[nodiscard]] bool wait_until(const std::function<bool()>& done,
+                              std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+class Editor {
+ public:
+  // Starts the editor and shows its window; fails the test when it cannot.
+  Editor();
+  ~Editor();
+  Editor(const Editor&) = delete;
+  Editor& operator=(const Editor&) = delete;
+
+  [[nodiscard]] bool started() const { return session_ != nullptr; }
+  [[nodiscard]] shell::AppSession& session() { return *session_; }
+  [[nodiscard]] globals::Globals& g() { return session_->globals(); }
+  [[nodiscard]] QQuickWindow* window() const { return session_->window(); }
+
+  // The file dialogs' answers, in order; a dialog with no answer left is
+  // cancelled. Every dialog asked for is recorded in `asked`.
+  std::deque<QString> file_answers;
+  std::deque<QString> question_answers;
+  std::vector<QString> asked;
+
+  // The first visible item called `name`, searched from `root` (the
+  // window's content when null); null when there is none.
+  [[nodiscard]] QQuickItem* item(const QString& name, QQuickItem* root = nullptr) const;
+  // The first visible item whose `text` property is `text`.
+  [[nodiscard]] QQuickItem* item_with_text(const QString& text, QQuickItem* root = nullptr) const;
+  // Waits until the item exists and is visible.
+  [[nodiscard]] QQuickItem* await_item(const QString& name);
+  [[nodiscard]] QQuickItem* await_text(const QString& text);
+
+  // A JavaScript expression evaluated in the main window's scope (the
+  // globals are in scope); an invalid QVariant when it throws.
+  [[nodiscard]] QVariant eval(const QString& expression) const;
+  [[nodiscard]] bool wait_for(const QString& expression,
+                              std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+  // A left click at `at` in the item's coordinates (its centre when unset).
+  void click(QQuickItem* target, std::optional<QPointF> at = std::nullopt);
+  // Press on `from`, move in steps to `to` (both in window coordinates), release.
+  void drag(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  // Types plain ASCII text into whatever has the focus.
+  void type(const QString& text);
+  // The item's centre in window coordinates.
+  [[nodiscard]] static QPointF centre(const QQuickItem* target);
+
+ private:
+  std::unique_ptr<shell::AppSession> session_;
+};
+
+}  // namespace tarvane::e2e

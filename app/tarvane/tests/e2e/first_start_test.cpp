@@ -1,0 +1,72 @@
+// First start: the home screen, a new project, save, reopen, recent list.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "editor_driver.hpp"
+
+namespace tarvane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+TEST(FirstStart, NewProjectSavesAndReopensFromTheRecentList) {
+  TempHome home("first-start");
+  const fs::path project = home.path() / "films" / "first.tarvane";
+  fs::create_directories(project.parent_path());
+  {
+    Editor editor;
+    ASSERT_TRUE(editor.started());
+    ASSERT_NE(editor.await_item(QStringLiteral("StartScreenLayer")), nullptr);
+    EXPECT_TRUE(editor.eval(QStringLiteral("AppState.show_home")).toBool());
+
+    editor.key(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
+    ASSERT_NE(editor.await_item(QStringLiteral("TimelinePanel")), nullptr);
+    QQuickItem* title = editor.await_item(QStringLiteral("project_title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(editor.eval(QStringLiteral("EditorState.has_project_path")).toBool());
+
+    // One edit, then Ctrl+S asks where to save.
+    editor.key(Qt::Key_M);
+    ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === 1")));
+    EXPECT_TRUE(title->property("text").toString().startsWith(QStringLiteral("\u25CF ")));
+    editor.file_answers.push_back(QString::fromStdString(project.string()));
+    editor.key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty")));
+    EXPECT_EQ(editor.asked.size(), 1u);
+    EXPECT_TRUE(fs::exists(project));
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("first.tarvane"));
+  }
+  const std::string saved = read_file(project);
+  ASSERT_FALSE(saved.empty());
+  {
+    Editor editor;
+    ASSERT_TRUE(editor.started());
+    ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.recent_projects.count === 1")));
+    EXPECT_EQ(editor.eval(QStringLiteral("EditorState.recent_projects.get(0).path")).toString().toStdString(),
+              project.string());
+    (void)editor.eval(QStringLiteral("EditorState.open_recent_project(EditorState.recent_projects.get(0).path)"));
+    ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home && EditorState.project_title === 'first.tarvane'")));
+    EXPECT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === 1")));
+
+    // Saving the reopened project in place asks nothing and writes the same file.
+    const auto written = fs::last_write_time(project);
+    editor.key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(wait_until([&] { return fs::last_write_time(project) != written; }));
+    EXPECT_EQ(read_file(project), saved);
+    EXPECT_TRUE(editor.asked.empty());
+  }
+}
+
+}  // namespace
+}  // namespace tarvane::e2e

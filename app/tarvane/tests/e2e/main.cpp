@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include "tarvane/support/log.hpp"
+
+// The QML modules are linked in statically.
+Q_IMPORT_QML_PLUGIN(TarvanePlugin)
+Q_IMPORT_QML_PLUGIN(Tarvane_GlobalsPlugin)
+
+namespace {
+
+// The offscreen platform's screen is 800x800 unless configured; the editor
+// is driven in a desktop-sized window so every panel has its normal size.
+void use_desktop_sized_offscreen_screen() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform == nullptr || std::string_view(platform) != "offscreen") return;
+  const std::filesystem::path config =
+      std::filesystem::temp_directory_path() / ("tarvane-e2e-screen-" + std::to_string(::getpid()) + ".json");
+  std::ofstream(config) << R"({"screens":[{"name":"e2e","x":0,"y":0,"width":1600,"height":1000,)"
+                        << R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
+  const std::string value = "offscreen:configfile=" + config.string();
+  ::setenv("QT_QPA_PLATFORM", value.c_str(), 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  tarvane::support::init_logging();
+  use_desktop_sized_offscreen_screen();
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}

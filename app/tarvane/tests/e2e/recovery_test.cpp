@@ -1,0 +1,84 @@
+// Crash and recovery: a process killed after unsaved edits; the next start
+// offers its autosave and restoring brings the edits back.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include "editor_driver.hpp"
+#include "workers/preview_command.hpp"
+
+namespace tarvane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool is_child() {
+  const char* flag = std::getenv("TARVANE_E2E_CHILD");
+  return flag != nullptr && std::string_view(flag) == "1";
+}
+
+bool has_unsaved_slot(const fs::path& home) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(home / ".tarvane" / "autosave", error)) {
+    const std::string name = entry.path().filename().string();
+    // The sidecar is written last; without it the slot is not offered.
+    if (name.starts_with("unsaved-") && name.ends_with(".tarvane.meta.json")) return true;
+  }
+  return false;
+}
+
+// Runs in the child process only: edits a new project, lets the autosave
+// run, says so, and waits to be killed.
+TEST(RecoveryChild, EditsAndWaitsToBeKilled) {
+  if (!is_child()) GTEST_SKIP() << "runs in the child process of Recovery";
+  const fs::path home(std::getenv("HOME"));
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  editor.key(Qt::Key_N, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
+  editor.key(Qt::Key_M);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === 1")));
+  // What the autosave timer sends every 30 seconds.
+  editor.session().sender()->send(workers::cmd::Autosave{});
+  ASSERT_TRUE(wait_until([&] { return has_unsaved_slot(home); }));
+  std::ofstream(home / "child-ready") << "ready";
+  (void)wait_until([] { return false; }, std::chrono::minutes(2));
+  FAIL() << "the child was not killed";
+}
+
+TEST(Recovery, RestoresUnsavedWorkAfterAKill) {
+  if (is_child()) GTEST_SKIP();
+  TempHome home("recovery");
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HOME"), QString::fromStdString(home.path().string()));
+  env.insert(QStringLiteral("TARVANE_E2E_CHILD"), QStringLiteral("1"));
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::ForwardedChannels);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=RecoveryChild.*")});
+  ASSERT_TRUE(child.waitForStarted());
+  const bool ready = wait_until([&] { return fs::exists(home.path() / "child-ready") ||
+                                              child.state() == QProcess::NotRunning; },
+                                std::chrono::seconds(90));
+  ASSERT_TRUE(ready && fs::exists(home.path() / "child-ready")) << "the child never got its edits autosaved";
+  child.kill();
+  ASSERT_TRUE(child.waitForFinished(10000));
+  ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+  Editor editor;
+  editor.question_answers.push_back(QStringLiteral("Restore"));
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(wait_until([&] { return !editor.asked.empty(); }));
+  EXPECT_EQ(editor.asked.front(), QStringLiteral("Restore unsaved work?"));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === 1")));
+}
+
+}  // namespace
+}  // namespace tarvane::e2e
