@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Controls
+import Tarvane
+
+// Inline components and delegates below read this file's root by id.
+// qmllint disable unqualified
+
+// The option list of a Select, built afresh at every opening: as wide as the
+// field, 260 px high, 4 px below it, an optional search field over a
+// scrolling column of 26 px option rows. It lists the field's options as they
+// stand (whoever supplies them filters by the search text) and always opens
+// scrolled to the top.
+Popup {
+    id: root
+
+    // The Select that opened the list.
+    readonly property var field: root.parent
+    readonly property var options: root.field && root.field.options ? root.field.options : []
+    readonly property bool searchable: !!(root.field && root.field.searchable)
+    readonly property real list_width: Math.fround(root.width - 16)
+    readonly property real list_top: root.searchable ? 42 : 8
+
+    function choose(text) {
+        const field = root.field
+        if (field) {
+            field.selected(text)
+            field.close_popup()
+        }
+        AppState.bump_interaction()
+    }
+
+    x: 0
+    y: 32
+    width: root.field ? root.field.width : 0
+    height: 260
+    padding: 0
+    modal: false
+    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+
+    onClosed: root.destroy()
+
+    background: Item {
+        // The shadow: the panel's shape, darker and 6 px lower.
+        Rectangle {
+            y: 6
+            width: parent.width
+            height: parent.height
+            radius: 6
+            color: "#40000000"
+        }
+
+        Rectangle {
+            objectName: "panel"
+            width: parent.width
+            height: parent.height
+            radius: 6
+            color: "#1A2030"
+            border.width: 1
+            border.color: "#1FFFFFFF"
+        }
+    }
+
+    Item {
+        Loader {
+            objectName: "SelectPopupSearchField"
+            x: 8
+            y: 8
+            active: root.searchable
+            visible: active
+            asynchronous: false
+            sourceComponent: SelectPopupSearchField {
+                width: root.list_width
+                field: root.field
+            }
+        }
+
+        Flickable {
+            id: list_view
+
+            objectName: "list_area"
+            x: 8
+            y: root.list_top
+            width: root.list_width
+            height: Math.max(0, 260 - root.list_top - 8)
+            clip: true
+            contentWidth: root.list_width
+            contentHeight: 26 * option_rows.count
+            boundsBehavior: Flickable.StopAtBounds
+            flickableDirection: Flickable.VerticalFlick
+
+            Repeater {
+                id: option_rows
+
+                // qmllint disable unqualified
+                model: root.options
+
+                SelectPopupOptionRow {
+                    required property int index
+                    required property string modelData
+
+                    y: 26 * index
+                    width: root.list_width
+                    option_text: modelData
+                    selected: root.field ? modelData === root.field.value : modelData === ""
+                    onChosen: root.choose(modelData)
+                }
+                // qmllint enable unqualified
+            }
+        }
+    }
+}

@@ -1,0 +1,90 @@
+import QtQuick
+import QtQuick.Controls
+import Tarvane
+
+// The inspector's compact drop-down field: the current value (or a
+// placeholder) and a "v" glyph on a dark 28 px face. A click opens a fresh
+// SelectPopup below it; the chosen row comes back through `selected`. The
+// field never changes `value` itself: the section that places it binds
+// `value` to the setting, so the field shows a choice once it is applied.
+Rectangle {
+    id: root
+
+    property string value: ""
+    // The option rows the popup offers (a list of strings).
+    property var options: []
+    property string placeholder: "Select"
+    // Whether the popup shows a search field over its rows.
+    property bool searchable: false
+    // The popup's search text, emptied at every opening.
+    property string search_text: ""
+    // The popup shown for this field, or null.
+    property var popup: null
+
+    signal selected(string value)
+
+    function open_popup() {
+        root.search_text = ""
+        const next = popupComponent.createObject(root)
+        if (next === null) {
+            console.warn("Select: the option list could not be created")
+            return
+        }
+        root.close_popup()
+        next.closePolicy = Popup.CloseOnPressOutside | Popup.CloseOnEscape
+        next.open()
+        root.popup = next
+    }
+
+    function close_popup() {
+        const shown = root.popup
+        root.popup = null
+        if (shown)
+            shown.close()
+    }
+
+    implicitWidth: valueLabel.implicitWidth + 32
+    implicitHeight: 28
+    height: 28
+    radius: 3
+    color: area.containsMouse ? "#232323" : "#1A1A1A"
+
+    Component {
+        id: popupComponent
+
+        SelectPopup {}
+    }
+
+    TextLabel {
+        id: valueLabel
+
+        objectName: "value_label"
+        x: 8
+        width: root.width - 32
+        height: 28
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        text: root.value !== "" ? root.value : root.placeholder
+        color: root.value !== "" ? "#EEF0F4" : "#5C6578"
+    }
+
+    TextLabel {
+        objectName: "glyph"
+        x: root.width - 20
+        width: 12
+        height: 28
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        font.pixelSize: 11
+        color: "#5C6578"
+        text: "v"
+    }
+
+    MouseArea {
+        id: area
+
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: root.open_popup()
+    }
+}
