@@ -1,31 +1,50 @@
 import QtQuick
+import QtQuick.Layouts
+import Tarvane
+import Tarvane.Globals
 
-// Placeholder until the dialog itself lands: a backdrop over the content
-// area that takes every press, with the dialog's name on a centred panel.
-Rectangle {
+// Tells the user that an operation failed: a fixed title, the failure text
+// the application published, and "OK". The layer above every other one
+// shows it while EditorState.error_message is not empty; the text is shown
+// as it is (plain text, wrapped, never cut) and a newer failure simply
+// replaces it. The keys (Escape, Return) are the main window's.
+DialogFrame {
     id: root
 
-    color: "#99000000"
-
-    MouseArea {
-        anchors.fill: parent
-        acceptedButtons: Qt.AllButtons
+    function dismiss() {
+        EditorState.error_message = ""
     }
 
-    Rectangle {
-        anchors.centerIn: parent
-        width: 440
-        height: 160
-        radius: 8
-        color: "#1A2030"
-        border.color: "#22FFFFFF"
+    card_width: 440
 
-        Text {
-            anchors.centerIn: parent
-            textFormat: Text.PlainText
-            color: "#9AA3B5"
-            font.pixelSize: 13
-            text: "ErrorDialog"
+    TextLabel {
+        objectName: "title_label"
+        Layout.fillWidth: true
+        text: "Something went wrong"
+        font.pixelSize: 15
+        font.weight: 600
+    }
+
+    TextLabel {
+        objectName: "message_label"
+        Layout.fillWidth: true
+        text: EditorState.error_message
+        font.pixelSize: 11
+        color: "#9AA3B5"
+        wrapMode: Text.WordWrap
+    }
+
+    Item {
+        objectName: "button_row"
+        Layout.fillWidth: true
+        Layout.preferredHeight: 26
+
+        DialogButton {
+            objectName: "ok_button"
+            x: parent.width - width
+            text: "OK"
+            look: "filled"
+            onClicked: root.dismiss()
         }
     }
 }

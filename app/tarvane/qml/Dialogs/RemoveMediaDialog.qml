@@ -1,31 +1,74 @@
 import QtQuick
+import QtQuick.Layouts
+import Tarvane
+import Tarvane.Globals
 
-// Placeholder until the dialog itself lands: a backdrop over the content
-// area that takes every press, with the dialog's name on a centred panel.
-Rectangle {
+// Asks before a media item that timeline clips still use is removed from
+// the library together with those clips. The media library fills in the
+// pending item (AppState.remove_media_*) and raises the flag; "Delete
+// anyway" asks the application to remove both as one undoable step. A click
+// beside the card, "Cancel" and Escape (the main window's) close it without
+// removing anything.
+DialogFrame {
     id: root
 
-    color: "#99000000"
+    readonly property int clip_count: AppState.remove_media_clip_count
+    readonly property string clip_count_text: root.clip_count === 1
+        ? "1 clip" : UiFormat.format_fixed(root.clip_count, 0) + " clips"
+    readonly property string remove_media_message: "\u201C" + AppState.remove_media_name + "\u201D is used by "
+        + root.clip_count_text + " on the timeline. Removing it from the library deletes "
+        + (root.clip_count === 1 ? "that clip" : "those clips") + " too. You can undo this."
 
-    MouseArea {
-        anchors.fill: parent
-        acceptedButtons: Qt.AllButtons
+    function cancel() {
+        AppState.remove_media_dialog_open = false
     }
 
-    Rectangle {
-        anchors.centerIn: parent
-        width: 440
-        height: 160
-        radius: 8
-        color: "#1A2030"
-        border.color: "#22FFFFFF"
+    function delete_anyway() {
+        EditorState.delete_media(AppState.remove_media_id, true)
+        AppState.remove_media_dialog_open = false
+    }
 
-        Text {
-            anchors.centerIn: parent
-            textFormat: Text.PlainText
-            color: "#9AA3B5"
-            font.pixelSize: 13
-            text: "RemoveMediaDialog"
+    card_width: 440
+    onBackdrop_clicked: root.cancel()
+
+    TextLabel {
+        objectName: "title_label"
+        Layout.fillWidth: true
+        text: "Remove media from project?"
+        font.pixelSize: 15
+        font.weight: 600
+    }
+
+    TextLabel {
+        objectName: "message_label"
+        Layout.fillWidth: true
+        text: root.remove_media_message
+        font.pixelSize: 11
+        color: "#9AA3B5"
+        wrapMode: Text.WordWrap
+    }
+
+    RowLayout {
+        objectName: "button_row"
+        Layout.fillWidth: true
+        Layout.preferredHeight: 26
+        spacing: 8
+
+        Item {
+            Layout.fillWidth: true
+        }
+
+        DialogButton {
+            objectName: "cancel_button"
+            text: "Cancel"
+            onClicked: root.cancel()
+        }
+
+        DialogButton {
+            objectName: "delete_button"
+            text: "Delete anyway"
+            look: "danger"
+            onClicked: root.delete_anyway()
         }
     }
 }

@@ -1,31 +1,51 @@
 import QtQuick
+import QtQuick.Layouts
+import Tarvane
+import Tarvane.Globals
 
-// Placeholder until the dialog itself lands: a backdrop over the content
-// area that takes every press, with the dialog's name on a centred panel.
-Rectangle {
+// The Settings dialog: for now a fixed 560 × 420 panel with a notice that
+// the settings are still to come. The close glyph, "Done" and Escape (the
+// main window's) close it; it reads and writes no setting.
+DialogFrame {
     id: root
 
-    color: "#99000000"
-
-    MouseArea {
-        anchors.fill: parent
-        acceptedButtons: Qt.AllButtons
+    function close() {
+        AppState.settings_dialog_open = false
     }
 
-    Rectangle {
-        anchors.centerIn: parent
-        width: 440
-        height: 160
-        radius: 8
-        color: "#1A2030"
-        border.color: "#22FFFFFF"
+    card_width: 560
 
-        Text {
+    DialogHeader {
+        title: "Settings"
+        onClose_clicked: root.close()
+    }
+
+    // Takes the height the header and the footer leave in the 420 panel.
+    Item {
+        objectName: "body_row"
+        Layout.fillWidth: true
+        Layout.preferredHeight: 420 - 48 - 26 - 26 - 32
+
+        TextLabel {
+            objectName: "body_text"
             anchors.centerIn: parent
-            textFormat: Text.PlainText
-            color: "#9AA3B5"
+            text: "Settings UI coming soon."
             font.pixelSize: 13
-            text: "SettingsDialog"
+            color: "#5C6578"
+        }
+    }
+
+    Item {
+        objectName: "footer_row"
+        Layout.fillWidth: true
+        Layout.preferredHeight: 26
+
+        DialogButton {
+            objectName: "done_button"
+            x: parent.width - width
+            text: "Done"
+            look: "filled"
+            onClicked: root.close()
         }
     }
 }
