@@ -1,31 +1,185 @@
 import QtQuick
+import QtQuick.Layouts
+import Tarvane
+import Tarvane.Globals
 
-// Placeholder until the dialog itself lands: a backdrop over the content
-// area that takes every press, with the dialog's name on a centred panel.
-Rectangle {
+// The project's canvas: its aspect ratio and its background colour, each
+// applied the moment it is picked (one undoable edit per pick, both values
+// always sent), and the resulting canvas size. There is nothing to confirm
+// or cancel: "Done", the close glyph and Escape (the main window's) only
+// close the dialog. The preview, the ring on the current swatch and the
+// size line follow the project as the application publishes it.
+DialogFrame {
     id: root
 
-    color: "#99000000"
+    readonly property var canvas_ratio_options: ["Auto (match footage)", "16:9 \u00B7 Wide", "9:16 \u00B7 Vertical",
+        "1:1 \u00B7 Square", "4:5 \u00B7 Portrait", "21:9 \u00B7 Cinematic"]
+    readonly property var timeline: EditorState.project.timeline
+    readonly property string canvas_size_text: "Canvas size \u00B7 " + UiFormat.format_fixed(root.timeline.canvas_width, 0)
+        + " \u00D7 " + UiFormat.format_fixed(root.timeline.canvas_height, 0)
+    // The background picker while it is open, else null (a picker that
+    // closes destroys itself, which empties this too).
+    property CanvasBackgroundPopup background_popup: null
 
-    MouseArea {
-        anchors.fill: parent
-        acceptedButtons: Qt.AllButtons
+    function close() {
+        AppState.canvas_dialog_open = false
     }
 
-    Rectangle {
-        anchors.centerIn: parent
-        width: 440
-        height: 160
-        radius: 8
-        color: "#1A2030"
-        border.color: "#22FFFFFF"
+    function apply_ratio() {
+        CanvasState.apply_canvas_settings(ratio_dropdown.current_index, root.timeline.background)
+    }
 
-        Text {
-            anchors.centerIn: parent
-            textFormat: Text.PlainText
-            color: "#9AA3B5"
-            font.pixelSize: 13
-            text: "CanvasDialog"
+    function apply_background(value) {
+        CanvasState.apply_canvas_settings(root.timeline.aspect, value)
+    }
+
+    function open_background_popup() {
+        const popup = popupComponent.createObject(background_filler)
+        if (popup === null) {
+            console.warn("CanvasDialog: the background picker could not be created")
+            return
+        }
+        root.close_background_popup()
+        root.background_popup = popup
+        root.background_popup.open()
+    }
+
+    function close_background_popup() {
+        const shown = root.background_popup
+        root.background_popup = null
+        if (shown)
+            shown.close()
+    }
+
+    function pick_background(value) {
+        root.apply_background(value)
+        root.close_background_popup()
+        AppState.bump_interaction()
+    }
+
+    card_width: 480
+
+    // The ratio starts at the project's aspect, once: later changes of the
+    // project do not move it.
+    Component.onCompleted: ratio_dropdown.current_index = root.timeline.aspect
+
+    Component {
+        id: popupComponent
+
+        CanvasBackgroundPopup {
+            onPicked: value => root.pick_background(value)
+        }
+    }
+
+    DialogHeader {
+        objectName: "header_row"
+        title: "Canvas"
+        onClose_clicked: root.close()
+    }
+
+    RowLayout {
+        objectName: "ratio_row"
+        Layout.fillWidth: true
+        spacing: 8
+
+        DialogRowLabel {
+            Layout.minimumWidth: 96
+            Layout.maximumWidth: 96
+            Layout.fillHeight: true
+            text: "Ratio"
+        }
+
+        DialogDropdown {
+            id: ratio_dropdown
+
+            objectName: "ratio_dropdown"
+            Layout.fillWidth: true
+            Layout.minimumWidth: 160
+            Layout.preferredHeight: Math.max(ratio_dropdown.implicitHeight, 32)
+            model: root.canvas_ratio_options
+            onSelected: root.apply_ratio()
+        }
+    }
+
+    RowLayout {
+        objectName: "background_row"
+        Layout.fillWidth: true
+        Layout.preferredHeight: 28
+        spacing: 8
+
+        DialogRowLabel {
+            Layout.minimumWidth: 96
+            Layout.maximumWidth: 96
+            Layout.fillHeight: true
+            text: "Background"
+        }
+
+        Rectangle {
+            objectName: "background_button"
+            Layout.minimumWidth: 104
+            Layout.maximumWidth: 104
+            Layout.preferredHeight: 28
+            radius: 3
+            color: "#10FFFFFF"
+
+            Rectangle {
+                objectName: "background_preview"
+                x: 3
+                y: 3
+                width: 76
+                height: 22
+                radius: 3
+                color: root.timeline.background
+                border.width: 1
+                border.color: "#1FFFFFFF"
+            }
+
+            TextLabel {
+                x: 82
+                width: 18
+                height: 28
+                text: "v"
+                font.pixelSize: 11
+                color: "#5C6578"
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+
+            MouseArea {
+                objectName: "background_touch"
+                anchors.fill: parent
+                onClicked: root.open_background_popup()
+            }
+        }
+
+        Item {
+            id: background_filler
+
+            objectName: "background_filler"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+        }
+    }
+
+    TextLabel {
+        objectName: "canvas_size_line"
+        Layout.fillWidth: true
+        text: root.canvas_size_text
+        font.pixelSize: 11
+        color: "#5C6578"
+    }
+
+    Item {
+        objectName: "footer_row"
+        Layout.fillWidth: true
+        Layout.preferredHeight: 26
+
+        DialogButton {
+            objectName: "done_button"
+            x: parent.width - width
+            text: "Done"
+            look: "filled"
+            onClicked: root.close()
         }
     }
 }

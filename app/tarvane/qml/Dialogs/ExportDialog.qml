@@ -1,31 +1,224 @@
 import QtQuick
+import QtQuick.Layouts
+import Tarvane
+import Tarvane.Globals
 
-// Placeholder until the dialog itself lands: a backdrop over the content
-// area that takes every press, with the dialog's name on a centred panel.
-Rectangle {
+// Exports the timeline to an MP4 file: where to save it, the resolution,
+// frame rate and quality, then the progress of the running job and how it
+// ended. The dialog talks to the export job only through ExportState; the
+// choices live in the drop-downs until "Export" reads them. While a job
+// runs nothing closes the dialog; after it ended only Done/Close (or
+// Escape, the main window's) does, and another export needs a fresh dialog.
+DialogFrame {
     id: root
 
-    color: "#99000000"
+    readonly property bool idle: !ExportState.exporting && !ExportState.export_done && !ExportState.export_failed
 
-    MouseArea {
-        anchors.fill: parent
-        acceptedButtons: Qt.AllButtons
+    readonly property var export_resolution_options: ["Original (canvas)", "2160p (4K)", "1440p", "1080p", "720p", "480p"]
+    readonly property var export_resolution_values: [0, 2160, 1440, 1080, 720, 480]
+    readonly property var export_frame_rate_options: ["Timeline (project)", "24 fps", "25 fps", "30 fps", "50 fps", "60 fps"]
+    readonly property var export_frame_rate_values: [0, 24, 25, 30, 50, 60]
+    readonly property var export_quality_options: ["High (CRF 18)", "Medium (CRF 23)", "Low (CRF 28)"]
+    readonly property var export_quality_values: [18, 23, 28]
+
+    // The entry of `values` at `index`, 0 outside the list.
+    function value_at(values, index) {
+        return index >= 0 && index < values.length ? values[index] : 0
     }
 
-    Rectangle {
-        anchors.centerIn: parent
-        width: 440
-        height: 160
-        radius: 8
-        color: "#1A2030"
-        border.color: "#22FFFFFF"
+    function browse() {
+        ExportState.choose_destination()
+    }
 
-        Text {
-            anchors.centerIn: parent
-            textFormat: Text.PlainText
-            color: "#9AA3B5"
-            font.pixelSize: 13
-            text: "ExportDialog"
+    function start() {
+        ExportState.start_export(ExportState.destination,
+                                 root.value_at(root.export_resolution_values, resolution_row.current_index),
+                                 root.value_at(root.export_frame_rate_values, frame_rate_row.current_index),
+                                 root.value_at(root.export_quality_values, quality_row.current_index))
+    }
+
+    function close() {
+        ExportState.reset()
+        AppState.export_dialog_open = false
+    }
+
+    card_width: 480
+
+    // A dialog opened while no job runs starts from a clean slate (the
+    // destination stays); one opened during a job shows that job.
+    Component.onCompleted: {
+        if (!ExportState.exporting)
+            ExportState.reset()
+    }
+
+    DialogHeader {
+        objectName: "header_row"
+        title: "Export"
+        close_enabled: root.idle
+        disabled_opacity: 0.3
+        onClose_clicked: root.close()
+    }
+
+    RowLayout {
+        objectName: "destination_row"
+        Layout.fillWidth: true
+        spacing: 8
+
+        DialogRowLabel {
+            Layout.minimumWidth: 96
+            Layout.maximumWidth: 96
+            Layout.fillHeight: true
+            text: "Save to"
+        }
+
+        Rectangle {
+            objectName: "path_field"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 0
+            Layout.preferredHeight: 26
+            radius: 3
+            color: "#40000000"
+            border.width: 1
+            border.color: "#14FFFFFF"
+
+            TextLabel {
+                objectName: "path_label"
+                x: 8
+                width: parent.width - 16
+                height: 26
+                font.pixelSize: 11
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+                text: ExportState.destination.length > 0 ? ExportState.destination : "Choose a destination\u2026"
+                color: ExportState.destination.length > 0 ? "#EEF0F4" : "#5C6578"
+            }
+        }
+
+        DialogButton {
+            objectName: "browse_button"
+            text: "Browse\u2026"
+            enabled: root.idle
+            onClicked: root.browse()
         }
     }
+
+    ExportOptionRow {
+        id: resolution_row
+
+        objectName: "resolution_row"
+        label: "Resolution"
+        options: root.export_resolution_options
+        dropdown_name: "resolution_dropdown"
+        enabled: root.idle
+    }
+
+    ExportOptionRow {
+        id: frame_rate_row
+
+        objectName: "frame_rate_row"
+        label: "Frame rate"
+        options: root.export_frame_rate_options
+        dropdown_name: "frame_rate_dropdown"
+        enabled: root.idle
+    }
+
+    ExportOptionRow {
+        id: quality_row
+
+        objectName: "quality_row"
+        label: "Quality"
+        options: root.export_quality_options
+        dropdown_name: "quality_dropdown"
+        enabled: root.idle
+    }
+
+    Loader {
+        objectName: "progress_slot"
+        Layout.fillWidth: true
+        active: ExportState.exporting
+        visible: active
+        asynchronous: false
+        sourceComponent: ExportProgress {}
+    }
+
+    Loader {
+        objectName: "status_slot"
+        Layout.fillWidth: true
+        active: ExportState.export_done || ExportState.export_failed
+        visible: active
+        asynchronous: false
+        sourceComponent: ExportStatusLine {}
+    }
+
+    // The buttons of the current phase, packed against the right edge.
+    // qmllint disable unqualified
+    RowLayout {
+        objectName: "button_row"
+        Layout.fillWidth: true
+        Layout.preferredHeight: 26
+        spacing: 8
+
+        Item {
+            Layout.fillWidth: true
+        }
+
+        Loader {
+            objectName: "ExportCancelButton"
+            active: root.idle
+            visible: active
+            asynchronous: false
+            sourceComponent: DialogButton {
+                text: "Cancel"
+                onClicked: root.close()
+            }
+        }
+
+        Loader {
+            objectName: "ExportStartButton"
+            active: root.idle
+            visible: active
+            asynchronous: false
+            sourceComponent: DialogButton {
+                text: "Export"
+                look: "filled"
+                enabled: ExportState.destination.length > 0
+                onClicked: root.start()
+            }
+        }
+
+        Loader {
+            objectName: "ExportAbortButton"
+            active: ExportState.exporting
+            visible: active
+            asynchronous: false
+            sourceComponent: DialogButton {
+                text: "Cancel export"
+                onClicked: ExportState.cancel_export()
+            }
+        }
+
+        Loader {
+            objectName: "ExportOpenButton"
+            active: ExportState.export_done
+            visible: active
+            asynchronous: false
+            sourceComponent: DialogButton {
+                text: "Open"
+                onClicked: ExportState.reveal_export()
+            }
+        }
+
+        Loader {
+            objectName: "ExportDoneButton"
+            active: ExportState.export_done || ExportState.export_failed
+            visible: active
+            asynchronous: false
+            sourceComponent: DialogButton {
+                text: ExportState.export_done ? "Done" : "Close"
+                look: "filled"
+                onClicked: root.close()
+            }
+        }
+    }
+    // qmllint enable unqualified
 }

@@ -4,6 +4,7 @@
 // every colour with a fixed transparency goes through these instead.
 #include <QColor>
 #include <QObject>
+#include <QVariantList>
 
 #include "globals/global_base.hpp"
 
@@ -11,6 +12,10 @@ namespace tarvane::globals {
 
 class UiColor final : public QObject {
   Q_OBJECT
+  // The colours every colour picker of the editor offers (the text fill,
+  // the text decorations, the canvas background): three rows of eight
+  // opaque colours, greys first. One list, so the pickers always agree.
+  Q_PROPERTY(QVariantList swatch_rows READ swatch_rows CONSTANT)
 
  public:
   using QObject::QObject;
@@ -20,6 +25,8 @@ class UiColor final : public QObject {
   // `color` drawn with transparency `alpha` (0 … 1), its alpha byte computed
   // as UiFormat.alpha_byte does.
   Q_INVOKABLE QColor with_alpha(const QColor& color, float alpha) const;
+
+  [[nodiscard]] QVariantList swatch_rows() const;
 };
 
 TV_QML_SINGLETON(UiColor)

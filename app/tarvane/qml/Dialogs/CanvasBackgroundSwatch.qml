@@ -1,0 +1,26 @@
+import QtQuick
+import Tarvane.Globals
+
+// One colour of the canvas background picker. The project's current
+// background wears a 2 px amber ring; a click picks the colour.
+Rectangle {
+    id: root
+
+    property color swatch_color
+    readonly property bool current: UiRecords.same_color(root.swatch_color, EditorState.project.timeline.background)
+
+    signal picked(color value)
+
+    width: 24
+    height: 24
+    radius: 3
+    color: root.swatch_color
+    border.width: root.current ? 2 : 1
+    border.color: root.current ? "#D4A017" : "#24FFFFFF"
+
+    MouseArea {
+        objectName: "swatch_touch"
+        anchors.fill: parent
+        onClicked: root.picked(root.swatch_color)
+    }
+}

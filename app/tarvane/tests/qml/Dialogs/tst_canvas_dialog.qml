@@ -1,0 +1,233 @@
+import QtQuick
+import QtTest
+import Tarvane
+import Tarvane.Globals
+import Tarvane.TestSupport
+
+TestCase {
+    id: testCase
+
+    name: "CanvasDialog"
+    width: 1000
+    height: 700
+    visible: true
+    when: windowShown
+
+    Component {
+        id: dialogComponent
+
+        CanvasDialog {
+            width: 1000
+            height: 700
+        }
+    }
+
+    SignalSpy {
+        id: canvasSpy
+
+        target: CanvasState
+        signalName: "invoked"
+    }
+
+    // Publishes the project's canvas as the application does.
+    function publish(aspect, background, w, h) {
+        const timeline = UiRecords.modified(EditorState.project.timeline,
+                                            { aspect: aspect, background: background, canvas_width: w, canvas_height: h })
+        TestGlobals.set(EditorState, "project", UiRecords.modified(EditorState.project, { timeline: timeline }))
+    }
+
+    function init() {
+        publish(1, "#000000", 1920, 1080)
+        AppState.canvas_dialog_open = true
+        TestGlobals.set(AppState, "interaction_count", 0)
+        canvasSpy.clear()
+    }
+
+    function open_dialog() {
+        const dialog = createTemporaryObject(dialogComponent, testCase)
+        verify(dialog !== null)
+        const layouts = [findChild(dialog, "card_column"), findChild(dialog, "ratio_row"),
+                         findChild(dialog, "background_row")]
+        tryVerify(() => layouts.every(l => !isPolishScheduled(l)))
+        return dialog
+    }
+
+    function child(item, name) {
+        const found = findChild(item, name)
+        verify(found !== null, name)
+        return found
+    }
+
+    function open_popup(dialog) {
+        mouseClick(child(dialog, "background_touch"))
+        const popup = dialog.background_popup
+        verify(popup !== null)
+        tryCompare(popup, "opened", true)
+        return popup
+    }
+
+    function swatches(popup) {
+        const rows = []
+        for (let r = 0; r < 3; ++r) {
+            const row = findChild(popup.contentItem, "swatch_row_" + r)
+            rows.push(Array.from(row.children).filter(c => c.swatch_color !== undefined))
+        }
+        return rows
+    }
+
+    function test_ratio_starts_at_the_project_aspect_data() {
+        return [
+            { tag: "auto", aspect: 0, text: "Auto (match footage)" },
+            { tag: "9:16", aspect: 2, text: "9:16 \u00B7 Vertical" },
+            { tag: "21:9", aspect: 5, text: "21:9 \u00B7 Cinematic" },
+        ]
+    }
+
+    function test_ratio_starts_at_the_project_aspect(data) {
+        publish(data.aspect, "#FF3B3B", 1080, 1920)
+        const dialog = open_dialog()
+        const ratio = child(dialog, "ratio_dropdown")
+        compare(ratio.current_index, data.aspect)
+        compare(ratio.current_value, data.text)
+        compare(ratio.model.length, 6)
+        // Set once: a later change of the project does not move it.
+        publish(3, "#FF3B3B", 1080, 1080)
+        compare(ratio.current_index, data.aspect)
+    }
+
+    function test_a_ratio_pick_sends_the_project_background() {
+        publish(0, "#FF3B3B", 1920, 1080)
+        const dialog = open_dialog()
+        const ratio = child(dialog, "ratio_dropdown")
+        ratio.select(3)
+        compare(canvasSpy.count, 1)
+        compare(canvasSpy.signalArguments[0][0], "apply_canvas_settings")
+        compare(canvasSpy.signalArguments[0][1][0], 3)
+        compare(String(canvasSpy.signalArguments[0][1][1]), "#ff3b3b")
+    }
+
+    function test_size_line_data() {
+        return [
+            { tag: "full HD", w: 1920, h: 1080, text: "Canvas size \u00B7 1920 \u00D7 1080" },
+            { tag: "halves away from zero", w: 1919.5, h: 1080.4, text: "Canvas size \u00B7 1920 \u00D7 1080" },
+            { tag: "empty", w: 0, h: 0, text: "Canvas size \u00B7 0 \u00D7 0" },
+        ]
+    }
+
+    function test_size_line(data) {
+        const dialog = open_dialog()
+        publish(1, "#000000", data.w, data.h)
+        const line = child(dialog, "canvas_size_line")
+        compare(line.text, data.text)
+        compare(String(line.color), "#5c6578")
+    }
+
+    function test_layout() {
+        const dialog = open_dialog()
+        const card = child(dialog, "card")
+        compare(card.width, 480)
+        const ratio = child(dialog, "ratio_dropdown")
+        compare([ratio.x, ratio.width], [104, 328])
+        verify(ratio.height >= 32)
+        const button = child(dialog, "background_button")
+        compare([button.x, button.width, button.height], [104, 104, 28])
+        const filler = child(dialog, "background_filler")
+        compare([filler.x, filler.width], [216, 216])
+        compare(String(child(dialog, "background_preview").color), "#000000")
+        const done = child(dialog, "done_button")
+        compare(done.mapToItem(card, 0, 0).x + done.width, 480 - 24)
+        const header = child(dialog, "header_row")
+        const size_line = child(dialog, "canvas_size_line")
+        compare(card.height, 24 + 26 + 16 + ratio.height + 16 + 28 + 16 + size_line.height + 16 + 26 + 24)
+    }
+
+    function test_close_paths_data() {
+        return [
+            { tag: "close glyph", button: "close_touch" },
+            { tag: "done", button: "done_button" },
+        ]
+    }
+
+    function test_close_paths(data) {
+        const dialog = open_dialog()
+        mouseClick(child(dialog, data.button))
+        compare(AppState.canvas_dialog_open, false)
+        compare(canvasSpy.count, 0)
+    }
+
+    function test_the_picker_rings_the_current_background_data() {
+        return [
+            { tag: "black", background: "#000000", ringed: [[0, 7]] },
+            { tag: "a palette colour", background: "#3BB0FF", ringed: [[1, 7]] },
+            { tag: "not in the palette", background: "#123456", ringed: [] },
+        ]
+    }
+
+    function test_the_picker_rings_the_current_background(data) {
+        publish(1, data.background, 1920, 1080)
+        const dialog = open_dialog()
+        const popup = open_popup(dialog)
+        compare([popup.width, popup.height], [268, 108])
+        const origin = popup.contentItem.mapToItem(child(dialog, "background_filler"), 0, 0)
+        compare([origin.x, origin.y], [0, 32])
+        const rows = swatches(popup)
+        const ringed = []
+        for (let r = 0; r < 3; ++r) {
+            compare(rows[r].length, 8)
+            for (let c = 0; c < 8; ++c) {
+                const swatch = rows[r][c]
+                compare(swatch.x, 32 * c)
+                if (swatch.border.width === 2) {
+                    ringed.push([r, c])
+                    compare(String(swatch.border.color), "#d4a017")
+                } else {
+                    compare(String(swatch.border.color), "#24ffffff")
+                }
+            }
+        }
+        compare(ringed, data.ringed)
+    }
+
+    function test_a_swatch_pick_sends_the_project_aspect_and_closes() {
+        publish(2, "#000000", 1080, 1920)
+        const dialog = open_dialog()
+        // The drop-down shows another ratio; the project's aspect is sent.
+        child(dialog, "ratio_dropdown").current_index = 4
+        const popup = open_popup(dialog)
+        mouseClick(swatches(popup)[1][0])
+        compare(canvasSpy.count, 1)
+        compare(canvasSpy.signalArguments[0][1][0], 2)
+        compare(String(canvasSpy.signalArguments[0][1][1]), "#ff3b3b")
+        compare(dialog.background_popup, null)
+        compare(AppState.interaction_count, 1)
+        // The preview follows the project, not the click.
+        compare(String(child(dialog, "background_preview").color), "#000000")
+    }
+
+    function test_the_ringed_swatch_is_applied_again() {
+        const dialog = open_dialog()
+        const popup = open_popup(dialog)
+        mouseClick(swatches(popup)[0][7])
+        compare(canvasSpy.count, 1)
+        compare(String(canvasSpy.signalArguments[0][1][1]), "#000000")
+    }
+
+    function test_opening_again_leaves_one_picker() {
+        const dialog = open_dialog()
+        const first = open_popup(dialog)
+        dialog.open_background_popup()
+        const second = dialog.background_popup
+        verify(second !== first)
+        tryCompare(second, "opened", true)
+        tryVerify(() => first === null || !first.visible)
+    }
+
+    function test_a_click_outside_closes_the_picker() {
+        const dialog = open_dialog()
+        open_popup(dialog)
+        mouseClick(dialog, 5, 5)
+        tryCompare(dialog, "background_popup", null)
+        compare(canvasSpy.count, 0)
+        compare(AppState.canvas_dialog_open, true)
+    }
+}
