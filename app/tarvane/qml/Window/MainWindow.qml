@@ -337,7 +337,10 @@ ApplicationWindow {
     }
 
     LayerSlot {
+        // A drop-down of the dialog may hold the focus; the keys it leaves
+        // (Escape, shortcuts) still go through the window's key handling.
         objectName: "ExportDialogLayer"
+        Keys.onPressed: event => root.key_pressed(event)
         anchors.fill: parent
         active: AppState.export_dialog_open
         sourceComponent: ExportDialog {}
@@ -345,6 +348,7 @@ ApplicationWindow {
 
     LayerSlot {
         objectName: "CanvasDialogLayer"
+        Keys.onPressed: event => root.key_pressed(event)
         anchors.fill: parent
         active: AppState.canvas_dialog_open
         sourceComponent: CanvasDialog {}
@@ -352,6 +356,7 @@ ApplicationWindow {
 
     LayerSlot {
         objectName: "SettingsDialogLayer"
+        Keys.onPressed: event => root.key_pressed(event)
         anchors.fill: parent
         active: AppState.settings_dialog_open
         sourceComponent: SettingsDialog {}
@@ -359,6 +364,7 @@ ApplicationWindow {
 
     LayerSlot {
         objectName: "RelinkDialogLayer"
+        Keys.onPressed: event => root.key_pressed(event)
         anchors.fill: parent
         active: AppState.relink_dialog_open
         sourceComponent: RelinkDialog {}
@@ -366,6 +372,7 @@ ApplicationWindow {
 
     LayerSlot {
         objectName: "RemoveMediaDialogLayer"
+        Keys.onPressed: event => root.key_pressed(event)
         anchors.fill: parent
         active: AppState.remove_media_dialog_open
         sourceComponent: RemoveMediaDialog {}
@@ -373,6 +380,7 @@ ApplicationWindow {
 
     LayerSlot {
         objectName: "ErrorDialogLayer"
+        Keys.onPressed: event => root.key_pressed(event)
         anchors.fill: parent
         active: EditorState.error_message.length > 0
         sourceComponent: ErrorDialog {}

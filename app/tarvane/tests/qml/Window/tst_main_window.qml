@@ -390,6 +390,25 @@ TestCase {
         compare(ExportState.status_text, "")
     }
 
+    function test_keys_reach_the_window_while_a_dialog_control_has_the_focus() {
+        const window = open_window()
+        window.visible = true
+        AppState.show_home = false
+        AppState.canvas_dialog_open = true
+        window.requestActivate()
+        tryVerify(() => window.active)
+        const ratio = findChild(slot(window, "CanvasDialogLayer").item, "ratio_dropdown")
+        const focus = findChild(ratio, "focus_scope")
+        focus.forceActiveFocus()
+        tryCompare(focus, "activeFocus", true)
+        invokedSpy.clear()
+        keyClick(Qt.Key_Space)
+        compare(calls(invokedSpy), [])
+        compare(TimelineState.playing, false)
+        keyClick(Qt.Key_Escape)
+        compare(AppState.canvas_dialog_open, false)
+    }
+
     function test_keys_without_a_shortcut_pass_on_data() {
         return [
             { tag: "Ctrl+Space", key: Qt.Key_Space, mods: Qt.ControlModifier },
