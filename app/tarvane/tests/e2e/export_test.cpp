@@ -1,0 +1,112 @@
+// Exporting from the Export dialog: a clip made with ffmpeg is imported and
+// placed on the timeline, the dialog picks a destination, the job's progress
+// and outcome show in the dialog, the written file is checked with ffprobe,
+// and a second job is cancelled from the dialog.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+
+#include "editor_driver.hpp"
+#include "media_workers/media_fixtures.hpp"
+
+namespace tarvane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string output_of(const std::string& command) {
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return {};
+  std::string out;
+  std::array<char, 256> buffer{};
+  while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe.get()) != nullptr) out += buffer.data();
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+// Clicks the button a conditional slot of the dialog holds.
+void click_slot(Editor& editor, const QString& slot) {
+  QQuickItem* loader = editor.await_item(slot);
+  ASSERT_NE(loader, nullptr) << slot.toStdString();
+  editor.click(loader);
+}
+
+TEST(ExportDialog, ExportsTheTimelineShowsProgressRevealsAndCancels) {
+  TempHome home("export-dialog");
+  const fs::path clip = home.path() / "clip.mp4";
+  ASSERT_TRUE(workers::testing::run_ffmpeg("-f lavfi -i testsrc=size=320x180:rate=24:duration=6 -pix_fmt yuv420p " +
+                                           clip.string()));
+  const fs::path out = home.path() / "Movies" / "trip.mp4";
+  fs::create_directories(out.parent_path());
+
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  editor.key(Qt::Key_N, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
+  editor.file_answers.push_back(QString::fromStdString(clip.string()));
+  (void)editor.eval(QStringLiteral("EditorState.import_media()"));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.media.count === 1")));
+  (void)editor.eval(QStringLiteral("EditorState.drop_media(EditorState.project.media.get(0).id, '', 0, 0, false)"));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.can_undo")));
+
+  // The top bar opens the dialog; Browse… picks the destination.
+  editor.click(editor.await_item(QStringLiteral("export_button")));
+  ASSERT_NE(editor.await_item(QStringLiteral("ExportDialogLayer")), nullptr);
+  editor.file_answers.push_back(QString::fromStdString(out.string()));
+  editor.click(editor.await_item(QStringLiteral("browse_button")));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("ExportState.destination === '%1'").arg(QString::fromStdString(out.string()))));
+  QQuickItem* path = editor.await_item(QStringLiteral("path_label"));
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(path->property("text").toString().toStdString(), out.string());
+
+  // Export: the progress block shows while the job runs, then the outcome.
+  bool saw_progress = false;
+  click_slot(editor, QStringLiteral("ExportStartButton"));
+  ASSERT_TRUE(wait_until(
+      [&] {
+        saw_progress = saw_progress || editor.item(QStringLiteral("progress_label")) != nullptr;
+        return editor.eval(QStringLiteral("ExportState.export_done || ExportState.export_failed")).toBool();
+      },
+      std::chrono::seconds(120)));
+  EXPECT_TRUE(saw_progress);
+  ASSERT_TRUE(editor.eval(QStringLiteral("ExportState.export_done")).toBool())
+      << editor.eval(QStringLiteral("ExportState.status_text")).toString().toStdString();
+  QQuickItem* status = editor.await_item(QStringLiteral("status_slot"));
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(editor.eval(QStringLiteral("ExportState.status_text")).toString().toStdString(),
+            "Saved 320×180, 144 frames to " + out.string());
+  EXPECT_EQ(output_of("ffprobe -v error -select_streams v:0 -count_frames -show_entries "
+                      "stream=codec_name,width,height,nb_read_frames -of csv=p=0 '" + out.string() + "'"),
+            "h264,320,180,144");
+
+  // Open reveals the file and leaves the dialog as it is; Done closes it.
+  click_slot(editor, QStringLiteral("ExportOpenButton"));
+  EXPECT_TRUE(editor.eval(QStringLiteral("AppState.export_dialog_open && ExportState.export_done")).toBool());
+  click_slot(editor, QStringLiteral("ExportDoneButton"));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.export_dialog_open")));
+  EXPECT_FALSE(editor.eval(QStringLiteral("ExportState.export_done")).toBool());
+
+  // A second export, at 2160p so that it runs long enough, is cancelled.
+  editor.click(editor.await_item(QStringLiteral("export_button")));
+  ASSERT_NE(editor.await_item(QStringLiteral("ExportDialogLayer")), nullptr);
+  EXPECT_EQ(editor.eval(QStringLiteral("ExportState.destination")).toString().toStdString(), out.string());
+  QQuickItem* resolution = editor.await_item(QStringLiteral("resolution_dropdown"));
+  ASSERT_NE(resolution, nullptr);
+  resolution->setProperty("current_index", 1);
+  click_slot(editor, QStringLiteral("ExportStartButton"));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("ExportState.exporting")));
+  click_slot(editor, QStringLiteral("ExportAbortButton"));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("ExportState.export_failed"), std::chrono::seconds(60)));
+  EXPECT_EQ(editor.eval(QStringLiteral("ExportState.status_text")).toString(), QStringLiteral("Export cancelled"));
+  QQuickItem* close = editor.await_item(QStringLiteral("ExportDoneButton"));
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(editor.eval(QStringLiteral("AppState.export_dialog_open")).toBool(), true);
+  editor.key(Qt::Key_Escape);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.export_dialog_open")));
+}
+
+}  // namespace
+}  // namespace tarvane::e2e
