@@ -186,6 +186,7 @@ TestCase {
             }
         }
         compare(ringed, data.ringed)
+        Screenshots.save(dialog, "Dialogs/canvas_picker_" + data.tag.replace(/[^A-Za-z0-9]+/g, "_"))
     }
 
     function test_a_swatch_pick_sends_the_project_aspect_and_closes() {

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Tarvane
 import Tarvane.Globals
+import Tarvane.TestSupport
 
 TestCase {
     id: testCase
@@ -69,6 +70,7 @@ TestCase {
         tryVerify(() => Math.abs(card.height - (24 + title.height + 16 + message.implicitHeight + 16 + 26 + 24)) < 0.01)
         verify(card.height > one_line)
         compare(card.y, Math.fround((700 - card.height) / 2))
+        Screenshots.save(dialog, "Dialogs/error_long_text")
     }
 
     function test_ok_button_look() {

@@ -96,6 +96,7 @@ TestCase {
         compare(child(dialog, "progress_slot").item !== null, data.progress)
         compare(child(dialog, "status_slot").item !== null, data.status)
         compare(present_buttons(dialog), data.buttons)
+        Screenshots.save(dialog, "Dialogs/export_" + data.tag.replace(/[^A-Za-z0-9]+/g, "_"))
         // Buttons are packed against the right edge in their order.
         const card = child(dialog, "card")
         let right = 480 - 24
@@ -282,6 +283,7 @@ TestCase {
         compare(card.height, ready_height + progress.height + 16)
         compare(progress.height, 14 + child(progress, "progress_label").height)
         compare(card.y, Math.fround((800 - card.height) / 2))
+        Screenshots.save(dialog, "Dialogs/export_progress_" + data.tag.replace(/[^A-Za-z0-9]+/g, "_"))
     }
 
     function test_status_line_data() {

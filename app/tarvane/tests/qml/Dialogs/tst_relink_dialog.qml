@@ -95,6 +95,7 @@ TestCase {
         const explanation = findChild(dialog, "explanation_label")
         const buttons = findChild(dialog, "button_row")
         compare(buttons.y - (explanation.y + explanation.height), 32 + list.height)
+        Screenshots.save(dialog, "Dialogs/relink_" + data.tag.replace(/[^A-Za-z0-9]+/g, "_"))
     }
 
     function test_relinked_rows_collapse_and_the_last_one_closes() {

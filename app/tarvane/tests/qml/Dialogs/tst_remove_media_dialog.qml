@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Tarvane
 import Tarvane.Globals
+import Tarvane.TestSupport
 
 TestCase {
     id: testCase
@@ -66,6 +67,7 @@ TestCase {
         compare(message.text, data.text)
         compare(message.textFormat, Text.PlainText)
         compare(message.width, 392)
+        Screenshots.save(dialog, "Dialogs/remove_media_" + data.tag.replace(/[^A-Za-z0-9]+/g, "_"))
     }
 
     function test_delete_anyway_passes_the_id_of_the_moment_and_closes() {

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Tarvane
 import Tarvane.Globals
+import Tarvane.TestSupport
 
 TestCase {
     id: testCase
@@ -49,6 +50,7 @@ TestCase {
         compare(footer.mapToItem(card, 0, 0).y, 370)
         const done = findChild(dialog, "done_button")
         compare(done.x + done.width, 512)
+        Screenshots.save(dialog, "Dialogs/settings")
     }
 
     function test_close_paths_data() {
