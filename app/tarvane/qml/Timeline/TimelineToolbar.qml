@@ -208,8 +208,15 @@ Item {
             height: 24
             minimum: 0
             maximum: 100
-            value: root.zoom_position
             onChanged: value => EditorCommands.zoom_to(TimelineGeometry.zoom_scale(value))
+        }
+        // A Binding element rather than a property binding: the slider's own
+        // drag assigns `value`, which would cut a plain binding, and the
+        // slider would then stop following zoom changes made elsewhere.
+        Binding {
+            target: zoom_slider
+            property: "value"
+            value: root.zoom_position
         }
         ToolbarButton {
             id: zoom_in_button

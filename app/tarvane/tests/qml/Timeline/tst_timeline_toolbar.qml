@@ -234,6 +234,22 @@ TestCase {
         fuzzyCompare(button(toolbar, "zoom_slider").value, 50, 1e-3)
     }
 
+    // A drag on the slider writes its value itself; the slider must still
+    // follow a zoom changed afterwards from elsewhere (wheel, Fit, keys).
+    function test_the_slider_follows_the_scale_after_a_drag() {
+        const toolbar = makeToolbar()
+        const slider = button(toolbar, "zoom_slider")
+        const thumb = findChild(slider, "thumb")
+        const start = slider.value
+        mouseDrag(thumb, 10, 10, -30, 0)
+        verify(slider.value < start - 1)
+        fuzzyCompare(toolbar.zoom_position, slider.value, 1e-3)
+        TimelineState.zoom = TimelineGeometry.zoom_scale(80)
+        fuzzyCompare(slider.value, 80, 1e-3)
+        EditorCommands.zoom_to(TimelineGeometry.zoom_scale(20))
+        fuzzyCompare(slider.value, 20, 1e-3)
+    }
+
     function test_fit_data() {
         return [
             // End frame 350: 1050 / (350 × 1.05) = 2.857 px per frame.
