@@ -1,9 +1,18 @@
 import QtQuick
+import Tarvane
+import Tarvane.Globals
 
-// One clip on its lane: for now its body in the track's colour at its start
-// and length. The lane sets the properties below for every clip row.
+// One clip on its lane: the body in the track's colour at the clip's start
+// and length, the seventeen optional parts that show what the clip holds
+// (each exists only while its condition holds), and three touch areas: the
+// body (select, move) and the two edges (trim). A gesture never edits the
+// project here: it is written into TimelineInteraction, and the panel
+// commits it when the button is released. The parts' drag state (fade
+// handles, keyframe marks) lives here, so sibling parts see the same drag.
 Rectangle {
     id: root
+
+    // ----- set by the lane -----
 
     // The clip's record: a clipInfo, or the lane's clip model row.
     property var clip
@@ -17,10 +26,283 @@ Rectangle {
     property real clip_y: 2.5
     property real clip_height: 58
 
-    x: clip ? clip.start * px_per_frame : 0
-    y: clip_y
-    width: clip ? clip.duration * px_per_frame : 0
-    height: clip_height
-    radius: width < 4096 ? 4 : 0
-    color: track_color
+    // ----- the record, read once -----
+
+    readonly property string clip_id: root.clip ? root.clip.id : ""
+    readonly property int start_frame: root.clip ? root.clip.start : 0
+    readonly property int duration_frames: root.clip ? root.clip.duration : 0
+    readonly property real volume: root.clip ? root.clip.volume : 1
+    readonly property bool volume_keyed: root.clip ? root.clip.has_volume_keys : false
+    readonly property real fade_in: root.clip ? root.clip.fade_in : 0
+    readonly property real fade_out: root.clip ? root.clip.fade_out : 0
+    readonly property string clip_kind: root.clip ? root.clip.kind : ""
+    readonly property int beat_count: root.clip ? root.clip.beats.length : 0
+
+    // ----- derived -----
+
+    readonly property real clip_x: root.start_frame * root.px_per_frame
+    readonly property real clip_width: root.duration_frames * root.px_per_frame
+    readonly property real duration_seconds: root.clip && root.clip.duration_num > 0
+                                             ? root.duration_frames * root.clip.duration_den
+                                               / root.clip.duration_num
+                                             : 0
+    readonly property bool is_media: root.clip ? root.clip.media !== "" : false
+    readonly property bool video_media: root.is_media && root.track_kind === 0
+    readonly property bool video_media_with_audio: root.video_media && root.clip.has_audio
+    readonly property bool audio_media: root.is_media && root.track_kind === 1
+    readonly property bool on_text_track: root.track_kind === 2
+    readonly property bool show_title_strip: root.clip_width > 40
+
+    readonly property bool selected: TimelineLogic.contains_id(TimelineState.selected_clips,
+                                                               root.clip_id)
+    // Track ids first: clip ids repeat across tracks in no project, but the
+    // pressed clip is named by both.
+    readonly property bool moving: TimelineInteraction.drag_track === root.track_id
+                                   && TimelineInteraction.drag_clip === root.clip_id
+    readonly property bool trimming: TimelineInteraction.trim_track === root.track_id
+                                     && TimelineInteraction.trim_clip === root.clip_id
+    readonly property bool selection_in_drag: root.selected
+        && ((TimelineInteraction.drag_group && TimelineInteraction.drag_clip !== "")
+            || TimelineInteraction.trim_clip !== "")
+    readonly property bool dimmed: root.moving || root.trimming || root.selection_in_drag
+                                   || !root.track_enabled
+
+    readonly property bool show_volume_keys_badge: root.volume_keyed
+    readonly property bool show_muted_badge: !root.volume_keyed && Math.abs(root.volume) < 1e-6
+    readonly property bool show_volume_badge: !root.volume_keyed
+                                              && !(Math.abs(root.volume - 1) < 1e-6)
+                                              && !(Math.abs(root.volume) < 1e-6)
+    readonly property bool show_fade_badge: !root.volume_keyed && Math.abs(root.volume - 1) < 1e-6
+                                            && (root.fade_in > 0 || root.fade_out > 0)
+
+    // Fades in pixels of this clip's own length; live while a handle drags.
+    readonly property real fade_in_width: root.duration_seconds > 0
+                                          ? root.fade_in / root.duration_seconds * root.clip_width
+                                          : 0
+    readonly property real fade_out_width: root.duration_seconds > 0
+                                           ? root.fade_out / root.duration_seconds * root.clip_width
+                                           : 0
+    readonly property real fade_in_x: root.fade_drag === 1
+        ? Math.max(Math.min(root.fade_in_width + root.fade_drag_dx, root.clip_width), 0)
+        : root.fade_in_width
+    readonly property real fade_out_x: root.fade_drag === 2
+        ? Math.max(Math.min(root.fade_out_width - root.fade_drag_dx, root.clip_width), 0)
+        : root.fade_out_width
+    readonly property real fade_in_fraction: root.clip_width > 0 ? root.fade_in_x / root.clip_width : 0
+    readonly property real fade_out_fraction: root.clip_width > 0 ? root.fade_out_x / root.clip_width
+                                                                  : 0
+
+    readonly property int keyframe_target_frame: ClipGeometry.keyframe_target_frame(
+        root.pressed_keyframe, root.keyframe_drag_dx, root.px_per_frame, root.start_frame,
+        root.duration_frames)
+
+    // The 256-px columns of the clip under the lanes' left and right edges.
+    readonly property int first_strip_column: Math.floor((-TimelineInteraction.scroll_x - root.clip_x)
+                                                         / 256)
+    readonly property int last_strip_column: Math.floor((TimelineInteraction.viewport_width
+                                                         - TimelineInteraction.scroll_x - root.clip_x)
+                                                        / 256)
+
+    readonly property real edge_width: Math.min(root.clip_width / 3, 6)
+    readonly property real right_edge_x: root.clip_width - root.edge_width
+    readonly property bool left_edge_hovered: left_edge.containsMouse
+    readonly property bool right_edge_hovered: right_edge.containsMouse
+
+    // ----- drag state written by the parts -----
+
+    // 0 none, 1 the fade-in handle, 2 the fade-out handle.
+    property int fade_drag: 0
+    property real fade_drag_dx: 0
+    // The frame of the pressed keyframe mark, −1 for none.
+    property int pressed_keyframe: -1
+    property real keyframe_drag_dx: 0
+
+    x: root.clip_x
+    y: root.clip_y
+    width: root.clip_width
+    height: root.clip_height
+    radius: root.clip_width < 4096 ? 4 : 0
+    color: root.dimmed ? UiColor.with_alpha(root.track_color, 0.35) : root.track_color
+
+    // ----- pointer handling -----
+
+    // A left press selects (shift toggles, without arming anything) and arms
+    // a move of this clip, or of the whole selection when more than one clip
+    // is selected afterwards.
+    function body_pressed(mouse) {
+        AppState.bump_interaction()
+        const timeline = EditorState.project.timeline
+        if (mouse.modifiers & Qt.ShiftModifier) {
+            UiState.set_selection(TimelineLogic.modifier_selection(
+                timeline, TimelineState.selected_clips, root.track_id, root.clip_id,
+                TimelineState.linkage))
+            return
+        }
+        if (root.selected && TimelineState.selected_clips.length >= 2) {
+            // The selection stays; the pressed clip becomes its primary.
+            TimelineState.selected_track = root.track_id
+            TimelineState.selected_clip = root.clip_id
+        } else {
+            UiState.set_selection(TimelineLogic.press_selection(timeline, root.track_id, root.clip_id,
+                                                                TimelineState.linkage))
+        }
+        const view = TimelineInteraction
+        view.drag_group = TimelineState.selected_clips.length > 1
+        view.drag_track = root.track_id
+        view.drag_clip = root.clip_id
+        view.drag_row = root.lane_index
+        view.drag_start = root.start_frame
+        view.drag_duration = root.duration_frames
+        view.drag_color = root.track_color
+        view.drag_label = root.clip ? root.clip.name : ""
+        view.drag_dx = 0
+        view.drag_dy = 0
+        root.set_pointer(body_area, mouse.x, mouse.y)
+    }
+
+    function body_released() {
+        if (root.moving)
+            TimelineInteraction.drop_pending = true
+    }
+
+    function body_moved(mouse) {
+        if (!root.moving)
+            return
+        TimelineInteraction.drag_dx = mouse.x - body_area.press_x
+        TimelineInteraction.drag_dy = mouse.y - body_area.press_y
+        root.set_pointer(body_area, mouse.x, mouse.y)
+    }
+
+    // An edge press always replaces the selection with this clip (or its
+    // link group) and makes it the trimmed clip; `trimming` holds until the
+    // edge is released, which is what the panel's trim commit waits for.
+    function begin_trim(start_edge) {
+        AppState.bump_interaction()
+        UiState.set_selection(TimelineLogic.press_selection(EditorState.project.timeline,
+                                                            root.track_id, root.clip_id,
+                                                            TimelineState.linkage))
+        const view = TimelineInteraction
+        view.trim_track = root.track_id
+        view.trim_clip = root.clip_id
+        view.trim_from_start = start_edge
+        view.trim_row = root.lane_index
+        view.trim_duration = root.duration_frames
+        view.trim_color = root.track_color
+        view.trim_delta = 0
+        view.trimming = true
+    }
+
+    function edge_pressed_changed(edge, start_edge) {
+        if (edge.pressed) {
+            edge.press_x = edge.mouseX
+            root.begin_trim(start_edge)
+            root.set_pointer(edge, edge.mouseX, edge.mouseY)
+        } else if (root.trimming) {
+            TimelineInteraction.trimming = false
+        }
+    }
+
+    function edge_moved(edge, mouse) {
+        if (!root.trimming)
+            return
+        TimelineInteraction.trim_delta = mouse.x - edge.press_x
+        root.set_pointer(edge, mouse.x, mouse.y)
+    }
+
+    // The pointer's window position, which the panel's edge auto-scroll reads.
+    function set_pointer(area, x, y) {
+        const at = area.mapToItem(null, x, y)
+        TimelineInteraction.pointer_x = at.x
+        TimelineInteraction.pointer_y = at.y
+    }
+
+    // ----- elements -----
+
+    Item {
+        id: body_clip
+        objectName: "body_clip"
+        width: root.clip_width
+        height: root.clip_height
+        // Qt Quick clips to the bounding rectangle only; the rounded corners
+        // are 4 px, which the parts' edges rarely reach.
+        clip: true
+
+        MouseArea {
+            id: body_area
+            objectName: "body_area"
+
+            property real press_x: 0
+            property real press_y: 0
+
+            width: root.clip_width
+            height: root.clip_height
+            enabled: !root.locked
+            acceptedButtons: Qt.LeftButton
+            preventStealing: true
+            onPressed: mouse => {
+                press_x = mouse.x
+                press_y = mouse.y
+                root.body_pressed(mouse)
+            }
+            onReleased: root.body_released()
+            onPositionChanged: mouse => root.body_moved(mouse)
+        }
+
+        MouseArea {
+            id: left_edge
+            objectName: "left_edge"
+
+            property real press_x: 0
+
+            width: root.edge_width
+            height: root.clip_height
+            enabled: !root.locked
+            hoverEnabled: true
+            preventStealing: true
+            cursorShape: Qt.SizeHorCursor
+            onPressedChanged: root.edge_pressed_changed(left_edge, true)
+            onPositionChanged: mouse => root.edge_moved(left_edge, mouse)
+        }
+
+        MouseArea {
+            id: right_edge
+            objectName: "right_edge"
+
+            property real press_x: 0
+
+            x: root.right_edge_x
+            width: root.edge_width
+            height: root.clip_height
+            enabled: !root.locked
+            hoverEnabled: true
+            preventStealing: true
+            cursorShape: Qt.SizeHorCursor
+            onPressedChanged: root.edge_pressed_changed(right_edge, false)
+            onPositionChanged: mouse => root.edge_moved(right_edge, mouse)
+        }
+
+        // qmllint disable unqualified
+        Loader {
+            objectName: "ClipPart12"
+            active: root.selected || root.left_edge_hovered
+            visible: active
+            sourceComponent: ClipPart12 { host: root }
+        }
+
+        Loader {
+            objectName: "ClipPart13"
+            active: root.selected || root.right_edge_hovered
+            visible: active
+            sourceComponent: ClipPart13 { host: root }
+        }
+
+        Loader {
+            objectName: "ClipPart15"
+            active: root.selected
+            visible: active
+            sourceComponent: ClipPart15 { host: root }
+        }
+
+        // qmllint enable unqualified
+    }
 }

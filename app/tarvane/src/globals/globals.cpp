@@ -39,6 +39,7 @@ void register_for_qml(Globals& g) {
   install(g.prompt_logic);
   install(g.ui_color);
   install(g.timeline_geometry);
+  install(g.clip_geometry);
 }
 
 }  // namespace tarvane::globals

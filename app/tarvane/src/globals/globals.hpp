@@ -9,6 +9,7 @@
 #include "globals/app_state.hpp"
 #include "globals/assistant_state.hpp"
 #include "globals/canvas_state.hpp"
+#include "globals/clip_geometry.hpp"
 #include "globals/editor_commands.hpp"
 #include "globals/editor_state.hpp"
 #include "globals/effects_state.hpp"
@@ -75,6 +76,8 @@ struct Globals {
   // The timeline panel's view arithmetic: zoom scale, frames and lanes of
   // pointer positions, scroll limits, auto-scroll speeds, the wheel.
   std::unique_ptr<TimelineGeometry> timeline_geometry = std::make_unique<TimelineGeometry>();
+  // The clip element's keyframe drag and scaled path commands.
+  std::unique_ptr<ClipGeometry> clip_geometry = std::make_unique<ClipGeometry>();
 };
 
 // Makes the globals of `globals` the instances that QML engines created from

@@ -203,8 +203,9 @@ TestCase {
 
     function test_marquee_data() {
         return [
-            // Lane 0 spans content y 68-128; frames 50-150 touch clip 10.
-            {tag: "down and right", from: [50, 80], to: [150, 120], clips: ["10", "20"]},
+            // Lane 0 spans content y 68-128; frames 50-150 touch clip 10. The
+            // press starts above the lane: a press on a clip takes the clip.
+            {tag: "down and right", from: [50, 40], to: [150, 120], clips: ["10", "20"]},
             {tag: "up and left", from: [150, 120], to: [50, 80], clips: ["10", "20"]},
             // Touching only clip 10's last frame edge selects nothing.
             {tag: "starting at a clip's end", from: [100, 80], to: [150, 120], clips: []},
