@@ -22,6 +22,20 @@ ApplicationWindow {
     // in the window instead.
     readonly property bool native_menu_bar: false
 
+    // The window's menu: one entry named after the program, holding
+    // "Settings…". It is offered only while the system draws the window's
+    // controls; otherwise the window's own title bar carries the commands.
+    readonly property var menu_entries: AppState.menu_bar_enabled ? [{ id: "program", title: "Tarvane" }] : []
+
+    function menu_sub_menu(entry) {
+        return entry && entry.id === "program" ? [{ id: "settings", title: "Settings\u2026" }] : []
+    }
+
+    function menu_activated(entry) {
+        if (entry && entry.id === "settings")
+            AppState.settings_dialog_open = true
+    }
+
     // Values of the globals mirrored here so that their change handlers run
     // only on a real change, never for the initial values.
     readonly property bool editor_shown: !AppState.show_home
@@ -271,16 +285,14 @@ ApplicationWindow {
 
         objectName: "MenuBarLayer"
         active: AppState.menu_bar_enabled && !root.native_menu_bar
-        height: menuBarLayer.item ? Math.max((menuBarLayer.item as MenuBar).implicitHeight, 40) : 0
-        sourceComponent: MenuBar {
-            Menu {
-                title: "Tarvane"
-
-                MenuItem {
-                    text: "Settings\u2026"
-                    onTriggered: AppState.settings_dialog_open = true
-                }
-            }
+        height: menuBarLayer.item ? Math.max((menuBarLayer.item as InWindowMenuBar).minimum_height, 40) : 0
+        sourceComponent: InWindowMenuBar {
+            // qmllint disable unqualified
+            width: root.width
+            entries: root.menu_entries
+            sub_menu: entry => root.menu_sub_menu(entry)
+            onActivated: entry => root.menu_activated(entry)
+            // qmllint enable unqualified
         }
     }
 

@@ -1,8 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 
-// A row of the File menu. Its text is drawn as plain text: recent project
-// names come from the file system.
+// A row of the window's menus (the File menu, the in-window menu bar's
+// menus). Its text is drawn as plain text: recent project names come from
+// the file system.
 MenuItem {
     id: root
 

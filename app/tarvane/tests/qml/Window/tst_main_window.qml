@@ -217,6 +217,28 @@ TestCase {
         compare(slot(window, "StartScreenLayer").height, window.contentItem.height)
     }
 
+    function test_the_window_menu_opens_the_settings() {
+        const window = open_window()
+        window.visible = true
+        TestGlobals.set(AppState, "menu_bar_enabled", true)
+        const bar = slot(window, "MenuBarLayer").item
+        const entry = findChild(bar, "entry_0")
+        compare(findChild(entry, "title").text, "Tarvane")
+        mousePress(entry, entry.width / 2, entry.height / 2)
+        mouseRelease(entry, entry.width / 2, entry.height / 2)
+        const menu = bar.popup
+        tryCompare(menu, "opened", true)
+        compare(menu.count, 1)
+        const settings = menu.itemAt(0)
+        compare(settings.text, "Settings\u2026")
+        mouseClick(settings, settings.width / 2, settings.height / 2)
+        verify(AppState.settings_dialog_open)
+        compare(bar.popup, null)
+        // Without the system's window controls the menu offers nothing.
+        TestGlobals.set(AppState, "menu_bar_enabled", false)
+        compare(window.menu_entries, [])
+    }
+
     function test_the_drag_ghost_keeps_the_grab_offset() {
         const window = open_window()
         AppState.show_home = false
