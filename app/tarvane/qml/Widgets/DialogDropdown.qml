@@ -93,11 +93,13 @@ Item {
 
     // Whether the option list is shown.
     readonly property bool is_open: root.popup !== null && root.popup.visible
-    // What the accessibility bridge reads as a combo box's value.
-    readonly property string currentText: root.current_value
 
+    // A combo box whose chosen option is read out as its name: this
+    // toolkit reads no value from a combo box, and its own combo box says
+    // its current text the same way. The press action opens the list.
     Accessible.role: Accessible.ComboBox
-    Accessible.onPressAction: root.show_popup()
+    Accessible.name: root.current_value
+    Accessible.onPressAction: if (root.enabled) root.show_popup()
 
     Component {
         id: popupComponent

@@ -15,6 +15,11 @@ Text {
     font.weight: 400
     font.italic: false
 
+    // Read out as text whose label is exactly what is shown, also when that
+    // is empty.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: root.text
+
     // The family is left alone unless `mono` asks for the monospaced face, so
     // the default face stays whatever the application's font is.
     Binding {

@@ -42,13 +42,39 @@ Item {
         root.changed(root.value)
     }
 
-    Accessible.role: Accessible.Slider
-    Accessible.onIncreaseAction: root.set_value(root.value + root.step)
-    Accessible.onDecreaseAction: root.set_value(root.value - root.step)
-    // What the accessibility bridge reads as the slider's value range.
-    readonly property real minimumValue: root.minimum
-    readonly property real maximumValue: root.maximum
-    readonly property real stepSize: Math.min(root.step, (root.maximum - root.minimum) / 100)
+    // What assistive technology sees of the slider. The platform bridge
+    // writes a requested value straight into the `value` property of the
+    // element it reads, so that element is this stand-in: its value follows
+    // the slider's, and a value written into it goes through set_value
+    // (clamped and reported) before it follows the slider again.
+    Item {
+        id: accessible
+
+        objectName: "accessible"
+        anchors.fill: parent
+
+        property real value: root.value
+        readonly property real minimumValue: root.minimum
+        readonly property real maximumValue: root.maximum
+        // The smaller of the step and a hundredth of the range; a value that
+        // is not a number leaves the other.
+        readonly property real stepSize: {
+            const range = Math.fround((root.maximum - root.minimum) / 100)
+            return isNaN(root.step) ? range : isNaN(range) ? root.step : Math.min(root.step, range)
+        }
+
+        Accessible.role: Accessible.Slider
+        Accessible.onIncreaseAction: root.set_value(root.value + root.step)
+        Accessible.onDecreaseAction: root.set_value(root.value - root.step)
+
+        onValueChanged: {
+            if (accessible.value === root.value)
+                return
+            const requested = accessible.value
+            accessible.value = Qt.binding(() => root.value)
+            root.set_value(requested)
+        }
+    }
 
     Rectangle {
         objectName: "rail"
