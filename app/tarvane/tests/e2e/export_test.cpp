@@ -1,13 +1,16 @@
 // Exporting from the Export dialog: a clip made with ffmpeg is imported and
 // placed on the timeline, the dialog picks a destination, the job's progress
 // and outcome show in the dialog, the written file is checked with ffprobe,
-// and a second job is cancelled from the dialog.
+// a second job is cancelled from the dialog, and Open shows the folder.
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
 #include <memory>
+
+#include <QDesktopServices>
+#include <QUrl>
 
 #include "editor_driver.hpp"
 #include "media_workers/media_fixtures.hpp"
@@ -27,6 +30,30 @@ std::string output_of(const std::string& command) {
   return out;
 }
 
+// Stands in for the desktop's file manager.
+class FolderOpener : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> opened;
+ public slots:
+  void open(const QUrl& url) { opened << url; }
+};
+
+// Opens the drop-down called `name` and picks the row showing `text`.
+void choose(Editor& editor, const QString& name, const QString& text) {
+  QQuickItem* dropdown = editor.await_item(name);
+  ASSERT_NE(dropdown, nullptr) << name.toStdString();
+  editor.click(dropdown);
+  QQuickItem* row = nullptr;
+  ASSERT_TRUE(wait_until([&] {
+    row = editor.item_with_text(text);
+    return row != nullptr && !dropdown->isAncestorOf(row);
+  })) << text.toStdString();
+  editor.click(row);
+  ASSERT_TRUE(wait_until([&] { return dropdown->property("current_value").toString() == text; }))
+      << dropdown->property("current_value").toString().toStdString();
+}
+
 // Clicks the button a conditional slot of the dialog holds.
 void click_slot(Editor& editor, const QString& slot) {
   QQuickItem* loader = editor.await_item(slot);
@@ -37,10 +64,13 @@ void click_slot(Editor& editor, const QString& slot) {
 TEST(ExportDialog, ExportsTheTimelineShowsProgressRevealsAndCancels) {
   TempHome home("export-dialog");
   const fs::path clip = home.path() / "clip.mp4";
-  ASSERT_TRUE(workers::testing::run_ffmpeg("-f lavfi -i testsrc=size=320x180:rate=24:duration=6 -pix_fmt yuv420p " +
-                                           clip.string()));
+  ASSERT_TRUE(workers::testing::run_ffmpeg(
+      "-f lavfi -i testsrc=size=320x180:rate=24:duration=6 -f lavfi -i sine=frequency=330:duration=6 "
+      "-pix_fmt yuv420p -c:a aac -shortest " + clip.string()));
   const fs::path out = home.path() / "Movies" / "trip.mp4";
   fs::create_directories(out.parent_path());
+  FolderOpener opener;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "open");
 
   Editor editor;
   ASSERT_TRUE(editor.started());
@@ -61,6 +91,7 @@ TEST(ExportDialog, ExportsTheTimelineShowsProgressRevealsAndCancels) {
   QQuickItem* path = editor.await_item(QStringLiteral("path_label"));
   ASSERT_NE(path, nullptr);
   EXPECT_EQ(path->property("text").toString().toStdString(), out.string());
+  choose(editor, QStringLiteral("resolution_dropdown"), QStringLiteral("720p"));
 
   // Export: the progress block shows while the job runs, then the outcome.
   bool saw_progress = false;
@@ -77,13 +108,19 @@ TEST(ExportDialog, ExportsTheTimelineShowsProgressRevealsAndCancels) {
   QQuickItem* status = editor.await_item(QStringLiteral("status_slot"));
   ASSERT_NE(status, nullptr);
   EXPECT_EQ(editor.eval(QStringLiteral("ExportState.status_text")).toString().toStdString(),
-            "Saved 320×180, 144 frames to " + out.string());
+            "Saved 1280×720, 144 frames to " + out.string());
   EXPECT_EQ(output_of("ffprobe -v error -select_streams v:0 -count_frames -show_entries "
                       "stream=codec_name,width,height,nb_read_frames -of csv=p=0 '" + out.string() + "'"),
-            "h264,320,180,144");
+            "h264,1280,720,144");
+  EXPECT_EQ(output_of("ffprobe -v error -select_streams a:0 -show_entries stream=codec_name -of csv=p=0 '" +
+                      out.string() + "'"),
+            "aac");
 
   // Open reveals the file and leaves the dialog as it is; Done closes it.
   click_slot(editor, QStringLiteral("ExportOpenButton"));
+  ASSERT_TRUE(wait_until([&] { return !opener.opened.isEmpty(); }, std::chrono::seconds(5)));
+  EXPECT_EQ(opener.opened.front(), QUrl::fromLocalFile(QString::fromStdString(out.parent_path().string())));
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
   EXPECT_TRUE(editor.eval(QStringLiteral("AppState.export_dialog_open && ExportState.export_done")).toBool());
   click_slot(editor, QStringLiteral("ExportDoneButton"));
   ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.export_dialog_open")));
@@ -93,9 +130,7 @@ TEST(ExportDialog, ExportsTheTimelineShowsProgressRevealsAndCancels) {
   editor.click(editor.await_item(QStringLiteral("export_button")));
   ASSERT_NE(editor.await_item(QStringLiteral("ExportDialogLayer")), nullptr);
   EXPECT_EQ(editor.eval(QStringLiteral("ExportState.destination")).toString().toStdString(), out.string());
-  QQuickItem* resolution = editor.await_item(QStringLiteral("resolution_dropdown"));
-  ASSERT_NE(resolution, nullptr);
-  resolution->setProperty("current_index", 1);
+  choose(editor, QStringLiteral("resolution_dropdown"), QStringLiteral("2160p (4K)"));
   click_slot(editor, QStringLiteral("ExportStartButton"));
   ASSERT_TRUE(editor.wait_for(QStringLiteral("ExportState.exporting")));
   click_slot(editor, QStringLiteral("ExportAbortButton"));
@@ -110,3 +145,5 @@ TEST(ExportDialog, ExportsTheTimelineShowsProgressRevealsAndCancels) {
 
 }  // namespace
 }  // namespace tarvane::e2e
+
+#include "export_test.moc"

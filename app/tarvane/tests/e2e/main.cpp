@@ -38,6 +38,9 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   tarvane::support::init_logging();
   use_desktop_sized_offscreen_screen();
+  // "Open" after an export asks the session bus's file manager first; the
+  // tests answer in its place through the desktop URL handler.
+  ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }
