@@ -1,18 +1,127 @@
 import QtQuick
+import Tarvane
+import Tarvane.Globals
 
-// Placeholder until the component itself lands: fills the place its host
-// gives it and shows its name.
+// The inspector side panel. It edits nothing itself: from the selection and
+// the published project it works out which clip is selected and on what kind
+// of track, and shows exactly one body for that state. Every body fills the
+// panel; the rounded clip keeps their content inside the corners.
+//
+// Each body is a Loader, so a body lives only while its state holds: picking
+// another clip of the same kind keeps the body (tab, scroll position) and
+// only hands it the new record; a clip of another kind builds a fresh one.
 Rectangle {
     id: root
 
+    // The host places and sizes the panel with x, width and height.
+    readonly property real body_width: root.width
+    readonly property real body_height: root.height
+
+    readonly property bool has_selection: TimelineState.selected_clip !== ""
+    // The selected clip as found in the published project: `found`, the
+    // clip's record and the kind code of the track that holds it.
+    readonly property resolvedClip selected_clip: InspectorState.find_clip(
+        EditorState.project.timeline, TimelineState.selected_track, TimelineState.selected_clip)
+    readonly property bool clip_found: root.has_selection && root.selected_clip.found
+    // Track kind 2 holds text clips, 1 audio; every other code is visual.
+    readonly property bool is_text_clip: root.clip_found && root.selected_clip.track_kind === 2
+    readonly property bool is_audio_clip: root.clip_found && root.selected_clip.track_kind === 1
+    readonly property bool is_visual_clip: root.clip_found && root.selected_clip.track_kind !== 1
+        && root.selected_clip.track_kind !== 2
+
+    // Fixed placeholder facts shown while nothing is selected; they do not
+    // follow the open project.
+    readonly property var info_rows: [
+        { label: "Name", value: "dummy project" },
+        { label: "Path", value: "/home/user/Videos/tarvane/media/placeholder_clip_0001.mp4" },
+        { label: "Color space", value: "sRGB" },
+        { label: "Imported media", value: "100" },
+        { label: "Proxy", value: "100" },
+        { label: "Timeline name", value: "Main timeline" },
+        { label: "Width", value: "1920" },
+        { label: "Height", value: "1080" },
+        { label: "Frame rate", value: "30" },
+        { label: "Resolution", value: "1920\u00d71080" },
+        { label: "Aspect ratio", value: "16:9" }
+    ]
+
     color: "#1A2030"
     radius: 6
+    border.width: 0
 
-    Text {
-        anchors.centerIn: parent
-        textFormat: Text.PlainText
-        color: "#9AA3B5"
-        font.pixelSize: 13
-        text: "InspectorPanel"
+    Rectangle {
+        id: clipper
+
+        objectName: "inspector_clip"
+        width: root.body_width
+        height: root.body_height
+        radius: 6
+        color: "transparent"
+        clip: true
+
+        Loader {
+            objectName: "InspectorEmptyBody"
+            active: !root.has_selection
+            visible: active
+            asynchronous: false
+            sourceComponent: InspectorEmptyBody {
+                body_width: root.body_width
+                body_height: root.body_height
+                info_rows: root.info_rows
+            }
+            onStatusChanged: if (status === Loader.Error) console.warn("InspectorEmptyBody failed to load")
+        }
+
+        Loader {
+            objectName: "InspectorMissingClipBody"
+            active: root.has_selection && !root.selected_clip.found
+            visible: active
+            asynchronous: false
+            sourceComponent: InspectorMissingClipBody {
+                body_width: root.body_width
+                body_height: root.body_height
+            }
+            onStatusChanged: if (status === Loader.Error) console.warn("InspectorMissingClipBody failed to load")
+        }
+
+        Loader {
+            objectName: "InspectorTextBranch"
+            active: root.is_text_clip
+            visible: active
+            asynchronous: false
+            sourceComponent: TextClipInspector {
+                width: root.body_width
+                height: root.body_height
+                clip: root.selected_clip.clip
+                track_id: TimelineState.selected_track
+            }
+            onStatusChanged: if (status === Loader.Error) console.warn("InspectorTextBranch failed to load")
+        }
+
+        Loader {
+            objectName: "InspectorVisualBranch"
+            active: root.is_visual_clip
+            visible: active
+            asynchronous: false
+            sourceComponent: VisualClipInspector {
+                width: root.body_width
+                height: root.body_height
+                clip: root.selected_clip.clip
+            }
+            onStatusChanged: if (status === Loader.Error) console.warn("InspectorVisualBranch failed to load")
+        }
+
+        Loader {
+            objectName: "InspectorAudioBranch"
+            active: root.is_audio_clip
+            visible: active
+            asynchronous: false
+            sourceComponent: AudioClipInspector {
+                width: root.body_width
+                height: root.body_height
+                clip: root.selected_clip.clip
+            }
+            onStatusChanged: if (status === Loader.Error) console.warn("InspectorAudioBranch failed to load")
+        }
     }
 }

@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import Tarvane
 
-// Inline components and delegates below read this file's root by id.
-// qmllint disable unqualified
-
 // The option list of a Select, built afresh at every opening: as wide as the
 // field, 260 px high, 4 px below it, an optional search field over a
 // scrolling column of 26 px option rows. It lists the field's options as they
@@ -60,7 +57,7 @@ Popup {
         }
     }
 
-    Item {
+    contentItem: Item {
         Loader {
             objectName: "SelectPopupSearchField"
             x: 8
@@ -91,7 +88,6 @@ Popup {
             Repeater {
                 id: option_rows
 
-                // qmllint disable unqualified
                 model: root.options
 
                 SelectPopupOptionRow {
@@ -104,7 +100,6 @@ Popup {
                     selected: root.field ? modelData === root.field.value : modelData === ""
                     onChosen: root.choose(modelData)
                 }
-                // qmllint enable unqualified
             }
         }
     }

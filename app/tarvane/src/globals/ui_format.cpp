@@ -1,5 +1,6 @@
 #include "globals/ui_format.hpp"
 
+#include "logic/crop_region.hpp"
 #include "logic/number_format.hpp"
 
 namespace tarvane::globals {
@@ -19,6 +20,15 @@ QString UiFormat::format_fixed_half_even(double value, int decimals) const {
 
 QString UiFormat::format_shortest(float value) const {
   return QString::fromStdString(shell::format_shortest(value));
+}
+
+QString UiFormat::format_rounded(float value, int decimals) const {
+  return QString::fromStdString(shell::format_rounded(value, decimals));
+}
+
+QRectF UiFormat::crop_region(float left, float top, float right, float bottom) const {
+  const auto region = shell::crop_region(left, top, right, bottom);
+  return {region.x, region.y, region.w, region.h};
 }
 
 int UiFormat::alpha_byte(float alpha) const { return shell::alpha_byte(alpha); }

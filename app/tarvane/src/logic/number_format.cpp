@@ -136,6 +136,22 @@ std::string format_shortest(float value) {
   return std::string(buffer.data(), end);
 }
 
+std::string format_rounded(float value, int decimals) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  const double scale = decimals == 0 ? 1.0 : decimals == 1 ? 10.0 : 100.0;
+  // std::round takes an exact half away from zero.
+  const double rounded = std::round(static_cast<double>(value) * scale) / scale;
+  std::array<char, 400> buffer{};
+  const auto print = [&](auto number) {
+    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), number,
+                                         std::chars_format::fixed);
+    return ec == std::errc{} ? std::string(buffer.data(), end) : std::string("NaN");
+  };
+  if (std::fabs(rounded) < 16777216.0) return print(static_cast<float>(rounded));
+  return print(rounded);
+}
+
 std::uint8_t alpha_byte(float alpha) {
   const float a = std::isnan(alpha) ? 0.0f : std::clamp(alpha, 0.0f, 1.0f);
   const float scaled = a * 255.0f;

@@ -29,6 +29,14 @@ namespace tarvane::shell {
 // The shortest text that reads back as the same single-precision value.
 [[nodiscard]] std::string format_shortest(float value);
 
+// The text of an inspector value: `value` (widened to double) rounded to 0,
+// 1 or 2 decimals (`decimals` 0 or 1 as given, any other value 2), an exact
+// half away from zero, then printed as the shortest text that reads back to
+// the rounded number: in single precision below 2^24, in double precision
+// above, never with an exponent or trailing zeros ("2.5", "-0", "20000000").
+// Not-a-number prints as "NaN", the infinities as "inf" and "-inf".
+[[nodiscard]] std::string format_rounded(float value, int decimals);
+
 // The alpha byte of a colour drawn with transparency `alpha`: alpha limited to
 // 0 … 1 (NaN counts as 0), times 255 in single precision, rounded to the
 // nearest integer with an exact half rounded down (0.1 gives 25, 0.35 gives 89).

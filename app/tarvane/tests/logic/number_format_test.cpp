@@ -64,6 +64,27 @@ TEST(NumberFormatTest, ShortestTextReadsBackAsTheSameFloat) {
   EXPECT_EQ(format_shortest(-0.0f), "-0");
 }
 
+TEST(NumberFormatTest, RoundedValueTextHasNoTrailingZerosOrExponent) {
+  struct Case {
+    float value;
+    int decimals;
+    const char* text;
+  };
+  const Case cases[] = {
+      {200.0f, 0, "200"},     {2.5f, 2, "2.5"},         {0.125f, 2, "0.13"},
+      {2.25f, 1, "2.3"},      {-0.4f, 0, "-0"},         {1.05f, 1, "1"},
+      {12.6f, 0, "13"},       {0.125f, 3, "0.13"},      {0.125f, -1, "0.13"},
+      {20000000.0f, 0, "20000000"},                     {1e-5f, 2, "0"},
+      {std::numeric_limits<float>::infinity(), 0, "inf"},
+      {-std::numeric_limits<float>::infinity(), 2, "-inf"},
+      {std::nanf(""), 1, "NaN"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(format_rounded(c.value, c.decimals), c.text);
+  }
+}
+
 TEST(NumberFormatTest, AlphaByteRoundsExactHalvesDown) {
   const std::pair<float, int> cases[] = {{0.1f, 25},  {0.2f, 51},  {0.3f, 76},  {0.33f, 84},
                                          {0.35f, 89}, {0.85f, 217}, {0.9f, 229}, {0.13f, 33},

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Tarvane
 import Tarvane.Globals
@@ -49,13 +50,13 @@ TestCase {
         const field = createTemporaryObject(fieldComponent, testCase, Object.assign({ x: 20, y: 20 }, props))
         const popup = popupComponent.createObject(field)
         field.popup = popup
-        field.popup.open()
+        popup.open()
         tryCompare(popup, "opened", true)
         return [field, popup]
     }
 
     function rows(popup) {
-        return Array.from(findChild(popup.contentItem, "list_area").contentItem.children).filter(child => child.option_text !== undefined)
+        return findChild(popup.contentItem, "list_area").contentItem.children.filter(child => child.option_text !== undefined)
     }
 
     function test_size_and_place_data() {

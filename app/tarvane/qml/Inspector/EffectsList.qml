@@ -1,0 +1,59 @@
+import QtQuick
+import Tarvane
+import Tarvane.Globals
+
+// The effects applied to the selected clip, in the clip's order, or a hint
+// when there are none. Effects are added from the effects library; the rows
+// remove them and edit their parameters.
+Item {
+    id: root
+
+    property clipInfo clip
+    readonly property var effects: root.clip.effects
+
+    implicitHeight: list_column.implicitHeight
+    height: implicitHeight
+
+    Column {
+        id: list_column
+
+        width: root.width
+        spacing: 16
+
+        InspectorSectionHeader {
+            objectName: "header"
+            width: root.width
+            title: "Effects ^"
+        }
+
+        Loader {
+            objectName: "EffectsListEmptyHint"
+            active: root.effects.length === 0
+            visible: active
+            asynchronous: false
+            width: root.width
+            sourceComponent: TextLabel {
+                width: root.width
+                text: "No effects yet. Add one from the Effects library."
+                color: "#9AA3B5"
+                font.pixelSize: 11
+                font.weight: 400
+                wrapMode: Text.WordWrap
+            }
+        }
+
+        Repeater {
+            model: root.effects
+
+            EffectRow {
+                required property int index
+                required property var modelData
+
+                width: root.width
+                effect: modelData
+                effect_index: index
+                clip_id: root.clip.id
+            }
+        }
+    }
+}

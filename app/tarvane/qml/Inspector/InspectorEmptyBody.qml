@@ -1,0 +1,88 @@
+import QtQuick
+import Tarvane
+import Tarvane.Globals
+
+// The inspector's body while nothing is selected: the panel title, a
+// scrollable list of facts about the project and a footer with a "Modify"
+// pill that does nothing yet.
+Item {
+    id: root
+
+    property real body_width: 0
+    property real body_height: 0
+    property var info_rows: []
+
+    width: root.body_width
+    height: root.body_height
+
+    PanelHeader {
+        objectName: "header"
+        width: root.body_width
+        height: 50
+        title: "Inspector"
+        header_width: root.body_width
+    }
+
+    Flickable {
+        id: scroll_area
+
+        objectName: "scroll_area"
+        y: 50
+        width: root.body_width
+        height: Math.max(0, root.body_height - 90)
+        clip: true
+        contentWidth: width
+        contentHeight: row_list.height
+        boundsBehavior: Flickable.StopAtBounds
+        flickableDirection: Flickable.VerticalFlick
+
+        Column {
+            id: row_list
+
+            objectName: "row_list"
+            width: root.body_width
+            topPadding: 16
+            bottomPadding: 16
+            spacing: 30
+
+            Repeater {
+                model: root.info_rows
+
+                InspectorInfoRow {
+                    required property var modelData
+
+                    x: 16
+                    width: root.body_width - 32
+                    row_data: modelData
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: "footer"
+        y: Math.max(50, root.body_height - 40)
+        width: root.body_width
+        height: 40
+        color: "#222A3A"
+
+        Rectangle {
+            objectName: "modify_pill"
+            x: root.body_width - 80
+            y: 10
+            width: 70
+            height: 20
+            radius: 5
+            color: "#666666"
+            border.width: 0
+
+            TextLabel {
+                objectName: "modify_label"
+                x: (70 - width) * 0.5
+                y: (20 - height) * 0.5
+                text: "Modify"
+                color: StylePalette.foreground
+            }
+        }
+    }
+}

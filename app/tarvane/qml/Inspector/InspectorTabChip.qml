@@ -1,0 +1,38 @@
+import QtQuick
+import Tarvane
+import Tarvane.Globals
+
+// One tab of the inspector's tab strip: its label with 14 px on each side,
+// gold while current, dimmed otherwise. Only the current chip takes clicks;
+// a click on another falls through to the strip beneath it.
+Item {
+    id: root
+
+    property string label
+    property bool is_current: false
+
+    width: label_text.implicitWidth + 28
+    height: 50
+    opacity: root.is_current ? 1 : 0.78
+
+    TextLabel {
+        id: label_text
+
+        objectName: "chip_label"
+        width: root.width
+        height: 50
+        text: root.label
+        font.pixelSize: 15
+        font.weight: 600
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        color: root.is_current ? "#D4A017" : "#EEF0F4"
+    }
+
+    MouseArea {
+        objectName: "chip_touch_area"
+        anchors.fill: parent
+        enabled: root.is_current
+        onClicked: AppState.bump_interaction()
+    }
+}

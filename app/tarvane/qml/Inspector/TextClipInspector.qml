@@ -1,0 +1,20 @@
+import QtQuick
+import Tarvane
+import Tarvane.Globals
+
+// Placeholder until the component itself lands: the inspector body the panel
+// hosts for this kind of clip, sized by the panel, showing its name.
+Item {
+    id: root
+
+    // The selected clip as the application published it.
+    property clipInfo clip
+    // The id of the track that holds the clip; a style commit names it.
+    property string track_id
+
+    TextLabel {
+        anchors.centerIn: parent
+        color: "#9AA3B5"
+        text: "TextClipInspector"
+    }
+}

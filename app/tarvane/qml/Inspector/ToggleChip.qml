@@ -1,0 +1,44 @@
+import QtQuick
+import Tarvane
+
+// A small outlined chip whose width follows its text (16 px on each side),
+// drawn in the accent colour while `active`. It keeps no state: the user
+// binds `active` to a model flag and flips that flag on `clicked`. Inactive
+// and never bound, it is the inspector's plain text button (Fit, Fill).
+Rectangle {
+    id: root
+
+    property string text
+    property bool active: false
+
+    signal clicked
+
+    width: label.implicitWidth + 32
+    height: 26
+    radius: 3
+    border.width: 1
+    border.color: root.active ? "#D4A017" : "#22FFFFFF"
+    color: root.active ? "#1FD4A017" : area.containsMouse ? "#14FFFFFF" : "transparent"
+
+    TextLabel {
+        id: label
+
+        objectName: "chip_text"
+        width: root.width
+        height: 26
+        text: root.text
+        font.pixelSize: 12
+        font.weight: 500
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        color: root.active ? "#D4A017" : "#EEF0F4"
+    }
+
+    MouseArea {
+        id: area
+
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: root.clicked()
+    }
+}

@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Shapes
+import Tarvane
+
+// The "Keyframe added" badge of the Transform section's header.
+Rectangle {
+    id: root
+
+    width: 8 + 7 + 4 + label.implicitWidth + 8
+    height: 26
+    radius: 3
+    color: "#1FD4A017"
+
+    Shape {
+        objectName: "icon"
+        x: 8
+        y: (26 - 7) / 2
+        width: 10
+        height: 10
+        scale: 0.7
+        transformOrigin: Item.TopLeft
+
+        ShapePath {
+            strokeWidth: -1
+            fillColor: "#D4A017"
+            PathSvg {
+                path: "M 5 0.8 L 9.2 5 L 5 9.2 L 0.8 5 Z"
+            }
+        }
+    }
+
+    TextLabel {
+        id: label
+
+        objectName: "toast_text"
+        x: 19
+        height: 26
+        text: "Keyframe added"
+        color: "#D4A017"
+        font.pixelSize: 11
+        font.weight: 400
+        verticalAlignment: Text.AlignVCenter
+    }
+}

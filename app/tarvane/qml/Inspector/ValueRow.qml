@@ -1,0 +1,373 @@
+import QtQuick
+import Tarvane
+import Tarvane.Globals
+
+// The inspector's one-line editor of a single number: caption, slider,
+// numeric entry, unit and, for animatable values, the keyframe strip.
+//
+// The row never changes `value` itself. Live changes go out through
+// `previewed`, finished edits through `committed`; the host stores the
+// number and feeds it back through `value`, which re-synchronises the slider
+// and the entry. Numbers from the slider and the keys stay inside
+// [min, max]; a typed number is passed on as typed, the host clamps it if it
+// must.
+Item {
+    id: root
+
+    property string label
+    property string unit
+    property real min: 0
+    property real max: 0
+    property real step: 1
+    // Decimals shown in the entry: 0, 1, or 2 for any other value.
+    property int decimals: 0
+    // What a double-click on the caption commits.
+    property real reset_value: 0
+    property real value: 0
+    property bool keyframable: false
+    property bool keyframe_enabled: false
+    property keyframeStatus keyframe_info
+
+    // The number the slider shows. Bound to the clamped `value` until the
+    // first user action; from then on the user's actions and the `value`
+    // tracker below keep it.
+    property real shown_value: root.clamp(root.value)
+    property bool dragging: false
+    property real drag_start_value: 0
+    property real press_x: 0
+    property bool knob_hovered: false
+    readonly property int knob_state: root.dragging ? 1
+        : (root.knob_hovered || slider_focus.activeFocus) ? 2 : 0
+    readonly property real fill_ratio: root.max > root.min
+        ? Math.min(Math.max((root.shown_value - root.min) / (root.max - root.min), 0), 1) : 0
+    readonly property real fill_width: Math.fround((slider_cell.width - 14) * root.fill_ratio)
+    property real halo_size: root.knob_state === 1 ? 26 : root.knob_state === 2 ? 22 : 0
+    readonly property real accessible_step: root.ieee_min(root.step, (root.max - root.min) / 100)
+
+    // Cell widths: without the strip every free pixel goes to the slider;
+    // with it, the width beyond 280 px is split 1 : 4 between the slider and
+    // the strip's cell.
+    readonly property real free_width: Math.max(0, root.width - (root.keyframable ? 280 : 208))
+    readonly property real slider_width: root.keyframable ? root.free_width / 5 : root.free_width
+    readonly property real menu_width: 62 + root.free_width * 4 / 5
+
+    signal committed(real value)
+    signal previewed(real value)
+    signal select_easing(int index)
+    signal toggle_keyframe
+    signal text_changed(string text)
+
+    // min and max that ignore a NaN operand, as IEEE minNum and maxNum do.
+    function ieee_min(a, b) {
+        return isNaN(a) ? b : isNaN(b) ? a : Math.min(a, b)
+    }
+
+    function ieee_max(a, b) {
+        return isNaN(a) ? b : isNaN(b) ? a : Math.max(a, b)
+    }
+
+    // A NaN candidate reads as `max`; with min > max the result is `min`.
+    function clamp(v) {
+        return Math.fround(root.ieee_max(root.min, root.ieee_min(root.max, v)))
+    }
+
+    function format_value(x) {
+        return UiFormat.format_rounded(x, root.decimals)
+    }
+
+    // Every user action changes the shown number through here.
+    function apply_value(x) {
+        if (Math.abs(root.shown_value - x) < 1e-6)
+            return
+        root.shown_value = root.clamp(x)
+        root.apply_preview(root.shown_value)
+    }
+
+    function apply_preview(v) {
+        entry.text = root.format_value(v)
+        root.previewed(v)
+    }
+
+    function commit_value(v) {
+        root.committed(v)
+        AppState.bump_interaction()
+    }
+
+    // Enter or leaving the entry: a number commits as typed, anything else
+    // is dropped; either way the entry shows the host's value again.
+    function commit_text(text) {
+        const number = UiFormat.parse_number(text)
+        if (number !== undefined)
+            root.committed(number)
+        entry.text = root.format_value(root.value)
+    }
+
+    function step_up() {
+        root.apply_value(root.shown_value + root.step)
+    }
+
+    function step_down() {
+        root.apply_value(root.shown_value - root.step)
+    }
+
+    function set_value_text(text) {
+        const number = UiFormat.parse_number(text)
+        if (number !== undefined)
+            root.apply_value(number)
+    }
+
+    implicitWidth: root.keyframable ? 280 : 208
+    implicitHeight: 28
+    height: 28
+
+    onValueChanged: {
+        root.shown_value = root.clamp(root.value)
+        entry.text = root.format_value(root.value)
+    }
+
+    Behavior on halo_size {
+        NumberAnimation {
+            duration: 120
+            easing.type: Easing.Bezier
+            easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
+        }
+    }
+
+    MouseArea {
+        objectName: "caption_area"
+        width: 96
+        height: 28
+        cursorShape: Qt.PointingHandCursor
+        onClicked: AppState.bump_interaction()
+        onDoubleClicked: root.committed(root.reset_value)
+
+        TextLabel {
+            objectName: "caption_text"
+            width: 96
+            height: 28
+            text: root.label
+            color: "#9AA3B5"
+            font.pixelSize: 12
+            font.weight: 500
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
+    }
+
+    Item {
+        id: slider_cell
+
+        objectName: "slider"
+        x: 106
+        width: root.slider_width
+        height: 28
+
+        Accessible.role: Accessible.Slider
+        Accessible.name: root.label
+        Accessible.onIncreaseAction: root.step_up()
+        Accessible.onDecreaseAction: root.step_down()
+
+        Rectangle {
+            objectName: "track"
+            x: 7
+            y: 12
+            width: Math.max(0, slider_cell.width - 14)
+            height: 4
+            radius: 2
+            color: "#1FFFFFFF"
+        }
+
+        Rectangle {
+            objectName: "fill"
+            x: 7
+            y: 12
+            width: root.fill_width
+            height: 4
+            radius: 2
+            color: "#D4A017"
+        }
+
+        Rectangle {
+            objectName: "halo"
+            x: root.fill_width + (14 - root.halo_size) / 2
+            y: 7 + (14 - root.halo_size) / 2
+            width: root.halo_size
+            height: root.halo_size
+            radius: root.halo_size / 2
+            color: "#FFFFFF"
+            opacity: 0.15
+        }
+
+        Rectangle {
+            objectName: "knob"
+            x: root.fill_width
+            y: 7
+            width: 14
+            height: 14
+            radius: 7
+            color: "#FFFFFF"
+            border.width: 1
+            border.color: "#33000000"
+        }
+
+        MouseArea {
+            objectName: "slider_area"
+            width: slider_cell.width
+            height: 28
+            acceptedButtons: Qt.LeftButton
+            hoverEnabled: true
+            preventStealing: true
+
+            onPositionChanged: mouse => {
+                root.knob_hovered = mouse.x >= root.fill_width && mouse.x <= root.fill_width + 14
+                    && mouse.y >= 7 && mouse.y <= 21
+                if (!root.dragging)
+                    return
+                const d = slider_cell.width - 14
+                root.apply_value(d > 0
+                    ? root.drag_start_value + (root.max - root.min) * (mouse.x - root.press_x) / d
+                    : root.drag_start_value)
+            }
+            onPressed: mouse => {
+                root.knob_hovered = mouse.x >= root.fill_width && mouse.x <= root.fill_width + 14
+                    && mouse.y >= 7 && mouse.y <= 21
+                if (!root.knob_hovered) {
+                    const w = slider_cell.width
+                    root.apply_value(w > 0 ? root.min + (root.max - root.min) * mouse.x / w : root.min)
+                }
+                root.drag_start_value = root.shown_value
+                root.press_x = mouse.x
+                slider_focus.forceActiveFocus()
+                root.dragging = true
+            }
+            onReleased: {
+                if (root.dragging)
+                    root.commit_value(root.shown_value)
+                root.dragging = false
+            }
+            onCanceled: root.dragging = false
+        }
+
+        Item {
+            id: slider_focus
+
+            objectName: "slider_focus"
+            activeFocusOnTab: true
+
+            Keys.onPressed: event => {
+                event.accepted = false
+                if (root.step <= 0)
+                    return
+                if (event.key === Qt.Key_Right)
+                    root.apply_value(root.shown_value + root.step)
+                else if (event.key === Qt.Key_Left)
+                    root.apply_value(root.shown_value - root.step)
+                else if (event.key === Qt.Key_Home)
+                    root.apply_value(root.min)
+                else if (event.key === Qt.Key_End)
+                    root.apply_value(root.max)
+                else
+                    return
+                event.accepted = true
+            }
+            Keys.onReleased: event => {
+                event.accepted = true
+                if (event.isAutoRepeat)
+                    return
+                if (event.key === Qt.Key_Right || event.key === Qt.Key_Left
+                        || event.key === Qt.Key_Home || event.key === Qt.Key_End)
+                    root.commit_value(root.shown_value)
+            }
+        }
+    }
+
+    Rectangle {
+        id: entry_box
+
+        objectName: "entry_box"
+        x: 106 + root.slider_width + 10
+        width: 62
+        height: 28
+        radius: 3
+        color: entry.activeFocus ? "#202020" : "#1A1A1A"
+        border.color: "#D4A017"
+        border.width: entry.activeFocus ? 1 : 0
+        clip: true
+
+        Behavior on color {
+            ColorAnimation {
+                duration: 120
+                easing.type: Easing.Bezier
+                easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
+            }
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.IBeamCursor
+            onClicked: entry.forceActiveFocus()
+        }
+
+        TextInput {
+            id: entry
+
+            objectName: "entry"
+            x: 8
+            width: 46
+            height: 28
+            clip: true
+            color: "#EEF0F4"
+            selectedTextColor: "#EEF0F4"
+            selectionColor: "#54D4A017"
+            selectByMouse: true
+            font.pixelSize: 13
+            font.weight: 400
+            horizontalAlignment: TextInput.AlignRight
+            verticalAlignment: TextInput.AlignVCenter
+            cursorDelegate: Rectangle {
+                width: 1
+                color: "#EEF0F4"
+                visible: entry.cursorVisible
+            }
+            text: root.format_value(root.value)
+
+            onTextEdited: root.text_changed(entry.text)
+            onAccepted: root.commit_text(entry.text)
+            // Leaving the entry commits what it shows, even untouched.
+            onActiveFocusChanged: if (!entry.activeFocus) root.commit_text(entry.text)
+        }
+    }
+
+    TextLabel {
+        objectName: "unit_text"
+        x: entry_box.x + 72
+        width: 20
+        height: 28
+        text: root.unit
+        color: "#5C6578"
+        font.pixelSize: 12
+        font.weight: 500
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    Loader {
+        id: menu_branch
+
+        objectName: "ValueRowMenuBranch"
+        x: entry_box.x + 102
+        width: root.menu_width
+        height: 28
+        active: root.keyframable
+        visible: active
+        asynchronous: false
+        sourceComponent: ValueMenu {
+            height: 28
+            keyframe_enabled: root.keyframe_enabled
+            keyframe_info: root.keyframe_info
+            onSelect_easing: index => root.select_easing(index)
+            onToggle_keyframe: root.toggle_keyframe()
+            onSeek_to_frame: frame => TimelineState.playhead = frame
+        }
+        onStatusChanged: if (status === Loader.Error) console.warn("ValueRowMenuBranch failed to load")
+    }
+}

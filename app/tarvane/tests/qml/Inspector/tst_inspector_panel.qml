@@ -1,0 +1,143 @@
+import QtQuick
+import QtTest
+import Tarvane
+import Tarvane.Globals
+import Tarvane.TestSupport
+
+TestCase {
+    id: testCase
+
+    name: "InspectorPanel"
+    width: 400
+    height: 700
+    when: windowShown
+
+    Component {
+        id: panelComponent
+
+        InspectorPanel {
+            width: 360
+            height: 640
+        }
+    }
+
+    // One track of each kind code the panel tells apart, each with one clip.
+    function publish(kinds, without_clip) {
+        const tracks = kinds.map((kind, i) => ({
+            id: "t" + i, kind: kind,
+            clips: without_clip === "c" + i ? [] : [{ id: "c" + i, name: "clip " + i }]
+        }))
+        EditorState.project = UiRecords.makeProjection({ timeline: { tracks: tracks } })
+    }
+
+    function select(track, clip) {
+        TimelineState.selected_track = track
+        TimelineState.selected_clip = clip
+    }
+
+    function make() {
+        const panel = createTemporaryObject(panelComponent, testCase)
+        verify(panel !== null)
+        return panel
+    }
+
+    // The names of the bodies that exist right now.
+    function bodies(panel) {
+        return ["InspectorEmptyBody", "InspectorMissingClipBody", "InspectorTextBranch",
+                "InspectorVisualBranch", "InspectorAudioBranch"]
+            .filter(name => findChild(panel, name).item !== null)
+    }
+
+    function cleanup() {
+        select("", "")
+        EditorState.project = UiRecords.makeProjection({})
+    }
+
+    function test_one_body_per_selection_data() {
+        const kinds = [0, 1, 2, 3, 4, 5, 6, 255]
+        return [
+            { tag: "nothing selected", track: "", clip: "", body: "InspectorEmptyBody" },
+            { tag: "track without clip id", track: "t1", clip: "", body: "InspectorEmptyBody" },
+            { tag: "clip without track id", track: "", clip: "c1", body: "InspectorMissingClipBody" },
+            { tag: "clip on another track", track: "t2", clip: "c1", body: "InspectorMissingClipBody" },
+            { tag: "unknown clip", track: "t1", clip: "c99", body: "InspectorMissingClipBody" },
+            { tag: "kind 0", track: "t0", clip: "c0", body: "InspectorVisualBranch" },
+            { tag: "kind 1", track: "t1", clip: "c1", body: "InspectorAudioBranch" },
+            { tag: "kind 2", track: "t2", clip: "c2", body: "InspectorTextBranch" },
+            { tag: "kind 3", track: "t3", clip: "c3", body: "InspectorVisualBranch" },
+            { tag: "kind 6", track: "t6", clip: "c6", body: "InspectorVisualBranch" },
+            { tag: "kind 255", track: "t7", clip: "c7", body: "InspectorVisualBranch" },
+        ].map(row => Object.assign(row, { kinds: kinds }))
+    }
+
+    function test_one_body_per_selection(data) {
+        publish(data.kinds)
+        select(data.track, data.clip)
+        const panel = make()
+        compare(bodies(panel), [data.body])
+        const body = findChild(panel, data.body).item
+        compare(body.width, 360)
+        compare(body.height, 640)
+        if (data.body.endsWith("Branch"))
+            compare(body.clip.id, data.clip)
+    }
+
+    function test_a_body_stays_while_its_kind_stays() {
+        publish([1, 1, 2])
+        select("t0", "c0")
+        const panel = make()
+        const audio = findChild(panel, "InspectorAudioBranch").item
+        select("t1", "c1")
+        verify(findChild(panel, "InspectorAudioBranch").item === audio)
+        compare(audio.clip.id, "c1")
+        select("t2", "c2")
+        compare(bodies(panel), ["InspectorTextBranch"])
+        compare(findChild(panel, "InspectorTextBranch").item.track_id, "t2")
+    }
+
+    function test_a_clip_gone_from_the_project_shows_the_missing_body() {
+        publish([0])
+        select("t0", "c0")
+        const panel = make()
+        const first = findChild(panel, "InspectorVisualBranch").item
+        publish([0], "c0")
+        compare(bodies(panel), ["InspectorMissingClipBody"])
+        const message = findChild(findChild(panel, "InspectorMissingClipBody").item, "message_text")
+        compare(message.text, "Selected clip not found")
+        compare(message.mapToItem(panel, 0, 0), Qt.point(16, 66))
+        publish([0])
+        const again = findChild(panel, "InspectorVisualBranch").item
+        verify(again !== null && again !== first)
+        select("", "")
+        compare(bodies(panel), ["InspectorEmptyBody"])
+    }
+
+    function test_the_empty_body_lists_the_project_facts() {
+        const panel = make()
+        const body = findChild(panel, "InspectorEmptyBody").item
+        compare(findChild(body, "header").title, "Inspector")
+        const labels = []
+        const rows = findChild(body, "row_list").children.filter(child => child.row_data !== undefined)
+        for (const row of rows)
+            labels.push(findChild(row, "label_text").text)
+        compare(labels, ["Name", "Path", "Color space", "Imported media", "Proxy", "Timeline name",
+                         "Width", "Height", "Frame rate", "Resolution", "Aspect ratio"])
+        compare(findChild(rows[9], "value_text").text, "1920\u00d71080")
+        const pill = findChild(body, "modify_pill")
+        compare(pill.mapToItem(body, 0, 0), Qt.point(360 - 80, 640 - 40 + 10))
+        compare(findChild(body, "modify_label").text, "Modify")
+        Screenshots.save(panel, "Inspector/no_selection")
+    }
+
+    function test_a_long_value_wraps_and_pushes_the_rows_down() {
+        const panel = make()
+        panel.width = 240
+        const body = findChild(panel, "InspectorEmptyBody").item
+        const rows = findChild(body, "row_list").children.filter(child => child.row_data !== undefined)
+        const path = rows[1]
+        const value = findChild(path, "value_text")
+        compare(value.x, 120 + 16)
+        verify(value.lineCount > 1)
+        compare(rows[2].y, path.y + path.height + 30)
+    }
+}

@@ -1,0 +1,234 @@
+import QtQuick
+import QtTest
+import Tarvane
+import Tarvane.Globals
+import Tarvane.TestSupport
+
+TestCase {
+    id: testCase
+
+    name: "ValueRow"
+    width: 500
+    height: 300
+    when: windowShown
+
+    Component {
+        id: rowComponent
+
+        ValueRow {
+            label: "Scale"
+            unit: "%"
+        }
+    }
+
+    SignalSpy {
+        id: previewed
+
+        signalName: "previewed"
+    }
+
+    SignalSpy {
+        id: committed
+
+        signalName: "committed"
+    }
+
+    function make(props) {
+        const row = createTemporaryObject(rowComponent, testCase, props)
+        verify(row !== null)
+        previewed.clear()
+        committed.clear()
+        previewed.target = row
+        committed.target = row
+        return row
+    }
+
+    function values(spy) {
+        return spy.signalArguments.map(args => args[0])
+    }
+
+    // A 200 px slider: the row's fixed cells take 208 px.
+    function test_a_drag_previews_clamped_values_and_commits_once() {
+        const row = make({ width: 408, min: 0, max: 100, value: 0 })
+        const slider = findChild(row, "slider")
+        compare(slider.width, 200)
+        const before = AppState.interaction_count
+        mousePress(slider, 100, 14)
+        compare(values(previewed), [50])
+        mouseMove(slider, 193, 14)
+        compare(values(previewed), [50, 100])
+        mouseMove(slider, 199, 14)
+        mouseMove(slider, 199, 20)
+        compare(values(previewed), [50, 100, 100, 100])
+        compare(committed.count, 0)
+        mouseRelease(slider, 199, 20)
+        compare(values(committed), [100])
+        compare(AppState.interaction_count, before + 1)
+        compare(findChild(row, "entry").text, "100")
+        compare(findChild(row, "knob").x, 186)
+    }
+
+    function test_a_press_on_the_knob_jumps_nowhere() {
+        const row = make({ width: 408, min: 0, max: 100, value: 50 })
+        const slider = findChild(row, "slider")
+        mouseMove(slider, 100, 14)
+        mousePress(slider, 100, 14)
+        compare(previewed.count, 0)
+        mouseMove(slider, 100 + 18.6, 14)
+        compare(values(previewed).map(v => Math.round(v)), [60])
+        mouseRelease(slider, 118.6, 14)
+    }
+
+    function test_other_buttons_do_nothing() {
+        const row = make({ width: 408, min: 0, max: 100, value: 0 })
+        const slider = findChild(row, "slider")
+        mouseClick(slider, 100, 14, Qt.RightButton)
+        mouseClick(slider, 100, 14, Qt.MiddleButton)
+        compare(previewed.count, 0)
+        compare(committed.count, 0)
+    }
+
+    function test_keys_step_and_commit_on_release_data() {
+        return [
+            { tag: "right to max", value: 0.95, key: Qt.Key_Right, previews: [1], commits: [1] },
+            { tag: "left", value: 0.5, key: Qt.Key_Left, previews: [0.4], commits: [0.4] },
+            { tag: "home", value: 0.5, key: Qt.Key_Home, previews: [0], commits: [0] },
+            { tag: "end at max", value: 1, key: Qt.Key_End, previews: [], commits: [1] },
+            { tag: "up is not the row's", value: 0.5, key: Qt.Key_Up, previews: [], commits: [] },
+        ]
+    }
+
+    function test_keys_step_and_commit_on_release(data) {
+        const row = make({ width: 408, min: 0, max: 1, step: 0.1, value: data.value, decimals: 2 })
+        findChild(row, "slider_focus").forceActiveFocus()
+        keyClick(data.key)
+        compare(values(previewed).map(v => Math.fround(v)), data.previews.map(v => Math.fround(v)))
+        compare(values(committed).map(v => Math.fround(v)), data.commits.map(v => Math.fround(v)))
+    }
+
+    function test_typed_text_commits_as_typed_data() {
+        return [
+            { tag: "exponent", text: "5e1", commits: [50] },
+            { tag: "plus sign", text: "+7", commits: [7] },
+            { tag: "leading point", text: ".5", commits: [0.5] },
+            { tag: "out of range", text: "1000", commits: [1000] },
+            { tag: "comma", text: "12,5", commits: [] },
+            { tag: "leading space", text: " 12", commits: [] },
+            { tag: "unit typed", text: "12%", commits: [] },
+            { tag: "empty", text: "", commits: [] },
+        ]
+    }
+
+    function test_typed_text_commits_as_typed(data) {
+        const row = make({ width: 408, min: 0, max: 100, value: 12 })
+        const entry = findChild(row, "entry")
+        mouseClick(findChild(row, "entry_box"))
+        verify(entry.activeFocus)
+        entry.selectAll()
+        keySequence("Backspace")
+        for (const ch of data.text)
+            keyClick(ch)
+        keyClick(Qt.Key_Return)
+        compare(values(committed), data.commits)
+        // The entry shows the host's value again, valid or not.
+        compare(entry.text, "12")
+    }
+
+    function test_leaving_the_entry_commits_the_shown_number() {
+        const row = make({ width: 408, min: 0, max: 100, value: 12.6 })
+        const entry = findChild(row, "entry")
+        compare(entry.text, "13")
+        entry.forceActiveFocus()
+        findChild(row, "slider_focus").forceActiveFocus()
+        compare(values(committed), [13])
+    }
+
+    function test_a_double_click_on_the_caption_commits_the_reset_value() {
+        const row = make({ width: 408, min: 0, max: 200, value: 100, reset_value: 100 })
+        const before = AppState.interaction_count
+        mouseDoubleClickSequence(findChild(row, "caption_area"))
+        compare(values(committed), [100])
+        compare(previewed.count, 0)
+        verify(AppState.interaction_count > before)
+    }
+
+    function test_the_value_resynchronises_slider_and_entry() {
+        const row = make({ width: 408, min: 0, max: 10, value: 2, decimals: 1 })
+        row.value = 12.25
+        compare(row.shown_value, 10)
+        compare(findChild(row, "entry").text, "12.3")
+        compare(findChild(row, "fill").width, 186)
+    }
+
+    function test_the_strip_shares_the_spare_width_data() {
+        return [
+            { tag: "330 with strip", width: 330, keyframable: true, slider: 10, strip: 102 },
+            { tag: "380 with strip", width: 380, keyframable: true, slider: 20, strip: 142 },
+            { tag: "280 with strip", width: 280, keyframable: true, slider: 0, strip: 62 },
+            { tag: "380 without", width: 380, keyframable: false, slider: 172, strip: 0 },
+        ]
+    }
+
+    function test_the_strip_shares_the_spare_width(data) {
+        const row = make({ width: data.width, keyframable: data.keyframable })
+        compare(row.implicitWidth, data.keyframable ? 280 : 208)
+        compare(findChild(row, "slider").width, data.slider)
+        const branch = findChild(row, "ValueRowMenuBranch")
+        compare(branch.item !== null, data.keyframable)
+        if (data.keyframable) {
+            compare(branch.width, data.strip)
+            compare(branch.x + branch.width, data.width)
+        }
+    }
+
+    function test_keyframe_controls_reach_the_row_and_the_playhead() {
+        const row = make({ width: 380, keyframable: true, keyframe_enabled: true })
+        row.keyframe_info = UiRecords.modified(row.keyframe_info,
+            { prev: 0, next: 48, has_keyframes: true, on_keyframe: true, easing: 2 })
+        const toggles = createTemporaryObject(spyComponent, testCase, { target: row, signalName: "toggle_keyframe" })
+        const easings = createTemporaryObject(spyComponent, testCase, { target: row, signalName: "select_easing" })
+        const menu = findChild(row, "ValueRowMenuBranch").item
+        TimelineState.playhead = 20
+        mouseClick(findChild(menu, "previous_keyframe"))
+        compare(TimelineState.playhead, 0)
+        mouseClick(findChild(menu, "next_keyframe"))
+        compare(TimelineState.playhead, 48)
+        mouseClick(findChild(menu, "keyframe_toggle"))
+        compare(toggles.count, 1)
+        compare(findChild(menu, "ValueMenuBranch").item.color, Qt.color("#D4A017"))
+        mouseClick(findChild(menu, "easing_button"))
+        const popup = menu.popup
+        verify(popup !== null)
+        compare(popup.width, 120)
+        compare(popup.height, 136)
+        compare(popup.y, 32)
+        tryCompare(popup, "opened", true)
+        Screenshots.save(testCase, "Inspector/value_row_easing_menu")
+        const rows = popup.contentItem.children.filter(child => child.chosen !== undefined)
+        compare(rows.map(r => r.selected), [false, false, true, false])
+        mouseClick(rows[3])
+        compare(easings.signalArguments[0][0], 3)
+        compare(menu.popup, null)
+    }
+
+    function test_disabled_controls_ignore_clicks() {
+        const row = make({ width: 380, keyframable: true, keyframe_enabled: false })
+        row.keyframe_info = UiRecords.modified(row.keyframe_info, { prev: -1, next: -1 })
+        const toggles = createTemporaryObject(spyComponent, testCase, { target: row, signalName: "toggle_keyframe" })
+        const menu = findChild(row, "ValueRowMenuBranch").item
+        TimelineState.playhead = 20
+        mouseClick(findChild(menu, "previous_keyframe"))
+        mouseClick(findChild(menu, "keyframe_toggle"))
+        mouseClick(findChild(menu, "easing_button"))
+        compare(TimelineState.playhead, 20)
+        compare(toggles.count, 0)
+        compare(menu.popup, null)
+        compare(findChild(menu, "keyframe_toggle").opacity, 0.4)
+    }
+
+    Component {
+        id: spyComponent
+
+        SignalSpy {}
+    }
+}

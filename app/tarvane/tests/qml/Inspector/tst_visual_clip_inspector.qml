@@ -1,0 +1,314 @@
+import QtQuick
+import QtTest
+import Tarvane
+import Tarvane.Globals
+import Tarvane.TestSupport
+
+TestCase {
+    id: testCase
+
+    name: "VisualClipInspector"
+    width: 420
+    height: 900
+    when: windowShown
+
+    Component {
+        id: inspectorComponent
+
+        VisualClipInspector {
+            width: 400
+            height: 880
+        }
+    }
+
+    SignalSpy {
+        id: inspectorCalls
+
+        target: InspectorState
+        signalName: "invoked"
+    }
+
+    SignalSpy {
+        id: editorCalls
+
+        target: EditorState
+        signalName: "invoked"
+    }
+
+    SignalSpy {
+        id: effectsCalls
+
+        target: EffectsState
+        signalName: "invoked"
+    }
+
+    function clip(fields) {
+        return UiRecords.makeClip(Object.assign({
+            id: "7", start: 0, duration: 100, position_x: 0.25, position_y: -0.5, anchor_x: 0.5, anchor_y: 0.5,
+            scale: 1, rotation: 0, opacity: 1, crop_x: 0, crop_y: 0, crop_w: 1, crop_h: 1
+        }, fields))
+    }
+
+    function make(fields) {
+        EditorState.project = UiRecords.makeProjection({ timeline: { canvas_width: 1920, canvas_height: 1080 } })
+        TimelineState.playhead = 10
+        const inspector = createTemporaryObject(inspectorComponent, testCase, { clip: clip(fields) })
+        verify(inspector !== null)
+        inspectorCalls.clear()
+        editorCalls.clear()
+        effectsCalls.clear()
+        return inspector
+    }
+
+    function calls(spy, name) {
+        return spy.signalArguments.filter(args => args[0] === name).map(args => args[1])
+    }
+
+    function commit(row, text) {
+        const entry = findChild(row, "entry")
+        entry.forceActiveFocus()
+        entry.text = text
+        keyClick(Qt.Key_Return)
+    }
+
+    function cleanup() {
+        PreviewState.override_active = false
+        PreviewState.override_commit_pending = false
+        PreviewState.override_clip = ""
+    }
+
+    function test_sections_follow_the_clip_data() {
+        return [
+            { tag: "video", fields: { media: "3" }, shape: false, speed: true },
+            { tag: "rect", fields: { kind: "rect", shape_width: 199.5, shape_height: 150 }, shape: true, speed: false },
+            { tag: "ellipse", fields: { kind: "ellipse" }, shape: true, speed: false },
+            { tag: "solid", fields: { kind: "solid" }, shape: false, speed: false },
+        ]
+    }
+
+    function test_sections_follow_the_clip(data) {
+        const inspector = make(data.fields)
+        for (const name of ["ShapeSection", "ShapeWidthRow", "ShapeHeightRow", "VisualSpacerA"])
+            compare(findChild(inspector, name).item !== null, data.shape, name)
+        for (const name of ["VisualSpacerB", "VisualSpeedBranch", "VisualSpeedRampBranch"])
+            compare(findChild(inspector, name).item !== null, data.speed, name)
+        const transform = findChild(inspector, "TransformSection")
+        const crop = findChild(inspector, "CropSection")
+        compare(transform.x, 16)
+        compare(transform.width, 400 - 10 - 32)
+        compare(transform.height, 334)
+        compare(crop.height, 242)
+        compare(crop.y, transform.y + 334 + 16 + 1 + 16)
+        if (data.shape) {
+            compare(transform.y, 16 + 24 + 16 + 28 + 16 + 28 + 16 + 1 + 16)
+            compare(findChild(findChild(inspector, "ShapeWidthRow").item, "entry").text, "200")
+        } else {
+            compare(transform.y, 16)
+        }
+        Screenshots.save(inspector, "Inspector/visual_" + data.tag)
+    }
+
+    function test_transform_rows_show_display_units() {
+        const inspector = make({})
+        const transform = findChild(inspector, "TransformSection")
+        const px = findChild(transform, "position_x_row")
+        compare(px.min, -1920)
+        compare(px.max, 1920)
+        compare(px.value, 480)
+        compare(findChild(transform, "position_y_row").value, -540)
+        compare(findChild(transform, "scale_row").value, 100)
+        compare(findChild(transform, "opacity_row").value, 100)
+    }
+
+    function test_transform_commits_convert_back_data() {
+        return [
+            { tag: "position x", row: "position_x_row", text: "960", field: 1, expected: 0.5 },
+            { tag: "scale floor", row: "scale_row", text: "0", field: 5, expected: 0.01 },
+            { tag: "opacity ceiling", row: "opacity_row", text: "150", field: 7, expected: 1 },
+            { tag: "opacity floor", row: "opacity_row", text: "-10", field: 7, expected: 0 },
+            { tag: "rotation", row: "rotation_row", text: "45", field: 6, expected: 45 },
+        ]
+    }
+
+    function test_transform_commits_convert_back(data) {
+        const inspector = make({})
+        commit(findChild(findChild(inspector, "TransformSection"), data.row), data.text)
+        const sent = calls(editorCalls, "set_transform")
+        compare(sent.length, 1)
+        // (clip, position x, position y, anchor x, anchor y, scale, rotation, opacity, frame)
+        compare(sent[0][0], "7")
+        fuzzyCompare(sent[0][data.field], data.expected, 1e-6)
+        if (data.field !== 2)
+            fuzzyCompare(sent[0][2], -0.5, 1e-6)
+        compare(sent[0][8], 10)
+        verify(PreviewState.override_commit_pending)
+    }
+
+    function test_an_unchanged_commit_only_drops_the_override() {
+        const inspector = make({})
+        PreviewState.override_clip = "7"
+        PreviewState.override_transform = { position_x: 0.25, position_y: -0.5, anchor_x: 0.5, anchor_y: 0.5,
+                                            scale: 1, rotation: 0, opacity: 1 }
+        PreviewState.override_active = true
+        commit(findChild(findChild(inspector, "TransformSection"), "position_x_row"), "480")
+        compare(calls(editorCalls, "set_transform").length, 0)
+        compare(calls(editorCalls, "refresh_frame"), [[10]])
+        verify(!PreviewState.override_active)
+    }
+
+    function test_a_drag_previews_through_the_override() {
+        const inspector = make({})
+        const row = findChild(findChild(inspector, "TransformSection"), "rotation_row")
+        const slider = findChild(row, "slider")
+        mousePress(slider, slider.width * 0.75, 14)
+        mouseRelease(slider, slider.width * 0.75, 14)
+        verify(calls(editorCalls, "preview_override").length >= 1)
+        compare(PreviewState.override_clip, "7")
+        compare(calls(editorCalls, "set_transform").length, 1)
+        compare(row.value, PreviewState.override_transform.rotation)
+    }
+
+    function test_keyframe_toggle_and_toast() {
+        const inspector = make({ kf_position: [{ tick: 10, value: 0.25, value_y: -0.5 }] })
+        const transform = findChild(inspector, "TransformSection")
+        const menu = findChild(findChild(transform, "position_y_row"), "ValueRowMenuBranch").item
+        mouseClick(findChild(menu, "keyframe_toggle"))
+        compare(calls(inspectorCalls, "remove_param_keyframe"), [["7", "position", 10]])
+        mouseClick(findChild(findChild(findChild(transform, "scale_row"), "ValueRowMenuBranch").item,
+                             "keyframe_toggle"))
+        compare(calls(inspectorCalls, "set_param_keyframe"), [["7", "scale", 10, 1, 0, 0]])
+        compare(findChild(transform, "TransformKeyframeToast").item, null)
+        EditorState.keyframe_commit_epoch += 1
+        const toast = findChild(transform, "TransformKeyframeToast").item
+        verify(toast !== null)
+        compare(toast.width, findChild(toast, "toast_text").implicitWidth + 27)
+        tryCompare(findChild(transform, "TransformKeyframeToast"), "item", null, 4000)
+    }
+
+    function test_fit_and_fill_send_the_playhead() {
+        const inspector = make({})
+        const transform = findChild(inspector, "TransformSection")
+        mouseClick(findChild(transform, "fit_button"))
+        mouseClick(findChild(transform, "fill_button"))
+        compare(calls(inspectorCalls, "fit_to_canvas"), [["7", false, 10], ["7", true, 10]])
+        compare(findChild(transform, "fill_button").x + findChild(transform, "fill_button").width,
+                transform.width)
+    }
+
+    function test_crop_margins_data() {
+        return [
+            { tag: "region", crop: { crop_x: 0.1, crop_y: 0.05, crop_w: 0.8, crop_h: 0.9 }, shown: [10, 5, 10, 5] },
+            { tag: "whole frame", crop: { crop_x: 0, crop_y: 0, crop_w: 1, crop_h: 1 }, shown: [0, 0, 0, 0] },
+            { tag: "no width", crop: { crop_x: 0.3, crop_y: 0.2, crop_w: 0, crop_h: 1 }, shown: [0, 0, 0, 0] },
+        ]
+    }
+
+    function test_crop_margins(data) {
+        const crop = findChild(make(data.crop), "CropSection")
+        const shown = ["left_row", "top_row", "right_row", "bottom_row"].map(
+            name => Math.round(findChild(crop, name).value * 1000) / 1000)
+        compare(shown, data.shown)
+    }
+
+    function test_crop_commits_the_whole_region_data() {
+        return [
+            { tag: "left 20", row: "left_row", text: "20", region: [0.2, 0.05, 0.7, 0.9] },
+            { tag: "left over the limit", row: "left_row", text: "80", region: [0.49, 0.05, 0.41, 0.9] },
+            { tag: "negative", row: "top_row", text: "-5", region: [0.1, 0, 0.8, 0.95] },
+            { tag: "nan", row: "right_row", text: "nan", region: [0.1, 0.05, 0.41, 0.9] },
+            { tag: "unchanged", row: "left_row", text: "10", region: null },
+        ]
+    }
+
+    function test_crop_commits_the_whole_region(data) {
+        const crop = findChild(make({ crop_x: 0.1, crop_y: 0.05, crop_w: 0.8, crop_h: 0.9, flip_v: true }),
+                               "CropSection")
+        commit(findChild(crop, data.row), data.text)
+        const sent = calls(inspectorCalls, "set_clip_crop")
+        if (data.region === null) {
+            compare(sent.length, 0)
+            return
+        }
+        compare(sent.length, 1)
+        compare(sent[0][0], "7")
+        for (let i = 0; i < 4; ++i)
+            fuzzyCompare(sent[0][i + 1], data.region[i], 1e-6)
+        compare(sent[0][5], false)
+        compare(sent[0][6], true)
+    }
+
+    function test_flip_chips_invert_one_flag() {
+        const crop = findChild(make({ flip_h: true }), "CropSection")
+        const flip_h = findChild(crop, "flip_h")
+        compare(flip_h.active, true)
+        compare(findChild(crop, "flip_v").active, false)
+        compare(flip_h.color, Qt.color("#1FD4A017"))
+        mouseClick(flip_h)
+        mouseClick(flip_h)
+        mouseClick(findChild(crop, "flip_v"))
+        compare(calls(inspectorCalls, "set_clip_crop"),
+                [["7", 0, 0, 1, 1, false, false], ["7", 0, 0, 1, 1, false, false], ["7", 0, 0, 1, 1, true, true]])
+    }
+
+    function test_shape_rows_preview_and_resize() {
+        const inspector = make({ kind: "rect", shape_width: 200, shape_height: 150 })
+        const height_row = findChild(inspector, "ShapeHeightRow").item
+        mouseDoubleClickSequence(findChild(height_row, "caption_area"))
+        compare(calls(inspectorCalls, "resize_shape"), [["7", 200, 200]])
+        const width_row = findChild(inspector, "ShapeWidthRow").item
+        mouseDoubleClickSequence(findChild(width_row, "caption_area"))
+        compare(calls(inspectorCalls, "clear_override"), [[10]])
+        findChild(width_row, "slider_focus").forceActiveFocus()
+        keyPress(Qt.Key_Right)
+        compare(calls(inspectorCalls, "preview_shape_size"), [["7", 201, 150, 10]])
+        keyRelease(Qt.Key_Right)
+        compare(calls(inspectorCalls, "resize_shape")[1], ["7", 201, 150])
+    }
+
+    function test_effects_list_data() {
+        const blur = { effect_id: "gaussian_blur", name: "Gaussian Blur",
+                       params: [{ label: "Radius", name: "radius", min: 0, max: 64, value: 4 }] }
+        const pixelate = { effect_id: "pixelate", name: "Pixelate",
+                           params: [{ label: "Cell Size", name: "size", min: 1, max: 256, value: 8 }] }
+        const glow = { effect_id: "glow", name: "Glow",
+                       params: [{ label: "Threshold", name: "threshold", min: 0, max: 1, value: 0.6 },
+                                { label: "Intensity", name: "intensity", min: 0, max: 4, value: 1 }] }
+        return [
+            { tag: "none", effects: [] },
+            { tag: "three", effects: [blur, pixelate, glow] },
+        ]
+    }
+
+    function effect_rows(list) {
+        return list.children[0].children.filter(child => child.effect_index !== undefined)
+    }
+
+    function test_effects_list(data) {
+        const inspector = make({ effects: data.effects })
+        const list = findChild(inspector, "EffectsList")
+        compare(findChild(list, "EffectsListEmptyHint").item !== null, data.effects.length === 0)
+        const rows = effect_rows(list)
+        compare(rows.map(row => findChild(row, "name_label").text), data.effects.map(e => e.name))
+        let y = 24 + 16 + (data.effects.length === 0 ? findChild(list, "EffectsListEmptyHint").height + 16 : 0)
+        for (let i = 0; i < rows.length; ++i) {
+            compare(rows[i].y, y)
+            compare(rows[i].height, 26 + 36 * data.effects[i].params.length)
+            y += rows[i].height + 16
+        }
+        if (rows.length === 0)
+            return
+        Screenshots.save(inspector, "Inspector/visual_effects")
+        const params = rows[2].children.filter(child => child.param !== undefined)
+        compare(params.map(p => p.step), [0.005, 0.02])
+        compare(params[1].y, 34 + 36)
+        const cell = rows[1].children.filter(child => child.param !== undefined)[0]
+        compare(cell.reset_value, 1)
+        mouseDoubleClickSequence(findChild(cell, "caption_area"))
+        commit(rows[0].children.filter(child => child.param !== undefined)[0], "80")
+        commit(params[1], "2.5")
+        compare(calls(effectsCalls, "set_effect_param"),
+                [["7", 1, "size", 1], ["7", 0, "radius", 64], ["7", 2, "intensity", 2.5]])
+        mouseClick(findChild(rows[1], "remove_button"))
+        compare(calls(effectsCalls, "remove_effect"), [["7", 1]])
+    }
+}
