@@ -27,7 +27,7 @@ Item {
         if (same(left, root.crop_left) && same(top, root.crop_top) && same(right, root.crop_right)
                 && same(bottom, root.crop_bottom) && flip_h === root.clip.flip_h && flip_v === root.clip.flip_v)
             return
-        const region = UiFormat.crop_region(left, top, right, bottom)
+        const region = CropMath.crop_region(left, top, right, bottom)
         InspectorState.set_clip_crop(root.clip.id, region.x, region.y, region.width, region.height, flip_h,
                                      flip_v)
     }

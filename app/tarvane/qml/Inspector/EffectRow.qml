@@ -39,6 +39,7 @@ Item {
     Repeater {
         model: root.effect.params
 
+        // qmllint disable unqualified
         EffectParamRow {
             required property int index
             required property var modelData
@@ -49,5 +50,6 @@ Item {
             effect_index: root.effect_index
             clip_id: root.clip_id
         }
+        // qmllint enable unqualified
     }
 }

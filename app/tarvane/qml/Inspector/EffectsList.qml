@@ -45,6 +45,7 @@ Item {
         Repeater {
             model: root.effects
 
+            // qmllint disable unqualified
             EffectRow {
                 required property int index
                 required property var modelData
@@ -54,6 +55,7 @@ Item {
                 effect_index: index
                 clip_id: root.clip.id
             }
+            // qmllint enable unqualified
         }
     }
 }

@@ -48,6 +48,7 @@ Item {
             Repeater {
                 model: root.info_rows
 
+                // qmllint disable unqualified
                 InspectorInfoRow {
                     required property var modelData
 
@@ -55,6 +56,7 @@ Item {
                     width: root.body_width - 32
                     row_data: modelData
                 }
+                // qmllint enable unqualified
             }
         }
     }

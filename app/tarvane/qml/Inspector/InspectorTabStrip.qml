@@ -50,6 +50,7 @@ Rectangle {
             Repeater {
                 model: root.tabs
 
+                // qmllint disable unqualified
                 InspectorTabChip {
                     required property int index
                     required property string modelData
@@ -57,6 +58,7 @@ Rectangle {
                     label: modelData
                     is_current: index === root.current_tab
                 }
+                // qmllint enable unqualified
             }
         }
     }

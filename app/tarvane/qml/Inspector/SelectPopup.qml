@@ -57,7 +57,7 @@ Popup {
         }
     }
 
-    contentItem: Item {
+    Item {
         Loader {
             objectName: "SelectPopupSearchField"
             x: 8
@@ -88,6 +88,7 @@ Popup {
             Repeater {
                 id: option_rows
 
+                // qmllint disable unqualified
                 model: root.options
 
                 SelectPopupOptionRow {
@@ -100,6 +101,7 @@ Popup {
                     selected: root.field ? modelData === root.field.value : modelData === ""
                     onChosen: root.choose(modelData)
                 }
+                // qmllint enable unqualified
             }
         }
     }

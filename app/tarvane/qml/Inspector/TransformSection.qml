@@ -108,14 +108,11 @@ Item {
     implicitHeight: 334
     height: 334
 
-    // The toast follows each keyframed commit after the section appeared.
-    Connections {
-        target: EditorState
+    // The application raises the epoch after a commit that wrote keyframes;
+    // each change after the section appeared shows the toast.
+    readonly property int keyframe_epoch_seen: EditorState.keyframe_commit_epoch
 
-        function onKeyframe_commit_epochChanged() {
-            root.keyframe_toast_visible = true
-        }
-    }
+    onKeyframe_epoch_seenChanged: root.keyframe_toast_visible = true
 
     Timer {
         objectName: "toast_timer"

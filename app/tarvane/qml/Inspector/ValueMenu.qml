@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Shapes
 import Tarvane
 import Tarvane.Globals
@@ -29,14 +28,18 @@ Item {
         }
         root.close_popup()
         root.popup = next
+        // qmllint disable missing-property
         next.open()
+        // qmllint enable missing-property
     }
 
     function close_popup() {
         const shown = root.popup
         root.popup = null
+        // qmllint disable missing-property
         if (shown)
             shown.close()
+        // qmllint enable missing-property
     }
 
     implicitWidth: 62

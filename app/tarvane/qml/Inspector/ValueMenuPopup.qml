@@ -62,6 +62,7 @@ Popup {
         Repeater {
             model: root.names
 
+            // qmllint disable unqualified
             ValueMenuPopupRow {
                 required property int index
                 required property string modelData
@@ -73,6 +74,7 @@ Popup {
                 selected: index === root.selected_index
                 onChosen: root.choose(index)
             }
+            // qmllint enable unqualified
         }
     }
 }

@@ -1,6 +1,5 @@
 #include "globals/ui_format.hpp"
 
-#include "logic/crop_region.hpp"
 #include "logic/number_format.hpp"
 
 namespace tarvane::globals {
@@ -24,11 +23,6 @@ QString UiFormat::format_shortest(float value) const {
 
 QString UiFormat::format_rounded(float value, int decimals) const {
   return QString::fromStdString(shell::format_rounded(value, decimals));
-}
-
-QRectF UiFormat::crop_region(float left, float top, float right, float bottom) const {
-  const auto region = shell::crop_region(left, top, right, bottom);
-  return {region.x, region.y, region.w, region.h};
 }
 
 int UiFormat::alpha_byte(float alpha) const { return shell::alpha_byte(alpha); }

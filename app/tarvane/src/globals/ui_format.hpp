@@ -3,7 +3,6 @@
 // halves differently and reads numbers leniently; every field goes through
 // these so that what is typed, shown and committed agrees everywhere.
 #include <QObject>
-#include <QRectF>
 #include <QString>
 #include <QVariant>
 
@@ -30,9 +29,6 @@ class UiFormat final : public QObject {
   // An inspector value's text: rounded to 0, 1 or 2 decimals (any
   // `decimals` other than 0 and 1 means 2), without trailing zeros.
   Q_INVOKABLE QString format_rounded(float value, int decimals) const;
-  // The kept region (x, y, w, h as fractions of the frame) of a crop given
-  // as the fractions trimmed off each edge; it keeps at least 1 % per axis.
-  Q_INVOKABLE QRectF crop_region(float left, float top, float right, float bottom) const;
   // The alpha byte (0 … 255) of a colour drawn with transparency `alpha`.
   Q_INVOKABLE int alpha_byte(float alpha) const;
   // `counter` + 1, stopping at 2147483647.

@@ -43,9 +43,14 @@ TestCase {
 
     // The names of the bodies that exist right now.
     function bodies(panel) {
-        return ["InspectorEmptyBody", "InspectorMissingClipBody", "InspectorTextBranch",
-                "InspectorVisualBranch", "InspectorAudioBranch"]
-            .filter(name => findChild(panel, name).item !== null)
+        const names = ["InspectorEmptyBody", "InspectorMissingClipBody", "InspectorTextBranch",
+                       "InspectorVisualBranch", "InspectorAudioBranch"]
+        const shown = []
+        for (const name of names) {
+            if (findChild(panel, name).item !== null)
+                shown.push(name)
+        }
+        return shown
     }
 
     function cleanup() {

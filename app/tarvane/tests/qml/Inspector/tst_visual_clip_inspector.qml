@@ -165,7 +165,7 @@ TestCase {
         verify(calls(editorCalls, "preview_override").length >= 1)
         compare(PreviewState.override_clip, "7")
         compare(calls(editorCalls, "set_transform").length, 1)
-        compare(row.value, PreviewState.override_transform.rotation)
+        compare(row.value, PreviewState.override_transform["rotation"])
     }
 
     function test_keyframe_toggle_and_toast() {

@@ -1,0 +1,12 @@
+#include "globals/crop_math.hpp"
+
+#include "logic/crop_region.hpp"
+
+namespace tarvane::globals {
+
+QRectF CropMath::crop_region(float left, float top, float right, float bottom) const {
+  const auto region = shell::crop_region(left, top, right, bottom);
+  return {region.x, region.y, region.w, region.h};
+}
+
+}  // namespace tarvane::globals
