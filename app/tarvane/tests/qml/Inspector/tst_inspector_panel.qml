@@ -122,7 +122,7 @@ TestCase {
         const body = findChild(panel, "InspectorEmptyBody").item
         compare(findChild(body, "header").title, "Inspector")
         const labels = []
-        const rows = findChild(body, "row_list").children.filter(child => child.row_data !== undefined)
+        const rows = Array.from(findChild(body, "row_list").children).filter(child => child.row_data !== undefined)
         for (const row of rows)
             labels.push(findChild(row, "label_text").text)
         compare(labels, ["Name", "Path", "Color space", "Imported media", "Proxy", "Timeline name",
@@ -138,7 +138,7 @@ TestCase {
         const panel = make()
         panel.width = 240
         const body = findChild(panel, "InspectorEmptyBody").item
-        const rows = findChild(body, "row_list").children.filter(child => child.row_data !== undefined)
+        const rows = Array.from(findChild(body, "row_list").children).filter(child => child.row_data !== undefined)
         const path = rows[1]
         const value = findChild(path, "value_text")
         compare(value.x, 120 + 16)

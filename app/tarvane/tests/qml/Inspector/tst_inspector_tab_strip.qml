@@ -19,7 +19,7 @@ TestCase {
     }
 
     function chips(strip) {
-        return findChild(strip, "tab_row").children.filter(child => child.is_current !== undefined)
+        return Array.from(findChild(strip, "tab_row").children).filter(child => child.is_current !== undefined)
     }
 
     function test_the_first_chip_is_current_data() {

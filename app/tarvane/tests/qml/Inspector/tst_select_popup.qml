@@ -55,7 +55,7 @@ TestCase {
     }
 
     function rows(popup) {
-        return findChild(popup.contentItem, "list_area").contentItem.children.filter(child => child.option_text !== undefined)
+        return Array.from(findChild(popup.contentItem, "list_area").contentItem.children).filter(child => child.option_text !== undefined)
     }
 
     function test_size_and_place_data() {

@@ -204,7 +204,7 @@ TestCase {
         compare(popup.y, 32)
         tryCompare(popup, "opened", true)
         Screenshots.save(testCase, "Inspector/value_row_easing_menu")
-        const rows = popup.contentItem.children.filter(child => child.chosen !== undefined)
+        const rows = Array.from(popup.contentItem.children).filter(child => child.chosen !== undefined)
         compare(rows.map(r => r.selected), [false, false, true, false])
         mouseClick(rows[3])
         compare(easings.signalArguments[0][0], 3)

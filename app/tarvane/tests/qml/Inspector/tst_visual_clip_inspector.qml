@@ -280,7 +280,7 @@ TestCase {
     }
 
     function effect_rows(list) {
-        return list.children[0].children.filter(child => child.effect_index !== undefined)
+        return Array.from(list.children[0].children).filter(child => child.effect_index !== undefined)
     }
 
     function test_effects_list(data) {
@@ -298,13 +298,13 @@ TestCase {
         if (rows.length === 0)
             return
         Screenshots.save(inspector, "Inspector/visual_effects")
-        const params = rows[2].children.filter(child => child.param !== undefined)
+        const params = Array.from(rows[2].children).filter(child => child.param !== undefined)
         compare(params.map(p => p.step), [0.005, 0.02])
         compare(params[1].y, 34 + 36)
-        const cell = rows[1].children.filter(child => child.param !== undefined)[0]
+        const cell = Array.from(rows[1].children).filter(child => child.param !== undefined)[0]
         compare(cell.reset_value, 1)
         mouseDoubleClickSequence(findChild(cell, "caption_area"))
-        commit(rows[0].children.filter(child => child.param !== undefined)[0], "80")
+        commit(Array.from(rows[0].children).filter(child => child.param !== undefined)[0], "80")
         commit(params[1], "2.5")
         compare(calls(effectsCalls, "set_effect_param"),
                 [["7", 1, "size", 1], ["7", 0, "radius", 64], ["7", 2, "intensity", 2.5]])
