@@ -2,6 +2,9 @@ import QtQuick
 import Tarvane
 import Tarvane.Globals
 
+// Inline components and delegates below read this file's root by id.
+// qmllint disable unqualified
+
 // The effects applied to the selected clip, in the clip's order, or a hint
 // when there are none. Effects are added from the effects library; the rows
 // remove them and edit their parameters.

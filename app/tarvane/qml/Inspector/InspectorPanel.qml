@@ -2,6 +2,9 @@ import QtQuick
 import Tarvane
 import Tarvane.Globals
 
+// Inline components and delegates below read this file's root by id.
+// qmllint disable unqualified
+
 // The inspector side panel. It edits nothing itself: from the selection and
 // the published project it works out which clip is selected and on what kind
 // of track, and shows exactly one body for that state. Every body fills the

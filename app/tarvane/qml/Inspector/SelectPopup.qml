@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import Tarvane
 
+// Inline components and delegates below read this file's root by id.
+// qmllint disable unqualified
+
 // The option list of a Select, built afresh at every opening: as wide as the
 // field, 260 px high, 4 px below it, an optional search field over a
 // scrolling column of 26 px option rows. It lists the field's options as they

@@ -1,6 +1,9 @@
 import QtQuick
 import Tarvane
 
+// Inline components and delegates below read this file's root by id.
+// qmllint disable unqualified
+
 // The search input above a searchable Select's options. It filters nothing
 // itself: its text is the field's search text, from which the options'
 // supplier derives the list.

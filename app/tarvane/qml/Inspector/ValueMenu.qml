@@ -3,6 +3,9 @@ import QtQuick.Shapes
 import Tarvane
 import Tarvane.Globals
 
+// Inline components and delegates below read this file's root by id.
+// qmllint disable unqualified
+
 // The keyframe controls beside an animatable value: previous keyframe, the
 // keyframe toggle (hollow, outlined or filled by the value's keyframe state),
 // next keyframe and the easing menu of the keyframe at the playhead. The
@@ -28,18 +31,14 @@ Item {
         }
         root.close_popup()
         root.popup = next
-        // qmllint disable missing-property
-        next.open()
-        // qmllint enable missing-property
+        root.popup.open()
     }
 
     function close_popup() {
         const shown = root.popup
         root.popup = null
-        // qmllint disable missing-property
         if (shown)
             shown.close()
-        // qmllint enable missing-property
     }
 
     implicitWidth: 62

@@ -2,6 +2,9 @@ import QtQuick
 import Tarvane
 import Tarvane.Globals
 
+// Inline components and delegates below read this file's root by id.
+// qmllint disable unqualified
+
 // The inspector's one-line editor of a single number: caption, slider,
 // numeric entry, unit and, for animatable values, the keyframe strip.
 //

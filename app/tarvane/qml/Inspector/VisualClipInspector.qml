@@ -2,6 +2,9 @@ import QtQuick
 import Tarvane
 import Tarvane.Globals
 
+// Inline components and delegates below read this file's root by id.
+// qmllint disable unqualified
+
 // The inspector body of a video, image or shape clip: the tab strip over one
 // scrolling column of sections. The body edits nothing itself; it decides
 // which sections the clip gets (shape size rows for shapes, speed for media

@@ -49,7 +49,7 @@ TestCase {
         const field = createTemporaryObject(fieldComponent, testCase, Object.assign({ x: 20, y: 20 }, props))
         const popup = popupComponent.createObject(field)
         field.popup = popup
-        popup.open()
+        field.popup.open()
         tryCompare(popup, "opened", true)
         return [field, popup]
     }

@@ -165,7 +165,9 @@ TestCase {
         verify(calls(editorCalls, "preview_override").length >= 1)
         compare(PreviewState.override_clip, "7")
         compare(calls(editorCalls, "set_transform").length, 1)
-        compare(row.value, PreviewState.override_transform["rotation"])
+        // The released drag stays on show until the window clears the override.
+        const sent = calls(editorCalls, "set_transform")[0]
+        compare(row.value, sent[6])
     }
 
     function test_keyframe_toggle_and_toast() {
