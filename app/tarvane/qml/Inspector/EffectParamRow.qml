@@ -25,6 +25,6 @@ ValueRow {
         // A NaN reads as the upper end, as IEEE minNum would have it.
         const upper = isNaN(v) ? root.param.max : Math.min(v, root.param.max)
         const clamped = Math.fround(Math.max(root.param.min, upper))
-        EffectsState.set_effect_param(root.clip_id, root.effect_index, root.param.name, clamped)
+        EffectsState.set_effect_param(root.clip_id, root.param.name, root.effect_index, clamped)
     }
 }

@@ -23,18 +23,15 @@ Item {
         header_width: root.body_width
     }
 
-    Flickable {
+    FadingScrollView {
         id: scroll_area
 
         objectName: "scroll_area"
         y: 50
         width: root.body_width
         height: Math.max(0, root.body_height - 90)
-        clip: true
-        contentWidth: width
-        contentHeight: row_list.height
-        boundsBehavior: Flickable.StopAtBounds
-        flickableDirection: Flickable.VerticalFlick
+        content_width: root.body_width
+        content_height: row_list.height
 
         Column {
             id: row_list

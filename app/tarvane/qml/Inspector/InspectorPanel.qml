@@ -3,7 +3,7 @@ import Tarvane
 import Tarvane.Globals
 
 // Inline components and delegates below read this file's root by id.
-// qmllint disable unqualified
+// qmllint disable type unqualified
 
 // The inspector side panel. It edits nothing itself: from the selection and
 // the published project it works out which clip is selected and on what kind
@@ -31,6 +31,26 @@ Rectangle {
     readonly property bool is_audio_clip: root.clip_found && root.selected_clip.track_kind === 1
     readonly property bool is_visual_clip: root.clip_found && root.selected_clip.track_kind !== 1
         && root.selected_clip.track_kind !== 2
+
+    // The body the current state asks for, and the one shown. The selection
+    // writer sets the track and then the clip, so for a moment the ids name
+    // a clip the track does not hold; the shown body follows once the
+    // changes of one event have settled, and a clip of the same kind keeps
+    // its body instead of passing through the missing-clip body.
+    readonly property string wanted_body: !root.has_selection ? "InspectorEmptyBody"
+        : !root.selected_clip.found ? "InspectorMissingClipBody"
+        : root.is_text_clip ? "InspectorTextBranch"
+        : root.is_audio_clip ? "InspectorAudioBranch"
+        : "InspectorVisualBranch"
+    property string shown_body: ""
+
+    function settle_body() {
+        root.shown_body = root.wanted_body
+    }
+
+    Component.onCompleted: root.settle_body()
+    onWanted_bodyChanged: Qt.callLater(root.settle_body) // qmllint disable type
+    // qmllint disable unqualified
 
     // Fixed placeholder facts shown while nothing is selected; they do not
     // follow the open project.
@@ -64,7 +84,7 @@ Rectangle {
 
         Loader {
             objectName: "InspectorEmptyBody"
-            active: !root.has_selection
+            active: root.shown_body === "InspectorEmptyBody"
             visible: active
             asynchronous: false
             sourceComponent: InspectorEmptyBody {
@@ -77,7 +97,7 @@ Rectangle {
 
         Loader {
             objectName: "InspectorMissingClipBody"
-            active: root.has_selection && !root.selected_clip.found
+            active: root.shown_body === "InspectorMissingClipBody"
             visible: active
             asynchronous: false
             sourceComponent: InspectorMissingClipBody {
@@ -89,7 +109,7 @@ Rectangle {
 
         Loader {
             objectName: "InspectorTextBranch"
-            active: root.is_text_clip
+            active: root.shown_body === "InspectorTextBranch"
             visible: active
             asynchronous: false
             sourceComponent: TextClipInspector {
@@ -103,7 +123,7 @@ Rectangle {
 
         Loader {
             objectName: "InspectorVisualBranch"
-            active: root.is_visual_clip
+            active: root.shown_body === "InspectorVisualBranch"
             visible: active
             asynchronous: false
             sourceComponent: VisualClipInspector {
@@ -116,7 +136,7 @@ Rectangle {
 
         Loader {
             objectName: "InspectorAudioBranch"
-            active: root.is_audio_clip
+            active: root.shown_body === "InspectorAudioBranch"
             visible: active
             asynchronous: false
             sourceComponent: AudioClipInspector {

@@ -74,7 +74,7 @@ Popup {
             }
         }
 
-        Flickable {
+        FadingScrollView {
             id: list_view
 
             objectName: "list_area"
@@ -82,11 +82,8 @@ Popup {
             y: root.list_top
             width: root.list_width
             height: Math.max(0, 260 - root.list_top - 8)
-            clip: true
-            contentWidth: root.list_width
-            contentHeight: 26 * option_rows.count
-            boundsBehavior: Flickable.StopAtBounds
-            flickableDirection: Flickable.VerticalFlick
+            content_width: root.list_width
+            content_height: 26 * option_rows.count
 
             Repeater {
                 id: option_rows

@@ -14,8 +14,22 @@ Item {
     property clipInfo clip
     readonly property real canvas_width: EditorState.project.timeline.canvas_width
     readonly property real canvas_height: EditorState.project.timeline.canvas_height
-    readonly property sampledTransform transform_at_playhead:
-        InspectorState.sample_transform(root.clip, TimelineState.playhead)
+    // The model's transform at the playhead, sampled again whenever the clip
+    // or the playhead changes. It is kept up to date from change handlers
+    // rather than by a binding: the callback also reports itself through
+    // `invoked`, and a listener that ran inside a binding's evaluation would
+    // turn what it reads into dependencies of that binding.
+    property sampledTransform transform_at_playhead
+
+    function refresh_sample() {
+        root.transform_at_playhead = InspectorState.sample_transform(root.clip, root.playhead)
+    }
+
+    readonly property int playhead: TimelineState.playhead
+
+    onClipChanged: root.refresh_sample()
+    onPlayheadChanged: root.refresh_sample()
+    Component.onCompleted: root.refresh_sample()
     readonly property bool override_applies: PreviewState.override_active
         && PreviewState.override_clip === root.clip.id
     readonly property var override_values: PreviewState.override_transform
@@ -42,11 +56,11 @@ Item {
         const id = root.clip.id
         if (!commit) {
             PreviewState.override_clip = id
-            PreviewState.override_transform = {
+            PreviewState.override_transform = UiRecords.make_transform_edit({
                 anchor_x: anchor_x, anchor_y: anchor_y, guide_x: 0, guide_y: 0, opacity: opacity,
                 position_x: position_x, position_y: position_y, rotation: rotation, scale: scale,
                 changed: true, snap_h: false, snap_v: false, valid: true
-            }
+            })
             PreviewState.override_commit_pending = false
             PreviewState.override_active = true
             EditorState.preview_override(id, position_x, position_y, anchor_x, anchor_y, scale, rotation,

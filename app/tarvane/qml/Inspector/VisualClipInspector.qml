@@ -28,18 +28,15 @@ Item {
         strip_y: 0
     }
 
-    Flickable {
+    FadingScrollView {
         id: scroll_view
 
         objectName: "scroll_view"
         y: 50
         width: root.width
         height: root.scroll_height
-        clip: true
-        contentWidth: root.width
-        contentHeight: content_column.height
-        boundsBehavior: Flickable.StopAtBounds
-        flickableDirection: Flickable.VerticalFlick
+        content_width: root.width
+        content_height: content_column.height
 
         // A click on empty space of the body counts as an interaction.
         MouseArea {

@@ -10,6 +10,7 @@ TestCase {
     name: "InspectorPanel"
     width: 400
     height: 700
+    visible: true
     when: windowShown
 
     Component {
@@ -27,12 +28,15 @@ TestCase {
             id: "t" + i, kind: kind,
             clips: without_clip === "c" + i ? [] : [{ id: "c" + i, name: "clip " + i }]
         }))
-        EditorState.project = UiRecords.makeProjection({ timeline: { tracks: tracks } })
+        TestGlobals.set(EditorState, "project", UiRecords.make_projection({ timeline: { tracks: tracks } }))
+        wait(0)
     }
 
+    // As the selection writer does: the track first, then the clip; the
+    // panel settles once the event is over.
     function select(track, clip) {
-        TimelineState.selected_track = track
-        TimelineState.selected_clip = clip
+        UiState.set_selection(UiRecords.make_selection({ track: track, clip: clip, clips: clip === "" ? [] : [clip] }))
+        wait(0)
     }
 
     function make() {
@@ -55,7 +59,7 @@ TestCase {
 
     function cleanup() {
         select("", "")
-        EditorState.project = UiRecords.makeProjection({})
+        TestGlobals.set(EditorState, "project", UiRecords.make_projection({}))
     }
 
     function test_one_body_per_selection_data() {
@@ -143,6 +147,7 @@ TestCase {
         const value = findChild(path, "value_text")
         compare(value.x, 120 + 16)
         verify(value.lineCount > 1)
+        waitForItemPolished(findChild(body, "row_list"))
         compare(rows[2].y, path.y + path.height + 30)
     }
 }

@@ -10,6 +10,7 @@ TestCase {
     name: "InspectorTabStrip"
     width: 400
     height: 100
+    visible: true
     when: windowShown
 
     Component {

@@ -10,6 +10,7 @@ TestCase {
     name: "SelectPopup"
     width: 400
     height: 400
+    visible: true
     when: windowShown
 
     // Stands in for the Select: the members the list reads and calls.
@@ -55,7 +56,7 @@ TestCase {
     }
 
     function rows(popup) {
-        return Array.from(findChild(popup.contentItem, "list_area").contentItem.children).filter(child => child.option_text !== undefined)
+        return Array.from(findChild(popup.contentItem, "list_area").flickable.contentItem.children).filter(child => child.option_text !== undefined)
     }
 
     function test_size_and_place_data() {

@@ -10,6 +10,7 @@ TestCase {
     name: "ValueRow"
     width: 500
     height: 300
+    visible: true
     when: windowShown
 
     Component {

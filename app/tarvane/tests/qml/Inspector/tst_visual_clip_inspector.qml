@@ -8,8 +8,9 @@ TestCase {
     id: testCase
 
     name: "VisualClipInspector"
-    width: 420
+    width: 820
     height: 900
+    visible: true
     when: windowShown
 
     Component {
@@ -43,14 +44,14 @@ TestCase {
     }
 
     function clip(fields) {
-        return UiRecords.makeClip(Object.assign({
+        return UiRecords.make_clip(Object.assign({
             id: "7", start: 0, duration: 100, position_x: 0.25, position_y: -0.5, anchor_x: 0.5, anchor_y: 0.5,
             scale: 1, rotation: 0, opacity: 1, crop_x: 0, crop_y: 0, crop_w: 1, crop_h: 1
         }, fields))
     }
 
     function make(fields) {
-        EditorState.project = UiRecords.makeProjection({ timeline: { canvas_width: 1920, canvas_height: 1080 } })
+        TestGlobals.set(EditorState, "project", UiRecords.make_projection({ timeline: { canvas_width: 1920, canvas_height: 1080 } }))
         TimelineState.playhead = 10
         const inspector = createTemporaryObject(inspectorComponent, testCase, { clip: clip(fields) })
         verify(inspector !== null)
@@ -81,7 +82,7 @@ TestCase {
         return [
             { tag: "video", fields: { media: "3" }, shape: false, speed: true },
             { tag: "rect", fields: { kind: "rect", shape_width: 199.5, shape_height: 150 }, shape: true, speed: false },
-            { tag: "ellipse", fields: { kind: "ellipse" }, shape: true, speed: false },
+            { tag: "ellipse", fields: { kind: "ellipse", shape_width: 200, shape_height: 80 }, shape: true, speed: false },
             { tag: "solid", fields: { kind: "solid" }, shape: false, speed: false },
         ]
     }
@@ -124,14 +125,14 @@ TestCase {
         return [
             { tag: "position x", row: "position_x_row", text: "960", field: 1, expected: 0.5 },
             { tag: "scale floor", row: "scale_row", text: "0", field: 5, expected: 0.01 },
-            { tag: "opacity ceiling", row: "opacity_row", text: "150", field: 7, expected: 1 },
+            { tag: "opacity ceiling", row: "opacity_row", text: "150", field: 7, expected: 1, clip: { opacity: 0.5 } },
             { tag: "opacity floor", row: "opacity_row", text: "-10", field: 7, expected: 0 },
             { tag: "rotation", row: "rotation_row", text: "45", field: 6, expected: 45 },
         ]
     }
 
     function test_transform_commits_convert_back(data) {
-        const inspector = make({})
+        const inspector = make(data.clip || {})
         commit(findChild(findChild(inspector, "TransformSection"), data.row), data.text)
         const sent = calls(editorCalls, "set_transform")
         compare(sent.length, 1)
@@ -147,8 +148,8 @@ TestCase {
     function test_an_unchanged_commit_only_drops_the_override() {
         const inspector = make({})
         PreviewState.override_clip = "7"
-        PreviewState.override_transform = { position_x: 0.25, position_y: -0.5, anchor_x: 0.5, anchor_y: 0.5,
-                                            scale: 1, rotation: 0, opacity: 1 }
+        PreviewState.override_transform = UiRecords.make_transform_edit({
+            position_x: 0.25, position_y: -0.5, anchor_x: 0.5, anchor_y: 0.5, scale: 1, rotation: 0, opacity: 1 })
         PreviewState.override_active = true
         commit(findChild(findChild(inspector, "TransformSection"), "position_x_row"), "480")
         compare(calls(editorCalls, "set_transform").length, 0)
@@ -158,8 +159,11 @@ TestCase {
 
     function test_a_drag_previews_through_the_override() {
         const inspector = make({})
+        // Wide enough for a slider the pointer can press beside the knob.
+        inspector.width = 800
         const row = findChild(findChild(inspector, "TransformSection"), "rotation_row")
         const slider = findChild(row, "slider")
+        verify(slider.width > 60)
         mousePress(slider, slider.width * 0.75, 14)
         mouseRelease(slider, slider.width * 0.75, 14)
         verify(calls(editorCalls, "preview_override").length >= 1)
@@ -180,7 +184,7 @@ TestCase {
                              "keyframe_toggle"))
         compare(calls(inspectorCalls, "set_param_keyframe"), [["7", "scale", 10, 1, 0, 0]])
         compare(findChild(transform, "TransformKeyframeToast").item, null)
-        EditorState.keyframe_commit_epoch += 1
+        TestGlobals.set(EditorState, "keyframe_commit_epoch", EditorState.keyframe_commit_epoch + 1)
         const toast = findChild(transform, "TransformKeyframeToast").item
         verify(toast !== null)
         compare(toast.width, findChild(toast, "toast_text").implicitWidth + 27)
@@ -307,9 +311,11 @@ TestCase {
         compare(cell.reset_value, 1)
         mouseDoubleClickSequence(findChild(cell, "caption_area"))
         commit(Array.from(rows[0].children).filter(child => child.param !== undefined)[0], "80")
+        // Moving into the next entry commits the one left behind with what it
+        // shows, the host's 4, as the application has not stored the 64.
         commit(params[1], "2.5")
         compare(calls(effectsCalls, "set_effect_param"),
-                [["7", 1, "size", 1], ["7", 0, "radius", 64], ["7", 2, "intensity", 2.5]])
+                [["7", "size", 1, 1], ["7", "radius", 0, 64], ["7", "radius", 0, 4], ["7", "intensity", 2, 2.5]])
         mouseClick(findChild(rows[1], "remove_button"))
         compare(calls(effectsCalls, "remove_effect"), [["7", 1]])
     }
