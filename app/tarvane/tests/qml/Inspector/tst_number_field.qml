@@ -1,0 +1,169 @@
+import QtQuick
+import QtTest
+import Tarvane
+import Tarvane.Globals
+import Tarvane.TestSupport
+
+TestCase {
+    id: testCase
+
+    name: "NumberField"
+    width: 500
+    height: 200
+    visible: true
+    when: windowShown
+
+    Component {
+        id: fieldComponent
+
+        NumberField {
+            label: "X"
+        }
+    }
+
+    // A host that stores what the field reports.
+    Component {
+        id: storingComponent
+
+        NumberField {
+            label: "L"
+            onEdited: v => value = v
+        }
+    }
+
+    Component {
+        id: positionComponent
+
+        PositionField {}
+    }
+
+    SignalSpy {
+        id: edits
+
+        signalName: "edited"
+    }
+
+    function make(component, props) {
+        const field = createTemporaryObject(component, testCase, Object.assign({ x: 10, y: 10 }, props))
+        verify(field !== null)
+        edits.clear()
+        edits.target = field
+        return field
+    }
+
+    function type_and_enter(field, text) {
+        mouseClick(findChild(field, "touch_area"), 4, 14)
+        const entry = findChild(field, "entry")
+        verify(entry.activeFocus)
+        entry.selectAll()
+        keyClick(Qt.Key_Backspace)
+        for (const ch of text)
+            keyClick(ch)
+        keyClick(Qt.Key_Return)
+    }
+
+    function test_shows_the_value_as_a_whole_number_data() {
+        return [
+            { tag: "half up", value: 2.5, text: "3" },
+            { tag: "half down", value: -2.5, text: "-3" },
+            { tag: "negative zero", value: -0.4, text: "-0" },
+            { tag: "zero", value: 0, text: "0" },
+            { tag: "large", value: 20000000, text: "20000000" },
+        ]
+    }
+
+    function test_shows_the_value_as_a_whole_number(data) {
+        const field = make(fieldComponent, { value: data.value })
+        compare(findChild(field, "entry").text, data.text)
+        compare(field.width, 92)
+        compare(field.height, 28)
+    }
+
+    function test_typed_text_reaches_edited_data() {
+        return [
+            { tag: "exponent", text: "1e3", edits: [1000] },
+            { tag: "letters", text: "abc", edits: [] },
+            { tag: "leading space", text: " 4", edits: [] },
+            { tag: "comma", text: "2,5", edits: [] },
+            { tag: "infinity", text: "inf", edits: [Infinity] },
+        ]
+    }
+
+    function test_typed_text_reaches_edited(data) {
+        const field = make(fieldComponent, { value: 7 })
+        type_and_enter(field, data.text)
+        compare(edits.signalArguments.map(args => args[0]), data.edits)
+        compare(findChild(field, "entry").text, "7")
+        compare(findChild(field, "frame").border.width, 1)
+    }
+
+    function test_a_stored_number_shows_rounded() {
+        const field = make(storingComponent, { value: 0 })
+        type_and_enter(field, "2.7")
+        compare(field.value, Math.fround(2.7))
+        compare(findChild(field, "entry").text, "3")
+        // Leaving the field commits the shown text.
+        testCase.forceActiveFocus()
+        verify(!findChild(field, "entry").activeFocus)
+        compare(edits.signalArguments.map(args => args[0]), [Math.fround(2.7), 3])
+        compare(field.value, 3)
+    }
+
+    function test_a_value_from_outside_replaces_typing() {
+        const field = make(fieldComponent, { value: 1 })
+        const entry = findChild(field, "entry")
+        mouseClick(findChild(field, "touch_area"), 4, 14)
+        keyClick("9")
+        field.value = 5
+        compare(entry.text, "5")
+    }
+
+    function test_the_position_field_lays_out_and_forwards_data() {
+        return [
+            { tag: "narrow", width: 300, menu_x: 320, menu_width: 62 },
+            { tag: "fixed cells", width: 382, menu_x: 320, menu_width: 62 },
+            { tag: "wide", width: 482, menu_x: 340, menu_width: 142 },
+        ]
+    }
+
+    function test_the_position_field_lays_out_and_forwards(data) {
+        const row = createTemporaryObject(positionComponent, testCase,
+                                          { width: data.width, x_value: 12.4, y_value: -3.6 })
+        compare(findChild(row, "caption").text, "Position")
+        const x_field = findChild(row, "x_field")
+        const y_field = findChild(row, "y_field")
+        compare([x_field.x, y_field.x], [106, 208])
+        compare(findChild(x_field, "entry").text, "12")
+        compare(findChild(y_field, "entry").text, "-4")
+        const menu = findChild(row, "keyframe_controls")
+        compare(menu.x, data.menu_x)
+        compare(menu.width, data.menu_width)
+        const x_edits = createTemporaryObject(spyComponent, testCase, { target: row, signalName: "x_edited" })
+        const y_edits = createTemporaryObject(spyComponent, testCase, { target: row, signalName: "y_edited" })
+        type_and_enter(x_field, "40")
+        type_and_enter(y_field, "-8")
+        // Moving to the Y field commits the X field with what it shows: the
+        // host kept 12.4, so 12.
+        compare(x_edits.signalArguments.map(args => args[0]), [40, 12])
+        compare(y_edits.signalArguments.map(args => args[0]), [-8])
+    }
+
+    function test_keyframe_jumps_move_the_playhead() {
+        const row = createTemporaryObject(positionComponent, testCase,
+                                          { width: 400, label: "Anchor", keyframe_enabled: true })
+        row.keyframe_info = UiRecords.modified(row.keyframe_info, { prev: 4, next: 90, has_keyframes: true })
+        compare(findChild(row, "caption").text, "Anchor")
+        TimelineState.playhead = 30
+        mouseClick(findChild(row, "next_keyframe"))
+        compare(TimelineState.playhead, 90)
+        mouseClick(findChild(row, "previous_keyframe"))
+        compare(TimelineState.playhead, 4)
+        Screenshots.save(row, "Inspector/position_field")
+    }
+
+    Component {
+        id: spyComponent
+
+        SignalSpy {}
+    }
+}
