@@ -29,7 +29,10 @@ Item {
 
     onClipChanged: root.refresh_sample()
     onPlayheadChanged: root.refresh_sample()
-    Component.onCompleted: root.refresh_sample()
+    Component.onCompleted: {
+        root.refresh_sample()
+        root.epoch_recorded = true
+    }
     readonly property bool override_applies: PreviewState.override_active
         && PreviewState.override_clip === root.clip.id
     readonly property var override_values: PreviewState.override_transform
@@ -123,10 +126,12 @@ Item {
     height: 334
 
     // The application raises the epoch after a commit that wrote keyframes;
-    // each change after the section appeared shows the toast.
+    // each change after the section appeared shows the toast. The value the
+    // section starts with is only recorded.
     readonly property int keyframe_epoch_seen: EditorState.keyframe_commit_epoch
+    property bool epoch_recorded: false
 
-    onKeyframe_epoch_seenChanged: root.keyframe_toast_visible = true
+    onKeyframe_epoch_seenChanged: if (root.epoch_recorded) root.keyframe_toast_visible = true
 
     Timer {
         objectName: "toast_timer"

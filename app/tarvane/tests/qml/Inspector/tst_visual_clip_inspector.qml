@@ -184,6 +184,10 @@ TestCase {
                              "keyframe_toggle"))
         compare(calls(inspectorCalls, "set_param_keyframe"), [["7", "scale", 10, 1, 0, 0]])
         compare(findChild(transform, "TransformKeyframeToast").item, null)
+        // An epoch the section found at its creation shows nothing.
+        TestGlobals.set(EditorState, "keyframe_commit_epoch", EditorState.keyframe_commit_epoch + 1)
+        const later = make({})
+        compare(findChild(findChild(later, "TransformSection"), "TransformKeyframeToast").item, null)
         TestGlobals.set(EditorState, "keyframe_commit_epoch", EditorState.keyframe_commit_epoch + 1)
         const toast = findChild(transform, "TransformKeyframeToast").item
         verify(toast !== null)

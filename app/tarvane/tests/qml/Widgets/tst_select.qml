@@ -80,7 +80,7 @@ TestCase {
         field.open_popup()
         verify(field.popup !== popup)
         const list = findChild(field.popup.contentItem, "list_area")
-        const row = Array.from(list.contentItem.children).find(child => child.option_text === "2x")
+        const row = Array.from(list.flickable.contentItem.children).find(child => child.option_text === "2x")
         verify(row !== undefined)
         mouseClick(row, 10, 10)
         compare(selectedSpy.count, 1)
