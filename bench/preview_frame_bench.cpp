@@ -6,6 +6,8 @@
 // decoder threads, scale with libswscale). The engine and the reference take
 // turns frame by frame, so a change in the machine's load hits both alike.
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -31,6 +33,13 @@ double median_ms(std::vector<double> v) {
 
 double ms_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// CPU time of the whole process (every thread), in milliseconds.
+double cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 // The reference: one open input and decoder, asked for frames by time.
@@ -64,6 +73,7 @@ class LibavFrames {
     for (;;) {
       const int got = avcodec_receive_frame(codec_.get(), frame.get());
       if (got == 0) {
+        ++decoded;
         if (frame->best_effort_timestamp + frame->pkt_duration > target) break;
         continue;
       }
@@ -87,6 +97,8 @@ class LibavFrames {
   }
 
   ~LibavFrames() { sws_freeContext(scaler_); }
+  // Pictures the decoder has handed out.
+  std::uint64_t decoded = 0;
   LibavFrames(const LibavFrames&) = delete;
   LibavFrames& operator=(const LibavFrames&) = delete;
 
@@ -138,20 +150,24 @@ int main() {
 
   LibavFrames reference(video.string());
   std::vector<std::uint8_t> rgba;
-  std::vector<double> seek, cached, libav;
+  std::vector<double> seek, cached, libav, seek_cpu, libav_cpu;
   for (auto t : ticks) {
     auto start = Clock::now();
+    double cpu = cpu_ms();
     auto frame = e.render_preview_frame({t, rate});
     if (!frame) return 1;
     seek.push_back(ms_since(start));
+    seek_cpu.push_back(cpu_ms() - cpu);
     const double seconds = static_cast<double>(t) * rate.den / rate.num;
     start = Clock::now();
+    cpu = cpu_ms();
     if (!reference.frame_at(seconds, static_cast<int>(frame->width),
                             static_cast<int>(frame->height), rgba)) {
       std::fprintf(stderr, "libav reference failed at %.3f s\n", seconds);
       return 1;
     }
     libav.push_back(ms_since(start));
+    libav_cpu.push_back(cpu_ms() - cpu);
   }
   e.frame_cache()->sync();
   for (auto t : ticks) {
@@ -159,9 +175,15 @@ int main() {
     if (!e.render_preview_frame({t, rate})) return 1;
     cached.push_back(ms_since(start));
   }
-  std::printf("random-seek preview frame: %.1f ms median\n", median_ms(seek));
-  std::printf("libav seek+decode+scale:   %.1f ms median (ratio %.2f)\n", median_ms(libav),
-              median_ms(seek) / median_ms(libav));
+  double load[3] = {0, 0, 0};
+  (void)getloadavg(load, 3);
+  std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+  std::printf("random-seek preview frame: %.1f ms median, CPU %.1f ms median\n", median_ms(seek),
+              median_ms(seek_cpu));
+  std::printf("libav seek+decode+scale:   %.1f ms median, CPU %.1f ms median, %llu pictures decoded\n",
+              median_ms(libav), median_ms(libav_cpu), static_cast<unsigned long long>(reference.decoded));
+  std::printf("ratio (engine / libav):    wall %.2f, CPU %.2f\n", median_ms(seek) / median_ms(libav),
+              median_ms(seek_cpu) / median_ms(libav_cpu));
   std::printf("cached preview frame:      %.1f ms median\n", median_ms(cached));
   made->reset();
   std::filesystem::remove_all(dir);

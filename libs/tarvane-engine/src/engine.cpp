@@ -13,6 +13,7 @@
 #include "tarvane/engine/canvas.hpp"
 #include "tarvane/models/id_counters.hpp"
 #include "tarvane/models/persist.hpp"
+#include "tarvane/support/frame_memory.hpp"
 #include "tarvane/support/log.hpp"
 
 namespace tarvane::engine {
@@ -50,6 +51,7 @@ std::shared_ptr<cache::FrameCache> open_frame_cache(const EngineConfig& config) 
 }  // namespace
 
 std::expected<std::unique_ptr<Engine>, IoError> Engine::new_(EngineConfig config) {
+  support::keep_frame_memory();
   std::shared_ptr<cache::FrameCache> cache = open_frame_cache(config);
   auto gpu = compositor::gpu::init();
   if (!gpu) return std::unexpected(IoError{std::make_error_code(std::errc::not_supported), gpu.error().message()});
@@ -234,6 +236,7 @@ EngineResult<PreviewFrame> Engine::render_preview_frame(const models::RationalTi
 EngineResult<ExportStats> Engine::export_(const models::Project& project, const std::filesystem::path& path,
                                           bool legacy_cpu_path, const ExportSettings& settings,
                                           const ExportProgress& progress) {
+  support::keep_frame_memory();
   auto gpu = compositor::gpu::init();
   if (!gpu) return std::unexpected(EngineError::export_(gpu.error().message()));
   auto compositor = compositor::Compositor::create(*gpu);

@@ -43,6 +43,9 @@ struct VideoDecoder::State {
   detail::PacketPtr pending;  // a packet the decoder refused with EAGAIN
   bool ended = false;         // the demuxer reported end of file
   std::optional<std::int64_t> last;
+  // The picture being looked for: pictures shown before it that no other
+  // picture refers to are not decoded at all.
+  std::optional<std::int64_t> wanted;
 
   // Seeks to the last keyframe at or before `target`; gives that keyframe.
   std::expected<std::int64_t, DecoderError> seek_to_keyframe(std::int64_t target);
@@ -128,6 +131,7 @@ std::expected<VideoDecoder, DecoderError> VideoDecoder::open(const std::filesyst
 std::expected<std::optional<VideoFrame>, DecoderError> VideoDecoder::decode_at(
     std::int64_t target) {
   State& s = *state_;
+  s.wanted = target;
   bool forward = false;
   if (s.last && *s.last < target) {
     const auto keyframe = s.index->keyframe_at_or_before(target);
@@ -228,8 +232,21 @@ void VideoDecoder::State::reset_decoding() {
   last.reset();
 }
 
+namespace {
+
+// Skips a packet's picture when it is shown before the wanted one and no other
+// picture refers to it: nothing could show it, and the pictures that are
+// decoded come out the same. A decoder that cannot tell decodes it anyway.
+void skip_unwanted(AVCodecContext& codec, const AVPacket& packet, std::optional<std::int64_t> wanted) {
+  const bool before = wanted && packet.pts != AV_NOPTS_VALUE && packet.pts < *wanted;
+  codec.skip_frame = before ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+}
+
+}  // namespace
+
 std::expected<void, DecoderError> VideoDecoder::State::feed_one_packet() {
   if (pending) {
+    skip_unwanted(*codec, *pending, wanted);
     const int rc = avcodec_send_packet(codec.get(), pending.get());
     if (rc == AVERROR(EAGAIN)) return {};
     pending.reset();
@@ -253,6 +270,7 @@ std::expected<void, DecoderError> VideoDecoder::State::feed_one_packet() {
       av_packet_unref(packet.get());
       continue;
     }
+    skip_unwanted(*codec, *packet, wanted);
     const int sent = avcodec_send_packet(codec.get(), packet.get());
     if (sent == AVERROR(EAGAIN)) {
       pending = std::move(packet);
