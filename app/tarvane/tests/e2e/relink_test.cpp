@@ -1,0 +1,58 @@
+// Missing media: a source file moved away; reopening the project opens the
+// relink dialog, which finds the file in the folder the user points at.
+
+#include <gtest/gtest.h>
+
+#include "editor_driver.hpp"
+#include "media_workers/media_fixtures.hpp"
+
+namespace tarvane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(RelinkScenario, ReopenedProjectFindsMovedMediaInAChosenFolder) {
+  TempHome home("relink");
+  const fs::path clip = home.path() / "footage" / "clip.mp4";
+  const fs::path moved = home.path() / "archive" / "clip.mp4";
+  fs::create_directories(clip.parent_path());
+  fs::create_directories(moved.parent_path());
+  fs::copy_file(workers::testing::media().video, clip);
+  const fs::path project = home.path() / "trip.tarvane";
+  {
+    Editor editor;
+    ASSERT_TRUE(editor.started());
+    editor.key(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
+    editor.file_answers.push_back(QString::fromStdString(clip.string()));
+    (void)editor.eval(QStringLiteral("EditorState.import_media()"));
+    ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.media.count === 1")));
+    (void)editor.eval(QStringLiteral("EditorState.drop_media(EditorState.project.media.get(0).id, '', 0, 0, false)"));
+    ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.can_undo")));
+    editor.file_answers.push_back(QString::fromStdString(project.string()));
+    editor.key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty")));
+  }
+  fs::rename(clip, moved);
+
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.recent_projects.count === 1")));
+  (void)editor.eval(QStringLiteral("EditorState.open_recent_project(EditorState.recent_projects.get(0).path)"));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.missing_media_count === 1")));
+  QQuickItem* locate = editor.await_item(QStringLiteral("locate_folder_button"));
+  ASSERT_NE(locate, nullptr) << "the relink dialog opens by itself";
+  EXPECT_TRUE(editor.eval(QStringLiteral("EditorState.project.media.get(0).missing")).toBool());
+
+  editor.file_answers.push_back(QString::fromStdString(moved.parent_path().string()));
+  editor.click(locate);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.missing_media_count === 0")));
+  EXPECT_EQ(editor.eval(QStringLiteral("EditorState.project.media.get(0).path")).toString().toStdString(),
+            moved.string());
+  EXPECT_FALSE(editor.eval(QStringLiteral("EditorState.project.media.get(0).missing")).toBool());
+  // With nothing missing any more the dialog has closed.
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("!AppState.relink_dialog_open")));
+}
+
+}  // namespace
+}  // namespace tarvane::e2e
