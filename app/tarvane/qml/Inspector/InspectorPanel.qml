@@ -23,8 +23,14 @@ Rectangle {
     readonly property bool has_selection: TimelineState.selected_clip !== ""
     // The selected clip as found in the published project: `found`, the
     // clip's record and the kind code of the track that holds it.
-    readonly property resolvedClip selected_clip: InspectorState.find_clip(
-        EditorState.project.timeline, TimelineState.selected_track, TimelineState.selected_clip)
+    // A projection updates the project's models row by row and raises the
+    // revision; the record itself may stay the same, so the lookup follows
+    // the revision too.
+    readonly property resolvedClip selected_clip: {
+        EditorState.projection_revision
+        return InspectorState.find_clip(EditorState.project.timeline, TimelineState.selected_track,
+                                        TimelineState.selected_clip)
+    }
     readonly property bool clip_found: root.has_selection && root.selected_clip.found
     // Track kind 2 holds text clips, 1 audio; every other code is visual.
     readonly property bool is_text_clip: root.clip_found && root.selected_clip.track_kind === 2

@@ -104,6 +104,21 @@ TestCase {
         compare(findChild(panel, "InspectorTextBranch").item.track_id, "t2")
     }
 
+    // A projection rewrites the clip rows in place and raises the revision;
+    // the body gets the new record.
+    function test_a_clip_edited_in_place_reaches_the_body() {
+        publish([0])
+        select("t0", "c0")
+        const panel = make()
+        const body = findChild(panel, "InspectorVisualBranch").item
+        const clips = EditorState.project.timeline.tracks.get(0).clips // qmllint disable type
+        TestModels.assign(clips, [UiRecords.make_clip({ id: "c0", name: "renamed" })])
+        TestGlobals.set(EditorState, "projection_revision", EditorState.projection_revision + 1)
+        wait(0)
+        verify(findChild(panel, "InspectorVisualBranch").item === body)
+        compare(body.clip.name, "renamed")
+    }
+
     function test_a_clip_gone_from_the_project_shows_the_missing_body() {
         publish([0])
         select("t0", "c0")
