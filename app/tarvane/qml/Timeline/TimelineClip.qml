@@ -227,6 +227,72 @@ Rectangle {
         // are 4 px, which the parts' edges rarely reach.
         clip: true
 
+        // qmllint disable unqualified
+        Loader {
+            objectName: "ClipPart01"
+            active: root.video_media
+            visible: active
+            sourceComponent: ClipPart01 { host: root }
+        }
+
+        Loader {
+            objectName: "ClipPart02"
+            active: root.video_media_with_audio
+            visible: active
+            sourceComponent: ClipPart02 { host: root }
+        }
+
+        Loader {
+            objectName: "ClipPart03"
+            active: root.audio_media
+            visible: active
+            sourceComponent: ClipPart03 { host: root }
+        }
+
+        Loader {
+            objectName: "ClipPart04"
+            active: root.audio_media && root.volume_keyed && root.clip_width > 40
+            visible: active
+            sourceComponent: ClipPart04 { host: root }
+        }
+
+        Loader {
+            objectName: "ClipPart05"
+            active: root.beat_count > 0 && root.clip_width > 24
+            visible: active
+            sourceComponent: ClipPart05 { host: root }
+        }
+
+        Loader {
+            objectName: "ClipPart06"
+            active: root.audio_media && root.clip_width > 24 && (root.fade_in_x > 0.5 || root.fade_drag === 1)
+            visible: active
+            sourceComponent: ClipPart06 { host: root }
+        }
+
+        Loader {
+            objectName: "ClipPart07"
+            active: root.audio_media && root.clip_width > 24 && (root.fade_out_x > 0.5 || root.fade_drag === 2)
+            visible: active
+            sourceComponent: ClipPart07 { host: root }
+        }
+
+        Loader {
+            objectName: "ClipPart08"
+            active: root.clip_kind === "solid"
+            visible: active
+            sourceComponent: ClipPart08 { host: root }
+        }
+
+        Loader {
+            objectName: "ClipPart09"
+            active: root.clip_kind === "rect" || root.clip_kind === "ellipse"
+            visible: active
+            sourceComponent: ClipPart09 { host: root }
+        }
+
+        // qmllint enable unqualified
+
         MouseArea {
             id: body_area
             objectName: "body_area"
@@ -247,6 +313,23 @@ Rectangle {
             onReleased: root.body_released()
             onPositionChanged: mouse => root.body_moved(mouse)
         }
+
+        // qmllint disable unqualified
+        Loader {
+            objectName: "ClipPart10"
+            active: root.on_text_track
+            visible: active
+            sourceComponent: ClipPart10 { host: root }
+        }
+
+        Loader {
+            objectName: "ClipPart11"
+            active: root.show_title_strip
+            visible: active
+            sourceComponent: ClipPart11 { host: root }
+        }
+
+        // qmllint enable unqualified
 
         MouseArea {
             id: left_edge
@@ -297,12 +380,32 @@ Rectangle {
         }
 
         Loader {
+            objectName: "ClipPart14"
+            active: root.audio_media && root.selected && !root.dimmed
+            visible: active
+            sourceComponent: ClipPart14 { host: root }
+        }
+
+        Loader {
             objectName: "ClipPart15"
             active: root.selected
             visible: active
             sourceComponent: ClipPart15 { host: root }
         }
 
+        Loader {
+            objectName: "ClipPart16"
+            active: root.selected && !root.dimmed
+            visible: active
+            sourceComponent: ClipPart16 { host: root }
+        }
+
+        Loader {
+            objectName: "ClipPart17"
+            active: root.pressed_keyframe >= 0
+            visible: active
+            sourceComponent: ClipPart17 { host: root }
+        }
         // qmllint enable unqualified
     }
 }

@@ -4,6 +4,8 @@
 #include <QMetaProperty>
 #include <QtDebug>
 
+#include "globals/strip_state.hpp"
+
 bool TestGlobals::set(QObject* global, const QString& name, const QVariant& value) {
   if (global == nullptr) {
     qWarning() << "TestGlobals.set: no global";
@@ -33,4 +35,30 @@ bool TestGlobals::set(QObject* global, const QString& name, const QVariant& valu
   }
   qWarning() << "TestGlobals.set:" << name << "has no setter";
   return false;
+}
+
+bool TestGlobals::answer_strips(QObject* strip_state, const QVariantList& tiles) {
+  auto* strips = qobject_cast<tarvane::globals::StripState*>(strip_state);
+  if (strips == nullptr) {
+    qWarning() << "TestGlobals.answer_strips: not the StripState global";
+    return false;
+  }
+  const auto answer = [store = strip_requests_, tiles](const char* name) {
+    return [store, tiles, name](const QString& media_id, float source_in, int frames, int num,
+                                int den, float speed, float scale, int first, int last,
+                                int revision) {
+      store->push_back(QVariantList{QString::fromLatin1(name), media_id, source_in, frames,
+                                             num, den, speed, scale, first, last, revision});
+      return tiles;
+    };
+  };
+  strips->on_request_filmstrip(answer("request_filmstrip"));
+  strips->on_request_waveform(answer("request_waveform"));
+  return true;
+}
+
+QVariantList TestGlobals::strip_requests() {
+  QVariantList requests;
+  requests.swap(*strip_requests_);
+  return requests;
 }

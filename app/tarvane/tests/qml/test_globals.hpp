@@ -2,9 +2,12 @@
 // Lets Quick Tests write the properties that only the application writes,
 // as the application would: QML itself cannot assign them.
 
+#include <memory>
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 #include <QtQml/qqml.h>
 
 class TestGlobals : public QObject {
@@ -20,4 +23,17 @@ class TestGlobals : public QObject {
   // warning, when the global has no such property or the value does not
   // convert.
   Q_INVOKABLE bool set(QObject* global, const QString& name, const QVariant& value);
+  // Makes both strip requests of `strip_state` (the StripState global)
+  // answer `tiles`, as the application's handler answers with the tiles it
+  // can place, and keeps every request for `strip_requests`: a SignalSpy
+  // would run its script inside the binding that asks, and the binding
+  // would take the spy's own properties for its inputs.
+  Q_INVOKABLE bool answer_strips(QObject* strip_state, const QVariantList& tiles);
+  // The requests answered since the last call, oldest first: the callback's
+  // name followed by its arguments.
+  Q_INVOKABLE QVariantList strip_requests();
+
+ private:
+  // Shared with the handlers, which the global keeps after this object goes.
+  std::shared_ptr<QVariantList> strip_requests_ = std::make_shared<QVariantList>();
 };

@@ -24,12 +24,6 @@ TestCase {
         }
     }
 
-    SignalSpy {
-        id: keyframeSpy
-        target: KeyframeState
-        signalName: "invoked"
-    }
-
     // Track "1": clips 10 (0-100, linked "g") and 11 (150-30 frames).
     // Track "2": clip 20 (20-50, linked "g").
     function clip(fields) {
@@ -60,7 +54,6 @@ TestCase {
         view.trim_delta = 0
         view.scroll_x = 0
         view.viewport_width = 800
-        keyframeSpy.clear()
     }
 
     function makeClip(record, properties) {

@@ -1,0 +1,67 @@
+import QtQuick
+import Tarvane
+import Tarvane.Globals
+
+// One keyframe mark. A right press removes the keyframes at its frame; a left
+// drag moves them, frame by frame and inside the clip, to where the target
+// mark shows, and the release sends the move when the frame changed. While
+// pressed, the diamond hides but the hit area keeps the pointer.
+Item {
+    id: root
+
+    required property var host
+    property int frame: 0
+    readonly property bool active: root.host.pressed_keyframe === root.frame
+    readonly property real mark_x: (root.frame - root.host.start_frame) * root.host.px_per_frame - 7
+
+    x: root.mark_x
+    y: (root.host.clip_height - 14) / 2
+    width: 14
+    height: 14
+
+    ClipKeyframeDiamond {
+        objectName: "diamond"
+        x: 2.5
+        y: 2.5
+        visible: !root.active
+        stroke: hit_area.containsMouse ? "#FFFFFF" : "#A0000000"
+    }
+
+    MouseArea {
+        id: hit_area
+        objectName: "hit_area"
+
+        property real press_x: 0
+
+        width: 14
+        height: 14
+        enabled: !root.host.locked
+        hoverEnabled: true
+        preventStealing: true
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        cursorShape: Qt.PointingHandCursor
+        onPressed: mouse => {
+            AppState.bump_interaction()
+            if (mouse.button === Qt.RightButton) {
+                KeyframeState.remove_keyframes(root.host.clip_id, root.frame)
+                return
+            }
+            press_x = mouse.x
+            root.host.pressed_keyframe = root.frame
+            root.host.keyframe_drag_dx = 0
+        }
+        onPositionChanged: mouse => {
+            if (root.active)
+                root.host.keyframe_drag_dx = mouse.x - press_x
+        }
+        onReleased: mouse => {
+            if (mouse.button !== Qt.LeftButton || !root.active)
+                return
+            const target = root.host.keyframe_target_frame
+            if (target !== root.frame)
+                KeyframeState.retime_keyframes(root.host.clip_id, root.frame, target)
+            root.host.pressed_keyframe = -1
+            root.host.keyframe_drag_dx = 0
+        }
+    }
+}

@@ -1,0 +1,19 @@
+import QtQuick
+
+// One tile of a clip's filmstrip or waveform: its picture at the tile's
+// place, cropped to the tile (filmstrip) or stretched to it (waveform).
+Item {
+    id: root
+
+    property alias source: picture.source
+    property int fill_mode: Image.Stretch
+
+    Image {
+        id: picture
+        objectName: "picture"
+        width: root.width
+        height: root.height
+        fillMode: root.fill_mode
+        Accessible.role: Accessible.Graphic
+    }
+}

@@ -1,0 +1,538 @@
+import QtQuick
+import QtTest
+import Tarvane
+import Tarvane.Globals
+import Tarvane.TestSupport
+
+TestCase {
+    id: testCase
+    name: "TimelineClipParts"
+    width: 900
+    height: 200
+    visible: true
+    when: windowShown
+
+    Component {
+        id: clipComponent
+        TimelineClip {
+            track_id: "1"
+            track_kind: 0
+            track_color: "#4A6FA5"
+            lane_index: 0
+            px_per_frame: 2
+            clip_height: 55
+        }
+    }
+
+    // Watched only once the clip exists: a spy's script would otherwise run
+    // inside the binding that asks for the keyframe frames.
+    SignalSpy {
+        id: keyframeSpy
+        signalName: "invoked"
+    }
+
+    SignalSpy {
+        id: inspectorSpy
+        target: InspectorState
+        signalName: "invoked"
+    }
+
+    // 100 frames at 30 fps, 200 px wide at the default zoom of 2.
+    function clip(fields) {
+        return Object.assign({id: "10", start: 0, duration: 100, start_num: 30, start_den: 1,
+                              duration_num: 30, duration_den: 1, volume: 1, speed: 1,
+                              name: "beach", duration_text: "3.3s"}, fields)
+    }
+
+    function initTestCase() {
+        TestGlobals.answer_strips(StripState, [{image: "", x: -10, width: 100},
+                                               {image: "", x: 90, width: 100}])
+    }
+
+    function init() {
+        TestGlobals.set(EditorState, "project", UiRecords.make_projection({timeline: {
+            fps_num: 30, fps_den: 1,
+            tracks: [{id: "1", kind: 0, clips: [clip({})]}]}}))
+        EditorCommands.clear_selection()
+        const view = TimelineInteraction
+        view.drag_clip = ""
+        view.drag_track = ""
+        view.trim_clip = ""
+        view.trim_track = ""
+        view.scroll_x = 0
+        view.viewport_width = 800
+        TestGlobals.strip_requests()
+        keyframeSpy.target = null
+        keyframeSpy.clear()
+        inspectorSpy.clear()
+    }
+
+    function makeClip(record, properties) {
+        const element = createTemporaryObject(clipComponent, testCase,
+            Object.assign({clip: UiRecords.make_clip(clip(record))}, properties || {}))
+        verify(element !== null)
+        return element
+    }
+
+    function part(element, n) {
+        const loader = findChild(element, "ClipPart" + (n < 10 ? "0" : "") + n)
+        return loader && loader.active ? loader.item : null
+    }
+
+    function shown(element) {
+        const found = []
+        for (let n = 1; n <= 17; ++n)
+            if (part(element, n) !== null)
+                found.push(n)
+        return found
+    }
+
+    function select() {
+        UiState.set_selection(UiRecords.make_selection({clip: "10", track: "1", clips: ["10"]}))
+    }
+
+    function calls(spy, name) {
+        const found = []
+        for (let i = 0; i < spy.count; ++i)
+            if (spy.signalArguments[i][0] === name)
+                found.push(spy.signalArguments[i][1])
+        return found
+    }
+
+    function kids(item) {
+        const found = []
+        for (let i = 0; i < item.children.length; ++i)
+            found.push(item.children[i])
+        return found
+    }
+
+    function tiles(item) {
+        return kids(item).filter(c => c.fill_mode !== undefined)
+    }
+
+    function requests(name) {
+        const found = []
+        const all = TestGlobals.strip_requests()
+        for (let i = 0; i < all.length; ++i)
+            if (all[i][0] === name)
+                found.push(all[i].slice(1))
+        return found
+    }
+
+    // ----- which parts exist -----
+
+    function test_parts_by_kind_of_clip_data() {
+        return [
+            {tag: "video media with sound", kind: 0, fields: {media: "7", has_audio: true},
+             parts: [1, 2, 11]},
+            {tag: "video media without sound", kind: 0, fields: {media: "7"}, parts: [1, 11]},
+            {tag: "audio media", kind: 1, fields: {media: "7", has_audio: true}, parts: [3, 11]},
+            {tag: "audio media with keyed volume, beats and fades", kind: 1,
+             fields: {media: "7", has_volume_keys: true, beats: [20], fade_in: 0.5, fade_out: 0.5},
+             parts: [3, 4, 5, 6, 7, 11]},
+            {tag: "solid", kind: 0, fields: {kind: "solid", fill: "#80FF0000"}, parts: [8, 11]},
+            {tag: "rectangle", kind: 3, fields: {kind: "rect"}, parts: [9, 11]},
+            {tag: "ellipse", kind: 3, fields: {kind: "ellipse"}, parts: [9, 11]},
+            {tag: "another case is no shape", kind: 3, fields: {kind: "Rect"}, parts: [11]},
+            {tag: "text on a text track", kind: 2, fields: {kind: "text", text: "Hi"},
+             parts: [10, 11]},
+            {tag: "40 px has no strip", kind: 1, zoom: 0.4,
+             fields: {media: "7", has_volume_keys: true}, parts: [3]},
+            {tag: "40.01 px has both", kind: 1, zoom: 0.4001,
+             fields: {media: "7", has_volume_keys: true}, parts: [3, 4, 11]},
+            {tag: "24 px has no beats or fades", kind: 1, zoom: 0.24,
+             fields: {media: "7", beats: [20], fade_in: 3}, parts: [3]}
+        ]
+    }
+
+    function test_parts_by_kind_of_clip(data) {
+        const element = makeClip(data.fields, {track_kind: data.kind,
+                                               px_per_frame: data.zoom || 2})
+        compare(shown(element), data.parts)
+    }
+
+    function test_selected_parts_and_what_a_drag_removes() {
+        const element = makeClip({media: "7"}, {track_kind: 1})
+        select()
+        compare(shown(element), [3, 11, 12, 13, 14, 15, 16])
+        TimelineInteraction.drag_track = "1"
+        TimelineInteraction.drag_clip = "10"
+        compare(shown(element), [3, 11, 12, 13, 15])
+    }
+
+    // ----- strips -----
+
+    function test_the_filmstrip_asks_for_the_visible_columns() {
+        TimelineInteraction.scroll_x = -300
+        const element = makeClip({media: "7", source_in_s: 1.5, speed: 2}, {track_kind: 0})
+        const asked = requests("request_filmstrip")
+        verify(asked.length > 0)
+        compare(asked[asked.length - 1], ["7", 1.5, 100, 30, 1, 2, 2, 1, 4, StripState.strip_revision])
+        const strip = part(element, 1)
+        const placed = tiles(strip)
+        compare(placed.length, 2)
+        compare([placed[0].x, placed[0].y, placed[0].width, placed[0].height], [-10, 0, 100, 55])
+        compare(placed[1].x, 90)
+        compare(findChild(placed[0], "picture").fillMode, Image.PreserveAspectCrop)
+        compare(placed[0].opacity, 1)
+        // A delivery of tiles asks again.
+        TestGlobals.set(StripState, "strip_revision", StripState.strip_revision + 1)
+        verify(requests("request_filmstrip").length > 0)
+        TimelineInteraction.drag_track = "1"
+        TimelineInteraction.drag_clip = "10"
+        compare(placed[0].opacity, 0.35)
+    }
+
+    function test_the_waveform_band_of_a_video_clip() {
+        const element = makeClip({media: "7", has_audio: true}, {track_kind: 0})
+        verify(requests("request_waveform").length > 0)
+        const band = part(element, 2)
+        fuzzyCompare(band.y, 36.3, 1e-4)
+        fuzzyCompare(band.height, 18.7, 1e-4)
+        compare(band.width, 200)
+        compare(UiFormat.alpha_byte(band.color.a), 56)
+        const clipper = findChild(band, "band_clip")
+        verify(clipper.clip)
+        const placed = tiles(clipper.children[0])
+        compare(placed.length, 2)
+        fuzzyCompare(placed[0].height, 18.7, 1e-4)
+        compare(placed[0].opacity, 0.85)
+        compare(findChild(placed[0], "picture").fillMode, Image.Stretch)
+    }
+
+    function test_a_tall_clip_caps_the_band_at_26() {
+        const element = makeClip({media: "7", has_audio: true}, {track_kind: 0, clip_height: 100})
+        const band = part(element, 2)
+        compare([band.y, band.height], [74, 26])
+    }
+
+    function test_the_audio_waveform_fills_the_body() {
+        const element = makeClip({media: "7"}, {track_kind: 1})
+        const placed = tiles(part(element, 3))
+        compare(placed.length, 2)
+        compare(placed[0].height, 55)
+        compare(findChild(placed[0], "picture").fillMode, Image.Stretch)
+    }
+
+    // ----- envelope, beats, fades -----
+
+    function test_the_volume_envelope_and_its_dots() {
+        const element = makeClip({media: "7", has_volume_keys: true,
+                                  volume_path: "M 0.0 500.0 L 1000.0 0.0",
+                                  kf_volume: [{tick: 0, value: 1}, {tick: 50, value: 2.5},
+                                              {tick: 80, value: -1}]},
+                                 {track_kind: 1})
+        const envelope = part(element, 4)
+        compare(envelope.opacity, 0.9)
+        const dots = kids(envelope).filter(c => c.frame !== undefined)
+        compare(dots.length, 3)
+        compare([dots[0].x, dots[0].y, dots[0].width, dots[0].radius], [-3, 24.5, 6, 3])
+        compare([dots[1].x, dots[1].y], [97, -3])
+        compare([dots[2].x, dots[2].y], [157, 52])
+        element.track_enabled = false
+        compare(envelope.opacity, 0.4)
+    }
+
+    function test_beat_ticks() {
+        const element = makeClip({media: "7", beats: [0, 25]}, {track_kind: 1})
+        const beats = part(element, 5)
+        compare(beats.opacity, 0.95)
+        const ticks = kids(beats).filter(c => c.beat_frame !== undefined)
+        compare(ticks.length, 2)
+        compare([ticks[0].x, ticks[0].y, ticks[0].width, ticks[0].height], [-1, 46, 2, 8])
+        compare(ticks[1].x, 49)
+        verify(Qt.colorEqual(ticks[0].color, "#FFD34D"))
+    }
+
+    function test_fade_overlays_data() {
+        return [
+            {tag: "none", fade_in: 0, fade_out: 0, drag: 0, parts: []},
+            {tag: "a dragged handle shows an empty fade", fade_in: 0, fade_out: 0, drag: 1,
+             parts: [6], in_end: 0},
+            {tag: "both", fade_in: 1, fade_out: 0.5, drag: 0, parts: [6, 7], in_end: 30,
+             out_end: 85},
+            {tag: "longer than the clip", fade_in: 4, fade_out: 0, drag: 0, parts: [6],
+             in_end: 120}
+        ]
+    }
+
+    function test_fade_overlays(data) {
+        const element = makeClip({media: "7", fade_in: data.fade_in, fade_out: data.fade_out},
+                                 {track_kind: 1})
+        element.fade_drag = data.drag
+        compare(shown(element).filter(n => n === 6 || n === 7), data.parts)
+        if (data.in_end !== undefined)
+            fuzzyCompare(part(element, 6).fade_end, data.in_end, 1e-3)
+        if (data.out_end !== undefined)
+            fuzzyCompare(part(element, 7).fade_end, data.out_end, 1e-3)
+    }
+
+    // ----- swatches and caption -----
+
+    function test_solid_fill_replaces_its_alpha_when_dimmed_data() {
+        return [
+            {tag: "half transparent", fill: "#80FF0000", alpha: 128},
+            {tag: "fully transparent", fill: "#00FF0000", alpha: 0}
+        ]
+    }
+
+    function test_solid_fill_replaces_its_alpha_when_dimmed(data) {
+        const element = makeClip({kind: "solid", fill: data.fill})
+        const fill = part(element, 8)
+        compare([fill.width, fill.height], [200, 55])
+        compare(UiFormat.alpha_byte(fill.color.a), data.alpha)
+        element.track_enabled = false
+        compare(UiFormat.alpha_byte(fill.color.a), 89)
+        compare(Math.round(fill.color.r * 255), 255)
+    }
+
+    function test_shape_swatch_data() {
+        return [
+            {tag: "rectangle", kind: "rect", zoom: 2, x: 80.75, width: 38.5, radius: 2},
+            {tag: "ellipse", kind: "ellipse", zoom: 2, x: 80.75, width: 38.5, radius: 16.5},
+            {tag: "20 px", kind: "rect", zoom: 0.2, x: 4, width: 12, radius: 2}
+        ]
+    }
+
+    function test_shape_swatch(data) {
+        const element = makeClip({kind: data.kind, fill: "#00FF00"}, {px_per_frame: data.zoom})
+        const swatch = part(element, 9)
+        fuzzyCompare(swatch.x, data.x, 1e-4)
+        compare([swatch.y, swatch.height], [11, 33])
+        fuzzyCompare(swatch.width, data.width, 1e-4)
+        fuzzyCompare(swatch.radius, data.radius, 1e-4)
+    }
+
+    function test_text_caption_data() {
+        return [
+            {tag: "text below the strip", text: "Hello", zoom: 2, y: 14, height: 41, shows: "Hello"},
+            {tag: "empty text shows the name", text: "", zoom: 2, y: 14, height: 41, shows: "Text"},
+            {tag: "spaces count as text", text: "  ", zoom: 2, y: 14, height: 41, shows: "  "},
+            {tag: "40 px fills the height", text: "Hello", zoom: 0.4, y: 0, height: 55,
+             shows: "Hello"}
+        ]
+    }
+
+    function test_text_caption(data) {
+        const element = makeClip({kind: "text", name: "Text", text: data.text},
+                                 {track_kind: 2, px_per_frame: data.zoom})
+        const caption = part(element, 10)
+        compare([caption.x, caption.y, caption.height], [6, data.y, data.height])
+        const label = findChild(caption, "caption")
+        compare(label.text, data.shows)
+        compare(label.textFormat, Text.PlainText)
+        compare(label.elide, Text.ElideRight)
+        verify(Qt.colorEqual(label.color, StylePalette.foreground))
+        element.track_enabled = false
+        compare(caption.opacity, 0.35)
+    }
+
+    // ----- title strip -----
+
+    function badges(element) {
+        const strip = part(element, 11)
+        const found = []
+        for (const letter of ["A", "B", "C", "D", "E", "F"]) {
+            const loader = findChild(strip, "ClipPart11List" + letter)
+            if (loader.active)
+                found.push(letter)
+        }
+        return found
+    }
+
+    function test_title_badges_data() {
+        return [
+            {tag: "unity", fields: {}, zoom: 2, badges: ["F"]},
+            {tag: "muted", fields: {volume: 0}, zoom: 2, badges: ["A", "F"]},
+            {tag: "gain", fields: {volume: 1.25}, zoom: 2, badges: ["B", "F"], text: "125%"},
+            {tag: "an eighth rounds to even", fields: {volume: 0.125}, zoom: 2, badges: ["B", "F"],
+             text: "12%"},
+            {tag: "just off unity", fields: {volume: 0.999}, zoom: 2, badges: ["B", "F"],
+             text: "100%"},
+            {tag: "fade", fields: {fade_out: 1}, zoom: 2, badges: ["C", "F"]},
+            {tag: "keyed", fields: {has_volume_keys: true, volume: 0, fade_in: 1}, zoom: 2,
+             badges: ["D", "F"]},
+            {tag: "speed", fields: {speed_label: "2x R"}, zoom: 2, badges: ["E", "F"]},
+            {tag: "up to 90 px no duration", fields: {volume: 0, speed_label: "2x"}, zoom: 0.9,
+             badges: ["A", "E"]},
+            {tag: "up to 50 px the name only", fields: {volume: 0}, zoom: 0.5, badges: []}
+        ]
+    }
+
+    function test_title_badges(data) {
+        const element = makeClip(data.fields, {px_per_frame: data.zoom})
+        compare(badges(element), data.badges)
+        const strip = part(element, 11)
+        compare([strip.width, strip.height], [element.width, 14])
+        compare(UiFormat.alpha_byte(strip.color.a), 89)
+        const row = findChild(strip, "badge_row")
+        compare(row.x, element.width - strip.badge_row_width - 4)
+        if (data.text !== undefined) {
+            const chip = findChild(strip, "ClipPart11ListB").item
+            const label = findChild(chip, "label")
+            compare(label.text, data.text)
+            compare(chip.width, label.implicitWidth + 6)
+            compare(UiFormat.alpha_byte(chip.color.a), 84)
+        }
+    }
+
+    function test_the_name_makes_room_for_the_badges() {
+        const name_text = "a very long clip name that cannot fit"
+        const wide = makeClip({name: name_text}, {px_per_frame: 1})
+        const name = findChild(part(wide, 11), "name")
+        compare(name.width, 100 - 44)
+        compare(name.elide, Text.ElideRight)
+        const narrow = makeClip({name: name_text}, {px_per_frame: 0.8})
+        compare(findChild(part(narrow, 11), "name").width, 80 - 8)
+        const brief = makeClip({name: "a"}, {px_per_frame: 2})
+        const fitted = findChild(part(brief, 11), "name")
+        compare(fitted.width, fitted.implicitWidth)
+    }
+
+    function test_a_dimmed_strip() {
+        const element = makeClip({volume: 0}, {track_enabled: false})
+        const strip = part(element, 11)
+        compare(UiFormat.alpha_byte(strip.color.a), 32)
+        compare(findChild(strip, "name").opacity, 0.35)
+        const chip = findChild(strip, "ClipPart11ListA").item
+        compare(UiFormat.alpha_byte(chip.color.a), 51)
+    }
+
+    // ----- fade handles -----
+
+    // 400 frames at 40 fps (10 s) at 0.5 px per frame: 200 px, fades 1 s (20 px) in
+    // and 2 s (40 px) out.
+    function makeFadedClip() {
+        const element = makeClip({media: "7", duration: 400, duration_num: 40, fade_in: 1,
+                                  fade_out: 2},
+                                 {track_kind: 1, px_per_frame: 0.5})
+        select()
+        return element
+    }
+
+    function test_fade_handles_commit_the_dragged_length_data() {
+        return [
+            {tag: "fade-in 20 px right", at: 20, by: 20, sent: ["10", 2, 2]},
+            {tag: "fade-out 20 px right", at: 160, by: 20, sent: ["10", 1, 1]},
+            {tag: "fade-in past the end", at: 20, by: 400, sent: ["10", 10, 2]},
+            {tag: "fade-out past its end", at: 160, by: 100, sent: ["10", 1, 0]},
+            {tag: "pressed and released in place", at: 20, by: 0, sent: ["10", 1, 2]}
+        ]
+    }
+
+    function test_fade_handles_commit_the_dragged_length(data) {
+        const element = makeFadedClip()
+        const handles = part(element, 14)
+        compare(findChild(handles, "fade_in_handle").x, 13)
+        compare(findChild(handles, "fade_out_handle").x, 153)
+        const before = AppState.interaction_count
+        mousePress(element, data.at, 8)
+        compare(AppState.interaction_count, before + 1)
+        verify(element.fade_drag !== 0)
+        mouseMove(element, data.at + data.by / 2, 8)
+        mouseMove(element, data.at + data.by, 8)
+        mouseRelease(element, data.at + data.by, 8)
+        const sent = calls(inspectorSpy, "set_clip_fades")
+        compare(sent.length, 1)
+        compare(sent[0][0], data.sent[0])
+        fuzzyCompare(sent[0][1], data.sent[1], 1e-4)
+        fuzzyCompare(sent[0][2], data.sent[2], 1e-4)
+        compare([element.fade_drag, element.fade_drag_dx], [0, 0])
+        // The press went to the handle, not to the body.
+        compare(TimelineInteraction.drag_clip, "")
+    }
+
+    function test_locked_handles_do_not_react() {
+        const element = makeFadedClip()
+        element.locked = true
+        mousePress(element, 20, 8)
+        mouseRelease(element, 20, 8)
+        compare(element.fade_drag, 0)
+        compare(calls(inspectorSpy, "set_clip_fades").length, 0)
+    }
+
+    // ----- keyframe marks -----
+
+    function makeKeyedClip() {
+        const element = makeClip({kf_position: [{tick: 10, value: 0.5, value_y: 0.5},
+                                                {tick: 30, value: 0.2, value_y: 0.1}],
+                                  kf_scale: [{tick: 30, value: 2}],
+                                  kf_volume: [{tick: 60, value: 1}]})
+        select()
+        keyframeSpy.target = KeyframeState
+        return element
+    }
+
+    function marks(element) {
+        return kids(part(element, 16)).filter(c => c.frame !== undefined)
+    }
+
+    function test_one_mark_per_transform_keyframe_frame() {
+        const element = makeKeyedClip()
+        const shown = marks(element)
+        compare(shown.map(m => m.frame), [10, 30])
+        compare([shown[0].x, shown[0].y, shown[0].width], [13, 20.5, 14])
+    }
+
+    function test_a_right_press_removes_the_keyframes_at_the_mark() {
+        const element = makeKeyedClip()
+        const before = AppState.interaction_count
+        mousePress(element, 20, 27, Qt.RightButton)
+        mouseRelease(element, 20, 27, Qt.RightButton)
+        compare(calls(keyframeSpy, "remove_keyframes"), [["10", 10]])
+        compare(element.pressed_keyframe, -1)
+        compare(AppState.interaction_count, before + 1)
+    }
+
+    function test_a_left_drag_retimes_the_keyframes_data() {
+        return [
+            {tag: "one and a half frames right", by: 3, target: 32, sent: [["10", 30, 32]]},
+            {tag: "past the last frame", by: 400, target: 99, sent: [["10", 30, 99]]},
+            {tag: "before the start", by: -400, target: 0, sent: [["10", 30, 0]]},
+            {tag: "in place", by: 0, target: 30, sent: []}
+        ]
+    }
+
+    function test_a_left_drag_retimes_the_keyframes(data) {
+        const element = makeKeyedClip()
+        mousePress(element, 60, 27)
+        compare(element.pressed_keyframe, 30)
+        verify(!findChild(marks(element)[1], "diamond").visible)
+        const target = part(element, 17)
+        compare([target.x, target.y], [55.5, 23])
+        mouseMove(element, 60 + data.by / 2, 27)
+        mouseMove(element, 60 + data.by, 27)
+        compare(element.keyframe_target_frame, data.target)
+        compare(target.x, data.target * 2 - 4.5)
+        mouseRelease(element, 60 + data.by, 27)
+        compare(calls(keyframeSpy, "retime_keyframes"), data.sent)
+        compare(element.pressed_keyframe, -1)
+        compare(part(element, 17), null)
+        compare(TimelineInteraction.drag_clip, "")
+    }
+
+    // ----- looks -----
+
+    function test_screenshots() {
+        const clips = [
+            makeClip({id: "1", media: "7", has_audio: true, name: "beach", speed_label: "2x",
+                      kf_position: [{tick: 30, value: 0.5, value_y: 0.5}]},
+                     {track_kind: 0, clip_y: 10}),
+            makeClip({id: "2", media: "8", name: "song", volume: 1.25, has_volume_keys: true,
+                      volume_path: "M 0.0 500.0 L 500.0 250.0 L 1000.0 750.0",
+                      kf_volume: [{tick: 0, value: 1}, {tick: 50, value: 1.5},
+                                  {tick: 99, value: 0.5}],
+                      beats: [10, 40, 70], fade_in: 0.5, fade_out: 0.8},
+                     {track_kind: 1, track_color: "#C99846", clip_y: 75}),
+            makeClip({id: "3", kind: "ellipse", fill: "#E0409F", name: "Shape"},
+                     {track_kind: 3, track_color: "#BF6F4A", clip_y: 140}),
+            makeClip({id: "4", kind: "text", text: "Hello there", name: "Text"},
+                     {track_kind: 2, track_color: "#5E8B7E", clip_y: 140, px_per_frame: 1.5})
+        ]
+        clips[1].x = 220
+        clips[2].x = 450
+        clips[3].x = 660
+        UiState.set_selection(UiRecords.make_selection({clip: "1", track: "1", clips: ["1"]}))
+        Screenshots.save(testCase, "Timeline/clip_parts")
+    }
+}
