@@ -1,7 +1,15 @@
 import QtQuick
+import Tarvane
+import Tarvane.Globals
 
-// Placeholder of one of the feedback layers drawn over the lanes: the panel
-// creates it while its condition holds and hands it the panel.
-Item {
-    property Item panel
+// Where the moved clip lands: a faint box of its track colour in the target
+// lane, at the snapped start.
+TimelineGhostBox {
+    required property var panel
+
+    start: panel.move_snap.start
+    duration: panel.move_snap.duration
+    lane: panel.move_snap.track_index
+    fill: TimelineInteraction.drag_color
+    fill_alpha: 0.3
 }

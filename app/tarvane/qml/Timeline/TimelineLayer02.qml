@@ -1,7 +1,11 @@
 import QtQuick
 
-// Placeholder of one of the feedback layers drawn over the lanes: the panel
-// creates it while its condition holds and hands it the panel.
-Item {
-    property Item panel
+// The line between two lanes where a moved clip will get a new track.
+Rectangle {
+    required property var panel
+
+    y: (panel.move_snap.track_index + 1) * 68 - 4 - 1
+    width: panel.lanes_content_width
+    height: 2
+    color: "#D4A017"
 }

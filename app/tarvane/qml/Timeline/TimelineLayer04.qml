@@ -1,7 +1,10 @@
 import QtQuick
+import Tarvane
 
-// Placeholder of one of the feedback layers drawn over the lanes: the panel
-// creates it while its condition holds and hands it the panel.
-Item {
-    property Item panel
+// The insertion point of a moved clip that will be inserted.
+TimelineInsertBar {
+    required property var panel
+
+    frame: panel.move_snap.insert_at
+    lane: panel.move_snap.track_index
 }

@@ -1,7 +1,10 @@
 import QtQuick
+import Tarvane
 
-// Placeholder of one of the feedback layers drawn over the lanes: the panel
-// creates it while its condition holds and hands it the panel.
-Item {
-    property Item panel
+// The insertion point of a library item that will be inserted.
+TimelineInsertBar {
+    required property var panel
+
+    frame: panel.drop_target.insert_at
+    lane: panel.drop_target.track_index
 }

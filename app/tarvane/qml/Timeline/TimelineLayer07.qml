@@ -1,7 +1,7 @@
 import QtQuick
+import Tarvane
 
-// Placeholder of one of the feedback layers drawn over the lanes: the panel
-// creates it while its condition holds and hands it the panel.
-Item {
-    property Item panel
+// The frame a library drop snapped to.
+TimelineSnapLine {
+    frame: panel.drop_target.snap_frame
 }

@@ -1,7 +1,25 @@
 import QtQuick
+import Tarvane
 
-// Placeholder of one of the feedback layers drawn over the lanes: the panel
-// creates it while its condition holds and hands it the panel.
+// Where every clip of a group move lands after snapping.
 Item {
-    property Item panel
+    id: root
+
+    required property var panel
+
+    width: root.panel.lanes_content_width
+    height: root.panel.lanes_content_height
+
+    Repeater {
+        model: root.panel.group_move_plan.ghosts
+
+        TimelineGhostBox {
+            required property var modelData
+            start: modelData.start
+            duration: modelData.duration
+            lane: modelData.track_index
+            fill: modelData.color
+            fill_alpha: 0.3
+        }
+    }
 }

@@ -1,7 +1,16 @@
 import QtQuick
+import Tarvane
+import Tarvane.Globals
 
-// Placeholder of one of the feedback layers drawn over the lanes: the panel
-// creates it while its condition holds and hands it the panel.
-Item {
-    property Item panel
+// The new start of the pressed clip of a group move, above it, following
+// the pointer.
+TimelineMiniButton {
+    required property var panel
+
+    text: TimeFormat.format_timecode(TimelineInteraction.drag_start + panel.group_move_plan.delta,
+                                     EditorState.project.timeline.fps_num,
+                                     EditorState.project.timeline.fps_den,
+                                     EditorState.project.timeline.drop_frame)
+    x: TimelineInteraction.drag_start * TimelineState.zoom + TimelineInteraction.drag_dx + width / 2
+    y: (TimelineInteraction.drag_row + 1) * 68 + TimelineInteraction.drag_dy - height - 4
 }

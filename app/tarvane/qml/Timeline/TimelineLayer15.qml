@@ -1,7 +1,25 @@
 import QtQuick
+import Tarvane
 
-// Placeholder of one of the feedback layers drawn over the lanes: the panel
-// creates it while its condition holds and hands it the panel.
+// The linked clips an edge trim takes along, at their previewed extents.
 Item {
-    property Item panel
+    id: root
+
+    required property var panel
+
+    width: root.panel.lanes_content_width
+    height: root.panel.lanes_content_height
+
+    Repeater {
+        model: root.panel.trim_snap.ghosts
+
+        TimelineGhostBox {
+            required property var modelData
+            start: modelData.start
+            duration: modelData.duration
+            lane: modelData.track_index
+            fill: modelData.color
+            fill_alpha: 0.9
+        }
+    }
 }
