@@ -1,0 +1,26 @@
+import QtQuick
+import Tarvane
+import Tarvane.Globals
+
+// The recent projects, one row each in the model's order (newest first),
+// 54 px apart. A click reopens the project at the entry's stored path, not
+// the text the row shows, which may be elided. The list neither scrolls nor
+// clips: the application keeps at most ten entries.
+Item {
+    id: root
+
+    Repeater {
+        objectName: "recent_rows"
+        model: EditorState.recent_projects
+
+        RecentProjectRow {
+            required property int index
+            required name
+            required path
+
+            y: 54 * index
+            width: root.width // qmllint disable unqualified
+            onClicked: EditorState.open_recent_project(path)
+        }
+    }
+}
