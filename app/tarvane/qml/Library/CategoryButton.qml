@@ -1,0 +1,52 @@
+import QtQuick
+import Tarvane
+import Tarvane.Globals
+
+// One button of the library's category strip: a tinted icon over the
+// category's name. The button whose id is the selected category is drawn in
+// the accent; a click selects its category, even when it already is.
+Rectangle {
+    id: root
+
+    property var icon: []
+    property string label: ""
+    property string category_id: ""
+
+    readonly property bool selected: LibraryNavigation.category === root.category_id
+    readonly property color tint: root.selected ? "#D4A017" : area.containsMouse ? "#EEF0F4" : "#9AA3B5"
+
+    width: Math.max(labelText.implicitWidth + 10, 38)
+    color: "transparent"
+
+    LibraryIcon {
+        objectName: "icon"
+        x: (root.width - 20) / 2
+        y: (root.height - (20 + 5 + labelText.height)) / 2
+        width: 20
+        height: 20
+        paths: root.icon
+        tint: root.tint
+    }
+
+    TextLabel {
+        id: labelText
+
+        objectName: "label"
+        y: (root.height - (20 + 5 + labelText.height)) / 2 + 25
+        width: root.width
+        height: implicitHeight
+        horizontalAlignment: Text.AlignHCenter
+        color: root.tint
+        font.pixelSize: 12
+        font.weight: 600
+        text: root.label
+    }
+
+    MouseArea {
+        id: area
+
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: LibraryNavigation.category = root.category_id
+    }
+}

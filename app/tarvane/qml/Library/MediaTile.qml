@@ -1,0 +1,158 @@
+import QtQuick
+import Tarvane
+import Tarvane.Globals
+
+// One media-pool entry as a square tile: its thumbnail (or a plain face while
+// there is none), the duration in the top right corner, the name along the
+// bottom and, for a file that cannot be found, the "Missing" pill. A left
+// press starts a library drag at once; the timeline turns its release into a
+// drop. A right press opens the tile's menu.
+Rectangle {
+    id: root
+
+    required property var item
+    // The pointer position of the last right press: the menu's anchor.
+    property real menu_x: 0
+    property real menu_y: 0
+    property var open_menu: null
+
+    function start_drag(mouse) {
+        const at = area.mapToItem(null, mouse.x, mouse.y)
+        AppState.drag_media_id = root.item.id
+        AppState.drag_generator_key = ""
+        AppState.drag_kind = root.item.is_audio ? 1 : 0
+        AppState.drag_duration = root.item.duration_frames
+        AppState.drag_width = root.width
+        AppState.drag_height = root.height
+        AppState.drag_offset_x = mouse.x
+        AppState.drag_offset_y = mouse.y
+        AppState.drag_x = at.x
+        AppState.drag_y = at.y
+        AppState.drag_active = true
+    }
+
+    function open_menu_at(x, y) {
+        root.menu_x = x
+        root.menu_y = y
+        const menu = menuComponent.createObject(root, { tile: root })
+        if (root.open_menu !== null)
+            root.open_menu.close()
+        // The panel's top edge at the anchor, its middle 4 px right of it.
+        menu.x = x - 88
+        menu.y = y
+        menu.closed.connect(() => {
+            if (root.open_menu === menu)
+                root.open_menu = null
+        })
+        menu.open()
+        root.open_menu = menu
+    }
+
+    implicitHeight: 22
+    color: root.item.is_audio ? "#2A46C8" : "#080B12"
+    radius: 4
+
+    Component {
+        id: menuComponent
+
+        MediaTileMenu {}
+    }
+
+    Item {
+        id: clip
+
+        objectName: "clip"
+        anchors.fill: parent
+        clip: true
+
+        Loader {
+            objectName: "thumbnail"
+            anchors.fill: parent
+            active: root.item.thumbnail !== ""
+            visible: active
+            asynchronous: false
+            sourceComponent: Image {
+                fillMode: Image.PreserveAspectCrop
+                asynchronous: false
+                cache: false
+                source: root.item.thumbnail // qmllint disable unqualified
+            }
+        }
+
+        MouseArea {
+            id: area
+
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            onPressed: mouse => {
+                if (mouse.button === Qt.LeftButton)
+                    root.start_drag(mouse)
+                else if (mouse.button === Qt.RightButton)
+                    root.open_menu_at(mouse.x, mouse.y)
+            }
+            onReleased: AppState.drag_active = false
+            onPositionChanged: mouse => {
+                if (!area.pressed || !AppState.drag_active)
+                    return
+                const at = area.mapToItem(null, mouse.x, mouse.y)
+                AppState.drag_x = at.x
+                AppState.drag_y = at.y
+            }
+        }
+
+        Rectangle {
+            objectName: "duration_badge"
+            visible: root.item.is_image || root.item.duration_text !== ""
+            x: root.width - width - 4
+            y: 4
+            width: durationLabel.implicitWidth + 8
+            height: durationLabel.implicitHeight + 4
+            radius: 3
+            color: "#A0000000"
+
+            TextLabel {
+                id: durationLabel
+
+                objectName: "duration_label"
+                x: 4
+                y: 2
+                font.pixelSize: 12
+                font.weight: 500
+                text: root.item.is_image ? "IMG" : root.item.duration_text
+            }
+        }
+
+        Rectangle {
+            objectName: "name_strip"
+            y: root.height - 22
+            width: root.width
+            height: 22
+            color: "#A0000000"
+
+            TextLabel {
+                objectName: "name_label"
+                x: 4
+                y: (22 - height) / 2
+                width: root.width - 8
+                height: implicitHeight
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+                font.pixelSize: 12
+                font.weight: 500
+                text: root.item.name
+            }
+        }
+
+        Loader {
+            objectName: "missing_badge"
+            x: 4
+            y: 4
+            active: root.item.missing
+            visible: active
+            asynchronous: false
+            sourceComponent: MediaTileMissingBadge {
+                media_id: root.item.id // qmllint disable unqualified
+            }
+        }
+    }
+}

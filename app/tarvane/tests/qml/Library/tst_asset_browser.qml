@@ -1,0 +1,222 @@
+import QtQuick
+import QtTest
+import Tarvane
+import Tarvane.Globals
+import Tarvane.TestSupport
+
+TestCase {
+    id: testCase
+
+    name: "AssetBrowser"
+    width: 900
+    height: 700
+    visible: true
+    when: windowShown
+
+    Component {
+        id: browserComponent
+
+        AssetBrowser {
+            width: 350
+            height: 547
+        }
+    }
+
+    readonly property var header_names: ["MediaSubTabs", "AudioSubTabs", "TextSubTabs", "StickerSubTabs",
+        "EffectsSubTabs", "TransitionsSubTabs"]
+    readonly property var body_names: ["MediaTabBody", "StockLibraryCard", "AiMediaCard", "AudioTabBody",
+        "SoundEffectsCard", "StockMusicCard", "AiAudioCard", "TextTabBody", "ShapesTabBody", "EffectsTabBody",
+        "TransitionsTabBody"]
+
+    function init() {
+        LibraryNavigation.category = "media"
+        LibraryNavigation.media_source = "local"
+        LibraryNavigation.audio_source = "local"
+        TestModels.assign(EditorState.project.media, [])
+        TestModels.assign(EditorState.project.audio_media, [])
+    }
+
+    function open_browser(props) {
+        const browser = createTemporaryObject(browserComponent, testCase, props || {})
+        verify(browser !== null)
+        return browser
+    }
+
+    function shown(browser, names) {
+        return names.filter(name => findChild(browser, name).active)
+    }
+
+    function category_button(browser, label) {
+        const row = findChild(browser, "category_buttons")
+        for (let i = 0; i < row.children.length; ++i) {
+            if (row.children[i].label === label)
+                return row.children[i]
+        }
+        return null
+    }
+
+    function chip(header, index) {
+        return findChild(header, "chips").itemAt(index)
+    }
+
+    function test_category_and_source_choose_header_and_body_data() {
+        return [
+            { tag: "start-up", category: "media", media: "local", audio: "local", header: "MediaSubTabs", body: "MediaTabBody" },
+            { tag: "media stock", category: "media", media: "stock", audio: "local", header: "MediaSubTabs", body: "StockLibraryCard" },
+            { tag: "media ai", category: "media", media: "ai", audio: "sfx", header: "MediaSubTabs", body: "AiMediaCard" },
+            { tag: "audio local", category: "audio", media: "ai", audio: "local", header: "AudioSubTabs", body: "AudioTabBody" },
+            { tag: "audio sfx", category: "audio", media: "local", audio: "sfx", header: "AudioSubTabs", body: "SoundEffectsCard" },
+            { tag: "audio stock", category: "audio", media: "local", audio: "stock", header: "AudioSubTabs", body: "StockMusicCard" },
+            { tag: "audio ai", category: "audio", media: "local", audio: "ai", header: "AudioSubTabs", body: "AiAudioCard" },
+            { tag: "text", category: "text", media: "stock", audio: "sfx", header: "TextSubTabs", body: "TextTabBody" },
+            { tag: "stickers", category: "stickers", media: "local", audio: "local", header: "StickerSubTabs", body: "ShapesTabBody" },
+            { tag: "effects", category: "effects", media: "local", audio: "local", header: "EffectsSubTabs", body: "EffectsTabBody" },
+            { tag: "transitions", category: "transitions", media: "local", audio: "local", header: "TransitionsSubTabs", body: "TransitionsTabBody" },
+            { tag: "unknown category", category: "", media: "local", audio: "local", header: null, body: null },
+            { tag: "unknown source", category: "media", media: "nowhere", audio: "local", header: "MediaSubTabs", body: null },
+        ]
+    }
+
+    function test_category_and_source_choose_header_and_body(data) {
+        LibraryNavigation.category = data.category
+        LibraryNavigation.media_source = data.media
+        LibraryNavigation.audio_source = data.audio
+        const browser = open_browser()
+        compare(shown(browser, header_names), data.header ? [data.header] : [])
+        compare(shown(browser, body_names), data.body ? [data.body] : [])
+        if (data.body) {
+            const body = findChild(browser, data.body).item
+            compare(body.mapToItem(browser, 0, 0).x, 113)
+            compare(body.mapToItem(browser, 0, 0).y, 53)
+            compare([body.width, body.height], [237, 494])
+            Screenshots.save(browser, "Library/browser_" + data.tag.replace(/ /g, "_"))
+        }
+    }
+
+    function test_panel_cells_follow_its_width_data() {
+        return [
+            { tag: "narrowest", width: 350, body: 237 },
+            { tag: "widest", width: 800, body: 687 },
+        ]
+    }
+
+    function test_panel_cells_follow_its_width(data) {
+        const browser = open_browser({ width: data.width })
+        compare(browser.body_width, data.body)
+        compare(browser.body_height, 547 - 53)
+        compare(findChild(browser, "header_cell").width, 112)
+        compare(findChild(browser, "header_divider").x, 112)
+        compare(findChild(browser, "divider").y, 52)
+    }
+
+    function test_category_buttons_select_and_highlight() {
+        const browser = open_browser()
+        const media = category_button(browser, "Media")
+        const audio = category_button(browser, "Audio")
+        compare(media.x, 4)
+        compare(audio.x, media.x + media.width + 10)
+        compare(media.tint, Qt.color("#D4A017"))
+        compare(audio.tint, Qt.color("#9AA3B5"))
+        mouseMove(audio, audio.width / 2, 26)
+        compare(audio.tint, Qt.color("#EEF0F4"))
+        mouseMove(media, media.width / 2, 26)
+        compare(media.tint, Qt.color("#D4A017"))
+        mouseClick(audio, audio.width / 2, 26)
+        compare(LibraryNavigation.category, "audio")
+        compare(audio.tint, Qt.color("#D4A017"))
+        compare(shown(browser, header_names), ["AudioSubTabs"])
+        // A button is never narrower than 38 px and otherwise its label + 10.
+        for (const label of ["Media", "Audio", "Text", "Stickers", "Effects", "Transitions"]) {
+            const button = category_button(browser, label)
+            compare(button.width, Math.max(findChild(button, "label").implicitWidth + 10, 38), label)
+        }
+    }
+
+    function test_sources_are_remembered_per_category() {
+        const browser = open_browser()
+        LibraryNavigation.category = "audio"
+        const audio_tabs = findChild(browser, "AudioSubTabs").item
+        compare(chip(audio_tabs, 0).selected, true)
+        mouseClick(chip(audio_tabs, 2))
+        compare(LibraryNavigation.audio_source, "stock")
+        compare(shown(browser, body_names), ["StockMusicCard"])
+        LibraryNavigation.category = "media"
+        compare(LibraryNavigation.media_source, "local")
+        const media_tabs = findChild(browser, "MediaSubTabs").item
+        mouseClick(chip(media_tabs, 1))
+        compare(LibraryNavigation.media_source, "stock")
+        compare(LibraryNavigation.audio_source, "stock")
+        LibraryNavigation.category = "text"
+        LibraryNavigation.category = "audio"
+        const again = findChild(browser, "AudioSubTabs").item
+        compare(chip(again, 2).selected, true)
+        compare(chip(again, 0).selected, false)
+    }
+
+    function test_sub_tab_chips_data() {
+        return [
+            { tag: "media", category: "media", labels: ["Local", "Stock", "AI media"] },
+            { tag: "audio", category: "audio", labels: ["Local", "Sound effects", "Stock music", "AI generated"] },
+            { tag: "text", category: "text", labels: ["Add text"] },
+            { tag: "stickers", category: "stickers", labels: ["Shapes"] },
+            { tag: "effects", category: "effects", labels: ["All effects"] },
+            { tag: "transitions", category: "transitions", labels: ["All transitions"] },
+        ]
+    }
+
+    function test_sub_tab_chips(data) {
+        LibraryNavigation.category = data.category
+        const browser = open_browser()
+        const header = findChild(browser, header_names.find(n => findChild(browser, n).active)).item
+        const chips = findChild(header, "chips")
+        compare(chips.count, data.labels.length)
+        for (let i = 0; i < data.labels.length; ++i) {
+            const item = chips.itemAt(i)
+            compare(item.label, data.labels[i])
+            compare([item.x, item.y, item.width, item.height], [4, 8 + 32 * i, 104, 28])
+        }
+        compare(chips.itemAt(0).selected, true)
+        // A single tab never moves anything when clicked.
+        mouseClick(chips.itemAt(0))
+        compare(LibraryNavigation.category, data.category)
+    }
+
+    function test_chip_looks() {
+        const browser = open_browser()
+        const header = findChild(browser, "MediaSubTabs").item
+        const selected = chip(header, 0)
+        const other = chip(header, 1)
+        compare(selected.color, Qt.color("#14FFFFFF"))
+        compare(findChild(selected, "label").color, Qt.color("#D4A017"))
+        compare(other.color, Qt.color("transparent"))
+        compare(findChild(other, "label").color, Qt.color("#9AA3B5"))
+        mouseMove(other, 20, 10)
+        compare(other.color, Qt.color("#0AFFFFFF"))
+        compare(findChild(other, "label").color, Qt.color("#EEF0F4"))
+        mouseMove(selected, 20, 10)
+        compare(selected.color, Qt.color("#14FFFFFF"))
+    }
+
+    function test_coming_soon_card_centres_its_group() {
+        LibraryNavigation.media_source = "stock"
+        const browser = open_browser()
+        const card = findChild(browser, "StockLibraryCard").item
+        const circle = findChild(card, "circle")
+        const title = findChild(card, "title")
+        const description = findChild(card, "description")
+        compare(title.text, "Stock library")
+        compare([circle.width, circle.height, circle.radius], [56, 56, 28])
+        compare(circle.x, 24 + (card.width - 48 - 56) / 2)
+        compare(title.y - (circle.y + 56), 20)
+        compare(description.y - (title.y + title.height), 8)
+        const content = 84 + title.height + description.height
+        compare(circle.y, 24 + (card.height - 48 - content) / 2)
+        const before = circle.y
+        browser.height += 100
+        compare(circle.y, before + 50)
+        // Too low an area: the group starts at the top padding.
+        browser.height = 120
+        compare(circle.y, 24)
+        verify(description.lineCount > 1)
+    }
+}
