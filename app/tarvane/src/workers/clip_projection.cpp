@@ -115,8 +115,10 @@ struct Generated {
 
 }  // namespace
 
+// The file name without its last extension ("clip.final.mp4" reads
+// "clip.final"; a name whose only dot leads, ".intro", stays whole).
 std::string media_name(const models::MediaSource& m) {
-  const std::string name = m.path.has_filename() ? m.path.filename().string() : std::string{};
+  const std::string name = m.path.has_filename() ? m.path.stem().string() : std::string{};
   return name.empty() ? fmt::format("Media {}", m.id.value) : name;
 }
 

@@ -108,7 +108,7 @@ TEST(Projection, FillsTheProjectAndMovesOneClipRowInPlace) {
   ASSERT_NE(clips, nullptr);
   ASSERT_EQ(clips->count(), 4);
   EXPECT_EQ(clips->get(2).value<rec::ClipInfo>().id, f.id(2).toStdString());
-  EXPECT_EQ(clips->get(2).value<rec::ClipInfo>().name, "beach.mp4");
+  EXPECT_EQ(clips->get(2).value<rec::ClipInfo>().name, "beach");
   // Roles carry the clip's fields as QML sees them.
   const int start_role = clips->roleNames().key("start");
   EXPECT_EQ(clips->data(clips->index(1), start_role).toInt(), 30);

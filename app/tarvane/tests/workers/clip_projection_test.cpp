@@ -37,11 +37,25 @@ models::MediaSource media(std::string path, models::Rational rate, std::int64_t 
   return m;
 }
 
+TEST(MediaName, IsTheFileNameWithoutItsLastExtension) {
+  const struct {
+    const char* path;
+    const char* name;
+  } cases[] = {
+      {"/x/clip.final.mp4", "clip.final"},
+      {"/x/beach.mp4", "beach"},
+      {"/x/.intro", ".intro"},
+      {"/x/README", "README"},
+      {"/x/", "Media 5"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(media_name(media(c.path, {30, 1}, 300)), c.name) << c.path;
+}
+
 TEST(ClipInfo, NamesAndTrimRoomOfMediaClips) {
   const auto p = project_with(media("/x/clip.final.mp4", {30, 1}, 300));
   const auto c = media_clip(models::MediaId{5}, {30, 1}, 45, 100, {30, 1}, 0, 100);
   const auto info = clip_info(c, p, {});
-  EXPECT_EQ(info.name, "clip.final.mp4");
+  EXPECT_EQ(info.name, "clip.final");
   EXPECT_EQ(info.head_room, 45);
   EXPECT_EQ(info.tail_room, 155);
   EXPECT_TRUE(info.has_audio);
