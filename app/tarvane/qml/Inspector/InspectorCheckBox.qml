@@ -1,0 +1,27 @@
+import QtQuick
+
+// The inspector's 14 × 14 flag box: filled with the accent while the flag is
+// on, a faint white square while it is off, no check mark. It only reports
+// clicks; the flag it shows comes from the clip record, so the box changes
+// only once the application has applied the edit.
+Rectangle {
+    id: root
+
+    property bool checked: false
+
+    signal clicked()
+
+    width: 14
+    height: 14
+    radius: 3
+    border.width: 1
+    color: root.checked ? "#D4A017" : Qt.rgba(1, 1, 1, 20 / 255)
+    border.color: root.checked ? "#D4A017" : Qt.rgba(1, 1, 1, 47 / 255)
+
+    MouseArea {
+        objectName: "area"
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.clicked()
+    }
+}
