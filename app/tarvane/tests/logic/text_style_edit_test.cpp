@@ -1,0 +1,159 @@
+#include "logic/text_style_edit.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace tarvane::shell {
+namespace {
+
+using Style = ui::UiTextStyle;
+
+Style clip_style() {
+  Style s;
+  s.bold = true;
+  s.text_case = 1;
+  s.stroke_on = true;
+  s.align_h = 2;
+  return s;
+}
+
+struct EditCase {
+  TextStyleEdit edit;
+  std::function<void(Style&)> change;  // the one field the edit changes
+};
+
+class TextStyleEditTest : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(TextStyleEditTest, ChangesOneFieldOfTheClipStyle) {
+  Style expected = clip_style();
+  GetParam().change(expected);
+  EXPECT_EQ(edited_text_style(clip_style(), GetParam().edit), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextStyleEditTest,
+    ::testing::Values(EditCase{TextStyleEdit::ToggleBold, [](Style& s) { s.bold = false; }},
+                      EditCase{TextStyleEdit::ToggleItalic, [](Style& s) { s.italic = true; }},
+                      EditCase{TextStyleEdit::ToggleUnderline, [](Style& s) { s.underline = true; }},
+                      EditCase{TextStyleEdit::ToggleWrap, [](Style& s) { s.wrap = false; }},
+                      EditCase{TextStyleEdit::ToggleStroke, [](Style& s) { s.stroke_on = false; }},
+                      EditCase{TextStyleEdit::ToggleBackground, [](Style& s) { s.background_on = true; }},
+                      EditCase{TextStyleEdit::ToggleShadow, [](Style& s) { s.shadow_on = true; }},
+                      EditCase{TextStyleEdit::ResetStroke, [](Style& s) { s.stroke_on = false; }},
+                      EditCase{TextStyleEdit::ResetBackground, [](Style&) {}},
+                      EditCase{TextStyleEdit::ResetShadow, [](Style&) {}},
+                      // The clip is upper case: its button goes back to normal,
+                      // the others set their own case.
+                      EditCase{TextStyleEdit::ToggleUpperCase, [](Style& s) { s.text_case = 0; }},
+                      EditCase{TextStyleEdit::ToggleLowerCase, [](Style& s) { s.text_case = 2; }},
+                      EditCase{TextStyleEdit::ToggleTitleCase, [](Style& s) { s.text_case = 3; }},
+                      EditCase{TextStyleEdit::AlignLeft, [](Style& s) { s.align_h = 0; }},
+                      EditCase{TextStyleEdit::AlignCenter, [](Style& s) { s.align_h = 1; }},
+                      EditCase{TextStyleEdit::AlignRight, [](Style&) {}},
+                      EditCase{TextStyleEdit::AlignTop, [](Style& s) { s.align_v = 0; }},
+                      EditCase{TextStyleEdit::AlignMiddle, [](Style&) {}},
+                      EditCase{TextStyleEdit::AlignBottom, [](Style& s) { s.align_v = 2; }}));
+
+// Two clicks before the clip comes back send the same value: each reads the
+// clip's flag, not the previous edit.
+TEST(TextStyleEditTest, RepeatedToggleOnAnUnchangedClipRepeatsTheValue) {
+  const Style clip = clip_style();
+  EXPECT_EQ(edited_text_style(clip, TextStyleEdit::ToggleBold), edited_text_style(clip, TextStyleEdit::ToggleBold));
+  Style normal = clip;
+  normal.text_case = 0;
+  EXPECT_EQ(edited_text_style(normal, TextStyleEdit::ToggleUpperCase).text_case, 1);
+}
+
+struct NumberCase {
+  TextStyleNumber field;
+  double value;
+  std::function<float(const Style&)> stored;
+  float expected;
+};
+
+class TextStyleNumberTest : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(TextStyleNumberTest, StoresTheRowValue) {
+  const auto& c = GetParam();
+  EXPECT_FLOAT_EQ(c.stored(with_style_number(clip_style(), c.field, c.value)), c.expected);
+}
+
+const auto size = [](const Style& s) { return s.size; };
+const auto stroke_width = [](const Style& s) { return s.stroke_width; };
+const auto background_opacity = [](const Style& s) { return s.background_opacity; };
+const auto background_radius = [](const Style& s) { return s.background_radius; };
+const auto shadow_opacity = [](const Style& s) { return s.shadow_opacity; };
+const auto shadow_blur = [](const Style& s) { return s.shadow_blur; };
+const auto shadow_distance = [](const Style& s) { return s.shadow_distance; };
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextStyleNumberTest,
+    ::testing::Values(NumberCase{TextStyleNumber::Size, 72.0, size, 72.0f},
+                      NumberCase{TextStyleNumber::Size, 5000.0, size, 240.0f},
+                      NumberCase{TextStyleNumber::Size, -3.0, size, 8.0f},
+                      NumberCase{TextStyleNumber::StrokeWidth, 12.5, stroke_width, 12.5f},
+                      NumberCase{TextStyleNumber::BackgroundOpacity, 40.0, background_opacity, 0.4f},
+                      NumberCase{TextStyleNumber::BackgroundOpacity, 140.0, background_opacity, 1.0f},
+                      NumberCase{TextStyleNumber::BackgroundRadius, -5.0, background_radius, 0.0f},
+                      NumberCase{TextStyleNumber::ShadowOpacity, 90.0, shadow_opacity, 0.9f},
+                      NumberCase{TextStyleNumber::ShadowBlur, 15.0, shadow_blur, 0.15f},
+                      NumberCase{TextStyleNumber::ShadowDistance, 50.0, shadow_distance, 50.0f},
+                      // Not a number: the clip's value stays, so nothing is sent.
+                      NumberCase{TextStyleNumber::ShadowBlur, std::nan(""), shadow_blur, 0.15f},
+                      NumberCase{TextStyleNumber::Size, std::nan(""), size, 90.0f}));
+
+TEST(TextStyleColorTest, StoresTheSwatchInItsField) {
+  const models::Rgba red{255, 0, 0, 255};
+  EXPECT_EQ(with_style_color(clip_style(), TextStyleColor::Fill, red).fill, red);
+  EXPECT_EQ(with_style_color(clip_style(), TextStyleColor::Stroke, red).stroke_color, red);
+  EXPECT_EQ(with_style_color(clip_style(), TextStyleColor::Background, red).background_color, red);
+  EXPECT_EQ(with_style_color(clip_style(), TextStyleColor::Shadow, red).shadow_color, red);
+  EXPECT_EQ(with_style_color(clip_style(), TextStyleColor::Shadow, red).fill, clip_style().fill);
+}
+
+struct StepCase {
+  float current, delta;
+  std::optional<float> expected;
+};
+
+class FontSizeStepTest : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(FontSizeStepTest, StepsWithinTheFontSizes) {
+  EXPECT_EQ(stepped_font_size(GetParam().current, GetParam().delta), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FontSizeStepTest,
+                         ::testing::Values(StepCase{90.0f, 1.0f, 91.0f}, StepCase{90.0f, -1.0f, 89.0f},
+                                           // At a bound the bound is sent again.
+                                           StepCase{8.0f, -1.0f, 8.0f}, StepCase{240.0f, 1.0f, 240.0f},
+                                           StepCase{90.0f, 0.0f, std::nullopt}));
+
+struct TypedCase {
+  float current;
+  std::string text;
+  std::optional<float> expected;
+};
+
+class TypedFontSizeTest : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(TypedFontSizeTest, ReadsClampsAndSkipsTheUnchanged) {
+  EXPECT_EQ(typed_font_size(GetParam().current, GetParam().text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TypedFontSizeTest,
+                         ::testing::Values(TypedCase{90.0f, "300", 240.0f}, TypedCase{90.0f, "3", 8.0f},
+                                           TypedCase{90.0f, "48.5", 48.5f},
+                                           TypedCase{90.0f, "90.0000001", std::nullopt},
+                                           TypedCase{240.0f, "300", std::nullopt},
+                                           TypedCase{90.0f, "abc", std::nullopt}, TypedCase{90.0f, "", std::nullopt},
+                                           TypedCase{90.0f, "12 px", std::nullopt},
+                                           TypedCase{90.0f, "inf", std::nullopt},
+                                           TypedCase{90.0f, "nan", std::nullopt}));
+
+}  // namespace
+}  // namespace tarvane::shell
