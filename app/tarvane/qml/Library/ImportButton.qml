@@ -13,7 +13,7 @@ Item {
     height: 42
 
     Rectangle {
-        objectName: "button"
+        objectName: "import_button"
         x: 8
         y: 8
         width: caption.implicitWidth + 32

@@ -48,6 +48,7 @@ Rectangle {
         root.open_menu = menu
     }
 
+    objectName: "media_tile"
     implicitHeight: 22
     color: root.item.is_audio ? "#2A46C8" : "#080B12"
     radius: 4

@@ -246,7 +246,7 @@ TestCase {
 
     function test_import_row() {
         const body = open_body()
-        const button = findChild(body, "button")
+        const button = findChild(body, "import_button")
         const caption = findChild(body, "caption")
         compare(caption.text, "+  Import")
         compare([button.x, button.y, button.width, button.height], [8, 8, caption.implicitWidth + 32, 26])
