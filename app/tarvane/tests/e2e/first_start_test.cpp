@@ -29,7 +29,7 @@ TEST(FirstStart, NewProjectSavesAndReopensFromTheRecentList) {
     ASSERT_NE(editor.await_item(QStringLiteral("StartScreenLayer")), nullptr);
     EXPECT_TRUE(editor.eval(QStringLiteral("AppState.show_home")).toBool());
 
-    editor.key(Qt::Key_N, Qt::ControlModifier);
+    editor.click(editor.await_item(QStringLiteral("new_project_card")));
     ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
     ASSERT_NE(editor.await_item(QStringLiteral("TimelinePanel")), nullptr);
     QQuickItem* title = editor.await_item(QStringLiteral("project_title"));
@@ -55,7 +55,10 @@ TEST(FirstStart, NewProjectSavesAndReopensFromTheRecentList) {
     ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.recent_projects.count === 1")));
     EXPECT_EQ(editor.eval(QStringLiteral("EditorState.recent_projects.get(0).path")).toString().toStdString(),
               project.string());
-    (void)editor.eval(QStringLiteral("EditorState.open_recent_project(EditorState.recent_projects.get(0).path)"));
+    // The start screen lists the project; a click on its row opens it.
+    QQuickItem* recent = editor.await_item(QStringLiteral("name_label"));
+    ASSERT_NE(recent, nullptr);
+    editor.click(recent);
     ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home && EditorState.project_title === 'first.tarvane'")));
     EXPECT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === 1")));
 

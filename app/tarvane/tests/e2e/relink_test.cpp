@@ -38,7 +38,7 @@ TEST(RelinkScenario, ReopenedProjectFindsMovedMediaInAChosenFolder) {
   Editor editor;
   ASSERT_TRUE(editor.started());
   ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.recent_projects.count === 1")));
-  (void)editor.eval(QStringLiteral("EditorState.open_recent_project(EditorState.recent_projects.get(0).path)"));
+  editor.click(editor.await_item(QStringLiteral("name_label")));
   ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.missing_media_count === 1")));
   QQuickItem* locate = editor.await_item(QStringLiteral("locate_folder_button"));
   ASSERT_NE(locate, nullptr) << "the relink dialog opens by itself";
