@@ -134,17 +134,27 @@ QPointF Editor::centre(const QQuickItem* target) {
   return target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
 }
 
+void Editor::settle() {
+  bool drawn = false;
+  const auto connection = QObject::connect(window(), &QQuickWindow::frameSwapped, [&drawn] { drawn = true; });
+  window()->update();
+  if (!wait_until([&drawn] { return drawn; }, std::chrono::seconds(5))) ADD_FAILURE() << "the window drew no frame";
+  QObject::disconnect(connection);
+}
+
 void Editor::click(QQuickItem* target, std::optional<QPointF> at) {
   if (target == nullptr) {
     ADD_FAILURE() << "click on a missing item";
     return;
   }
+  settle();
   const QPointF point = at ? target->mapToScene(*at) : centre(target);
   QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, point.toPoint());
   QCoreApplication::processEvents();
 }
 
 void Editor::drag(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers) {
+  settle();
   constexpr int kSteps = 12;
   QTest::mousePress(window(), Qt::LeftButton, modifiers, from.toPoint());
   for (int i = 1; i <= kSteps; ++i) {

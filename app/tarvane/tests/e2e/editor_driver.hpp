@@ -74,6 +74,10 @@ class Editor {
   [[nodiscard]] bool wait_for(const QString& expression,
                               std::chrono::milliseconds limit = std::chrono::seconds(20));
 
+  // Lets the window lay out and draw what the last change brought, so that
+  // a click lands where an item is now, not where the last frame had it.
+  // Clicks and drags settle first.
+  void settle();
   // A left click at `at` in the item's coordinates (its centre when unset).
   void click(QQuickItem* target, std::optional<QPointF> at = std::nullopt);
   // Press on `from`, move in steps to `to` (both in window coordinates), release.
