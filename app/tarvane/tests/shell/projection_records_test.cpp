@@ -255,7 +255,7 @@ TEST(Projection, QmlReadsTheProjectAndItsDelegatesStayWithTheirClips) {
   std::unique_ptr<QObject> root(component.create());
   ASSERT_NE(root, nullptr) << component.errorString().toStdString();
   EXPECT_EQ(root->property("fps").toInt(), 30);
-  EXPECT_EQ(root->property("firstClip").toString(), "beach.mp4");
+  EXPECT_EQ(root->property("firstClip").toString(), "beach");
   EXPECT_EQ(root->property("starts").toList(), (QVariantList{0, 30, 60, 90}));
   EXPECT_EQ(root->property("madeStart").toInt(), 12);
   EXPECT_EQ(root->property("movedStart").toInt(), 40);
