@@ -81,6 +81,16 @@ Editor::~Editor() {
   shell::dialogs::answer_questions_with({});
 }
 
+bool Editor::new_project_with_clip(const std::filesystem::path& media) {
+  key(Qt::Key_N, Qt::ControlModifier);
+  if (!wait_for(QStringLiteral("!AppState.show_home"))) return false;
+  file_answers.push_back(QString::fromStdString(media.string()));
+  (void)eval(QStringLiteral("EditorState.import_media()"));
+  if (!wait_for(QStringLiteral("EditorState.project.media.count === 1"))) return false;
+  (void)eval(QStringLiteral("EditorState.drop_media(EditorState.project.media.get(0).id, '', 0, 0, false)"));
+  return wait_for(QStringLiteral("EditorState.can_undo"));
+}
+
 namespace {
 
 QQuickItem* find_item(QQuickItem* root, const std::function<bool(QQuickItem*)>& match) {

@@ -59,6 +59,10 @@ class Editor {
   std::deque<QString> question_answers;
   std::vector<QString> asked;
 
+  // Starts a new project, imports `media` and drops it on a new track at the
+  // start; true once the drop is an undoable edit.
+  [[nodiscard]] bool new_project_with_clip(const std::filesystem::path& media);
+
   // The first visible item called `name`, searched from `root` (the
   // window's content when null); null when there is none.
   [[nodiscard]] QQuickItem* item(const QString& name, QQuickItem* root = nullptr) const;

@@ -74,13 +74,7 @@ TEST(ExportDialog, ExportsTheTimelineShowsProgressRevealsAndCancels) {
 
   Editor editor;
   ASSERT_TRUE(editor.started());
-  editor.key(Qt::Key_N, Qt::ControlModifier);
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
-  editor.file_answers.push_back(QString::fromStdString(clip.string()));
-  (void)editor.eval(QStringLiteral("EditorState.import_media()"));
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.media.count === 1")));
-  (void)editor.eval(QStringLiteral("EditorState.drop_media(EditorState.project.media.get(0).id, '', 0, 0, false)"));
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.can_undo")));
+  ASSERT_TRUE(editor.new_project_with_clip(clip));
 
   // The top bar opens the dialog; Browse… picks the destination.
   editor.click(editor.await_item(QStringLiteral("export_button")));

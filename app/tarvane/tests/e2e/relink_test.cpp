@@ -22,13 +22,7 @@ TEST(RelinkScenario, ReopenedProjectFindsMovedMediaInAChosenFolder) {
   {
     Editor editor;
     ASSERT_TRUE(editor.started());
-    editor.key(Qt::Key_N, Qt::ControlModifier);
-    ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
-    editor.file_answers.push_back(QString::fromStdString(clip.string()));
-    (void)editor.eval(QStringLiteral("EditorState.import_media()"));
-    ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.media.count === 1")));
-    (void)editor.eval(QStringLiteral("EditorState.drop_media(EditorState.project.media.get(0).id, '', 0, 0, false)"));
-    ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.can_undo")));
+    ASSERT_TRUE(editor.new_project_with_clip(clip));
     editor.file_answers.push_back(QString::fromStdString(project.string()));
     editor.key(Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty")));
