@@ -2,17 +2,102 @@ import QtQuick
 import Tarvane
 import Tarvane.Globals
 
-// Placeholder until the component itself lands: the inspector body the panel
-// hosts for this kind of clip, sized by the panel, showing its name.
+// Inline components and delegates below read this file's root by id.
+// qmllint disable unqualified
+
+// The inspector body of a clip on an audio track: the tab strip over one
+// scrolling column with the Audio, Speed and Speed ramp sections, 16 px
+// apart inside a 16 px padding. A clip without media (none can reach an
+// audio track today) gets an empty column.
 Item {
     id: root
 
-    // The selected clip as the application published it.
     property clipInfo clip
+    readonly property bool is_media: root.clip.media !== ""
+    readonly property real column_width: Math.max(root.width - 10, 0)
+    readonly property real section_width: root.column_width - 32
+    readonly property real scroll_height: Math.max(root.height - 50, 0)
 
-    TextLabel {
-        anchors.centerIn: parent
-        color: "#9AA3B5"
-        text: "AudioClipInspector"
+    InspectorTabStrip {
+        objectName: "tab_strip"
+        tabs: ["Audio", "Speech to text"]
+        strip_width: root.width
+        strip_y: 0
+    }
+
+    FadingScrollView {
+        id: scroll_view
+
+        objectName: "scroll_view"
+        y: 50
+        width: root.width
+        height: root.scroll_height
+        content_width: root.width
+        content_height: content_column.height
+
+        // A click on empty space of the body counts as an interaction.
+        MouseArea {
+            objectName: "background_area"
+            width: root.width
+            height: Math.max(scroll_view.height, content_column.height)
+            onClicked: AppState.bump_interaction()
+        }
+
+        Column {
+            id: content_column
+
+            objectName: "content_column"
+            x: (root.width - root.column_width) / 2
+            width: root.column_width
+            padding: 16
+            spacing: 16
+
+            Loader {
+                objectName: "AudioSectionHost"
+                active: root.is_media
+                visible: active
+                asynchronous: false
+                width: root.section_width
+                sourceComponent: AudioSection {
+                    clip: root.clip
+                    width: root.section_width
+                }
+            }
+
+            Loader {
+                objectName: "AudioSpacer"
+                active: root.is_media
+                visible: active
+                asynchronous: false
+                width: root.section_width
+                sourceComponent: InspectorSpacer {
+                    width: root.section_width
+                }
+            }
+
+            Loader {
+                objectName: "AudioSpeedBranch"
+                active: root.is_media
+                visible: active
+                asynchronous: false
+                width: root.section_width
+                sourceComponent: SpeedSection {
+                    clip: root.clip
+                    width: root.section_width
+                }
+            }
+
+            Loader {
+                objectName: "AudioSpeedRampBranch"
+                active: root.is_media
+                visible: active
+                asynchronous: false
+                width: root.section_width
+                sourceComponent: SpeedRampSection {
+                    clip: root.clip
+                    width: root.section_width
+                }
+            }
+        }
     }
 }
