@@ -44,6 +44,11 @@ Item {
     readonly property real fill_ratio: root.max > root.min
         ? Math.min(Math.max((root.shown_value - root.min) / (root.max - root.min), 0), 1) : 0
     readonly property real fill_width: Math.fround((slider_cell.width - 14) * root.fill_ratio)
+    // True once the user has typed into the entry since it last showed the
+    // host's number: only typed text is committed, because the shown text is
+    // rounded and sending it back would change the value (a 0.25 shown as
+    // "0.3" would become 0.3).
+    property bool entry_edited: false
     property real halo_size: root.knob_state === 1 ? 26 : root.knob_state === 2 ? 22 : 0
     readonly property real accessible_step: root.ieee_min(root.step, (root.max - root.min) / 100)
 
@@ -86,8 +91,13 @@ Item {
         root.apply_preview(root.shown_value)
     }
 
-    function apply_preview(v) {
+    function show_text(v) {
         entry.text = root.format_value(v)
+        root.entry_edited = false
+    }
+
+    function apply_preview(v) {
+        root.show_text(v)
         root.previewed(v)
     }
 
@@ -96,13 +106,14 @@ Item {
         AppState.bump_interaction()
     }
 
-    // Enter or leaving the entry: a number commits as typed, anything else
-    // is dropped; either way the entry shows the host's value again.
+    // Enter or leaving the entry: typed text that reads as a number commits
+    // as typed, anything else (untouched text included) is dropped; either
+    // way the entry shows the host's value again.
     function commit_text(text) {
-        const number = UiFormat.parse_number(text)
+        const number = root.entry_edited ? UiFormat.parse_number(text) : undefined
+        root.show_text(root.value)
         if (number !== undefined)
             root.committed(number)
-        entry.text = root.format_value(root.value)
     }
 
     function step_up() {
@@ -125,7 +136,7 @@ Item {
 
     onValueChanged: {
         root.shown_value = root.clamp(root.value)
-        entry.text = root.format_value(root.value)
+        root.show_text(root.value)
     }
 
     Behavior on halo_size {
@@ -334,9 +345,11 @@ Item {
             }
             text: root.format_value(root.value)
 
-            onTextEdited: root.text_changed(entry.text)
+            onTextEdited: {
+                root.entry_edited = true
+                root.text_changed(entry.text)
+            }
             onAccepted: root.commit_text(entry.text)
-            // Leaving the entry commits what it shows, even untouched.
             onActiveFocusChanged: if (!entry.activeFocus) root.commit_text(entry.text)
         }
     }

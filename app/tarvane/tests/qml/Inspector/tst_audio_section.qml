@@ -55,7 +55,10 @@ TestCase {
     function commit(section, row_name, text) {
         const entry = findChild(findChild(section, row_name), "entry")
         entry.forceActiveFocus()
-        entry.text = text
+        entry.selectAll()
+        keyClick(Qt.Key_Backspace)
+        for (const ch of text)
+            keyClick(ch)
         keyClick(Qt.Key_Return)
     }
 

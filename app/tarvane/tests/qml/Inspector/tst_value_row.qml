@@ -135,13 +135,39 @@ TestCase {
         compare(entry.text, "12")
     }
 
-    function test_leaving_the_entry_commits_the_shown_number() {
-        const row = make({ width: 408, min: 0, max: 100, value: 12.6 })
+    // The entry shows the value rounded; only what the user typed may go
+    // back, or a 0.25 s fade shown as "0.3" would become 0.3 s.
+    function test_the_entry_commits_only_typed_text_data() {
+        return [
+            { tag: "untouched, focus leaves", typed: "", key: -1, commits: [] },
+            { tag: "untouched, enter", typed: "", key: Qt.Key_Return, commits: [] },
+            { tag: "typed, focus leaves", typed: "0.4", key: -1, commits: [0.4] },
+            { tag: "typed the shown text", typed: "0.3", key: -1, commits: [0.3] },
+            { tag: "typed, enter", typed: "0.4", key: Qt.Key_Return, commits: [0.4] },
+        ]
+    }
+
+    function test_the_entry_commits_only_typed_text(data) {
+        const row = make({ width: 408, min: 0, max: 10, value: 0.25, decimals: 1 })
         const entry = findChild(row, "entry")
-        compare(entry.text, "13")
-        entry.forceActiveFocus()
+        compare(entry.text, "0.3")
+        mouseClick(findChild(row, "entry_box"))
+        verify(entry.activeFocus)
+        if (data.typed !== "") {
+            entry.selectAll()
+            keySequence("Backspace")
+            for (const ch of data.typed)
+                keyClick(ch)
+        }
+        if (data.key >= 0)
+            keyClick(data.key)
         findChild(row, "slider_focus").forceActiveFocus()
-        compare(values(committed), [13])
+        compare(values(committed).map(v => Math.fround(v)), data.commits.map(v => Math.fround(v)))
+        compare(entry.text, "0.3")
+        // A second visit without typing sends nothing more.
+        mouseClick(findChild(row, "entry_box"))
+        findChild(row, "slider_focus").forceActiveFocus()
+        compare(committed.count, data.commits.length)
     }
 
     function test_a_double_click_on_the_caption_commits_the_reset_value() {

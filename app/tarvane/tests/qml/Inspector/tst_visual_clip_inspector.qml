@@ -68,7 +68,10 @@ TestCase {
     function commit(row, text) {
         const entry = findChild(row, "entry")
         entry.forceActiveFocus()
-        entry.text = text
+        entry.selectAll()
+        keyClick(Qt.Key_Backspace)
+        for (const ch of text)
+            keyClick(ch)
         keyClick(Qt.Key_Return)
     }
 
@@ -315,11 +318,11 @@ TestCase {
         compare(cell.reset_value, 1)
         mouseDoubleClickSequence(findChild(cell, "caption_area"))
         commit(Array.from(rows[0].children).filter(child => child.param !== undefined)[0], "80")
-        // Moving into the next entry commits the one left behind with what it
-        // shows, the host's 4, as the application has not stored the 64.
+        // Moving into the next entry sends nothing for the one left behind:
+        // it shows the host's 4 again, which nobody typed.
         commit(params[1], "2.5")
         compare(calls(effectsCalls, "set_effect_param"),
-                [["7", "size", 1, 1], ["7", "radius", 0, 64], ["7", "radius", 0, 4], ["7", "intensity", 2, 2.5]])
+                [["7", "size", 1, 1], ["7", "radius", 0, 64], ["7", "intensity", 2, 2.5]])
         mouseClick(findChild(rows[1], "remove_button"))
         compare(calls(effectsCalls, "remove_effect"), [["7", 1]])
     }
