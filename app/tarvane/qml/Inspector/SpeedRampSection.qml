@@ -13,17 +13,10 @@ Item {
 
     property clipInfo clip
 
-    readonly property var presets: [
-        { label: "Normal", id: "" }, { label: "Ramp up", id: "ramp_up" },
-        { label: "Ramp down", id: "ramp_down" }, { label: "Montage", id: "montage" },
-        { label: "Hero", id: "hero" }, { label: "Bullet", id: "bullet" }
-    ]
-
     // Any label but a listed preset's ("Normal" too) takes the ramp off. The
     // drop-down counts the choice itself.
     function on_preset_chosen(label) {
-        const match = root.presets.find(preset => preset.label === label)
-        InspectorState.set_speed_curve_preset(root.clip.id, match === undefined ? "" : match.id)
+        InspectorState.set_speed_curve_preset(root.clip.id, SpeedChoices.ramp_preset_id(label))
     }
 
     implicitHeight: 176 + (effectiveRow.active ? 10 + effectiveRow.implicitHeight : 0)
@@ -47,7 +40,7 @@ Item {
         width: Math.max(root.width - 106, 0)
         value: root.clip.has_ramp ? "" : "Normal"
         placeholder: "Custom"
-        options: root.presets.map(preset => preset.label)
+        options: SpeedChoices.ramp_preset_options
         onSelected: label => root.on_preset_chosen(label)
     }
 

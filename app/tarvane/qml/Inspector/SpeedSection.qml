@@ -14,50 +14,21 @@ Item {
 
     property clipInfo clip
 
-    // The rates offered, slowest first, as label and exact ratio: a speed
-    // travels to the application as a fraction, never as a float.
-    readonly property var rates: [
-        { label: "0.25x", num: 1, den: 4 }, { label: "0.5x", num: 1, den: 2 },
-        { label: "0.75x", num: 3, den: 4 }, { label: "1x", num: 1, den: 1 },
-        { label: "1.5x", num: 3, den: 2 }, { label: "2x", num: 2, den: 1 },
-        { label: "3x", num: 3, den: 1 }, { label: "4x", num: 4, den: 1 }
-    ]
-    readonly property var rate_options: root.rates.map(rate => rate.label)
     readonly property bool retimed: root.clip.speed_label !== ""
-
-    // The label of the first rate within 0.001 of the speed, or "" (a NaN
-    // matches none).
-    function rate_label(speed) {
-        const match = root.rates.find(rate => Math.abs(rate.num / rate.den - speed) < 0.001)
-        return match === undefined ? "" : match.label
-    }
-
-    function rate_of(label) {
-        const match = root.rates.find(rate => rate.label === label)
-        return match === undefined ? { num: 1, den: 1 } : match
-    }
 
     function apply_speed(num, den, reversed) {
         InspectorState.set_clip_speed(root.clip.id, num, den, reversed)
     }
 
     function on_rate_chosen(label) {
-        const rate = root.rate_of(label)
-        root.apply_speed(rate.num, rate.den, root.clip.reversed)
+        root.apply_speed(SpeedChoices.rate_numerator(label), SpeedChoices.rate_denominator(label),
+                         root.clip.reversed)
     }
 
-    // Sends the current speed again with the direction flipped: a listed
-    // rate as its exact fraction, any other speed in hundredths.
+    // Sends the current speed again with the direction flipped.
     function on_reverse_clicked() {
-        const label = root.rate_label(root.clip.speed)
-        if (label !== "") {
-            const rate = root.rate_of(label)
-            root.apply_speed(rate.num, rate.den, !root.clip.reversed)
-        } else {
-            const hundredths = root.clip.speed * 100
-            const num = Math.sign(hundredths) * Math.round(Math.abs(hundredths))
-            root.apply_speed(num, 100, !root.clip.reversed)
-        }
+        root.apply_speed(SpeedChoices.speed_numerator(root.clip.speed),
+                         SpeedChoices.speed_denominator(root.clip.speed), !root.clip.reversed)
         AppState.bump_interaction()
     }
 
@@ -80,9 +51,9 @@ Item {
         x: 106
         y: 40
         width: Math.max(root.width - 106, 0)
-        value: root.rate_label(root.clip.speed)
+        value: SpeedChoices.rate_label(root.clip.speed)
         placeholder: "Custom"
-        options: root.rate_options
+        options: SpeedChoices.rate_options
         onSelected: label => root.on_rate_chosen(label)
     }
 
