@@ -33,7 +33,7 @@ TestCase {
     }
 
     function test_media_clip_gets_the_audio_and_speed_sections() {
-        const inspector = make({ media: "m1" })
+        const inspector = make({ media: "m1", beats: [10, 20, 30], fade_in: 0.25, reversed: true, speed_label: "R" })
         compare(findChild(inspector, "tab_strip").tabs, ["Audio", "Speech to text"])
         const names = ["AudioSectionHost", "AudioSpacer", "AudioSpeedBranch", "AudioSpeedRampBranch"]
         const hosts = names.map(name => findChild(inspector, name))
@@ -43,7 +43,9 @@ TestCase {
             compare(host.item.width, 400 - 10 - 32)
         }
         // Stacked 16 px apart from the 16 px padding: audio 242, spacer 1, speed 112.
-        compare(hosts.map(host => host.y), [16, 16 + 242 + 16, 16 + 242 + 16 + 1 + 16, 16 + 242 + 16 + 1 + 16 + 112 + 16])
+        // Reversed, so the Speed section holds the Keep pitch row: 156.
+        compare(hosts.map(host => host.y), [16, 16 + 242 + 16, 16 + 242 + 16 + 1 + 16, 16 + 242 + 16 + 1 + 16 + 156 + 16])
+        Screenshots.save(inspector, "Inspector/audio_clip")
     }
 
     function test_clip_without_media_gets_an_empty_column() {
