@@ -17,9 +17,8 @@ DialogFrame {
     readonly property var timeline: EditorState.project.timeline
     readonly property string canvas_size_text: "Canvas size \u00B7 " + UiFormat.format_fixed(root.timeline.canvas_width, 0)
         + " \u00D7 " + UiFormat.format_fixed(root.timeline.canvas_height, 0)
-    // The background picker while it is open, else null (a picker that
-    // closes destroys itself, which empties this too).
-    property CanvasBackgroundPopup background_popup: null
+    // The background picker while it is open, else null.
+    readonly property ColorSwatchPopup background_popup: background_button.popup
 
     function close() {
         AppState.canvas_dialog_open = false
@@ -34,27 +33,7 @@ DialogFrame {
     }
 
     function open_background_popup() {
-        const popup = popupComponent.createObject(background_filler)
-        if (popup === null) {
-            console.warn("CanvasDialog: the background picker could not be created")
-            return
-        }
-        root.close_background_popup()
-        root.background_popup = popup
-        root.background_popup.open()
-    }
-
-    function close_background_popup() {
-        const shown = root.background_popup
-        root.background_popup = null
-        if (shown)
-            shown.close()
-    }
-
-    function pick_background(value) {
-        root.apply_background(value)
-        root.close_background_popup()
-        AppState.bump_interaction()
+        background_button.open_popup()
     }
 
     card_width: 480
@@ -62,14 +41,6 @@ DialogFrame {
     // The ratio starts at the project's aspect, once: later changes of the
     // project do not move it.
     Component.onCompleted: ratio_dropdown.current_index = root.timeline.aspect
-
-    Component {
-        id: popupComponent
-
-        CanvasBackgroundPopup {
-            onPicked: value => root.pick_background(value)
-        }
-    }
 
     DialogHeader {
         objectName: "header_row"
@@ -114,42 +85,16 @@ DialogFrame {
             text: "Background"
         }
 
-        Rectangle {
+        ColorWellButton {
+            id: background_button
+
             objectName: "background_button"
             Layout.minimumWidth: 104
             Layout.maximumWidth: 104
             Layout.preferredHeight: 28
-            radius: 3
-            color: "#10FFFFFF"
-
-            Rectangle {
-                objectName: "background_preview"
-                x: 3
-                y: 3
-                width: 76
-                height: 22
-                radius: 3
-                color: root.timeline.background
-                border.width: 1
-                border.color: "#1FFFFFFF"
-            }
-
-            TextLabel {
-                x: 82
-                width: 18
-                height: 28
-                text: "v"
-                font.pixelSize: 11
-                color: "#5C6578"
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-            }
-
-            MouseArea {
-                objectName: "background_touch"
-                anchors.fill: parent
-                onClicked: root.open_background_popup()
-            }
+            shown_color: root.timeline.background
+            popup_anchor: background_filler
+            onPicked: value => root.apply_background(value)
         }
 
         Item {

@@ -59,7 +59,7 @@ TestCase {
     }
 
     function open_popup(dialog) {
-        mouseClick(child(dialog, "background_touch"))
+        mouseClick(child(child(dialog, "background_button"), "color_touch"))
         const popup = dialog.background_popup
         verify(popup !== null)
         tryCompare(popup, "opened", true)
@@ -133,7 +133,7 @@ TestCase {
         compare([button.x, button.width, button.height], [104, 104, 28])
         const filler = child(dialog, "background_filler")
         compare([filler.x, filler.width], [216, 216])
-        compare(String(child(dialog, "background_preview").color), "#000000")
+        compare(String(child(child(dialog, "background_button"), "color_well").color), "#000000")
         const done = child(dialog, "done_button")
         compare(done.mapToItem(card, 0, 0).x + done.width, 480 - 24)
         const header = child(dialog, "header_row")
@@ -202,7 +202,7 @@ TestCase {
         compare(dialog.background_popup, null)
         compare(AppState.interaction_count, 1)
         // The preview follows the project, not the click.
-        compare(String(child(dialog, "background_preview").color), "#000000")
+        compare(String(child(child(dialog, "background_button"), "color_well").color), "#000000")
     }
 
     function test_the_ringed_swatch_is_applied_again() {

@@ -1,13 +1,15 @@
 import QtQuick
 import Tarvane.Globals
 
-// One colour of the canvas background picker. The project's current
-// background wears a 2 px amber ring; a click picks the colour.
+// One colour of a swatch picker. The colour the picker's owner holds now
+// wears a 2 px amber ring (an exact match of all four bytes); a click picks
+// the colour.
 Rectangle {
     id: root
 
     property color swatch_color
-    readonly property bool current: UiRecords.same_color(root.swatch_color, EditorState.project.timeline.background)
+    property color current_color
+    readonly property bool current: UiRecords.same_color(root.swatch_color, root.current_color)
 
     signal picked(color value)
 

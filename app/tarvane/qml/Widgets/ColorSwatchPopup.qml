@@ -3,19 +3,23 @@ import QtQuick.Controls
 import Tarvane
 import Tarvane.Globals
 
-// The canvas background picker: the editor's 24 swatch colours in three
-// rows of eight on a small floating panel, opened under the Background
-// row. A click outside closes it; a pick is reported through `picked` and
-// the opener closes it.
+// The editor's colour picker: the shared palette in rows of swatches on a
+// small floating panel, opened 32 px below its parent's top. A press outside
+// closes it; a pick is reported through `picked` and the opener closes it.
+// The panel is as large as its rows need, so every swatch lies inside it.
 Popup {
     id: root
+
+    property var palette: UiColor.swatch_rows
+    // The colour ringed in the picker.
+    property color current_color
 
     signal picked(color value)
 
     x: 0
     y: 32
-    width: 268
-    height: 108
+    width: swatch_column.implicitWidth + 20
+    height: swatch_column.implicitHeight + 20
     padding: 0
     modal: false
     focus: false
@@ -28,7 +32,7 @@ Popup {
         anchors.fill: parent
 
         CardShadow {
-            objectName: "background_popup_shadow"
+            objectName: "swatch_popup_shadow"
             anchors.fill: parent
             radius: 6
             offset_y: 6
@@ -36,7 +40,7 @@ Popup {
         }
 
         Rectangle {
-            objectName: "background_popup_panel"
+            objectName: "swatch_popup_panel"
             anchors.fill: parent
             radius: 6
             color: "#1A2030"
@@ -44,12 +48,14 @@ Popup {
             border.color: "#1FFFFFFF"
 
             Column {
+                id: swatch_column
+
                 x: 10
                 y: 10
                 spacing: 8
 
                 Repeater {
-                    model: UiColor.swatch_rows
+                    model: root.palette
 
                     Row {
                         id: swatch_row
@@ -63,10 +69,11 @@ Popup {
                         Repeater {
                             model: swatch_row.modelData
 
-                            CanvasBackgroundSwatch {
+                            ColorSwatch {
                                 required property color modelData
 
                                 swatch_color: modelData
+                                current_color: root.current_color // qmllint disable unqualified
                                 onPicked: value => root.picked(value)
                             }
                         }
