@@ -23,16 +23,21 @@ Item {
     readonly property real fade_max: root.clip.duration_num >= 1
         ? Math.fround(Math.min(root.clip.duration * root.clip.duration_den / root.clip.duration_num, 10)) : 0
     readonly property int beat_count: root.clip.beats.length
-    // Offered while another audio track is a voice lane. A projection can
-    // rewrite track rows in place, so the answer follows the revision too.
-    readonly property bool show_duck_row: {
-        EditorState.projection_revision
-        return InspectorState.audio_track_is_voice(EditorState.project.timeline, TimelineState.selected_track)
-    }
+    // Offered while another audio track is a voice lane; asked again, like
+    // the probe, whenever the project or the selected track changes (a
+    // projection can rewrite track rows in place, hence the revision).
+    property bool show_duck_row: false
+    readonly property projectProjection project: EditorState.project
+    readonly property int projection_revision: EditorState.projection_revision
+    readonly property string selected_track: TimelineState.selected_track
     readonly property real beats_y: root.show_duck_row ? 258 : 216
 
     function refresh_probe() {
         root.probe = InspectorState.sample_audio(root.clip, root.playhead)
+    }
+
+    function refresh_duck_row() {
+        root.show_duck_row = InspectorState.audio_track_is_voice(root.project.timeline, root.selected_track)
     }
 
     function on_volume_edited(percent) {
@@ -58,7 +63,13 @@ Item {
 
     onClipChanged: root.refresh_probe()
     onPlayheadChanged: root.refresh_probe()
-    Component.onCompleted: root.refresh_probe()
+    onProjectChanged: root.refresh_duck_row()
+    onProjection_revisionChanged: root.refresh_duck_row()
+    onSelected_trackChanged: root.refresh_duck_row()
+    Component.onCompleted: {
+        root.refresh_probe()
+        root.refresh_duck_row()
+    }
 
     implicitHeight: root.beats_y + 26
     height: implicitHeight
