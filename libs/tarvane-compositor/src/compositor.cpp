@@ -209,6 +209,9 @@ struct Compositor::Impl {
                                            YuvConversion route);
   std::expected<void, Error> clear_target(const char* label);
   support::ParallelFor& row_threads();
+  // Converts a picture of the target's size into `rgba` (rows `row` bytes
+  // apart), split by bands of rows over the row threads.
+  void convert_picture(const Yuv420p& picture, std::uint8_t* rgba, std::size_t row);
   // Fills the target with a picture that covers it, converted on the CPU.
   std::expected<void, Error> draw_picture_on_cpu(const Yuv420p& picture);
   // Validates, records and runs the frame, and leaves the canvas in the
@@ -703,20 +706,26 @@ support::ParallelFor& Compositor::Impl::row_threads() {
   return *rows;
 }
 
+void Compositor::Impl::convert_picture(const Yuv420p& picture, std::uint8_t* rgba,
+                                       std::size_t row) {
+  const std::uint32_t rows = picture.height;
+  support::ParallelFor& threads = row_threads();
+  const std::size_t bands = std::min<std::size_t>(threads.threads() * 4, rows);
+  const std::uint32_t band_rows = static_cast<std::uint32_t>((rows + bands - 1) / bands);
+  threads.run(bands, [&](std::size_t band) {
+    const auto begin = static_cast<std::uint32_t>(band * band_rows);
+    if (begin < rows) {
+      yuv420p_rows_to_rgba(picture, rgba, row, begin, std::min(begin + band_rows, rows));
+    }
+  });
+}
+
 std::expected<void, Error> Compositor::Impl::draw_picture_on_cpu(const Yuv420p& picture) {
   Target& t = *target;
   const std::size_t row = static_cast<std::size_t>(t.width) * 4;
   auto slice = staging.allocate(dev(), row * t.height, 16);
   if (!slice) return std::unexpected(slice.error());
-  support::ParallelFor& threads = row_threads();
-  const std::size_t bands = std::min<std::size_t>(threads.threads() * 4, t.height);
-  const std::uint32_t band_rows = static_cast<std::uint32_t>((t.height + bands - 1) / bands);
-  threads.run(bands, [&](std::size_t band) {
-    const auto begin = static_cast<std::uint32_t>(band * band_rows);
-    if (begin < t.height) {
-      yuv420p_rows_to_rgba(picture, slice->data, row, begin, std::min(begin + band_rows, t.height));
-    }
-  });
+  convert_picture(picture, slice->data, row);
   t.texture.transition(cmd, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
   dev().begin_label(cmd, "picture_upload");
   VkBufferImageCopy region{};
@@ -916,18 +925,40 @@ std::expected<RgbaFrame, CompositorError> Compositor::composite_rgba(
     const gpu::GpuContext& context, const CanvasSpec& canvas, std::span<const Layer> layers) {
   Impl& im = *impl_;
   const YuvConversion route = im.cpu_device ? YuvConversion::Cpu : YuvConversion::Gpu;
+  RgbaFrame frame;
+  // On the CPU route a frame whose top layer is a picture covering the canvas
+  // is that picture converted, exactly as the canvas would hold it: it is
+  // converted into the frame itself, without the copies into the canvas
+  // texture and back out of it.
+  if (const Yuv420p* picture = layers.empty() || route != YuvConversion::Cpu
+                                   ? nullptr
+                                   : covering_picture(layers.back(), canvas.width, canvas.height)) {
+    if (context.device() != im.device) {
+      return std::unexpected(CompositorError::gpu("frame call with a different GPU context"));
+    }
+    if (auto r = validate_layers(canvas.width, canvas.height, layers, im.dev().max_texture_side());
+        !r) {
+      return std::unexpected(r.error());
+    }
+    frame.width = canvas.width;
+    frame.height = canvas.height;
+    const std::size_t row = static_cast<std::size_t>(canvas.width) * 4;
+    frame.bytes.resize(row * canvas.height);
+    im.convert_picture(*picture, frame.bytes.data(), row);
+    return frame;
+  }
   if (auto r = im.render_to_readback(context, canvas, layers, route); !r) {
     return std::unexpected(r.error());
   }
   const Impl::Target& t = *im.target;
-  RgbaFrame frame;
   frame.width = t.width;
   frame.height = t.height;
   const std::size_t row = static_cast<std::size_t>(t.width) * 4;
-  frame.bytes.resize(row * t.height);
+  // Appended row by row: no zeroing of a buffer about to be overwritten.
+  frame.bytes.reserve(row * t.height);
   for (std::uint32_t r = 0; r < t.height; ++r) {
-    std::memcpy(frame.bytes.data() + r * row,
-                t.readback.mapped() + static_cast<std::size_t>(r) * t.padded_row, row);
+    const std::uint8_t* from = t.readback.mapped() + static_cast<std::size_t>(r) * t.padded_row;
+    frame.bytes.insert(frame.bytes.end(), from, from + row);
   }
   return frame;
 }
