@@ -1,6 +1,5 @@
 #include "tarvane/decoder/video/scale.hpp"
 
-#include <cstring>
 
 #include "video/media_input.hpp"
 
@@ -51,38 +50,10 @@ std::expected<VideoFrame, DecoderError> scale_yuv420p(const VideoFrame& frame, s
     }
   }
 
-  detail::FramePtr source(av_frame_alloc());
-  detail::FramePtr target(av_frame_alloc());
-  if (!source || !target) return std::unexpected(DecoderError::decode(AVERROR(ENOMEM)));
-  source->format = AV_PIX_FMT_YUV420P;
-  source->width = static_cast<int>(frame.width);
-  source->height = static_cast<int>(frame.height);
-  if (const int rc = av_frame_get_buffer(source.get(), 32); rc < 0) {
-    return std::unexpected(DecoderError::decode(rc));
-  }
-  for (int p = 0; p < 3; ++p) {
-    const auto shape = plane_shape(p, frame.width, frame.height);
-    const FramePlane& plane = frame.planes[static_cast<std::size_t>(p)];
-    for (std::size_t r = 0; r < shape.rows; ++r) {
-      std::memcpy(source->data[p] + r * static_cast<std::size_t>(source->linesize[p]),
-                  plane.data.data() + r * static_cast<std::size_t>(plane.stride), shape.row_bytes);
-    }
-  }
-
-  target->format = AV_PIX_FMT_YUV420P;
-  target->width = static_cast<int>(width);
-  target->height = static_cast<int>(height);
-  if (const int rc = av_frame_get_buffer(target.get(), 32); rc < 0) {
-    return std::unexpected(DecoderError::decode(rc));
-  }
-  detail::SwsContextPtr sws(sws_getContext(source->width, source->height, AV_PIX_FMT_YUV420P,
-                                           target->width, target->height, AV_PIX_FMT_YUV420P,
-                                           SWS_AREA, nullptr, nullptr, nullptr));
-  if (!sws) return std::unexpected(DecoderError::decode(AVERROR(EINVAL)));
-  const int rows = sws_scale(sws.get(), source->data, source->linesize, 0, source->height,
-                             target->data, target->linesize);
-  if (rows <= 0) return std::unexpected(DecoderError::decode(rows < 0 ? rows : AVERROR(EINVAL)));
-
+  // The planes are handed to libswscale where they lie, and it writes straight
+  // into the result's planes: no staging copies on either side. Rows of the
+  // result are padded to 32 bytes, so every row starts aligned for its
+  // vector code as in a frame FFmpeg allocates.
   VideoFrame out;
   out.pts = frame.pts;
   out.full_range = frame.full_range;
@@ -90,13 +61,33 @@ std::expected<VideoFrame, DecoderError> scale_yuv420p(const VideoFrame& frame, s
   out.height = height;
   out.format = FrameLayout::Yuv420p;
   out.planes.resize(3);
+  const std::uint8_t* src[4] = {};
+  int src_stride[4] = {};
+  std::uint8_t* dst[4] = {};
+  int dst_stride[4] = {};
   for (int p = 0; p < 3; ++p) {
-    const std::size_t plane_rows = plane_shape(p, width, height).rows;
-    const auto line = static_cast<std::size_t>(target->linesize[p]);
-    FramePlane& plane = out.planes[static_cast<std::size_t>(p)];
-    plane.stride = target->linesize[p];
-    plane.data.assign(target->data[p], target->data[p] + line * plane_rows);
+    const auto i = static_cast<std::size_t>(p);
+    src[p] = frame.planes[i].data.data();
+    src_stride[p] = frame.planes[i].stride;
+    const auto shape = plane_shape(p, width, height);
+    FramePlane& plane = out.planes[i];
+    plane.stride = static_cast<std::int32_t>((shape.row_bytes + 31) / 32 * 32);
+    plane.data.resize(static_cast<std::size_t>(plane.stride) * shape.rows);
+    dst[p] = plane.data.data();
+    dst_stride[p] = plane.stride;
   }
+
+  // One context per thread, made again only when the sizes change.
+  thread_local detail::SwsContextPtr sws;
+  SwsContext* context = sws_getCachedContext(
+      sws.release(), static_cast<int>(frame.width), static_cast<int>(frame.height),
+      AV_PIX_FMT_YUV420P, static_cast<int>(width), static_cast<int>(height), AV_PIX_FMT_YUV420P,
+      SWS_AREA, nullptr, nullptr, nullptr);
+  sws.reset(context);
+  if (!sws) return std::unexpected(DecoderError::decode(AVERROR(EINVAL)));
+  const int rows = sws_scale(sws.get(), src, src_stride, 0, static_cast<int>(frame.height), dst,
+                             dst_stride);
+  if (rows <= 0) return std::unexpected(DecoderError::decode(rows < 0 ? rows : AVERROR(EINVAL)));
   return out;
 }
 
