@@ -186,6 +186,23 @@ std::expected<std::uint64_t, CacheError> FrameCache::load_manifest(
   return key;
 }
 
+namespace {
+
+// The readable entry of a frame, or null. A frame has the spec's size; an
+// entry claiming another is never read (its length would decide what is
+// allocated), nor one reaching past the blob's written end.
+FrameEntry* readable_entry(detail::SourceEntry& entry, std::int64_t pts) {
+  auto it = entry.manifest.index.find(pts);
+  if (it == entry.manifest.index.end()) return nullptr;
+  FrameEntry& e = it->second;
+  if (e.len != entry.manifest.spec.frame_bytes()) return nullptr;
+  const std::uint64_t length = entry.manifest.write_cursor;
+  if (length == 0 || e.offset > length || e.len > length - e.offset) return nullptr;
+  return &e;
+}
+
+}  // namespace
+
 std::optional<std::vector<std::uint8_t>> FrameCache::get(std::uint64_t key, std::int64_t pts) {
   State& s = *state_;
   if (!s.disk_enabled) return std::nullopt;
@@ -194,18 +211,20 @@ std::optional<std::vector<std::uint8_t>> FrameCache::get(std::uint64_t key, std:
   auto src = s.sources.find(key);
   if (src == s.sources.end()) return std::nullopt;
   auto& entry = src->second;
-  auto it = entry.manifest.index.find(pts);
-  if (it == entry.manifest.index.end()) return std::nullopt;
-  FrameEntry& e = it->second;
-  // A frame has the spec's size; an entry claiming another is never read (its
-  // length would decide what is allocated).
-  if (e.len != entry.manifest.spec.frame_bytes()) return std::nullopt;
-  const std::uint64_t length = entry.manifest.write_cursor;
-  if (length == 0 || e.offset > length || e.len > length - e.offset) return std::nullopt;
-  std::vector<std::uint8_t> out(e.len);
-  if (!detail::read_exact(entry.blob.get(), out, e.offset)) return std::nullopt;
-  e.last_used = s.clock;
+  FrameEntry* e = readable_entry(entry, pts);
+  if (e == nullptr) return std::nullopt;
+  std::vector<std::uint8_t> out(e->len);
+  if (!detail::read_exact(entry.blob.get(), out, e->offset)) return std::nullopt;
+  e->last_used = s.clock;
   return out;
+}
+
+bool FrameCache::contains(std::uint64_t key, std::int64_t pts) {
+  State& s = *state_;
+  if (!s.disk_enabled) return false;
+  std::lock_guard lock(s.mutex);
+  auto src = s.sources.find(key);
+  return src != s.sources.end() && readable_entry(src->second, pts) != nullptr;
 }
 
 std::expected<void, CacheError> FrameCache::put(std::uint64_t key, std::int64_t pts,

@@ -74,6 +74,10 @@ TEST_F(FrameCacheTest, StoredFramesAreFoundAgainAfterReopening) {
     EXPECT_EQ(cache->get(key, -1024), frame(static_cast<std::uint8_t>(-1024 & 0xff)));
     EXPECT_EQ(cache->get(key, 7), std::nullopt);
     EXPECT_EQ(cache->get(key + 1, 0), std::nullopt);
+    // contains() answers as get() does, without reading.
+    EXPECT_TRUE(cache->contains(key, 512));
+    EXPECT_FALSE(cache->contains(key, 7));
+    EXPECT_FALSE(cache->contains(key + 1, 0));
     EXPECT_EQ(cache->total_bytes(), 3 * kFrame);
   }
   EXPECT_EQ(fs::file_size(blob(key)), 3 * kFrame);
@@ -113,6 +117,7 @@ TEST_F(FrameCacheTest, OnlyFramesOfTheSpecsSizeAreStoredAndRead) {
     cache->sync();
     EXPECT_EQ(cache->get(key, 1), frame(1));
     EXPECT_EQ(cache->get(key, 2), std::nullopt);
+    EXPECT_FALSE(cache->contains(key, 2));
     EXPECT_EQ(fs::file_size(blob(key)), kFrame);
   }
   // An index whose entry claims far more than a frame, over a blob long enough

@@ -120,9 +120,11 @@ std::optional<compositor::LayerEffect> effect_layer_params(double local_time,
   return out;
 }
 
-EngineResult<DecodedFrame> resolve_media_layer(const models::Project& project,
-                                               cache::FrameCache* frame_cache, DecoderPool& pool,
-                                               const models::Clip& clip, std::int64_t time) {
+EngineResult<std::optional<DecodedFrame>> resolve_media_layer(const models::Project& project,
+                                                              cache::FrameCache* frame_cache,
+                                                              DecoderPool& pool,
+                                                              const models::Clip& clip,
+                                                              std::int64_t time, bool warm_only) {
   const models::RationalTime at{time, project.timeline.frame_rate};
   auto source = lift(clip.source_time_at(at));
   if (!source) return std::unexpected(source.error());
@@ -158,34 +160,40 @@ EngineResult<DecodedFrame> resolve_media_layer(const models::Project& project,
 
   const auto started = std::chrono::steady_clock::now();
   if (frame_cache != nullptr && target.width > 0 && target.height > 0) {
+    if (warm_only && frame_cache->contains(cache_key, ts)) return std::nullopt;
     if (auto packed = frame_cache->get(cache_key, ts)) {
       log()->debug("preview frame cache hit us={} pts={}",
                    std::chrono::duration_cast<std::chrono::microseconds>(
                        std::chrono::steady_clock::now() - started)
                        .count(),
                    ts);
-      auto frame = unpack_yuv420p(*packed, target.width, target.height);
+      auto frame = unpack_yuv420p(std::move(*packed), target.width, target.height);
       if (!frame) return std::unexpected(frame.error());
       frame->full_range = full_range;
       return std::move(*frame);
     }
   }
 
-  auto decoded = lease->picture_at(ts);
+  // The picture stays held by the clip's decoder; it is copied only where the
+  // result must own it.
+  auto decoded = lease->held_picture_at(ts);
   if (!decoded) return std::unexpected(EngineError::decoder(decoded.error().message()));
-  if (!*decoded) return std::unexpected(EngineError::preview("decoder returned no frame"));
-  DecodedFrame frame = std::move(**decoded);
+  if (*decoded == nullptr) return std::unexpected(EngineError::preview("decoder returned no frame"));
+  const DecodedFrame& picture = **decoded;
   log()->debug(
       "decoded media frame ms={} pts={}",
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count(),
       ts);
-  if (frame_cache == nullptr) return frame;
+  if (frame_cache == nullptr) return picture;
 
+  DecodedFrame frame;
   if (target.width > 0 && target.height > 0 &&
-      (frame.width != target.width || frame.height != target.height)) {
-    auto scaled = decoder::video::scale_yuv420p(frame, target.width, target.height);
+      (picture.width != target.width || picture.height != target.height)) {
+    auto scaled = decoder::video::scale_yuv420p(picture, target.width, target.height);
     if (!scaled) return std::unexpected(EngineError::decoder(scaled.error().message()));
     frame = std::move(*scaled);
+  } else {
+    frame = picture;
   }
   frame.full_range = full_range;
   if (auto packed = pack_yuv420p(frame)) {
@@ -227,8 +235,11 @@ EngineResult<std::optional<Layer>> resolve_clip_layer(LayerContext& ctx, const m
       ch = clip.crop.h * static_cast<float>(image->height);
       layer.content = compositor::Rgba{std::move(image->pixels), image->width, image->height};
     } else {
-      auto frame = resolve_media_layer(ctx.project, ctx.frame_cache, ctx.pool, clip, time);
-      if (!frame) return std::unexpected(frame.error());
+      auto resolved =
+          resolve_media_layer(ctx.project, ctx.frame_cache, ctx.pool, clip, time, ctx.warm_only);
+      if (!resolved) return std::unexpected(resolved.error());
+      if (!*resolved) return std::optional<Layer>{};  // warm only, and already cached
+      DecodedFrame* frame = &**resolved;
       cw = clip.crop.w * static_cast<float>(frame->width);
       ch = clip.crop.h * static_cast<float>(frame->height);
       if (ctx.legacy_cpu_path) {

@@ -52,6 +52,9 @@ struct LayerContext {
   // The live generated content of one clip, shown instead of its own.
   std::optional<models::ClipId> generator_clip;
   const models::Generator* generator_override = nullptr;
+  // Only warming the caches (a prefetch): a picture the frame cache already
+  // holds is not read, and its clip gives no layer.
+  bool warm_only = false;
 };
 
 // The layers of `tick` (at the timeline rate), bottom to top.
@@ -67,12 +70,11 @@ struct LayerContext {
 // given (scaled to the preview size of its video, and stored there after a
 // decode), else from the clip's decoder at the file's own size. Tick 0 of a
 // file whose first timestamp is above zero (MPEG-TS) is its first picture: the
-// stream's start time is added once, by the keyframe index.
-[[nodiscard]] EngineResult<DecodedFrame> resolve_media_layer(const models::Project& project,
-                                                             cache::FrameCache* frame_cache,
-                                                             DecoderPool& pool,
-                                                             const models::Clip& clip,
-                                                             std::int64_t time);
+// stream's start time is added once, by the keyframe index. Nothing when
+// `warm_only` and the frame cache holds the picture already.
+[[nodiscard]] EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
+    const models::Project& project, cache::FrameCache* frame_cache, DecoderPool& pool,
+    const models::Clip& clip, std::int64_t time, bool warm_only);
 
 // The eight uniform slots of one effect at a clip-local time; nothing when
 // the effect is not in the catalogue.

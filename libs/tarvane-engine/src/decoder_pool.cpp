@@ -54,15 +54,22 @@ EngineResult<DecoderLease> DecoderPool::get_or_open(models::ClipId clip, models:
   return DecoderLease{*it->second.decoder, it->second.index, it->second.held, decoded_};
 }
 
-std::expected<std::optional<video::VideoFrame>, decoder::DecoderError> DecoderLease::picture_at(std::int64_t target) {
-  if (held.frame && held.target <= target && target <= held.frame->pts) return held.frame;
+std::expected<const video::VideoFrame*, decoder::DecoderError> DecoderLease::held_picture_at(std::int64_t target) {
+  if (held.frame && held.target <= target && target <= held.frame->pts) return &*held.frame;
   held.frame.reset();
   auto decoded_frame = decoder.decode_at(target);
-  if (decoded_frame && *decoded_frame) {
-    ++decoded;
-    held = HeldPicture{target, **decoded_frame};
-  }
-  return decoded_frame;
+  if (!decoded_frame) return std::unexpected(decoded_frame.error());
+  if (!*decoded_frame) return nullptr;
+  ++decoded;
+  held = HeldPicture{target, std::move(*decoded_frame)};
+  return &*held.frame;
+}
+
+std::expected<std::optional<video::VideoFrame>, decoder::DecoderError> DecoderLease::picture_at(std::int64_t target) {
+  auto picture = held_picture_at(target);
+  if (!picture) return std::unexpected(picture.error());
+  if (*picture == nullptr) return std::nullopt;
+  return **picture;
 }
 
 EngineResult<ImageHandle> DecoderPool::open_image(models::MediaId media, const std::filesystem::path& path) {

@@ -55,6 +55,11 @@ struct DecoderLease {
   // picture again) is served from it instead of seeking and decoding again.
   [[nodiscard]] std::expected<std::optional<decoder::video::VideoFrame>, decoder::DecoderError> picture_at(
       std::int64_t target);
+
+  // The same picture without a copy: the held picture itself (null when the
+  // decoder has none), valid until the next call on this clip's decoder.
+  [[nodiscard]] std::expected<const decoder::video::VideoFrame*, decoder::DecoderError> held_picture_at(
+      std::int64_t target);
 };
 
 // A decoded still: RGBA8, straight alpha, rows top first, width × 4 bytes a row.

@@ -76,8 +76,11 @@ EngineResult<Yuv420pBuffer> pack_yuv420p(const DecodedFrame& frame) {
   return out;
 }
 
-EngineResult<DecodedFrame> unpack_yuv420p(std::span<const std::uint8_t> packed, std::uint32_t width,
-                                          std::uint32_t height) {
+namespace {
+
+// Rebuilds the frame; `owned` is the packed buffer when the luma plane may take it.
+EngineResult<DecodedFrame> unpack(std::span<const std::uint8_t> packed, Yuv420pBuffer* owned,
+                                  std::uint32_t width, std::uint32_t height) {
   const std::uint64_t w = width;
   const std::uint64_t h = height;
   const std::uint64_t luma = w * h;
@@ -100,14 +103,32 @@ EngineResult<DecodedFrame> unpack_yuv420p(std::span<const std::uint8_t> packed, 
   frame.full_range = false;
   frame.format = FrameFormat::Yuv420p;
   frame.planes.resize(3);
-  frame.planes[0].data.assign(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(luma));
   frame.planes[1].data.assign(packed.begin() + static_cast<std::ptrdiff_t>(luma),
                               packed.begin() + static_cast<std::ptrdiff_t>(luma + chroma));
   frame.planes[2].data.assign(packed.begin() + static_cast<std::ptrdiff_t>(luma + chroma), packed.end());
+  if (owned != nullptr) {
+    // Chroma is copied out first; the luma plane is the buffer's head.
+    owned->resize(luma);
+    frame.planes[0].data = std::move(*owned);
+  } else {
+    frame.planes[0].data.assign(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(luma));
+  }
   frame.planes[0].stride = static_cast<std::int32_t>(w);
   frame.planes[1].stride = static_cast<std::int32_t>((w + 1) / 2);
   frame.planes[2].stride = static_cast<std::int32_t>((w + 1) / 2);
   return frame;
+}
+
+}  // namespace
+
+EngineResult<DecodedFrame> unpack_yuv420p(std::span<const std::uint8_t> packed, std::uint32_t width,
+                                          std::uint32_t height) {
+  return unpack(packed, nullptr, width, height);
+}
+
+EngineResult<DecodedFrame> unpack_yuv420p(Yuv420pBuffer&& packed, std::uint32_t width,
+                                          std::uint32_t height) {
+  return unpack(packed, &packed, width, height);
 }
 
 EngineResult<ChromaPlanes> split_nv12_chroma(const DecodedFrame& frame) {

@@ -64,6 +64,9 @@ struct ChromaPlanes {
 // sets the decoder's flag). Error: "packed YUV is {} bytes, expected {}".
 [[nodiscard]] EngineResult<DecodedFrame> unpack_yuv420p(std::span<const std::uint8_t> packed,
                                                         std::uint32_t width, std::uint32_t height);
+// The same from a buffer the frame may take: its luma plane keeps the buffer.
+[[nodiscard]] EngineResult<DecodedFrame> unpack_yuv420p(Yuv420pBuffer&& packed, std::uint32_t width,
+                                                        std::uint32_t height);
 
 // The planes of a YUV layer. YUV 4:2:0 planes are taken whole with their
 // strides (moved out of an rvalue frame, copied otherwise); NV12 chroma is

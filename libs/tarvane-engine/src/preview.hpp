@@ -30,7 +30,8 @@ struct PreviewResources {
     std::optional<models::ClipId> generator_clip, const models::Generator* generator_override);
 
 // Resolves the tick's layers (filling the decoder pool, the frame cache and
-// the raster cache) and drops them; no GPU work, no overrides.
+// the raster cache) and drops them; no GPU work, no overrides. A picture the
+// frame cache already holds is not read.
 [[nodiscard]] EngineResult<void> prefetch_layers(const models::Project& project,
                                                  cache::FrameCache* frame_cache, DecoderPool& pool,
                                                  GeneratorRasterizer& raster,

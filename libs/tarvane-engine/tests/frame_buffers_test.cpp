@@ -104,6 +104,10 @@ TEST(FrameBuffers, OddSizesPackWithTheirLastChromaColumnAndRow) {
   auto again = pack_yuv420p(*unpacked);
   ASSERT_TRUE(again.has_value());
   EXPECT_EQ(*again, *packed);
+  // Unpacked from a buffer the frame may take, the planes are the same.
+  auto taken = unpack_yuv420p(Yuv420pBuffer(*packed), 1279, 719);
+  ASSERT_TRUE(taken.has_value()) << taken.error().message();
+  EXPECT_EQ(pack_yuv420p(*taken), again);
   // The CPU conversion reads the last half block's own chroma.
   auto rgba = frame_to_rgba(*unpacked);
   ASSERT_TRUE(rgba.has_value()) << rgba.error().message();

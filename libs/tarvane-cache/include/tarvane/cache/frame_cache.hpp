@@ -67,6 +67,9 @@ class FrameCache {
   // entry whose length is not the spec's frame size, unreadable blob).
   [[nodiscard]] std::optional<std::vector<std::uint8_t>> get(std::uint64_t key, std::int64_t pts);
 
+  // True when get() would find the frame; nothing is read.
+  [[nodiscard]] bool contains(std::uint64_t key, std::int64_t pts);
+
   // Hands a frame to the writer without waiting. While writes are paused (disk
   // full) or the queue is full the frame is dropped, which is not an error; so
   // is a frame whose size is not the source spec's frame size. Fails
