@@ -9,10 +9,13 @@
 // restarts itself under `taskset -c 0,1` unless it already runs on two cores.
 //
 // Reported: frames shown (delivered to the user interface) and frames dropped
-// (positions the playhead passed whose frame never arrived) per second, and
-// the audio underruns, over 15 seconds of playback from the start.
+// (positions the playhead passed whose frame never arrived) per second, the
+// audio underruns, and the CPU time the whole process spent per second of
+// playback, over 15 seconds of playback from the moment the sound starts;
+// and how long after play the sound started.
 
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,6 +50,14 @@ constexpr std::int32_t kFps = 30;
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "playback_bench: %s\n", what);
   std::exit(1);
+}
+
+// User and system CPU seconds of the whole process so far.
+double cpu_seconds() {
+  rusage usage{};
+  (void)getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // Runs the process again under taskset unless it is already held to two cores.
@@ -185,9 +196,20 @@ int main(int, char** argv) {
   commands.send(workers::cmd::Frame{0});
   while (poster->shown().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(8));
 
-  // The playback tick: every 8 ms, the audio clock's position becomes the playhead.
+  // The playhead waits for the sound: the clock moves once the mixer has
+  // handed over its first chunk. That wait is reported on its own; the rates
+  // are over the playback that follows it.
   clock.start(0);
+  const auto pressed = Clock::now();
+  while (clock.shared->frames_played.load() == 0) {
+    if (Clock::now() - pressed > std::chrono::seconds(10)) fail("the sound never started");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   const auto start = Clock::now();
+  const std::uint64_t underruns_at_start = clock.shared->underruns.load();
+  const double cpu_start = cpu_seconds();
+
+  // The playback tick: every 8 ms, the audio clock's position becomes the playhead.
   std::int32_t last = 0;
   while (std::chrono::duration<double>(Clock::now() - start).count() < kPlaySeconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(8));
@@ -199,6 +221,7 @@ int main(int, char** argv) {
   }
   clock.stop();
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const double cpu = cpu_seconds() - cpu_start;
   const auto shown = poster->shown();
   commands.reset();
   loop.join();
@@ -214,8 +237,11 @@ int main(int, char** argv) {
               load[2]);
   std::printf("  frames shown:   %.1f per second\n", static_cast<double>(shown_in_play) / seconds);
   std::printf("  frames dropped: %.1f per second\n", static_cast<double>(dropped) / seconds);
-  std::printf("  audio underruns: %llu\n",
-              static_cast<unsigned long long>(clock.shared->underruns.load()));
+  std::printf("  sound started %.0f ms after play, %llu underruns before, %llu after\n",
+              std::chrono::duration<double, std::milli>(start - pressed).count(),
+              static_cast<unsigned long long>(underruns_at_start),
+              static_cast<unsigned long long>(clock.shared->underruns.load() - underruns_at_start));
+  std::printf("  CPU time: %.0f ms per second of playback\n", 1000.0 * cpu / seconds);
   made->reset();
   output.stream.reset();
   fs::remove_all(dir);
