@@ -42,7 +42,12 @@ Rectangle {
 
     // ----- transport -----
 
-    readonly property int timeline_end: TimeFormat.timeline_end_frame(root.timeline)
+    // A projection rewrites the clip rows in place and keeps the timeline
+    // record, so the end follows the revision as well.
+    readonly property int timeline_end: {
+        EditorState.projection_revision
+        return TimeFormat.timeline_end_frame(root.timeline)
+    }
 
     // ----- on-canvas editing -----
 

@@ -258,6 +258,19 @@ TestCase {
         compare(part(player, "end_time").text, data.end)
     }
 
+    // A projection rewrites the clip rows in place and raises the revision.
+    function test_end_read_out_follows_clips_edited_in_place() {
+        const rate = { start_num: 25, start_den: 1, duration_num: 25, duration_den: 1 }
+        TestGlobals.set(EditorState, "project", make_project({ rect: rate }))
+        const player = open_player()
+        compare(part(player, "end_time").text, "00:00:04:00")
+        const clips = EditorState.project.timeline.tracks.get(0).clips // qmllint disable type
+        TestModels.assign(clips, [UiRecords.make_clip(Object.assign({ id: "rect", kind: "rect", start: 0,
+                                                                      duration: 150 }, rate))])
+        TestGlobals.set(EditorState, "projection_revision", EditorState.projection_revision + 1)
+        compare(part(player, "end_time").text, "00:00:06:00")
+    }
+
     function test_zoom_badge_data() {
         return [
             { tag: "fit", zoom: 1, text: "100%", highlighted: false },
