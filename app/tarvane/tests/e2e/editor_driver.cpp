@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <QApplication>
@@ -31,6 +32,32 @@ TempHome::~TempHome() {
   }
   std::error_code ignored;
   fs::remove_all(path_, ignored);
+}
+
+double mean_brightness(const QImage& image) {
+  if (image.isNull()) return 0;
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  double sum = 0;
+  for (int y = 0; y < rgb.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+    for (int x = 0; x < rgb.width(); ++x) sum += qGray(line[x]);
+  }
+  return sum / (static_cast<double>(rgb.width()) * rgb.height());
+}
+
+bool shows_picture(const QImage& image) {
+  if (image.isNull()) return false;
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  int lowest = 255;
+  int highest = 0;
+  for (int y = 0; y < rgb.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+    for (int x = 0; x < rgb.width(); ++x) {
+      lowest = std::min(lowest, qGray(line[x]));
+      highest = std::max(highest, qGray(line[x]));
+    }
+  }
+  return highest - lowest > 48;
 }
 
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
@@ -109,6 +136,17 @@ QQuickItem* Editor::item(const QString& name, QQuickItem* root) const {
                    [&name](QQuickItem* i) { return i->objectName() == name; });
 }
 
+std::vector<QQuickItem*> Editor::items(const QString& name, QQuickItem* root) const {
+  std::vector<QQuickItem*> found;
+  const std::function<void(QQuickItem*)> visit = [&](QQuickItem* at) {
+    if (at == nullptr || !at->isVisible()) return;
+    if (at->objectName() == name) found.push_back(at);
+    for (QQuickItem* child : at->childItems()) visit(child);
+  };
+  visit(root != nullptr ? root : window()->contentItem());
+  return found;
+}
+
 QQuickItem* Editor::item_with_text(const QString& text, QQuickItem* root) const {
   return find_item(root != nullptr ? root : window()->contentItem(), [&text](QQuickItem* i) {
     const QVariant value = i->property("text");
@@ -128,8 +166,9 @@ QQuickItem* Editor::await_text(const QString& text) {
   return found;
 }
 
-QVariant Editor::eval(const QString& expression) const {
-  QQmlExpression expr(qmlContext(window()), window(), expression);
+QVariant Editor::eval(const QString& expression, QObject* scope) const {
+  QObject* in = scope != nullptr ? scope : window();
+  QQmlExpression expr(qmlContext(in), in, expression);
   bool undefined = false;
   QVariant value = expr.evaluate(&undefined);
   if (expr.hasError()) return {};
@@ -152,14 +191,21 @@ void Editor::settle() {
   QObject::disconnect(connection);
 }
 
-void Editor::click(QQuickItem* target, std::optional<QPointF> at) {
+QImage Editor::grab(const QQuickItem* target) {
+  settle();
+  const QImage whole = window()->grabWindow();
+  const QRect area = target->mapRectToScene(QRectF(0, 0, target->width(), target->height())).toAlignedRect();
+  return whole.copy(area & whole.rect());
+}
+
+void Editor::click(QQuickItem* target, std::optional<QPointF> at, Qt::KeyboardModifiers modifiers) {
   if (target == nullptr) {
     ADD_FAILURE() << "click on a missing item";
     return;
   }
   settle();
   const QPointF point = at ? target->mapToScene(*at) : centre(target);
-  QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, point.toPoint());
+  QTest::mouseClick(window(), Qt::LeftButton, modifiers, point.toPoint());
   QCoreApplication::processEvents();
 }
 

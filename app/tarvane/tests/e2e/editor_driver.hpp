@@ -12,7 +12,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include <QImage>
 #include <QPointF>
 #include <QQuickItem>
 #include <QString>
@@ -35,6 +37,12 @@ class TempHome {
   std::filesystem::path path_;
   std::optional<std::string> old_home_;
 };
+
+// The mean brightness (0 to 255) of an image; 0 for a null one.
+[[nodiscard]] double mean_brightness(const QImage& image);
+// True when the image holds clearly different colours: a picture, not a
+// plain face or an empty tile.
+[[nodiscard]] bool shows_picture(const QImage& image);
 
 // Spins the event loop until `done` holds or `limit` passes.
 [[nodiscard]] bool wait_until(const std::function<bool()>& done,
@@ -66,15 +74,18 @@ class Editor {
   // The first visible item called `name`, searched from `root` (the
   // window's content when null); null when there is none.
   [[nodiscard]] QQuickItem* item(const QString& name, QQuickItem* root = nullptr) const;
+  // Every visible item called `name` under `root`, in tree order.
+  [[nodiscard]] std::vector<QQuickItem*> items(const QString& name, QQuickItem* root = nullptr) const;
   // The first visible item whose `text` property is `text`.
   [[nodiscard]] QQuickItem* item_with_text(const QString& text, QQuickItem* root = nullptr) const;
   // Waits until the item exists and is visible.
   [[nodiscard]] QQuickItem* await_item(const QString& name);
   [[nodiscard]] QQuickItem* await_text(const QString& text);
 
-  // A JavaScript expression evaluated in the main window's scope (the
-  // globals are in scope); an invalid QVariant when it throws.
-  [[nodiscard]] QVariant eval(const QString& expression) const;
+  // A JavaScript expression evaluated in the scope of `scope` (the main
+  // window when null; the globals are always in scope); an invalid QVariant
+  // when it throws.
+  [[nodiscard]] QVariant eval(const QString& expression, QObject* scope = nullptr) const;
   [[nodiscard]] bool wait_for(const QString& expression,
                               std::chrono::milliseconds limit = std::chrono::seconds(20));
 
@@ -82,8 +93,11 @@ class Editor {
   // a click lands where an item is now, not where the last frame had it.
   // Clicks and drags settle first.
   void settle();
+  // What the window shows over the item, from a freshly drawn frame.
+  [[nodiscard]] QImage grab(const QQuickItem* target);
   // A left click at `at` in the item's coordinates (its centre when unset).
-  void click(QQuickItem* target, std::optional<QPointF> at = std::nullopt);
+  void click(QQuickItem* target, std::optional<QPointF> at = std::nullopt,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier);
   // Press on `from`, move in steps to `to` (both in window coordinates), release.
   void drag(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
   void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
