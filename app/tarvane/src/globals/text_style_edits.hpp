@@ -1,0 +1,47 @@
+#pragma once
+// The caption style edits of the text clip inspector, for QML: each takes the
+// clip's style and returns it with one field changed, ready to commit. A
+// stateless singleton the engine creates itself.
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqml.h>
+
+#include "globals/records/clip_records.hpp"
+
+namespace tarvane::globals {
+
+class TextStyleEdits final : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+
+ public:
+  using QObject::QObject;
+
+  // `edit` names the inspector's action: "toggle_bold", "toggle_italic",
+  // "toggle_underline", "toggle_wrap", "toggle_stroke", "toggle_background",
+  // "toggle_shadow", "reset_stroke", "reset_background", "reset_shadow",
+  // "toggle_upper_case", "toggle_lower_case", "toggle_title_case",
+  // "align_left", "align_center", "align_right", "align_top",
+  // "align_middle", "align_bottom". An unknown name changes nothing.
+  Q_INVOKABLE records::UiTextStyle edited(const records::UiTextStyle& clip_style, const QString& edit) const;
+
+  // `field`: "size", "stroke_width", "background_opacity",
+  // "background_radius", "shadow_opacity", "shadow_blur" (the four as
+  // percentages), "shadow_distance". An unknown name changes nothing.
+  Q_INVOKABLE records::UiTextStyle with_number(const records::UiTextStyle& clip_style, const QString& field,
+                                               double value) const;
+
+  // `field`: "fill", "stroke_color", "background_color", "shadow_color".
+  Q_INVOKABLE records::UiTextStyle with_color(const records::UiTextStyle& clip_style, const QString& field,
+                                              const QColor& color) const;
+
+  // The new font size, or undefined when nothing is to be sent.
+  Q_INVOKABLE QVariant stepped_font_size(float current, float delta) const;
+  Q_INVOKABLE QVariant typed_font_size(float current, const QString& text) const;
+};
+
+}  // namespace tarvane::globals
