@@ -2,6 +2,9 @@ import QtQuick
 import Tarvane
 import Tarvane.Globals
 
+// Delegates of the Loaders below read this file's root by id.
+// qmllint disable unqualified
+
 // The Background section of the text inspector: the header that switches the
 // box behind the caption on and off and, while it is on, its opacity and
 // corner rows, shown and entered as percentages.

@@ -2,6 +2,9 @@ import QtQuick
 import Tarvane
 import Tarvane.Globals
 
+// Delegates of the Loaders below read this file's root by id.
+// qmllint disable unqualified
+
 // The 24 px header of a text inspector section: the on/off switch (absent
 // where `has_toggle` is false), the title ("Stroke ^") and the "reset" link
 // at the right. A live section (`enabled_actions`) switches its decoration

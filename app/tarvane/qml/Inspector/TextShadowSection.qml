@@ -2,6 +2,9 @@ import QtQuick
 import Tarvane
 import Tarvane.Globals
 
+// Delegates of the Loaders below read this file's root by id.
+// qmllint disable unqualified
+
 // The Shadow section of the text inspector: the header that switches the
 // caption's shadow on and off and, while it is on, its opacity, blur (both
 // percentages) and distance rows.

@@ -2,6 +2,9 @@ import QtQuick
 import Tarvane
 import Tarvane.Globals
 
+// Delegates of the Loaders below read this file's root by id.
+// qmllint disable unqualified
+
 // The Stroke section of the text inspector: the header that switches the
 // caption's outline on and off and, while it is on, its thickness row. The
 // section edits nothing itself: it names the edit and the inspector applies
