@@ -168,6 +168,11 @@ Item {
                 onStyle_number: (field, value) => root.set_style_number(field, value)
             }
 
+            TextGlowSection {
+                objectName: "glow_section"
+                width: root.row_width
+            }
+
             TextShadowSection {
                 objectName: "shadow_section"
                 width: root.row_width
