@@ -130,4 +130,18 @@ TestCase {
         compare(style.stroke_width, 9)
         verify(UiRecords.same_color(style.stroke_color, "#FF0000"))
     }
+
+    // The Glow header is drawn but reacts to nothing, not even the counter.
+    function test_glow_reacts_to_nothing() {
+        const inspector = make({})
+        const glow = findChild(inspector, "glow_section")
+        const count = AppState.interaction_count
+        for (const name of ["toggle_touch", "title_touch", "reset_touch"]) {
+            verify(!findChild(glow, name).enabled, name)
+            mouseClick(findChild(glow, name))
+        }
+        compare(AppState.interaction_count, count)
+        compare(sent().length, 0)
+        compare(findChild(glow, "reset_label").text, "")
+    }
 }
