@@ -33,8 +33,13 @@ records::PromptLayout PromptLogic::layout(double text_height, double panel_width
 double PromptLogic::follow_caret(const records::PromptLayout& layout, double caret_y,
                                  double offset) const {
   if (!layout.overflows) return 0;  // the text fits: there is nothing to scroll
-  const double v = layout.visible_height;
-  const double lowest = v - layout.content_height;
+  return keep_caret_in_view(layout.visible_height, layout.content_height, caret_y, offset);
+}
+
+double PromptLogic::keep_caret_in_view(double visible_height, double content_height, double caret_y,
+                                       double offset) const {
+  const double v = visible_height;
+  const double lowest = std::min(v - content_height, 0.0);
   if (caret_y + offset < kCaretTop) return std::min(std::max(lowest, kCaretTop - caret_y), 0.0);
   if (caret_y + offset > v - kCaretBottom) return std::min(std::max(lowest, v - caret_y - kCaretBottom), 0.0);
   return offset;

@@ -35,6 +35,10 @@ class PromptLogic final : public QObject {
   // `offset` unchanged when the caret is already there, 0 when the text fits.
   Q_INVOKABLE double follow_caret(const records::PromptLayout& layout, double caret_y,
                                   double offset) const;
+  // The same for any text box scrolled in a view `visible_height` high over
+  // text `content_height` high (the caption box of the text inspector too).
+  Q_INVOKABLE double keep_caret_in_view(double visible_height, double content_height, double caret_y,
+                                        double offset) const;
 
   // What a key press in the prompt does: "send" (Return or Enter without
   // Shift), "undo" (Ctrl+Z), "redo" (Ctrl+Shift+Z, Ctrl+Y), or "" for the

@@ -52,6 +52,8 @@ constexpr std::pair<std::string_view, TextStyleNumber> numbers[] = {
     {"shadow_opacity", TextStyleNumber::ShadowOpacity},
     {"shadow_blur", TextStyleNumber::ShadowBlur},
     {"shadow_distance", TextStyleNumber::ShadowDistance},
+    {"letter_spacing", TextStyleNumber::LetterSpacing},
+    {"line_spacing", TextStyleNumber::LineSpacing},
 };
 
 constexpr std::pair<std::string_view, TextStyleColor> colors[] = {
@@ -83,6 +85,16 @@ records::UiTextStyle TextStyleEdits::with_color(const records::UiTextStyle& clip
   models::Rgba rgba{};
   records::field::Scalar::from_qml(color, rgba);
   return records::UiTextStyle(shell::with_style_color(clip_style, *f, rgba));
+}
+
+QVariant TextStyleEdits::font_size_toward(float current, float target) const {
+  return size_or_undefined(shell::font_size_toward(current, target));
+}
+
+float TextStyleEdits::pressed_font_size(float x, float width) const { return shell::pressed_font_size(x, width); }
+
+float TextStyleEdits::dragged_font_size(float start, float dx, float width) const {
+  return shell::dragged_font_size(start, dx, width);
 }
 
 QVariant TextStyleEdits::stepped_font_size(float current, float delta) const {

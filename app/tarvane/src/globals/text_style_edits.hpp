@@ -31,7 +31,8 @@ class TextStyleEdits final : public QObject {
 
   // `field`: "size", "stroke_width", "background_opacity",
   // "background_radius", "shadow_opacity", "shadow_blur" (the four as
-  // percentages), "shadow_distance". An unknown name changes nothing.
+  // percentages), "shadow_distance", "letter_spacing", "line_spacing" (a
+  // percentage, at least 10). An unknown name changes nothing.
   Q_INVOKABLE records::UiTextStyle with_number(const records::UiTextStyle& clip_style, const QString& field,
                                                double value) const;
 
@@ -40,8 +41,13 @@ class TextStyleEdits final : public QObject {
                                               const QColor& color) const;
 
   // The new font size, or undefined when nothing is to be sent.
+  Q_INVOKABLE QVariant font_size_toward(float current, float target) const;
   Q_INVOKABLE QVariant stepped_font_size(float current, float delta) const;
   Q_INVOKABLE QVariant typed_font_size(float current, const QString& text) const;
+
+  // The font size slider's pointer: the size under a press and after a drag.
+  Q_INVOKABLE float pressed_font_size(float x, float width) const;
+  Q_INVOKABLE float dragged_font_size(float start, float dx, float width) const;
 };
 
 }  // namespace tarvane::globals

@@ -9,6 +9,8 @@ namespace tarvane::shell {
 namespace {
 
 constexpr float same_size = 1e-6f;
+constexpr double font_size_span = max_font_size - min_font_size;
+constexpr double knob_diameter = 14.0;
 
 std::int32_t toggled_case(std::int32_t clip_case, std::int32_t wanted) {
   return clip_case == wanted ? 0 : wanted;
@@ -57,6 +59,8 @@ ui::UiTextStyle with_style_number(const ui::UiTextStyle& clip_style, TextStyleNu
     case TextStyleNumber::ShadowOpacity: s.shadow_opacity = percent_fraction(value); break;
     case TextStyleNumber::ShadowBlur: s.shadow_blur = percent_fraction(value); break;
     case TextStyleNumber::ShadowDistance: s.shadow_distance = static_cast<float>(value); break;
+    case TextStyleNumber::LetterSpacing: s.letter_spacing = static_cast<float>(value); break;
+    case TextStyleNumber::LineSpacing: s.line_spacing = static_cast<float>(std::max(value, 10.0) / 100.0); break;
   }
   return s;
 }
@@ -72,10 +76,22 @@ ui::UiTextStyle with_style_color(const ui::UiTextStyle& clip_style, TextStyleCol
   return s;
 }
 
-std::optional<float> stepped_font_size(float current, float delta) {
-  const float target = current + delta;
-  if (!(std::fabs(current - target) >= same_size)) return std::nullopt;
+std::optional<float> font_size_toward(float current, float target) {
+  if (!(std::fabs(static_cast<double>(current) - target) >= same_size)) return std::nullopt;
   return clamped_size(target);
+}
+
+std::optional<float> stepped_font_size(float current, float delta) { return font_size_toward(current, current + delta); }
+
+float pressed_font_size(float x, float width) {
+  if (!(width > 0.0f)) return min_font_size;
+  return static_cast<float>(min_font_size + static_cast<double>(x) * font_size_span / width);
+}
+
+float dragged_font_size(float start, float dx, float width) {
+  const double travel = static_cast<double>(width) - knob_diameter;
+  if (!(travel > 0.0)) return start;
+  return static_cast<float>(start + static_cast<double>(dx) * font_size_span / travel);
 }
 
 std::optional<float> typed_font_size(float current, std::string_view text) {

@@ -46,6 +46,8 @@ enum class TextStyleNumber {
   ShadowOpacity,      // likewise
   ShadowBlur,         // likewise
   ShadowDistance,     // stored as given
+  LetterSpacing,      // pixels, stored as given (negative tightens)
+  LineSpacing,        // a percentage of at least 10, stored as a factor
 };
 
 enum class TextStyleColor { Fill, Stroke, Background, Shadow };
@@ -62,10 +64,23 @@ enum class TextStyleColor { Fill, Stroke, Background, Shadow };
 [[nodiscard]] ui::UiTextStyle with_style_color(const ui::UiTextStyle& clip_style, TextStyleColor field,
                                                const models::Rgba& color);
 
-// The font size after a step of `delta` from `current`, clamped; empty when the
-// step itself is below 1e-6. A step at a bound resends the bound, so the
-// preview still answers the key.
+// The font size the slider moves to when asked for `target`, clamped; empty
+// when `target` is within 1e-6 of `current` or not a number. The test comes
+// before the clamp, so asking past a bound resends the bound and the preview
+// still answers the key.
+[[nodiscard]] std::optional<float> font_size_toward(float current, float target);
+
+// `font_size_toward` a step of `delta` from `current`.
 [[nodiscard]] std::optional<float> stepped_font_size(float current, float delta);
+
+// The unclamped size under a press at `x` on a slider `width` wide: the whole
+// width spans the font sizes; a slider without width gives the smallest.
+[[nodiscard]] float pressed_font_size(float x, float width);
+
+// The unclamped size after dragging `dx` from a press at size `start`: the
+// knob's travel (the width less its 14 px) spans the font sizes; without
+// travel the size stays.
+[[nodiscard]] float dragged_font_size(float start, float dx, float width);
 
 // The font size typed as `text`, clamped; empty when the text is not a finite
 // number or the clamped value is within 1e-6 of `current`, so Enter followed by

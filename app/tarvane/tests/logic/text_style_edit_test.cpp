@@ -90,6 +90,8 @@ const auto background_radius = [](const Style& s) { return s.background_radius; 
 const auto shadow_opacity = [](const Style& s) { return s.shadow_opacity; };
 const auto shadow_blur = [](const Style& s) { return s.shadow_blur; };
 const auto shadow_distance = [](const Style& s) { return s.shadow_distance; };
+const auto letter_spacing = [](const Style& s) { return s.letter_spacing; };
+const auto line_spacing = [](const Style& s) { return s.line_spacing; };
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextStyleNumberTest,
@@ -103,6 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{TextStyleNumber::ShadowOpacity, 90.0, shadow_opacity, 0.9f},
                       NumberCase{TextStyleNumber::ShadowBlur, 15.0, shadow_blur, 0.15f},
                       NumberCase{TextStyleNumber::ShadowDistance, 50.0, shadow_distance, 50.0f},
+                      NumberCase{TextStyleNumber::LetterSpacing, -20.0, letter_spacing, -20.0f},
+                      NumberCase{TextStyleNumber::LineSpacing, 150.0, line_spacing, 1.5f},
+                      NumberCase{TextStyleNumber::LineSpacing, 5.0, line_spacing, 0.1f},
                       // Not a number: the clip's value stays, so nothing is sent.
                       NumberCase{TextStyleNumber::ShadowBlur, std::nan(""), shadow_blur, 0.15f},
                       NumberCase{TextStyleNumber::Size, std::nan(""), size, 90.0f}));
@@ -132,6 +137,49 @@ INSTANTIATE_TEST_SUITE_P(Cases, FontSizeStepTest,
                                            // At a bound the bound is sent again.
                                            StepCase{8.0f, -1.0f, 8.0f}, StepCase{240.0f, 1.0f, 240.0f},
                                            StepCase{90.0f, 0.0f, std::nullopt}));
+
+struct SliderCase {
+  float start;
+  float x;
+  float width;
+  float pressed;
+  float dragged;
+};
+
+class FontSizeSliderTest : public ::testing::TestWithParam<SliderCase> {};
+
+// A press maps the pointer over the whole slider; a drag maps its distance
+// over the knob's travel from the size at the press.
+TEST_P(FontSizeSliderTest, MapsThePointerToASize) {
+  const SliderCase c = GetParam();
+  EXPECT_FLOAT_EQ(pressed_font_size(c.x, c.width), c.pressed);
+  EXPECT_FLOAT_EQ(dragged_font_size(c.start, c.x, c.width), c.dragged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FontSizeSliderTest,
+                         ::testing::Values(SliderCase{24.0f, 116.0f, 232.0f, 124.0f, 24.0f + 116.0f * 232.0f / 218.0f},
+                                           SliderCase{12.0f, 58.0f, 246.0f, 8.0f + 58.0f * 232.0f / 246.0f, 70.0f},
+                                           SliderCase{30.0f, 10.0f, 0.0f, 8.0f, 30.0f},
+                                           SliderCase{30.0f, 10.0f, 14.0f, 8.0f + 10.0f * 232.0f / 14.0f, 30.0f}));
+
+struct TowardCase {
+  float current;
+  float target;
+  std::optional<float> expected;
+};
+
+class FontSizeTowardTest : public ::testing::TestWithParam<TowardCase> {};
+
+TEST_P(FontSizeTowardTest, ClampsAndSkipsTheSameSize) {
+  EXPECT_EQ(font_size_toward(GetParam().current, GetParam().target), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FontSizeTowardTest,
+                         ::testing::Values(TowardCase{24.0f, 124.0f, 124.0f}, TowardCase{24.0f, 300.0f, 240.0f},
+                                           TowardCase{240.0f, 240.0f, std::nullopt},
+                                           // Home at 8 and End at 240 send nothing.
+                                           TowardCase{8.0f, 8.0f, std::nullopt},
+                                           TowardCase{24.0f, std::nanf(""), std::nullopt}));
 
 struct TypedCase {
   float current;
