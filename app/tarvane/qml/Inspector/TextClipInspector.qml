@@ -22,7 +22,20 @@ Item {
     property string caption_text: root.clip.text
     // The style being edited, rebuilt from the clip's style by every edit.
     property uiTextStyle working_style
-    readonly property real font_size: Math.min(Math.max(root.clip.style.size, 8), 240)
+    // The size the font size slider shows: the clip's, or the live size
+    // while the slider or its keys preview one.
+    property real font_size: root.clip_font_size
+    readonly property real clip_font_size: Math.min(Math.max(root.clip.style.size, 8), 240)
+
+    // The clip's transform at the playhead, shown and edited by the
+    // Transform and Blend sections.
+    readonly property alias transform_model: transform_model
+
+    // Raised while a scroll view's size or position changed within the last
+    // 1.1 s: its bars show fully for that time.
+    readonly property bool flash_a: body_scroll.recently_scrolled
+    readonly property bool flash_b: caption_box.scroll.recently_scrolled
+    readonly property bool flash_c: preset_strip.scroll.recently_scrolled
 
     readonly property real column_width: Math.max(root.width - 10, 0)
     // The rows' width; below a 42 px body it goes negative, as the column's
@@ -32,11 +45,21 @@ Item {
 
     readonly property string tracked_clip_id: root.clip.id
 
-    // Another clip starts from its own caption, not the previous clip's draft.
-    onTracked_clip_idChanged: root.follow_clip_text()
+    // Another clip starts from its own caption and size, not the previous
+    // clip's draft.
+    onTracked_clip_idChanged: {
+        root.follow_clip_text()
+        root.follow_clip_size()
+    }
+    // A size the clip comes back with replaces a live one.
+    onClip_font_sizeChanged: root.follow_clip_size()
 
     function follow_clip_text() {
         root.caption_text = Qt.binding(() => root.clip.text)
+    }
+
+    function follow_clip_size() {
+        root.font_size = Qt.binding(() => root.clip_font_size)
     }
 
     function load_working_style() {
@@ -90,6 +113,8 @@ Item {
 
     // The live preview of a size while the slider moves; nothing is stored.
     function font_size_changed(size) {
+        root.font_size = size
+        font_size_row.show_size(size)
         root.load_working_style()
         root.working_style = TextStyleEdits.with_number(root.working_style, "size", size)
         InspectorState.preview_generator(root.clip.id, root.caption_text, root.working_style, TimelineState.playhead)
@@ -111,12 +136,64 @@ Item {
             root.font_size_changed(size)
     }
 
+    // A size given as text by an accessibility tool: previewed like a step.
+    function set_font_size_text(text) {
+        const size = TextStyleEdits.typed_font_size(root.font_size, text)
+        if (size !== undefined)
+            root.font_size_changed(size)
+    }
+
     // Typed into the size field: sent once per new value (Enter then leaving
-    // the field sends once); text that is not a number sends nothing.
+    // the field sends once); text that is not a number sends nothing. The
+    // field then shows the clip's size again.
     function font_size_entered(text) {
         const size = TextStyleEdits.typed_font_size(root.clip.style.size, text)
         if (size !== undefined)
             root.commit_font_size(size)
+        font_size_row.show_size(root.clip.style.size)
+    }
+
+    // The font list is filtered from handlers, not a binding: the filter is
+    // a callback that reports itself, and what its listeners read would
+    // become dependencies of the binding.
+    function filter_fonts() {
+        font_select.options = InspectorState.filter_fonts(font_select.search_text, InspectorState.font_families)
+    }
+
+    readonly property var font_families: InspectorState.font_families
+
+    onFont_familiesChanged: root.filter_fonts()
+    Component.onCompleted: root.filter_fonts()
+
+    function choose_font(family) {
+        root.load_working_style()
+        root.working_style = UiRecords.modified(root.working_style, { font: family })
+        root.commit_style()
+    }
+
+    // The fill colour button's choice of colour opens here, under `button`,
+    // and comes back through set_fill_color.
+    function open_fill_color_popup(button) {
+    }
+
+    // A committed transform edit (`commit`) or a live one while a row drags.
+    function commit_transform(commit, position_x, position_y, anchor_x, anchor_y, scale, rotation, opacity) {
+        transform_model.apply_transform(commit, position_x, position_y, anchor_x, anchor_y, scale, rotation, opacity)
+    }
+
+    // A new anchor moves the position with it, so the text stays in place.
+    function set_anchor(anchor_x, anchor_y) {
+        transform_model.apply_anchor(true, anchor_x, anchor_y)
+    }
+
+    // A keyframe at the playhead with the easing chosen in a row's menu.
+    function add_param_keyframe(param, easing, first, second) {
+        transform_model.set_keyframe_easing(param, easing, first, second)
+    }
+
+    // Removes the keyframe on the playhead, or adds a linear one there.
+    function toggle_param_keyframe(param, at_keyframe, first, second) {
+        transform_model.toggle_keyframe(param, at_keyframe, first, second)
     }
 
     InspectorTabStrip {
@@ -136,7 +213,9 @@ Item {
         content_width: root.width
         content_height: column.height
 
-        // A click on empty space of the body does nothing else.
+        // A click on empty space of the body does nothing. It does not count
+        // as an interaction: the clicks of the dimmed tabs and headers reach
+        // it, and those must count for nothing.
         MouseArea {
             objectName: "body_touch"
             width: root.width
@@ -152,12 +231,103 @@ Item {
             padding: 16
             spacing: 16
 
+            TextStyleTabs {
+                objectName: "tab_row"
+                width: root.row_width
+            }
+
+            InspectorSpacer {
+                objectName: "spacer_1"
+                width: root.row_width
+            }
+
+            TextCaptionBox {
+                id: caption_box
+
+                objectName: "text_box"
+                width: root.row_width
+                text: root.caption_text
+                onEdited: text => root.edit_text(text)
+                onCommitted: text => root.commit_text(text)
+            }
+
+            Item {
+                objectName: "font_row"
+                width: root.row_width
+                height: 28
+
+                FieldLabel {
+                    text: "Font"
+                }
+
+                Select {
+                    id: font_select
+
+                    objectName: "font_select"
+                    x: 106
+                    width: Math.max(root.row_width - 106, 0)
+                    value: root.clip.style.font
+                    placeholder: "System"
+                    searchable: true
+                    onSelected: family => root.choose_font(family)
+                    onSearch_textChanged: root.filter_fonts()
+                }
+            }
+
+            TextFontSizeRow {
+                id: font_size_row
+
+                objectName: "font_size_row"
+                width: root.row_width
+                size: root.font_size
+                clip_size: root.clip.style.size
+                onChanged_size: size => root.font_size_changed(size)
+                onCommitted_size: size => root.commit_font_size(size)
+                onStep_down: root.font_size_down()
+                onStep_up: root.font_size_up()
+                onSize_entered: text => root.font_size_entered(text)
+            }
+
+            TextCaptionStyleRows {
+                objectName: "caption_style_rows"
+                width: root.row_width
+                text_style: root.clip.style
+                onStyle_edit: edit => root.edit_style(edit)
+                onLetter_spacing_entered: value => root.set_style_number("letter_spacing", value)
+                onLine_spacing_entered: percent => root.set_style_number("line_spacing", percent)
+                onFill_color_clicked: button => root.open_fill_color_popup(button)
+            }
+
+            InspectorSpacer {
+                objectName: "spacer_2"
+                width: root.row_width
+            }
+
+            TextPresetStrip {
+                id: preset_strip
+
+                objectName: "preset_strip"
+                width: root.row_width
+            }
+
+            // The Transform and Blend sections go here, each after a divider.
+
+            InspectorSpacer {
+                objectName: "spacer_5"
+                width: root.row_width
+            }
+
             TextStrokeSection {
                 objectName: "stroke_section"
                 width: root.row_width
                 text_style: root.clip.style
                 onStyle_edit: edit => root.edit_style(edit)
                 onStyle_number: (field, value) => root.set_style_number(field, value)
+            }
+
+            InspectorSpacer {
+                objectName: "spacer_6"
+                width: root.row_width
             }
 
             TextBackgroundSection {
@@ -168,8 +338,18 @@ Item {
                 onStyle_number: (field, value) => root.set_style_number(field, value)
             }
 
+            InspectorSpacer {
+                objectName: "spacer_7"
+                width: root.row_width
+            }
+
             TextGlowSection {
                 objectName: "glow_section"
+                width: root.row_width
+            }
+
+            InspectorSpacer {
+                objectName: "spacer_8"
                 width: root.row_width
             }
 
@@ -181,5 +361,11 @@ Item {
                 onStyle_number: (field, value) => root.set_style_number(field, value)
             }
         }
+    }
+
+    ClipTransformModel {
+        id: transform_model
+
+        clip: root.clip
     }
 }

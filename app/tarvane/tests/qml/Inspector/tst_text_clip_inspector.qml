@@ -29,15 +29,45 @@ TestCase {
         signalName: "invoked"
     }
 
+    SignalSpy {
+        id: editorCalls
+
+        target: EditorState
+        signalName: "invoked"
+    }
+
     function clip(style) {
-        return UiRecords.make_clip({ id: "7", kind: "text", text: "Hello", start: 0, duration: 100, style: style })
+        return UiRecords.make_clip({ id: "7", kind: "text", text: "Hello", start: 0, duration: 100, style: style,
+                                     position_x: 0.5, position_y: 0.5, anchor_x: 0.5, anchor_y: 0.5, scale: 1,
+                                     opacity: 1, content_width: 400, content_height: 100 })
     }
 
     function make(style) {
+        TestGlobals.set(EditorState, "project",
+                        UiRecords.make_projection({ timeline: { canvas_width: 1920, canvas_height: 1080 } }))
+        TimelineState.playhead = 10
         const inspector = createTemporaryObject(inspectorComponent, testCase, { clip: clip(style) })
         verify(inspector !== null)
         inspectorCalls.clear()
+        editorCalls.clear()
         return inspector
+    }
+
+    // Scrolls the inspector's body so that `item` is in view, for a click.
+    function reveal(inspector, item) {
+        const column = findChild(inspector, "column")
+        findChild(inspector, "body_scroll").scroll_to_y(item.mapToItem(column, 0, 0).y - 100)
+        return item
+    }
+
+    function calls(spy, name) {
+        return spy.signalArguments.filter(args => args[0] === name).map(args => args[1])
+    }
+
+    function cleanup() {
+        PreviewState.override_active = false
+        PreviewState.override_commit_pending = false
+        PreviewState.override_clip = ""
     }
 
     // The (clip id, caption, style) of each set_generator, in order.
@@ -78,6 +108,7 @@ TestCase {
         for (const row of data.rows)
             compare(findChild(section, row).item, null, row)
 
+        reveal(off, section)
         const count = AppState.interaction_count
         mouseClick(findChild(section, "toggle_touch"))
         mouseClick(findChild(section, "title_touch"))
@@ -94,6 +125,7 @@ TestCase {
         compare(findChild(on_section, "reset_label").text, "reset")
         for (const row of data.rows)
             verify(findChild(on_section, row).item !== null, row)
+        reveal(on, on_section)
         mouseClick(findChild(on_section, "reset_touch"))
         compare(sent_styles().length, 1)
         verify(!sent_styles()[0][data.flag])
@@ -124,7 +156,7 @@ TestCase {
     // Turning a decoration off keeps its colour and sizes.
     function test_reset_keeps_the_decoration_values() {
         const inspector = make({ stroke_on: true, stroke_width: 9, stroke_color: "#FF0000" })
-        mouseClick(findChild(findChild(inspector, "stroke_section"), "reset_touch"))
+        mouseClick(findChild(reveal(inspector, findChild(inspector, "stroke_section")), "reset_touch"))
         const style = sent_styles()[0]
         verify(!style.stroke_on)
         compare(style.stroke_width, 9)
@@ -134,7 +166,7 @@ TestCase {
     // The Glow header is drawn but reacts to nothing, not even the counter.
     function test_glow_reacts_to_nothing() {
         const inspector = make({})
-        const glow = findChild(inspector, "glow_section")
+        const glow = reveal(inspector, findChild(inspector, "glow_section"))
         const count = AppState.interaction_count
         for (const name of ["toggle_touch", "title_touch", "reset_touch"]) {
             verify(!findChild(glow, name).enabled, name)
@@ -143,5 +175,230 @@ TestCase {
         compare(AppState.interaction_count, count)
         compare(sent().length, 0)
         compare(findChild(glow, "reset_label").text, "")
+    }
+
+    function test_caption_buttons_data() {
+        return [
+            { tag: "bold", style: {}, button: "bold_button", active: false, field: "bold", sent: true },
+            { tag: "underline", style: {}, button: "underline_button", active: false, field: "underline", sent: true },
+            { tag: "italic off", style: { italic: true }, button: "italic_button", active: true, field: "italic",
+              sent: false },
+            { tag: "upper of upper", style: { case: 1 }, button: "case_upper_button", active: true, field: "case",
+              sent: 0 },
+            { tag: "lower of upper", style: { case: 1 }, button: "case_lower_button", active: false, field: "case",
+              sent: 2 },
+            { tag: "title", style: {}, button: "case_title_button", active: false, field: "case", sent: 3 },
+            { tag: "left", style: { align_h: 1 }, button: "align_left_button", active: false, field: "align_h",
+              sent: 0 },
+            { tag: "right", style: { align_h: 1 }, button: "align_right_button", active: false, field: "align_h",
+              sent: 2 },
+            { tag: "top", style: { align_v: 1 }, button: "align_top_button", active: false, field: "align_v",
+              sent: 0 },
+            { tag: "bottom", style: { align_v: 1 }, button: "align_bottom_button", active: false, field: "align_v",
+              sent: 2 },
+            { tag: "wrap off", style: { wrap: true }, button: "wrap_button", active: true, field: "wrap",
+              sent: false }
+        ]
+    }
+
+    // A button shows the clip's value dark grey and sends its edit of the
+    // clip's style, counting one interaction.
+    function test_caption_buttons(data) {
+        const inspector = make(data.style)
+        const button = reveal(inspector, findChild(inspector, data.button))
+        compare(findChild(button, "box").color, Qt.color(data.active ? "#4A4A4A" : "#10FFFFFF"))
+        const count = AppState.interaction_count
+        mouseClick(button)
+        compare(AppState.interaction_count, count + 1)
+        compare(sent_styles().length, 1)
+        compare(sent_styles()[0][data.field], data.sent)
+    }
+
+    // The clip already centred: nothing to send, but the click still counts.
+    function test_same_alignment_sends_nothing() {
+        const inspector = make({ align_h: 1 })
+        const count = AppState.interaction_count
+        mouseClick(findChild(inspector, "align_center_button"))
+        compare(AppState.interaction_count, count + 1)
+        compare(sent().length, 0)
+    }
+
+    function test_wrap_caption_follows_the_clip_data() {
+        return [{ tag: "on", wrap: true, caption: "On" }, { tag: "off", wrap: false, caption: "Off" }]
+    }
+
+    function test_wrap_caption_follows_the_clip(data) {
+        const inspector = make({ wrap: data.wrap })
+        compare(findChild(findChild(inspector, "wrap_button"), "caption").text, data.caption)
+    }
+
+    function test_spacing_fields_data() {
+        return [
+            { tag: "letter", field: "letter_spacing_field", text: "-20", stored: "letter_spacing", value: -20 },
+            { tag: "line", field: "line_spacing_field", text: "150", stored: "line_spacing", value: 1.5 },
+            { tag: "line below 10 %", field: "line_spacing_field", text: "5", stored: "line_spacing", value: 0.1 }
+        ]
+    }
+
+    function test_spacing_fields(data) {
+        const inspector = make({})
+        commit(findChild(inspector, data.field), data.text)
+        compare(sent_styles().length, 1)
+        fuzzyCompare(sent_styles()[0][data.stored], data.value, 1e-6)
+    }
+
+    // Typing sends nothing; leaving the box commits the caption once, and a
+    // style edit while the caption is still being typed carries it along.
+    function test_caption_text_commits_on_leaving_the_box() {
+        const inspector = make({})
+        const input = findChild(inspector, "text_input")
+        const placeholder = findChild(inspector, "text_box_overlay_label")
+        compare(placeholder.text, "")
+        mouseClick(findChild(inspector, "text_box_touch"))
+        verify(input.activeFocus)
+        input.selectAll()
+        keyClick(Qt.Key_Delete)
+        compare(placeholder.text, "Default text")
+        keyClick(Qt.Key_W)
+        keyClick(Qt.Key_Return)
+        keyClick(Qt.Key_X)
+        compare(placeholder.text, "")
+        compare(sent().length, 0)
+        mouseClick(findChild(inspector, "bold_button"))
+        compare(sent()[0][1], "w\nx")
+        findChild(inspector, "font_size_input").forceActiveFocus()
+        compare(sent().length, 2)
+        compare(sent()[1][1], "w\nx")
+        verify(!sent_styles()[1].bold)
+    }
+
+    function test_font_size_field_data() {
+        return [
+            { tag: "new size", text: "48", sent: [48] },
+            { tag: "past the largest", text: "300", sent: [240] },
+            { tag: "not a number", text: "abc", sent: [] },
+            { tag: "the same size", text: "90", sent: [] }
+        ]
+    }
+
+    // Enter sends a new size once (leaving the field after it sends nothing
+    // more) and the field shows the clip's size again.
+    function test_font_size_field(data) {
+        const inspector = make({ size: 90 })
+        const input = findChild(inspector, "font_size_input")
+        input.forceActiveFocus()
+        input.text = data.text
+        keyClick(Qt.Key_Return)
+        findChild(inspector, "text_input").forceActiveFocus()
+        compare(sent_styles().map(style => style.size), data.sent)
+        compare(input.text, "90")
+    }
+
+    // A press on the track previews the size under the pointer and the
+    // release commits it; the keys preview each step and commit on release.
+    function test_font_size_slider() {
+        const inspector = make({ size: 24 })
+        const slider = findChild(inspector, "font_size_slider")
+        const x = slider.width / 2
+        mousePress(slider, x, 14)
+        const previews = calls(inspectorCalls, "preview_generator")
+        compare(previews.length, 1)
+        fuzzyCompare(previews[0][2].size, 8 + x * 232 / slider.width, 1e-3)
+        compare(previews[0][3], 10)
+        fuzzyCompare(inspector.font_size, previews[0][2].size, 1e-6)
+        compare(findChild(inspector, "font_size_input").text, UiFormat.format_rounded(inspector.font_size, 0))
+        mouseRelease(slider, x, 14)
+        compare(sent_styles().length, 1)
+        fuzzyCompare(sent_styles()[0].size, previews[0][2].size, 1e-6)
+
+        const keyed = make({ size: 24 })
+        findChild(keyed, "focus").forceActiveFocus()
+        keyPress(Qt.Key_Right)
+        keyPress(Qt.Key_Right)
+        compare(calls(inspectorCalls, "preview_generator").map(args => args[2].size), [25, 26])
+        compare(sent().length, 0)
+        keyRelease(Qt.Key_Right)
+        compare(sent_styles().map(style => style.size), [26])
+    }
+
+    function test_font_size_bounds_data() {
+        return [
+            { tag: "home at the smallest", size: 8, key: Qt.Key_Home, previews: [] },
+            { tag: "end at the largest", size: 240, key: Qt.Key_End, previews: [] },
+            // A step at a bound previews the bound again.
+            { tag: "right at the largest", size: 240, key: Qt.Key_Right, previews: [240] },
+            { tag: "home", size: 50, key: Qt.Key_Home, previews: [8] }
+        ]
+    }
+
+    function test_font_size_bounds(data) {
+        const inspector = make({ size: data.size })
+        findChild(inspector, "focus").forceActiveFocus()
+        keyPress(data.key)
+        compare(calls(inspectorCalls, "preview_generator").map(args => args[2].size), data.previews)
+        keyRelease(data.key)
+    }
+
+    // Choosing the clip's own font sends nothing; another one is sent.
+    function test_font_choice() {
+        const inspector = make({ font: "Serif" })
+        const select = findChild(inspector, "font_select")
+        compare(select.value, "Serif")
+        select.selected("Serif")
+        compare(sent().length, 0)
+        select.selected("Mono")
+        compare(sent_styles()[0].font, "Mono")
+        compare(findChild(make({ font: "" }), "font_select").placeholder, "System")
+    }
+
+    // "Basic" counts a click; the dimmed tabs take none.
+    function test_tabs() {
+        const inspector = make({})
+        const count = AppState.interaction_count
+        mouseClick(findChild(inspector, "tab_bubble"))
+        mouseClick(findChild(inspector, "tab_effects"))
+        compare(AppState.interaction_count, count)
+        mouseClick(findChild(inspector, "tab_basic"))
+        compare(AppState.interaction_count, count + 1)
+    }
+
+    // A keyframe is set at the playhead with the chosen easing, or removed
+    // where one already sits.
+    function test_keyframe_actions() {
+        const inspector = make({})
+        inspector.add_param_keyframe("scale", 2, 1.5, 0)
+        inspector.toggle_param_keyframe("opacity", false, 0.5, 0)
+        inspector.toggle_param_keyframe("opacity", true, 0.5, 0)
+        compare(calls(inspectorCalls, "set_param_keyframe"), [["7", "scale", 10, 1.5, 0, 2], ["7", "opacity", 10, 0.5, 0, 0]])
+        compare(calls(inspectorCalls, "remove_param_keyframe"), [["7", "opacity", 10]])
+    }
+
+    // A new anchor moves the position with it so the text stays in place.
+    function test_anchor_keeps_the_text_in_place() {
+        const inspector = make({})
+        inspector.set_anchor(0, 0)
+        const expected = InspectorState.compensate_anchor(EditorState.project.timeline, inspector.clip, 10, 0, 0, 1, 0)
+        const edits = calls(editorCalls, "set_transform")
+        compare(edits.length, 1)
+        fuzzyCompare(edits[0][1], expected.x, 1e-6)
+        fuzzyCompare(edits[0][2], expected.y, 1e-6)
+        verify(Math.abs(edits[0][1] - 0.5) > 1e-3)
+        compare(edits[0].slice(3), [0, 0, 1, 0, 1, 10])
+    }
+
+    // A commit equal to the clip's transform sends no edit.
+    function test_unchanged_transform_sends_nothing() {
+        const inspector = make({})
+        inspector.commit_transform(true, 0.5, 0.5, 0.5, 0.5, 1, 0, 1)
+        compare(calls(editorCalls, "set_transform").length, 0)
+    }
+
+    // Resizing the body shows its bars fully for 1.1 s.
+    function test_resizing_flashes_the_body_bars() {
+        const inspector = make({})
+        tryCompare(inspector, "flash_a", false, 3000)
+        inspector.width = 380
+        verify(inspector.flash_a)
+        tryCompare(inspector, "flash_a", false, 3000)
     }
 }

@@ -1,0 +1,183 @@
+import QtQuick
+import Tarvane
+import Tarvane.Globals
+
+// The button delegates read their row by id.
+// qmllint disable unqualified
+
+// The caption style rows under the font size: Pattern, Case, Color,
+// Spacing, Alignment and Wrap. Every control shows the clip's style and
+// names the edit it asks for; the inspector applies it to the clip's style.
+Column {
+    id: root
+
+    property uiTextStyle text_style
+
+    // A named flag, case or alignment edit ("toggle_bold", "align_left", …).
+    signal style_edit(string edit)
+    signal letter_spacing_entered(real value)
+    signal line_spacing_entered(real percent)
+    // The fill colour button was clicked; `button` is where the choice opens.
+    signal fill_color_clicked(Item button)
+
+    spacing: 16
+
+    component ButtonRow: Item {
+        id: button_row
+
+        property alias label: title.text
+        // The buttons: { name, caption, active, edit }.
+        property var buttons: []
+
+        signal edit(string name)
+
+        height: 28
+
+        FieldLabel {
+            id: title
+        }
+
+        Repeater {
+            model: button_row.buttons
+
+            delegate: TextStyleButton {
+                required property var modelData
+                required property int index
+
+                objectName: modelData.name
+                x: 106 + index * 42
+                caption: modelData.caption
+                active: modelData.active
+                onActivated: button_row.edit(modelData.edit)
+            }
+        }
+    }
+
+    ButtonRow {
+        objectName: "pattern_row"
+        width: root.width
+        label: "Pattern"
+        buttons: [
+            { name: "bold_button", caption: "B", active: root.text_style.bold, edit: "toggle_bold" },
+            { name: "underline_button", caption: "U", active: root.text_style.underline, edit: "toggle_underline" },
+            { name: "italic_button", caption: "I", active: root.text_style.italic, edit: "toggle_italic" }
+        ]
+        onEdit: name => root.style_edit(name)
+    }
+
+    ButtonRow {
+        objectName: "case_row"
+        width: root.width
+        label: "Case"
+        buttons: [
+            { name: "case_upper_button", caption: "TT", active: root.text_style.case === 1, edit: "toggle_upper_case" },
+            { name: "case_lower_button", caption: "tt", active: root.text_style.case === 2, edit: "toggle_lower_case" },
+            { name: "case_title_button", caption: "Tt", active: root.text_style.case === 3, edit: "toggle_title_case" }
+        ]
+        onEdit: name => root.style_edit(name)
+    }
+
+    Item {
+        objectName: "color_row"
+        width: root.width
+        height: 28
+
+        FieldLabel {
+            text: "Color"
+        }
+
+        Rectangle {
+            id: fill_color_button
+
+            objectName: "fill_color_button"
+            x: 106
+            width: 104
+            height: 28
+            radius: 3
+            color: "#10FFFFFF"
+
+            Rectangle {
+                objectName: "fill_color_swatch"
+                x: 3
+                y: 3
+                width: 76
+                height: 22
+                radius: 3
+                color: root.text_style.fill
+                border.width: 1
+                border.color: "#1FFFFFFF"
+            }
+
+            TextLabel {
+                objectName: "fill_color_chevron"
+                x: 82
+                width: 18
+                height: 28
+                text: "v"
+                font.pixelSize: 11
+                color: "#5C6578"
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+
+            MouseArea {
+                objectName: "fill_color_touch"
+                anchors.fill: parent
+                onClicked: root.fill_color_clicked(fill_color_button)
+            }
+        }
+    }
+
+    Item {
+        objectName: "spacing_row"
+        width: root.width
+        height: 28
+
+        FieldLabel {
+            text: "Spacing"
+        }
+
+        NumberField {
+            objectName: "letter_spacing_field"
+            x: 106
+            label: "C"
+            value: root.text_style.letter_spacing
+            onEdited: value => root.letter_spacing_entered(value)
+        }
+
+        // Line spacing shows as a percentage: 120 for a factor of 1.2.
+        NumberField {
+            objectName: "line_spacing_field"
+            x: 208
+            label: "L"
+            value: root.text_style.line_spacing * 100
+            onEdited: value => root.line_spacing_entered(value)
+        }
+    }
+
+    ButtonRow {
+        objectName: "alignment_row"
+        width: root.width
+        label: "Alignment"
+        buttons: [
+            { name: "align_left_button", caption: "|<", active: root.text_style.align_h === 0, edit: "align_left" },
+            { name: "align_center_button", caption: "-", active: root.text_style.align_h === 1, edit: "align_center" },
+            { name: "align_right_button", caption: ">|", active: root.text_style.align_h === 2, edit: "align_right" },
+            { name: "align_top_button", caption: "T", active: root.text_style.align_v === 0, edit: "align_top" },
+            { name: "align_middle_button", caption: "M", active: root.text_style.align_v === 1, edit: "align_middle" },
+            { name: "align_bottom_button", caption: "B", active: root.text_style.align_v === 2, edit: "align_bottom" }
+        ]
+        onEdit: name => root.style_edit(name)
+    }
+
+    ButtonRow {
+        objectName: "wrap_row"
+        width: root.width
+        label: "Wrap"
+        buttons: [
+            { name: "wrap_button", caption: root.text_style.wrap ? "On" : "Off", active: root.text_style.wrap,
+              edit: "toggle_wrap" }
+        ]
+        onEdit: name => root.style_edit(name)
+    }
+}

@@ -1,0 +1,108 @@
+import QtQuick
+import Tarvane
+import Tarvane.Globals
+
+// The cursor delegate reads the input by id.
+// qmllint disable unqualified
+
+// "Font size": the slider and a small field that shows the size as a whole
+// number. The field follows the clip's size, and the live size while the
+// slider previews; Enter sends the typed size and the field then shows the
+// clip's size again.
+Item {
+    id: root
+
+    // The slider's size and the clip's stored size.
+    property real size: 8
+    property real clip_size: 8
+
+    signal changed_size(real size)
+    signal committed_size(real size)
+    signal step_down
+    signal step_up
+    signal size_entered(string text)
+
+    readonly property alias slider: slider
+    readonly property alias input: font_size_input
+
+    // Shows a size as the field writes it, a whole number.
+    function show_size(size) {
+        font_size_input.text = UiFormat.format_rounded(size, 0)
+    }
+
+    height: 28
+
+    onClip_sizeChanged: root.show_size(root.clip_size)
+    Component.onCompleted: root.show_size(root.clip_size)
+
+    FieldLabel {
+        text: "Font size"
+    }
+
+    TextFontSizeSlider {
+        id: slider
+
+        objectName: "font_size_slider"
+        x: 106
+        width: Math.max(root.width - 106 - 10 - 56, 0)
+        size: root.size
+        onChanged_size: size => root.changed_size(size)
+        onCommitted_size: size => root.committed_size(size)
+        onStep_down: root.step_down()
+        onStep_up: root.step_up()
+    }
+
+    Rectangle {
+        objectName: "font_size_field"
+        x: root.width - 56
+        width: 56
+        height: 28
+        radius: 3
+        color: font_size_input.activeFocus ? "#202020" : "#1A1A1A"
+        border.color: "#D4A017"
+        border.width: font_size_input.activeFocus ? 1 : 0
+        clip: true
+
+        Behavior on color {
+            ColorAnimation {
+                duration: 120
+                easing.type: Easing.Bezier
+                easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
+            }
+        }
+
+        MouseArea {
+            objectName: "font_size_field_touch"
+            anchors.fill: parent
+            cursorShape: Qt.IBeamCursor
+            onClicked: font_size_input.forceActiveFocus()
+        }
+
+        TextInput {
+            id: font_size_input
+
+            objectName: "font_size_input"
+            x: 8
+            width: 40
+            height: 28
+            color: "#EEF0F4"
+            selectedTextColor: "#EEF0F4"
+            selectionColor: "#54D4A017"
+            font.pixelSize: 13
+            font.weight: 400
+            horizontalAlignment: TextInput.AlignRight
+            verticalAlignment: TextInput.AlignVCenter
+            clip: true
+            selectByMouse: true
+            cursorDelegate: Rectangle {
+                width: 1
+                color: "#EEF0F4"
+                visible: font_size_input.cursorVisible
+            }
+            // Enter and leaving the field both send the typed size; the
+            // inspector skips a size that is already the clip's.
+            onAccepted: root.size_entered(font_size_input.text)
+            onActiveFocusChanged: if (!font_size_input.activeFocus) root.size_entered(font_size_input.text)
+        }
+    }
+}

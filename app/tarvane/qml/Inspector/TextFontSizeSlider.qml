@@ -1,0 +1,150 @@
+import QtQuick
+import Tarvane
+import Tarvane.Globals
+
+// The font size slider of the text inspector (sizes 8 to 240): a press on
+// the track jumps to the size under the pointer (a press on the knob does
+// not), a drag moves from the size at the press, and the arrow, Home and End
+// keys step it. Every change is reported live through `changed_size`; the
+// gesture's end (release, or the key's release) reports `committed_size`.
+// The slider never keeps a size of its own: it shows `size`.
+Item {
+    id: root
+
+    property real size: 8
+    property bool dragging: false
+    property real drag_start: 0
+    property real press_x: 0
+    readonly property real fill_width: (root.width - 14) * Math.min(Math.max((root.size - 8) / 232, 0), 1)
+    readonly property bool knob_hovered: touch.containsMouse && touch.mouseY >= 7 && touch.mouseY <= 21
+        && touch.mouseX >= root.fill_width && touch.mouseX <= root.fill_width + 14
+    // 1 while dragging, 2 while pointed at or focused, else 0.
+    readonly property int slider_state: root.dragging ? 1 : root.knob_hovered || focus_scope.activeFocus ? 2 : 0
+    property real halo_size: root.slider_state === 1 ? 26 : root.slider_state === 2 ? 22 : 0
+
+    // A size asked for by the pointer, the keys or an accessibility action.
+    signal changed_size(real size)
+    signal committed_size(real size)
+    signal step_down
+    signal step_up
+
+    height: 28
+
+    Behavior on halo_size {
+        NumberAnimation {
+            duration: 120
+            easing.type: Easing.Bezier
+            easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
+        }
+    }
+
+    function ask(target) {
+        const next = TextStyleEdits.font_size_toward(root.size, target)
+        if (next !== undefined)
+            root.changed_size(next)
+    }
+
+    Rectangle {
+        objectName: "track"
+        x: 7
+        y: 12
+        width: root.width - 14
+        height: 4
+        radius: 2
+        color: "#1FFFFFFF"
+    }
+
+    Rectangle {
+        objectName: "fill"
+        x: 7
+        y: 12
+        width: root.fill_width
+        height: 4
+        radius: 2
+        color: "#D4A017"
+    }
+
+    Rectangle {
+        objectName: "halo"
+        x: root.fill_width + (14 - root.halo_size) / 2
+        y: (14 - root.halo_size) / 2 + 7
+        width: root.halo_size
+        height: root.halo_size
+        radius: root.halo_size / 2
+        color: "#FFFFFF"
+        opacity: 0.15
+    }
+
+    Rectangle {
+        objectName: "knob"
+        x: root.fill_width
+        y: 7
+        width: 14
+        height: 14
+        radius: 7
+        color: "#FFFFFF"
+        border.width: 1
+        border.color: "#33000000"
+    }
+
+    MouseArea {
+        id: touch
+
+        objectName: "touch"
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.LeftButton
+        onPressed: mouse => {
+            if (!root.knob_hovered)
+                root.ask(TextStyleEdits.pressed_font_size(mouse.x, root.width))
+            root.drag_start = root.size
+            root.press_x = mouse.x
+            focus_scope.forceActiveFocus()
+            root.dragging = true
+        }
+        onPositionChanged: mouse => {
+            if (root.dragging)
+                root.ask(TextStyleEdits.dragged_font_size(root.drag_start, mouse.x - root.press_x, root.width))
+        }
+        onReleased: {
+            if (root.dragging)
+                root.committed_size(root.size)
+            root.dragging = false
+        }
+        // A cancelled drag keeps its live preview and commits nothing.
+        onCanceled: root.dragging = false
+    }
+
+    FocusScope {
+        id: focus_scope
+
+        objectName: "focus"
+        activeFocusOnTab: true
+
+        Accessible.role: Accessible.Slider
+        Accessible.name: "Font size"
+        Accessible.description: UiFormat.format_shortest(root.size)
+        Accessible.onDecreaseAction: root.step_down()
+        Accessible.onIncreaseAction: root.step_up()
+
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_Right)
+                root.step_up()
+            else if (event.key === Qt.Key_Left)
+                root.step_down()
+            else if (event.key === Qt.Key_Home)
+                root.ask(8)
+            else if (event.key === Qt.Key_End)
+                root.ask(240)
+            else
+                return
+            event.accepted = true
+        }
+        Keys.onReleased: event => {
+            if (event.key === Qt.Key_Right || event.key === Qt.Key_Left || event.key === Qt.Key_Home
+                    || event.key === Qt.Key_End)
+                root.committed_size(root.size)
+            event.accepted = true
+        }
+    }
+}
