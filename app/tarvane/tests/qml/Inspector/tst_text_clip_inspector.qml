@@ -360,6 +360,7 @@ TestCase {
         compare(AppState.interaction_count, count)
         mouseClick(findChild(inspector, "tab_basic"))
         compare(AppState.interaction_count, count + 1)
+        Screenshots.save(inspector, "Inspector/text_body")
     }
 
     // A keyframe is set at the playhead with the chosen easing, or removed
