@@ -17,8 +17,7 @@ Column {
     signal style_edit(string edit)
     signal letter_spacing_entered(real value)
     signal line_spacing_entered(real percent)
-    // The fill colour button was clicked; `button` is where the choice opens.
-    signal fill_color_clicked(Item button)
+    signal fill_color_picked(color value)
 
     spacing: 16
 
@@ -86,45 +85,13 @@ Column {
             text: "Color"
         }
 
-        Rectangle {
-            id: fill_color_button
-
+        // The pick is the inspector's to apply; the well shows the clip's
+        // colour until the edited clip comes back.
+        ColorWellButton {
             objectName: "fill_color_button"
             x: 106
-            width: 104
-            height: 28
-            radius: 3
-            color: "#10FFFFFF"
-
-            Rectangle {
-                objectName: "fill_color_swatch"
-                x: 3
-                y: 3
-                width: 76
-                height: 22
-                radius: 3
-                color: root.text_style.fill
-                border.width: 1
-                border.color: "#1FFFFFFF"
-            }
-
-            TextLabel {
-                objectName: "fill_color_chevron"
-                x: 82
-                width: 18
-                height: 28
-                text: "v"
-                font.pixelSize: 11
-                color: "#5C6578"
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-            }
-
-            MouseArea {
-                objectName: "fill_color_touch"
-                anchors.fill: parent
-                onClicked: root.fill_color_clicked(fill_color_button)
-            }
+            shown_color: root.text_style.fill
+            onPicked: value => root.fill_color_picked(value)
         }
     }
 

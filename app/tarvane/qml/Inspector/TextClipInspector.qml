@@ -171,11 +171,6 @@ Item {
         root.commit_style()
     }
 
-    // The fill colour button's choice of colour opens here, under `button`,
-    // and comes back through set_fill_color.
-    function open_fill_color_popup(button) {
-    }
-
     // A committed transform edit (`commit`) or a live one while a row drags.
     function commit_transform(commit, position_x, position_y, anchor_x, anchor_y, scale, rotation, opacity) {
         transform_model.apply_transform(commit, position_x, position_y, anchor_x, anchor_y, scale, rotation, opacity)
@@ -295,7 +290,7 @@ Item {
                 onStyle_edit: edit => root.edit_style(edit)
                 onLetter_spacing_entered: value => root.set_style_number("letter_spacing", value)
                 onLine_spacing_entered: percent => root.set_style_number("line_spacing", percent)
-                onFill_color_clicked: button => root.open_fill_color_popup(button)
+                onFill_color_picked: value => root.set_fill_color(value)
             }
 
             InspectorSpacer {

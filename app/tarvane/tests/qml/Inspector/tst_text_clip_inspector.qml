@@ -79,10 +79,14 @@ TestCase {
         return sent().map(args => args[2])
     }
 
+    // Types `text` into the row's entry as a user does and confirms it.
     function commit(row, text) {
         const entry = findChild(row, "entry")
         entry.forceActiveFocus()
-        entry.text = text
+        entry.selectAll()
+        keyClick(Qt.Key_Backspace)
+        for (const ch of text)
+            keyClick(ch)
         keyClick(Qt.Key_Return)
     }
 
@@ -221,6 +225,19 @@ TestCase {
         mouseClick(findChild(inspector, "align_center_button"))
         compare(AppState.interaction_count, count + 1)
         compare(sent().length, 0)
+    }
+
+    // The fill well shows the clip's colour; a pick sends it as the fill.
+    function test_fill_color() {
+        const inspector = make({ fill: "#00FF00" })
+        const button = findChild(inspector, "fill_color_button")
+        compare(button.shown_color, Qt.color("#00FF00"))
+        mouseClick(reveal(inspector, button))
+        verify(button.popup !== null)
+        button.pick("#FF3B3B")
+        compare(sent_styles().length, 1)
+        verify(UiRecords.same_color(sent_styles()[0].fill, "#FF3B3B"))
+        compare(button.popup, null)
     }
 
     function test_wrap_caption_follows_the_clip_data() {
