@@ -45,12 +45,16 @@ Item {
 
     readonly property string tracked_clip_id: root.clip.id
 
-    // Another clip starts from its own caption and size, not the previous
-    // clip's draft.
+    // Another clip starts from its own caption and size; a caption still
+    // being typed for the previous clip is sent to that clip first.
     onTracked_clip_idChanged: {
+        root.send_draft()
         root.follow_clip_text()
         root.follow_clip_size()
     }
+    // The body goes away with the selection while the caption box may still
+    // hold typed text that never lost focus.
+    Component.onDestruction: root.send_draft()
     // A size the clip comes back with replaces a live one.
     onClip_font_sizeChanged: root.follow_clip_size()
 
@@ -68,10 +72,18 @@ Item {
 
     // Sends the caption and the working style when either differs from the
     // clip's; an edit that changes nothing sends nothing.
+    // Without a clip (the selection just went away) there is nothing to edit.
     function commit_style() {
+        if (root.clip.id === "")
+            return
         if (root.caption_text === root.clip.text && UiRecords.same_style(root.working_style, root.clip.style))
             return
         InspectorState.set_generator(root.clip.id, root.caption_text, root.working_style)
+        // A caption being typed went out with this edit.
+        if (root.draft_clip_id === root.clip.id) {
+            root.draft_clip_text = root.caption_text
+            root.draft_clip_style = root.working_style
+        }
     }
 
     // A named flag, case or alignment edit ("toggle_bold", "align_left", …).
@@ -98,16 +110,43 @@ Item {
         root.set_style_color("fill", color)
     }
 
+    // The clip a caption is being typed for, with its text and style then;
+    // the id is empty while nothing is typed.
+    property string draft_clip_id: ""
+    property string draft_clip_text
+    property uiTextStyle draft_clip_style
+
     function edit_text(text) {
         root.caption_text = text
+        if (root.draft_clip_id !== root.clip.id) {
+            root.draft_clip_id = root.clip.id
+            root.draft_clip_text = root.clip.text
+            root.draft_clip_style = root.clip.style
+        }
+    }
+
+    // Sends a typed caption to the clip it was typed for, when that clip is
+    // no longer the one shown or the body closes, so the text is not lost
+    // with the selection.
+    function send_draft() {
+        const id = root.draft_clip_id
+        root.draft_clip_id = ""
+        if (id === "" || root.caption_text === root.draft_clip_text)
+            return
+        InspectorState.set_generator(id, root.caption_text, root.draft_clip_style)
     }
 
     // Once sent, the caption follows the clip again, so a later undo of the
     // text is not overwritten by the next style edit.
     function commit_text(text) {
         root.caption_text = text
-        root.load_working_style()
-        root.commit_style()
+        if (root.draft_clip_id !== "" && root.draft_clip_id !== root.clip.id) {
+            root.send_draft()
+        } else {
+            root.draft_clip_id = ""
+            root.load_working_style()
+            root.commit_style()
+        }
         root.follow_clip_text()
     }
 

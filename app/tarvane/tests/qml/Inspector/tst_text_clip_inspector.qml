@@ -289,6 +289,29 @@ TestCase {
         verify(!sent_styles()[1].bold)
     }
 
+    function test_typed_caption_survives_the_selection_data() {
+        return [
+            { tag: "another clip", leave: inspector => { inspector.clip = UiRecords.make_clip({ id: "8", text: "B" }) } },
+            { tag: "no clip", leave: inspector => { inspector.clip = UiRecords.make_clip({}) } },
+            { tag: "body closed", leave: inspector => inspector.destroy() }
+        ]
+    }
+
+    // A caption typed and never confirmed by leaving the box goes to the
+    // clip it was typed for when the selection moves on.
+    function test_typed_caption_survives_the_selection(data) {
+        const inspector = make({ bold: true })
+        mouseClick(findChild(inspector, "text_box_touch"))
+        keyClick(Qt.Key_End)
+        keyClick(Qt.Key_X)
+        data.leave(inspector)
+        wait(20)
+        compare(sent().length, 1)
+        compare(sent()[0][0], "7")
+        compare(sent()[0][1], "Hellox")
+        verify(sent_styles()[0].bold)
+    }
+
     function test_font_size_field_data() {
         return [
             { tag: "new size", text: "48", sent: [48] },
