@@ -106,6 +106,16 @@ QtObject {
         InspectorState.set_param_keyframe(root.clip.id, key, TimelineState.playhead, first, second, easing)
     }
 
+    // Display percentages to stored factors. A value that is not a number
+    // falls to the bound, as every comparison with it fails.
+    function scale_from_percent(v) {
+        return (v >= 1 ? v : 1) / 100
+    }
+
+    function opacity_from_percent(v) {
+        return (v <= 100 ? (v >= 0 ? v : 0) : 100) / 100
+    }
+
     // Sends one field of the transform changed, the others as shown.
     function edit(commit, field, value) {
         const t = {

@@ -176,8 +176,8 @@ Item {
         keyframable: true
         keyframe_enabled: transform.playhead_in_clip
         keyframe_info: transform.transform_at_playhead.scale_status
-        onCommitted: v => transform.edit(true, "scale", Math.max(v, 1) / 100)
-        onPreviewed: v => transform.edit(false, "scale", Math.max(v, 1) / 100)
+        onCommitted: v => transform.edit(true, "scale", transform.scale_from_percent(v))
+        onPreviewed: v => transform.edit(false, "scale", transform.scale_from_percent(v))
         onSelect_easing: e => transform.set_keyframe_easing("scale", e, transform.shown_scale, 0)
         onToggle_keyframe: transform.toggle_keyframe("scale", transform.transform_at_playhead.scale_status.on_keyframe,
                                                 transform.shown_scale, 0)
@@ -216,8 +216,8 @@ Item {
         keyframable: true
         keyframe_enabled: transform.playhead_in_clip
         keyframe_info: transform.transform_at_playhead.opacity_status
-        onCommitted: v => transform.edit(true, "opacity", Math.min(Math.max(v, 0), 100) / 100)
-        onPreviewed: v => transform.edit(false, "opacity", Math.min(Math.max(v, 0), 100) / 100)
+        onCommitted: v => transform.edit(true, "opacity", transform.opacity_from_percent(v))
+        onPreviewed: v => transform.edit(false, "opacity", transform.opacity_from_percent(v))
         onSelect_easing: e => transform.set_keyframe_easing("opacity", e, transform.shown_opacity, 0)
         onToggle_keyframe: transform.toggle_keyframe("opacity", transform.transform_at_playhead.opacity_status.on_keyframe,
                                                 transform.shown_opacity, 0)
