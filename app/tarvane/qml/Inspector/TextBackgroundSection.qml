@@ -6,8 +6,8 @@ import Tarvane.Globals
 // qmllint disable unqualified
 
 // The Background section of the text inspector: the header that switches the
-// box behind the caption on and off and, while it is on, its opacity and
-// corner rows, shown and entered as percentages.
+// box behind the caption on and off and, while it is on, its colour and its
+// opacity and corner rows, shown and entered as percentages.
 Column {
     id: root
 
@@ -17,6 +17,8 @@ Column {
     signal style_edit(string edit)
     // A committed row value: "background_opacity" or "background_radius".
     signal style_number(string field, real value)
+    // A colour picked for a style field ("background_color").
+    signal style_color(string field, color value)
 
     spacing: 16
 
@@ -27,6 +29,19 @@ Column {
         on: root.text_style.background_on
         onToggled: root.style_edit("toggle_background")
         onReset: root.style_edit("reset_background")
+    }
+
+    Loader {
+        objectName: "TextBackgroundColorRow"
+        active: root.text_style.background_on
+        visible: active
+        asynchronous: false
+        width: root.width
+        sourceComponent: TextColorRow {
+            width: root.width
+            shown_color: root.text_style.background_color
+            onColor_picked: value => root.style_color("background_color", value)
+        }
     }
 
     Loader {

@@ -17,6 +17,7 @@ Column {
     signal style_edit(string edit)
     signal letter_spacing_entered(real value)
     signal line_spacing_entered(real percent)
+    // A fill colour picked from the swatch picker.
     signal fill_color_picked(color value)
 
     spacing: 16
@@ -91,7 +92,18 @@ Column {
             objectName: "fill_color_button"
             x: 106
             shown_color: root.text_style.fill
+            popup_anchor: fill_color_anchor
             onPicked: value => root.fill_color_picked(value)
+        }
+
+        // The swatch picker opens under this free end of the row.
+        Item {
+            id: fill_color_anchor
+
+            objectName: "fill_color_anchor"
+            x: 220
+            width: Math.max(parent.width - 220, 0)
+            height: 28
         }
     }
 

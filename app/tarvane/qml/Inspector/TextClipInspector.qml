@@ -344,7 +344,27 @@ Item {
                 width: root.row_width
             }
 
-            // The Transform and Blend sections go here, each after a divider.
+            InspectorSpacer {
+                objectName: "spacer_3"
+                width: root.row_width
+            }
+
+            TextTransformSection {
+                objectName: "transform_section"
+                width: root.row_width
+                model: transform_model
+            }
+
+            InspectorSpacer {
+                objectName: "spacer_4"
+                width: root.row_width
+            }
+
+            TextBlendSection {
+                objectName: "blend_section"
+                width: root.row_width
+                model: transform_model
+            }
 
             InspectorSpacer {
                 objectName: "spacer_5"
@@ -357,6 +377,7 @@ Item {
                 text_style: root.clip.style
                 onStyle_edit: edit => root.edit_style(edit)
                 onStyle_number: (field, value) => root.set_style_number(field, value)
+                onStyle_color: (field, value) => root.set_style_color(field, value)
             }
 
             InspectorSpacer {
@@ -370,6 +391,7 @@ Item {
                 text_style: root.clip.style
                 onStyle_edit: edit => root.edit_style(edit)
                 onStyle_number: (field, value) => root.set_style_number(field, value)
+                onStyle_color: (field, value) => root.set_style_color(field, value)
             }
 
             InspectorSpacer {
@@ -393,6 +415,12 @@ Item {
                 text_style: root.clip.style
                 onStyle_edit: edit => root.edit_style(edit)
                 onStyle_number: (field, value) => root.set_style_number(field, value)
+                onStyle_color: (field, value) => root.set_style_color(field, value)
+            }
+
+            TextSavePresetRow {
+                objectName: "save_preset_row"
+                width: root.row_width
             }
         }
     }

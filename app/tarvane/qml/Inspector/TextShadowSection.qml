@@ -6,8 +6,8 @@ import Tarvane.Globals
 // qmllint disable unqualified
 
 // The Shadow section of the text inspector: the header that switches the
-// caption's shadow on and off and, while it is on, its opacity, blur (both
-// percentages) and distance rows.
+// caption's shadow on and off and, while it is on, its colour, opacity, blur
+// (both percentages) and distance rows.
 Column {
     id: root
 
@@ -17,6 +17,8 @@ Column {
     signal style_edit(string edit)
     // A committed row value: "shadow_opacity", "shadow_blur" or "shadow_distance".
     signal style_number(string field, real value)
+    // A colour picked for a style field ("shadow_color").
+    signal style_color(string field, color value)
 
     spacing: 16
 
@@ -27,6 +29,19 @@ Column {
         on: root.text_style.shadow_on
         onToggled: root.style_edit("toggle_shadow")
         onReset: root.style_edit("reset_shadow")
+    }
+
+    Loader {
+        objectName: "TextShadowColorRow"
+        active: root.text_style.shadow_on
+        visible: active
+        asynchronous: false
+        width: root.width
+        sourceComponent: TextColorRow {
+            width: root.width
+            shown_color: root.text_style.shadow_color
+            onColor_picked: value => root.style_color("shadow_color", value)
+        }
     }
 
     Loader {

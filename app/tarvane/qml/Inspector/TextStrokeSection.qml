@@ -6,9 +6,9 @@ import Tarvane.Globals
 // qmllint disable unqualified
 
 // The Stroke section of the text inspector: the header that switches the
-// caption's outline on and off and, while it is on, its thickness row. The
-// section edits nothing itself: it names the edit and the inspector applies
-// it to the clip's style.
+// caption's outline on and off and, while it is on, its colour and thickness
+// rows. The section edits nothing itself: it names the edit and the inspector
+// applies it to the clip's style.
 Column {
     id: root
 
@@ -18,6 +18,8 @@ Column {
     signal style_edit(string edit)
     // A committed row value for a style field ("stroke_width").
     signal style_number(string field, real value)
+    // A colour picked for a style field ("stroke_color").
+    signal style_color(string field, color value)
 
     spacing: 16
 
@@ -28,6 +30,19 @@ Column {
         on: root.text_style.stroke_on
         onToggled: root.style_edit("toggle_stroke")
         onReset: root.style_edit("reset_stroke")
+    }
+
+    Loader {
+        objectName: "TextStrokeColorRow"
+        active: root.text_style.stroke_on
+        visible: active
+        asynchronous: false
+        width: root.width
+        sourceComponent: TextColorRow {
+            width: root.width
+            shown_color: root.text_style.stroke_color
+            onColor_picked: value => root.style_color("stroke_color", value)
+        }
     }
 
     Loader {
