@@ -1,0 +1,378 @@
+// The look of an edit, made in the real editor with the mouse and keys: an
+// effect from the Effects tab with a parameter changed in the inspector, a
+// transition between two abutting clips, a keyframed position that moves
+// the picture in the player, a 2x speed and a speed-ramp preset, fades, and
+// music ducked under a voice track.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QWheelEvent>
+
+#include "editor_driver.hpp"
+#include "globals/frame_view.hpp"
+#include "media_workers/media_fixtures.hpp"
+
+namespace tarvane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+QQuickItem* find_in(QQuickItem* root, const std::function<bool(QQuickItem*)>& match) {
+  if (root == nullptr || !root->isVisible()) return nullptr;
+  if (match(root)) return root;
+  for (QQuickItem* child : root->childItems()) {
+    if (QQuickItem* found = find_in(child, match)) return found;
+  }
+  return nullptr;
+}
+
+// The timeline element of the clip with `id`.
+QQuickItem* clip_item(Editor& editor, const QString& id) {
+  QQuickItem* found = nullptr;
+  (void)wait_until([&] {
+    found = find_in(editor.item(QStringLiteral("lanes_area")),
+                    [&id](QQuickItem* i) { return i->property("clip_id").toString() == id && i->width() > 0; });
+    return found != nullptr;
+  });
+  return found;
+}
+
+// The library tile that shows the media called `name`.
+QQuickItem* media_tile(Editor& editor, const QString& name) {
+  return find_in(editor.window()->contentItem(), [&](QQuickItem* i) {
+    return i->objectName() == QStringLiteral("media_tile") && editor.item_with_text(name, i) != nullptr;
+  });
+}
+
+// The id of a clip once the timeline shows it; empty when it never does.
+QString clip_id(Editor& editor, int track, int index) {
+  const QString clip = QStringLiteral("EditorState.project.timeline.tracks.get(%1).clips.get(%2)").arg(track).arg(index);
+  if (!editor.wait_for(QStringLiteral("EditorState.project.timeline.tracks.count > %1 && ").arg(track) + clip + " !== undefined"))
+    return {};
+  return editor.eval(clip + QStringLiteral(".id")).toString();
+}
+
+// A click on the ruler where `frame` is drawn.
+void seek(Editor& editor, int frame) {
+  QQuickItem* ruler = editor.await_item(QStringLiteral("TimelineRuler"));
+  ASSERT_NE(ruler, nullptr);
+  const double x = frame * ruler->property("pixels_per_frame").toDouble() + ruler->property("scroll_x").toDouble();
+  editor.click(ruler, QPointF(x + 0.5, ruler->height() / 2));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.playhead === %1").arg(frame)))
+      << editor.eval(QStringLiteral("TimelineState.playhead")).toInt();
+}
+
+// Wheels the nearest scrolling ancestor of `target` until the item lies
+// inside it.
+void scroll_into_view(Editor& editor, QQuickItem* target) {
+  ASSERT_NE(target, nullptr);
+  QQuickItem* view = target->parentItem();
+  while (view != nullptr && !view->inherits("QQuickFlickable")) view = view->parentItem();
+  ASSERT_NE(view, nullptr) << target->objectName().toStdString() << " does not scroll";
+  for (int i = 0; i < 100; ++i) {
+    editor.settle();
+    const QRectF shown = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
+    const QRectF item = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
+    if (shown.top() <= item.top() && item.bottom() <= shown.bottom()) return;
+    const QPointF at = shown.center();
+    const int step = item.top() > shown.top() ? -480 : 480;
+    QWheelEvent wheel(at, editor.window()->mapToGlobal(at), QPoint(), QPoint(0, step), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    // Flickable measures the wheel's speed from the events' times.
+    static quint64 clock = 1000;
+    clock += 100;
+    wheel.setTimestamp(clock);
+    QCoreApplication::sendEvent(editor.window(), &wheel);
+    (void)wait_until([] { return false; }, std::chrono::milliseconds(60));
+  }
+  const QRectF shown = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
+  const QRectF item = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
+  FAIL() << "could not scroll " << target->metaObject()->className() << " into view: item " << item.top() << "-"
+         << item.bottom() << ", view " << shown.top() << "-" << shown.bottom() << ", content y "
+         << view->property("contentY").toDouble() << " of " << view->property("contentHeight").toDouble();
+}
+
+// Types `text` into the number entry of the value row `row` and confirms it.
+void enter_value(Editor& editor, QQuickItem* row, const QString& text) {
+  QQuickItem* entry = editor.item(QStringLiteral("entry"), row);
+  ASSERT_NE(entry, nullptr);
+  editor.click(entry);
+  editor.key(Qt::Key_A, Qt::ControlModifier);
+  editor.type(text);
+  editor.key(Qt::Key_Return);
+}
+
+// Opens the compact select called `name` under `root` and picks `option`.
+void choose(Editor& editor, QQuickItem* root, const QString& name, const QString& option) {
+  QQuickItem* select = editor.item(name, root);
+  ASSERT_NE(select, nullptr) << name.toStdString();
+  editor.click(select);
+  QQuickItem* row = nullptr;
+  ASSERT_TRUE(wait_until([&] {
+    row = editor.item_with_text(option);
+    return row != nullptr && !select->isAncestorOf(row);
+  })) << option.toStdString();
+  editor.click(row);
+}
+
+// Picks the category `label` in the library's rail; a tab cut off at the
+// panel's edge is clicked on its visible start.
+void open_category(Editor& editor, const QString& label) {
+  QQuickItem* tab = editor.await_text(label);
+  ASSERT_NE(tab, nullptr) << label.toStdString();
+  editor.click(tab, QPointF(4, tab->height() / 2));
+}
+
+void click_first_catalogue_tile(Editor& editor) {
+  QQuickItem* grid = editor.await_item(QStringLiteral("catalogue_grid"));
+  ASSERT_NE(grid, nullptr);
+  QQuickItem* area = nullptr;
+  ASSERT_TRUE(wait_until([&] { return (area = editor.item(QStringLiteral("touch_area"), grid)) != nullptr; }));
+  editor.click(area);
+}
+
+// The horizontal centre of the red pixels of the player's frame, in [0, 1].
+double red_centre(Editor& editor) {
+  auto* view = qobject_cast<globals::FrameView*>(editor.item(QStringLiteral("frame_image")));
+  if (view == nullptr) return -1;
+  const QImage frame = view->frame().convertToFormat(QImage::Format_RGBA8888);
+  double sum = 0;
+  int count = 0;
+  for (int y = 0; y < frame.height(); y += 2) {
+    for (int x = 0; x < frame.width(); x += 2) {
+      const QColor c = frame.pixelColor(x, y);
+      if (c.red() > 200 && c.green() < 60 && c.blue() < 60) {
+        sum += x;
+        ++count;
+      }
+    }
+  }
+  return count == 0 ? -1 : sum / count / frame.width();
+}
+
+TEST(Look, EffectTransitionAndAKeyframedPositionThatMovesInThePlayer) {
+  TempHome home("look");
+  const fs::path clip = home.path() / "street.mp4";
+  ASSERT_TRUE(workers::testing::run_ffmpeg("-f lavfi -i testsrc=size=320x180:rate=30:duration=4 -pix_fmt yuv420p " +
+                                           clip.string()));
+  const fs::path badge = home.path() / "badge.png";
+  ASSERT_TRUE(workers::testing::run_ffmpeg("-f lavfi -i color=c=red:size=64x64 -frames:v 1 " + badge.string()));
+
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project_with_clip(clip));
+
+  // Split in the middle: two clips that abut.
+  const QString whole = clip_id(editor, 0, 0);
+  ASSERT_FALSE(whole.isEmpty());
+  editor.click(clip_item(editor, whole));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clip === '%1'").arg(whole)));
+  seek(editor, 60);
+  editor.key(Qt::Key_B, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.count === 2")));
+  const QString first = clip_id(editor, 0, 0);
+  const QString second = clip_id(editor, 0, 1);
+
+  // A transition from the Transitions tab joins them.
+  editor.click(clip_item(editor, first), QPointF(10, 20));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clip === '%1'").arg(first)));
+  open_category(editor, QStringLiteral("Transitions"));
+  click_first_catalogue_tile(editor);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.tracks.get(0).transitions.length === 1")));
+  const QString transition_name =
+      editor.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).transitions[0].name")).toString();
+  ASSERT_FALSE(transition_name.isEmpty());
+  EXPECT_NE(editor.item_with_text(transition_name, editor.item(QStringLiteral("lanes_area"))), nullptr);
+
+  // An effect from the Effects tab, with its first parameter changed in the inspector.
+  editor.click(clip_item(editor, second), QPointF(40, 20));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clip === '%1'").arg(second)));
+  open_category(editor, QStringLiteral("Effects"));
+  click_first_catalogue_tile(editor);
+  const QString effects = QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(1).effects");
+  ASSERT_TRUE(editor.wait_for(effects + QStringLiteral(".length === 1")));
+  QQuickItem* param = nullptr;
+  ASSERT_TRUE(wait_until([&] {
+    param = find_in(editor.window()->contentItem(), [](QQuickItem* i) {
+      return QByteArray(i->metaObject()->className()).startsWith("EffectParamRow");
+    });
+    return param != nullptr;
+  }));
+  ASSERT_NE(param, nullptr);
+  scroll_into_view(editor, param);
+  const double max = editor.eval(effects + QStringLiteral("[0].params[0].max")).toDouble();
+  const double min = editor.eval(effects + QStringLiteral("[0].params[0].min")).toDouble();
+  const double wanted = std::round((min + (max - min) * 0.75) * 100) / 100;
+  enter_value(editor, param, QString::number(wanted));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("Math.abs(%1[0].params[0].value - %2) < 0.01").arg(effects).arg(wanted)))
+      << editor.eval(effects + QStringLiteral("[0].params[0].value")).toDouble();
+
+  // A red badge on a track of its own after the video, its position
+  // keyframed at two frames.
+  editor.file_answers.push_back(QString::fromStdString(badge.string()));
+  open_category(editor, QStringLiteral("Media"));
+  editor.click(editor.await_item(QStringLiteral("import_button")));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.media.count === 2")));
+  QQuickItem* tile = nullptr;
+  ASSERT_TRUE(wait_until([&] {
+    tile = media_tile(editor, QStringLiteral("badge"));
+    return tile != nullptr;
+  }));
+  QQuickItem* lanes = editor.await_item(QStringLiteral("lanes_area"));
+  // Past the end of the video, so nothing covers it.
+  QQuickItem* ruler = editor.await_item(QStringLiteral("TimelineRuler"));
+  const double past_video =
+      130 * ruler->property("pixels_per_frame").toDouble() + ruler->property("scroll_x").toDouble();
+  editor.drag(Editor::centre(tile), lanes->mapToScene(QPointF(past_video, 100)));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.media.get(1).uses === 1")));
+  const QString badge_id = editor.eval(QStringLiteral(
+      "(function() { const t = EditorState.project.timeline.tracks;"
+      " for (let i = 0; i < t.count; ++i) for (let j = 0; j < t.get(i).clips.count; ++j)"
+      "  if (t.get(i).clips.get(j).media === EditorState.project.media.get(1).id) return t.get(i).clips.get(j).id;"
+      " return '' })()")).toString();
+  ASSERT_FALSE(badge_id.isEmpty());
+  const QString badge_clip = QStringLiteral(
+      "(function() { const t = EditorState.project.timeline.tracks;"
+      " for (let i = 0; i < t.count; ++i) for (let j = 0; j < t.get(i).clips.count; ++j)"
+      "  if (t.get(i).clips.get(j).id === '%1') return t.get(i).clips.get(j); })()").arg(badge_id);
+  const int badge_start = editor.eval(badge_clip + QStringLiteral(".start")).toInt();
+
+  editor.click(clip_item(editor, badge_id), QPointF(20, 20));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clip === '%1'").arg(badge_id)));
+  seek(editor, badge_start);
+  QQuickItem* position_x = editor.await_item(QStringLiteral("position_x_row"));
+  ASSERT_NE(position_x, nullptr);
+  scroll_into_view(editor, position_x);
+  // A quarter of the canvas to the left, then to the right.
+  const int quarter = static_cast<int>(position_x->property("max").toDouble() / 4);
+  ASSERT_GT(quarter, 0);
+  enter_value(editor, position_x, QString::number(-quarter));
+  ASSERT_TRUE(editor.wait_for(badge_clip + QStringLiteral(".position_x < 0")));
+  editor.click(editor.item(QStringLiteral("keyframe_toggle"), position_x));
+  ASSERT_TRUE(editor.wait_for(badge_clip + QStringLiteral(".kf_position.length === 1")));
+  seek(editor, badge_start + 60);
+  enter_value(editor, position_x, QString::number(quarter));
+  ASSERT_TRUE(editor.wait_for(badge_clip + QStringLiteral(".kf_position.length === 2")))
+      << editor.eval(badge_clip + QStringLiteral(".kf_position.length")).toInt();
+
+  // The player draws the badge left at the first key and right at the second.
+  seek(editor, badge_start);
+  double left = -1;
+  ASSERT_TRUE(wait_until([&] { return (left = red_centre(editor)) >= 0 && left < 0.45; })) << left;
+  seek(editor, badge_start + 60);
+  double right = -1;
+  ASSERT_TRUE(wait_until([&] { return (right = red_centre(editor)) > 0.55; })) << right;
+  seek(editor, badge_start + 30);
+  double middle = -1;
+  ASSERT_TRUE(wait_until([&] { return (middle = red_centre(editor)) > left + 0.05 && middle < right - 0.05; }))
+      << left << " " << middle << " " << right;
+}
+
+TEST(Look, SpeedAndARampPresetFadesAndMusicDuckedUnderAVoice) {
+  TempHome home("sound");
+  const fs::path clip = home.path() / "walk.mp4";
+  ASSERT_TRUE(workers::testing::run_ffmpeg(
+      "-f lavfi -i testsrc=size=320x180:rate=30:duration=4 -f lavfi -i sine=frequency=330:duration=4 "
+      "-pix_fmt yuv420p -c:a aac -shortest " + clip.string()));
+  const fs::path voice = home.path() / "voice.wav";
+  ASSERT_TRUE(workers::testing::run_ffmpeg(
+      "-f lavfi -i \"aevalsrc='0.6*sin(2*PI*220*t)*gt(mod(t,1),0.5)':s=48000:d=4\" " + voice.string()));
+  const fs::path music = home.path() / "music.wav";
+  ASSERT_TRUE(workers::testing::run_ffmpeg("-f lavfi -i sine=frequency=440:duration=4:sample_rate=48000 " +
+                                           music.string()));
+
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project_with_clip(clip));
+  const QString video = clip_id(editor, 0, 0);
+  ASSERT_FALSE(video.isEmpty());
+  const QString video_clip = QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(0)");
+  const int duration = editor.eval(video_clip + QStringLiteral(".duration")).toInt();
+
+  // 2x halves the clip; a ramp preset gives it a curve.
+  editor.click(clip_item(editor, video));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clip === '%1'").arg(video)));
+  QQuickItem* speed = editor.await_item(QStringLiteral("VisualSpeedBranch"));
+  ASSERT_NE(speed, nullptr);
+  scroll_into_view(editor, editor.item(QStringLiteral("rate_select"), speed));
+  choose(editor, speed, QStringLiteral("rate_select"), QStringLiteral("2x"));
+  ASSERT_TRUE(editor.wait_for(video_clip + QStringLiteral(".speed === 2")));
+  EXPECT_NEAR(editor.eval(video_clip + QStringLiteral(".duration")).toInt(), duration / 2, 1);
+  QQuickItem* ramp = editor.await_item(QStringLiteral("VisualSpeedRampBranch"));
+  ASSERT_NE(ramp, nullptr);
+  QQuickItem* preset = editor.item(QStringLiteral("preset_select"), ramp);
+  ASSERT_NE(preset, nullptr);
+  scroll_into_view(editor, preset);
+  const QStringList presets = preset->property("options").toStringList();
+  ASSERT_FALSE(presets.isEmpty());
+  choose(editor, ramp, QStringLiteral("preset_select"), presets.back());
+  ASSERT_TRUE(editor.wait_for(video_clip + QStringLiteral(".has_ramp && ") + video_clip +
+                              QStringLiteral(".speed_points.length > 1")));
+
+  // Voice and music on audio tracks of their own, dropped from the library.
+  QQuickItem* lanes = editor.await_item(QStringLiteral("lanes_area"));
+  for (const fs::path& file : {voice, music}) {
+    const int media_before = editor.eval(QStringLiteral("EditorState.project.media.count")).toInt();
+    editor.file_answers.push_back(QString::fromStdString(file.string()));
+    editor.click(editor.await_item(QStringLiteral("import_button")));
+    ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.media.count === %1").arg(media_before + 1)));
+    const QString name = QString::fromStdString(file.stem().string());
+    QQuickItem* tile = nullptr;
+    ASSERT_TRUE(wait_until([&] {
+      tile = media_tile(editor, name);
+      return tile != nullptr;
+    }));
+    const int tracks_before = editor.eval(QStringLiteral("EditorState.project.timeline.tracks.count")).toInt();
+    editor.drag(Editor::centre(tile), lanes->mapToScene(QPointF(4, lanes->height() - 20)));
+    ASSERT_TRUE(editor.wait_for(
+        QStringLiteral("EditorState.project.timeline.tracks.count === %1").arg(tracks_before + 1)));
+  }
+  const QString find_clip = QStringLiteral(
+      "(function() { const t = EditorState.project.timeline.tracks;"
+      " for (let i = 0; i < t.count; ++i) for (let j = 0; j < t.get(i).clips.count; ++j)"
+      "  if (t.get(i).clips.get(j).name === '%1') return { track: t.get(i), clip: t.get(i).clips.get(j) }; })()");
+  const QString voice_track = find_clip.arg(QStringLiteral("voice")) + QStringLiteral(".track");
+  const QString music_clip = find_clip.arg(QStringLiteral("music")) + QStringLiteral(".clip");
+  const QString voice_track_id = editor.eval(voice_track + QStringLiteral(".id")).toString();
+  ASSERT_FALSE(voice_track_id.isEmpty());
+
+  // The voice track's "V" toggle makes it the voice lane.
+  QQuickItem* header = find_in(editor.item(QStringLiteral("header_column")), [&](QQuickItem* i) {
+    auto* track = qvariant_cast<QObject*>(i->property("track"));
+    return track != nullptr && track->property("id").toString() == voice_track_id;
+  });
+  ASSERT_NE(header, nullptr);
+  QQuickItem* duck_toggle = editor.item(QStringLiteral("TrackDuckToggle"), header);
+  ASSERT_NE(duck_toggle, nullptr);
+  editor.click(duck_toggle);
+  ASSERT_TRUE(editor.wait_for(voice_track + QStringLiteral(".duck_source")));
+
+  // Fades on the music, then ducking under the voice.
+  const QString music_id = editor.eval(music_clip + QStringLiteral(".id")).toString();
+  editor.click(clip_item(editor, music_id), QPointF(40, 20));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clip === '%1'").arg(music_id)));
+  QQuickItem* fade_in = editor.await_item(QStringLiteral("fade_in_row"));
+  ASSERT_NE(fade_in, nullptr);
+  enter_value(editor, fade_in, QStringLiteral("0.5"));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("Math.abs(%1.fade_in - 0.5) < 1e-6").arg(music_clip)));
+  enter_value(editor, editor.item(QStringLiteral("fade_out_row")), QStringLiteral("1.2"));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("Math.abs(%1.fade_out - 1.2) < 0.05").arg(music_clip)));
+  EXPECT_NEAR(editor.eval(music_clip + QStringLiteral(".fade_in")).toDouble(), 0.5, 1e-6);
+
+  QQuickItem* duck = editor.await_item(QStringLiteral("DuckUnderVoiceRow"));
+  ASSERT_NE(duck, nullptr);
+  editor.click(duck);
+  ASSERT_TRUE(editor.wait_for(music_clip + QStringLiteral(".has_volume_keys"), std::chrono::seconds(60)));
+  EXPECT_GT(editor.eval(music_clip + QStringLiteral(".kf_volume.length")).toInt(), 1);
+}
+
+}  // namespace
+}  // namespace tarvane::e2e
+
+
+
