@@ -36,8 +36,6 @@ class AtomicWrite : public testing::Test {
   fs::path dir_;
 };
 
-}  // namespace
-
 TEST_F(AtomicWrite, ReplacesContentAndKeepsPermissionsLeavingNoTemporaryFile) {
   const fs::path file = dir_ / "a.json";
   ASSERT_TRUE(write_file_atomically(file, "first"));
@@ -76,3 +74,5 @@ TEST_F(AtomicWrite, AFailureNamesTheStepAndLeavesTheTargetAlone) {
   EXPECT_TRUE(fs::is_directory(occupied / "inside"));
   EXPECT_EQ(entries(), 1u);
 }
+
+}  // namespace

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 
 #include "logic/saturating.hpp"
+#include "non_finite.hpp"
 
 namespace tarvane::shell {
 namespace {
@@ -28,14 +28,14 @@ Steps steps_of(const std::vector<ui::RulerTick>& ticks, float ppf) {
   return s;
 }
 
-struct StepCase {
+struct RulerStepCase {
   float ppf;
   std::int32_t num;
   std::int32_t den;
   Steps expected;
 };
 
-class RulerStepTest : public ::testing::TestWithParam<StepCase> {};
+class RulerStepTest : public ::testing::TestWithParam<RulerStepCase> {};
 
 TEST_P(RulerStepTest, ChoosesSpacing) {
   const auto& c = GetParam();
@@ -49,15 +49,15 @@ TEST_P(RulerStepTest, ChoosesSpacing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RulerStepTest,
-    ::testing::Values(StepCase{100.0f, 30, 1, {1, 1}}, StepCase{40.0f, 30, 1, {1, 3}},
-                      StepCase{10.0f, 30, 1, {2, 10}}, StepCase{3.0f, 30, 1, {5, 30}},
-                      StepCase{1.0f, 30, 1, {15, 90}}, StepCase{0.05f, 30, 1, {300, 1800}},
+    ::testing::Values(RulerStepCase{100.0f, 30, 1, {1, 1}}, RulerStepCase{40.0f, 30, 1, {1, 3}},
+                      RulerStepCase{10.0f, 30, 1, {2, 10}}, RulerStepCase{3.0f, 30, 1, {5, 30}},
+                      RulerStepCase{1.0f, 30, 1, {15, 90}}, RulerStepCase{0.05f, 30, 1, {300, 1800}},
                       // No fraction of a second fits at 25 fps.
-                      StepCase{10.0f, 25, 1, {5, 25}},
+                      RulerStepCase{10.0f, 25, 1, {5, 25}},
                       // 1/1 never labels a fraction of a second.
-                      StepCase{100.0f, 1, 1, {1, 1}}, StepCase{30.0f, 1, 1, {1, 3}},
+                      RulerStepCase{100.0f, 1, 1, {1, 1}}, RulerStepCase{30.0f, 1, 1, {1, 3}},
                       // 2/1 labels single frames only when one is 90 px wide.
-                      StepCase{50.0f, 2, 1, {1, 2}}, StepCase{95.0f, 2, 1, {1, 1}}));
+                      RulerStepCase{50.0f, 2, 1, {1, 2}}, RulerStepCase{95.0f, 2, 1, {1, 1}}));
 
 TEST(RulerTicksTest, RowsOfTheWorkedExample) {
   const auto ticks = ruler_ticks(0.0f, 200.0f, 10.0f, 30, 1);
@@ -102,8 +102,8 @@ TEST_P(RulerEmptyTest, GivesNoRows) {
   EXPECT_TRUE(ruler_ticks(c.origin, c.width, c.ppf, c.num, c.den).empty());
 }
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
+using testing::kInf;
+using testing::kNaN;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RulerEmptyTest,

@@ -121,22 +121,22 @@ TEST(TextStyleColorTest, StoresTheSwatchInItsField) {
   EXPECT_EQ(with_style_color(clip_style(), TextStyleColor::Shadow, red).fill, clip_style().fill);
 }
 
-struct StepCase {
+struct FontSizeStepCase {
   float current, delta;
   std::optional<float> expected;
 };
 
-class FontSizeStepTest : public ::testing::TestWithParam<StepCase> {};
+class FontSizeStepTest : public ::testing::TestWithParam<FontSizeStepCase> {};
 
 TEST_P(FontSizeStepTest, StepsWithinTheFontSizes) {
   EXPECT_EQ(stepped_font_size(GetParam().current, GetParam().delta), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FontSizeStepTest,
-                         ::testing::Values(StepCase{90.0f, 1.0f, 91.0f}, StepCase{90.0f, -1.0f, 89.0f},
+                         ::testing::Values(FontSizeStepCase{90.0f, 1.0f, 91.0f}, FontSizeStepCase{90.0f, -1.0f, 89.0f},
                                            // At a bound the bound is sent again.
-                                           StepCase{8.0f, -1.0f, 8.0f}, StepCase{240.0f, 1.0f, 240.0f},
-                                           StepCase{90.0f, 0.0f, std::nullopt}));
+                                           FontSizeStepCase{8.0f, -1.0f, 8.0f}, FontSizeStepCase{240.0f, 1.0f, 240.0f},
+                                           FontSizeStepCase{90.0f, 0.0f, std::nullopt}));
 
 struct SliderCase {
   float start;

@@ -1,15 +1,16 @@
 #include "logic/timeline_geometry.hpp"
 
 #include <cmath>
-#include <limits>
 
 #include <gtest/gtest.h>
+
+#include "non_finite.hpp"
 
 namespace tarvane::shell {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using testing::kInf;
+using testing::kNaN;
 
 // ----- zoom scale -----
 
@@ -22,14 +23,14 @@ TEST(ZoomScaleTest, PositionAndScaleAreInverse) {
   EXPECT_NEAR(zoom_position(zoom_scale(37.5)), 37.5, 1e-4);
 }
 
-struct StepCase {
+struct ZoomStepCase {
   const char* name;
   double position;
   double step;
   float scale;
 };
 
-class ZoomStepTest : public ::testing::TestWithParam<StepCase> {};
+class ZoomStepTest : public ::testing::TestWithParam<ZoomStepCase> {};
 
 TEST_P(ZoomStepTest, StaysInsideTheRange) {
   const auto& c = GetParam();
@@ -38,11 +39,11 @@ TEST_P(ZoomStepTest, StaysInsideTheRange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ZoomStepTest,
-    ::testing::Values(StepCase{"plus at the top stays", 100, 8, 40.0f},
-                      StepCase{"minus at the bottom stays", 0, -8, 0.05f},
-                      StepCase{"96 plus 8 is 100, not 104", 96, 8, 40.0f},
-                      StepCase{"a NaN position steps to 100", kNaN, -8, 40.0f},
-                      StepCase{"one step multiplies by 800^0.08", 50, 8,
+    ::testing::Values(ZoomStepCase{"plus at the top stays", 100, 8, 40.0f},
+                      ZoomStepCase{"minus at the bottom stays", 0, -8, 0.05f},
+                      ZoomStepCase{"96 plus 8 is 100, not 104", 96, 8, 40.0f},
+                      ZoomStepCase{"a NaN position steps to 100", kNaN, -8, 40.0f},
+                      ZoomStepCase{"one step multiplies by 800^0.08", 50, 8,
                                static_cast<float>(0.05 * std::pow(800.0, 0.58))}));
 
 struct FitCase {
@@ -205,13 +206,13 @@ TEST(ClampScrollTest, KeepsTheOffsetInsideTheContent) {
   EXPECT_EQ(clamp_scroll(kNaN, -100), 0);
 }
 
-struct SpeedCase {
+struct AutoScrollCase {
   const char* name;
   double pointer;
   double speed;
 };
 
-class AutoScrollSpeedTest : public ::testing::TestWithParam<SpeedCase> {};
+class AutoScrollSpeedTest : public ::testing::TestWithParam<AutoScrollCase> {};
 
 // A viewport from x 100, 400 wide: the zones are 100-132 and 468-500.
 TEST_P(AutoScrollSpeedTest, GrowsAcrossTheEdgeZones) {
@@ -221,14 +222,14 @@ TEST_P(AutoScrollSpeedTest, GrowsAcrossTheEdgeZones) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AutoScrollSpeedTest,
-    ::testing::Values(SpeedCase{"24 inside the start edge", 124, 4},
-                      SpeedCase{"8 inside the start edge", 108, 12},
-                      SpeedCase{"on the start edge", 100, 16},
-                      SpeedCase{"50 beyond the start edge", 50, 16},
-                      SpeedCase{"32 inside", 132, 0}, SpeedCase{"the middle", 300, 0},
-                      SpeedCase{"8 inside the end edge", 492, -12},
-                      SpeedCase{"beyond the end edge", 900, -16},
-                      SpeedCase{"a NaN pointer", kNaN, 0}));
+    ::testing::Values(AutoScrollCase{"24 inside the start edge", 124, 4},
+                      AutoScrollCase{"8 inside the start edge", 108, 12},
+                      AutoScrollCase{"on the start edge", 100, 16},
+                      AutoScrollCase{"50 beyond the start edge", 50, 16},
+                      AutoScrollCase{"32 inside", 132, 0}, AutoScrollCase{"the middle", 300, 0},
+                      AutoScrollCase{"8 inside the end edge", 492, -12},
+                      AutoScrollCase{"beyond the end edge", 900, -16},
+                      AutoScrollCase{"a NaN pointer", kNaN, 0}));
 
 // ----- transitions -----
 

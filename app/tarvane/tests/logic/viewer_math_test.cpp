@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 
+#include "non_finite.hpp"
 #include "test_timeline.hpp"
 
 namespace tarvane::shell {
@@ -14,8 +14,8 @@ using testing::clip;
 using testing::timeline;
 using testing::track;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
+using testing::kInf;
+using testing::kNaN;
 
 // ----- zoom and pan -----
 

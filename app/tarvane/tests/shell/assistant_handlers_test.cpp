@@ -16,8 +16,8 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <type_traits>
-#include <thread>
 
+#include "event_pump.hpp"
 #include "shell/preview_link.hpp"
 #include "tarvane/testing/loopback_server.hpp"
 #include "workers/assistant_bridge.hpp"
@@ -37,16 +37,7 @@ fs::path fresh_dir(const char* stem) {
   return dir;
 }
 
-// Runs the UI event loop until `done` holds (or a minute has passed).
-bool pump_until(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + 60s;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    std::this_thread::sleep_for(2ms);
-  }
-  return true;
-}
+using testing::pump_until;
 
 QStringList chat(const globals::AssistantState& state) {
   QStringList rows;

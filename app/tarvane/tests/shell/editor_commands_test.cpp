@@ -13,7 +13,7 @@ namespace {
 
 namespace rec = globals::records;
 
-QVariantMap clip(const char* id, int start, int duration, const char* link = "") {
+QVariantMap clip_row(const char* id, int start, int duration, const char* link = "") {
   return {{"id", id},       {"link", link},         {"start", start},     {"start_num", 30},
           {"start_den", 1}, {"duration", duration}, {"duration_num", 30}, {"duration_den", 1}};
 }
@@ -39,10 +39,10 @@ class EditorCommandsTest : public ::testing::Test {
   // Video track 1 with clips 10 (0–30, linked) and 11 (40–60), audio track 2
   // with clip 20 (0–90, linked to 10): the timeline ends at frame 90.
   void load(bool with_clip_10 = true) {
-    QVariantList video_clips{clip("11", 40, 20)};
-    if (with_clip_10) video_clips.prepend(clip("10", 0, 30, "7"));
+    QVariantList video_clips{clip_row("11", 40, 20)};
+    if (with_clip_10) video_clips.prepend(clip_row("10", 0, 30, "7"));
     const QVariantMap video{{"id", "1"}, {"kind", 0}, {"clips", video_clips}};
-    const QVariantMap audio{{"id", "2"}, {"kind", 1}, {"clips", QVariantList{clip("20", 0, 90, "7")}}};
+    const QVariantMap audio{{"id", "2"}, {"kind", 1}, {"clips", QVariantList{clip_row("20", 0, 90, "7")}}};
     auto project = g_.editor_state->project();
     project.timeline = g_.ui_records->make_timeline(
         {{"fps_num", 30}, {"fps_den", 1}, {"tracks", QVariantList{video, audio}}});

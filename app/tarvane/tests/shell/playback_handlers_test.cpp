@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QVariantMap>
 #include <functional>
 
+#include "event_pump.hpp"
 #include "globals/globals.hpp"
 #include "media_workers/media_fixtures.hpp"
 #include "shell/image_provider.hpp"
@@ -37,17 +37,7 @@ class NoDevice final : public audio::OutputBackend {
   }
 };
 
-// Runs the event loop until `done` holds; false when it never did (the
-// limit only guards against a hang, it is not what the test measures).
-bool pump_until(const std::function<bool()>& done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > 60'000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
+using testing::pump_until;
 
 struct Linked {
   globals::Globals g;

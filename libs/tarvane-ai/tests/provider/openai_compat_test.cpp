@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tarvane/support/log.hpp"
+#include "provider/stream_events.hpp"
 #include "tarvane/testing/loopback_server.hpp"
 
 namespace tarvane::ai::providers {
@@ -22,15 +23,12 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 
-constexpr const char* kKey = "sk-loopback-7f3a9c";
+constexpr const char* kLoopbackKey = "sk-loopback-7f3a9c";
 
 using tarvane::testing::LoopbackServer;
 
-std::string data(const json& chunk) { return "data: " + chunk.dump() + "\n\n"; }
-
-json text_chunk(const std::string& piece) {
-  return {{"choices", {{{"index", 0}, {"delta", {{"content", piece}}}}}}};
-}
+using testing::data;
+using testing::text_chunk;
 
 struct Call {
   std::expected<ChatTurn, AiError> result;
@@ -52,7 +50,7 @@ Call chat(OpenAiCompat& client, const ChatRequest& request = {}) {
 TEST(OpenAiCompat, SendsTheExactRequest) {
   LoopbackServer server;
   server.stream({data(text_chunk("Done.")), "data: [DONE]\n\n"});
-  OpenAiCompat client(server.base_url() + "//", "qwen2.5:7b", std::string(kKey));
+  OpenAiCompat client(server.base_url() + "//", "qwen2.5:7b", std::string(kLoopbackKey));
 
   const std::vector<ConversationMessage> messages = {
       message::System{"You edit video."},
@@ -87,7 +85,7 @@ TEST(OpenAiCompat, SendsTheExactRequest) {
     return it == seen[0].headers.end() ? std::string("<absent>") : it->second;
   };
   EXPECT_EQ(header("Content-Type"), "application/json");
-  EXPECT_EQ(header("Authorization"), std::string("Bearer ") + kKey);
+  EXPECT_EQ(header("Authorization"), std::string("Bearer ") + kLoopbackKey);
   EXPECT_EQ(header("Expect"), "<absent>");
 }
 
@@ -180,7 +178,7 @@ TEST(OpenAiCompat, ErrorStatusesCarryTheBodyCappedAndRedacted) {
   } cases[] = {
       {"401 with a JSON body of 20 bytes", 401, R"({"error":"no key!"})", "application/json",
        R"({"error":"no key!"})"},
-      {"key echoed back", 403, std::string("bad key ") + kKey, "text/plain", "bad key [redacted]"},
+      {"key echoed back", 403, std::string("bad key ") + kLoopbackKey, "text/plain", "bad key [redacted]"},
       {"HTML page", 502, "<html><body>" + std::string(600, '-') + "</body></html>", "text/html",
        "<html><body>" + std::string(488, '-') + "\xE2\x80\xA6"},
       {"exactly 500 bytes", 500, std::string(500, 'e'), "text/plain", std::string(500, 'e')},
@@ -199,7 +197,7 @@ TEST(OpenAiCompat, ErrorStatusesCarryTheBodyCappedAndRedacted) {
     response.status = cases[next].status;
     response.set_content(cases[next].body, cases[next].content_type);
   });
-  OpenAiCompat client(server.base_url(), "m", std::string(kKey));
+  OpenAiCompat client(server.base_url(), "m", std::string(kLoopbackKey));
   for (; next < std::size(cases); ++next) {
     SCOPED_TRACE(cases[next].name);
     const Call call = chat(client);
@@ -380,17 +378,17 @@ TEST(OpenAiCompat, TransportFailuresNameTheUrl) {
   support::LogCapture log;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    OpenAiCompat client(c.base_url, "m", std::string(kKey));
+    OpenAiCompat client(c.base_url, "m", std::string(kLoopbackKey));
     const Call call = chat(client);
     ASSERT_FALSE(call.result.has_value());
     EXPECT_EQ(call.result.error().kind(), AiError::Kind::Unreachable);
     const std::string text = call.result.error().message();
     EXPECT_TRUE(text.starts_with("could not reach the AI provider: " + c.url_shown)) << text;
     EXPECT_EQ(text.find("hunter2"), std::string::npos) << text;
-    EXPECT_EQ(text.find(kKey), std::string::npos) << text;
+    EXPECT_EQ(text.find(kLoopbackKey), std::string::npos) << text;
   }
   for (const auto& record : log.records()) {
-    EXPECT_EQ(record.message.find(kKey), std::string::npos) << record.message;
+    EXPECT_EQ(record.message.find(kLoopbackKey), std::string::npos) << record.message;
     EXPECT_EQ(record.message.find("hunter2"), std::string::npos) << record.message;
   }
 }
@@ -401,7 +399,7 @@ TEST(OpenAiCompat, KeyIsOnlySentOverHttpsOrToLoopback) {
   // Plain http to another host: refused before anything is sent.
   for (const char* url : {"http://192.0.2.10/v1", "http://ann:pw@api.example.com/v1",
                           "HTTP://127.0.0.1.example.com/v1", "http://model.localhost/v1"}) {
-    OpenAiCompat client(url, "m", std::string(kKey));
+    OpenAiCompat client(url, "m", std::string(kLoopbackKey));
     const Call call = chat(client);
     ASSERT_FALSE(call.result.has_value()) << url;
     EXPECT_EQ(call.result.error().kind(), AiError::Kind::NotConfigured) << url;
@@ -415,7 +413,7 @@ TEST(OpenAiCompat, KeyIsOnlySentOverHttpsOrToLoopback) {
   // Without a key, plain http anywhere is fine; with one, loopback names are fine.
   for (const std::string& url :
        {server.base_url(), "http://localhost:" + std::to_string(server.port()) + "/v1"}) {
-    OpenAiCompat client(url, "m", std::string(kKey));
+    OpenAiCompat client(url, "m", std::string(kLoopbackKey));
     EXPECT_TRUE(chat(client).result.has_value()) << url;
   }
   // A key that would smuggle a header line is refused.

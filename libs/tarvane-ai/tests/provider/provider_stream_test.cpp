@@ -6,16 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "provider/stream_events.hpp"
+
 namespace tarvane::ai::providers {
 namespace {
 
 using nlohmann::json;
 
-std::string data(const json& chunk) { return "data: " + chunk.dump() + "\n\n"; }
-
-json text_chunk(const std::string& piece) {
-  return {{"choices", {{{"index", 0}, {"delta", {{"content", piece}}}}}}};
-}
+using testing::data;
+using testing::text_chunk;
 
 json finish_chunk(const std::string& reason) {
   return {{"choices", {{{"index", 0}, {"delta", json::object()}, {"finish_reason", reason}}}}};
