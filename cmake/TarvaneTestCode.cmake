@@ -1,11 +1,20 @@
-# Test code in the sanitizer build is compiled without optimisation. The tests
-# exercise the libraries, which keep the build's -O1 and all its checks; the
-# optimiser spends about a third of a test source's compile time on GoogleTest's
-# assertion macros and fixtures, which gains the tests nothing.
+# How test code is compiled.
 #
 # Test code is every target that links GoogleTest itself. The function runs
 # once at the end of the top-level CMakeLists and covers every target defined
 # by then, so a new test target or test source needs nothing of its own.
+#
+# - Unity build: the sources of a test target are compiled in batches, one
+#   translation unit per batch. Test sources of one target include the same
+#   heavy headers and instantiate the same GoogleTest, fixture and library
+#   templates; compiling them together parses and generates each once. Helpers
+#   in a test file's anonymous namespace therefore need names that are unique
+#   within their test target.
+# - In the sanitizer build, test code is compiled without optimisation. The
+#   tests exercise the libraries, which keep the build's -O1 and all its
+#   checks; the optimiser spends about a third of a test source's compile time
+#   on GoogleTest's assertion macros and fixtures, which gains the tests
+#   nothing.
 
 function(_tarvane_targets_in dir out)
   get_directory_property(targets DIRECTORY ${dir} BUILDSYSTEM_TARGETS)
@@ -18,9 +27,6 @@ function(_tarvane_targets_in dir out)
 endfunction()
 
 function(tarvane_test_code_flags)
-  if(NOT TARVANE_SANITIZE)
-    return()
-  endif()
   _tarvane_targets_in(${CMAKE_SOURCE_DIR} targets)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
@@ -28,7 +34,11 @@ function(tarvane_test_code_flags)
       continue()
     endif()
     get_target_property(links ${target} LINK_LIBRARIES)
-    if(links MATCHES "(^|;)GTest::")
+    if(NOT links MATCHES "(^|;)GTest::")
+      continue()
+    endif()
+    tarvane_unity_build(${target})
+    if(TARVANE_SANITIZE)
       # after the build type's -O1 on the command line, so it wins
       target_compile_options(${target} PRIVATE -O0)
     endif()
