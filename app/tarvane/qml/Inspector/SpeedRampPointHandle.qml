@@ -31,6 +31,9 @@ Rectangle {
         width: 12
         height: 12
         cursorShape: Qt.SizeVerCursor
+        // The handle moves vertically, as the inspector's scroll view does:
+        // the view must not take the drag over.
+        preventStealing: true
         onPositionChanged: mouse => {
             if (!pressed)
                 return

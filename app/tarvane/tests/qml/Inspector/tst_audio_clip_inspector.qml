@@ -48,6 +48,37 @@ TestCase {
         Screenshots.save(inspector, "Inspector/audio_clip")
     }
 
+    // The column overflows, so the scroll view could claim a vertical drag:
+    // the handle keeps it, and the content stays where it was.
+    function test_a_ramp_handle_drags_inside_the_scrolling_column() {
+        const flat = []
+        for (let i = 0; i < 49; ++i)
+            flat.push(1)
+        const inspector = make({ media: "m1", has_ramp: true, ramp_average: 1, speed_samples: flat,
+                                 speed_points: [UiRecords.make_keyframe({ tick: 0, value: 1 }),
+                                                UiRecords.make_keyframe({ tick: 500, value: 1 })] })
+        inspector.height = 630
+        const scroll = findChild(inspector, "scroll_view")
+        verify(scroll.content_height > inspector.height - 50)
+        const ramp = findChild(inspector, "AudioSpeedRampBranch").item
+        const handle = findChild(ramp, "handles").itemAt(1)
+        const scrolled_to = handle.mapToItem(inspector, 0, 0).y
+        verify(scrolled_to + 12 < inspector.height)
+        const calls = []
+        const record = (name, args) => { if (name === "set_speed_curve_point") calls.push(args) }
+        InspectorState.invoked.connect(record)
+        const centre = handle.mapToItem(inspector, 6, 6)
+        mousePress(inspector, centre.x, centre.y)
+        for (let step = 1; step <= 10; ++step)
+            mouseMove(inspector, centre.x, centre.y - 3 * step)
+        mouseRelease(inspector, centre.x, centre.y - 30)
+        InspectorState.invoked.disconnect(record)
+        compare(calls.length, 1)
+        compare([calls[0][0], calls[0][1]], ["7", 1])
+        verify(calls[0][2] > 1)
+        compare(handle.mapToItem(inspector, 0, 0).y, scrolled_to)
+    }
+
     function test_clip_without_media_gets_an_empty_column() {
         const inspector = make({ media: "" })
         for (const name of ["AudioSectionHost", "AudioSpacer", "AudioSpeedBranch", "AudioSpeedRampBranch"])
