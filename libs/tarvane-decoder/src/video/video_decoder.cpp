@@ -47,6 +47,17 @@ struct VideoDecoder::State {
   // picture refers to are not decoded at all.
   std::optional<std::int64_t> wanted;
 
+  // How far before a keyframe the last picture may lie for a target past it
+  // to be decoded on to rather than sought: four pictures' time, in stream
+  // time-base units; nothing when the frame rate is unknown.
+  [[nodiscard]] std::int64_t forward_reach() const {
+    if (time_base.num <= 0 || time_base.den <= 0 || frame_rate.num <= 0 || frame_rate.den <= 0) {
+      return 0;
+    }
+    return 4 * av_rescale(time_base.den, frame_rate.den,
+                          static_cast<std::int64_t>(time_base.num) * frame_rate.num);
+  }
+
   // Seeks to the last keyframe at or before `target`; gives that keyframe.
   std::expected<std::int64_t, DecoderError> seek_to_keyframe(std::int64_t target);
   // Repositions before `keyframe` after a seek missed `target`: the previous
@@ -134,8 +145,11 @@ std::expected<std::optional<VideoFrame>, DecoderError> VideoDecoder::decode_at(
   s.wanted = target;
   bool forward = false;
   if (s.last && *s.last < target) {
+    // Decoding on also reaches a target just past the next keyframe (playback
+    // crossing into the next group of pictures): a seek there would throw
+    // away the pictures already in flight in the decoder's threads.
     const auto keyframe = s.index->keyframe_at_or_before(target);
-    forward = keyframe && *s.last >= *keyframe;
+    forward = keyframe && *s.last >= *keyframe - s.forward_reach();
   }
   // The keyframe the demuxer was asked for, when this call seeked.
   std::optional<std::int64_t> sought;

@@ -92,8 +92,12 @@ TEST(VideoDecoder, SeeksOnlyWhenItMust) {
   EXPECT_EQ(frame_at_tick(decoder, 5), 5);
   EXPECT_EQ(frame_at_tick(decoder, 11), 11);
   EXPECT_FALSE(log.contains("seeked to keyframe"));
-  // The same target again, and a target past the next keyframe, both seek.
-  EXPECT_EQ(frame_at_tick(decoder, 11), 11);
+  // On across the next keyframe (frame 12) as playback goes: still no seek.
+  EXPECT_EQ(frame_at_tick(decoder, 12), 12);
+  EXPECT_EQ(frame_at_tick(decoder, 14), 14);
+  EXPECT_FALSE(log.contains("seeked to keyframe"));
+  // The same target again, and a target far past the next keyframe, both seek.
+  EXPECT_EQ(frame_at_tick(decoder, 14), 14);
   EXPECT_TRUE(log.contains("seeked to keyframe", "tarvane_decoder::video::decoder"));
   log.clear();
   EXPECT_EQ(frame_at_tick(decoder, 30), 30);

@@ -3,8 +3,9 @@
 // timestamps, seeking only when it must.
 //
 // Sequential requests decode forward while the last handed-out picture lies in
-// the target's group of pictures; a jump backwards, a repeated target or a jump
-// past a later keyframe seeks to the last keyframe at or before the target.
+// the target's group of pictures or at most four pictures before its keyframe;
+// a jump backwards, a repeated target or a jump further past a later keyframe
+// seeks to the last keyframe at or before the target.
 // Pictures come out as shown: a stream whose display matrix turns or mirrors
 // it is decoded upright, and `width` and `height` are the shown size.
 // A decoder serves one thread at a time and holds no locks.
