@@ -1,8 +1,8 @@
 // The look of an edit, made in the real editor with the mouse and keys: an
 // effect from the Effects tab with a parameter changed in the inspector, a
 // transition between two abutting clips, a keyframed position that moves
-// the picture in the player, a 2x speed and a speed-ramp preset, fades, and
-// music ducked under a voice track.
+// the picture in the player, a 2x speed and a speed-ramp preset, fades,
+// music ducked under a voice track, and a styled text from the Text tab.
 
 #include <gtest/gtest.h>
 
@@ -369,6 +369,103 @@ TEST(Look, SpeedAndARampPresetFadesAndMusicDuckedUnderAVoice) {
   editor.click(duck);
   ASSERT_TRUE(editor.wait_for(music_clip + QStringLiteral(".has_volume_keys"), std::chrono::seconds(60)));
   EXPECT_GT(editor.eval(music_clip + QStringLiteral(".kf_volume.length")).toInt(), 1);
+}
+
+TEST(Look, TextFromTheTextTabStyledInTheInspectorAndDrawnInThePlayer) {
+  TempHome home("text");
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  editor.key(Qt::Key_N, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
+
+  // The Text tab's tile dropped on the lanes makes a text clip.
+  open_category(editor, QStringLiteral("Text"));
+  QQuickItem* tile = editor.await_text(QStringLiteral("Default text"));
+  ASSERT_NE(tile, nullptr);
+  QQuickItem* lanes = editor.await_item(QStringLiteral("lanes_area"));
+  ASSERT_NE(lanes, nullptr);
+  editor.drag(Editor::centre(tile), lanes->mapToScene(QPointF(40, 30)));
+  const QString text_id = clip_id(editor, 0, 0);
+  ASSERT_FALSE(text_id.isEmpty());
+  const QString text_clip = QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(0)");
+  ASSERT_EQ(editor.eval(text_clip + QStringLiteral(".kind")).toString(), QStringLiteral("text"));
+  const int start = editor.eval(text_clip + QStringLiteral(".start")).toInt();
+
+  editor.click(clip_item(editor, text_id), QPointF(20, 20));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clip === '%1'").arg(text_id)));
+  seek(editor, start + 10);
+
+  // The caption, typed; it is committed when the box loses the focus to the
+  // font size field, where a size is typed in.
+  QQuickItem* caption = editor.await_item(QStringLiteral("text_input"));
+  ASSERT_NE(caption, nullptr);
+  editor.click(caption);
+  editor.key(Qt::Key_A, Qt::ControlModifier);
+  editor.type(QStringLiteral("HELLO"));
+  QQuickItem* size = editor.await_item(QStringLiteral("font_size_input"));
+  ASSERT_NE(size, nullptr);
+  scroll_into_view(editor, size);
+  editor.click(size);
+  ASSERT_TRUE(editor.wait_for(text_clip + QStringLiteral(".text === 'HELLO'")))
+      << editor.eval(text_clip + QStringLiteral(".text")).toString().toStdString();
+  editor.key(Qt::Key_A, Qt::ControlModifier);
+  editor.type(QStringLiteral("120"));
+  editor.key(Qt::Key_Return);
+  ASSERT_TRUE(editor.wait_for(text_clip + QStringLiteral(".style.size === 120")))
+      << editor.eval(text_clip + QStringLiteral(".style.size")).toDouble();
+
+  // A font from the list.
+  QQuickItem* font = editor.await_item(QStringLiteral("font_select"));
+  ASSERT_NE(font, nullptr);
+  const QStringList fonts = font->property("options").toStringList();
+  ASSERT_FALSE(fonts.isEmpty());
+  // The second family: the first rows are in sight when the list opens.
+  const QString family = fonts.size() > 1 ? fonts.at(1) : fonts.front();
+  scroll_into_view(editor, font);
+  choose(editor, editor.item(QStringLiteral("InspectorTextBranch")), QStringLiteral("font_select"), family);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("%1.style.font === '%2'").arg(text_clip, family)))
+      << editor.eval(text_clip + QStringLiteral(".style.font")).toString().toStdString();
+
+  // A fill from the swatch picker: the first swatch of the second row.
+  QQuickItem* fill = editor.await_item(QStringLiteral("fill_color_button"));
+  ASSERT_NE(fill, nullptr);
+  scroll_into_view(editor, fill);
+  const QString fill_before = editor.eval(text_clip + QStringLiteral(".style.fill.toString()")).toString();
+  editor.click(editor.item(QStringLiteral("color_touch"), fill));
+  QQuickItem* row = editor.await_item(QStringLiteral("swatch_row_1"));
+  ASSERT_NE(row, nullptr);
+  QQuickItem* swatch = editor.item(QStringLiteral("swatch_touch"), row);
+  ASSERT_NE(swatch, nullptr);
+  editor.click(swatch);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("%1.style.fill.toString() !== '%2'").arg(text_clip, fill_before)));
+
+  // Stroke and shadow switched on from their section headers.
+  for (const QString& section : {QStringLiteral("stroke_header"), QStringLiteral("shadow_header")}) {
+    QQuickItem* header = editor.await_item(section);
+    ASSERT_NE(header, nullptr) << section.toStdString();
+    scroll_into_view(editor, header);
+    editor.click(editor.item(QStringLiteral("toggle_touch"), header));
+  }
+  ASSERT_TRUE(editor.wait_for(text_clip + QStringLiteral(".style.stroke_on && ") + text_clip +
+                              QStringLiteral(".style.shadow_on")));
+
+  // The player draws the caption: lit pixels on the black canvas.
+  auto lit_share = [&] {
+    auto* view = qobject_cast<globals::FrameView*>(editor.item(QStringLiteral("frame_image")));
+    if (view == nullptr || view->frame().isNull()) return 0.0;
+    const QImage frame = view->frame().convertToFormat(QImage::Format_RGBA8888);
+    int lit = 0;
+    int all = 0;
+    for (int y = 0; y < frame.height(); y += 2) {
+      for (int x = 0; x < frame.width(); x += 2, ++all) {
+        const QColor c = frame.pixelColor(x, y);
+        if (c.red() + c.green() + c.blue() > 150) ++lit;
+      }
+    }
+    return all == 0 ? 0.0 : static_cast<double>(lit) / all;
+  };
+  double share = 0;
+  ASSERT_TRUE(wait_until([&] { return (share = lit_share()) > 0.005; })) << share;
 }
 
 }  // namespace
