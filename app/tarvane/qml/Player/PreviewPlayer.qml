@@ -57,11 +57,16 @@ Rectangle {
     readonly property bool use_override: PreviewState.override_active
                                          && PreviewState.override_clip === TimelineState.selected_clip
                                          && root.live_transform.valid
-    readonly property var selection_box: ViewerMath.selection_overlay(
-        root.timeline, TimelineState.selected_clip, TimelineState.playhead,
-        root.viewport_width, root.viewport_height, PreviewState.viewer_zoom,
-        PreviewState.viewer_pan_x, PreviewState.viewer_pan_y, root.use_override,
-        root.live_transform)
+    // Follows the projection revision too: an undo, a nudge or an entry in
+    // the inspector rewrites the clip's row in place.
+    readonly property var selection_box: {
+        EditorState.projection_revision
+        return ViewerMath.selection_overlay(
+            root.timeline, TimelineState.selected_clip, TimelineState.playhead,
+            root.viewport_width, root.viewport_height, PreviewState.viewer_zoom,
+            PreviewState.viewer_pan_x, PreviewState.viewer_pan_y, root.use_override,
+            root.live_transform)
+    }
     property real press_x: 0
     property real press_y: 0
     // 0 none, 1–4 corners 0–3, 5 rotation knob, 6 pivot.

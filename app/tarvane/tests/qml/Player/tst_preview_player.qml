@@ -354,6 +354,20 @@ TestCase {
         compare(overlays_shown(player), [])
     }
 
+    // Undo, a nudge or an inspector entry rewrite the clip rows in place.
+    function test_selection_box_follows_a_transform_edited_in_place() {
+        const player = open_player()
+        select("rect")
+        const before = player.selection_box.x0
+        const clips = EditorState.project.timeline.tracks.get(0).clips // qmllint disable type
+        TestModels.assign(clips, [UiRecords.make_clip({ id: "rect", kind: "rect", start: 0, duration: 100,
+                                                        content_width: 480, content_height: 270, scale: 1,
+                                                        opacity: 1, anchor_x: 0.5, anchor_y: 0.5,
+                                                        position_x: 200 })])
+        TestGlobals.set(EditorState, "projection_revision", EditorState.projection_revision + 1)
+        verify(player.selection_box.x0 !== before, "the box stayed at " + before)
+    }
+
     function test_handle_at_data() {
         return [
             { tag: "corner 0", at: [362, 204], handle: 1 },
