@@ -5,11 +5,16 @@ import Tarvane
 // in a dark 92 × 28 box. It shows `value` as a whole number and reports a
 // typed number through `edited` on Enter or when focus leaves; it never
 // writes `value` and checks no range, so the host clamps what it must.
+// Only typing is an edit: the shown text is rounded, so sending it back
+// untouched would move a fractional value to a whole one.
 Item {
     id: root
 
     property string label
     property real value: 0
+
+    // Set by typing; cleared whenever the entry shows the host's value again.
+    property bool entry_edited: false
 
     signal edited(real value)
 
@@ -20,10 +25,15 @@ Item {
     // A number commits as typed, anything else is dropped; either way the
     // entry shows the host's (possibly updated) value again.
     function commit_text(text) {
-        const number = UiFormat.parse_number(text)
+        const number = root.entry_edited ? UiFormat.parse_number(text) : undefined
+        root.show_value()
         if (number !== undefined)
             root.edited(number)
+    }
+
+    function show_value() {
         entry.text = root.format_value(root.value)
+        root.entry_edited = false
     }
 
     implicitWidth: 92
@@ -32,7 +42,7 @@ Item {
     height: 28
 
     // A value from the host replaces whatever is being typed.
-    onValueChanged: entry.text = root.format_value(root.value)
+    onValueChanged: root.show_value()
 
     Rectangle {
         id: frame
@@ -85,8 +95,8 @@ Item {
             }
             text: root.format_value(root.value)
 
+            onTextEdited: root.entry_edited = true
             onAccepted: root.commit_text(entry.text)
-            // Leaving the field commits what it shows, even untouched.
             onActiveFocusChanged: if (!entry.activeFocus) root.commit_text(entry.text)
         }
     }

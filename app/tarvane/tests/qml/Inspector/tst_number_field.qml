@@ -102,11 +102,40 @@ TestCase {
         type_and_enter(field, "2.7")
         compare(field.value, Math.fround(2.7))
         compare(findChild(field, "entry").text, "3")
-        // Leaving the field commits the shown text.
+        // Leaving the field untouched sends nothing: the rounded text is
+        // not a new value.
         testCase.forceActiveFocus()
         verify(!findChild(field, "entry").activeFocus)
-        compare(edits.signalArguments.map(args => args[0]), [Math.fround(2.7), 3])
-        compare(field.value, 3)
+        compare(edits.signalArguments.map(args => args[0]), [Math.fround(2.7)])
+        compare(field.value, Math.fround(2.7))
+    }
+
+    function test_leaving_sends_only_what_was_typed_data() {
+        return [
+            { tag: "focus in and out", typed: null, enter: false, edits: [] },
+            { tag: "Enter untouched", typed: null, enter: true, edits: [] },
+            { tag: "typed then left", typed: "12", enter: false, edits: [12] },
+            { tag: "the shown text typed", typed: "4", enter: true, edits: [4] },
+        ]
+    }
+
+    function test_leaving_sends_only_what_was_typed(data) {
+        const field = make(fieldComponent, { value: 4.4 })
+        const entry = findChild(field, "entry")
+        mouseClick(findChild(field, "touch_area"), 4, 14)
+        verify(entry.activeFocus)
+        if (data.typed !== null) {
+            entry.selectAll()
+            keyClick(Qt.Key_Backspace)
+            for (const ch of data.typed)
+                keyClick(ch)
+        }
+        if (data.enter)
+            keyClick(Qt.Key_Return)
+        testCase.forceActiveFocus()
+        verify(!entry.activeFocus)
+        compare(edits.signalArguments.map(args => args[0]), data.edits)
+        compare(entry.text, "4")
     }
 
     function test_a_value_from_outside_replaces_typing() {
@@ -142,9 +171,9 @@ TestCase {
         const y_edits = createTemporaryObject(spyComponent, testCase, { target: row, signalName: "y_edited" })
         type_and_enter(x_field, "40")
         type_and_enter(y_field, "-8")
-        // Moving to the Y field commits the X field with what it shows: the
-        // host kept 12.4, so 12.
-        compare(x_edits.signalArguments.map(args => args[0]), [40, 12])
+        // Moving to the Y field sends nothing more for X: the host kept
+        // 12.4, and its rounded "12" is not a new value.
+        compare(x_edits.signalArguments.map(args => args[0]), [40])
         compare(y_edits.signalArguments.map(args => args[0]), [-8])
     }
 
