@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 #include <QCoreApplication>
@@ -449,23 +450,28 @@ TEST(Look, TextFromTheTextTabStyledInTheInspectorAndDrawnInThePlayer) {
   ASSERT_TRUE(editor.wait_for(text_clip + QStringLiteral(".style.stroke_on && ") + text_clip +
                               QStringLiteral(".style.shadow_on")));
 
-  // The player draws the caption: lit pixels on the black canvas.
-  auto lit_share = [&] {
+  // The player draws the caption in the picked fill on the black canvas. A
+  // regular-weight face covers about half a percent of a 720p frame at this
+  // size, so the share asked for leaves room for thinner faces.
+  const QColor picked(editor.eval(text_clip + QStringLiteral(".style.fill.toString()")).toString());
+  auto fill_share = [&] {
     auto* view = qobject_cast<globals::FrameView*>(editor.item(QStringLiteral("frame_image")));
     if (view == nullptr || view->frame().isNull()) return 0.0;
     const QImage frame = view->frame().convertToFormat(QImage::Format_RGBA8888);
-    int lit = 0;
+    int filled = 0;
     int all = 0;
     for (int y = 0; y < frame.height(); y += 2) {
       for (int x = 0; x < frame.width(); x += 2, ++all) {
         const QColor c = frame.pixelColor(x, y);
-        if (c.red() + c.green() + c.blue() > 150) ++lit;
+        if (std::abs(c.red() - picked.red()) < 40 && std::abs(c.green() - picked.green()) < 40 &&
+            std::abs(c.blue() - picked.blue()) < 40)
+          ++filled;
       }
     }
-    return all == 0 ? 0.0 : static_cast<double>(lit) / all;
+    return all == 0 ? 0.0 : static_cast<double>(filled) / all;
   };
   double share = 0;
-  ASSERT_TRUE(wait_until([&] { return (share = lit_share()) > 0.005; })) << share;
+  ASSERT_TRUE(wait_until([&] { return (share = fill_share()) > 0.001; })) << share;
 }
 
 }  // namespace
