@@ -37,7 +37,7 @@ function(tarvane_test_code_flags)
     if(NOT links MATCHES "(^|;)GTest::")
       continue()
     endif()
-    tarvane_unity_build(${target})
+    tarvane_unity_build_sources(${target})
     if(TARVANE_SANITIZE)
       # after the build type's -O1 on the command line, so it wins
       target_compile_options(${target} PRIVATE -O0)
