@@ -188,9 +188,10 @@ std::expected<std::uint64_t, CacheError> FrameCache::load_manifest(
 
 namespace {
 
-// The readable entry of a frame, or null. A frame has the spec's size; an
-// entry claiming another is never read (its length would decide what is
-// allocated), nor one reaching past the blob's written end.
+// The readable entry of a frame, or null. A frame is as long as the source's
+// FrameSpec says; an entry claiming another length is never read (its length
+// would decide what is allocated), nor one reaching past the blob's written
+// end.
 FrameEntry* readable_entry(detail::SourceEntry& entry, std::int64_t pts) {
   auto it = entry.manifest.index.find(pts);
   if (it == entry.manifest.index.end()) return nullptr;

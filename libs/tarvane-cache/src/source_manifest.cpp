@@ -100,8 +100,8 @@ std::expected<SourceManifest, std::string> decode_manifest(std::span<const std::
       return std::unexpected("truncated entry");
     if (e.offset > m.write_cursor || e.len > m.write_cursor - e.offset)
       return std::unexpected("entry lies beyond the write cursor");
-    // Every stored frame has the spec's size; an entry claiming another is
-    // damaged and is left out.
+    // Every stored frame is as long as the manifest's FrameSpec says; an
+    // entry claiming another length is damaged and is left out.
     if (e.len != m.spec.frame_bytes()) continue;
     if (!m.index.emplace(pts, e).second) return std::unexpected("duplicate timestamp");
   }
