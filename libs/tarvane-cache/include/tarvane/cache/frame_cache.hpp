@@ -64,7 +64,7 @@ class FrameCache {
       const SourceFingerprint& fingerprint, const FrameSpec& spec);
 
   // A copy of the stored frame, or nothing (unknown source or timestamp, an
-  // entry whose length is not the spec's frame size, unreadable blob).
+  // entry whose length is not the source's FrameSpec frame size, unreadable blob).
   [[nodiscard]] std::optional<std::vector<std::uint8_t>> get(std::uint64_t key, std::int64_t pts);
 
   // True when get() would find the frame; nothing is read.
@@ -72,7 +72,7 @@ class FrameCache {
 
   // Hands a frame to the writer without waiting. While writes are paused (disk
   // full) or the queue is full the frame is dropped, which is not an error; so
-  // is a frame whose size is not the source spec's frame size. Fails
+  // is a frame whose size is not the source's FrameSpec frame size. Fails
   // only after shutdown ("frame cache writer shut down").
   [[nodiscard]] std::expected<void, CacheError> put(std::uint64_t key, std::int64_t pts,
                                                     std::vector<std::uint8_t> bytes);
