@@ -208,6 +208,10 @@ struct Compositor::Impl {
   std::expected<void, Error> encode_layers(const CanvasSpec& canvas, std::span<const Layer> layers,
                                            YuvConversion route);
   std::expected<void, Error> clear_target(const char* label);
+  // A frame call must use this compositor's GPU context and valid layers.
+  std::expected<void, Error> check_frame_call(const gpu::GpuContext& context,
+                                              const CanvasSpec& canvas,
+                                              std::span<const Layer> layers);
   support::ParallelFor& row_threads();
   // Converts a picture of the target's size into `rgba` (rows `row` bytes
   // apart), split by bands of rows over the row threads.
@@ -892,16 +896,20 @@ std::expected<Compositor, CompositorError> Compositor::create(const gpu::GpuCont
 
 CompositorStats Compositor::stats() const { return impl_->stats; }
 
+std::expected<void, Error> Compositor::Impl::check_frame_call(const gpu::GpuContext& context,
+                                                              const CanvasSpec& canvas,
+                                                              std::span<const Layer> layers) {
+  if (context.device() != device) {
+    return std::unexpected(CompositorError::gpu("frame call with a different GPU context"));
+  }
+  return validate_layers(canvas.width, canvas.height, layers, dev().max_texture_side());
+}
+
 std::expected<void, Error> Compositor::Impl::render_to_readback(const gpu::GpuContext& context,
                                                                 const CanvasSpec& canvas,
                                                                 std::span<const Layer> layers,
                                                                 YuvConversion route) {
-  if (context.device() != device) {
-    return std::unexpected(CompositorError::gpu("frame call with a different GPU context"));
-  }
-  if (auto r = validate_layers(canvas.width, canvas.height, layers, dev().max_texture_side()); !r) {
-    return r;
-  }
+  if (auto r = check_frame_call(context, canvas, layers); !r) return r;
   if (auto r = ensure_target(canvas.width, canvas.height); !r) return r;
   if (auto r = begin_frame("composite_encoder"); !r) return r;
   if (auto r = abandon_on_error(encode_layers(canvas, layers, route)); !r) return r;
@@ -933,11 +941,7 @@ std::expected<RgbaFrame, CompositorError> Compositor::composite_rgba(
   if (const Yuv420p* picture = layers.empty() || route != YuvConversion::Cpu
                                    ? nullptr
                                    : covering_picture(layers.back(), canvas.width, canvas.height)) {
-    if (context.device() != im.device) {
-      return std::unexpected(CompositorError::gpu("frame call with a different GPU context"));
-    }
-    if (auto r = validate_layers(canvas.width, canvas.height, layers, im.dev().max_texture_side());
-        !r) {
+    if (auto r = im.check_frame_call(context, canvas, layers); !r) {
       return std::unexpected(r.error());
     }
     frame.width = canvas.width;
@@ -998,13 +1002,7 @@ std::expected<Yuv420Planes, CompositorError> Compositor::composite_yuv(
     }
     return im.yuv_on_cpu();
   }
-  if (context.device() != im.device) {
-    return std::unexpected(CompositorError::gpu("frame call with a different GPU context"));
-  }
-  if (auto r = validate_layers(canvas.width, canvas.height, layers, im.dev().max_texture_side());
-      !r) {
-    return std::unexpected(r.error());
-  }
+  if (auto r = im.check_frame_call(context, canvas, layers); !r) return std::unexpected(r.error());
   return im.yuv_on_gpu(canvas, layers);
 }
 

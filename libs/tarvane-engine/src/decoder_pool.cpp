@@ -65,13 +65,6 @@ std::expected<const video::VideoFrame*, decoder::DecoderError> DecoderLease::hel
   return &*held.frame;
 }
 
-std::expected<std::optional<video::VideoFrame>, decoder::DecoderError> DecoderLease::picture_at(std::int64_t target) {
-  auto picture = held_picture_at(target);
-  if (!picture) return std::unexpected(picture.error());
-  if (*picture == nullptr) return std::nullopt;
-  return **picture;
-}
-
 EngineResult<ImageHandle> DecoderPool::open_image(models::MediaId media, const std::filesystem::path& path) {
   if (auto it = images_.find(media); it != images_.end() && it->second.path == path) {
     return ImageHandle{it->second.pixels, it->second.width, it->second.height};

@@ -50,13 +50,10 @@ struct DecoderLease {
   HeldPicture& held;
   std::uint64_t& decoded;
 
-  // `VideoDecoder::decode_at`, except that a target the held picture answers
-  // (a transition's held edge, a freeze, a slowed clip asking for the same
-  // picture again) is served from it instead of seeking and decoding again.
-  [[nodiscard]] std::expected<std::optional<decoder::video::VideoFrame>, decoder::DecoderError> picture_at(
-      std::int64_t target);
-
-  // The same picture without a copy: the held picture itself (null when the
+  // `VideoDecoder::decode_at` without a copy, except that a target the held
+  // picture answers (a transition's held edge, a freeze, a slowed clip asking
+  // for the same picture again) is served from it instead of seeking and
+  // decoding again. The result is the held picture itself (null when the
   // decoder has none), valid until the next call on this clip's decoder.
   [[nodiscard]] std::expected<const decoder::video::VideoFrame*, decoder::DecoderError> held_picture_at(
       std::int64_t target);

@@ -74,8 +74,8 @@ EngineResult<void> prefetch_layers(const models::Project& project, cache::FrameC
                                    DecoderPool& pool, GeneratorRasterizer& raster,
                                    const models::RationalTime& tick, bool legacy_cpu_path) {
   LayerContext ctx{project,         frame_cache, pool, raster, preview_spec(project),
-                   legacy_cpu_path, {},          0.0F, {},     nullptr,
-                   true};
+                   legacy_cpu_path, {},          0.0F, {},     nullptr};
+  ctx.warm_only = true;
   auto layers = resolve_layers(ctx, tick);
   if (!layers) return std::unexpected(layers.error());
   return {};

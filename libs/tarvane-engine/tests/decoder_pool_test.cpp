@@ -100,8 +100,8 @@ TEST_F(DecoderPoolTest, APictureAskedForAgainIsNotDecodedAgain) {
   for (const Case& c : cases) {
     auto again = pool.get_or_open(ClipId{1}, MediaId{7}, media("clip.mp4"));
     ASSERT_TRUE(again.has_value());
-    auto picture = again->picture_at(c.target);
-    ASSERT_TRUE(picture.has_value() && picture->has_value()) << c.target;
+    auto picture = again->held_picture_at(c.target);
+    ASSERT_TRUE(picture.has_value() && *picture != nullptr) << c.target;
     EXPECT_EQ((*picture)->pts, c.pts) << c.target;
     EXPECT_EQ(pool.pictures_decoded(), c.decoded) << c.target;
   }
