@@ -12,7 +12,8 @@ bool renders_after(const PreviewCommand& command) {
         return std::is_same_v<T, cmd::DropMedia> || std::is_same_v<T, cmd::DropGenerated> ||
                std::is_same_v<T, cmd::MoveClip> || std::is_same_v<T, cmd::MoveClipGroup> ||
                std::is_same_v<T, cmd::TrimClip> || std::is_same_v<T, cmd::DeleteClips> ||
-               std::is_same_v<T, cmd::SetGenerator> || std::is_same_v<T, cmd::SetClipSpeed> ||
+               std::is_same_v<T, cmd::SetGenerator> || std::is_same_v<T, cmd::ResizeShape> ||
+               std::is_same_v<T, cmd::SetClipSpeed> ||
                std::is_same_v<T, cmd::SetClipPitch> || std::is_same_v<T, cmd::SetSpeedCurve> ||
                std::is_same_v<T, cmd::SetSpeedCurvePoint> || std::is_same_v<T, cmd::SetClipCrop> ||
                std::is_same_v<T, cmd::AddEffect> || std::is_same_v<T, cmd::RemoveEffect> ||
@@ -25,7 +26,8 @@ bool renders_after(const PreviewCommand& command) {
                std::is_same_v<T, cmd::Duplicate> || std::is_same_v<T, cmd::ToggleMainTrackMagnet> ||
                std::is_same_v<T, cmd::SetTrackFlag> || std::is_same_v<T, cmd::Open> ||
                std::is_same_v<T, cmd::RelinkMedia> || std::is_same_v<T, cmd::RelinkFromFolder> ||
-               std::is_same_v<T, cmd::NewSession> || std::is_same_v<T, cmd::RestoreAutosave>;
+               std::is_same_v<T, cmd::NewSession> || std::is_same_v<T, cmd::RestoreAutosave> ||
+               std::is_same_v<T, cmd::ApplyAgentPlan>;
       },
       command);
 }

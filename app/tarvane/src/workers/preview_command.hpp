@@ -137,7 +137,8 @@ using PreviewCommand = std::variant<
 static_assert(std::variant_size_v<PreviewCommand> == 62);
 
 // Whether the run loop renders the current tick after dispatching a command
-// of this kind on its own (DeleteMedia only when it removes clips).
+// of this kind on its own (DeleteMedia only when it removes clips): every
+// committed edit that can change the picture, whichever control sent it.
 [[nodiscard]] bool renders_after(const PreviewCommand& command);
 
 // Sender-side builders that apply the user interface's conventions.

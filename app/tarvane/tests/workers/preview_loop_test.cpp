@@ -1,8 +1,10 @@
 // The run loop: batching, coalescing, live previews and frame delivery.
 
 #include <cstdlib>
+#include <functional>
 
 #include "worker_fixture.hpp"
+#include "workers/assistant_bridge.hpp"
 
 namespace tarvane::workers::test {
 namespace {
@@ -104,6 +106,49 @@ TEST_F(PreviewLoopTest, DeleteMediaRendersOnlyWhenItRemovesClips) {
   EXPECT_FALSE(renders_after(cmd::DeleteMedia{"1", cmd::MediaClips::Keep}));
   EXPECT_FALSE(renders_after(cmd::Save{}));
   EXPECT_TRUE(renders_after(cmd::Paste{}));
+}
+
+// A committed edit of what the frame shows brings a new frame at the
+// playhead on its own, whichever control sent it (a typed size, a reset, an
+// assistant plan), not only after a live preview.
+TEST_F(PreviewLoopTest, EveryCommittedEditOfThePictureRendersThePlayhead) {
+  const auto track = add_track(models::TrackKind::Sticker);
+  models::Generator::Shape rect;
+  rect.width = 200;
+  rect.height = 100;
+  auto out = engine->apply(engine::act::AddGenerated{track, models::Generator{rect}, {t(0), t(10)}});
+  ASSERT_TRUE(out.has_value());
+  const std::string clip = id(out->change()->id);
+  models::Generator::Shape wide = rect;
+  wide.width = 600;
+  ctx.hooks.apply_agent_plan = [&](engine::Engine& e, const AgentPlan&, WorkerContext&) -> AgentPlanOutcome {
+    if (!e.apply(engine::act::SetGenerator{models::ClipId{*parse_id(clip)}, models::Generator{rect}})) {
+      return std::unexpected(std::string("refused"));
+    }
+    return {};
+  };
+  struct Case {
+    std::string name;
+    std::function<PreviewCommand()> command;
+  };
+  const std::vector<Case> cases{
+      {"typed size", [&] { return PreviewCommand{cmd::ResizeShape{clip, 600, 100}}; }},
+      {"reset size", [&] { return PreviewCommand{cmd::ResizeShape{clip, 200, 200}}; }},
+      {"content", [&] { return PreviewCommand{cmd::SetGenerator{clip, models::Generator{wide}}}; }},
+      {"assistant plan",
+       [&] {
+         auto [reply, answer] = support::make_channel<AgentPlanOutcome>();
+         return PreviewCommand{cmd::ApplyAgentPlan{std::move(reply), std::make_shared<const AgentPlan>()}};
+       }},
+  };
+  for (const Case& c : cases) {
+    rendered.clear();
+    state.current_tick = 4;
+    const std::uint64_t before = engine->revision();
+    serve({c.command()});
+    EXPECT_NE(engine->revision(), before) << c.name;
+    EXPECT_EQ(rendered, (std::vector<std::int64_t>{4})) << c.name;
+  }
 }
 
 TEST_F(PreviewLoopTest, ClearOverrideEndsBothLiveOverrides) {
