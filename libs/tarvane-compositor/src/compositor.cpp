@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "effect_table.hpp"
 #include "frame_resources.hpp"
 #include "layer_validation.hpp"
 #include "pipelines.hpp"
@@ -654,13 +655,14 @@ std::expected<vk::Image*, Error> Compositor::Impl::run_effects(
     const auto found = pipes.effects.passes.find(effect.effect_id);
     if (found == pipes.effects.passes.end()) continue;  // unknown ids are skipped
     const std::vector<std::size_t>& passes = found->second;
-    for (std::size_t k = 0; k < passes.size(); ++k) {
+    const std::size_t count = std::min(passes_needed(effect.effect_id, effect.params), passes.size());
+    for (std::size_t k = 0; k < count; ++k) {
       EffectParams params;
       params.resolution = {static_cast<float>(w), static_cast<float>(h),
                            1.0F / static_cast<float>(w), 1.0F / static_cast<float>(h)};
       std::copy_n(effect.params.begin(), 4, params.p0.begin());
       std::copy_n(effect.params.begin() + 4, 4, params.p1.begin());
-      params.pass_info = {static_cast<float>(k), static_cast<float>(passes.size()), 0.0F, 0.0F};
+      params.pass_info = {static_cast<float>(k), static_cast<float>(count), 0.0F, 0.0F};
       auto buf = push_uniform(params);
       if (!buf) return std::unexpected(buf.error());
       vk::Image* out = write_a ? &scratch->a : &scratch->b;

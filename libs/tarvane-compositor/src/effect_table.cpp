@@ -1,5 +1,6 @@
 #include "effect_table.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "tarvane/compositor/effects.hpp"
@@ -16,7 +17,26 @@ constexpr std::array kAmountSeed{"amount"sv, "seed"sv};
 constexpr std::array kGlowParams{"threshold"sv, "intensity"sv};
 constexpr std::array kMode{"mode"sv};
 
-constexpr std::array kBlurPasses{"effects/gaussian_blur.frag"sv, "effects/gaussian_blur.frag"sv};
+// Four pairs of blur passes: each pair spaces its taps a quarter as far as the
+// pair before, so the largest radius the effect offers (64) ends at taps one
+// pixel apart.
+constexpr std::array kBlurPasses{"effects/gaussian_blur.frag"sv, "effects/gaussian_blur.frag"sv,
+                                 "effects/gaussian_blur.frag"sv, "effects/gaussian_blur.frag"sv,
+                                 "effects/gaussian_blur.frag"sv, "effects/gaussian_blur.frag"sv,
+                                 "effects/gaussian_blur.frag"sv, "effects/gaussian_blur.frag"sv};
+
+// A later pair of blur passes runs only while the taps of the pair before it
+// are more than a pixel apart (a NaN radius runs the first pair alone).
+std::size_t blur_passes(const std::array<float, 8>& params) {
+  constexpr std::size_t kPairs = kBlurPasses.size() / 2;
+  float spacing = params[0];
+  std::size_t pairs = 1;
+  while (pairs < kPairs && spacing > 1.0F) {
+    spacing /= 4.0F;
+    ++pairs;
+  }
+  return 2 * pairs;
+}
 constexpr std::array kVignettePass{"effects/vignette.frag"sv};
 constexpr std::array kSharpenPass{"effects/sharpen.frag"sv};
 constexpr std::array kPixelatePass{"effects/pixelate.frag"sv};
@@ -28,7 +48,7 @@ constexpr std::array kZoomPass{"effects/zoom_blur.frag"sv};
 constexpr std::array kMirrorPass{"effects/mirror.frag"sv};
 
 const std::array kEffects{
-    EffectRow{"gaussian_blur", kRadius, kBlurPasses},
+    EffectRow{"gaussian_blur", kRadius, kBlurPasses, blur_passes},
     EffectRow{"vignette", kAmount, kVignettePass},
     EffectRow{"sharpen", kAmount, kSharpenPass},
     EffectRow{"pixelate", kSize, kPixelatePass},
@@ -55,6 +75,15 @@ const std::array kTransitions{
 
 std::span<const EffectRow> effect_table() { return kEffects; }
 std::span<const TransitionRow> transition_table() { return kTransitions; }
+
+std::size_t passes_needed(std::string_view effect_id, const std::array<float, 8>& params) {
+  for (const EffectRow& row : kEffects) {
+    if (row.id != effect_id) continue;
+    return row.passes_needed != nullptr ? std::min(row.passes_needed(params), row.passes.size())
+                                        : row.passes.size();
+  }
+  return 0;
+}
 
 namespace effects {
 

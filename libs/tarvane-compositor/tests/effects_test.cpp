@@ -52,6 +52,43 @@ TEST_F(Effects, GaussianBlurSpreadsAnImpulseByItsWeights) {
   }
 }
 
+// The edge of an opaque rectangle blurred at radius r is the smooth ramp of a
+// Gaussian whose spread grows with r (about 1.7 r pixels), at every radius the
+// effect offers: no hard step, no stairs of spaced copies.
+TEST_F(Effects, GaussianBlurTurnsAnEdgeIntoAGaussianRampAtEveryRadius) {
+  const std::uint32_t w = 1024;
+  const std::uint32_t h = 4;
+  Layer rect = solid_layer(w / 2, h, {255, 255, 255, 255});
+  rect.placement.center = {w * 0.75F, h / 2.0F};
+  const double weights[5] = {0.2270270270, 0.1945945946, 0.1216216216, 0.0540540541, 0.0162162162};
+  double tap_variance = 0.0;
+  for (int i = 1; i <= 4; ++i) tap_variance += 2.0 * weights[i] * i * i;
+  for (const float radius : {1.0F, 2.5F, 4.0F, 10.0F, 33.0F, 64.0F}) {
+    // Each finer set of taps adds its own spread to the first one's.
+    double variance = 0.0;
+    double spacing = radius;
+    for (int pairs = 1; pairs <= 4; ++pairs) {
+      variance += tap_variance * spacing * spacing;
+      if (!(spacing > 1.0)) break;
+      spacing /= 4.0;
+    }
+    const double sigma = std::sqrt(variance);
+    const RgbaFrame f =
+        render({w, h, {0, 0, 0}}, {with_effects(rect, {fx("gaussian_blur", {radius})})});
+    int worst = 0;
+    std::uint32_t worst_x = 0;
+    for (std::uint32_t x = 0; x < w; ++x) {
+      const double ramp = 0.5 * std::erfc(-(x + 0.5 - w / 2.0) / (sigma * std::sqrt(2.0)));
+      const int d = std::abs(pixel(f, x, h / 2)[0] - static_cast<int>(std::lround(255.0 * ramp)));
+      if (d > worst) {
+        worst = d;
+        worst_x = x;
+      }
+    }
+    EXPECT_LE(worst, 6) << "radius " << radius << ": off the ramp by " << worst << " at x " << worst_x;
+  }
+}
+
 TEST_F(Effects, VignetteDarkensByDistance) {
   const std::uint32_t n = 16;
   const RgbaFrame f =
