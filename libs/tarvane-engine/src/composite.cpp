@@ -298,6 +298,8 @@ EngineResult<std::optional<Layer>> resolve_clip_layer(LayerContext& ctx, const m
 
 EngineResult<std::vector<Layer>> resolve_layers(LayerContext& ctx,
                                                 const models::RationalTime& tick) {
+  // Decoders the previous tick left unused may close now (within the pool's idle limit).
+  ctx.pool.begin_tick();
   std::vector<Layer> layers;
   const models::Timeline& timeline = ctx.project.timeline;
   for (const auto& track_id : timeline.order) {

@@ -57,7 +57,8 @@ struct LayerContext {
   bool warm_only = false;
 };
 
-// The layers of `tick` (at the timeline rate), bottom to top.
+// The layers of `tick` (at the timeline rate), bottom to top. Each call is a
+// tick of the decoder pool (`DecoderPool::begin_tick`).
 [[nodiscard]] EngineResult<std::vector<compositor::Layer>> resolve_layers(
     LayerContext& ctx, const models::RationalTime& tick);
 

@@ -1,6 +1,8 @@
 #include "decoder_pool.hpp"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "tarvane/decoder/video/thumbnail.hpp"
 
@@ -8,12 +10,31 @@ namespace tarvane::engine {
 
 namespace video = decoder::video;
 
-DecoderPool::DecoderPool() : DecoderPool(HwAccel::Software) {}
+namespace {
 
-DecoderPool::DecoderPool(HwAccel hwaccel)
-    : index_cache_(std::make_unique<video::KeyframeIndexCache>()), hwaccel_(hwaccel) {}
+// Erases the entries of `map` that `previous` did not use, beyond the
+// `keep` of them used most recently.
+template <class Map>
+void close_idle(Map& map, std::uint64_t previous, std::size_t keep) {
+  std::vector<typename Map::iterator> idle;
+  for (auto it = map.begin(); it != map.end(); ++it) {
+    if (it->second.used.tick < previous) idle.push_back(it);
+  }
+  if (idle.size() <= keep) return;
+  std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a->second.used.use < b->second.used.use; });
+  for (std::size_t i = 0; i + keep < idle.size(); ++i) map.erase(idle[i]);
+}
 
-DecoderPool DecoderPool::with_hwaccel(HwAccel hwaccel) { return DecoderPool(hwaccel); }
+}  // namespace
+
+DecoderPool::DecoderPool() : DecoderPool(HwAccel::Software, kIdleDecoders) {}
+
+DecoderPool::DecoderPool(HwAccel hwaccel, std::size_t idle_limit)
+    : index_cache_(std::make_unique<video::KeyframeIndexCache>()), hwaccel_(hwaccel), idle_limit_(idle_limit) {}
+
+DecoderPool DecoderPool::with_hwaccel(HwAccel hwaccel, std::size_t idle_limit) {
+  return DecoderPool(hwaccel, idle_limit);
+}
 
 DecoderPool::DecoderPool(DecoderPool&&) noexcept = default;
 DecoderPool& DecoderPool::operator=(DecoderPool&&) noexcept = default;
@@ -41,13 +62,15 @@ EngineResult<DecoderLease> DecoderPool::get_or_open(models::ClipId clip, models:
   }
 
   if (auto it = decoders_.find(clip); it != decoders_.end() && it->second.file == *file) {
+    it->second.used = use_now();
     return DecoderLease{*it->second.decoder, it->second.index, it->second.held, decoded_};
   }
 
   // The decoder takes its index from the same cache, so it reads the one above.
   auto opened = VideoDecoder::open(path, hwaccel_, index_cache_.get());
   if (!opened) return std::unexpected(EngineError::decoder(opened.error().message()));
-  DecoderEntry entry{std::make_unique<VideoDecoder>(std::move(*opened)), std::move(*file), std::move(index), {}};
+  DecoderEntry entry{std::make_unique<VideoDecoder>(std::move(*opened)), std::move(*file), std::move(index), {},
+                     use_now()};
   // Replacing an entry closes its decoder and lets go of its index handle.
   auto [it, inserted] = decoders_.insert_or_assign(clip, std::move(entry));
   (void)inserted;
@@ -67,15 +90,23 @@ std::expected<const video::VideoFrame*, decoder::DecoderError> DecoderLease::hel
 
 EngineResult<ImageHandle> DecoderPool::open_image(models::MediaId media, const std::filesystem::path& path) {
   if (auto it = images_.find(media); it != images_.end() && it->second.path == path) {
+    it->second.used = use_now();
     return ImageHandle{it->second.pixels, it->second.width, it->second.height};
   }
   auto decoded = video::decode_still_image(path, kMaxImageSide, kMaxImageSide);
   if (!decoded) return std::unexpected(EngineError::decoder(decoded.error().message()));
   ImageEntry entry{path, std::make_shared<const std::vector<std::uint8_t>>(std::move(decoded->pixels)),
-                   decoded->width, decoded->height};
+                   decoded->width, decoded->height, use_now()};
   auto [it, inserted] = images_.insert_or_assign(media, std::move(entry));
   (void)inserted;
   return ImageHandle{it->second.pixels, it->second.width, it->second.height};
+}
+
+void DecoderPool::begin_tick() {
+  // Entries used in the tick that just ended carry its number, `tick_`.
+  close_idle(decoders_, tick_, idle_limit_);
+  close_idle(images_, tick_, idle_limit_);
+  ++tick_;
 }
 
 void DecoderPool::clear() {

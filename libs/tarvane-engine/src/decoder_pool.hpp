@@ -7,9 +7,19 @@
 // decodes forward from where it stopped.
 //
 // The pool decides nothing about which frame to show: callers take the
-// decoder and do the time mapping, seeking and decoding themselves. It has no
-// size limit and evicts nothing: an entry stays until `clear` or the pool's end,
-// even after its clip or media has left the project.
+// decoder and do the time mapping, seeking and decoding themselves.
+//
+// What stays open follows what is shown, not the size of the project. Callers
+// mark each tick they show (`begin_tick`); a decoder or still that the previous
+// tick used stays, and of the others only the `idle_limit` used most recently
+// do; the rest are closed when the next tick begins. A software decoder holds
+// its frame threads' pictures, about 16 MiB at 640x360 and 80 MiB at 1080p, so
+// one per clip ran to gigabytes on long projects. The editor keeps
+// kIdleDecoders = 4 idle ones: stepping back over a cut or between a few
+// neighbouring clips reuses them without reopening a file, and four 1080p
+// decoders stay near 300 MiB. An export keeps none: it moves forward only, so
+// a decoder its previous picture did not use is never asked for again.
+// Keyframe indexes (a few bytes a keyframe) stay until `clear`.
 //
 // One thread, one call at a time; no locks. The shared values (keyframe
 // indexes, image pixels) are immutable and reference-counted, so layers built
@@ -72,10 +82,14 @@ class DecoderPool {
   // fit 4096 × 4096 with their aspect kept.
   static constexpr std::uint32_t kMaxImageSide = 4096;
 
+  // Idle decoders (and stills) the editor's pool keeps; see above.
+  static constexpr std::size_t kIdleDecoders = 4;
+
   // An empty pool that decodes in software (the editing engine's choice).
   DecoderPool();
-  // An empty pool that opens every decoder with `hwaccel` (an export job uses Auto).
-  [[nodiscard]] static DecoderPool with_hwaccel(HwAccel hwaccel);
+  // An empty pool that opens every decoder with `hwaccel` (an export job uses
+  // Auto) and keeps at most `idle_limit` decoders the previous tick did not use.
+  [[nodiscard]] static DecoderPool with_hwaccel(HwAccel hwaccel, std::size_t idle_limit = kIdleDecoders);
 
   DecoderPool(DecoderPool&&) noexcept;
   DecoderPool& operator=(DecoderPool&&) noexcept;
@@ -103,6 +117,11 @@ class DecoderPool {
   // (EngineError::Decoder) leaves any previous entry in place.
   [[nodiscard]] EngineResult<ImageHandle> open_image(models::MediaId media, const std::filesystem::path& path);
 
+  // Marks the start of another tick: decoders and stills that the previous
+  // tick did not use are closed down to the pool's idle limit, least recently
+  // used first (held values live on with their other holders).
+  void begin_tick();
+
   // Closes every decoder and releases every index and picture (held values
   // live on with their other holders). Called whenever the project is replaced.
   void clear();
@@ -115,13 +134,21 @@ class DecoderPool {
   [[nodiscard]] std::uint64_t pictures_decoded() const { return decoded_; }
 
  private:
-  explicit DecoderPool(HwAccel hwaccel);
+  DecoderPool(HwAccel hwaccel, std::size_t idle_limit);
+
+  // When an entry was last used: the tick, and a count of uses across the
+  // pool that orders entries of the same tick.
+  struct LastUse {
+    std::uint64_t tick = 0;
+    std::uint64_t use = 0;
+  };
 
   struct DecoderEntry {
     std::unique_ptr<VideoDecoder> decoder;
     decoder::video::FileKey file;  // the file version the decoder was opened on
     std::shared_ptr<const KeyframeIndex> index;
     HeldPicture held;
+    LastUse used;
   };
   struct IndexEntry {
     decoder::video::FileKey file;
@@ -132,7 +159,10 @@ class DecoderPool {
     std::shared_ptr<const std::vector<std::uint8_t>> pixels;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
+    LastUse used;
   };
+
+  [[nodiscard]] LastUse use_now() { return {tick_, ++uses_}; }
 
   std::unordered_map<models::ClipId, DecoderEntry> decoders_;
   // One per media: the index of the file version it was last asked for.
@@ -142,6 +172,9 @@ class DecoderPool {
   // decoders opened on it.
   std::unique_ptr<decoder::video::KeyframeIndexCache> index_cache_;
   HwAccel hwaccel_ = HwAccel::Software;
+  std::size_t idle_limit_ = kIdleDecoders;
+  std::uint64_t tick_ = 0;
+  std::uint64_t uses_ = 0;
   std::uint64_t decoded_ = 0;
 };
 

@@ -242,7 +242,8 @@ EngineResult<ExportStats> Engine::export_(const models::Project& project, const 
   auto compositor = compositor::Compositor::create(*gpu);
   if (!compositor) return std::unexpected(EngineError::export_(compositor.error().message()));
   // Hardware decoding first: the job has its own pool, apart from the editor's.
-  DecoderPool pool = DecoderPool::with_hwaccel(HwAccel::Auto);
+  // It moves forward only, so it keeps no decoder its previous picture did not use.
+  DecoderPool pool = DecoderPool::with_hwaccel(HwAccel::Auto, 0);
   auto result = export_timeline(project, pool, *gpu, *compositor, path, legacy_cpu_path, settings, progress);
   pool.clear();
   return result;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 
@@ -224,6 +225,62 @@ TEST_F(DecoderPoolTest, ClearClosesEverythingAndHeldValuesLiveOn) {
   ASSERT_TRUE(reopened.has_value());
   EXPECT_NE(reopened->index, held_index);
   EXPECT_EQ(*reopened->index->keyframes.data(), *held_index->keyframes.data());
+}
+
+TEST_F(DecoderPoolTest, DecodersAndStillsThePreviousTickLeftUnusedCloseBeyondTheIdleLimit) {
+  struct Tick {
+    std::vector<int> clips;  // clip ids shown, in order
+    std::vector<int> open;   // clip ids whose decoders are open after the tick
+  };
+  struct Case {
+    std::size_t idle_limit;
+    std::vector<Tick> ticks;
+  };
+  const Case cases[] = {
+      // The editor's kind: two idle ones stay, the least recently used go first.
+      {2,
+       {{{1, 2}, {1, 2}},
+        {{3}, {1, 2, 3}},
+        {{4}, {1, 2, 3, 4}},  // 1 and 2 idle: within the limit
+        {{5}, {2, 3, 4, 5}},  // 1, 2, 3 idle: 1 goes
+        {{3}, {3, 4, 5}},     // 2, 3, 4 idle: 2 goes, 3 is used again
+        {{6, 7, 8, 9}, {3, 4, 5, 6, 7, 8, 9}}}},  // 4, 5 idle; a tick opens what it needs
+      // The export's kind: a new tick closes what the one before it left unused.
+      {0, {{{1, 2}, {1, 2}}, {{2, 3}, {1, 2, 3}}, {{4}, {2, 3, 4}}, {{4}, {4}}}},
+  };
+  for (const Case& c : cases) {
+    DecoderPool bounded = DecoderPool::with_hwaccel(HwAccel::Software, c.idle_limit);
+    std::map<int, VideoDecoder*> seen;
+    for (std::size_t t = 0; t < c.ticks.size(); ++t) {
+      bounded.begin_tick();
+      for (int clip : c.ticks[t].clips) {
+        auto lease = bounded.get_or_open(ClipId{static_cast<std::uint64_t>(clip)}, MediaId{7}, media("clip.mp4"));
+        ASSERT_TRUE(lease.has_value());
+        seen[clip] = &lease->decoder;
+      }
+      EXPECT_EQ(bounded.decoder_count(), c.ticks[t].open.size()) << "limit " << c.idle_limit << " tick " << t;
+    }
+    // Open decoders are the ones kept: asking again in the same tick returns the same decoder.
+    for (int clip : c.ticks.back().open) {
+      auto lease = bounded.get_or_open(ClipId{static_cast<std::uint64_t>(clip)}, MediaId{7}, media("clip.mp4"));
+      ASSERT_TRUE(lease.has_value());
+      EXPECT_EQ(&lease->decoder, seen[clip]) << "limit " << c.idle_limit << " clip " << clip;
+    }
+    EXPECT_EQ(bounded.decoder_count(), c.ticks.back().open.size());
+  }
+
+  // Stills follow the same rule, and a layer keeps the pixels it holds.
+  DecoderPool bounded = DecoderPool::with_hwaccel(HwAccel::Software, 0);
+  bounded.begin_tick();
+  auto small = bounded.open_image(MediaId{2}, media("small.png"));
+  ASSERT_TRUE(small.has_value());
+  bounded.begin_tick();
+  ASSERT_TRUE(bounded.open_image(MediaId{1}, media("wide.png")).has_value());
+  EXPECT_EQ(bounded.image_count(), 2U);
+  bounded.begin_tick();
+  EXPECT_EQ(bounded.image_count(), 1U);
+  EXPECT_EQ(small->pixels->size(), 40U * 30U * 4U);
+  EXPECT_EQ(small->pixels.use_count(), 1);
 }
 
 TEST(DecoderPool, ExportPoolsChooseTheirHardware) {

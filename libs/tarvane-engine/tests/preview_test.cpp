@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "composite.hpp"
+#include "decoder_pool.hpp"
 #include "engine_fixture.hpp"
 #include "media_fixture.hpp"
 #include "tarvane/support/log.hpp"
@@ -156,6 +157,26 @@ TEST_F(PreviewTest, PrefetchOpensDecodersAndMissingMediaFailsTheFrame) {
 
   engine->new_project();
   EXPECT_EQ(engine->open_decoder_count(), 0U);
+}
+
+TEST_F(PreviewTest, ALongTimelineKeepsOnlyAFewDecodersOpen) {
+  // Twelve clips of two colours, each shown once, then the first again after
+  // its decoder has been closed. One layer a tick: open are the decoders of
+  // this tick and the one before, and the idle ones the pool keeps.
+  const auto red = import(make_clip(dir_, "red.mp4", "red", 1));
+  const auto blue = import(make_clip(dir_, "blue.mp4", "blue", 1));
+  const auto video = add_track(TrackKind::Video);
+  constexpr int kClips = 12;
+  for (int i = 0; i < kClips; ++i) add_clip(video, i % 2 == 0 ? red : blue, i * 4, 4);
+  for (int i = 0; i < kClips; ++i) {
+    const PreviewFrame frame = render(i * 4 + 1);
+    const Pixel p = pixel(frame, frame.width / 2, frame.height / 2);
+    EXPECT_GT(i % 2 == 0 ? p.r : p.b, 200) << "clip " << i;
+    EXPECT_LE(engine->open_decoder_count(), DecoderPool::kIdleDecoders + 2) << "clip " << i;
+  }
+  const PreviewFrame again = render(2);
+  EXPECT_GT(pixel(again, again.width / 2, again.height / 2).r, 200);
+  EXPECT_LE(engine->open_decoder_count(), DecoderPool::kIdleDecoders + 2);
 }
 
 TEST_F(PreviewTest, GeneratorExtentIsTheCanvasForSolidsAndTheRasterForText) {
