@@ -3,21 +3,21 @@
 # same run: a 10-second 1080p30 H.264 video cut in two and joined by a
 # 0.8-second crossfade, a title over the whole length and a music track, into
 # H.264 (libx264, CRF 18, preset medium) and AAC stereo at 48 kHz.
-#   tarvane: export_bench (layer resolution, GPU compositing on the machine's
+#   tarvane: export_job (layer resolution, GPU compositing on the machine's
 #            Vulkan device, YUV conversion, encode, audio mix);
 #   ffmpeg:  the same decode, an xfade + overlay filter graph (title pre-drawn
 #            to a PNG, as the editor rasterises it once), libx264 and AAC.
 # The figures are the ratios of the two medians of wall time, CPU time (user +
 # system) and peak memory, the two jobs run alternately. Builds in Release
-# without sanitizers. BENCH=path runs another build's export_bench instead.
+# without sanitizers. BENCH=path runs another build's export_job instead.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARVANE_BENCH_BUILD_DIR:-$root/build/bench}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVANE_SANITIZE=OFF \
   -DTARVANE_BUILD_TESTS=OFF -DTARVANE_BUILD_BENCH=ON \
   -DTARVANE_COMPONENTS="tarvane-support;tarvane-av;tarvane-models;tarvane-probe;tarvane-cache;tarvane-decoder;tarvane-encoder;tarvane-compositor;tarvane-engine" >/dev/null
-cmake --build "$build" --target export_bench >/dev/null
-bench=${BENCH:-$build/bench/export_bench}
+cmake --build "$build" --target export_job >/dev/null
+bench=${BENCH:-$build/bench/export_job}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

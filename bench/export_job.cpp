@@ -3,7 +3,7 @@
 // and a music file on an audio track, written at the project's canvas size,
 // timeline rate and CRF 18.
 //
-//   export_bench VIDEO AUDIO OUT.mp4
+//   export_job VIDEO AUDIO OUT.mp4
 
 #include <chrono>
 #include <cstdio>
@@ -28,7 +28,7 @@ T must(engine::EngineResult<T> result, const char* what) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: export_bench VIDEO AUDIO OUT.mp4\n");
+    std::fprintf(stderr, "usage: export_job VIDEO AUDIO OUT.mp4\n");
     return 2;
   }
   engine::EngineConfig config;
