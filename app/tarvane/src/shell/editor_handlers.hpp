@@ -21,7 +21,7 @@ using ClockSeek = std::function<void(std::int64_t frame)>;
 
 // Installs the handlers of the editing callbacks: every EditorState callback
 // that sends an edit, preview, undo or redo command (the dialog and session
-// ones stay with install_handlers), TimelineState's add_marker and
+// ones are install_project_file_handlers'), TimelineState's add_marker and
 // remove_marker, and CanvasState's apply_canvas_settings.
 void install_editor_handlers(globals::Globals& globals, CommandSenderPtr sender,
                              ClockSeek clock_seek = {});

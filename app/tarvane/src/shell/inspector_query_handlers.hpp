@@ -1,0 +1,14 @@
+#pragma once
+// The handlers of the inspector's and the keyframe lane's pure callbacks:
+// a clip's transform and audio sampled at a frame, the anchor's
+// compensation, the clip and track lookups, the font filter, the keyframe
+// frames.
+
+#include "globals/globals.hpp"
+
+namespace tarvane::shell {
+
+// Installs the pure-callback handlers of InspectorState and KeyframeState.
+void install_inspector_query_handlers(globals::Globals& globals);
+
+}  // namespace tarvane::shell

@@ -1,0 +1,12 @@
+#pragma once
+// The handlers of TimelineLogic's pure callbacks: the clip selection a
+// press, a modifier click or a marquee gives, pruned and checked for links.
+
+#include "globals/globals.hpp"
+
+namespace tarvane::shell {
+
+// Installs the handlers of every TimelineLogic callback.
+void install_selection_handlers(globals::Globals& globals);
+
+}  // namespace tarvane::shell

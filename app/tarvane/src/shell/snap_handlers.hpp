@@ -1,0 +1,12 @@
+#pragma once
+// The handlers of SnapLogic's pure callbacks: where a dragged, trimmed,
+// dropped or grouped clip lands once it snaps, and the spans a drag shows.
+
+#include "globals/globals.hpp"
+
+namespace tarvane::shell {
+
+// Installs the handlers of every SnapLogic callback.
+void install_snap_handlers(globals::Globals& globals);
+
+}  // namespace tarvane::shell

@@ -1,0 +1,28 @@
+#include "shell/timecode_ruler_handlers.hpp"
+
+#include "logic/ruler_logic.hpp"
+#include "logic/time_format.hpp"
+#include "logic/timeline_logic.hpp"
+#include "shell/callback_conversions.hpp"
+
+namespace tarvane::shell {
+namespace {
+
+namespace rec = globals::records;
+using callback::qml_list;
+using rec::expanded;
+
+}  // namespace
+
+void install_timecode_ruler_handlers(globals::Globals& g) {
+  g.time_format->on_format_timecode([](int frame, int num, int den, bool drop_frame) {
+    return QString::fromStdString(format_timecode(frame, num, den, drop_frame));
+  });
+  g.time_format->on_timeline_end_frame(
+      [](const rec::TimelineView& t) { return timeline_end_frame(expanded(t)); });
+  g.ruler_logic->on_ruler_ticks([](float origin, float width, float ppf, int num, int den) {
+    return qml_list<rec::RulerTick>(ruler_ticks(origin, width, ppf, num, den));
+  });
+}
+
+}  // namespace tarvane::shell

@@ -1,0 +1,12 @@
+#pragma once
+// The handlers of TimeFormat's and RulerLogic's pure callbacks: timecode
+// text, the timeline's end frame and the ruler's ticks.
+
+#include "globals/globals.hpp"
+
+namespace tarvane::shell {
+
+// Installs the handlers of the TimeFormat and RulerLogic callbacks.
+void install_timecode_ruler_handlers(globals::Globals& globals);
+
+}  // namespace tarvane::shell

@@ -1,0 +1,50 @@
+// The window's own handlers: the close routine and the WindowChrome
+// callbacks (minimize, maximize, restore, drag).
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "shell/app.hpp"
+
+namespace tarvane::shell {
+
+void request_close(globals::AppState& app_state, CommandSender& sender) {
+  if (app_state.show_home()) {
+    QCoreApplication::quit();
+    return;
+  }
+  sender.send(workers::cmd::Autosave{});
+  app_state.set_show_home(true);
+}
+
+void install_window_chrome(globals::WindowChrome& chrome, QQuickWindow* window) {
+  QPointer<QQuickWindow> weak(window);
+  QPointer<globals::WindowChrome> weak_chrome(&chrome);
+  chrome.on_minimize_window([weak] {
+    if (weak) weak->showMinimized();
+  });
+  chrome.on_toggle_maximize([weak, weak_chrome] {
+    if (!weak || !weak_chrome) return;
+    const bool maximized = weak->visibility() == QWindow::Maximized;
+    if (maximized) {
+      weak->showNormal();
+    } else {
+      weak->showMaximized();
+    }
+    weak_chrome->set_maximized(!maximized);
+  });
+  chrome.on_set_window_state([weak, weak_chrome](bool maximized) {
+    if (!weak || !weak_chrome) return;
+    if (maximized) {
+      weak->showMaximized();
+    } else {
+      weak->showNormal();
+    }
+    weak_chrome->set_maximized(maximized);
+  });
+  chrome.on_begin_drag([weak] {
+    if (weak) (void)weak->startSystemMove();  // a refusal is ignored
+  });
+}
+
+}  // namespace tarvane::shell

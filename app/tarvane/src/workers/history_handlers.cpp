@@ -1,0 +1,16 @@
+// Undo and redo.
+
+#include "workers/handlers.hpp"
+#include "workers/posts.hpp"
+#include "workers/worker_log.hpp"
+
+namespace tarvane::workers {
+
+void handle_history_step(engine::Engine& engine, HistoryStep step, WorkerContext& ctx) {
+  const bool redo = step == HistoryStep::Redo;
+  const bool stepped = redo ? engine.redo() : engine.undo();
+  wlog()->info("history step redo={} stepped={}", redo, stepped);
+  publish_projection(engine, ctx.sink);
+}
+
+}  // namespace tarvane::workers

@@ -1,0 +1,50 @@
+// Adding and removing timeline markers.
+
+#include <algorithm>
+
+#include "workers/handlers.hpp"
+#include "workers/posts.hpp"
+#include "workers/worker_log.hpp"
+
+namespace tarvane::workers {
+
+using models::RationalTime;
+
+void handle_add_marker(engine::Engine& engine, const cmd::AddMarker& c, WorkerContext& ctx) {
+  // Only the lower-case names select a colour.
+  std::optional<models::MarkerColor> color;
+  for (auto k : {models::MarkerColor::Teal, models::MarkerColor::Blue, models::MarkerColor::Purple,
+                 models::MarkerColor::Pink, models::MarkerColor::Red, models::MarkerColor::Orange,
+                 models::MarkerColor::Yellow, models::MarkerColor::Green}) {
+    if (c.color == models::to_string(k)) color = k;
+  }
+  const std::int64_t at = std::max<std::int64_t>(c.at_tick, 0);
+  auto out = engine.apply(engine::act::AddMarker{RationalTime{at, ctx.tl_rate}, c.name, color});
+  if (!out) {
+    wlog()->error("add marker failed: {} at_tick={}", out.error().message(), c.at_tick);
+    return;
+  }
+  const engine::Change* change = out->change();
+  if (change == nullptr || change->kind != engine::Change::Kind::CreatedMarker) {
+    wlog()->error("unexpected add-marker outcome: {} at_tick={}", engine::debug_text(*out), c.at_tick);
+    return;
+  }
+  wlog()->info("added timeline marker id={} at_tick={}", change->id, c.at_tick);
+  publish_projection(engine, ctx.sink);
+}
+
+void handle_remove_marker(engine::Engine& engine, const cmd::RemoveMarker& c, WorkerContext& ctx) {
+  const auto id = parse_id(c.marker);
+  if (!id) {
+    wlog()->error("remove-marker ignored: unparsable marker id marker={}", c.marker);
+    return;
+  }
+  if (auto out = engine.apply(engine::act::RemoveMarker{models::MarkerId{*id}}); !out) {
+    wlog()->error("remove marker failed: {} marker_id={}", out.error().message(), *id);
+    return;
+  }
+  wlog()->info("removed timeline marker marker_id={}", *id);
+  publish_projection(engine, ctx.sink);
+}
+
+}  // namespace tarvane::workers
