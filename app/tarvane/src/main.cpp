@@ -1,3 +1,5 @@
+// The editor's entry point: runs the editor and prints the error that stopped it.
+
 #include <cstdio>
 
 #include <QtQml/QQmlExtensionPlugin>

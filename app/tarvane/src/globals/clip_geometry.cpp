@@ -1,3 +1,5 @@
+// ClipGeometry for QML: hands its arguments to the clip arithmetic of logic/clip_geometry.
+
 #include "globals/clip_geometry.hpp"
 
 #include "logic/clip_geometry.hpp"

@@ -1,3 +1,5 @@
+// CropMath for QML: the crop margins to the kept region, by logic/crop_region.
+
 #include "globals/crop_math.hpp"
 
 #include "logic/crop_region.hpp"

@@ -1,3 +1,5 @@
+// The editor's shared commands, run on the globals' properties and exported callbacks.
+
 #include "globals/editor_commands.hpp"
 
 #include <algorithm>

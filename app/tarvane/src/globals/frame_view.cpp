@@ -1,3 +1,5 @@
+// FrameView, the item that draws the preview frame letterboxed in its bounds.
+
 #include "globals/frame_view.hpp"
 
 #include <QQuickWindow>

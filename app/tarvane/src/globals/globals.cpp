@@ -1,3 +1,5 @@
+// register_for_qml: one window's globals become the instances QML engines get.
+
 #include "globals/globals.hpp"
 
 namespace tarvane::globals {

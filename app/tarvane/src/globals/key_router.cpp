@@ -1,3 +1,5 @@
+// KeyRouter: a key press and the window's modal state to a shortcut action, by logic/key_routing.
+
 #include "globals/key_router.hpp"
 
 #include "globals/app_state.hpp"

@@ -1,3 +1,5 @@
+// PromptLogic: the assistant prompt box's height, scrolling and key decisions.
+
 #include "globals/prompt_logic.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// RecordListModel: a list model of records whose assign() diffs rows by id.
+
 #include "globals/record_list_model.hpp"
 
 #include <QMetaProperty>

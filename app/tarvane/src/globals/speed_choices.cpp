@@ -1,3 +1,5 @@
+// SpeedChoices for QML: the rates and ramp presets of logic/speed_choices as QML lists.
+
 #include "globals/speed_choices.hpp"
 
 #include <span>

@@ -1,3 +1,5 @@
+// StylePalette: the colour scheme, accent and default colours, following the platform.
+
 #include "globals/style_palette.hpp"
 
 #include <QCoreApplication>

@@ -1,3 +1,5 @@
+// TextStyleEdits for QML: one-field caption style edits, by logic/text_style_edit.
+
 #include "globals/text_style_edits.hpp"
 
 #include <optional>

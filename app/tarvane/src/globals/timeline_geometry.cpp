@@ -1,3 +1,5 @@
+// TimelineGeometry for QML: hands its arguments to the view arithmetic of logic/timeline_geometry.
+
 #include "globals/timeline_geometry.hpp"
 
 #include "logic/timeline_geometry.hpp"

@@ -1,3 +1,5 @@
+// UiColor: colours built from bytes, and the swatch rows of the colour pickers.
+
 #include "globals/ui_color.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// UiFormat: number text for the fields, by logic/number_format.
+
 #include "globals/ui_format.hpp"
 
 #include "logic/number_format.hpp"

@@ -1,3 +1,5 @@
+// UiState: writing a whole clip selection to TimelineState in one step.
+
 #include "globals/ui_state.hpp"
 
 #include "globals/timeline_state.hpp"

@@ -1,3 +1,5 @@
+// The accent colour mixed in OKLCh from the default and the system accent.
+
 #include "logic/accent_color.hpp"
 
 #include <algorithm>

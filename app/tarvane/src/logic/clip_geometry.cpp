@@ -1,3 +1,5 @@
+// A timeline clip's arithmetic: a dragged keyframe's landing frame, scaled path commands.
+
 #include "logic/clip_geometry.hpp"
 
 #include <algorithm>

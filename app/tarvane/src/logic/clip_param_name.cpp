@@ -1,3 +1,5 @@
+// The names of the clip properties the inspector's keyframe buttons animate.
+
 #include "logic/clip_param_name.hpp"
 
 namespace tarvane::shell {

@@ -1,3 +1,5 @@
+// The flat list of a timeline's clips that snapping and selection work on.
+
 #include "logic/clip_span.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The playback clock's position arithmetic.
+
 #include "logic/clock_position.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The kept region of a crop from the fractions trimmed off each edge.
+
 #include "logic/crop_region.hpp"
 
 namespace tarvane::shell {

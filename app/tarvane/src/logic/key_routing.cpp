@@ -1,3 +1,5 @@
+// Which action a key press asks of the main window.
+
 #include "logic/key_routing.hpp"
 
 namespace tarvane::shell {

@@ -1,3 +1,5 @@
+// Keyframe value helpers of the inspector and the timeline clip view.
+
 #include "logic/keyframe_logic.hpp"
 
 #include <unicode/locid.h>

@@ -1,3 +1,5 @@
+// Sampling a clip property from the projection's keyframe rows.
+
 #include "logic/keyframe_sampling.hpp"
 
 #include <algorithm>

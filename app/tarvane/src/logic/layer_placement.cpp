@@ -1,3 +1,5 @@
+// Where a clip's layer sits on the canvas, as the engine places it.
+
 #include "logic/layer_placement.hpp"
 
 #include <algorithm>

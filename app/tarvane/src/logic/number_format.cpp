@@ -1,3 +1,5 @@
+// Number text as the editor's fields show and read it, and exact alpha bytes.
+
 #include "logic/number_format.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The time ruler's labelled and minor ticks.
+
 #include "logic/ruler_logic.hpp"
 
 #include <fmt/format.h>

@@ -1,3 +1,5 @@
+// Snapping: where a dragged, dropped or trimmed clip lands on the timeline.
+
 #include "logic/snap_logic.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The speed controls' fixed rates and speed-ramp presets.
+
 #include "logic/speed_choices.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The caption style edits of the text clip inspector.
+
 #include "logic/text_style_edit.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Timecode text of a frame position.
+
 #include "logic/time_format.hpp"
 
 #include <fmt/format.h>

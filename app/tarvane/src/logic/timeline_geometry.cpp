@@ -1,3 +1,5 @@
+// The timeline panel's view arithmetic: zoom, pixels to frames and lanes, scroll, wheel.
+
 #include "logic/timeline_geometry.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The timeline's selection rules and the frame where its content ends.
+
 #include "logic/timeline_logic.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The transport's rules: playback range, shuttle rates, frame steps, in and out marks.
+
 #include "logic/transport.hpp"
 
 #include <algorithm>

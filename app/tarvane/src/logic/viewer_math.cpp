@@ -1,3 +1,5 @@
+// The preview player's geometry: pan and zoom, picking and editing layers on the canvas.
+
 #include "logic/viewer_math.hpp"
 
 #include <algorithm>

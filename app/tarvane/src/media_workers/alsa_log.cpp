@@ -1,3 +1,5 @@
+// Sending ALSA's own error messages to the log at debug level.
+
 #include "media_workers/alsa_log.hpp"
 
 #include <alsa/asoundlib.h>

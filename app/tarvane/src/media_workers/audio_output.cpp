@@ -1,3 +1,5 @@
+// Opening the default audio output device and feeding its callback from the mixer.
+
 #include "media_workers/audio_output.hpp"
 
 #include <rtaudio/RtAudio.h>

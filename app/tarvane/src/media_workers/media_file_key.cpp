@@ -1,3 +1,5 @@
+// The key of a media file (path, size, modification time) for the picture and peak caches.
+
 #include "media_workers/media_file_key.hpp"
 
 #include <chrono>

@@ -1,3 +1,5 @@
+// The audio mixer thread: the audible clips mixed to the stereo stream the device plays.
+
 #include "media_workers/mixer.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The audio mixer's commands: each publication's audible clips, play, stop and scrub.
+
 #include "media_workers/mixer_command.hpp"
 
 namespace tarvane::workers::audio {

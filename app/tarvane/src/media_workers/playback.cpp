@@ -1,3 +1,5 @@
+// The playback clock and the audio device's output callback.
+
 #include "media_workers/playback.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The strip worker thread (filmstrip frames, waveform tiles) and its UI-side caches.
+
 #include "media_workers/strips.hpp"
 
 #include <algorithm>

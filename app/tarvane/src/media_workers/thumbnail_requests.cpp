@@ -1,3 +1,5 @@
+// Asking the thumbnail worker for each media file's thumbnail once.
+
 #include "media_workers/thumbnail_requests.hpp"
 
 namespace tarvane::workers::thumbnails {

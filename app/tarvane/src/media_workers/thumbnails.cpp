@@ -1,3 +1,5 @@
+// The thumbnail worker thread and the UI thread's cache of its pictures.
+
 #include "media_workers/thumbnails.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The caption style record and the model's TextStyle, each made from the other.
+
 #include "records/ui_text_style.hpp"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// run_app: logging, the application object, one AppSession and the event loop around it.
+
 #include "shell/app.hpp"
 
 #include <cstdlib>

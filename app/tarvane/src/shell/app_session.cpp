@@ -1,3 +1,5 @@
+// AppSession: one running editor's globals, window, workers, assistant and handlers.
+
 #include "shell/app_session.hpp"
 
 #include <fontconfig/fontconfig.h>

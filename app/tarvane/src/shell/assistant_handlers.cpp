@@ -1,3 +1,5 @@
+// The assistant panel's handlers, the sink that writes AssistantState, and the assistant thread.
+
 #include "shell/assistant_handlers.hpp"
 
 #include <QMetaProperty>

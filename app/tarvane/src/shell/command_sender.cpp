@@ -1,3 +1,5 @@
+// The command sender: the shell's end of the preview worker's command channel.
+
 #include "shell/command_sender.hpp"
 
 namespace tarvane::shell {

@@ -1,3 +1,5 @@
+// Native file and message dialogs, opened without blocking the event loop.
+
 #include "shell/dialogs.hpp"
 
 #include <functional>

@@ -1,3 +1,5 @@
+// The editing callbacks of EditorState, TimelineState and CanvasState.
+
 #include "shell/editor_handlers.hpp"
 
 #include <QColor>

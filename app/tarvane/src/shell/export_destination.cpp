@@ -1,3 +1,5 @@
+// The export's default destination and revealing a finished export in the file manager.
+
 #include "shell/export_destination.hpp"
 
 #include <cstdlib>

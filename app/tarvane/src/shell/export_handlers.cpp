@@ -1,3 +1,5 @@
+// The ExportState handlers.
+
 #include "shell/export_handlers.hpp"
 
 #include "globals/weak_global.hpp"

@@ -1,3 +1,5 @@
+// The "image://tv/" provider of thumbnails and filmstrip and waveform tiles.
+
 #include "shell/image_provider.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The command callbacks of InspectorState, EffectsState and KeyframeState.
+
 #include "shell/inspector_handlers.hpp"
 
 #include <algorithm>

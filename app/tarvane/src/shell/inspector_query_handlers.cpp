@@ -1,3 +1,5 @@
+// The pure-callback handlers of InspectorState and KeyframeState.
+
 #include "shell/inspector_query_handlers.hpp"
 
 #include "logic/keyframe_logic.hpp"

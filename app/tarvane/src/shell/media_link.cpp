@@ -1,3 +1,5 @@
+// MediaLink: starting the media workers and connecting them to the UI thread.
+
 #include "shell/media_link.hpp"
 
 #include <limits>

@@ -1,3 +1,5 @@
+// Paths as the shell shows and compares them.
+
 #include "shell/path_text.hpp"
 
 #include <vector>

@@ -1,3 +1,5 @@
+// The handlers of PlaybackState (the playback clock) and StripState (timeline tiles).
+
 #include "shell/playback_handlers.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// PreviewLink: the preview worker thread and the poster that writes its results to the globals.
+
 #include "shell/preview_link.hpp"
 
 #include <QImage>

@@ -1,3 +1,5 @@
+// The EditorState handlers that open a file dialog or switch the session.
+
 #include "shell/project_file_handlers.hpp"
 
 #include <filesystem>

@@ -1,3 +1,5 @@
+// Writing the preview worker's projection into EditorState.
+
 #include "shell/projection_records.hpp"
 
 #include <charconv>

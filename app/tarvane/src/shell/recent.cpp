@@ -1,3 +1,5 @@
+// The recent projects list in $HOME/.tarvane/recent.json.
+
 #include "shell/recent.hpp"
 
 #include <fstream>

@@ -1,3 +1,5 @@
+// The TimelineLogic handlers: selection by press, modifier click and marquee.
+
 #include "shell/selection_handlers.hpp"
 
 #include "logic/timeline_logic.hpp"

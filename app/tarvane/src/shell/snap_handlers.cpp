@@ -1,3 +1,5 @@
+// The SnapLogic handlers: where a dragged, trimmed or dropped clip snaps.
+
 #include "shell/snap_handlers.hpp"
 
 #include "logic/snap_logic.hpp"

@@ -1,3 +1,5 @@
+// The TimeFormat and RulerLogic handlers: timecode text, end frame, ruler ticks.
+
 #include "shell/timecode_ruler_handlers.hpp"
 
 #include "logic/ruler_logic.hpp"

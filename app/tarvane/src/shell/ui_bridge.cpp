@@ -1,3 +1,5 @@
+// UiBridge: posting tasks from any thread to the UI event loop.
+
 #include "shell/ui_bridge.hpp"
 
 #include <QMetaObject>

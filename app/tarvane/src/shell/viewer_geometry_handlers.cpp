@@ -1,3 +1,5 @@
+// The ViewerMath handlers: the player's pan and zoom and layer picking and editing.
+
 #include "shell/viewer_geometry_handlers.hpp"
 
 #include "logic/viewer_math.hpp"

@@ -1,3 +1,5 @@
+// The assistant's snapshot of the live project and the replay of its plans on the worker.
+
 #include "workers/assistant_bridge.hpp"
 
 #include <fmt/format.h>

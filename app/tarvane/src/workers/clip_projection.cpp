@@ -1,3 +1,5 @@
+// One clip of the project as the user interface shows it (ui::ClipInfo).
+
 #include "workers/clip_projection.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The export thread: the live project's copy written to an MP4 file.
+
 #include "workers/export_job.hpp"
 
 #include <fmt/format.h>

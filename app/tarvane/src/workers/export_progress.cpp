@@ -1,3 +1,5 @@
+// The export thread's progress reporter and the reading of an export-state post.
+
 #include "workers/export_progress.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Which commands render a frame after them, a few payload builders, track flag names.
+
 #include "workers/preview_command.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// ProjectModels: the media, track and clip list models behind EditorState.project.
+
 #include "globals/records/project_models.hpp"
 
 #include <QQmlEngine>

@@ -1,3 +1,5 @@
+// The field conversions between plain records and the QML values of their value types.
+
 #include "globals/records/record_gadget.hpp"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// UiRecords: record factories and copy-and-modify helpers for QML.
+
 #include "globals/records/ui_records.hpp"
 
 #include "tarvane/support/log.hpp"
