@@ -229,66 +229,74 @@ Rectangle {
 
         // qmllint disable unqualified
         Loader {
-            objectName: "ClipPart01"
+            objectName: "ClipFilmstrip"
             active: root.video_media
             visible: active
-            sourceComponent: ClipPart01 { host: root }
+            sourceComponent: ClipFilmstrip { host: root }
         }
 
         Loader {
-            objectName: "ClipPart02"
+            objectName: "ClipWaveformBand"
             active: root.video_media_with_audio
             visible: active
-            sourceComponent: ClipPart02 { host: root }
+            sourceComponent: ClipWaveformBand { host: root }
         }
 
         Loader {
-            objectName: "ClipPart03"
+            objectName: "ClipWaveform"
             active: root.audio_media
             visible: active
-            sourceComponent: ClipPart03 { host: root }
+            sourceComponent: ClipWaveform { host: root }
         }
 
         Loader {
-            objectName: "ClipPart04"
+            objectName: "ClipVolumeEnvelope"
             active: root.audio_media && root.volume_keyed && root.clip_width > 40
             visible: active
-            sourceComponent: ClipPart04 { host: root }
+            sourceComponent: ClipVolumeEnvelope { host: root }
         }
 
         Loader {
-            objectName: "ClipPart05"
+            objectName: "ClipBeatTicks"
             active: root.beat_count > 0 && root.clip_width > 24
             visible: active
-            sourceComponent: ClipPart05 { host: root }
+            sourceComponent: ClipBeatTicks { host: root }
         }
 
         Loader {
-            objectName: "ClipPart06"
+            objectName: "ClipFadeInShade"
             active: root.audio_media && root.clip_width > 24 && (root.fade_in_x > 0.5 || root.fade_drag === 1)
             visible: active
-            sourceComponent: ClipPart06 { host: root }
+            sourceComponent: ClipFadeOverlay {
+                host: root
+                from_left: true
+                fade_end: Math.fround(100 * root.fade_in_fraction)
+            }
         }
 
         Loader {
-            objectName: "ClipPart07"
+            objectName: "ClipFadeOutShade"
             active: root.audio_media && root.clip_width > 24 && (root.fade_out_x > 0.5 || root.fade_drag === 2)
             visible: active
-            sourceComponent: ClipPart07 { host: root }
+            sourceComponent: ClipFadeOverlay {
+                host: root
+                from_left: false
+                fade_end: 100 - 100 * root.fade_out_fraction
+            }
         }
 
         Loader {
-            objectName: "ClipPart08"
+            objectName: "ClipSolidFill"
             active: root.clip_kind === "solid"
             visible: active
-            sourceComponent: ClipPart08 { host: root }
+            sourceComponent: ClipSolidFill { host: root }
         }
 
         Loader {
-            objectName: "ClipPart09"
+            objectName: "ClipShapeSwatch"
             active: root.clip_kind === "rect" || root.clip_kind === "ellipse"
             visible: active
-            sourceComponent: ClipPart09 { host: root }
+            sourceComponent: ClipShapeSwatch { host: root }
         }
 
         // qmllint enable unqualified
@@ -316,17 +324,17 @@ Rectangle {
 
         // qmllint disable unqualified
         Loader {
-            objectName: "ClipPart10"
+            objectName: "ClipCaption"
             active: root.on_text_track
             visible: active
-            sourceComponent: ClipPart10 { host: root }
+            sourceComponent: ClipCaption { host: root }
         }
 
         Loader {
-            objectName: "ClipPart11"
+            objectName: "ClipTitleStrip"
             active: root.show_title_strip
             visible: active
-            sourceComponent: ClipPart11 { host: root }
+            sourceComponent: ClipTitleStrip { host: root }
         }
 
         // qmllint enable unqualified
@@ -366,45 +374,48 @@ Rectangle {
 
         // qmllint disable unqualified
         Loader {
-            objectName: "ClipPart12"
+            objectName: "ClipStartTrimGrip"
             active: root.selected || root.left_edge_hovered
             visible: active
-            sourceComponent: ClipPart12 { host: root }
+            sourceComponent: ClipTrimGrip { host: root }
         }
 
         Loader {
-            objectName: "ClipPart13"
+            objectName: "ClipEndTrimGrip"
             active: root.selected || root.right_edge_hovered
             visible: active
-            sourceComponent: ClipPart13 { host: root }
+            sourceComponent: ClipTrimGrip {
+                host: root
+                at_end: true
+            }
         }
 
         Loader {
-            objectName: "ClipPart14"
+            objectName: "ClipFadeKnobs"
             active: root.audio_media && root.selected && !root.dimmed
             visible: active
-            sourceComponent: ClipPart14 { host: root }
+            sourceComponent: ClipFadeKnobs { host: root }
         }
 
         Loader {
-            objectName: "ClipPart15"
+            objectName: "ClipSelectionOutline"
             active: root.selected
             visible: active
-            sourceComponent: ClipPart15 { host: root }
+            sourceComponent: ClipSelectionOutline { host: root }
         }
 
         Loader {
-            objectName: "ClipPart16"
+            objectName: "ClipKeyframeMarks"
             active: root.selected && !root.dimmed
             visible: active
-            sourceComponent: ClipPart16 { host: root }
+            sourceComponent: ClipKeyframeMarks { host: root }
         }
 
         Loader {
-            objectName: "ClipPart17"
+            objectName: "ClipKeyframeLanding"
             active: root.pressed_keyframe >= 0
             visible: active
-            sourceComponent: ClipPart17 { host: root }
+            sourceComponent: ClipKeyframeLanding { host: root }
         }
         // qmllint enable unqualified
     }

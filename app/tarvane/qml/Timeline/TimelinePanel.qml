@@ -437,147 +437,165 @@ Rectangle {
                 }
 
                 // qmllint disable unqualified
-                // The feedback layers of the gestures, in drawing order (layer 01
+                // The feedback layers of the gestures, in drawing order (the first
                 // lowest). Each exists only while its condition holds and is
                 // made afresh each time it becomes true.
                 Loader {
-                    objectName: "TimelineLayer01"
+                    objectName: "MoveLandingBox"
                     active: root.single_move_active && root.move_snap.valid && !root.move_snap.new_track && !root.move_snap.ripple
                     visible: active
-                    sourceComponent: TimelineLayer01 { panel: root }
+                    sourceComponent: MoveLandingBox { panel: root }
                 }
 
                 Loader {
-                    objectName: "TimelineLayer02"
+                    objectName: "NewTrackLine"
                     active: root.single_move_active && root.move_snap.valid && root.move_snap.new_track
                     visible: active
-                    sourceComponent: TimelineLayer02 { panel: root }
+                    sourceComponent: NewTrackLine { panel: root }
                 }
 
                 Loader {
-                    objectName: "TimelineLayer03"
+                    objectName: "NewTrackGhost"
                     active: root.single_move_active && root.move_snap.valid && root.move_snap.new_track
                     visible: active
-                    sourceComponent: TimelineLayer03 { panel: root }
+                    sourceComponent: NewTrackGhost { panel: root }
                 }
 
                 Loader {
-                    objectName: "TimelineLayer04"
+                    objectName: "MoveInsertBar"
                     active: root.single_move_active && root.move_snap.valid && root.move_snap.ripple
                     visible: active
-                    sourceComponent: TimelineLayer04 { panel: root }
+                    sourceComponent: TimelineInsertBar {
+                        frame: root.move_snap.insert_at
+                        lane: root.move_snap.track_index
+                    }
                 }
 
                 Loader {
-                    objectName: "TimelineLayer05"
+                    objectName: "DropInsertBar"
                     active: root.library_drop_hover && root.drop_target.ripple
                     visible: active
-                    sourceComponent: TimelineLayer05 { panel: root }
+                    sourceComponent: TimelineInsertBar {
+                        frame: root.drop_target.insert_at
+                        lane: root.drop_target.track_index
+                    }
                 }
 
                 Loader {
-                    objectName: "TimelineLayer06"
+                    objectName: "DropLandingBox"
                     active: root.library_drop_hover && !root.drop_target.ripple
                     visible: active
-                    sourceComponent: TimelineLayer06 { panel: root }
+                    sourceComponent: DropLandingBox { panel: root }
                 }
 
                 Loader {
-                    objectName: "TimelineLayer07"
+                    objectName: "DropSnapLine"
                     active: root.library_drop_hover && root.drop_target.snapped
                     visible: active
-                    sourceComponent: TimelineLayer07 { panel: root }
+                    sourceComponent: TimelineSnapLine {
+                        panel: root
+                        frame: root.drop_target.snap_frame
+                    }
                 }
 
                 Loader {
-                    objectName: "TimelineLayer08"
+                    objectName: "MoveSnapLine"
                     active: root.single_move_active && root.move_snap.valid && root.move_snap.snapped
                     visible: active
-                    sourceComponent: TimelineLayer08 { panel: root }
+                    sourceComponent: TimelineSnapLine {
+                        panel: root
+                        frame: root.move_snap.snap_frame
+                    }
                 }
 
                 Loader {
-                    objectName: "TimelineLayer09"
+                    objectName: "GroupLandingBoxes"
                     active: root.group_move_active && root.group_move_plan.valid
                     visible: active
-                    sourceComponent: TimelineLayer09 { panel: root }
+                    sourceComponent: GroupLandingBoxes { panel: root }
                 }
 
                 Loader {
-                    objectName: "TimelineLayer10"
+                    objectName: "GroupSnapLine"
                     active: root.group_move_active && root.group_move_plan.valid && root.group_move_plan.snapped
                     visible: active
-                    sourceComponent: TimelineLayer10 { panel: root }
+                    sourceComponent: TimelineSnapLine {
+                        panel: root
+                        frame: root.group_move_plan.snap_frame
+                    }
                 }
 
                 Loader {
-                    objectName: "TimelineLayer11"
+                    objectName: "GroupMoveGhosts"
                     active: root.group_move_active
                     visible: active
-                    sourceComponent: TimelineLayer11 { panel: root }
+                    sourceComponent: GroupMoveGhosts { panel: root }
                 }
 
                 Loader {
-                    objectName: "TimelineLayer12"
+                    objectName: "GroupMoveTimeChip"
                     active: root.group_move_active && root.group_move_plan.valid
                     visible: active
-                    sourceComponent: TimelineLayer12 { panel: root }
+                    sourceComponent: GroupMoveTimeChip { panel: root }
                 }
 
                 Loader {
-                    objectName: "TimelineLayer13"
+                    objectName: "TrimExtentBox"
                     active: root.trim_armed && root.trim_snap.valid
                     visible: active
-                    sourceComponent: TimelineLayer13 { panel: root }
+                    sourceComponent: TrimExtentBox { panel: root }
                 }
 
                 Loader {
-                    objectName: "TimelineLayer14"
+                    objectName: "TrimTimeChip"
                     active: root.trim_armed && root.trim_snap.valid
                     visible: active
-                    sourceComponent: TimelineLayer14 { panel: root }
+                    sourceComponent: TrimTimeChip { panel: root }
                 }
 
                 Loader {
-                    objectName: "TimelineLayer15"
+                    objectName: "TrimLinkedBoxes"
                     active: root.trim_armed && root.trim_snap.valid
                     visible: active
-                    sourceComponent: TimelineLayer15 { panel: root }
+                    sourceComponent: TrimLinkedBoxes { panel: root }
                 }
 
                 Loader {
-                    objectName: "TimelineLayer16"
+                    objectName: "TrimSnapLine"
                     active: root.trim_armed && root.trim_snap.valid && root.trim_snap.snapped
                     visible: active
-                    sourceComponent: TimelineLayer16 { panel: root }
+                    sourceComponent: TimelineSnapLine {
+                        panel: root
+                        frame: root.trim_snap.snap_frame
+                    }
                 }
 
                 Loader {
-                    objectName: "TimelineLayer17"
+                    objectName: "MoveGhost"
                     active: root.single_move_active
                     visible: active
-                    sourceComponent: TimelineLayer17 { panel: root }
+                    sourceComponent: MoveGhost { panel: root }
                 }
 
                 Loader {
-                    objectName: "TimelineLayer18"
+                    objectName: "MoveTimeChip"
                     active: root.single_move_active && root.move_snap.valid
                     visible: active
-                    sourceComponent: TimelineLayer18 { panel: root }
+                    sourceComponent: MoveTimeChip { panel: root }
                 }
 
                 Loader {
-                    objectName: "TimelineLayer19"
+                    objectName: "DropTimeChip"
                     active: root.library_drop_hover
                     visible: active
-                    sourceComponent: TimelineLayer19 { panel: root }
+                    sourceComponent: DropTimeChip { panel: root }
                 }
 
                 Loader {
-                    objectName: "TimelineLayer20"
+                    objectName: "MarqueeRect"
                     active: TimelineInteraction.marquee_active
                     visible: active
-                    sourceComponent: TimelineLayer20 { panel: root }
+                    sourceComponent: MarqueeRect { panel: root }
                 }
 
                 // qmllint enable unqualified

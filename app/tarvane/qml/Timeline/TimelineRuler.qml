@@ -41,7 +41,7 @@ Item {
     }
 
     Loader {
-        objectName: "RulerPart1"
+        objectName: "marked_range_band"
         active: root.has_range
         visible: active
         x: root.in_x
@@ -51,7 +51,7 @@ Item {
     }
 
     Loader {
-        objectName: "RulerPart2"
+        objectName: "in_point_bar"
         active: root.has_in
         visible: active
         x: root.in_x
@@ -61,7 +61,7 @@ Item {
     }
 
     Loader {
-        objectName: "RulerPart3"
+        objectName: "out_point_bar"
         active: root.has_out
         visible: active
         x: root.out_x - 2
@@ -73,7 +73,7 @@ Item {
     Repeater {
         model: root.ticks
 
-        RulerRowA {
+        RulerTick {
             required property var modelData
             tick: modelData
             height: root.height // qmllint disable unqualified
@@ -100,7 +100,7 @@ Item {
     Repeater {
         model: EditorState.project.timeline.markers
 
-        RulerRowB {
+        RulerMarkerFlag {
             required property var modelData
             marker: modelData
             height: root.height // qmllint disable unqualified

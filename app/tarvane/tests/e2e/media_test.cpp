@@ -86,7 +86,7 @@ TEST(Media, ImportedMediaShowPicturesAndTheVideoPlaysFromTheTimeline) {
   ASSERT_NE(lanes, nullptr);
   editor.drag(Editor::centre(tile), lanes->mapToScene(QPointF(120, 30)));
   ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.tracks.count === 1")));
-  QQuickItem* filmstrip = clip_with_part(editor, QStringLiteral("ClipPart01"));
+  QQuickItem* filmstrip = clip_with_part(editor, QStringLiteral("ClipFilmstrip"));
   ASSERT_NE(filmstrip, nullptr) << "the video clip shows no filmstrip";
   EXPECT_TRUE(shows_loaded_picture(editor, filmstrip, QStringLiteral("picture")));
 
@@ -97,7 +97,7 @@ TEST(Media, ImportedMediaShowPicturesAndTheVideoPlaysFromTheTimeline) {
   EXPECT_TRUE(shows_loaded_picture(editor, sound_tile, QStringLiteral("thumbnail")));
   editor.drag(Editor::centre(sound_tile), lanes->mapToScene(QPointF(120, 150)));
   ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.tracks.count === 2")));
-  QQuickItem* waveform = clip_with_part(editor, QStringLiteral("ClipPart03"));
+  QQuickItem* waveform = clip_with_part(editor, QStringLiteral("ClipWaveform"));
   ASSERT_NE(waveform, nullptr) << "the sound clip shows no waveform";
   EXPECT_TRUE(shows_loaded_picture(editor, waveform, QStringLiteral("picture")));
 

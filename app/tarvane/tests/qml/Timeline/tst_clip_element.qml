@@ -63,8 +63,8 @@ TestCase {
         return element
     }
 
-    function part(element, n) {
-        const loader = findChild(element, "ClipPart" + (n < 10 ? "0" : "") + n)
+    function part(element, name) {
+        const loader = findChild(element, name)
         return loader && loader.active ? loader.item : null
     }
 
@@ -244,33 +244,33 @@ TestCase {
 
     function test_grips_and_outline() {
         const element = makeClip(clip10)
-        compare([part(element, 12), part(element, 13), part(element, 15)], [null, null, null])
+        compare([part(element, "ClipStartTrimGrip"), part(element, "ClipEndTrimGrip"), part(element, "ClipSelectionOutline")], [null, null, null])
         mouseMove(element, 2, 20)
-        verify(part(element, 12) !== null)
-        compare(part(element, 13), null)
+        verify(part(element, "ClipStartTrimGrip") !== null)
+        compare(part(element, "ClipEndTrimGrip"), null)
         mouseMove(element, 100, 20)
-        compare(part(element, 12), null)
+        compare(part(element, "ClipStartTrimGrip"), null)
         UiState.set_selection(UiRecords.make_selection({clip: "10", track: "1", clips: ["10"]}))
-        const left = part(element, 12)
-        const right = part(element, 13)
+        const left = part(element, "ClipStartTrimGrip")
+        const right = part(element, "ClipEndTrimGrip")
         compare([left.x, left.y, left.width, left.height], [2, 13.75, 2, 27.5])
         compare([right.x, right.width], [196, 2])
         verify(Qt.colorEqual(left.color, "#EEF0F4"))
-        const outline = part(element, 15)
+        const outline = part(element, "ClipSelectionOutline")
         compare([outline.width, outline.height, outline.radius, outline.border.width],
                 [200, 55, 4, 1])
         verify(Qt.colorEqual(outline.border.color, "#EEF0F4"))
         TimelineInteraction.drag_track = "1"
         TimelineInteraction.drag_clip = "10"
         compare(UiFormat.alpha_byte(outline.border.color.a), 89)
-        verify(part(element, 12) !== null)
+        verify(part(element, "ClipStartTrimGrip") !== null)
     }
 
     function test_a_narrow_selected_clip_still_shows_both_grips() {
         const element = makeClip(clip({id: "10", start: 0, duration: 2}))
         UiState.set_selection(UiRecords.make_selection({clip: "10", track: "1", clips: ["10"]}))
         compare(element.width, 4)
-        compare([part(element, 12).x, part(element, 13).x], [2, 0])
+        compare([part(element, "ClipStartTrimGrip").x, part(element, "ClipEndTrimGrip").x], [2, 0])
     }
 
     function test_derived_values_data() {

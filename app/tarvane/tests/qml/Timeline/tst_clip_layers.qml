@@ -68,8 +68,8 @@ TestCase {
         return panel
     }
 
-    function layerItem(panel, n) {
-        const loader = findChild(panel, "TimelineLayer" + (n < 10 ? "0" : "") + n)
+    function layerItem(panel, name) {
+        const loader = findChild(panel, name)
         return loader.active ? loader.item : null
     }
 
@@ -103,17 +103,17 @@ TestCase {
         TimelineInteraction.drag_dx = 20
         TimelineInteraction.drag_dy = 6
         // Lands at 210 on lane 0: box, follower and label.
-        const box = layerItem(panel, 1)
+        const box = layerItem(panel, "MoveLandingBox")
         compare(geometry(box), [420, 68, 120, 55])
         compare(UiFormat.alpha_byte(box.color.a), 76)
         verify(Qt.colorEqual(box.border.color, "#FFFFFF"))
-        const follower = layerItem(panel, 17)
+        const follower = layerItem(panel, "MoveGhost")
         compare(geometry(follower), [420, 74, 120, 55])
         compare(UiFormat.alpha_byte(follower.color.a), 217)
         const name = findChild(follower, "name")
         compare(name.text, "surf")
         compare(name.x, (120 - name.width) / 2)
-        const label = layerItem(panel, 18)
+        const label = layerItem(panel, "MoveTimeChip")
         compare(label.text, "00:00:07:00")
         compare(label.x, 420 + label.width / 2)
         compare(label.y, 74 - label.height - 4)
@@ -126,11 +126,11 @@ TestCase {
         const preview = panel.move_snap
         verify(preview.new_track)
         const lane = preview.track_index
-        compare(geometry(layerItem(panel, 2)), [0, (lane + 1) * 68 - 5, panel.lanes_content_width, 2])
-        const half = layerItem(panel, 3)
+        compare(geometry(layerItem(panel, "NewTrackLine")), [0, (lane + 1) * 68 - 5, panel.lanes_content_width, 2])
+        const half = layerItem(panel, "NewTrackGhost")
         compare(geometry(half), [400, (lane + 1) * 68 - 17.75, 120, 27.5])
         verify(Qt.colorEqual(half.border.color, "#D4A017"))
-        compare(layerItem(panel, 1), null)
+        compare(layerItem(panel, "MoveLandingBox"), null)
     }
 
     function test_snap_lines_reach_the_bottom_of_the_lanes() {
@@ -144,7 +144,7 @@ TestCase {
         const preview = panel.move_snap
         verify(preview.snapped)
         compare([preview.start, preview.snap_frame], [240, 300])
-        const line = layerItem(panel, 8)
+        const line = layerItem(panel, "MoveSnapLine")
         compare(geometry(line), [600, 0, 1, 400])
         compare(panel.lanes_content_height, 400)
     }
@@ -162,22 +162,22 @@ TestCase {
         view.drag_dx = 21
         view.drag_dy = 3
         verify(panel.group_move_plan.valid)
-        const landing = layerItem(panel, 9)
+        const landing = layerItem(panel, "GroupLandingBoxes")
         compare([landing.width, landing.height], [panel.lanes_content_width,
                                                   panel.lanes_content_height])
         const landed = kids(landing).filter(c => c.duration !== undefined)
         compare(landed.length, 2)
-        const following = kids(layerItem(panel, 11)).filter(c => c.duration !== undefined)
+        const following = kids(layerItem(panel, "GroupMoveGhosts")).filter(c => c.duration !== undefined)
         compare(following.length, 2)
         const first = following.find(c => c.start === 0)
         compare(geometry(first), [21, 71, 200, 55])
         compare(UiFormat.alpha_byte(first.color.a), 217)
         verify(Qt.colorEqual(first.border.color, "#FFFFFF"))
-        const label = layerItem(panel, 12)
+        const label = layerItem(panel, "GroupMoveTimeChip")
         compare(label.text, TimeFormat.format_timecode(panel.group_move_plan.delta, 30, 1, false))
         compare(label.x, 21 + label.width / 2)
-        compare(layerItem(panel, 1), null)
-        compare(layerItem(panel, 17), null)
+        compare(layerItem(panel, "MoveLandingBox"), null)
+        compare(layerItem(panel, "MoveGhost"), null)
     }
 
     function test_trim_layers_data() {
@@ -201,12 +201,12 @@ TestCase {
         view.trim_color = "#4A6FA5"
         view.trim_delta = data.delta
         view.trimming = true
-        const extent = layerItem(panel, 13)
+        const extent = layerItem(panel, "TrimExtentBox")
         compare(geometry(extent), [data.start * 2, 68, data.duration * 2, 55])
         compare(UiFormat.alpha_byte(extent.color.a), 229)
         verify(Qt.colorEqual(extent.border.color, data.border))
         compare(findChild(extent, "edge_marker").x, data.marker_x)
-        const label = layerItem(panel, 14)
+        const label = layerItem(panel, "TrimTimeChip")
         compare(label.text, data.text)
         compare(label.x, data.edge_x - label.width / 2)
         compare(label.y, 68 - label.height - 4)
@@ -224,7 +224,7 @@ TestCase {
         view.trim_duration = 100
         view.trim_delta = -20
         view.trimming = true
-        const ghosts = kids(layerItem(panel, 15)).filter(c => c.duration !== undefined)
+        const ghosts = kids(layerItem(panel, "TrimLinkedBoxes")).filter(c => c.duration !== undefined)
         compare(ghosts.length, 1)
         compare(geometry(ghosts[0]), [80, 136, 80, 55])
         compare(UiFormat.alpha_byte(ghosts[0].color.a), 229)
@@ -240,10 +240,10 @@ TestCase {
         AppState.drag_y = 30 + 70 + 68 * 2 + 10
         AppState.drag_active = true
         const target = panel.drop_target
-        const box = layerItem(panel, 6)
+        const box = layerItem(panel, "DropLandingBox")
         compare(geometry(box), [target.start * 2, (target.track_index + 1) * 68, 90, 55])
         compare(UiFormat.alpha_byte(box.color.a), 76)
-        const label = layerItem(panel, 19)
+        const label = layerItem(panel, "DropTimeChip")
         compare(label.text, TimeFormat.format_timecode(target.start, 30, 1, false))
         compare(label.x, target.start * 2 - label.width / 2)
         compare(label.y, (target.track_index + 1) * 68 - label.height - 4)
@@ -265,7 +265,7 @@ TestCase {
         view.marquee_end_x = data.to[0]
         view.marquee_end_y = data.to[1]
         view.marquee_active = true
-        const band = layerItem(panel, 20)
+        const band = layerItem(panel, "MarqueeRect")
         compare(geometry(band), [40, 150, 60, 50])
         compare(UiFormat.alpha_byte(band.color.a), 25)
         verify(Qt.colorEqual(band.border.color, "#D4A017"))

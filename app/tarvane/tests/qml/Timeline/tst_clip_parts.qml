@@ -74,16 +74,23 @@ TestCase {
         return element
     }
 
-    function part(element, n) {
-        const loader = findChild(element, "ClipPart" + (n < 10 ? "0" : "") + n)
+    function part(element, name) {
+        const loader = findChild(element, name)
         return loader && loader.active ? loader.item : null
     }
 
+    // The parts in drawing order.
+    readonly property var partNames: ["ClipFilmstrip", "ClipWaveformBand", "ClipWaveform",
+        "ClipVolumeEnvelope", "ClipBeatTicks", "ClipFadeInShade", "ClipFadeOutShade",
+        "ClipSolidFill", "ClipShapeSwatch", "ClipCaption", "ClipTitleStrip", "ClipStartTrimGrip",
+        "ClipEndTrimGrip", "ClipFadeKnobs", "ClipSelectionOutline", "ClipKeyframeMarks",
+        "ClipKeyframeLanding"]
+
     function shown(element) {
         const found = []
-        for (let n = 1; n <= 17; ++n)
-            if (part(element, n) !== null)
-                found.push(n)
+        for (const name of partNames)
+            if (part(element, name) !== null)
+                found.push(name)
         return found
     }
 
@@ -124,24 +131,24 @@ TestCase {
     function test_parts_by_kind_of_clip_data() {
         return [
             {tag: "video media with sound", kind: 0, fields: {media: "7", has_audio: true},
-             parts: [1, 2, 11]},
-            {tag: "video media without sound", kind: 0, fields: {media: "7"}, parts: [1, 11]},
-            {tag: "audio media", kind: 1, fields: {media: "7", has_audio: true}, parts: [3, 11]},
+             parts: ["ClipFilmstrip", "ClipWaveformBand", "ClipTitleStrip"]},
+            {tag: "video media without sound", kind: 0, fields: {media: "7"}, parts: ["ClipFilmstrip", "ClipTitleStrip"]},
+            {tag: "audio media", kind: 1, fields: {media: "7", has_audio: true}, parts: ["ClipWaveform", "ClipTitleStrip"]},
             {tag: "audio media with keyed volume, beats and fades", kind: 1,
              fields: {media: "7", has_volume_keys: true, beats: [20], fade_in: 0.5, fade_out: 0.5},
-             parts: [3, 4, 5, 6, 7, 11]},
-            {tag: "solid", kind: 0, fields: {kind: "solid", fill: "#80FF0000"}, parts: [8, 11]},
-            {tag: "rectangle", kind: 3, fields: {kind: "rect"}, parts: [9, 11]},
-            {tag: "ellipse", kind: 3, fields: {kind: "ellipse"}, parts: [9, 11]},
-            {tag: "another case is no shape", kind: 3, fields: {kind: "Rect"}, parts: [11]},
+             parts: ["ClipWaveform", "ClipVolumeEnvelope", "ClipBeatTicks", "ClipFadeInShade", "ClipFadeOutShade", "ClipTitleStrip"]},
+            {tag: "solid", kind: 0, fields: {kind: "solid", fill: "#80FF0000"}, parts: ["ClipSolidFill", "ClipTitleStrip"]},
+            {tag: "rectangle", kind: 3, fields: {kind: "rect"}, parts: ["ClipShapeSwatch", "ClipTitleStrip"]},
+            {tag: "ellipse", kind: 3, fields: {kind: "ellipse"}, parts: ["ClipShapeSwatch", "ClipTitleStrip"]},
+            {tag: "another case is no shape", kind: 3, fields: {kind: "Rect"}, parts: ["ClipTitleStrip"]},
             {tag: "text on a text track", kind: 2, fields: {kind: "text", text: "Hi"},
-             parts: [10, 11]},
+             parts: ["ClipCaption", "ClipTitleStrip"]},
             {tag: "40 px has no strip", kind: 1, zoom: 0.4,
-             fields: {media: "7", has_volume_keys: true}, parts: [3]},
+             fields: {media: "7", has_volume_keys: true}, parts: ["ClipWaveform"]},
             {tag: "40.01 px has both", kind: 1, zoom: 0.4001,
-             fields: {media: "7", has_volume_keys: true}, parts: [3, 4, 11]},
+             fields: {media: "7", has_volume_keys: true}, parts: ["ClipWaveform", "ClipVolumeEnvelope", "ClipTitleStrip"]},
             {tag: "24 px has no beats or fades", kind: 1, zoom: 0.24,
-             fields: {media: "7", beats: [20], fade_in: 3}, parts: [3]}
+             fields: {media: "7", beats: [20], fade_in: 3}, parts: ["ClipWaveform"]}
         ]
     }
 
@@ -154,10 +161,10 @@ TestCase {
     function test_selected_parts_and_what_a_drag_removes() {
         const element = makeClip({media: "7"}, {track_kind: 1})
         select()
-        compare(shown(element), [3, 11, 12, 13, 14, 15, 16])
+        compare(shown(element), ["ClipWaveform", "ClipTitleStrip", "ClipStartTrimGrip", "ClipEndTrimGrip", "ClipFadeKnobs", "ClipSelectionOutline", "ClipKeyframeMarks"])
         TimelineInteraction.drag_track = "1"
         TimelineInteraction.drag_clip = "10"
-        compare(shown(element), [3, 11, 12, 13, 15])
+        compare(shown(element), ["ClipWaveform", "ClipTitleStrip", "ClipStartTrimGrip", "ClipEndTrimGrip", "ClipSelectionOutline"])
     }
 
     // ----- strips -----
@@ -168,7 +175,7 @@ TestCase {
         const asked = requests("request_filmstrip")
         verify(asked.length > 0)
         compare(asked[asked.length - 1], ["7", 1.5, 100, 30, 1, 2, 2, 1, 4, StripState.strip_revision])
-        const strip = part(element, 1)
+        const strip = part(element, "ClipFilmstrip")
         const placed = tiles(strip)
         compare(placed.length, 2)
         compare([placed[0].x, placed[0].y, placed[0].width, placed[0].height], [-10, 0, 100, 55])
@@ -186,7 +193,7 @@ TestCase {
     function test_the_waveform_band_of_a_video_clip() {
         const element = makeClip({media: "7", has_audio: true}, {track_kind: 0})
         verify(requests("request_waveform").length > 0)
-        const band = part(element, 2)
+        const band = part(element, "ClipWaveformBand")
         fuzzyCompare(band.y, 36.3, 1e-4)
         fuzzyCompare(band.height, 18.7, 1e-4)
         compare(band.width, 200)
@@ -202,13 +209,13 @@ TestCase {
 
     function test_a_tall_clip_caps_the_band_at_26() {
         const element = makeClip({media: "7", has_audio: true}, {track_kind: 0, clip_height: 100})
-        const band = part(element, 2)
+        const band = part(element, "ClipWaveformBand")
         compare([band.y, band.height], [74, 26])
     }
 
     function test_the_audio_waveform_fills_the_body() {
         const element = makeClip({media: "7"}, {track_kind: 1})
-        const placed = tiles(part(element, 3))
+        const placed = tiles(part(element, "ClipWaveform"))
         compare(placed.length, 2)
         compare(placed[0].height, 55)
         compare(findChild(placed[0], "picture").fillMode, Image.Stretch)
@@ -222,7 +229,7 @@ TestCase {
                                   kf_volume: [{tick: 0, value: 1}, {tick: 50, value: 2.5},
                                               {tick: 80, value: -1}]},
                                  {track_kind: 1})
-        const envelope = part(element, 4)
+        const envelope = part(element, "ClipVolumeEnvelope")
         compare(envelope.opacity, 0.9)
         const dots = kids(envelope).filter(c => c.frame !== undefined)
         compare(dots.length, 3)
@@ -235,7 +242,7 @@ TestCase {
 
     function test_beat_ticks() {
         const element = makeClip({media: "7", beats: [0, 25]}, {track_kind: 1})
-        const beats = part(element, 5)
+        const beats = part(element, "ClipBeatTicks")
         compare(beats.opacity, 0.95)
         const ticks = kids(beats).filter(c => c.beat_frame !== undefined)
         compare(ticks.length, 2)
@@ -248,10 +255,10 @@ TestCase {
         return [
             {tag: "none", fade_in: 0, fade_out: 0, drag: 0, parts: []},
             {tag: "a dragged handle shows an empty fade", fade_in: 0, fade_out: 0, drag: 1,
-             parts: [6], in_end: 0},
-            {tag: "both", fade_in: 1, fade_out: 0.5, drag: 0, parts: [6, 7], in_end: 30,
+             parts: ["ClipFadeInShade"], in_end: 0},
+            {tag: "both", fade_in: 1, fade_out: 0.5, drag: 0, parts: ["ClipFadeInShade", "ClipFadeOutShade"], in_end: 30,
              out_end: 85},
-            {tag: "longer than the clip", fade_in: 4, fade_out: 0, drag: 0, parts: [6],
+            {tag: "longer than the clip", fade_in: 4, fade_out: 0, drag: 0, parts: ["ClipFadeInShade"],
              in_end: 120}
         ]
     }
@@ -260,11 +267,11 @@ TestCase {
         const element = makeClip({media: "7", fade_in: data.fade_in, fade_out: data.fade_out},
                                  {track_kind: 1})
         element.fade_drag = data.drag
-        compare(shown(element).filter(n => n === 6 || n === 7), data.parts)
+        compare(shown(element).filter(n => n === "ClipFadeInShade" || n === "ClipFadeOutShade"), data.parts)
         if (data.in_end !== undefined)
-            fuzzyCompare(part(element, 6).fade_end, data.in_end, 1e-3)
+            fuzzyCompare(part(element, "ClipFadeInShade").fade_end, data.in_end, 1e-3)
         if (data.out_end !== undefined)
-            fuzzyCompare(part(element, 7).fade_end, data.out_end, 1e-3)
+            fuzzyCompare(part(element, "ClipFadeOutShade").fade_end, data.out_end, 1e-3)
     }
 
     // ----- swatches and caption -----
@@ -278,7 +285,7 @@ TestCase {
 
     function test_solid_fill_replaces_its_alpha_when_dimmed(data) {
         const element = makeClip({kind: "solid", fill: data.fill})
-        const fill = part(element, 8)
+        const fill = part(element, "ClipSolidFill")
         compare([fill.width, fill.height], [200, 55])
         compare(UiFormat.alpha_byte(fill.color.a), data.alpha)
         element.track_enabled = false
@@ -296,7 +303,7 @@ TestCase {
 
     function test_shape_swatch(data) {
         const element = makeClip({kind: data.kind, fill: "#00FF00"}, {px_per_frame: data.zoom})
-        const swatch = part(element, 9)
+        const swatch = part(element, "ClipShapeSwatch")
         fuzzyCompare(swatch.x, data.x, 1e-4)
         compare([swatch.y, swatch.height], [11, 33])
         fuzzyCompare(swatch.width, data.width, 1e-4)
@@ -316,7 +323,7 @@ TestCase {
     function test_text_caption(data) {
         const element = makeClip({kind: "text", name: "Text", text: data.text},
                                  {track_kind: 2, px_per_frame: data.zoom})
-        const caption = part(element, 10)
+        const caption = part(element, "ClipCaption")
         compare([caption.x, caption.y, caption.height], [6, data.y, data.height])
         const label = findChild(caption, "caption")
         compare(label.text, data.shows)
@@ -330,31 +337,31 @@ TestCase {
     // ----- title strip -----
 
     function badges(element) {
-        const strip = part(element, 11)
+        const strip = part(element, "ClipTitleStrip")
         const found = []
-        for (const letter of ["A", "B", "C", "D", "E", "F"]) {
-            const loader = findChild(strip, "ClipPart11List" + letter)
+        for (const name of ["muted", "volume", "fade", "volume_keys", "speed", "duration"]) {
+            const loader = findChild(strip, name + "_badge")
             if (loader.active)
-                found.push(letter)
+                found.push(name)
         }
         return found
     }
 
     function test_title_badges_data() {
         return [
-            {tag: "unity", fields: {}, zoom: 2, badges: ["F"]},
-            {tag: "muted", fields: {volume: 0}, zoom: 2, badges: ["A", "F"]},
-            {tag: "gain", fields: {volume: 1.25}, zoom: 2, badges: ["B", "F"], text: "125%"},
-            {tag: "an eighth rounds to even", fields: {volume: 0.125}, zoom: 2, badges: ["B", "F"],
+            {tag: "unity", fields: {}, zoom: 2, badges: ["duration"]},
+            {tag: "muted", fields: {volume: 0}, zoom: 2, badges: ["muted", "duration"]},
+            {tag: "gain", fields: {volume: 1.25}, zoom: 2, badges: ["volume", "duration"], text: "125%"},
+            {tag: "an eighth rounds to even", fields: {volume: 0.125}, zoom: 2, badges: ["volume", "duration"],
              text: "12%"},
-            {tag: "just off unity", fields: {volume: 0.999}, zoom: 2, badges: ["B", "F"],
+            {tag: "just off unity", fields: {volume: 0.999}, zoom: 2, badges: ["volume", "duration"],
              text: "100%"},
-            {tag: "fade", fields: {fade_out: 1}, zoom: 2, badges: ["C", "F"]},
+            {tag: "fade", fields: {fade_out: 1}, zoom: 2, badges: ["fade", "duration"]},
             {tag: "keyed", fields: {has_volume_keys: true, volume: 0, fade_in: 1}, zoom: 2,
-             badges: ["D", "F"]},
-            {tag: "speed", fields: {speed_label: "2x R"}, zoom: 2, badges: ["E", "F"]},
+             badges: ["volume_keys", "duration"]},
+            {tag: "speed", fields: {speed_label: "2x R"}, zoom: 2, badges: ["speed", "duration"]},
             {tag: "up to 90 px no duration", fields: {volume: 0, speed_label: "2x"}, zoom: 0.9,
-             badges: ["A", "E"]},
+             badges: ["muted", "speed"]},
             {tag: "up to 50 px the name only", fields: {volume: 0}, zoom: 0.5, badges: []}
         ]
     }
@@ -362,13 +369,13 @@ TestCase {
     function test_title_badges(data) {
         const element = makeClip(data.fields, {px_per_frame: data.zoom})
         compare(badges(element), data.badges)
-        const strip = part(element, 11)
+        const strip = part(element, "ClipTitleStrip")
         compare([strip.width, strip.height], [element.width, 14])
         compare(UiFormat.alpha_byte(strip.color.a), 89)
         const row = findChild(strip, "badge_row")
         compare(row.x, element.width - strip.badge_row_width - 4)
         if (data.text !== undefined) {
-            const chip = findChild(strip, "ClipPart11ListB").item
+            const chip = findChild(strip, "volume_badge").item
             const label = findChild(chip, "label")
             compare(label.text, data.text)
             compare(chip.width, label.implicitWidth + 6)
@@ -379,22 +386,22 @@ TestCase {
     function test_the_name_makes_room_for_the_badges() {
         const name_text = "a very long clip name that cannot fit"
         const wide = makeClip({name: name_text}, {px_per_frame: 1})
-        const name = findChild(part(wide, 11), "name")
+        const name = findChild(part(wide, "ClipTitleStrip"), "name")
         compare(name.width, 100 - 44)
         compare(name.elide, Text.ElideRight)
         const narrow = makeClip({name: name_text}, {px_per_frame: 0.8})
-        compare(findChild(part(narrow, 11), "name").width, 80 - 8)
+        compare(findChild(part(narrow, "ClipTitleStrip"), "name").width, 80 - 8)
         const brief = makeClip({name: "a"}, {px_per_frame: 2})
-        const fitted = findChild(part(brief, 11), "name")
+        const fitted = findChild(part(brief, "ClipTitleStrip"), "name")
         compare(fitted.width, fitted.implicitWidth)
     }
 
     function test_a_dimmed_strip() {
         const element = makeClip({volume: 0}, {track_enabled: false})
-        const strip = part(element, 11)
+        const strip = part(element, "ClipTitleStrip")
         compare(UiFormat.alpha_byte(strip.color.a), 32)
         compare(findChild(strip, "name").opacity, 0.35)
-        const chip = findChild(strip, "ClipPart11ListA").item
+        const chip = findChild(strip, "muted_badge").item
         compare(UiFormat.alpha_byte(chip.color.a), 51)
     }
 
@@ -422,7 +429,7 @@ TestCase {
 
     function test_fade_handles_commit_the_dragged_length(data) {
         const element = makeFadedClip()
-        const handles = part(element, 14)
+        const handles = part(element, "ClipFadeKnobs")
         compare(findChild(handles, "fade_in_handle").x, 13)
         compare(findChild(handles, "fade_out_handle").x, 153)
         const before = AppState.interaction_count
@@ -464,7 +471,7 @@ TestCase {
     }
 
     function marks(element) {
-        return kids(part(element, 16)).filter(c => c.frame !== undefined)
+        return kids(part(element, "ClipKeyframeMarks")).filter(c => c.frame !== undefined)
     }
 
     function test_one_mark_per_transform_keyframe_frame() {
@@ -498,7 +505,7 @@ TestCase {
         mousePress(element, 60, 27)
         compare(element.pressed_keyframe, 30)
         verify(!findChild(marks(element)[1], "diamond").visible)
-        const target = part(element, 17)
+        const target = part(element, "ClipKeyframeLanding")
         compare([target.x, target.y], [55.5, 23])
         mouseMove(element, 60 + data.by / 2, 27)
         mouseMove(element, 60 + data.by, 27)
@@ -507,7 +514,7 @@ TestCase {
         mouseRelease(element, 60 + data.by, 27)
         compare(calls(keyframeSpy, "retime_keyframes"), data.sent)
         compare(element.pressed_keyframe, -1)
-        compare(part(element, 17), null)
+        compare(part(element, "ClipKeyframeLanding"), null)
         compare(TimelineInteraction.drag_clip, "")
     }
 

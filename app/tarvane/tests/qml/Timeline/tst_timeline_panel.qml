@@ -405,35 +405,37 @@ TestCase {
 
     // ----- layers -----
 
-    function layerShown(panel, n) {
-        return findChild(panel, "TimelineLayer" + n).active
+    function layerShown(panel, name) {
+        return findChild(panel, name).active
     }
 
     function test_layers_follow_the_gesture() {
         const panel = makePanel()
-        const all = []
-        for (let i = 1; i <= 20; ++i)
-            all.push(i < 10 ? "0" + i : String(i))
+        const all = ["MoveLandingBox", "NewTrackLine", "NewTrackGhost", "MoveInsertBar",
+                     "DropInsertBar", "DropLandingBox", "DropSnapLine", "MoveSnapLine",
+                     "GroupLandingBoxes", "GroupSnapLine", "GroupMoveGhosts", "GroupMoveTimeChip",
+                     "TrimExtentBox", "TrimTimeChip", "TrimLinkedBoxes", "TrimSnapLine", "MoveGhost",
+                     "MoveTimeChip", "DropTimeChip", "MarqueeRect"]
         const shown = () => all.filter(n => layerShown(panel, n))
         compare(shown(), [])
         const view = TimelineInteraction
         view.drag_track = "1"
         view.drag_clip = "11"
-        compare(shown(), ["01", "17", "18"])
+        compare(shown(), ["MoveLandingBox", "MoveGhost", "MoveTimeChip"])
         view.drag_dy = 300
-        compare(shown(), ["02", "03", "17", "18"])
+        compare(shown(), ["NewTrackLine", "NewTrackGhost", "MoveGhost", "MoveTimeChip"])
         view.drag_clip = ""
         view.trim_track = "1"
         view.trim_clip = "11"
-        compare(shown(), ["13", "14", "15"])
+        compare(shown(), ["TrimExtentBox", "TrimTimeChip", "TrimLinkedBoxes"])
         view.trim_clip = ""
         view.marquee_active = true
-        compare(shown(), ["20"])
+        compare(shown(), ["MarqueeRect"])
         view.marquee_active = false
         AppState.drag_x = 400
         AppState.drag_y = 300
         AppState.drag_active = true
-        compare(shown(), ["06", "19"])
+        compare(shown(), ["DropLandingBox", "DropTimeChip"])
         AppState.drag_active = false
         compare(shown(), [])
     }

@@ -141,7 +141,7 @@ TestCase {
         TimelineState.in_point = data.in_point
         TimelineState.out_point = data.out_point
         const ruler = makeRuler()
-        const parts = ["RulerPart1", "RulerPart2", "RulerPart3"].map(n => findChild(ruler, n))
+        const parts = ["marked_range_band", "in_point_bar", "out_point_bar"].map(n => findChild(ruler, n))
         compare(parts.map(p => p.active), data.parts)
         // The bars lie inside the band: the in bar right of its x, the out
         // bar left of its x.
@@ -157,13 +157,13 @@ TestCase {
         const ruler = makeRuler()
         const rows = []
         for (let i = 0; i < ruler.children.length; ++i)
-            if (ruler.children[i] instanceof RulerRowB)
+            if (ruler.children[i] instanceof RulerMarkerFlag)
                 rows.push(ruler.children[i])
         compare(rows.length, 3)
         compare(rows.map(r => r.x), [-60, 100, 100])
-        compare(rows.map(r => findChild(r, "RulerRowBButton").active), [true, true, false])
+        compare(rows.map(r => findChild(r, "marker_name").active), [true, true, false])
         compare(String(findChild(rows[1], "marker_flag").color), "#f55a5a")
-        compare(findChild(rows[1], "RulerRowBButton").item.text, "Beat")
+        compare(findChild(rows[1], "marker_name").item.text, "Beat")
         TimelineState.playhead = 60
         Screenshots.save(ruler, "Timeline/ruler_markers")
     }
@@ -199,16 +199,16 @@ TestCase {
         const labels = []
         for (let i = 0; i < ruler.children.length; ++i) {
             const row = ruler.children[i]
-            if (!(row instanceof RulerRowA))
+            if (!(row instanceof RulerTick))
                 continue
-            const label = findChild(row, "RulerRowAButton")
+            const label = findChild(row, "major_label")
             if (label.active && labels.length < data.labels.length)
                 labels.push(label.item.text)
             // A major label is centred on its tick and in the ruler's height.
             if (label.active)
                 compare(label.x, -label.width / 2)
             else
-                compare(findChild(row, "RulerRowAPart").y, 14)
+                compare(findChild(row, "minor_dot").y, 14)
         }
         compare(labels, data.labels)
     }

@@ -15,7 +15,7 @@ Item {
         model: root.host.clip.beats
 
         // qmllint disable unqualified
-        ClipPart05Item {
+        ClipBeatTick {
             required property int modelData
             host: root.host
             beat_frame: modelData

@@ -32,7 +32,7 @@ Item {
         model: root.frames
 
         // qmllint disable unqualified
-        ClipPart16Item {
+        ClipKeyframeMark {
             required property int modelData
             host: root.host
             frame: modelData

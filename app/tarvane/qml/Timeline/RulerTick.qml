@@ -12,7 +12,7 @@ Item {
     width: 0
 
     Loader {
-        objectName: "RulerRowAPart"
+        objectName: "minor_dot"
         active: !!root.tick && !root.tick.major
         visible: active
         x: -1
@@ -26,7 +26,7 @@ Item {
     }
 
     Loader {
-        objectName: "RulerRowAButton"
+        objectName: "major_label"
         active: !!root.tick && root.tick.major
         visible: active
         x: -width / 2

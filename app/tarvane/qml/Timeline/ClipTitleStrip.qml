@@ -47,7 +47,7 @@ Rectangle {
 
         // qmllint disable unqualified
         Loader {
-            objectName: "ClipPart11ListA"
+            objectName: "muted_badge"
             y: 2
             active: root.host.show_muted_badge && root.wide
             visible: active
@@ -61,7 +61,7 @@ Rectangle {
         }
 
         Loader {
-            objectName: "ClipPart11ListB"
+            objectName: "volume_badge"
             y: 2
             active: root.host.show_volume_badge && root.wide
             visible: active
@@ -72,7 +72,7 @@ Rectangle {
         }
 
         Loader {
-            objectName: "ClipPart11ListC"
+            objectName: "fade_badge"
             y: 2
             active: root.host.show_fade_badge && root.wide
             visible: active
@@ -85,7 +85,7 @@ Rectangle {
         }
 
         Loader {
-            objectName: "ClipPart11ListD"
+            objectName: "volume_keys_badge"
             y: 2
             active: root.host.show_volume_keys_badge && root.wide
             visible: active
@@ -100,7 +100,7 @@ Rectangle {
         }
 
         Loader {
-            objectName: "ClipPart11ListE"
+            objectName: "speed_badge"
             y: 2
             active: root.host.clip.speed_label !== "" && root.wide
             visible: active
@@ -111,7 +111,7 @@ Rectangle {
         }
 
         Loader {
-            objectName: "ClipPart11ListF"
+            objectName: "duration_badge"
             y: 2
             active: root.host.clip_width > 90
             visible: active

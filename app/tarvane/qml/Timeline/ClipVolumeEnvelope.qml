@@ -35,7 +35,7 @@ Item {
         model: root.host.clip.kf_volume
 
         // qmllint disable unqualified
-        ClipPart04Item {
+        ClipVolumeKeyDot {
             required property var modelData
             host: root.host
             frame: modelData.tick

@@ -31,7 +31,7 @@ Item {
     }
 
     Loader {
-        objectName: "RulerRowBButton"
+        objectName: "marker_name"
         active: !!root.marker && root.marker.name !== ""
         visible: active
         x: 5

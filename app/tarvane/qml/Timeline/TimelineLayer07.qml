@@ -1,7 +1,0 @@
-import QtQuick
-import Tarvane
-
-// The frame a library drop snapped to.
-TimelineSnapLine {
-    frame: panel.drop_target.snap_frame
-}

@@ -1,7 +1,0 @@
-import QtQuick
-import Tarvane
-
-// The frame a single-clip move snapped to.
-TimelineSnapLine {
-    frame: panel.move_snap.snap_frame
-}
