@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Memory with many clips: a project of 1,000 six-picture clips cut from ten
-# small generated files (640x360, 30 fps, H.264 with a keyframe every 30
+# small generated files (1280x720, 30 fps, H.264 with a keyframe every 30
 # pictures and no B-pictures), built through the real engine by many_clips_job.
 #   - the engine's resident memory after 1,000 random preview seeks (frame
 #     cache on, as in the editor);
@@ -26,7 +26,7 @@ trap 'rm -rf "$work"' EXIT
 media=()
 for i in $(seq 0 9); do
   media+=("$work/m$i.mp4")
-  ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "testsrc2=s=640x360:r=30:d=10" \
+  ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "testsrc2=s=1280x720:r=30:d=10" \
     -vf "hue=h=$((i * 36))" -c:v libx264 -preset veryfast -pix_fmt yuv420p -g 30 -bf 0 "$work/m$i.mp4" &
 done
 wait

@@ -85,6 +85,33 @@ EngineResult<std::optional<Layer>> resolve_side(LayerContext& ctx, const models:
   return resolve_clip_layer(ctx, clip, time);
 }
 
+// Tells the pool which clips and media `tick` shows: the clip under the tick
+// on every visible track, and both clips of a transition touching it (a
+// little more than the tick may draw, which only keeps those open).
+void begin_pool_tick(LayerContext& ctx, const models::RationalTime& tick) {
+  std::vector<models::ClipId> clips;
+  std::vector<models::MediaId> media;
+  auto add = [&](const models::Clip* clip) {
+    if (clip == nullptr) return;
+    clips.push_back(clip->id);
+    if (const auto* ref = clip->content.media()) media.push_back(ref->media);
+  };
+  const models::Timeline& timeline = ctx.project.timeline;
+  for (const auto& track_id : timeline.order) {
+    const models::Track* track = timeline.track(track_id);
+    if (track == nullptr || track->kind == models::TrackKind::Audio || !track->enabled) continue;
+    auto found = track->clip_at(tick);
+    if (!found || *found == nullptr) continue;  // resolve_layers reports the error
+    add(*found);
+    for (const auto& transition : track->transitions) {
+      if (transition.left != (*found)->id && transition.right != (*found)->id) continue;
+      add(track->clip(transition.left));
+      add(track->clip(transition.right));
+    }
+  }
+  ctx.pool.begin_tick(clips, media);
+}
+
 }  // namespace
 
 LayerPlacement placement_fit(const models::ClipTransform& transform, float width, float height,
@@ -298,10 +325,9 @@ EngineResult<std::optional<Layer>> resolve_clip_layer(LayerContext& ctx, const m
 
 EngineResult<std::vector<Layer>> resolve_layers(LayerContext& ctx,
                                                 const models::RationalTime& tick) {
-  // Decoders the previous tick left unused may close now (within the pool's idle limit).
-  ctx.pool.begin_tick();
-  std::vector<Layer> layers;
   const models::Timeline& timeline = ctx.project.timeline;
+  begin_pool_tick(ctx, tick);
+  std::vector<Layer> layers;
   for (const auto& track_id : timeline.order) {
     const models::Track* track = timeline.track(track_id);
     if (track == nullptr || track->kind == models::TrackKind::Audio || !track->enabled) continue;

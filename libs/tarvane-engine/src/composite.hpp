@@ -57,8 +57,8 @@ struct LayerContext {
   bool warm_only = false;
 };
 
-// The layers of `tick` (at the timeline rate), bottom to top. Each call is a
-// tick of the decoder pool (`DecoderPool::begin_tick`).
+// The layers of `tick` (at the timeline rate), bottom to top. Each call begins
+// a tick of the decoder pool (`DecoderPool::begin_tick`) with the clips it shows.
 [[nodiscard]] EngineResult<std::vector<compositor::Layer>> resolve_layers(
     LayerContext& ctx, const models::RationalTime& tick);
 

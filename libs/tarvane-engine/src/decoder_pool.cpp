@@ -12,13 +12,16 @@ namespace video = decoder::video;
 
 namespace {
 
-// Erases the entries of `map` that `previous` did not use, beyond the
-// `keep` of them used most recently.
-template <class Map>
-void close_idle(Map& map, std::uint64_t previous, std::size_t keep) {
+// Marks the entries of `shown` as used in `tick`, then erases the entries
+// `tick` does not use, beyond the `keep` of them used most recently.
+template <class Map, class Key>
+void close_idle(Map& map, std::span<const Key> shown, std::uint64_t tick, std::size_t keep) {
+  for (const Key& key : shown) {
+    if (auto it = map.find(key); it != map.end()) it->second.used.tick = tick;
+  }
   std::vector<typename Map::iterator> idle;
   for (auto it = map.begin(); it != map.end(); ++it) {
-    if (it->second.used.tick < previous) idle.push_back(it);
+    if (it->second.used.tick < tick) idle.push_back(it);
   }
   if (idle.size() <= keep) return;
   std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a->second.used.use < b->second.used.use; });
@@ -102,11 +105,10 @@ EngineResult<ImageHandle> DecoderPool::open_image(models::MediaId media, const s
   return ImageHandle{it->second.pixels, it->second.width, it->second.height};
 }
 
-void DecoderPool::begin_tick() {
-  // Entries used in the tick that just ended carry its number, `tick_`.
-  close_idle(decoders_, tick_, idle_limit_);
-  close_idle(images_, tick_, idle_limit_);
+void DecoderPool::begin_tick(std::span<const models::ClipId> clips, std::span<const models::MediaId> media) {
   ++tick_;
+  close_idle(decoders_, clips, tick_, idle_limit_);
+  close_idle(images_, media, tick_, idle_limit_);
 }
 
 void DecoderPool::clear() {

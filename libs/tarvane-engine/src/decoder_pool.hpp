@@ -10,15 +10,15 @@
 // decoder and do the time mapping, seeking and decoding themselves.
 //
 // What stays open follows what is shown, not the size of the project. Callers
-// mark each tick they show (`begin_tick`); a decoder or still that the previous
-// tick used stays, and of the others only the `idle_limit` used most recently
-// do; the rest are closed when the next tick begins. A software decoder holds
-// its frame threads' pictures, about 16 MiB at 640x360 and 80 MiB at 1080p, so
-// one per clip ran to gigabytes on long projects. The editor keeps
-// kIdleDecoders = 4 idle ones: stepping back over a cut or between a few
-// neighbouring clips reuses them without reopening a file, and four 1080p
-// decoders stay near 300 MiB. An export keeps none: it moves forward only, so
-// a decoder its previous picture did not use is never asked for again.
+// begin each tick with the clips it shows (`begin_tick`); a decoder or still
+// the tick does not show is idle, and of the idle ones only the `idle_limit`
+// used most recently stay open: the rest close before the tick opens anything.
+// A software decoder holds its frame threads' pictures, about 16 MiB at
+// 640x360 and 80 MiB at 1080p, so one per clip ran to gigabytes on long
+// projects. The editor keeps kIdleDecoders = 4 idle ones: stepping back over a
+// cut or between a few neighbouring clips reuses them without reopening a
+// file, and four 1080p decoders stay near 300 MiB. An export keeps none: it
+// moves forward only, so a clip it has stopped showing is never asked for again.
 // Keyframe indexes (a few bytes a keyframe) stay until `clear`.
 //
 // One thread, one call at a time; no locks. The shared values (keyframe
@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -117,10 +118,11 @@ class DecoderPool {
   // (EngineError::Decoder) leaves any previous entry in place.
   [[nodiscard]] EngineResult<ImageHandle> open_image(models::MediaId media, const std::filesystem::path& path);
 
-  // Marks the start of another tick: decoders and stills that the previous
-  // tick did not use are closed down to the pool's idle limit, least recently
-  // used first (held values live on with their other holders).
-  void begin_tick();
+  // Begins another tick, which shows the decoders of `clips` and the stills of
+  // `media`: the others are idle, and they are closed down to the pool's idle
+  // limit, least recently used first (held values live on with their other
+  // holders). Naming more than the tick shows only keeps those open.
+  void begin_tick(std::span<const models::ClipId> clips, std::span<const models::MediaId> media);
 
   // Closes every decoder and releases every index and picture (held values
   // live on with their other holders). Called whenever the project is replaced.

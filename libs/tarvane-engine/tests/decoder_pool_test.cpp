@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -227,10 +228,10 @@ TEST_F(DecoderPoolTest, ClearClosesEverythingAndHeldValuesLiveOn) {
   EXPECT_EQ(*reopened->index->keyframes.data(), *held_index->keyframes.data());
 }
 
-TEST_F(DecoderPoolTest, DecodersAndStillsThePreviousTickLeftUnusedCloseBeyondTheIdleLimit) {
+TEST_F(DecoderPoolTest, DecodersAndStillsATickDoesNotShowCloseBeyondTheIdleLimit) {
   struct Tick {
-    std::vector<int> clips;  // clip ids shown, in order
-    std::vector<int> open;   // clip ids whose decoders are open after the tick
+    std::vector<std::uint64_t> clips;  // clip ids shown, in order
+    std::vector<std::uint64_t> open;   // clip ids whose decoders are open after the tick
   };
   struct Case {
     std::size_t idle_limit;
@@ -240,44 +241,46 @@ TEST_F(DecoderPoolTest, DecodersAndStillsThePreviousTickLeftUnusedCloseBeyondThe
       // The editor's kind: two idle ones stay, the least recently used go first.
       {2,
        {{{1, 2}, {1, 2}},
-        {{3}, {1, 2, 3}},
-        {{4}, {1, 2, 3, 4}},  // 1 and 2 idle: within the limit
-        {{5}, {2, 3, 4, 5}},  // 1, 2, 3 idle: 1 goes
-        {{3}, {3, 4, 5}},     // 2, 3, 4 idle: 2 goes, 3 is used again
-        {{6, 7, 8, 9}, {3, 4, 5, 6, 7, 8, 9}}}},  // 4, 5 idle; a tick opens what it needs
-      // The export's kind: a new tick closes what the one before it left unused.
-      {0, {{{1, 2}, {1, 2}}, {{2, 3}, {1, 2, 3}}, {{4}, {2, 3, 4}}, {{4}, {4}}}},
+        {{3}, {1, 2, 3}},                   // 1, 2 idle: within the limit
+        {{4}, {2, 3, 4}},                   // 1, 2, 3 idle: 1 goes
+        {{3}, {2, 3, 4}},                   // 3 is used again
+        {{5}, {3, 4, 5}},                   // 2, 3, 4 idle: 2 goes
+        {{6, 7, 8, 9}, {3, 5, 6, 7, 8, 9}}}},  // a tick opens what it shows; 4 goes
+      // The export's kind: only what the tick shows.
+      {0, {{{1, 2}, {1, 2}}, {{2, 3}, {2, 3}}, {{4}, {4}}}},
   };
   for (const Case& c : cases) {
     DecoderPool bounded = DecoderPool::with_hwaccel(HwAccel::Software, c.idle_limit);
-    std::map<int, VideoDecoder*> seen;
+    std::map<std::uint64_t, VideoDecoder*> seen;
     for (std::size_t t = 0; t < c.ticks.size(); ++t) {
-      bounded.begin_tick();
-      for (int clip : c.ticks[t].clips) {
-        auto lease = bounded.get_or_open(ClipId{static_cast<std::uint64_t>(clip)}, MediaId{7}, media("clip.mp4"));
+      std::vector<ClipId> shown;
+      for (std::uint64_t clip : c.ticks[t].clips) shown.push_back(ClipId{clip});
+      bounded.begin_tick(shown, {});
+      for (ClipId clip : shown) {
+        auto lease = bounded.get_or_open(clip, MediaId{7}, media("clip.mp4"));
         ASSERT_TRUE(lease.has_value());
-        seen[clip] = &lease->decoder;
+        // A decoder that stayed open is the one handed out before.
+        if (seen.contains(clip.value)) {
+          EXPECT_EQ(&lease->decoder == seen[clip.value],
+                    std::find(c.ticks[t - 1].open.begin(), c.ticks[t - 1].open.end(), clip.value) !=
+                        c.ticks[t - 1].open.end());
+        }
+        seen[clip.value] = &lease->decoder;
       }
       EXPECT_EQ(bounded.decoder_count(), c.ticks[t].open.size()) << "limit " << c.idle_limit << " tick " << t;
     }
-    // Open decoders are the ones kept: asking again in the same tick returns the same decoder.
-    for (int clip : c.ticks.back().open) {
-      auto lease = bounded.get_or_open(ClipId{static_cast<std::uint64_t>(clip)}, MediaId{7}, media("clip.mp4"));
-      ASSERT_TRUE(lease.has_value());
-      EXPECT_EQ(&lease->decoder, seen[clip]) << "limit " << c.idle_limit << " clip " << clip;
-    }
-    EXPECT_EQ(bounded.decoder_count(), c.ticks.back().open.size());
   }
 
   // Stills follow the same rule, and a layer keeps the pixels it holds.
   DecoderPool bounded = DecoderPool::with_hwaccel(HwAccel::Software, 0);
-  bounded.begin_tick();
-  auto small = bounded.open_image(MediaId{2}, media("small.png"));
+  const MediaId small_id{2};
+  const MediaId wide_id{1};
+  bounded.begin_tick({}, std::span(&small_id, 1));
+  auto small = bounded.open_image(small_id, media("small.png"));
   ASSERT_TRUE(small.has_value());
-  bounded.begin_tick();
-  ASSERT_TRUE(bounded.open_image(MediaId{1}, media("wide.png")).has_value());
-  EXPECT_EQ(bounded.image_count(), 2U);
-  bounded.begin_tick();
+  bounded.begin_tick({}, std::span(&wide_id, 1));
+  EXPECT_EQ(bounded.image_count(), 0U);
+  ASSERT_TRUE(bounded.open_image(wide_id, media("wide.png")).has_value());
   EXPECT_EQ(bounded.image_count(), 1U);
   EXPECT_EQ(small->pixels->size(), 40U * 30U * 4U);
   EXPECT_EQ(small->pixels.use_count(), 1);

@@ -161,8 +161,8 @@ TEST_F(PreviewTest, PrefetchOpensDecodersAndMissingMediaFailsTheFrame) {
 
 TEST_F(PreviewTest, ALongTimelineKeepsOnlyAFewDecodersOpen) {
   // Twelve clips of two colours, each shown once, then the first again after
-  // its decoder has been closed. One layer a tick: open are the decoders of
-  // this tick and the one before, and the idle ones the pool keeps.
+  // its decoder has been closed. One layer a tick: open are its decoder and
+  // the idle ones the pool keeps.
   const auto red = import(make_clip(dir_, "red.mp4", "red", 1));
   const auto blue = import(make_clip(dir_, "blue.mp4", "blue", 1));
   const auto video = add_track(TrackKind::Video);
@@ -172,11 +172,11 @@ TEST_F(PreviewTest, ALongTimelineKeepsOnlyAFewDecodersOpen) {
     const PreviewFrame frame = render(i * 4 + 1);
     const Pixel p = pixel(frame, frame.width / 2, frame.height / 2);
     EXPECT_GT(i % 2 == 0 ? p.r : p.b, 200) << "clip " << i;
-    EXPECT_LE(engine->open_decoder_count(), DecoderPool::kIdleDecoders + 2) << "clip " << i;
+    EXPECT_LE(engine->open_decoder_count(), DecoderPool::kIdleDecoders + 1) << "clip " << i;
   }
   const PreviewFrame again = render(2);
   EXPECT_GT(pixel(again, again.width / 2, again.height / 2).r, 200);
-  EXPECT_LE(engine->open_decoder_count(), DecoderPool::kIdleDecoders + 2);
+  EXPECT_LE(engine->open_decoder_count(), DecoderPool::kIdleDecoders + 1);
 }
 
 TEST_F(PreviewTest, GeneratorExtentIsTheCanvasForSolidsAndTheRasterForText) {
