@@ -5,6 +5,8 @@
 // (seek to the keyframe before, decode up to the instant with the same
 // decoder threads, scale with libswscale). The engine and the reference take
 // turns frame by frame, so a change in the machine's load hits both alike.
+// Then the same with a second video layer at half size over the first: the
+// engine's frame against libav getting both pictures, and again from the cache.
 
 #include <time.h>
 
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -175,6 +178,62 @@ int main() {
     if (!e.render_preview_frame({t, rate})) return 1;
     cached.push_back(ms_since(start));
   }
+  // Two video layers: a second 1080p file over the first at half size, so the
+  // frame is composited. The reference decodes both pictures the frame shows.
+  const auto second = dir / "1080p-b.mp4";
+  const std::string make_second = "ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc=s=1920x1080:r=30:d=20 "
+                                  "-c:v libx264 -preset veryfast -pix_fmt yuv420p -g 60 -bf 3 '" + second.string() + "'";
+  if (std::system(make_second.c_str()) != 0) return 1;
+  auto imported_second = e.apply(engine::act::Project{engine::act::Import{second.string()}});
+  auto upper = e.apply(engine::act::AddTrack{models::TrackKind::Video, "v2", {}});
+  if (!imported_second || !upper) return 1;
+  const auto second_id = imported_second->get_if<engine::Outcome::Imported>()->media;
+  const auto* second_media = e.project().media(second_id);
+  auto pip = e.apply(engine::act::AddClip{models::TrackId{upper->change()->id}, second_id,
+                                          {{0, second_media->frame_rate}, second_media->duration}, {0, rate}});
+  if (!pip) return 1;
+  models::ClipTransform half;
+  half.scale = 0.5F;
+  half.position = {0.2F, 0.2F};
+  if (!e.apply(engine::act::SetClipTransform{models::ClipId{pip->change()->id}, half, std::nullopt})) return 1;
+  // Other ticks than the first pass's, so that none comes from the cache.
+  std::vector<std::int64_t> layered_ticks;
+  while (layered_ticks.size() < 25) {
+    const std::int64_t t = pick(rng);
+    if (std::find(ticks.begin(), ticks.end(), t) == ticks.end() &&
+        std::find(layered_ticks.begin(), layered_ticks.end(), t) == layered_ticks.end()) {
+      layered_ticks.push_back(t);
+    }
+  }
+  LibavFrames reference_second(second.string());
+  std::vector<double> two, two_cpu, two_libav, two_libav_cpu, two_cached;
+  for (auto t : layered_ticks) {
+    auto start = Clock::now();
+    double cpu = cpu_ms();
+    auto frame = e.render_preview_frame({t, rate});
+    if (!frame) return 1;
+    two.push_back(ms_since(start));
+    two_cpu.push_back(cpu_ms() - cpu);
+    const double seconds = static_cast<double>(t) * rate.den / rate.num;
+    start = Clock::now();
+    cpu = cpu_ms();
+    // Each picture at the size the frame shows it: the lower one whole, the upper at half.
+    if (!reference.frame_at(seconds, static_cast<int>(frame->width), static_cast<int>(frame->height), rgba) ||
+        !reference_second.frame_at(seconds, static_cast<int>(frame->width / 2), static_cast<int>(frame->height / 2),
+                                   rgba)) {
+      std::fprintf(stderr, "libav reference failed at %.3f s\n", seconds);
+      return 1;
+    }
+    two_libav.push_back(ms_since(start));
+    two_libav_cpu.push_back(cpu_ms() - cpu);
+  }
+  e.frame_cache()->sync();
+  for (auto t : layered_ticks) {
+    const auto start = Clock::now();
+    if (!e.render_preview_frame({t, rate})) return 1;
+    two_cached.push_back(ms_since(start));
+  }
+
   double load[3] = {0, 0, 0};
   (void)getloadavg(load, 3);
   std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
@@ -185,6 +244,13 @@ int main() {
   std::printf("ratio (engine / libav):    wall %.2f, CPU %.2f\n", median_ms(seek) / median_ms(libav),
               median_ms(seek_cpu) / median_ms(libav_cpu));
   std::printf("cached preview frame:      %.1f ms median\n", median_ms(cached));
+  std::printf("two-layer preview frame:   %.1f ms median, CPU %.1f ms median\n", median_ms(two),
+              median_ms(two_cpu));
+  std::printf("libav, both pictures:      %.1f ms median, CPU %.1f ms median\n", median_ms(two_libav),
+              median_ms(two_libav_cpu));
+  std::printf("ratio (engine / libav):    wall %.2f, CPU %.2f\n", median_ms(two) / median_ms(two_libav),
+              median_ms(two_cpu) / median_ms(two_libav_cpu));
+  std::printf("cached two-layer frame:    %.2f ms median\n", median_ms(two_cached));
   made->reset();
   std::filesystem::remove_all(dir);
   return 0;
