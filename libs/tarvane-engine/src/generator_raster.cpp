@@ -46,6 +46,8 @@ void finish_raster(Raster& raster, std::vector<std::uint8_t> pixels) {
       max_y = std::max(max_y, y);
     }
   }
+  raster.content_x = any ? min_x : 0;
+  raster.content_y = any ? min_y : 0;
   raster.content_width = any ? max_x - min_x + 1 : 0;
   raster.content_height = any ? max_y - min_y + 1 : 0;
   raster.pixels = std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels));

@@ -34,8 +34,10 @@ namespace tarvane::engine {
 // An RGBA8 image, straight alpha, rows top first, width × 4 bytes a row.
 struct Raster {
   std::shared_ptr<const std::vector<std::uint8_t>> pixels;
-  // Size of the smallest rectangle holding every pixel whose alpha is not 0;
-  // 0 and 0 for a fully transparent raster.
+  // The smallest rectangle holding every pixel whose alpha is not 0: its
+  // top-left pixel and its size; all 0 for a fully transparent raster.
+  std::uint32_t content_x = 0;
+  std::uint32_t content_y = 0;
   std::uint32_t content_width = 0;
   std::uint32_t content_height = 0;
   std::uint32_t width = 0;

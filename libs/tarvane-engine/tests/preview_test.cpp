@@ -189,6 +189,27 @@ TEST_F(PreviewTest, GeneratorExtentIsTheCanvasForSolidsAndTheRasterForText) {
   EXPECT_FALSE(engine->generator_extent(models::Generator::Sticker{}).has_value());
 }
 
+TEST_F(PreviewTest, GeneratorBoxIsWhatTheItemDraws) {
+  EXPECT_EQ(engine->generator_box(models::Generator::SolidColor{}), (GeneratorBox{0, 0, 1920, 1080}));
+  models::Generator::Shape shape;
+  shape.width = 200;
+  shape.height = 100;
+  EXPECT_EQ(engine->generator_box(shape), (GeneratorBox{860, 490, 200, 100}));
+  shape.width = 0;
+  EXPECT_FALSE(engine->generator_box(shape).has_value());
+  // A short caption is a small box inside its canvas-sized picture.
+  const auto text = engine->generator_box(models::Generator::Text{"hi", {}});
+  ASSERT_TRUE(text.has_value());
+  EXPECT_GT(text->width, 10.0F);
+  EXPECT_LT(text->width, 960.0F);
+  EXPECT_GT(text->height, 10.0F);
+  EXPECT_LT(text->height, 540.0F);
+  EXPECT_GE(text->x, 0.0F);
+  EXPECT_LE(text->x + text->width, 1920.0F);
+  EXPECT_FALSE(engine->generator_box(models::Generator::Text{"   ", {}}).has_value());
+  EXPECT_FALSE(engine->generator_box(models::Generator::Sticker{}).has_value());
+}
+
 TEST(LayerPlacementTest, FitCentresSnapsAndRotates) {
   models::ClipTransform t;
   // A 640x360 source fits a 1920x1080 canvas exactly.

@@ -55,24 +55,34 @@ CropRect clip_crop(const ui::ClipInfo& clip) {
 LayerPlacement clip_layer_placement(const ui::ClipInfo& clip, const ClipTransform& transform,
                                     float canvas_w, float canvas_h) {
   const CropRect crop = clip_crop(clip);
+  const bool known = clip.content_width > 0 && clip.content_height > 0;
   if (!clip.media.empty()) {
-    const bool known = clip.content_width > 0 && clip.content_height > 0;
     return from_engine(engine::placement_fit(
         to_model(transform), known ? float(clip.content_width) : canvas_w,
         known ? float(clip.content_height) : canvas_h, to_model(crop), whole_side(canvas_w),
         whole_side(canvas_h)));
   }
-  // Generated items are already at canvas scale: their own size is the canvas.
-  LayerPlacement placement = from_engine(engine::placement_native(
-      to_model(transform), canvas_w, canvas_h, to_model(crop), whole_side(canvas_w),
+  // Generated pictures are already at canvas scale: the canvas itself, or the
+  // picture's measured size (a text grows past the canvas with its ink).
+  return from_engine(engine::placement_native(
+      to_model(transform), known ? float(clip.content_width) : canvas_w,
+      known ? float(clip.content_height) : canvas_h, to_model(crop), whole_side(canvas_w),
       whole_side(canvas_h)));
+}
+
+LayerPlacement clip_box_placement(const ui::ClipInfo& clip, const ClipTransform& transform,
+                                  float canvas_w, float canvas_h) {
+  LayerPlacement placement = clip_layer_placement(clip, transform, canvas_w, canvas_h);
+  const CropRect crop = clip_crop(clip);
   const bool whole = crop.x == 0.0f && crop.y == 0.0f && crop.w == 1.0f && crop.h == 1.0f;
-  if (clip.content_width > 0 && clip.content_height >= 1 && whole) {
-    // Generated items with a measured size (text, shapes) are as large as
-    // their content; the centre stays where the canvas-sized rule put it.
-    placement.width = transform.scale * float(clip.content_width);
-    placement.height = transform.scale * float(clip.content_height);
+  if (!clip.media.empty() || !whole || !(clip.box_width > 0.0f) || !(clip.box_height > 0.0f)) {
+    return placement;
   }
+  const Vec2 offset = rotate({transform.scale * clip.box_x, transform.scale * clip.box_y}, placement.angle);
+  placement.centre_x += offset.x;
+  placement.centre_y += offset.y;
+  placement.width = transform.scale * clip.box_width;
+  placement.height = transform.scale * clip.box_height;
   return placement;
 }
 

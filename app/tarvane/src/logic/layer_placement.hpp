@@ -43,11 +43,20 @@ struct Vec2 {
 // The clip's crop, or the whole frame when the crop has no positive size.
 [[nodiscard]] CropRect clip_crop(const ui::ClipInfo& clip);
 
-// The layer of a clip with the given transform on a W x H canvas; W and H are
-// canvas sides as canvas_side returns them.
+// The layer of a clip with the given transform on a W x H canvas, as the
+// engine places its picture; W and H are canvas sides as canvas_side returns
+// them. The anchor point and anchor edits are fractions of this layer.
 [[nodiscard]] LayerPlacement clip_layer_placement(const ui::ClipInfo& clip,
                                                   const ClipTransform& transform, float canvas_w,
                                                   float canvas_h);
+
+// What the layer shows on the canvas, for the selection box, picking and Fit:
+// the box a text or a shape draws inside its picture, moved, scaled and turned
+// with the layer; the whole layer for media, for a clip without a measured
+// box and for a cropped one.
+[[nodiscard]] LayerPlacement clip_box_placement(const ui::ClipInfo& clip,
+                                                const ClipTransform& transform, float canvas_w,
+                                                float canvas_h);
 
 // The layer's anchor point on the canvas.
 [[nodiscard]] Vec2 layer_anchor_point(const LayerPlacement& placement, float anchor_x,

@@ -196,7 +196,7 @@ ui::ClipSelection pick_clip(const ui::TimelineView& timeline, std::int32_t frame
     for (const auto& clip : track.clips) {
       if (!clip_editable(clip) || !holds_frame(clip, frame)) continue;
       const LayerPlacement p =
-          clip_layer_placement(clip, clip_transform_at(clip, frame), map.w, map.h);
+          clip_box_placement(clip, clip_transform_at(clip, frame), map.w, map.h);
       if (layer_contains(p, q)) {
         return ui::ClipSelection{.clip = clip.id, .track = track.id, .clips = {clip.id}};
       }
@@ -213,7 +213,7 @@ bool point_in_clip(const ui::TimelineView& timeline, std::string_view clip_id, s
   const auto found = first_on_editable_track(timeline, clip_id);
   if (!found || !clip_editable(*found->clip) || !holds_frame(*found->clip, frame)) return false;
   const ui::ClipInfo& clip = *found->clip;
-  const LayerPlacement p = clip_layer_placement(clip, clip_transform_at(clip, frame), map.w, map.h);
+  const LayerPlacement p = clip_box_placement(clip, clip_transform_at(clip, frame), map.w, map.h);
   return layer_contains(p, map.to_canvas({x, y}));
 }
 
@@ -233,7 +233,8 @@ ui::SelectionOverlay selection_overlay(const ui::TimelineView& timeline, std::st
     t.rotation = live_edit.rotation;
     t.scale = live_edit.scale;
   }
-  const LayerPlacement p = clip_layer_placement(clip, t, map.w, map.h);
+  // The box outlines what the layer draws; the anchor point is the layer's own.
+  const LayerPlacement p = clip_box_placement(clip, t, map.w, map.h);
   const float hw = p.width / 2.0f;
   const float hh = p.height / 2.0f;
   const std::array<Vec2, 4> offsets{Vec2{-hw, -hh}, Vec2{hw, -hh}, Vec2{hw, hh}, Vec2{-hw, hh}};
@@ -242,7 +243,8 @@ ui::SelectionOverlay selection_overlay(const ui::TimelineView& timeline, std::st
     const Vec2 r = rotate(offsets[i], p.angle);
     corners[i] = map.to_view({p.centre_x + r.x, p.centre_y + r.y});
   }
-  const Vec2 anchor = map.to_view(layer_anchor_point(p, t.anchor_x, t.anchor_y));
+  const Vec2 anchor =
+      map.to_view(layer_anchor_point(clip_layer_placement(clip, t, map.w, map.h), t.anchor_x, t.anchor_y));
   // The rotation handle sits 26 view pixels out from the middle of the bottom
   // edge, along the edge's normal.
   const Vec2 mid{(corners[2].x + corners[3].x) / 2.0f, (corners[2].y + corners[3].y) / 2.0f};

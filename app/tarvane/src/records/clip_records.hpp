@@ -115,6 +115,10 @@ struct UiTextStyle {
   F(Int, tail_room) /* frames the end may move later */                            \
   F(Int, content_height) /* content size in pixels, 0 when unknown */              \
   F(Int, content_width)                                                            \
+  F(Float, box_height) /* what a generated clip draws, in canvas pixels; */       \
+  F(Float, box_width) /* the whole content while either side is not positive */  \
+  F(Float, box_x) /* the box's centre less the content's centre */              \
+  F(Float, box_y)                                                                  \
   F(Float, shape_height)                                                           \
   F(Float, shape_width)                                                            \
   F(Float, source_in_s)                                                            \

@@ -220,8 +220,16 @@ ui::ClipInfo clip_info(const Clip& clip, const models::Project& project,
   } else if (const Generator* g = clip.content.generated()) {
     std::visit(Generated{info}, g->value);
     if (auto it = extents.find(clip.id); it != extents.end()) {
-      info.content_width = saturate_i32(it->second.first);
-      info.content_height = saturate_i32(it->second.second);
+      const GeneratorExtent& e = it->second;
+      info.content_width = saturate_i32(e.width);
+      info.content_height = saturate_i32(e.height);
+      if (e.box_width > 0.0f && e.box_height > 0.0f) {
+        // The box's centre as an offset from the picture's centre.
+        info.box_x = e.box_x + e.box_width / 2.0f - static_cast<float>(e.width) / 2.0f;
+        info.box_y = e.box_y + e.box_height / 2.0f - static_cast<float>(e.height) / 2.0f;
+        info.box_width = e.box_width;
+        info.box_height = e.box_height;
+      }
     }
   }
 

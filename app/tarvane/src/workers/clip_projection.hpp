@@ -13,12 +13,13 @@
 
 #include "records/clip_records.hpp"
 #include "tarvane/models/project.hpp"
+#include "workers/ui_post.hpp"
 
 namespace tarvane::workers {
 
-// The raster size of each generated clip as the engine measured it; a clip
-// without an entry reads 0 x 0.
-using GeneratorExtents = std::map<models::ClipId, std::pair<std::uint32_t, std::uint32_t>>;
+// Each generated clip's picture as the engine measured it; a clip without an
+// entry reads 0 x 0 and no box.
+using GeneratorExtents = std::map<models::ClipId, GeneratorExtent>;
 
 [[nodiscard]] ui::ClipInfo clip_info(const models::Clip& clip, const models::Project& project,
                                      const GeneratorExtents& extents);

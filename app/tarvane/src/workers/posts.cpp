@@ -66,7 +66,17 @@ ProjectSnapshot snapshot_project(engine::Engine& engine) {
     if (track == nullptr) continue;
     for (const auto& [clip_id, clip] : track->clips) {
       if (const models::Generator* g = clip.content.generated()) {
-        if (auto extent = engine.generator_extent(*g)) s.generator_extents[clip_id] = *extent;
+        const auto extent = engine.generator_extent(*g);
+        if (!extent) continue;
+        GeneratorExtent& out = s.generator_extents[clip_id];
+        out.width = extent->first;
+        out.height = extent->second;
+        if (const auto box = engine.generator_box(*g)) {
+          out.box_x = box->x;
+          out.box_y = box->y;
+          out.box_width = box->width;
+          out.box_height = box->height;
+        }
       }
     }
   }

@@ -21,12 +21,24 @@
 
 namespace tarvane::workers {
 
+// A generated clip's picture as the engine measured it: the picture's size,
+// and the box of what it draws inside it (canvas pixels from the picture's
+// top-left corner; a box without area when the engine gave none).
+struct GeneratorExtent {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  float box_x = 0.0f;
+  float box_y = 0.0f;
+  float box_width = 0.0f;
+  float box_height = 0.0f;
+};
+
 // Everything the user interface's projection of the project is built from,
 // taken on the worker thread: a copy of the project plus what only the engine
 // or the file system knows.
 struct ProjectSnapshot {
   models::Project project;
-  std::map<models::ClipId, std::pair<std::uint32_t, std::uint32_t>> generator_extents;
+  std::map<models::ClipId, GeneratorExtent> generator_extents;
   std::set<models::MediaId> missing_media;
   std::string project_title;  // file name of the current path, empty without one
   std::string project_path;   // whole current path, empty without one

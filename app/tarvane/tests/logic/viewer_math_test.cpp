@@ -142,6 +142,63 @@ TEST(SelectionOverlayTest, CornersAnchorAndHandle) {
   EXPECT_FALSE(selection_overlay(tl, "zz", 5, kView, false, ui::TransformEdit{}).valid);
 }
 
+// A caption whose canvas-sized picture draws a 400 x 100 box 300 canvas
+// pixels below its centre, over a video that fills the canvas.
+ui::TimelineView caption_over_video(float scale, float rotation) {
+  auto caption = clip("t", 0, 100);
+  caption.kind = "text";
+  caption.content_width = 1920;
+  caption.content_height = 1080;
+  caption.box_width = 400;
+  caption.box_height = 100;
+  caption.box_y = 300;
+  caption.scale = scale;
+  caption.rotation = rotation;
+  auto video = clip("v", 0, 100);
+  video.media = "7";
+  video.content_width = 1920;
+  video.content_height = 1080;
+  return timeline({track("titles", 3, {caption}), track("video", 0, {video})});
+}
+
+TEST(CanvasBoxTest, ACaptionIsPickedAndOutlinedByWhatItDraws) {
+  struct Case {
+    const char* name;
+    float scale;
+    float rotation;
+    float x, y;  // view point
+    const char* picked;
+  };
+  // The box's centre lies at canvas (960, 840) unscaled: view (480, 420).
+  const std::vector<Case> cases{
+      {"on the caption", 1, 0, 480, 420, "t"},
+      {"beside the caption", 1, 0, 300, 420, "v"},
+      {"the canvas centre", 1, 0, 480, 270, "v"},
+      {"on the caption, scaled", 2, 0, 480, 530, "t"},
+      {"the unscaled box, scaled away", 2, 0, 480, 420, "v"},
+      {"on the caption, turned upside down", 1, 180, 480, 120, "t"},
+  };
+  for (const Case& c : cases) {
+    const auto tl = caption_over_video(c.scale, c.rotation);
+    EXPECT_EQ(pick_clip(tl, 5, c.x, c.y, kView).clip, c.picked) << c.name;
+    EXPECT_EQ(point_in_clip(tl, "t", 5, c.x, c.y, kView), std::string(c.picked) == "t") << c.name;
+  }
+  const auto o = selection_overlay(caption_over_video(1, 0), "t", 5, kView, false, ui::TransformEdit{});
+  ASSERT_TRUE(o.valid);
+  EXPECT_FLOAT_EQ(o.x0, 380);
+  EXPECT_FLOAT_EQ(o.y0, 395);
+  EXPECT_FLOAT_EQ(o.x2, 580);
+  EXPECT_FLOAT_EQ(o.y2, 445);
+  // The anchor point is the picture's, where scaling and turning pivot.
+  EXPECT_FLOAT_EQ(o.anchor_x, 480);
+  EXPECT_FLOAT_EQ(o.anchor_y, 270);
+  // A cropped caption falls back to its whole picture.
+  auto cropped = caption_over_video(1, 0);
+  cropped.tracks[0].clips[0].crop_w = 0.5f;
+  cropped.tracks[0].clips[0].crop_h = 1.0f;
+  EXPECT_EQ(pick_clip(cropped, 5, 480, 270, kView).clip, "t");
+}
+
 ui::TimelineView rotated(float rotation) {
   auto s = solid("s");
   s.rotation = rotation;

@@ -107,6 +107,24 @@ TEST(ClipInfo, GeneratedClipsHaveNoTrimLimitAndTheirKindKey) {
   EXPECT_FLOAT_EQ(style.shadow_distance, 5.0f);
 }
 
+TEST(ClipInfo, AGeneratedClipCarriesTheBoxItDraws) {
+  models::Project p;
+  Clip c;
+  c.id = models::ClipId{4};
+  c.timeline = {{0, {30, 1}}, {30, {30, 1}}};
+  c.content = models::Generator{models::Generator::Text{"hi", {}}};
+  GeneratorExtent extent{1920, 1080, 760, 790, 400, 100};
+  const auto info = clip_info(c, p, {{c.id, extent}});
+  EXPECT_EQ(info.content_width, 1920);
+  EXPECT_FLOAT_EQ(info.box_x, 0.0f);
+  EXPECT_FLOAT_EQ(info.box_y, 300.0f);
+  EXPECT_FLOAT_EQ(info.box_width, 400.0f);
+  EXPECT_FLOAT_EQ(info.box_height, 100.0f);
+  // Without a measured box the whole picture is the box.
+  const auto plain = clip_info(c, p, {{c.id, {1920, 1080}}});
+  EXPECT_FLOAT_EQ(plain.box_width, 0.0f);
+}
+
 TEST(ClipInfo, DurationAndSpeedLabels) {
   struct D {
     std::int64_t ticks;

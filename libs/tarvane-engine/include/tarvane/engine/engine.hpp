@@ -26,6 +26,15 @@ class FrameCache;
 
 namespace tarvane::engine {
 
+// A rectangle in canvas pixels, from its top-left corner.
+struct GeneratorBox {
+  float x = 0.0F;
+  float y = 0.0F;
+  float width = 0.0F;
+  float height = 0.0F;
+  friend bool operator==(const GeneratorBox&, const GeneratorBox&) = default;
+};
+
 struct EngineConfig {
   // Opened relative to the current folder when relative.
   std::filesystem::path cache_dir = ".tarvane/cache";
@@ -87,6 +96,12 @@ class Engine {
   // the item draws nothing.
   [[nodiscard]] std::optional<std::pair<std::uint32_t, std::uint32_t>> generator_extent(
       const models::Generator& generator);
+  // Where the visible part of a generated item lies in its picture (canvas
+  // pixels from the picture's top-left corner): the inked box of a text (its
+  // stroke, shadow and background included), a shape's own width and height
+  // centred in the picture, the whole canvas for a solid colour; nothing when
+  // the item draws nothing.
+  [[nodiscard]] std::optional<GeneratorBox> generator_box(const models::Generator& generator);
   // Decodes and caches what `tick` (at the timeline rate) shows, without the
   // live overrides and without GPU work.
   [[nodiscard]] EngineResult<void> prefetch_frame(const models::RationalTime& tick);
