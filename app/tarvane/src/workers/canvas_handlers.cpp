@@ -2,6 +2,7 @@
 // canvas with a clip.
 
 #include <algorithm>
+#include <cmath>
 
 #include "tarvane/engine/canvas.hpp"
 #include "workers/handlers.hpp"
@@ -33,6 +34,13 @@ void handle_fit_fill(engine::Engine& engine, const cmd::FitFill& c, WorkerContex
   const engine::Size canvas = engine::canvas_size(p);
   float content_w = 0.0f;
   float content_h = 0.0f;
+  // Media and solid colours are placed fitted to the canvas at scale 1; a text
+  // or a shape keeps its own size, so its scale is the whole fitting factor.
+  bool native = false;
+  // The offset of a generated item's box from its picture's centre.
+  float box_dx = 0.0f;
+  float box_dy = 0.0f;
+  bool boxed = false;
   bool known = clip != nullptr;
   if (known) {
     if (const auto* m = clip->content.media()) {
@@ -42,26 +50,50 @@ void handle_fit_fill(engine::Engine& engine, const cmd::FitFill& c, WorkerContex
         content_w = static_cast<float>(media->width);
         content_h = static_cast<float>(media->height);
       }
-    } else {
+    } else if (const models::Generator* g = clip->content.generated();
+               g == nullptr || g->get_if<models::Generator::SolidColor>() != nullptr) {
       content_w = static_cast<float>(canvas.width);
       content_h = static_cast<float>(canvas.height);
+    } else {
+      native = true;
+      const auto picture = engine.generator_extent(*g);
+      content_w = static_cast<float>(picture ? picture->first : canvas.width);
+      content_h = static_cast<float>(picture ? picture->second : canvas.height);
+      const auto box = engine.generator_box(*g);
+      const bool whole =
+          clip->crop.x == 0.0f && clip->crop.y == 0.0f && clip->crop.w == 1.0f && clip->crop.h == 1.0f;
+      if (box && whole) {
+        // What the item draws is fitted, not its canvas-sized picture.
+        box_dx = box->x + box->width / 2.0f - content_w / 2.0f;
+        box_dy = box->y + box->height / 2.0f - content_h / 2.0f;
+        content_w = box->width;
+        content_h = box->height;
+        boxed = true;
+      }
     }
   }
-  const float visible_w = known ? content_w * clip->crop.w : 0.0f;
-  const float visible_h = known ? content_h * clip->crop.h : 0.0f;
+  const float visible_w = known ? content_w * (boxed ? 1.0f : clip->crop.w) : 0.0f;
+  const float visible_h = known ? content_h * (boxed ? 1.0f : clip->crop.h) : 0.0f;
   if (!known || !(visible_w > 0.0f) || !(visible_h > 0.0f) || canvas.width == 0 || canvas.height == 0) {
     wlog()->error("fit/fill ignored: unknown clip or degenerate content clip_id={}", *id);
     return;
   }
+  const float sx = static_cast<float>(canvas.width) / visible_w;
+  const float sy = static_cast<float>(canvas.height) / visible_h;
   float scale = 1.0f;
-  if (c.mode == cmd::FitMode::Fill) {
-    const float sx = static_cast<float>(canvas.width) / visible_w;
-    const float sy = static_cast<float>(canvas.height) / visible_h;
+  if (native) {
+    scale = c.mode == cmd::FitMode::Fill ? std::max(sx, sy) : std::min(sx, sy);
+  } else if (c.mode == cmd::FitMode::Fill) {
     scale = std::max(sx, sy) / std::min(sx, sy);
   }
   const double local = clip->local_offset(static_cast<double>(c.tick));
   models::ClipTransform t = clip->transform.sample(local);
-  t.position = {0.0f, 0.0f};
+  // The box's centre lands where a still's centre would: on the canvas centre.
+  const float angle = t.rotation * 0.017453292f;
+  const float ox = scale * box_dx;
+  const float oy = scale * box_dy;
+  t.position = {-(ox * std::cos(angle) - oy * std::sin(angle)) / static_cast<float>(canvas.width),
+                -(ox * std::sin(angle) + oy * std::cos(angle)) / static_cast<float>(canvas.height)};
   t.scale = scale;
   handle_set_transform(engine, c.clip, c.tick, t, ctx);
 }

@@ -1,6 +1,7 @@
 // Timeline edit handlers against the real engine: move, trim, drops, split,
 // delete, duplicate, unlink, markers, flags, canvas, magnet and history.
 
+#include <algorithm>
 #include <limits>
 
 #include "worker_fixture.hpp"
@@ -341,6 +342,49 @@ TEST_F(EditHandlersTest, FitFillScalesToCoverTheCanvas) {
   const auto ghost = models::ClipId{987654};
   run(cmd::FitFill{id(ghost), 0, cmd::FitMode::Fit});
   EXPECT_TRUE(logs.contains("fit/fill ignored: unknown clip or degenerate content"));
+}
+
+// A generated item is fitted by what it draws: a shape by its own size, a
+// caption by its inked box, which lands on the canvas centre; a solid colour
+// is the canvas already.
+TEST_F(EditHandlersTest, FitFillScaleAGeneratedItemByItsOwnBox) {
+  models::Generator::Shape rect;
+  rect.width = 200;
+  rect.height = 100;
+  const models::Generator::Text caption{"Fit me", {}};
+  const models::Generator::SolidColor solid{};
+  struct Case {
+    std::string name;
+    models::Generator generator;
+    models::TrackKind track;
+    cmd::FitMode mode;
+  };
+  const std::vector<Case> cases{{"shape fit", rect, models::TrackKind::Sticker, cmd::FitMode::Fit},
+                                {"shape fill", rect, models::TrackKind::Sticker, cmd::FitMode::Fill},
+                                {"caption fit", caption, models::TrackKind::Text, cmd::FitMode::Fit},
+                                {"solid fill", solid, models::TrackKind::Sticker, cmd::FitMode::Fill}};
+  std::int64_t start = 0;
+  for (const Case& k : cases) {
+    auto out = engine->apply(engine::act::AddGenerated{add_track(k.track), k.generator, {t(start), t(10)}});
+    ASSERT_TRUE(out.has_value()) << k.name;
+    const models::ClipId c{out->change()->id};
+    const auto box = engine->generator_box(k.generator);
+    const auto picture = engine->generator_extent(k.generator);
+    ASSERT_TRUE(box && picture) << k.name;
+    run(cmd::FitFill{id(c), start, k.mode});
+    const float sx = 1920.0f / box->width;
+    const float sy = 1080.0f / box->height;
+    const models::ClipTransform got = clip(c).transform.sample(0);
+    EXPECT_NEAR(got.scale, k.mode == cmd::FitMode::Fit ? std::min(sx, sy) : std::max(sx, sy), 1e-3f) << k.name;
+    // The box's centre, scaled about the picture's centre, is the canvas centre.
+    const float box_cx = 960.0f + got.position.x * 1920.0f +
+                         got.scale * (box->x + box->width / 2.0f - picture->first / 2.0f);
+    const float box_cy = 540.0f + got.position.y * 1080.0f +
+                         got.scale * (box->y + box->height / 2.0f - picture->second / 2.0f);
+    EXPECT_NEAR(box_cx, 960.0f, 0.5f) << k.name;
+    EXPECT_NEAR(box_cy, 540.0f, 0.5f) << k.name;
+    start += 10;
+  }
 }
 
 TEST_F(EditHandlersTest, NonFiniteSpeedPointIsRefused) {
