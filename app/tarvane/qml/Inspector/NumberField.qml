@@ -3,15 +3,19 @@ import Tarvane
 
 // A compact numeric entry: a one-letter caption and a right-aligned number
 // in a dark 92 × 28 box. It shows `value` as a whole number and reports a
-// typed number through `edited` on Enter or when focus leaves; it never
-// writes `value` and checks no range, so the host clamps what it must.
-// Only typing is an edit: the shown text is rounded, so sending it back
-// untouched would move a fractional value to a whole one.
+// typed number through `edited` on Enter or when focus leaves, clamped to
+// [min, max]; "nan", "inf" and text that is no number are refused. It never
+// writes `value`. Only typing is an edit: the shown text is rounded, so
+// sending it back untouched would move a fractional value to a whole one.
+// Escape drops the typing.
 Item {
     id: root
 
     property string label
     property real value: 0
+    // The range a typed number is held to.
+    property real min: -Infinity
+    property real max: Infinity
 
     // Set by typing; cleared whenever the entry shows the host's value again.
     property bool entry_edited: false
@@ -22,13 +26,13 @@ Item {
         return UiFormat.format_rounded(x, 0)
     }
 
-    // A number commits as typed, anything else is dropped; either way the
-    // entry shows the host's (possibly updated) value again.
+    // A finite number commits, held to the range; anything else is dropped.
+    // Either way the entry shows the host's (possibly updated) value again.
     function commit_text(text) {
         const number = root.entry_edited ? UiFormat.parse_number(text) : undefined
         root.show_value()
-        if (number !== undefined)
-            root.edited(number)
+        if (number !== undefined && isFinite(number))
+            root.edited(Math.fround(Math.min(Math.max(number, root.min), root.max)))
     }
 
     function show_value() {
@@ -98,6 +102,7 @@ Item {
             onTextEdited: root.entry_edited = true
             onAccepted: root.commit_text(entry.text)
             onActiveFocusChanged: if (!entry.activeFocus) root.commit_text(entry.text)
+            Keys.onEscapePressed: root.show_value()
         }
     }
 

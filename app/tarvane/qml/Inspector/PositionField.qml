@@ -11,6 +11,11 @@ Item {
     property string label: "Position"
     property real x_value: 0
     property real y_value: 0
+    // The ranges typed numbers are held to.
+    property real x_min: -Infinity
+    property real x_max: Infinity
+    property real y_min: -Infinity
+    property real y_max: Infinity
     property bool keyframe_enabled: false
     property keyframeStatus keyframe_info
 
@@ -38,6 +43,8 @@ Item {
         x: 106
         label: "X"
         value: root.x_value
+        min: root.x_min
+        max: root.x_max
         onEdited: v => root.x_edited(v)
     }
 
@@ -46,6 +53,8 @@ Item {
         x: 208
         label: "Y"
         value: root.y_value
+        min: root.y_min
+        max: root.y_max
         onEdited: v => root.y_edited(v)
     }
 

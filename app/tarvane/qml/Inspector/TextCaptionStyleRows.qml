@@ -116,20 +116,27 @@ Column {
             text: "Spacing"
         }
 
+        // Letter spacing is typed within one canvas width either way: a gap
+        // wider than the canvas leaves at most one glyph on it.
         NumberField {
             objectName: "letter_spacing_field"
             x: 106
             label: "C"
             value: root.text_style.letter_spacing
+            min: -EditorState.project.timeline.canvas_width
+            max: EditorState.project.timeline.canvas_width
             onEdited: value => root.letter_spacing_entered(value)
         }
 
-        // Line spacing shows as a percentage: 120 for a factor of 1.2.
+        // Line spacing shows as a percentage: 120 for a factor of 1.2, typed
+        // from 10 (the least the style keeps) to 1000.
         NumberField {
             objectName: "line_spacing_field"
             x: 208
             label: "L"
             value: root.text_style.line_spacing * 100
+            min: 10
+            max: 1000
             onEdited: value => root.line_spacing_entered(value)
         }
     }

@@ -103,6 +103,8 @@ Item {
             // inspector skips a size that is already the clip's.
             onAccepted: root.size_entered(font_size_input.text)
             onActiveFocusChanged: if (!font_size_input.activeFocus) root.size_entered(font_size_input.text)
+            // Escape drops the typing and goes no further.
+            Keys.onEscapePressed: root.show_size(root.clip_size)
         }
     }
 }

@@ -76,13 +76,18 @@ Column {
         }
     }
 
-    // Position is shown in canvas pixels; a canvas without size takes no
-    // typed position rather than storing a division by zero.
+    // Position is shown in canvas pixels and typed within one canvas size
+    // either way, as the visual inspector's sliders offer; a canvas without
+    // size takes no typed position rather than storing a division by zero.
     PositionField {
         objectName: "position_field"
         width: root.width
         x_value: root.model.shown_position_x * root.model.canvas_width
         y_value: root.model.shown_position_y * root.model.canvas_height
+        x_min: -root.model.canvas_width
+        x_max: root.model.canvas_width
+        y_min: -root.model.canvas_height
+        y_max: root.model.canvas_height
         keyframe_enabled: root.model.playhead_in_clip
         keyframe_info: root.sample.position_status
         onX_edited: v => {
@@ -105,6 +110,10 @@ Column {
         label: "Anchor"
         x_value: root.model.shown_anchor_x * 100
         y_value: root.model.shown_anchor_y * 100
+        x_min: 0
+        x_max: 100
+        y_min: 0
+        y_max: 100
         keyframe_enabled: root.model.playhead_in_clip
         keyframe_info: root.sample.anchor_status
         onX_edited: v => root.model.apply_anchor(true, v / 100, root.model.shown_anchor_y)

@@ -11,9 +11,9 @@ import Tarvane.Globals
 // The row never changes `value` itself. Live changes go out through
 // `previewed`, finished edits through `committed`; the host stores the
 // number and feeds it back through `value`, which re-synchronises the slider
-// and the entry. Numbers from the slider and the keys stay inside
-// [min, max]; a typed number is passed on as typed, the host clamps it if it
-// must.
+// and the entry. Numbers from the slider, the keys and the entry all stay
+// inside [min, max]: a typed number beyond the slider's range is taken as the
+// nearest end, and "nan", "inf" or text that is no number is refused.
 Item {
     id: root
 
@@ -106,14 +106,20 @@ Item {
         AppState.bump_interaction()
     }
 
-    // Enter or leaving the entry: typed text that reads as a number commits
-    // as typed, anything else (untouched text included) is dropped; either
-    // way the entry shows the host's value again.
+    // Enter or leaving the entry: typed text that reads as a finite number
+    // commits, clamped to the slider's range; anything else (untouched text
+    // included) is dropped. Either way the entry shows the host's value again.
     function commit_text(text) {
         const number = root.entry_edited ? UiFormat.parse_number(text) : undefined
         root.show_text(root.value)
-        if (number !== undefined)
-            root.committed(number)
+        if (number !== undefined && isFinite(number))
+            root.committed(root.clamp(number))
+    }
+
+    // Escape in the entry: the typing is dropped and the entry shows the
+    // host's value again; the key goes no further.
+    function cancel_text() {
+        root.show_text(root.value)
     }
 
     function step_up() {
@@ -351,6 +357,7 @@ Item {
             }
             onAccepted: root.commit_text(entry.text)
             onActiveFocusChanged: if (!entry.activeFocus) root.commit_text(entry.text)
+            Keys.onEscapePressed: root.cancel_text()
         }
     }
 

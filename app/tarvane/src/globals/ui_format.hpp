@@ -27,7 +27,8 @@ class UiFormat final : public QObject {
   // The shortest text that reads back as the same single-precision value.
   Q_INVOKABLE QString format_shortest(float value) const;
   // An inspector value's text: rounded to 0, 1 or 2 decimals (any
-  // `decimals` other than 0 and 1 means 2), without trailing zeros.
+  // `decimals` other than 0 and 1 means 2), without trailing zeros; a value
+  // that rounds to zero reads "0".
   Q_INVOKABLE QString format_rounded(float value, int decimals) const;
   // The alpha byte (0 … 255) of a colour drawn with transparency `alpha`.
   Q_INVOKABLE int alpha_byte(float alpha) const;

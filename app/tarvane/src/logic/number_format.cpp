@@ -143,7 +143,8 @@ std::string format_rounded(float value, int decimals) {
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
   const double scale = decimals == 0 ? 1.0 : decimals == 1 ? 10.0 : 100.0;
   // std::round takes an exact half away from zero.
-  const double rounded = std::round(static_cast<double>(value) * scale) / scale;
+  double rounded = std::round(static_cast<double>(value) * scale) / scale;
+  if (rounded == 0.0) rounded = 0.0;  // a negative zero prints without its sign
   std::array<char, 400> buffer{};
   const auto print = [&](auto number) {
     const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), number,

@@ -33,7 +33,9 @@ namespace tarvane::shell {
 // 1 or 2 decimals (`decimals` 0 or 1 as given, any other value 2), an exact
 // half away from zero, then printed as the shortest text that reads back to
 // the rounded number: in single precision below 2^24, in double precision
-// above, never with an exponent or trailing zeros ("2.5", "-0", "20000000").
+// above, never with an exponent or trailing zeros ("2.5", "20000000"). A
+// value that rounds to zero prints "0" without a sign: a margin computed as
+// 1 - 0.2 - 0.8 is a float's breadth below zero, not a negative amount.
 // Not-a-number prints as "NaN", the infinities as "inf" and "-inf".
 [[nodiscard]] std::string format_rounded(float value, int decimals);
 

@@ -72,9 +72,10 @@ TEST(NumberFormatTest, RoundedValueTextHasNoTrailingZerosOrExponent) {
   };
   const Case cases[] = {
       {200.0f, 0, "200"},     {2.5f, 2, "2.5"},         {0.125f, 2, "0.13"},
-      {2.25f, 1, "2.3"},      {-0.4f, 0, "-0"},         {1.05f, 1, "1"},
+      {2.25f, 1, "2.3"},      {-0.4f, 0, "0"},          {1.05f, 1, "1"},
       {12.6f, 0, "13"},       {0.125f, 3, "0.13"},      {0.125f, -1, "0.13"},
       {20000000.0f, 0, "20000000"},                     {1e-5f, 2, "0"},
+      {-0.0f, 0, "0"},        {-0.004f, 2, "0"},        {-2.98e-8f, 0, "0"},
       {std::numeric_limits<float>::infinity(), 0, "inf"},
       {-std::numeric_limits<float>::infinity(), 2, "-inf"},
       {std::nanf(""), 1, "NaN"},

@@ -13,6 +13,11 @@ TestCase {
     visible: true
     when: windowShown
 
+    // The keys the fields leave to their host, as the window's shortcuts see them.
+    property var keys_passed_on: []
+
+    Keys.onPressed: event => testCase.keys_passed_on.push(event.key)
+
     Component {
         id: fieldComponent
 
@@ -66,7 +71,7 @@ TestCase {
         return [
             { tag: "half up", value: 2.5, text: "3" },
             { tag: "half down", value: -2.5, text: "-3" },
-            { tag: "negative zero", value: -0.4, text: "-0" },
+            { tag: "rounds to zero from below", value: -0.4, text: "0" },
             { tag: "zero", value: 0, text: "0" },
             { tag: "large", value: 20000000, text: "20000000" },
         ]
@@ -79,18 +84,26 @@ TestCase {
         compare(field.height, 28)
     }
 
+    // Without a range every finite number passes; with one it is held to it.
     function test_typed_text_reaches_edited_data() {
         return [
             { tag: "exponent", text: "1e3", edits: [1000] },
             { tag: "letters", text: "abc", edits: [] },
             { tag: "leading space", text: " 4", edits: [] },
             { tag: "comma", text: "2,5", edits: [] },
-            { tag: "infinity", text: "inf", edits: [Infinity] },
+            { tag: "infinity", text: "inf", edits: [] },
+            { tag: "not a number", text: "NaN", edits: [] },
+            { tag: "huge", text: "1e9", edits: [1e9] },
+            { tag: "huge, ranged", text: "1e9", range: [-50, 50], edits: [50] },
+            { tag: "below, ranged", text: "-500", range: [-50, 50], edits: [-50] },
+            { tag: "inside, ranged", text: "-12", range: [-50, 50], edits: [-12] },
+            { tag: "infinity, ranged", text: "-inf", range: [-50, 50], edits: [] },
         ]
     }
 
     function test_typed_text_reaches_edited(data) {
-        const field = make(fieldComponent, { value: 7 })
+        const range = data.range ? { min: data.range[0], max: data.range[1] } : {}
+        const field = make(fieldComponent, Object.assign({ value: 7 }, range))
         type_and_enter(field, data.text)
         compare(edits.signalArguments.map(args => args[0]), data.edits)
         compare(findChild(field, "entry").text, "7")
@@ -136,6 +149,21 @@ TestCase {
         verify(!entry.activeFocus)
         compare(edits.signalArguments.map(args => args[0]), data.edits)
         compare(entry.text, "4")
+    }
+
+    // Escape drops the typing and is not passed on to the window's keys.
+    function test_escape_only_cancels_the_entry() {
+        const field = make(fieldComponent, { value: 7 })
+        const entry = findChild(field, "entry")
+        testCase.keys_passed_on = []
+        mouseClick(findChild(field, "touch_area"), 4, 14)
+        entry.selectAll()
+        keyClick("3")
+        keyClick(Qt.Key_Escape)
+        compare(entry.text, "7")
+        compare(testCase.keys_passed_on, [])
+        testCase.forceActiveFocus()
+        compare(edits.count, 0)
     }
 
     function test_a_value_from_outside_replaces_typing() {

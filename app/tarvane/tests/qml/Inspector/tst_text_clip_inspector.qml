@@ -253,15 +253,42 @@ TestCase {
         return [
             { tag: "letter", field: "letter_spacing_field", text: "-20", stored: "letter_spacing", value: -20 },
             { tag: "line", field: "line_spacing_field", text: "150", stored: "line_spacing", value: 1.5 },
-            { tag: "line below 10 %", field: "line_spacing_field", text: "5", stored: "line_spacing", value: 0.1 }
+            { tag: "line below 10 %", field: "line_spacing_field", text: "5", stored: "line_spacing", value: 0.1 },
+            // Typed spacing is held to what keeps the caption on the canvas.
+            { tag: "letter past the canvas", field: "letter_spacing_field", text: "1e9", stored: "letter_spacing",
+              value: 1920 },
+            { tag: "letter far below", field: "letter_spacing_field", text: "-5000", stored: "letter_spacing",
+              value: -1920 },
+            { tag: "line past 1000 %", field: "line_spacing_field", text: "99999", stored: "line_spacing", value: 10 },
+            { tag: "letter not a number", field: "letter_spacing_field", text: "nan", stored: "letter_spacing",
+              value: null },
+            { tag: "line infinite", field: "line_spacing_field", text: "inf", stored: "line_spacing", value: null }
         ]
     }
 
     function test_spacing_fields(data) {
         const inspector = make({})
         commit(findChild(inspector, data.field), data.text)
-        compare(sent_styles().length, 1)
-        fuzzyCompare(sent_styles()[0][data.stored], data.value, 1e-6)
+        compare(sent_styles().length, data.value === null ? 0 : 1)
+        if (data.value !== null)
+            fuzzyCompare(sent_styles()[0][data.stored], data.value, 1e-6)
+    }
+
+    function test_typed_position_stays_within_a_canvas_data() {
+        return [
+            { tag: "x far right", field: "x_field", text: "100000", at: 1, value: 1 },
+            { tag: "y far up", field: "y_field", text: "-1e6", at: 2, value: -1 },
+            { tag: "x inside", field: "x_field", text: "480", at: 1, value: 0.25 },
+        ]
+    }
+
+    function test_typed_position_stays_within_a_canvas(data) {
+        const inspector = make({})
+        const field = findChild(findChild(inspector, "position_field"), data.field)
+        commit(reveal(inspector, field), data.text)
+        const edits = calls(editorCalls, "set_transform")
+        compare(edits.length, 1)
+        fuzzyCompare(edits[0][data.at], data.value, 1e-6)
     }
 
     // Typing sends nothing; leaving the box commits the caption once, and a
@@ -317,7 +344,9 @@ TestCase {
             { tag: "new size", text: "48", sent: [48] },
             { tag: "past the largest", text: "300", sent: [240] },
             { tag: "not a number", text: "abc", sent: [] },
-            { tag: "the same size", text: "90", sent: [] }
+            { tag: "the same size", text: "90", sent: [] },
+            // Escape drops the typed size; leaving then sends nothing.
+            { tag: "escape", text: "48", key: Qt.Key_Escape, sent: [] }
         ]
     }
 
@@ -328,7 +357,7 @@ TestCase {
         const input = findChild(inspector, "font_size_input")
         input.forceActiveFocus()
         input.text = data.text
-        keyClick(Qt.Key_Return)
+        keyClick(data.key || Qt.Key_Return)
         findChild(inspector, "text_input").forceActiveFocus()
         compare(sent_styles().map(style => style.size), data.sent)
         compare(input.text, "90")

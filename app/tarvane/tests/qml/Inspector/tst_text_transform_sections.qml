@@ -116,8 +116,9 @@ TestCase {
             { tag: "scale 400 %", path: "scale_row", text: "400", field: 5, expected: 4 },
             { tag: "opacity above 100 %", path: "opacity_row", text: "150", field: 7, expected: 1, clip: { opacity: 0.5 } },
             { tag: "opacity below 0", path: "opacity_row", text: "-5", field: 7, expected: 0 },
-            { tag: "scale not a number", path: "scale_row", text: "nan", field: 5, expected: 0.01 },
-            { tag: "opacity not a number", path: "opacity_row", text: "nan", field: 7, expected: 1, clip: { opacity: 0.5 } },
+            // Text that is no finite number is refused: nothing is sent.
+            { tag: "scale not a number", path: "scale_row", text: "nan", field: 5, expected: null },
+            { tag: "opacity not a number", path: "opacity_row", text: "nan", field: 7, expected: null, clip: { opacity: 0.5 } },
             { tag: "plane rotation", path: "rotation_row", text: "45", field: 6, expected: 45 },
             { tag: "position x in pixels", path: "position_field/x_field", text: "960", field: 1, expected: 0.5 },
             { tag: "position y in pixels", path: "position_field/y_field", text: "540", field: 2, expected: 0.5 },
@@ -128,7 +129,9 @@ TestCase {
         const inspector = make(data.clip)
         commit(child(inspector, data.path), data.text)
         const sent = calls(editorCalls, "set_transform")
-        compare(sent.length, 1)
+        compare(sent.length, data.expected === null ? 0 : 1)
+        if (data.expected === null)
+            return
         compare(sent[0][0], "7")
         fuzzyCompare(sent[0][data.field], data.expected, 1e-6)
         // The other values go as the clip has them.

@@ -13,6 +13,11 @@ TestCase {
     visible: true
     when: windowShown
 
+    // The keys the rows leave to their host, as the window's shortcuts see them.
+    property var keys_passed_on: []
+
+    Keys.onPressed: event => testCase.keys_passed_on.push(event.key)
+
     Component {
         id: rowComponent
 
@@ -107,12 +112,20 @@ TestCase {
         compare(values(committed).map(v => Math.fround(v)), data.commits.map(v => Math.fround(v)))
     }
 
-    function test_typed_text_commits_as_typed_data() {
+    // A typed number is held to the slider's range (here 0 … 100); what is
+    // not a finite number is refused.
+    function test_typed_text_commits_within_the_range_data() {
         return [
             { tag: "exponent", text: "5e1", commits: [50] },
             { tag: "plus sign", text: "+7", commits: [7] },
             { tag: "leading point", text: ".5", commits: [0.5] },
-            { tag: "out of range", text: "1000", commits: [1000] },
+            { tag: "above the range", text: "1000", commits: [100] },
+            { tag: "far above", text: "1e9", commits: [100] },
+            { tag: "below the range", text: "-5", commits: [0] },
+            { tag: "not a number", text: "nan", commits: [] },
+            { tag: "infinity", text: "inf", commits: [] },
+            { tag: "negative infinity", text: "-infinity", commits: [] },
+            { tag: "beyond a float", text: "1e39", commits: [] },
             { tag: "comma", text: "12,5", commits: [] },
             { tag: "leading space", text: " 12", commits: [] },
             { tag: "unit typed", text: "12%", commits: [] },
@@ -120,7 +133,7 @@ TestCase {
         ]
     }
 
-    function test_typed_text_commits_as_typed(data) {
+    function test_typed_text_commits_within_the_range(data) {
         const row = make({ width: 408, min: 0, max: 100, value: 12 })
         const entry = findChild(row, "entry")
         mouseClick(findChild(row, "entry_box"))
@@ -168,6 +181,23 @@ TestCase {
         mouseClick(findChild(row, "entry_box"))
         findChild(row, "slider_focus").forceActiveFocus()
         compare(committed.count, data.commits.length)
+    }
+
+    // Escape drops the typing and goes no further: the window's own Escape
+    // (clearing the selection) must not see it.
+    function test_escape_only_cancels_the_entry() {
+        const row = make({ width: 408, min: 0, max: 100, value: 12 })
+        const entry = findChild(row, "entry")
+        testCase.keys_passed_on = []
+        mouseClick(findChild(row, "entry_box"))
+        entry.selectAll()
+        keyClick("4")
+        keyClick(Qt.Key_Escape)
+        compare(entry.text, "12")
+        compare(testCase.keys_passed_on, [])
+        verify(entry.activeFocus)
+        findChild(row, "slider_focus").forceActiveFocus()
+        compare(committed.count, 0)
     }
 
     function test_a_double_click_on_the_caption_commits_the_reset_value() {

@@ -210,17 +210,23 @@ TestCase {
 
     function test_crop_margins_data() {
         return [
-            { tag: "region", crop: { crop_x: 0.1, crop_y: 0.05, crop_w: 0.8, crop_h: 0.9 }, shown: [10, 5, 10, 5] },
-            { tag: "whole frame", crop: { crop_x: 0, crop_y: 0, crop_w: 1, crop_h: 1 }, shown: [0, 0, 0, 0] },
-            { tag: "no width", crop: { crop_x: 0.3, crop_y: 0.2, crop_w: 0, crop_h: 1 }, shown: [0, 0, 0, 0] },
+            { tag: "region", crop: { crop_x: 0.1, crop_y: 0.05, crop_w: 0.8, crop_h: 0.9 }, shown: [10, 5, 10, 5],
+              texts: ["10", "5", "10", "5"] },
+            { tag: "whole frame", crop: { crop_x: 0, crop_y: 0, crop_w: 1, crop_h: 1 }, shown: [0, 0, 0, 0],
+              texts: ["0", "0", "0", "0"] },
+            { tag: "no width", crop: { crop_x: 0.3, crop_y: 0.2, crop_w: 0, crop_h: 1 }, shown: [0, 0, 0, 0],
+              texts: ["0", "0", "0", "0"] },
+            // 1 - 0.2 - 0.8 in floats is a hair below zero: it reads "0", not "-0".
+            { tag: "left only", crop: { crop_x: 0.2, crop_y: 0, crop_w: 0.8, crop_h: 1 }, shown: [20, 0, 0, 0],
+              texts: ["20", "0", "0", "0"] },
         ]
     }
 
     function test_crop_margins(data) {
         const crop = findChild(make(data.crop), "CropSection")
-        const shown = ["left_row", "top_row", "right_row", "bottom_row"].map(
-            name => Math.round(findChild(crop, name).value * 1000) / 1000)
-        compare(shown, data.shown)
+        const rows = ["left_row", "top_row", "right_row", "bottom_row"].map(name => findChild(crop, name))
+        compare(rows.map(row => Math.round(row.value * 1000) / 1000), data.shown)
+        compare(rows.map(row => findChild(row, "entry").text), data.texts)
     }
 
     function test_crop_commits_the_whole_region_data() {
@@ -228,7 +234,7 @@ TestCase {
             { tag: "left 20", row: "left_row", text: "20", region: [0.2, 0.05, 0.7, 0.9] },
             { tag: "left over the limit", row: "left_row", text: "80", region: [0.49, 0.05, 0.41, 0.9] },
             { tag: "negative", row: "top_row", text: "-5", region: [0.1, 0, 0.8, 0.95] },
-            { tag: "nan", row: "right_row", text: "nan", region: [0.1, 0.05, 0.41, 0.9] },
+            { tag: "nan", row: "top_row", text: "nan", region: null },
             { tag: "unchanged", row: "left_row", text: "10", region: null },
         ]
     }
@@ -248,6 +254,33 @@ TestCase {
             fuzzyCompare(sent[0][i + 1], data.region[i], 1e-6)
         compare(sent[0][5], false)
         compare(sent[0][6], true)
+    }
+
+    // A typed number beyond what the row's slider offers is taken as the
+    // slider's end before it reaches the project.
+    function test_typed_values_stay_in_the_rows_range_data() {
+        return [
+            { tag: "scale", row: "scale_row", text: "99999", call: "set_transform", at: 5, sent: 4 },
+            { tag: "position x", row: "position_x_row", text: "100000", call: "set_transform", at: 1, sent: 1 },
+            { tag: "position y", row: "position_y_row", text: "-1e9", call: "set_transform", at: 2, sent: -1 },
+            { tag: "shape width below", row: "ShapeWidthRow", text: "-5", call: "resize_shape", at: 1, sent: 8 },
+            { tag: "shape width above", row: "ShapeWidthRow", text: "100000", call: "resize_shape", at: 1, sent: 1920 },
+            { tag: "shape height nan", row: "ShapeHeightRow", text: "nan", call: "resize_shape", at: 2, sent: null },
+        ]
+    }
+
+    function test_typed_values_stay_in_the_rows_range(data) {
+        const inspector = make({ kind: "rect", shape_width: 200, shape_height: 150 })
+        // The shape rows sit in loaders.
+        const found = findChild(inspector, data.row)
+        commit(found.item !== undefined ? found.item : found, data.text)
+        const sent = calls(data.call === "set_transform" ? editorCalls : inspectorCalls, data.call)
+        if (data.sent === null) {
+            compare(sent.length, 0)
+            return
+        }
+        compare(sent.length, 1)
+        fuzzyCompare(sent[0][data.at], data.sent, 1e-6)
     }
 
     function test_flip_chips_invert_one_flag() {
