@@ -9,7 +9,8 @@ import Tarvane
 // field, 260 px high, 4 px below it, an optional search field over a
 // scrolling column of 26 px option rows. It lists the field's options as they
 // stand (whoever supplies them filters by the search text) and always opens
-// scrolled to the top.
+// scrolled to the top. A searchable list takes the keyboard as it opens, so
+// typing filters at once.
 Popup {
     id: root
 
@@ -35,8 +36,14 @@ Popup {
     height: 260
     padding: 0
     modal: false
+    focus: root.searchable
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
 
+    onOpened: {
+        const search = search_field.item
+        if (search)
+            search.take_focus()
+    }
     onClosed: root.destroy()
 
     background: Item {
@@ -62,6 +69,8 @@ Popup {
 
     Item {
         Loader {
+            id: search_field
+
             objectName: "SelectPopupSearchField"
             x: 8
             y: 8

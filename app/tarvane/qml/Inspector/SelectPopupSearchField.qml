@@ -13,6 +13,10 @@ Rectangle {
     // The Select whose search text this edits.
     property var field: null
 
+    function take_focus() {
+        input.forceActiveFocus()
+    }
+
     height: 26
     radius: 3
     color: "#111111"

@@ -95,6 +95,18 @@ TestCase {
         compare(AppState.interaction_count, before + 1)
     }
 
+    // The search field has the keyboard as soon as the list opens: typing
+    // filters without a click first.
+    function test_typing_goes_to_the_search_field_at_once() {
+        const [field, popup] = open({ options: ["Sans", "Serif"], searchable: true })
+        const input = findChild(findChild(popup.contentItem, "SelectPopupSearchField").item, "search_input")
+        verify(input.activeFocus)
+        for (const ch of "serif")
+            keyClick(ch)
+        compare(field.search_text, "serif")
+        popup.close()
+    }
+
     function test_the_search_text_is_the_fields() {
         const [field, popup] = open({ options: [], searchable: true })
         const search = findChild(popup.contentItem, "SelectPopupSearchField").item
