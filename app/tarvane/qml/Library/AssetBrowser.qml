@@ -74,6 +74,8 @@ Rectangle {
         color: "#222A3A"
 
         Flickable {
+            id: categoryStrip
+
             objectName: "category_strip"
             anchors.fill: parent
             clip: true
@@ -81,6 +83,18 @@ Rectangle {
             contentHeight: 52
             flickableDirection: Flickable.HorizontalFlick
             boundsBehavior: Flickable.StopAtBounds
+
+            // The strip scrolls only across: any wheel turn moves it sideways,
+            // so a narrow panel can reach the last categories without a drag.
+            WheelStepHandler {
+                flickable: categoryStrip
+                sideways: true
+            }
+
+            WheelStepHandler {
+                flickable: categoryStrip
+                orientation: Qt.Horizontal
+            }
 
             Row {
                 id: buttonRow

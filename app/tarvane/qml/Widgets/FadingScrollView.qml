@@ -8,7 +8,8 @@ import QtQuick
 // 1.1 s after the last scroll.
 //
 // Children declared inside the view go into the flickable's content;
-// set `content_width` and `content_height` to the content's size.
+// set `content_width` and `content_height` to the content's size. A wheel
+// notch scrolls the content by three lines (WheelStepHandler).
 Item {
     id: root
 
@@ -79,6 +80,18 @@ Item {
         onContentYChanged: {
             root.mark_scrolled()
             vbar.offset = -flick.contentY
+        }
+
+        // A wheel notch scrolls three lines, not the few pixels a flick gives.
+        WheelStepHandler {
+            objectName: "vertical_wheel"
+            flickable: flick
+        }
+
+        WheelStepHandler {
+            objectName: "horizontal_wheel"
+            flickable: flick
+            orientation: Qt.Horizontal
         }
     }
 

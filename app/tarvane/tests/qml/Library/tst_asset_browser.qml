@@ -132,6 +132,26 @@ TestCase {
         }
     }
 
+    // At the narrowest width the strip is wider than the panel; any wheel
+    // turn over it moves it sideways, 60 px a notch, up to its end.
+    function test_the_wheel_scrolls_the_category_strip() {
+        const browser = open_browser()
+        const strip = findChild(browser, "category_strip")
+        const end = strip.contentWidth - strip.width
+        verify(end > 0)
+        mouseWheel(strip, 100, 26, 0, -120)
+        compare(strip.contentX, Math.min(60, end))
+        mouseWheel(strip, 100, 26, 0, 120)
+        compare(strip.contentX, 0)
+        mouseWheel(strip, 100, 26, -120, 0)
+        compare(strip.contentX, Math.min(60, end))
+        for (let i = 0; i < 10; ++i)
+            mouseWheel(strip, 100, 26, 0, -120)
+        compare(strip.contentX, end)
+        const last = category_button(browser, "Transitions")
+        compare(last.mapToItem(strip, 0, 0).x + last.width, strip.width)
+    }
+
     function test_sources_are_remembered_per_category() {
         const browser = open_browser()
         LibraryNavigation.category = "audio"

@@ -102,6 +102,62 @@ TestCase {
         tryCompare(view, "bar_opacity", 1)
     }
 
+    // A notch (120 eighths of a degree) scrolls three 20 px lines; a high
+    // resolution wheel's half notch half of that; the content stops at its
+    // ends.
+    function test_the_wheel_scrolls_three_lines_a_notch_data() {
+        return [
+            { tag: "one notch down", size: [200, 800], turns: [[0, -120]], at: [0, 60] },
+            { tag: "down and back up", size: [200, 800], turns: [[0, -120], [0, -120], [0, 120]], at: [0, 60] },
+            { tag: "half a notch", size: [200, 800], turns: [[0, -60]], at: [0, 30] },
+            { tag: "ten notches stop at the end", size: [200, 800], turns: Array(10).fill([0, -120]), at: [0, 600] },
+            { tag: "up at the top", size: [200, 800], turns: [[0, 120]], at: [0, 0] },
+            { tag: "sideways", size: [800, 200], turns: [[-120, 0]], at: [60, 0] },
+            { tag: "both ways", size: [800, 800], turns: [[-120, -240]], at: [60, 120] },
+        ]
+    }
+
+    function test_the_wheel_scrolls_three_lines_a_notch(data) {
+        const view = open_view({ content_width: data.size[0], content_height: data.size[1] })
+        for (const [dx, dy] of data.turns)
+            mouseWheel(view, 100, 100, dx, dy)
+        compare([view.flickable.contentX, view.flickable.contentY], data.at)
+        compare(view.viewport_y, -data.at[1])
+    }
+
+    // A view whose content fits leaves the wheel to the view around it, as
+    // the text inspector's preset strip does inside its body.
+    function test_a_view_that_fits_leaves_the_wheel_to_the_outer_view() {
+        const outer = createTemporaryObject(nestedComponent, stage)
+        const inner = findChild(outer, "inner")
+        mouseWheel(inner, 100, 20, 0, -120)
+        compare(inner.flickable.contentY, 0)
+        compare(outer.flickable.contentY, 60)
+        // Sideways the inner strip (still in view) overflows and takes the turn.
+        mouseWheel(inner, 100, 20, -120, 0)
+        compare(inner.flickable.contentX, 60)
+        compare(outer.flickable.contentX, 0)
+    }
+
+    Component {
+        id: nestedComponent
+
+        FadingScrollView {
+            width: 200
+            height: 200
+            content_height: 800
+
+            FadingScrollView {
+                objectName: "inner"
+                y: 100
+                width: 200
+                height: 40
+                content_width: 600
+                content_height: 40
+            }
+        }
+    }
+
     function test_a_held_bar_stays_after_the_content_shrinks() {
         const view = open_view({ content_height: 800 })
         const bar = bar_of(view, "vertical_bar")
