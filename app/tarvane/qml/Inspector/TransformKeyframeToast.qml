@@ -2,11 +2,16 @@ import QtQuick
 import QtQuick.Shapes
 import Tarvane
 
-// The "Keyframe added" badge of the Transform section's header.
+// The "Keyframe added" badge of the Transform section's header. It is as
+// wide as its text needs, or `room` when that is less; its text then ends in
+// an ellipsis.
 Rectangle {
     id: root
 
-    width: 8 + 7 + 4 + label.implicitWidth + 8
+    property real room: Infinity
+    readonly property real natural_width: 8 + 7 + 4 + label.implicitWidth + 8
+
+    width: Math.max(0, Math.min(root.natural_width, root.room))
     height: 26
     radius: 3
     color: "#1FD4A017"
@@ -34,7 +39,9 @@ Rectangle {
 
         objectName: "toast_text"
         x: 19
+        width: Math.max(0, root.width - 19 - 8)
         height: 26
+        elide: Text.ElideRight
         text: "Keyframe added"
         color: "#D4A017"
         font.pixelSize: 11

@@ -41,15 +41,26 @@ Item {
     }
 
     Item {
+        id: header
+
         objectName: "header"
         width: root.width
         height: 26
+
+        // The toast sits after the title while it fits there, 8 px clear of
+        // the Fit button; in a narrower header it stands in for the title
+        // for its 2.5 s, and only where even that is too little does its
+        // text shorten.
+        readonly property real toast_end: fit_button.x - 8
+        readonly property bool toast_beside_title: !toast.item
+            || (toast.item as TransformKeyframeToast).natural_width <= header.toast_end - (title.implicitWidth + 8)
 
         TextLabel {
             id: title
 
             objectName: "title"
             height: 26
+            visible: !toast.item || header.toast_beside_title
             text: "Transform ^"
             font.pixelSize: 13
             font.weight: 600
@@ -57,13 +68,17 @@ Item {
         }
 
         Loader {
+            id: toast
+
             objectName: "TransformKeyframeToast"
-            x: title.implicitWidth + 8
+            x: header.toast_beside_title ? title.implicitWidth + 8 : 0
             height: 26
             active: root.keyframe_toast_visible
             visible: active
             asynchronous: false
-            sourceComponent: TransformKeyframeToast {}
+            sourceComponent: TransformKeyframeToast {
+                room: header.toast_end - toast.x // qmllint disable unqualified
+            }
         }
 
         ToggleChip {
@@ -76,6 +91,8 @@ Item {
         }
 
         ToggleChip {
+            id: fit_button
+
             objectName: "fit_button"
             x: fill_button.x - 8 - width
             text: "Fit"

@@ -198,6 +198,39 @@ TestCase {
         tryCompare(findChild(transform, "TransformKeyframeToast"), "item", null, 4000)
     }
 
+    // The toast keeps 8 px clear of Fit at every inspector width: after the
+    // title where it fits there, else in the title's place.
+    function test_the_toast_stays_clear_of_the_buttons_data() {
+        return [
+            { tag: "narrowest inspector", width: 350 },
+            { tag: "wide", width: 600 },
+            { tag: "narrower than the panel allows", width: 200 },
+        ]
+    }
+
+    function test_the_toast_stays_clear_of_the_buttons(data) {
+        const inspector = make({})
+        inspector.width = data.width
+        const transform = findChild(inspector, "TransformSection")
+        compare(transform.width, Math.max(data.width - 10, 0) - 32)
+        TestGlobals.set(EditorState, "keyframe_commit_epoch", EditorState.keyframe_commit_epoch + 1)
+        const slot = findChild(transform, "TransformKeyframeToast")
+        const toast = slot.item
+        verify(toast !== null)
+        const title = findChild(transform, "title")
+        const fit = findChild(transform, "fit_button")
+        verify(slot.x >= 0)
+        verify(slot.x + toast.width <= fit.x - 8, `toast ends at ${slot.x + toast.width}, Fit starts at ${fit.x}`)
+        const beside = slot.x > 0
+        compare(title.visible, beside)
+        if (beside)
+            compare(slot.x, title.implicitWidth + 8)
+        // Whole wherever the header has room for it at all.
+        if (fit.x - 8 >= toast.natural_width)
+            compare(toast.width, toast.natural_width)
+        Screenshots.save(transform, "Inspector/keyframe_toast_" + data.tag.replace(/ /g, "_"))
+    }
+
     function test_fit_and_fill_send_the_playhead() {
         const inspector = make({})
         const transform = findChild(inspector, "TransformSection")
