@@ -6,6 +6,11 @@ import Tarvane.Globals
 // play/pause button in the middle, the zoom badge and the full-screen button
 // on the right. It keeps no state: it shows globals and each button invokes
 // one global action.
+//
+// Where the row is too narrow for everything, the end time goes first and
+// the zoom badge next, and the play button leaves the middle to stay clear
+// of its neighbours; the current time, the play button and the full-screen
+// button always stay whole. `minimum_width` is what those three need.
 Item {
     id: root
 
@@ -13,9 +18,42 @@ Item {
     required property var timeline
     required property int end_frame
 
-    // Three equal cells of a third of the row (33 %), 8 apart.
+    // Three equal cells of a third of the row (33 %), 8 apart, while they
+    // hold their contents.
     readonly property real cell_width: width * 0.33
     readonly property real cell_step: cell_width + 8
+
+    readonly property real gap: 8
+    readonly property real button_width: 24
+    readonly property real full_screen_width: 30
+    readonly property real badge_width: 52
+    readonly property real current_time_width: currentTime.implicitWidth
+    readonly property real whole_time_width: currentTime.implicitWidth + separator.implicitWidth
+        + endTime.implicitWidth + 2 * root.gap
+    readonly property real minimum_width: root.current_time_width + 2 * root.gap + root.button_width
+        + root.full_screen_width
+
+    // The width the left and right groups take with a given content.
+    function needed(time_width, view_width) {
+        return time_width + root.gap + root.button_width + root.gap + view_width
+    }
+
+    readonly property bool shows_end_time: root.needed(root.whole_time_width,
+        root.badge_width + root.gap + root.full_screen_width) <= root.width
+    readonly property bool shows_zoom_badge: root.needed(root.time_width,
+        root.badge_width + root.gap + root.full_screen_width) <= root.width
+    readonly property real time_width: root.shows_end_time ? root.whole_time_width : root.current_time_width
+    readonly property real view_content_width: (root.shows_zoom_badge ? root.badge_width + root.gap : 0)
+        + root.full_screen_width
+    // The right group keeps its cell while its content fits there and the
+    // play button fits before it; otherwise it ends at the row's end.
+    readonly property real view_x: Math.min(root.width - root.view_content_width,
+        Math.max(root.cell_step * 2, root.time_width + 2 * root.gap + root.button_width))
+    // The play button's left edge: the middle of its cell, pushed between
+    // the two groups where they reach it.
+    readonly property real play_x: Math.min(Math.max(root.cell_step + (root.cell_width - root.button_width) / 2,
+                                                     root.time_width + root.gap),
+                                            root.view_x - root.gap - root.button_width)
 
     height: 30
 
@@ -23,7 +61,7 @@ Item {
         id: timeGroup
 
         objectName: "time_group"
-        width: root.cell_width
+        width: Math.max(root.cell_width, root.time_width)
         height: 30
         clip: true
 
@@ -31,6 +69,8 @@ Item {
             spacing: 8
 
             TextLabel {
+                id: currentTime
+
                 objectName: "current_time"
                 height: 30
                 color: StylePalette.foreground
@@ -41,7 +81,10 @@ Item {
             }
 
             TextLabel {
+                id: separator
+
                 objectName: "time_separator"
+                visible: root.shows_end_time
                 height: 30
                 verticalAlignment: Text.AlignVCenter
                 horizontalAlignment: Text.AlignHCenter
@@ -52,7 +95,10 @@ Item {
             }
 
             TextLabel {
+                id: endTime
+
                 objectName: "end_time"
+                visible: root.shows_end_time
                 height: 30
                 color: StylePalette.foreground
                 verticalAlignment: Text.AlignVCenter
@@ -65,7 +111,7 @@ Item {
 
     Item {
         objectName: "play_group"
-        x: root.cell_step
+        x: root.play_x - (root.cell_width - root.button_width) / 2
         width: root.cell_width
         height: 30
 
@@ -73,7 +119,9 @@ Item {
             id: playIcon
 
             objectName: "play_pause"
-            anchors.horizontalCenter: parent.horizontalCenter
+            // Placed, not anchored: a centring anchor rounds to whole pixels
+            // and could reach into the gap the row keeps.
+            x: (root.cell_width - root.button_width) / 2
             width: 24
             height: 30
             // Only the playback state flips the icon, never the click itself.
@@ -93,14 +141,15 @@ Item {
 
     Item {
         objectName: "view_group"
-        x: root.cell_step * 2
-        width: root.cell_width
+        x: root.view_x
+        width: root.view_x === root.cell_step * 2 ? root.cell_width : root.width - root.view_x
         height: 30
 
         Rectangle {
             id: zoomBadge
 
             objectName: "zoom_badge"
+            visible: root.shows_zoom_badge
             width: 52
             height: 24
             radius: 4
@@ -135,8 +184,9 @@ Item {
 
         PlayerIcon {
             objectName: "full_screen_button"
-            x: zoomBadge.width + 8
-            width: Math.max(0, parent.width - x)
+            x: root.view_content_width - root.full_screen_width
+            // The rest of its cell, but never past the row's end.
+            width: Math.max(root.full_screen_width, Math.min(parent.width, root.width - root.view_x) - x)
             height: 30
             path: "M8 3H5a2 2 0 0 0-2 2v3 M21 8V5a2 2 0 0 0-2-2h-3 M3 16v3a2 2 0 0 0 2 2h3 M16 21h3a2 2 0 0 0 2-2v-3"
 

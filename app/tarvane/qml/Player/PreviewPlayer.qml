@@ -42,6 +42,11 @@ Rectangle {
 
     // ----- transport -----
 
+    // The least width that keeps the transport row's time, play button and
+    // full-screen button whole: the row plus its 10 px margins, in whole
+    // pixels as a window's minimum is.
+    readonly property real minimum_width: Math.ceil(transportRow.minimum_width + 20)
+
     // A projection rewrites the clip rows in place and keeps the timeline
     // record, so the end follows the revision as well.
     readonly property int timeline_end: {
@@ -504,6 +509,8 @@ Rectangle {
         }
 
         PlayerTransportRow {
+            id: transportRow
+
             objectName: "transport_row"
             x: 10
             y: 50 + root.viewport_height + 24

@@ -15,7 +15,9 @@ import Tarvane.Globals
 //
 // The library, inspector and assistant widths and the timeline height are
 // fixed sizes owned by the main window; the preview panel takes what the
-// row has left and the row what the timeline leaves.
+// row has left and the row what the timeline leaves. The preview keeps at
+// least the width its transport row needs: the window is never narrower,
+// and the side panels' bars stop where they would squeeze it.
 Item {
     id: root
 
@@ -29,10 +31,14 @@ Item {
     readonly property real preview_x: root.sizes.library_width + 5
     readonly property real inspector_x: root.preview_x + root.preview_width + 5
     readonly property real assistant_x: root.inspector_x + root.sizes.inspector_width + 5
-    // The smallest size that holds every panel at its fixed size: the preview
-    // panel and the panel row are the only parts that can shrink, to nothing.
+    readonly property real preview_minimum: previewPlayer.minimum_width
+    // How far a side panel may still grow into the preview.
+    readonly property real preview_slack: Math.max(0, root.preview_width - root.preview_minimum)
+    // The smallest size that holds every panel at its fixed size and the
+    // preview at its least; the panel row is the only part that can shrink
+    // to nothing.
     readonly property real minimum_width: 16 + root.sizes.library_width + root.sizes.inspector_width + 10
-        + root.assistant_space
+        + root.assistant_space + root.preview_minimum
     readonly property real minimum_height: 40 + 5 + root.sizes.timeline_height + 8
 
     TopBar {
@@ -68,10 +74,13 @@ Item {
                 width: 5
                 height: panelRow.height
                 size: root.sizes.library_width
+                maximum: Math.min(800, root.sizes.library_width + root.preview_slack)
                 onRequested: size => root.sizes.library_width = size
             }
 
             PreviewPlayer {
+                id: previewPlayer
+
                 objectName: "PreviewPlayer"
                 x: root.preview_x
                 width: root.preview_width
@@ -84,6 +93,7 @@ Item {
                 width: 5
                 height: panelRow.height
                 size: root.sizes.inspector_width
+                maximum: Math.min(800, root.sizes.inspector_width + root.preview_slack)
                 grow_direction: -1
                 onRequested: size => root.sizes.inspector_width = size
             }
@@ -103,6 +113,7 @@ Item {
                 active: AppState.assistant_visible
                 sourceComponent: PanelSplitter {
                     size: root.sizes.assistant_width // qmllint disable unqualified
+                    maximum: Math.min(800, root.sizes.assistant_width + root.preview_slack) // qmllint disable unqualified
                     grow_direction: -1
                     onRequested: size => root.sizes.assistant_width = size // qmllint disable unqualified
                 }

@@ -271,6 +271,57 @@ TestCase {
         compare(part(player, "end_time").text, "00:00:06:00")
     }
 
+    // The current time, the play button and the full-screen button stay
+    // whole and apart at every width the editor gives the player, from the
+    // least it allows to wide; the end time and the zoom badge come back
+    // when there is room.
+    function test_the_transport_row_stays_whole_data() {
+        return [
+            { tag: "least width", width: 0, end_time: false, badge: false },
+            { tag: "opening window, assistant shown", width: 199, end_time: false, badge: false },
+            { tag: "1600 wide window", width: 519, end_time: true, badge: true },
+            { tag: "wide", width: 980, end_time: true, badge: true },
+        ]
+    }
+
+    function test_the_transport_row_stays_whole(data) {
+        TestGlobals.set(EditorState, "project", make_project({ rect: { start_num: 25, start_den: 1,
+                                                     duration_num: 25, duration_den: 1 } }))
+        const player = open_player()
+        player.width = data.width > 0 ? data.width : player.minimum_width
+        const row = part(player, "transport_row")
+        const span = name => {
+            const item = part(player, name)
+            const at = item.mapToItem(row, 0, 0).x
+            return { left: at, right: at + item.width, shown: item.visible }
+        }
+        const group = span("time_group")
+        const current = span("current_time")
+        const end = span("end_time")
+        const play = span("play_pause")
+        const badge = span("zoom_badge")
+        const full = span("full_screen_button")
+        compare(end.shown, data.end_time)
+        compare(badge.shown, data.badge)
+        const time_right = end.shown ? end.right : current.right
+        verify(current.left >= 0)
+        verify(time_right <= group.right, "the time group cuts its text")
+        verify(time_right + 8 <= play.left, "the time runs into the play button")
+        verify(play.right + 8 <= (badge.shown ? badge.left : full.left) + 1e-9,
+               `the play button (${play.left}–${play.right}) runs into the right group (${badge.left}, ${full.left})`)
+        if (badge.shown)
+            verify(badge.right + 8 <= full.left)
+        verify(full.right - full.left >= 24, "the full-screen button is cut")
+        verify(full.left + 24 <= row.width)
+        Screenshots.save(player, "Player/transport_" + data.tag.replace(/[ ,]+/g, "_"))
+        // The buttons answer where they are drawn.
+        mouseClick(part(player, "full_screen_area"), 12, 15)
+        verify(AppState.full_screen)
+        AppState.full_screen = false
+        mouseClick(part(player, "play_pause_area"))
+        verify(TimelineState.playing)
+    }
+
     function test_zoom_badge_data() {
         return [
             { tag: "fit", zoom: 1, text: "100%", highlighted: false },

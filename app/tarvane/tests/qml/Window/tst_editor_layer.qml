@@ -72,7 +72,15 @@ TestCase {
     function test_splitter_drags_data() {
         // travel is the pointer's move along the bar's axis.
         return [
-            { tag: "library right, capped", bar: "library_splitter", size: "library_width", travel: 1000, expected: 800 },
+            { tag: "library right, capped", bar: "library_splitter", size: "library_width", travel: 1000, expected: 800,
+              assistant: false },
+            // The side panels stop where the preview would lose its transport row.
+            { tag: "library right, stops at the preview's least", bar: "library_splitter", size: "library_width",
+              travel: 1000, expected: "preview least" },
+            { tag: "inspector left, stops at the preview's least", bar: "inspector_splitter", size: "inspector_width",
+              travel: -1000, expected: "preview least" },
+            { tag: "assistant left, stops at the preview's least", bar: "assistant_splitter", size: "assistant_width",
+              travel: -1000, expected: "preview least" },
             { tag: "library left, floored", bar: "library_splitter", size: "library_width", travel: -300, expected: 350 },
             { tag: "library right", bar: "library_splitter", size: "library_width", travel: 120, expected: 470 },
             { tag: "inspector left grows", bar: "inspector_splitter", size: "inspector_width", travel: -100, expected: 450 },
@@ -86,6 +94,7 @@ TestCase {
     }
 
     function test_splitter_drags(data) {
+        AppState.assistant_visible = data.assistant !== false
         const layer = open_layer()
         let bar = findChild(layer, data.bar)
         if (bar.item !== undefined)
@@ -100,7 +109,12 @@ TestCase {
             mouseMove(layer, vertical ? start.x + t : start.x, vertical ? start.y : start.y + t, -1, Qt.LeftButton)
         }
         mouseRelease(layer, vertical ? start.x + data.travel : start.x, vertical ? start.y : start.y + data.travel)
-        compare(layer.sizes[data.size], data.expected)
+        if (data.expected === "preview least") {
+            verify(layer.preview_minimum > 100)
+            fuzzyCompare(layer.preview_width, layer.preview_minimum, 1e-3)
+        } else {
+            compare(layer.sizes[data.size], data.expected)
+        }
     }
 
     function test_a_right_button_drag_changes_nothing() {

@@ -503,11 +503,17 @@ TestCase {
         const window = open_window()
         compare([window.minimumWidth, window.minimumHeight], [0, 0])
         AppState.show_home = false
-        // 8 px margins, three 350 px panels, three 5 px bars; the top bar,
-        // the timeline bar, a 400 px timeline and the bottom margin.
-        compare([window.minimumWidth, window.minimumHeight], [1081, 453])
+        // 8 px margins, three 350 px panels, three 5 px bars and the
+        // preview's least width; the top bar, the timeline bar, a 400 px
+        // timeline and the bottom margin.
+        const least = findChild(window, "PreviewPlayer").minimum_width
+        verify(least > 100)
+        compare(least, Math.round(least))
+        compare([window.minimumWidth, window.minimumHeight], [1081 + least, 453])
+        // The editor still opens at 1280 wide.
+        verify(window.minimumWidth <= 1280)
         AppState.assistant_visible = false
-        compare(window.minimumWidth, 726)
+        compare(window.minimumWidth, 726 + least)
         window.sizes.timeline_height = 800
         compare(window.minimumHeight, 853)
         window.sizes.timeline_height = 400
