@@ -177,6 +177,10 @@ void Engine::begin_history_group() {
   history_.begin_group();
 }
 
+void Engine::record_step(StepPtr step) {
+  if (step) history_.record(std::move(step));
+}
+
 void Engine::end_history_group() {
   history_.end_group();
   group_start_.reset();

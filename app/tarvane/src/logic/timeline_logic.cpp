@@ -113,11 +113,18 @@ bool contains_id(std::span<const std::string> ids, std::string_view id) {
   return contains_text(ids, id);
 }
 
+// A group counts from two clips: unlinking leaves each clip a group of its own.
 bool selection_has_link(const ui::TimelineView& timeline, std::span<const std::string> selection) {
   const IdSet selected = id_set(selection);
+  std::unordered_map<std::string_view, int> members;
   for (const auto& track : timeline.tracks) {
     for (const auto& clip : track.clips) {
-      if (!clip.link.empty() && selected.contains(clip.id)) return true;
+      if (!clip.link.empty()) ++members[clip.link];
+    }
+  }
+  for (const auto& track : timeline.tracks) {
+    for (const auto& clip : track.clips) {
+      if (!clip.link.empty() && members[clip.link] >= 2 && selected.contains(clip.id)) return true;
     }
   }
   return false;

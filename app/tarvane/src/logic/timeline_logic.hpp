@@ -15,7 +15,8 @@ namespace tarvane::shell {
 
 [[nodiscard]] bool contains_id(std::span<const std::string> ids, std::string_view id);
 
-// Whether some selected clip belongs to a link group (enables Unlink).
+// Whether some selected clip belongs to a link group of two or more clips
+// (enables Unlink).
 [[nodiscard]] bool selection_has_link(const ui::TimelineView& timeline,
                                       std::span<const std::string> selection);
 

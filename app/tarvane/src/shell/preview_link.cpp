@@ -25,6 +25,7 @@ struct GlobalsPoster::Targets {
   globals::WeakGlobal<globals::EditorState> editor;
   globals::WeakGlobal<globals::ExportState> export_state;
   globals::WeakGlobal<globals::PreviewState> preview;
+  globals::WeakGlobal<globals::TimelineState> timeline;
   std::shared_ptr<workers::thumbnails::ThumbnailRequests> thumbnails;
 };
 
@@ -34,7 +35,8 @@ GlobalsPoster::GlobalsPoster(UiBridgePtr bridge, globals::Globals& globals,
       targets_(std::make_shared<const Targets>(
           Targets{globals::as_weak(globals.editor_state.get()),
                   globals::as_weak(globals.export_state.get()),
-                  globals::as_weak(globals.preview_state.get()), std::move(thumbnails)})) {}
+                  globals::as_weak(globals.preview_state.get()),
+                  globals::as_weak(globals.timeline_state.get()), std::move(thumbnails)})) {}
 
 namespace {
 
@@ -110,6 +112,8 @@ std::expected<void, std::string> GlobalsPoster::post(workers::UiPost message) {
           } else if constexpr (std::is_same_v<T, workers::post::KeyframeCommitEpoch>) {
             if (editor != nullptr)
               editor->set_keyframe_commit_epoch(next(editor->keyframe_commit_epoch()));
+          } else if constexpr (std::is_same_v<T, workers::post::MainTrackMagnet>) {
+            if (auto* timeline = targets->timeline.upgrade()) timeline->set_magnet(m.enabled);
           } else {
             static_assert(std::is_same_v<T, workers::post::SessionGeneration>);
             if (editor != nullptr)

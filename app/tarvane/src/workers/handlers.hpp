@@ -75,6 +75,13 @@ enum class HistoryStep : std::uint8_t { Undo, Redo };
 void handle_history_step(engine::Engine& engine, HistoryStep step, WorkerContext& ctx);
 // Closes the gaps of the main lane (the magnet switched on).
 void pack_main_lane(engine::Engine& engine, WorkerContext& ctx);
+// Switches the magnet (`magnet` is the worker's flag). Switched on over a main
+// lane with gaps, the switch and the packing are one undo step, whose undo
+// switches the magnet off again.
+void handle_toggle_magnet(engine::Engine& engine, bool enabled, bool& magnet, WorkerContext& ctx);
+// Undo or redo, and the magnet's state to the user interface when the step
+// switched it.
+void handle_history_step(engine::Engine& engine, HistoryStep step, bool& magnet, WorkerContext& ctx);
 
 // ---- transform, generators, live overrides ----
 void handle_set_transform(engine::Engine& engine, std::string_view clip, std::int64_t tick,

@@ -1,4 +1,4 @@
-// Undo and redo.
+// Undo and redo, and the magnet's state when a step switched it.
 
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
@@ -11,6 +11,12 @@ void handle_history_step(engine::Engine& engine, HistoryStep step, WorkerContext
   const bool stepped = redo ? engine.redo() : engine.undo();
   wlog()->info("history step redo={} stepped={}", redo, stepped);
   publish_projection(engine, ctx.sink);
+}
+
+void handle_history_step(engine::Engine& engine, HistoryStep step, bool& magnet, WorkerContext& ctx) {
+  const bool before = magnet;
+  handle_history_step(engine, step, ctx);
+  if (magnet != before) publish_magnet(ctx.sink, magnet);
 }
 
 }  // namespace tarvane::workers

@@ -1,4 +1,8 @@
-// The magnet's packing: closing the gaps of the main lane.
+// The magnet: its switch, and its packing that closes the gaps of the main
+// lane; the switch and the packing undo and redo as one step.
+
+#include <algorithm>
+#include <memory>
 
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
@@ -7,6 +11,55 @@
 namespace tarvane::workers {
 
 using models::RationalTime;
+
+namespace {
+
+// Puts the worker's magnet flag back to `value`; its inverse puts back the
+// value it found.
+class MagnetFlagStep final : public engine::UndoStep {
+ public:
+  MagnetFlagStep(bool& flag, bool value) : flag_(flag), value_(value) {}
+  [[nodiscard]] std::string_view name() const override { return "MagnetFlagStep"; }
+
+ protected:
+  engine::EngineResult<engine::StepPtr> revert_self(engine::EditContext&) override {
+    const bool found = flag_;
+    flag_ = value_;
+    return std::make_unique<MagnetFlagStep>(flag_, found);
+  }
+
+ private:
+  bool& flag_;
+  bool value_;
+};
+
+// True when some clip of the main lane starts after the end of the clips
+// before it (or after 0): packing would move it.
+bool main_lane_has_gap(const models::Project& project) {
+  const auto lane = main_lane(project);
+  if (!lane) return false;
+  std::int64_t cursor = 0;
+  for (const models::Clip* c : project.timeline.track(*lane)->clips_sorted()) {
+    if (c->timeline.start.value > cursor) return true;
+    cursor = std::max(cursor, c->timeline.end_value());
+  }
+  return false;
+}
+
+}  // namespace
+
+void handle_toggle_magnet(engine::Engine& engine, bool enabled, bool& magnet, WorkerContext& ctx) {
+  const bool before = magnet;
+  magnet = enabled;
+  wlog()->info("main-track magnet toggled enabled={}", enabled);
+  if (!enabled || !main_lane_has_gap(engine.project())) return;
+  engine.begin_history_group();
+  engine.record_step(std::make_unique<MagnetFlagStep>(magnet, before));
+  // Joins the group and closes it; a failed packing rolls the whole group
+  // back, the flag's step with it, but the switch the user made stands.
+  pack_main_lane(engine, ctx);
+  magnet = enabled;
+}
 
 void pack_main_lane(engine::Engine& engine, WorkerContext& ctx) {
   const auto lane = main_lane(engine.project());

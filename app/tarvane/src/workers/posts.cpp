@@ -136,4 +136,8 @@ void bump_session_epoch(const UiSink& sink) {
   send(sink, post::SessionGeneration{}, "failed to bump session epoch: {}");
 }
 
+void publish_magnet(const UiSink& sink, bool enabled) {
+  send(sink, post::MainTrackMagnet{enabled}, "failed to publish the magnet's state: {}");
+}
+
 }  // namespace tarvane::workers

@@ -26,6 +26,7 @@ void publish_export_state(const UiSink& sink, ExportStateUpdate update);
 void publish_session_error(const UiSink& sink, std::string message);
 void bump_keyframe_epoch(const UiSink& sink);
 void bump_session_epoch(const UiSink& sink);
+void publish_magnet(const UiSink& sink, bool enabled);
 
 // The path's file name as text, or empty.
 [[nodiscard]] std::string file_name_text(const std::filesystem::path& path);

@@ -131,8 +131,8 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
           [&](const cmd::Split& c) { handle_split(e, c, state.linkage, ctx); },
           [&](const cmd::AddMarker& c) { handle_add_marker(e, c, ctx); },
           [&](const cmd::RemoveMarker& c) { handle_remove_marker(e, c, ctx); },
-          [&](const cmd::Undo&) { handle_history_step(e, HistoryStep::Undo, ctx); },
-          [&](const cmd::Redo&) { handle_history_step(e, HistoryStep::Redo, ctx); },
+          [&](const cmd::Undo&) { handle_history_step(e, HistoryStep::Undo, state.magnet, ctx); },
+          [&](const cmd::Redo&) { handle_history_step(e, HistoryStep::Redo, state.magnet, ctx); },
           [&](const cmd::Copy& c) {
             if (auto board = collect_clipboard(e, c.clips)) {
               wlog()->info("copied clips to clipboard count={}", board->entries.size());
@@ -148,11 +148,7 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
           },
           [&](const cmd::Duplicate& c) { handle_duplicate(e, c, state.magnet, ctx); },
           [&](const cmd::Unlink& c) { handle_unlink(e, c, ctx); },
-          [&](const cmd::ToggleMainTrackMagnet& c) {
-            state.magnet = c.enabled;
-            wlog()->info("main-track magnet toggled enabled={}", c.enabled);
-            if (c.enabled) pack_main_lane(e, ctx);
-          },
+          [&](const cmd::ToggleMainTrackMagnet& c) { handle_toggle_magnet(e, c.enabled, state.magnet, ctx); },
           [&](const cmd::ToggleLinkage& c) {
             state.linkage = c.enabled;
             wlog()->info("linkage toggled enabled={}", c.enabled);

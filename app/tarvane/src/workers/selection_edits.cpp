@@ -1,6 +1,7 @@
 // Split, delete, duplicate and unlink of the selected clips.
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "workers/handlers.hpp"
@@ -195,19 +196,25 @@ void handle_unlink(engine::Engine& engine, const cmd::Unlink& c, WorkerContext& 
     if (clip == nullptr || !clip->link) continue;
     if (std::find(groups.begin(), groups.end(), *clip->link) == groups.end()) groups.push_back(*clip->link);
   }
-  if (groups.empty()) {
-    wlog()->info("unlink ignored: selection has no linked clips");
-    return;
-  }
   std::vector<ClipId> members;
+  std::map<std::uint64_t, std::size_t> sizes;
   for (TrackId id : p.timeline.order) {
     const models::Track* t = p.timeline.track(id);
     if (t == nullptr) continue;
     for (const models::Clip* clip : t->clips_sorted()) {
       if (clip->link && std::find(groups.begin(), groups.end(), *clip->link) != groups.end()) {
         members.push_back(clip->id);
+        ++sizes[*clip->link];
       }
     }
+  }
+  // An unlinked clip is a group of its own: unlinking it again would be an
+  // undo step that changes nothing.
+  std::erase_if(groups, [&](std::uint64_t g) { return sizes[g] < 2; });
+  std::erase_if(members, [&](ClipId m) { return sizes[*p.clip(m)->link] < 2; });
+  if (groups.empty()) {
+    wlog()->info("unlink ignored: selection has no linked clips");
+    return;
   }
   engine.begin_history_group();
   for (ClipId m : members) {

@@ -85,13 +85,16 @@ struct ExportState { ExportStateUpdate update; };
 struct SessionError { std::string message; };
 // EditorState.keyframe_commit_epoch + 1.
 struct KeyframeCommitEpoch {};
+// TimelineState.magnet, after an undo or redo that took back or made again
+// a switch of the magnet together with the packing it caused.
+struct MainTrackMagnet { bool enabled = true; };
 // EditorState.session_generation + 1.
 struct SessionGeneration {};
 }  // namespace post
 
 using UiPost = std::variant<post::PreviewFrame, post::Projection, post::RecentProjects, post::SaveFinished,
                             post::ExportState, post::SessionError, post::KeyframeCommitEpoch,
-                            post::SessionGeneration>;
+                            post::MainTrackMagnet, post::SessionGeneration>;
 
 // Hands posts to the user interface thread. Called from worker threads; an
 // implementation must be safe to call from several of them. It never waits

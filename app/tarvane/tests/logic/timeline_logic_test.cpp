@@ -33,6 +33,14 @@ TEST(SelectionHasLinkTest, TrueOnlyWithALinkedClip) {
   EXPECT_FALSE(selection_has_link(selection_fixture(), Ids{"b", "d", "zz"}));
 }
 
+// An unlinked clip keeps a link group of its own; that alone links nothing.
+TEST(SelectionHasLinkTest, AGroupOfOneClipIsNoLink) {
+  const auto view = timeline({track("v1", 0, {clip("a", 0, 50, "9"), clip("b", 60, 30, "12")}),
+                              track("a1", 1, {clip("c", 0, 50, "13")})});
+  EXPECT_FALSE(selection_has_link(view, Ids{"a"}));
+  EXPECT_FALSE(selection_has_link(view, Ids{"a", "b", "c"}));
+}
+
 struct PruneCase {
   const char* name;
   Ids selection;

@@ -243,6 +243,12 @@ TEST_F(EditHandlersTest, UnlinkingOneClipFreesItsPartner) {
   ASSERT_TRUE(engine->apply(engine::act::LinkClips{{v, a}}).has_value());
   run(cmd::Unlink{{id(v)}});
   EXPECT_FALSE(clip(v).link.has_value() && clip(v).link == clip(a).link);
+  // Unlinked, the clips have nothing left to unlink: no undo step.
+  const auto depth = undo_depth();
+  LogCapture logs;
+  run(cmd::Unlink{{id(v), id(a)}});
+  EXPECT_EQ(undo_depth(), depth);
+  EXPECT_TRUE(logs.contains("unlink ignored"));
 }
 
 TEST_F(EditHandlersTest, MagnetOnPacksTheMainLaneInOneStep) {
@@ -261,6 +267,28 @@ TEST_F(EditHandlersTest, MagnetOnPacksTheMainLaneInOneStep) {
   EXPECT_EQ(undo_depth(), depth + 1);
   run(cmd::ToggleMainTrackMagnet{true});
   EXPECT_EQ(undo_depth(), depth + 1);  // already packed: no step
+}
+
+TEST_F(EditHandlersTest, UndoOfTheMagnetsPackingSwitchesItOffAndRedoOnAgain) {
+  const auto main = add_track();
+  const auto media = add_media();
+  const auto still = add_clip(main, media, 286, 10);
+  run(cmd::ToggleMainTrackMagnet{false});
+  const auto depth = undo_depth();
+  run(cmd::ToggleMainTrackMagnet{true});
+  ASSERT_EQ(span(still).first, 0);
+  ASSERT_EQ(undo_depth(), depth + 1);
+
+  run(cmd::Undo{});
+  EXPECT_EQ(span(still).first, 286);
+  EXPECT_FALSE(state.magnet);
+  ASSERT_EQ(poster->count<post::MainTrackMagnet>(), 1u);
+  EXPECT_FALSE(poster->all<post::MainTrackMagnet>().back().enabled);
+
+  run(cmd::Redo{});
+  EXPECT_EQ(span(still).first, 0);
+  EXPECT_TRUE(state.magnet);
+  EXPECT_TRUE(poster->all<post::MainTrackMagnet>().back().enabled);
 }
 
 TEST_F(EditHandlersTest, DropsChooseTrackKindAndFreePlace) {

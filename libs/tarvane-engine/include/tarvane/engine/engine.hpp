@@ -81,6 +81,11 @@ class Engine {
   // Reverts the open group's steps newest first. When a revert fails, the
   // project goes back to exactly its state at the group's start.
   void rollback_history_group();
+  // Records a step of the owner's own (a setting outside the project that
+  // an edit went with) into the open group, or as an entry of its own, so
+  // one undo takes back the edit and the setting together. Changes nothing
+  // now: the owner has already made the change the step reverts.
+  void record_step(StepPtr step);
 
   // ---- overrides ----
   void set_preview_override(std::optional<std::pair<models::ClipId, models::Generator>> value);
