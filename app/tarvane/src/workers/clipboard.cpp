@@ -137,13 +137,15 @@ void handle_paste(engine::Engine& engine, const Clipboard& clipboard, std::int64
   if (clipboard.entries.size() == 1 && magnet && lane && targets[clipboard.entries.front().track] == *lane) {
     const ClipboardEntry& e = clipboard.entries.front();
     const models::Track* track = engine.project().timeline.track(*lane);
-    std::optional<std::int64_t> point;
+    // The lane's start is a boundary as well: on a lane that opens with a
+    // gap, a paste at the playhead there lands there, not at the first clip.
+    std::optional<std::int64_t> point = 0;
     for (const models::Clip* clip : track->clips_sorted()) {
       const std::int64_t s = clip->timeline.start.value;
-      if (!point || std::llabs(s - want) < std::llabs(*point - want)) point = s;
+      if (std::llabs(s - want) < std::llabs(*point - want)) point = s;
     }
     const std::int64_t end = track->end();
-    if (!point || std::llabs(end - want) < std::llabs(*point - want)) point = end;
+    if (std::llabs(end - want) < std::llabs(*point - want)) point = end;
     const std::int64_t length = std::max<std::int64_t>(e.duration, 1);
     std::expected<ClipId, std::string> copy = std::unexpected(std::string{});
     if (auto r = apply_action(engine, engine::act::ShiftClips{*lane, RationalTime{*point, rate}, RationalTime{length, rate}});

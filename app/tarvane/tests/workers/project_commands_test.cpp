@@ -130,6 +130,20 @@ TEST_F(ProjectCommandsTest, SinglePasteOnTheMagneticMainLaneLandsOnTheNearestBou
   EXPECT_NE(engine->project().timeline.track(main)->clip_at(t(45)).value(), nullptr);
 }
 
+// A main lane that opens with a gap (its first clip trimmed at its head):
+// pasted with the playhead at 0, the copy goes to 0, not to that clip.
+TEST_F(ProjectCommandsTest, SinglePasteAtTheStartOfAMainLaneThatOpensWithAGap) {
+  const auto main = add_track();
+  const auto media = add_media();
+  const auto a = add_clip(main, media, 126, 10);
+  run(cmd::Copy{{id(a)}});
+  run(cmd::Paste{0});
+  const auto at_start = engine->project().timeline.track(main)->clip_at(t(0));
+  ASSERT_TRUE(at_start.has_value());
+  EXPECT_NE(*at_start, nullptr) << "the copy is not at the playhead";
+  EXPECT_EQ(span(a).first, 136);
+}
+
 TEST_F(ProjectCommandsTest, AutosaveWritesOncePerRevisionAndDropsTheSlotOfASavedProject) {
   const auto folder = autosave::dir();
   EXPECT_EQ(folder, dir_ / ".tarvane" / "autosave");
