@@ -9,7 +9,7 @@ TimelineGhostBox {
     start: panel.move_snap.start
     duration: panel.move_snap.duration
     lane: panel.move_snap.track_index
-    y: (panel.move_snap.track_index + 1) * 68 - 4 - 13.75
+    y: (lane + 1) * 68 - 4 - 13.75
     height: 27.5
     fill: TimelineInteraction.drag_color
     fill_alpha: 0.3

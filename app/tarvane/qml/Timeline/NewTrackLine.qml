@@ -1,10 +1,12 @@
 import QtQuick
 
-// The line between two lanes where a moved clip will get a new track.
+// The line between two lanes where a new track will be made: 4 px above the
+// clip boxes of `lane`, the row the new track takes.
 Rectangle {
     required property var panel
+    property int lane: 0
 
-    y: (panel.move_snap.track_index + 1) * 68 - 4 - 1
+    y: (lane + 1) * 68 - 4 - 1
     width: panel.lanes_content_width
     height: 2
     color: "#D4A017"

@@ -451,7 +451,10 @@ Rectangle {
                     objectName: "NewTrackLine"
                     active: root.single_move_active && root.move_snap.valid && root.move_snap.new_track
                     visible: active
-                    sourceComponent: NewTrackLine { panel: root }
+                    sourceComponent: NewTrackLine {
+                        panel: root
+                        lane: root.move_snap.track_index
+                    }
                 }
 
                 Loader {
@@ -477,6 +480,17 @@ Rectangle {
                     visible: active
                     sourceComponent: TimelineInsertBar {
                         frame: root.drop_target.insert_at
+                        lane: root.drop_target.track_index
+                    }
+                }
+
+                Loader {
+                    objectName: "DropNewTrackLine"
+                    active: root.library_drop_hover && !root.drop_target.ripple
+                            && root.drop_target.track_id === ""
+                    visible: active
+                    sourceComponent: NewTrackLine {
+                        panel: root
                         lane: root.drop_target.track_index
                     }
                 }

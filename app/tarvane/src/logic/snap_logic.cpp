@@ -8,6 +8,7 @@
 
 #include "logic/clip_span.hpp"
 #include "logic/saturating.hpp"
+#include "tarvane/models/free_place.hpp"
 
 namespace tarvane::shell {
 namespace {
@@ -50,6 +51,17 @@ const ui::ClipInfo* find_clip_on(const ui::TrackRow& track, std::string_view cli
     if (clip.id == clip_id) return &clip;
   }
   return nullptr;
+}
+
+// The row where a new track of `kind` asked for at `lane` will stand. The
+// track order keeps every audio track below all the others, so a new audio
+// track cannot stand above the first audio row, nor another kind below it.
+std::int32_t new_track_lane(const ui::TimelineView& timeline, std::int32_t kind, std::int32_t lane) {
+  const auto others = static_cast<std::int32_t>(std::min<std::ptrdiff_t>(
+      std::ranges::count_if(timeline.tracks,
+                            [](const ui::TrackRow& t) { return t.kind != ui::kTrackKindAudio; }),
+      kI32Max));
+  return kind == ui::kTrackKindAudio ? std::max(lane, others) : std::min(lane, others);
 }
 
 }  // namespace
@@ -220,7 +232,7 @@ ui::DragPlacement snap_position(const ui::TimelineView& timeline, std::string_vi
                            .duration = d,
                            .start = snapped_start,
                            .snap_frame = snap.frame,
-                           .track_index = std::clamp(target_track, 0, rows),
+                           .track_index = new_track_lane(timeline, kind, std::clamp(target_track, 0, rows)),
                            .snapped = snap.snapped,
                            .ripple = false,
                            .new_track = true,
@@ -248,12 +260,29 @@ ui::DropPlacement snap_drop_position(const ui::TimelineView& timeline, std::int3
   }
 
   const ui::SnapResult snap = snap_frame(timeline, {}, {}, start, length, threshold, playhead);
-  const bool snapped = snap.start >= 0 && snap.snapped;
+  bool snapped = snap.start >= 0 && snap.snapped;
+  std::int32_t landing = std::max(0, snap.start);
+  if (usable) {
+    // The drop lands at the first free place from there, by the rule the drop
+    // itself follows; a snap the item cannot stay on is not shown.
+    std::vector<models::TickSpan> spans;
+    spans.reserve(target->clips.size());
+    for (const auto& clip : target->clips) spans.push_back({clip.start, std::int64_t{clip.start} + clip.duration});
+    std::ranges::sort(spans, {}, &models::TickSpan::start);
+    const std::int64_t free = models::first_free_start(spans, landing, std::max(length, 1));
+    if (free != landing) snapped = false;
+    landing = static_cast<std::int32_t>(std::min<std::int64_t>(free, kI32Max));
+  }
+  // Without a track that takes the item, the drop makes one: the row is
+  // where that track will stand (a drop over the ruler makes it at the top).
+  const auto rows =
+      static_cast<std::int32_t>(std::min<std::size_t>(timeline.tracks.size(), kI32Max));
   return ui::DropPlacement{.track_id = usable ? target->id : std::string{},
                            .insert_at = 0,
-                           .start = std::max(0, snap.start),
+                           .start = landing,
                            .snap_frame = snapped ? snap.frame : 0,
-                           .track_index = target_track,
+                           .track_index = usable ? target_track
+                                                 : new_track_lane(timeline, kind, std::clamp(target_track, 0, rows)),
                            .snapped = snapped,
                            .ripple = false};
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <limits>
 
+#include "tarvane/models/free_place.hpp"
 #include "workers/handlers.hpp"
 #include "workers/worker_log.hpp"
 
@@ -127,13 +127,11 @@ std::expected<ClipId, std::string> add_clip_with_content(engine::Engine& engine,
 }
 
 std::int64_t first_fit(const models::Track& track, std::int64_t wanted, std::int64_t length) {
-  std::int64_t position = wanted;
+  std::vector<models::TickSpan> spans;
   for (const models::Clip* c : track.clips_sorted()) {
-    const std::int64_t start = c->timeline.start.value;
-    if (position <= std::numeric_limits<std::int64_t>::max() - length && position + length <= start) break;
-    position = std::max(position, c->timeline.end_value());
+    spans.push_back({c->timeline.start.value, c->timeline.end_value()});
   }
-  return position;
+  return models::first_free_start(spans, wanted, length);
 }
 
 }  // namespace tarvane::workers

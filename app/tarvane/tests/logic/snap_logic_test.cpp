@@ -214,14 +214,15 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  false,
                  {"", 0, 50, 200, 200, 0, false, false, true, false, true}},
-        DragCase{"row past the last is clamped to the row count",
+        // A video track cannot stand below the audio track a1.
+        DragCase{"row past the last is clamped to the last row a video track can take",
                  "v1",
                  "b",
                  100,
                  9,
                  0,
                  false,
-                 {"", 0, 50, 200, 200, 4, false, false, true, false, true}},
+                 {"", 0, 50, 200, 200, 3, false, false, true, false, true}},
         // Magnet insertion of a onto the main track before d (proposed 140 < d's middle 150).
         DragCase{"magnet insertion on the main track",
                  "v1",
@@ -239,6 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                  5,
                  true,
                  {"v2", 100, 100, 100, 0, 2, false, true, false, true, true}},
+        // ... and a new audio track cannot stand above a1.
         DragCase{"audio clips take no part in the magnet",
                  "a1",
                  "e",
@@ -246,7 +248,38 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  0,
                  true,
-                 {"", 0, 40, 0, 0, 2, false, false, true, false, true}}));
+                 {"", 0, 40, 0, 0, 3, false, false, true, false, true}}));
+
+// A new track stands where the track order lets a track of its kind stand:
+// the line that shows it is drawn there. Rows: 0 text "t1", 1 video "v1"
+// (s: 0-30), 2 audio "a1", 3 audio "a2", 4 audio "a3" (x: 300-400).
+struct NewTrackCase {
+  const char* name;
+  const char* track_id;
+  const char* clip_id;
+  std::int32_t target;
+  std::int32_t lane;
+};
+
+class NewTrackLaneTest : public ::testing::TestWithParam<NewTrackCase> {};
+
+TEST_P(NewTrackLaneTest, StandsWithItsKind) {
+  const auto& c = GetParam();
+  const auto view = timeline({track("t1", 2, {clip("t", 0, 50)}), track("v1", 0, {clip("s", 0, 30)}),
+                              track("a1", 1, {}), track("a2", 1, {}), track("a3", 1, {clip("x", 300, 100)})});
+  const auto p = snap_position(view, c.track_id, c.clip_id, 0, c.target, 9999, 0, false);
+  EXPECT_TRUE(p.new_track) << c.name;
+  EXPECT_EQ(p.track_index, c.lane) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NewTrackLaneTest,
+    ::testing::Values(NewTrackCase{"text clip between a2 and a3", "t1", "t", 4, 2},
+                      NewTrackCase{"text clip below the last track", "t1", "t", 5, 2},
+                      NewTrackCase{"still onto a3", "v1", "s", 4, 2},
+                      NewTrackCase{"still onto t1", "v1", "s", 0, 0},
+                      NewTrackCase{"voice onto t1", "a3", "x", 0, 2},
+                      NewTrackCase{"voice onto v1", "a3", "x", 1, 2}));
 
 // ----- drops from the library -----
 
@@ -276,24 +309,52 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DropCase{
             "magnet insertion", 0, 30, 160, 2, 9999, true, {"v2", 200, 200, 0, 2, false, true}},
-        DropCase{"magnet off snaps, no collision test",
+        DropCase{"magnet off snaps where the item fits",
+                 0,
+                 30,
+                 203,
+                 2,
+                 9999,
+                 false,
+                 {"v2", 0, 200, 200, 2, true, false}},
+        // 48 snaps to 50, inside c: the item lands after d, where the drop
+        // puts it, and the snap it cannot keep is not shown.
+        DropCase{"onto clips lands at the first free place after them",
                  0,
                  30,
                  48,
                  2,
                  9999,
                  false,
-                 {"v2", 0, 50, 50, 2, true, false}},
-        DropCase{"row of another kind keeps the row, no track",
+                 {"v2", 0, 200, 0, 2, false, false}},
+        DropCase{"over a clip lands after it",
+                 0,
+                 30,
+                 120,
+                 0,
+                 9999,
+                 false,
+                 {"v1", 0, 150, 0, 0, false, false}},
+        // A new audio track stands below v2, at the top of the audio rows.
+        DropCase{"row of another kind makes a track where it will stand",
                  1,
                  30,
                  300,
                  2,
                  9999,
                  false,
-                 {"", 0, 300, 0, 2, false, false}},
-        // The playhead at -3 pulls the start below 0: start 0, not snapped.
-        DropCase{"snapped below zero", 1, 30, -2, 3, -3, false, {"a1", 0, 0, 0, 3, false, false}},
+                 {"", 0, 300, 0, 3, false, false}},
+        DropCase{"over the ruler makes a track at the top",
+                 0,
+                 30,
+                 300,
+                 -2,
+                 9999,
+                 false,
+                 {"", 0, 300, 0, 0, false, false}},
+        // The playhead at -3 pulls the start below 0: start 0, not snapped,
+        // and e (0-40) is there, so the item lands after it.
+        DropCase{"snapped below zero", 1, 30, -2, 3, -3, false, {"a1", 0, 40, 0, 3, false, false}},
         DropCase{"audio ignores the magnet",
                  1,
                  30,

@@ -246,8 +246,10 @@ TestCase {
         return [
             {tag: "later on its track", dx: 130, dy: 0,
              args: ["11", "1", 330, 0, false]},
+            // A video track cannot stand below the audio track: the new one
+            // takes the last row a video track can.
             {tag: "onto a new track below", dx: 0, dy: 300,
-             args: ["11", "", 200, 3, false]},
+             args: ["11", "", 200, 2, false]},
             {tag: "released in place", dx: 0, dy: 0, args: null}
         ]
     }
@@ -311,19 +313,21 @@ TestCase {
 
     function test_library_drop_data() {
         return [
-            {tag: "media over the lanes", key: "", x: 20 + 160 + 300, y: 30 + 70 + 68 * 2 + 10,
-             expect: ["drop_media", ["7", "2", 300, 1, false]]},
-            {tag: "a generator over the lanes", key: "text", x: 20 + 160 + 120, y: 30 + 70 + 10,
-             expect: ["drop_generated", ["text", "", 120, -1, 45]]},
-            {tag: "released over the ruler", key: "", x: 20 + 160 + 50, y: 30 + 45,
-             expect: ["drop_media", ["7", "", 50, -2, false]]},
-            {tag: "released outside", key: "", x: 10, y: 10, expect: null}
+            {tag: "media over the lanes", key: "", kind: 1, x: 20 + 160 + 300,
+             y: 30 + 70 + 68 * 2 + 10, expect: ["drop_media", ["7", "2", 300, 1, false]]},
+            // Above the first lane a text track is made at the top.
+            {tag: "a generator over the lanes", key: "text", kind: 2, x: 20 + 160 + 120,
+             y: 30 + 70 + 10, expect: ["drop_generated", ["text", "", 120, 0, 45]]},
+            // A new audio track stands at the top of the audio rows.
+            {tag: "released over the ruler", key: "", kind: 1, x: 20 + 160 + 50, y: 30 + 45,
+             expect: ["drop_media", ["7", "", 50, 2, false]]},
+            {tag: "released outside", key: "", kind: 1, x: 10, y: 10, expect: null}
         ]
     }
 
     function test_library_drop(data) {
         const panel = makePanel()
-        AppState.drag_kind = 1
+        AppState.drag_kind = data.kind
         AppState.drag_duration = 45
         AppState.drag_media_id = "7"
         AppState.drag_generator_key = data.key
