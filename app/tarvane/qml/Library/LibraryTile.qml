@@ -93,6 +93,8 @@ Rectangle {
 
         anchors.fill: parent
         acceptedButtons: Qt.AllButtons
+        // The grid's Flickable would take over a press that twitches.
+        preventStealing: true
         onPressed: mouse => {
             if (mouse.button === Qt.LeftButton)
                 root.start_drag(mouse)

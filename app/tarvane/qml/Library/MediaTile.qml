@@ -85,6 +85,10 @@ Rectangle {
 
             anchors.fill: parent
             acceptedButtons: Qt.AllButtons
+            // The grid's Flickable would take over a press that twitches, and
+            // the drag would never end: the tile keeps its press, and a press
+            // taken away all the same ends the drag.
+            preventStealing: true
             onPressed: mouse => {
                 if (mouse.button === Qt.LeftButton)
                     root.start_drag(mouse)
@@ -92,6 +96,7 @@ Rectangle {
                     root.open_menu_at(mouse.x, mouse.y)
             }
             onReleased: AppState.drag_active = false
+            onCanceled: AppState.drag_active = false
             onPositionChanged: mouse => {
                 if (!area.pressed || !AppState.drag_active)
                     return

@@ -15,7 +15,13 @@ Rectangle {
                                                 root.host.clip_width > 90 ? root.host.clip_width - 44
                                                                           : root.host.clip_width - 8)
     readonly property real badge_row_width: badge_row.implicitWidth
-    readonly property real badge_row_x: root.host.clip_width - root.badge_row_width - 4
+    // The fade-out knob stands on the strip, fade_out_x from the right edge
+    // and 4 px either side of that: while it shows, the row ends 2 px left
+    // of it, so no badge and no duration hides under it.
+    readonly property real badge_row_margin: root.host.show_fade_knobs
+                                             ? Math.max(root.host.fade_out_x + 6, 4) : 4
+    readonly property real badge_row_x: root.host.clip_width - root.badge_row_width
+                                        - root.badge_row_margin
     readonly property real text_opacity: root.host.dimmed ? 0.35 : 1
 
     width: root.host.clip_width

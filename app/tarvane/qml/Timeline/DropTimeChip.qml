@@ -14,5 +14,9 @@ TimelineMiniButton {
                                      EditorState.project.timeline.fps_den,
                                      EditorState.project.timeline.drop_frame)
     x: frame * TimelineState.zoom - width / 2
-    y: (panel.drop_target.track_index + 1) * 68 - height - 4
+    // Above the box (above the new-track box when the drop makes a track),
+    // never above the visible lanes, where the ruler would hide it.
+    y: Math.max((panel.drop_target.track_index + 1) * 68 - height - 4
+                - (panel.drop_target.track_id === "" && !panel.drop_target.ripple ? 13.75 : 0),
+                -TimelineInteraction.scroll_y)
 }

@@ -12,5 +12,7 @@ TimelineMiniButton {
                                      EditorState.project.timeline.fps_den,
                                      EditorState.project.timeline.drop_frame)
     x: TimelineInteraction.drag_start * TimelineState.zoom + TimelineInteraction.drag_dx + width / 2
-    y: (TimelineInteraction.drag_row + 1) * 68 + TimelineInteraction.drag_dy - height - 4
+    // Never above the visible lanes, where the ruler would hide it.
+    y: Math.max((TimelineInteraction.drag_row + 1) * 68 + TimelineInteraction.drag_dy - height - 4,
+                -TimelineInteraction.scroll_y)
 }

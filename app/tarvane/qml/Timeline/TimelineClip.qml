@@ -74,6 +74,7 @@ Rectangle {
                                               && !(Math.abs(root.volume) < 1e-6)
     readonly property bool show_fade_badge: !root.volume_keyed && Math.abs(root.volume - 1) < 1e-6
                                             && (root.fade_in > 0 || root.fade_out > 0)
+    readonly property bool show_fade_knobs: root.audio_media && root.selected && !root.dimmed
 
     // Fades in pixels of this clip's own length; live while a handle drags.
     readonly property real fade_in_width: root.duration_seconds > 0
@@ -116,6 +117,9 @@ Rectangle {
     // The frame of the pressed keyframe mark, −1 for none.
     property int pressed_keyframe: -1
     property real keyframe_drag_dx: 0
+    // Whether the body's pointer has travelled past the drag threshold since
+    // its press: until then the press is a click, which moves nothing.
+    property bool body_dragged: false
 
     x: root.clip_x
     y: root.clip_y
@@ -157,19 +161,38 @@ Rectangle {
         view.drag_label = root.clip ? root.clip.name : ""
         view.drag_dx = 0
         view.drag_dy = 0
+        root.body_dragged = false
         root.set_pointer(body_area, mouse.x, mouse.y)
     }
 
+    // A release after a drag hands the move to the panel's commit; a click's
+    // release only disarms it, so a snap near the clip commits nothing.
     function body_released() {
-        if (root.moving)
-            TimelineInteraction.drop_pending = true
+        if (!root.moving)
+            return
+        const view = TimelineInteraction
+        if (root.body_dragged) {
+            view.drop_pending = true
+            return
+        }
+        view.drag_track = ""
+        view.drag_clip = ""
+        view.drag_group = false
+        view.drag_dx = 0
+        view.drag_dy = 0
     }
 
     function body_moved(mouse) {
         if (!root.moving)
             return
-        TimelineInteraction.drag_dx = mouse.x - body_area.press_x
-        TimelineInteraction.drag_dy = mouse.y - body_area.press_y
+        const dx = mouse.x - body_area.press_x
+        const dy = mouse.y - body_area.press_y
+        const threshold = Qt.styleHints.startDragDistance
+        if (!root.body_dragged && Math.abs(dx) < threshold && Math.abs(dy) < threshold)
+            return
+        root.body_dragged = true
+        TimelineInteraction.drag_dx = dx
+        TimelineInteraction.drag_dy = dy
         root.set_pointer(body_area, mouse.x, mouse.y)
     }
 
@@ -392,7 +415,7 @@ Rectangle {
 
         Loader {
             objectName: "ClipFadeKnobs"
-            active: root.audio_media && root.selected && !root.dimmed
+            active: root.show_fade_knobs
             visible: active
             sourceComponent: ClipFadeKnobs { host: root }
         }

@@ -57,10 +57,12 @@ Rectangle {
         EffectsState.set_transition_duration(root.row.clip, root.live_duration)
     }
 
-    // Takes presses on the box so they start no marquee on the lanes.
+    // Takes every press on the box, left and right, so none reaches the
+    // clip, its keyframe marks or the lanes below it.
     MouseArea {
         objectName: "body"
         anchors.fill: parent
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
         cursorShape: Qt.PointingHandCursor
 
         TextLabel {

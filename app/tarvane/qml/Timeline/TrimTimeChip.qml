@@ -18,5 +18,7 @@ TimelineMiniButton {
                                      EditorState.project.timeline.drop_frame)
           + "  " + (change >= 0 ? "+" : "") + change
     x: edge * TimelineState.zoom - width / 2
-    y: (TimelineInteraction.trim_row + 1) * 68 - height - 4
+    // Never above the visible lanes, where the ruler would hide it.
+    y: Math.max((TimelineInteraction.trim_row + 1) * 68 - height - 4,
+                -TimelineInteraction.scroll_y)
 }

@@ -152,6 +152,27 @@ TestCase {
         verify(view.drop_pending)
     }
 
+    // A press and release without travel past the drag threshold is a click:
+    // it selects the clip and leaves no move for the panel to commit.
+    function test_a_click_leaves_no_move_data() {
+        return [
+            {tag: "no motion", dx: 0, dy: 0},
+            {tag: "a twitch", dx: 2, dy: -1}
+        ]
+    }
+
+    function test_a_click_leaves_no_move(data) {
+        const element = makeClip(clip10)
+        mousePress(element, 30, 20)
+        if (data.dx !== 0 || data.dy !== 0)
+            mouseMove(element, 30 + data.dx, 20 + data.dy)
+        mouseRelease(element, 30 + data.dx, 20 + data.dy)
+        compare(TimelineState.selected_clips, ["10"])
+        const view = TimelineInteraction
+        compare([view.drag_clip, view.drag_dx, view.drag_dy, view.drop_pending], ["", 0, 0, false])
+        verify(!element.moving)
+    }
+
     function test_with_linkage_a_press_takes_the_link_group_and_moves_it_together() {
         TimelineState.linkage = true
         const element = makeClip(clip10)

@@ -250,6 +250,61 @@ TestCase {
         AppState.drag_active = false
     }
 
+    // The lanes scrolled so that the dragged clip's row is the top visible
+    // one: the time chip stays inside the visible lanes, below the ruler.
+    function test_the_time_chips_stay_below_the_ruler_data() {
+        return [
+            {tag: "trim", chip: "TrimTimeChip"},
+            {tag: "move", chip: "MoveTimeChip"}
+        ]
+    }
+
+    function test_the_time_chips_stay_below_the_ruler(data) {
+        const panel = makePanel()
+        // Short enough that the lanes scroll.
+        panel.height = 150
+        const view = TimelineInteraction
+        view.scroll_y = -68
+        compare(view.scroll_y, -68)
+        if (data.chip === "TrimTimeChip") {
+            view.trim_track = "1"
+            view.trim_clip = "11"
+            view.trim_row = 0
+            view.trim_duration = 60
+            view.trim_delta = -6
+            view.trimming = true
+        } else {
+            pressClip11(false)
+            TimelineInteraction.drag_dx = 20
+        }
+        const chip = layerItem(panel, data.chip)
+        verify(chip !== null)
+        compare(chip.y, 68)
+        view.trimming = false
+        view.trim_clip = ""
+    }
+
+    // Released over the ruler, the still makes a new track at the top: the
+    // box, the line and the chip show it there, inside the visible lanes.
+    function test_a_drop_over_the_ruler_shows_where_it_lands() {
+        const panel = makePanel()
+        AppState.drag_kind = 0
+        AppState.drag_duration = 45
+        AppState.drag_generator_key = ""
+        AppState.drag_x = 20 + 160 + 600
+        AppState.drag_y = 30 + 40 + 15
+        AppState.drag_active = true
+        const target = panel.drop_target
+        compare([target.track_id, target.track_index], ["", 0])
+        const box = layerItem(panel, "DropLandingBox")
+        compare(geometry(box), [target.start * 2, 68 - 4 - 13.75, 90, 27.5])
+        compare(geometry(layerItem(panel, "DropNewTrackLine")), [0, 63, panel.lanes_content_width, 2])
+        const label = layerItem(panel, "DropTimeChip")
+        compare(label.text, TimeFormat.format_timecode(target.start, 30, 1, false))
+        compare(label.y, 68 - label.height - 4 - 13.75)
+        AppState.drag_active = false
+    }
+
     function test_the_marquee_is_the_same_from_either_corner_data() {
         return [
             {tag: "anchor top left", from: [40, 150], to: [100, 200]},

@@ -449,6 +449,30 @@ TestCase {
         compare(TimelineInteraction.drag_clip, "")
     }
 
+    // 200 px for 10 s: a 2 s fade-out puts the knob 40 px from the right
+    // edge, over the fade badge and the duration unless they make room.
+    function test_the_badges_end_left_of_the_fade_out_knob_data() {
+        return [
+            {tag: "no fade-out", fade_out: 0},
+            {tag: "a short fade-out", fade_out: 0.2},
+            {tag: "a 2 s fade-out", fade_out: 2}
+        ]
+    }
+
+    function test_the_badges_end_left_of_the_fade_out_knob(data) {
+        const element = makeClip({media: "7", duration: 400, duration_num: 40, fade_in: 1,
+                                  fade_out: data.fade_out},
+                                 {track_kind: 1, px_per_frame: 0.5})
+        const row = findChild(part(element, "ClipTitleStrip"), "badge_row")
+        compare(row.x + row.width, 196)
+        select()
+        const knob = findChild(part(element, "ClipFadeKnobs"), "fade_out_handle")
+        // The knob's circle starts 3 px into its handle.
+        verify(row.x + row.width <= knob.x + 3 - 2,
+               "the badges end at " + (row.x + row.width) + ", the knob starts at " + (knob.x + 3))
+        verify(findChild(row, "duration_label").visible)
+    }
+
     function test_locked_handles_do_not_react() {
         const element = makeFadedClip()
         element.locked = true

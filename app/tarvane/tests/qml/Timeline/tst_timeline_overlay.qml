@@ -28,6 +28,18 @@ TestCase {
         TimelineMiniButton {}
     }
 
+    Component {
+        id: underComponent
+        // Stands for what lies below a box: a clip and its keyframe marks.
+        MouseArea {
+            property int presses: 0
+            width: 600
+            height: 200
+            acceptedButtons: Qt.LeftButton | Qt.RightButton
+            onPressed: presses += 1
+        }
+    }
+
     SignalSpy {
         id: effectsSpy
         target: EffectsState
@@ -117,6 +129,26 @@ TestCase {
         mousePress(handle, 3, 20, Qt.RightButton)
         verify(!item.dragging)
         mouseRelease(handle, 3, 20, Qt.RightButton)
+    }
+
+    // The box is 60 wide: the label, the handle (from x 53) and the cross
+    // (x 46 to 59, y 1 to 14).
+    function test_no_press_on_the_box_reaches_below_it_data() {
+        return [
+            {tag: "left on the label", x: 20, y: 15, button: Qt.LeftButton},
+            {tag: "right on the label", x: 20, y: 15, button: Qt.RightButton},
+            {tag: "right on the handle", x: 57, y: 18, button: Qt.RightButton},
+            {tag: "right on the cross", x: 50, y: 5, button: Qt.RightButton}
+        ]
+    }
+
+    function test_no_press_on_the_box_reaches_below_it(data) {
+        const under = createTemporaryObject(underComponent, testCase)
+        const item = itemComponent.createObject(under, {row: transition()})
+        mousePress(item, data.x, data.y, data.button)
+        mouseRelease(item, data.x, data.y, data.button)
+        compare(under.presses, 0)
+        compare(effectsSpy.count, 0)
     }
 
     function test_the_cross_removes_the_transition() {
