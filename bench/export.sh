@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Whole-timeline export against the ffmpeg tool doing comparable work, in the
-# same run: a 10-second 1080p30 H.264 video cut in two and joined by a
-# 0.8-second crossfade, a title over the whole length and a music track, into
-# H.264 (libx264, CRF 18, preset medium) and AAC stereo at 48 kHz.
+# same run: a 10-second 1080p30 H.264 video (SIZE=3840x2160: 4K) cut in two
+# and joined by a 0.8-second crossfade, a title over the whole length and a
+# music track, into H.264 (libx264, CRF 18, preset medium) and AAC stereo at
+# 48 kHz.
 #   tarvane: export_job (layer resolution, GPU compositing on the machine's
 #            Vulkan device, YUV conversion, encode, audio mix);
 #   ffmpeg:  the same decode, an xfade + overlay filter graph (title pre-drawn
@@ -24,7 +25,8 @@ trap 'rm -rf "$work"' EXIT
 video="$work/video.mp4"
 music="$work/music.wav"
 title="$work/title.png"
-ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc2=s=1920x1080:r=30:d=10 \
+size=${SIZE:-1920x1080}
+ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "testsrc2=s=$size:r=30:d=10" \
   -c:v libx264 -preset veryfast -pix_fmt yuv420p -g 60 "$video"
 ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i sine=frequency=220:sample_rate=44100:duration=10 \
   -ac 2 "$music"
@@ -64,5 +66,5 @@ for col in 2 3 4; do
     4) what="peak memory (MiB)"; o=$(awk -v k="$o" 'BEGIN { print k / 1024 }'); r=$(awk -v k="$r" 'BEGIN { print k / 1024 }') ;;
   esac
   awk -v o="$o" -v r="$r" -v w="$what" -v n="$runs" \
-    'BEGIN { printf "export of 10 s 1080p30, %s, median of %d: tarvane %.2f, ffmpeg %.2f, ratio %.2f\n", w, n, o, r, o / r }'
+    -v size="$size" 'BEGIN { printf "export of 10 s %s at 30 fps, %s, median of %d: tarvane %.2f, ffmpeg %.2f, ratio %.2f\n", size, w, n, o, r, o / r }'
 done
