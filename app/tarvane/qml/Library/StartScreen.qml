@@ -66,7 +66,7 @@ Rectangle {
                     objectName: "maximize_button"
                     height: 40
                     width: 44
-                    glyph: WindowChrome.maximized ? "\u2750" : "\u25A1"
+                    shape: WindowChrome.maximized ? "restore" : "maximize"
                     onClicked: WindowChrome.toggle_maximize()
                 }
 

@@ -203,7 +203,7 @@ Rectangle {
         height: 40
         active: !root.system_controls
         sourceComponent: TitleBarButton {
-            glyph: WindowChrome.maximized ? "\u2750" : "\u25A1"
+            shape: WindowChrome.maximized ? "restore" : "maximize"
             onClicked: WindowChrome.toggle_maximize()
         }
     }

@@ -188,9 +188,9 @@ TestCase {
     function test_window_buttons_follow_the_flags() {
         const screen = open_screen()
         const maximize = findChild(screen, "maximize_button")
-        compare(findChild(maximize, "glyph").text, "\u25A1")
+        compare(maximize.shape, "maximize")
         TestGlobals.set(WindowChrome, "maximized", true)
-        compare(findChild(maximize, "glyph").text, "\u2750")
+        compare(maximize.shape, "restore")
         // The buttons end at the strip's right edge.
         const close = findChild(screen, "close_button")
         compare(close.mapToItem(screen, 0, 0).x + close.width, screen.width)
@@ -202,7 +202,7 @@ TestCase {
         mouseDoubleClickSequence(part(screen, "title_drag_area"), screen.width - 10, 20)
         compare(names(chromeSpy), ["toggle_maximize"])
         TestGlobals.set(AppState, "menu_bar_enabled", false)
-        compare(findChild(findChild(screen, "maximize_button"), "glyph").text, "\u2750")
+        compare(findChild(screen, "maximize_button").shape, "restore")
     }
 
     function test_layout_by_window_width_data() {

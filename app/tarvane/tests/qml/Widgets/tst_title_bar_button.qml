@@ -40,7 +40,7 @@ TestCase {
             TitleBarButton {
                 objectName: "maximize"
                 Layout.fillHeight: true
-                glyph: WindowChrome.maximized ? "\u2750" : "\u25A1"
+                shape: WindowChrome.maximized ? "restore" : "maximize"
             }
 
             TitleBarButton {
@@ -95,13 +95,52 @@ TestCase {
         }
     }
 
+    // Whether the pixel at (x, y) of a grab is drawn in the glyph's ink
+    // rather than the dark stage.
+    function inked(image, x, y) {
+        const c = image.pixel(x, y)
+        return c.r + c.g + c.b > 1.2
+    }
+
+    // The pixels of the button's 10 px glyph box that carry ink, as "x,y".
+    function ink_of(button) {
+        const image = grabImage(button)
+        let out = []
+        for (let y = 15; y < 25; ++y) {
+            for (let x = 17; x < 27; ++x) {
+                if (inked(image, x, y))
+                    out.push(x + "," + y)
+            }
+        }
+        return out
+    }
+
     function test_maximized_swaps_the_glyph_in_place() {
         TestGlobals.set(WindowChrome, "maximized", false)
         const button = findChild(open_row(), "maximize")
-        compare(findChild(button, "glyph").text, "\u25A1")
+        compare(button.shape, "maximize")
+        compare(findChild(button, "glyph").text, "")
+        waitForRendering(button)
+        const square = ink_of(button)
         TestGlobals.set(WindowChrome, "maximized", true)
-        compare(findChild(button, "glyph").text, "\u2750")
+        compare(button.shape, "restore")
+        waitForRendering(button)
+        const restore = ink_of(button)
         TestGlobals.set(WindowChrome, "maximized", false)
+
+        // At 100 % the two are told apart: the single square has a whole
+        // left edge and an empty inside; the restore sign's front window
+        // starts 2 px lower, and the window behind shows above it.
+        verify(square.length >= 30, square.length)
+        verify(restore.length >= 30, restore.length)
+        for (const p of ["17,15", "17,16", "21,15", "26,20"])
+            verify(square.includes(p), "square " + p)
+        for (const p of ["21,17", "19,16"])
+            verify(!square.includes(p), "square " + p)
+        for (const p of ["17,17", "21,17", "19,16", "26,15"])
+            verify(restore.includes(p), "restore " + p)
+        for (const p of ["17,15", "17,16"])
+            verify(!restore.includes(p), "restore " + p)
     }
 
     function test_an_empty_glyph_still_clicks() {

@@ -180,9 +180,9 @@ TestCase {
     function test_window_buttons_call_the_window_chrome() {
         const bar = open_bar()
         const maximize = child(bar, "TopBarMaximizeButton")
-        compare(maximize.item.glyph, "\u25A1")
+        compare(maximize.item.shape, "maximize")
         TestGlobals.set(WindowChrome, "maximized", true)
-        compare(maximize.item.glyph, "\u2750")
+        compare(maximize.item.shape, "restore")
         mouseClick(child(bar, "TopBarMinimizeButton"))
         mouseClick(maximize)
         mouseClick(child(bar, "TopBarCloseButton"))
