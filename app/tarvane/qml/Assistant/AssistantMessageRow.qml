@@ -4,7 +4,9 @@ import Tarvane.Globals
 
 // One conversation row of the assistant panel: a chat message for one entry
 // of the chat model, 10 px in from both panel edges. Only the newest row can
-// offer Undo, and only while the applied plan can still be taken back.
+// offer Undo, and only while the applied plan's step is still the newest
+// undo step (no edit, undo or redo since), so the button takes back that
+// plan and nothing else.
 ChatMessage {
     id: root
 
@@ -17,10 +19,12 @@ ChatMessage {
     width: parent ? Math.max(parent.width - 20, 0) : 0
     entry: ({ kind: root.kind, text: root.text })
     undoable: AssistantState.plan_undoable && root.index === AssistantState.messages.count - 1
+        && EditorState.edit_revision === AssistantState.plan_revision
 
-    // The button goes at once; the undo itself runs on the editing worker.
+    // The button goes at once; the undo itself runs on the editing worker,
+    // which still checks that the plan's step is the newest.
     onUndo: {
         AssistantState.plan_undoable = false
-        EditorCommands.undo()
+        EditorState.undo_at_revision(AssistantState.plan_revision)
     }
 }

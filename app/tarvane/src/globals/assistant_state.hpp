@@ -15,6 +15,9 @@ class AssistantState final : public GlobalBase {
   TV_STATE(bool, running, false)
   TV_MODEL(messages, QStringLiteral("kind"), QStringLiteral("text"))
   TV_PROPERTY(bool, plan_undoable, false)
+  // The editor's edit revision right after the last applied plan: its Undo
+  // is offered only while EditorState.edit_revision still equals it.
+  TV_STATE(qint64, plan_revision, -1)
 
   TV_CALLBACK(void, apply_plan, (), ())
   TV_CALLBACK(void, cancel_run, (), ())

@@ -28,6 +28,10 @@ class EditorState final : public GlobalBase {
   TV_STATE(QString, project_path, {})
   TV_STATE(bool, has_project_path, false)
   TV_STATE(int, projection_revision, 0)
+  // The engine's edit revision as of the last projection: it moves with
+  // every edit, undo and redo, so an unchanged value means the newest undo
+  // step is still the one made at that revision.
+  TV_STATE(qint64, edit_revision, 0)
   TV_MODEL(recent_projects, QStringLiteral("name"), QStringLiteral("path"))
   TV_STATE(int, session_generation, 0)
   TV_PROPERTY(QString, error_message, {})
@@ -56,6 +60,9 @@ class EditorState final : public GlobalBase {
   // Each move is a record {clip_id, track_id, start}.
   TV_CALLBACK(void, move_clip_group, (const QVariantList& moves), (moves))
   TV_CALLBACK(void, import_media, (), ())
+  // Undoes the newest step only while the edit revision is still `revision`;
+  // otherwise nothing happens.
+  TV_CALLBACK(void, undo_at_revision, (qint64 revision), (revision))
   TV_CALLBACK(void, toggle_linkage, (bool enabled), (enabled))
   TV_CALLBACK(void, toggle_magnet, (bool enabled), (enabled))
   TV_CALLBACK(void, delete_media, (const QString& media_id, bool remove_clips),

@@ -157,6 +157,10 @@ void AssistantPoster::set_plan_items(std::vector<std::string> items) {
   post("plan items", [list = std::move(list)](globals::AssistantState& s) { s.set_plan_edits(list); });
 }
 
+void AssistantPoster::set_plan_revision(std::uint64_t revision) {
+  post("plan revision", [revision](globals::AssistantState& s) { s.set_plan_revision(static_cast<qint64>(revision)); });
+}
+
 void AssistantPoster::set_plan_applied(bool applied) {
   post("plan applied", [applied](globals::AssistantState& s) { s.set_plan_undoable(applied); });
 }
@@ -182,7 +186,8 @@ std::expected<std::unique_ptr<AssistantWorker>, std::string> start_assistant(
   auto live = std::make_shared<workers::AgentPreviewLink>(
       [preview = std::move(preview)](workers::PreviewCommand command) {
         return preview->send(std::move(command));
-      });
+      },
+      [sink](std::uint64_t revision) { sink->set_plan_revision(revision); });
   auto thread = ai::agent::AssistantThread::spawn(std::move(inbox), cancel, std::move(sink),
                                                   std::move(live), std::move(options));
   if (!thread) return std::unexpected(std::move(thread.error()));

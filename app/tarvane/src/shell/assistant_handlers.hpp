@@ -58,6 +58,8 @@ class AssistantPoster final : public ai::agent::AssistantSink {
   void set_has_plan(bool has_plan) override;
   void set_plan_items(std::vector<std::string> items) override;
   void set_plan_applied(bool applied) override;
+  // The edit revision an applied plan left the editor at.
+  void set_plan_revision(std::uint64_t revision);
 
  private:
   template <class F>

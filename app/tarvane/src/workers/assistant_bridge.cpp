@@ -72,7 +72,7 @@ AgentPlanOutcome handle_apply_agent_plan(engine::Engine& engine, const AgentPlan
   engine.end_history_group();
   wlog()->info("agent plan applied steps={}", total);
   publish_projection(engine, sink);
-  return {};
+  return engine.revision();
 }
 
 std::function<AgentPlanOutcome(engine::Engine&, const AgentPlan&, WorkerContext&)> make_apply_agent_plan() {
@@ -99,6 +99,7 @@ ai::agent::PlanReply AgentPreviewLink::apply_plan(std::vector<ai::agent::Applied
   std::optional<AgentPlanOutcome> outcome = answer.recv();
   if (!outcome) return {Kind::NotResponding, {}};
   if (!*outcome) return {Kind::Refused, std::move(outcome->error())};
+  if (applied_at_) applied_at_(**outcome);
   return {Kind::Applied, {}};
 }
 

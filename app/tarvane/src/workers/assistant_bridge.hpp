@@ -51,7 +51,11 @@ make_apply_agent_plan();
 class AgentPreviewLink final : public ai::agent::PreviewLink {
  public:
   using Send = std::function<bool(PreviewCommand)>;
-  explicit AgentPreviewLink(Send send) : send_(std::move(send)) {}
+  // `applied_at` hears the engine's edit revision after each applied plan,
+  // before the plan's verdict goes back to the assistant.
+  using AppliedAt = std::function<void(std::uint64_t revision)>;
+  explicit AgentPreviewLink(Send send, AppliedAt applied_at = {})
+      : send_(std::move(send)), applied_at_(std::move(applied_at)) {}
 
   // Waits for the copy until it arrives, the worker drops the request, or
   // `cancel` is raised.
@@ -61,6 +65,7 @@ class AgentPreviewLink final : public ai::agent::PreviewLink {
 
  private:
   Send send_;
+  AppliedAt applied_at_;
 };
 
 }  // namespace tarvane::workers

@@ -40,7 +40,8 @@ namespace tarvane::workers {
 struct AgentPlan;
 
 // Outcome of an applied plan: nothing, or a failure text.
-using AgentPlanOutcome = std::expected<void, std::string>;
+// The engine's edit revision right after the plan, or why it was refused.
+using AgentPlanOutcome = std::expected<std::uint64_t, std::string>;
 
 namespace cmd {
 
@@ -94,7 +95,9 @@ struct RemoveKeyframes { std::string clip; std::int64_t tick = 0; };
 struct Split { std::string clip; std::int64_t at_tick = 0; };
 struct AddMarker { std::string name; std::string color; std::int64_t at_tick = 0; };
 struct RemoveMarker { std::string marker; };
-struct Undo {};
+// `only_at_revision`: undo only while the engine is still at that edit
+// revision, that is while the step made there is the newest one.
+struct Undo { std::optional<std::uint64_t> only_at_revision; };
 struct Redo {};
 struct Copy { std::vector<std::string> clips; };
 struct Paste { std::int64_t tick = 0; };

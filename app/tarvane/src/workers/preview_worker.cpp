@@ -131,7 +131,14 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
           [&](const cmd::Split& c) { handle_split(e, c, state.linkage, ctx); },
           [&](const cmd::AddMarker& c) { handle_add_marker(e, c, ctx); },
           [&](const cmd::RemoveMarker& c) { handle_remove_marker(e, c, ctx); },
-          [&](const cmd::Undo&) { handle_history_step(e, HistoryStep::Undo, state.magnet, ctx); },
+          [&](const cmd::Undo& c) {
+            if (c.only_at_revision && *c.only_at_revision != e.revision()) {
+              wlog()->info("undo skipped: the newest step is not the one asked for");
+              publish_projection(e, ctx.sink);
+              return;
+            }
+            handle_history_step(e, HistoryStep::Undo, state.magnet, ctx);
+          },
           [&](const cmd::Redo&) { handle_history_step(e, HistoryStep::Redo, state.magnet, ctx); },
           [&](const cmd::Copy& c) {
             if (auto board = collect_clipboard(e, c.clips)) {

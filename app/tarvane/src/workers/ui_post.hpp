@@ -44,6 +44,8 @@ struct ProjectSnapshot {
   std::string project_path;   // whole current path, empty without one
   bool can_undo = false;
   bool can_redo = false;
+  // The engine's edit revision: it moves with every edit, undo and redo.
+  std::uint64_t revision = 0;
   bool dirty = false;
   bool has_path = false;
 };

@@ -58,7 +58,7 @@ class AssistantScenario : public ::testing::Test {
         return;
       }
       const int n = marker_answers_++;
-      if (n < 4) {
+      if (n < marker_turns_) {
         response.set_content(n % 2 == 0 ? marker_call() : marker_done(), "text/event-stream");
       } else {
         response.status = 500;
@@ -85,8 +85,24 @@ class AssistantScenario : public ::testing::Test {
                                .arg(rows));
   }
 
+  // Applies the plan card on screen; true once its marker is in the project.
+  static bool apply(Editor& editor, int markers_after) {
+    QQuickItem* card = editor.await_item(QStringLiteral("AssistantPlanCard"));
+    if (card == nullptr) return false;
+    editor.click(editor.item(QStringLiteral("apply_button"), card));
+    return editor.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === %1").arg(markers_after));
+  }
+
+  // Whether the chat offers its Undo button, once the window has settled.
+  static bool undo_offered(Editor& editor) {
+    editor.settle();
+    return editor.item(QStringLiteral("ChatMessageUndoButton")) != nullptr;
+  }
+
   TempHome home_{"assistant"};
   std::atomic<int> marker_answers_{0};
+  // How many of the model's answers add a marker; later ones fail.
+  std::atomic<int> marker_turns_{4};
   // Last: stops (releasing a held answer) before the rest goes.
   testing::LoopbackServer server_;
 };
@@ -134,6 +150,48 @@ TEST_F(AssistantScenario, PlansApplyAsOneUndoStepAndFailuresApplyNothing) {
                   .toString()
                   .endsWith(QStringLiteral("\u2014 nothing was applied.")));
   EXPECT_EQ(editor.eval(markers).toInt(), 0);
+}
+
+// The chat's Undo takes back its own plan and nothing else: it is offered
+// only while the plan's step is the newest undo step.
+TEST_F(AssistantScenario, TheChatUndoIsOfferedOnlyWhileItsPlanIsTheNewestStep) {
+  marker_turns_ = 6;
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  editor.key(Qt::Key_N, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
+  const QString markers = QStringLiteral("EditorState.project.timeline.markers.length");
+
+  // A marker from the toolbar after the plan: the button goes, and the
+  // toolbar's marker is not what it would undo.
+  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat(editor).toStdString();
+  ASSERT_TRUE(apply(editor, 1));
+  ASSERT_TRUE(wait_until([&] { return undo_offered(editor); }));
+  editor.click(editor.await_item(QStringLiteral("marker_button")));
+  ASSERT_TRUE(editor.wait_for(markers + QStringLiteral(" === 2")));
+  EXPECT_FALSE(undo_offered(editor));
+  // Undoing the toolbar's marker does not bring the offer back.
+  editor.key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(markers + QStringLiteral(" === 1")));
+  EXPECT_FALSE(undo_offered(editor));
+
+  // Ctrl+Z typed in the prompt undoes the plan; the button goes with it.
+  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat(editor).toStdString();
+  ASSERT_TRUE(apply(editor, 2));
+  ASSERT_TRUE(wait_until([&] { return undo_offered(editor); }));
+  editor.click(editor.await_item(QStringLiteral("prompt_input")));
+  editor.key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(markers + QStringLiteral(" === 1")));
+  EXPECT_FALSE(undo_offered(editor));
+
+  // While the plan is the newest step, the button takes back exactly it.
+  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat(editor).toStdString();
+  ASSERT_TRUE(apply(editor, 2));
+  ASSERT_TRUE(wait_until([&] { return undo_offered(editor); }));
+  editor.click(editor.item(QStringLiteral("ChatMessageUndoButton")));
+  ASSERT_TRUE(editor.wait_for(markers + QStringLiteral(" === 1")));
+  EXPECT_FALSE(undo_offered(editor));
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("EditorState.can_undo")));
 }
 
 }  // namespace

@@ -478,6 +478,8 @@ TestCase {
             { kind: "applied", text: "Applied 2 edits as one undo step." },
         ])
         const panel = make()
+        TestGlobals.set(AssistantState, "plan_revision", 7)
+        TestGlobals.set(EditorState, "edit_revision", 7)
         AssistantState.plan_undoable = true
         const buttons = () => shown(panel, "ChatMessageUndoButton")
         compare(buttons().length, 1)
@@ -485,9 +487,16 @@ TestCase {
         tryVerify(() => undo.mapToItem(panel, 0, 0).y > shown(panel, "ChatMessageUser")[0].mapToItem(panel, 0, 0).y)
         Screenshots.save(panel, "Assistant/panel_applied_undo")
 
-        mouseClick(undo.item)
+        // Any edit, undo or redo after the plan moves the revision: the
+        // plan's step is no longer the newest, and the button is not offered.
+        TestGlobals.set(EditorState, "edit_revision", 8)
+        compare(buttons().length, 0)
+        TestGlobals.set(EditorState, "edit_revision", 7)
+        compare(buttons().length, 1)
+
+        mouseClick(buttons()[0].item)
         compare(AssistantState.plan_undoable, false)
-        compare(calls(editorSpy), [["undo", []]])
+        compare(calls(editorSpy), [["undo_at_revision", [7]]])
         compare(buttons().length, 0)
 
         // A row appended after the applied row takes the button away.
