@@ -13,6 +13,10 @@ Item {
     id: root
 
     readonly property bool running: AssistantState.running
+    // The least height that keeps the header, the cards and the composer
+    // whole; the conversation is what shrinks.
+    readonly property real minimum_height: 50 + (setup_card.active ? setup_card.implicitHeight : 0)
+        + (plan_card.active ? plan_card.implicitHeight : 0) + bottom_area.implicitHeight
 
     // The prompt's measured text height drives the whole composer.
     readonly property real prompt_text_height: prompt_input.contentHeight
@@ -89,6 +93,8 @@ Item {
             }
 
             Loader {
+                id: setup_card
+
                 objectName: "AssistantSetupCard"
                 active: !AssistantState.configured
                 visible: active
@@ -159,6 +165,8 @@ Item {
             }
 
             Loader {
+                id: plan_card
+
                 objectName: "AssistantPlanCard"
                 active: AssistantState.plan_pending
                 visible: active

@@ -10,6 +10,10 @@ import Tarvane.Globals
 Rectangle {
     id: root
 
+    // The least height that keeps the panel usable: the header, the gaps and
+    // the transport row.
+    readonly property real minimum_height: 50 + 24 + 30 + 10
+
     // ----- frame view -----
 
     readonly property var timeline: EditorState.project.timeline

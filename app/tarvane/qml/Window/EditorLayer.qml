@@ -34,12 +34,18 @@ Item {
     readonly property real preview_minimum: previewPlayer.minimum_width
     // How far a side panel may still grow into the preview.
     readonly property real preview_slack: Math.max(0, root.preview_width - root.preview_minimum)
-    // The smallest size that holds every panel at its fixed size and the
-    // preview at its least; the panel row is the only part that can shrink
-    // to nothing.
+    // Every panel keeps its own minimum: the library and the player their
+    // fixed parts, the assistant its header and composer. The panel row is as
+    // high as the tallest of them needs; the player is the only panel of the
+    // row that shrinks, down to its minimum width.
+    readonly property real row_minimum_height: Math.max(assetBrowser.implicitHeight, previewPlayer.minimum_height,
+        assistantPanel.item ? (assistantPanel.item as AssistantPanel).minimum_height : 0)
     readonly property real minimum_width: 16 + root.sizes.library_width + root.sizes.inspector_width + 10
         + root.assistant_space + root.preview_minimum
-    readonly property real minimum_height: 40 + 5 + root.sizes.timeline_height + 8
+    readonly property real minimum_height: 40 + root.row_minimum_height + 5 + root.sizes.timeline_height + 8
+    // The timeline grows only into what leaves the panel row its minimum.
+    readonly property real timeline_limit: Math.max(280, Math.min(800, root.height - 40 - 5 - 8
+        - root.row_minimum_height))
 
     TopBar {
         objectName: "TopBar"
@@ -63,6 +69,8 @@ Item {
             height: root.row_height
 
             AssetBrowser {
+                id: assetBrowser
+
                 objectName: "AssetBrowser"
                 width: root.sizes.library_width
                 height: panelRow.height
@@ -120,6 +128,8 @@ Item {
             }
 
             LayerSlot {
+                id: assistantPanel
+
                 objectName: "AssistantPanel"
                 x: root.assistant_x
                 width: root.sizes.assistant_width
@@ -138,6 +148,7 @@ Item {
             vertical: false
             size: root.sizes.timeline_height
             minimum: 280
+            maximum: root.timeline_limit
             grow_direction: -1
             onRequested: size => root.sizes.timeline_height = size
         }

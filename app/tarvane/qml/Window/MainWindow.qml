@@ -12,7 +12,12 @@ import Tarvane.Globals
 //   menu bar (above the content, only with the system's window controls)
 //   content
 //     key scope: start screen | full-screen preview | editor (exactly one)
-//     drag ghost, export, canvas, settings, relink, remove-media, error
+//     drag ghost, export, canvas, settings (over the whole content)
+//     relink, remove-media, error (below the screen's 40 px title bar)
+//     the window's resize edges (a normal window without a system frame)
+//
+// An open dialog holds the keys; with none open the key scope does, and a
+// text field inside it only until the user clicks elsewhere.
 ApplicationWindow {
     id: root
 
@@ -36,6 +41,10 @@ ApplicationWindow {
             AppState.settings_dialog_open = true
     }
 
+    // The start screen and the editor begin with a 40 px title bar of their
+    // own; the full-screen preview has none.
+    readonly property real title_bar_height: !AppState.show_home && AppState.full_screen ? 0 : 40
+
     // Values of the globals mirrored here so that their change handlers run
     // only on a real change, never for the initial values.
     readonly property bool editor_shown: !AppState.show_home
@@ -48,17 +57,56 @@ ApplicationWindow {
     // The change handlers react from the end of the window's creation on:
     // the first evaluation of a mirror is its initial value, not a change.
     property bool tracking: false
+    // The window's visibility as last seen.
+    property int shown_visibility: Window.Hidden
 
     // The window follows the editor: maximised while it is shown, restored
-    // for the start screen.
+    // for the start screen. Going back to the start screen (a close) also
+    // leaves full screen, so the next project opens in the editor.
     function on_window_state_changed() {
+        if (AppState.show_home)
+            AppState.full_screen = false
         WindowChrome.set_window_state(!AppState.show_home)
     }
 
+    // The window system took the window out of full screen: the flag follows.
+    function on_visibility_changed() {
+        if (root.shown_visibility === Window.FullScreen && root.visibility !== Window.FullScreen
+                && root.visibility !== Window.Hidden)
+            AppState.full_screen = false
+        root.shown_visibility = root.visibility
+    }
+
     // Clicks into panels raise the interaction count; the shortcuts must keep
-    // working afterwards, so the key scope takes the focus back.
+    // working afterwards, so the keys go back to the window.
     function on_interaction() {
-        keyScope.forceActiveFocus()
+        root.restore_key_focus()
+    }
+
+    // Gives the keys to the topmost open dialog or, with none open, to the
+    // key scope itself. The scope is focused through its own plain child:
+    // focusing the scope would hand the keys back to the text field inside
+    // it that had them last.
+    function restore_key_focus() {
+        const dialogs = [errorLayer, removeMediaLayer, relinkLayer, settingsLayer, canvasLayer, exportLayer]
+        for (const layer of dialogs) {
+            if (layer.active) {
+                layer.forceActiveFocus()
+                return
+            }
+        }
+        keySink.forceActiveFocus()
+    }
+
+    // The shell reports a press outside the text field that has the keys: a
+    // field of the editor gives them back to the window.
+    function leave_text_field() {
+        for (let item = root.activeFocusItem; item !== null; item = item.parent) {
+            if (item === keyScope) {
+                root.restore_key_focus()
+                return
+            }
+        }
     }
 
     // A project was created, opened or restored: the editor replaces the
@@ -247,15 +295,39 @@ ApplicationWindow {
     width: 1280
     height: 800
     // The window can shrink down to what its screen needs (the start screen
-    // and the full-screen preview need nothing), plus the in-window menu bar.
-    minimumWidth: editorLayer.item ? (editorLayer.item as EditorLayer).minimum_width : 0
-    minimumHeight: (editorLayer.item ? (editorLayer.item as EditorLayer).minimum_height : 0) + menuBarLayer.height
+    // and the full-screen preview need nothing), plus the in-window menu bar,
+    // but its minimum never passes the screen's available size, so the
+    // window and its buttons always fit on the screen.
+    minimumWidth: Math.min(editorLayer.item ? (editorLayer.item as EditorLayer).minimum_width : 0,
+                           Screen.desktopAvailableWidth)
+    minimumHeight: Math.min((editorLayer.item ? (editorLayer.item as EditorLayer).minimum_height : 0)
+                            + menuBarLayer.height, Screen.desktopAvailableHeight)
     visible: false
     title: "Tarvane"
     font.pixelSize: 13
     font.weight: 400
-    flags: AppState.frameless ? (Qt.Window | Qt.FramelessWindowHint) : Qt.Window
+    // Always without the system's frame: the editor's title bar replaces the
+    // caption, and WindowResizeEdges stands in for the frame's edges (which
+    // AppState.frameless removes as well).
+    flags: Qt.Window | Qt.FramelessWindowHint
     color: AppState.full_screen ? "#1A2030" : "#12161F"
+    // The toolkit's own controls (the File menu, drop-downs) draw with the
+    // application's palette, which the shell makes the editor's dark one.
+    palette.alternateBase: applicationPalette.alternateBase
+    palette.base: applicationPalette.base
+    palette.button: applicationPalette.button
+    palette.buttonText: applicationPalette.buttonText
+    palette.dark: applicationPalette.dark
+    palette.highlight: applicationPalette.highlight
+    palette.highlightedText: applicationPalette.highlightedText
+    palette.light: applicationPalette.light
+    palette.mid: applicationPalette.mid
+    palette.midlight: applicationPalette.midlight
+    palette.placeholderText: applicationPalette.placeholderText
+    palette.shadow: applicationPalette.shadow
+    palette.text: applicationPalette.text
+    palette.window: applicationPalette.window
+    palette.windowText: applicationPalette.windowText
 
     onEditor_shownChanged: if (root.tracking) root.on_window_state_changed()
     onInteraction_countChanged: if (root.tracking) root.on_interaction()
@@ -264,6 +336,11 @@ ApplicationWindow {
     onProject_serialChanged: if (root.tracking) root.on_project_changed()
     onFull_screenChanged: if (root.tracking) root.on_full_screen_changed()
     onPlayingChanged: if (root.tracking) root.timer()
+    onVisibilityChanged: root.on_visibility_changed()
+
+    SystemPalette {
+        id: applicationPalette
+    }
 
     // While the timeline plays, each tick moves the playhead to where the
     // playback clock has got to.
@@ -304,6 +381,15 @@ ApplicationWindow {
         focus: true
         activeFocusOnTab: true
         Keys.onPressed: event => root.key_pressed(event)
+
+        // Holds the keys while no control inside the scope has them; what it
+        // does not accept goes on to the scope's handler.
+        Item {
+            id: keySink
+
+            objectName: "key_sink"
+            focus: true
+        }
 
         LayerSlot {
             objectName: "StartScreenLayer"
@@ -348,58 +434,93 @@ ApplicationWindow {
         }
     }
 
+    // While a dialog is open it holds the keys, so nothing behind it is
+    // edited; the keys a control of the dialog leaves (Escape, shortcuts) go
+    // through the window's key handling, which swallows them or closes the
+    // dialog.
     LayerSlot {
-        // A drop-down of the dialog may hold the focus; the keys it leaves
-        // (Escape, shortcuts) still go through the window's key handling.
+        id: exportLayer
+
         objectName: "ExportDialogLayer"
         Keys.onPressed: event => root.key_pressed(event)
+        onActiveChanged: Qt.callLater(root.restore_key_focus)
         anchors.fill: parent
         active: AppState.export_dialog_open
         sourceComponent: ExportDialog {}
     }
 
     LayerSlot {
+        id: canvasLayer
+
         objectName: "CanvasDialogLayer"
         Keys.onPressed: event => root.key_pressed(event)
+        onActiveChanged: Qt.callLater(root.restore_key_focus)
         anchors.fill: parent
         active: AppState.canvas_dialog_open
         sourceComponent: CanvasDialog {}
     }
 
     LayerSlot {
+        id: settingsLayer
+
         objectName: "SettingsDialogLayer"
         Keys.onPressed: event => root.key_pressed(event)
+        onActiveChanged: Qt.callLater(root.restore_key_focus)
         anchors.fill: parent
         active: AppState.settings_dialog_open
         sourceComponent: SettingsDialog {}
     }
 
     LayerSlot {
+        id: relinkLayer
+
         objectName: "RelinkDialogLayer"
         Keys.onPressed: event => root.key_pressed(event)
-        anchors.fill: parent
+        onActiveChanged: Qt.callLater(root.restore_key_focus)
+        y: root.title_bar_height
+        width: parent.width
+        height: parent.height - root.title_bar_height
         active: AppState.relink_dialog_open
         sourceComponent: RelinkDialog {}
     }
 
     LayerSlot {
+        id: removeMediaLayer
+
         objectName: "RemoveMediaDialogLayer"
         Keys.onPressed: event => root.key_pressed(event)
-        anchors.fill: parent
+        onActiveChanged: Qt.callLater(root.restore_key_focus)
+        y: root.title_bar_height
+        width: parent.width
+        height: parent.height - root.title_bar_height
         active: AppState.remove_media_dialog_open
         sourceComponent: RemoveMediaDialog {}
     }
 
     LayerSlot {
+        id: errorLayer
+
         objectName: "ErrorDialogLayer"
         Keys.onPressed: event => root.key_pressed(event)
-        anchors.fill: parent
+        onActiveChanged: Qt.callLater(root.restore_key_focus)
+        y: root.title_bar_height
+        width: parent.width
+        height: parent.height - root.title_bar_height
         active: EditorState.error_message.length > 0
         sourceComponent: ErrorDialog {}
     }
 
+    LayerSlot {
+        objectName: "WindowResizeEdgesLayer"
+        anchors.fill: parent
+        // The frame's edges, kept unless the window is set to have no frame
+        // at all; only a normal window resizes.
+        active: !AppState.frameless && root.visibility === Window.Windowed
+        sourceComponent: WindowResizeEdges {}
+    }
+
     Component.onCompleted: {
-        keyScope.forceActiveFocus()
+        keySink.forceActiveFocus()
         root.tracking = true
         root.timer()
     }

@@ -10,6 +10,8 @@ class WindowChrome final : public GlobalBase {
   TV_STATE(bool, maximized, false)
 
   TV_CALLBACK(void, begin_drag, (), ())
+  // `edges` is a Qt::Edges value: the edge or corner the resize starts from.
+  TV_CALLBACK(void, begin_resize, (int edges), (edges))
   TV_CALLBACK(void, close_window, (), ())
   TV_CALLBACK(void, minimize_window, (), ())
   TV_CALLBACK(void, set_window_state, (bool maximized), (maximized))

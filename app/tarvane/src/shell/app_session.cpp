@@ -16,11 +16,13 @@
 #include "shell/app.hpp"
 #include "shell/assistant_handlers.hpp"
 #include "shell/dialogs.hpp"
+#include "shell/editor_palette.hpp"
 #include "shell/image_provider.hpp"
 #include "shell/media_link.hpp"
 #include "shell/preview_link.hpp"
 #include "shell/recent.hpp"
 #include "shell/ui_bridge.hpp"
+#include "shell/window_focus.hpp"
 #include "tarvane/cache/cache_paths.hpp"
 #include "tarvane/support/log.hpp"
 #include "tarvane/support/named_thread.hpp"
@@ -142,6 +144,9 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
   auto log = tarvane::support::logger("tarvane_ui");
   std::unique_ptr<AppSession> s(new AppSession());
   globals::Globals& g = s->globals_;
+  // The editor is dark on every desktop: the toolkit's controls are too, and
+  // the shared widgets read the dark scheme from the same palette.
+  QApplication::setPalette(editor_palette());
   g.style_palette->follow_platform();
   globals::register_for_qml(g);
 
@@ -172,16 +177,10 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
   const UiBridgePtr& bridge = s->bridge_;
   bridge->open(&app);
 
-  // Window chrome through the window flags: the frame follows AppState.frameless.
-  {
-    QPointer<QQuickWindow> weak(window);
-    QPointer<globals::AppState> app_state(g.app_state.get());
-    const std::string refused = bridge->post([weak, app_state] {
-      if (!weak || !app_state) return;
-      weak->setFlag(Qt::FramelessWindowHint, app_state->frameless());
-    });
-    if (!refused.empty()) return std::unexpected("failed to apply window chrome: " + refused);
-  }
+  // The editor's own title bar is the window's caption. This platform has
+  // no frame that keeps its edges without a caption, so the window has no
+  // frame at all (MainWindow's flags): the title bar moves it and its own
+  // edges resize it. AppState.frameless keeps its value for what reads it.
   install_window_chrome(*g.window_chrome, window);
 
   // The thumbnail and strip workers and the audio output come before the
@@ -215,6 +214,9 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
     if (weak_app) request_close(*weak_app, *sender);
   });
   window->installEventFilter(s->close_filter_.get());
+  s->text_field_release_ = std::make_unique<TextFieldRelease>(window);
+  window->installEventFilter(s->text_field_release_.get());
+  dialogs::set_owner_window(window);
 
   s->autosave_timer_ = std::make_unique<QTimer>();
   s->autosave_timer_->setInterval(kAutosaveInterval);

@@ -26,6 +26,7 @@ class MediaLink;
 class PreviewWorker;
 class UiBridge;
 class CloseFilter;
+class TextFieldRelease;
 
 class AppSession {
  public:
@@ -62,6 +63,7 @@ class AppSession {
   CommandSenderPtr sender_;
   std::unique_ptr<AssistantWorker> assistant_;
   std::unique_ptr<CloseFilter> close_filter_;
+  std::unique_ptr<TextFieldRelease> text_field_release_;
   std::unique_ptr<QTimer> autosave_timer_;
   std::jthread font_warmup_;
   bool shut_down_ = false;

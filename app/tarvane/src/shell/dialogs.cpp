@@ -7,10 +7,13 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include "shell/path_text.hpp"
+#include "shell/window_focus.hpp"
 #include "tarvane/support/utf8.hpp"
 
 namespace tarvane::shell::dialogs {
@@ -24,6 +27,11 @@ FileDialogAnswerer& file_dialog_answerer() {
 QuestionAnswerer& question_answerer() {
   static QuestionAnswerer answerer;
   return answerer;
+}
+
+QPointer<QQuickWindow>& owner_window() {
+  static QPointer<QQuickWindow> window;
+  return window;
 }
 
 struct FileDialogSpec {
@@ -42,13 +50,20 @@ std::filesystem::path to_path(const QString& text) {
 void open_file_dialog(const FileDialogSpec& spec, std::function<void(const QString&)> on_choice) {
   if (const FileDialogAnswerer& answerer = file_dialog_answerer()) {
     std::optional<QString> chosen = answerer(FileDialogRequest{spec.kind, spec.suggested_name});
-    if (chosen && !chosen->isEmpty()) {
-      QTimer::singleShot(0, [on_choice = std::move(on_choice), path = *chosen] { on_choice(path); });
-    }
+    QTimer::singleShot(0, [on_choice = std::move(on_choice), chosen = std::move(chosen)] {
+      return_keys_to_window(owner_window());
+      if (chosen && !chosen->isEmpty()) on_choice(*chosen);
+    });
     return;
   }
   auto* dialog = new QFileDialog();
   dialog->setAttribute(Qt::WA_DeleteOnClose);
+  if (QQuickWindow* owner = owner_window()) {
+    dialog->winId();  // makes the dialog's window, so it can stay above the editor's
+    if (QWindow* own = dialog->windowHandle()) own->setTransientParent(owner);
+  }
+  // The closed dialog leaves no window active; the editor takes its keys back.
+  QObject::connect(dialog, &QDialog::finished, dialog, [] { return_keys_to_window(owner_window()); });
   switch (spec.kind) {
     case FileDialogKind::kOpenFile:
       dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -79,6 +94,8 @@ void open_file_dialog(const FileDialogSpec& spec, std::function<void(const QStri
 void answer_file_dialogs_with(FileDialogAnswerer answerer) { file_dialog_answerer() = std::move(answerer); }
 
 void answer_questions_with(QuestionAnswerer answerer) { question_answerer() = std::move(answerer); }
+
+void set_owner_window(QQuickWindow* window) { owner_window() = window; }
 
 const std::vector<FileFilter>& media_filters() {
   static const std::vector<FileFilter> filters = {

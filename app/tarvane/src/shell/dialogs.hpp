@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <QQuickWindow>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +42,10 @@ void answer_file_dialogs_with(FileDialogAnswerer answerer);
 // returns the text of the button it presses (empty: dismissed).
 using QuestionAnswerer = std::function<QString(const QString& title)>;
 void answer_questions_with(QuestionAnswerer answerer);
+
+// The window the file dialogs belong to: each one stays above it and, once
+// closed, gives the keys back to it. Null (the default) for none. UI thread only.
+void set_owner_window(QQuickWindow* window);
 
 [[nodiscard]] const std::vector<FileFilter>& media_filters();
 [[nodiscard]] const FileFilter& project_filter();

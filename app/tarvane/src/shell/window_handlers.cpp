@@ -45,6 +45,10 @@ void install_window_chrome(globals::WindowChrome& chrome, QQuickWindow* window) 
   chrome.on_begin_drag([weak] {
     if (weak) (void)weak->startSystemMove();  // a refusal is ignored
   });
+  chrome.on_begin_resize([weak](int edges) {
+    const Qt::Edges from = Qt::Edges(edges) & (Qt::LeftEdge | Qt::RightEdge | Qt::TopEdge | Qt::BottomEdge);
+    if (weak && from != Qt::Edges()) (void)weak->startSystemResize(from);  // a refusal is ignored
+  });
 }
 
 }  // namespace tarvane::shell

@@ -73,6 +73,7 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds lim
 Editor::Editor() {
   shell::dialogs::answer_file_dialogs_with([this](const shell::dialogs::FileDialogRequest& request) {
     asked.push_back(request.suggested_name);
+    if (during_file_dialog) during_file_dialog();
     std::optional<QString> answer;
     if (!file_answers.empty()) {
       answer = file_answers.front();

@@ -66,6 +66,9 @@ class Editor {
   std::deque<QString> file_answers;
   std::deque<QString> question_answers;
   std::vector<QString> asked;
+  // Runs while a file dialog is asked for, before it is answered (what a
+  // person does while the dialog is up).
+  std::function<void()> during_file_dialog;
 
   // Starts a new project, imports `media` and drops it on a new track at the
   // start; true once the drop is an undoable edit.

@@ -38,6 +38,35 @@ TestCase {
         return [item.x, item.y, item.width, item.height]
     }
 
+    // At its own minimum size the layer keeps every panel at least at its
+    // own minimum: no panel of the upper row collapses.
+    function test_the_minimum_size_keeps_every_panel_data() {
+        return [
+            { tag: "assistant shown", assistant: true },
+            { tag: "assistant hidden", assistant: false },
+        ]
+    }
+
+    function test_the_minimum_size_keeps_every_panel(data) {
+        AppState.assistant_visible = data.assistant
+        const layer = open_layer()
+        layer.width = layer.minimum_width
+        layer.height = layer.minimum_height
+        const player = findChild(layer, "PreviewPlayer")
+        const library = findChild(layer, "AssetBrowser")
+        verify(player.width >= player.minimum_width, player.width)
+        verify(player.height >= player.minimum_height, player.height)
+        verify(library.height >= library.implicitHeight, library.height)
+        compare(findChild(layer, "InspectorPanel").height, player.height)
+        if (data.assistant) {
+            const assistant = findChild(layer, "AssistantPanel")
+            verify(assistant.height >= assistant.item.minimum_height, assistant.height)
+            const bottom = findChild(assistant.item, "bottom_area")
+            compare(bottom.y + bottom.height, assistant.height)
+        }
+        compare(findChild(layer, "TimelinePanel").height, 400)
+    }
+
     function test_panel_geometry_data() {
         return [
             { tag: "assistant shown", assistant: true, expected: {

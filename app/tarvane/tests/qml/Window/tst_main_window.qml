@@ -266,6 +266,91 @@ TestCase {
         compare(String(window.color), "#12161f")
     }
 
+    // A close while the full-screen preview shows goes back to the start
+    // screen and leaves full screen: the next project opens in the editor.
+    function test_a_close_leaves_full_screen() {
+        const window = open_window()
+        window.visible = true
+        AppState.show_home = false
+        AppState.full_screen = true
+        compare(active_layers(window), ["FullscreenPreviewLayer"])
+        AppState.show_home = true
+        compare(AppState.full_screen, false)
+        AppState.show_home = false
+        compare(active_layers(window), ["EditorLayer"])
+        tryVerify(() => window.visibility !== Window.FullScreen)
+    }
+
+    // The relink, remove-media and error layers lie below the title bar: it
+    // stays lit and takes clicks while they are open.
+    function test_the_lower_dialogs_leave_the_title_bar_free_data() {
+        return [
+            { tag: "relink", layer: "RelinkDialogLayer", flags: { relink_dialog_open: true } },
+            { tag: "remove media", layer: "RemoveMediaDialogLayer", flags: { remove_media_dialog_open: true } },
+            { tag: "error", layer: "ErrorDialogLayer", message: "Couldn't open x: y" },
+        ]
+    }
+
+    function test_the_lower_dialogs_leave_the_title_bar_free(data) {
+        const window = open_window()
+        window.visible = true
+        AppState.show_home = false
+        for (const key in data.flags)
+            AppState[key] = data.flags[key]
+        if (data.message !== undefined)
+            EditorState.error_message = data.message
+        const layer = slot(window, data.layer)
+        verify(layer.item !== null)
+        compare([layer.y, layer.height, layer.item.height], [40, window.contentItem.height - 40,
+                                                              window.contentItem.height - 40])
+        const exportButton = findChild(slot(window, "EditorLayer").item, "export_button")
+        waitForRendering(window.contentItem)
+        mouseClick(exportButton)
+        compare(AppState.export_dialog_open, true)
+        // Over the full-screen preview there is no title bar to leave free.
+        AppState.export_dialog_open = false
+        AppState.full_screen = true
+        compare([layer.y, layer.height], [0, window.contentItem.height])
+    }
+
+    // The window has no system frame: the editor's title bar is its caption,
+    // and the window's own edges and corners start the system's resize.
+    function test_the_window_resizes_from_its_own_edges_data() {
+        return [
+            { tag: "left", name: "left_edge", edges: Qt.LeftEdge },
+            { tag: "right", name: "right_edge", edges: Qt.RightEdge },
+            { tag: "top", name: "top_edge", edges: Qt.TopEdge },
+            { tag: "bottom", name: "bottom_edge", edges: Qt.BottomEdge },
+            { tag: "top left", name: "top_left_corner", edges: Qt.TopEdge | Qt.LeftEdge },
+            { tag: "right top", name: "right_top_corner", edges: Qt.TopEdge | Qt.RightEdge },
+            { tag: "bottom left", name: "left_bottom_corner", edges: Qt.BottomEdge | Qt.LeftEdge },
+            { tag: "bottom right", name: "bottom_right_corner", edges: Qt.BottomEdge | Qt.RightEdge },
+        ]
+    }
+
+    function test_the_window_resizes_from_its_own_edges(data) {
+        const window = open_window()
+        verify((window.flags & Qt.FramelessWindowHint) !== 0)
+        window.visible = true
+        const edges = slot(window, "WindowResizeEdgesLayer")
+        tryVerify(() => edges.item !== null)
+        compare(window.visibility, Window.Windowed)
+        const edge = findChild(edges.item, data.name)
+        verify(edge !== null, data.name)
+        const at = edge.mapToItem(window.contentItem, edge.width / 2, edge.height / 2)
+        verify(at.x < 12 || at.x > window.width - 12 || at.y < 12 || at.y > window.height - 12)
+        chromeSpy.clear()
+        mousePress(edge, edge.width / 2, edge.height / 2)
+        mouseRelease(edge, edge.width / 2, edge.height / 2)
+        compare(chromeSpy.count, 1)
+        compare(chromeSpy.signalArguments[0][0], "begin_resize")
+        compare(chromeSpy.signalArguments[0][1], [data.edges])
+        // A press inside the window is the content's.
+        chromeSpy.clear()
+        mouseClick(window.contentItem, window.width / 2, window.height / 2)
+        compare(chromeSpy.count, 0)
+    }
+
     function test_a_new_project_shows_the_editor_and_resets_the_view() {
         // The value the window starts with is no change.
         TestGlobals.set(EditorState, "session_generation", EditorState.session_generation + 1)
@@ -503,19 +588,25 @@ TestCase {
         const window = open_window()
         compare([window.minimumWidth, window.minimumHeight], [0, 0])
         AppState.show_home = false
+        const layer = slot(window, "EditorLayer").item
+        const assistant = findChild(layer, "AssistantPanel").item
+        const fit = (w, h) => [Math.min(w, Screen.desktopAvailableWidth), Math.min(h, Screen.desktopAvailableHeight)]
         // 8 px margins, three 350 px panels, three 5 px bars and the
-        // preview's least width; the top bar, the timeline bar, a 400 px
-        // timeline and the bottom margin.
+        // preview's least width; the top bar, the assistant's least height
+        // (the tallest panel minimum), the timeline bar, a 400 px timeline
+        // and the bottom margin. Never more than the screen offers.
         const least = findChild(window, "PreviewPlayer").minimum_width
         verify(least > 100)
         compare(least, Math.round(least))
-        compare([window.minimumWidth, window.minimumHeight], [1081 + least, 453])
+        verify(assistant.minimum_height > 114)
+        compare([window.minimumWidth, window.minimumHeight],
+                fit(1081 + least, 40 + assistant.minimum_height + 5 + 400 + 8))
         // The editor still opens at 1280 wide.
         verify(window.minimumWidth <= 1280)
         AppState.assistant_visible = false
-        compare(window.minimumWidth, 726 + least)
+        compare([window.minimumWidth, window.minimumHeight], fit(726 + least, 40 + 114 + 5 + 400 + 8))
         window.sizes.timeline_height = 800
-        compare(window.minimumHeight, 853)
+        compare(window.minimumHeight, fit(0, 40 + 114 + 5 + 800 + 8)[1])
         window.sizes.timeline_height = 400
     }
 

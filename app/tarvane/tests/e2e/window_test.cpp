@@ -1,0 +1,85 @@
+// The main window on its screen: the splitters cannot push the window past
+// the screen, and the toolkit's own controls share the editor's dark look.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QPalette>
+#include <QScreen>
+
+#include "editor_driver.hpp"
+
+namespace tarvane::e2e {
+namespace {
+
+TEST(Window, TheSplittersKeepEveryPanelAndTheWindowOnTheScreen) {
+  TempHome home("window");
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  editor.key(Qt::Key_N, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
+  QQuickWindow* window = editor.window();
+  const QRect screen = window->screen()->availableGeometry();
+  ASSERT_TRUE(wait_until([&] { return window->width() == screen.width(); }));
+
+  // Each bar dragged as far as it goes: the library to the right, the
+  // inspector and the assistant to the left, the timeline up.
+  const std::vector<std::pair<QString, QPointF>> drags = {
+      {QStringLiteral("library_splitter"), QPointF(900, 0)},
+      {QStringLiteral("inspector_splitter"), QPointF(-900, 0)},
+      {QStringLiteral("assistant_splitter"), QPointF(-900, 0)},
+      {QStringLiteral("timeline_splitter"), QPointF(0, -900)},
+  };
+  for (const auto& [name, by] : drags) {
+    SCOPED_TRACE(name.toStdString());
+    QQuickItem* bar = editor.await_item(name);
+    ASSERT_NE(bar, nullptr);
+    const QPointF from = Editor::centre(bar);
+    // As far as the pointer can go inside the window.
+    const QPointF to(std::clamp(from.x() + by.x(), 2.0, window->width() - 2.0),
+                     std::clamp(from.y() + by.y(), 2.0, window->height() - 2.0));
+    editor.drag(from, to);
+    editor.settle();
+
+    EXPECT_LE(window->minimumWidth(), screen.width());
+    EXPECT_LE(window->minimumHeight(), screen.height());
+    EXPECT_LE(window->width(), screen.width());
+    EXPECT_LE(window->height(), screen.height());
+    QQuickItem* player = editor.item(QStringLiteral("PreviewPlayer"));
+    ASSERT_NE(player, nullptr);
+    EXPECT_GE(player->width(), player->property("minimum_width").toDouble());
+    EXPECT_GE(player->height(), player->property("minimum_height").toDouble());
+    for (const QString& button : {QStringLiteral("export_button"), QStringLiteral("assistant_button"),
+                                  QStringLiteral("TopBarCloseButton")}) {
+      QQuickItem* item = editor.item(button);
+      ASSERT_NE(item, nullptr) << button.toStdString();
+      EXPECT_LE(item->mapToScene(QPointF(item->width(), 0)).x(), window->width()) << button.toStdString();
+    }
+  }
+}
+
+TEST(Window, TheToolkitsMenuIsDarkLikeTheEditor) {
+  TempHome home("palette");
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 64);
+  EXPECT_TRUE(editor.eval(QStringLiteral("StylePalette.dark_color_scheme")).toBool());
+  editor.key(Qt::Key_N, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
+
+  editor.click(editor.await_item(QStringLiteral("file_button")));
+  QQuickItem* bar = editor.item(QStringLiteral("TopBar"));
+  ASSERT_NE(bar, nullptr);
+  QObject* menu = bar->property("file_menu").value<QObject*>();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(wait_until([menu] { return menu->property("opened").toBool(); }));
+  auto* face = menu->property("background").value<QQuickItem*>();
+  ASSERT_NE(face, nullptr);
+  EXPECT_LT(mean_brightness(editor.grab(face)), 80);
+  editor.key(Qt::Key_Escape);
+}
+
+}  // namespace
+}  // namespace tarvane::e2e
