@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Start-up to a drawn window: the editor (startup_job, started as the editor
+# starts, with a fresh home folder) against a bare Qt Quick window of the same
+# size in a program of its own (bare_window_job), from launch to its first frame
+# swap. Both run on a private Xvfb display with Qt Quick's software renderer,
+# pinned to the same two cores, taking turns; the figures are medians.
+# Builds in Release without sanitizers; JOBS_DIR=folder runs the programs of
+# another build.
+# RUNS= and DISPLAY_NUMBER= change the run count and the display.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TARVANE_BENCH_BUILD_DIR:-$root/build/bench}
+if [ -z "${JOBS_DIR:-}" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVANE_SANITIZE=OFF \
+    -DTARVANE_BUILD_TESTS=OFF -DTARVANE_BUILD_BENCH=ON -DTARVANE_COMPONENTS=all >/dev/null
+  cmake --build "$build" --target startup_job bare_window_job >/dev/null
+fi
+bench=${JOBS_DIR:-$build/bench}
+runs=${RUNS:-9}
+num=${DISPLAY_NUMBER:-57}
+
+work=$(mktemp -d)
+Xvfb ":$num" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 50); do DISPLAY=":$num" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+start() {  # program; prints milliseconds to the first frame
+  local home
+  home=$(mktemp -d "$work/home.XXXXXX")
+  HOME=$home DISPLAY=":$num" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software NO_COLOR=1 \
+    taskset -c 0,1 "$bench/$1" "$(date +%s%N)" 2>/dev/null
+}
+# One start of each first, unmeasured: the files are then in the page cache for both.
+start bare_window_job >/dev/null
+start startup_job >/dev/null
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+: >"$work/times"
+for _ in $(seq "$runs"); do
+  echo "bare $(start bare_window_job)" >>"$work/times"
+  echo "editor $(start startup_job)" >>"$work/times"
+done
+echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
+median() { awk -v side="$1" '$1 == side { print $2 }' "$work/times" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+awk -v e="$(median editor)" -v b="$(median bare)" -v n="$runs" \
+  'BEGIN { printf "start-up to the first drawn frame, median of %d: editor %.0f ms, bare Qt Quick window %.0f ms, ratio %.2f\n", n, e, b, e / b }'

@@ -1,0 +1,58 @@
+// One start of the editor for the start-up benchmark script (bench/startup.sh):
+// the time from the launch the script noted to the first frame the editor's
+// window has drawn (its first frameSwapped), printed in milliseconds; then the
+// process ends at once, without shutting down. bare_window_job is the anchor.
+//
+//   startup_job LAUNCH_NS   (the realtime clock in nanoseconds just before the launch)
+
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <QApplication>
+#include <QQuickWindow>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include "shell/app_session.hpp"
+#include "tarvane/support/log.hpp"
+
+Q_IMPORT_QML_PLUGIN(TarvanePlugin)
+Q_IMPORT_QML_PLUGIN(Tarvane_GlobalsPlugin)
+
+namespace {
+
+long long launch_ns = 0;
+
+void report_first_frame(QQuickWindow* window) {
+  QObject::connect(window, &QQuickWindow::frameSwapped, window, [] {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const long long ns = static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
+    std::printf("%.1f\n", static_cast<double>(ns - launch_ns) / 1e6);
+    std::fflush(stdout);
+    std::_Exit(0);
+  }, Qt::DirectConnection);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: startup_job LAUNCH_NS\n");
+    return 2;
+  }
+  launch_ns = std::stoll(argv[1]);
+  // As the editor's run_app starts it.
+  tarvane::support::init_logging();
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Tarvane"));
+  auto session = tarvane::shell::AppSession::start(app);
+  if (!session) {
+    std::fprintf(stderr, "%s\n", session.error().c_str());
+    return 1;
+  }
+  report_first_frame((*session)->window());
+  (*session)->window()->show();
+  return QApplication::exec();
+}

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Playback in the editor's real window on two cores: window_playback_job
+# drives the editor on a private Xvfb display with Qt Quick's software
+# renderer, pinned to two cores (taskset -c 0,1), plays a 1080p30 clip with
+# sound from a 30 fps timeline and counts, over 15 seconds, the window's frame
+# swaps that presented a new picture in the player. The anchor is the
+# timeline's own rate: every frame shown is 30 a second. RUNS= repeats it.
+# Builds in Release without sanitizers; JOB=path runs another build's program.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TARVANE_BENCH_BUILD_DIR:-$root/build/bench}
+if [ -z "${JOB:-}" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVANE_SANITIZE=OFF \
+    -DTARVANE_BUILD_TESTS=OFF -DTARVANE_BUILD_BENCH=ON -DTARVANE_COMPONENTS=all >/dev/null
+  cmake --build "$build" --target window_playback_job >/dev/null
+fi
+job=${JOB:-$build/bench/window_playback_job}
+runs=${RUNS:-3}
+num=${DISPLAY_NUMBER:-57}
+
+work=$(mktemp -d)
+Xvfb ":$num" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 50); do DISPLAY=":$num" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc2=s=1920x1080:r=30:d=30 \
+  -f lavfi -i sine=frequency=440:sample_rate=48000:duration=30 -c:v libx264 -preset veryfast \
+  -pix_fmt yuv420p -g 60 -c:a aac -ac 2 -shortest "$work/clip.mp4"
+
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+for _ in $(seq "$runs"); do
+  HOME=$work DISPLAY=":$num" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software NO_COLOR=1 \
+    taskset -c 0,1 "$job" "$work/clip.mp4" 2>/dev/null
+done
+echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,0 +1,91 @@
+// Playback in the editor's real window, for bench/window_playback.sh: the
+// editor is started and driven as a person drives it (the end-to-end suite's
+// driver): a new project, a 1080p30 clip with sound dropped on the timeline,
+// a press at the ruler's start, Space to play. Over 15 seconds of playback the
+// window's own frame swaps are counted, and of them the ones that presented a
+// new picture in the player (the player's image differs from the one the
+// previous swap showed), with how far the playhead moved.
+//
+//   window_playback_job MEDIA
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QQuickWindow>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include "e2e/editor_driver.hpp"
+#include "globals/frame_view.hpp"
+#include "tarvane/support/log.hpp"
+
+Q_IMPORT_QML_PLUGIN(TarvanePlugin)
+Q_IMPORT_QML_PLUGIN(Tarvane_GlobalsPlugin)
+
+using namespace tarvane;
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: window_playback_job MEDIA\n");
+    return 2;
+  }
+  const std::filesystem::path media = std::filesystem::absolute(argv[1]);
+  support::init_logging();
+  QApplication app(argc, argv);
+  e2e::TempHome home("window-playback");
+  e2e::Editor editor;
+  if (!editor.started() || !editor.new_project_with_clip(media)) {
+    std::fprintf(stderr, "the editor did not open the clip\n");
+    return 1;
+  }
+  // A press on the ruler at its start puts the playhead there and the keys on the timeline.
+  QQuickItem* ruler = editor.await_item(QStringLiteral("seek_area"));
+  if (ruler == nullptr) {
+    std::fprintf(stderr, "no ruler\n");
+    return 1;
+  }
+  editor.click(ruler, QPointF(2, ruler->height() / 2));
+  auto* player = qobject_cast<globals::FrameView*>(editor.await_item(QStringLiteral("frame_image")));
+  if (player == nullptr || !e2e::wait_until([&] { return !player->frame().isNull(); })) {
+    std::fprintf(stderr, "the player shows no picture\n");
+    return 1;
+  }
+  const double fps = editor.eval(QStringLiteral("EditorState.project.timeline.fps_num / EditorState.project.timeline.fps_den")).toDouble();
+
+  editor.key(Qt::Key_Space);
+  if (!editor.wait_for(QStringLiteral("TimelineState.playing && TimelineState.playhead > 0"))) {
+    std::fprintf(stderr, "playback did not start\n");
+    return 1;
+  }
+  // The picture a frame is about to draw, taken as the scene is synchronised,
+  // and whether the swap that ends the frame shows a new one.
+  qint64 drawing = 0;
+  qint64 shown = player->frame().cacheKey();
+  int swaps = 0;
+  int presented = 0;
+  QObject::connect(editor.window(), &QQuickWindow::beforeSynchronizing, player,
+                   [&] { drawing = player->frame().cacheKey(); }, Qt::DirectConnection);
+  QObject::connect(editor.window(), &QQuickWindow::frameSwapped, player, [&] {
+    ++swaps;
+    if (drawing != shown) ++presented;
+    shown = drawing;
+  }, Qt::DirectConnection);
+  const int from = editor.eval(QStringLiteral("TimelineState.playhead")).toInt();
+  QElapsedTimer clock;
+  clock.start();
+  const bool still_playing = !e2e::wait_until(
+      [&] { return !editor.eval(QStringLiteral("TimelineState.playing")).toBool(); }, std::chrono::seconds(15));
+  const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+  const int to = editor.eval(QStringLiteral("TimelineState.playhead")).toInt();
+  QObject::disconnect(editor.window(), nullptr, player, nullptr);
+  std::printf("%.1f s of playback of a %.3g fps timeline: %.2f new pictures presented a second, %.2f frame swaps "
+              "a second, playhead %.2f timeline frames a second%s\n",
+              seconds, fps, presented / seconds, swaps / seconds, (to - from) / seconds,
+              still_playing ? "" : " (playback stopped early)");
+  editor.key(Qt::Key_Space);
+  return 0;
+}
