@@ -1,3 +1,5 @@
+// The toolkit palette of the editor's dark look (menus, drop-downs, file dialogs).
+
 #include "shell/editor_palette.hpp"
 
 #include <QColor>

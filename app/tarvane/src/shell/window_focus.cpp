@@ -1,3 +1,5 @@
+// Giving the main window its keys back from a text field or a closed file dialog.
+
 #include "shell/window_focus.hpp"
 
 #include <QMouseEvent>
