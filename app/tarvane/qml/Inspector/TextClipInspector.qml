@@ -66,8 +66,22 @@ Item {
         root.font_size = Qt.binding(() => root.clip_font_size)
     }
 
+    // The style last sent for a clip whose projection has not come back yet.
+    // An edit made before then starts from it rather than from the clip, so
+    // two quick edits in a row (Stroke, then Shadow) both stay: the second
+    // would otherwise carry the clip's old style and undo the first.
+    property string sent_clip_id: ""
+    property uiTextStyle sent_style
+    readonly property uiTextStyle shown_style: root.clip.style
+    onShown_styleChanged: root.sent_clip_id = ""
+
+    // The style an edit starts from and is compared with.
+    function base_style() {
+        return root.sent_clip_id !== "" && root.sent_clip_id === root.clip.id ? root.sent_style : root.clip.style
+    }
+
     function load_working_style() {
-        root.working_style = root.clip.style
+        root.working_style = root.base_style()
     }
 
     // Sends the caption and the working style when either differs from the
@@ -76,9 +90,11 @@ Item {
     function commit_style() {
         if (root.clip.id === "")
             return
-        if (root.caption_text === root.clip.text && UiRecords.same_style(root.working_style, root.clip.style))
+        if (root.caption_text === root.clip.text && UiRecords.same_style(root.working_style, root.base_style()))
             return
         InspectorState.set_generator(root.clip.id, root.caption_text, root.working_style)
+        root.sent_style = root.working_style
+        root.sent_clip_id = root.clip.id
         // A caption being typed went out with this edit.
         if (root.draft_clip_id === root.clip.id) {
             root.draft_clip_text = root.caption_text

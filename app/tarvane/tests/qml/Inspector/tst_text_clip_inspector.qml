@@ -119,9 +119,10 @@ TestCase {
         compare(AppState.interaction_count, count + 2)
         const styles = sent_styles()
         compare(styles.length, 2)
-        // Both read the clip, which has not come back yet: the same value twice.
+        // The clip has not come back yet: the second click starts from the
+        // first one's style and switches the decoration off again.
         verify(styles[0][data.flag])
-        verify(styles[1][data.flag])
+        verify(!styles[1][data.flag])
 
         const on = make({ [data.flag]: true })
         const on_section = findChild(on, data.section)
@@ -228,6 +229,32 @@ TestCase {
     }
 
     // The fill well shows the clip's colour; a pick sends it as the fill.
+    // Stroke then Shadow clicked before the clip comes back: the second edit
+    // keeps the first. Once the clip comes back (here as after an undo), the
+    // next edit starts from the clip again.
+    function test_quick_edits_build_on_each_other() {
+        const inspector = make({})
+        for (const name of ["stroke_section", "shadow_section"]) {
+            const section = findChild(inspector, name)
+            reveal(inspector, section)
+            mouseClick(findChild(section, "toggle_touch"))
+        }
+        const styles = sent_styles()
+        compare(styles.length, 2)
+        verify(styles[1].stroke_on)
+        verify(styles[1].shadow_on)
+
+        inspector.clip = clip({ background_on: true })
+        inspectorCalls.clear()
+        const shadow = findChild(inspector, "shadow_section")
+        reveal(inspector, shadow)
+        mouseClick(findChild(shadow, "toggle_touch"))
+        compare(sent_styles().length, 1)
+        verify(sent_styles()[0].shadow_on)
+        verify(sent_styles()[0].background_on)
+        verify(!sent_styles()[0].stroke_on)
+    }
+
     function test_fill_color() {
         const inspector = make({ fill: "#00FF00" })
         const button = findChild(inspector, "fill_color_button")
@@ -313,7 +340,9 @@ TestCase {
         findChild(inspector, "font_size_input").forceActiveFocus()
         compare(sent().length, 2)
         compare(sent()[1][1], "w\nx")
-        verify(!sent_styles()[1].bold)
+        // The clip has not come back with the bold yet: the caption goes out
+        // with it rather than with the clip's older style.
+        verify(sent_styles()[1].bold)
     }
 
     function test_typed_caption_survives_the_selection_data() {
