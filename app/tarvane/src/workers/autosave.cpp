@@ -98,6 +98,18 @@ std::expected<SlotMeta, std::string> read_meta(std::string_view bytes) {
   return std::unexpected("not a slot record");
 }
 
+std::expected<void, SlotWriteError> write_slot(const models::Project& project,
+                                               const std::filesystem::path& slot,
+                                               const std::optional<std::filesystem::path>& source,
+                                               const std::function<bool()>& between) {
+  if (auto r = write_meta(slot, source); !r) return std::unexpected(SlotWriteError{true, r.error()});
+  if (between && !between()) return {};
+  if (auto r = models::persist::write_project(project, slot); !r) {
+    return std::unexpected(SlotWriteError{false, r.error().message});
+  }
+  return {};
+}
+
 void discard(const std::filesystem::path& slot) {
   std::error_code ignored;
   std::filesystem::remove(slot, ignored);
@@ -182,14 +194,13 @@ void handle_autosave(engine::Engine& engine, AutosaveState& state) {
     wlog()->warn("autosave skipped: couldn't create dir: {} dir={}", ec.message(), folder.string());
     return;
   }
-  // Written through a temporary file and a rename: a crash mid-write keeps
-  // the previous slot.
-  if (auto r = models::persist::write_project(engine.project(), slot); !r) {
-    wlog()->warn("autosave failed: {} slot={}", r.error().message, slot.string());
-    return;
-  }
-  if (auto r = autosave::write_meta(slot, engine.current_path()); !r) {
-    wlog()->warn("autosave meta write failed: {} slot={}", r.error(), slot.string());
+  // A crash mid-write keeps the previous slot; see write_slot for the order.
+  if (auto r = autosave::write_slot(engine.project(), slot, engine.current_path()); !r) {
+    if (r.error().sidecar) {
+      wlog()->warn("autosave meta write failed: {} slot={}", r.error().message, slot.string());
+    } else {
+      wlog()->warn("autosave failed: {} slot={}", r.error().message, slot.string());
+    }
     return;
   }
   state.slot = slot;

@@ -14,9 +14,12 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "tarvane/models/project.hpp"
 
 namespace tarvane::workers::autosave {
 
@@ -44,6 +47,20 @@ struct SlotMeta {
                                                           const std::optional<std::filesystem::path>& source);
 // Parses a sidecar's bytes; the error is a short reason.
 [[nodiscard]] std::expected<SlotMeta, std::string> read_meta(std::string_view bytes);
+// Writes one autosave: the sidecar first, then the project copy into the slot
+// (each through a temporary file and a rename). In that order a stop between
+// the two writes never leaves a slot that the scan passes over for want of a
+// sidecar; the previous slot, if any, stays whole and offered. `between` runs
+// after the sidecar; answering false stops there (a stand-in for a crash).
+struct SlotWriteError {
+  bool sidecar = false;  // the sidecar failed; otherwise the project copy
+  std::string message;
+};
+[[nodiscard]] std::expected<void, SlotWriteError> write_slot(
+    const models::Project& project, const std::filesystem::path& slot,
+    const std::optional<std::filesystem::path>& source,
+    const std::function<bool()>& between = {});
+
 // Deletes the slot, then its sidecar; errors (missing files too) are ignored.
 void discard(const std::filesystem::path& slot);
 

@@ -26,8 +26,8 @@ bool has_unsaved_slot(const fs::path& home) {
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(home / ".tarvane" / "autosave", error)) {
     const std::string name = entry.path().filename().string();
-    // The sidecar is written last; without it the slot is not offered.
-    if (name.starts_with("unsaved-") && name.ends_with(".tarvane.meta.json")) return true;
+    // The slot is written after its sidecar: once it is there, it is offered.
+    if (name.starts_with("unsaved-") && name.ends_with(".tarvane")) return true;
   }
   return false;
 }

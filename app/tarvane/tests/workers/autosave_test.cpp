@@ -178,6 +178,34 @@ TEST_F(RecoveryScan, AnEarlierProcessesUnsavedSlotWithOurIdIsMovedAsideNotLost) 
   EXPECT_TRUE(std::filesystem::exists(chosen->slot));
 }
 
+TEST(AutosaveWrite, AStopBetweenTheTwoWritesLeavesNoSlotTheScanPassesOver) {
+  // The first autosave of a session, and one over an earlier slot; each is
+  // stopped between its two writes as a crash would stop it.
+  for (const bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "over an earlier slot" : "first autosave");
+    TempHome home;
+    const auto folder = home.path() / "autosave";
+    std::filesystem::create_directories(folder);
+    const auto slot = slot_path(folder, std::nullopt);
+    std::string before;
+    if (earlier) {
+      ASSERT_TRUE(write_slot(models::Project::new_("first", {24, 1}), slot, std::nullopt));
+      before = read_text(slot);
+    }
+    ASSERT_TRUE(write_slot(models::Project::new_("second", {25, 1}), slot, std::nullopt,
+                           [] { return false; }));
+    if (std::filesystem::exists(slot)) {
+      const auto chosen = choose_slot(folder);
+      ASSERT_TRUE(chosen) << "a slot on disk is not offered";
+      EXPECT_EQ(chosen->slot, slot);
+    }
+    EXPECT_EQ(std::filesystem::exists(slot), earlier);
+    if (earlier) {
+      EXPECT_EQ(read_text(slot), before);
+    }
+  }
+}
+
 TEST(RecoveryText, NamesTheProjectOrAnUnsavedOne) {
   EXPECT_EQ(recovery_text(std::filesystem::path("/films/Summer trip.tarvane")),
             "Tarvane didn't shut down cleanly, and unsaved work for \u201cSummer trip\u201d was "

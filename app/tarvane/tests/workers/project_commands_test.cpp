@@ -185,7 +185,7 @@ TEST_F(ProjectCommandsTest, SlotNamesHashThePath) {
   EXPECT_EQ(autosave::slot_path("/a", std::filesystem::path("")).filename(), "cbf29ce484222325.tarvane");
 }
 
-TEST_F(ProjectCommandsTest, AProjectWhosePathIsNotUtf8AutosavesUnderItsOwnSlotName) {
+TEST_F(ProjectCommandsTest, AProjectWhosePathIsNotUtf8GetsNoSlotItsSidecarCannotName) {
   const auto path = dir_ / "trip\xFF.tarvane";
   run(cmd::Save{path});
   ASSERT_EQ(engine->current_path(), path);
@@ -193,9 +193,9 @@ TEST_F(ProjectCommandsTest, AProjectWhosePathIsNotUtf8AutosavesUnderItsOwnSlotNa
   LogCapture logs;
   run(cmd::Autosave{});
   const auto slot = autosave::slot_path(autosave::dir(), path);
-  EXPECT_TRUE(std::filesystem::exists(slot));
-  // The sidecar cannot name the path as JSON text, so the slot is never
-  // offered for a project it does not belong to.
+  // The sidecar cannot name the path as JSON text, so no slot is written that
+  // would be offered for a project it does not belong to, or never offered.
+  EXPECT_FALSE(std::filesystem::exists(slot));
   EXPECT_FALSE(std::filesystem::exists(autosave::meta_path(slot)));
   EXPECT_TRUE(logs.contains("autosave meta write failed: sidecar path is not valid text"));
 }
