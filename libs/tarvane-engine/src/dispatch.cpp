@@ -6,6 +6,7 @@
 #include "media_import.hpp"
 #include "tarvane/engine/history.hpp"
 #include "tarvane/models/persist.hpp"
+#include "tarvane/support/temporary_files.hpp"
 #include "undo_steps.hpp"
 
 namespace tarvane::engine {
@@ -13,6 +14,13 @@ namespace {
 
 using models::ModelError;
 namespace a = action;
+
+// Hidden temporaries that a killed save left next to the project would stay
+// for ever: opening or saving a project clears those of its folder.
+void remove_stale_temporaries_beside(const std::filesystem::path& project) {
+  (void)support::remove_stale_temporaries(project.has_parent_path() ? project.parent_path()
+                                                                    : std::filesystem::path("."));
+}
 
 EngineResult<Applied> edited(EngineResult<StepPtr> step, Change change) {
   if (!step) return std::unexpected(step.error());
@@ -225,6 +233,7 @@ struct Dispatcher {
       return std::unexpected(EngineError::io(ok.error().code, ok.error().message));
     }
     ctx.current_path = x.path;
+    remove_stale_temporaries_beside(x.path);
     return Applied{Outcome{Outcome::Saved{}}, nullptr};
   }
   EngineResult<Applied> operator()(act::Open& x) {
@@ -276,6 +285,7 @@ EngineResult<void> open_project_file(EditContext& ctx, const std::filesystem::pa
   ctx.project = std::move(*project);
   ctx.current_path = path;
   ctx.history.clear();
+  remove_stale_temporaries_beside(path);
   return {};
 }
 

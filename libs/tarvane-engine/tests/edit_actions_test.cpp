@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <functional>
 
 #include "dispatch.hpp"
 #include "engine_fixture.hpp"
@@ -310,6 +313,29 @@ TEST_F(EditActionsTest, SaveOpenAndLoadManageThePathAndTheCounters) {
   EXPECT_EQ(engine->project().media_iter().size(), 1u);
   EXPECT_FALSE(engine->has_unsaved_changes());
   EXPECT_EQ(engine->history().undo_size(), 0u);
+}
+
+TEST_F(EditActionsTest, SavingOrOpeningAProjectClearsStaleTemporariesOfItsFolder) {
+  // The id of a writer that was killed: a child that has ended.
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const auto file = dir_ / "p.tarvane";
+  ASSERT_EQ(apply_error(act::Project{act::Save{file}}), "ok");
+  const auto stale = dir_ / (".p.tarvane." + std::to_string(child) + "-0.tmp");
+  const auto running = dir_ / ".p.tarvane.1-0.tmp";  // its writer still runs
+  const std::function<Action()> actions[] = {
+      [&] { return Action{act::Project{act::Save{file}}}; },
+      [&] { return Action{act::Project{act::Open{file}}}; },
+      [&] { return Action{act::Project{act::Load{file}}}; },
+  };
+  for (const auto& action : actions) {
+    std::ofstream(stale) << "a partial project";
+    std::ofstream(running) << "a partial project";
+    ASSERT_EQ(apply_error(action()), "ok");
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(running));
+  }
 }
 
 TEST_F(EditActionsTest, LoadingAProjectFileClearsOverridesAndCountsAsUnsaved) {

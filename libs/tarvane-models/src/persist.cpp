@@ -193,9 +193,10 @@ std::expected<void, IoError> write_project(const Project& project,
   using Step = support::AtomicWriteError::Step;
   const support::AtomicWriteError& e = written.error();
   switch (e.step) {
+    // The user's file is named, never the hidden temporary beside it.
+    case Step::Access:
     case Step::Create:
-      return std::unexpected(
-          os_error(e.code.value(), fmt::format("cannot create {}", e.temporary.string())));
+      return std::unexpected(os_error(e.code.value(), fmt::format("cannot write {}", path.string())));
     case Step::Write:
       return std::unexpected(os_error(e.code.value(), "failed to write the project file"));
     case Step::Sync:

@@ -1,4 +1,5 @@
 #include <unistd.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tarvane/testing/unprivileged.hpp"
 #include "test_support.hpp"
 
 namespace tarvane::models {
@@ -312,6 +314,44 @@ TEST(Persist, SaveReplacesAtomicallyAndKeepsNoTemporaryFile) {
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().message, "path contains invalid UTF-8 characters");
   EXPECT_TRUE(persist::read_project(path));
+}
+
+TEST(Persist, ASaveThatIsNotAllowedNamesTheUsersFileAndKeepsIt) {
+  // Root may write anything: each case runs as a user whom permissions bind.
+  struct Case {
+    const char* what;
+    mode_t folder_mode;
+    mode_t file_mode;
+  };
+  const Case cases[] = {
+      {"a read-only folder", 0555, 0666},
+      {"a read-only project file", 0777, 0444},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const auto path = dir.path() / "p.tarvane";
+    Fixture f;
+    ASSERT_TRUE(persist::write_project(f.project, path));
+    const std::string before = slurp(path);
+    ::chmod(path.c_str(), c.file_mode);
+    ::chmod(dir.path().c_str(), c.folder_mode);
+    f.add(f.video, 0, 10, 0);
+    const int outcome = tarvane::testing::run_unprivileged([&] {
+      const auto r = persist::write_project(f.project, path);
+      if (r) return 1;
+      const std::string expected =
+          fmt::format("cannot write {}: Permission denied (os error 13)", path.string());
+      if (r.error().message != expected) {
+        fmt::print(stderr, "message: {}\n", r.error().message);
+        return 2;
+      }
+      return 0;
+    });
+    EXPECT_EQ(outcome, 0);
+    ::chmod(dir.path().c_str(), 0755);
+    EXPECT_EQ(slurp(path), before);
+  }
 }
 
 TEST(Persist, ReadingRaisesTheIdCounters) {

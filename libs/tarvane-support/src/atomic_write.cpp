@@ -4,14 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <string>
+
+#include "tarvane/support/temporary_files.hpp"
 
 namespace tarvane::support {
 namespace {
-
-std::atomic<unsigned> g_counter{0};
 
 std::unexpected<AtomicWriteError> failure(AtomicWriteError::Step step, int err,
                                           const std::filesystem::path& temporary) {
@@ -32,10 +30,13 @@ std::expected<void, AtomicWriteError> write_file_atomically(const std::filesyste
   }
   const std::filesystem::path folder =
       target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  // Hidden, and unique across processes (pid) and calls (counter).
-  const std::filesystem::path temporary =
-      folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
-                std::to_string(g_counter.fetch_add(1)) + ".tmp");
+  // The same rule as opening the file for writing: effective ids, so root
+  // may, and a read-only file system refuses everyone.
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 &&
+      (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    return std::unexpected(AtomicWriteError{Step::Access, {errno, std::generic_category()}, {}});
+  }
+  const std::filesystem::path temporary = sibling_temporary(target);
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
     return std::unexpected(

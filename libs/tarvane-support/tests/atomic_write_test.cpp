@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include "tarvane/testing/unprivileged.hpp"
+
 using tarvane::support::AtomicWriteError;
 using tarvane::support::write_file_atomically;
 namespace fs = std::filesystem;
@@ -73,6 +75,29 @@ TEST_F(AtomicWrite, AFailureNamesTheStepAndLeavesTheTargetAlone) {
   EXPECT_EQ(renamed.error().step, AtomicWriteError::Step::Rename);
   EXPECT_TRUE(fs::is_directory(occupied / "inside"));
   EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(AtomicWrite, AFileTheUserMayNotWriteIsRefusedAndKept) {
+  // Root may write anything; the refusal is for a user whom permissions bind.
+  ::chmod(dir_.c_str(), 0777);
+  const fs::path kept = dir_ / "protected.json";
+  const fs::path open = dir_ / "open.json";
+  ASSERT_TRUE(write_file_atomically(kept, "mine"));
+  ASSERT_TRUE(write_file_atomically(open, "old"));
+  ::chmod(kept.c_str(), 0444);
+  ::chmod(open.c_str(), 0666);
+  const int outcome = tarvane::testing::run_unprivileged([&] {
+    const auto refused = write_file_atomically(kept, "theirs");
+    if (refused || refused.error().step != AtomicWriteError::Step::Access ||
+        refused.error().code != std::errc::permission_denied) {
+      return 1;
+    }
+    return write_file_atomically(open, "new") ? 0 : 2;
+  });
+  EXPECT_EQ(outcome, 0);
+  EXPECT_EQ(read(kept), "mine");
+  EXPECT_EQ(read(open), "new");
+  EXPECT_EQ(entries(), 2u);
 }
 
 }  // namespace

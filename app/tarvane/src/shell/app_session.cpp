@@ -26,6 +26,7 @@
 #include "tarvane/cache/cache_paths.hpp"
 #include "tarvane/support/log.hpp"
 #include "tarvane/support/named_thread.hpp"
+#include "tarvane/support/temporary_files.hpp"
 #include "workers/assistant_bridge.hpp"
 #include "workers/autosave.hpp"
 #include "workers/export_job.hpp"
@@ -195,6 +196,8 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
   s->sender_ = s->preview_worker_->sender();
   const CommandSenderPtr sender = s->sender_;
   workers::autosave::claim_unsaved_slot(workers::autosave::dir());
+  // What killed autosaves were writing would otherwise stay for ever.
+  (void)support::remove_stale_temporaries(workers::autosave::dir());
 
   // The assistant reaches the live project only through the preview worker.
   auto assistant = start_assistant(bridge, g, sender);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -104,6 +105,22 @@ TEST(StartUpSession, SpawnsThePreviewWorkerWithAnEmptySession) {
   EXPECT_LT(spawned, run.out.find("event loop running"));
   // The engine's cache went under the private home folder.
   EXPECT_TRUE(std::filesystem::is_directory(home.path() / ".tarvane" / "cache")) << run.out;
+}
+
+TEST(StartUpSession, RemovesTheAutosaveTemporariesOfWritersThatEnded) {
+  testing::TempHome home;
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const auto folder = home.path() / ".tarvane" / "autosave";
+  const auto stale = folder / (".0123456789abcdef.tarvane." + std::to_string(ended) + "-4.tmp");
+  const auto running = folder / ".0123456789abcdef.tarvane.1-4.tmp";
+  testing::write_text(stale, "a partial autosave");
+  testing::write_text(running, "a partial autosave");
+  const EditorRun run = run_editor(home.path());
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_TRUE(std::filesystem::exists(running));
 }
 
 TEST(StartUpLogging, LevelAndColourComeFromTheEnvironment) {

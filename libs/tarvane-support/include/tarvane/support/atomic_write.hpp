@@ -10,18 +10,21 @@
 namespace tarvane::support {
 
 struct AtomicWriteError {
-  enum class Step { Create, Write, Sync, Close, Rename };
+  // Access: the target exists and this user may not write it.
+  enum class Step { Access, Create, Write, Sync, Close, Rename };
   Step step = Step::Create;
   std::error_code code;
   std::filesystem::path temporary;  // the file that was being written (removed again)
 };
 
 // Writes `bytes` to a temporary file with a name unique to this call in the
-// target's folder, syncs it, renames it over `target`, then syncs the folder
+// target's folder (support::sibling_temporary), syncs it, renames it over `target`, then syncs the folder
 // so the rename survives a power cut. A symbolic link at `target` is followed:
 // the file it points to is replaced, the link stays. A replaced file keeps its
-// permissions; a new one gets 0666 less the umask. On failure the target is
-// unchanged and the temporary file removed.
+// permissions; a new one gets 0666 less the umask. An existing target that
+// this user may not write is refused (Step::Access) as a plain write would
+// refuse it: the rename alone would replace a file its owner protected. On
+// failure the target is unchanged and the temporary file removed.
 [[nodiscard]] std::expected<void, AtomicWriteError> write_file_atomically(
     const std::filesystem::path& target, std::string_view bytes);
 

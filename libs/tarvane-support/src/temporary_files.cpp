@@ -1,0 +1,77 @@
+#include "tarvane/support/temporary_files.hpp"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <string>
+#include <system_error>
+
+namespace tarvane::support {
+namespace {
+
+std::atomic<unsigned> g_counter{0};
+
+constexpr std::string_view kSuffix = ".tmp";
+
+// Digits only, no sign, no leading space: the whole text is the number.
+template <class T>
+std::optional<T> whole_number(std::string_view text) {
+  T value{};
+  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::filesystem::path sibling_temporary(const std::filesystem::path& target) {
+  const std::filesystem::path folder =
+      target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+  return folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
+                   std::to_string(g_counter.fetch_add(1)) + std::string(kSuffix));
+}
+
+std::optional<pid_t> temporary_writer(std::string_view name) {
+  if (name.size() < 2 || name.front() != '.' || !name.ends_with(kSuffix)) return std::nullopt;
+  name.remove_suffix(kSuffix.size());
+  // ".<target>.<pid>-<n>": the last dot ends the target's name.
+  const auto dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot < 2) return std::nullopt;
+  const std::string_view stamp = name.substr(dot + 1);
+  const auto dash = stamp.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  const auto pid = whole_number<pid_t>(stamp.substr(0, dash));
+  if (!pid || *pid <= 0 || !whole_number<unsigned>(stamp.substr(dash + 1))) return std::nullopt;
+  return pid;
+}
+
+bool process_runs(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
+
+std::size_t remove_stale_temporaries(const std::filesystem::path& folder,
+                                     const std::function<bool(pid_t)>& runs) {
+  std::error_code error;
+  std::filesystem::directory_iterator it(folder, error);
+  if (error) return 0;
+  std::size_t removed = 0;
+  for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
+    if (error) break;
+    const std::filesystem::path& file = it->path();
+    const auto pid = temporary_writer(file.filename().native());
+    if (!pid || *pid == ::getpid()) continue;
+    struct stat st {};
+    // A link, a folder or another user's file of that name is not ours.
+    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+      continue;
+    }
+    if (runs(*pid)) continue;
+    if (::unlink(file.c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
+}  // namespace tarvane::support
