@@ -1,6 +1,11 @@
 #include "tarvane/encoder/exporter.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <optional>
@@ -12,6 +17,7 @@
 #include "tarvane/av/av_ptr.hpp"
 #include "tarvane/av/ffmpeg_init.hpp"
 #include "tarvane/support/log.hpp"
+#include "tarvane/support/temporary_files.hpp"
 #include "tarvane/support/utf8.hpp"
 
 extern "C" {
@@ -50,7 +56,8 @@ struct AudioPart {
 }  // namespace
 
 struct Exporter::Impl {
-  std::filesystem::path path;
+  std::filesystem::path path;       // the destination
+  std::filesystem::path temporary;  // what is written until finish() renames it
   OutputPtr output;
   av::CodecContextPtr video;
   const char* video_encoder = "";
@@ -79,6 +86,13 @@ struct Exporter::Impl {
     output.reset();
     packet.reset();
   }
+  // Closes and removes the temporary file; the destination is never touched.
+  void discard() noexcept {
+    const bool had_file = output != nullptr;
+    release();
+    if (had_file) ::unlink(temporary.c_str());
+  }
+  std::expected<void, EncoderError> put_in_place();
 };
 
 namespace {
@@ -127,11 +141,23 @@ std::expected<Exporter, EncoderError> Exporter::open(const std::filesystem::path
   if (!support::is_valid_utf8(path.native())) return std::unexpected(EncoderError::unsupported("path is not valid UTF-8"));
 
   std::error_code ec;
-  const auto absolute = std::filesystem::absolute(path, ec).lexically_normal();
+  auto absolute = std::filesystem::absolute(path, ec).lexically_normal();
   if (ec || path.empty()) return std::unexpected(EncoderError::open(AVERROR(ENOENT)));
+  // Through a symbolic link the file it points to is replaced, not the link.
+  if (std::filesystem::is_symlink(absolute, ec)) {
+    auto resolved = std::filesystem::weakly_canonical(absolute, ec);
+    if (!ec) absolute = std::move(resolved);
+  }
+  // The renaming at the end would replace a file this user may not write:
+  // refused as writing it in place would be.
+  if (::faccessat(AT_FDCWD, absolute.c_str(), W_OK, AT_EACCESS) != 0 &&
+      (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    return std::unexpected(EncoderError::open(AVERROR(errno)));
+  }
 
   auto impl = std::make_unique<Impl>();
   impl->path = absolute;
+  impl->temporary = support::sibling_temporary(absolute);
   impl->width = settings.width;
   impl->height = settings.height;
   impl->packet.reset(av_packet_alloc());
@@ -151,12 +177,14 @@ std::expected<Exporter, EncoderError> Exporter::open(const std::filesystem::path
   {
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const std::string url = "file:" + absolute.string();
+    // The container still follows the destination's name (above); the bytes
+    // go to the temporary file beside it.
+    const std::string url = "file:" + impl->temporary.string();
     rc = avio_open2(&output->pb, url.c_str(), AVIO_FLAG_WRITE, nullptr, &options);
     av_dict_free(&options);
     if (rc < 0) return std::unexpected(EncoderError::open(rc));
   }
-  // From here on a failure leaves a file we created: remove it with the exporter.
+  // From here on a failure leaves the temporary file: the exporter removes it.
   Exporter exporter(std::move(impl));
   Impl& self = *exporter.impl_;
   auto fail = [&](EncoderError e) -> std::expected<Exporter, EncoderError> {
@@ -198,26 +226,40 @@ Exporter::Exporter(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Exporter::Exporter(Exporter&&) noexcept = default;
 Exporter& Exporter::operator=(Exporter&& other) noexcept {
   if (this != &other) {
-    if (impl_) impl_->release();
+    if (impl_ && !impl_->finished) impl_->discard();
     impl_ = std::move(other.impl_);
   }
   return *this;
 }
 
 Exporter::~Exporter() {
-  // Without finish() the file is closed as it is, without a trailer.
-  if (impl_) impl_->release();
+  // Without finish() the movie is incomplete: only its temporary file goes.
+  if (impl_ && !impl_->finished) impl_->discard();
 }
 
 void Exporter::abandon() noexcept {
   if (!impl_ || impl_->finished) return;
-  const bool had_file = impl_->output != nullptr;
   impl_->finished = true;
-  impl_->release();
-  if (had_file) {
-    std::error_code ec;
-    std::filesystem::remove(impl_->path, ec);
+  impl_->discard();
+}
+
+std::expected<void, EncoderError> Exporter::Impl::put_in_place() {
+  // A file being replaced keeps its permissions; the data is on the disk
+  // before the name points at it, so a power cut leaves the old or the new.
+  const int fd = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::unexpected(EncoderError::muxer(AVERROR(errno)));
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) (void)::fchmod(fd, st.st_mode & 07777);
+  const int synced = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  if (synced != 0) return std::unexpected(EncoderError::muxer(AVERROR(synced)));
+  if (::rename(temporary.c_str(), path.c_str()) != 0)
+    return std::unexpected(EncoderError::muxer(AVERROR(errno)));
+  if (const int dfd = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+    (void)::fsync(dfd);
+    ::close(dfd);
   }
+  return {};
 }
 
 const std::filesystem::path& Exporter::path() const { return impl_->path; }
@@ -360,11 +402,14 @@ std::expected<ExportStats, EncoderError> Exporter::finish() {
     if (int rc = av_write_trailer(self.output.get()); rc < 0) return std::unexpected(EncoderError::muxer(rc));
     // A write error met while closing the file is a failed export too.
     if (int rc = avio_closep(&self.output->pb); rc < 0) return std::unexpected(EncoderError::muxer(rc));
-    return {};
+    return self.put_in_place();
   };
   auto result = run();
+  if (!result) {
+    self.discard();
+    return std::unexpected(result.error());
+  }
   self.release();
-  if (!result) return std::unexpected(result.error());
   support::logger(kLogTarget)->debug("exported timeline frames={} width={} height={}", stats.frames, stats.width, stats.height);
   return stats;
 }

@@ -1,5 +1,6 @@
 #include "tarvane/encoder/exporter.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -8,12 +9,14 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <numbers>
 #include <sstream>
 
 #include "tarvane/encoder/h264_encoder.hpp"
+#include "tarvane/testing/unprivileged.hpp"
 
 using namespace tarvane::encoder;
 namespace fs = std::filesystem;
@@ -192,24 +195,80 @@ TEST(Exporter, WritesOnlyLocalSingleFiles) {
   EXPECT_EQ(url.error().kind, EncoderError::Kind::Open);
 }
 
-TEST(Exporter, AnUnfinishedExportClosesItsFileOrRemovesIt) {
+std::string bytes_of(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::size_t files_in(const fs::path& dir) {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+TEST(Exporter, OnlyAFinishedExportReplacesTheDestination) {
   TempDir tmp;
   auto f = make_frame(64, 48, 0);
-  {
-    auto dropped = Exporter::open(tmp / "dropped.mp4", settings_64x48(true));
-    ASSERT_TRUE(dropped.has_value());
-    ASSERT_TRUE(dropped->write_video(64, 48, f.y, f.u, f.v).has_value());
+  const fs::path out = tmp / "out.mp4";
+  const std::string earlier = "an earlier export";
+  // Dropped, abandoned, or refused while opening: the file that was there
+  // stays byte for byte and no temporary file is left beside it.
+  struct Case {
+    const char* name;
+    std::function<void(Exporter&)> end;
+  };
+  const Case cases[] = {
+      {"dropped", [](Exporter&) {}},
+      {"abandoned", [](Exporter& e) { e.abandon(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(out, std::ios::binary) << earlier;
+    {
+      auto exporter = Exporter::open(out, settings_64x48(true));
+      ASSERT_TRUE(exporter.has_value());
+      ASSERT_TRUE(exporter->write_video(64, 48, f.y, f.u, f.v).has_value());
+      EXPECT_EQ(files_in(tmp / ""), 2u);  // the movie is written beside it
+      c.end(*exporter);
+      if (std::string_view(c.name) == "abandoned") {
+        EXPECT_EQ(exporter->write_video(64, 48, f.y, f.u, f.v).error().message(),
+                  "unsupported: export is already finished");
+      }
+    }
+    EXPECT_EQ(bytes_of(out), earlier);
+    EXPECT_EQ(files_in(tmp / ""), 1u);
   }
-  EXPECT_TRUE(fs::exists(tmp / "dropped.mp4"));
-  EXPECT_TRUE(fs::remove(tmp / "dropped.mp4"));
+  auto odd = settings_64x48(true);
+  odd.sample_rate = 0;  // refused after the file was opened
+  EXPECT_FALSE(Exporter::open(out, odd).has_value());
+  EXPECT_EQ(bytes_of(out), earlier);
+  EXPECT_EQ(files_in(tmp / ""), 1u);
 
-  auto abandoned = Exporter::open(tmp / "abandoned.mp4", settings_64x48(true));
-  ASSERT_TRUE(abandoned.has_value());
-  ASSERT_TRUE(abandoned->write_video(64, 48, f.y, f.u, f.v).has_value());
-  abandoned->abandon();
-  EXPECT_FALSE(fs::exists(tmp / "abandoned.mp4"));
-  EXPECT_EQ(abandoned->write_video(64, 48, f.y, f.u, f.v).error().message(),
-            "unsupported: export is already finished");
+  // Finished, it takes the destination's place and keeps its permissions.
+  ::chmod(out.c_str(), 0640);
+  auto exporter = Exporter::open(out, settings_64x48(false));
+  ASSERT_TRUE(exporter.has_value());
+  ASSERT_TRUE(exporter->write_video(64, 48, f.y, f.u, f.v).has_value());
+  ASSERT_TRUE(exporter->finish().has_value());
+  EXPECT_EQ(probe_stream(out, "v:0")["codec_name"], "h264");
+  EXPECT_EQ(fs::status(out).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(files_in(tmp / ""), 1u);
+}
+
+TEST(Exporter, ADestinationTheUserMayNotWriteIsRefusedAndKept) {
+  TempDir tmp;
+  const fs::path out = tmp / "kept.mp4";
+  std::ofstream(out, std::ios::binary) << "an earlier export";
+  ::chmod(out.c_str(), 0444);
+  ::chmod((tmp / "").c_str(), 0777);
+  // Root may write anything; the refusal is for a user whom permissions bind.
+  const int outcome = tarvane::testing::run_unprivileged([&] {
+    auto exporter = Exporter::open(out, settings_64x48(false));
+    if (exporter.has_value()) return 1;
+    return exporter.error().kind == EncoderError::Kind::Open ? 0 : 2;
+  });
+  EXPECT_EQ(outcome, 0);
+  EXPECT_EQ(bytes_of(out), "an earlier export");
+  EXPECT_EQ(files_in(tmp / ""), 1u);
 }
 
 TEST(H264Encoder, CandidatesFollowTheFixedOrderWithoutRepeats) {

@@ -167,7 +167,7 @@ EngineResult<ExportStats> export_timeline(const models::Project& project, Decode
   auto opened = encoder::Exporter::open(path, enc);
   if (!opened) return std::unexpected(EngineError::encoder(opened.error().message()));
   encoder::Exporter exporter = std::move(*opened);
-  // Whatever ends the export early takes its partial file with it.
+  // Whatever ends the export early takes its temporary file with it.
   auto fail = [&exporter](EngineError error) -> EngineResult<ExportStats> {
     exporter.abandon();
     return std::unexpected(std::move(error));

@@ -6,8 +6,10 @@
 // own (export_frames.hpp). Progress is reported before the first frame and
 // after every frame; a callback that answers false cancels.
 //
-// A cancelled or failed export removes its partial file: only a finished
-// export leaves a movie behind.
+// The movie goes to a temporary file beside the destination and replaces
+// the destination only when it is finished: a cancelled or failed export
+// removes that temporary file and leaves a file already at the destination
+// as it was.
 
 #include <cstdint>
 #include <filesystem>

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "engine_fixture.hpp"
 #include "export_audio.hpp"
@@ -281,23 +283,54 @@ TEST_F(ExportTest, AudioOfAStreamStartingAfterZeroStaysInSyncWithItsPicture) {
   EXPECT_NEAR(beep_at, flash_at, 1.0 / 24);
 }
 
-TEST_F(ExportTest, CancelRemovesThePartialFile) {
+std::string bytes_of(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Names in `dir` other than the media the tests made.
+std::vector<std::string> hidden_files(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(".")) names.push_back(name);
+  }
+  return names;
+}
+
+TEST_F(ExportTest, OnlyAFinishedExportReplacesTheFileAtItsDestination) {
   const auto media = import(make_clip(dir_, "red.mp4", "red", 1));
   add_clip(add_track(TrackKind::Video), media, 0, 24);
-  for (const std::uint64_t stop_at : {0U, 5U}) {
-    SCOPED_TRACE(stop_at);
-    const auto out = dir_ / "cancelled.mp4";
-    std::uint64_t last = 0;
-    auto stats = export_to(out, {}, [&](std::uint64_t done, std::uint64_t) {
-      last = done;
-      return done < stop_at;
-    });
-    ASSERT_FALSE(stats.has_value());
-    EXPECT_EQ(stats.error().kind(), EngineErrorKind::ExportCancelled);
-    EXPECT_EQ(stats.error().message(), "export cancelled");
-    EXPECT_EQ(last, stop_at);
-    EXPECT_FALSE(std::filesystem::exists(out));
+  const auto out = dir_ / "export1.mp4";
+  // Cancelled before the first frame and midway, with no file there yet and
+  // over an earlier export: the destination is as it was, no temporary stays.
+  for (const bool earlier : {false, true}) {
+    if (earlier) {
+      ASSERT_TRUE(export_to(out));
+    }
+    const std::string before = earlier ? bytes_of(out) : std::string();
+    for (const std::uint64_t stop_at : {0U, 5U}) {
+      SCOPED_TRACE(fmt::format("earlier export: {}, stopped at {}", earlier, stop_at));
+      std::uint64_t last = 0;
+      auto stats = export_to(out, {}, [&](std::uint64_t done, std::uint64_t) {
+        last = done;
+        return done < stop_at;
+      });
+      ASSERT_FALSE(stats.has_value());
+      EXPECT_EQ(stats.error().kind(), EngineErrorKind::ExportCancelled);
+      EXPECT_EQ(stats.error().message(), "export cancelled");
+      EXPECT_EQ(last, stop_at);
+      EXPECT_EQ(std::filesystem::exists(out), earlier);
+      if (earlier) {
+        EXPECT_EQ(bytes_of(out), before);
+      }
+      EXPECT_TRUE(hidden_files(dir_).empty());
+    }
   }
+  // A finished one replaces it.
+  ASSERT_TRUE(export_to(out, {.height = 96}));
+  EXPECT_EQ(probe_field(out, "v", "height"), "96");
+  EXPECT_TRUE(hidden_files(dir_).empty());
 }
 
 TEST_F(ExportTest, RefusalsLeaveNoFile) {
@@ -329,6 +362,8 @@ TEST_F(ExportTest, AFailureMidWayStopsTheExportAndTakesItsFileAlong) {
   add_clip(video, media, 0, 12);
   add_clip(video, add_media(48), 12, 12);
   const auto out = dir_ / "broken.mp4";
+  const std::string earlier = "an earlier export";
+  std::ofstream(out, std::ios::binary) << earlier;
   std::uint64_t written = 0;
   auto failed = export_to(out, {}, [&](std::uint64_t done, std::uint64_t) {
     written = done;
@@ -336,7 +371,8 @@ TEST_F(ExportTest, AFailureMidWayStopsTheExportAndTakesItsFileAlong) {
   });
   ASSERT_FALSE(failed.has_value());
   EXPECT_EQ(written, 12U);
-  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_EQ(bytes_of(out), earlier);
+  EXPECT_TRUE(hidden_files(dir_).empty());
 }
 
 TEST_F(ExportTest, BothConversionRoutesAgreeWithinOneLevel) {

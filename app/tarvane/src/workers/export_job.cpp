@@ -37,10 +37,8 @@ void export_job(ExportJob job) {
                                                              result->height, result->frames, path),
                                                  result->frames));
   } else if (result.error().kind() == engine::EngineErrorKind::ExportCancelled) {
-    // The engine removes its partial file too; this also covers a file it
-    // could not remove. A failure here changes nothing for the user.
-    std::error_code ignored;
-    std::filesystem::remove(job.destination, ignored);
+    // The engine removed only its temporary file: whatever was at the
+    // destination before stays.
     wlog()->info("export job cancelled path={}", path);
     publish_export_state(job.sink, ExportStateUpdate::failed("Export cancelled"));
   } else {

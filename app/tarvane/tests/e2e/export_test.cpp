@@ -1,13 +1,18 @@
 // Exporting from the Export dialog: a clip made with ffmpeg is imported and
 // placed on the timeline, the dialog picks a destination, the job's progress
 // and outcome show in the dialog, the written file is checked with ffprobe,
-// a second job is cancelled from the dialog, and Open shows the folder.
+// a second job to the same file is cancelled from the dialog and leaves the
+// first one as it was, and Open shows the folder.
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -28,6 +33,11 @@ std::string output_of(const std::string& command) {
   while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe.get()) != nullptr) out += buffer.data();
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
   return out;
+}
+
+std::string bytes_of(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Stands in for the desktop's file manager.
@@ -120,7 +130,9 @@ TEST(ExportDialog, ExportsTheTimelineShowsProgressRevealsAndCancels) {
   ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.export_dialog_open")));
   EXPECT_FALSE(editor.eval(QStringLiteral("ExportState.export_done")).toBool());
 
-  // A second export, at 2160p so that it runs long enough, is cancelled.
+  // A second export to the same file, at 2160p so that it runs long enough,
+  // is cancelled: the finished one stays as it was, nothing else is left.
+  const std::string finished = bytes_of(out);
   editor.click(editor.await_item(QStringLiteral("export_button")));
   ASSERT_NE(editor.await_item(QStringLiteral("ExportDialogLayer")), nullptr);
   EXPECT_EQ(editor.eval(QStringLiteral("ExportState.destination")).toString().toStdString(), out.string());
@@ -130,6 +142,10 @@ TEST(ExportDialog, ExportsTheTimelineShowsProgressRevealsAndCancels) {
   click_slot(editor, QStringLiteral("ExportAbortButton"));
   ASSERT_TRUE(editor.wait_for(QStringLiteral("ExportState.export_failed"), std::chrono::seconds(60)));
   EXPECT_EQ(editor.eval(QStringLiteral("ExportState.status_text")).toString(), QStringLiteral("Export cancelled"));
+  EXPECT_TRUE(bytes_of(out) == finished) << "the finished export was changed";
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(out.parent_path())) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"trip.mp4"});
   QQuickItem* close = editor.await_item(QStringLiteral("ExportDoneButton"));
   ASSERT_NE(close, nullptr);
   EXPECT_EQ(editor.eval(QStringLiteral("AppState.export_dialog_open")).toBool(), true);

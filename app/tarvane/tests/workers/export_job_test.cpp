@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <thread>
 
 #include "worker_fixture.hpp"
@@ -137,14 +139,21 @@ TEST_F(ExportJobTest, ExportWritesAnH264AacMovieAndReportsProgressUntilDone) {
   EXPECT_EQ(output_of(probe), "h264,video\naac,audio");
 }
 
-TEST_F(ExportJobTest, CancelMidwayEndsCancelledAndRemovesThePartialFile) {
+std::string read_text(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(ExportJobTest, CancelMidwayEndsCancelledAndKeepsTheFileThatWasThere) {
   add_movie_clip();
   const auto out = dir_ / "cancelled.mp4";
+  const std::string earlier = "an earlier export";
+  std::ofstream(out, std::ios::binary) << earlier;
   // The cancel goes through the worker's loop while the export thread waits
-  // at its first progress post; the file is open by then and the job stops
-  // after writing one frame.
+  // at its first progress post; the movie is being written by then (to a
+  // file of its own) and the job stops after writing one frame.
   hooked->on_first_progress = [&] {
-    ASSERT_TRUE(std::filesystem::exists(out));
+    EXPECT_EQ(read_text(out), earlier);
     ASSERT_TRUE(commands.send(cmd::CancelExport{}));
     ASSERT_TRUE(wait_for([&] { return ctx.export_flags.cancel_requested->load(); }));
   };
@@ -154,7 +163,10 @@ TEST_F(ExportJobTest, CancelMidwayEndsCancelledAndRemovesThePartialFile) {
   EXPECT_EQ(u.back(), ExportStateUpdate::failed("Export cancelled"));
   EXPECT_TRUE(logs.contains("export cancel requested"));
   EXPECT_TRUE(logs.contains("export job cancelled path=" + out.string()));
-  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_EQ(read_text(out), earlier);
+  for (const auto& e : std::filesystem::directory_iterator(dir_)) {
+    EXPECT_FALSE(e.path().filename().string().starts_with(".")) << "left behind: " << e.path();
+  }
 }
 
 TEST_F(ExportJobTest, WhenTheWorkerLetsGoOfTheHookARunningExportIsCancelledAndJoined) {

@@ -7,10 +7,14 @@
 // absolute form with the protocol whitelist "file", and containers that manage
 // their own files (segmenters, image sequences, playlists) are refused.
 //
+// The movie is written to a hidden temporary file beside the destination
+// (support::sibling_temporary) and renamed over the destination only when
+// finish() has written all of it: until then a file already at the
+// destination stays as it was, byte for byte.
+//
 // Lifecycle: open -> any interleaving of write_video / write_audio -> finish.
-// An exporter dropped without finish() closes its file (no trailer, so the
-// partial file is not a playable movie) and leaves it for the caller to remove;
-// abandon() closes and removes it.
+// An exporter dropped without finish(), abandoned, or whose finish() fails
+// removes its temporary file and leaves the destination alone.
 
 #include <cstdint>
 #include <expected>
@@ -26,8 +30,9 @@ namespace tarvane::encoder {
 
 class Exporter {
  public:
-  // Refuses zero or odd sizes ("export dimensions must be non-zero and even") and a
-  // non-positive frame rate ("export frame rate must be positive"); opens the
+  // Refuses zero or odd sizes ("export dimensions must be non-zero and even"), a
+  // non-positive frame rate ("export frame rate must be positive") and an
+  // existing destination this user may not write (an Open error); opens the
   // output with an H.264 stream (time base 1/fps, limited colour range) and, when
   // `settings.audio` is set, an AAC stereo stream at 192,000 bit/s.
   [[nodiscard]] static std::expected<Exporter, EncoderError> open(const std::filesystem::path& path,
@@ -52,12 +57,13 @@ class Exporter {
   // gets whole frames but the last.
   [[nodiscard]] std::expected<void, EncoderError> write_audio(std::span<const float> samples);
 
-  // Flushes both encoders and writes the trailer, then releases everything
-  // (whether it succeeded or not). A second call returns the same stats and writes
-  // nothing.
+  // Flushes both encoders, writes the trailer and renames the finished file
+  // over the destination (keeping a replaced file's permissions), then
+  // releases everything (whether it succeeded or not). A second call returns
+  // the same stats and writes nothing.
   [[nodiscard]] std::expected<ExportStats, EncoderError> finish();
 
-  // Stops an unfinished export: closes the file without a trailer and removes it.
+  // Stops an unfinished export: closes and removes the temporary file.
   // Does nothing after finish().
   void abandon() noexcept;
 
