@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <limits>
 
+#include <fmt/format.h>
+
+#include "declared_picture_size.hpp"
 #include "tarvane/av/av_ptr.hpp"
 #include "tarvane/probe/display_orientation.hpp"
 #include "tarvane/probe/open_input.hpp"
@@ -80,6 +83,18 @@ std::int64_t frames_in(std::int64_t duration_us, Rational rate) {
   return static_cast<std::int64_t>(std::min(frames, cap));
 }
 
+bool is_too_large(PictureSize size) {
+  return size.width > kMaxImageSide || size.height > kMaxImageSide ||
+         std::uint64_t{size.width} * size.height > kMaxImagePixels;
+}
+
+std::unexpected<ProbeError> too_large(PictureSize size) {
+  return std::unexpected(ProbeError::unsupported(fmt::format(
+      "image is {} \u00d7 {} pixels, larger than the editor takes (at most {} megapixels and "
+      "{} pixels a side)",
+      size.width, size.height, kMaxImagePixels / 1'000'000, kMaxImageSide)));
+}
+
 bool ascii_iequals(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            const auto lower = [](char c) {
@@ -119,10 +134,14 @@ std::expected<MediaInfo, ProbeError> probe(const std::filesystem::path& path) {
     auto decoder = open_video_decoder(stream);
     if (!decoder) return std::unexpected(decoder.error());
     if ((*decoder)->width <= 0 || (*decoder)->height <= 0) {
+      // FFmpeg drops the size of a picture it cannot decode: the header tells.
+      const auto declared = declared_picture_size(path);
+      if (declared && is_too_large(*declared)) return too_large(*declared);
       return std::unexpected(ProbeError::unsupported("zero image dimensions"));
     }
     const auto width = static_cast<std::uint32_t>((*decoder)->width);
     const auto height = static_cast<std::uint32_t>((*decoder)->height);
+    if (is_too_large({width, height})) return too_large({width, height});
     Orientation orientation;
     if (const av::FramePtr picture = first_picture(*input, index, **decoder)) {
       orientation = picture_orientation(*input, stream, *picture);

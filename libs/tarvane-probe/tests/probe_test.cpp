@@ -1,5 +1,7 @@
 #include "tarvane/probe/probe.hpp"
 
+#include "declared_picture_size.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -187,6 +189,78 @@ TEST(Probe, RefusedFilesGiveErrors) {
     ASSERT_FALSE(info.has_value()) << name;
     EXPECT_EQ(info.error().kind(), kind) << name;
     EXPECT_EQ(info.error().message(), "failed to open media");
+  }
+}
+
+// Headers of pictures that declare a size and hold no pixels: FFmpeg still
+// opens them by their content, and cannot decode pictures this large.
+std::string be(std::uint32_t v, int bytes) {
+  std::string out;
+  for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+  return out;
+}
+std::string le(std::uint32_t v, int bytes) {
+  std::string out;
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+  return out;
+}
+std::string png_header(std::uint32_t w, std::uint32_t h) {
+  return std::string("\x89PNG\r\n\x1a\n", 8) + be(13, 4) + "IHDR" + be(w, 4) + be(h, 4) +
+         std::string("\x08\x02\0\0\0", 5) + be(0, 4) + be(0, 4) + "IEND" + be(0, 4);
+}
+std::string jpeg_header(std::uint32_t w, std::uint32_t h) {
+  return std::string("\xff\xd8\xff\xe0\0\x10JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 20) +
+         "\xff\xc0" + be(17, 2) + "\x08" + be(h, 2) + be(w, 2) +
+         std::string("\x03\x01\x22\0\x02\x11\x01\x03\x11\x01\xff\xd9", 12);
+}
+std::string webp_header(std::uint32_t w, std::uint32_t h) {
+  return "RIFF" + le(22, 4) + "WEBPVP8X" + le(10, 4) + le(0, 4) + le(w - 1, 3) + le(h - 1, 3);
+}
+
+TEST(Probe, PicturesLargerThanTheEditorTakesAreRefusedWithTheirSizeAndTheLimit) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* size;  // null: the picture is not refused for its size
+  };
+  const Case cases[] = {
+      {"huge.png", png_header(20000, 20000), "20000 \u00d7 20000"},
+      {"wide.png", png_header(200000, 1000), "200000 \u00d7 1000"},
+      {"huge.jpg", jpeg_header(20000, 20000), "20000 \u00d7 20000"},
+      {"huge.webp", webp_header(20000, 20000), "20000 \u00d7 20000"},
+      {"empty-size.png", png_header(0, 0), nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = ProbeMedia::file(c.name);
+    std::ofstream(file, std::ios::binary) << c.bytes;
+    const auto info = probe(file);
+    ASSERT_FALSE(info.has_value());
+    EXPECT_EQ(info.error().kind(), ProbeError::Kind::Unsupported);
+    if (c.size == nullptr) {
+      EXPECT_EQ(info.error().message(), "unsupported: zero image dimensions");
+      continue;
+    }
+    EXPECT_EQ(info.error().message(),
+              std::string("unsupported: image is ") + c.size +
+                  " pixels, larger than the editor takes (at most 250 megapixels and 65535 "
+                  "pixels a side)");
+  }
+}
+
+TEST(DeclaredPictureSize, ReadsTheHeadersOfEachKind) {
+  const std::pair<const char*, PictureSize> made[] = {
+      {"alpha.png", {40, 30}}, {"vga.jpg", {640, 480}},         {"camera.jpeg", {4000, 3000}},
+      {"progressive.jpg", {640, 480}}, {"pic.Webp", {40, 30}}, {"vga.webp", {640, 480}},
+  };
+  for (const auto& [name, size] : made) {
+    const auto declared = declared_picture_size(ProbeMedia::file(name));
+    ASSERT_TRUE(declared) << name;
+    EXPECT_EQ(declared->width, size.width) << name;
+    EXPECT_EQ(declared->height, size.height) << name;
+  }
+  for (const char* other : {"video.mp4", "text.png", "empty.mp4", "missing.png"}) {
+    EXPECT_FALSE(declared_picture_size(ProbeMedia::file(other))) << other;
   }
 }
 

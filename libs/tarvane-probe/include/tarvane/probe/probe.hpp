@@ -2,6 +2,7 @@
 // Reads a media file's container and stream headers (never decodes a picture)
 // and reports what the media pool needs to add it.
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 
@@ -15,7 +16,15 @@ namespace tarvane::probe {
 // UTF-8, are never images.
 [[nodiscard]] bool is_image_path(const std::filesystem::path& path);
 
-// Probes the file. The reported size is the picture as shown: a video whose
+// The largest still picture taken: 250 megapixels and 65535 pixels a side.
+// FFmpeg decodes every picture within both (it cannot decode some beyond),
+// and one decoded picture stays within about a gigabyte.
+inline constexpr std::uint64_t kMaxImagePixels = 250'000'000;
+inline constexpr std::uint32_t kMaxImageSide = 65'535;
+
+// Probes the file. A still picture beyond those limits (by the size its
+// header declares when FFmpeg cannot tell one) is refused with its size and
+// the limits. The reported size is the picture as shown: a video whose
 // display matrix or a photo whose EXIF orientation turns it a quarter turn
 // reports width and height swapped (a photo's first picture is decoded for
 // that; nothing else is). A file is a still image when it was opened with a
