@@ -8,6 +8,7 @@ target_compile_options(fmt::fmt INTERFACE
   "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/fmt_formatting_from_library.hpp>")
 find_package(spdlog REQUIRED)
 find_package(nlohmann_json 3.10 REQUIRED)
+find_package(toml11 3.7 REQUIRED)
 find_package(CURL REQUIRED)
 find_package(Vulkan REQUIRED)
 find_package(ICU REQUIRED COMPONENTS uc i18n)
@@ -17,7 +18,6 @@ endif()
 
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET
   libavformat libavcodec libavutil libswscale libswresample libavdevice)
-pkg_check_modules(TOMLPP REQUIRED IMPORTED_TARGET tomlplusplus)
 pkg_check_modules(FFTW3F REQUIRED IMPORTED_TARGET fftw3f)
 pkg_check_modules(SPEEXDSP REQUIRED IMPORTED_TARGET speexdsp)
 pkg_check_modules(RUBBERBAND REQUIRED IMPORTED_TARGET rubberband)

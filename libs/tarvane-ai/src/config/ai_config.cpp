@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
-#include <toml++/toml.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,10 +10,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
-#include "config/toml_text_check.hpp"
+#include <toml.hpp>
+
+#include "config/toml_nesting_check.hpp"
 #include "provider/provider_text.hpp"
 #include "tarvane/support/app_folder.hpp"
 #include "tarvane/support/utf8.hpp"
@@ -65,49 +67,65 @@ ReadOutcome read_file(const std::filesystem::path& path) {
 
 // What a value is, for "invalid type" texts. The value itself is never quoted: a
 // misplaced key must not end up in a chat row.
-std::string_view describe(const toml::node& node) {
+std::string_view describe(const toml::value& node) {
   switch (node.type()) {
-    case toml::node_type::string:
+    case toml::value_t::string:
       return "string";
-    case toml::node_type::integer:
+    case toml::value_t::integer:
       return "integer";
-    case toml::node_type::floating_point:
+    case toml::value_t::floating:
       return "floating point";
-    case toml::node_type::boolean:
+    case toml::value_t::boolean:
       return "boolean";
-    case toml::node_type::date:
+    case toml::value_t::local_date:
       return "date";
-    case toml::node_type::time:
+    case toml::value_t::local_time:
       return "time";
-    case toml::node_type::date_time:
+    case toml::value_t::local_datetime:
+    case toml::value_t::offset_datetime:
       return "datetime";
-    case toml::node_type::array:
+    case toml::value_t::array:
       return "sequence";
-    case toml::node_type::table:
+    case toml::value_t::table:
       return "map";
-    case toml::node_type::none:
+    case toml::value_t::empty:
       break;
   }
   return "value";
 }
 
-std::string located(const toml::source_region& where, std::string_view message) {
-  if (where.begin.line == 0) return fmt::format("TOML parse error: {}", message);
-  return fmt::format("TOML parse error at line {}, column {}: {}", where.begin.line,
-                     where.begin.column, message);
+std::string located(const toml::source_location& where, std::string_view message) {
+  if (where.line() == 0) return fmt::format("TOML parse error: {}", message);
+  return fmt::format("TOML parse error at line {}, column {}: {}", where.line(), where.column(),
+                     message);
 }
 
-std::string invalid_type(const toml::node& node, std::string_view expected) {
-  return located(node.source(),
+std::string invalid_type(const toml::value& node, std::string_view expected) {
+  return located(node.location(),
                  fmt::format("invalid type: {}, expected {}", describe(node), expected));
 }
 
-bool before(const toml::source_position& a, const toml::source_position& b) {
-  return a.line != b.line ? a.line < b.line : a.column < b.column;
+// The reader's description without the lines of the file it quotes (they may
+// hold a key): its first line, less the "[error] " mark and the name of the
+// reader's function.
+std::string description_of(const toml::exception& error) {
+  std::string_view text = error.what();
+  text = text.substr(0, text.find('\n'));
+  if (text.starts_with("[error] ")) text.remove_prefix(8);
+  if (text.starts_with("toml::")) {
+    if (const auto colon = text.find(": "); colon != std::string_view::npos) {
+      text.remove_prefix(colon + 2);
+    }
+  }
+  return std::string(text);
+}
+
+bool before(const toml::source_location& a, const toml::source_location& b) {
+  return a.line() != b.line() ? a.line() < b.line() : a.column() < b.column();
 }
 
 // The `ai` value written as a table (header, inline or dotted keys).
-std::expected<AiSection, std::string> read_table(const toml::table& table) {
+std::expected<AiSection, std::string> read_table(const toml::value& table) {
   static constexpr std::array<std::string_view, 4> kFields = {"base_url", "model", "api_key",
                                                               "api_key_env"};
   std::array<std::optional<std::string>, 4> values;
@@ -115,26 +133,25 @@ std::expected<AiSection, std::string> read_table(const toml::table& table) {
   // Wrong types are reported in the order the keys are written, before missing keys.
   struct Present {
     std::size_t field;
-    toml::source_position at;
-    const toml::node* node;
+    const toml::value* node;
   };
   std::vector<Present> present;
-  for (auto&& [key, node] : table) {
-    const auto it = std::find(kFields.begin(), kFields.end(), key.str());
+  for (const auto& [key, node] : table.as_table()) {
+    const auto it = std::find(kFields.begin(), kFields.end(), key);
     if (it == kFields.end()) continue;  // unknown keys are ignored
-    present.push_back({static_cast<std::size_t>(it - kFields.begin()), key.source().begin, &node});
+    present.push_back({static_cast<std::size_t>(it - kFields.begin()), &node});
   }
-  std::sort(present.begin(), present.end(),
-            [](const Present& a, const Present& b) { return before(a.at, b.at); });
+  std::sort(present.begin(), present.end(), [](const Present& a, const Present& b) {
+    return before(a.node->location(), b.node->location());
+  });
   for (const auto& entry : present) {
-    const auto* text = entry.node->as_string();
-    if (text == nullptr) return std::unexpected(invalid_type(*entry.node, "a string"));
-    values[entry.field] = text->get();
+    if (!entry.node->is_string()) return std::unexpected(invalid_type(*entry.node, "a string"));
+    values[entry.field] = entry.node->as_string().str;
   }
   for (std::size_t field = 0; field < 2; ++field) {
     if (!values[field]) {
       return std::unexpected(
-          located(table.source(), fmt::format("missing field `{}`", kFields[field])));
+          located(table.location(), fmt::format("missing field `{}`", kFields[field])));
     }
   }
   return AiSection{std::move(*values[0]), std::move(*values[1]), std::move(values[2]),
@@ -142,49 +159,49 @@ std::expected<AiSection, std::string> read_table(const toml::table& table) {
 }
 
 // The `ai` value written as an array of strings in field order.
-std::expected<AiSection, std::string> read_array(const toml::array& array) {
+std::expected<AiSection, std::string> read_array(const toml::value& value) {
+  const auto& array = value.as_array();
   if (array.size() < 2) {
     return std::unexpected(located(
-        array.source(),
+        value.location(),
         fmt::format("invalid length {}, expected struct AiSection with 4 elements", array.size())));
   }
   if (array.size() > 4) {
     return std::unexpected(
-        located(array.source(),
+        located(value.location(),
                 fmt::format("invalid length {}, expected fewer elements in array", array.size())));
   }
   std::array<std::optional<std::string>, 4> values;
   for (std::size_t i = 0; i < array.size(); ++i) {
-    const auto* text = array[i].as_string();
-    if (text == nullptr) return std::unexpected(invalid_type(array[i], "a string"));
-    values[i] = text->get();
+    if (!array[i].is_string()) return std::unexpected(invalid_type(array[i], "a string"));
+    values[i] = array[i].as_string().str;
   }
   return AiSection{std::move(*values[0]), std::move(*values[1]), std::move(values[2]),
                    std::move(values[3])};
 }
 
 std::expected<ConfigFile, std::string> read_document(std::string_view text) {
-  if (const auto stray = find_stray_character(text)) {
+  if (const auto deep = find_excess_nesting(text)) {
     return std::unexpected(fmt::format(
-        "TOML parse error at line {}, column {}: unexpected character U+{:04X}; characters "
-        "beyond ASCII belong in strings and comments",
-        stray->line, stray->column, static_cast<std::uint32_t>(stray->code_point)));
+        "TOML parse error at line {}, column {}: nested deeper than {} levels", deep->line,
+        deep->column, kMaxTomlNesting));
   }
-  toml::table document;
+  toml::value document;
   try {
-    document = toml::parse(text);
-  } catch (const toml::parse_error& error) {
-    return std::unexpected(located(error.source(), error.description()));
+    std::istringstream in{std::string(text)};
+    document = toml::parse(in, "config.toml");
+  } catch (const toml::exception& error) {
+    return std::unexpected(located(error.location(), description_of(error)));
   }
-  const toml::node* ai = document.get("ai");
-  if (ai == nullptr) return ConfigFile{};
+  if (!document.is_table() || !document.contains("ai")) return ConfigFile{};
+  const toml::value& ai = document.at("ai");
   std::expected<AiSection, std::string> section;
-  if (const auto* table = ai->as_table()) {
-    section = read_table(*table);
-  } else if (const auto* array = ai->as_array()) {
-    section = read_array(*array);
+  if (ai.is_table()) {
+    section = read_table(ai);
+  } else if (ai.is_array()) {
+    section = read_array(ai);
   } else {
-    return std::unexpected(invalid_type(*ai, "struct AiSection"));
+    return std::unexpected(invalid_type(ai, "struct AiSection"));
   }
   if (!section) return std::unexpected(std::move(section.error()));
   return ConfigFile{std::move(*section)};

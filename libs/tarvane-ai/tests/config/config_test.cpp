@@ -152,9 +152,7 @@ TEST_F(ConfigFileTest, RefusedDocumentsNameTheFaultAndItsPlace) {
        "invalid length 5, expected fewer elements in array"},
       {"array with a number", "ai = [\"a\", 2]\n", "invalid type: integer, expected a string"},
       {"bad syntax", "[ai]\nbase_url = \"http://x\nmodel = \"m\"\n", ""},
-      {"unclosed header", "[ai\n",
-       "at line 1, column 4: Error while parsing table header: "
-       "expected ']', saw '\\n'"},
+      {"unclosed header", "[ai\n", "at line 1, column 1: an invalid key appeared."},
   };
   for (const auto& c : cases) {
     write(c.toml);
@@ -170,36 +168,77 @@ TEST_F(ConfigFileTest, RefusedDocumentsNameTheFaultAndItsPlace) {
   }
 }
 
-// toml++ 3.3 reaches undefined behaviour on some characters beyond ASCII outside
-// strings and comments (its whitespace table has no case for them). These files
-// are refused before they reach it, with the character and its place.
+// Characters beyond ASCII outside strings and comments, found by fuzzing the
+// reader (they led an earlier parser into undefined behaviour): each file is
+// refused with a parse error that names its place. One more, where such a
+// character follows a line-ending backslash inside a string, is read.
 TEST_F(ConfigFileTest, CharactersBeyondAsciiOutsideStringsAreRefused) {
-  struct Stray {
-    const char* toml;
-    const char* description;
+  const char* const cases[] = {
+      "x = 1'\xC2\xA1'",
+      "x = 1\"\xEF\xBB\xB7\"",
+      "x=1\xC2\xA1",
+      "\xC2\xA1=1\n",
+      "[ai]\nmodel = \"m\" \xD2\x99\n",
+      "[ai\xE2\xB2\x90]\n",
+      "a = true\xE3\x80\x81\n",
+      "a = 1.5 \xEF\xAE\xB6\n",
+      "a = 'x'\xEF\xBB\xBE",
+      "# \xC2\xA1\n\xC2\xA1",
+      "a = \"\"\"\\\xC2\xA1\"\"\"",
+      "a = \"\"\"x\"\"\"\"\"\xC2\xA1",
+      "a = '''x''''' \xC2\xA1",
   };
-  const Stray cases[] = {
-      {"x=1\xC2\xA1", "at line 1, column 4: unexpected character U+00A1"},
-      {"\xC2\xA1=1\n", "at line 1, column 1: unexpected character U+00A1"},
-      {"[ai]\nmodel = \"m\" \xD2\x99\n", "at line 2, column 13: unexpected character U+0499"},
-      {"[ai\xE2\xB2\x90]\n", "at line 1, column 4: unexpected character U+2C90"},
-      {"a = true\xE3\x80\x81\n", "at line 1, column 9: unexpected character U+3001"},
-      {"a = 1.5 \xEF\xAE\xB6\n", "at line 1, column 9: unexpected character U+FBB6"},
-      {"a = 'x'\xEF\xBB\xBE", "at line 1, column 8: unexpected character U+FEFE"},
-      {"# \xC2\xA1\n\xC2\xA1", "at line 2, column 1: unexpected character U+00A1"},
-      {"a = \"\"\"\\\xC2\xA1\"\"\"", "at line 1, column 9: unexpected character U+00A1"},
-      {"a = \"\"\"x\\  \n  \xC2\xA1\"\"\"", "at line 2, column 3: unexpected character U+00A1"},
-      {"a = \"\"\"x\"\"\"\"\"\xC2\xA1", "at line 1, column 14: unexpected character U+00A1"},
-      {"a = '''x''''' \xC2\xA1", "at line 1, column 15: unexpected character U+00A1"},
+  for (const char* toml : cases) {
+    write(toml);
+    const auto file = load(path_);
+    ASSERT_FALSE(file.has_value()) << toml;
+    EXPECT_TRUE(file.error().starts_with("could not parse " + path_.string() +
+                                         ": TOML parse error at line "))
+        << toml << ": " << file.error();
+  }
+  write("[ai]\nbase_url = \"\"\"x\\  \n  \xC2\xA1\"\"\"\nmodel = \"m\"\n");
+  const auto file = load(path_);
+  ASSERT_TRUE(file.has_value()) << file.error();
+  EXPECT_EQ(file->ai->base_url, "x\xC2\xA1");
+}
+
+// Nesting that the reader would descend into until the stack ran out, or
+// take minutes over, is refused before it reads; the limit itself is read.
+TEST_F(ConfigFileTest, DocumentsNestedTooDeeplyAreRefusedBeforeReading) {
+  const auto repeat = [](std::string_view part, std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) out += part;
+    return out;
+  };
+  const std::size_t limit = 64;
+  struct Case {
+    std::string name;
+    std::string toml;
+    const char* place;  // null: within the limit, read
+  };
+  const Case cases[] = {
+      {"arrays", "x = " + repeat("[", 300000), "at line 1, column 69"},
+      {"inline tables", "x = " + repeat("{a=", 300000), "at line 1, column 197"},
+      {"dotted key", "x" + repeat(".a", 200000) + " = 1", "at line 1, column 130"},
+      {"table header", "[x" + repeat(".a", 200000) + "]", "at line 1, column 129"},
+      {"arrays at the limit", "x = " + repeat("[", limit) + repeat("]", limit), nullptr},
+      {"dotted key at the limit", "x" + repeat(".a", limit) + " = 1", nullptr},
+      {"brackets in strings and comments",
+       "x = \"" + repeat("[", 500) + "\" # " + repeat("{", 500) + "\ny = '" + repeat(".", 500) +
+           "'\n",
+       nullptr},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     write(c.toml);
     const auto file = load(path_);
-    ASSERT_FALSE(file.has_value()) << c.toml;
+    if (c.place == nullptr) {
+      EXPECT_TRUE(file.has_value()) << file.error();
+      continue;
+    }
+    ASSERT_FALSE(file.has_value());
     EXPECT_EQ(file.error(), "could not parse " + path_.string() + ": TOML parse error " +
-                                c.description +
-                                "; characters beyond ASCII belong in strings and comments")
-        << c.toml;
+                                c.place + ": nested deeper than 64 levels");
   }
 }
 
