@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "globals/weak_global.hpp"
+#include "shell/import_failures.hpp"
 #include "shell/projection_records.hpp"
 #include "shell/recent.hpp"
 #include "tarvane/support/log.hpp"
@@ -27,6 +28,8 @@ struct GlobalsPoster::Targets {
   globals::WeakGlobal<globals::PreviewState> preview;
   globals::WeakGlobal<globals::TimelineState> timeline;
   std::shared_ptr<workers::thumbnails::ThumbnailRequests> thumbnails;
+  // The failed imports the error dialog shows now (UI thread only).
+  std::shared_ptr<std::vector<FailedImport>> failed_imports;
 };
 
 GlobalsPoster::GlobalsPoster(UiBridgePtr bridge, globals::Globals& globals,
@@ -36,7 +39,8 @@ GlobalsPoster::GlobalsPoster(UiBridgePtr bridge, globals::Globals& globals,
           Targets{globals::as_weak(globals.editor_state.get()),
                   globals::as_weak(globals.export_state.get()),
                   globals::as_weak(globals.preview_state.get()),
-                  globals::as_weak(globals.timeline_state.get()), std::move(thumbnails)})) {}
+                  globals::as_weak(globals.timeline_state.get()), std::move(thumbnails),
+                  std::make_shared<std::vector<FailedImport>>()})) {}
 
 namespace {
 
@@ -51,6 +55,15 @@ void apply_export(globals::ExportState& state, const workers::ExportStateUpdate&
   state.set_frames_total(view.frames_total);
   state.set_progress(view.progress);
   state.set_status_text(q(u.status));
+}
+
+// Adds a failed import to the error dialog: to the files it lists while it
+// still shows them, else as a dialog of its own.
+void show_import_failure(globals::EditorState& editor, std::vector<FailedImport>& shown,
+                         workers::post::ImportFailed failure) {
+  if (shown.empty() || editor.error_message() != q(import_failure_message(shown))) shown.clear();
+  shown.push_back({std::move(failure.path), std::move(failure.reason)});
+  editor.set_error_message(q(import_failure_message(shown)));
 }
 
 int next(int value) { return value < 2147483647 ? value + 1 : value; }
@@ -109,6 +122,8 @@ std::expected<void, std::string> GlobalsPoster::post(workers::UiPost message) {
             if (auto* state = targets->export_state.upgrade()) apply_export(*state, m.update);
           } else if constexpr (std::is_same_v<T, workers::post::SessionError>) {
             if (editor != nullptr) editor->set_error_message(q(m.message));
+          } else if constexpr (std::is_same_v<T, workers::post::ImportFailed>) {
+            if (editor != nullptr) show_import_failure(*editor, *targets->failed_imports, std::move(m));
           } else if constexpr (std::is_same_v<T, workers::post::KeyframeCommitEpoch>) {
             if (editor != nullptr)
               editor->set_keyframe_commit_epoch(next(editor->keyframe_commit_epoch()));

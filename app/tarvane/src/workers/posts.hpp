@@ -24,6 +24,7 @@ void publish_recents(const UiSink& sink, const std::filesystem::path& path);
 void notify_saved(const UiSink& sink, bool ok);
 void publish_export_state(const UiSink& sink, ExportStateUpdate update);
 void publish_session_error(const UiSink& sink, std::string message);
+void publish_import_failure(const UiSink& sink, std::string path, std::string reason);
 void bump_keyframe_epoch(const UiSink& sink);
 void bump_session_epoch(const UiSink& sink);
 void publish_magnet(const UiSink& sink, bool enabled);

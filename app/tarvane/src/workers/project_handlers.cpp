@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "workers/handlers.hpp"
+#include "workers/import_failure.hpp"
 #include "workers/posts.hpp"
 #include "workers/worker_log.hpp"
 
@@ -97,6 +98,7 @@ void handle_import_media(engine::Engine& engine, const cmd::ImportMedia& c, Work
   auto out = engine.apply(project_cmd(engine::act::Import{c.path}));
   if (!out) {
     wlog()->error("import failed: {} path={}", out.error().message(), c.path);
+    publish_import_failure(ctx.sink, c.path, import_failure_reason(imported_file_facts(c.path), out.error()));
     return;
   }
   const auto* imported = out->get_if<engine::Outcome::Imported>();

@@ -85,6 +85,9 @@ struct SaveFinished { bool ok = false; };
 struct ExportState { ExportStateUpdate update; };
 // EditorState.error_message.
 struct SessionError { std::string message; };
+// A file that could not be imported and why, for the error dialog; failures
+// that arrive while it still shows them join the same dialog.
+struct ImportFailed { std::string path; std::string reason; };
 // EditorState.keyframe_commit_epoch + 1.
 struct KeyframeCommitEpoch {};
 // TimelineState.magnet, after an undo or redo that took back or made again
@@ -95,7 +98,7 @@ struct SessionGeneration {};
 }  // namespace post
 
 using UiPost = std::variant<post::PreviewFrame, post::Projection, post::RecentProjects, post::SaveFinished,
-                            post::ExportState, post::SessionError, post::KeyframeCommitEpoch,
+                            post::ExportState, post::SessionError, post::ImportFailed, post::KeyframeCommitEpoch,
                             post::MainTrackMagnet, post::SessionGeneration>;
 
 // Hands posts to the user interface thread. Called from worker threads; an

@@ -113,5 +113,35 @@ TEST(GlobalsPoster, ExportProgressIsCappedAndCountsAreClamped) {
   bridge->close();
 }
 
+// Failed imports that arrive while the error dialog lists failed imports
+// join that dialog; once it is dismissed or shows another error, the next
+// failure starts a dialog of its own.
+TEST(GlobalsPoster, FailedImportsGatherInOneErrorDialog) {
+  globals::Globals g;
+  auto bridge = std::make_shared<UiBridge>();
+  bridge->open(QApplication::instance());
+  GlobalsPoster poster(bridge, g);
+  const auto fail = [&](const char* path, const char* reason) {
+    ASSERT_TRUE(poster.post(workers::post::ImportFailed{path, reason}).has_value());
+    QApplication::processEvents();
+  };
+  fail("/m/a.mp4", "the file is empty");
+  EXPECT_EQ(g.editor_state->error_message(), QStringLiteral("Couldn't import /m/a.mp4: the file is empty"));
+  fail("/m/b", "it is a folder, not a file");
+  EXPECT_EQ(g.editor_state->error_message(),
+            QStringLiteral("Couldn't import 2 files:\n/m/a.mp4: the file is empty\n/m/b: it is a folder, not a file"));
+
+  g.editor_state->set_error_message(QString());  // the dialog's OK
+  fail("/m/c.mov", "it is not a media file, or it is damaged");
+  EXPECT_EQ(g.editor_state->error_message(),
+            QStringLiteral("Couldn't import /m/c.mov: it is not a media file, or it is damaged"));
+
+  ASSERT_TRUE(poster.post(workers::post::SessionError{"Couldn't open /p.tarvane: bad"}).has_value());
+  QApplication::processEvents();
+  fail("/m/d.mp4", "the file is empty");
+  EXPECT_EQ(g.editor_state->error_message(), QStringLiteral("Couldn't import /m/d.mp4: the file is empty"));
+  bridge->close();
+}
+
 }  // namespace
 }  // namespace tarvane::shell
