@@ -99,6 +99,12 @@ Rectangle {
         text: root.title_text
     }
 
+    AutosaveNotice {
+        x: title.x + title.width + 12
+        y: (40 - height) / 2
+        available_width: root.assistant_x - 8 - x
+    }
+
     Row {
         id: leftGroup
 

@@ -35,6 +35,10 @@ class EditorState final : public GlobalBase {
   TV_MODEL(recent_projects, QStringLiteral("name"), QStringLiteral("path"))
   TV_STATE(int, session_generation, 0)
   TV_PROPERTY(QString, error_message, {})
+  // The title bar's line about autosaving: why it fails while it does, once
+  // that it works again, else empty.
+  TV_STATE(QString, autosave_notice, {})
+  TV_STATE(bool, autosave_failing, false)
 
   TV_CALLBACK(void, drop_media,
               (const QString& media_id, const QString& track_id, int start, int row, bool insert),

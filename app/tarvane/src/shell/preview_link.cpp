@@ -122,6 +122,10 @@ std::expected<void, std::string> GlobalsPoster::post(workers::UiPost message) {
             if (auto* state = targets->export_state.upgrade()) apply_export(*state, m.update);
           } else if constexpr (std::is_same_v<T, workers::post::SessionError>) {
             if (editor != nullptr) editor->set_error_message(q(m.message));
+          } else if constexpr (std::is_same_v<T, workers::post::AutosaveNotice>) {
+            if (editor == nullptr) return;
+            editor->set_autosave_notice(q(m.text));
+            editor->set_autosave_failing(m.failing);
           } else if constexpr (std::is_same_v<T, workers::post::ImportFailed>) {
             if (editor != nullptr) show_import_failure(*editor, *targets->failed_imports, std::move(m));
           } else if constexpr (std::is_same_v<T, workers::post::KeyframeCommitEpoch>) {

@@ -175,7 +175,7 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
 }
 }  // namespace
 
-void handle_autosave(engine::Engine& engine, AutosaveState& state) {
+std::expected<bool, std::string> handle_autosave(engine::Engine& engine, AutosaveState& state) {
   const std::filesystem::path folder = autosave::dir();
   const std::filesystem::path slot = autosave::slot_path(folder, engine.current_path());
   if (state.slot && !same_path(*state.slot, slot)) {
@@ -185,14 +185,14 @@ void handle_autosave(engine::Engine& engine, AutosaveState& state) {
   if (engine.revision() == engine.saved_revision()) {
     autosave::discard(slot);
     state.slot.reset();
-    return;
+    return true;
   }
-  if (state.slot && state.revision == engine.revision()) return;
+  if (state.slot && state.revision == engine.revision()) return false;
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) {
     wlog()->warn("autosave skipped: couldn't create dir: {} dir={}", ec.message(), folder.string());
-    return;
+    return std::unexpected(fmt::format("couldn't create {}: {}", support::path_text(folder), ec.message()));
   }
   // A crash mid-write keeps the previous slot; see write_slot for the order.
   if (auto r = autosave::write_slot(engine.project(), slot, engine.current_path()); !r) {
@@ -201,10 +201,11 @@ void handle_autosave(engine::Engine& engine, AutosaveState& state) {
     } else {
       wlog()->warn("autosave failed: {} slot={}", r.error().message, slot.string());
     }
-    return;
+    return std::unexpected(r.error().message);
   }
   state.slot = slot;
   state.revision = engine.revision();
+  return true;
 }
 
 bool handle_restore_autosave(engine::Engine& engine, const cmd::RestoreAutosave& c, AutosaveState& state,

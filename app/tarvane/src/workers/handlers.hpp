@@ -108,7 +108,13 @@ void handle_delete_media(engine::Engine& engine, const cmd::DeleteMedia& c, Work
 void announce_media(const WorkerContext& ctx, const models::MediaSource& media);
 
 // ---- autosave ----
-void handle_autosave(engine::Engine& engine, AutosaveState& state);
+// Brings the slot up to date: true when it wrote or deleted it, false when
+// the slot already held this revision; the error is why it could not be
+// written.
+std::expected<bool, std::string> handle_autosave(engine::Engine& engine, AutosaveState& state);
+// The same, telling the user once when autosaving starts failing and once
+// when it works again.
+void autosave_and_report(engine::Engine& engine, AutosaveState& state, const UiSink& sink);
 bool handle_restore_autosave(engine::Engine& engine, const cmd::RestoreAutosave& c, AutosaveState& state,
                              WorkerContext& ctx);
 

@@ -133,6 +133,10 @@ void publish_import_failure(const UiSink& sink, std::string path, std::string re
   send(sink, post::ImportFailed{std::move(path), std::move(reason)}, "failed to publish import failure: {}");
 }
 
+void publish_autosave_notice(const UiSink& sink, post::AutosaveNotice notice) {
+  send(sink, std::move(notice), "failed to publish autosave notice: {}");
+}
+
 void bump_keyframe_epoch(const UiSink& sink) {
   send(sink, post::KeyframeCommitEpoch{}, "failed to bump keyframe commit epoch: {}");
 }

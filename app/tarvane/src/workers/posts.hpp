@@ -25,6 +25,7 @@ void notify_saved(const UiSink& sink, bool ok);
 void publish_export_state(const UiSink& sink, ExportStateUpdate update);
 void publish_session_error(const UiSink& sink, std::string message);
 void publish_import_failure(const UiSink& sink, std::string path, std::string reason);
+void publish_autosave_notice(const UiSink& sink, post::AutosaveNotice notice);
 void bump_keyframe_epoch(const UiSink& sink);
 void bump_session_epoch(const UiSink& sink);
 void publish_magnet(const UiSink& sink, bool enabled);

@@ -185,7 +185,7 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
             handle_new_session(e, ctx);
             state.clipboard.reset();
           },
-          [&](const cmd::Autosave&) { handle_autosave(e, state.autosave); },
+          [&](const cmd::Autosave&) { autosave_and_report(e, state.autosave, ctx.sink); },
           [&](const cmd::RestoreAutosave& c) {
             if (handle_restore_autosave(e, c, state.autosave, ctx)) state.clipboard.reset();
           },

@@ -88,6 +88,9 @@ struct SessionError { std::string message; };
 // A file that could not be imported and why, for the error dialog; failures
 // that arrive while it still shows them join the same dialog.
 struct ImportFailed { std::string path; std::string reason; };
+// EditorState.autosave_notice and autosave_failing: the line the title bar
+// shows about autosaving; empty text removes it.
+struct AutosaveNotice { std::string text; bool failing = false; };
 // EditorState.keyframe_commit_epoch + 1.
 struct KeyframeCommitEpoch {};
 // TimelineState.magnet, after an undo or redo that took back or made again
@@ -98,8 +101,8 @@ struct SessionGeneration {};
 }  // namespace post
 
 using UiPost = std::variant<post::PreviewFrame, post::Projection, post::RecentProjects, post::SaveFinished,
-                            post::ExportState, post::SessionError, post::ImportFailed, post::KeyframeCommitEpoch,
-                            post::MainTrackMagnet, post::SessionGeneration>;
+                            post::ExportState, post::SessionError, post::ImportFailed, post::AutosaveNotice,
+                            post::KeyframeCommitEpoch, post::MainTrackMagnet, post::SessionGeneration>;
 
 // Hands posts to the user interface thread. Called from worker threads; an
 // implementation must be safe to call from several of them. It never waits

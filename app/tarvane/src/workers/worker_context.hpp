@@ -104,10 +104,15 @@ struct WorkerContext {
   ExportFlags export_flags;
 };
 
+// Whether autosaving works, as the user was last told: failing, working
+// again (said once), or working (nothing to say).
+enum class AutosaveHealth : std::uint8_t { kWorking, kFailing, kWorksAgain };
+
 // The autosave slot last written or restored, and the revision it holds.
 struct AutosaveState {
   std::optional<std::filesystem::path> slot;
   std::uint64_t revision = 0;
+  AutosaveHealth health = AutosaveHealth::kWorking;
 };
 
 // Everything the run loop keeps between commands.

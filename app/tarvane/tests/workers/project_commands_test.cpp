@@ -209,6 +209,46 @@ TEST_F(ProjectCommandsTest, AutosaveThatCannotCreateItsFolderKeepsTheStateForARe
   EXPECT_FALSE(state.autosave.slot.has_value());
 }
 
+// Crash protection going off is said once, not at every tick; its coming
+// back is said once too, and the line goes at the autosave after that.
+TEST_F(ProjectCommandsTest, AutosaveTellsWhenItStartsFailingAndWhenItWorksAgainOnlyOnce) {
+  const std::string failed = "Autosave failed, unsaved work is not protected against a crash: couldn't create " +
+                             autosave::dir().string() + ": ";
+  const struct {
+    bool blocked;  // a file stands where the autosave folder's parent should be
+    bool edited;   // the project changed since the last tick
+    std::optional<std::string> notice;  // the start of the line posted, if any
+    bool failing;
+  } ticks[] = {
+      {false, true, std::nullopt, false},
+      {true, true, failed, true},
+      {true, true, std::nullopt, false},
+      {true, false, std::nullopt, false},
+      {false, true, "Autosave works again", false},
+      {false, false, std::nullopt, false},  // nothing to write proves nothing
+      {false, true, "", false},
+      {false, true, std::nullopt, false},
+      {true, true, failed, true},
+  };
+  const auto blocker = dir_ / ".tarvane";
+  int tick = 0;
+  for (const auto& t : ticks) {
+    std::filesystem::remove_all(blocker);
+    if (t.blocked) std::ofstream(blocker) << "in the way";
+    if (t.edited) add_track();
+    poster->clear();
+    run(cmd::Autosave{});
+    const auto notices = poster->all<post::AutosaveNotice>();
+    ASSERT_EQ(notices.size(), t.notice ? 1u : 0u) << "tick " << tick;
+    if (t.notice) {
+      EXPECT_TRUE(notices[0].text.starts_with(*t.notice)) << "tick " << tick << ": " << notices[0].text;
+      EXPECT_EQ(notices[0].text.empty(), t.notice->empty()) << "tick " << tick;
+      EXPECT_EQ(notices[0].failing, t.failing) << "tick " << tick;
+    }
+    ++tick;
+  }
+}
+
 TEST_F(ProjectCommandsTest, RestoreLoadsTheSlotAsUnsavedWorkAndRefusesABrokenOne) {
   const auto track = add_track();
   add_clip(track, add_media(), 0, 12);

@@ -49,6 +49,8 @@ TestCase {
         TestGlobals.set(EditorState, "project", UiRecords.modified(EditorState.project, { name: "" }))
         TestModels.assign(EditorState.recent_projects, [])
         TestGlobals.set(WindowChrome, "maximized", false)
+        TestGlobals.set(EditorState, "autosave_notice", "")
+        TestGlobals.set(EditorState, "autosave_failing", false)
         chromeSpy.clear()
         editorSpy.clear()
     }
@@ -63,6 +65,35 @@ TestCase {
         const item = findChild(bar, name)
         verify(item !== null, name)
         return item
+    }
+
+    // The line about autosaving sits beside the title, red while autosave
+    // fails, and never runs under the Assistant button.
+    function test_autosave_notice_data() {
+        return [
+            { tag: "nothing to say", text: "", failing: false, shown: false },
+            { tag: "failing", text: "Autosave failed, unsaved work is not protected against a crash: disk full",
+              failing: true, shown: true, color: "#ff6b6b" },
+            { tag: "works again", text: "Autosave works again", failing: false, shown: true, color: "#9aa3b5" },
+            { tag: "a long reason", text: "Autosave failed: " + "no space left on the device ".repeat(12),
+              failing: true, shown: true, color: "#ff6b6b" },
+        ]
+    }
+
+    function test_autosave_notice(data) {
+        TestGlobals.set(EditorState, "autosave_notice", data.text)
+        TestGlobals.set(EditorState, "autosave_failing", data.failing)
+        const bar = open_bar()
+        const line = findChild(bar, "autosave_notice")
+        verify(line !== null)
+        compare(line.visible, data.shown)
+        if (!data.shown)
+            return
+        compare(line.text, data.text)
+        compare(String(line.color), data.color)
+        const title = child(bar, "project_title")
+        verify(line.x >= title.x + title.width)
+        verify(line.x + line.width <= child(bar, "assistant_button").x, "the line runs under the Assistant button")
     }
 
     function test_title_data() {

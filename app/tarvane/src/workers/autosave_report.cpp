@@ -1,0 +1,39 @@
+// Telling the user about autosaving only when it changes: once when it
+// starts failing (crash protection is off), once when it works again, and
+// then nothing while it keeps working.
+
+#include <fmt/format.h>
+
+#include "workers/handlers.hpp"
+#include "workers/posts.hpp"
+
+namespace tarvane::workers {
+
+void autosave_and_report(engine::Engine& engine, AutosaveState& state, const UiSink& sink) {
+  const std::expected<bool, std::string> done = handle_autosave(engine, state);
+  if (!done) {
+    if (state.health == AutosaveHealth::kFailing) return;
+    state.health = AutosaveHealth::kFailing;
+    publish_autosave_notice(
+        sink, {fmt::format("Autosave failed, unsaved work is not protected against a crash: {}", done.error()), true});
+    return;
+  }
+  // Only a write (or the removal of a slot no longer needed) shows that
+  // autosaving works; a tick with nothing to do says nothing.
+  if (!*done) return;
+  switch (state.health) {
+    case AutosaveHealth::kWorking:
+      return;
+    case AutosaveHealth::kFailing:
+      state.health = AutosaveHealth::kWorksAgain;
+      publish_autosave_notice(sink, {"Autosave works again", false});
+      return;
+    case AutosaveHealth::kWorksAgain:
+      // Said once; the line goes at the next autosave that works.
+      state.health = AutosaveHealth::kWorking;
+      publish_autosave_notice(sink, {});
+      return;
+  }
+}
+
+}  // namespace tarvane::workers
