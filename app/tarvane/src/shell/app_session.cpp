@@ -210,12 +210,12 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
 
   // Close: the title bar's button and the window system's request behave the same.
   QPointer<globals::AppState> weak_app(g.app_state.get());
-  g.window_chrome->on_close_window([weak_app, sender] {
-    if (weak_app) request_close(*weak_app, *sender);
-  });
-  s->close_filter_ = std::make_unique<CloseFilter>([weak_app, sender] {
-    if (weak_app) request_close(*weak_app, *sender);
-  });
+  QPointer<globals::EditorState> weak_editor(g.editor_state.get());
+  const auto close = [weak_app, weak_editor, sender] {
+    if (weak_app && weak_editor) request_close(*weak_app, *weak_editor, sender);
+  };
+  g.window_chrome->on_close_window(close);
+  s->close_filter_ = std::make_unique<CloseFilter>(close);
   window->installEventFilter(s->close_filter_.get());
   s->text_field_release_ = std::make_unique<TextFieldRelease>(window);
   window->installEventFilter(s->text_field_release_.get());

@@ -46,13 +46,20 @@ std::filesystem::path to_path(const QString& text) {
 }
 
 // Opens the dialog and returns at once; `on_choice` runs with the chosen
-// path when the user picks one and never when the dialog is cancelled.
-void open_file_dialog(const FileDialogSpec& spec, std::function<void(const QString&)> on_choice) {
+// path when the user picks one, `on_cancel` (when given) when the dialog is
+// closed without a choice.
+void open_file_dialog(const FileDialogSpec& spec, std::function<void(const QString&)> on_choice,
+                      std::function<void()> on_cancel = {}) {
   if (const FileDialogAnswerer& answerer = file_dialog_answerer()) {
     std::optional<QString> chosen = answerer(FileDialogRequest{spec.kind, spec.suggested_name});
-    QTimer::singleShot(0, [on_choice = std::move(on_choice), chosen = std::move(chosen)] {
+    QTimer::singleShot(0, [on_choice = std::move(on_choice), on_cancel = std::move(on_cancel),
+                           chosen = std::move(chosen)] {
       return_keys_to_window(owner_window());
-      if (chosen && !chosen->isEmpty()) on_choice(*chosen);
+      if (chosen && !chosen->isEmpty()) {
+        on_choice(*chosen);
+      } else if (on_cancel) {
+        on_cancel();
+      }
     });
     return;
   }
@@ -86,7 +93,25 @@ void open_file_dialog(const FileDialogSpec& spec, std::function<void(const QStri
                    [on_choice = std::move(on_choice)](const QString& chosen) {
                      if (!chosen.isEmpty()) on_choice(chosen);
                    });
+  if (on_cancel) QObject::connect(dialog, &QFileDialog::rejected, dialog, std::move(on_cancel));
   dialog->open();
+}
+
+// In the end-to-end tests the answerer presses the button it names (or
+// dismisses the box) on a later turn of the event loop, as a user would.
+void let_answerer_press(QMessageBox* box) {
+  const QuestionAnswerer& answerer = question_answerer();
+  if (!answerer) return;
+  const QString pressed = answerer(box->windowTitle(), box->text());
+  QTimer::singleShot(0, box, [box, pressed] {
+    for (QAbstractButton* button : box->buttons()) {
+      if (button->text() == pressed) {
+        button->click();
+        return;
+      }
+    }
+    box->reject();
+  });
 }
 
 }  // namespace
@@ -153,21 +178,19 @@ SaveStart export_dialog_start(const std::string& destination) {
   return start;
 }
 
-void pick_project(CommandSenderPtr sender) {
+void pick_project(std::function<void(const std::filesystem::path&)> open) {
   open_file_dialog({FileDialogKind::kOpenFile, {project_filter()}, std::nullopt, {}},
-                   [sender](const QString& chosen) {
-                     sender->send(workers::cmd::Autosave{});
-                     sender->send(workers::cmd::Open{to_path(chosen)});
-                   });
+                   [open = std::move(open)](const QString& chosen) { open(to_path(chosen)); });
 }
 
-void pick_save_path(CommandSenderPtr sender, const QString& project_name) {
+void pick_save_path(CommandSenderPtr sender, const QString& project_name, std::function<void()> on_cancel) {
   const QString name = project_name.isEmpty() ? QStringLiteral("Untitled") : project_name;
   open_file_dialog({FileDialogKind::kSaveFile, {project_filter()}, std::nullopt,
                     name + QStringLiteral(".tarvane")},
                    [sender](const QString& chosen) {
                      sender->send(workers::cmd::Save{with_project_extension(to_path(chosen))});
-                   });
+                   },
+                   std::move(on_cancel));
 }
 
 void pick_media(CommandSenderPtr sender) {
@@ -204,6 +227,29 @@ void pick_export_path(globals::WeakGlobal<globals::ExportState> export_state) {
                    });
 }
 
+void ask_to_save_changes(const QString& project_name, std::function<void(SaveChangesAnswer)> on_answer) {
+  auto* box = new QMessageBox();
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setIcon(QMessageBox::Warning);
+  box->setWindowTitle(QStringLiteral("Unsaved changes"));
+  box->setTextFormat(Qt::PlainText);
+  box->setText(QStringLiteral("Save changes to \u201c%1\u201d before closing?").arg(project_name));
+  QPushButton* save = box->addButton(QStringLiteral("Save"), QMessageBox::AcceptRole);
+  QPushButton* dont_save = box->addButton(QStringLiteral("Don't Save"), QMessageBox::DestructiveRole);
+  QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+  box->setDefaultButton(save);
+  box->setEscapeButton(cancel);
+  let_answerer_press(box);
+  QObject::connect(box, &QMessageBox::finished, box,
+                   [box, save, dont_save, on_answer = std::move(on_answer)](int) {
+                     const QAbstractButton* clicked = box->clickedButton();
+                     on_answer(clicked == save        ? SaveChangesAnswer::kSave
+                               : clicked == dont_save ? SaveChangesAnswer::kDontSave
+                                                      : SaveChangesAnswer::kCancel);
+                   });
+  box->open();
+}
+
 void recovery_dialog(CommandSenderPtr sender, const workers::autosave::Candidate& slot) {
   auto* box = new QMessageBox();
   box->setAttribute(Qt::WA_DeleteOnClose);
@@ -214,18 +260,7 @@ void recovery_dialog(CommandSenderPtr sender, const workers::autosave::Candidate
   QPushButton* restore = box->addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
   QPushButton* discard = box->addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
   box->setDefaultButton(restore);
-  if (const QuestionAnswerer& answerer = question_answerer()) {
-    const QString pressed = answerer(box->windowTitle());
-    QTimer::singleShot(0, box, [box, pressed] {
-      for (QAbstractButton* button : box->buttons()) {
-        if (button->text() == pressed) {
-          button->click();
-          return;
-        }
-      }
-      box->reject();
-    });
-  }
+  let_answerer_press(box);
   QObject::connect(box, &QMessageBox::finished, box, [box, restore, discard, sender, slot](int) {
     const QAbstractButton* clicked = box->clickedButton();
     if (clicked == restore) {

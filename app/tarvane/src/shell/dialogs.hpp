@@ -39,8 +39,9 @@ struct FileDialogRequest {
 using FileDialogAnswerer = std::function<std::optional<QString>(const FileDialogRequest&)>;
 void answer_file_dialogs_with(FileDialogAnswerer answerer);
 // The same for message questions: the answerer gets the window title and
-// returns the text of the button it presses (empty: dismissed).
-using QuestionAnswerer = std::function<QString(const QString& title)>;
+// the question's text and returns the text of the button it presses (empty:
+// dismissed).
+using QuestionAnswerer = std::function<QString(const QString& title, const QString& text)>;
 void answer_questions_with(QuestionAnswerer answerer);
 
 // The window the file dialogs belong to: each one stays above it and, once
@@ -64,12 +65,20 @@ struct SaveStart {
 // Where the export save dialog starts for the current destination.
 [[nodiscard]] SaveStart export_dialog_start(const std::string& destination);
 
-void pick_project(CommandSenderPtr sender);
-void pick_save_path(CommandSenderPtr sender, const QString& project_name);
+// `open` gets the chosen project file.
+void pick_project(std::function<void(const std::filesystem::path&)> open);
+// `on_cancel` runs when the dialog is closed without a choice.
+void pick_save_path(CommandSenderPtr sender, const QString& project_name,
+                    std::function<void()> on_cancel = {});
 void pick_media(CommandSenderPtr sender);
 void pick_relink_file(CommandSenderPtr sender, const QString& media_id);
 void pick_relink_folder(CommandSenderPtr sender);
 void pick_export_path(globals::WeakGlobal<globals::ExportState> export_state);
+enum class SaveChangesAnswer { kSave, kDontSave, kCancel };
+// The question before a project with unsaved changes is left: "Save changes
+// to “name” before closing?" with Save, Don't Save and Cancel. Dismissing it
+// (Escape, the window's close button) is Cancel.
+void ask_to_save_changes(const QString& project_name, std::function<void(SaveChangesAnswer)> on_answer);
 // The start-up recovery question for one slot (Restore / Discard).
 void recovery_dialog(CommandSenderPtr sender, const workers::autosave::Candidate& slot);
 

@@ -1,4 +1,5 @@
-// The EditorState handlers that open a file dialog or switch the session.
+// The EditorState handlers that open a file dialog or switch the session
+// (after the question about unsaved changes).
 
 #include "shell/project_file_handlers.hpp"
 
@@ -6,6 +7,7 @@
 
 #include "globals/weak_global.hpp"
 #include "shell/dialogs.hpp"
+#include "shell/leave_project.hpp"
 
 namespace tarvane::shell {
 
@@ -15,14 +17,27 @@ void install_project_file_handlers(globals::Globals& g, CommandSenderPtr sender)
   g.editor_state->on_relink_file(
       [sender](const QString& media_id) { dialogs::pick_relink_file(sender, media_id); });
   g.editor_state->on_relink_from_folder([sender] { dialogs::pick_relink_folder(sender); });
-  g.editor_state->on_open_project([sender] { dialogs::pick_project(sender); });
-  g.editor_state->on_new_project([sender] {
-    sender->send(workers::cmd::Autosave{});
-    sender->send(workers::cmd::NewSession{});
+  // Switching projects: the project being left has its autosave slot brought
+  // up to date first, unless the user chose to drop its changes.
+  const auto switch_to = [sender](bool discarded, workers::PreviewCommand command) {
+    if (!discarded) sender->send(workers::cmd::Autosave{});
+    sender->send(std::move(command));
+  };
+  g.editor_state->on_open_project([sender, weak_editor, switch_to] {
+    leave_project(weak_editor, sender, [switch_to](bool discarded) {
+      dialogs::pick_project([switch_to, discarded](const std::filesystem::path& chosen) {
+        switch_to(discarded, workers::cmd::Open{chosen});
+      });
+    });
   });
-  g.editor_state->on_open_recent_project([sender](const QString& path) {
-    sender->send(workers::cmd::Autosave{});
-    sender->send(workers::cmd::Open{std::filesystem::path(path.toStdString())});
+  g.editor_state->on_new_project([sender, weak_editor, switch_to] {
+    leave_project(weak_editor, sender,
+                  [switch_to](bool discarded) { switch_to(discarded, workers::cmd::NewSession{}); });
+  });
+  g.editor_state->on_open_recent_project([sender, weak_editor, switch_to](const QString& path) {
+    leave_project(weak_editor, sender, [switch_to, chosen = std::filesystem::path(path.toStdString())](bool discarded) {
+      switch_to(discarded, workers::cmd::Open{chosen});
+    });
   });
   g.editor_state->on_save([sender, weak_editor](bool save_as) {
     auto* editor = weak_editor.upgrade();

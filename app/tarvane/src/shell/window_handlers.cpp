@@ -4,17 +4,25 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include "globals/weak_global.hpp"
 #include "shell/app.hpp"
+#include "shell/leave_project.hpp"
 
 namespace tarvane::shell {
 
-void request_close(globals::AppState& app_state, CommandSender& sender) {
+void request_close(globals::AppState& app_state, globals::EditorState& editor, CommandSenderPtr sender) {
   if (app_state.show_home()) {
     QCoreApplication::quit();
     return;
   }
-  sender.send(workers::cmd::Autosave{});
-  app_state.set_show_home(true);
+  leave_project(globals::as_weak(&editor), sender,
+                [app = QPointer<globals::AppState>(&app_state), sender](bool discarded) {
+                  // Dropped changes leave no autosave slot behind to be offered
+                  // as a crash's at the next start.
+                  sender->send(discarded ? workers::PreviewCommand(workers::cmd::DiscardSession{})
+                                         : workers::PreviewCommand(workers::cmd::Autosave{}));
+                  if (app) app->set_show_home(true);
+                });
 }
 
 void install_window_chrome(globals::WindowChrome& chrome, QQuickWindow* window) {

@@ -120,10 +120,14 @@ struct RestoreAutosave { std::filesystem::path autosave; std::optional<std::file
 // The reply receives a copy of the live project; a gone receiver is ignored.
 struct AgentSnapshot { support::Sender<models::Project> reply; };
 struct ApplyAgentPlan { support::Sender<AgentPlanOutcome> reply; std::shared_ptr<const AgentPlan> plan; };
+// The user left the project without saving: its changes and its autosave
+// slot go, an empty project takes its place, and no new session is announced
+// (the start screen stays).
+struct DiscardSession {};
 
 }  // namespace cmd
 
-// The 62 kinds; the index of a kind in the variant is its number.
+// The 63 kinds; the index of a kind in the variant is its number.
 using PreviewCommand = std::variant<
     cmd::Frame, cmd::ImportMedia, cmd::DropMedia, cmd::DropGenerated, cmd::MoveClip, cmd::MoveClipGroup,
     cmd::TrimClip, cmd::DeleteClips, cmd::SetGenerator, cmd::ResizeShape, cmd::PreviewShapeSize, cmd::SetClipSpeed,
@@ -135,9 +139,9 @@ using PreviewCommand = std::variant<
     cmd::AddMarker, cmd::RemoveMarker, cmd::Undo, cmd::Redo, cmd::Copy, cmd::Paste, cmd::Duplicate, cmd::Unlink,
     cmd::ToggleMainTrackMagnet, cmd::ToggleLinkage, cmd::SetTrackFlag, cmd::Export, cmd::CancelExport, cmd::Save,
     cmd::Open, cmd::RelinkMedia, cmd::RelinkFromFolder, cmd::DeleteMedia, cmd::NewSession, cmd::Autosave,
-    cmd::RestoreAutosave, cmd::AgentSnapshot, cmd::ApplyAgentPlan>;
+    cmd::RestoreAutosave, cmd::AgentSnapshot, cmd::ApplyAgentPlan, cmd::DiscardSession>;
 
-static_assert(std::variant_size_v<PreviewCommand> == 62);
+static_assert(std::variant_size_v<PreviewCommand> == 63);
 
 // Whether the run loop renders the current tick after dispatching a command
 // of this kind on its own (DeleteMedia only when it removes clips): every

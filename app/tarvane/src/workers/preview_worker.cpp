@@ -186,6 +186,10 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
             state.clipboard.reset();
           },
           [&](const cmd::Autosave&) { autosave_and_report(e, state.autosave, ctx.sink); },
+          [&](const cmd::DiscardSession&) {
+            handle_discard_session(e, state.autosave, ctx);
+            state.clipboard.reset();
+          },
           [&](const cmd::RestoreAutosave& c) {
             if (handle_restore_autosave(e, c, state.autosave, ctx)) state.clipboard.reset();
           },

@@ -94,6 +94,15 @@ void handle_new_session(engine::Engine& engine, WorkerContext& ctx) {
   bump_session_epoch(ctx.sink);
 }
 
+void handle_discard_session(engine::Engine& engine, AutosaveState& autosave, WorkerContext& ctx) {
+  engine.new_project();
+  // Nothing unsaved remains: the autosave deletes the slot of the project left.
+  autosave_and_report(engine, autosave, ctx.sink);
+  ctx.tl_rate = engine.project().timeline.frame_rate;
+  wlog()->info("session discarded");
+  publish_projection(engine, ctx.sink);
+}
+
 void handle_import_media(engine::Engine& engine, const cmd::ImportMedia& c, WorkerContext& ctx) {
   auto out = engine.apply(project_cmd(engine::act::Import{c.path}));
   if (!out) {

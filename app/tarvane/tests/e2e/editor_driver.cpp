@@ -81,8 +81,9 @@ Editor::Editor() {
     }
     return answer;
   });
-  shell::dialogs::answer_questions_with([this](const QString& title) {
+  shell::dialogs::answer_questions_with([this](const QString& title, const QString& text) {
     asked.push_back(title);
+    question_texts.push_back(text);
     QString answer;
     if (!question_answers.empty()) {
       answer = question_answers.front();
@@ -224,6 +225,12 @@ void Editor::drag(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers) {
 }
 
 void Editor::key(int key, Qt::KeyboardModifiers modifiers) {
+  // A native dialog took the focus; a window manager hands it back to the
+  // window when the dialog closes, the offscreen platform does not.
+  if (!window()->isActive()) {
+    window()->requestActivate();
+    if (!QTest::qWaitForWindowActive(window())) ADD_FAILURE() << "the window never became active";
+  }
   QTest::keyClick(window(), static_cast<Qt::Key>(key), modifiers);
   QCoreApplication::processEvents();
 }

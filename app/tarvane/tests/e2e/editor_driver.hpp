@@ -62,10 +62,13 @@ class Editor {
   [[nodiscard]] QQuickWindow* window() const { return session_->window(); }
 
   // The file dialogs' answers, in order; a dialog with no answer left is
-  // cancelled. Every dialog asked for is recorded in `asked`.
+  // cancelled. Every dialog asked for is recorded in `asked` (a file
+  // dialog's suggested name, a question's title), a question's text also in
+  // `question_texts`.
   std::deque<QString> file_answers;
   std::deque<QString> question_answers;
   std::vector<QString> asked;
+  std::vector<QString> question_texts;
   // Runs while a file dialog is asked for, before it is answered (what a
   // person does while the dialog is up).
   std::function<void()> during_file_dialog;

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
 
 #include "command_fields.hpp"
 #include "globals/globals.hpp"
@@ -97,6 +98,41 @@ TEST(NativeDialogs, RecoveryAnswers) {
   EXPECT_EQ(sender.sent().size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(slot));
   EXPECT_FALSE(std::filesystem::exists(workers::autosave::meta_path(slot)));
+}
+
+// The question before leaving a changed project, in its standard form;
+// closing it without a choice keeps the project (Cancel).
+TEST(NativeDialogs, SaveChangesQuestionAnswers) {
+  using dialogs::SaveChangesAnswer;
+  const struct {
+    const char* button;  // null: dismissed with Escape
+    SaveChangesAnswer answer;
+  } cases[] = {
+      {"Save", SaveChangesAnswer::kSave},
+      {"Don't Save", SaveChangesAnswer::kDontSave},
+      {"Cancel", SaveChangesAnswer::kCancel},
+      {nullptr, SaveChangesAnswer::kCancel},
+  };
+  for (const auto& c : cases) {
+    std::vector<SaveChangesAnswer> answers;
+    dialogs::ask_to_save_changes(QStringLiteral("trip"), [&](SaveChangesAnswer a) { answers.push_back(a); });
+    auto* box = open_dialog<QMessageBox>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Save changes to \u201ctrip\u201d before closing?"));
+    QStringList labels;
+    for (QAbstractButton* b : box->buttons()) labels << b->text();
+    labels.sort();
+    EXPECT_EQ(labels, (QStringList{"Cancel", "Don't Save", "Save"}));
+    if (c.button == nullptr) {
+      QTest::keyClick(box, Qt::Key_Escape);
+    } else {
+      for (QAbstractButton* b : box->buttons()) {
+        if (b->text() == c.button) b->click();
+      }
+    }
+    settle();
+    EXPECT_EQ(answers, std::vector<SaveChangesAnswer>{c.answer}) << (c.button ? c.button : "Escape");
+  }
 }
 
 // Save As offers the project's own name, not its file's; a project never

@@ -6,6 +6,7 @@
 #include "command_fields.hpp"
 #include "recording_sender.hpp"
 #include "shell/app.hpp"
+#include "shell/dialogs.hpp"
 #include "temp_home.hpp"
 
 namespace tarvane::shell {
@@ -115,11 +116,52 @@ TEST(ShellHandlers, SwitchingProjectsAutosavesFirst) {
   }
 }
 
+// A changed project is left only after the question: Save goes on once the
+// save has succeeded (a failed one keeps the project), Don't Save switches
+// without bringing the slot of the dropped changes up to date.
+TEST(ShellHandlers, SwitchingFromAChangedProjectFollowsTheAnswer) {
+  struct Case {
+    const char* answer;
+    std::vector<bool> saves;  // the end of each save the worker reports
+    std::vector<workers::PreviewCommand> sent;
+  };
+  const Case cases[] = {
+      {"Cancel", {}, {}},
+      {"Don't Save", {}, {wc::NewSession{}}},
+      {"Save", {false}, {wc::Save{"/films/trip.tarvane"}}},
+      {"Save", {true}, {wc::Save{"/films/trip.tarvane"}, wc::Autosave{}, wc::NewSession{}}},
+  };
+  for (const Case& c : cases) {
+    globals::Globals g;
+    RecordingSender sender;
+    install_handlers(g, sender.link);
+    g.editor_state->set_project_dirty(true);
+    g.editor_state->set_has_project_path(true);
+    g.editor_state->set_project_path("/films/trip.tarvane");
+    std::vector<QString> asked;
+    dialogs::answer_questions_with([&](const QString&, const QString& text) {
+      asked.push_back(text);
+      return QString::fromUtf8(c.answer);
+    });
+    g.editor_state->new_project();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    for (const bool ok : c.saves) {
+      emit g.editor_state->save_finished(ok);
+      QCoreApplication::processEvents();
+    }
+    dialogs::answer_questions_with({});
+    EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("Save changes to \u201ctrip\u201d before closing?")})
+        << c.answer;
+    ASSERT_EQ(sender.sent().size(), c.sent.size()) << c.answer;
+    for (std::size_t i = 0; i < c.sent.size(); ++i) EXPECT_TRUE(same(sender.sent()[i], c.sent[i])) << c.answer << i;
+  }
+}
+
 TEST(ShellHandlers, TheFirstCloseAutosavesAndReturnsToTheStartScreen) {
   globals::Globals g;
   RecordingSender sender;
   g.app_state->set_show_home(false);
-  request_close(*g.app_state, *sender.link);
+  request_close(*g.app_state, *g.editor_state, sender.link);
   EXPECT_TRUE(g.app_state->show_home());
   ASSERT_EQ(sender.sent().size(), 1u);
   EXPECT_TRUE(same(sender.sent()[0], wc::Autosave{}));

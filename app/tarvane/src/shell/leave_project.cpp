@@ -1,0 +1,67 @@
+// Leaving the open project: the question about unsaved changes and what each answer does.
+
+#include "shell/leave_project.hpp"
+
+#include <memory>
+
+#include <QObject>
+
+#include "shell/dialogs.hpp"
+#include "shell/path_text.hpp"
+
+namespace tarvane::shell {
+namespace {
+
+// Saves the project, then goes on when the save has succeeded. A failed save
+// has shown its error; a cancelled Save As changes nothing.
+void save_then(globals::EditorState& editor, const CommandSenderPtr& sender, std::function<void(bool)> go_on) {
+  auto connection = std::make_shared<QMetaObject::Connection>();
+  *connection = QObject::connect(&editor, &globals::EditorState::save_finished, &editor,
+                                 [connection, go_on = std::move(go_on)](bool saved) {
+                                   QObject::disconnect(*connection);
+                                   if (saved) go_on(false);
+                                 });
+  if (editor.has_project_path()) {
+    sender->send(workers::cmd::Save{std::filesystem::path(editor.project_path().toStdString())});
+    return;
+  }
+  dialogs::pick_save_path(sender, QString::fromStdString(editor.project().name),
+                          [connection] { QObject::disconnect(*connection); });
+}
+
+}  // namespace
+
+QString leaving_project_name(const globals::EditorState& editor) {
+  if (editor.has_project_path()) {
+    const std::string stem = path_stem_text(std::filesystem::path(editor.project_path().toStdString()));
+    if (!stem.empty()) return QString::fromStdString(stem);
+  }
+  const QString name = QString::fromStdString(editor.project().name);
+  return name.isEmpty() ? QStringLiteral("Untitled project") : name;
+}
+
+void leave_project(globals::WeakGlobal<globals::EditorState> editor, CommandSenderPtr sender,
+                   std::function<void(bool discarded)> go_on) {
+  globals::EditorState* state = editor.upgrade();
+  if (state == nullptr) return;
+  if (!state->project_dirty()) {
+    go_on(false);
+    return;
+  }
+  dialogs::ask_to_save_changes(
+      leaving_project_name(*state),
+      [editor, sender = std::move(sender), go_on = std::move(go_on)](dialogs::SaveChangesAnswer answer) {
+        switch (answer) {
+          case dialogs::SaveChangesAnswer::kCancel:
+            return;
+          case dialogs::SaveChangesAnswer::kDontSave:
+            go_on(true);
+            return;
+          case dialogs::SaveChangesAnswer::kSave:
+            if (globals::EditorState* state = editor.upgrade()) save_then(*state, sender, go_on);
+            return;
+        }
+      });
+}
+
+}  // namespace tarvane::shell
