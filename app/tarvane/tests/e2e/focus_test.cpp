@@ -114,8 +114,12 @@ TEST_F(Focus, AClickOutsideATextFieldGivesTheShortcutsBack) {
       EXPECT_TRUE(input == nullptr || !input->hasActiveFocus());
       const QString left = input ? input->property("text").toString() : QString();
       expect_shortcuts_work();
+      // Neither key reached the field. (Its text may still change to the
+      // caption committed when it lost the keys.)
       if (input) {
-        EXPECT_EQ(input->property("text").toString(), left);
+        const QString now = input->property("text").toString();
+        EXPECT_FALSE(now.contains(u'k')) << now.toStdString();
+        EXPECT_EQ(now.count(u' '), left.count(u' ')) << now.toStdString();
       }
       (void)editor_.eval(QStringLiteral("TimelineState.playhead = 0"));
     }
