@@ -440,12 +440,14 @@ TEST(Look, TextFromTheTextTabStyledInTheInspectorAndDrawnInThePlayer) {
   editor.click(swatch);
   ASSERT_TRUE(editor.wait_for(QStringLiteral("%1.style.fill.toString() !== '%2'").arg(text_clip, fill_before)));
 
-  // Stroke and shadow switched on from their section headers.
-  for (const QString& section : {QStringLiteral("stroke_header"), QStringLiteral("shadow_header")}) {
-    QQuickItem* header = editor.await_item(section);
-    ASSERT_NE(header, nullptr) << section.toStdString();
+  // Stroke and shadow switched on from their section headers, each once the
+  // inspector shows the one before it on.
+  for (const QString& flag : {QStringLiteral("stroke"), QStringLiteral("shadow")}) {
+    QQuickItem* header = editor.await_item(flag + QStringLiteral("_header"));
+    ASSERT_NE(header, nullptr) << flag.toStdString();
     scroll_into_view(editor, header);
     editor.click(editor.item(QStringLiteral("toggle_touch"), header));
+    ASSERT_TRUE(editor.wait_for(QStringLiteral("%1.style.%2_on").arg(text_clip, flag))) << flag.toStdString();
   }
   ASSERT_TRUE(editor.wait_for(text_clip + QStringLiteral(".style.stroke_on && ") + text_clip +
                               QStringLiteral(".style.shadow_on")));
