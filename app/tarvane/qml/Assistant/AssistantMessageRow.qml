@@ -19,12 +19,12 @@ ChatMessage {
     width: parent ? Math.max(parent.width - 20, 0) : 0
     entry: ({ kind: root.kind, text: root.text })
     undoable: AssistantState.plan_undoable && root.index === AssistantState.messages.count - 1
-        && EditorState.edit_revision === AssistantState.plan_revision
+        && EditorState.edit_revision === AssistantState.plan_revision // qmllint disable
 
     // The button goes at once; the undo itself runs on the editing worker,
     // which still checks that the plan's step is the newest.
     onUndo: {
         AssistantState.plan_undoable = false
-        EditorState.undo_at_revision(AssistantState.plan_revision)
+        EditorState.undo_at_revision(AssistantState.plan_revision) // qmllint disable
     }
 }

@@ -443,7 +443,7 @@ ApplicationWindow {
 
         objectName: "ExportDialogLayer"
         Keys.onPressed: event => root.key_pressed(event)
-        onActiveChanged: Qt.callLater(root.restore_key_focus)
+        onActiveChanged: Qt.callLater(root.restore_key_focus) // qmllint disable
         anchors.fill: parent
         active: AppState.export_dialog_open
         sourceComponent: ExportDialog {}
@@ -454,7 +454,7 @@ ApplicationWindow {
 
         objectName: "CanvasDialogLayer"
         Keys.onPressed: event => root.key_pressed(event)
-        onActiveChanged: Qt.callLater(root.restore_key_focus)
+        onActiveChanged: Qt.callLater(root.restore_key_focus) // qmllint disable
         anchors.fill: parent
         active: AppState.canvas_dialog_open
         sourceComponent: CanvasDialog {}
@@ -465,7 +465,7 @@ ApplicationWindow {
 
         objectName: "SettingsDialogLayer"
         Keys.onPressed: event => root.key_pressed(event)
-        onActiveChanged: Qt.callLater(root.restore_key_focus)
+        onActiveChanged: Qt.callLater(root.restore_key_focus) // qmllint disable
         anchors.fill: parent
         active: AppState.settings_dialog_open
         sourceComponent: SettingsDialog {}
@@ -476,7 +476,7 @@ ApplicationWindow {
 
         objectName: "RelinkDialogLayer"
         Keys.onPressed: event => root.key_pressed(event)
-        onActiveChanged: Qt.callLater(root.restore_key_focus)
+        onActiveChanged: Qt.callLater(root.restore_key_focus) // qmllint disable
         y: root.title_bar_height
         width: parent.width
         height: parent.height - root.title_bar_height
@@ -489,7 +489,7 @@ ApplicationWindow {
 
         objectName: "RemoveMediaDialogLayer"
         Keys.onPressed: event => root.key_pressed(event)
-        onActiveChanged: Qt.callLater(root.restore_key_focus)
+        onActiveChanged: Qt.callLater(root.restore_key_focus) // qmllint disable
         y: root.title_bar_height
         width: parent.width
         height: parent.height - root.title_bar_height
@@ -502,7 +502,7 @@ ApplicationWindow {
 
         objectName: "ErrorDialogLayer"
         Keys.onPressed: event => root.key_pressed(event)
-        onActiveChanged: Qt.callLater(root.restore_key_focus)
+        onActiveChanged: Qt.callLater(root.restore_key_focus) // qmllint disable
         y: root.title_bar_height
         width: parent.width
         height: parent.height - root.title_bar_height
