@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Playback in the editor's real window on two cores: window_playback_job
 # drives the editor on a private Xvfb display with Qt Quick's software
-# renderer, pinned to two cores (taskset -c 0,1), plays a 1080p30 clip with
-# sound from a new project's timeline and counts, over 15 seconds, the
-# window's frame swaps that presented a new picture in the player. The anchor
-# is the timeline's own rate, which the job prints (a new project runs at
-# 24 fps; the job does not yet set 30). RUNS= repeats it.
+# renderer, pinned to two cores (taskset -c 0,1), opens a project whose
+# timeline runs at 30 fps, plays a 1080p30 clip with sound from it and counts,
+# over 15 seconds, the window's frame swaps that presented a new picture in
+# the player. The anchor is the timeline's own rate (30 frames a second),
+# which the job prints with the playhead's rate. RUNS= repeats it.
 # Builds in Release without sanitizers; JOB=path runs another build's program.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

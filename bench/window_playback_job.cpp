@@ -1,7 +1,9 @@
 // Playback in the editor's real window, for bench/window_playback.sh: the
 // editor is started and driven as a person drives it (the end-to-end suite's
-// driver): a new project, a 1080p30 clip with sound dropped on the timeline,
-// a press at the ruler's start, Space to play. Over 15 seconds of playback the
+// driver): a project whose timeline runs at 30 fps is opened with Open (its
+// file written here, as the editor saves one), a 1080p30 clip with sound is
+// imported and dropped on the timeline, a press at the ruler's start, Space
+// to play. Over 15 seconds of playback the
 // window's own frame swaps are counted, and of them the ones that presented a
 // new picture in the player (the player's image differs from the one the
 // previous swap showed), with how far the playhead moved.
@@ -21,6 +23,7 @@
 
 #include "e2e/editor_driver.hpp"
 #include "globals/frame_view.hpp"
+#include "tarvane/models/persist.hpp"
 #include "tarvane/support/log.hpp"
 
 Q_IMPORT_QML_PLUGIN(TarvanePlugin)
@@ -37,9 +40,29 @@ int main(int argc, char** argv) {
   support::init_logging();
   QApplication app(argc, argv);
   e2e::TempHome home("window-playback");
+  const std::filesystem::path project_file = home.path() / "playback.tarvane";
+  if (auto written = models::persist::write_project(models::Project::new_("playback", {30, 1}), project_file);
+      !written) {
+    std::fprintf(stderr, "project: %s\n", written.error().message.c_str());
+    return 1;
+  }
   e2e::Editor editor;
-  if (!editor.started() || !editor.new_project_with_clip(media)) {
-    std::fprintf(stderr, "the editor did not open the clip\n");
+  if (!editor.started()) return 1;
+  editor.file_answers.push_back(QString::fromStdString(project_file.string()));
+  (void)editor.eval(QStringLiteral("EditorState.open_project()"));
+  if (!editor.wait_for(QStringLiteral("!AppState.show_home && EditorState.project.timeline.fps_num === 30"))) {
+    std::fprintf(stderr, "the editor did not open the 30 fps project\n");
+    return 1;
+  }
+  editor.file_answers.push_back(QString::fromStdString(media.string()));
+  (void)editor.eval(QStringLiteral("EditorState.import_media()"));
+  if (!editor.wait_for(QStringLiteral("EditorState.project.media.count === 1"))) {
+    std::fprintf(stderr, "the editor did not import the clip\n");
+    return 1;
+  }
+  (void)editor.eval(QStringLiteral("EditorState.drop_media(EditorState.project.media.get(0).id, '', 0, 0, false)"));
+  if (!editor.wait_for(QStringLiteral("EditorState.can_undo"))) {
+    std::fprintf(stderr, "the editor did not drop the clip\n");
     return 1;
   }
   // A press on the ruler at its start puts the playhead there and the keys on the timeline.
