@@ -21,6 +21,9 @@ Item {
     height: root.host.clip_height
     opacity: root.host.dimmed ? 0.4 : 1
 
+    // A triangle whose outline ends at its third corner, as the playhead's
+    // tip: one that returns to its first corner loses its fill under the
+    // hardware renderer.
     Shape {
         objectName: "shade"
         width: root.width
@@ -34,7 +37,6 @@ Item {
             startY: 0
             PathLine { x: root.end_x; y: 0 }
             PathLine { x: root.corner_x; y: 100 * root.sy }
-            PathLine { x: root.corner_x; y: 0 }
         }
     }
 

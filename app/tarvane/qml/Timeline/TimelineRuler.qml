@@ -126,6 +126,9 @@ Item {
         color: "#EEF0F4"
     }
 
+    // The outline ends at its third corner and the fill closes it: Qt's
+    // hardware renderer loses the fill of some triangles whose outline
+    // returns to its first corner (the software renderer draws them).
     Shape {
         objectName: "playhead_tip"
         x: root.playhead_x - 4.5
@@ -141,7 +144,6 @@ Item {
             startY: 0
             PathLine { x: 10; y: 0 }
             PathLine { x: 5; y: 5 }
-            PathLine { x: 0; y: 0 }
         }
     }
 }
