@@ -1,5 +1,6 @@
 // Milliseconds per composited 1920 × 1080 frame (one video layer, one
-// text-sized RGBA layer, one solid; with and without a blur and a crossfade),
+// text-sized RGBA layer, one solid; with and without a blur and a crossfade;
+// two video layers, the upper at half size),
 // and the RGBA-to-YUV 4:2:0 conversion on the GPU beside libswscale's
 // conversion of the same frame. Prints the device it ran on.
 #include <benchmark/benchmark.h>
@@ -107,6 +108,20 @@ BENCHMARK(BM_CompositeRgba)
     ->Args({1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// Two video pictures, the upper at half size: a picture-in-picture frame,
+// which a CPU device draws without the device.
+void BM_CompositeTwoPictures(benchmark::State& state) {
+  Gpu& g = shared_gpu();
+  std::vector<Layer> layers{video_layer(1), video_layer(90)};
+  layers[1].placement = {{768.0F, 432.0F}, {kW / 2.0F, kH / 2.0F}, 0.0F, 1.0F};
+  for (auto _ : state) {
+    auto frame = g.compositor.composite_rgba(g.context, {kW, kH, {0, 0, 0}}, layers);
+    if (!frame) state.SkipWithError(frame.error().message().c_str());
+    benchmark::DoNotOptimize(frame);
+  }
+}
+BENCHMARK(BM_CompositeTwoPictures)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CompositeYuv(benchmark::State& state) {
   Gpu& g = shared_gpu();

@@ -18,6 +18,7 @@
 #include "pipelines.hpp"
 #include "placement.hpp"
 #include "rgba_rows_to_yuv.hpp"
+#include "upright_picture.hpp"
 #include "yuv_rows_to_rgba.hpp"
 #include "tarvane/support/parallel_for.hpp"
 #include "vk/check.hpp"
@@ -185,6 +186,8 @@ struct Compositor::Impl {
   std::expected<UploadTexture*, Error> acquire_upload(VkFormat format, std::uint32_t w,
                                                       std::uint32_t h);
   std::expected<void, Error> upload_layer(const Layer& layer);
+  // Counts a frame and releases the upload textures it leaves idle too long.
+  void next_frame();
   std::expected<void, Error> upload_frame(std::span<const Layer> layers);
   std::expected<void, Error> upload_plane(vk::Image& image, const std::uint8_t* src,
                                           std::uint32_t stride, std::uint32_t row_bytes,
@@ -219,6 +222,16 @@ struct Compositor::Impl {
   void convert_picture(const Yuv420p& picture, std::uint8_t* rgba, std::size_t row);
   // Fills the target with a picture that covers it, converted on the CPU.
   std::expected<void, Error> draw_picture_on_cpu(const Yuv420p& picture);
+  // A frame the CPU can draw whole: the topmost picture covering the canvas
+  // (or, without one, the background) and only upright pictures above it.
+  struct CpuFrame {
+    const Yuv420p* base = nullptr;
+    std::vector<UprightPicture> above;
+  };
+  static std::optional<CpuFrame> plan_cpu_frame(const CanvasSpec& canvas, std::span<const Layer> layers);
+  // Draws a planned frame into `rgba` (tightly packed rows), split by bands
+  // of rows over the row threads.
+  void draw_cpu_frame(const CanvasSpec& canvas, const CpuFrame& frame, std::uint8_t* rgba);
   // Validates, records and runs the frame, and leaves the canvas in the
   // read-back buffer (rows `padded_row` bytes apart).
   std::expected<void, Error> render_to_readback(const gpu::GpuContext& context,
@@ -490,7 +503,7 @@ std::expected<void, Error> Compositor::Impl::upload_layer(const Layer& layer) {
 
 // Uploads happen before any pass (copies cannot run inside one), in the order
 // the layers are drawn.
-std::expected<void, Error> Compositor::Impl::upload_frame(std::span<const Layer> layers) {
+void Compositor::Impl::next_frame() {
   ++frame_index;
   // Every earlier frame has finished on the GPU, so idle textures can go.
   for (auto it = upload_last_frame.begin(); it != upload_last_frame.end();) {
@@ -503,6 +516,10 @@ std::expected<void, Error> Compositor::Impl::upload_frame(std::span<const Layer>
       ++it;
     }
   }
+}
+
+std::expected<void, Error> Compositor::Impl::upload_frame(std::span<const Layer> layers) {
+  next_frame();
   for (auto& [key, used] : upload_used) used = 0;
   for (const Layer& layer : layers) {
     if (const auto* t = std::get_if<Transition>(&layer.content)) {
@@ -744,6 +761,48 @@ std::expected<void, Error> Compositor::Impl::draw_picture_on_cpu(const Yuv420p& 
   return {};
 }
 
+std::optional<Compositor::Impl::CpuFrame> Compositor::Impl::plan_cpu_frame(const CanvasSpec& canvas,
+                                                                        std::span<const Layer> layers) {
+  CpuFrame frame;
+  for (std::size_t k = layers.size(); k-- > 0;) {
+    if ((frame.base = covering_picture(layers[k], canvas.width, canvas.height)) != nullptr) {
+      layers = layers.subspan(k + 1);
+      break;
+    }
+  }
+  for (const Layer& layer : layers) {
+    auto placed = upright_picture(layer, canvas.width, canvas.height);
+    if (!placed) return std::nullopt;
+    frame.above.push_back(std::move(*placed));
+  }
+  return frame;
+}
+
+void Compositor::Impl::draw_cpu_frame(const CanvasSpec& canvas, const CpuFrame& frame, std::uint8_t* rgba) {
+  const std::uint32_t rows = canvas.height;
+  const std::size_t row = static_cast<std::size_t>(canvas.width) * 4;
+  const std::uint32_t background = std::uint32_t{canvas.background[0]} | std::uint32_t{canvas.background[1]} << 8 |
+                                   std::uint32_t{canvas.background[2]} << 16 | 0xFF000000U;
+  support::ParallelFor& threads = row_threads();
+  // Bands of an even number of rows (the covering picture's chroma rows are
+  // shared by pairs), a few per thread so that one slowed thread does not
+  // hold up the frame.
+  const std::size_t bands = std::min<std::size_t>(threads.threads() * 4, (rows + 1) / 2);
+  const auto band_rows = static_cast<std::uint32_t>(((rows + bands - 1) / bands + 1) / 2 * 2);
+  threads.run(bands, [&](std::size_t band) {
+    const auto begin = static_cast<std::uint32_t>(band * band_rows);
+    if (begin >= rows) return;
+    const std::uint32_t end = std::min(begin + band_rows, rows);
+    if (frame.base != nullptr) {
+      yuv420p_rows_to_rgba(*frame.base, rgba, row, begin, end);
+    } else {
+      for (std::uint32_t x = 0; x < canvas.width; ++x) std::memcpy(rgba + begin * row + x * 4, &background, 4);
+      for (std::uint32_t y = begin + 1; y < end; ++y) std::memcpy(rgba + y * row, rgba + begin * row, row);
+    }
+    for (const UprightPicture& placed : frame.above) upright_picture_rows(placed, rgba, row, begin, end);
+  });
+}
+
 namespace {
 
 bool is_drawable(const Layer& layer) {
@@ -933,25 +992,29 @@ std::expected<void, Error> Compositor::Impl::render_to_readback(const gpu::GpuCo
 
 std::expected<RgbaFrame, CompositorError> Compositor::composite_rgba(
     const gpu::GpuContext& context, const CanvasSpec& canvas, std::span<const Layer> layers) {
+  return composite_rgba(context, canvas, layers, impl_->cpu_device ? YuvConversion::Cpu : YuvConversion::Gpu);
+}
+
+std::expected<RgbaFrame, CompositorError> Compositor::composite_rgba(const gpu::GpuContext& context,
+                                                                     const CanvasSpec& canvas,
+                                                                     std::span<const Layer> layers,
+                                                                     YuvConversion route) {
   Impl& im = *impl_;
-  const YuvConversion route = im.cpu_device ? YuvConversion::Cpu : YuvConversion::Gpu;
   RgbaFrame frame;
-  // On the CPU route a frame whose top layer is a picture covering the canvas
-  // is that picture converted, exactly as the canvas would hold it: it is
-  // converted into the frame itself, without the copies into the canvas
-  // texture and back out of it.
-  if (const Yuv420p* picture = layers.empty() || route != YuvConversion::Cpu
-                                   ? nullptr
-                                   : covering_picture(layers.back(), canvas.width, canvas.height)) {
-    if (auto r = im.check_frame_call(context, canvas, layers); !r) {
-      return std::unexpected(r.error());
+  // On the CPU route a frame of video pictures alone (the topmost one that
+  // covers the canvas and upright ones above it) is drawn on the CPU straight
+  // into the frame, without the copies into the canvas texture and back out.
+  if (route == YuvConversion::Cpu) {
+    if (auto r = im.check_frame_call(context, canvas, layers); !r) return std::unexpected(r.error());
+    if (const auto plan = Impl::plan_cpu_frame(canvas, layers)) {
+      frame.width = canvas.width;
+      frame.height = canvas.height;
+      frame.bytes.resize(static_cast<std::size_t>(canvas.width) * 4 * canvas.height);
+      // A frame drawn without the device still counts towards idle uploads.
+      im.next_frame();
+      im.draw_cpu_frame(canvas, *plan, frame.bytes.data());
+      return frame;
     }
-    frame.width = canvas.width;
-    frame.height = canvas.height;
-    const std::size_t row = static_cast<std::size_t>(canvas.width) * 4;
-    frame.bytes.resize(row * canvas.height);
-    im.convert_picture(*picture, frame.bytes.data(), row);
-    return frame;
   }
   if (auto r = im.render_to_readback(context, canvas, layers, route); !r) {
     return std::unexpected(r.error());

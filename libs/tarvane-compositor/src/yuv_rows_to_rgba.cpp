@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "yuv_pixel.hpp"
+
 namespace tarvane::compositor {
 namespace {
 
@@ -67,8 +69,6 @@ class FilteredRows {
   int next_ = 0;
 };
 
-inline std::uint32_t clamp_byte(int v) { return static_cast<std::uint32_t>(std::clamp(v, 0, 255)); }
-
 }  // namespace
 
 // Built for AVX2 as well (chosen when the processor has it): the arithmetic
@@ -101,25 +101,9 @@ __attribute__((target_clones("avx2", "default"))) void yuv420p_rows_to_rgba(
     }
     const std::uint8_t* luma = picture.y.data() + static_cast<std::size_t>(y) * picture.y_stride;
     if (!picture.full_range) {
-      // (298 y + 409 v + 128) / 256 and so on, rounded to the nearest level.
-      for (std::uint32_t x = 0; x < w; ++x) {
-        const int yy = 298 * (luma[x] - 16) + 256;
-        const int u = us[x] - 128;
-        const int v = vs[x] - 128;
-        pixels[x] = clamp_byte((yy + 409 * v) >> 8) | clamp_byte((yy - 100 * u - 208 * v) >> 8) << 8 |
-                    clamp_byte((yy + 516 * u) >> 8) << 16 | 0xFF000000U;
-      }
+      for (std::uint32_t x = 0; x < w; ++x) pixels[x] = limited_range_pixel(luma[x], us[x], vs[x]);
     } else {
-      const auto byte = [](float c) {
-        return static_cast<std::uint32_t>(std::clamp(c, 0.0F, 255.0F) + 0.5F);
-      };
-      for (std::uint32_t x = 0; x < w; ++x) {
-        const float yy = luma[x];
-        const float u = static_cast<float>(us[x]) - 128.0F;
-        const float v = static_cast<float>(vs[x]) - 128.0F;
-        pixels[x] = byte(yy + 1.402F * v) | byte(yy - 0.344136F * u - 0.714136F * v) << 8 |
-                    byte(yy + 1.772F * u) << 16 | 0xFF000000U;
-      }
+      for (std::uint32_t x = 0; x < w; ++x) pixels[x] = full_range_pixel(luma[x], us[x], vs[x]);
     }
     // Little-endian words: bytes R, G, B, A in memory order.
     std::memcpy(rgba + static_cast<std::size_t>(y) * stride, pixels.data(), std::size_t{w} * 4);

@@ -203,10 +203,12 @@ TEST_F(Yuv, WholeCanvasPicturesDrawnOnTheCpuAgreeWithTheShader) {
     }
     Layer inset = layer;
     inset.placement.center = {w / 2.0F + 1.0F, h / 2.0F + 1.0F};
-    const RgbaFrame shader_frame = render({w + 2, h + 2, {0, 0, 0}}, {inset});
+    auto shader_frame = gpu_->compositor.composite_rgba(gpu_->context, {w + 2, h + 2, {0, 0, 0}},
+                                                        std::vector<Layer>{inset}, YuvConversion::Gpu);
+    ASSERT_TRUE(shader_frame.has_value());
     std::vector<std::uint8_t> shader(std::size_t{w} * h * 4);
     for (std::uint32_t r = 0; r < h; ++r) {
-      std::copy_n(shader_frame.bytes.begin() + ((r + 1) * (w + 2) + 1) * 4, w * 4, shader.begin() + r * w * 4);
+      std::copy_n(shader_frame->bytes.begin() + ((r + 1) * (w + 2) + 1) * 4, w * 4, shader.begin() + r * w * 4);
     }
 
     std::vector<std::uint8_t> cpu(std::size_t{w} * h * 4);
@@ -220,6 +222,65 @@ TEST_F(Yuv, WholeCanvasPicturesDrawnOnTheCpuAgreeWithTheShader) {
       }
       EXPECT_LE(worst, 1) << "full range " << full_range;
     }
+  }
+}
+
+// A picture of noise: every sample of every plane differs from its neighbours.
+Layer noisy_layer(std::uint32_t w, std::uint32_t h, bool full_range, std::uint32_t seed) {
+  Layer layer = yuv_layer(w, h, 0, 0, 0, full_range);
+  auto& f = std::get<Yuv420p>(layer.content);
+  const auto noise = [&] { return static_cast<std::uint8_t>((seed = seed * 1664525U + 1013904223U) >> 24); };
+  for (std::uint32_t r = 0; r < h; ++r) {
+    for (std::uint32_t c = 0; c < w; ++c) f.y[r * f.y_stride + c] = noise();
+  }
+  for (std::uint32_t r = 0; r < chroma_side(h); ++r) {
+    for (std::uint32_t c = 0; c < chroma_side(w); ++c) {
+      f.u[r * f.u_stride + c] = noise();
+      f.v[r * f.v_stride + c] = noise();
+    }
+  }
+  return layer;
+}
+
+TEST_F(Yuv, UprightPicturesDrawnOnTheCpuAgreeWithTheShader) {
+  // Pictures placed upright and opaque, over a picture covering the canvas or
+  // over the background, drawn by the CPU route and by the shader.
+  struct Case {
+    const char* name;
+    std::uint32_t w, h;
+    LayerPlacement placement;
+    UvRect uv;
+    bool full_range;
+    bool over_picture;
+  };
+  const std::vector<Case> cases{
+      {"half size", 40, 30, {{13.3F, 11.7F}, {20.0F, 15.0F}, 0.0F, 1.0F}, {}, false, true},
+      {"shrunk unevenly", 38, 22, {{20.1F, 15.6F}, {17.5F, 9.25F}, 0.0F, 1.0F}, {}, false, false},
+      {"odd picture enlarged", 9, 7, {{20.0F, 15.0F}, {31.0F, 23.0F}, 0.0F, 1.0F}, {}, true, true},
+      {"cropped and mirrored, edges on pixel centres", 30, 20, {{18.0F, 14.0F}, {25.0F, 17.0F}, 0.0F, 1.0F},
+       {0.9F, 0.1F, 0.2F, 0.8F}, false, true},
+      {"partly off the canvas", 24, 16, {{35.0F, 2.0F}, {30.0F, 20.0F}, 0.0F, 1.0F}, {}, true, false},
+      {"scaled past its opacity", 40, 30, {{20.0F, 15.0F}, {40.0F, 30.0F}, 0.0F, 1.5F}, {0.25F, 0.25F, 0.75F, 0.75F},
+       false, false},
+  };
+  const CanvasSpec canvas{40, 30, {10, 200, 30}};
+  for (const Case& c : cases) {
+    std::vector<Layer> layers;
+    if (c.over_picture) layers.push_back(noisy_layer(40, 30, false, 3));
+    Layer upper = noisy_layer(c.w, c.h, c.full_range, 11);
+    upper.placement = c.placement;
+    upper.uv_rect = c.uv;
+    layers.push_back(upper);
+    // A second one over the first.
+    upper.placement.center = {c.placement.center.y, c.placement.center.x};
+    upper.placement.size = {c.placement.size.x / 3.0F, c.placement.size.y / 2.0F};
+    layers.push_back(upper);
+    auto shader = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Gpu);
+    auto cpu = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Cpu);
+    ASSERT_TRUE(shader.has_value() && cpu.has_value()) << c.name;
+    int differing = 0;
+    for (std::size_t i = 0; i < cpu->bytes.size(); ++i) differing += cpu->bytes[i] != shader->bytes[i];
+    EXPECT_LE(frame_diff(*cpu, *shader), 1) << c.name << ", " << differing << " samples differ";
   }
 }
 

@@ -51,7 +51,9 @@ enum class YuvConversion : std::uint8_t {
   Gpu,
   // On the CPU, split by rows over a few threads: a video picture that covers
   // the canvas (`covering_picture`) is converted into the canvas directly and
-  // nothing below it is drawn; the finished canvas is read back as RGBA and
+  // nothing below it is drawn; an RGBA frame of video pictures alone (that
+  // one, or the background, and pictures placed upright and opaque above it)
+  // is drawn on the CPU whole; the finished canvas is read back as RGBA and
   // converted by the integer converter of `legacy_rgba_to_yuv420p`. On a
   // device that is itself a CPU this is several times cheaper. Agrees with
   // the Gpu route within one level.
@@ -77,11 +79,15 @@ class Compositor {
   Compositor& operator=(const Compositor&) = delete;
   ~Compositor();
 
-  // The preview route: tightly packed RGBA, rows top first, with the
-  // context's preferred conversion for a covering picture. `context` must be
-  // the context the compositor was created with.
+  // The preview route: tightly packed RGBA, rows top first, on the
+  // context's preferred route. `context` must be the context the compositor
+  // was created with.
   [[nodiscard]] std::expected<RgbaFrame, CompositorError> composite_rgba(
       const gpu::GpuContext& context, const CanvasSpec& canvas, std::span<const Layer> layers);
+  // The same on the given route.
+  [[nodiscard]] std::expected<RgbaFrame, CompositorError> composite_rgba(
+      const gpu::GpuContext& context, const CanvasSpec& canvas, std::span<const Layer> layers,
+      YuvConversion route);
 
   // The export route: the same frame converted to limited-range BT.601
   // YUV 4:2:0, on the GPU unless `conversion` asks for the CPU. For an odd

@@ -1,0 +1,183 @@
+#include "upright_picture.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <tuple>
+#include <utility>
+
+#include "yuv_pixel.hpp"
+
+namespace tarvane::compositor {
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "pixels are packed as little-endian words");
+
+// The pixels along one side whose centres lie in [lo, hi), the edges taken at
+// 1/256 pixel, within [0, side).
+std::pair<std::uint32_t, std::uint32_t> covered(double lo, double hi, std::uint32_t side) {
+  const auto first = [&](double edge) {
+    const double snapped = std::nearbyint(edge * 256.0) / 256.0;
+    return static_cast<std::uint32_t>(std::clamp(std::ceil(snapped - 0.5), 0.0, static_cast<double>(side)));
+  };
+  return {first(lo), first(hi)};
+}
+
+// Where a texture coordinate samples a plane of `texels` along one side:
+// the position rounded to 1/256 texel, less half a texel. Past an edge both
+// texels of the pair would be the edge texel; the pair is then the two at
+// the edge with all the weight on the edge one, which gives the same value
+// and keeps the second texel next to the first.
+TexelPair texel_pair(float coordinate, std::uint32_t texels) {
+  // Far outside the plane every position clamps to the same edge texel.
+  const float position = std::clamp(coordinate * static_cast<float>(texels * 256U), -1e12F, 1e12F);
+  const auto scaled = static_cast<std::int64_t>(std::nearbyint(position)) - 128;
+  const std::int64_t first = scaled >> 8;
+  if (texels < 2) return {0, 0, 0};
+  if (first < 0) return {0, 1, 0};
+  if (first >= static_cast<std::int64_t>(texels) - 1) return {texels - 2, texels - 1, 256};
+  return {static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(first) + 1,
+          static_cast<std::uint16_t>(scaled & 255)};
+}
+
+// The samples of covered pixels [begin, end) along one side: the quad runs
+// from `edge` for `length` pixels while the texture coordinate runs from
+// `t0` to `t1`; luma has `luma` texels along the side and chroma `chroma`.
+void sample_side(std::uint32_t begin, std::uint32_t end, double edge, double length, float t0, float t1,
+                 std::uint32_t luma, std::uint32_t chroma, std::vector<TexelPair>& luma_out,
+                 std::vector<TexelPair>& chroma_out) {
+  luma_out.reserve(end - begin);
+  chroma_out.reserve(end - begin);
+  for (std::uint32_t p = begin; p < end; ++p) {
+    const auto along = static_cast<float>((p + 0.5 - edge) / length);
+    const float t = t0 + (t1 - t0) * along;
+    luma_out.push_back(texel_pair(t, luma));
+    // The chroma coordinate is scaled so that chroma stays sited with luma
+    // when the last chroma sample covers a single luma sample.
+    chroma_out.push_back(texel_pair(t * static_cast<float>(luma) / (2.0F * static_cast<float>(chroma)), chroma));
+  }
+}
+
+inline std::uint16_t mix(int first, int second, int weight) {
+  return static_cast<std::uint16_t>((first * (256 - weight) + second * weight + 128) >> 8);
+}
+
+// Two rows of one plane filtered across at the covered columns. A row stays
+// kept while the next canvas row asks for it again (it often samples one of
+// the same two rows).
+class AcrossRows {
+ public:
+  AcrossRows(const std::vector<std::uint8_t>& plane, std::uint32_t stride, const std::vector<TexelPair>& columns)
+      : plane_(plane),
+        stride_(stride),
+        columns_(columns),
+        rows_{std::vector<std::uint16_t>(columns.size()), std::vector<std::uint16_t>(columns.size())} {}
+
+  // Rows `first` and `second`, filtered.
+  std::pair<const std::uint16_t*, const std::uint16_t*> rows(std::uint32_t first, std::uint32_t second) {
+    int a = slot_of(first);
+    int b = slot_of(second);
+    if (a < 0) {
+      a = b == 0 ? 1 : 0;
+      fill(a, first);
+    }
+    if (b < 0) {
+      b = first == second ? a : 1 - a;
+      if (b != a) fill(b, second);
+    }
+    return {rows_[a].data(), rows_[b].data()};
+  }
+
+ private:
+  int slot_of(std::uint32_t j) const {
+    for (int k = 0; k < 2; ++k) {
+      if (index_[k] == static_cast<std::int64_t>(j)) return k;
+    }
+    return -1;
+  }
+
+  void fill(int slot, std::uint32_t j) {
+    index_[slot] = j;
+    const std::uint8_t* texels = plane_.data() + static_cast<std::size_t>(j) * stride_;
+    std::uint16_t* out = rows_[slot].data();
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      // The second texel follows the first (or is the first in a plane one texel wide).
+      const TexelPair& pair = columns_[c];
+      const std::uint8_t* at = texels + pair.first;
+      out[c] = mix(at[0], at[pair.second - pair.first], pair.weight);
+    }
+  }
+
+  const std::vector<std::uint8_t>& plane_;
+  std::uint32_t stride_;
+  const std::vector<TexelPair>& columns_;
+  std::vector<std::uint16_t> rows_[2];
+  std::int64_t index_[2] = {-1, -1};
+};
+
+}  // namespace
+
+std::optional<UprightPicture> upright_picture(const Layer& layer, std::uint32_t width, std::uint32_t height) {
+  const auto* picture = std::get_if<Yuv420p>(&layer.content);
+  const LayerPlacement& p = layer.placement;
+  const UvRect& uv = layer.uv_rect;
+  if (picture == nullptr || !layer.effects.empty() || p.rotation != 0.0F || !(p.opacity >= 1.0F) ||
+      !(p.size.x > 0.0F) || !(p.size.y > 0.0F) || picture->width == 0 || picture->height == 0) {
+    return std::nullopt;
+  }
+  for (float f : {p.center.x, p.center.y, p.size.x, p.size.y, uv.u0, uv.v0, uv.u1, uv.v1}) {
+    if (!std::isfinite(f)) return std::nullopt;
+  }
+  UprightPicture out;
+  out.picture = picture;
+  const double left = static_cast<double>(p.center.x) - p.size.x / 2.0;
+  const double top = static_cast<double>(p.center.y) - p.size.y / 2.0;
+  std::tie(out.x0, out.x1) = covered(left, left + p.size.x, width);
+  std::tie(out.y0, out.y1) = covered(top, top + p.size.y, height);
+  sample_side(out.x0, out.x1, left, p.size.x, uv.u0, uv.u1, picture->width, chroma_side(picture->width),
+              out.luma_columns, out.chroma_columns);
+  sample_side(out.y0, out.y1, top, p.size.y, uv.v0, uv.v1, picture->height, chroma_side(picture->height),
+              out.luma_rows, out.chroma_rows);
+  return out;
+}
+
+// Built for AVX2 as well (chosen when the processor has it), as the
+// conversion of a whole picture is.
+__attribute__((target_clones("avx2", "default"))) void upright_picture_rows(
+    const UprightPicture& placed, std::uint8_t* rgba, std::size_t stride, std::uint32_t row_begin,
+    std::uint32_t row_end) {
+  const Yuv420p& f = *placed.picture;
+  const std::uint32_t begin = std::max(row_begin, placed.y0);
+  const std::uint32_t end = std::min(row_end, placed.y1);
+  if (begin >= end) return;
+  const std::size_t columns = placed.x1 - placed.x0;
+  AcrossRows luma_rows(f.y, f.y_stride, placed.luma_columns);
+  AcrossRows u_rows(f.u, f.u_stride, placed.chroma_columns);
+  AcrossRows v_rows(f.v, f.v_stride, placed.chroma_columns);
+  std::vector<std::uint32_t> pixels(columns);
+  for (std::uint32_t y = begin; y < end; ++y) {
+    const TexelPair& luma = placed.luma_rows[y - placed.y0];
+    const TexelPair& chroma = placed.chroma_rows[y - placed.y0];
+    const auto [ya, yb] = luma_rows.rows(luma.first, luma.second);
+    const auto [ua, ub] = u_rows.rows(chroma.first, chroma.second);
+    const auto [va, vb] = v_rows.rows(chroma.first, chroma.second);
+    const int down = luma.weight;
+    const int chroma_down = chroma.weight;
+    if (!f.full_range) {
+      for (std::size_t k = 0; k < columns; ++k) {
+        pixels[k] = limited_range_pixel(mix(ya[k], yb[k], down), mix(ua[k], ub[k], chroma_down),
+                                        mix(va[k], vb[k], chroma_down));
+      }
+    } else {
+      for (std::size_t k = 0; k < columns; ++k) {
+        pixels[k] = full_range_pixel(mix(ya[k], yb[k], down), mix(ua[k], ub[k], chroma_down),
+                                     mix(va[k], vb[k], chroma_down));
+      }
+    }
+    std::memcpy(rgba + static_cast<std::size_t>(y) * stride + std::size_t{placed.x0} * 4, pixels.data(),
+                columns * 4);
+  }
+}
+
+}  // namespace tarvane::compositor
