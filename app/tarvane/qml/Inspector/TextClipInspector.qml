@@ -8,8 +8,9 @@ import Tarvane.Globals
 // The inspector body of a text clip: the tab strip over one scrolling column
 // of the caption style and the transform, blend, stroke, background, glow and
 // shadow sections. Style edits never change the clip here: each copies the
-// clip's current style, changes one field and sends the result; the clip that
-// comes back drives every shown value.
+// clip's current style (or the one last sent, while the clip has not come
+// back with it), changes one field and sends the result; the clip that comes
+// back drives every shown value.
 Item {
     id: root
 
@@ -18,8 +19,9 @@ Item {
     // The id of the track that holds the clip.
     property string track_id
 
-    // The caption being edited; follows the clip until the user types.
-    property string caption_text: root.clip.text
+    // The caption being edited; follows the clip (or the caption last sent
+    // to it, until it comes back) until the user types.
+    property string caption_text: sent_edits.text
     // The style being edited, rebuilt from the clip's style by every edit.
     property uiTextStyle working_style
     // The size the font size slider shows: the clip's, or the live size
@@ -59,42 +61,33 @@ Item {
     onClip_font_sizeChanged: root.follow_clip_size()
 
     function follow_clip_text() {
-        root.caption_text = Qt.binding(() => root.clip.text)
+        root.caption_text = Qt.binding(() => sent_edits.text)
     }
 
     function follow_clip_size() {
         root.font_size = Qt.binding(() => root.clip_font_size)
     }
 
-    // The style last sent for a clip whose projection has not come back yet.
-    // An edit made before then starts from it rather than from the clip, so
-    // two quick edits in a row (Stroke, then Shadow) both stay: the second
-    // would otherwise carry the clip's old style and undo the first.
-    property string sent_clip_id: ""
-    property uiTextStyle sent_style
-    readonly property uiTextStyle shown_style: root.clip.style
-    onShown_styleChanged: root.sent_clip_id = ""
-
     // The style an edit starts from and is compared with.
     function base_style() {
-        return root.sent_clip_id !== "" && root.sent_clip_id === root.clip.id ? root.sent_style : root.clip.style
+        return sent_edits.style
     }
 
     function load_working_style() {
         root.working_style = root.base_style()
     }
 
-    // Sends the caption and the working style when either differs from the
-    // clip's; an edit that changes nothing sends nothing.
+    // Sends the caption and the working style when the clip would store
+    // either differently from what the edit started from; an edit that
+    // changes nothing sends nothing.
     // Without a clip (the selection just went away) there is nothing to edit.
     function commit_style() {
         if (root.clip.id === "")
             return
-        if (root.caption_text === root.clip.text && UiRecords.same_style(root.working_style, root.base_style()))
+        if (sent_edits.unchanged(root.caption_text, root.working_style))
             return
         InspectorState.set_generator(root.clip.id, root.caption_text, root.working_style)
-        root.sent_style = root.working_style
-        root.sent_clip_id = root.clip.id
+        sent_edits.sent(root.caption_text, root.working_style)
         // A caption being typed went out with this edit.
         if (root.draft_clip_id === root.clip.id) {
             root.draft_clip_text = root.caption_text
@@ -136,8 +129,8 @@ Item {
         root.caption_text = text
         if (root.draft_clip_id !== root.clip.id) {
             root.draft_clip_id = root.clip.id
-            root.draft_clip_text = root.clip.text
-            root.draft_clip_style = root.clip.style
+            root.draft_clip_text = sent_edits.text
+            root.draft_clip_style = root.base_style()
         }
     }
 
@@ -443,6 +436,12 @@ Item {
 
     ClipTransformModel {
         id: transform_model
+
+        clip: root.clip
+    }
+
+    TextEditsInFlight {
+        id: sent_edits
 
         clip: root.clip
     }

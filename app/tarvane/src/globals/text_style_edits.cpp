@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "logic/text_style_edit.hpp"
+#include "records/ui_text_style.hpp"
 
 namespace tarvane::globals {
 namespace {
@@ -87,6 +88,10 @@ records::UiTextStyle TextStyleEdits::with_color(const records::UiTextStyle& clip
   models::Rgba rgba{};
   records::field::Scalar::from_qml(color, rgba);
   return records::UiTextStyle(shell::with_style_color(clip_style, *f, rgba));
+}
+
+records::UiTextStyle TextStyleEdits::stored(const records::UiTextStyle& style) const {
+  return records::UiTextStyle(ui::ui_text_style(ui::text_style_from_ui(style)));
 }
 
 QVariant TextStyleEdits::font_size_toward(float current, float target) const {

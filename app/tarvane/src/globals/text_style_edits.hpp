@@ -40,6 +40,11 @@ class TextStyleEdits final : public QObject {
   Q_INVOKABLE records::UiTextStyle with_color(const records::UiTextStyle& clip_style, const QString& field,
                                               const QColor& color) const;
 
+  // The style as the clip comes back with it once stored: a part that is off
+  // keeps none of its values, and the background and shadow opacities come
+  // back as whole alpha steps.
+  Q_INVOKABLE records::UiTextStyle stored(const records::UiTextStyle& style) const;
+
   // The new font size, or undefined when nothing is to be sent.
   Q_INVOKABLE QVariant font_size_toward(float current, float target) const;
   Q_INVOKABLE QVariant stepped_font_size(float current, float delta) const;

@@ -228,33 +228,51 @@ TestCase {
         compare(sent().length, 0)
     }
 
-    // The fill well shows the clip's colour; a pick sends it as the fill.
-    // Stroke then Shadow clicked before the clip comes back: the second edit
-    // keeps the first. Once the clip comes back (here as after an undo), the
-    // next edit starts from the clip again.
-    function test_quick_edits_build_on_each_other() {
-        const inspector = make({})
-        for (const name of ["stroke_section", "shadow_section"]) {
-            const section = findChild(inspector, name)
-            reveal(inspector, section)
-            mouseClick(findChild(section, "toggle_touch"))
-        }
-        const styles = sent_styles()
-        compare(styles.length, 2)
-        verify(styles[1].stroke_on)
-        verify(styles[1].shadow_on)
-
-        inspector.clip = clip({ background_on: true })
-        inspectorCalls.clear()
-        const shadow = findChild(inspector, "shadow_section")
-        reveal(inspector, shadow)
-        mouseClick(findChild(shadow, "toggle_touch"))
-        compare(sent_styles().length, 1)
-        verify(sent_styles()[0].shadow_on)
-        verify(sent_styles()[0].background_on)
-        verify(!sent_styles()[0].stroke_on)
+    function test_quick_edits_build_on_each_other_data() {
+        return [
+            { tag: "nothing back yet", from: {}, steps: ["stroke", "shadow"],
+              last: { stroke_on: true, shadow_on: true } },
+            { tag: "the clip as it was in between", from: {}, steps: ["stroke", {}, "shadow"],
+              last: { stroke_on: true, shadow_on: true } },
+            { tag: "an earlier edit back in between", from: {},
+              steps: ["background", "stroke", { background_on: true }, "shadow"],
+              last: { background_on: true, stroke_on: true, shadow_on: true } },
+            { tag: "undone once back", from: {}, steps: ["stroke", { stroke_on: true }, {}, "shadow"],
+              last: { shadow_on: true } },
+            // The clip comes back with the opacity as a whole alpha step.
+            { tag: "undone once back as stored", from: { shadow_on: true },
+              steps: [{ row: "TextShadowOpacityRow", text: "50" }, { shadow_on: true, shadow_opacity: 128 / 255 },
+                      { shadow_on: true }, "stroke"],
+              last: { shadow_on: true, stroke_on: true, shadow_opacity: 230 / 255 } }
+        ]
     }
 
+    // Each step is a click on a section's switch, a value typed into a row,
+    // or the clip coming back with a style. An edit made before the clip
+    // comes back with the last one sent builds on that one; once it came
+    // back, edits start from the clip (here undone again).
+    function test_quick_edits_build_on_each_other(data) {
+        const inspector = make(data.from)
+        for (const step of data.steps) {
+            if (typeof step === "string")
+                mouseClick(findChild(reveal(inspector, findChild(inspector, step + "_section")), "toggle_touch"))
+            else if (step.row !== undefined)
+                commit(findChild(inspector, step.row).item, step.text)
+            else
+                inspector.clip = clip(step)
+        }
+        const styles = sent_styles()
+        const last = styles[styles.length - 1]
+        const expected = Object.assign({ stroke_on: false, background_on: false, shadow_on: false }, data.last)
+        for (const field in expected) {
+            if (typeof expected[field] === "number")
+                fuzzyCompare(last[field], expected[field], 1e-6)
+            else
+                compare(last[field], expected[field], field)
+        }
+    }
+
+    // The fill well shows the clip's colour; a pick sends it as the fill.
     function test_fill_color() {
         const inspector = make({ fill: "#00FF00" })
         const button = findChild(inspector, "fill_color_button")
@@ -318,8 +336,10 @@ TestCase {
         fuzzyCompare(edits[0][data.at], data.value, 1e-6)
     }
 
-    // Typing sends nothing; leaving the box commits the caption once, and a
-    // style edit while the caption is still being typed carries it along.
+    // Typing sends nothing; leaving the box commits the caption once. Until
+    // the clip comes back with it the box keeps showing it, and a style edit
+    // carries it along, as one does while the caption is still being typed;
+    // leaving the box after that sends it no second time.
     function test_caption_text_commits_on_leaving_the_box() {
         const inspector = make({})
         const input = findChild(inspector, "text_input")
@@ -335,14 +355,24 @@ TestCase {
         keyClick(Qt.Key_X)
         compare(placeholder.text, "")
         compare(sent().length, 0)
-        mouseClick(findChild(inspector, "bold_button"))
-        compare(sent()[0][1], "w\nx")
         findChild(inspector, "font_size_input").forceActiveFocus()
+        compare(sent().length, 1)
+        compare(sent()[0][1], "w\nx")
+        compare(input.text, "w\nx")
+        mouseClick(findChild(inspector, "bold_button"))
         compare(sent().length, 2)
         compare(sent()[1][1], "w\nx")
-        // The clip has not come back with the bold yet: the caption goes out
-        // with it rather than with the clip's older style.
         verify(sent_styles()[1].bold)
+
+        mouseClick(findChild(inspector, "text_box_touch"))
+        keyClick(Qt.Key_End, Qt.ControlModifier)
+        keyClick(Qt.Key_Y)
+        mouseClick(findChild(inspector, "italic_button"))
+        compare(sent().length, 3)
+        compare(sent()[2][1], "w\nxy")
+        verify(sent_styles()[2].bold && sent_styles()[2].italic)
+        findChild(inspector, "font_size_input").forceActiveFocus()
+        compare(sent().length, 3)
     }
 
     function test_typed_caption_survives_the_selection_data() {
