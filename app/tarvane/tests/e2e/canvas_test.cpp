@@ -7,52 +7,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include <QImage>
 #include <QTest>
 
 #include "editor_driver.hpp"
+#include "editor_steps.hpp"
 #include "globals/frame_view.hpp"
 #include "media_workers/media_fixtures.hpp"
 
-// The test sources are compiled together: these helpers keep to a namespace
-// of their own.
-namespace tarvane::e2e::canvas_scenarios {
+namespace tarvane::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-QQuickItem* find_in(QQuickItem* root, const std::function<bool(QQuickItem*)>& match) {
-  if (root == nullptr || !root->isVisible()) return nullptr;
-  if (match(root)) return root;
-  for (QQuickItem* child : root->childItems()) {
-    if (QQuickItem* found = find_in(child, match)) return found;
-  }
-  return nullptr;
-}
-
-QQuickItem* of_class(Editor& editor, const char* prefix) {
-  QQuickItem* found = nullptr;
-  (void)wait_until([&] {
-    found = find_in(editor.window()->contentItem(), [prefix](QQuickItem* i) {
-      return QByteArray(i->metaObject()->className()).startsWith(prefix);
-    });
-    return found != nullptr;
-  });
-  return found;
-}
-
-// The timeline element of the clip with `id`.
-QQuickItem* clip_item(Editor& editor, const QString& id) {
-  QQuickItem* found = nullptr;
-  (void)wait_until([&] {
-    found = find_in(editor.item(QStringLiteral("lanes_area")),
-                    [&id](QQuickItem* i) { return i->property("clip_id").toString() == id && i->width() > 0; });
-    return found != nullptr;
-  });
-  return found;
-}
 
 // The id of the first clip of kind `kind` once the timeline shows one.
 QString clip_of_kind(Editor& editor, const QString& kind) {
@@ -64,48 +31,6 @@ QString clip_of_kind(Editor& editor, const QString& kind) {
   QString id;
   (void)wait_until([&] { return !(id = editor.eval(find).toString()).isEmpty(); });
   return id;
-}
-
-QString clip_expr(const QString& id) {
-  return QStringLiteral(
-             "(function() { const t = EditorState.project.timeline.tracks;"
-             " for (let i = 0; i < t.count; ++i) for (let j = 0; j < t.get(i).clips.count; ++j)"
-             "  if (t.get(i).clips.get(j).id === '%1') return t.get(i).clips.get(j); })()")
-      .arg(id);
-}
-
-void select_on_timeline(Editor& editor, const QString& id) {
-  editor.click(clip_item(editor, id), QPointF(20, 20));
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clip === '%1'").arg(id)));
-}
-
-void seek(Editor& editor, int frame) {
-  QQuickItem* ruler = editor.await_item(QStringLiteral("TimelineRuler"));
-  ASSERT_NE(ruler, nullptr);
-  const double x = frame * ruler->property("pixels_per_frame").toDouble() + ruler->property("scroll_x").toDouble();
-  editor.click(ruler, QPointF(x + 0.5, ruler->height() / 2));
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.playhead === %1").arg(frame)))
-      << editor.eval(QStringLiteral("TimelineState.playhead")).toInt() << " for " << frame;
-}
-
-void drop_from_library(Editor& editor, const QString& category, const QString& tile, QPointF on_lanes) {
-  QQuickItem* tab = editor.await_text(category);
-  ASSERT_NE(tab, nullptr) << category.toStdString();
-  editor.click(tab, QPointF(4, tab->height() / 2));
-  QQuickItem* source = editor.await_text(tile);
-  ASSERT_NE(source, nullptr) << tile.toStdString();
-  QQuickItem* lanes = editor.await_item(QStringLiteral("lanes_area"));
-  ASSERT_NE(lanes, nullptr);
-  editor.drag(Editor::centre(source), lanes->mapToScene(on_lanes));
-}
-
-void enter_value(Editor& editor, QQuickItem* row, const QString& text) {
-  QQuickItem* entry = editor.item(QStringLiteral("entry"), row);
-  ASSERT_NE(entry, nullptr);
-  editor.click(entry);
-  editor.key(Qt::Key_A, Qt::ControlModifier);
-  editor.type(text);
-  editor.key(Qt::Key_Return);
 }
 
 // A click on the player's canvas at a fraction of the shown frame.
@@ -259,4 +184,4 @@ TEST(Canvas, TheVideoBesideATitleIsPickedOnThePlayer) {
 }
 
 }  // namespace
-}  // namespace tarvane::e2e::canvas_scenarios
+}  // namespace tarvane::e2e

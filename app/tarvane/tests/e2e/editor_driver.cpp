@@ -120,22 +120,18 @@ bool Editor::new_project_with_clip(const std::filesystem::path& media) {
   return wait_for(QStringLiteral("EditorState.can_undo"));
 }
 
-namespace {
-
-QQuickItem* find_item(QQuickItem* root, const std::function<bool(QQuickItem*)>& match) {
+QQuickItem* find_in(QQuickItem* root, const std::function<bool(QQuickItem*)>& match) {
   if (root == nullptr || !root->isVisible()) return nullptr;
   if (match(root)) return root;
   for (QQuickItem* child : root->childItems()) {
-    if (QQuickItem* found = find_item(child, match)) return found;
+    if (QQuickItem* found = find_in(child, match)) return found;
   }
   return nullptr;
 }
 
-}  // namespace
-
 QQuickItem* Editor::item(const QString& name, QQuickItem* root) const {
-  return find_item(root != nullptr ? root : window()->contentItem(),
-                   [&name](QQuickItem* i) { return i->objectName() == name; });
+  return find_in(root != nullptr ? root : window()->contentItem(),
+                 [&name](QQuickItem* i) { return i->objectName() == name; });
 }
 
 std::vector<QQuickItem*> Editor::items(const QString& name, QQuickItem* root) const {
@@ -150,7 +146,7 @@ std::vector<QQuickItem*> Editor::items(const QString& name, QQuickItem* root) co
 }
 
 QQuickItem* Editor::item_with_text(const QString& text, QQuickItem* root) const {
-  return find_item(root != nullptr ? root : window()->contentItem(), [&text](QQuickItem* i) {
+  return find_in(root != nullptr ? root : window()->contentItem(), [&text](QQuickItem* i) {
     const QVariant value = i->property("text");
     return value.isValid() && value.toString() == text;
   });

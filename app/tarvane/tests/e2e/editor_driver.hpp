@@ -48,6 +48,10 @@ class TempHome {
 [[nodiscard]] bool wait_until(const std::function<bool()>& done,
                               std::chrono::milliseconds limit = std::chrono::seconds(20));
 
+// The first visible item under `root` (itself included), in tree order,
+// that `match` accepts; null when there is none.
+[[nodiscard]] QQuickItem* find_in(QQuickItem* root, const std::function<bool(QQuickItem*)>& match);
+
 class Editor {
  public:
   // Starts the editor and shows its window; fails the test when it cannot.

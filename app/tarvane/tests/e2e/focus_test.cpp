@@ -11,18 +11,10 @@
 #include <QWindow>
 
 #include "editor_driver.hpp"
+#include "editor_steps.hpp"
 
 namespace tarvane::e2e {
 namespace {
-
-QQuickItem* first_item_where(QQuickItem* root, const std::function<bool(QQuickItem*)>& match) {
-  if (root == nullptr || !root->isVisible()) return nullptr;
-  if (match(root)) return root;
-  for (QQuickItem* child : root->childItems()) {
-    if (QQuickItem* found = first_item_where(child, match)) return found;
-  }
-  return nullptr;
-}
 
 class Focus : public ::testing::Test {
  protected:
@@ -32,34 +24,13 @@ class Focus : public ::testing::Test {
     ASSERT_TRUE(editor_.wait_for(QStringLiteral("!AppState.show_home")));
     // A text clip from the Text tab, so the inspector shows its caption box
     // and number entries.
-    QQuickItem* tab = editor_.await_text(QStringLiteral("Text"));
-    ASSERT_NE(tab, nullptr);
-    editor_.click(tab, QPointF(4, tab->height() / 2));
-    QQuickItem* tile = editor_.await_text(QStringLiteral("Default text"));
-    ASSERT_NE(tile, nullptr);
-    QQuickItem* lanes = editor_.await_item(QStringLiteral("lanes_area"));
-    ASSERT_NE(lanes, nullptr);
-    editor_.drag(Editor::centre(tile), lanes->mapToScene(QPointF(40, 30)));
+    drop_from_library(editor_, QStringLiteral("Text"), QStringLiteral("Default text"), QPointF(40, 30));
     ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.timeline.tracks.count === 1 && "
                                                 "EditorState.project.timeline.tracks.get(0).clips.count === 1")));
     clip_id_ = editor_.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(0).id")).toString();
   }
 
-  QQuickItem* clip() {
-    QQuickItem* found = nullptr;
-    (void)wait_until([&] {
-      found = first_item_where(editor_.item(QStringLiteral("lanes_area")), [this](QQuickItem* i) {
-        return i->property("clip_id").toString() == clip_id_ && i->width() > 0;
-      });
-      return found != nullptr;
-    });
-    return found;
-  }
-
-  void select_clip() {
-    editor_.click(clip(), QPointF(10, 10));
-    ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.selected_clip === '%1'").arg(clip_id_)));
-  }
+  void select_clip() { select_on_timeline(editor_, clip_id_, QPointF(10, 10)); }
 
   // The text item of a field that takes typed text.
   QQuickItem* field(const QString& name) {
@@ -107,7 +78,7 @@ TEST_F(Focus, AClickOutsideATextFieldGivesTheShortcutsBack) {
       editor_.key(Qt::Key_End);
       editor_.type(QStringLiteral("ab"));
 
-      QQuickItem* other = target == QStringLiteral("clip") ? clip() : editor_.await_item(target);
+      QQuickItem* other = target == QStringLiteral("clip") ? clip_item(editor_, clip_id_) : editor_.await_item(target);
       ASSERT_NE(other, nullptr);
       editor_.click(other, at);
       editor_.settle();

@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 
 #include "editor_driver.hpp"
+#include "editor_steps.hpp"
 #include "globals/frame_view.hpp"
 #include "media_workers/media_fixtures.hpp"
 
@@ -22,26 +23,6 @@ namespace tarvane::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-QQuickItem* find_in(QQuickItem* root, const std::function<bool(QQuickItem*)>& match) {
-  if (root == nullptr || !root->isVisible()) return nullptr;
-  if (match(root)) return root;
-  for (QQuickItem* child : root->childItems()) {
-    if (QQuickItem* found = find_in(child, match)) return found;
-  }
-  return nullptr;
-}
-
-// The timeline element of the clip with `id`.
-QQuickItem* clip_item(Editor& editor, const QString& id) {
-  QQuickItem* found = nullptr;
-  (void)wait_until([&] {
-    found = find_in(editor.item(QStringLiteral("lanes_area")),
-                    [&id](QQuickItem* i) { return i->property("clip_id").toString() == id && i->width() > 0; });
-    return found != nullptr;
-  });
-  return found;
-}
 
 // The library tile that shows the media called `name`.
 QQuickItem* media_tile(Editor& editor, const QString& name) {
@@ -56,16 +37,6 @@ QString clip_id(Editor& editor, int track, int index) {
   if (!editor.wait_for(QStringLiteral("EditorState.project.timeline.tracks.count > %1 && ").arg(track) + clip + " !== undefined"))
     return {};
   return editor.eval(clip + QStringLiteral(".id")).toString();
-}
-
-// A click on the ruler where `frame` is drawn.
-void seek(Editor& editor, int frame) {
-  QQuickItem* ruler = editor.await_item(QStringLiteral("TimelineRuler"));
-  ASSERT_NE(ruler, nullptr);
-  const double x = frame * ruler->property("pixels_per_frame").toDouble() + ruler->property("scroll_x").toDouble();
-  editor.click(ruler, QPointF(x + 0.5, ruler->height() / 2));
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.playhead === %1").arg(frame)))
-      << editor.eval(QStringLiteral("TimelineState.playhead")).toInt();
 }
 
 // Wheels the nearest scrolling ancestor of `target` until the item lies
@@ -98,16 +69,6 @@ void scroll_into_view(Editor& editor, QQuickItem* target) {
          << view->property("contentY").toDouble() << " of " << view->property("contentHeight").toDouble();
 }
 
-// Types `text` into the number entry of the value row `row` and confirms it.
-void enter_value(Editor& editor, QQuickItem* row, const QString& text) {
-  QQuickItem* entry = editor.item(QStringLiteral("entry"), row);
-  ASSERT_NE(entry, nullptr);
-  editor.click(entry);
-  editor.key(Qt::Key_A, Qt::ControlModifier);
-  editor.type(text);
-  editor.key(Qt::Key_Return);
-}
-
 // Opens the compact select called `name` under `root` and picks `option`.
 void choose(Editor& editor, QQuickItem* root, const QString& name, const QString& option) {
   QQuickItem* select = editor.item(name, root);
@@ -119,14 +80,6 @@ void choose(Editor& editor, QQuickItem* root, const QString& name, const QString
     return row != nullptr && !select->isAncestorOf(row);
   })) << option.toStdString();
   editor.click(row);
-}
-
-// Picks the category `label` in the library's rail; a tab cut off at the
-// panel's edge is clicked on its visible start.
-void open_category(Editor& editor, const QString& label) {
-  QQuickItem* tab = editor.await_text(label);
-  ASSERT_NE(tab, nullptr) << label.toStdString();
-  editor.click(tab, QPointF(4, tab->height() / 2));
 }
 
 void click_first_catalogue_tile(Editor& editor) {
@@ -171,8 +124,7 @@ TEST(Look, EffectTransitionAndAKeyframedPositionThatMovesInThePlayer) {
   // Split in the middle: two clips that abut.
   const QString whole = clip_id(editor, 0, 0);
   ASSERT_FALSE(whole.isEmpty());
-  editor.click(clip_item(editor, whole));
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clip === '%1'").arg(whole)));
+  select_on_timeline(editor, whole, std::nullopt);
   seek(editor, 60);
   editor.key(Qt::Key_B, Qt::ControlModifier);
   ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.count === 2")));
@@ -180,8 +132,7 @@ TEST(Look, EffectTransitionAndAKeyframedPositionThatMovesInThePlayer) {
   const QString second = clip_id(editor, 0, 1);
 
   // A transition from the Transitions tab joins them.
-  editor.click(clip_item(editor, first), QPointF(10, 20));
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clip === '%1'").arg(first)));
+  select_on_timeline(editor, first, QPointF(10, 20));
   open_category(editor, QStringLiteral("Transitions"));
   click_first_catalogue_tile(editor);
   ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.tracks.get(0).transitions.length === 1")));
@@ -191,19 +142,12 @@ TEST(Look, EffectTransitionAndAKeyframedPositionThatMovesInThePlayer) {
   EXPECT_NE(editor.item_with_text(transition_name, editor.item(QStringLiteral("lanes_area"))), nullptr);
 
   // An effect from the Effects tab, with its first parameter changed in the inspector.
-  editor.click(clip_item(editor, second), QPointF(40, 20));
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clip === '%1'").arg(second)));
+  select_on_timeline(editor, second, QPointF(40, 20));
   open_category(editor, QStringLiteral("Effects"));
   click_first_catalogue_tile(editor);
   const QString effects = QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(1).effects");
   ASSERT_TRUE(editor.wait_for(effects + QStringLiteral(".length === 1")));
-  QQuickItem* param = nullptr;
-  ASSERT_TRUE(wait_until([&] {
-    param = find_in(editor.window()->contentItem(), [](QQuickItem* i) {
-      return QByteArray(i->metaObject()->className()).startsWith("EffectParamRow");
-    });
-    return param != nullptr;
-  }));
+  QQuickItem* param = of_class(editor, "EffectParamRow");
   ASSERT_NE(param, nullptr);
   scroll_into_view(editor, param);
   const double max = editor.eval(effects + QStringLiteral("[0].params[0].max")).toDouble();
@@ -237,14 +181,10 @@ TEST(Look, EffectTransitionAndAKeyframedPositionThatMovesInThePlayer) {
       "  if (t.get(i).clips.get(j).media === EditorState.project.media.get(1).id) return t.get(i).clips.get(j).id;"
       " return '' })()")).toString();
   ASSERT_FALSE(badge_id.isEmpty());
-  const QString badge_clip = QStringLiteral(
-      "(function() { const t = EditorState.project.timeline.tracks;"
-      " for (let i = 0; i < t.count; ++i) for (let j = 0; j < t.get(i).clips.count; ++j)"
-      "  if (t.get(i).clips.get(j).id === '%1') return t.get(i).clips.get(j); })()").arg(badge_id);
+  const QString badge_clip = clip_expr(badge_id);
   const int badge_start = editor.eval(badge_clip + QStringLiteral(".start")).toInt();
 
-  editor.click(clip_item(editor, badge_id), QPointF(20, 20));
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clip === '%1'").arg(badge_id)));
+  select_on_timeline(editor, badge_id);
   seek(editor, badge_start);
   QQuickItem* position_x = editor.await_item(QStringLiteral("position_x_row"));
   ASSERT_NE(position_x, nullptr);
@@ -296,8 +236,7 @@ TEST(Look, SpeedAndARampPresetFadesAndMusicDuckedUnderAVoice) {
   const int duration = editor.eval(video_clip + QStringLiteral(".duration")).toInt();
 
   // 2x halves the clip; a ramp preset gives it a curve.
-  editor.click(clip_item(editor, video));
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clip === '%1'").arg(video)));
+  select_on_timeline(editor, video, std::nullopt);
   QQuickItem* speed = editor.await_item(QStringLiteral("VisualSpeedBranch"));
   ASSERT_NE(speed, nullptr);
   scroll_into_view(editor, editor.item(QStringLiteral("rate_select"), speed));
@@ -355,8 +294,7 @@ TEST(Look, SpeedAndARampPresetFadesAndMusicDuckedUnderAVoice) {
 
   // Fades on the music, then ducking under the voice.
   const QString music_id = editor.eval(music_clip + QStringLiteral(".id")).toString();
-  editor.click(clip_item(editor, music_id), QPointF(40, 20));
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clip === '%1'").arg(music_id)));
+  select_on_timeline(editor, music_id, QPointF(40, 20));
   QQuickItem* fade_in = editor.await_item(QStringLiteral("fade_in_row"));
   ASSERT_NE(fade_in, nullptr);
   enter_value(editor, fade_in, QStringLiteral("0.5"));
@@ -380,20 +318,14 @@ TEST(Look, TextFromTheTextTabStyledInTheInspectorAndDrawnInThePlayer) {
   ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
 
   // The Text tab's tile dropped on the lanes makes a text clip.
-  open_category(editor, QStringLiteral("Text"));
-  QQuickItem* tile = editor.await_text(QStringLiteral("Default text"));
-  ASSERT_NE(tile, nullptr);
-  QQuickItem* lanes = editor.await_item(QStringLiteral("lanes_area"));
-  ASSERT_NE(lanes, nullptr);
-  editor.drag(Editor::centre(tile), lanes->mapToScene(QPointF(40, 30)));
+  drop_from_library(editor, QStringLiteral("Text"), QStringLiteral("Default text"), QPointF(40, 30));
   const QString text_id = clip_id(editor, 0, 0);
   ASSERT_FALSE(text_id.isEmpty());
   const QString text_clip = QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(0)");
   ASSERT_EQ(editor.eval(text_clip + QStringLiteral(".kind")).toString(), QStringLiteral("text"));
   const int start = editor.eval(text_clip + QStringLiteral(".start")).toInt();
 
-  editor.click(clip_item(editor, text_id), QPointF(20, 20));
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clip === '%1'").arg(text_id)));
+  select_on_timeline(editor, text_id);
   seek(editor, start + 10);
 
   // The caption, typed; it is committed when the box loses the focus to the
@@ -440,15 +372,17 @@ TEST(Look, TextFromTheTextTabStyledInTheInspectorAndDrawnInThePlayer) {
   editor.click(swatch);
   ASSERT_TRUE(editor.wait_for(QStringLiteral("%1.style.fill.toString() !== '%2'").arg(text_clip, fill_before)));
 
-  // Stroke and shadow switched on from their section headers, each once the
-  // inspector shows the one before it on.
-  for (const QString& flag : {QStringLiteral("stroke"), QStringLiteral("shadow")}) {
-    QQuickItem* header = editor.await_item(flag + QStringLiteral("_header"));
-    ASSERT_NE(header, nullptr) << flag.toStdString();
-    scroll_into_view(editor, header);
-    editor.click(editor.item(QStringLiteral("toggle_touch"), header));
-    ASSERT_TRUE(editor.wait_for(QStringLiteral("%1.style.%2_on").arg(text_clip, flag))) << flag.toStdString();
-  }
+  // Shadow and stroke switched on from their section headers, both in view,
+  // back to back. The shadow goes first: the stroke's rows, once shown,
+  // would move the shadow header from under the pointer.
+  QQuickItem* stroke = editor.await_item(QStringLiteral("stroke_header"));
+  QQuickItem* shadow = editor.await_item(QStringLiteral("shadow_header"));
+  ASSERT_TRUE(stroke != nullptr && shadow != nullptr);
+  scroll_into_view(editor, stroke);
+  scroll_into_view(editor, shadow);
+  scroll_into_view(editor, stroke);
+  editor.click(editor.item(QStringLiteral("toggle_touch"), shadow));
+  editor.click(editor.item(QStringLiteral("toggle_touch"), stroke));
   ASSERT_TRUE(editor.wait_for(text_clip + QStringLiteral(".style.stroke_on && ") + text_clip +
                               QStringLiteral(".style.shadow_on")));
 

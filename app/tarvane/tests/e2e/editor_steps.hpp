@@ -1,0 +1,48 @@
+#pragma once
+// Steps that several scenarios take in the editor as a person does: finding
+// the timeline element of a clip, picking a library category and dropping a
+// tile on the lanes, selecting a clip, seeking on the ruler and typing a
+// value into an inspector row.
+
+#include <optional>
+
+#include <QPointF>
+#include <QQuickItem>
+#include <QString>
+
+#include "editor_driver.hpp"
+
+namespace tarvane::e2e {
+
+// The first visible item whose class name starts with `prefix`, once the
+// window shows one; null when it never does.
+[[nodiscard]] QQuickItem* of_class(Editor& editor, const char* prefix);
+
+// The timeline element of the clip with `id`, once the timeline shows it.
+[[nodiscard]] QQuickItem* clip_item(Editor& editor, const QString& id);
+
+// A JavaScript expression for the clip with `id` in the project (undefined
+// when there is none).
+[[nodiscard]] QString clip_expr(const QString& id);
+
+// A click on the clip's timeline element, at `at` in its coordinates (its
+// centre when unset), and the clip is selected.
+void select_on_timeline(Editor& editor, const QString& id,
+                        std::optional<QPointF> at = QPointF(20, 20));
+
+// A click on the ruler where `frame` is drawn, and the playhead is there.
+void seek(Editor& editor, int frame);
+
+// Picks the category `label` in the library's rail; a tab cut off at the
+// panel's edge is clicked on its visible start.
+void open_category(Editor& editor, const QString& label);
+
+// Drags the tile showing `tile` from the library's `category` onto the
+// lanes, at `on_lanes` in the lanes' coordinates.
+void drop_from_library(Editor& editor, const QString& category, const QString& tile,
+                       QPointF on_lanes);
+
+// Types `text` into the number entry of the value row `row` and confirms it.
+void enter_value(Editor& editor, QQuickItem* row, const QString& text);
+
+}  // namespace tarvane::e2e
