@@ -383,10 +383,38 @@ Item {
         }
     }
 
+    // Whether the conversation's end is in view: true after following the
+    // end, and again whenever a scroll reaches it.
+    property bool messages_end_shown: true
+
+    function show_messages_end() {
+        message_scroll.flickable.contentY = Math.max(root.messages_content_height - message_area.height, 0)
+        root.messages_end_shown = true
+    }
+
     // Each change of the conversation's height (a row added or removed, a
     // streamed reply growing, re-wrapping) shows its end, whatever the user
     // scrolled to; a conversation shorter than the area shows from the top.
-    onMessages_content_heightChanged: {
-        message_scroll.flickable.contentY = Math.max(root.messages_content_height - message_area.height, 0)
+    onMessages_content_heightChanged: root.show_messages_end()
+
+    Connections {
+        target: message_scroll.flickable
+
+        function onContentYChanged() {
+            root.messages_end_shown = message_scroll.flickable.contentY
+                >= root.messages_content_height - message_area.height - 0.5
+        }
+    }
+
+    // The area shrinks when a plan card or a taller prompt box takes its
+    // room: an end that was in view stays in view, so the answer's last lines
+    // stay above a new plan card.
+    Connections {
+        target: message_area
+
+        function onHeightChanged() {
+            if (root.messages_end_shown)
+                root.show_messages_end()
+        }
     }
 }

@@ -1,10 +1,12 @@
 // The assistant against a chat service on loopback: a plan card, Apply as
-// one undo step, Undo, Discard, Stop, and a failing service.
+// one undo step, Undo, Discard, Stop, a failing service, and a plan card
+// arriving below a long conversation.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <fstream>
+#include <thread>
 
 #include <QTest>
 #include <nlohmann/json.hpp>
@@ -36,6 +38,46 @@ std::string marker_done() {
          "data: [DONE]\n\n";
 }
 
+// A reply far taller than the assistant column.
+std::string long_answer() {
+  std::string text;
+  for (int line = 1; line <= 40; ++line) text += "Line " + std::to_string(line) + " of a long answer.\n";
+  return sse({{"choices", {{{"index", 0}, {"delta", {{"content", text}}}}}}}) +
+         sse({{"choices", {{{"index", 0}, {"delta", json::object()}, {"finish_reason", "stop"}}}}}) +
+         "data: [DONE]\n\n";
+}
+
+// Writes the server-sent events of `body` one at a time, 100 ms apart.
+void stream_slowly(httplib::Response& response, const std::string& body) {
+  std::vector<std::string> events;
+  for (std::size_t at = 0; at < body.size();) {
+    const std::size_t gap = body.find("\n\n", at);
+    const std::size_t end = gap == std::string::npos ? body.size() : gap + 2;
+    events.push_back(body.substr(at, end - at));
+    at = end;
+  }
+  response.set_chunked_content_provider("text/event-stream",
+                                        [events](std::size_t, httplib::DataSink& sink) {
+                                          for (const auto& event : events) {
+                                            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                                            sink.write(event.data(), event.size());
+                                          }
+                                          sink.done();
+                                          return true;
+                                        });
+}
+
+// Whether the newest user message of a chat request holds `prompt`.
+bool asked_last(const std::string& body, const std::string& prompt) {
+  const json request = json::parse(body, nullptr, false);
+  if (!request.is_object() || !request.contains("messages")) return false;
+  const json& messages = request["messages"];
+  for (auto m = messages.rbegin(); m != messages.rend(); ++m) {
+    if (m->value("role", "") == "user") return m->value("content", "").find(prompt) != std::string::npos;
+  }
+  return false;
+}
+
 // The conversation as "kind: text" lines, for failure messages.
 QString chat(const Editor& editor) {
   return editor
@@ -50,15 +92,21 @@ class AssistantScenario : public ::testing::Test {
   void SetUp() override {
     server_.answer([this](const httplib::Request& request, httplib::Response& response) {
       // The newest user prompt decides; the body carries the whole conversation.
-      const auto held = request.body.rfind("take your time");
-      if (held != std::string::npos &&
-          (request.body.rfind("add a marker") == std::string::npos || request.body.rfind("add a marker") < held)) {
+      if (asked_last(request.body, "take your time")) {
         (void)server_.hold();
         response.status = 503;
         return;
       }
+      if (asked_last(request.body, "tell me everything")) {
+        response.set_content(long_answer(), "text/event-stream");
+        return;
+      }
       const int n = marker_answers_++;
       if (n < marker_turns_) {
+        if (streamed_) {
+          stream_slowly(response, n % 2 == 0 ? marker_call() : marker_done());
+          return;
+        }
         response.set_content(n % 2 == 0 ? marker_call() : marker_done(), "text/event-stream");
       } else {
         response.status = 500;
@@ -103,6 +151,9 @@ class AssistantScenario : public ::testing::Test {
   std::atomic<int> marker_answers_{0};
   // How many of the model's answers add a marker; later ones fail.
   std::atomic<int> marker_turns_{4};
+  // Whether the model's answers come event by event, as a real model's do,
+  // so that the window draws between them.
+  std::atomic<bool> streamed_{false};
   // Last: stops (releasing a held answer) before the rest goes.
   testing::LoopbackServer server_;
 };
@@ -192,6 +243,46 @@ TEST_F(AssistantScenario, TheChatUndoIsOfferedOnlyWhileItsPlanIsTheNewestStep) {
   ASSERT_TRUE(editor.wait_for(markers + QStringLiteral(" === 1")));
   EXPECT_FALSE(undo_offered(editor));
   EXPECT_TRUE(editor.wait_for(QStringLiteral("EditorState.can_undo")));
+}
+
+// Below a conversation taller than its area, the plan card takes its room
+// from the conversation, which still ends with the answer's last line.
+TEST_F(AssistantScenario, APlanCardLeavesTheAnswersEndInView) {
+  streamed_ = true;
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  editor.key(Qt::Key_N, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
+  ASSERT_TRUE(editor.eval(QStringLiteral("AssistantState.preview_plans")).toBool());
+  QQuickItem* area = editor.await_item(QStringLiteral("message_area"));
+  QQuickItem* column = editor.await_item(QStringLiteral("message_column"));
+  ASSERT_NE(area, nullptr);
+  ASSERT_NE(column, nullptr);
+
+  ASSERT_TRUE(send(editor, QStringLiteral("tell me everything"))) << chat(editor).toStdString();
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AssistantState.running")));
+  ASSERT_TRUE(wait_until([&] { return column->implicitHeight() > area->height(); })) << chat(editor).toStdString();
+
+  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat(editor).toStdString();
+  QQuickItem* card = editor.await_item(QStringLiteral("AssistantPlanCard"));
+  ASSERT_NE(card, nullptr);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AssistantState.running")));
+  editor.settle();
+  editor.settle();
+
+  const std::vector<QQuickItem*> answers = editor.items(QStringLiteral("ChatMessageAssistant"));
+  ASSERT_FALSE(answers.empty());
+  const auto in_window = [](const QQuickItem* item) {
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+  };
+  const QRectF shown = in_window(area);
+  const QRectF answer = in_window(answers.back());
+  const QRectF plan = in_window(card);
+  EXPECT_GT(answer.top(), shown.top()) << chat(editor).toStdString();
+  EXPECT_LE(answer.bottom(), shown.bottom() + 0.5) << "the answer ends at " << answer.bottom()
+                                                   << ", the conversation's area at " << shown.bottom();
+  EXPECT_GE(plan.top(), shown.bottom() - 0.5);
+  EXPECT_LE(plan.bottom(), editor.window()->height());
 }
 
 }  // namespace
