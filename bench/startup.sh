@@ -25,11 +25,11 @@ xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 50); do DISPLAY=":$num" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-start() {  # program; prints milliseconds to the first frame
+start() {  # program; prints milliseconds to the first frame (its last line: the editor logs before it)
   local home
   home=$(mktemp -d "$work/home.XXXXXX")
   HOME=$home DISPLAY=":$num" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software NO_COLOR=1 \
-    taskset -c 0,1 "$bench/$1" "$(date +%s%N)" 2>/dev/null
+    taskset -c 0,1 "$bench/$1" "$(date +%s%N)" 2>/dev/null | tail -n 1
 }
 # One start of each first, unmeasured: the files are then in the page cache for both.
 start bare_window_job >/dev/null

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include <QApplication>
+#include <QIcon>
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   tarvane::support::init_logging();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tarvane"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/tarvane/tarvane.png")));
   auto session = tarvane::shell::AppSession::start(app);
   if (!session) {
     std::fprintf(stderr, "%s\n", session.error().c_str());

@@ -31,6 +31,6 @@ ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc2=s=1920x1080
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for _ in $(seq "$runs"); do
   HOME=$work DISPLAY=":$num" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software NO_COLOR=1 \
-    taskset -c 0,1 "$job" "$work/clip.mp4" 2>/dev/null
+    taskset -c 0,1 "$job" "$work/clip.mp4" 2>/dev/null | grep 's of playback'
 done
 echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"

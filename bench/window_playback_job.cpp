@@ -18,11 +18,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include "e2e/editor_driver.hpp"
 #include "globals/frame_view.hpp"
+#include "globals/globals.hpp"
 #include "tarvane/models/persist.hpp"
 #include "tarvane/support/log.hpp"
 
@@ -90,6 +93,7 @@ int main(int argc, char** argv) {
   qint64 shown = player->frame().cacheKey();
   int swaps = 0;
   int presented = 0;
+  int arrived = 0;
   QObject::connect(editor.window(), &QQuickWindow::beforeSynchronizing, player,
                    [&] { drawing = player->frame().cacheKey(); }, Qt::DirectConnection);
   QObject::connect(editor.window(), &QQuickWindow::frameSwapped, player, [&] {
@@ -97,17 +101,24 @@ int main(int argc, char** argv) {
     if (drawing != shown) ++presented;
     shown = drawing;
   }, Qt::DirectConnection);
-  const int from = editor.eval(QStringLiteral("TimelineState.playhead")).toInt();
+  QObject::connect(editor.g().preview_state.get(), &globals::PreviewState::frameChanged, player, [&] { ++arrived; });
+  const int from = editor.g().timeline_state->playhead();
+  // The window's own event loop runs the 15 seconds, as in the editor: a
+  // loop that polls and sleeps would hold back the pictures it counts.
+  QEventLoop loop;
+  QTimer::singleShot(std::chrono::seconds(15), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  QObject::connect(editor.g().timeline_state.get(), &globals::TimelineState::playingChanged, &loop, &QEventLoop::quit);
   QElapsedTimer clock;
   clock.start();
-  const bool still_playing = !e2e::wait_until(
-      [&] { return !editor.eval(QStringLiteral("TimelineState.playing")).toBool(); }, std::chrono::seconds(15));
+  loop.exec();
   const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-  const int to = editor.eval(QStringLiteral("TimelineState.playhead")).toInt();
+  const bool still_playing = editor.g().timeline_state->playing();
+  const int to = editor.g().timeline_state->playhead();
   QObject::disconnect(editor.window(), nullptr, player, nullptr);
-  std::printf("%.1f s of playback of a %.3g fps timeline: %.2f new pictures presented a second, %.2f frame swaps "
-              "a second, playhead %.2f timeline frames a second%s\n",
-              seconds, fps, presented / seconds, swaps / seconds, (to - from) / seconds,
+  QObject::disconnect(editor.g().preview_state.get(), nullptr, player, nullptr);
+  std::printf("%.1f s of playback of a %.3g fps timeline: %.2f new pictures presented a second (%.2f reached the "
+              "player), %.2f frame swaps a second, playhead %.2f timeline frames a second%s\n",
+              seconds, fps, presented / seconds, arrived / seconds, swaps / seconds, (to - from) / seconds,
               still_playing ? "" : " (playback stopped early)");
   editor.key(Qt::Key_Space);
   return 0;
