@@ -227,6 +227,7 @@ struct Compositor::Impl {
   struct CpuFrame {
     const Yuv420p* base = nullptr;
     std::vector<UprightPicture> above;
+    Hidden hidden;  // of the base, by the largest picture above
   };
   static std::optional<CpuFrame> plan_cpu_frame(const CanvasSpec& canvas, std::span<const Layer> layers);
   // Draws a planned frame into `rgba` (tightly packed rows), split by bands
@@ -770,9 +771,17 @@ std::optional<Compositor::Impl::CpuFrame> Compositor::Impl::plan_cpu_frame(const
       break;
     }
   }
+  std::uint64_t hidden_area = 0;
   for (const Layer& layer : layers) {
     auto placed = upright_picture(layer, canvas.width, canvas.height);
     if (!placed) return std::nullopt;
+    // The largest picture above hides the base picture under it, which is
+    // then left undrawn.
+    const std::uint64_t area = std::uint64_t{placed->x1 - placed->x0} * (placed->y1 - placed->y0);
+    if (area > hidden_area) {
+      hidden_area = area;
+      frame.hidden = {placed->x0, placed->x1, placed->y0, placed->y1};
+    }
     frame.above.push_back(std::move(*placed));
   }
   return frame;
@@ -794,7 +803,7 @@ void Compositor::Impl::draw_cpu_frame(const CanvasSpec& canvas, const CpuFrame& 
     if (begin >= rows) return;
     const std::uint32_t end = std::min(begin + band_rows, rows);
     if (frame.base != nullptr) {
-      yuv420p_rows_to_rgba(*frame.base, rgba, row, begin, end);
+      yuv420p_rows_to_rgba(*frame.base, rgba, row, begin, end, frame.hidden);
     } else {
       for (std::uint32_t x = 0; x < canvas.width; ++x) std::memcpy(rgba + begin * row + x * 4, &background, 4);
       for (std::uint32_t y = begin + 1; y < end; ++y) std::memcpy(rgba + y * row, rgba + begin * row, row);

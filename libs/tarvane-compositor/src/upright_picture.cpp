@@ -9,6 +9,10 @@
 
 #include "yuv_pixel.hpp"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace tarvane::compositor {
 namespace {
 
@@ -63,15 +67,63 @@ inline std::uint16_t mix(int first, int second, int weight) {
   return static_cast<std::uint16_t>((first * (256 - weight) + second * weight + 128) >> 8);
 }
 
+ColumnSamples across(const std::vector<TexelPair>& pairs) {
+  ColumnSamples out;
+  out.first.reserve(pairs.size());
+  out.weights.reserve(pairs.size());
+  for (const TexelPair& pair : pairs) {
+    out.first.push_back(static_cast<std::int32_t>(pair.first));
+    out.weights.push_back(static_cast<std::int32_t>((256U - pair.weight) | std::uint32_t{pair.weight} << 16));
+  }
+  return out;
+}
+
+#if defined(__x86_64__)
+// One row filtered across, eight columns at a time: each pair of texels is
+// read as one word (`texels` must hold four bytes from every first texel),
+// and the two products summed by one multiply-add. The same sums as `mix`.
+__attribute__((target("avx2"))) void filter_across_avx2(const std::uint8_t* texels, const ColumnSamples& columns,
+                                                       std::uint16_t* out) {
+  const std::size_t n = columns.first.size();
+  const __m256i low_byte = _mm256_set1_epi32(0xFF);
+  const __m256i second_byte = _mm256_set1_epi32(0xFF00);
+  const __m256i half = _mm256_set1_epi32(128);
+  std::size_t c = 0;
+  for (; c + 8 <= n; c += 8) {
+    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns.first.data() + c));
+    const __m256i weights = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns.weights.data() + c));
+    const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), first, 1);
+    // The first texel in the low half of each lane, the second in the high half.
+    const __m256i pair = _mm256_or_si256(_mm256_and_si256(words, low_byte),
+                                         _mm256_slli_epi32(_mm256_and_si256(words, second_byte), 8));
+    const __m256i sum = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(pair, weights), half), 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c),
+                     _mm_packus_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1)));
+  }
+  for (; c < n; ++c) {
+    const std::uint8_t* at = texels + columns.first[c];
+    out[c] = mix(at[0], at[1], columns.weights[c] >> 16);
+  }
+}
+
+bool has_avx2() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+}
+#endif
+
 // Two rows of one plane filtered across at the covered columns. A row stays
 // kept while the next canvas row asks for it again (it often samples one of
 // the same two rows).
 class AcrossRows {
  public:
-  AcrossRows(const std::vector<std::uint8_t>& plane, std::uint32_t stride, const std::vector<TexelPair>& columns)
+  AcrossRows(const std::vector<std::uint8_t>& plane, std::uint32_t stride, const std::vector<TexelPair>& columns,
+             const ColumnSamples& samples, std::uint32_t texels)
       : plane_(plane),
         stride_(stride),
         columns_(columns),
+        samples_(samples),
+        texels_(texels),
         rows_{std::vector<std::uint16_t>(columns.size()), std::vector<std::uint16_t>(columns.size())} {}
 
   // Rows `first` and `second`, filtered.
@@ -99,8 +151,22 @@ class AcrossRows {
 
   void fill(int slot, std::uint32_t j) {
     index_[slot] = j;
-    const std::uint8_t* texels = plane_.data() + static_cast<std::size_t>(j) * stride_;
+    const std::size_t start = static_cast<std::size_t>(j) * stride_;
+    const std::uint8_t* texels = plane_.data() + start;
     std::uint16_t* out = rows_[slot].data();
+#if defined(__x86_64__)
+    if (has_avx2()) {
+      // Every read stays inside the plane: a row without three spare bytes
+      // after its texels (the last of a tight plane) is read from a copy.
+      if (start + texels_ + 3 > plane_.size()) {
+        padded_.assign(texels_ + 3, 0);
+        std::memcpy(padded_.data(), texels, texels_);
+        texels = padded_.data();
+      }
+      filter_across_avx2(texels, samples_, out);
+      return;
+    }
+#endif
     for (std::size_t c = 0; c < columns_.size(); ++c) {
       // The second texel follows the first (or is the first in a plane one texel wide).
       const TexelPair& pair = columns_[c];
@@ -112,6 +178,9 @@ class AcrossRows {
   const std::vector<std::uint8_t>& plane_;
   std::uint32_t stride_;
   const std::vector<TexelPair>& columns_;
+  const ColumnSamples& samples_;
+  std::uint32_t texels_;  // along a row of the plane
+  std::vector<std::uint8_t> padded_;
   std::vector<std::uint16_t> rows_[2];
   std::int64_t index_[2] = {-1, -1};
 };
@@ -139,6 +208,8 @@ std::optional<UprightPicture> upright_picture(const Layer& layer, std::uint32_t 
               out.luma_columns, out.chroma_columns);
   sample_side(out.y0, out.y1, top, p.size.y, uv.v0, uv.v1, picture->height, chroma_side(picture->height),
               out.luma_rows, out.chroma_rows);
+  out.luma_across = across(out.luma_columns);
+  out.chroma_across = across(out.chroma_columns);
   return out;
 }
 
@@ -152,9 +223,9 @@ __attribute__((target_clones("avx2", "default"))) void upright_picture_rows(
   const std::uint32_t end = std::min(row_end, placed.y1);
   if (begin >= end) return;
   const std::size_t columns = placed.x1 - placed.x0;
-  AcrossRows luma_rows(f.y, f.y_stride, placed.luma_columns);
-  AcrossRows u_rows(f.u, f.u_stride, placed.chroma_columns);
-  AcrossRows v_rows(f.v, f.v_stride, placed.chroma_columns);
+  AcrossRows luma_rows(f.y, f.y_stride, placed.luma_columns, placed.luma_across, f.width);
+  AcrossRows u_rows(f.u, f.u_stride, placed.chroma_columns, placed.chroma_across, chroma_side(f.width));
+  AcrossRows v_rows(f.v, f.v_stride, placed.chroma_columns, placed.chroma_across, chroma_side(f.width));
   std::vector<std::uint32_t> pixels(columns);
   for (std::uint32_t y = begin; y < end; ++y) {
     const TexelPair& luma = placed.luma_rows[y - placed.y0];

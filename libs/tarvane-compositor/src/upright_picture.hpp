@@ -28,6 +28,14 @@ struct TexelPair {
   std::uint16_t weight = 0;
 };
 
+// The same samples of a run of columns, laid out for filtering eight at a
+// time: the first texel of each pair (the second is the next one), and the
+// two weights packed as 16-bit halves, 256 - weight below and weight above.
+struct ColumnSamples {
+  std::vector<std::int32_t> first;
+  std::vector<std::int32_t> weights;
+};
+
 struct UprightPicture {
   const Yuv420p* picture = nullptr;
   // The canvas pixels it covers: columns [x0, x1), rows [y0, y1).
@@ -38,6 +46,8 @@ struct UprightPicture {
   // Per covered column, from x0 on: where it samples luma and chroma.
   std::vector<TexelPair> luma_columns;
   std::vector<TexelPair> chroma_columns;
+  ColumnSamples luma_across;
+  ColumnSamples chroma_across;
   // Per covered row, from y0 on.
   std::vector<TexelPair> luma_rows;
   std::vector<TexelPair> chroma_rows;

@@ -75,7 +75,7 @@ class FilteredRows {
 // is 32-bit, which the baseline instruction set multiplies slowly.
 __attribute__((target_clones("avx2", "default"))) void yuv420p_rows_to_rgba(
     const Yuv420p& picture, std::uint8_t* rgba, std::size_t stride, std::uint32_t row_begin,
-    std::uint32_t row_end) {
+    std::uint32_t row_end, Hidden hidden) {
   const std::uint32_t w = picture.width;
   const std::uint32_t ch = picture.height / 2;
   FilteredRows u_rows(picture.u, picture.u_stride, w);
@@ -83,30 +83,42 @@ __attribute__((target_clones("avx2", "default"))) void yuv420p_rows_to_rgba(
   std::vector<std::uint16_t> us(w);
   std::vector<std::uint16_t> vs(w);
   std::vector<std::uint32_t> pixels(w);
+  hidden.x1 = std::min(hidden.x1, w);
+  hidden.x0 = std::min(hidden.x0, hidden.x1);
   for (std::uint32_t y = row_begin; y < row_end; ++y) {
+    // The columns drawn: one run, or the two beside the hidden ones.
+    std::uint32_t runs[2][2] = {{0, w}, {w, w}};
+    if (y >= hidden.y0 && y < hidden.y1 && hidden.x0 < hidden.x1) {
+      runs[0][1] = hidden.x0;
+      runs[1][0] = hidden.x1;
+    }
     const std::uint32_t j = y / 2;
     const std::uint32_t upper = (y % 2 == 0) ? (j == 0 ? 0 : j - 1) : j;
     const std::uint32_t lower = (y % 2 == 0) ? j : std::min(j + 1, ch - 1);
     // Weight of the upper row: 1/4 for an even luma row, 3/4 for an odd one.
     const std::uint16_t up = (y % 2 == 0) ? 64 : 192;
-    {
-      const std::uint16_t* ua = u_rows.row(upper);
-      const std::uint16_t* ub = u_rows.row(lower);
-      const std::uint16_t* va = v_rows.row(upper);
-      const std::uint16_t* vb = v_rows.row(lower);
-      for (std::uint32_t x = 0; x < w; ++x) {
+    const std::uint16_t* ua = u_rows.row(upper);
+    const std::uint16_t* ub = u_rows.row(lower);
+    const std::uint16_t* va = v_rows.row(upper);
+    const std::uint16_t* vb = v_rows.row(lower);
+    const std::uint8_t* luma = picture.y.data() + static_cast<std::size_t>(y) * picture.y_stride;
+    for (const auto& run : runs) {
+      const std::uint32_t begin = run[0];
+      const std::uint32_t end = run[1];
+      if (begin >= end) continue;
+      for (std::uint32_t x = begin; x < end; ++x) {
         us[x] = mix(ua[x], ub[x], up);
         vs[x] = mix(va[x], vb[x], up);
       }
+      if (!picture.full_range) {
+        for (std::uint32_t x = begin; x < end; ++x) pixels[x] = limited_range_pixel(luma[x], us[x], vs[x]);
+      } else {
+        for (std::uint32_t x = begin; x < end; ++x) pixels[x] = full_range_pixel(luma[x], us[x], vs[x]);
+      }
+      // Little-endian words: bytes R, G, B, A in memory order.
+      std::memcpy(rgba + static_cast<std::size_t>(y) * stride + std::size_t{begin} * 4, pixels.data() + begin,
+                  std::size_t{end - begin} * 4);
     }
-    const std::uint8_t* luma = picture.y.data() + static_cast<std::size_t>(y) * picture.y_stride;
-    if (!picture.full_range) {
-      for (std::uint32_t x = 0; x < w; ++x) pixels[x] = limited_range_pixel(luma[x], us[x], vs[x]);
-    } else {
-      for (std::uint32_t x = 0; x < w; ++x) pixels[x] = full_range_pixel(luma[x], us[x], vs[x]);
-    }
-    // Little-endian words: bytes R, G, B, A in memory order.
-    std::memcpy(rgba + static_cast<std::size_t>(y) * stride, pixels.data(), std::size_t{w} * 4);
   }
 }
 

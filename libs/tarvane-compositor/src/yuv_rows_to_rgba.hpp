@@ -15,9 +15,19 @@
 
 namespace tarvane::compositor {
 
+// A rectangle of the picture left undrawn, where something opaque drawn
+// after it covers it: columns [x0, x1) of rows [y0, y1).
+struct Hidden {
+  std::uint32_t x0 = 0;
+  std::uint32_t x1 = 0;
+  std::uint32_t y0 = 0;
+  std::uint32_t y1 = 0;
+};
+
 // Rows [row_begin, row_end) of `picture` (even width and height) into `rgba`,
-// rows `stride` bytes apart.
+// rows `stride` bytes apart, except the pixels in `hidden`, which stay as they
+// are. Every pixel drawn is the same whatever is hidden.
 void yuv420p_rows_to_rgba(const Yuv420p& picture, std::uint8_t* rgba, std::size_t stride,
-                          std::uint32_t row_begin, std::uint32_t row_end);
+                          std::uint32_t row_begin, std::uint32_t row_end, Hidden hidden = {});
 
 }  // namespace tarvane::compositor

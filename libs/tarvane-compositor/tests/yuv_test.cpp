@@ -226,8 +226,8 @@ TEST_F(Yuv, WholeCanvasPicturesDrawnOnTheCpuAgreeWithTheShader) {
 }
 
 // A picture of noise: every sample of every plane differs from its neighbours.
-Layer noisy_layer(std::uint32_t w, std::uint32_t h, bool full_range, std::uint32_t seed) {
-  Layer layer = yuv_layer(w, h, 0, 0, 0, full_range);
+Layer noisy_layer(std::uint32_t w, std::uint32_t h, bool full_range, std::uint32_t seed, std::uint32_t pad = 3) {
+  Layer layer = yuv_layer(w, h, 0, 0, 0, full_range, pad);
   auto& f = std::get<Yuv420p>(layer.content);
   const auto noise = [&] { return static_cast<std::uint8_t>((seed = seed * 1664525U + 1013904223U) >> 24); };
   for (std::uint32_t r = 0; r < h; ++r) {
@@ -252,6 +252,7 @@ TEST_F(Yuv, UprightPicturesDrawnOnTheCpuAgreeWithTheShader) {
     UvRect uv;
     bool full_range;
     bool over_picture;
+    std::uint32_t pad = 3;  // bytes after each row of a plane
   };
   const std::vector<Case> cases{
       {"half size", 40, 30, {{13.3F, 11.7F}, {20.0F, 15.0F}, 0.0F, 1.0F}, {}, false, true},
@@ -262,12 +263,14 @@ TEST_F(Yuv, UprightPicturesDrawnOnTheCpuAgreeWithTheShader) {
       {"partly off the canvas", 24, 16, {{35.0F, 2.0F}, {30.0F, 20.0F}, 0.0F, 1.0F}, {}, true, false},
       {"scaled past its opacity", 40, 30, {{20.0F, 15.0F}, {40.0F, 30.0F}, 0.0F, 1.5F}, {0.25F, 0.25F, 0.75F, 0.75F},
        false, false},
+      {"rows without padding, read to the planes' last byte", 40, 30, {{21.0F, 14.0F}, {26.0F, 19.0F}, 0.0F, 1.0F},
+       {}, false, true, 0},
   };
   const CanvasSpec canvas{40, 30, {10, 200, 30}};
   for (const Case& c : cases) {
     std::vector<Layer> layers;
     if (c.over_picture) layers.push_back(noisy_layer(40, 30, false, 3));
-    Layer upper = noisy_layer(c.w, c.h, c.full_range, 11);
+    Layer upper = noisy_layer(c.w, c.h, c.full_range, 11, c.pad);
     upper.placement = c.placement;
     upper.uv_rect = c.uv;
     layers.push_back(upper);
