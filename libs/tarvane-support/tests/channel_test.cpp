@@ -60,6 +60,9 @@ TEST(Channel, BoundedSendWaitsForRoomAndGivesUpWithoutReceivers) {
       ++sent;
     }
   });
+  // The producer may start late on a loaded machine: wait for the two that fit,
+  // then give the third time to (wrongly) get through.
+  while (sent.load() < 2) std::this_thread::sleep_for(1ms);
   std::this_thread::sleep_for(20ms);
   EXPECT_EQ(sent.load(), 2);  // the third waits for room
   EXPECT_EQ(rx.recv(), 0);
