@@ -75,21 +75,65 @@ ColumnSamples across(const std::vector<TexelPair>& pairs) {
     out.first.push_back(static_cast<std::int32_t>(pair.first));
     out.weights.push_back(static_cast<std::int32_t>((256U - pair.weight) | std::uint32_t{pair.weight} << 16));
   }
+  for (std::size_t c = 0; c + 8 <= pairs.size(); c += 8) {
+    ColumnSamples::Block block;
+    // Columns run either way along the row (a mirrored picture runs back).
+    std::uint32_t start = pairs[c].first;
+    std::uint32_t last = start;
+    for (std::size_t k = 1; k < 8; ++k) {
+      start = std::min(start, pairs[c + k].first);
+      last = std::max(last, pairs[c + k].first);
+    }
+    if (last - start + 1 < 16) {
+      block.start = static_cast<std::int32_t>(start);
+      for (std::size_t k = 0; k < 8; ++k) {
+        const auto at = static_cast<std::uint8_t>(pairs[c + k].first - start);
+        // A 16-bit lane per column: the texel in its low byte, zero above.
+        block.first[2 * k] = at;
+        block.first[2 * k + 1] = 0x80;
+        block.second[2 * k] = static_cast<std::uint8_t>(at + 1);
+        block.second[2 * k + 1] = 0x80;
+      }
+    }
+    out.blocks.push_back(block);
+  }
   return out;
 }
 
 #if defined(__x86_64__)
-// One row filtered across, eight columns at a time: each pair of texels is
-// read as one word (`texels` must hold four bytes from every first texel),
-// and the two products summed by one multiply-add. The same sums as `mix`.
+// Bytes a row must hold after its last texel for `filter_across_avx2`.
+constexpr std::size_t kSpareBytes = 16;
+
+// One row filtered across, eight columns at a time: a block whose texels lie
+// within 16 bytes takes them from one load, shuffled into place; another
+// reads each pair of texels as one word. Either way the sums are `mix`'s,
+// which stay below 2^16. `texels` must hold kSpareBytes after the row.
 __attribute__((target("avx2"))) void filter_across_avx2(const std::uint8_t* texels, const ColumnSamples& columns,
                                                        std::uint16_t* out) {
   const std::size_t n = columns.first.size();
   const __m256i low_byte = _mm256_set1_epi32(0xFF);
   const __m256i second_byte = _mm256_set1_epi32(0xFF00);
   const __m256i half = _mm256_set1_epi32(128);
+  const __m128i half16 = _mm_set1_epi16(128);
   std::size_t c = 0;
   for (; c + 8 <= n; c += 8) {
+    const ColumnSamples::Block& block = columns.blocks[c / 8];
+    if (block.start >= 0) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + block.start));
+      const __m128i a = _mm_shuffle_epi8(bytes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.first)));
+      const __m128i b = _mm_shuffle_epi8(bytes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.second)));
+      const __m256i weights = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns.weights.data() + c));
+      // The packed weights, 256 - weight and weight, split into eight lanes each.
+      const __m256i split = _mm256_permute4x64_epi64(
+          _mm256_shuffle_epi8(weights, _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15, 0, 1,
+                                                        4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15)),
+          0xD8);
+      const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, _mm256_castsi256_si128(split)),
+                                                      _mm_mullo_epi16(b, _mm256_extracti128_si256(split, 1))),
+                                        half16);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), _mm_srli_epi16(sum, 8));
+      continue;
+    }
     const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns.first.data() + c));
     const __m256i weights = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns.weights.data() + c));
     const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), first, 1);
@@ -156,10 +200,10 @@ class AcrossRows {
     std::uint16_t* out = rows_[slot].data();
 #if defined(__x86_64__)
     if (has_avx2()) {
-      // Every read stays inside the plane: a row without three spare bytes
+      // Every read stays inside the plane: a row without the spare bytes
       // after its texels (the last of a tight plane) is read from a copy.
-      if (start + texels_ + 3 > plane_.size()) {
-        padded_.assign(texels_ + 3, 0);
+      if (start + texels_ + kSpareBytes > plane_.size()) {
+        padded_.assign(texels_ + kSpareBytes, 0);
         std::memcpy(padded_.data(), texels, texels_);
         texels = padded_.data();
       }

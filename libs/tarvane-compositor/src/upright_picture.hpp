@@ -31,9 +31,18 @@ struct TexelPair {
 // The same samples of a run of columns, laid out for filtering eight at a
 // time: the first texel of each pair (the second is the next one), and the
 // two weights packed as 16-bit halves, 256 - weight below and weight above.
+// Per block of eight columns whose texels lie within 16 bytes (a picture
+// shrunk at most about twice): where the block starts in the row, and the
+// bytes of those 16 that give each column its first and its second texel.
 struct ColumnSamples {
   std::vector<std::int32_t> first;
   std::vector<std::int32_t> weights;
+  struct Block {
+    std::int32_t start = -1;  // -1: the block's texels are further apart
+    std::uint8_t first[16];
+    std::uint8_t second[16];
+  };
+  std::vector<Block> blocks;
 };
 
 struct UprightPicture {

@@ -22,7 +22,8 @@ inline std::uint16_t mix(std::uint16_t near, std::uint16_t far, std::uint16_t ne
 }
 
 // One chroma row filtered across: a value for every pixel of a luma row.
-void filter_across(const std::uint8_t* row, std::uint32_t cw, std::uint16_t* out,
+// Inlined into the conversion, so that it is built for the same processor.
+[[gnu::always_inline]] inline void filter_across(const std::uint8_t* row, std::uint32_t cw, std::uint16_t* out,
                    std::uint16_t* before, std::uint16_t* after) {
   before[0] = row[0];
   for (std::uint32_t i = 1; i < cw; ++i) before[i] = mix(row[i], row[i - 1], 192);
@@ -46,7 +47,7 @@ class FilteredRows {
         before_(width / 2),
         after_(width / 2) {}
 
-  const std::uint16_t* row(std::uint32_t j) {
+  [[gnu::always_inline]] const std::uint16_t* row(std::uint32_t j) {
     for (int k = 0; k < 2; ++k) {
       if (index_[k] == static_cast<std::int64_t>(j)) return rows_[k].data();
     }
