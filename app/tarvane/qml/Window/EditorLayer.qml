@@ -14,23 +14,53 @@ import Tarvane.Globals
 //   +---------------------------- 8 -------------------------------+
 //
 // The library, inspector and assistant widths and the timeline height are
-// fixed sizes owned by the main window; the preview panel takes what the
-// row has left and the row what the timeline leaves. The preview keeps at
-// least the width its transport row needs: the window is never narrower,
-// and the side panels' bars stop where they would squeeze it.
+// sizes owned by the main window; the preview panel takes what the row has
+// left and the row what the timeline leaves. The preview keeps at least the
+// width its transport row needs: the window is never narrower, and the side
+// panels' bars stop where they would squeeze it.
+//
+// The window never leaves its screen, so on a small screen (or at a large
+// scale) it can be narrower or lower than those sizes need. Then the panels
+// give way in turn, and get their own sizes back as soon as there is room:
+//   across: the side panels shrink to their least width (the bars' minimum),
+//           then on to a floor; the preview keeps its transport row until the
+//           side panels are at that floor, then every panel shrinks alike;
+//   down:   the timeline shrinks to its least height, then on to a floor;
+//           the panel row keeps its least height until then, and below that
+//           both shrink alike.
 Item {
     id: root
 
     required property PanelSizes sizes
 
+    // The least width of a side panel (its bar's minimum) and of the timeline.
+    readonly property real side_least: 350
+    readonly property real timeline_least: 280
+    // How far the panels give way below those least sizes before the preview's
+    // transport row and the panel row give way too.
+    readonly property real side_floor: 160
+    readonly property real timeline_floor: 100
+
     readonly property real row_width: root.width - 16
-    readonly property real row_height: Math.max(0, root.height - 40 - 8 - 5 - root.sizes.timeline_height)
     readonly property real assistant_space: AppState.assistant_visible ? root.sizes.assistant_width + 5 : 0
-    readonly property real preview_width: Math.max(0, root.row_width - root.sizes.library_width
-        - root.sizes.inspector_width - 10 - root.assistant_space)
-    readonly property real preview_x: root.sizes.library_width + 5
+    // The row's width for the panels themselves, without the bars between them.
+    readonly property real panels_space: Math.max(0, root.row_width - 10 - (AppState.assistant_visible ? 5 : 0))
+    // The shown widths: [library, preview, inspector, assistant].
+    readonly property var shown_widths: {
+        const wanted = [root.sizes.library_width, root.preview_minimum, root.sizes.inspector_width,
+                        AppState.assistant_visible ? root.sizes.assistant_width : 0]
+        const least = wanted.map((w, i) => i === 1 ? w : Math.min(w, root.side_least))
+        const floor = least.map((w, i) => i === 1 ? w : Math.min(w, root.side_floor))
+        return root.fit_sizes(root.panels_space, [wanted, least, floor])
+    }
+    readonly property real library_shown: root.shown_widths[0]
+    readonly property real inspector_shown: root.shown_widths[2]
+    readonly property real assistant_shown: root.shown_widths[3]
+    readonly property real preview_width: Math.max(0, root.panels_space - root.library_shown
+        - root.inspector_shown - root.assistant_shown)
+    readonly property real preview_x: root.library_shown + 5
     readonly property real inspector_x: root.preview_x + root.preview_width + 5
-    readonly property real assistant_x: root.inspector_x + root.sizes.inspector_width + 5
+    readonly property real assistant_x: root.inspector_x + root.inspector_shown + 5
     readonly property real preview_minimum: previewPlayer.minimum_width
     // How far a side panel may still grow into the preview.
     readonly property real preview_slack: Math.max(0, root.preview_width - root.preview_minimum)
@@ -43,9 +73,41 @@ Item {
     readonly property real minimum_width: 16 + root.sizes.library_width + root.sizes.inspector_width + 10
         + root.assistant_space + root.preview_minimum
     readonly property real minimum_height: 40 + root.row_minimum_height + 5 + root.sizes.timeline_height + 8
+    // The height below the top bar for the panel row and the timeline.
+    readonly property real rows_space: Math.max(0, root.height - 40 - 5 - 8)
+    readonly property real timeline_shown: {
+        const wanted = [root.row_minimum_height, root.sizes.timeline_height]
+        const least = [wanted[0], Math.min(wanted[1], root.timeline_least)]
+        const floor = [wanted[0], Math.min(wanted[1], root.timeline_floor)]
+        return root.fit_sizes(root.rows_space, [wanted, least, floor])[1]
+    }
+    readonly property real row_height: Math.max(0, root.rows_space - root.timeline_shown)
     // The timeline grows only into what leaves the panel row its minimum.
-    readonly property real timeline_limit: Math.max(280, Math.min(800, root.height - 40 - 5 - 8
+    readonly property real timeline_limit: Math.max(root.timeline_least, Math.min(800, root.height - 40 - 5 - 8
         - root.row_minimum_height))
+
+    // Shares `space` among panels whose sizes are given at successive levels
+    // of giving way, each level no larger than the one before. With room for
+    // the first level every panel gets it; otherwise the panels sit between
+    // the two levels around `space`, each the same share of its way down, and
+    // below the last level every panel shrinks in proportion to it. Sizes
+    // that gave way are whole pixels, rounded down: the panel that takes the
+    // rest (the preview, the panel row) gets at least its share.
+    function fit_sizes(space, levels) {
+        const total = sizes => sizes.reduce((sum, size) => sum + size, 0)
+        if (total(levels[0]) <= space)
+            return levels[0]
+        const steps = levels.concat([levels[0].map(() => 0)])
+        for (let k = 1; k < steps.length; ++k) {
+            const lower = steps[k]
+            if (total(lower) > space && k < steps.length - 1)
+                continue
+            const upper = steps[k - 1]
+            const share = (space - total(lower)) / (total(upper) - total(lower))
+            return lower.map((size, i) => Math.floor(size + (upper[i] - size) * Math.max(0, share)))
+        }
+        return steps[steps.length - 1]
+    }
 
     TopBar {
         objectName: "TopBar"
@@ -72,13 +134,13 @@ Item {
                 id: assetBrowser
 
                 objectName: "AssetBrowser"
-                width: root.sizes.library_width
+                width: root.library_shown
                 height: panelRow.height
             }
 
             PanelSplitter {
                 objectName: "library_splitter"
-                x: root.sizes.library_width
+                x: root.library_shown
                 width: 5
                 height: panelRow.height
                 size: root.sizes.library_width
@@ -109,7 +171,7 @@ Item {
             InspectorPanel {
                 objectName: "InspectorPanel"
                 x: root.inspector_x
-                width: root.sizes.inspector_width
+                width: root.inspector_shown
                 height: panelRow.height
             }
 
@@ -132,7 +194,7 @@ Item {
 
                 objectName: "AssistantPanel"
                 x: root.assistant_x
-                width: root.sizes.assistant_width
+                width: root.assistant_shown
                 height: panelRow.height
                 active: AppState.assistant_visible
                 sourceComponent: AssistantPanel {}
@@ -147,7 +209,7 @@ Item {
             height: 5
             vertical: false
             size: root.sizes.timeline_height
-            minimum: 280
+            minimum: root.timeline_least
             maximum: root.timeline_limit
             grow_direction: -1
             onRequested: size => root.sizes.timeline_height = size
@@ -158,7 +220,7 @@ Item {
             x: 8
             y: root.row_height + 5
             width: root.row_width
-            height: root.sizes.timeline_height
+            height: root.timeline_shown
         }
     }
 }

@@ -281,6 +281,12 @@ ApplicationWindow {
         playbackTimer.restart()
     }
 
+    // `size` where the screen offers that much, else what it offers; a
+    // screen that reports no size yet limits nothing.
+    function within_screen(size, available) {
+        return available > 0 ? Math.min(size, available) : size
+    }
+
     function on_full_screen_changed() {
         if (!root.visible)
             return
@@ -292,8 +298,11 @@ ApplicationWindow {
             root.showNormal()
     }
 
-    width: 1280
-    height: 800
+    // The editor opens at 1280 x 800, or at what its screen offers where that
+    // is less (a small screen, or a large scale), so no part of the window,
+    // its title bar's buttons least of all, starts off the screen.
+    width: root.within_screen(1280, Screen.desktopAvailableWidth)
+    height: root.within_screen(800, Screen.desktopAvailableHeight)
     // The window can shrink down to what its screen needs (the start screen
     // and the full-screen preview need nothing), plus the in-window menu bar,
     // but its minimum never passes the screen's available size, so the

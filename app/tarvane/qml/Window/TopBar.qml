@@ -12,8 +12,10 @@ import Tarvane.Globals
 //
 // The row is one box of cells with 8 px between them:
 //   [logo + name] [gap 8] [File] [spacer] [Assistant] [gap 8] [Export] [gap 10] [min] [max] [close]
-// Only the spacer stretches, and never below 0: a bar that is too narrow
-// overflows at its right end.
+// Only the spacer stretches, and never below 0. A bar too narrow for all of
+// it drops the product name first (the logo stays), so the buttons keep to
+// the bar down to a narrower window; a bar narrower still overflows at its
+// right end.
 Rectangle {
     id: root
 
@@ -21,11 +23,15 @@ Rectangle {
     readonly property real pad_start: root.system_controls ? 78 : 10
     readonly property real pad_end: root.system_controls ? 8 : 0
     readonly property real spacing: 8
-    readonly property real left_group_width: 18 + 8 + Math.ceil(productName.implicitWidth)
+    readonly property real name_width: 8 + Math.ceil(productName.implicitWidth)
     readonly property real window_buttons_width: root.system_controls ? 0 : 3 * (44 + root.spacing)
-    readonly property real fixed_width: root.pad_start + root.left_group_width + 2 * root.spacing + 8
+    // What the row needs without the product name.
+    readonly property real buttons_width: root.pad_start + 18 + 2 * root.spacing + 8
         + fileButton.width + 2 * root.spacing + assistantButton.width + 2 * root.spacing + 8
         + exportButton.width + root.spacing + 10 + root.window_buttons_width + root.pad_end
+    readonly property bool shows_name: root.width >= root.buttons_width + root.name_width
+    readonly property real left_group_width: 18 + (root.shows_name ? root.name_width : 0)
+    readonly property real fixed_width: root.buttons_width + root.left_group_width - 18
     readonly property real spacer_width: Math.max(0, root.width - root.fixed_width)
     readonly property real file_x: root.pad_start + root.left_group_width + 2 * root.spacing + 8
     readonly property real assistant_x: root.file_x + fileButton.width + 2 * root.spacing + root.spacer_width
@@ -150,7 +156,9 @@ Rectangle {
         TextLabel {
             id: productName
 
+            objectName: "product_name"
             anchors.verticalCenter: parent.verticalCenter
+            visible: root.shows_name
             font.weight: 600
             text: "Tarvane"
         }

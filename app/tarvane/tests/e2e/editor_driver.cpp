@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QQmlContext>
 #include <QQmlExpression>
+#include <QScreen>
 #include <QTest>
 
 #include "shell/dialogs.hpp"
@@ -97,7 +98,9 @@ Editor::Editor() {
     return;
   }
   session_ = std::move(*started);
-  window()->resize(1600, 1000);
+  opened_size_ = window()->size();
+  // The whole screen, so every panel has the size it has on a desktop.
+  if (QScreen* screen = window()->screen()) window()->resize(screen->availableGeometry().size());
   window()->show();
   window()->requestActivate();
   if (!QTest::qWaitForWindowExposed(window())) ADD_FAILURE() << "the window was never exposed";

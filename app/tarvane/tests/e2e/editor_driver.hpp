@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QQuickItem>
+#include <QSize>
 #include <QString>
 #include <QVariant>
 
@@ -64,6 +65,9 @@ class Editor {
   [[nodiscard]] shell::AppSession& session() { return *session_; }
   [[nodiscard]] globals::Globals& g() { return session_->globals(); }
   [[nodiscard]] QQuickWindow* window() const { return session_->window(); }
+  // The window's size as the editor opened it, before the driver gave it
+  // the whole screen.
+  [[nodiscard]] QSize opened_size() const { return opened_size_; }
 
   // The file dialogs' answers, in order; a dialog with no answer left is
   // cancelled. Every dialog asked for is recorded in `asked` (a file
@@ -118,6 +122,7 @@ class Editor {
 
  private:
   std::unique_ptr<shell::AppSession> session_;
+  QSize opened_size_;
 };
 
 }  // namespace tarvane::e2e

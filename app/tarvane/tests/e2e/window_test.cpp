@@ -1,5 +1,8 @@
-// The main window on its screen: the splitters cannot push the window past
-// the screen, and the toolkit's own controls share the editor's dark look.
+// The main window on its screen: it opens within the screen at any scale,
+// every panel and title bar button lies inside it, the splitters cannot push
+// the window past the screen, and the toolkit's own controls share the
+// editor's dark look. ctest runs these again at 200 %, where the test
+// screen's 1600 x 1000 pixels hold 800 x 500 of the editor's.
 
 #include <gtest/gtest.h>
 
@@ -58,6 +61,48 @@ TEST(Window, TheSplittersKeepEveryPanelAndTheWindowOnTheScreen) {
       EXPECT_LE(item->mapToScene(QPointF(item->width(), 0)).x(), window->width()) << button.toStdString();
     }
   }
+}
+
+TEST(Window, EveryPanelAndTitleBarButtonLiesInsideTheScreen) {
+  TempHome home("fit");
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  QQuickWindow* window = editor.window();
+  const QRect screen = window->screen()->availableGeometry();
+  EXPECT_LE(editor.opened_size().width(), screen.width());
+  EXPECT_LE(editor.opened_size().height(), screen.height());
+  editor.key(Qt::Key_N, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
+  ASSERT_TRUE(wait_until([&] { return window->width() == screen.width(); }));
+  editor.settle();
+
+  EXPECT_TRUE(screen.contains(window->geometry())) << window->width() << " x " << window->height();
+  EXPECT_LE(window->minimumWidth(), screen.width());
+  EXPECT_LE(window->minimumHeight(), screen.height());
+  const QRectF inside(0, 0, window->width(), window->height());
+  const auto in_window = [](const QQuickItem* item) {
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+  };
+  for (const QString& name : {QStringLiteral("AssetBrowser"), QStringLiteral("PreviewPlayer"),
+                              QStringLiteral("InspectorPanel"), QStringLiteral("AssistantPanel"),
+                              QStringLiteral("TimelinePanel"), QStringLiteral("file_button"),
+                              QStringLiteral("assistant_button"), QStringLiteral("export_button"),
+                              QStringLiteral("TopBarMinimizeButton"), QStringLiteral("TopBarMaximizeButton"),
+                              QStringLiteral("TopBarCloseButton")}) {
+    QQuickItem* item = editor.item(name);
+    ASSERT_NE(item, nullptr) << name.toStdString();
+    const QRectF box = in_window(item);
+    EXPECT_GT(box.width(), 0) << name.toStdString();
+    EXPECT_TRUE(inside.contains(box)) << name.toStdString() << " at " << box.x() << ", " << box.y() << " size "
+                                      << box.width() << " x " << box.height();
+  }
+  // The preview keeps its transport row.
+  QQuickItem* player = editor.item(QStringLiteral("PreviewPlayer"));
+  EXPECT_GE(player->width(), player->property("minimum_width").toDouble());
+
+  editor.click(editor.item(QStringLiteral("export_button")));
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("AppState.export_dialog_open")));
+  editor.key(Qt::Key_Escape);
 }
 
 TEST(Window, TheToolkitsMenuIsDarkLikeTheEditor) {

@@ -67,6 +67,57 @@ TestCase {
         compare(findChild(layer, "TimelinePanel").height, 400)
     }
 
+    // A window held to a small screen (here the available sizes of common
+    // screens at 200 %) is smaller than the panels' own sizes: every panel
+    // still lies whole inside it, side by side. The side panels give way
+    // first and the preview keeps its transport row while they can; the
+    // timeline gives way before the panel row. The panels' own sizes stay,
+    // and come back with the room.
+    function test_a_small_window_keeps_every_panel_inside_data() {
+        return [
+            { tag: "1920 x 1080", width: 960, height: 540, assistant: true, transport: true, row: true },
+            { tag: "1600 x 1000", width: 800, height: 500, assistant: true, transport: true, row: true },
+            { tag: "1600 x 1000, assistant hidden", width: 800, height: 500, assistant: false, transport: true,
+              row: true },
+            { tag: "1280 x 720", width: 640, height: 360, assistant: true, transport: false, row: true },
+            { tag: "1024 x 600", width: 512, height: 300, assistant: true, transport: false, row: true },
+            { tag: "800 x 480", width: 400, height: 240, assistant: true, transport: false, row: false },
+        ]
+    }
+
+    function test_a_small_window_keeps_every_panel_inside(data) {
+        AppState.assistant_visible = data.assistant
+        const layer = open_layer()
+        layer.width = data.width
+        layer.height = data.height
+        const names = ["AssetBrowser", "PreviewPlayer", "InspectorPanel"].concat(data.assistant ? ["AssistantPanel"] : [])
+        let right = 8
+        for (const name of names) {
+            const panel = findChild(layer, name)
+            const box = panel.mapToItem(layer, 0, 0, panel.width, panel.height)
+            verify(box.x >= right, name + " starts at " + box.x + ", the panel before it ends at " + right)
+            verify(box.width > 0, name)
+            verify(box.y >= 40 && box.y + box.height <= data.height - 8, name + ": " + box.y + " + " + box.height)
+            right = box.x + box.width
+        }
+        verify(right <= data.width - 8, "the row ends at " + right)
+        const timeline = findChild(layer, "TimelinePanel")
+        const lane = timeline.mapToItem(layer, 0, 0, timeline.width, timeline.height)
+        verify(lane.height > 0)
+        compare(lane.y + lane.height, data.height - 8)
+        const player = findChild(layer, "PreviewPlayer")
+        compare(player.width >= player.minimum_width, data.transport, "preview " + player.width)
+        compare(player.height >= layer.row_minimum_height, data.row, "row " + player.height)
+        // Panels of the same own width give way alike.
+        compare(findChild(layer, "InspectorPanel").width, findChild(layer, "AssetBrowser").width)
+        compare([layer.sizes.library_width, layer.sizes.inspector_width, layer.sizes.assistant_width,
+                 layer.sizes.timeline_height], [350, 350, 350, 400])
+        layer.width = 1600
+        layer.height = 1000
+        compare(geometry(layer, "InspectorPanel")[2], 350)
+        compare(geometry(layer, "TimelinePanel")[3], 400)
+    }
+
     function test_panel_geometry_data() {
         return [
             { tag: "assistant shown", assistant: true, expected: {

@@ -123,9 +123,19 @@ TestCase {
     function test_a_fresh_window_shows_the_start_screen_alone() {
         const window = open_window()
         compare(active_layers(window), ["StartScreenLayer"])
-        compare(window.width, 1280)
-        compare(window.height, 800)
         compare(String(window.color), "#12161f")
+    }
+
+    // The window opens at 1280 x 800 where the screen has room for that, and
+    // never larger than the screen offers (this one is smaller).
+    function test_the_window_opens_within_its_screen() {
+        verify(Screen.desktopAvailableWidth > 0 && Screen.desktopAvailableHeight > 0)
+        verify(Screen.desktopAvailableWidth < 1280 || Screen.desktopAvailableHeight < 800)
+        const window = open_window()
+        compare([window.width, window.height], [Math.min(1280, Screen.desktopAvailableWidth),
+                                                Math.min(800, Screen.desktopAvailableHeight)])
+        compare([window.within_screen(1280, 1920), window.within_screen(1280, 960), window.within_screen(800, 0)],
+                [1280, 960, 800])
     }
 
     function test_layer_conditions_data() {

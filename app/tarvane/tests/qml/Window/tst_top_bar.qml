@@ -208,6 +208,23 @@ TestCase {
         compare(assistant.x, file.x + file.width + 16)
     }
 
+    // Short of room the bar drops the product name before its buttons leave
+    // it: the close button still ends at the bar's end.
+    function test_a_short_bar_drops_the_name_before_a_button() {
+        const bar = open_bar()
+        const close = child(bar, "TopBarCloseButton")
+        const name = findChild(bar, "product_name")
+        verify(name.visible)
+        const full = bar.fixed_width
+        bar.width = full - 1
+        verify(!name.visible)
+        compare(close.x + close.width, bar.width)
+        compare(child(bar, "file_button").x, bar.pad_start + 18 + 24)
+        bar.width = full
+        verify(name.visible)
+        compare(close.x + close.width, bar.width)
+    }
+
     function test_window_buttons_call_the_window_chrome() {
         const bar = open_bar()
         const maximize = child(bar, "TopBarMaximizeButton")
