@@ -213,13 +213,12 @@ TestCase {
     function test_a_short_bar_drops_the_name_before_a_button() {
         const bar = open_bar()
         const close = child(bar, "TopBarCloseButton")
-        const name = findChild(bar, "product_name")
-        verify(name.visible)
         const full = bar.fixed_width
         bar.width = full - 1
-        verify(!name.visible)
         compare(close.x + close.width, bar.width)
         compare(child(bar, "file_button").x, bar.pad_start + 18 + 24)
+        const name = findChild(bar, "product_name")
+        verify(!name.visible)
         bar.width = full
         verify(name.visible)
         compare(close.x + close.width, bar.width)
