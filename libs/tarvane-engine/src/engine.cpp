@@ -121,8 +121,12 @@ EngineResult<Outcome> Engine::apply(Action action) {
     if (const auto* command = std::get_if<act::Export>(&project_action->command)) {
       // Runs on this engine's own resources, with the project's settings and
       // no cancellation; history and revisions stay as they are.
-      auto stats = export_timeline(project_, rendering_->pool, rendering_->gpu, rendering_->compositor, command->path,
-                                   config_.legacy_cpu_path, ExportSettings{},
+      // The legacy path converts on the CPU whatever the device.
+      ExportDevice device(rendering_->gpu, rendering_->compositor,
+                          config_.legacy_cpu_path ? compositor::YuvConversion::Cpu
+                                                  : compositor::preferred_yuv_conversion(rendering_->gpu));
+      auto stats = export_timeline(project_, rendering_->pool, device, command->path, config_.legacy_cpu_path,
+                                   ExportSettings{},
                                    [](std::uint64_t, std::uint64_t) { return true; });
       if (!stats) return std::unexpected(stats.error());
       return Outcome{Outcome::Exported{*stats}};
@@ -262,14 +266,12 @@ EngineResult<ExportStats> Engine::export_(const models::Project& project, const 
                                           bool legacy_cpu_path, const ExportSettings& settings,
                                           const ExportProgress& progress) {
   support::keep_frame_memory();
-  auto gpu = compositor::gpu::init();
-  if (!gpu) return std::unexpected(EngineError::export_(gpu.error().message()));
-  auto compositor = compositor::Compositor::create(*gpu);
-  if (!compositor) return std::unexpected(EngineError::export_(compositor.error().message()));
+  // The job's own device, opened only if a frame needs compositing.
+  ExportDevice device(legacy_cpu_path);
   // Hardware decoding first: the job has its own pool, apart from the editor's.
   // It moves forward only, so it keeps no decoder its previous picture did not use.
   DecoderPool pool = DecoderPool::with_hwaccel(HwAccel::Auto, 0);
-  auto result = export_timeline(project, pool, *gpu, *compositor, path, legacy_cpu_path, settings, progress);
+  auto result = export_timeline(project, pool, device, path, legacy_cpu_path, settings, progress);
   pool.clear();
   return result;
 }

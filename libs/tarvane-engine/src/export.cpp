@@ -132,12 +132,9 @@ EngineResult<encoder::EncoderSettings> resolve_export_settings(const models::Pro
   return out;
 }
 
-EngineResult<ExportStats> export_timeline(const models::Project& project, DecoderPool& pool,
-                                          const compositor::gpu::GpuContext& gpu,
-                                          compositor::Compositor& compositor,
+EngineResult<ExportStats> export_timeline(const models::Project& project, DecoderPool& pool, ExportDevice& device,
                                           const std::filesystem::path& path, bool legacy_cpu_path,
-                                          const ExportSettings& settings,
-                                          const ExportProgress& progress) {
+                                          const ExportSettings& settings, const ExportProgress& progress) {
   const models::Timeline& timeline = project.timeline;
   const std::int64_t d = timeline.duration().value;
   if (d <= 0) return std::unexpected(EngineError::export_("timeline has no content to export"));
@@ -153,9 +150,10 @@ EngineResult<ExportStats> export_timeline(const models::Project& project, Decode
   }
   const auto n = static_cast<std::uint64_t>(frames);
 
-  // A canvas the GPU cannot hold is refused before any plane is sized from it.
+  // A canvas an open device cannot hold is refused before any plane is sized
+  // from it; a device opened later refuses it before it composites.
   const Size canvas = canvas_size(project);
-  const std::uint32_t limit = gpu.max_texture_dimension_2d();
+  const std::uint32_t limit = device.texture_limit().value_or(std::numeric_limits<std::uint32_t>::max());
   if (canvas.width > limit || canvas.height > limit) {
     return std::unexpected(EngineError::preview(
         compositor::CompositorError::texture_too_large(canvas.width, canvas.height, limit)
@@ -184,10 +182,7 @@ EngineResult<ExportStats> export_timeline(const models::Project& project, Decode
   // feeds the encoder; leaving the function stops them.
   std::optional<AudioMixer> mixer;
   if (audio) mixer.emplace(std::move(*audio), n, enc);
-  // The legacy path converts on the CPU whatever the device.
-  const compositor::YuvConversion conversion =
-      legacy_cpu_path ? compositor::YuvConversion::Cpu : compositor::preferred_yuv_conversion(gpu);
-  ExportFrames pictures(project, pool, gpu, compositor, clock, n, legacy_cpu_path, conversion);
+  ExportFrames pictures(project, pool, device, clock, n, legacy_cpu_path);
 
   for (std::uint64_t i = 0; i < n; ++i) {
     auto planes = pictures.next();

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "composite.hpp"
+#include "export_frames.hpp"
 #include "tarvane/compositor/compositor.hpp"
 #include "tarvane/compositor/yuv420_planes.hpp"
 #include "tarvane/encoder/encoder_settings.hpp"
@@ -40,10 +41,11 @@ inline constexpr std::int64_t kMaxAudioChunkFrames = 48'000;
 [[nodiscard]] EngineResult<encoder::EncoderSettings> resolve_export_settings(
     const models::Project& project, const ExportSettings& settings);
 
-// The frame loop, on resources the caller owns.
-[[nodiscard]] EngineResult<ExportStats> export_timeline(
-    const models::Project& project, DecoderPool& pool, const compositor::gpu::GpuContext& gpu,
-    compositor::Compositor& compositor, const std::filesystem::path& path, bool legacy_cpu_path,
-    const ExportSettings& settings, const ExportProgress& progress);
+// The frame loop, on resources the caller owns: the pool, and the device
+// (lent, or opened for the first frame that needs compositing).
+[[nodiscard]] EngineResult<ExportStats> export_timeline(const models::Project& project, DecoderPool& pool,
+                                                        ExportDevice& device, const std::filesystem::path& path,
+                                                        bool legacy_cpu_path, const ExportSettings& settings,
+                                                        const ExportProgress& progress);
 
 }  // namespace tarvane::engine

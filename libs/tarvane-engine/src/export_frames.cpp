@@ -111,6 +111,44 @@ std::pair<std::int64_t, float> ExportClock::at(std::uint64_t frame) const {
   return {tick, fraction};
 }
 
+struct ExportDevice::Owned {
+  compositor::gpu::GpuContext gpu;
+  compositor::Compositor compositor;
+};
+
+ExportDevice::ExportDevice(const compositor::gpu::GpuContext& gpu, compositor::Compositor& compositor,
+                           compositor::YuvConversion conversion)
+    : gpu_(&gpu), compositor_(&compositor), conversion_(conversion) {}
+
+ExportDevice::ExportDevice(bool legacy_cpu_path) : legacy_cpu_path_(legacy_cpu_path) {}
+
+ExportDevice::~ExportDevice() = default;
+
+std::optional<std::uint32_t> ExportDevice::texture_limit() const {
+  if (gpu_ == nullptr) return std::nullopt;
+  return gpu_->max_texture_dimension_2d();
+}
+
+EngineResult<ExportDevice::Drawing> ExportDevice::get(const compositor::CanvasSpec& canvas) {
+  if (gpu_ == nullptr) {
+    auto gpu = compositor::gpu::init();
+    if (!gpu) return std::unexpected(EngineError::export_(gpu.error().message()));
+    const std::uint32_t limit = gpu->max_texture_dimension_2d();
+    if (canvas.width > limit || canvas.height > limit) {
+      return std::unexpected(EngineError::preview(
+          compositor::CompositorError::texture_too_large(canvas.width, canvas.height, limit).message()));
+    }
+    auto made = compositor::Compositor::create(*gpu);
+    if (!made) return std::unexpected(EngineError::export_(made.error().message()));
+    owned_ = std::make_unique<Owned>(Owned{std::move(*gpu), std::move(*made)});
+    gpu_ = &owned_->gpu;
+    compositor_ = &owned_->compositor;
+    // The legacy path converts on the CPU whatever the device.
+    conversion_ = legacy_cpu_path_ ? compositor::YuvConversion::Cpu : compositor::preferred_yuv_conversion(*gpu_);
+  }
+  return Drawing{*gpu_, *compositor_, conversion_};
+}
+
 struct ExportFrames::State {
   support::Receiver<FrameItem> frames;
   std::optional<EngineError> failed;
@@ -118,11 +156,8 @@ struct ExportFrames::State {
   std::jthread frames_thread;
 };
 
-ExportFrames::ExportFrames(const models::Project& project, DecoderPool& pool,
-                           const compositor::gpu::GpuContext& gpu,
-                           compositor::Compositor& compositor, ExportClock clock,
-                           std::uint64_t frames, bool legacy_cpu_path,
-                           compositor::YuvConversion conversion)
+ExportFrames::ExportFrames(const models::Project& project, DecoderPool& pool, ExportDevice& device,
+                           ExportClock clock, std::uint64_t frames, bool legacy_cpu_path)
     : state_(std::make_unique<State>()) {
   const Size size = canvas_size(project);
   const compositor::CanvasSpec canvas{size.width, size.height, project.timeline.canvas.background};
@@ -163,7 +198,7 @@ ExportFrames::ExportFrames(const models::Project& project, DecoderPool& pool,
 
   auto frames_thread = support::start_named_thread(
       "export-frames",
-      [&gpu, &compositor, canvas, conversion, rx = std::move(layer_rx), tx = std::move(frame_tx)] {
+      [&device, canvas, rx = std::move(layer_rx), tx = std::move(frame_tx)] {
         SharedPlanes last;
         std::vector<Layer> last_layers;
         bool have_last_layers = false;
@@ -186,7 +221,12 @@ ExportFrames::ExportFrames(const models::Project& project, DecoderPool& pool,
           } else if (const auto* picture = whole_canvas_picture(layers, canvas)) {
             last = std::make_shared<const Yuv420Planes>(tight_planes(*picture));
           } else {
-            auto planes = compositor.composite_yuv(gpu, canvas, layers, conversion);
+            auto drawing = device.get(canvas);
+            if (!drawing) {
+              tx.send(std::unexpected(std::move(drawing.error())));
+              return;
+            }
+            auto planes = drawing->compositor.composite_yuv(drawing->gpu, canvas, layers, drawing->conversion);
             if (!planes) {
               tx.send(std::unexpected(EngineError::preview(planes.error().message())));
               return;

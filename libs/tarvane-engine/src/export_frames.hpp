@@ -4,8 +4,9 @@
 //
 //   export-layers: resolves each output frame's layers (decoding media,
 //                  rasterising generated items) on the export's decoder pool;
-//   export-frames: composites them on the export's GPU context and converts
-//                  the result to YUV 4:2:0;
+//   export-frames: composites them on the export's device (opened for the
+//                  first frame that needs it) and converts the result to
+//                  YUV 4:2:0;
 //
 // and the caller takes the finished frames in order with `next`. Bounded
 // queues of a few frames between the stages keep memory bounded and let a
@@ -22,6 +23,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "decoder_pool.hpp"
@@ -54,16 +56,51 @@ using SharedPlanes = std::shared_ptr<const compositor::Yuv420Planes>;
 // in integers (>> rounds towards minus infinity for negative sums).
 [[nodiscard]] compositor::Yuv420Planes background_planes(const compositor::CanvasSpec& canvas);
 
+// What an export composites with: a device, its compositor and where the
+// compositor converts to YUV. An engine lends its own; a job of its own makes
+// them when its first frame needs compositing, so that an export of whole
+// video pictures and plain backgrounds never opens a device (on a machine
+// whose device is the CPU, opening it alone takes some 60 MiB).
+class ExportDevice {
+ public:
+  struct Drawing {
+    const compositor::gpu::GpuContext& gpu;
+    compositor::Compositor& compositor;
+    compositor::YuvConversion conversion;
+  };
+
+  // Lent until the export ends.
+  ExportDevice(const compositor::gpu::GpuContext& gpu, compositor::Compositor& compositor,
+               compositor::YuvConversion conversion);
+  // Made on first use; `legacy_cpu_path` converts on the CPU whatever the device.
+  explicit ExportDevice(bool legacy_cpu_path);
+  ~ExportDevice();
+  ExportDevice(const ExportDevice&) = delete;
+  ExportDevice& operator=(const ExportDevice&) = delete;
+
+  // The largest canvas side the device takes, when it is open already.
+  [[nodiscard]] std::optional<std::uint32_t> texture_limit() const;
+  // The device, opened on the first call when it is not lent. Errors: the
+  // device's or compositor's ("export: {text}"), and a canvas larger than the
+  // device takes ("preview: {text}"); a failed call is tried again by the next.
+  [[nodiscard]] EngineResult<Drawing> get(const compositor::CanvasSpec& canvas);
+
+ private:
+  struct Owned;
+  std::unique_ptr<Owned> owned_;
+  const compositor::gpu::GpuContext* gpu_ = nullptr;
+  compositor::Compositor* compositor_ = nullptr;
+  compositor::YuvConversion conversion_ = compositor::YuvConversion::Gpu;
+  bool legacy_cpu_path_ = false;
+};
+
 class ExportFrames {
  public:
-  // Starts both threads. The project, pool, context and compositor are
-  // borrowed until the pipeline is destroyed; nothing else may use them
-  // meanwhile. `legacy_cpu_path` resolves video into RGBA on the CPU;
-  // `conversion` says where the compositor converts.
-  ExportFrames(const models::Project& project, DecoderPool& pool,
-               const compositor::gpu::GpuContext& gpu, compositor::Compositor& compositor,
-               ExportClock clock, std::uint64_t frames, bool legacy_cpu_path,
-               compositor::YuvConversion conversion);
+  // Starts both threads. The project, pool and device are borrowed until the
+  // pipeline is destroyed; nothing else may use them meanwhile.
+  // `legacy_cpu_path` resolves video into RGBA on the CPU.
+  ExportFrames(const models::Project& project, DecoderPool& pool, ExportDevice& device, ExportClock clock,
+               std::uint64_t frames, bool legacy_cpu_path);
   ~ExportFrames();
   ExportFrames(const ExportFrames&) = delete;
   ExportFrames& operator=(const ExportFrames&) = delete;

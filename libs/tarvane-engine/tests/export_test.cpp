@@ -411,7 +411,8 @@ TEST_F(ExportTest, BothConversionRoutesAgreeWithinOneLevel) {
     EXPECT_TRUE(compositor.has_value());
     if (!compositor) return out;
     DecoderPool pool;
-    ExportFrames pictures(project, pool, *gpu, *compositor, clock, frames, false, conversion);
+    ExportDevice device(*gpu, *compositor, conversion);
+    ExportFrames pictures(project, pool, device, clock, frames, false);
     for (std::uint64_t i = 0; i < frames; ++i) {
       auto planes = pictures.next();
       EXPECT_TRUE(planes.has_value()) << planes.error().message();
@@ -437,6 +438,30 @@ TEST_F(ExportTest, BothConversionRoutesAgreeWithinOneLevel) {
       EXPECT_LE(worst, 1) << "frame " << i << " plane " << name;
     }
   }
+}
+
+TEST_F(ExportTest, WholeVideoPicturesExportWithoutADevice) {
+  // Cuts of video and a gap need no compositing, so the export's own job
+  // opens no device for them: with no Vulkan driver to load they still
+  // export. A title needs one, and the export names what is missing.
+  const auto media = import(make_clip(dir_, "red.mp4", "red", 1));
+  const auto video = add_track(TrackKind::Video);
+  add_clip(video, media, 0, 12);
+  add_clip(video, media, 18, 6, 12);
+  const auto out = dir_ / "cuts.mp4";
+  ::setenv("VK_DRIVER_FILES", "/nonexistent/tarvane_icd.json", 1);
+  ::setenv("VK_ICD_FILENAMES", "/nonexistent/tarvane_icd.json", 1);
+  auto cuts = export_to(out);
+  add_text(add_track(TrackKind::Text), 0, 24);
+  auto titled = export_to(dir_ / "titled.mp4");
+  ::unsetenv("VK_DRIVER_FILES");
+  ::unsetenv("VK_ICD_FILENAMES");
+  ASSERT_TRUE(cuts.has_value()) << cuts.error().message();
+  EXPECT_EQ(cuts->frames, 24U);
+  EXPECT_EQ(probe_field(out, "v", "nb_frames"), "24");
+  ASSERT_FALSE(titled.has_value());
+  EXPECT_EQ(titled.error().message(), "export: no GPU adapter available");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "titled.mp4"));
 }
 
 TEST_F(ExportTest, ExportActionUsesTheProjectSettingsAndKeepsRevisions) {
