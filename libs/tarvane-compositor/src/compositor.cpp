@@ -895,6 +895,15 @@ std::expected<void, Error> Compositor::Impl::encode_layers(const CanvasSpec& can
       }
       end_pass();
       const auto found = pipes.transitions.index.find(t->transition_id);
+      // On the CPU route, a crossfade between two pictures that each cover
+      // the canvas, with nothing below it, is blended straight into the
+      // canvas: a mix of two opaque pictures is opaque, so laying it over the
+      // background would copy it unchanged, at the cost of one more pass over
+      // the canvas. (Other transitions may leave the background showing.)
+      const bool straight_in = route == YuvConversion::Cpu && nothing_drawn && t->transition_id == "crossfade" &&
+                               t->from && t->to &&
+                               covering_picture(*t->from, w, h) != nullptr &&
+                               covering_picture(*t->to, w, h) != nullptr;
       if (!pipes.transitions.pipelines.empty() && found != pipes.transitions.index.end()) {
         EffectParams params;
         params.resolution = {static_cast<float>(w), static_cast<float>(h),
@@ -909,11 +918,14 @@ std::expected<void, Error> Compositor::Impl::encode_layers(const CanvasSpec& can
                             {texture(scratch->a), texture(scratch->orig),
                              sampler(pipes.sampler.get()), uniform(*buf)});
         if (!set) return std::unexpected(set.error());
-        begin_pass(scratch->b, true, kTransparent, "transition_blend");
+        begin_pass(straight_in ? target->texture : scratch->b, true,
+                   straight_in ? canvas_clear : kTransparent, "transition_blend");
         draw(pipes.transitions.pipelines[found->second].get(), pipes.transition_layout.get(), *set,
              3);
         end_pass();
-        if (auto r = composite_scratch(scratch->b, nothing_drawn, 1.0F); !r) return r;
+        if (!straight_in) {
+          if (auto r = composite_scratch(scratch->b, nothing_drawn, 1.0F); !r) return r;
+        }
       } else if (auto r = composite_scratch(scratch->a, nothing_drawn, 1.0F); !r) {
         return r;
       }
