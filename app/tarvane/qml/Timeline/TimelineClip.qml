@@ -4,7 +4,8 @@ import Tarvane.Globals
 
 // One clip on its lane: the body in the track's colour at the clip's start
 // and length, the seventeen optional parts that show what the clip holds
-// (each exists only while its condition holds), and three touch areas: the
+// (each exists only while its condition holds and, for those that show its
+// content, while the clip is in view), and three touch areas: the
 // body (select, move) and the two edges (trim). A gesture never edits the
 // project here: it is written into TimelineInteraction, and the panel
 // commits it when the button is released. The parts' drag state (fade
@@ -25,6 +26,10 @@ Rectangle {
     property real px_per_frame: 1
     property real clip_y: 2.5
     property real clip_height: 58
+    // Whether any of the clip lies in the lanes' view. The parts that show
+    // what the clip holds exist only while it does: the lane keeps elements
+    // for clips near the view too, which stay bare until scrolled in.
+    property bool in_view: true
 
     // ----- the record, read once -----
 
@@ -253,42 +258,42 @@ Rectangle {
         // qmllint disable unqualified
         Loader {
             objectName: "ClipFilmstrip"
-            active: root.video_media
+            active: root.in_view && root.video_media
             visible: active
             sourceComponent: ClipFilmstrip { host: root }
         }
 
         Loader {
             objectName: "ClipWaveformBand"
-            active: root.video_media_with_audio
+            active: root.in_view && root.video_media_with_audio
             visible: active
             sourceComponent: ClipWaveformBand { host: root }
         }
 
         Loader {
             objectName: "ClipWaveform"
-            active: root.audio_media
+            active: root.in_view && root.audio_media
             visible: active
             sourceComponent: ClipWaveform { host: root }
         }
 
         Loader {
             objectName: "ClipVolumeEnvelope"
-            active: root.audio_media && root.volume_keyed && root.clip_width > 40
+            active: root.in_view && root.audio_media && root.volume_keyed && root.clip_width > 40
             visible: active
             sourceComponent: ClipVolumeEnvelope { host: root }
         }
 
         Loader {
             objectName: "ClipBeatTicks"
-            active: root.beat_count > 0 && root.clip_width > 24
+            active: root.in_view && root.beat_count > 0 && root.clip_width > 24
             visible: active
             sourceComponent: ClipBeatTicks { host: root }
         }
 
         Loader {
             objectName: "ClipFadeInShade"
-            active: root.audio_media && root.clip_width > 24 && (root.fade_in_x > 0.5 || root.fade_drag === 1)
+            active: root.in_view && root.audio_media && root.clip_width > 24 && (root.fade_in_x > 0.5 || root.fade_drag === 1)
             visible: active
             sourceComponent: ClipFadeOverlay {
                 host: root
@@ -299,7 +304,7 @@ Rectangle {
 
         Loader {
             objectName: "ClipFadeOutShade"
-            active: root.audio_media && root.clip_width > 24 && (root.fade_out_x > 0.5 || root.fade_drag === 2)
+            active: root.in_view && root.audio_media && root.clip_width > 24 && (root.fade_out_x > 0.5 || root.fade_drag === 2)
             visible: active
             sourceComponent: ClipFadeOverlay {
                 host: root
@@ -310,14 +315,14 @@ Rectangle {
 
         Loader {
             objectName: "ClipSolidFill"
-            active: root.clip_kind === "solid"
+            active: root.in_view && root.clip_kind === "solid"
             visible: active
             sourceComponent: ClipSolidFill { host: root }
         }
 
         Loader {
             objectName: "ClipShapeSwatch"
-            active: root.clip_kind === "rect" || root.clip_kind === "ellipse"
+            active: root.in_view && root.clip_kind === "rect" || root.clip_kind === "ellipse"
             visible: active
             sourceComponent: ClipShapeSwatch { host: root }
         }
@@ -348,14 +353,14 @@ Rectangle {
         // qmllint disable unqualified
         Loader {
             objectName: "ClipCaption"
-            active: root.on_text_track
+            active: root.in_view && root.on_text_track
             visible: active
             sourceComponent: ClipCaption { host: root }
         }
 
         Loader {
             objectName: "ClipTitleStrip"
-            active: root.show_title_strip
+            active: root.in_view && root.show_title_strip
             visible: active
             sourceComponent: ClipTitleStrip { host: root }
         }

@@ -237,8 +237,10 @@ void EditorCommands::zoom_to(float scale) {
 void EditorCommands::zoom_anchor(float scale, float anchor) {
   const auto zoomed = shell::zoom_around(g_.timeline_state->zoom(), g_.timeline_interaction->scroll_x(), scale, anchor);
   set_pending_scroll(zoomed.scroll_x);
+  g_.timeline_interaction->set_rezooming(true);
   g_.timeline_state->set_zoom(zoomed.scale);
   g_.timeline_interaction->set_scroll_x(pending_scroll());
+  g_.timeline_interaction->set_rezooming(false);
 }
 
 }  // namespace tarvane::globals

@@ -107,6 +107,7 @@ void RecordListModel::assign(const QVariantList& rows) {
     assign_by_position(rows);
   }
   if (count() != old_count) emit countChanged();
+  emit assigned();
 }
 
 void RecordListModel::assign_by_position(const QVariantList& rows) {
@@ -200,6 +201,7 @@ void RecordListModel::set_row(int row, const QVariant& value) {
   if (row < 0 || row >= count() || rows_.at(row) == value) return;
   rows_[row] = value;
   emit dataChanged(index(row), index(row));
+  emit assigned();
 }
 
 QVariant RecordListModel::get(int row) const {

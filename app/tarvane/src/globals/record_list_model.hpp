@@ -19,7 +19,7 @@
 
 namespace tarvane::globals {
 
-class RecordListModel final : public QAbstractListModel {
+class RecordListModel : public QAbstractListModel {
   Q_OBJECT
   QML_ANONYMOUS
   Q_PROPERTY(int count READ count NOTIFY countChanged)
@@ -51,6 +51,9 @@ class RecordListModel final : public QAbstractListModel {
 
  signals:
   void countChanged();
+  // After every assign and set_row, once the rows are the new ones: a view
+  // of the rows takes them all at once here instead of row by row.
+  void assigned();
 
  private:
   // The ids of `rows`, or nothing when rows cannot be told apart by id.

@@ -51,6 +51,9 @@ class TimelineInteraction final : public QObject {
   TV_PROPERTY(int, trim_row, 0)
   TV_PROPERTY(QString, trim_track, {})
   TV_PROPERTY(float, viewport_width, 0.0f)
+  // True while a zoom sets the scale and then the scroll that keeps its
+  // anchor: views that follow both wait for the pair.
+  TV_PROPERTY(bool, rezooming, false)
   // The pointer of a clip move or edge drag, in window coordinates.
   TV_PROPERTY(float, pointer_x, 0.0f)
   TV_PROPERTY(float, pointer_y, 0.0f)

@@ -139,6 +139,56 @@ TestCase {
         compare(panel.content_height, 60)
     }
 
+    // The clip elements of the lanes, by clip id.
+    function clipElements(panel) {
+        const content = findChild(panel, "lanes_content")
+        const found = {}
+        for (let i = 0; i < content.children.length; ++i) {
+            const lane = content.children[i]
+            if (!(lane instanceof TrackLane))
+                continue
+            for (let j = 0; j < lane.children.length; ++j)
+                if (lane.children[j].clip_id !== undefined)
+                    found[lane.children[j].clip_id] = lane.children[j]
+        }
+        return found
+    }
+
+    // 300 clips of 30 px on one track, 9,000 px long, in a view 640 wide:
+    // elements exist for the clips within one view width of it (and for the
+    // clip a gesture holds), parts only for those in it; a clip that stays
+    // near the view keeps its element.
+    function test_only_clips_near_the_view_get_elements() {
+        const clips = []
+        for (let i = 0; i < 300; ++i)
+            clips.push(clip({id: "c" + i, start: 30 * i, duration: 30, kind: "solid"}))
+        TestGlobals.set(EditorState, "project", project({tracks: [
+            {id: "1", name: "Video 1", kind: 0, color: "#4A6FA5", enabled: true, clips: clips}]}))
+        const panel = makePanel()
+        let shown = clipElements(panel)
+        // Frames −640 to 1,280: clips c0 to c42.
+        compare(Object.keys(shown).length, 43)
+        verify(shown["c0"] !== undefined && shown["c42"] !== undefined)
+        compare(shown["c42"].x, 1260)
+        // Past the view's edge a clip stays bare: what it holds comes when it scrolls in.
+        compare(findChild(shown["c21"], "ClipSolidFill").active, true)
+        compare(findChild(shown["c22"], "ClipSolidFill").active, false)
+        TimelineInteraction.scroll_x = -6000
+        shown = clipElements(panel)
+        verify(shown["c0"] === undefined)
+        verify(shown["c178"] !== undefined && shown["c242"] !== undefined)
+        compare(Object.keys(shown).length, 65)
+        const kept = shown["c200"]
+        TimelineInteraction.scroll_x = -6030
+        compare(clipElements(panel)["c200"], kept)
+        TimelineInteraction.drag_track = "1"
+        TimelineInteraction.drag_clip = "c200"
+        TimelineInteraction.scroll_x = 0
+        shown = clipElements(panel)
+        compare(shown["c200"], kept)
+        verify(shown["c0"] !== undefined && shown["c100"] === undefined)
+    }
+
     function test_wheel_data() {
         return [
             {tag: "plain wheel scrolls up to the top", modifiers: Qt.NoModifier, dx: 0, dy: 120,

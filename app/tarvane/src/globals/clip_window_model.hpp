@@ -1,0 +1,92 @@
+#pragma once
+// The clips of one track that a lane shows: those that overlap the lanes'
+// visible range, widened by one visible width on either side, plus the clip
+// a gesture holds (a move or an edge trim keeps its clip's element, and so
+// its pointer grab, wherever the view scrolls). A long track then costs only
+// the clips near the view, at every zoom.
+//
+// Rows are the source's own records, in its order, and change in place (by
+// id, as RecordListModel::assign does): the element of a clip that stays near
+// the view is kept through a scroll, a zoom and a new projection. The
+// widened range is kept while the visible range stays inside it and it is
+// not more than twice as wide as needed, so most scroll steps change no row.
+
+#include <QAbstractItemModel>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqml.h>
+#include <vector>
+
+#include "globals/record_list_model.hpp"
+
+namespace tarvane::globals {
+
+class ClipWindowModel : public RecordListModel {
+  Q_OBJECT
+  QML_ELEMENT
+  // The track's clip model (ascending start), as its trackRow holds it.
+  Q_PROPERTY(QAbstractItemModel* source READ source WRITE set_source NOTIFY sourceChanged)
+  // The view: pixels per frame, the lanes' offset (never above 0) and the
+  // visible width in pixels.
+  Q_PROPERTY(double px_per_frame READ px_per_frame WRITE set_px_per_frame NOTIFY px_per_frameChanged)
+  Q_PROPERTY(double scroll_x READ scroll_x WRITE set_scroll_x NOTIFY scroll_xChanged)
+  Q_PROPERTY(double viewport_width READ viewport_width WRITE set_viewport_width NOTIFY viewport_widthChanged)
+  // The id of a clip kept wherever it lies; empty for none.
+  Q_PROPERTY(QString pinned READ pinned WRITE set_pinned NOTIFY pinnedChanged)
+  // While true the rows wait: a zoom sets the scale and the scroll one after
+  // the other, and the rows follow the pair once, not the scale with the
+  // old scroll first.
+  Q_PROPERTY(bool hold READ hold WRITE set_hold NOTIFY holdChanged)
+
+ public:
+  explicit ClipWindowModel(QObject* parent = nullptr);
+
+  [[nodiscard]] QAbstractItemModel* source() const { return source_; }
+  void set_source(QAbstractItemModel* source);
+  [[nodiscard]] double px_per_frame() const { return px_per_frame_; }
+  void set_px_per_frame(double value);
+  [[nodiscard]] double scroll_x() const { return scroll_x_; }
+  void set_scroll_x(double value);
+  [[nodiscard]] double viewport_width() const { return viewport_width_; }
+  void set_viewport_width(double value);
+  [[nodiscard]] QString pinned() const { return pinned_; }
+  void set_pinned(const QString& id);
+  [[nodiscard]] bool hold() const { return hold_; }
+  void set_hold(bool hold);
+
+ signals:
+  void sourceChanged();
+  void px_per_frameChanged();
+  void scroll_xChanged();
+  void viewport_widthChanged();
+  void pinnedChanged();
+  void holdChanged();
+
+ private:
+  // Re-reads the source's rows (their spans) and shows them.
+  void source_rows_changed();
+  // Shows the rows in the range; a new range only when the view left the
+  // kept one (or `fresh`).
+  void update(bool fresh);
+
+  QPointer<RecordListModel> source_;
+  QMetaObject::Connection source_connection_;
+  double px_per_frame_ = 1;
+  double scroll_x_ = 0;
+  double viewport_width_ = 0;
+  QString pinned_;
+  bool hold_ = false;
+  bool held_update_ = false;  // a view change came while held
+  bool held_fresh_ = false;
+
+  QVariantList rows_of_source_;
+  std::vector<std::int64_t> starts_;
+  // reach_[i]: the latest end of the rows up to i, so a binary search finds
+  // the first row that can reach into a range even when clips overlap.
+  std::vector<std::int64_t> reach_;
+  bool has_range_ = false;
+  double first_frame_ = 0;  // the kept range, in frames
+  double end_frame_ = 0;
+};
+
+}  // namespace tarvane::globals
