@@ -32,19 +32,19 @@ ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc2=s=320x180:r
 ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i sine=frequency=220:sample_rate=48000:duration=20 \
   -c:a aac -ac 2 "$work/audio.m4a"
 for n in 80 $sizes; do
-  "$job" project "$n" "$work/p$n.tarvane" "$work/video.mp4" "$work/audio.m4a" >/dev/null
+  HOME=$work "$job" project "$n" "$work/p$n.tarvane" "$work/video.mp4" "$work/audio.m4a" >/dev/null
 done
 
-view() {  # clips; appends "clips open memory zoom scroll" to the times
+view() {  # clips; appends "clips open memory zoom scroll rows" to the times
   local line
   line=$(HOME=$work QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software QT_QUICK_CONTROLS_STYLE=Basic NO_COLOR=1 \
     timeout "$limit" "$job" view "$work/p$1.tarvane" 2>/dev/null | grep ' clips: open ' || true)
   if [ -z "$line" ]; then
     echo "$1 clips: no figures within $LIMIT_TEXT" >&2
-    echo "$1 - - - -" >>"$work/times"
+    echo "$1 - - - - -" >>"$work/times"
     return
   fi
-  echo "$line" | awk -v n="$1" '{ gsub(",", ""); print n, $4, $7, $11, $15 }' >>"$work/times"
+  echo "$line" | awk -v n="$1" '{ gsub(",", ""); print n, $4, $7, $11, $15, $22 }' >>"$work/times"
 }
 LIMIT_TEXT="$limit s"
 view 80 >/dev/null  # once unmeasured: the files are then in the page cache
@@ -57,19 +57,20 @@ for _ in $(seq "$runs"); do
   done
 done
 echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
-median() {  # clips, column (2 open, 3 memory, 4 zoom, 5 scroll)
+median() {  # clips, column (2 open, 3 memory, 4 zoom, 5 scroll, 6 rows in the window)
   awk -v n="$1" -v c="$2" '$1 == n && $c != "-" { print $c }' "$work/times" | sort -g |
     awk '{ a[NR] = $1 } END { print (NR ? a[int((NR + 1) / 2)] : "-") }'
 }
-a_open=$(median 80 2) a_mem=$(median 80 3) a_zoom=$(median 80 4) a_scroll=$(median 80 5)
+a_open=$(median 80 2) a_mem=$(median 80 3) a_zoom=$(median 80 4) a_scroll=$(median 80 5) a_rows=$(median 80 6)
 for n in $sizes; do
   awk -v n="$n" -v r="$runs" -v o="$(median "$n" 2)" -v m="$(median "$n" 3)" -v z="$(median "$n" 4)" \
-    -v s="$(median "$n" 5)" -v ao="$a_open" -v am="$a_mem" -v az="$a_zoom" -v as="$a_scroll" '
+    -v s="$(median "$n" 5)" -v w="$(median "$n" 6)" -v aw="$a_rows" -v ao="$a_open" -v am="$a_mem" -v az="$a_zoom" -v as="$a_scroll" '
     function ratio(x, a) { return (x == "-" || a == "-" || a == 0) ? "-" : sprintf("%.2f", x / a) }
     BEGIN {
-      printf "%d clips against 80, medians of %d: open to a drawn timeline %s ms against %s ms (%s);" \
+      printf "%d clips against 80, medians of %d: open to a drawn timeline %s ms against %s ms (%s)," \
+             " of which the file and the projection until the rows reach the window %s ms against %s ms;" \
              " one zoom notch %s ms against %s ms (%s); one scroll notch %s ms against %s ms (%s);" \
              " memory after the open %s MiB against %s MiB (%s)\n",
-             n, r, o, ao, ratio(o, ao), z, az, ratio(z, az), s, as, ratio(s, as), m, am, ratio(m, am)
+             n, r, o, ao, ratio(o, ao), w, aw, z, az, ratio(z, az), s, as, ratio(s, as), m, am, ratio(m, am)
     }'
 done
