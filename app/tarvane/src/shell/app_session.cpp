@@ -102,11 +102,10 @@ std::jthread spawn_font_warmup(UiBridgePtr bridge,
   return std::move(*thread);
 }
 
-void offer_recovery(CommandSenderPtr sender, UiBridge& bridge) {
-  auto slot = workers::autosave::choose_slot(workers::autosave::dir());
-  if (!slot) return;
+void offer_recovery(CommandSenderPtr sender, UiBridge& bridge,
+                    const workers::autosave::Candidate& slot) {
   const std::string refused =
-      bridge.post([sender, slot = *slot] { dialogs::recovery_dialog(sender, slot); });
+      bridge.post([sender, slot] { dialogs::recovery_dialog(sender, slot); });
   if (!refused.empty()) {
     tarvane::support::logger("tarvane_ui")->error("failed to offer autosave recovery: {}", refused);
   }
@@ -198,6 +197,10 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
   workers::autosave::claim_unsaved_slot(workers::autosave::dir());
   // What killed autosaves were writing would otherwise stay for ever.
   (void)support::remove_stale_temporaries(workers::autosave::dir());
+  // Only what earlier sessions left is recovery: the scan runs before this
+  // session can write a slot of its own, though the question comes later.
+  const std::optional<workers::autosave::Candidate> left_slot =
+      workers::autosave::choose_slot(workers::autosave::dir());
 
   // The assistant reaches the live project only through the preview worker.
   auto assistant = start_assistant(bridge, g, sender);
@@ -227,8 +230,11 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
                    [sender] { sender->send(workers::cmd::Autosave{}); });
   s->autosave_timer_->start();
   // Offered once the window is up; not after the session has gone.
-  QTimer::singleShot(kRecoveryOfferDelay, s->autosave_timer_.get(),
-                     [sender, bridge] { offer_recovery(sender, *bridge); });
+  if (left_slot) {
+    QTimer::singleShot(
+        kRecoveryOfferDelay, s->autosave_timer_.get(),
+        [sender, bridge, slot = *left_slot] { offer_recovery(sender, *bridge, slot); });
+  }
 
   fill_catalogues(*g.effects_state);
   s->font_warmup_ = spawn_font_warmup(bridge, globals::as_weak(g.inspector_state.get()));

@@ -1,5 +1,6 @@
 // Crash and recovery: a process killed after unsaved edits; the next start
-// offers its autosave and restoring brings the edits back.
+// offers its autosave and restoring brings the edits back. What the running
+// session autosaves itself is never offered as a crash's.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <QProcess>
 
 #include "editor_driver.hpp"
+#include "shell/command_sender.hpp"
+#include "workers/autosave.hpp"
 #include "workers/preview_command.hpp"
 
 namespace tarvane::e2e {
@@ -78,6 +81,38 @@ TEST(Recovery, RestoresUnsavedWorkAfterAKill) {
   EXPECT_EQ(editor.asked.front(), QStringLiteral("Restore unsaved work?"));
   ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
   EXPECT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === 1")));
+}
+
+// An autosave this session writes before the recovery question comes up is
+// its own, not a crash's: the question offers the earlier session's work,
+// and Discard leaves the live project's slot alone.
+TEST(Recovery, OffersOnlyWhatEarlierSessionsLeft) {
+  if (is_child()) GTEST_SKIP();
+  TempHome home("recovery-own");
+  const fs::path folder = home.path() / ".tarvane" / "autosave";
+  fs::create_directories(folder);
+  const fs::path earlier = workers::autosave::slot_path(folder, home.path() / "earlier.tarvane");
+  ASSERT_TRUE(
+      workers::autosave::write_slot(models::Project{}, earlier, home.path() / "earlier.tarvane"));
+  fs::last_write_time(earlier, fs::last_write_time(earlier) - std::chrono::hours(1));
+
+  Editor editor;
+  editor.question_answers.push_back(QStringLiteral("Discard"));
+  ASSERT_TRUE(editor.started());
+  // Straight to the worker, before the window's event loop runs again: the
+  // change is autosaved before anything the start-up put off.
+  shell::CommandSender& sender = *editor.session().sender();
+  sender.send(workers::cmd::AddMarker{"m", "red", 0});
+  sender.send(workers::cmd::Autosave{});
+  ASSERT_TRUE(shell::wait_until_handled(sender, std::chrono::seconds(20)));
+  ASSERT_TRUE(has_unsaved_slot(home.path()));
+
+  ASSERT_TRUE(wait_until([&] { return !editor.asked.empty(); }));
+  EXPECT_EQ(editor.asked, std::vector<QString>{QStringLiteral("Restore unsaved work?")});
+  EXPECT_EQ(editor.question_texts.front().toStdString(),
+            workers::autosave::recovery_text(home.path() / "earlier.tarvane"));
+  EXPECT_TRUE(wait_until([&] { return !fs::exists(earlier); }));
+  EXPECT_TRUE(has_unsaved_slot(home.path()));
 }
 
 }  // namespace
