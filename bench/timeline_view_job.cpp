@@ -21,6 +21,7 @@
 //     render loop, taken in its own event loop.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -71,7 +72,17 @@ double status_mib(const char* field) {
 
 int write_project(std::size_t clips, const std::filesystem::path& out, const std::string& video,
                   const std::string& audio) {
-  auto made = engine::Engine::new_({});
+  // The engine's frame cache goes to a folder of its own, not the current one.
+  engine::EngineConfig config;
+  config.cache_dir = std::filesystem::temp_directory_path() / ("tarvane-timeline-view-" + std::to_string(::getpid()));
+  struct Remove {
+    std::filesystem::path path;
+    ~Remove() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  } remove{config.cache_dir};
+  auto made = engine::Engine::new_(config);
   if (!made) {
     std::fprintf(stderr, "engine: %s\n", made.error().message.c_str());
     return 1;
