@@ -111,10 +111,10 @@ void offer_recovery(CommandSenderPtr sender, UiBridge& bridge,
   }
 }
 
-// Starts the preview worker with an empty session; its error ends start-up.
-// A cache that cannot be opened at all is the engine's warning, not a
-// failure.
-std::expected<std::unique_ptr<PreviewWorker>, std::string> start_preview_worker(
+// Starts the preview worker, which builds its engine with an empty session
+// on its own thread; its error (PreviewWorker::wait_ready) ends start-up. A
+// cache that cannot be opened at all is the engine's warning, not a failure.
+std::expected<std::unique_ptr<PreviewWorker>, std::string> launch_preview_worker(
     const UiBridgePtr& bridge, globals::Globals& g, const MediaLink& media) {
   engine::EngineConfig config;
   config.cache_dir = cache::default_cache_dir();
@@ -126,7 +126,7 @@ std::expected<std::unique_ptr<PreviewWorker>, std::string> start_preview_worker(
   ctx.hooks.start_export = workers::make_start_export();
   media.connect_worker(ctx);
   ctx.hooks.apply_agent_plan = workers::make_apply_agent_plan();
-  return spawn_preview_worker(std::move(config), std::move(ctx));
+  return shell::launch_preview_worker(std::move(config), std::move(ctx));
 }
 
 void load_recent_projects(globals::EditorState& editor) {
@@ -149,6 +149,21 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
   QApplication::setPalette(editor_palette());
   g.style_palette->follow_platform();
   globals::register_for_qml(g);
+
+  s->bridge_ = std::make_shared<UiBridge>();
+  const UiBridgePtr& bridge = s->bridge_;
+  bridge->open(&app);
+
+  // The thumbnail and strip workers and the audio output come before the
+  // preview worker that feeds them. The preview worker builds its engine
+  // (the GPU device and the compositor's pipelines) while the window's QML
+  // is loaded; commands sent before it is ready wait in its channel.
+  auto media = MediaLink::start(bridge, g, *workers::audio::rtaudio_backend());
+  if (!media) return std::unexpected(media.error());
+  s->media_ = std::move(*media);
+  auto preview_worker = launch_preview_worker(bridge, g, *s->media_);
+  if (!preview_worker) return std::unexpected(preview_worker.error());
+  s->preview_worker_ = std::move(*preview_worker);
 
   s->engine_ = std::make_unique<QQmlApplicationEngine>();
   QQmlApplicationEngine& engine = *s->engine_;
@@ -173,24 +188,13 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
   g.app_state->set_menu_bar_enabled(false);
   g.app_state->set_frameless(false);
 
-  s->bridge_ = std::make_shared<UiBridge>();
-  const UiBridgePtr& bridge = s->bridge_;
-  bridge->open(&app);
-
   // The editor's own title bar is the window's caption. This platform has
   // no frame that keeps its edges without a caption, so the window has no
   // frame at all (MainWindow's flags): the title bar moves it and its own
   // edges resize it. AppState.frameless keeps its value for what reads it.
   install_window_chrome(*g.window_chrome, window);
 
-  // The thumbnail and strip workers and the audio output come before the
-  // preview worker that feeds them.
-  auto media = MediaLink::start(bridge, g, *workers::audio::rtaudio_backend());
-  if (!media) return std::unexpected(media.error());
-  s->media_ = std::move(*media);
-  auto preview_worker = start_preview_worker(bridge, g, *s->media_);
-  if (!preview_worker) return std::unexpected(preview_worker.error());
-  s->preview_worker_ = std::move(*preview_worker);
+  if (auto ready = s->preview_worker_->wait_ready(); !ready) return std::unexpected(ready.error());
   // The preview worker is reached through this sender.
   s->sender_ = s->preview_worker_->sender();
   const CommandSenderPtr sender = s->sender_;

@@ -149,8 +149,9 @@ std::expected<void, std::string> GlobalsPoster::post(workers::UiPost message) {
 // ---------------------------------------------------------------------------
 // PreviewWorker
 
-PreviewWorker::PreviewWorker(CommandSenderPtr sender, std::jthread thread)
-    : sender_(std::move(sender)), thread_(std::move(thread)) {}
+PreviewWorker::PreviewWorker(CommandSenderPtr sender, std::jthread thread,
+                             support::Receiver<workers::PreviewReady> ready)
+    : sender_(std::move(sender)), thread_(std::move(thread)), ready_(std::move(ready)) {}
 
 PreviewWorker::~PreviewWorker() { close(); }
 
@@ -159,7 +160,22 @@ void PreviewWorker::close() {
   if (thread_.joinable()) thread_.join();
 }
 
-std::expected<std::unique_ptr<PreviewWorker>, std::string> spawn_preview_worker(
+std::expected<void, std::string> PreviewWorker::wait_ready() {
+  if (readiness_) return *readiness_;
+  const std::optional<workers::PreviewReady> ready = ready_.recv();
+  if (!ready) {
+    // The worker has logged why ("preview worker exited: ...").
+    readiness_ = std::unexpected(std::string("receiving on an empty and disconnected channel"));
+    return *readiness_;
+  }
+  tarvane::support::logger("tarvane_ui")
+      ->debug("preview worker spawned (empty session) duration_ticks={} tl_rate={}/{}",
+              ready->duration_ticks, ready->tl_rate.num, ready->tl_rate.den);
+  readiness_.emplace();
+  return *readiness_;
+}
+
+std::expected<std::unique_ptr<PreviewWorker>, std::string> launch_preview_worker(
     engine::EngineConfig config, workers::WorkerContext ctx) {
   auto [tx, rx] = support::make_channel<workers::PreviewCommand>();
   auto [ready_tx, ready_rx] = support::make_channel<workers::PreviewReady>();
@@ -169,18 +185,16 @@ std::expected<std::unique_ptr<PreviewWorker>, std::string> spawn_preview_worker(
         workers::thread_main(std::move(config), std::move(rx), std::move(ready_tx), std::move(ctx));
       });
   if (!thread) return std::unexpected(thread.error());
-  auto sender = std::make_shared<CommandSender>(std::move(tx));
-  const std::optional<workers::PreviewReady> ready = ready_rx.recv();
-  if (!ready) {
-    sender->close();
-    thread->join();
-    // The worker has logged why ("preview worker exited: ...").
-    return std::unexpected(std::string("receiving on an empty and disconnected channel"));
-  }
-  tarvane::support::logger("tarvane_ui")
-      ->debug("preview worker spawned (empty session) duration_ticks={} tl_rate={}/{}",
-              ready->duration_ticks, ready->tl_rate.num, ready->tl_rate.den);
-  return std::make_unique<PreviewWorker>(std::move(sender), std::move(*thread));
+  return std::make_unique<PreviewWorker>(std::make_shared<CommandSender>(std::move(tx)),
+                                         std::move(*thread), std::move(ready_rx));
+}
+
+std::expected<std::unique_ptr<PreviewWorker>, std::string> spawn_preview_worker(
+    engine::EngineConfig config, workers::WorkerContext ctx) {
+  auto worker = launch_preview_worker(std::move(config), std::move(ctx));
+  if (!worker) return worker;
+  if (auto ready = (*worker)->wait_ready(); !ready) return std::unexpected(ready.error());
+  return worker;
 }
 
 }  // namespace tarvane::shell

@@ -5,6 +5,7 @@
 
 #include <expected>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -36,27 +37,39 @@ class GlobalsPoster final : public workers::UiPoster {
 
 // A running preview worker ("tarvane-preview"): its sender and its thread.
 // Closing closes the sender and joins the thread once the queued commands
-// are handled (a running export is cancelled and joined with it).
+// are handled (a running export is cancelled and joined with it). Commands
+// sent before the worker has built its engine wait in its channel.
 class PreviewWorker {
  public:
-  PreviewWorker(CommandSenderPtr sender, std::jthread thread);
+  PreviewWorker(CommandSenderPtr sender, std::jthread thread,
+                support::Receiver<workers::PreviewReady> ready);
   PreviewWorker(const PreviewWorker&) = delete;
   PreviewWorker& operator=(const PreviewWorker&) = delete;
   ~PreviewWorker();
   [[nodiscard]] const CommandSenderPtr& sender() const { return sender_; }
+  // Waits until the worker has built its engine with an empty session, then
+  // logs "preview worker spawned (empty session)" at debug level. When the
+  // worker ends without answering (its engine could not be made; it has
+  // logged why) the error is "receiving on an empty and disconnected
+  // channel". Answers at once after the first call.
+  [[nodiscard]] std::expected<void, std::string> wait_ready();
   void close();
 
  private:
   CommandSenderPtr sender_;
   std::jthread thread_;
+  support::Receiver<workers::PreviewReady> ready_;
+  std::optional<std::expected<void, std::string>> readiness_;
 };
 
-// Starts the worker thread and waits until it has built its engine with an
-// empty session, then logs "preview worker spawned (empty session)" at debug
-// level. When the worker ends without answering (its engine could not be
-// made; it has logged why) the error is "receiving on an empty and
-// disconnected channel"; when its thread cannot be started, the system's
-// text.
+// Starts the worker thread, which builds its engine (the GPU device and the
+// compositor's pipelines) while the caller goes on; wait_ready() collects
+// the answer. The error is the system's text when the thread cannot be
+// started.
+[[nodiscard]] std::expected<std::unique_ptr<PreviewWorker>, std::string> launch_preview_worker(
+    engine::EngineConfig config, workers::WorkerContext ctx);
+
+// launch_preview_worker, then wait_ready.
 [[nodiscard]] std::expected<std::unique_ptr<PreviewWorker>, std::string> spawn_preview_worker(
     engine::EngineConfig config, workers::WorkerContext ctx);
 
