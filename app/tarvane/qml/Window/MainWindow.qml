@@ -307,9 +307,11 @@ ApplicationWindow {
     // and the full-screen preview need nothing), plus the in-window menu bar,
     // but its minimum never passes the screen's available size, so the
     // window and its buttons always fit on the screen.
-    minimumWidth: Math.min(editorLayer.item ? (editorLayer.item as EditorLayer).minimum_width : 0,
+    // The editor layer is named by its file (see LayerSlot), so its item is
+    // read without its type, which the linter then cannot check.
+    minimumWidth: Math.min(editorLayer.item ? editorLayer.item.minimum_width : 0, // qmllint disable
                            Screen.desktopAvailableWidth)
-    minimumHeight: Math.min((editorLayer.item ? (editorLayer.item as EditorLayer).minimum_height : 0)
+    minimumHeight: Math.min((editorLayer.item ? editorLayer.item.minimum_height : 0) // qmllint disable
                             + menuBarLayer.height, Screen.desktopAvailableHeight)
     visible: false
     title: "Tarvane"
@@ -411,7 +413,7 @@ ApplicationWindow {
             objectName: "FullscreenPreviewLayer"
             anchors.fill: parent
             active: !AppState.show_home && AppState.full_screen
-            sourceComponent: FullScreenPreview {}
+            layer_file: Qt.resolvedUrl("../Widgets/FullScreenPreview.qml")
         }
 
         LayerSlot {
@@ -420,9 +422,8 @@ ApplicationWindow {
             objectName: "EditorLayer"
             anchors.fill: parent
             active: !AppState.show_home && !AppState.full_screen
-            sourceComponent: EditorLayer {
-                sizes: root.sizes // qmllint disable unqualified
-            }
+            layer_file: Qt.resolvedUrl("EditorLayer.qml")
+            initial: ({ sizes: root.sizes })
         }
     }
 
@@ -455,7 +456,7 @@ ApplicationWindow {
         onActiveChanged: Qt.callLater(root.restore_key_focus) // qmllint disable
         anchors.fill: parent
         active: AppState.export_dialog_open
-        sourceComponent: ExportDialog {}
+        layer_file: Qt.resolvedUrl("../Dialogs/ExportDialog.qml")
     }
 
     LayerSlot {
@@ -466,7 +467,7 @@ ApplicationWindow {
         onActiveChanged: Qt.callLater(root.restore_key_focus) // qmllint disable
         anchors.fill: parent
         active: AppState.canvas_dialog_open
-        sourceComponent: CanvasDialog {}
+        layer_file: Qt.resolvedUrl("../Dialogs/CanvasDialog.qml")
     }
 
     LayerSlot {
@@ -477,7 +478,7 @@ ApplicationWindow {
         onActiveChanged: Qt.callLater(root.restore_key_focus) // qmllint disable
         anchors.fill: parent
         active: AppState.settings_dialog_open
-        sourceComponent: SettingsDialog {}
+        layer_file: Qt.resolvedUrl("../Dialogs/SettingsDialog.qml")
     }
 
     LayerSlot {
@@ -490,7 +491,7 @@ ApplicationWindow {
         width: parent.width
         height: parent.height - root.title_bar_height
         active: AppState.relink_dialog_open
-        sourceComponent: RelinkDialog {}
+        layer_file: Qt.resolvedUrl("../Dialogs/RelinkDialog.qml")
     }
 
     LayerSlot {
@@ -503,7 +504,7 @@ ApplicationWindow {
         width: parent.width
         height: parent.height - root.title_bar_height
         active: AppState.remove_media_dialog_open
-        sourceComponent: RemoveMediaDialog {}
+        layer_file: Qt.resolvedUrl("../Dialogs/RemoveMediaDialog.qml")
     }
 
     LayerSlot {
@@ -516,7 +517,7 @@ ApplicationWindow {
         width: parent.width
         height: parent.height - root.title_bar_height
         active: EditorState.error_message.length > 0
-        sourceComponent: ErrorDialog {}
+        layer_file: Qt.resolvedUrl("../Dialogs/ErrorDialog.qml")
     }
 
     LayerSlot {
