@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <expected>
+#include <string>
 
 #include <QApplication>
 #include <QIcon>
@@ -55,6 +57,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   report_first_frame((*session)->window());
-  (*session)->window()->show();
+  (*session)->show([](const std::expected<void, std::string>& ready) {
+    if (!ready) {
+      std::fprintf(stderr, "%s\n", ready.error().c_str());
+      std::_Exit(1);
+    }
+  });
   return QApplication::exec();
 }

@@ -34,14 +34,25 @@ std::expected<void, std::string> run_app(int& argc, char** argv) {
   auto session = AppSession::start(app);
   if (!session) return std::unexpected(session.error());
 
-  QTimer::singleShot(0, &app, [log] { log->info("event loop running"); });
-  if (quit_after_start()) {
-    QTimer::singleShot(600, &app, [] { QCoreApplication::quit(); });
-  }
-  (*session)->window()->show();
+  // The window is drawn before the preview engine is waited for; the loop
+  // counts as running once the engine is ready, and an engine that cannot be
+  // made ends it with status 1.
+  std::string engine_error;
+  (*session)->show([&engine_error, log](const std::expected<void, std::string>& ready) {
+    if (!ready) {
+      engine_error = ready.error();
+      QCoreApplication::exit(1);
+      return;
+    }
+    log->info("event loop running");
+    if (quit_after_start()) {
+      QTimer::singleShot(600, QCoreApplication::instance(), [] { QCoreApplication::quit(); });
+    }
+  });
   const int status = QApplication::exec();
   log->info("event loop ended");
   (*session)->shut_down();
+  if (!engine_error.empty()) return std::unexpected(engine_error);
   if (status != 0) return std::unexpected("the event loop failed with status " + std::to_string(status));
   return {};
 }

@@ -58,6 +58,9 @@ namespace {
 constexpr std::chrono::seconds kCloseWriteWait{4};
 constexpr std::chrono::seconds kAutosaveInterval{30};
 constexpr std::chrono::milliseconds kRecoveryOfferDelay{300};
+// How long show() waits for the window's first frame before it waits for the
+// preview engine anyway (a window that draws nothing, e.g. one never exposed).
+constexpr std::chrono::seconds kFirstFrameWait{2};
 
 std::vector<std::string> system_font_families() {
   std::vector<std::string> names;
@@ -112,8 +115,9 @@ void offer_recovery(CommandSenderPtr sender, UiBridge& bridge,
 }
 
 // Starts the preview worker, which builds its engine with an empty session
-// on its own thread; its error (PreviewWorker::wait_ready) ends start-up. A
-// cache that cannot be opened at all is the engine's warning, not a failure.
+// on its own thread; its error (PreviewWorker::wait_ready, after the window's
+// first frame) ends start-up. A cache that cannot be opened at all is the
+// engine's warning, not a failure.
 std::expected<std::unique_ptr<PreviewWorker>, std::string> launch_preview_worker(
     const UiBridgePtr& bridge, globals::Globals& g, const MediaLink& media) {
   engine::EngineConfig config;
@@ -150,21 +154,6 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
   g.style_palette->follow_platform();
   globals::register_for_qml(g);
 
-  s->bridge_ = std::make_shared<UiBridge>();
-  const UiBridgePtr& bridge = s->bridge_;
-  bridge->open(&app);
-
-  // The thumbnail and strip workers and the audio output come before the
-  // preview worker that feeds them. The preview worker builds its engine
-  // (the GPU device and the compositor's pipelines) while the window's QML
-  // is loaded; commands sent before it is ready wait in its channel.
-  auto media = MediaLink::start(bridge, g, *workers::audio::rtaudio_backend());
-  if (!media) return std::unexpected(media.error());
-  s->media_ = std::move(*media);
-  auto preview_worker = launch_preview_worker(bridge, g, *s->media_);
-  if (!preview_worker) return std::unexpected(preview_worker.error());
-  s->preview_worker_ = std::move(*preview_worker);
-
   s->engine_ = std::make_unique<QQmlApplicationEngine>();
   QQmlApplicationEngine& engine = *s->engine_;
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -194,8 +183,24 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
   // edges resize it. AppState.frameless keeps its value for what reads it.
   install_window_chrome(*g.window_chrome, window);
 
-  if (auto ready = s->preview_worker_->wait_ready(); !ready) return std::unexpected(ready.error());
-  // The preview worker is reached through this sender.
+  s->bridge_ = std::make_shared<UiBridge>();
+  const UiBridgePtr& bridge = s->bridge_;
+  bridge->open(&app);
+
+  // The thumbnail and strip workers and the audio output come before the
+  // preview worker that feeds them. The preview worker builds its engine
+  // (the GPU device and the compositor's pipelines) on its own thread while
+  // the window is shown and drawn (see show); commands sent before it is
+  // ready wait in its channel. It starts after the window's QML is loaded,
+  // which it would otherwise slow down on a machine with few cores.
+  auto media = MediaLink::start(bridge, g, *workers::audio::rtaudio_backend());
+  if (!media) return std::unexpected(media.error());
+  s->media_ = std::move(*media);
+  auto preview_worker = launch_preview_worker(bridge, g, *s->media_);
+  if (!preview_worker) return std::unexpected(preview_worker.error());
+  s->preview_worker_ = std::move(*preview_worker);
+  // The preview worker is reached through this sender; what is sent before
+  // its engine is ready waits in its channel.
   s->sender_ = s->preview_worker_->sender();
   const CommandSenderPtr sender = s->sender_;
   workers::autosave::claim_unsaved_slot(workers::autosave::dir());
@@ -243,6 +248,26 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
   fill_catalogues(*g.effects_state);
   s->font_warmup_ = spawn_font_warmup(bridge, globals::as_weak(g.inspector_state.get()));
   return s;
+}
+
+void AppSession::show(std::function<void(const std::expected<void, std::string>&)> engine_ready) {
+  auto answered = std::make_shared<bool>(false);
+  auto wait = [this, answered, engine_ready = std::move(engine_ready)] {
+    if (*answered) return;
+    *answered = true;
+    engine_ready(preview_worker_->wait_ready());
+  };
+  // Queued: the frame may be swapped on the render thread, and the wait
+  // comes after the frame reached the screen.
+  QObject::connect(
+      window_, &QQuickWindow::frameSwapped, window_,
+      [wait] {
+        tarvane::support::logger("tarvane_ui")->info("window drawn");
+        wait();
+      },
+      static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+  QTimer::singleShot(kFirstFrameWait, window_, wait);
+  window_->show();
 }
 
 void AppSession::shut_down() {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -30,9 +31,10 @@ class TextFieldRelease;
 
 class AppSession {
  public:
-  // Loads the main window (not shown yet) and starts everything behind it.
-  // The error is the start-up failure's text (QML errors, a worker that
-  // cannot start). `app` must outlive the session.
+  // Loads the main window (not shown yet) and starts everything behind it;
+  // the preview worker builds its engine meanwhile (see show). The error is
+  // the start-up failure's text (QML errors, a worker that cannot start).
+  // `app` must outlive the session.
   [[nodiscard]] static std::expected<std::unique_ptr<AppSession>, std::string> start(QApplication& app);
 
   AppSession(const AppSession&) = delete;
@@ -41,6 +43,11 @@ class AppSession {
   ~AppSession();
 
   [[nodiscard]] QQuickWindow* window() const { return window_; }
+  // Shows the window. Once it has drawn its first frame, waits on the UI
+  // thread for the preview worker's engine and hands `engine_ready` the
+  // outcome: nothing, or the error that ends start-up ("receiving on an
+  // empty and disconnected channel" when the engine could not be made).
+  void show(std::function<void(const std::expected<void, std::string>&)> engine_ready);
   [[nodiscard]] globals::Globals& globals() { return globals_; }
   [[nodiscard]] const CommandSenderPtr& sender() const { return sender_; }
 

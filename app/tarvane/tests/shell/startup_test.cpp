@@ -66,7 +66,8 @@ TEST_P(StartUp, LogsItsLinesInOrderAndExitsCleanly) {
   std::size_t at = 0;
   for (const char* line :
        {" INFO tarvane_ui: starting Tarvane", " INFO tarvane_ui: main window created",
-        " INFO tarvane_ui: event loop running", " INFO tarvane_ui: event loop ended"}) {
+        " INFO tarvane_ui: window drawn", " INFO tarvane_ui: event loop running",
+        " INFO tarvane_ui: event loop ended"}) {
     const std::size_t found = run.out.find(line, at);
     ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << run.out;
     at = found;
@@ -102,6 +103,8 @@ TEST(StartUpSession, SpawnsThePreviewWorkerWithAnEmptySession) {
       run.out.find("DEBUG tarvane_ui: preview worker spawned (empty session)");
   ASSERT_NE(spawned, std::string::npos) << run.out;
   EXPECT_LT(run.out.find("main window created"), spawned);
+  // The window is drawn while the worker builds its engine, not after.
+  EXPECT_LT(run.out.find("window drawn"), spawned) << run.out;
   EXPECT_LT(spawned, run.out.find("event loop running"));
   // The engine's cache went under the private home folder.
   EXPECT_TRUE(std::filesystem::is_directory(home.path() / ".tarvane" / "cache")) << run.out;
