@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
   int swaps = 0;
   int presented = 0;
   int arrived = 0;
+  // The frames asked for: every step of the playhead sends one request.
+  int steps = 0;
   QObject::connect(editor.window(), &QQuickWindow::beforeSynchronizing, player,
                    [&] { drawing = player->frame().cacheKey(); }, Qt::DirectConnection);
   QObject::connect(editor.window(), &QQuickWindow::frameSwapped, player, [&] {
@@ -102,6 +104,7 @@ int main(int argc, char** argv) {
     shown = drawing;
   }, Qt::DirectConnection);
   QObject::connect(editor.g().preview_state.get(), &globals::PreviewState::frameChanged, player, [&] { ++arrived; });
+  QObject::connect(editor.g().timeline_state.get(), &globals::TimelineState::playheadChanged, player, [&] { ++steps; });
   const int from = editor.g().timeline_state->playhead();
   // The window's own event loop runs the 15 seconds, as in the editor: a
   // loop that polls and sleeps would hold back the pictures it counts.
@@ -116,9 +119,11 @@ int main(int argc, char** argv) {
   const int to = editor.g().timeline_state->playhead();
   QObject::disconnect(editor.window(), nullptr, player, nullptr);
   QObject::disconnect(editor.g().preview_state.get(), nullptr, player, nullptr);
+  QObject::disconnect(editor.g().timeline_state.get(), nullptr, player, nullptr);
   std::printf("%.1f s of playback of a %.3g fps timeline: %.2f new pictures presented a second (%.2f reached the "
-              "player), %.2f frame swaps a second, playhead %.2f timeline frames a second%s\n",
-              seconds, fps, presented / seconds, arrived / seconds, swaps / seconds, (to - from) / seconds,
+              "player, %.2f asked for), %.2f frame swaps a second, playhead %.2f timeline frames a second%s\n",
+              seconds, fps, presented / seconds, arrived / seconds, steps / seconds, swaps / seconds,
+              (to - from) / seconds,
               still_playing ? "" : " (playback stopped early)");
   editor.key(Qt::Key_Space);
   return 0;
