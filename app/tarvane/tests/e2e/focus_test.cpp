@@ -144,9 +144,14 @@ TEST_F(Focus, EscapeActsRightAfterAFileDialogCloses) {
   editor_.click(editor_.await_item(QStringLiteral("import_button")));
   ASSERT_EQ(editor_.asked.size(), 1U);
   editor_.settle();
+  // Looked at before any key is sent: the driver's key() would activate the
+  // window itself, hiding a window that never took the keys back.
+  EXPECT_TRUE(wait_until([this] { return QGuiApplication::focusWindow() == editor_.window(); }))
+      << "the editor's window is not active once the dialog closed";
+  const QQuickItem* focused = editor_.window()->activeFocusItem();
+  EXPECT_EQ(focused != nullptr ? focused->objectName() : QString(), QStringLiteral("key_sink"));
   editor_.key(Qt::Key_Escape);
   EXPECT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.selected_clip === ''")));
-  EXPECT_TRUE(editor_.window()->isActive());
 }
 
 }  // namespace
