@@ -240,7 +240,7 @@ struct Compositor::Impl {
                                                 std::span<const Layer> layers, YuvConversion route);
   std::expected<Yuv420Planes, Error> yuv_on_gpu(const CanvasSpec& canvas,
                                                 std::span<const Layer> layers);
-  Yuv420Planes yuv_on_cpu();
+  Yuv420Planes yuv_on_cpu(Yuv420Planes reuse);
 };
 
 std::expected<void, Error> Compositor::Impl::init() {
@@ -1053,9 +1053,10 @@ std::expected<RgbaFrame, CompositorError> Compositor::composite_rgba(const gpu::
   return frame;
 }
 
-Yuv420Planes Compositor::Impl::yuv_on_cpu() {
+Yuv420Planes Compositor::Impl::yuv_on_cpu(Yuv420Planes reuse) {
   const Target& t = *target;
-  Yuv420Planes planes;
+  // Buffers already of the right size are neither cleared nor moved.
+  Yuv420Planes planes = std::move(reuse);
   planes.width = t.width;
   planes.height = t.height;
   const std::size_t chroma = static_cast<std::size_t>(t.width / 2) * (t.height / 2);
@@ -1080,13 +1081,13 @@ Yuv420Planes Compositor::Impl::yuv_on_cpu() {
 
 std::expected<Yuv420Planes, CompositorError> Compositor::composite_yuv(
     const gpu::GpuContext& context, const CanvasSpec& canvas, std::span<const Layer> layers,
-    YuvConversion conversion) {
+    YuvConversion conversion, Yuv420Planes reuse) {
   Impl& im = *impl_;
   if (conversion == YuvConversion::Cpu) {
     if (auto r = im.render_to_readback(context, canvas, layers, conversion); !r) {
       return std::unexpected(r.error());
     }
-    return im.yuv_on_cpu();
+    return im.yuv_on_cpu(std::move(reuse));
   }
   if (auto r = im.check_frame_call(context, canvas, layers); !r) return std::unexpected(r.error());
   return im.yuv_on_gpu(canvas, layers);

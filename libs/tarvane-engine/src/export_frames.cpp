@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -46,8 +48,9 @@ const compositor::Yuv420p* whole_canvas_picture(const std::vector<Layer>& layers
   return picture != nullptr && !picture->full_range ? picture : nullptr;
 }
 
-Yuv420Planes tight_planes(const compositor::Yuv420p& picture) {
-  Yuv420Planes planes;
+// `reuse`'s buffers, when of the right size, are written over as they are.
+Yuv420Planes tight_planes(const compositor::Yuv420p& picture, Yuv420Planes reuse) {
+  Yuv420Planes planes = std::move(reuse);
   planes.width = picture.width;
   planes.height = picture.height;
   const auto copy = [](std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& in,
@@ -63,6 +66,41 @@ Yuv420Planes tight_planes(const compositor::Yuv420p& picture) {
   copy(planes.v, picture.v, picture.v_stride, picture.width / 2, picture.height / 2);
   return planes;
 }
+
+// Planes the encoder is done with, kept for the next frames to write into:
+// a 4K frame's fresh planes would otherwise be cleared (12 MB) before every
+// sample of them is written. Planes come back from whichever thread drops
+// them last.
+class PlanesRecycler : public std::enable_shared_from_this<PlanesRecycler> {
+ public:
+  // Planes to write over (empty when none came back).
+  Yuv420Planes take() {
+    std::lock_guard lock(mutex_);
+    if (free_.empty()) return {};
+    Yuv420Planes planes = std::move(free_.back());
+    free_.pop_back();
+    return planes;
+  }
+
+  // Shares `planes`; when the last holder drops them they come back here.
+  SharedPlanes share(Yuv420Planes planes) {
+    return SharedPlanes(new Yuv420Planes(std::move(planes)),
+                        [self = shared_from_this()](Yuv420Planes* done) { self->give_back(done); });
+  }
+
+ private:
+  // Frames in flight are few, so a few kept planes cover them.
+  static constexpr std::size_t kKept = 4;
+
+  void give_back(Yuv420Planes* done) {
+    std::unique_ptr<Yuv420Planes> owned(done);
+    std::lock_guard lock(mutex_);
+    if (free_.size() < kKept) free_.push_back(std::move(*owned));
+  }
+
+  std::mutex mutex_;
+  std::vector<Yuv420Planes> free_;
+};
 
 // What the layer stage hands to the compositing stage for one frame.
 struct Repeat {};  // the same instant as the frame before
@@ -199,6 +237,7 @@ ExportFrames::ExportFrames(const models::Project& project, DecoderPool& pool, Ex
   auto frames_thread = support::start_named_thread(
       "export-frames",
       [&device, canvas, rx = std::move(layer_rx), tx = std::move(frame_tx)] {
+        const auto recycler = std::make_shared<PlanesRecycler>();
         SharedPlanes last;
         std::vector<Layer> last_layers;
         bool have_last_layers = false;
@@ -219,19 +258,20 @@ ExportFrames::ExportFrames(const models::Project& project, DecoderPool& pool, Ex
           if (layers.empty()) {
             last = std::make_shared<const Yuv420Planes>(background_planes(canvas));
           } else if (const auto* picture = whole_canvas_picture(layers, canvas)) {
-            last = std::make_shared<const Yuv420Planes>(tight_planes(*picture));
+            last = recycler->share(tight_planes(*picture, recycler->take()));
           } else {
             auto drawing = device.get(canvas);
             if (!drawing) {
               tx.send(std::unexpected(std::move(drawing.error())));
               return;
             }
-            auto planes = drawing->compositor.composite_yuv(drawing->gpu, canvas, layers, drawing->conversion);
+            auto planes = drawing->compositor.composite_yuv(drawing->gpu, canvas, layers, drawing->conversion,
+                                                            recycler->take());
             if (!planes) {
               tx.send(std::unexpected(EngineError::preview(planes.error().message())));
               return;
             }
-            last = std::make_shared<const Yuv420Planes>(std::move(*planes));
+            last = recycler->share(std::move(*planes));
           }
           last_layers = std::move(layers);
           have_last_layers = true;

@@ -92,10 +92,12 @@ class Compositor {
   // The export route: the same frame converted to limited-range BT.601
   // YUV 4:2:0, on the GPU unless `conversion` asks for the CPU. For an odd
   // canvas the chroma planes cover the whole 2 × 2 blocks only
-  // (width ÷ 2 × height ÷ 2).
+  // (width ÷ 2 × height ÷ 2). The CPU conversion writes into the buffers of
+  // `reuse` (planes of an earlier frame done with), which spares clearing
+  // fresh ones; every sample is written either way.
   [[nodiscard]] std::expected<Yuv420Planes, CompositorError> composite_yuv(
       const gpu::GpuContext& context, const CanvasSpec& canvas, std::span<const Layer> layers,
-      YuvConversion conversion = YuvConversion::Gpu);
+      YuvConversion conversion = YuvConversion::Gpu, Yuv420Planes reuse = {});
 
   [[nodiscard]] CompositorStats stats() const;
 
