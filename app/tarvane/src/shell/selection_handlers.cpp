@@ -19,6 +19,8 @@ void install_selection_handlers(globals::Globals& g) {
   auto& tl = *g.timeline_logic;
   tl.on_contains_id([](const QStringList& ids, const QString& id) { return ids.contains(id); });
   tl.on_selection_has_link([](const rec::TimelineView& t, const QStringList& sel) {
+    // An empty selection holds no link; the toolbar asks on every projection.
+    if (sel.isEmpty()) return false;
     return selection_has_link(expanded(t), to_ids(sel));
   });
   tl.on_prune_selection(

@@ -40,6 +40,9 @@ void install_viewer_geometry_handlers(globals::Globals& g) {
   vm.on_selection_overlay([](const rec::TimelineView& t, const QString& clip, int frame, float vw,
                              float vh, float zoom, float px, float py, bool live,
                              const rec::TransformEdit& live_edit) {
+    // No selected clip, no box: the timeline is not copied out for nothing
+    // (a long one on every projection).
+    if (clip.isEmpty()) return ui::SelectionOverlay{};
     return selection_overlay(expanded(t), str(clip), frame, view(vw, vh, zoom, px, py), live,
                              live_edit);
   });
