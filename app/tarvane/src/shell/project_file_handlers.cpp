@@ -18,10 +18,14 @@ void install_project_file_handlers(globals::Globals& g, CommandSenderPtr sender)
       [sender](const QString& media_id) { dialogs::pick_relink_file(sender, media_id); });
   g.editor_state->on_relink_from_folder([sender] { dialogs::pick_relink_folder(sender); });
   // Switching projects: the project being left has its autosave slot brought
-  // up to date first, unless the user chose to drop its changes.
+  // up to date first, unless the user chose to drop its changes. Then the
+  // autosave after the switch deletes that slot at once (and after any
+  // autosave of it still queued), so a crash before the next tick offers
+  // nothing the user dropped.
   const auto switch_to = [sender](bool discarded, workers::PreviewCommand command) {
     if (!discarded) sender->send(workers::cmd::Autosave{});
     sender->send(std::move(command));
+    if (discarded) sender->send(workers::cmd::Autosave{});
   };
   g.editor_state->on_open_project([sender, weak_editor, switch_to] {
     leave_project(weak_editor, sender, [switch_to](bool discarded) {

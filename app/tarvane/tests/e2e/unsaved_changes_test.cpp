@@ -130,6 +130,7 @@ TEST(UnsavedChanges, NewProjectOnAChangedProjectDoesWhatTheAnswerSays) {
   editor.question_answers.push_back(QStringLiteral("Don't Save"));
   editor.key(Qt::Key_N, Qt::ControlModifier);
   ASSERT_TRUE(editor.wait_for(QStringLiteral("!EditorState.has_project_path && EditorState.project.timeline.markers.length === 0")));
+  EXPECT_FALSE(recovery_would_be_offered(editor));  // at once: a crash now offers nothing dropped
   editor.session().sender()->send(workers::cmd::Autosave{});  // the next tick
   EXPECT_FALSE(recovery_would_be_offered(editor));
   (void)editor.eval(QStringLiteral("EditorState.open_recent_project('%1')").arg(QString::fromStdString(file.string())));

@@ -118,7 +118,8 @@ TEST(ShellHandlers, SwitchingProjectsAutosavesFirst) {
 
 // A changed project is left only after the question: Save goes on once the
 // save has succeeded (a failed one keeps the project), Don't Save switches
-// without bringing the slot of the dropped changes up to date.
+// without bringing the slot of the dropped changes up to date, and the
+// autosave after the switch deletes it.
 TEST(ShellHandlers, SwitchingFromAChangedProjectFollowsTheAnswer) {
   struct Case {
     const char* answer;
@@ -127,7 +128,7 @@ TEST(ShellHandlers, SwitchingFromAChangedProjectFollowsTheAnswer) {
   };
   const Case cases[] = {
       {"Cancel", {}, {}},
-      {"Don't Save", {}, {wc::NewSession{}}},
+      {"Don't Save", {}, {wc::NewSession{}, wc::Autosave{}}},
       {"Save", {false}, {wc::Save{"/films/trip.tarvane"}}},
       {"Save", {true}, {wc::Save{"/films/trip.tarvane"}, wc::Autosave{}, wc::NewSession{}}},
   };
