@@ -3,7 +3,7 @@
 // driver): a project whose timeline runs at 30 fps is opened with Open (its
 // file written here, as the editor saves one), a 1080p30 clip with sound is
 // imported and dropped on the timeline, a press at the ruler's start, Space
-// to play. Over 15 seconds of playback the
+// to play once the player shows the clip's first picture. Over 15 seconds of playback the
 // window's own frame swaps are counted, and of them the ones that presented a
 // new picture in the player (the player's image differs from the one the
 // previous swap showed), with how far the playhead moved.
@@ -57,6 +57,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the editor did not open the 30 fps project\n");
     return 1;
   }
+  // The player shows the empty timeline's picture until the clip's first one arrives.
+  auto* player = qobject_cast<globals::FrameView*>(editor.await_item(QStringLiteral("frame_image")));
+  if (player == nullptr) {
+    std::fprintf(stderr, "no player\n");
+    return 1;
+  }
+  const qint64 empty_timeline = player->frame().cacheKey();
   editor.file_answers.push_back(QString::fromStdString(media.string()));
   (void)editor.eval(QStringLiteral("EditorState.import_media()"));
   if (!editor.wait_for(QStringLiteral("EditorState.project.media.count === 1"))) {
@@ -75,8 +82,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   editor.click(ruler, QPointF(2, ruler->height() / 2));
-  auto* player = qobject_cast<globals::FrameView*>(editor.await_item(QStringLiteral("frame_image")));
-  if (player == nullptr || !e2e::wait_until([&] { return !player->frame().isNull(); })) {
+  // Playback starts once the player shows the clip, as a person presses play after seeing it: the
+  // 15 seconds then measure playing, not the clip's decoder opening.
+  if (!e2e::wait_until([&] { return !player->frame().isNull() && player->frame().cacheKey() != empty_timeline; })) {
     std::fprintf(stderr, "the player shows no picture\n");
     return 1;
   }
