@@ -51,6 +51,13 @@ TestCase {
         TimelineInteraction.scroll_x = 0
     }
 
+    // The grab holds device pixels: at 200 % each point of the scene is two
+    // of them across, so a scene point is read at its device position.
+    function red_at(image, x, y) {
+        const ratio = image.width / testCase.width
+        return image.red(Math.floor(x * ratio), Math.floor(y * ratio))
+    }
+
     function test_the_renderer_is_the_hardware_one() {
         verify(backdrop.GraphicsInfo.api !== GraphicsInfo.Software
                && backdrop.GraphicsInfo.api !== GraphicsInfo.Unknown,
@@ -65,9 +72,9 @@ TestCase {
         const x = ruler.playhead_x
         const image = grabImage(testCase)
         for (const point of [[x - 2, 14], [x + 2, 14], [x - 1, 15], [x + 1, 15]])
-            verify(image.red(point[0], point[1]) > 0xD0, `tip pixel at ${point}`)
+            verify(red_at(image, point[0], point[1]) > 0xD0, `tip pixel at ${point}`)
         for (const point of [[x - 5, 14], [x + 6, 14], [x - 2, 18]])
-            verify(image.red(point[0], point[1]) < 0xA0, `no tip at ${point}`)
+            verify(red_at(image, point[0], point[1]) < 0xA0, `no tip at ${point}`)
     }
 
     // The shade darkens the corner above the ramp, on either end of the clip.
@@ -79,7 +86,7 @@ TestCase {
     function test_the_fade_shade_darkens_its_corner(data) {
         createTemporaryObject(fadeComponent, testCase, {from_left: data.from_left})
         const image = grabImage(testCase)
-        verify(image.red(data.corner_x, 43) < 0x68, "shaded corner")
-        verify(image.red(100, 95) === 0x80, "clear beyond the ramp")
+        verify(red_at(image, data.corner_x, 43) < 0x68, "shaded corner")
+        verify(red_at(image, 100, 95) === 0x80, "clear beyond the ramp")
     }
 }
