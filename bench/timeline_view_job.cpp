@@ -107,8 +107,10 @@ int write_project(std::size_t clips, const std::filesystem::path& out, const std
     const std::size_t which = i % 2;
     const models::MediaSource* m = p.media(ids[which]);
     const std::int64_t frames = models::rescale_ticks(m->duration.value, m->duration.rate, m->frame_rate);
-    std::uniform_int_distribution<std::int64_t> first(0, std::max<std::int64_t>(frames - kClipFrames, 0));
-    const models::TimeRange source{{first(rng), m->frame_rate}, {kClipFrames, m->frame_rate}};
+    // The clip's length in the media's own units: a sound counts in milliseconds.
+    const std::int64_t length = models::rescale_ticks(kClipFrames, rate, m->frame_rate);
+    std::uniform_int_distribution<std::int64_t> first(0, std::max<std::int64_t>(frames - length, 0));
+    const models::TimeRange source{{first(rng), m->frame_rate}, {length, m->frame_rate}};
     const auto start = static_cast<std::int64_t>(i / 2) * kClipFrames;
     if (auto added = p.add_clip(tracks[which], ids[which], source, {start, rate}); !added) {
       std::fprintf(stderr, "clip %zu: %s\n", i, added.error().message().c_str());
