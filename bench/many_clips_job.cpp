@@ -28,6 +28,9 @@
 
 #include "tarvane/engine/engine.hpp"
 #include "tarvane/models/persist.hpp"
+#include "process_memory.hpp"
+
+using tarvane::bench::status_mib;
 
 using namespace tarvane;
 
@@ -43,21 +46,6 @@ T must(engine::EngineResult<T> result, const char* what) {
     std::exit(1);
   }
   return std::move(*result);
-}
-
-// A field of /proc/self/status in MiB (VmRSS: now, VmHWM: peak).
-double status_mib(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  while (status >> key) {
-    if (key == field) {
-      double kib = 0;
-      status >> kib;
-      return kib / 1024.0;
-    }
-    status.ignore(1 << 12, '\n');
-  }
-  return 0;
 }
 
 struct Cut {

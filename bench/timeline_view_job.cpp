@@ -44,6 +44,9 @@
 #include "globals/globals.hpp"
 #include "tarvane/engine/engine.hpp"
 #include "tarvane/models/persist.hpp"
+#include "process_memory.hpp"
+
+using tarvane::bench::status_mib;
 #include "tarvane/support/log.hpp"
 
 Q_IMPORT_QML_PLUGIN(TarvanePlugin)
@@ -55,20 +58,6 @@ namespace {
 
 constexpr std::int64_t kClipFrames = 60;
 constexpr int kNotches = 8;
-
-double status_mib(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  while (status >> key) {
-    if (key == field) {
-      double kib = 0;
-      status >> kib;
-      return kib / 1024.0;
-    }
-    status.ignore(1 << 12, '\n');
-  }
-  return 0;
-}
 
 int write_project(std::size_t clips, const std::filesystem::path& out, const std::string& video,
                   const std::string& audio) {
