@@ -161,8 +161,7 @@ class AssistantScenario : public ::testing::Test {
 TEST_F(AssistantScenario, PlansApplyAsOneUndoStepAndFailuresApplyNothing) {
   Editor editor;
   ASSERT_TRUE(editor.started());
-  editor.key(Qt::Key_N, Qt::ControlModifier);
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
+  ASSERT_TRUE(editor.new_project());
   const QString markers = QStringLiteral("EditorState.project.timeline.markers.length");
 
   // A plan card; Apply makes the marker; Undo takes it away again.
@@ -209,8 +208,7 @@ TEST_F(AssistantScenario, TheChatUndoIsOfferedOnlyWhileItsPlanIsTheNewestStep) {
   marker_turns_ = 6;
   Editor editor;
   ASSERT_TRUE(editor.started());
-  editor.key(Qt::Key_N, Qt::ControlModifier);
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
+  ASSERT_TRUE(editor.new_project());
   const QString markers = QStringLiteral("EditorState.project.timeline.markers.length");
 
   // A marker from the toolbar after the plan: the button goes, and the
@@ -251,8 +249,7 @@ TEST_F(AssistantScenario, APlanCardLeavesTheAnswersEndInView) {
   streamed_ = true;
   Editor editor;
   ASSERT_TRUE(editor.started());
-  editor.key(Qt::Key_N, Qt::ControlModifier);
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
+  ASSERT_TRUE(editor.new_project());
   ASSERT_TRUE(editor.eval(QStringLiteral("AssistantState.preview_plans")).toBool());
   QQuickItem* area = editor.await_item(QStringLiteral("message_area"));
   QQuickItem* column = editor.await_item(QStringLiteral("message_column"));

@@ -18,8 +18,7 @@ TEST(AutosaveNotice, TheTitleBarSaysWhenAutosaveFailsAndWhenItWorksAgain) {
   TempHome home("autosave-notice");
   Editor editor;
   ASSERT_TRUE(editor.started());
-  editor.key(Qt::Key_N, Qt::ControlModifier);
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
+  ASSERT_TRUE(editor.new_project());
   const fs::path folder = workers::autosave::dir();
   // What the autosave timer does, after an edit that gives it work.
   const auto edit_and_autosave = [&] {

@@ -72,8 +72,7 @@ TEST(Canvas, ATypedOrResetShapeSizeReachesThePlayerAndFitScalesTheShape) {
   TempHome home("canvas-shape");
   Editor editor;
   ASSERT_TRUE(editor.started());
-  editor.key(Qt::Key_N, Qt::ControlModifier);
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
+  ASSERT_TRUE(editor.new_project());
 
   drop_from_library(editor, QStringLiteral("Stickers"), QStringLiteral("Rectangle"), QPointF(40, 30));
   const QString rect = clip_of_kind(editor, QStringLiteral("rect"));

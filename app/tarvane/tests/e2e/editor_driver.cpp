@@ -113,9 +113,13 @@ Editor::~Editor() {
   shell::dialogs::answer_questions_with({});
 }
 
-bool Editor::new_project_with_clip(const std::filesystem::path& media) {
+bool Editor::new_project() {
   key(Qt::Key_N, Qt::ControlModifier);
-  if (!wait_for(QStringLiteral("!AppState.show_home"))) return false;
+  return wait_for(QStringLiteral("!AppState.show_home"));
+}
+
+bool Editor::new_project_with_clip(const std::filesystem::path& media) {
+  if (!new_project()) return false;
   file_answers.push_back(QString::fromStdString(media.string()));
   (void)eval(QStringLiteral("EditorState.import_media()"));
   if (!wait_for(QStringLiteral("EditorState.project.media.count === 1"))) return false;

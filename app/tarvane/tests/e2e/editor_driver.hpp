@@ -81,6 +81,9 @@ class Editor {
   // person does while the dialog is up).
   std::function<void()> during_file_dialog;
 
+  // Starts a new project with Ctrl+N; true once the editor shows it.
+  [[nodiscard]] bool new_project();
+
   // Starts a new project, imports `media` and drops it on a new track at the
   // start; true once the drop is an undoable edit.
   [[nodiscard]] bool new_project_with_clip(const std::filesystem::path& media);

@@ -20,8 +20,7 @@ class Focus : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(editor_.started());
-    editor_.key(Qt::Key_N, Qt::ControlModifier);
-    ASSERT_TRUE(editor_.wait_for(QStringLiteral("!AppState.show_home")));
+    ASSERT_TRUE(editor_.new_project());
     // A text clip from the Text tab, so the inspector shows its caption box
     // and number entries.
     drop_from_library(editor_, QStringLiteral("Text"), QStringLiteral("Default text"), QPointF(40, 30));

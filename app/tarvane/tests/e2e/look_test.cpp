@@ -314,8 +314,7 @@ TEST(Look, TextFromTheTextTabStyledInTheInspectorAndDrawnInThePlayer) {
   TempHome home("text");
   Editor editor;
   ASSERT_TRUE(editor.started());
-  editor.key(Qt::Key_N, Qt::ControlModifier);
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
+  ASSERT_TRUE(editor.new_project());
 
   // The Text tab's tile dropped on the lanes makes a text clip.
   drop_from_library(editor, QStringLiteral("Text"), QStringLiteral("Default text"), QPointF(40, 30));

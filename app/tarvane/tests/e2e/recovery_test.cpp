@@ -42,8 +42,7 @@ TEST(RecoveryChild, EditsAndWaitsToBeKilled) {
   const fs::path home(std::getenv("HOME"));
   Editor editor;
   ASSERT_TRUE(editor.started());
-  editor.key(Qt::Key_N, Qt::ControlModifier);
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
+  ASSERT_TRUE(editor.new_project());
   editor.key(Qt::Key_M);
   ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === 1")));
   // What the autosave timer sends every 30 seconds.

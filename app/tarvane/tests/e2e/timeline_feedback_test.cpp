@@ -236,8 +236,7 @@ TEST_F(TimelineFeedback, ALibraryDropLandsWhereItsBoxAndChipShowIt) {
 // start is within the snap distance of the first one's end. The next undo
 // takes back the last real edit.
 TEST_F(TimelineFeedback, AClickSelectsAndMovesNothing) {
-  editor_.key(Qt::Key_N, Qt::ControlModifier);
-  ASSERT_TRUE(editor_.wait_for(QStringLiteral("!AppState.show_home")));
+  ASSERT_TRUE(editor_.new_project());
   ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.magnet && TimelineState.snapping")));
   (void)editor_.eval(QStringLiteral("EditorState.drop_generated('text', '', 0, 0, 43)"));
   ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.timeline.tracks.count === 1")));
@@ -263,8 +262,7 @@ TEST_F(TimelineFeedback, AClickSelectsAndMovesNothing) {
 // its clip, and its ghost goes with it.
 TEST_F(TimelineFeedback, AHesitantLibraryDragStillDrops) {
   (void)make("still%02d.png", "-f lavfi -i color=c=gray:size=32x32 -frames:v 40");
-  editor_.key(Qt::Key_N, Qt::ControlModifier);
-  ASSERT_TRUE(editor_.wait_for(QStringLiteral("!AppState.show_home")));
+  ASSERT_TRUE(editor_.new_project());
   QQuickItem* grid = editor_.await_item(QStringLiteral("media_grid"));
   ASSERT_NE(grid, nullptr);
   const auto scrolls = [&] { return grid->property("contentHeight").toDouble() > grid->height(); };

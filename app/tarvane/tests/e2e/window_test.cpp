@@ -21,8 +21,7 @@ TEST(Window, TheSplittersKeepEveryPanelAndTheWindowOnTheScreen) {
   TempHome home("window");
   Editor editor;
   ASSERT_TRUE(editor.started());
-  editor.key(Qt::Key_N, Qt::ControlModifier);
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
+  ASSERT_TRUE(editor.new_project());
   QQuickWindow* window = editor.window();
   const QRect screen = window->screen()->availableGeometry();
   ASSERT_TRUE(wait_until([&] { return window->width() == screen.width(); }));
@@ -71,8 +70,7 @@ TEST(Window, EveryPanelAndTitleBarButtonLiesInsideTheScreen) {
   const QRect screen = window->screen()->availableGeometry();
   EXPECT_LE(editor.opened_size().width(), screen.width());
   EXPECT_LE(editor.opened_size().height(), screen.height());
-  editor.key(Qt::Key_N, Qt::ControlModifier);
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
+  ASSERT_TRUE(editor.new_project());
   ASSERT_TRUE(wait_until([&] { return window->width() == screen.width(); }));
   editor.settle();
 
@@ -111,8 +109,7 @@ TEST(Window, TheToolkitsMenuIsDarkLikeTheEditor) {
   ASSERT_TRUE(editor.started());
   EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 64);
   EXPECT_TRUE(editor.eval(QStringLiteral("StylePalette.dark_color_scheme")).toBool());
-  editor.key(Qt::Key_N, Qt::ControlModifier);
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
+  ASSERT_TRUE(editor.new_project());
 
   editor.click(editor.await_item(QStringLiteral("file_button")));
   QQuickItem* bar = editor.item(QStringLiteral("TopBar"));
