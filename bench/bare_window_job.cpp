@@ -4,15 +4,14 @@
 //
 //   bare_window_job LAUNCH_NS   (the realtime clock in nanoseconds just before the launch)
 
-#include <time.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+
+#include "first_frame.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -25,13 +24,6 @@ int main(int argc, char** argv) {
   engine.loadData("import QtQuick\nWindow { width: 1280; height: 800; visible: true; color: \"#1e1e1e\" }\n");
   if (engine.rootObjects().isEmpty()) return 1;
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().front());
-  QObject::connect(window, &QQuickWindow::frameSwapped, window, [launch_ns] {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    const long long ns = static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
-    std::printf("%.1f\n", static_cast<double>(ns - launch_ns) / 1e6);
-    std::fflush(stdout);
-    std::_Exit(0);
-  }, Qt::DirectConnection);
+  tarvane::bench::exit_on_first_frame(window, launch_ns);
   return QGuiApplication::exec();
 }

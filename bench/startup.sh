@@ -10,20 +10,18 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARVANE_BENCH_BUILD_DIR:-$root/build/bench}
+. "$root/bench/common.bash"
 if [ -z "${JOBS_DIR:-}" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVANE_SANITIZE=OFF \
-    -DTARVANE_BUILD_TESTS=OFF -DTARVANE_BUILD_BENCH=ON -DTARVANE_COMPONENTS=all >/dev/null
-  cmake --build "$build" --target startup_job bare_window_job >/dev/null
+  build_bench_targets startup_job bare_window_job
 fi
 bench=${JOBS_DIR:-$build/bench}
 runs=${RUNS:-9}
 num=${DISPLAY_NUMBER:-57}
 
 work=$(mktemp -d)
-Xvfb ":$num" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 50); do DISPLAY=":$num" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xvfb=
+trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+start_private_display "$num"
 
 start() {  # program; prints milliseconds to the first frame (its last line: the editor logs before it)
   local home

@@ -5,8 +5,6 @@
 //
 //   startup_job LAUNCH_NS   (the realtime clock in nanoseconds just before the launch)
 
-#include <time.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <expected>
@@ -17,35 +15,19 @@
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include "first_frame.hpp"
 #include "shell/app_session.hpp"
 #include "tarvane/support/log.hpp"
 
 Q_IMPORT_QML_PLUGIN(TarvanePlugin)
 Q_IMPORT_QML_PLUGIN(Tarvane_GlobalsPlugin)
 
-namespace {
-
-long long launch_ns = 0;
-
-void report_first_frame(QQuickWindow* window) {
-  QObject::connect(window, &QQuickWindow::frameSwapped, window, [] {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    const long long ns = static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
-    std::printf("%.1f\n", static_cast<double>(ns - launch_ns) / 1e6);
-    std::fflush(stdout);
-    std::_Exit(0);
-  }, Qt::DirectConnection);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: startup_job LAUNCH_NS\n");
     return 2;
   }
-  launch_ns = std::stoll(argv[1]);
+  const long long launch_ns = std::stoll(argv[1]);
   // As the editor's run_app starts it.
   tarvane::support::init_logging();
   QApplication app(argc, argv);
@@ -56,7 +38,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", session.error().c_str());
     return 1;
   }
-  report_first_frame((*session)->window());
+  tarvane::bench::exit_on_first_frame((*session)->window(), launch_ns);
   (*session)->show([](const std::expected<void, std::string>& ready) {
     if (!ready) {
       std::fprintf(stderr, "%s\n", ready.error().c_str());

@@ -14,10 +14,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARVANE_BENCH_BUILD_DIR:-$root/build/bench}
+. "$root/bench/common.bash"
 if [ -z "${JOB:-}" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVANE_SANITIZE=OFF \
-    -DTARVANE_BUILD_TESTS=OFF -DTARVANE_BUILD_BENCH=ON -DTARVANE_COMPONENTS=all >/dev/null
-  cmake --build "$build" --target timeline_view_job >/dev/null
+  build_bench_targets timeline_view_job
 fi
 job=${JOB:-$build/bench/timeline_view_job}
 sizes=${SIZES:-1000 5000 33000}

@@ -10,20 +10,18 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARVANE_BENCH_BUILD_DIR:-$root/build/bench}
+. "$root/bench/common.bash"
 if [ -z "${JOB:-}" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVANE_SANITIZE=OFF \
-    -DTARVANE_BUILD_TESTS=OFF -DTARVANE_BUILD_BENCH=ON -DTARVANE_COMPONENTS=all >/dev/null
-  cmake --build "$build" --target window_playback_job >/dev/null
+  build_bench_targets window_playback_job
 fi
 job=${JOB:-$build/bench/window_playback_job}
 runs=${RUNS:-3}
 num=${DISPLAY_NUMBER:-57}
 
 work=$(mktemp -d)
-Xvfb ":$num" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 50); do DISPLAY=":$num" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xvfb=
+trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+start_private_display "$num"
 ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc2=s=1920x1080:r=30:d=30 \
   -f lavfi -i sine=frequency=440:sample_rate=48000:duration=30 -c:v libx264 -preset veryfast \
   -pix_fmt yuv420p -g 60 -c:a aac -ac 2 -shortest "$work/clip.mp4"
