@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -217,11 +218,16 @@ struct Compositor::Impl {
                                               const CanvasSpec& canvas,
                                               std::span<const Layer> layers);
   support::ParallelFor& row_threads();
-  // Converts a picture of the target's size into `rgba` (rows `row` bytes
-  // apart), split by bands of rows over the row threads.
-  void convert_picture(const Yuv420p& picture, std::uint8_t* rgba, std::size_t row);
+  // Fills the target with rows drawn on the CPU by `draw_rows(rgba, row,
+  // begin, end)`, split by bands of an even number of rows over the row threads.
+  std::expected<void, Error> fill_target_on_cpu(
+      const std::function<void(std::uint8_t*, std::size_t, std::uint32_t, std::uint32_t)>& draw_rows);
   // Fills the target with a picture that covers it, converted on the CPU.
   std::expected<void, Error> draw_picture_on_cpu(const Yuv420p& picture);
+  // A crossfade the CPU draws level for level as the device would: two
+  // limited-range pictures that cover the canvas, and the device has the
+  // crossfade shader.
+  bool crossfade_on_cpu(const Transition& t, std::uint32_t w, std::uint32_t h) const;
   // A frame the CPU can draw whole: the topmost picture covering the canvas
   // (or, without one, the background) and only upright pictures above it.
   struct CpuFrame {
@@ -730,26 +736,19 @@ support::ParallelFor& Compositor::Impl::row_threads() {
   return *rows;
 }
 
-void Compositor::Impl::convert_picture(const Yuv420p& picture, std::uint8_t* rgba,
-                                       std::size_t row) {
-  const std::uint32_t rows = picture.height;
-  support::ParallelFor& threads = row_threads();
-  const std::size_t bands = std::min<std::size_t>(threads.threads() * 4, rows);
-  const std::uint32_t band_rows = static_cast<std::uint32_t>((rows + bands - 1) / bands);
-  threads.run(bands, [&](std::size_t band) {
-    const auto begin = static_cast<std::uint32_t>(band * band_rows);
-    if (begin < rows) {
-      yuv420p_rows_to_rgba(picture, rgba, row, begin, std::min(begin + band_rows, rows));
-    }
-  });
-}
-
-std::expected<void, Error> Compositor::Impl::draw_picture_on_cpu(const Yuv420p& picture) {
+std::expected<void, Error> Compositor::Impl::fill_target_on_cpu(
+    const std::function<void(std::uint8_t*, std::size_t, std::uint32_t, std::uint32_t)>& draw_rows) {
   Target& t = *target;
   const std::size_t row = static_cast<std::size_t>(t.width) * 4;
   auto slice = staging.allocate(dev(), row * t.height, 16);
   if (!slice) return std::unexpected(slice.error());
-  convert_picture(picture, slice->data, row);
+  support::ParallelFor& threads = row_threads();
+  const std::size_t bands = std::min<std::size_t>(threads.threads() * 4, (t.height + 1) / 2);
+  const auto band_rows = static_cast<std::uint32_t>(((t.height + bands - 1) / bands + 1) / 2 * 2);
+  threads.run(bands, [&](std::size_t band) {
+    const auto begin = static_cast<std::uint32_t>(band * band_rows);
+    if (begin < t.height) draw_rows(slice->data, row, begin, std::min(begin + band_rows, t.height));
+  });
   t.texture.transition(cmd, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
   dev().begin_label(cmd, "picture_upload");
   VkBufferImageCopy region{};
@@ -760,6 +759,20 @@ std::expected<void, Error> Compositor::Impl::draw_picture_on_cpu(const Yuv420p& 
                          &region);
   dev().end_label(cmd);
   return {};
+}
+
+std::expected<void, Error> Compositor::Impl::draw_picture_on_cpu(const Yuv420p& picture) {
+  return fill_target_on_cpu([&](std::uint8_t* rgba, std::size_t row, std::uint32_t begin, std::uint32_t end) {
+    yuv420p_rows_to_rgba(picture, rgba, row, begin, end);
+  });
+}
+
+bool Compositor::Impl::crossfade_on_cpu(const Transition& t, std::uint32_t w, std::uint32_t h) const {
+  if (t.transition_id != "crossfade" || !t.from || !t.to) return false;
+  if (pipes.transitions.pipelines.empty() || !pipes.transitions.index.contains(t.transition_id)) return false;
+  const Yuv420p* from = covering_picture(*t.from, w, h);
+  const Yuv420p* to = covering_picture(*t.to, w, h);
+  return from != nullptr && to != nullptr && !from->full_range && !to->full_range;
 }
 
 std::optional<Compositor::Impl::CpuFrame> Compositor::Impl::plan_cpu_frame(const CanvasSpec& canvas,
@@ -844,6 +857,18 @@ std::expected<void, Error> Compositor::Impl::encode_layers(const CanvasSpec& can
       }
     }
   }
+  // Likewise a crossfade between two such pictures at the bottom of the
+  // frame: the CPU draws it the way the device draws it, without the device
+  // drawing both sides into scratch images and mixing them (the dearest part
+  // of such a frame on a CPU device).
+  const Transition* crossfade = nullptr;
+  if (route == YuvConversion::Cpu && base == nullptr && !layers.empty()) {
+    const auto* t = std::get_if<Transition>(&layers.front().content);
+    if (t != nullptr && crossfade_on_cpu(*t, w, h)) {
+      crossfade = t;
+      layers = layers.subspan(1);
+    }
+  }
 
   const bool needs_scratch = std::any_of(layers.begin(), layers.end(), [](const Layer& l) {
     return !l.effects.empty() || std::holds_alternative<Transition>(l.content);
@@ -854,9 +879,19 @@ std::expected<void, Error> Compositor::Impl::encode_layers(const CanvasSpec& can
   if (auto r = upload_frame(layers); !r) return r;
   if (base != nullptr) {
     if (auto r = draw_picture_on_cpu(*base); !r) return r;
+  } else if (crossfade != nullptr) {
+    const Yuv420p& from = std::get<Yuv420p>(crossfade->from->content);
+    const Yuv420p& to = std::get<Yuv420p>(crossfade->to->content);
+    const auto mix = std::make_unique<CrossfadeMix>(crossfade_mix(crossfade->progress));
+    if (auto r = fill_target_on_cpu([&](std::uint8_t* rgba, std::size_t row, std::uint32_t begin, std::uint32_t end) {
+          crossfade_rows_to_rgba(from, to, *mix, rgba, row, begin, end);
+        });
+        !r) {
+      return r;
+    }
   }
 
-  bool nothing_drawn = base == nullptr;
+  bool nothing_drawn = base == nullptr && crossfade == nullptr;
   std::size_t i = 0;
   while (i < layers.size()) {
     const Layer& layer = layers[i];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -70,7 +71,117 @@ class FilteredRows {
   int next_ = 0;
 };
 
+// The chroma of luma row `y` filtered down from the two rows filtered across.
+[[gnu::always_inline]] inline void chroma_of_row(FilteredRows& rows, std::uint32_t y, std::uint32_t ch,
+                                                 std::uint32_t w, std::uint16_t* out) {
+  const std::uint32_t j = y / 2;
+  const std::uint32_t upper = (y % 2 == 0) ? (j == 0 ? 0 : j - 1) : j;
+  const std::uint32_t lower = (y % 2 == 0) ? j : std::min(j + 1, ch - 1);
+  const std::uint16_t up = (y % 2 == 0) ? 64 : 192;
+  const std::uint16_t* a = rows.row(upper);
+  const std::uint16_t* b = rows.row(lower);
+  for (std::uint32_t x = 0; x < w; ++x) out[x] = mix(a[x], b[x], up);
+}
+
+// The YUV layer shader's arithmetic as a device that is itself a CPU runs
+// it, in 32-bit floats with no fused multiply-add (the file is built without
+// contraction): a texel read as k · (1/255) and scaled back by 255, the terms
+// of each sum added in the order that device adds them, the sum scaled by
+// 1/256, clamped and written as k · (1/255) · 255 rounded to the nearest
+// level, ties to even. Only sums halfway between two levels depend on this.
+inline float texel_level(int k) { return static_cast<float>(k) * (1.0F / 255.0F) * 255.0F; }
+
+inline std::uint8_t written_level(float sum) {
+  const float scaled = std::clamp(sum * (1.0F / 256.0F), 0.0F, 255.0F) * (1.0F / 255.0F);
+  return static_cast<std::uint8_t>(std::nearbyint(scaled * 255.0F));
+}
+
+// Per-sample terms of the limited-range sums (each as the shader forms it)
+// and the two channels that depend on two samples only.
+struct ShaderTerms {
+  std::array<float, 256> luma{};     // 298 · (y − 16) + 128
+  std::array<float, 256> green_u{};  // 100 · (u − 128)
+  std::array<float, 256> green_v{};  // 208 · (v − 128)
+  std::vector<std::uint8_t> red;     // by y << 8 | v
+  std::vector<std::uint8_t> blue;    // by y << 8 | u
+
+  ShaderTerms() : red(65536), blue(65536) {
+    for (int k = 0; k < 256; ++k) {
+      luma[k] = 298.0F * (texel_level(k) - 16.0F) + 128.0F;
+      green_u[k] = 100.0F * (texel_level(k) - 128.0F);
+      green_v[k] = 208.0F * (texel_level(k) - 128.0F);
+    }
+    for (int y = 0; y < 256; ++y) {
+      const float l = 298.0F * (texel_level(y) - 16.0F);
+      for (int c = 0; c < 256; ++c) {
+        red[y << 8 | c] = written_level(l + 409.0F * (texel_level(c) - 128.0F) + 128.0F);
+        blue[y << 8 | c] = written_level(l + 516.0F * (texel_level(c) - 128.0F) + 128.0F);
+      }
+    }
+  }
+};
+
+const ShaderTerms& shader_terms() {
+  static const ShaderTerms terms;
+  return terms;
+}
+
 }  // namespace
+
+CrossfadeMix crossfade_mix(float progress) {
+  // mix(from, to, p) = from · (1 − p) + to · p, each side read as k · (1/255).
+  CrossfadeMix out;
+  const float keep = 1.0F - progress;
+  for (int a = 0; a < 256; ++a) {
+    const float from = static_cast<float>(a) * (1.0F / 255.0F) * keep;
+    for (int b = 0; b < 256; ++b) {
+      const float sum = from + static_cast<float>(b) * (1.0F / 255.0F) * progress;
+      out.level[static_cast<std::size_t>(a << 8 | b)] = static_cast<std::uint8_t>(std::nearbyint(sum * 255.0F));
+    }
+  }
+  return out;
+}
+
+__attribute__((target_clones("avx2", "default"))) void crossfade_rows_to_rgba(
+    const Yuv420p& from, const Yuv420p& to, const CrossfadeMix& mix, std::uint8_t* rgba, std::size_t stride,
+    std::uint32_t row_begin, std::uint32_t row_end) {
+  const ShaderTerms& terms = shader_terms();
+  const std::uint32_t w = from.width;
+  const std::uint32_t ch = from.height / 2;
+  FilteredRows from_u(from.u, from.u_stride, w);
+  FilteredRows from_v(from.v, from.v_stride, w);
+  FilteredRows to_u(to.u, to.u_stride, w);
+  FilteredRows to_v(to.v, to.v_stride, w);
+  std::vector<std::uint16_t> chroma(4 * static_cast<std::size_t>(w));
+  std::uint16_t* fu = chroma.data();
+  std::uint16_t* fv = fu + w;
+  std::uint16_t* tu = fv + w;
+  std::uint16_t* tv = tu + w;
+  std::vector<std::uint32_t> pixels(w);
+  // The mix of two opaque sides' alpha.
+  const std::uint32_t alpha = std::uint32_t{mix.level[0xFFFF]} << 24;
+  for (std::uint32_t y = row_begin; y < row_end; ++y) {
+    chroma_of_row(from_u, y, ch, w, fu);
+    chroma_of_row(from_v, y, ch, w, fv);
+    chroma_of_row(to_u, y, ch, w, tu);
+    chroma_of_row(to_v, y, ch, w, tv);
+    const std::uint8_t* fy = from.y.data() + static_cast<std::size_t>(y) * from.y_stride;
+    const std::uint8_t* ty = to.y.data() + static_cast<std::size_t>(y) * to.y_stride;
+    for (std::uint32_t x = 0; x < w; ++x) {
+      const std::uint32_t a = fy[x];
+      const std::uint32_t b = ty[x];
+      const std::uint32_t ar = terms.red[a << 8 | fv[x]];
+      const std::uint32_t br = terms.red[b << 8 | tv[x]];
+      const std::uint32_t ag = written_level(terms.luma[a] - terms.green_v[fv[x]] - terms.green_u[fu[x]]);
+      const std::uint32_t bg = written_level(terms.luma[b] - terms.green_v[tv[x]] - terms.green_u[tu[x]]);
+      const std::uint32_t ab = terms.blue[a << 8 | fu[x]];
+      const std::uint32_t bb = terms.blue[b << 8 | tu[x]];
+      pixels[x] = std::uint32_t{mix.level[ar << 8 | br]} | std::uint32_t{mix.level[ag << 8 | bg]} << 8 |
+                  std::uint32_t{mix.level[ab << 8 | bb]} << 16 | alpha;
+    }
+    std::memcpy(rgba + static_cast<std::size_t>(y) * stride, pixels.data(), std::size_t{w} * 4);
+  }
+}
 
 // Built for AVX2 as well (chosen when the processor has it): the arithmetic
 // is 32-bit, which the baseline instruction set multiplies slowly.

@@ -8,6 +8,7 @@
 // level; alpha 255. Agrees with the shader within one level. For one band of
 // rows at a time, so that a picture can be split over threads.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -29,5 +30,23 @@ struct Hidden {
 // are. Every pixel drawn is the same whatever is hidden.
 void yuv420p_rows_to_rgba(const Yuv420p& picture, std::uint8_t* rgba, std::size_t stride,
                           std::uint32_t row_begin, std::uint32_t row_end, Hidden hidden = {});
+
+// The crossfade shader's mix at one progress, of two 8-bit levels: entry
+// `from << 8 | to`, computed in 32-bit floats as a CPU device computes it.
+struct CrossfadeMix {
+  std::array<std::uint8_t, 65536> level{};
+};
+[[nodiscard]] CrossfadeMix crossfade_mix(float progress);
+
+// Rows [row_begin, row_end) of a crossfade between two limited-range pictures
+// of the canvas's size (even width and height) into `rgba`, rows `stride`
+// bytes apart, level for level as a device that is itself a CPU draws it:
+// each side as the YUV layer shader draws it into an 8-bit image (the same
+// chroma filter as above, then the shader's BT.601 sums in 32-bit floats, in
+// the order that device adds them, so that a sum halfway between two levels
+// rounds the same way), then `mix` of the two.
+void crossfade_rows_to_rgba(const Yuv420p& from, const Yuv420p& to, const CrossfadeMix& mix,
+                            std::uint8_t* rgba, std::size_t stride, std::uint32_t row_begin,
+                            std::uint32_t row_end);
 
 }  // namespace tarvane::compositor

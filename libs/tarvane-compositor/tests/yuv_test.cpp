@@ -287,6 +287,65 @@ TEST_F(Yuv, UprightPicturesDrawnOnTheCpuAgreeWithTheShader) {
   }
 }
 
+// A limited-range picture whose sums land halfway between two levels: every
+// chroma pair (u, v) fills a 4×4 block, whose middle 2×2 pixels take it
+// unfiltered; their lumas are those that put green (two of them), red and
+// blue exactly halfway. The other pixels are noise.
+Layer halfway_sums_layer() {
+  const std::uint32_t w = 1024, h = 1024;
+  Layer layer = noisy_layer(w, h, false, 29, 0);
+  auto& f = std::get<Yuv420p>(layer.content);
+  // The lumas in 0..255 whose 298 · (y − 16) + rest is a multiple of 256 (x + 1/2 levels after the +128).
+  const auto halfway_lumas = [](int rest) {
+    std::vector<int> out;
+    for (int y = 0; y < 256; ++y) {
+      if ((298 * (y - 16) + rest) % 256 == 0) out.push_back(y);
+    }
+    return out;
+  };
+  for (int u = 0; u < 256; ++u) {
+    for (int v = 0; v < 256; ++v) {
+      const std::uint32_t bx = static_cast<std::uint32_t>(v) * 4, by = static_cast<std::uint32_t>(u) * 4;
+      for (std::uint32_t r = by / 2; r < by / 2 + 2; ++r) {
+        for (std::uint32_t c = bx / 2; c < bx / 2 + 2; ++c) {
+          f.u[r * f.u_stride + c] = static_cast<std::uint8_t>(u);
+          f.v[r * f.v_stride + c] = static_cast<std::uint8_t>(v);
+        }
+      }
+      std::vector<int> lumas = halfway_lumas(-100 * (u - 128) - 208 * (v - 128));
+      for (int rest : {409 * (v - 128), 516 * (u - 128)}) {
+        const std::vector<int> more = halfway_lumas(rest);
+        if (!more.empty()) lumas.push_back(more.front());
+      }
+      for (std::size_t k = 0; k < std::min<std::size_t>(lumas.size(), 4); ++k) {
+        f.y[(by + 1 + k / 2) * f.y_stride + bx + 1 + k % 2] = static_cast<std::uint8_t>(lumas[k]);
+      }
+    }
+  }
+  return layer;
+}
+
+TEST_F(Yuv, CrossfadesOfWholePicturesDrawnOnTheCpuMatchTheShadersLevelForLevel) {
+  // On the CPU route a crossfade between two limited-range pictures that
+  // cover the canvas is drawn on the CPU; it must give the device's levels
+  // exactly, sums halfway between two levels included.
+  const Layer halfway = halfway_sums_layer();
+  const Layer noise = noisy_layer(1024, 1024, false, 31, 5);
+  const CanvasSpec canvas{1024, 1024, {10, 20, 30}};
+  for (const float progress : {0.0F, 1.0F / 24.0F, 0.5F, 0.77F, 1.0F}) {
+    for (const bool halfway_first : {true, false}) {
+      const std::vector<Layer> layers{halfway_first ? Layer::transition(halfway, noise, "crossfade", progress)
+                                                    : Layer::transition(noise, halfway, "crossfade", progress)};
+      auto shader = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Gpu);
+      auto cpu = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Cpu);
+      ASSERT_TRUE(shader.has_value() && cpu.has_value());
+      std::size_t differing = 0;
+      for (std::size_t i = 0; i < cpu->bytes.size(); ++i) differing += cpu->bytes[i] != shader->bytes[i];
+      EXPECT_EQ(differing, 0U) << "progress " << progress << ", halfway sums first " << halfway_first;
+    }
+  }
+}
+
 TEST_F(Yuv, OddCanvasStaysInsideThePlanes) {
   const Yuv420Planes p = to_yuv(*this, gpu_, {5, 3, {255, 255, 255}}, {});
   EXPECT_EQ(p.y, std::vector<std::uint8_t>(15, 235));

@@ -53,10 +53,12 @@ enum class YuvConversion : std::uint8_t {
   // the canvas (`covering_picture`) is converted into the canvas directly and
   // nothing below it is drawn; an RGBA frame of video pictures alone (that
   // one, or the background, and pictures placed upright and opaque above it)
-  // is drawn on the CPU whole; the finished canvas is read back as RGBA and
-  // converted by the integer converter of `legacy_rgba_to_yuv420p`. On a
-  // device that is itself a CPU this is several times cheaper. Agrees with
-  // the Gpu route within one level.
+  // is drawn on the CPU whole; a crossfade between two limited-range
+  // pictures covering the canvas, with nothing below it, is drawn on the CPU
+  // level for level as that device draws it; the finished canvas is read
+  // back as RGBA and converted by the integer converter of
+  // `legacy_rgba_to_yuv420p`. On a device that is itself a CPU this is
+  // several times cheaper. Agrees with the Gpu route within one level.
   Cpu,
 };
 
