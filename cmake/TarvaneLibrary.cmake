@@ -6,6 +6,14 @@ target_compile_options(tarvane_warnings INTERFACE
     -Wno-error=maybe-uninitialized -Wno-error=stringop-overflow
     -Wno-error=array-bounds -Wno-error=restrict -Wno-error=free-nonheap-object>)
 
+# Static libraries that the editor's runtime module links in are compiled as
+# position-independent code; calls inside them still bind directly, as in the
+# executables (nothing interposes them).
+function(tarvane_module_ready target)
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_compile_options(${target} PRIVATE -fno-semantic-interposition)
+endfunction()
+
 # tarvane_library(<folder-name> [DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
 #
 # One library per folder under libs/: sources are src/**/*.cpp, public headers
@@ -16,6 +24,7 @@ function(tarvane_library name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
   if(srcs)
     add_library(${target} STATIC ${srcs})
+    tarvane_module_ready(${target})
     target_include_directories(${target} PUBLIC include PRIVATE src)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS} tarvane_warnings)
   else()

@@ -20,13 +20,6 @@
 
 namespace tarvane::engine {
 
-EngineConfig EngineConfig::sandbox() {
-  EngineConfig config;
-  config.cache_dir = cache::sandbox_cache_dir();
-  config.cache_max_bytes = 16'777'216;
-  return config;
-}
-
 // Declared in the order they must be released: the pool and the compositor
 // before the GPU context they were made on.
 struct Engine::Rendering {

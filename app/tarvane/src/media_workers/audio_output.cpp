@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "media_workers/alsa_log.hpp"
-#include "media_workers/mixer.hpp"
 #include "tarvane/support/log.hpp"
 #include "tarvane/support/named_thread.hpp"
 
@@ -154,7 +153,7 @@ class RtAudioBackend final : public OutputBackend {
 
 std::unique_ptr<OutputBackend> rtaudio_backend() { return std::make_unique<RtAudioBackend>(); }
 
-AudioOutput open_audio_output(OutputBackend& backend) {
+AudioOutput open_audio_output(OutputBackend& backend, MixerBody mixer_body) {
   auto config = backend.default_output();
   if (!config) return fallback("no default output device");
   if (!*config) return fallback(config->error());
@@ -174,8 +173,8 @@ AudioOutput open_audio_output(OutputBackend& backend) {
 
   auto mixer = support::start_named_thread(
       "tarvane-audio-mixer", [rx = std::move(command_rx), producer = std::move(ring.producer),
-                              shared, rate = device.sample_rate]() mutable {
-        mixer_run(std::move(rx), std::move(producer), std::move(shared), rate);
+                              shared, rate = device.sample_rate, body = std::move(mixer_body)]() mutable {
+        body(std::move(rx), std::move(producer), std::move(shared), rate);
       });
   if (!mixer) return fallback(mixer.error());
   support::logger(kLogTarget)

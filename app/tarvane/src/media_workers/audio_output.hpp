@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,14 +45,26 @@ class OutputBackend {
 // The RtAudio facility (PulseAudio or ALSA on Linux).
 [[nodiscard]] std::unique_ptr<OutputBackend> rtaudio_backend();
 
+// `backend`, whose default output is looked up at once on a thread of its
+// own ("tarvane-audio-probe"): asking a sound server and reading the ALSA
+// configuration then runs beside the caller's other work. default_output()
+// waits for that answer (the first time; later calls ask the backend).
+[[nodiscard]] std::unique_ptr<OutputBackend> probe_in_background(std::unique_ptr<OutputBackend> backend);
+
 struct AudioOutput {
   PlaybackClock clock;                   // without mixer and with rate 0 after the fallback
   std::unique_ptr<OutputStream> stream;  // null after the fallback
 };
 
+// The mixer thread's body: mixer_run, or one that reaches it later.
+using MixerBody = std::function<void(support::Receiver<MixerCommand>, ChunkProducer,
+                                     std::shared_ptr<PlaybackShared>, std::uint32_t)>;
+
 // Opens the default output and starts the mixer thread ("tarvane-audio-mixer"),
-// which the returned stream owns. Never fails: the fallback is an AudioOutput
-// without stream.
+// running `mixer`, which the returned stream owns. Never fails: the fallback
+// is an AudioOutput without stream.
+[[nodiscard]] AudioOutput open_audio_output(OutputBackend& backend, MixerBody mixer);
+// The same with mixer_run as the mixer's body.
 [[nodiscard]] AudioOutput open_audio_output(OutputBackend& backend);
 
 }  // namespace tarvane::workers::audio

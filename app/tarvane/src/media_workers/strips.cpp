@@ -1,4 +1,4 @@
-// The strip worker thread (filmstrip frames, waveform tiles) and its UI-side caches.
+// The strip worker thread: filmstrip frames and waveform tiles.
 
 #include "media_workers/strips.hpp"
 
@@ -107,36 +107,8 @@ void serve_waveform(const request::Waveform& req, WorkerState& state, StripSink&
   }
 }
 
-void trim(auto& cache) {
-  if (cache.size() <= kCacheLimit) return;
-  std::vector<std::pair<std::uint64_t, typename std::remove_cvref_t<decltype(cache)>::key_type>>
-      order;
-  order.reserve(cache.size());
-  for (const auto& [key, entry] : cache) order.emplace_back(entry.stamp, key);
-  std::sort(order.begin(), order.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (std::size_t i = 0; i < order.size() && cache.size() > kCacheTrimmed; ++i)
-    cache.erase(order[i].second);
-}
-
-// i × slot length, saturated: a slot index far outside any file stays a key.
-std::int64_t slot_start(std::int64_t index, std::int64_t slot_us) {
-  const __int128 t = static_cast<__int128>(index) * slot_us;
-  return static_cast<std::int64_t>(std::clamp<__int128>(t, std::numeric_limits<std::int64_t>::min(),
-                                                        std::numeric_limits<std::int64_t>::max()));
-}
-
-std::shared_ptr<const Picture> share(std::optional<Picture> picture) {
-  if (!picture) return nullptr;
-  return std::make_shared<const Picture>(std::move(*picture));
-}
-
 }  // namespace
 
-std::int64_t slot_length_us(std::int32_t level) {
-  level = std::clamp(level, -6, 26);
-  return level >= 0 ? std::int64_t{1'000'000} << level : std::int64_t{1'000'000} >> -level;
-}
 
 Picture render_waveform_tile(const PeakFile& file, double start_s, double length_s) {
   Picture out{kTileWidth, kTileHeight,
@@ -226,95 +198,6 @@ void run(support::Receiver<StripRequest> requests, std::shared_ptr<StripSink> si
     state.pending.pop_back();
     handle_request(next, state, *sink, stop);
   }
-}
-
-// ---- UI thread ----
-
-void UiStrips::note_media_file(std::uint64_t media_id, MediaFileKey file) {
-  files_[media_id] = std::move(file);
-}
-
-const MediaFileKey& UiStrips::media_file(std::uint64_t media_id) const {
-  static const MediaFileKey none;
-  auto it = files_.find(media_id);
-  return it == files_.end() ? none : it->second;
-}
-
-std::vector<StripTile> UiStrips::request_filmstrip(std::uint64_t media_id, std::int64_t first,
-                                                   std::int64_t last, std::int64_t slot_us,
-                                                   double pixels_per_second, double offset_s,
-                                                   const support::Sender<StripRequest>& worker) {
-  const std::uint64_t stamp = ++counter_;
-  const MediaFileKey& file = media_file(media_id);
-  const double slot_s = static_cast<double>(slot_us) / 1'000'000.0;
-  std::vector<StripTile> rows;
-  std::vector<std::int64_t> missing;
-  for (std::int64_t i = first; i <= last; ++i) {
-    const std::int64_t t = slot_start(i, slot_us);
-    StripTile row{
-        nullptr, static_cast<float>(slot_s * pixels_per_second),
-        static_cast<float>((slot_s * static_cast<double>(i) - offset_s) * pixels_per_second)};
-    if (auto hit = filmstrips_.find(FilmKey{file, t}); hit != filmstrips_.end()) {
-      hit->second.stamp = stamp;
-      row.image = hit->second.image;
-    } else if (filmstrips_asked_.insert({media_id, t}).second) {
-      missing.push_back(t);
-    }
-    rows.push_back(std::move(row));
-  }
-  if (!missing.empty()) (void)worker.send(request::Filmstrip{media_id, std::move(missing)});
-  return rows;
-}
-
-std::vector<StripTile> UiStrips::request_waveform(std::uint64_t media_id, std::int32_t level,
-                                                  std::int64_t first, std::int64_t last,
-                                                  double pixels_per_second, double offset_s,
-                                                  const support::Sender<StripRequest>& worker) {
-  const std::uint64_t stamp = ++counter_;
-  const MediaFileKey& file = media_file(media_id);
-  const std::int64_t slot_us = slot_length_us(level);
-  const double slot_s = static_cast<double>(slot_us) / 1'000'000.0;
-  std::vector<StripTile> rows;
-  std::vector<std::int64_t> missing;
-  for (std::int64_t i = first; i <= last; ++i) {
-    const std::int64_t t = slot_start(i, slot_us);
-    StripTile row{
-        nullptr, static_cast<float>(slot_s * pixels_per_second),
-        static_cast<float>((slot_s * static_cast<double>(i) - offset_s) * pixels_per_second)};
-    if (auto hit = waveforms_.find(WaveKey{file, t, level}); hit != waveforms_.end()) {
-      hit->second.stamp = stamp;
-      row.image = hit->second.image;
-    } else if (waveforms_asked_.insert({media_id, t, level}).second) {
-      missing.push_back(t);
-    }
-    rows.push_back(std::move(row));
-  }
-  if (!missing.empty()) (void)worker.send(request::Waveform{media_id, level, std::move(missing)});
-  return rows;
-}
-
-void UiStrips::apply_filmstrip(FilmstripDelivery delivery) {
-  const std::uint64_t stamp = ++counter_;
-  for (auto& entry : delivery.entries) {
-    filmstrips_asked_.erase({delivery.media_id, entry.time});
-    filmstrips_[FilmKey{delivery.file, entry.time}] = Entry{share(std::move(entry.frame)), stamp};
-  }
-  trim(filmstrips_);
-}
-
-void UiStrips::apply_waveform(WaveformDelivery delivery) {
-  const std::uint64_t stamp = ++counter_;
-  for (auto& entry : delivery.entries) {
-    waveforms_asked_.erase({delivery.media_id, entry.start, delivery.level});
-    waveforms_[WaveKey{delivery.file, entry.start, delivery.level}] =
-        Entry{share(std::move(entry.tile)), stamp};
-  }
-  trim(waveforms_);
-}
-
-UiStrips& thread_strips() {
-  thread_local UiStrips strips;
-  return strips;
 }
 
 }  // namespace tarvane::workers::strips

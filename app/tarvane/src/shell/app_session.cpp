@@ -9,8 +9,10 @@
 #include <functional>
 
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QPointer>
 #include <QQmlError>
+#include <QQuickStyle>
 
 #include "globals/weak_global.hpp"
 #include "shell/app.hpp"
@@ -22,6 +24,7 @@
 #include "shell/preview_link.hpp"
 #include "shell/recent.hpp"
 #include "shell/ui_bridge.hpp"
+#include "runtime/runtime.hpp"
 #include "shell/window_focus.hpp"
 #include "tarvane/cache/cache_paths.hpp"
 #include "tarvane/support/log.hpp"
@@ -83,12 +86,15 @@ std::vector<std::string> system_font_families() {
   return names;
 }
 
-// Lists the fonts off the UI thread and hands them to the text inspector.
-// The listing is one call that cannot be interrupted; it ends on its own and
-// is joined at shutdown. Without the thread the font list stays empty.
+// Lists the fonts off the UI thread, once the window has drawn (the listing
+// would take the processor from the first frame), and hands them to the text
+// inspector. The listing is one call that cannot be interrupted; it ends on
+// its own and is joined at shutdown. Without the thread the font list stays
+// empty.
 std::jthread spawn_font_warmup(UiBridgePtr bridge,
                                globals::WeakGlobal<globals::InspectorState> inspector) {
   auto thread = support::start_named_thread("tarvane-fonts", [bridge, inspector] {
+    (void)runtime::get();
     std::vector<std::string> names = system_font_families();
     (void)bridge->post([inspector, names = std::move(names)] {
       auto* state = inspector.upgrade();
@@ -114,6 +120,16 @@ void offer_recovery(CommandSenderPtr sender, UiBridge& bridge,
   }
 }
 
+// A preview worker hook from the runtime, made when the worker first calls
+// it: the worker runs in the runtime, so the runtime is there by then.
+template <class Hook>
+Hook made_on_first_use(Hook (*runtime::Runtime::*make)()) {
+  return [made = std::make_shared<Hook>(), make](auto&... args) {
+    if (!*made) *made = ((*runtime::get())->*make)();
+    return (*made)(args...);
+  };
+}
+
 // Starts the preview worker, which builds its engine with an empty session
 // on its own thread; its error (PreviewWorker::wait_ready, after the window's
 // first frame) ends start-up. A cache that cannot be opened at all is the
@@ -127,9 +143,9 @@ std::expected<std::unique_ptr<PreviewWorker>, std::string> launch_preview_worker
   ctx.sink.push_recent = [](const std::filesystem::path& project) {
     return recent::push(recent::file_path(), project);
   };
-  ctx.hooks.start_export = workers::make_start_export();
+  ctx.hooks.start_export = made_on_first_use(&runtime::Runtime::make_start_export);
   media.connect_worker(ctx);
-  ctx.hooks.apply_agent_plan = workers::make_apply_agent_plan();
+  ctx.hooks.apply_agent_plan = made_on_first_use(&runtime::Runtime::make_apply_agent_plan);
   return shell::launch_preview_worker(std::move(config), std::move(ctx));
 }
 
@@ -148,6 +164,18 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
   auto log = tarvane::support::logger("tarvane_ui");
   std::unique_ptr<AppSession> s(new AppSession());
   globals::Globals& g = s->globals_;
+  // The system's fonts are listed once for the whole program, on first use:
+  // the start screen's first text would wait for the listing on this thread.
+  // Listed beside the loading of the window's QML, it is ready by then.
+  if (auto listing = support::start_named_thread("tarvane-font-db", [] { (void)QFontDatabase::families(); })) {
+    s->font_database_ = std::move(*listing);
+  }
+  // The toolkit's controls the editor uses (menus, pickers) are built on the
+  // Basic style; no other style's modules are loaded.
+  QQuickStyle::setStyle(QStringLiteral("Basic"));
+  // The audio device is looked up while the window's QML loads.
+  std::unique_ptr<workers::audio::OutputBackend> audio =
+      workers::audio::probe_in_background(workers::audio::rtaudio_backend());
   // The editor is dark on every desktop: the toolkit's controls are too, and
   // the shared widgets read the dark scheme from the same palette.
   QApplication::setPalette(editor_palette());
@@ -188,12 +216,12 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
   bridge->open(&app);
 
   // The thumbnail and strip workers and the audio output come before the
-  // preview worker that feeds them. The preview worker builds its engine
-  // (the GPU device and the compositor's pipelines) on its own thread while
-  // the window is shown and drawn (see show); commands sent before it is
-  // ready wait in its channel. It starts after the window's QML is loaded,
-  // which it would otherwise slow down on a machine with few cores.
-  auto media = MediaLink::start(bridge, g, *workers::audio::rtaudio_backend());
+  // preview worker that feeds them. Their threads start now but run the
+  // runtime's bodies only once the window has drawn its first frame (see
+  // show): the runtime loads then, and the preview worker builds its engine
+  // (the GPU device and the compositor's pipelines) on its own thread;
+  // commands sent before it is ready wait in its channel.
+  auto media = MediaLink::start(bridge, g, *audio);
   if (!media) return std::unexpected(media.error());
   s->media_ = std::move(*media);
   auto preview_worker = launch_preview_worker(bridge, g, *s->media_);
@@ -255,6 +283,7 @@ void AppSession::show(std::function<void(const std::expected<void, std::string>&
   auto wait = [this, answered, engine_ready = std::move(engine_ready)] {
     if (*answered) return;
     *answered = true;
+    runtime::release();
     engine_ready(preview_worker_->wait_ready());
   };
   // Queued: the frame may be swapped on the render thread, and the wait
@@ -274,6 +303,8 @@ void AppSession::shut_down() {
   if (shut_down_) return;
   shut_down_ = true;
   auto log = tarvane::support::logger("tarvane_ui");
+  // Workers still waiting for the runtime go on to see their channels closed.
+  runtime::release();
   if (bridge_) bridge_->close();
   if (window_ != nullptr) window_->hide();
   // Stops a running prompt; a plan being replayed still gets its answer.
@@ -289,6 +320,7 @@ void AppSession::shut_down() {
   if (preview_worker_) preview_worker_->close();
   if (media_) media_->close();
   if (font_warmup_.joinable()) font_warmup_.join();
+  if (font_database_.joinable()) font_database_.join();
 }
 
 AppSession::~AppSession() { shut_down(); }

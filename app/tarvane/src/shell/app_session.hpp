@@ -32,7 +32,8 @@ class TextFieldRelease;
 class AppSession {
  public:
   // Loads the main window (not shown yet) and starts everything behind it;
-  // the preview worker builds its engine meanwhile (see show). The error is
+  // the workers wait for the runtime, which loads after the window's first
+  // frame (see show). The error is
   // the start-up failure's text (QML errors, a worker that cannot start).
   // `app` must outlive the session.
   [[nodiscard]] static std::expected<std::unique_ptr<AppSession>, std::string> start(QApplication& app);
@@ -43,10 +44,11 @@ class AppSession {
   ~AppSession();
 
   [[nodiscard]] QQuickWindow* window() const { return window_; }
-  // Shows the window. Once it has drawn its first frame, waits on the UI
-  // thread for the preview worker's engine and hands `engine_ready` the
-  // outcome: nothing, or the error that ends start-up ("receiving on an
-  // empty and disconnected channel" when the engine could not be made).
+  // Shows the window. Once it has drawn its first frame, lets the runtime
+  // load, waits on the UI thread for the preview worker's engine and hands
+  // `engine_ready` the outcome: nothing, or the error that ends start-up (the
+  // runtime's when it could not be loaded; "receiving on an empty and
+  // disconnected channel" when the engine could not be made).
   void show(std::function<void(const std::expected<void, std::string>&)> engine_ready);
   [[nodiscard]] globals::Globals& globals() { return globals_; }
   [[nodiscard]] const CommandSenderPtr& sender() const { return sender_; }
@@ -73,6 +75,7 @@ class AppSession {
   std::unique_ptr<TextFieldRelease> text_field_release_;
   std::unique_ptr<QTimer> autosave_timer_;
   std::jthread font_warmup_;
+  std::jthread font_database_;
   bool shut_down_ = false;
 };
 

@@ -8,7 +8,9 @@
 #include <QVariantMap>
 #include <utility>
 
+#include "runtime/runtime.hpp"
 #include "tarvane/support/log.hpp"
+#include "tarvane/support/named_thread.hpp"
 #include "workers/handlers.hpp"
 
 namespace tarvane::shell {
@@ -172,8 +174,7 @@ void AssistantWorker::close() {
   if (!link_) return;
   cancel_->store(true, std::memory_order_relaxed);
   link_->close();
-  if (thread_) thread_->join();
-  thread_.reset();
+  if (thread_.joinable()) thread_.join();
 }
 
 std::expected<std::unique_ptr<AssistantWorker>, std::string> start_assistant(
@@ -188,8 +189,14 @@ std::expected<std::unique_ptr<AssistantWorker>, std::string> start_assistant(
         return preview->send(std::move(command));
       },
       [sink](std::uint64_t revision) { sink->set_plan_revision(revision); });
-  auto thread = ai::agent::AssistantThread::spawn(std::move(inbox), cancel, std::move(sink),
-                                                  std::move(live), std::move(options));
+  auto thread = support::start_named_thread(
+      "tarvane-agent", [inbox = std::move(inbox), cancel, sink = std::move(sink), live = std::move(live),
+                        options = std::move(options)]() mutable {
+        if (auto rt = runtime::get()) {
+          (*rt)->assistant_main(std::move(inbox), std::move(cancel), std::move(sink), std::move(live),
+                                std::move(options));
+        }
+      });
   if (!thread) return std::unexpected(std::move(thread.error()));
   auto link = std::make_shared<AgentLink>(std::move(requests));
   install_assistant_handlers(g, link, cancel);

@@ -8,6 +8,7 @@
 #include <expected>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "globals/globals.hpp"
@@ -73,8 +74,7 @@ class AssistantPoster final : public ai::agent::AssistantSink {
 // flag.
 class AssistantWorker {
  public:
-  AssistantWorker(std::shared_ptr<AgentLink> link, CancelFlag cancel,
-                  std::unique_ptr<ai::agent::AssistantThread> thread)
+  AssistantWorker(std::shared_ptr<AgentLink> link, CancelFlag cancel, std::jthread thread)
       : link_(std::move(link)), cancel_(std::move(cancel)), thread_(std::move(thread)) {}
   AssistantWorker(const AssistantWorker&) = delete;
   AssistantWorker& operator=(const AssistantWorker&) = delete;
@@ -89,7 +89,7 @@ class AssistantWorker {
  private:
   std::shared_ptr<AgentLink> link_;
   CancelFlag cancel_;
-  std::unique_ptr<ai::agent::AssistantThread> thread_;
+  std::jthread thread_;
 };
 
 // Empties the chat, starts the assistant thread (it reads the assistant

@@ -7,6 +7,7 @@
 
 #include "globals/weak_global.hpp"
 #include "media_workers/mixer_command.hpp"
+#include "runtime/runtime.hpp"
 #include "shell/image_provider.hpp"
 #include "shell/playback_handlers.hpp"
 #include "tarvane/support/named_thread.hpp"
@@ -110,7 +111,7 @@ std::expected<std::unique_ptr<MediaLink>, std::string> MediaLink::start(
     link->thumb_sink_ = sink;
     auto thread = support::start_named_thread(
         "tarvane-thumbs", [rx = std::move(rx), sink](std::stop_token stop) mutable {
-          thumbnails::run(std::move(rx), std::move(sink), stop);
+          if (auto rt = runtime::get()) (*rt)->thumbnails_main(std::move(rx), std::move(sink), stop);
         });
     if (!thread) return std::unexpected(thread.error());
     link->thumb_worker_ = std::move(*thread);
@@ -122,13 +123,20 @@ std::expected<std::unique_ptr<MediaLink>, std::string> MediaLink::start(
         std::make_shared<StripPoster>(bridge, globals::as_weak(g.strip_state.get()));
     auto thread = support::start_named_thread(
         "tarvane-strips", [rx = std::move(rx), sink](std::stop_token stop) mutable {
-          strips::run(std::move(rx), std::move(sink), stop);
+          if (auto rt = runtime::get()) (*rt)->strips_main(std::move(rx), std::move(sink), stop);
         });
     if (!thread) return std::unexpected(thread.error());
     link->strip_worker_ = std::move(*thread);
   }
 
-  audio::AudioOutput output = audio::open_audio_output(backend);
+  // The device is opened now, so the clock knows its rate; the mixer that
+  // feeds it runs once the runtime is there (silence until then).
+  audio::AudioOutput output = audio::open_audio_output(
+      backend, [](support::Receiver<audio::MixerCommand> commands, audio::ChunkProducer chunks,
+                  std::shared_ptr<audio::PlaybackShared> shared, std::uint32_t rate) {
+        if (auto rt = runtime::get())
+          (*rt)->mixer_main(std::move(commands), std::move(chunks), std::move(shared), rate);
+      });
   link->clock_ = std::move(output.clock);
   link->stream_ = std::move(output.stream);
   return link;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "globals/weak_global.hpp"
+#include "runtime/runtime.hpp"
 #include "shell/import_failures.hpp"
 #include "shell/projection_records.hpp"
 #include "shell/recent.hpp"
@@ -165,7 +166,11 @@ std::expected<void, std::string> PreviewWorker::wait_ready() {
   const std::optional<workers::PreviewReady> ready = ready_.recv();
   if (!ready) {
     // The worker has logged why ("preview worker exited: ...").
-    readiness_ = std::unexpected(std::string("receiving on an empty and disconnected channel"));
+    if (auto rt = runtime::get(); !rt) {
+      readiness_ = std::unexpected(rt.error());
+    } else {
+      readiness_ = std::unexpected(std::string("receiving on an empty and disconnected channel"));
+    }
     return *readiness_;
   }
   tarvane::support::logger("tarvane_ui")
@@ -182,7 +187,9 @@ std::expected<std::unique_ptr<PreviewWorker>, std::string> launch_preview_worker
   auto thread = support::start_named_thread(
       "tarvane-preview", [config = std::move(config), rx = std::move(rx),
                           ready_tx = std::move(ready_tx), ctx = std::move(ctx)]() mutable {
-        workers::thread_main(std::move(config), std::move(rx), std::move(ready_tx), std::move(ctx));
+        // Without the runtime the ready channel closes unanswered; wait_ready says why.
+        if (auto rt = runtime::get())
+          (*rt)->preview_main(std::move(config), std::move(rx), std::move(ready_tx), std::move(ctx));
       });
   if (!thread) return std::unexpected(thread.error());
   return std::make_unique<PreviewWorker>(std::make_shared<CommandSender>(std::move(tx)),

@@ -63,8 +63,8 @@ class PreviewWorker {
 };
 
 // Starts the worker thread, which builds its engine (the GPU device and the
-// compositor's pipelines) while the caller goes on; wait_ready() collects
-// the answer. The error is the system's text when the thread cannot be
+// compositor's pipelines) while the caller goes on, once the runtime is
+// there (runtime/runtime.hpp); wait_ready() collects the answer. The error is the system's text when the thread cannot be
 // started.
 [[nodiscard]] std::expected<std::unique_ptr<PreviewWorker>, std::string> launch_preview_worker(
     engine::EngineConfig config, workers::WorkerContext ctx);

@@ -1,7 +1,6 @@
 // Steps shared by the timeline edit handlers.
 
 #include <algorithm>
-#include <charconv>
 
 #include "tarvane/models/free_place.hpp"
 #include "workers/handlers.hpp"
@@ -13,18 +12,6 @@ using models::ClipId;
 using models::RationalTime;
 using models::TrackId;
 using models::TrackKind;
-
-std::optional<std::uint64_t> parse_id(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-  }
-  std::uint64_t value = 0;
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc{} || ptr != text.data() + text.size()) return std::nullopt;
-  return value;
-}
 
 std::optional<TrackId> main_lane(const models::Project& project) {
   for (TrackId id : project.timeline.order) {

@@ -57,15 +57,6 @@ void prefetch(engine::Engine& engine, WorkerContext& ctx, const support::Receive
 
 }  // namespace
 
-FrameSource::FrameSource()
-    : render_([](engine::Engine& engine, const models::RationalTime& tick) {
-        return engine.render_preview_frame(tick);
-      }),
-      // A prefetch that fails only means the frame is decoded again when it is shown.
-      prefetch_([](engine::Engine& engine, const models::RationalTime& tick) {
-        (void)engine.prefetch_frame(tick);
-      }) {}
-
 void render_and_deliver(engine::Engine& engine, WorkerContext& ctx, std::int64_t tick) {
   const models::RationalTime time{tick, ctx.tl_rate};
   auto frame = ctx.frames.render(engine, time);

@@ -79,16 +79,21 @@ class FrameSource {
       engine::Engine&, const models::RationalTime&)>;
   using Prefetch = std::function<void(engine::Engine&, const models::RationalTime&)>;
 
-  FrameSource();
+  FrameSource() = default;
   FrameSource(Render render, Prefetch prefetch)
       : render_(std::move(render)), prefetch_(std::move(prefetch)) {}
 
   [[nodiscard]] engine::EngineResult<engine::PreviewFrame> render(
       engine::Engine& engine, const models::RationalTime& tick) const {
-    return render_(engine, tick);
+    return render_ ? render_(engine, tick) : engine.render_preview_frame(tick);
   }
   void prefetch(engine::Engine& engine, const models::RationalTime& tick) const {
-    prefetch_(engine, tick);
+    if (prefetch_) {
+      prefetch_(engine, tick);
+    } else {
+      // A prefetch that fails only means the frame is decoded again when it is shown.
+      (void)engine.prefetch_frame(tick);
+    }
   }
 
  private:

@@ -31,13 +31,14 @@ enum class Display { offscreen, xvfb };
 
 // `env` holds NAME=value words that override the defaults (info level, no colour).
 EditorRun run_editor(const std::filesystem::path& home, const std::string& env = {},
-                     Display display = Display::offscreen) {
+                     Display display = Display::offscreen,
+                     const std::filesystem::path& executable = TARVANE_EXECUTABLE) {
   const std::string prefix = display == Display::xvfb ? "xvfb-run -a env QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "
                                                       : "env QT_QPA_PLATFORM=offscreen ";
   const std::filesystem::path err_file = home / "editor-stderr.txt";
   const std::string command = prefix + "HOME='" + home.string() +
                               "' TARVANE_QUIT_AFTER_START=1 NO_COLOR=1 SPDLOG_LEVEL=info " + env +
-                              " '" TARVANE_EXECUTABLE "' 2>'" + err_file.string() + "'";
+                              " '" + executable.string() + "' 2>'" + err_file.string() + "'";
   EditorRun run;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -156,6 +157,23 @@ TEST(StartUpFailure, AnEngineThatCannotStartEndsStartUpWithStatusOne) {
           "ERROR tarvane_ui::preview_worker: preview worker exited: no GPU adapter available"),
       std::string::npos)
       << run.out;
+  EXPECT_EQ(run.out.find("event loop running"), std::string::npos) << run.out;
+}
+
+TEST(StartUpFailure, AMissingRuntimeEndsStartUpWithStatusOneAndSaysWhy) {
+  testing::TempHome home;
+  // The editor alone in a folder, without the runtime module beside it.
+  const std::filesystem::path alone = home.path() / "alone" / "tarvane";
+  std::filesystem::create_directories(alone.parent_path());
+  std::filesystem::copy_file(TARVANE_EXECUTABLE, alone);
+  const EditorRun run = run_editor(home.path(), {}, Display::offscreen, alone);
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_NE(run.err.find("Error: the editor's runtime could not be loaded: " + alone.parent_path().string() +
+                         "/libtarvane_runtime.so: cannot open shared object file"),
+            std::string::npos)
+      << run.err;
+  // The window had been drawn; the runtime loads after it.
+  EXPECT_NE(run.out.find("window drawn"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("event loop running"), std::string::npos) << run.out;
 }
 

@@ -365,6 +365,13 @@ std::string applied_text(std::size_t count) {
   return fmt::format("Applied {} edit{} as one undo step.", count, count == 1 ? "" : "s");
 }
 
+void serve_assistant(support::Receiver<AgentRequest> requests, std::shared_ptr<std::atomic<bool>> cancel,
+                     std::shared_ptr<AssistantSink> sink, std::shared_ptr<PreviewLink> preview,
+                     AssistantOptions options) {
+  Dispatcher(std::move(requests), std::move(cancel), std::move(sink), std::move(preview), std::move(options))
+      .serve();
+}
+
 std::expected<std::unique_ptr<AssistantThread>, std::string> AssistantThread::spawn(
     support::Receiver<AgentRequest> requests, std::shared_ptr<std::atomic<bool>> cancel,
     std::shared_ptr<AssistantSink> sink, std::shared_ptr<PreviewLink> preview,

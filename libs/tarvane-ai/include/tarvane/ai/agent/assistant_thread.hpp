@@ -56,6 +56,12 @@ void trim_conversation(std::vector<ConversationMessage>& conversation,
 // "Applied {n} edit{s} as one undo step."
 [[nodiscard]] std::string applied_text(std::size_t count);
 
+// The assistant thread's body: serves `requests` until every sender is gone
+// (see AssistantThread::spawn). For callers that start the thread themselves.
+void serve_assistant(support::Receiver<AgentRequest> requests, std::shared_ptr<std::atomic<bool>> cancel,
+                     std::shared_ptr<AssistantSink> sink, std::shared_ptr<PreviewLink> preview,
+                     AssistantOptions options);
+
 class AssistantThread {
  public:
   // Starts the thread. It reads the configuration once and posts config_path and

@@ -1,0 +1,23 @@
+// The runtime's thread bodies as this program links them.
+
+#include "runtime/runtime.hpp"
+
+#include "workers/assistant_bridge.hpp"
+#include "workers/export_job.hpp"
+
+namespace tarvane::runtime {
+
+const Runtime& linked() {
+  static const Runtime table{
+      .preview_main = &workers::thread_main,
+      .thumbnails_main = &workers::thumbnails::run,
+      .strips_main = &workers::strips::run,
+      .mixer_main = &workers::audio::mixer_run,
+      .assistant_main = &ai::agent::serve_assistant,
+      .make_start_export = &workers::make_start_export,
+      .make_apply_agent_plan = &workers::make_apply_agent_plan,
+  };
+  return table;
+}
+
+}  // namespace tarvane::runtime

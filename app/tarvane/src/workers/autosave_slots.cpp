@@ -1,0 +1,168 @@
+// Autosave slots: naming, sidecars, writing one, and the start-up scan.
+
+#include "workers/autosave.hpp"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "tarvane/models/persist.hpp"
+#include "tarvane/support/app_folder.hpp"
+#include "tarvane/support/atomic_write.hpp"
+#include "tarvane/support/utf8.hpp"
+
+namespace tarvane::workers {
+
+namespace autosave {
+
+std::uint64_t fnv1a64(std::string_view bytes) {
+  std::uint64_t hash = 0xcbf29ce484222325ULL;
+  for (const char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3ULL;
+  }
+  return hash;
+}
+
+std::filesystem::path dir() { return support::app_folder() / "autosave"; }
+
+std::string slot_name(const std::optional<std::filesystem::path>& project) {
+  if (!project) return fmt::format("unsaved-{}.tarvane", ::getpid());
+  return fmt::format("{:016x}.tarvane", fnv1a64(project->native()));
+}
+
+std::filesystem::path slot_path(const std::filesystem::path& folder,
+                                const std::optional<std::filesystem::path>& project) {
+  return folder / slot_name(project);
+}
+
+std::filesystem::path meta_path(const std::filesystem::path& slot) {
+  std::filesystem::path meta = slot;
+  meta += ".meta.json";
+  return meta;
+}
+
+std::string serialise_meta(const SlotMeta& meta) {
+  nlohmann::json doc = nlohmann::json::object();
+  doc["source"] = meta.source ? nlohmann::json(support::path_text(*meta.source)) : nlohmann::json();
+  return doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::expected<void, std::string> write_meta(const std::filesystem::path& slot,
+                                            const std::optional<std::filesystem::path>& source) {
+  if (source && !support::is_valid_utf8(source->native())) {
+    return std::unexpected("sidecar path is not valid text");
+  }
+  const std::filesystem::path target = meta_path(slot);
+  if (auto written = support::write_file_atomically(target, serialise_meta(SlotMeta{source}));
+      !written) {
+    return std::unexpected(fmt::format("couldn't write {}: {}", support::path_text(target),
+                                       written.error().code.message()));
+  }
+  return {};
+}
+
+std::expected<SlotMeta, std::string> read_meta(std::string_view bytes) {
+  // A key given twice is an error, so the object is read with a callback
+  // that counts "source" keys at the top level.
+  int source_keys = 0;
+  const nlohmann::json::parser_callback_t count_keys =
+      [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        if (event == nlohmann::json::parse_event_t::key && depth == 1 && parsed == "source") {
+          ++source_keys;
+        }
+        return true;
+      };
+  const nlohmann::json doc = nlohmann::json::parse(bytes, count_keys, false);
+  if (doc.is_discarded()) return std::unexpected("not JSON");
+  const auto source_of = [](const nlohmann::json& v) -> std::expected<SlotMeta, std::string> {
+    if (v.is_null()) return SlotMeta{};
+    if (v.is_string()) return SlotMeta{std::filesystem::path(v.get<std::string>())};
+    return std::unexpected("source is neither a string nor null");
+  };
+  if (doc.is_object()) {
+    if (source_keys > 1) return std::unexpected("duplicate field `source`");
+    const auto it = doc.find("source");
+    if (it == doc.end()) return SlotMeta{};
+    return source_of(*it);
+  }
+  if (doc.is_array() && doc.size() == 1) return source_of(doc.front());
+  return std::unexpected("not a slot record");
+}
+
+std::expected<void, SlotWriteError> write_slot(const models::Project& project,
+                                               const std::filesystem::path& slot,
+                                               const std::optional<std::filesystem::path>& source,
+                                               const std::function<bool()>& between) {
+  if (auto r = write_meta(slot, source); !r) return std::unexpected(SlotWriteError{true, r.error()});
+  if (between && !between()) return {};
+  if (auto r = models::persist::write_project(project, slot); !r) {
+    return std::unexpected(SlotWriteError{false, r.error().message});
+  }
+  return {};
+}
+
+void discard(const std::filesystem::path& slot) {
+  std::error_code ignored;
+  std::filesystem::remove(slot, ignored);
+  std::filesystem::remove(meta_path(slot), ignored);
+}
+
+void claim_unsaved_slot(const std::filesystem::path& folder) {
+  const std::filesystem::path mine = slot_path(folder, std::nullopt);
+  std::error_code error;
+  if (!std::filesystem::exists(mine, error)) return;
+  // Whoever wrote it is gone: this process has that id now. The new name
+  // still ends in ".tarvane", so the scan keeps offering it.
+  const auto stamp = std::chrono::system_clock::now().time_since_epoch().count();
+  const std::filesystem::path aside =
+      folder / fmt::format("unsaved-{}-earlier-{}.tarvane", ::getpid(), stamp);
+  std::filesystem::rename(meta_path(mine), meta_path(aside), error);
+  std::filesystem::rename(mine, aside, error);
+}
+
+std::optional<Candidate> choose_slot(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::directory_iterator it(folder, error);
+  if (error) return std::nullopt;
+  std::optional<Candidate> chosen;
+  for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
+    if (error) break;
+    const std::filesystem::path slot = it->path();
+    if (slot.extension() != ".tarvane") continue;
+    std::ifstream in(meta_path(slot), std::ios::binary);
+    if (!in) continue;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) continue;
+    auto meta = read_meta(bytes);
+    if (!meta) continue;
+    std::error_code time_error;
+    const auto time = std::filesystem::last_write_time(slot, time_error);
+    if (time_error) continue;
+    if (meta->source) {
+      std::error_code source_error;
+      const auto source_time = std::filesystem::last_write_time(*meta->source, source_error);
+      if (!source_error && time <= source_time) continue;
+    }
+    if (!chosen || time > chosen->time) chosen = Candidate{slot, meta->source, time};
+  }
+  return chosen;
+}
+
+std::string recovery_text(const std::optional<std::filesystem::path>& source) {
+  std::string name =
+      source && source->has_filename() ? support::path_text(source->stem()) : std::string();
+  if (name.empty()) name = "an unsaved project";
+  return fmt::format(
+      "Tarvane didn't shut down cleanly, and unsaved work for \u201c{}\u201d was recovered. "
+      "Restore it?",
+      name);
+}
+
+}  // namespace autosave
+
+}  // namespace tarvane::workers
