@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
@@ -164,6 +165,21 @@ struct Compositor::Impl {
   // The device is itself a CPU: the preview takes the CPU route there.
   bool cpu_device = false;
 
+  // A frame whose bottom was drawn on the CPU (a covering picture or a
+  // crossfade of two): those rows, tightly packed in the frame's staging
+  // memory, and the band of rows [band_y0, band_y1) that later layers can
+  // touch. Only the band goes into the target and comes back out; the other
+  // rows of the finished canvas are these. Null when the target holds the
+  // whole canvas.
+  const std::uint8_t* cpu_rows = nullptr;
+  std::uint32_t band_y0 = 0;
+  std::uint32_t band_y1 = 0;
+  // Where row `r` of the finished canvas is, after render_to_readback.
+  const std::uint8_t* canvas_row(std::uint32_t r) const {
+    if (cpu_rows != nullptr && (r < band_y0 || r >= band_y1)) return cpu_rows + std::size_t{r} * target->width * 4;
+    return target->readback.mapped() + std::size_t{r} * target->padded_row;
+  }
+
   CompositorStats stats;
   Color canvas_clear{};
   std::uint32_t width = 0;
@@ -218,12 +234,11 @@ struct Compositor::Impl {
                                               const CanvasSpec& canvas,
                                               std::span<const Layer> layers);
   support::ParallelFor& row_threads();
-  // Fills the target with rows drawn on the CPU by `draw_rows(rgba, row,
-  // begin, end)`, split by bands of an even number of rows over the row threads.
+  // Draws the canvas's rows on the CPU with `draw_rows(rgba, row, begin,
+  // end)`, split by bands of an even number of rows over the row threads, and
+  // puts rows [band_y0, band_y1) into the target (`cpu_rows` keeps them all).
   std::expected<void, Error> fill_target_on_cpu(
       const std::function<void(std::uint8_t*, std::size_t, std::uint32_t, std::uint32_t)>& draw_rows);
-  // Fills the target with a picture that covers it, converted on the CPU.
-  std::expected<void, Error> draw_picture_on_cpu(const Yuv420p& picture);
   // A crossfade the CPU draws level for level as the device would: two
   // limited-range pictures that cover the canvas, and the device has the
   // crossfade shader.
@@ -749,22 +764,20 @@ std::expected<void, Error> Compositor::Impl::fill_target_on_cpu(
     const auto begin = static_cast<std::uint32_t>(band * band_rows);
     if (begin < t.height) draw_rows(slice->data, row, begin, std::min(begin + band_rows, t.height));
   });
-  t.texture.transition(cmd, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
-  dev().begin_label(cmd, "picture_upload");
-  VkBufferImageCopy region{};
-  region.bufferOffset = slice->offset;
-  region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-  region.imageExtent = {t.width, t.height, 1};
-  vkCmdCopyBufferToImage(cmd, slice->buffer, t.texture.get(), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
-                         &region);
-  dev().end_label(cmd);
+  cpu_rows = slice->data;
+  if (band_y0 < band_y1) {
+    t.texture.transition(cmd, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+    dev().begin_label(cmd, "picture_upload");
+    VkBufferImageCopy region{};
+    region.bufferOffset = slice->offset + row * band_y0;
+    region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+    region.imageOffset = {0, static_cast<std::int32_t>(band_y0), 0};
+    region.imageExtent = {t.width, band_y1 - band_y0, 1};
+    vkCmdCopyBufferToImage(cmd, slice->buffer, t.texture.get(), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
+                           &region);
+    dev().end_label(cmd);
+  }
   return {};
-}
-
-std::expected<void, Error> Compositor::Impl::draw_picture_on_cpu(const Yuv420p& picture) {
-  return fill_target_on_cpu([&](std::uint8_t* rgba, std::size_t row, std::uint32_t begin, std::uint32_t end) {
-    yuv420p_rows_to_rgba(picture, rgba, row, begin, end);
-  });
 }
 
 bool Compositor::Impl::crossfade_on_cpu(const Transition& t, std::uint32_t w, std::uint32_t h) const {
@@ -827,6 +840,31 @@ void Compositor::Impl::draw_cpu_frame(const CanvasSpec& canvas, const CpuFrame& 
 
 namespace {
 
+// The rows [y0, y1) of a `h`-row canvas that `layers`, drawn over it, can
+// change: the rows their quads cross, a few more for safety, even bounds. A
+// layer that runs through passes over the whole canvas (effects,
+// transitions, adjustments) can change every row.
+std::pair<std::uint32_t, std::uint32_t> rows_touched(std::span<const Layer> layers, std::uint32_t h) {
+  if (layers.empty()) return {0, 0};
+  float top = static_cast<float>(h);
+  float bottom = 0.0F;
+  for (const Layer& layer : layers) {
+    const bool placed = std::holds_alternative<Solid>(layer.content) || std::holds_alternative<Rgba>(layer.content) ||
+                        std::holds_alternative<Yuv420p>(layer.content);
+    if (!placed || !layer.effects.empty()) return {0, h};
+    const LayerPlacement& p = layer.placement;
+    const float half = 0.5F * (std::abs(p.size.x * std::sin(p.rotation)) + std::abs(p.size.y * std::cos(p.rotation)));
+    if (!std::isfinite(half) || !std::isfinite(p.center.y)) return {0, h};
+    top = std::min(top, p.center.y - half);
+    bottom = std::max(bottom, p.center.y + half);
+  }
+  if (top >= bottom) return {0, 0};
+  const float margin = 4.0F;
+  const auto y0 = static_cast<std::uint32_t>(std::clamp(std::floor(top - margin), 0.0F, static_cast<float>(h)));
+  const auto y1 = static_cast<std::uint32_t>(std::clamp(std::ceil(bottom + margin), 0.0F, static_cast<float>(h)));
+  return {y0 / 2 * 2, std::min(h, (y1 + 1) / 2 * 2)};
+}
+
 bool is_drawable(const Layer& layer) {
   return std::holds_alternative<Solid>(layer.content) ||
          std::holds_alternative<Rgba>(layer.content) ||
@@ -877,8 +915,15 @@ std::expected<void, Error> Compositor::Impl::encode_layers(const CanvasSpec& can
     if (auto r = ensure_scratch(w, h); !r) return r;
   }
   if (auto r = upload_frame(layers); !r) return r;
+  // Only the rows the layers above can change go through the device.
+  std::tie(band_y0, band_y1) = rows_touched(layers, h);
   if (base != nullptr) {
-    if (auto r = draw_picture_on_cpu(*base); !r) return r;
+    if (auto r = fill_target_on_cpu([&](std::uint8_t* rgba, std::size_t row, std::uint32_t begin, std::uint32_t end) {
+          yuv420p_rows_to_rgba(*base, rgba, row, begin, end);
+        });
+        !r) {
+      return r;
+    }
   } else if (crossfade != nullptr) {
     const Yuv420p& from = std::get<Yuv420p>(crossfade->from->content);
     const Yuv420p& to = std::get<Yuv420p>(crossfade->to->content);
@@ -1029,17 +1074,25 @@ std::expected<void, Error> Compositor::Impl::render_to_readback(const gpu::GpuCo
   if (auto r = check_frame_call(context, canvas, layers); !r) return r;
   if (auto r = ensure_target(canvas.width, canvas.height); !r) return r;
   if (auto r = begin_frame("composite_encoder"); !r) return r;
+  cpu_rows = nullptr;
   if (auto r = abandon_on_error(encode_layers(canvas, layers, route)); !r) return r;
 
   Target& t = *target;
-  t.texture.transition(cmd, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
-  VkBufferImageCopy region{};
-  region.bufferRowLength = t.padded_row / 4;  // in texels
-  region.bufferImageHeight = t.height;
-  region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-  region.imageExtent = {t.width, t.height, 1};
-  vkCmdCopyImageToBuffer(cmd, t.texture.get(), VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
-                         t.readback.get(), 1, &region);
+  // Rows drawn on the CPU and left alone by the device stay where they are.
+  const std::uint32_t y0 = cpu_rows != nullptr ? band_y0 : 0;
+  const std::uint32_t y1 = cpu_rows != nullptr ? band_y1 : t.height;
+  if (y0 < y1) {
+    t.texture.transition(cmd, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
+    VkBufferImageCopy region{};
+    region.bufferOffset = static_cast<VkDeviceSize>(t.padded_row) * y0;
+    region.bufferRowLength = t.padded_row / 4;  // in texels
+    region.bufferImageHeight = y1 - y0;
+    region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+    region.imageOffset = {0, static_cast<std::int32_t>(y0), 0};
+    region.imageExtent = {t.width, y1 - y0, 1};
+    vkCmdCopyImageToBuffer(cmd, t.texture.get(), VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                           t.readback.get(), 1, &region);
+  }
   vk::full_barrier(cmd);
   if (auto r = abandon_on_error(submit_and_wait()); !r) return r;
   t.readback.invalidate();
@@ -1082,7 +1135,7 @@ std::expected<RgbaFrame, CompositorError> Compositor::composite_rgba(const gpu::
   // Appended row by row: no zeroing of a buffer about to be overwritten.
   frame.bytes.reserve(row * t.height);
   for (std::uint32_t r = 0; r < t.height; ++r) {
-    const std::uint8_t* from = t.readback.mapped() + static_cast<std::size_t>(r) * t.padded_row;
+    const std::uint8_t* from = im.canvas_row(r);
     frame.bytes.insert(frame.bytes.end(), from, from + row);
   }
   return frame;
@@ -1104,11 +1157,22 @@ Yuv420Planes Compositor::Impl::yuv_on_cpu(Yuv420Planes reuse) {
   const std::size_t bands = std::min<std::size_t>(threads.threads() * 4, (t.height + 1) / 2);
   const std::uint32_t band_rows =
       static_cast<std::uint32_t>(((t.height + bands - 1) / bands + 1) / 2 * 2);
-  const std::uint8_t* source = t.readback.mapped();
+  const std::uint8_t* readback = t.readback.mapped();
+  // Rows [y0, y1) come from the read-back, the others from the CPU's drawing.
+  const std::uint32_t y0 = cpu_rows != nullptr ? band_y0 : 0;
+  const std::uint32_t y1 = cpu_rows != nullptr ? band_y1 : t.height;
   threads.run(bands, [&](std::size_t band) {
     const auto begin = static_cast<std::uint32_t>(band * band_rows);
-    if (begin < t.height) {
-      rgba_rows_to_yuv420p(source, t.padded_row, begin, std::min(begin + band_rows, t.height), planes);
+    if (begin >= t.height) return;
+    const std::uint32_t end = std::min(begin + band_rows, t.height);
+    if (begin < std::min(end, y0)) {
+      rgba_rows_to_yuv420p(cpu_rows, std::size_t{t.width} * 4, begin, std::min(end, y0), planes);
+    }
+    if (std::max(begin, y0) < std::min(end, y1)) {
+      rgba_rows_to_yuv420p(readback, t.padded_row, std::max(begin, y0), std::min(end, y1), planes);
+    }
+    if (std::max(begin, y1) < end) {
+      rgba_rows_to_yuv420p(cpu_rows, std::size_t{t.width} * 4, std::max(begin, y1), end, planes);
     }
   });
   return planes;

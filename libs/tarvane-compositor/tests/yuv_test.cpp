@@ -346,6 +346,48 @@ TEST_F(Yuv, CrossfadesOfWholePicturesDrawnOnTheCpuMatchTheShadersLevelForLevel) 
   }
 }
 
+TEST_F(Yuv, LayersOverACrossfadeDrawnOnTheCpuLandWhereTheShadersPutThem) {
+  // Over a crossfade the CPU draws (level for level as the device), only the
+  // rows the layers above can touch go through the device; whatever they
+  // are, rotated, half off the canvas or at its edges, the frame and its
+  // planes are the device's own.
+  const std::uint32_t w = 96, h = 64;
+  const Layer crossfade = Layer::transition(noisy_layer(w, h, false, 41, 0), noisy_layer(w, h, false, 43, 2),
+                                            "crossfade", 0.3F);
+  const auto placed = [](Layer layer, LayerPlacement placement) {
+    layer.placement = placement;
+    return layer;
+  };
+  const Layer title = image_layer(20, 6, pattern(20, 6, 7, false));
+  const Layer picture = noisy_layer(24, 16, false, 47);
+  struct Case {
+    const char* name;
+    std::vector<Layer> above;
+  };
+  const std::vector<Case> cases{
+      {"nothing above", {}},
+      {"a title in the middle", {placed(title, {{48.0F, 31.0F}, {20.0F, 6.0F}, 0.0F, 1.0F})}},
+      {"a turned title", {placed(title, {{30.0F, 20.0F}, {40.0F, 7.3F}, 1.2F, 0.8F})}},
+      {"titles at the top and bottom edges",
+       {placed(title, {{60.0F, 0.6F}, {20.0F, 6.0F}, -0.2F, 1.0F}),
+        placed(title, {{20.0F, 63.7F}, {20.0F, 6.0F}, 0.0F, 1.0F})}},
+      {"a turned solid", {placed(solid_layer(w, h, {200, 10, 40, 128}), {{50.0F, 40.0F}, {30.0F, 9.0F}, 1.1F, 1.0F})}},
+      {"a small picture between rows", {placed(picture, {{70.0F, 40.37F}, {24.0F, 15.0F}, 0.0F, 1.0F})}},
+  };
+  const CanvasSpec canvas{w, h, {10, 20, 30}};
+  for (const Case& c : cases) {
+    std::vector<Layer> layers{crossfade};
+    layers.insert(layers.end(), c.above.begin(), c.above.end());
+    auto shader = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Gpu);
+    auto cpu = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Cpu);
+    auto planes = gpu_->compositor.composite_yuv(gpu_->context, canvas, layers, YuvConversion::Cpu);
+    ASSERT_TRUE(shader.has_value() && cpu.has_value() && planes.has_value()) << c.name;
+    EXPECT_EQ(cpu->bytes, shader->bytes) << c.name;
+    const Yuv420Planes want = legacy_rgba_to_yuv420p(shader->bytes, w, h);
+    EXPECT_TRUE(planes->y == want.y && planes->u == want.u && planes->v == want.v) << c.name;
+  }
+}
+
 TEST_F(Yuv, OddCanvasStaysInsideThePlanes) {
   const Yuv420Planes p = to_yuv(*this, gpu_, {5, 3, {255, 255, 255}}, {});
   EXPECT_EQ(p.y, std::vector<std::uint8_t>(15, 235));
