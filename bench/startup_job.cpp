@@ -11,7 +11,6 @@
 #include <string>
 
 #include <QApplication>
-#include <QIcon>
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -32,7 +31,6 @@ int main(int argc, char** argv) {
   tarvane::support::init_logging();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tarvane"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/tarvane/tarvane.png")));
   auto session = tarvane::shell::AppSession::start(app);
   if (!session) {
     std::fprintf(stderr, "%s\n", session.error().c_str());

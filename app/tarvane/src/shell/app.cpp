@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include <QApplication>
-#include <QIcon>
 #include <QTimer>
 
 #include "shell/app_session.hpp"
@@ -29,7 +28,6 @@ std::expected<void, std::string> run_app(int& argc, char** argv) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tarvane"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/tarvane/tarvane.png")));
 
   auto session = AppSession::start(app);
   if (!session) return std::unexpected(session.error());

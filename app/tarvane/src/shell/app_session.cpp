@@ -10,6 +10,7 @@
 
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QPointer>
 #include <QQmlError>
 #include <QQuickStyle>
@@ -283,6 +284,9 @@ void AppSession::show(std::function<void(const std::expected<void, std::string>&
   auto wait = [this, answered, engine_ready = std::move(engine_ready)] {
     if (*answered) return;
     *answered = true;
+    // The icon's picture takes as long to decode as a good part of the
+    // first frame; the window system shows it a moment later.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tarvane/tarvane.png")));
     runtime::release();
     engine_ready(preview_worker_->wait_ready());
   };
