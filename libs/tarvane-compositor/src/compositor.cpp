@@ -841,10 +841,13 @@ void Compositor::Impl::draw_cpu_frame(const CanvasSpec& canvas, const CpuFrame& 
 namespace {
 
 // The rows [y0, y1) of a `h`-row canvas that `layers`, drawn over it, can
-// change: the rows their quads cross, a few more for safety, even bounds. A
-// layer that runs through passes over the whole canvas (effects,
-// transitions, adjustments) can change every row.
-std::pair<std::uint32_t, std::uint32_t> rows_touched(std::span<const Layer> layers, std::uint32_t h) {
+// change: the rows their quads cross (an RGBA layer's quad cropped to its
+// ink, as it is drawn; `ink_of` gives its uploaded ink box), a few more for
+// safety, even bounds. A layer that runs through passes over the whole canvas
+// (effects, transitions, adjustments) can change every row.
+template <typename InkOf>
+std::pair<std::uint32_t, std::uint32_t> rows_touched(std::span<const Layer> layers, std::uint32_t h,
+                                                     const InkOf& ink_of) {
   if (layers.empty()) return {0, 0};
   float top = static_cast<float>(h);
   float bottom = 0.0F;
@@ -852,7 +855,15 @@ std::pair<std::uint32_t, std::uint32_t> rows_touched(std::span<const Layer> laye
     const bool placed = std::holds_alternative<Solid>(layer.content) || std::holds_alternative<Rgba>(layer.content) ||
                         std::holds_alternative<Yuv420p>(layer.content);
     if (!placed || !layer.effects.empty()) return {0, h};
-    const LayerPlacement& p = layer.placement;
+    LayerPlacement p = layer.placement;
+    if (const auto* rgba = std::get_if<Rgba>(&layer.content)) {
+      if (const auto ink = ink_of(layer)) {
+        if (auto part = crop_to_ink(p, layer.uv_rect, rgba->width, rgba->height, *ink)) {
+          if (!part->visible) continue;
+          p = part->placement;
+        }
+      }
+    }
     const float half = 0.5F * (std::abs(p.size.x * std::sin(p.rotation)) + std::abs(p.size.y * std::cos(p.rotation)));
     if (!std::isfinite(half) || !std::isfinite(p.center.y)) return {0, h};
     top = std::min(top, p.center.y - half);
@@ -916,7 +927,11 @@ std::expected<void, Error> Compositor::Impl::encode_layers(const CanvasSpec& can
   }
   if (auto r = upload_frame(layers); !r) return r;
   // Only the rows the layers above can change go through the device.
-  std::tie(band_y0, band_y1) = rows_touched(layers, h);
+  std::tie(band_y0, band_y1) = rows_touched(layers, h, [&](const Layer& layer) -> std::optional<InkBox> {
+    const auto found = frame_uploads.find(&layer);
+    if (found == frame_uploads.end()) return std::nullopt;
+    return found->second.ink;
+  });
   if (base != nullptr) {
     if (auto r = fill_target_on_cpu([&](std::uint8_t* rgba, std::size_t row, std::uint32_t begin, std::uint32_t end) {
           yuv420p_rows_to_rgba(*base, rgba, row, begin, end);

@@ -360,6 +360,16 @@ TEST_F(Yuv, LayersOverACrossfadeDrawnOnTheCpuLandWhereTheShadersPutThem) {
   };
   const Layer title = image_layer(20, 6, pattern(20, 6, 7, false));
   const Layer picture = noisy_layer(24, 16, false, 47);
+  // A title the size of the canvas, transparent but for rows [y0, y1) of
+  // columns [x0, x1): it is drawn cropped to that ink.
+  const auto inked = [&](std::uint32_t x0, std::uint32_t x1, std::uint32_t y0, std::uint32_t y1) {
+    std::vector<std::uint8_t> pixels(std::size_t{w} * h * 4, 0);
+    const std::vector<std::uint8_t> ink = pattern(w, h, 9, false);
+    for (std::uint32_t y = y0; y < y1; ++y) {
+      std::copy_n(ink.begin() + (y * w + x0) * 4, (x1 - x0) * 4, pixels.begin() + (y * w + x0) * 4);
+    }
+    return image_layer(w, h, std::move(pixels));
+  };
   struct Case {
     const char* name;
     std::vector<Layer> above;
@@ -373,6 +383,8 @@ TEST_F(Yuv, LayersOverACrossfadeDrawnOnTheCpuLandWhereTheShadersPutThem) {
         placed(title, {{20.0F, 63.7F}, {20.0F, 6.0F}, 0.0F, 1.0F})}},
       {"a turned solid", {placed(solid_layer(w, h, {200, 10, 40, 128}), {{50.0F, 40.0F}, {30.0F, 9.0F}, 1.1F, 1.0F})}},
       {"a small picture between rows", {placed(picture, {{70.0F, 40.37F}, {24.0F, 15.0F}, 0.0F, 1.0F})}},
+      {"a canvas-sized title inked in the middle", {inked(30, 60, 29, 36)}},
+      {"canvas-sized titles inked at the top and bottom edges", {inked(5, 20, 0, 2), inked(70, 75, 61, 64)}},
   };
   const CanvasSpec canvas{w, h, {10, 20, 30}};
   for (const Case& c : cases) {
