@@ -2,7 +2,8 @@
 # Start-up to a drawn window: the editor (startup_job, started as the editor
 # starts, with a fresh home folder) against a bare Qt Quick window of the same
 # size in a program of its own (bare_window_job), from launch to its first frame
-# swap. Both run on a private Xvfb display with Qt Quick's software renderer,
+# swap. The editor's time to being ready for edits (its runtime loaded after
+# the first frame, the preview engine built) is reported beside it. Both run on a private Xvfb display with Qt Quick's software renderer,
 # pinned to the same two cores, taking turns; the figures are medians.
 # Builds in Release without sanitizers; JOBS_DIR=folder runs the programs of
 # another build.
@@ -23,7 +24,7 @@ xvfb=
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 start_private_display "$num"
 
-start() {  # program; prints milliseconds to the first frame (its last line: the editor logs before it)
+start() {  # program; prints milliseconds to the first frame, for the editor then to ready (its last line: the editor logs before it)
   local home
   home=$(mktemp -d "$work/home.XXXXXX")
   HOME=$home DISPLAY=":$num" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software NO_COLOR=1 \
@@ -39,6 +40,8 @@ for _ in $(seq "$runs"); do
   echo "editor $(start startup_job)" >>"$work/times"
 done
 echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
-median() { awk -v side="$1" '$1 == side { print $2 }' "$work/times" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
-awk -v e="$(median editor)" -v b="$(median bare)" -v n="$runs" \
-  'BEGIN { printf "start-up to the first drawn frame, median of %d: editor %.0f ms, bare Qt Quick window %.0f ms, ratio %.2f\n", n, e, b, e / b }'
+median() {  # side, column
+  awk -v side="$1" -v col="$2" '$1 == side { print $col }' "$work/times" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'
+}
+awk -v e="$(median editor 2)" -v b="$(median bare 2)" -v r="$(median editor 3)" -v n="$runs" \
+  'BEGIN { printf "start-up to the first drawn frame, median of %d: editor %.0f ms, bare Qt Quick window %.0f ms, ratio %.2f; the editor ready for edits at %.0f ms\n", n, e, b, e / b, r }'

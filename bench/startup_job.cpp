@@ -1,12 +1,15 @@
 // One start of the editor for the start-up benchmark script (bench/startup.sh):
-// the time from the launch the script noted to the first frame the editor's
-// window has drawn (its first frameSwapped), printed in milliseconds; then the
-// process ends at once, without shutting down. bare_window_job is the anchor.
+// the times from the launch the script noted to the first frame the editor's
+// window has drawn (its first frameSwapped) and to the editor being ready for
+// edits, printed in milliseconds on one line; then the process ends at once,
+// without shutting down. bare_window_job is the anchor.
 //
 //   startup_job LAUNCH_NS   (the realtime clock in nanoseconds just before the launch)
 
 #include <cstdio>
+#include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <expected>
 #include <string>
 
@@ -36,12 +39,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", session.error().c_str());
     return 1;
   }
-  tarvane::bench::exit_on_first_frame((*session)->window(), launch_ns);
-  (*session)->show([](const std::expected<void, std::string>& ready) {
+  // The first frame's time; the job goes on until the editor is ready for
+  // edits (the runtime loaded, the preview engine built) and prints both.
+  auto first_frame_ms = std::make_shared<std::atomic<double>>(-1.0);
+  QObject::connect(
+      (*session)->window(), &QQuickWindow::frameSwapped, (*session)->window(),
+      [first_frame_ms, launch_ns] {
+        if (first_frame_ms->load() < 0) first_frame_ms->store(tarvane::bench::milliseconds_since(launch_ns));
+      },
+      Qt::DirectConnection);
+  (*session)->show([first_frame_ms, launch_ns](const std::expected<void, std::string>& ready) {
     if (!ready) {
       std::fprintf(stderr, "%s\n", ready.error().c_str());
       std::_Exit(1);
     }
+    std::printf("%.1f %.1f\n", first_frame_ms->load(), tarvane::bench::milliseconds_since(launch_ns));
+    std::fflush(stdout);
+    std::_Exit(0);
   });
   return QApplication::exec();
 }

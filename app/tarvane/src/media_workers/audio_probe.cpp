@@ -1,4 +1,4 @@
-// An output backend whose default device is looked up ahead, on its own thread.
+// An output backend made and asked for its default device ahead, on its own thread.
 
 #include <future>
 #include <thread>
@@ -12,18 +12,21 @@ namespace {
 class ProbedBackend final : public OutputBackend {
  public:
   using Answer = std::optional<std::expected<DeviceConfig, std::string>>;
+  using Make = std::move_only_function<std::unique_ptr<OutputBackend>()>;
 
-  explicit ProbedBackend(std::unique_ptr<OutputBackend> backend) : backend_(std::move(backend)) {
+  explicit ProbedBackend(Make make) {
     std::promise<Answer> promise;
     answer_ = promise.get_future();
     auto thread = support::start_named_thread(
-        "tarvane-audio-probe", [backend = backend_.get(), promise = std::move(promise)]() mutable {
-          promise.set_value(backend->default_output());
+        "tarvane-audio-probe", [this, make = std::move(make), promise = std::move(promise)]() mutable {
+          backend_ = make();
+          promise.set_value(backend_->default_output());
         });
-    // Without a thread the first default_output() asks the backend itself.
     if (thread) {
       probe_ = std::move(*thread);
     } else {
+      // Without a thread the backend is made here, and asked on first use.
+      backend_ = make();
       answer_ = {};
     }
   }
@@ -45,6 +48,8 @@ class ProbedBackend final : public OutputBackend {
   }
 
  private:
+  // Written by the probe thread before it answers; read here only after the
+  // thread has been joined.
   std::unique_ptr<OutputBackend> backend_;
   std::future<Answer> answer_;
   std::jthread probe_;
@@ -52,8 +57,8 @@ class ProbedBackend final : public OutputBackend {
 
 }  // namespace
 
-std::unique_ptr<OutputBackend> probe_in_background(std::unique_ptr<OutputBackend> backend) {
-  return std::make_unique<ProbedBackend>(std::move(backend));
+std::unique_ptr<OutputBackend> probe_in_background(std::move_only_function<std::unique_ptr<OutputBackend>()> make) {
+  return std::make_unique<ProbedBackend>(std::move(make));
 }
 
 }  // namespace tarvane::workers::audio

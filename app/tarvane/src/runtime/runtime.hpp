@@ -15,6 +15,7 @@
 #include <stop_token>
 #include <string>
 
+#include "media_workers/audio_output.hpp"
 #include "media_workers/mixer.hpp"
 #include "media_workers/strips.hpp"
 #include "media_workers/thumbnails.hpp"
@@ -54,5 +55,12 @@ void release();
 
 // The bodies linked into this program; what the module hands out.
 [[nodiscard]] const Runtime& linked();
+
+// The audio facility (RtAudio). The editor loads it from a small module of
+// its own (libtarvane_audio.so), on the thread that looks up the device while
+// the window's QML loads, so that the sound system's libraries do not load
+// before main. A facility that cannot be loaded answers every question with
+// that error, and playback runs on the wall clock.
+[[nodiscard]] std::unique_ptr<workers::audio::OutputBackend> audio_facility();
 
 }  // namespace tarvane::runtime

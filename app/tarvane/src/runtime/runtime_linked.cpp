@@ -9,4 +9,6 @@ std::expected<const Runtime*, std::string> get() { return &linked(); }
 
 void release() {}
 
+std::unique_ptr<workers::audio::OutputBackend> audio_facility() { return workers::audio::rtaudio_backend(); }
+
 }  // namespace tarvane::runtime

@@ -17,6 +17,8 @@ namespace {
 
 constexpr const char* kModuleName = "libtarvane_runtime.so";
 constexpr const char* kEntryName = "tarvane_runtime_entry";
+constexpr const char* kAudioModuleName = "libtarvane_audio.so";
+constexpr const char* kAudioEntryName = "tarvane_audio_backend";
 
 struct Loader {
   std::mutex mutex;
@@ -31,25 +33,50 @@ Loader& loader() {
   return l;
 }
 
-std::expected<const Runtime*, std::string> load() {
+// Opens `name` from the executable's folder (kept open for the life of the
+// process: its threads run until exit) and finds `entry` in it. The error is
+// the user's text.
+std::expected<void*, std::string> open_module(const char* name, const char* entry, const char* what) {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return std::unexpected("the editor cannot find its own folder: " + error.message());
-  const std::filesystem::path module = program.parent_path() / kModuleName;
-  // Kept for the life of the process: its threads run until exit.
+  const std::filesystem::path module = program.parent_path() / name;
   void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* why = ::dlerror();
-    return std::unexpected("the editor's runtime could not be loaded: " + std::string(why ? why : module.string()));
+    return std::unexpected(std::string("the editor's ") + what + " could not be loaded: " +
+                           (why ? why : module.string()));
   }
-  using Entry = const Runtime* (*)();
-  auto entry = reinterpret_cast<Entry>(::dlsym(handle, kEntryName));
-  if (entry == nullptr) {
-    return std::unexpected("the editor's runtime " + module.string() + " has no entry point " + kEntryName);
+  void* found = ::dlsym(handle, entry);
+  if (found == nullptr) {
+    return std::unexpected(std::string("the editor's ") + what + " " + module.string() + " has no entry point " +
+                           entry);
   }
-  support::logger("tarvane_ui")->debug("runtime loaded from {}", module.string());
-  return entry();
+  support::logger("tarvane_ui")->debug("{} loaded from {}", what, module.string());
+  return found;
 }
+
+std::expected<const Runtime*, std::string> load() {
+  auto entry = open_module(kModuleName, kEntryName, "runtime");
+  if (!entry) return std::unexpected(entry.error());
+  return reinterpret_cast<const Runtime* (*)()>(*entry)();
+}
+
+// The facility that could not be loaded: every question gets that answer.
+class MissingFacility final : public workers::audio::OutputBackend {
+ public:
+  explicit MissingFacility(std::string error) : error_(std::move(error)) {}
+  std::optional<std::expected<workers::audio::DeviceConfig, std::string>> default_output() override {
+    return std::unexpected(error_);
+  }
+  std::expected<std::unique_ptr<workers::audio::OutputStream>, std::string> start_stream(
+      const workers::audio::DeviceConfig&, std::unique_ptr<workers::audio::OutputCallbackState>) override {
+    return std::unexpected(error_);
+  }
+
+ private:
+  std::string error_;
+};
 
 }  // namespace
 
@@ -64,6 +91,13 @@ std::expected<const Runtime*, std::string> get() {
     if (!l.outcome) support::logger("tarvane_ui")->error("{}", l.outcome.error());
   });
   return l.outcome;
+}
+
+std::unique_ptr<workers::audio::OutputBackend> audio_facility() {
+  auto entry = open_module(kAudioModuleName, kAudioEntryName, "audio module");
+  if (!entry) return std::make_unique<MissingFacility>(entry.error());
+  return std::unique_ptr<workers::audio::OutputBackend>(
+      reinterpret_cast<workers::audio::OutputBackend* (*)()>(*entry)());
 }
 
 void release() {

@@ -174,9 +174,10 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
   // The toolkit's controls the editor uses (menus, pickers) are built on the
   // Basic style; no other style's modules are loaded.
   QQuickStyle::setStyle(QStringLiteral("Basic"));
-  // The audio device is looked up while the window's QML loads.
+  // The audio facility is loaded and the device looked up while the
+  // window's QML loads.
   std::unique_ptr<workers::audio::OutputBackend> audio =
-      workers::audio::probe_in_background(workers::audio::rtaudio_backend());
+      workers::audio::probe_in_background([] { return runtime::audio_facility(); });
   // The editor is dark on every desktop: the toolkit's controls are too, and
   // the shared widgets read the dark scheme from the same palette.
   QApplication::setPalette(editor_palette());

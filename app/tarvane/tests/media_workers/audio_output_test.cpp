@@ -55,7 +55,10 @@ TEST(AudioOutput, FallsBackToWallTimeWithTheReason) {
     fake->device = c.device;
     fake->stream_error = c.stream_error;
     std::unique_ptr<OutputBackend> backend =
-        ahead ? probe_in_background(std::move(fake)) : std::unique_ptr<OutputBackend>(std::move(fake));
+        ahead ? probe_in_background([fake = std::move(fake)]() mutable -> std::unique_ptr<OutputBackend> {
+          return std::move(fake);
+        })
+              : std::unique_ptr<OutputBackend>(std::move(fake));
     AudioOutput out = open_audio_output(*backend);
     EXPECT_EQ(out.stream, nullptr);
     EXPECT_FALSE(out.clock.mixer.has_value());

@@ -177,6 +177,24 @@ TEST(StartUpFailure, AMissingRuntimeEndsStartUpWithStatusOneAndSaysWhy) {
   EXPECT_EQ(run.out.find("event loop running"), std::string::npos) << run.out;
 }
 
+TEST(StartUpFailure, AMissingAudioModuleOnlyCostsTheSound) {
+  testing::TempHome home;
+  // The editor and its runtime, without the audio module.
+  const std::filesystem::path folder = home.path() / "no-sound";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(TARVANE_EXECUTABLE, folder / "tarvane");
+  std::filesystem::copy_file(std::filesystem::path(TARVANE_EXECUTABLE).parent_path() / "libtarvane_runtime.so",
+                             folder / "libtarvane_runtime.so");
+  const EditorRun run = run_editor(home.path(), {}, Display::offscreen, folder / "tarvane");
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find(" WARN tarvane_ui::audio: audio output unavailable, playback clock falls back to wall "
+                         "time: the editor's audio module could not be loaded: " +
+                         folder.string() + "/libtarvane_audio.so: cannot open shared object file"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("event loop running"), std::string::npos) << run.out;
+}
+
 TEST(StartUpFailure, ACacheFolderThatCannotBeMadeOnlyCostsTheCache) {
   testing::TempHome home;
   testing::write_text(home.path() / ".tarvane" / "cache", "a file where the folder should be");

@@ -1,0 +1,132 @@
+// The RtAudio facility: the default output device and its stream.
+
+#include <rtaudio/RtAudio.h>
+
+#include <algorithm>
+#include <exception>
+#include <iostream>
+#include <span>
+#include <sstream>
+
+#include "media_workers/alsa_log.hpp"
+#include "media_workers/audio_output.hpp"
+#include "tarvane/support/log.hpp"
+
+namespace tarvane::workers::audio {
+
+namespace {
+
+class RtAudioStream final : public OutputStream {
+ public:
+  RtAudioStream(std::unique_ptr<RtAudio> dac, std::unique_ptr<OutputCallbackState> state)
+      : dac_(std::move(dac)), state_(std::move(state)) {}
+  ~RtAudioStream() override {
+    try {
+      if (dac_->isStreamRunning()) dac_->stopStream();
+      if (dac_->isStreamOpen()) dac_->closeStream();
+    } catch (const std::exception&) {
+      // Shutting down: nothing left to report to.
+    }
+  }
+
+  OutputCallbackState& state() { return *state_; }
+
+ private:
+  std::unique_ptr<RtAudio> dac_;
+  std::unique_ptr<OutputCallbackState> state_;
+};
+
+int rtaudio_callback(void* output, void* /*input*/, unsigned int frames, double /*time*/,
+                     RtAudioStreamStatus /*status*/, void* user) {
+  auto* state = static_cast<OutputCallbackState*>(user);
+  const std::size_t n =
+      static_cast<std::size_t>(frames) * std::max<std::uint32_t>(state->channels, 1);
+  output_callback(std::span<float>(static_cast<float*>(output), n), *state);
+  return 0;
+}
+
+void rtaudio_error(RtAudioError::Type /*type*/, const std::string& text) { on_stream_error(text); }
+
+// RtAudio looks for devices as it is made and reports what it meets there (a
+// sound server that does not answer, say) on standard error, before its
+// warnings can be turned off. While it lives, that text goes to the log at
+// debug level instead; the one warning that matters is the fallback's.
+class ProbeOutputToLog {
+ public:
+  ProbeOutputToLog() : previous_(std::cerr.rdbuf(text_.rdbuf())) {}
+  ~ProbeOutputToLog() {
+    std::cerr.rdbuf(previous_);
+    std::istringstream lines(text_.str());
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty()) support::logger(kLogTarget)->debug("{}", line);
+    }
+  }
+  ProbeOutputToLog(const ProbeOutputToLog&) = delete;
+  ProbeOutputToLog& operator=(const ProbeOutputToLog&) = delete;
+
+ private:
+  std::ostringstream text_;
+  std::streambuf* previous_;
+};
+
+class RtAudioBackend final : public OutputBackend {
+ public:
+  std::optional<std::expected<DeviceConfig, std::string>> default_output() override {
+    route_alsa_errors_to_log();
+    try {
+      {
+        ProbeOutputToLog quiet;
+        dac_ = std::make_unique<RtAudio>();
+      }
+      dac_->showWarnings(false);
+      if (dac_->getDeviceCount() == 0) return std::nullopt;
+      device_ = dac_->getDefaultOutputDevice();
+      const RtAudio::DeviceInfo info = dac_->getDeviceInfo(device_);
+      if (!info.probed || info.outputChannels == 0) return std::nullopt;
+      DeviceConfig config;
+      config.channels = info.outputChannels;
+      config.sample_rate = info.preferredSampleRate;
+      if (config.sample_rate == 0 && !info.sampleRates.empty())
+        config.sample_rate = info.sampleRates.back();
+      if (config.sample_rate == 0)
+        return std::unexpected(std::string("default output device reports no sample rate"));
+      // RtAudio hands the callback 32-bit floats on every device and converts
+      // for the hardware itself, so the stream's format is always F32.
+      config.format = "F32";
+      return config;
+    } catch (const std::exception& e) {
+      return std::unexpected(std::string(e.what()));
+    }
+  }
+
+  std::expected<std::unique_ptr<OutputStream>, std::string> start_stream(
+      const DeviceConfig& config, std::unique_ptr<OutputCallbackState> state) override {
+    if (!dac_) return std::unexpected(std::string("no audio facility"));
+    try {
+      RtAudio::StreamParameters params;
+      params.deviceId = device_;
+      params.nChannels = config.channels;
+      params.firstChannel = 0;
+      unsigned int buffer_frames = 0;  // the device's default
+      RtAudio& dac = *dac_;
+      // The stream owns the callback state, so the state outlives every call.
+      auto stream = std::make_unique<RtAudioStream>(std::move(dac_), std::move(state));
+      dac.openStream(&params, nullptr, RTAUDIO_FLOAT32, config.sample_rate, &buffer_frames,
+                     &rtaudio_callback, &stream->state(), nullptr, &rtaudio_error);
+      dac.startStream();
+      return std::unique_ptr<OutputStream>(std::move(stream));
+    } catch (const std::exception& e) {
+      return std::unexpected(std::string(e.what()));
+    }
+  }
+
+ private:
+  std::unique_ptr<RtAudio> dac_;
+  unsigned int device_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<OutputBackend> rtaudio_backend() { return std::make_unique<RtAudioBackend>(); }
+
+}  // namespace tarvane::workers::audio
