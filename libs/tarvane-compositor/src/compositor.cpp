@@ -165,12 +165,18 @@ struct Compositor::Impl {
   // The device is itself a CPU: the preview takes the CPU route there.
   bool cpu_device = false;
 
-  // A frame whose bottom was drawn on the CPU (a covering picture or a
-  // crossfade of two): those rows, tightly packed in the frame's staging
-  // memory, and the band of rows [band_y0, band_y1) that later layers can
-  // touch. Only the band goes into the target and comes back out; the other
-  // rows of the finished canvas are these. Null when the target holds the
-  // whole canvas.
+  // A frame whose bottom is drawn on the CPU (a covering picture or a
+  // crossfade of two): `bottom_rows(rgba, row, begin, end)` draws its rows
+  // [begin, end) into `rgba` (holding row `begin`, rows `row` bytes apart),
+  // and only the band of rows [band_y0, band_y1) that later layers can touch
+  // goes into the target and comes back out. Empty when the target holds the
+  // whole canvas. `cpu_rows`, when `keep_bottom` asked for it, holds every
+  // row of the bottom, tightly packed in the frame's staging memory: the
+  // finished canvas's rows outside the band; otherwise those rows are drawn
+  // again where they are needed.
+  std::function<void(std::uint8_t*, std::size_t, std::uint32_t, std::uint32_t)> bottom_rows;
+  std::unique_ptr<CrossfadeMix> bottom_mix;
+  bool keep_bottom = true;
   const std::uint8_t* cpu_rows = nullptr;
   std::uint32_t band_y0 = 0;
   std::uint32_t band_y1 = 0;
@@ -234,11 +240,10 @@ struct Compositor::Impl {
                                               const CanvasSpec& canvas,
                                               std::span<const Layer> layers);
   support::ParallelFor& row_threads();
-  // Draws the canvas's rows on the CPU with `draw_rows(rgba, row, begin,
-  // end)`, split by bands of an even number of rows over the row threads, and
-  // puts rows [band_y0, band_y1) into the target (`cpu_rows` keeps them all).
-  std::expected<void, Error> fill_target_on_cpu(
-      const std::function<void(std::uint8_t*, std::size_t, std::uint32_t, std::uint32_t)>& draw_rows);
+  // Draws the bottom's rows (all when `keep_bottom`, else the band's) into
+  // staging memory, split by bands of an even number of rows over the row
+  // threads, and puts rows [band_y0, band_y1) into the target.
+  std::expected<void, Error> fill_target_on_cpu();
   // A crossfade the CPU draws level for level as the device would: two
   // limited-range pictures that cover the canvas, and the device has the
   // crossfade shader.
@@ -751,25 +756,30 @@ support::ParallelFor& Compositor::Impl::row_threads() {
   return *rows;
 }
 
-std::expected<void, Error> Compositor::Impl::fill_target_on_cpu(
-    const std::function<void(std::uint8_t*, std::size_t, std::uint32_t, std::uint32_t)>& draw_rows) {
+std::expected<void, Error> Compositor::Impl::fill_target_on_cpu() {
   Target& t = *target;
   const std::size_t row = static_cast<std::size_t>(t.width) * 4;
-  auto slice = staging.allocate(dev(), row * t.height, 16);
+  const std::uint32_t first = keep_bottom ? 0 : band_y0;
+  const std::uint32_t last = keep_bottom ? t.height : band_y1;
+  if (first >= last) return {};
+  auto slice = staging.allocate(dev(), row * (last - first), 16);
   if (!slice) return std::unexpected(slice.error());
   support::ParallelFor& threads = row_threads();
-  const std::size_t bands = std::min<std::size_t>(threads.threads() * 4, (t.height + 1) / 2);
-  const auto band_rows = static_cast<std::uint32_t>(((t.height + bands - 1) / bands + 1) / 2 * 2);
+  const std::uint32_t rows = last - first;
+  const std::size_t bands = std::min<std::size_t>(threads.threads() * 4, (rows + 1) / 2);
+  const auto band_rows = static_cast<std::uint32_t>(((rows + bands - 1) / bands + 1) / 2 * 2);
   threads.run(bands, [&](std::size_t band) {
     const auto begin = static_cast<std::uint32_t>(band * band_rows);
-    if (begin < t.height) draw_rows(slice->data, row, begin, std::min(begin + band_rows, t.height));
+    if (begin < rows) {
+      bottom_rows(slice->data + begin * row, row, first + begin, first + std::min(begin + band_rows, rows));
+    }
   });
-  cpu_rows = slice->data;
+  if (keep_bottom) cpu_rows = slice->data;
   if (band_y0 < band_y1) {
     t.texture.transition(cmd, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
     dev().begin_label(cmd, "picture_upload");
     VkBufferImageCopy region{};
-    region.bufferOffset = slice->offset + row * band_y0;
+    region.bufferOffset = slice->offset + row * (band_y0 - first);
     region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
     region.imageOffset = {0, static_cast<std::int32_t>(band_y0), 0};
     region.imageExtent = {t.width, band_y1 - band_y0, 1};
@@ -829,7 +839,7 @@ void Compositor::Impl::draw_cpu_frame(const CanvasSpec& canvas, const CpuFrame& 
     if (begin >= rows) return;
     const std::uint32_t end = std::min(begin + band_rows, rows);
     if (frame.base != nullptr) {
-      yuv420p_rows_to_rgba(*frame.base, rgba, row, begin, end, frame.hidden);
+      yuv420p_rows_to_rgba(*frame.base, rgba + std::size_t{begin} * row, row, begin, end, frame.hidden);
     } else {
       for (std::uint32_t x = 0; x < canvas.width; ++x) std::memcpy(rgba + begin * row + x * 4, &background, 4);
       for (std::uint32_t y = begin + 1; y < end; ++y) std::memcpy(rgba + y * row, rgba + begin * row, row);
@@ -894,6 +904,9 @@ std::expected<void, Error> Compositor::Impl::encode_layers(const CanvasSpec& can
   canvas_clear = {canvas.background[0] / 255.0F, canvas.background[1] / 255.0F,
                   canvas.background[2] / 255.0F, 1.0F};
 
+  // Nothing of an earlier frame's bottom is left to draw or read.
+  bottom_rows = nullptr;
+  cpu_rows = nullptr;
   // On the CPU route the frame starts at the topmost picture that covers the
   // canvas: what lies below it cannot show, and the picture itself goes into
   // the target converted on the CPU.
@@ -933,22 +946,19 @@ std::expected<void, Error> Compositor::Impl::encode_layers(const CanvasSpec& can
     return found->second.ink;
   });
   if (base != nullptr) {
-    if (auto r = fill_target_on_cpu([&](std::uint8_t* rgba, std::size_t row, std::uint32_t begin, std::uint32_t end) {
-          yuv420p_rows_to_rgba(*base, rgba, row, begin, end);
-        });
-        !r) {
-      return r;
-    }
+    bottom_rows = [base](std::uint8_t* rgba, std::size_t row, std::uint32_t begin, std::uint32_t end) {
+      yuv420p_rows_to_rgba(*base, rgba, row, begin, end);
+    };
   } else if (crossfade != nullptr) {
-    const Yuv420p& from = std::get<Yuv420p>(crossfade->from->content);
-    const Yuv420p& to = std::get<Yuv420p>(crossfade->to->content);
-    const auto mix = std::make_unique<CrossfadeMix>(crossfade_mix(crossfade->progress));
-    if (auto r = fill_target_on_cpu([&](std::uint8_t* rgba, std::size_t row, std::uint32_t begin, std::uint32_t end) {
-          crossfade_rows_to_rgba(from, to, *mix, rgba, row, begin, end);
-        });
-        !r) {
-      return r;
-    }
+    bottom_mix = std::make_unique<CrossfadeMix>(crossfade_mix(crossfade->progress));
+    bottom_rows = [&from = std::get<Yuv420p>(crossfade->from->content),
+                   &to = std::get<Yuv420p>(crossfade->to->content),
+                   &mix = *bottom_mix](std::uint8_t* rgba, std::size_t row, std::uint32_t begin, std::uint32_t end) {
+      crossfade_rows_to_rgba(from, to, mix, rgba, row, begin, end);
+    };
+  }
+  if (bottom_rows) {
+    if (auto r = fill_target_on_cpu(); !r) return r;
   }
 
   bool nothing_drawn = base == nullptr && crossfade == nullptr;
@@ -1089,13 +1099,12 @@ std::expected<void, Error> Compositor::Impl::render_to_readback(const gpu::GpuCo
   if (auto r = check_frame_call(context, canvas, layers); !r) return r;
   if (auto r = ensure_target(canvas.width, canvas.height); !r) return r;
   if (auto r = begin_frame("composite_encoder"); !r) return r;
-  cpu_rows = nullptr;
   if (auto r = abandon_on_error(encode_layers(canvas, layers, route)); !r) return r;
 
   Target& t = *target;
   // Rows drawn on the CPU and left alone by the device stay where they are.
-  const std::uint32_t y0 = cpu_rows != nullptr ? band_y0 : 0;
-  const std::uint32_t y1 = cpu_rows != nullptr ? band_y1 : t.height;
+  const std::uint32_t y0 = bottom_rows ? band_y0 : 0;
+  const std::uint32_t y1 = bottom_rows ? band_y1 : t.height;
   if (y0 < y1) {
     t.texture.transition(cmd, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
     VkBufferImageCopy region{};
@@ -1140,6 +1149,7 @@ std::expected<RgbaFrame, CompositorError> Compositor::composite_rgba(const gpu::
       return frame;
     }
   }
+  im.keep_bottom = true;
   if (auto r = im.render_to_readback(context, canvas, layers, route); !r) {
     return std::unexpected(r.error());
   }
@@ -1173,22 +1183,33 @@ Yuv420Planes Compositor::Impl::yuv_on_cpu(Yuv420Planes reuse) {
   const std::uint32_t band_rows =
       static_cast<std::uint32_t>(((t.height + bands - 1) / bands + 1) / 2 * 2);
   const std::uint8_t* readback = t.readback.mapped();
-  // Rows [y0, y1) come from the read-back, the others from the CPU's drawing.
-  const std::uint32_t y0 = cpu_rows != nullptr ? band_y0 : 0;
-  const std::uint32_t y1 = cpu_rows != nullptr ? band_y1 : t.height;
+  // Rows [y0, y1) come from the read-back; the others are the bottom's,
+  // drawn a few rows at a time into memory the thread keeps, so that they
+  // are converted while still in its cache.
+  const std::uint32_t y0 = bottom_rows ? band_y0 : 0;
+  const std::uint32_t y1 = bottom_rows ? band_y1 : t.height;
+  const std::size_t row = std::size_t{t.width} * 4;
+  const auto from_bottom = [&](std::uint32_t begin, std::uint32_t end) {
+    constexpr std::uint32_t kChunk = 16;  // rows: 240 KiB at 3840 pixels
+    thread_local std::vector<std::uint8_t> chunk;
+    if (chunk.size() < row * kChunk) chunk.resize(row * kChunk);
+    for (std::uint32_t r = begin; r < end; r += kChunk) {
+      const std::uint32_t stop = std::min(r + kChunk, end);
+      bottom_rows(chunk.data(), row, r, stop);
+      rgba_rows_to_yuv420p(chunk.data(), row, r, stop, planes);
+    }
+  };
   threads.run(bands, [&](std::size_t band) {
     const auto begin = static_cast<std::uint32_t>(band * band_rows);
     if (begin >= t.height) return;
     const std::uint32_t end = std::min(begin + band_rows, t.height);
-    if (begin < std::min(end, y0)) {
-      rgba_rows_to_yuv420p(cpu_rows, std::size_t{t.width} * 4, begin, std::min(end, y0), planes);
-    }
+    if (begin < std::min(end, y0)) from_bottom(begin, std::min(end, y0));
     if (std::max(begin, y0) < std::min(end, y1)) {
-      rgba_rows_to_yuv420p(readback, t.padded_row, std::max(begin, y0), std::min(end, y1), planes);
+      const std::uint32_t first = std::max(begin, y0);
+      rgba_rows_to_yuv420p(readback + std::size_t{first} * t.padded_row, t.padded_row, first, std::min(end, y1),
+                           planes);
     }
-    if (std::max(begin, y1) < end) {
-      rgba_rows_to_yuv420p(cpu_rows, std::size_t{t.width} * 4, std::max(begin, y1), end, planes);
-    }
+    if (std::max(begin, y1) < end) from_bottom(std::max(begin, y1), end);
   });
   return planes;
 }
@@ -1198,6 +1219,8 @@ std::expected<Yuv420Planes, CompositorError> Compositor::composite_yuv(
     YuvConversion conversion, Yuv420Planes reuse) {
   Impl& im = *impl_;
   if (conversion == YuvConversion::Cpu) {
+    // Rows the device leaves alone are drawn and converted in one go.
+    im.keep_bottom = false;
     if (auto r = im.render_to_readback(context, canvas, layers, conversion); !r) {
       return std::unexpected(r.error());
     }

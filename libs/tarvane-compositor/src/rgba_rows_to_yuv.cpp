@@ -23,7 +23,7 @@ __attribute__((target_clones("avx2", "default"))) void rgba_rows_to_yuv420p(
   const std::size_t cw = w / 2;
   if (row_end > h) row_end = h;
   for (std::uint32_t r = row_begin; r < row_end; r += 2) {
-    const std::uint8_t* a = rgba + r * stride;
+    const std::uint8_t* a = rgba + (r - row_begin) * stride;
     luma_row(a, w, out.y.data() + static_cast<std::size_t>(r) * w);
     if (r + 1 >= h) break;  // a last odd row: luma only
     const std::uint8_t* b = a + stride;

@@ -12,8 +12,9 @@
 
 namespace tarvane::compositor {
 
-// Converts rows [row_begin, row_end) of `rgba` (rows `stride` bytes apart, each
-// at least width × 4 bytes) into `out`, whose planes are already sized for
+// Converts rows [row_begin, row_end) of the canvas, held by `rgba` from row
+// `row_begin` on (rows `stride` bytes apart, each at least width × 4 bytes),
+// into `out`, whose planes are already sized for
 // out.width × out.height. `row_begin` is even; bands that meet at even rows
 // may run at the same time.
 void rgba_rows_to_yuv420p(const std::uint8_t* rgba, std::size_t stride, std::uint32_t row_begin,

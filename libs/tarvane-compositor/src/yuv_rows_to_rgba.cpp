@@ -179,7 +179,7 @@ __attribute__((target_clones("avx2", "default"))) void crossfade_rows_to_rgba(
       pixels[x] = std::uint32_t{mix.level[ar << 8 | br]} | std::uint32_t{mix.level[ag << 8 | bg]} << 8 |
                   std::uint32_t{mix.level[ab << 8 | bb]} << 16 | alpha;
     }
-    std::memcpy(rgba + static_cast<std::size_t>(y) * stride, pixels.data(), std::size_t{w} * 4);
+    std::memcpy(rgba + static_cast<std::size_t>(y - row_begin) * stride, pixels.data(), std::size_t{w} * 4);
   }
 }
 
@@ -228,7 +228,7 @@ __attribute__((target_clones("avx2", "default"))) void yuv420p_rows_to_rgba(
         for (std::uint32_t x = begin; x < end; ++x) pixels[x] = full_range_pixel(luma[x], us[x], vs[x]);
       }
       // Little-endian words: bytes R, G, B, A in memory order.
-      std::memcpy(rgba + static_cast<std::size_t>(y) * stride + std::size_t{begin} * 4, pixels.data() + begin,
+      std::memcpy(rgba + static_cast<std::size_t>(y - row_begin) * stride + std::size_t{begin} * 4, pixels.data() + begin,
                   std::size_t{end - begin} * 4);
     }
   }

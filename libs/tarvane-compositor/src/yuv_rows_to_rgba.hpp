@@ -25,9 +25,10 @@ struct Hidden {
   std::uint32_t y1 = 0;
 };
 
-// Rows [row_begin, row_end) of `picture` (even width and height) into `rgba`,
-// rows `stride` bytes apart, except the pixels in `hidden`, which stay as they
-// are. Every pixel drawn is the same whatever is hidden.
+// Rows [row_begin, row_end) of `picture` (even width and height) into `rgba`
+// (which holds row `row_begin`), rows `stride` bytes apart, except the pixels
+// in `hidden`, which stay as they are. Every pixel drawn is the same whatever
+// is hidden.
 void yuv420p_rows_to_rgba(const Yuv420p& picture, std::uint8_t* rgba, std::size_t stride,
                           std::uint32_t row_begin, std::uint32_t row_end, Hidden hidden = {});
 
@@ -39,8 +40,8 @@ struct CrossfadeMix {
 [[nodiscard]] CrossfadeMix crossfade_mix(float progress);
 
 // Rows [row_begin, row_end) of a crossfade between two limited-range pictures
-// of the canvas's size (even width and height) into `rgba`, rows `stride`
-// bytes apart, level for level as a device that is itself a CPU draws it:
+// of the canvas's size (even width and height) into `rgba` (which holds row
+// `row_begin`), rows `stride` bytes apart, level for level as a device that is itself a CPU draws it:
 // each side as the YUV layer shader draws it into an 8-bit image (the same
 // chroma filter as above, then the shader's BT.601 sums in 32-bit floats, in
 // the order that device adds them, so that a sum halfway between two levels
