@@ -35,8 +35,12 @@ start bare_window_job >/dev/null
 start startup_job >/dev/null
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 : >"$work/times"
+# A pause before each start: the display server has torn down the last
+# program's window and the machine is idle again when the next one launches.
 for _ in $(seq "$runs"); do
+  sleep 0.5
   echo "bare $(start bare_window_job)" >>"$work/times"
+  sleep 0.5
   echo "editor $(start startup_job)" >>"$work/times"
 done
 echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"

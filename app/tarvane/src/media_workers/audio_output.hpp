@@ -45,14 +45,6 @@ class OutputBackend {
 // The RtAudio facility (PulseAudio or ALSA on Linux).
 [[nodiscard]] std::unique_ptr<OutputBackend> rtaudio_backend();
 
-// The backend `make` gives, made and asked for its default output at once on
-// a thread of its own ("tarvane-audio-probe"): loading the facility, asking a
-// sound server and reading the ALSA configuration then run beside the
-// caller's other work. default_output() waits for that answer (the first
-// time; later calls ask the backend).
-[[nodiscard]] std::unique_ptr<OutputBackend> probe_in_background(
-    std::move_only_function<std::unique_ptr<OutputBackend>()> make);
-
 struct AudioOutput {
   PlaybackClock clock;                   // without mixer and with rate 0 after the fallback
   std::unique_ptr<OutputStream> stream;  // null after the fallback

@@ -53,14 +53,17 @@ struct Runtime {
 // waiting for it, or the editor is shutting down. Idempotent.
 void release();
 
+// Waits until `release` has been called (at once where nothing is loaded).
+void wait_released();
+
 // The bodies linked into this program; what the module hands out.
 [[nodiscard]] const Runtime& linked();
 
 // The audio facility (RtAudio). The editor loads it from a small module of
-// its own (libtarvane_audio.so), on the thread that looks up the device while
-// the window's QML loads, so that the sound system's libraries do not load
-// before main. A facility that cannot be loaded answers every question with
-// that error, and playback runs on the wall clock.
+// its own (libtarvane_audio.so) when it opens the audio output, after the
+// first frame, so that the sound system's libraries do not load before main.
+// A facility that cannot be loaded answers every question with that error,
+// and playback runs on the wall clock.
 [[nodiscard]] std::unique_ptr<workers::audio::OutputBackend> audio_facility();
 
 }  // namespace tarvane::runtime

@@ -9,6 +9,8 @@ std::expected<const Runtime*, std::string> get() { return &linked(); }
 
 void release() {}
 
+void wait_released() {}
+
 std::unique_ptr<workers::audio::OutputBackend> audio_facility() { return workers::audio::rtaudio_backend(); }
 
 }  // namespace tarvane::runtime

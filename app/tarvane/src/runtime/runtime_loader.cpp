@@ -80,12 +80,15 @@ class MissingFacility final : public workers::audio::OutputBackend {
 
 }  // namespace
 
+void wait_released() {
+  Loader& l = loader();
+  std::unique_lock lock(l.mutex);
+  l.released_cv.wait(lock, [&l] { return l.released; });
+}
+
 std::expected<const Runtime*, std::string> get() {
   Loader& l = loader();
-  {
-    std::unique_lock lock(l.mutex);
-    l.released_cv.wait(lock, [&l] { return l.released; });
-  }
+  wait_released();
   std::call_once(l.once, [&l] {
     l.outcome = load();
     if (!l.outcome) support::logger("tarvane_ui")->error("{}", l.outcome.error());

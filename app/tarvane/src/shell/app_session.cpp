@@ -174,10 +174,6 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
   // The toolkit's controls the editor uses (menus, pickers) are built on the
   // Basic style; no other style's modules are loaded.
   QQuickStyle::setStyle(QStringLiteral("Basic"));
-  // The audio facility is loaded and the device looked up while the
-  // window's QML loads.
-  std::unique_ptr<workers::audio::OutputBackend> audio =
-      workers::audio::probe_in_background([] { return runtime::audio_facility(); });
   // The editor is dark on every desktop: the toolkit's controls are too, and
   // the shared widgets read the dark scheme from the same palette.
   QApplication::setPalette(editor_palette());
@@ -223,7 +219,7 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
   // show): the runtime loads then, and the preview worker builds its engine
   // (the GPU device and the compositor's pipelines) on its own thread;
   // commands sent before it is ready wait in its channel.
-  auto media = MediaLink::start(bridge, g, *audio);
+  auto media = MediaLink::start(bridge, g, [] { return runtime::audio_facility(); });
   if (!media) return std::unexpected(media.error());
   s->media_ = std::move(*media);
   auto preview_worker = launch_preview_worker(bridge, g, *s->media_);

@@ -99,7 +99,7 @@ class StripPoster final : public strips::StripSink {
 }  // namespace
 
 std::expected<std::unique_ptr<MediaLink>, std::string> MediaLink::start(
-    UiBridgePtr bridge, globals::Globals& g, audio::OutputBackend& backend) {
+    UiBridgePtr bridge, globals::Globals& g, AudioLink::MakeBackend make_audio) {
   std::unique_ptr<MediaLink> link(new MediaLink());
 
   {
@@ -129,16 +129,9 @@ std::expected<std::unique_ptr<MediaLink>, std::string> MediaLink::start(
     link->strip_worker_ = std::move(*thread);
   }
 
-  // The device is opened now, so the clock knows its rate; the mixer that
-  // feeds it runs once the runtime is there (silence until then).
-  audio::AudioOutput output = audio::open_audio_output(
-      backend, [](support::Receiver<audio::MixerCommand> commands, audio::ChunkProducer chunks,
-                  std::shared_ptr<audio::PlaybackShared> shared, std::uint32_t rate) {
-        if (auto rt = runtime::get())
-          (*rt)->mixer_main(std::move(commands), std::move(chunks), std::move(shared), rate);
-      });
-  link->clock_ = std::move(output.clock);
-  link->stream_ = std::move(output.stream);
+  auto audio = AudioLink::open(std::move(make_audio));
+  if (!audio) return std::unexpected(audio.error());
+  link->audio_ = std::move(*audio);
   return link;
 }
 
@@ -158,17 +151,13 @@ void MediaLink::connect_worker(workers::WorkerContext& ctx) const {
     requests->forget(media.value);
     thumbnails::evict(*sink, media.value);
   };
-  // Without an audio output nothing would play the list: it is not even made.
-  if (clock_.mixer) {
-    ctx.sink.send_audible_clips = [clock = clock_](workers::AudibleClips list) {
-      if (!list.project) return;
-      clock.send_timeline(audio::timeline_command(*list.project, list.clips));
-    };
-  }
+  ctx.sink.send_audible_clips = [audio = audio_](workers::AudibleClips list) {
+    audio->send_audible_clips(std::move(list));
+  };
 }
 
 void MediaLink::install_handlers(globals::Globals& g) const {
-  install_playback_handlers(*g.playback_state, *g.timeline_state, clock_);
+  install_playback_handlers(*g.playback_state, *g.timeline_state, [audio = audio_] { return audio->clock(); });
   install_strip_handlers(*g.strip_state, strips_);
   playback_ = g.playback_state.get();
   strip_state_ = g.strip_state.get();
@@ -177,8 +166,8 @@ void MediaLink::install_handlers(globals::Globals& g) const {
 void MediaLink::close() {
   if (closed_) return;
   closed_ = true;
-  // Dropping the stream stops the device and joins the mixer.
-  stream_.reset();
+  // Stops the device and joins the mixer.
+  audio_->close();
   if (playback_) {
     playback_->on_current_position(nullptr);
     playback_->on_resume_playback(nullptr);
@@ -189,7 +178,6 @@ void MediaLink::close() {
     strip_state_->on_request_filmstrip(nullptr);
     strip_state_->on_request_waveform(nullptr);
   }
-  clock_ = audio::PlaybackClock{};
   // Nobody will look at the results of requests not yet served.
   for (std::jthread* worker : {&thumb_worker_, &strip_worker_}) worker->request_stop();
   thumbs_.reset();

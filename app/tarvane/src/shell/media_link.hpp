@@ -24,6 +24,7 @@
 #include "media_workers/strips.hpp"
 #include "media_workers/thumbnail_requests.hpp"
 #include "media_workers/thumbnails.hpp"
+#include "shell/audio_link.hpp"
 #include "shell/ui_bridge.hpp"
 #include "tarvane/support/channel.hpp"
 #include "workers/worker_context.hpp"
@@ -32,23 +33,24 @@ namespace tarvane::shell {
 
 class MediaLink {
  public:
-  // Starts the two workers and opens the audio output through `backend`
-  // (the wall-clock fallback when no device opens; that never fails). The
-  // error is the system's text when a thread cannot be started. Call on the
-  // UI thread; `g` must outlive the link or be closed after it.
+  // Starts the two workers and the opening of the audio output through the
+  // backend `make_audio` gives (see AudioLink; the wall-clock fallback when
+  // no device opens, which never fails). The error is the system's text when
+  // a thread cannot be started. Call on the UI thread; `g` must outlive the
+  // link or be closed after it.
   [[nodiscard]] static std::expected<std::unique_ptr<MediaLink>, std::string> start(
-      UiBridgePtr bridge, globals::Globals& g, workers::audio::OutputBackend& backend);
+      UiBridgePtr bridge, globals::Globals& g, AudioLink::MakeBackend make_audio);
 
   MediaLink(const MediaLink&) = delete;
   MediaLink& operator=(const MediaLink&) = delete;
   ~MediaLink();
 
-  [[nodiscard]] const workers::audio::PlaybackClock& clock() const { return clock_; }
-  [[nodiscard]] bool has_audio_output() const { return stream_ != nullptr; }
+  [[nodiscard]] workers::audio::PlaybackClock clock() const { return audio_->clock(); }
+  [[nodiscard]] bool has_audio_output() const { return audio_->has_output(); }
   // What EditorState::seek does to the clock: a short scrub of the sound at
   // the frame (only with an audio output; the clock ignores it otherwise).
   [[nodiscard]] std::function<void(std::int64_t frame)> clock_seek() const {
-    return [clock = clock_](std::int64_t frame) { clock.scrub(frame); };
+    return [audio = audio_](std::int64_t frame) { audio->clock().scrub(frame); };
   }
   // Thumbnail requests, once per media file, for the preview worker and the
   // projection's media rows.
@@ -80,8 +82,7 @@ class MediaLink {
   support::Sender<workers::strips::StripRequest> strips_;
   std::jthread thumb_worker_;
   std::jthread strip_worker_;
-  workers::audio::PlaybackClock clock_;
-  std::unique_ptr<workers::audio::OutputStream> stream_;
+  std::shared_ptr<AudioLink> audio_;
   mutable QPointer<globals::PlaybackState> playback_;
   mutable QPointer<globals::StripState> strip_state_;
   bool closed_ = false;

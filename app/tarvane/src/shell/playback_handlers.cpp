@@ -62,25 +62,26 @@ QVariantList tile_rows(const std::vector<strips::StripTile>& tiles, const char* 
 }  // namespace
 
 void install_playback_handlers(globals::PlaybackState& playback, globals::TimelineState& timeline,
-                               const audio::PlaybackClock& clock) {
+                               std::function<audio::PlaybackClock()> clock) {
   playback.on_current_position([clock](int start_frame, int start_ms, int now_ms, int fps_num,
                                        int fps_den, int rate_num, int rate_den) {
-    if (clock.audio_clocked(rate_num, rate_den)) return clock.audio_position(fps_num, fps_den);
+    const audio::PlaybackClock now = clock();
+    if (now.audio_clocked(rate_num, rate_den)) return now.audio_position(fps_num, fps_den);
     return wall_clock_position(start_frame, start_ms, now_ms, fps_num, fps_den, rate_num,
                                rate_den);
   });
   playback.on_resume_playback([clock](int frame, int rate_num, int rate_den) {
     // Only normal forward speed plays sound; shuttling runs on the wall clock.
     if (rate_num == 1 && rate_den == 1) {
-      clock.start(frame);
+      clock().start(frame);
     } else {
-      clock.stop();
+      clock().stop();
     }
   });
-  playback.on_pause_playback([clock] { clock.stop(); });
+  playback.on_pause_playback([clock] { clock().stop(); });
   QPointer<globals::TimelineState> weak(&timeline);
   playback.on_finish_playback([clock, weak] {
-    clock.stop();
+    clock().stop();
     // Cleared from the event loop, not inside the tick that reported the end.
     if (!weak) return;
     QTimer::singleShot(0, weak.data(), [weak] {

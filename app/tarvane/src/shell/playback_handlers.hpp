@@ -3,6 +3,7 @@
 // finish) and of StripState (filmstrip and waveform tiles of timeline clips).
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include <QString>
@@ -18,10 +19,11 @@
 namespace tarvane::shell {
 
 // Installs current_position, resume_playback, pause_playback and
-// finish_playback, each holding a copy of `clock`. finish_playback clears
+// finish_playback, each asking `clock` for the clock of the moment (the wall
+// clock until the audio output is open). finish_playback clears
 // TimelineState.playing one event-loop turn later (the timeline is held weakly).
 void install_playback_handlers(globals::PlaybackState& playback, globals::TimelineState& timeline,
-                               const workers::audio::PlaybackClock& clock);
+                               std::function<workers::audio::PlaybackClock()> clock);
 
 // The clip geometry a tile request is made with, in the order the timeline
 // clip parts pass it.

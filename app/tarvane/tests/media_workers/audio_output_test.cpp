@@ -47,31 +47,23 @@ TEST(AudioOutput, FallsBackToWallTimeWithTheReason) {
       {DeviceConfig{48'000, 2, "I16"}, std::nullopt, "default output format I16 is not f32"},
       {DeviceConfig{48'000, 2, "F32"}, std::string("stream cannot start"), "stream cannot start"},
   };
-  // Asked directly, and looked up ahead on a thread of its own.
-  for (const bool ahead : {false, true}) {
   for (const Case& c : cases) {
     support::LogCapture logs;
-    auto fake = std::make_unique<FakeBackend>();
-    fake->device = c.device;
-    fake->stream_error = c.stream_error;
-    std::unique_ptr<OutputBackend> backend =
-        ahead ? probe_in_background([fake = std::move(fake)]() mutable -> std::unique_ptr<OutputBackend> {
-          return std::move(fake);
-        })
-              : std::unique_ptr<OutputBackend>(std::move(fake));
-    AudioOutput out = open_audio_output(*backend);
+    FakeBackend backend;
+    backend.device = c.device;
+    backend.stream_error = c.stream_error;
+    AudioOutput out = open_audio_output(backend);
     EXPECT_EQ(out.stream, nullptr);
     EXPECT_FALSE(out.clock.mixer.has_value());
     EXPECT_EQ(out.clock.sample_rate, 0u);
     EXPECT_TRUE(logs.contains(
         "audio output unavailable, playback clock falls back to wall time: " + c.reason,
         kLogTarget))
-        << c.reason << (ahead ? " (looked up ahead)" : "");
+        << c.reason;
     // Wall-time playback still keeps the shared state; a scrub does nothing.
     out.clock.start(12);
     out.clock.scrub(3);
     EXPECT_EQ(out.clock.shared->session.load(), 1u);
-  }
   }
 }
 

@@ -47,8 +47,7 @@ struct Linked {
 
   Linked() {
     bridge->open(QCoreApplication::instance());
-    NoDevice none;
-    auto started = MediaLink::start(bridge, g, none);
+    auto started = MediaLink::start(bridge, g, [] { return std::make_unique<NoDevice>(); });
     EXPECT_TRUE(started.has_value());
     link = std::move(*started);
     link->connect_worker(ctx);
@@ -70,12 +69,14 @@ struct Linked {
 TEST(PlaybackHandlers, WithoutADeviceTheWallClockRunsPlaybackToItsEnd) {
   support::LogCapture log;
   Linked app;
-  EXPECT_TRUE(log.contains("audio output unavailable, playback clock falls back to wall time: "
-                           "no default output device",
-                           "tarvane_ui::audio"));
+  // The output is opened on a thread of its own.
+  EXPECT_TRUE(pump_until([&] {
+    return log.contains("audio output unavailable, playback clock falls back to wall time: "
+                        "no default output device",
+                        "tarvane_ui::audio");
+  }));
   EXPECT_FALSE(app.link->has_audio_output());
-  // Without a mixer the audible clips are not even collected.
-  EXPECT_FALSE(static_cast<bool>(app.ctx.sink.send_audible_clips));
+  EXPECT_FALSE(app.link->clock().mixer.has_value());
   const auto& shared = *app.link->clock().shared;
   globals::PlaybackState& playback = *app.g.playback_state;
 
