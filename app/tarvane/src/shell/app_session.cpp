@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <mutex>
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -172,8 +173,10 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
     s->font_database_ = std::move(*listing);
   }
   // The toolkit's controls the editor uses (menus, pickers) are built on the
-  // Basic style; no other style's modules are loaded.
-  QQuickStyle::setStyle(QStringLiteral("Basic"));
+  // Basic style; no other style's modules are loaded. Set once per process:
+  // the style cannot change once QML has loaded the controls.
+  static std::once_flag style_set;
+  std::call_once(style_set, [] { QQuickStyle::setStyle(QStringLiteral("Basic")); });
   // The editor is dark on every desktop: the toolkit's controls are too, and
   // the shared widgets read the dark scheme from the same palette.
   QApplication::setPalette(editor_palette());
