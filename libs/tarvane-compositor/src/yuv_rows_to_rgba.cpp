@@ -71,16 +71,27 @@ class FilteredRows {
   int next_ = 0;
 };
 
+// The two chroma rows (of `ch`) luma row `y` is filtered down from, and the
+// upper one's weight: 1/4 for an even luma row, 3/4 for an odd one.
+struct ChromaTaps {
+  std::uint32_t upper;
+  std::uint32_t lower;
+  std::uint16_t up;
+};
+
+[[gnu::always_inline]] inline ChromaTaps chroma_taps(std::uint32_t y, std::uint32_t ch) {
+  const std::uint32_t j = y / 2;
+  if (y % 2 == 0) return {j == 0 ? 0 : j - 1, j, 64};
+  return {j, std::min(j + 1, ch - 1), 192};
+}
+
 // The chroma of luma row `y` filtered down from the two rows filtered across.
 [[gnu::always_inline]] inline void chroma_of_row(FilteredRows& rows, std::uint32_t y, std::uint32_t ch,
                                                  std::uint32_t w, std::uint16_t* out) {
-  const std::uint32_t j = y / 2;
-  const std::uint32_t upper = (y % 2 == 0) ? (j == 0 ? 0 : j - 1) : j;
-  const std::uint32_t lower = (y % 2 == 0) ? j : std::min(j + 1, ch - 1);
-  const std::uint16_t up = (y % 2 == 0) ? 64 : 192;
-  const std::uint16_t* a = rows.row(upper);
-  const std::uint16_t* b = rows.row(lower);
-  for (std::uint32_t x = 0; x < w; ++x) out[x] = mix(a[x], b[x], up);
+  const ChromaTaps taps = chroma_taps(y, ch);
+  const std::uint16_t* a = rows.row(taps.upper);
+  const std::uint16_t* b = rows.row(taps.lower);
+  for (std::uint32_t x = 0; x < w; ++x) out[x] = mix(a[x], b[x], taps.up);
 }
 
 // The YUV layer shader's arithmetic as a device that is itself a CPU runs
@@ -204,15 +215,12 @@ __attribute__((target_clones("avx2", "default"))) void yuv420p_rows_to_rgba(
       runs[0][1] = hidden.x0;
       runs[1][0] = hidden.x1;
     }
-    const std::uint32_t j = y / 2;
-    const std::uint32_t upper = (y % 2 == 0) ? (j == 0 ? 0 : j - 1) : j;
-    const std::uint32_t lower = (y % 2 == 0) ? j : std::min(j + 1, ch - 1);
-    // Weight of the upper row: 1/4 for an even luma row, 3/4 for an odd one.
-    const std::uint16_t up = (y % 2 == 0) ? 64 : 192;
-    const std::uint16_t* ua = u_rows.row(upper);
-    const std::uint16_t* ub = u_rows.row(lower);
-    const std::uint16_t* va = v_rows.row(upper);
-    const std::uint16_t* vb = v_rows.row(lower);
+    const ChromaTaps taps = chroma_taps(y, ch);
+    const std::uint16_t up = taps.up;
+    const std::uint16_t* ua = u_rows.row(taps.upper);
+    const std::uint16_t* ub = u_rows.row(taps.lower);
+    const std::uint16_t* va = v_rows.row(taps.upper);
+    const std::uint16_t* vb = v_rows.row(taps.lower);
     const std::uint8_t* luma = picture.y.data() + static_cast<std::size_t>(y) * picture.y_stride;
     for (const auto& run : runs) {
       const std::uint32_t begin = run[0];

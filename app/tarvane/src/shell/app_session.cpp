@@ -96,7 +96,7 @@ std::vector<std::string> system_font_families() {
 std::jthread spawn_font_warmup(UiBridgePtr bridge,
                                globals::WeakGlobal<globals::InspectorState> inspector) {
   auto thread = support::start_named_thread("tarvane-fonts", [bridge, inspector] {
-    (void)runtime::get();
+    runtime::wait_released();
     std::vector<std::string> names = system_font_families();
     (void)bridge->post([inspector, names = std::move(names)] {
       auto* state = inspector.upgrade();
