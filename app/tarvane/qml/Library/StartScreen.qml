@@ -54,7 +54,7 @@ Rectangle {
             asynchronous: false
             x: root.width - 132
             sourceComponent: Row {
-                TitleBarButton {
+                WindowButton {
                     objectName: "minimize_button"
                     height: 40
                     width: 44
@@ -62,7 +62,7 @@ Rectangle {
                     onClicked: WindowChrome.minimize_window()
                 }
 
-                TitleBarButton {
+                WindowButton {
                     objectName: "maximize_button"
                     height: 40
                     width: 44
@@ -70,7 +70,7 @@ Rectangle {
                     onClicked: WindowChrome.toggle_maximize()
                 }
 
-                TitleBarButton {
+                WindowButton {
                     objectName: "close_button"
                     height: 40
                     width: 44

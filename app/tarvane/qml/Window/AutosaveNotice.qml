@@ -26,6 +26,10 @@ TextLabel {
         id: hover
     }
 
-    ToolTip.visible: hover.hovered && root.truncated
-    ToolTip.text: root.text
+    ToolTip {
+        visible: hover.hovered && root.truncated
+        text: root.text
+        font.pixelSize: 13
+        font.weight: 400
+    }
 }

@@ -23,6 +23,10 @@ Item {
     property var current_entry: null
     // The popup menu the bar opened last, or null.
     property var popup: null
+    // The popup menu's component, compiled when a menu first opens: the menu
+    // is one of the toolkit's controls, which nothing else of the window
+    // needs before then.
+    property Component popup_component: null
     readonly property bool submenu_open: root.popup !== null && root.popup.visible
     // The tallest entry box: the height the bar needs at least.
     readonly property real minimum_height: {
@@ -43,7 +47,9 @@ Item {
     function show_submenu(x, y) {
         const ask = root.sub_menu
         const answer = typeof ask === "function" ? ask(root.current_entry) : []
-        const next = popupComponent.createObject(root, { x: x, y: y, bar: root, entries: answer ? answer : [] })
+        if (root.popup_component === null)
+            root.popup_component = Qt.createComponent("InWindowMenuBarPopup.qml")
+        const next = root.popup_component.createObject(root, { x: x, y: y, bar: root, entries: answer ? answer : [] })
         if (next === null) {
             console.warn("InWindowMenuBar: the popup menu could not be created")
             return
@@ -75,12 +81,6 @@ Item {
         objectName: "background"
         anchors.fill: parent
         color: StylePalette.background
-    }
-
-    Component {
-        id: popupComponent
-
-        InWindowMenuBarPopup {}
     }
 
     Row {

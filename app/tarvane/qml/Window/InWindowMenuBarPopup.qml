@@ -4,8 +4,12 @@ import QtQuick.Controls
 // The popup menu of one top-level entry of the in-window menu bar, built
 // afresh at every opening with the bar as its parent. Choosing an entry
 // hands it to the bar, which runs the command and then closes the menu.
+// Its rows are set in the window's 13 px regular.
 Menu {
     id: root
+
+    font.pixelSize: 13
+    font.weight: 400
 
     // The sub-entries shown, records with at least a `title`.
     property var entries: []

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Tarvane
 import Tarvane.Globals
 
@@ -18,7 +17,7 @@ import Tarvane.Globals
 //
 // An open dialog holds the keys; with none open the key scope does, and a
 // text field inside it only until the user clicks elsewhere.
-ApplicationWindow {
+Window {
     id: root
 
     // The editor's panel sizes, kept here so they outlive the editor screen.
@@ -315,8 +314,6 @@ ApplicationWindow {
                             + menuBarLayer.height, Screen.desktopAvailableHeight)
     visible: false
     title: "Tarvane"
-    font.pixelSize: 13
-    font.weight: 400
     // Always without the system's frame: the editor's title bar replaces the
     // caption, and WindowResizeEdges stands in for the frame's edges (which
     // AppState.frameless removes as well).
@@ -348,6 +345,10 @@ ApplicationWindow {
     onFull_screenChanged: if (root.tracking) root.on_full_screen_changed()
     onPlayingChanged: if (root.tracking) root.timer()
     onVisibilityChanged: root.on_visibility_changed()
+    // A popup that closes with the keys gives them to the window's own root
+    // item; they go back to the content, to the dialog or key scope that had
+    // them last.
+    onActiveFocusItemChanged: if (root.activeFocusItem === root.contentItem) content.forceActiveFocus()
 
     SystemPalette {
         id: applicationPalette
@@ -368,7 +369,7 @@ ApplicationWindow {
         onTriggered: EditorCommands.tick_playback()
     }
 
-    menuBar: LayerSlot {
+    LayerSlot {
         id: menuBarLayer
 
         objectName: "MenuBarLayer"
@@ -384,149 +385,162 @@ ApplicationWindow {
         }
     }
 
+    // Everything below the in-window menu bar. A focus scope of its own, so
+    // the dialog or the key scope that last had the keys gets them back when
+    // the window does.
     FocusScope {
-        id: keyScope
+        id: content
 
-        objectName: "key_scope"
-        anchors.fill: parent
+        objectName: "content"
+        y: menuBarLayer.height
+        width: root.width
+        height: root.height - menuBarLayer.height
         focus: true
-        activeFocusOnTab: true
-        Keys.onPressed: event => root.key_pressed(event)
 
-        // Holds the keys while no control inside the scope has them; what it
-        // does not accept goes on to the scope's handler.
-        Item {
-            id: keySink
+        FocusScope {
+            id: keyScope
 
-            objectName: "key_sink"
+            objectName: "key_scope"
+            anchors.fill: parent
             focus: true
+            activeFocusOnTab: true
+            Keys.onPressed: event => root.key_pressed(event)
+
+            // Holds the keys while no control inside the scope has them; what it
+            // does not accept goes on to the scope's handler.
+            Item {
+                id: keySink
+
+                objectName: "key_sink"
+                focus: true
+            }
+
+            LayerSlot {
+                objectName: "StartScreenLayer"
+                anchors.fill: parent
+                active: AppState.show_home
+                sourceComponent: StartScreen {}
+            }
+
+            LayerSlot {
+                objectName: "FullscreenPreviewLayer"
+                anchors.fill: parent
+                active: !AppState.show_home && AppState.full_screen
+                layer_file: Qt.resolvedUrl("../Widgets/FullScreenPreview.qml")
+            }
+
+            LayerSlot {
+                id: editorLayer
+
+                objectName: "EditorLayer"
+                anchors.fill: parent
+                active: !AppState.show_home && !AppState.full_screen
+                layer_file: Qt.resolvedUrl("EditorLayer.qml")
+                initial: ({ sizes: root.sizes })
+            }
+        }
+
+        // The dragged library item: a solid rectangle of the tile's size that
+        // keeps the offset at which the tile was grabbed. The drag position is in
+        // window coordinates; the content starts below the in-window menu bar
+        // when that is shown.
+        LayerSlot {
+            objectName: "DragGhostLayer"
+            x: AppState.drag_x - AppState.drag_offset_x
+            y: AppState.drag_y - AppState.drag_offset_y - menuBarLayer.height
+            width: AppState.drag_width
+            height: AppState.drag_height
+            active: AppState.drag_active && !AppState.drag_over_timeline
+            sourceComponent: Rectangle {
+                radius: 4
+                color: "#C83A3A"
+            }
+        }
+
+        // While a dialog is open it holds the keys, so nothing behind it is
+        // edited; the keys a control of the dialog leaves (Escape, shortcuts) go
+        // through the window's key handling, which swallows them or closes the
+        // dialog.
+        LayerSlot {
+            id: exportLayer
+
+            objectName: "ExportDialogLayer"
+            Keys.onPressed: event => root.key_pressed(event)
+            onActiveChanged: Qt.callLater(root.restore_key_focus) // qmllint disable
+            anchors.fill: parent
+            active: AppState.export_dialog_open
+            layer_file: Qt.resolvedUrl("../Dialogs/ExportDialog.qml")
         }
 
         LayerSlot {
-            objectName: "StartScreenLayer"
+            id: canvasLayer
+
+            objectName: "CanvasDialogLayer"
+            Keys.onPressed: event => root.key_pressed(event)
+            onActiveChanged: Qt.callLater(root.restore_key_focus) // qmllint disable
             anchors.fill: parent
-            active: AppState.show_home
-            sourceComponent: StartScreen {}
+            active: AppState.canvas_dialog_open
+            layer_file: Qt.resolvedUrl("../Dialogs/CanvasDialog.qml")
         }
 
         LayerSlot {
-            objectName: "FullscreenPreviewLayer"
+            id: settingsLayer
+
+            objectName: "SettingsDialogLayer"
+            Keys.onPressed: event => root.key_pressed(event)
+            onActiveChanged: Qt.callLater(root.restore_key_focus) // qmllint disable
             anchors.fill: parent
-            active: !AppState.show_home && AppState.full_screen
-            layer_file: Qt.resolvedUrl("../Widgets/FullScreenPreview.qml")
+            active: AppState.settings_dialog_open
+            layer_file: Qt.resolvedUrl("../Dialogs/SettingsDialog.qml")
         }
 
         LayerSlot {
-            id: editorLayer
+            id: relinkLayer
 
-            objectName: "EditorLayer"
+            objectName: "RelinkDialogLayer"
+            Keys.onPressed: event => root.key_pressed(event)
+            onActiveChanged: Qt.callLater(root.restore_key_focus) // qmllint disable
+            y: root.title_bar_height
+            width: parent.width
+            height: parent.height - root.title_bar_height
+            active: AppState.relink_dialog_open
+            layer_file: Qt.resolvedUrl("../Dialogs/RelinkDialog.qml")
+        }
+
+        LayerSlot {
+            id: removeMediaLayer
+
+            objectName: "RemoveMediaDialogLayer"
+            Keys.onPressed: event => root.key_pressed(event)
+            onActiveChanged: Qt.callLater(root.restore_key_focus) // qmllint disable
+            y: root.title_bar_height
+            width: parent.width
+            height: parent.height - root.title_bar_height
+            active: AppState.remove_media_dialog_open
+            layer_file: Qt.resolvedUrl("../Dialogs/RemoveMediaDialog.qml")
+        }
+
+        LayerSlot {
+            id: errorLayer
+
+            objectName: "ErrorDialogLayer"
+            Keys.onPressed: event => root.key_pressed(event)
+            onActiveChanged: Qt.callLater(root.restore_key_focus) // qmllint disable
+            y: root.title_bar_height
+            width: parent.width
+            height: parent.height - root.title_bar_height
+            active: EditorState.error_message.length > 0
+            layer_file: Qt.resolvedUrl("../Dialogs/ErrorDialog.qml")
+        }
+
+        LayerSlot {
+            objectName: "WindowResizeEdgesLayer"
             anchors.fill: parent
-            active: !AppState.show_home && !AppState.full_screen
-            layer_file: Qt.resolvedUrl("EditorLayer.qml")
-            initial: ({ sizes: root.sizes })
+            // The frame's edges, kept unless the window is set to have no frame
+            // at all; only a normal window resizes.
+            active: !AppState.frameless && root.visibility === Window.Windowed
+            sourceComponent: WindowResizeEdges {}
         }
-    }
-
-    // The dragged library item: a solid rectangle of the tile's size that
-    // keeps the offset at which the tile was grabbed. The drag position is in
-    // window coordinates; the content starts below the in-window menu bar
-    // when that is shown.
-    LayerSlot {
-        objectName: "DragGhostLayer"
-        x: AppState.drag_x - AppState.drag_offset_x
-        y: AppState.drag_y - AppState.drag_offset_y - menuBarLayer.height
-        width: AppState.drag_width
-        height: AppState.drag_height
-        active: AppState.drag_active && !AppState.drag_over_timeline
-        sourceComponent: Rectangle {
-            radius: 4
-            color: "#C83A3A"
-        }
-    }
-
-    // While a dialog is open it holds the keys, so nothing behind it is
-    // edited; the keys a control of the dialog leaves (Escape, shortcuts) go
-    // through the window's key handling, which swallows them or closes the
-    // dialog.
-    LayerSlot {
-        id: exportLayer
-
-        objectName: "ExportDialogLayer"
-        Keys.onPressed: event => root.key_pressed(event)
-        onActiveChanged: Qt.callLater(root.restore_key_focus) // qmllint disable
-        anchors.fill: parent
-        active: AppState.export_dialog_open
-        layer_file: Qt.resolvedUrl("../Dialogs/ExportDialog.qml")
-    }
-
-    LayerSlot {
-        id: canvasLayer
-
-        objectName: "CanvasDialogLayer"
-        Keys.onPressed: event => root.key_pressed(event)
-        onActiveChanged: Qt.callLater(root.restore_key_focus) // qmllint disable
-        anchors.fill: parent
-        active: AppState.canvas_dialog_open
-        layer_file: Qt.resolvedUrl("../Dialogs/CanvasDialog.qml")
-    }
-
-    LayerSlot {
-        id: settingsLayer
-
-        objectName: "SettingsDialogLayer"
-        Keys.onPressed: event => root.key_pressed(event)
-        onActiveChanged: Qt.callLater(root.restore_key_focus) // qmllint disable
-        anchors.fill: parent
-        active: AppState.settings_dialog_open
-        layer_file: Qt.resolvedUrl("../Dialogs/SettingsDialog.qml")
-    }
-
-    LayerSlot {
-        id: relinkLayer
-
-        objectName: "RelinkDialogLayer"
-        Keys.onPressed: event => root.key_pressed(event)
-        onActiveChanged: Qt.callLater(root.restore_key_focus) // qmllint disable
-        y: root.title_bar_height
-        width: parent.width
-        height: parent.height - root.title_bar_height
-        active: AppState.relink_dialog_open
-        layer_file: Qt.resolvedUrl("../Dialogs/RelinkDialog.qml")
-    }
-
-    LayerSlot {
-        id: removeMediaLayer
-
-        objectName: "RemoveMediaDialogLayer"
-        Keys.onPressed: event => root.key_pressed(event)
-        onActiveChanged: Qt.callLater(root.restore_key_focus) // qmllint disable
-        y: root.title_bar_height
-        width: parent.width
-        height: parent.height - root.title_bar_height
-        active: AppState.remove_media_dialog_open
-        layer_file: Qt.resolvedUrl("../Dialogs/RemoveMediaDialog.qml")
-    }
-
-    LayerSlot {
-        id: errorLayer
-
-        objectName: "ErrorDialogLayer"
-        Keys.onPressed: event => root.key_pressed(event)
-        onActiveChanged: Qt.callLater(root.restore_key_focus) // qmllint disable
-        y: root.title_bar_height
-        width: parent.width
-        height: parent.height - root.title_bar_height
-        active: EditorState.error_message.length > 0
-        layer_file: Qt.resolvedUrl("../Dialogs/ErrorDialog.qml")
-    }
-
-    LayerSlot {
-        objectName: "WindowResizeEdgesLayer"
-        anchors.fill: parent
-        // The frame's edges, kept unless the window is set to have no frame
-        // at all; only a normal window resizes.
-        active: !AppState.frameless && root.visibility === Window.Windowed
-        sourceComponent: WindowResizeEdges {}
     }
 
     Component.onCompleted: {

@@ -3,9 +3,13 @@ import QtQuick.Controls
 import Tarvane.Globals
 
 // The File menu of the top bar, built afresh for every opening. Its enabled
-// states follow EditorState while it is open.
+// states follow EditorState while it is open. Its rows are set in the
+// window's 13 px regular, like the rest of the editor's text.
 Menu {
     id: root
+
+    font.pixelSize: 13
+    font.weight: 400
 
     TopBarMenuItem {
         text: "New Project"
@@ -21,6 +25,7 @@ Menu {
         id: recent
 
         title: "Open Recent"
+        font: root.font
         enabled: recentRows.count > 0
 
         Instantiator {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Tarvane
 import Tarvane.Globals
@@ -20,6 +21,16 @@ TestCase {
         id: focusTaker
 
         Item {
+            focus: true
+        }
+    }
+
+    Component {
+        id: popupComponent
+
+        Popup {
+            width: 100
+            height: 40
             focus: true
         }
     }
@@ -96,6 +107,13 @@ TestCase {
         const window = createTemporaryObject(windowComponent, testCase)
         verify(window !== null)
         return window
+    }
+
+    // The item the window's layers lie in, below the in-window menu bar.
+    function content_of(window) {
+        const content = findChild(window, "content")
+        verify(content !== null)
+        return content
     }
 
     function slot(window, name) {
@@ -177,7 +195,7 @@ TestCase {
     function test_later_layers_are_drawn_above_earlier_ones() {
         const window = open_window()
         const order = layer_names.slice(1).map(name => slot(window, name))
-        const content = window.contentItem
+        const content = content_of(window)
         let last = -1
         for (const slot of order) {
             const top = slot.parent === content ? slot : slot.parent
@@ -219,12 +237,12 @@ TestCase {
     function test_the_menu_bar_takes_its_row_above_the_content() {
         const window = open_window()
         window.visible = true
-        compare(window.contentItem.height, window.height)
+        compare(content_of(window).height, window.height)
         TestGlobals.set(AppState, "menu_bar_enabled", true)
         const bar = slot(window, "MenuBarLayer")
         verify(bar.height >= 40)
-        tryCompare(window.contentItem, "height", window.height - bar.height)
-        compare(slot(window, "StartScreenLayer").height, window.contentItem.height)
+        tryCompare(content_of(window), "height", window.height - bar.height)
+        compare(slot(window, "StartScreenLayer").height, content_of(window).height)
     }
 
     function test_the_window_menu_opens_the_settings() {
@@ -311,16 +329,16 @@ TestCase {
             EditorState.error_message = data.message
         const layer = slot(window, data.layer)
         verify(layer.item !== null)
-        compare([layer.y, layer.height, layer.item.height], [40, window.contentItem.height - 40,
-                                                              window.contentItem.height - 40])
+        compare([layer.y, layer.height, layer.item.height], [40, content_of(window).height - 40,
+                                                              content_of(window).height - 40])
         const exportButton = findChild(slot(window, "EditorLayer").item, "export_button")
-        waitForRendering(window.contentItem)
+        waitForRendering(content_of(window))
         mouseClick(exportButton)
         compare(AppState.export_dialog_open, true)
         // Over the full-screen preview there is no title bar to leave free.
         AppState.export_dialog_open = false
         AppState.full_screen = true
-        compare([layer.y, layer.height], [0, window.contentItem.height])
+        compare([layer.y, layer.height], [0, content_of(window).height])
     }
 
     // The window has no system frame: the editor's title bar is its caption,
@@ -347,7 +365,7 @@ TestCase {
         compare(window.visibility, Window.Windowed)
         const edge = findChild(edges.item, data.name)
         verify(edge !== null, data.name)
-        const at = edge.mapToItem(window.contentItem, edge.width / 2, edge.height / 2)
+        const at = edge.mapToItem(content_of(window), edge.width / 2, edge.height / 2)
         verify(at.x < 12 || at.x > window.width - 12 || at.y < 12 || at.y > window.height - 12)
         chromeSpy.clear()
         mousePress(edge, edge.width / 2, edge.height / 2)
@@ -357,7 +375,7 @@ TestCase {
         compare(chromeSpy.signalArguments[0][1], [data.edges])
         // A press inside the window is the content's.
         chromeSpy.clear()
-        mouseClick(window.contentItem, window.width / 2, window.height / 2)
+        mouseClick(content_of(window), window.width / 2, window.height / 2)
         compare(chromeSpy.count, 0)
     }
 
@@ -422,9 +440,25 @@ TestCase {
         window.visible = true
         const scope = findChild(window, "key_scope")
         tryCompare(scope, "activeFocus", true)
-        createTemporaryObject(focusTaker, window.contentItem).forceActiveFocus()
+        createTemporaryObject(focusTaker, content_of(window)).forceActiveFocus()
         verify(!scope.activeFocus)
         AppState.interaction_count += 1
+        verify(scope.activeFocus)
+    }
+
+    // A popup that closes with the keys (a drop-down of the export dialog)
+    // hands them to the window's own root item; they go back to the scope.
+    function test_keys_handed_to_the_window_itself_go_back_to_the_key_scope() {
+        const window = open_window()
+        window.visible = true
+        const scope = findChild(window, "key_scope")
+        tryCompare(scope, "activeFocus", true)
+        const popup = createTemporaryObject(popupComponent, content_of(window))
+        popup.open()
+        tryCompare(popup, "opened", true)
+        verify(!scope.activeFocus)
+        popup.close()
+        tryCompare(popup, "visible", false)
         verify(scope.activeFocus)
     }
 
