@@ -132,7 +132,7 @@ Rectangle {
                     sourceSize.width: 56
                     sourceSize.height: 56
                     smooth: true
-                    source: "qrc:/tarvane/tarvane-logo.png"
+                    source: "image://tv/logo"
                 }
 
                 TextLabel {

@@ -7,14 +7,12 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
-#include <mutex>
 
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QPointer>
 #include <QQmlError>
-#include <QQuickStyle>
 
 #include "globals/weak_global.hpp"
 #include "shell/app.hpp"
@@ -172,11 +170,6 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
   if (auto listing = support::start_named_thread("tarvane-font-db", [] { (void)QFontDatabase::families(); })) {
     s->font_database_ = std::move(*listing);
   }
-  // The toolkit's controls the editor uses (menus, pickers) are built on the
-  // Basic style; no other style's modules are loaded. Set once per process:
-  // the style cannot change once QML has loaded the controls.
-  static std::once_flag style_set;
-  std::call_once(style_set, [] { QQuickStyle::setStyle(QStringLiteral("Basic")); });
   // The editor is dark on every desktop: the toolkit's controls are too, and
   // the shared widgets read the dark scheme from the same palette.
   QApplication::setPalette(editor_palette());

@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include <QImageReader>
 #include <QQmlEngine>
 
 #include "globals/editor_state.hpp"
@@ -141,8 +142,26 @@ ImageStore& image_store() {
 
 TvImageProvider::TvImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
 
+namespace {
+
+// The product mark of the start screen, decoded once by the built-in PNG
+// decoder. Served here rather than by its file's URL, and read with the format
+// named: a picture the toolkit loads from a file, or a reader left to find the
+// decoder itself, loads every image-format plugin there is first, which would
+// hold up the window's first frame.
+QImage logo() {
+  static const QImage image = [] {
+    QImageReader reader(QStringLiteral(":/tarvane/tarvane-logo.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+  }();
+  return image;
+}
+
+}  // namespace
+
 QImage TvImageProvider::requestImage(const QString& id, QSize* size, const QSize& requested_size) {
-  QImage image = image_store().image(id);
+  QImage image = id == kLogoImage ? logo() : image_store().image(id);
   if (size != nullptr) *size = image.size();
   if (image.isNull()) return image;
   const bool smaller = requested_size.isValid() && !requested_size.isEmpty() &&

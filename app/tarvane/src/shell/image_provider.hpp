@@ -1,8 +1,9 @@
 #pragma once
 // The pictures that QML shows through "image://tv/...": media thumbnails
-// ("thumb/<media id>?r=<n>") and filmstrip and waveform tiles
-// ("strip/<kind>/<key>?r=<n>"). The revision in the URL changes whenever the
-// picture behind the name does, which defeats the Image element's cache.
+// ("thumb/<media id>?r=<n>"), filmstrip and waveform tiles
+// ("strip/<kind>/<key>?r=<n>") and the product mark ("logo"). The revision in
+// the URL changes whenever the picture behind the name does, which defeats
+// the Image element's cache.
 //
 // The store is filled on the UI thread (thumbnail deliveries, tile rows) and
 // read on whatever thread the QML engine loads images on, so it locks.
@@ -33,6 +34,7 @@ namespace tarvane::shell {
 inline constexpr char kImageProviderId[] = "tv";
 inline constexpr char kFilmstripKind[] = "film";
 inline constexpr char kWaveformKind[] = "wave";
+inline constexpr char kLogoImage[] = "logo";
 
 class ImageStore {
  public:
@@ -81,8 +83,8 @@ class ImageStore {
 // The process's store, which the "tv" provider serves.
 [[nodiscard]] ImageStore& image_store();
 
-// Serves image_store() in Format_RGBA8888 (scaled down when the element asks
-// for a smaller size).
+// Serves image_store() in Format_RGBA8888, and the product mark (scaled down
+// when the element asks for a smaller size).
 class TvImageProvider final : public QQuickImageProvider {
  public:
   TvImageProvider();

@@ -1,7 +1,7 @@
 // The main window on its screen: it opens within the screen at any scale,
 // every panel and title bar button lies inside it, the splitters cannot push
 // the window past the screen, and the toolkit's own controls share the
-// editor's dark look. ctest runs these again at 200 %, where the test
+// editor's dark look and its text. ctest runs these again at 200 %, where the test
 // screen's 1600 x 1000 pixels hold 800 x 500 of the editor's.
 
 #include <gtest/gtest.h>
@@ -9,7 +9,9 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QFont>
 #include <QPalette>
+#include <QQuickStyle>
 #include <QScreen>
 
 #include "editor_driver.hpp"
@@ -120,6 +122,12 @@ TEST(Window, TheToolkitsMenuIsDarkLikeTheEditor) {
   auto* face = menu->property("background").value<QQuickItem*>();
   ASSERT_NE(face, nullptr);
   EXPECT_LT(mean_brightness(editor.grab(face)), 80);
+  // The style the editor names for itself (the suite sets none), and the
+  // window's 13 px regular though the window passes no font on.
+  EXPECT_EQ(QQuickStyle::name().toStdString(), "Basic");
+  const auto font = menu->property("font").value<QFont>();
+  EXPECT_EQ(font.pixelSize(), 13);
+  EXPECT_EQ(font.weight(), QFont::Normal);
   editor.key(Qt::Key_Escape);
 }
 

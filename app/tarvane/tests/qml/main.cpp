@@ -12,6 +12,7 @@
 
 #include "globals/globals.hpp"
 #include "shell/app.hpp"
+#include "shell/image_provider.hpp"
 
 Q_IMPORT_QML_PLUGIN(TarvanePlugin)
 Q_IMPORT_QML_PLUGIN(Tarvane_GlobalsPlugin)
@@ -22,6 +23,7 @@ class Setup : public QObject {
  public slots:
   void qmlEngineAvailable(QQmlEngine* engine) {
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    tarvane::shell::install_image_provider(*engine);
     // Earlier files' globals stay alive until the runner ends: their engine
     // may still be tearing down.
     auto& g = *globals_.emplace_back(std::make_unique<tarvane::globals::Globals>());
