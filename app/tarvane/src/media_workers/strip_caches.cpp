@@ -35,6 +35,32 @@ std::shared_ptr<const Picture> share(std::optional<Picture> picture) {
   return std::make_shared<const Picture>(std::move(*picture));
 }
 
+// The rows for slots first..last (inclusive) of one clip, answered from
+// `cache` under `key_of(t)` and stamped as used; a slot not cached whose
+// `ask(t)` marks it as newly asked for is added to `missing`.
+template <class Cache, class KeyOf, class Ask>
+std::vector<StripTile> cached_rows(Cache& cache, KeyOf key_of, Ask ask, std::uint64_t stamp,
+                                   std::int64_t first, std::int64_t last, std::int64_t slot_us,
+                                   double pixels_per_second, double offset_s,
+                                   std::vector<std::int64_t>& missing) {
+  const double slot_s = static_cast<double>(slot_us) / 1'000'000.0;
+  std::vector<StripTile> rows;
+  for (std::int64_t i = first; i <= last; ++i) {
+    const std::int64_t t = slot_start(i, slot_us);
+    StripTile row{
+        nullptr, static_cast<float>(slot_s * pixels_per_second),
+        static_cast<float>((slot_s * static_cast<double>(i) - offset_s) * pixels_per_second)};
+    if (auto hit = cache.find(key_of(t)); hit != cache.end()) {
+      hit->second.stamp = stamp;
+      row.image = hit->second.image;
+    } else if (ask(t)) {
+      missing.push_back(t);
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
 }  // namespace
 
 std::int64_t slot_length_us(std::int32_t level) {
@@ -56,24 +82,17 @@ std::vector<StripTile> UiStrips::request_filmstrip(std::uint64_t media_id, std::
                                                    std::int64_t last, std::int64_t slot_us,
                                                    double pixels_per_second, double offset_s,
                                                    const support::Sender<StripRequest>& worker) {
-  const std::uint64_t stamp = ++counter_;
   const MediaFileKey& file = media_file(media_id);
-  const double slot_s = static_cast<double>(slot_us) / 1'000'000.0;
-  std::vector<StripTile> rows;
   std::vector<std::int64_t> missing;
-  for (std::int64_t i = first; i <= last; ++i) {
-    const std::int64_t t = slot_start(i, slot_us);
-    StripTile row{
-        nullptr, static_cast<float>(slot_s * pixels_per_second),
-        static_cast<float>((slot_s * static_cast<double>(i) - offset_s) * pixels_per_second)};
-    if (auto hit = filmstrips_.find(FilmKey{file, t}); hit != filmstrips_.end()) {
-      hit->second.stamp = stamp;
-      row.image = hit->second.image;
-    } else if (filmstrips_asked_.insert({media_id, t}).second) {
-      missing.push_back(t);
-    }
-    rows.push_back(std::move(row));
-  }
+  std::vector<StripTile> rows = cached_rows(
+      filmstrips_,
+      [&file](std::int64_t t) {
+        return FilmKey{file, t};
+      },
+      [this, media_id](std::int64_t t) {
+        return filmstrips_asked_.insert({media_id, t}).second;
+      },
+      ++counter_, first, last, slot_us, pixels_per_second, offset_s, missing);
   if (!missing.empty()) (void)worker.send(request::Filmstrip{media_id, std::move(missing)});
   return rows;
 }
@@ -82,25 +101,17 @@ std::vector<StripTile> UiStrips::request_waveform(std::uint64_t media_id, std::i
                                                   std::int64_t first, std::int64_t last,
                                                   double pixels_per_second, double offset_s,
                                                   const support::Sender<StripRequest>& worker) {
-  const std::uint64_t stamp = ++counter_;
   const MediaFileKey& file = media_file(media_id);
-  const std::int64_t slot_us = slot_length_us(level);
-  const double slot_s = static_cast<double>(slot_us) / 1'000'000.0;
-  std::vector<StripTile> rows;
   std::vector<std::int64_t> missing;
-  for (std::int64_t i = first; i <= last; ++i) {
-    const std::int64_t t = slot_start(i, slot_us);
-    StripTile row{
-        nullptr, static_cast<float>(slot_s * pixels_per_second),
-        static_cast<float>((slot_s * static_cast<double>(i) - offset_s) * pixels_per_second)};
-    if (auto hit = waveforms_.find(WaveKey{file, t, level}); hit != waveforms_.end()) {
-      hit->second.stamp = stamp;
-      row.image = hit->second.image;
-    } else if (waveforms_asked_.insert({media_id, t, level}).second) {
-      missing.push_back(t);
-    }
-    rows.push_back(std::move(row));
-  }
+  std::vector<StripTile> rows = cached_rows(
+      waveforms_,
+      [&file, level](std::int64_t t) {
+        return WaveKey{file, t, level};
+      },
+      [this, media_id, level](std::int64_t t) {
+        return waveforms_asked_.insert({media_id, t, level}).second;
+      },
+      ++counter_, first, last, slot_length_us(level), pixels_per_second, offset_s, missing);
   if (!missing.empty()) (void)worker.send(request::Waveform{media_id, level, std::move(missing)});
   return rows;
 }
