@@ -109,14 +109,16 @@ Window {
     }
 
     // A project was created, opened or restored: the editor replaces the
-    // start screen with a fresh view, and the relink dialog opens by itself
-    // when media files are missing.
+    // start screen with a fresh view (the timeline from its start at the
+    // default zoom), and the relink dialog opens by itself when media files
+    // are missing.
     function on_project_changed() {
         AppState.show_home = false
         EditorCommands.pause()
         EditorCommands.clear_selection()
         EditorCommands.clear_marks()
         EditorCommands.go_to_start()
+        EditorCommands.reset_timeline_view()
         PreviewState.viewer_zoom = 1
         PreviewState.viewer_pan_x = 0
         PreviewState.viewer_pan_y = 0

@@ -243,4 +243,13 @@ void EditorCommands::zoom_anchor(float scale, float anchor) {
   g_.timeline_interaction->set_rezooming(false);
 }
 
+void EditorCommands::reset_timeline_view() {
+  auto& view = *g_.timeline_interaction;
+  view.set_rezooming(true);
+  g_.timeline_state->set_zoom(kDefaultTimelineZoom);
+  view.set_scroll_x(0.0f);
+  view.set_scroll_y(0.0f);
+  view.set_rezooming(false);
+}
+
 }  // namespace tarvane::globals

@@ -91,6 +91,9 @@ class EditorCommands final : public QObject {
   // Zoom to `scale` (kept within 0.05 … 40) keeping the frame `anchor` in
   // place, unless that would scroll before frame 0.
   Q_INVOKABLE void zoom_anchor(float scale, float anchor);
+  // The timeline at its default zoom, scrolled to its start and its first
+  // track: how a project opened, created or restored is first shown.
+  Q_INVOKABLE void reset_timeline_view();
 
  private:
   int now_ms() const;

@@ -7,6 +7,9 @@
 
 namespace tarvane::globals {
 
+// The timeline's scale, in pixels per frame, where a project opens.
+inline constexpr float kDefaultTimelineZoom = 3.0f;
+
 class TimelineState final : public GlobalBase {
   Q_OBJECT
   TV_PROPERTY(bool, linkage, true)
@@ -22,7 +25,7 @@ class TimelineState final : public GlobalBase {
   TV_PROPERTY(QStringList, selected_clips, {})
   TV_PROPERTY(QString, selected_track, {})
   TV_PROPERTY(bool, snapping, true)
-  TV_PROPERTY(float, zoom, 3.0f)
+  TV_PROPERTY(float, zoom, kDefaultTimelineZoom)
 
   TV_CALLBACK(void, add_marker, (const QString& name, int frame, const QString& color),
               (name, frame, color))

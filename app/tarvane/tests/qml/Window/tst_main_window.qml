@@ -387,11 +387,16 @@ TestCase {
         PreviewState.viewer_zoom = 2.5
         PreviewState.viewer_pan_x = 40
         PreviewState.viewer_pan_y = -12
+        // The last project's timeline was zoomed in and scrolled.
+        EditorCommands.zoom_anchor(12, 0)
+        TimelineInteraction.scroll_x = -4000
+        TimelineInteraction.scroll_y = -90
         TestGlobals.set(EditorState, "missing_media_count", 2)
         TestGlobals.set(EditorState, "session_generation", EditorState.session_generation + 1)
         compare(AppState.show_home, false)
         compare(active_layers(window), ["EditorLayer", "RelinkDialogLayer"])
         compare([PreviewState.viewer_zoom, PreviewState.viewer_pan_x, PreviewState.viewer_pan_y], [1, 0, 0])
+        compare([TimelineState.zoom, TimelineInteraction.scroll_x, TimelineInteraction.scroll_y], [3, 0, 0])
         compare(assistantSpy.count, 1)
         compare(assistantSpy.signalArguments[0][0], "reset_conversation")
         compare(chromeSpy.count, 1)
