@@ -96,7 +96,10 @@ void handle_transform_override(engine::Engine& engine, const cmd::Override& c);
                                                              float width, float height);
 
 // ---- project and media pool ----
-void handle_save(engine::Engine& engine, const cmd::Save& c, WorkerContext& ctx);
+// A successful save also deletes the autosave slot of the work it wrote (the
+// untitled session's after a first Save As), so a crash after it offers
+// nothing that is already in the file.
+void handle_save(engine::Engine& engine, const cmd::Save& c, AutosaveState& autosave, WorkerContext& ctx);
 // These three return true when the project was replaced.
 bool handle_open(engine::Engine& engine, const cmd::Open& c, WorkerContext& ctx);
 void handle_new_session(engine::Engine& engine, WorkerContext& ctx);

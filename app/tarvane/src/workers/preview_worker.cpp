@@ -164,7 +164,7 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
             wlog()->info("export cancel requested");
             ctx.export_flags.cancel_requested->store(true);
           },
-          [&](const cmd::Save& c) { handle_save(e, c, ctx); },
+          [&](const cmd::Save& c) { handle_save(e, c, state.autosave, ctx); },
           [&](const cmd::Open& c) {
             // A clipboard never carries media of one project into another.
             if (handle_open(e, c, ctx)) state.clipboard.reset();

@@ -36,7 +36,7 @@ void announce_media(const WorkerContext& ctx, const models::MediaSource& media) 
   if (ctx.hooks.register_strip) ctx.hooks.register_strip(a);
 }
 
-void handle_save(engine::Engine& engine, const cmd::Save& c, WorkerContext& ctx) {
+void handle_save(engine::Engine& engine, const cmd::Save& c, AutosaveState& autosave, WorkerContext& ctx) {
   std::optional<std::filesystem::path> path = c.path ? c.path : engine.current_path();
   if (!path) {
     wlog()->error("save requested with no target path and no current project path");
@@ -57,6 +57,7 @@ void handle_save(engine::Engine& engine, const cmd::Save& c, WorkerContext& ctx)
     return;
   }
   wlog()->info("project saved path={}", path->string());
+  autosave_and_report(engine, autosave, ctx.sink);
   publish_recents(ctx.sink, *path);
   publish_projection(engine, ctx.sink);
   notify_saved(ctx.sink, true);

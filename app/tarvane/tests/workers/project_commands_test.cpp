@@ -176,6 +176,35 @@ TEST_F(ProjectCommandsTest, AutosaveWritesOncePerRevisionAndDropsTheSlotOfASaved
   EXPECT_FALSE(state.autosave.slot.has_value());
 }
 
+// A crash right after a save offers nothing: the save itself deletes the
+// slot of the work it wrote, whether that slot was the untitled session's
+// (a first Save As) or the project file's own.
+TEST_F(ProjectCommandsTest, ASaveDeletesTheSlotOfTheWorkItSavedAtOnce) {
+  const auto folder = autosave::dir();
+  const auto file = dir_ / "p.tarvane";
+  const auto other = dir_ / "q.tarvane";
+  const struct {
+    const char* save;
+    std::optional<std::filesystem::path> to;
+    std::filesystem::path slot;  // the slot written before the save
+  } saves[] = {
+      {"Save As of an untitled project", file, autosave::slot_path(folder, std::nullopt)},
+      {"Save of a saved project", std::nullopt, autosave::slot_path(folder, file)},
+      {"Save As of a saved project", other, autosave::slot_path(folder, file)},
+  };
+  for (const auto& s : saves) {
+    add_track();
+    run(cmd::Autosave{});
+    ASSERT_TRUE(std::filesystem::exists(s.slot)) << s.save;
+    ASSERT_TRUE(autosave::choose_slot(folder).has_value()) << s.save;
+    run(cmd::Save{s.to});
+    ASSERT_FALSE(engine->has_unsaved_changes()) << s.save;
+    EXPECT_FALSE(std::filesystem::exists(s.slot)) << s.save;
+    EXPECT_FALSE(std::filesystem::exists(autosave::meta_path(s.slot))) << s.save;
+    EXPECT_FALSE(autosave::choose_slot(folder).has_value()) << s.save;
+  }
+}
+
 TEST_F(ProjectCommandsTest, SlotNamesHashThePath) {
   const auto slot = autosave::slot_path("/a", std::filesystem::path("/p/x.tarvane"));
   EXPECT_EQ(slot.parent_path(), std::filesystem::path("/a"));
