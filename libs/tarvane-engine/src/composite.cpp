@@ -60,8 +60,15 @@ void begin_pool_tick(LayerContext& ctx, const models::RationalTime& tick) {
   std::vector<models::MediaId> media;
   auto add = [&](const models::Clip* clip) {
     if (clip == nullptr) return;
-    clips.push_back(clip->id);
-    if (const auto* ref = clip->content.media()) media.push_back(ref->media);
+    const auto* ref = clip->content.media();
+    if (ref == nullptr) return;
+    // A still's picture is kept by media, a video's decoder by clip.
+    const models::MediaSource* source = ctx.project.media(ref->media);
+    if (source != nullptr && source->is_image) {
+      media.push_back(ref->media);
+    } else {
+      clips.push_back(clip->id);
+    }
   };
   const models::Timeline& timeline = ctx.project.timeline;
   for (const auto& track_id : timeline.order) {
@@ -124,7 +131,7 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(const models::Proj
     cache_key = fingerprint->cache_key();
   }
 
-  auto lease = pool.get_or_open(clip.id, media_ref->media, media->path);
+  auto lease = pool.get_or_open(clip.id, media_ref->media, media->path, **source);
   if (!lease) return std::unexpected(lease.error());
   const bool full_range = lease->decoder.full_range();
   // The index adds the stream's start time: tick 0 is the first picture even

@@ -13,9 +13,10 @@ namespace video = decoder::video;
 namespace {
 
 // Marks the entries of `shown` as used in `tick`, then erases the entries
-// `tick` does not use, beyond the `keep` of them used most recently.
-template <class Map, class Key>
-void close_idle(Map& map, std::span<const Key> shown, std::uint64_t tick, std::size_t keep) {
+// `tick` does not use, beyond the `keep` of them used most recently, each
+// handed to `closing` first.
+template <class Map, class Key, class Closing>
+void close_idle(Map& map, std::span<const Key> shown, std::uint64_t tick, std::size_t keep, Closing closing) {
   for (const Key& key : shown) {
     if (auto it = map.find(key); it != map.end()) it->second.used.tick = tick;
   }
@@ -25,7 +26,10 @@ void close_idle(Map& map, std::span<const Key> shown, std::uint64_t tick, std::s
   }
   if (idle.size() <= keep) return;
   std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a->second.used.use < b->second.used.use; });
-  for (std::size_t i = 0; i + keep < idle.size(); ++i) map.erase(idle[i]);
+  for (std::size_t i = 0; i + keep < idle.size(); ++i) {
+    closing(std::move(idle[i]->second));
+    map.erase(idle[i]);
+  }
 }
 
 }  // namespace
@@ -44,7 +48,8 @@ DecoderPool& DecoderPool::operator=(DecoderPool&&) noexcept = default;
 DecoderPool::~DecoderPool() = default;
 
 EngineResult<DecoderLease> DecoderPool::get_or_open(models::ClipId clip, models::MediaId media,
-                                                    const std::filesystem::path& path) {
+                                                    const std::filesystem::path& path,
+                                                    std::optional<models::RationalTime> source) {
   // The file as it is now: an index or decoder made from another version of
   // it (a relink, or a file rewritten in place) is never used for this one.
   auto file = video::file_key_of(path);
@@ -64,20 +69,60 @@ EngineResult<DecoderLease> DecoderPool::get_or_open(models::ClipId clip, models:
     indexes_.insert_or_assign(media, IndexEntry{*file, index});
   }
 
-  if (auto it = decoders_.find(clip); it != decoders_.end() && it->second.file == *file) {
-    it->second.used = use_now();
-    return DecoderLease{*it->second.decoder, it->second.index, it->second.held, decoded_};
+  const auto existing = decoders_.find(clip);
+  if (existing != decoders_.end() && existing->second.file == *file) {
+    existing->second.used = use_now();
+    return DecoderLease{*existing->second.decoder, existing->second.index, existing->second.held, decoded_};
   }
 
-  // The decoder takes its index from the same cache, so it reads the one above.
-  auto opened = VideoDecoder::open(path, hwaccel_, index_cache_.get());
-  if (!opened) return std::unexpected(EngineError::decoder(opened.error().message()));
-  DecoderEntry entry{std::make_unique<VideoDecoder>(std::move(*opened)), std::move(*file), std::move(index), {},
-                     use_now()};
+  std::optional<std::int64_t> target;
+  if (source) target = index->ticks_to_stream_ts(source->value, source->rate.num, source->rate.den);
+  DecoderEntry entry{nullptr, *file, index, {}, use_now()};
+  if (auto spare = existing == decoders_.end() ? take_spare(*file, target) : std::nullopt) {
+    if (spare->file == *file) {
+      // The same file: the decoder and the picture it holds go on as they are.
+      entry.decoder = std::move(spare->decoder);
+      entry.held = std::move(spare->held);
+    } else {
+      auto opened = VideoDecoder::open_after(std::move(*spare->decoder), path, hwaccel_, index_cache_.get());
+      if (!opened) return std::unexpected(EngineError::decoder(opened.error().message()));
+      entry.decoder = std::make_unique<VideoDecoder>(std::move(*opened));
+    }
+  } else {
+    // The decoder takes its index from the same cache, so it reads the one above.
+    auto opened = VideoDecoder::open(path, hwaccel_, index_cache_.get());
+    if (!opened) return std::unexpected(EngineError::decoder(opened.error().message()));
+    entry.decoder = std::make_unique<VideoDecoder>(std::move(*opened));
+  }
   // Replacing an entry closes its decoder and lets go of its index handle.
   auto [it, inserted] = decoders_.insert_or_assign(clip, std::move(entry));
   (void)inserted;
+  served(clip);
   return DecoderLease{*it->second.decoder, it->second.index, it->second.held, decoded_};
+}
+
+std::optional<DecoderPool::DecoderEntry> DecoderPool::take_spare(const video::FileKey& file,
+                                                                 std::optional<std::int64_t> target) {
+  if (spare_.empty()) return std::nullopt;
+  auto chosen = spare_.end();
+  for (auto it = spare_.begin(); it != spare_.end(); ++it) {
+    if (it->file != file) continue;
+    if (chosen == spare_.end()) chosen = it;
+    // Of the same file's, the one that has decoded furthest without passing the target.
+    const auto at = it->decoder->position();
+    if (!target || !at || *at > *target) continue;
+    const auto best = chosen->decoder->position();
+    if (!best || *best > *target || *at > *best) chosen = it;
+  }
+  if (chosen == spare_.end()) chosen = spare_.begin();
+  DecoderEntry taken = std::move(*chosen);
+  spare_.erase(chosen);
+  return taken;
+}
+
+void DecoderPool::served(models::ClipId clip) {
+  std::erase(waiting_, clip);
+  if (waiting_.empty()) spare_.clear();
 }
 
 std::expected<const video::VideoFrame*, decoder::DecoderError> DecoderLease::held_picture_at(std::int64_t target) {
@@ -107,12 +152,22 @@ EngineResult<ImageHandle> DecoderPool::open_image(models::MediaId media, const s
 
 void DecoderPool::begin_tick(std::span<const models::ClipId> clips, std::span<const models::MediaId> media) {
   ++tick_;
-  close_idle(decoders_, clips, tick_, idle_limit_);
-  close_idle(images_, media, tick_, idle_limit_);
+  // What the last tick's clips did not take closes before this tick's idle ones wait.
+  spare_.clear();
+  waiting_.clear();
+  for (const models::ClipId& clip : clips) {
+    if (!decoders_.contains(clip)) waiting_.push_back(clip);
+  }
+  close_idle(decoders_, clips, tick_, idle_limit_, [this](DecoderEntry&& idle) {
+    if (!waiting_.empty()) spare_.push_back(std::move(idle));
+  });
+  close_idle(images_, media, tick_, idle_limit_, [](ImageEntry&&) {});
 }
 
 void DecoderPool::clear() {
   // Decoders first: they hold handles to the indexes.
+  spare_.clear();
+  waiting_.clear();
   decoders_.clear();
   indexes_.clear();
   images_.clear();

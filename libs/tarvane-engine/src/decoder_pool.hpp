@@ -21,6 +21,16 @@
 // moves forward only, so a clip it has stopped showing is never asked for again.
 // Keyframe indexes (a few bytes a keyframe) stay until `clear`.
 //
+// An idle decoder beyond the limit is not closed while a clip of the tick
+// still has none: that clip takes it over instead of opening one. One of the
+// same file first (of those, the one whose last picture lies closest before
+// the clip's first target, which it then decodes on to without seeking, as a
+// long clip would), else one of another file, whose codec goes on with the new
+// file when the two streams are alike (`VideoDecoder::open_after`). So a cut
+// costs a seek, not a new file, a new codec and its threads; a project of many
+// short clips decodes on a few codecs, as one long file would. Idle decoders
+// nobody took close once every clip of the tick has its decoder.
+//
 // One thread, one call at a time; no locks. The shared values (keyframe
 // indexes, image pixels) are immutable and reference-counted, so layers built
 // from them may outlive the call, or the pool.
@@ -38,6 +48,7 @@
 #include "tarvane/decoder/video/video_decoder.hpp"
 #include "tarvane/engine/engine_error.hpp"
 #include "tarvane/models/ids.hpp"
+#include "tarvane/models/rational_time.hpp"
 
 namespace tarvane::engine {
 
@@ -110,18 +121,25 @@ class DecoderPool {
   // Errors are the decoder's, as EngineError::Decoder; nothing failed is
   // stored, the clip's previous entry stays as it was, and the next request
   // tries again.
+  //
+  // `source`, when given, is the media time the caller decodes first: a clip
+  // without a decoder then takes over the idle decoder of the same file that
+  // decodes on to it soonest.
   [[nodiscard]] EngineResult<DecoderLease> get_or_open(models::ClipId clip, models::MediaId media,
-                                                       const std::filesystem::path& path);
+                                                       const std::filesystem::path& path,
+                                                       std::optional<models::RationalTime> source = std::nullopt);
 
   // The picture of an image media, decoded once per media and path (fitted
   // into 4096 × 4096, never enlarged) and then shared. A failure
   // (EngineError::Decoder) leaves any previous entry in place.
   [[nodiscard]] EngineResult<ImageHandle> open_image(models::MediaId media, const std::filesystem::path& path);
 
-  // Begins another tick, which shows the decoders of `clips` and the stills of
-  // `media`: the others are idle, and they are closed down to the pool's idle
-  // limit, least recently used first (held values live on with their other
-  // holders). Naming more than the tick shows only keeps those open.
+  // Begins another tick, which shows the decoders of `clips` (video clips) and
+  // the stills of `media`: the others are idle, and they are closed down to
+  // the pool's idle limit, least recently used first (held values live on
+  // with their other holders), except that while some of `clips` have no
+  // decoder yet, the idle ones beyond the limit wait for them to take them
+  // over (see above). Naming more than the tick shows only keeps those open.
   void begin_tick(std::span<const models::ClipId> clips, std::span<const models::MediaId> media);
 
   // Closes every decoder and releases every index and picture (held values
@@ -129,7 +147,7 @@ class DecoderPool {
   void clear();
 
   [[nodiscard]] HwAccel hwaccel() const { return hwaccel_; }
-  [[nodiscard]] std::size_t decoder_count() const { return decoders_.size(); }
+  [[nodiscard]] std::size_t decoder_count() const { return decoders_.size() + spare_.size(); }
   [[nodiscard]] std::size_t image_count() const { return images_.size(); }
   [[nodiscard]] std::size_t index_count() const { return indexes_.size(); }
   // Pictures the pool's decoders have decoded (held pictures served again do not count).
@@ -165,8 +183,17 @@ class DecoderPool {
   };
 
   [[nodiscard]] LastUse use_now() { return {tick_, ++uses_}; }
+  // The idle decoder a clip of `file` that first decodes `target` takes
+  // over, out of `spare_`; none when there is none.
+  std::optional<DecoderEntry> take_spare(const decoder::video::FileKey& file, std::optional<std::int64_t> target);
+  // `clip` has its decoder: once no clip of the tick waits, the spares close.
+  void served(models::ClipId clip);
 
   std::unordered_map<models::ClipId, DecoderEntry> decoders_;
+  // Idle decoders beyond the limit, kept for `waiting_` to take over.
+  std::vector<DecoderEntry> spare_;
+  // Clips of the tick that had no decoder when it began and have not asked yet.
+  std::vector<models::ClipId> waiting_;
   // One per media: the index of the file version it was last asked for.
   std::unordered_map<models::MediaId, IndexEntry> indexes_;
   std::unordered_map<models::MediaId, ImageEntry> images_;

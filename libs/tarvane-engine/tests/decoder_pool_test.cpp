@@ -286,6 +286,50 @@ TEST_F(DecoderPoolTest, DecodersAndStillsATickDoesNotShowCloseBeyondTheIdleLimit
   EXPECT_EQ(small->pixels.use_count(), 1);
 }
 
+TEST_F(DecoderPoolTest, AClipWithoutADecoderTakesOverAnIdleOneInsteadOfOpeningOne) {
+  // clip.mp4: 25 pictures a second, a keyframe every 10. Each tick names the
+  // clips it shows with the picture each decodes first; `from` is the clip
+  // whose decoder it must get (0: one opened for it).
+  struct Shown {
+    std::uint64_t clip;
+    int picture;
+    std::uint64_t from;
+  };
+  const std::vector<std::vector<Shown>> ticks = {
+      {{1, 2, 0}, {2, 12, 0}},
+      // Each takes the decoder that has decoded furthest without passing its picture.
+      {{3, 14, 2}, {4, 4, 1}},
+      // Past every idle decoder's position: one of them, sought.
+      {{5, 20, 3}},
+      // Of another file: the idle one gives way to a decoder of that file.
+      {{6, 0, 0}},
+  };
+  DecoderPool export_pool = DecoderPool::with_hwaccel(HwAccel::Software, 0);
+  std::map<std::uint64_t, VideoDecoder*> decoders;
+  for (const auto& tick : ticks) {
+    std::vector<ClipId> shown;
+    for (const Shown& s : tick) shown.push_back(ClipId{s.clip});
+    export_pool.begin_tick(shown, {});
+    for (const Shown& s : tick) {
+      SCOPED_TRACE("clip " + std::to_string(s.clip));
+      const char* file = s.clip == 6 ? "other.mp4" : "clip.mp4";
+      auto lease = export_pool.get_or_open(ClipId{s.clip}, MediaId{s.clip == 6 ? 8U : 7U}, media(file),
+                                           models::RationalTime{s.picture, {25, 1}});
+      ASSERT_TRUE(lease.has_value()) << lease.error().message();
+      if (s.from != 0) {
+        EXPECT_EQ(&lease->decoder, decoders.at(s.from));
+      }
+      decoders[s.clip] = &lease->decoder;
+      // Whatever it took over, the clip gets its own picture.
+      const std::int64_t target = lease->index->ticks_to_stream_ts(s.picture, 25, 1);
+      auto picture = lease->held_picture_at(target);
+      ASSERT_TRUE(picture.has_value() && *picture != nullptr);
+      EXPECT_EQ((*picture)->pts, target);
+    }
+    EXPECT_EQ(export_pool.decoder_count(), tick.size());
+  }
+}
+
 TEST(DecoderPool, ExportPoolsChooseTheirHardware) {
   EXPECT_EQ(DecoderPool::with_hwaccel(HwAccel::Auto).hwaccel(), HwAccel::Auto);
   DecoderPool pool;

@@ -1,5 +1,7 @@
 #include "tarvane/decoder/video/video_decoder.hpp"
 
+#include <cstring>
+
 #include "tarvane/decoder/video/hwaccel.hpp"
 #include "tarvane/support/log.hpp"
 #include "video/frame_convert.hpp"
@@ -75,9 +77,42 @@ VideoDecoder::VideoDecoder(VideoDecoder&&) noexcept = default;
 VideoDecoder& VideoDecoder::operator=(VideoDecoder&&) noexcept = default;
 VideoDecoder::~VideoDecoder() = default;
 
+namespace {
+
+// Whether a codec opened for stream `a` decodes stream `b` as a codec opened
+// for `b` would: everything the codec reads when it opens is the same.
+bool alike(const AVStream& a, const AVStream& b) {
+  const AVCodecParameters& p = *a.codecpar;
+  const AVCodecParameters& q = *b.codecpar;
+  return p.codec_id == q.codec_id && p.codec_tag == q.codec_tag && p.format == q.format &&
+         p.width == q.width && p.height == q.height && p.profile == q.profile && p.level == q.level &&
+         p.bits_per_raw_sample == q.bits_per_raw_sample && p.color_range == q.color_range &&
+         p.color_space == q.color_space && p.color_primaries == q.color_primaries &&
+         p.color_trc == q.color_trc && p.chroma_location == q.chroma_location &&
+         p.field_order == q.field_order && av_cmp_q(p.sample_aspect_ratio, q.sample_aspect_ratio) == 0 &&
+         av_cmp_q(a.time_base, b.time_base) == 0 && p.extradata_size == q.extradata_size &&
+         (p.extradata_size == 0 || std::memcmp(p.extradata, q.extradata, static_cast<std::size_t>(p.extradata_size)) == 0);
+}
+
+}  // namespace
+
 std::expected<VideoDecoder, DecoderError> VideoDecoder::open(const std::filesystem::path& path,
                                                              HwAccel accel,
                                                              KeyframeIndexCache* index_cache) {
+  return open_with(path, accel, index_cache, nullptr);
+}
+
+std::expected<VideoDecoder, DecoderError> VideoDecoder::open_after(VideoDecoder previous,
+                                                                   const std::filesystem::path& path,
+                                                                   HwAccel accel,
+                                                                   KeyframeIndexCache* index_cache) {
+  return open_with(path, accel, index_cache, std::move(previous.state_));
+}
+
+std::expected<VideoDecoder, DecoderError> VideoDecoder::open_with(const std::filesystem::path& path,
+                                                                  HwAccel accel,
+                                                                  KeyframeIndexCache* index_cache,
+                                                                  std::unique_ptr<State> previous) {
   auto state = std::make_unique<State>();
   auto input = detail::open_media(path);
   if (!input) return std::unexpected(input.error());
@@ -93,25 +128,38 @@ std::expected<VideoDecoder, DecoderError> VideoDecoder::open(const std::filesyst
   state->time_base = Rational{stream.time_base.num, stream.time_base.den};
   state->frame_rate = Rational{stream.avg_frame_rate.num, stream.avg_frame_rate.den};
 
-  auto codec = detail::make_codec_context(stream);
-  if (!codec) return std::unexpected(codec.error());
-  state->codec = std::move(*codec);
+  if (previous && previous->codec &&
+      alike(*previous->format->streams[previous->stream_index], stream)) {
+    // The codec goes on with the new file's packets as after a seek.
+    avcodec_flush_buffers(previous->codec.get());
+    state->codec = std::move(previous->codec);
+    state->device = std::move(previous->device);
+    state->accel = previous->accel;
+    previous.reset();
+    support::logger(kLogTarget)->debug("decoding on the previous file's codec path={}", path.string());
+  } else {
+    // One codec's threads and buffers at a time.
+    previous.reset();
+    auto codec = detail::make_codec_context(stream);
+    if (!codec) return std::unexpected(codec.error());
+    state->codec = std::move(*codec);
 
-  auto in_use = hwaccel::create_device(*state->codec, accel);
-  if (!in_use) return std::unexpected(in_use.error());
-  state->accel = *in_use;
-  if (state->accel == HwAccel::Off) {
-    state->codec->thread_count = 0;  // one thread per core
-    state->codec->thread_type = FF_THREAD_FRAME;
-  }
-  state->device = hwaccel::device_ref(*state->codec);
+    auto in_use = hwaccel::create_device(*state->codec, accel);
+    if (!in_use) return std::unexpected(in_use.error());
+    state->accel = *in_use;
+    if (state->accel == HwAccel::Off) {
+      state->codec->thread_count = 0;  // one thread per core
+      state->codec->thread_type = FF_THREAD_FRAME;
+    }
+    state->device = hwaccel::device_ref(*state->codec);
 
-  const AVCodec* decoder = avcodec_find_decoder(stream.codecpar->codec_id);
-  if (decoder == nullptr) {
-    return std::unexpected(DecoderError::open(AVERROR_DECODER_NOT_FOUND));
-  }
-  if (const int rc = avcodec_open2(state->codec.get(), decoder, nullptr); rc < 0) {
-    return std::unexpected(DecoderError::open(rc));
+    const AVCodec* decoder = avcodec_find_decoder(stream.codecpar->codec_id);
+    if (decoder == nullptr) {
+      return std::unexpected(DecoderError::open(AVERROR_DECODER_NOT_FOUND));
+    }
+    if (const int rc = avcodec_open2(state->codec.get(), decoder, nullptr); rc < 0) {
+      return std::unexpected(DecoderError::open(rc));
+    }
   }
   if (state->codec->width <= 0 || state->codec->height <= 0) {
     return std::unexpected(DecoderError::unsupported("zero video dimensions"));
@@ -343,6 +391,7 @@ std::int64_t VideoDecoder::ticks_to_stream_ts(std::int64_t ticks, std::int32_t r
   return state_->index->ticks_to_stream_ts(ticks, rate_num, rate_den);
 }
 
+std::optional<std::int64_t> VideoDecoder::position() const { return state_->last; }
 Rational VideoDecoder::time_base() const { return state_->time_base; }
 Rational VideoDecoder::frame_rate() const { return state_->frame_rate; }
 std::uint32_t VideoDecoder::width() const { return state_->width; }

@@ -26,6 +26,19 @@ double mean_luma(const VideoFrame& frame) {
   return sum / (static_cast<double>(frame.width) * frame.height);
 }
 
+// A plane's shown bytes, without the padding at the end of each row.
+std::vector<std::uint8_t> shown_bytes(const VideoFrame& frame, std::size_t plane) {
+  const FramePlane& p = frame.planes.at(plane);
+  const std::uint32_t width = plane == 0 ? frame.width : (frame.width + 1) / 2;
+  const std::uint32_t rows = plane == 0 ? frame.height : (frame.height + 1) / 2;
+  std::vector<std::uint8_t> out;
+  for (std::uint32_t r = 0; r < rows; ++r) {
+    const auto* row = p.data.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(p.stride);
+    out.insert(out.end(), row, row + width);
+  }
+  return out;
+}
+
 VideoDecoder open_grey(const std::string& name) {
   auto decoder = VideoDecoder::open(media(name), HwAccel::Software);
   EXPECT_TRUE(decoder.has_value()) << name << ": " << (decoder ? "" : decoder.error().message());
@@ -102,6 +115,45 @@ TEST(VideoDecoder, SeeksOnlyWhenItMust) {
   log.clear();
   EXPECT_EQ(frame_at_tick(decoder, 30), 30);
   EXPECT_TRUE(log.contains("seeked to keyframe"));
+}
+
+TEST(VideoDecoder, ADecoderOpenedAfterAnotherGivesTheSamePicturesAsAFreshOne) {
+  struct Case {
+    const char* before;
+    const char* after;
+    bool same_codec;  // the streams are alike, so the codec goes on
+  };
+  const Case cases[] = {
+      {"grey.mp4", "fall.mp4", true},
+      {"fall.mp4", "grey.mp4", true},
+      {"wide.mp4", "fall.mp4", false},   // another picture size
+      {"grey.mkv", "grey.mp4", false},   // another time base
+      {"grey.webm", "grey.mp4", false},  // another codec
+  };
+  // Forward within a group, on across a keyframe, back, a repeat.
+  const int ticks[] = {3, 4, 9, 13, 14, 2, 2, 30, 49};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + " then " + c.after);
+    VideoDecoder before = open_grey(c.before);
+    // Stopped in the middle of a group, with pictures in flight in the codec.
+    for (int i : {5, 6, 7}) ASSERT_TRUE(before.decode_at(before.ticks_to_stream_ts(i, 25, 1)).has_value());
+    tarvane::support::LogCapture log;
+    auto after = VideoDecoder::open_after(std::move(before), media(c.after), HwAccel::Software);
+    ASSERT_TRUE(after.has_value()) << after.error().message();
+    EXPECT_EQ(log.contains("decoding on the previous file's codec"), c.same_codec);
+    VideoDecoder fresh = open_grey(c.after);
+    for (int i : ticks) {
+      auto got = after->decode_at(after->ticks_to_stream_ts(i, 25, 1));
+      auto want = fresh.decode_at(fresh.ticks_to_stream_ts(i, 25, 1));
+      ASSERT_TRUE(got.has_value() && got->has_value()) << "tick " << i;
+      ASSERT_TRUE(want.has_value() && want->has_value()) << "tick " << i;
+      EXPECT_EQ((*got)->pts, (*want)->pts) << "tick " << i;
+      for (std::size_t plane : {0, 1, 2}) {
+        EXPECT_EQ(shown_bytes(**got, plane), shown_bytes(**want, plane)) << "tick " << i << " plane " << plane;
+      }
+      EXPECT_EQ(after->position(), (*got)->pts);
+    }
+  }
 }
 
 TEST(VideoDecoder, TargetBetweenPicturesGivesTheLaterOne) {

@@ -86,6 +86,9 @@ void make_all(const std::filesystem::path& dir) {
       "-c:v libx264 -pix_fmt yuv420p -g 12 -bf 3 -x264-params scenecut=0:keyint_min=12 -crf 10 ";
   run_all({
       {ff + grey + h264, d + "grey.mp4"},
+      // The same stream setup with other pictures: frame N has luma 216 - 4N.
+      {ff + "-f lavfi -i color=c=black:s=64x48:r=25:d=2,format=yuv420p,geq=lum=216-4*N:cb=128:cr=128 " + h264,
+       d + "fall.mp4"},
       {ff + grey + h264, d + "grey.mkv"},
       {ff + grey + h264, d + "grey.mov"},
       {ff + grey + h264 + "-f mpegts -output_ts_offset 10 ", d + "grey.ts"},

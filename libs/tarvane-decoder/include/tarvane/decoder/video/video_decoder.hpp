@@ -33,6 +33,16 @@ class VideoDecoder {
   [[nodiscard]] static std::expected<VideoDecoder, DecoderError> open(
       const std::filesystem::path& path, HwAccel accel, KeyframeIndexCache* index_cache = nullptr);
 
+  // Opens `path` as `open` does, decoding it on `previous`'s codec (its
+  // threads and their buffers) when the two streams are alike: the same
+  // codec, picture size and format, time base and codec setup (extradata).
+  // The codec is then flushed, as a seek flushes it, and the next picture
+  // comes from a keyframe of `path`. Otherwise `previous` is closed before a
+  // codec of its own is opened. Either way `previous` is used up.
+  [[nodiscard]] static std::expected<VideoDecoder, DecoderError> open_after(
+      VideoDecoder previous, const std::filesystem::path& path, HwAccel accel,
+      KeyframeIndexCache* index_cache = nullptr);
+
   VideoDecoder(VideoDecoder&&) noexcept;
   VideoDecoder& operator=(VideoDecoder&&) noexcept;
   ~VideoDecoder();
@@ -44,6 +54,10 @@ class VideoDecoder {
   // the first picture. The decoder stays usable after any error.
   [[nodiscard]] std::expected<std::optional<VideoFrame>, DecoderError> decode_at(
       std::int64_t target);
+
+  // The timestamp of the last picture handed out since the decoder last
+  // sought; none before that.
+  [[nodiscard]] std::optional<std::int64_t> position() const;
 
   // Timeline ticks at `rate_num`/`rate_den` per second to a `decode_at` target.
   [[nodiscard]] std::int64_t ticks_to_stream_ts(std::int64_t ticks, std::int32_t rate_num,
@@ -61,6 +75,9 @@ class VideoDecoder {
  private:
   struct State;
   explicit VideoDecoder(std::unique_ptr<State> state);
+  [[nodiscard]] static std::expected<VideoDecoder, DecoderError> open_with(
+      const std::filesystem::path& path, HwAccel accel, KeyframeIndexCache* index_cache,
+      std::unique_ptr<State> previous);
   std::unique_ptr<State> state_;
 };
 
