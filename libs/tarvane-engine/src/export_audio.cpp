@@ -190,13 +190,21 @@ EngineResult<void> mix_export_audio(ExportAudioMix& mix, std::int64_t start, std
   std::fill(out.begin(), out.end(), 0.0F);
   const std::int64_t end = start + static_cast<std::int64_t>(out.size() / 2);
   for (auto& s : mix.sources) {
-    if (!(s.timeline_start < end && s.timeline_end > start) || s.exhausted) continue;
-    const std::int64_t a = std::max(start, s.timeline_start);
-    const std::int64_t b = std::min(end, s.timeline_end);
-    if (!s.varispeed && !s.denoise) {
-      if (auto ok = mix_streamed(s, mix.scratch, out, start, a, b); !ok) return ok;
-    } else if (auto ok = mix_rendered(s, mix.scratch, out, start, a, b); !ok) {
-      return ok;
+    if (s.timeline_start < end && s.timeline_end > start && !s.exhausted) {
+      const std::int64_t a = std::max(start, s.timeline_start);
+      const std::int64_t b = std::min(end, s.timeline_end);
+      if (!s.varispeed && !s.denoise) {
+        if (auto ok = mix_streamed(s, mix.scratch, out, start, a, b); !ok) return ok;
+      } else if (auto ok = mix_rendered(s, mix.scratch, out, start, a, b); !ok) {
+        return ok;
+      }
+    }
+    // The export mixes in order: a clip that ends within this piece is not
+    // asked for again, so its decoder closes now. A long project of many short
+    // clips had kept every clip's open until the export's end.
+    if (s.timeline_end <= end) {
+      s.decoder.reset();
+      s.rendered.reset();
     }
   }
   for (float& v : out) v = std::clamp(v, -1.0F, 1.0F);

@@ -139,6 +139,37 @@ TEST_F(ExportTest, FastClipsStreamWithoutGaps) {
   }
 }
 
+TEST_F(ExportTest, AClipsSoundIsClosedOnceTheMixHasPassedIt) {
+  // Many short clips of sound, as an export of a long project holds: each
+  // clip's decoder (or retimed stream) is open only while the mix is in it.
+  const auto media = import(make_clip(dir_, "tone.mp4", "gray", 2));
+  const auto track = add_track(TrackKind::Video);
+  add_clip(track, media, 0, 12);
+  // Twice as fast: ticks 12 to 18.
+  const auto retimed = add_clip(track, media, 12, 12, 12);
+  ASSERT_TRUE(engine->apply(act::SetClipSpeed{retimed, {2, 1}, false}).has_value());
+  add_clip(track, media, 18, 12, 24);
+  auto plan = export_audio_plan(engine->project());
+  ASSERT_TRUE(plan.has_value());
+  ASSERT_EQ(plan->sources.size(), 3U);
+  std::vector<float> mixed;
+  std::vector<float> chunk(2 * 2000);  // one picture at 24 pictures a second
+  for (std::int64_t start = 0; start < plan->sources.back().timeline_end; start += 2000) {
+    ASSERT_TRUE(mix_export_audio(*plan, start, chunk).has_value());
+    mixed.insert(mixed.end(), chunk.begin(), chunk.end());
+    for (std::size_t i = 0; i < plan->sources.size(); ++i) {
+      const ExportAudioSource& s = plan->sources[i];
+      const bool passed = s.timeline_end <= start + 2000;
+      EXPECT_FALSE(passed && (s.decoder.has_value() || s.rendered != nullptr)) << "source " << i << " at " << start;
+    }
+  }
+  // Every clip sounds to its end (1.25 s).
+  for (double at = 0.05; at < 1.15; at += 0.1) {
+    SCOPED_TRACE(at);
+    EXPECT_GT(rms(mixed, at, at + 0.1), kToneRms * 0.5);
+  }
+}
+
 TEST_F(ExportTest, LongRetimedDenoisedClipHasNoSeamAndItsExactLength) {
   // Seventy seconds of tone at speed 1.5 with noise reduction: 46.67 s of
   // output, mixed a video frame at a time. Rendered in 30 s pieces of source,
