@@ -259,13 +259,18 @@ EngineResult<ExportStats> Engine::export_(const models::Project& project, const 
                                           bool legacy_cpu_path, const ExportSettings& settings,
                                           const ExportProgress& progress) {
   support::keep_frame_memory();
-  // The job's own device, opened only if a frame needs compositing.
-  ExportDevice device(legacy_cpu_path);
-  // Hardware decoding first: the job has its own pool, apart from the editor's.
-  // It moves forward only, so it keeps no decoder its previous picture did not use.
-  DecoderPool pool = DecoderPool::with_hwaccel(HwAccel::Auto, 0);
-  auto result = export_timeline(project, pool, device, path, legacy_cpu_path, settings, progress);
-  pool.clear();
+  auto result = [&] {
+    // The job's own device, opened only if a frame needs compositing.
+    ExportDevice device(legacy_cpu_path);
+    // Hardware decoding first: the job has its own pool, apart from the editor's.
+    // It moves forward only, so it keeps no decoder its previous picture did not use.
+    DecoderPool pool = DecoderPool::with_hwaccel(HwAccel::Auto, 0);
+    auto exported = export_timeline(project, pool, device, path, legacy_cpu_path, settings, progress);
+    pool.clear();
+    return exported;
+  }();
+  // What the job's threads freed goes back to the system, not to the next job.
+  support::give_back_frame_memory();
   return result;
 }
 

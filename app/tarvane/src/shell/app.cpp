@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "shell/app_session.hpp"
+#include "tarvane/support/frame_memory.hpp"
 #include "tarvane/support/log.hpp"
 
 namespace tarvane::shell {
@@ -22,6 +23,8 @@ bool quit_after_start() {
 }  // namespace
 
 std::expected<void, std::string> run_app(int& argc, char** argv) {
+  // Before any thread: the allocator's arenas are settled as threads first allocate.
+  tarvane::support::keep_frame_memory();
   tarvane::support::init_logging();
   auto log = tarvane::support::logger("tarvane_ui");
   log->info("starting Tarvane version=\"{}\"", TARVANE_VERSION);
