@@ -13,7 +13,12 @@
 //     preview does (frame cache on), then prints the resident memory after
 //     them and at its peak;
 //   many_clips_job export PROJECT OUT.mp4
-//     exports the whole project as the editor's export job does.
+//     exports the whole project as the editor's export job does;
+//   many_clips_job pip CLIPS PROJECT LISTS VIDEO MUSIC
+//     builds the picture-in-picture project (see build_pip) and writes its
+//     cuts as LISTS-v1.txt, LISTS-v2.txt and LISTS-a2.txt;
+//   many_clips_job single PROJECT VIDEO SECONDS
+//     builds a project of one clip, the first SECONDS of VIDEO.
 
 #include <unistd.h>
 
@@ -89,6 +94,96 @@ std::vector<Cut> build(engine::Engine& e, std::size_t clips, const std::vector<s
   return cuts;
 }
 
+// The picture-in-picture project: `clips` clips of kPipFrames pictures, a
+// quarter on each of four tracks laid end to end: V1 the video full frame, V2
+// the same file at 35 % in the lower right corner, A1 the video's sound
+// (linked to V1), A2 the music. Every video clip starts at a keyframe picked
+// at random; the music clips anywhere. Writes the cuts of V1 (with its
+// sound), V2 and A2 as three lists for the ffmpeg tool's concat demuxer.
+constexpr std::int64_t kPipFrames = 15;
+
+int build_pip(engine::Engine& e, std::size_t clips, const std::filesystem::path& out, const std::string& lists,
+              const std::filesystem::path& video, const std::filesystem::path& music) {
+  const models::Rational rate{30, 1};
+  e.replace_project(models::Project::new_("picture in picture", rate));
+  std::vector<models::MediaId> ids;
+  for (const auto& path : {video, music}) {
+    auto imported = must(e.apply(engine::act::Project{engine::act::Import{path.string()}}), "import");
+    ids.push_back(imported.get_if<engine::Outcome::Imported>()->media);
+  }
+  models::Project p = e.project();
+  const models::MediaSource* v = p.media(ids[0]);
+  const models::MediaSource* a = p.media(ids[1]);
+  if (v->frame_rate != rate) {
+    std::fprintf(stderr, "the video is not at 30 pictures a second\n");
+    return 1;
+  }
+  const models::TrackId v1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
+  const models::TrackId v2 = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V2"));
+  const models::TrackId a1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
+  const models::TrackId a2 = p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A2"));
+  std::mt19937 rng(49);
+  std::uniform_int_distribution<std::int64_t> gop(0, v->duration.value / kGop - 1);
+  const std::int64_t song_length = models::rescale_ticks(kPipFrames, rate, a->frame_rate);
+  std::uniform_int_distribution<std::int64_t> song_start(0, a->duration.value - song_length);
+  std::ofstream main_list(lists + "-v1.txt"), inset_list(lists + "-v2.txt"), song_list(lists + "-a2.txt");
+  auto cut = [](std::ofstream& list, const std::filesystem::path& file, double from, double to) {
+    list << "file '" << std::filesystem::absolute(file).string() << "'\ninpoint " << from << "\noutpoint " << to
+         << "\n";
+  };
+  for (std::size_t i = 0; i < clips / 4; ++i) {
+    const models::RationalTime start{static_cast<std::int64_t>(i) * kPipFrames, rate};
+    const std::int64_t shown = gop(rng) * kGop;
+    const std::int64_t inset_shown = gop(rng) * kGop;
+    const std::int64_t song = song_start(rng);
+    const models::TimeRange main{{shown, rate}, {kPipFrames, rate}};
+    const models::TimeRange inset{{inset_shown, rate}, {kPipFrames, rate}};
+    const models::TimeRange sound{{song, a->frame_rate}, {song_length, a->frame_rate}};
+    auto c1 = p.add_clip(v1, ids[0], main, start);
+    auto c2 = p.add_clip(v2, ids[0], inset, start);
+    auto c3 = p.add_clip(a1, ids[0], main, start);
+    auto c4 = p.add_clip(a2, ids[1], sound, start);
+    if (!c1 || !c2 || !c3 || !c4) {
+      std::fprintf(stderr, "clip %zu could not be placed\n", i);
+      return 1;
+    }
+    p.clip_mut(*c1)->link = i + 1;
+    p.clip_mut(*c3)->link = i + 1;
+    models::Clip* pip = p.clip_mut(*c2);
+    pip->transform.scale = models::Param::constant(0.35F);
+    pip->transform.position = models::Vec2Param::constant({0.3F, 0.3F});
+    cut(main_list, video, static_cast<double>(shown) / 30.0, static_cast<double>(shown + kPipFrames) / 30.0);
+    cut(inset_list, video, static_cast<double>(inset_shown) / 30.0,
+        static_cast<double>(inset_shown + kPipFrames) / 30.0);
+    const double song_rate = static_cast<double>(a->frame_rate.num) / a->frame_rate.den;
+    cut(song_list, music, static_cast<double>(song) / song_rate, static_cast<double>(song + song_length) / song_rate);
+  }
+  if (auto saved = models::persist::write_project(p, out); !saved) {
+    std::fprintf(stderr, "save: %s\n", saved.error().message.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+// A project of one clip: the first `seconds` of `video`.
+int build_single(engine::Engine& e, const std::filesystem::path& out, const std::filesystem::path& video,
+                 std::int64_t seconds) {
+  const models::Rational rate{30, 1};
+  e.replace_project(models::Project::new_("one clip", rate));
+  auto imported = must(e.apply(engine::act::Project{engine::act::Import{video.string()}}), "import");
+  const auto id = imported.get_if<engine::Outcome::Imported>()->media;
+  const auto track = models::TrackId{
+      must(e.apply(engine::act::AddTrack{models::TrackKind::Video, "V1", {}}), "track").change()->id};
+  const models::Rational media_rate = e.project().media(id)->frame_rate;
+  const std::int64_t length = models::rescale_ticks(seconds * 30, rate, media_rate);
+  must(e.apply(engine::act::AddClip{track, id, {{0, media_rate}, {length, media_rate}}, {0, rate}}), "clip");
+  if (auto saved = models::persist::write_project(e.project(), out); !saved) {
+    std::fprintf(stderr, "save: %s\n", saved.error().message.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 engine::EngineConfig config_with_cache(const std::filesystem::path& cache) {
   engine::EngineConfig config;
   config.cache_dir = cache;
@@ -99,14 +194,17 @@ engine::EngineConfig config_with_cache(const std::filesystem::path& cache) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (!((mode == "project" && argc > 5) || (mode == "seeks" && argc == 4) || (mode == "export" && argc == 4))) {
+  if (!((mode == "project" && argc > 5) || (mode == "seeks" && argc == 4) || (mode == "export" && argc == 4) ||
+        (mode == "pip" && argc == 7) || (mode == "single" && argc == 5))) {
     std::fprintf(stderr,
                  "usage: many_clips_job project CLIPS PROJECT CUTS.txt MEDIA...\n"
                  "       many_clips_job seeks PROJECT SEEKS\n"
-                 "       many_clips_job export PROJECT OUT.mp4\n");
+                 "       many_clips_job export PROJECT OUT.mp4\n"
+                 "       many_clips_job pip CLIPS PROJECT LISTS VIDEO MUSIC\n"
+                 "       many_clips_job single PROJECT VIDEO SECONDS\n");
     return 2;
   }
-  const std::filesystem::path project_file = argv[2 + (mode == "project" ? 1 : 0)];
+  const std::filesystem::path project_file = argv[mode == "project" || mode == "pip" ? 3 : 2];
 
   if (mode == "export") {
     // As the editor's export job: the project and a job of its own, no engine.
@@ -133,7 +231,11 @@ int main(int argc, char** argv) {
   }
   auto& e = **made;
   int status = 0;
-  if (mode == "project") {
+  if (mode == "pip") {
+    status = build_pip(e, std::stoul(argv[2]), argv[3], argv[4], argv[5], argv[6]);
+  } else if (mode == "single") {
+    status = build_single(e, argv[2], argv[3], std::stol(argv[4]));
+  } else if (mode == "project") {
     const auto clips = static_cast<std::size_t>(std::stoul(argv[2]));
     const auto cuts = build(e, clips, {argv + 5, argv + argc});
     std::ofstream list(argv[4]);

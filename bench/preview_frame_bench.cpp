@@ -3,8 +3,11 @@
 // from the frame cache, and, for reference, the median time of a small libav
 // program in this process getting the same frames to the same size as RGBA
 // (seek to the keyframe before, decode up to the instant with the same
-// decoder threads, scale with libswscale). The engine and the reference take
-// turns frame by frame, so a change in the machine's load hits both alike.
+// decoder threads, scale with libswscale). The reference runs twice: decoding
+// every picture from the keyframe, and, as the engine does, skipping the
+// pictures shown before the instant that no other picture refers to (the
+// honest anchor; both figures are printed). The engine and the references take
+// turns frame by frame, so a change in the machine's load hits them alike.
 // Then the same with a second video layer at half size over the first: the
 // engine's frame against libav getting both pictures, and again from the cache.
 
@@ -18,6 +21,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tarvane/av/av_ptr.hpp"
@@ -48,7 +52,9 @@ double cpu_ms() {
 // The reference: one open input and decoder, asked for frames by time.
 class LibavFrames {
  public:
-  explicit LibavFrames(const std::string& path) {
+  // `skip`: pictures shown before the instant that no other picture refers
+  // to are not decoded.
+  LibavFrames(const std::string& path, bool skip) : skip_(skip) {
     AVFormatContext* raw = nullptr;
     if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) return;
     format_.reset(raw);
@@ -86,7 +92,11 @@ class LibavFrames {
         avcodec_send_packet(codec_.get(), nullptr);
         continue;
       }
-      if (packet->stream_index == stream_) avcodec_send_packet(codec_.get(), packet.get());
+      if (packet->stream_index == stream_) {
+        const bool before = skip_ && packet->pts != AV_NOPTS_VALUE && packet->pts < target;
+        codec_->skip_frame = before ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+        avcodec_send_packet(codec_.get(), packet.get());
+      }
       av_packet_unref(packet.get());
     }
     scaler_ = sws_getCachedContext(scaler_, frame->width, frame->height,
@@ -106,6 +116,7 @@ class LibavFrames {
   LibavFrames& operator=(const LibavFrames&) = delete;
 
  private:
+  bool skip_ = false;
   av::FormatContextPtr format_;
   av::CodecContextPtr codec_;
   int stream_ = -1;
@@ -151,9 +162,10 @@ int main() {
     if (std::find(ticks.begin(), ticks.end(), t) == ticks.end()) ticks.push_back(t);
   }
 
-  LibavFrames reference(video.string());
+  LibavFrames reference(video.string(), false);
+  LibavFrames skipping(video.string(), true);
   std::vector<std::uint8_t> rgba;
-  std::vector<double> seek, cached, libav, seek_cpu, libav_cpu;
+  std::vector<double> seek, cached, libav, seek_cpu, libav_cpu, skip, skip_cpu;
   for (auto t : ticks) {
     auto start = Clock::now();
     double cpu = cpu_ms();
@@ -162,15 +174,16 @@ int main() {
     seek.push_back(ms_since(start));
     seek_cpu.push_back(cpu_ms() - cpu);
     const double seconds = static_cast<double>(t) * rate.den / rate.num;
-    start = Clock::now();
-    cpu = cpu_ms();
-    if (!reference.frame_at(seconds, static_cast<int>(frame->width),
-                            static_cast<int>(frame->height), rgba)) {
-      std::fprintf(stderr, "libav reference failed at %.3f s\n", seconds);
-      return 1;
+    for (auto [frames, wall, used] : {std::tuple{&reference, &libav, &libav_cpu}, std::tuple{&skipping, &skip, &skip_cpu}}) {
+      start = Clock::now();
+      cpu = cpu_ms();
+      if (!frames->frame_at(seconds, static_cast<int>(frame->width), static_cast<int>(frame->height), rgba)) {
+        std::fprintf(stderr, "libav reference failed at %.3f s\n", seconds);
+        return 1;
+      }
+      wall->push_back(ms_since(start));
+      used->push_back(cpu_ms() - cpu);
     }
-    libav.push_back(ms_since(start));
-    libav_cpu.push_back(cpu_ms() - cpu);
   }
   e.frame_cache()->sync();
   for (auto t : ticks) {
@@ -205,8 +218,9 @@ int main() {
       layered_ticks.push_back(t);
     }
   }
-  LibavFrames reference_second(second.string());
-  std::vector<double> two, two_cpu, two_libav, two_libav_cpu, two_cached;
+  LibavFrames reference_second(second.string(), false);
+  LibavFrames skipping_second(second.string(), true);
+  std::vector<double> two, two_cpu, two_libav, two_libav_cpu, two_skip, two_skip_cpu, two_cached;
   for (auto t : layered_ticks) {
     auto start = Clock::now();
     double cpu = cpu_ms();
@@ -215,17 +229,19 @@ int main() {
     two.push_back(ms_since(start));
     two_cpu.push_back(cpu_ms() - cpu);
     const double seconds = static_cast<double>(t) * rate.den / rate.num;
-    start = Clock::now();
-    cpu = cpu_ms();
-    // Each picture at the size the frame shows it: the lower one whole, the upper at half.
-    if (!reference.frame_at(seconds, static_cast<int>(frame->width), static_cast<int>(frame->height), rgba) ||
-        !reference_second.frame_at(seconds, static_cast<int>(frame->width / 2), static_cast<int>(frame->height / 2),
-                                   rgba)) {
-      std::fprintf(stderr, "libav reference failed at %.3f s\n", seconds);
-      return 1;
+    for (auto [lower, upper, wall, used] : {std::tuple{&reference, &reference_second, &two_libav, &two_libav_cpu},
+                                            std::tuple{&skipping, &skipping_second, &two_skip, &two_skip_cpu}}) {
+      start = Clock::now();
+      cpu = cpu_ms();
+      // Each picture at the size the frame shows it: the lower one whole, the upper at half.
+      if (!lower->frame_at(seconds, static_cast<int>(frame->width), static_cast<int>(frame->height), rgba) ||
+          !upper->frame_at(seconds, static_cast<int>(frame->width / 2), static_cast<int>(frame->height / 2), rgba)) {
+        std::fprintf(stderr, "libav reference failed at %.3f s\n", seconds);
+        return 1;
+      }
+      wall->push_back(ms_since(start));
+      used->push_back(cpu_ms() - cpu);
     }
-    two_libav.push_back(ms_since(start));
-    two_libav_cpu.push_back(cpu_ms() - cpu);
   }
   e.frame_cache()->sync();
   for (auto t : layered_ticks) {
@@ -241,15 +257,23 @@ int main() {
               median_ms(seek_cpu));
   std::printf("libav seek+decode+scale:   %.1f ms median, CPU %.1f ms median, %llu pictures decoded\n",
               median_ms(libav), median_ms(libav_cpu), static_cast<unsigned long long>(reference.decoded));
-  std::printf("ratio (engine / libav):    wall %.2f, CPU %.2f\n", median_ms(seek) / median_ms(libav),
-              median_ms(seek_cpu) / median_ms(libav_cpu));
+  std::printf("libav skipping as engine:  %.1f ms median, CPU %.1f ms median, %llu pictures decoded\n",
+              median_ms(skip), median_ms(skip_cpu), static_cast<unsigned long long>(skipping.decoded));
+  std::printf("ratio (engine / libav):    wall %.2f, CPU %.2f; against libav skipping as the engine: wall %.2f, "
+              "CPU %.2f\n",
+              median_ms(seek) / median_ms(libav), median_ms(seek_cpu) / median_ms(libav_cpu),
+              median_ms(seek) / median_ms(skip), median_ms(seek_cpu) / median_ms(skip_cpu));
   std::printf("cached preview frame:      %.1f ms median\n", median_ms(cached));
   std::printf("two-layer preview frame:   %.1f ms median, CPU %.1f ms median\n", median_ms(two),
               median_ms(two_cpu));
   std::printf("libav, both pictures:      %.1f ms median, CPU %.1f ms median\n", median_ms(two_libav),
               median_ms(two_libav_cpu));
-  std::printf("ratio (engine / libav):    wall %.2f, CPU %.2f\n", median_ms(two) / median_ms(two_libav),
-              median_ms(two_cpu) / median_ms(two_libav_cpu));
+  std::printf("libav skipping, both:      %.1f ms median, CPU %.1f ms median\n", median_ms(two_skip),
+              median_ms(two_skip_cpu));
+  std::printf("ratio (engine / libav):    wall %.2f, CPU %.2f; against libav skipping as the engine: wall %.2f, "
+              "CPU %.2f\n",
+              median_ms(two) / median_ms(two_libav), median_ms(two_cpu) / median_ms(two_libav_cpu),
+              median_ms(two) / median_ms(two_skip), median_ms(two_cpu) / median_ms(two_skip_cpu));
   std::printf("cached two-layer frame:    %.2f ms median\n", median_ms(two_cached));
   made->reset();
   std::filesystem::remove_all(dir);

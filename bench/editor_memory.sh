@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The editor process's memory through a long session, measured from /proc
+# while editor_memory_job drives the real window (offscreen, Qt Quick's
+# software renderer) on a 1080p picture-in-picture project: CLIPS clips
+# (default 1,000) of 15 pictures cut from a 60 s 1080p30 file with sound and a
+# music file, a quarter on each track (V1 the video full frame, V2 the same
+# file at 35 %, A1 its sound, A2 the music). Each figure's anchor is the same
+# process's memory before the step, in the same run:
+#   - after CLICKS (default 1,000) random presses on the ruler, against the
+#     memory after the open (goal: at most 1 GB);
+#   - during the whole export of that project, the highest memory against the
+#     memory before it (goal: at most 200 MiB more), and after it (within
+#     100 MiB of before);
+#   - ten exports in a row of a 40-clip project (5 s): the tenth against the
+#     first (within 100 MiB);
+#   - five exports in a row of one 10 s 1080p clip: the fifth against the
+#     first (within 100 MiB).
+# The projects are written by many_clips_job (pip, single). Builds in Release
+# without sanitizers; JOB=path runs another build's editor_memory_job.
+# CLIPS=, CLICKS= change the sizes; SKIP_LONG=1 leaves out the whole export
+# of the big project (about ten minutes).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TARVANE_BENCH_BUILD_DIR:-$root/build/bench}
+. "$root/bench/common.bash"
+if [ -z "${JOB:-}" ]; then
+  build_bench_targets editor_memory_job many_clips_job
+fi
+job=${JOB:-$build/bench/editor_memory_job}
+projects=$build/bench/many_clips_job
+clips=${CLIPS:-1000}
+clicks=${CLICKS:-1000}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc2=s=1920x1080:r=30:d=60 \
+  -f lavfi -i sine=frequency=440:sample_rate=48000:duration=60 -c:v libx264 -preset veryfast \
+  -pix_fmt yuv420p -g 30 -bf 0 -c:a aac -ac 2 -shortest "$work/video.mp4"
+ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i sine=frequency=220:sample_rate=48000:duration=60 \
+  -c:a aac -ac 2 "$work/music.m4a"
+"$projects" pip "$clips" "$work/pip.tarvane" "$work/pip" "$work/video.mp4" "$work/music.m4a" 2>/dev/null
+"$projects" pip 40 "$work/forty.tarvane" "$work/forty" "$work/video.mp4" "$work/music.m4a" 2>/dev/null
+"$projects" single "$work/single.tarvane" "$work/video.mp4" 10 2>/dev/null
+
+editor() {
+  HOME=$work QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software QT_QUICK_CONTROLS_STYLE=Basic NO_COLOR=1 \
+    "$job" "$@" 2>/dev/null
+}
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+editor clicks "$work/pip.tarvane" "$clicks"
+if [ -z "${SKIP_LONG:-}" ]; then
+  editor exports "$work/pip.tarvane" "$work/out.mp4" 1
+fi
+editor exports "$work/forty.tarvane" "$work/out.mp4" 10 | awk '{ print } /^export 1 of/ { first = $(NF - 1) } /^export 10 of/ { last = $(NF - 1) }
+  END { if (first) printf "ten 5 s exports of 40 clips: %.0f MiB after the tenth against %.0f MiB after the first (%+.0f MiB)\n", last, first, last - first }'
+editor exports "$work/single.tarvane" "$work/out.mp4" 5 | awk '{ print } /^export 1 of/ { first = $(NF - 1) } /^export 5 of/ { last = $(NF - 1) }
+  END { if (first) printf "five 10 s exports of one clip: %.0f MiB after the fifth against %.0f MiB after the first (%+.0f MiB)\n", last, first, last - first }'
+echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
