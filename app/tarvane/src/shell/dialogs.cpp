@@ -97,13 +97,45 @@ void open_file_dialog(const FileDialogSpec& spec, std::function<void(const QStri
   dialog->open();
 }
 
+// The last question asked (about unsaved changes or a recovery); it is on
+// screen until answered.
+QPointer<QMessageBox>& open_question() {
+  static QPointer<QMessageBox> box;
+  return box;
+}
+
+// A question box of the editor's: modal for the whole program, so nothing in
+// the editor's window acts while it asks, and kept above that window by the
+// window system. Once answered the window takes its keys back. Null while
+// another question is still open: asking again then does nothing.
+QMessageBox* new_question(const QString& title, const QString& text) {
+  if (const QMessageBox* asking = open_question(); asking != nullptr && asking->isVisible())
+    return nullptr;
+  auto* box = new QMessageBox();
+  open_question() = box;
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::ApplicationModal);
+  if (QQuickWindow* owner = owner_window()) {
+    box->winId();  // makes the box's window, so it can stay above the editor's
+    if (QWindow* own = box->windowHandle()) own->setTransientParent(owner);
+  }
+  box->setIcon(QMessageBox::Warning);
+  box->setWindowTitle(title);
+  box->setTextFormat(Qt::PlainText);
+  box->setText(text);
+  QObject::connect(box, &QMessageBox::finished, box, [] { return_keys_to_window(owner_window()); });
+  return box;
+}
+
 // In the end-to-end tests the answerer presses the button it names (or
-// dismisses the box) on a later turn of the event loop, as a user would.
+// dismisses the box) on a later turn of the event loop, as a user would;
+// without an answer the box stays for the test to press.
 void let_answerer_press(QMessageBox* box) {
   const QuestionAnswerer& answerer = question_answerer();
   if (!answerer) return;
-  const QString pressed = answerer(box->windowTitle(), box->text());
-  QTimer::singleShot(0, box, [box, pressed] {
+  const std::optional<QString> answer = answerer(box->windowTitle(), box->text());
+  if (!answer) return;
+  QTimer::singleShot(0, box, [box, pressed = *answer] {
     for (QAbstractButton* button : box->buttons()) {
       if (button->text() == pressed) {
         button->click();
@@ -228,12 +260,10 @@ void pick_export_path(globals::WeakGlobal<globals::ExportState> export_state) {
 }
 
 void ask_to_save_changes(const QString& project_name, std::function<void(SaveChangesAnswer)> on_answer) {
-  auto* box = new QMessageBox();
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setIcon(QMessageBox::Warning);
-  box->setWindowTitle(QStringLiteral("Unsaved changes"));
-  box->setTextFormat(Qt::PlainText);
-  box->setText(QStringLiteral("Save changes to \u201c%1\u201d before closing?").arg(project_name));
+  QMessageBox* box = new_question(
+      QStringLiteral("Unsaved changes"),
+      QStringLiteral("Save changes to \u201c%1\u201d before closing?").arg(project_name));
+  if (box == nullptr) return;
   QPushButton* save = box->addButton(QStringLiteral("Save"), QMessageBox::AcceptRole);
   QPushButton* dont_save = box->addButton(QStringLiteral("Don't Save"), QMessageBox::DestructiveRole);
   QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
@@ -247,16 +277,15 @@ void ask_to_save_changes(const QString& project_name, std::function<void(SaveCha
                                : clicked == dont_save ? SaveChangesAnswer::kDontSave
                                                       : SaveChangesAnswer::kCancel);
                    });
-  box->open();
+  box->show();
 }
 
 void recovery_dialog(CommandSenderPtr sender, const workers::autosave::Candidate& slot) {
-  auto* box = new QMessageBox();
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setIcon(QMessageBox::Warning);
-  box->setWindowTitle(QStringLiteral("Restore unsaved work?"));
-  box->setTextFormat(Qt::PlainText);
-  box->setText(QString::fromStdString(workers::autosave::recovery_text(slot.source)));
+  QMessageBox* box =
+      new_question(QStringLiteral("Restore unsaved work?"),
+                   QString::fromStdString(workers::autosave::recovery_text(slot.source)));
+  // Another question is open: the slot stays for the next start.
+  if (box == nullptr) return;
   QPushButton* restore = box->addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
   QPushButton* discard = box->addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
   box->setDefaultButton(restore);
@@ -270,7 +299,7 @@ void recovery_dialog(CommandSenderPtr sender, const workers::autosave::Candidate
     }
     // Dismissed without a choice: the slot stays for the next start.
   });
-  box->open();
+  box->show();
 }
 
 }  // namespace tarvane::shell::dialogs

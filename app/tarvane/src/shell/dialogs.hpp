@@ -40,8 +40,9 @@ using FileDialogAnswerer = std::function<std::optional<QString>(const FileDialog
 void answer_file_dialogs_with(FileDialogAnswerer answerer);
 // The same for message questions: the answerer gets the window title and
 // the question's text and returns the text of the button it presses (empty:
-// dismissed).
-using QuestionAnswerer = std::function<QString(const QString& title, const QString& text)>;
+// dismissed), or nothing to leave the question open as the user sees it.
+using QuestionAnswerer =
+    std::function<std::optional<QString>(const QString& title, const QString& text)>;
 void answer_questions_with(QuestionAnswerer answerer);
 
 // The window the file dialogs belong to: each one stays above it and, once
@@ -75,6 +76,10 @@ void pick_relink_file(CommandSenderPtr sender, const QString& media_id);
 void pick_relink_folder(CommandSenderPtr sender);
 void pick_export_path(globals::WeakGlobal<globals::ExportState> export_state);
 enum class SaveChangesAnswer { kSave, kDontSave, kCancel };
+// The questions below are modal for the whole program and stay above the
+// owner window; while one is open, asking either of them again does nothing
+// (`on_answer` never runs for that request).
+//
 // The question before a project with unsaved changes is left: "Save changes
 // to “name” before closing?" with Save, Don't Save and Cancel. Dismissing it
 // (Escape, the window's close button) is Cancel.

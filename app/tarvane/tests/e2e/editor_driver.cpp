@@ -71,7 +71,7 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds lim
   return true;
 }
 
-Editor::Editor() {
+Editor::Editor(Unanswered unanswered) : unanswered_questions(unanswered) {
   shell::dialogs::answer_file_dialogs_with([this](const shell::dialogs::FileDialogRequest& request) {
     asked.push_back(request.suggested_name);
     if (during_file_dialog) during_file_dialog();
@@ -82,16 +82,18 @@ Editor::Editor() {
     }
     return answer;
   });
-  shell::dialogs::answer_questions_with([this](const QString& title, const QString& text) {
-    asked.push_back(title);
-    question_texts.push_back(text);
-    QString answer;
-    if (!question_answers.empty()) {
-      answer = question_answers.front();
-      question_answers.pop_front();
-    }
-    return answer;
-  });
+  shell::dialogs::answer_questions_with(
+      [this](const QString& title, const QString& text) -> std::optional<QString> {
+        asked.push_back(title);
+        question_texts.push_back(text);
+        if (question_answers.empty()) {
+          if (unanswered_questions == Unanswered::kLeftOpen) return std::nullopt;
+          return QString();
+        }
+        QString answer = question_answers.front();
+        question_answers.pop_front();
+        return answer;
+      });
   auto started = shell::AppSession::start(*qobject_cast<QApplication*>(QCoreApplication::instance()));
   if (!started) {
     ADD_FAILURE() << "the editor did not start: " << started.error();

@@ -53,10 +53,13 @@ class TempHome {
 // that `match` accepts; null when there is none.
 [[nodiscard]] QQuickItem* find_in(QQuickItem* root, const std::function<bool(QQuickItem*)>& match);
 
+// What the driver does with a question that has no answer queued.
+enum class Unanswered { kDismissed, kLeftOpen };
+
 class Editor {
  public:
   // Starts the editor and shows its window; fails the test when it cannot.
-  Editor();
+  explicit Editor(Unanswered unanswered = Unanswered::kDismissed);
   ~Editor();
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
@@ -77,6 +80,9 @@ class Editor {
   std::deque<QString> question_answers;
   std::vector<QString> asked;
   std::vector<QString> question_texts;
+  // A question with no answer left: dismissed, or left open for the test to
+  // press its buttons.
+  Unanswered unanswered_questions;
   // Runs while a file dialog is asked for, before it is answered (what a
   // person does while the dialog is up).
   std::function<void()> during_file_dialog;

@@ -142,7 +142,7 @@ TEST(ShellHandlers, SwitchingFromAChangedProjectFollowsTheAnswer) {
     std::vector<QString> asked;
     dialogs::answer_questions_with([&](const QString&, const QString& text) {
       asked.push_back(text);
-      return QString::fromUtf8(c.answer);
+      return std::optional<QString>(QString::fromUtf8(c.answer));
     });
     g.editor_state->new_project();
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();

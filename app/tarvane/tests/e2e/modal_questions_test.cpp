@@ -1,0 +1,134 @@
+// The editor's own questions (unsaved changes, recovery) under a window
+// manager: while one asks, the window manager keeps it above the editor's
+// window, nothing in that window acts, and asking again does not open a
+// second one. Once answered, the editor acts on its keys again.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <fstream>
+
+#include "editor_driver.hpp"
+#include "media_workers/media_fixtures.hpp"
+#include "shell/command_sender.hpp"
+#include "workers/autosave.hpp"
+
+namespace tarvane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The question boxes on screen titled `title`.
+std::vector<QMessageBox*> questions(const QString& title) {
+  std::vector<QMessageBox*> found;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (box != nullptr && box->isVisible() && box->windowTitle() == title) found.push_back(box);
+  }
+  return found;
+}
+
+// Waits for the question titled `title`, shown above the editor's window
+// and active; null when it never comes.
+QMessageBox* await_question(Editor& editor, const QString& title) {
+  if (!wait_until([&] { return !questions(title).empty(); })) return nullptr;
+  QMessageBox* box = questions(title).front();
+  EXPECT_EQ(box->windowHandle()->transientParent(), editor.window()) << title.toStdString();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(box->windowHandle())) << title.toStdString();
+  return box;
+}
+
+// Presses the box's button labelled `label` with the pointer.
+void press(QMessageBox* box, const QString& label) {
+  for (QAbstractButton* button : box->buttons()) {
+    if (button->text() == label) {
+      QTest::mouseClick(button, Qt::LeftButton);
+      return;
+    }
+  }
+  ADD_FAILURE() << "no button " << label.toStdString();
+}
+
+// What a person does on the editor's window behind the question: brings
+// that window forward (a window manager lets it, or gives the focus straight
+// back to the question), clicks `target` and presses `keys`. Then the worker
+// has handled whatever they could have sent.
+void act_behind(Editor& editor, QQuickItem* target, const std::vector<QKeyCombination>& keys) {
+  editor.window()->requestActivate();
+  (void)wait_until([&] { return editor.window()->isActive(); }, std::chrono::seconds(1));
+  editor.click(target);
+  for (const QKeyCombination key : keys)
+    QTest::keyClick(editor.window(), key.key(), key.keyboardModifiers());
+  EXPECT_TRUE(shell::wait_until_handled(*editor.session().sender(), std::chrono::seconds(20)));
+  QCoreApplication::processEvents();
+}
+
+TEST(DesktopQuestions, TheSaveQuestionHoldsTheEditorUntilItIsAnswered) {
+  if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+    GTEST_SKIP() << "needs an X display";
+  TempHome home("desktop-save-question");
+  Editor editor(Unanswered::kLeftOpen);
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(editor.window()));
+  ASSERT_TRUE(editor.new_project_with_clip(workers::testing::media().video));
+  ASSERT_TRUE(editor.wait_for(
+      QStringLiteral("EditorState.project_dirty && EditorCommands.timeline_end() > 0")));
+  const QString title = QStringLiteral("Unsaved changes");
+
+  editor.key(Qt::Key_N, Qt::ControlModifier);
+  QMessageBox* box = await_question(editor, title);
+  ASSERT_NE(box, nullptr);
+  // The timeline's Marker button, End, and New Project again.
+  act_behind(editor, editor.await_item(QStringLiteral("marker_button")),
+             {QKeyCombination(Qt::Key_End), QKeyCombination(Qt::ControlModifier, Qt::Key_N)});
+  EXPECT_EQ(editor.eval(QStringLiteral("EditorState.project.timeline.markers.length")).toInt(), 0);
+  EXPECT_EQ(editor.eval(QStringLiteral("TimelineState.playhead")).toInt(), 0);
+  EXPECT_EQ(questions(title).size(), 1u);
+
+  // Cancel: the project stays, and the editor has its keys back.
+  press(box, QStringLiteral("Cancel"));
+  ASSERT_TRUE(wait_until([&] { return questions(title).empty(); }));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(editor.window()));
+  EXPECT_TRUE(editor.eval(QStringLiteral("EditorState.project_dirty")).toBool());
+  QTest::keyClick(editor.window(), Qt::Key_N, Qt::ControlModifier);
+  box = await_question(editor, title);
+  ASSERT_NE(box, nullptr);
+  press(box, QStringLiteral("Don't Save"));
+  EXPECT_TRUE(editor.wait_for(
+      QStringLiteral("!EditorState.project_dirty && EditorState.project.media.count === 0")));
+}
+
+TEST(DesktopQuestions, TheRecoveryQuestionHoldsTheStartScreenUntilItIsAnswered) {
+  if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+    GTEST_SKIP() << "needs an X display";
+  TempHome home("desktop-recovery-question");
+  // What a crashed session left.
+  const fs::path slot = workers::autosave::dir() / "unsaved-1.tarvane";
+  fs::create_directories(slot.parent_path());
+  { std::ofstream(slot) << "{}"; }
+  ASSERT_TRUE(workers::autosave::write_meta(slot, std::nullopt).has_value());
+  Editor editor(Unanswered::kLeftOpen);
+  ASSERT_TRUE(editor.started());
+  const QString title = QStringLiteral("Restore unsaved work?");
+  QMessageBox* box = await_question(editor, title);
+  ASSERT_NE(box, nullptr);
+
+  act_behind(editor, editor.await_item(QStringLiteral("new_project_card")),
+             {QKeyCombination(Qt::ControlModifier, Qt::Key_N)});
+  EXPECT_TRUE(editor.eval(QStringLiteral("AppState.show_home")).toBool());
+  EXPECT_EQ(questions(title).size(), 1u);
+
+  press(box, QStringLiteral("Discard"));
+  ASSERT_TRUE(wait_until([&] { return questions(title).empty(); }));
+  EXPECT_FALSE(fs::exists(slot));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(editor.window()));
+  QTest::keyClick(editor.window(), Qt::Key_N, Qt::ControlModifier);
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
+}
+
+}  // namespace
+}  // namespace tarvane::e2e
