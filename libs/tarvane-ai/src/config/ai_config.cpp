@@ -16,7 +16,7 @@
 
 #include <toml.hpp>
 
-#include "config/toml_nesting_check.hpp"
+#include "config/toml_shape_check.hpp"
 #include "provider/provider_text.hpp"
 #include "tarvane/support/app_folder.hpp"
 #include "tarvane/support/utf8.hpp"
@@ -181,10 +181,9 @@ std::expected<AiSection, std::string> read_array(const toml::value& value) {
 }
 
 std::expected<ConfigFile, std::string> read_document(std::string_view text) {
-  if (const auto deep = find_excess_nesting(text)) {
-    return std::unexpected(fmt::format(
-        "TOML parse error at line {}, column {}: nested deeper than {} levels", deep->line,
-        deep->column, kMaxTomlNesting));
+  if (const auto excess = find_excess_shape(text)) {
+    return std::unexpected(fmt::format("TOML parse error at line {}, column {}: {}", excess->line,
+                                       excess->column, excess->what));
   }
   toml::value document;
   try {

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -202,43 +203,64 @@ TEST_F(ConfigFileTest, CharactersBeyondAsciiOutsideStringsAreRefused) {
   EXPECT_EQ(file->ai->base_url, "x\xC2\xA1");
 }
 
-// Nesting that the reader would descend into until the stack ran out, or
-// take minutes over, is refused before it reads; the limit itself is read.
-TEST_F(ConfigFileTest, DocumentsNestedTooDeeplyAreRefusedBeforeReading) {
+// Shapes that the reader would descend into until the stack ran out, or take
+// minutes or seconds over, are refused before it reads, each naming the limit
+// and where the document first goes past it; documents at the limits are read.
+TEST_F(ConfigFileTest, DocumentsOfCostlyShapesAreRefusedBeforeReading) {
   const auto repeat = [](std::string_view part, std::size_t n) {
     std::string out;
     for (std::size_t i = 0; i < n; ++i) out += part;
     return out;
   };
+  const auto numbered = [](std::string_view before, std::string_view after, std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) out += fmt::format("{}{}{}", before, i, after);
+    return out;
+  };
   const std::size_t limit = 64;
+  const std::string deep = ": nested deeper than 64 levels";
+  const std::string long_line = ": line longer than 4096 bytes";
+  const std::string many = ": more than 16384 keys, values and tables";
   struct Case {
     std::string name;
     std::string toml;
-    const char* place;  // null: within the limit, read
+    std::string refusal;  // the end of the text; empty: within the limits, read
   };
   const Case cases[] = {
-      {"arrays", "x = " + repeat("[", 300000), "at line 1, column 69"},
-      {"inline tables", "x = " + repeat("{a=", 300000), "at line 1, column 197"},
-      {"dotted key", "x" + repeat(".a", 200000) + " = 1", "at line 1, column 130"},
-      {"table header", "[x" + repeat(".a", 200000) + "]", "at line 1, column 129"},
-      {"arrays at the limit", "x = " + repeat("[", limit) + repeat("]", limit), nullptr},
-      {"dotted key at the limit", "x" + repeat(".a", limit) + " = 1", nullptr},
+      {"arrays", "x = " + repeat("[", 300000), "at line 1, column 69" + deep},
+      {"inline tables", "x = " + repeat("{a=", 300000), "at line 1, column 197" + deep},
+      {"dotted key", "x" + repeat(".a", 200000) + " = 1", "at line 1, column 130" + deep},
+      {"table header", "[x" + repeat(".a", 200000) + "]", "at line 1, column 129" + deep},
+      {"arrays at the limit", "x = " + repeat("[", limit) + repeat("]", limit), ""},
+      {"dotted key at the limit", "x" + repeat(".a", limit) + " = 1", ""},
       {"brackets in strings and comments",
        "x = \"" + repeat("[", 500) + "\" # " + repeat("{", 500) + "\ny = '" + repeat(".", 500) +
            "'\n",
-       nullptr},
+       ""},
+      {"a one-line array of nearly 1 MiB", "x = [" + repeat("1,", 500000) + "]\n",
+       "at line 1, column 4097" + long_line},
+      {"a one-line inline table", "[ai]\nx = {" + numbered("k", "=1,", 6000) + "}\n",
+       "at line 2, column 4097" + long_line},
+      {"a long comment", "[ai]\n# " + repeat("x", 5000) + "\n",
+       "at line 2, column 4097" + long_line},
+      {"columns count characters", "x = \"" + repeat("\xC3\xA9", 2046) + "\"\n",
+       "at line 1, column 2051" + long_line},
+      {"a line at the limit", "x = \"" + repeat("x", 4090) + "\"\n", ""},
+      {"many tiny tables", numbered("[t", "]\n", 20000), "at line 16385, column 1" + many},
+      {"many values over many lines", "a = [\n" + repeat("1,\n", 20000) + "]\n",
+       "at line 16384, column 2" + many},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     write(c.toml);
     const auto file = load(path_);
-    if (c.place == nullptr) {
+    if (c.refusal.empty()) {
       EXPECT_TRUE(file.has_value()) << file.error();
       continue;
     }
     ASSERT_FALSE(file.has_value());
-    EXPECT_EQ(file.error(), "could not parse " + path_.string() + ": TOML parse error " +
-                                c.place + ": nested deeper than 64 levels");
+    EXPECT_EQ(file.error(),
+              "could not parse " + path_.string() + ": TOML parse error " + c.refusal);
   }
 }
 

@@ -1,4 +1,6 @@
-#include "config/toml_nesting_check.hpp"
+#include "config/toml_shape_check.hpp"
+
+#include <fmt/format.h>
 
 #include <vector>
 
@@ -9,12 +11,12 @@ class Scanner {
  public:
   explicit Scanner(std::string_view text) : text_(text) {}
 
-  std::optional<TooDeep> run() {
-    while (at_ < text_.size()) {
+  std::optional<ShapeExcess> run() {
+    while (at_ < text_.size() && !excess_) {
       const char c = text_[at_];
       switch (state_) {
         case State::Outside:
-          if (auto deep = outside(c)) return deep;
+          outside(c);
           break;
         case State::Comment:
           if (c == '\n') state_ = State::Outside;
@@ -52,13 +54,13 @@ class Scanner {
           break;
       }
     }
-    return std::nullopt;
+    return excess_;
   }
 
  private:
   enum class State { Outside, Comment, Basic, Literal, MultiBasic, MultiLiteral };
 
-  std::optional<TooDeep> outside(char c) {
+  void outside(char c) {
     switch (c) {
       case '#':
         state_ = State::Comment;
@@ -68,26 +70,28 @@ class Scanner {
         if (next(1) == c && next(2) == c) {
           state_ = c == '"' ? State::MultiBasic : State::MultiLiteral;
           step(3);
-          return std::nullopt;
+          return;
         }
         state_ = c == '"' ? State::Basic : State::Literal;
         break;
       case '.':
         // A part of a dotted key; a float's one point is counted too.
         ++key_parts_;
-        if (level() > kMaxTomlNesting) return here();
+        if (level() > kMaxTomlNesting) return too_deep();
         break;
       case '=':
         // The value sits as deep as its key's last part.
         carried_ += key_parts_;
         key_parts_ = 0;
+        if (!count_item()) return;
         break;
       case '[':
       case '{':
         open_.push_back(level() + 1);
         carried_ = 0;
         key_parts_ = 0;
-        if (open_.back() > kMaxTomlNesting) return here();
+        if (open_.back() > kMaxTomlNesting) return too_deep();
+        if (!count_item()) return;
         break;
       case ']':
       case '}':
@@ -96,6 +100,10 @@ class Scanner {
         key_parts_ = 0;
         break;
       case ',':
+        carried_ = 0;
+        key_parts_ = 0;
+        if (!count_item()) return;
+        break;
       case '\n':
         carried_ = 0;
         key_parts_ = 0;
@@ -104,7 +112,19 @@ class Scanner {
         break;
     }
     step(1);
-    return std::nullopt;
+  }
+
+  void too_deep() { refuse(column_, fmt::format("nested deeper than {} levels", kMaxTomlNesting)); }
+
+  // One more key, value or table; false (and refused) past the limit.
+  bool count_item() {
+    if (++items_ <= kMaxTomlItems) return true;
+    refuse(column_, fmt::format("more than {} keys, values and tables", kMaxTomlItems));
+    return false;
+  }
+
+  void refuse(std::size_t column, std::string what) {
+    if (!excess_) excess_ = ShapeExcess{line_, column, std::move(what)};
   }
 
   std::size_t level() const { return (open_.empty() ? 0 : open_.back()) + carried_ + key_parts_; }
@@ -114,16 +134,22 @@ class Scanner {
   }
 
   // Moves past `count` bytes, keeping the line and the column (which counts
-  // characters: continuation bytes do not move it).
+  // characters: continuation bytes do not move it) and measuring the line.
   void step(std::size_t count) {
     for (; count > 0 && at_ < text_.size(); --count, ++at_) {
       const auto byte = static_cast<unsigned char>(text_[at_]);
       if (byte == '\n') {
         ++line_;
         column_ = 1;
-      } else if ((byte & 0xC0) != 0x80) {
-        ++column_;
+        line_bytes_ = 0;
+        continue;
       }
+      const bool continuation = (byte & 0xC0) == 0x80;
+      if (++line_bytes_ > kMaxTomlLineBytes) {
+        refuse(continuation ? column_ - 1 : column_,
+               fmt::format("line longer than {} bytes", kMaxTomlLineBytes));
+      }
+      if (!continuation) ++column_;
     }
   }
 
@@ -136,8 +162,6 @@ class Scanner {
     state_ = State::Outside;
   }
 
-  TooDeep here() const { return {line_, column_}; }
-
   std::string_view text_;
   std::size_t at_ = 0;
   std::size_t line_ = 1;
@@ -146,10 +170,13 @@ class Scanner {
   std::vector<std::size_t> open_;  // the level of each open array or inline table
   std::size_t carried_ = 0;        // the parts of the key whose value is being read
   std::size_t key_parts_ = 0;      // the dots of the key being read
+  std::size_t items_ = 0;          // keys, values and tables so far
+  std::size_t line_bytes_ = 0;     // bytes of the current line so far
+  std::optional<ShapeExcess> excess_;
 };
 
 }  // namespace
 
-std::optional<TooDeep> find_excess_nesting(std::string_view text) { return Scanner(text).run(); }
+std::optional<ShapeExcess> find_excess_shape(std::string_view text) { return Scanner(text).run(); }
 
 }  // namespace tarvane::ai::config
