@@ -3,10 +3,13 @@ import Tarvane
 import Tarvane.Globals
 
 // Shown while no AI provider is configured: which file to edit and what to
-// put in it. The assistant reads the file again for every prompt, so the card
+// put in it, or, when the file is there but could not be read, what is wrong
+// with it. The assistant reads the file again for every prompt, so the card
 // offers no action of its own.
 Item {
     id: root
+
+    readonly property bool file_fault: AssistantState.config_error.length > 0
 
     implicitHeight: column.implicitHeight + 32
 
@@ -19,12 +22,24 @@ Item {
         spacing: 8
 
         TextLabel {
+            objectName: "card_title"
             width: column.width
-            text: "Connect an AI provider"
+            text: root.file_fault ? "Couldn't read the AI provider settings" : "Connect an AI provider"
             font.pixelSize: 13
             font.weight: 600
         }
         TextLabel {
+            objectName: "config_error"
+            visible: root.file_fault
+            width: column.width
+            text: AssistantState.config_error
+            color: "#FF6B6B"
+            font.pixelSize: 11
+            font.weight: 400
+            wrapMode: Text.Wrap
+        }
+        TextLabel {
+            visible: !root.file_fault
             width: column.width
             text: "Add an [ai] table to:"
             color: "#9AA3B5"
@@ -34,6 +49,7 @@ Item {
         }
         TextLabel {
             objectName: "config_path"
+            visible: !root.file_fault
             width: column.width
             text: AssistantState.config_path
             color: "#9AA3B5"

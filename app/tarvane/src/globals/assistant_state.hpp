@@ -9,6 +9,9 @@ class AssistantState final : public GlobalBase {
   Q_OBJECT
   TV_STATE(QString, config_path, {})
   TV_STATE(bool, configured, true)
+  // Why config.toml could not be read or parsed at its last read; empty when
+  // it was read or is missing.
+  TV_STATE(QString, config_error, {})
   TV_PROPERTY(bool, preview_plans, true)
   TV_STATE(QStringList, plan_edits, {})
   TV_STATE(bool, plan_pending, false)

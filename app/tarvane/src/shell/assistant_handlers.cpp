@@ -119,6 +119,11 @@ void AssistantPoster::set_configured(bool configured) {
   post("configured", [configured](globals::AssistantState& s) { s.set_configured(configured); });
 }
 
+void AssistantPoster::set_config_error(std::string error) {
+  post("configuration error",
+       [error = q(error)](globals::AssistantState& s) { s.set_config_error(error); });
+}
+
 void AssistantPoster::append_row(ai::agent::ChatEntry entry) {
   post("chat row", [kind = q(entry.kind), text = q(entry.text)](globals::AssistantState& s) {
     QVariantList rows = s.messages()->rows();

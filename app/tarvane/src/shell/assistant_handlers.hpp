@@ -53,6 +53,7 @@ class AssistantPoster final : public ai::agent::AssistantSink {
 
   void set_config_path(std::string path) override;
   void set_configured(bool configured) override;
+  void set_config_error(std::string error) override;
   void append_row(ai::agent::ChatEntry entry) override;
   void extend_text(std::string piece) override;
   void set_running(bool running) override;

@@ -16,6 +16,7 @@ void AssistantFixture::reset() const {
   s.set_running(false);
   s.set_configured(true);
   s.set_config_path({});
+  s.set_config_error({});
   s.set_plan_pending(false);
   s.set_plan_edits({});
   s.set_plan_undoable(false);
@@ -28,6 +29,8 @@ void AssistantFixture::set_running(bool running) const { state().set_running(run
 void AssistantFixture::set_configured(bool configured) const { state().set_configured(configured); }
 
 void AssistantFixture::set_config_path(const QString& path) const { state().set_config_path(path); }
+
+void AssistantFixture::set_config_error(const QString& error) const { state().set_config_error(error); }
 
 void AssistantFixture::set_plan(const QStringList& edits, bool pending) const {
   state().set_plan_edits(edits);

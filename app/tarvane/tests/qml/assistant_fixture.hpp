@@ -21,6 +21,7 @@ class AssistantFixture : public QObject {
   Q_INVOKABLE void set_running(bool running) const;
   Q_INVOKABLE void set_configured(bool configured) const;
   Q_INVOKABLE void set_config_path(const QString& path) const;
+  Q_INVOKABLE void set_config_error(const QString& error) const;
   // Publishes a plan as the application does: the edits first, then the flag.
   Q_INVOKABLE void set_plan(const QStringList& edits, bool pending) const;
 };

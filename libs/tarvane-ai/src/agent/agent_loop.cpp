@@ -94,15 +94,15 @@ class Run {
       return std::unexpected(
           Failure{fmt::format("exceeded the {}-edit cap for one prompt", options_.max_edits)});
     auto edit = wire::parse_tool_call(call.name, call.arguments);
-    if (!edit) return "rejected: " + edit.error();
+    if (!edit) return rejected(call, edit.error());
 
     std::optional<EditEffect> effect;
     if (options_.dry_run) {
       auto checked = editor_.check_edit(*edit);
-      if (!checked) return "rejected: " + checked.error();
+      if (!checked) return rejected(call, checked.error());
     } else {
       auto applied = editor_.apply_edit(*edit);
-      if (!applied) return "rejected: " + applied.error();
+      if (!applied) return rejected(call, applied.error());
       effect = *applied;
     }
     std::string summary = summarize_edit(*edit, effect);
@@ -110,6 +110,12 @@ class Run {
     plan_.push_back(PlannedEdit{*edit, summary});
     if (options_.dry_run) return "validated (dry run, not yet applied): " + summary;
     return "ok: " + summary;
+  }
+
+  // The model reads why its call was refused; the user sees it too.
+  std::string rejected(const ToolCall& call, const std::string& reason) {
+    if (sink_) sink_(event::Rejected{call.name, reason});
+    return "rejected: " + reason;
   }
 
   AgentRunResult finish(std::string text) {

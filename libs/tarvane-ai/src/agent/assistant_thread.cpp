@@ -13,6 +13,7 @@
 #include "tarvane/ai/provider/provider_json.hpp"
 #include "tarvane/support/log.hpp"
 #include "tarvane/support/named_thread.hpp"
+#include "tarvane/support/utf8.hpp"
 
 namespace tarvane::ai::agent {
 namespace {
@@ -22,6 +23,8 @@ auto log() { return support::logger("tarvane_ui::agent"); }
 
 constexpr std::string_view kNotResponding = "The editor engine is not responding.";
 constexpr std::string_view kStopped = "Stopped \xe2\x80\x94 nothing was applied.";
+// How often a wait that cannot be woken by the cancel flag looks at it.
+constexpr std::chrono::milliseconds kCancelPoll{20};
 
 // One prompt as the sandbox thread carries it out.
 struct RunJob {
@@ -82,6 +85,8 @@ class SandboxRunner {
         sink_->extend_text(text->text);
       } else if (const auto* edit = std::get_if<event::Edit>(&event)) {
         sink_->append_row({"action", edit->summary});
+      } else if (const auto* refused = std::get_if<event::Rejected>(&event)) {
+        sink_->append_row({"error", rejected_text(refused->tool, refused->reason)});
       }
     };
     outcome.result = run(client, editor, job.selection, job.history, job.prompt, run_options,
@@ -112,7 +117,10 @@ class Dispatcher {
 
   void serve() {
     sink_->set_config_path(options_.config_path.string());
-    sink_->set_configured(config::is_configured(options_.config_path));
+    const auto file = read_configuration(false);
+    if (!file) return;  // the panel is gone
+    sink_->set_configured(file->has_value() && (*file)->ai.has_value());
+    sink_->set_config_error(file->has_value() ? std::string() : file->error());
 
     auto [job_tx, job_rx] = support::make_channel<RunJob>();
     auto [outcome_tx, outcome_rx] = support::make_channel<RunOutcome>();
@@ -223,7 +231,14 @@ class Dispatcher {
     sink_->set_plan_applied(false);
     sink_->append_row({"user", request.prompt});
 
-    auto settings = config::provider_settings(options_.config_path);
+    const auto file = read_configuration(true);
+    if (!file) {
+      sink_->append_row({"error", std::string(kStopped)});
+      end_prompt();
+      return;
+    }
+    sink_->set_config_error(file->has_value() ? std::string() : file->error());
+    auto settings = config::provider_settings(*file, options_.config_path);
     if (!settings) {
       if (settings.error().no_ai_table) sink_->set_configured(false);
       sink_->append_row({"error", settings.error().chat_text});
@@ -245,7 +260,10 @@ class Dispatcher {
       end_prompt();
       return;
     }
+    // A run that got the project replaces whatever plan waited (one only a
+    // preview prompt can have left pending), and says so.
     if (outcome->loaded) {
+      if (!pending_.empty()) sink_->append_row({"status", std::string(kPlanReplaced)});
       pending_.clear();
       summaries_.clear();
     }
@@ -261,22 +279,54 @@ class Dispatcher {
       const auto ready = closing_ ? std::optional<std::size_t>(0)
                                   : support::select_ready(std::nullopt, outcomes_, requests_);
       if (ready && *ready == 0) return outcomes_.recv();
-      auto request = requests_.try_recv();
-      if (!request) {
-        if (requests_.disconnected()) {
-          closing_ = true;
-          cancel_->store(true);
-        }
-        continue;
-      }
-      if (std::holds_alternative<request::Apply>(*request) && deferred_.empty()) {
-        apply();
-        continue;
-      }
-      if (std::holds_alternative<request::Discard>(*request) ||
-          std::holds_alternative<request::ResetConversation>(*request))
+      serve_request_during_prompt();
+    }
+  }
+
+  // Takes one request that arrived while a prompt works, if there is one.
+  void serve_request_during_prompt() {
+    auto request = requests_.try_recv();
+    if (!request) {
+      if (requests_.disconnected()) {
+        closing_ = true;
         cancel_->store(true);
-      deferred_.push_back(std::move(*request));
+      }
+      return;
+    }
+    if (std::holds_alternative<request::Apply>(*request) && deferred_.empty()) {
+      apply();
+      return;
+    }
+    if (std::holds_alternative<request::Discard>(*request) ||
+        std::holds_alternative<request::ResetConversation>(*request))
+      cancel_->store(true);
+    deferred_.push_back(std::move(*request));
+  }
+
+  // Reads the configuration on a thread of its own while serving the panel as
+  // during a run. Nothing when the panel is gone or, with `stoppable`, when the
+  // cancel flag goes up first: the read is then left to end by itself, and its
+  // result goes nowhere.
+  std::optional<std::expected<config::ConfigFile, std::string>> read_configuration(bool stoppable) {
+    using Read = std::expected<config::ConfigFile, std::string>;
+    auto [result_tx, result_rx] = support::make_channel<Read>();
+    auto reader = support::start_named_thread(
+        "tarvane-config", [path = options_.config_path, result_tx = std::move(result_tx)] {
+          (void)result_tx.send(config::load(path));
+        });
+    if (!reader) return config::load(options_.config_path);
+    while (true) {
+      if (auto read = result_rx.try_recv()) {
+        reader->join();
+        return read;
+      }
+      if (closing_ || (stoppable && cancel_->load())) {
+        reader->detach();
+        return std::nullopt;
+      }
+      // The flag is not a channel: it is looked at every poll.
+      const auto ready = support::select_ready(kCancelPoll, result_rx, requests_);
+      if (ready && *ready == 1) serve_request_during_prompt();
     }
   }
 
@@ -359,6 +409,10 @@ void trim_conversation(std::vector<ConversationMessage>& conversation, std::size
     if (user == conversation.end()) return;
     conversation.erase(conversation.begin(), user);
   }
+}
+
+std::string rejected_text(std::string_view tool, std::string_view reason) {
+  return fmt::format("Rejected {}: {}", support::to_valid_utf8(tool), reason);
 }
 
 std::string applied_text(std::size_t count) {

@@ -18,7 +18,11 @@ bool is_configured(const std::filesystem::path& path) {
 }
 
 std::expected<ProviderSettings, SetupRefusal> provider_settings(const std::filesystem::path& path) {
-  auto file = load(path);
+  return provider_settings(load(path), path);
+}
+
+std::expected<ProviderSettings, SetupRefusal> provider_settings(
+    std::expected<ConfigFile, std::string> file, const std::filesystem::path& path) {
   if (!file) return std::unexpected(SetupRefusal{false, std::move(file.error())});
   if (!file->ai) return std::unexpected(SetupRefusal{true, not_configured_text(path)});
   auto key = file->ai->resolve_api_key();

@@ -125,6 +125,9 @@ class RecordingSink final : public AssistantSink {
   void set_configured(bool value) override {
     update([&] { configured = value; });
   }
+  void set_config_error(std::string error) override {
+    update([&] { config_error = std::move(error); });
+  }
   void append_row(ChatEntry entry) override {
     update([&] { chat.append(std::move(entry)); });
   }
@@ -170,6 +173,7 @@ class RecordingSink final : public AssistantSink {
   ChatLog chat;
   std::string config_path;
   bool configured = false;
+  std::string config_error;
   bool running = false;
   bool has_plan = false;
   bool plan_applied = false;

@@ -3,12 +3,15 @@
 
 #include "tarvane/ai/agent/assistant_thread.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <string>
 #include <utility>
@@ -80,6 +83,17 @@ class AssistantThreadTest : public ::testing::Test {
   }
 
   static json marker_at(double at, const std::string& name) { return {{"at", at}, {"name", name}}; }
+  // The content of message `message` of request `request` the model received.
+  std::string model_tool_result(std::size_t request, std::size_t message) {
+    return json::parse(model_.bodies().at(request))["messages"]
+        .at(message)["content"]
+        .get<std::string>();
+  }
+  std::string last_tool_result(std::size_t request) {
+    return json::parse(model_.bodies().at(request))["messages"]
+        .back()["content"]
+        .get<std::string>();
+  }
 
   fs::path dir_;
   ScriptedModel model_;
@@ -113,10 +127,14 @@ TEST_F(AssistantThreadTest, PromptRoundTripAppliesAPlanOfSeveralEdits) {
   const std::string intro =
       fmt::format("added marker 'Intro' at 2.00s (marker {})", plans[0][0].created.id);
   const auto rows = sink_->rows();
+  // The refused call has a row of its own with the validator's reason.
+  const std::string rejected_remove =
+      "Rejected remove_clip: " + model_tool_result(1, 4).substr(std::string("rejected: ").size());
   const std::vector<ChatEntry> expected = {
       {"user", "Add an intro marker and mute the music"},
       {"assistant", "Working on it. "},
       {"action", intro},
+      {"error", rejected_remove},
       {"action", "muted track 10"},
       {"action", "removed clip 105"},
       {"assistant", "Done: marker added, music muted."},
@@ -221,6 +239,41 @@ TEST_F(AssistantThreadTest, NormalPromptDropsAPendingPreview) {
   EXPECT_TRUE(preview_->plans().empty());
   // The previewed exchange left the conversation with its plan.
   EXPECT_EQ(json::parse(model_.bodies()[2])["messages"].size(), 2u);
+}
+
+// What the assistant did not do is said: an edit the editor refused has a row with
+// its reason beside the model's own claim, and a pending plan that a new preview
+// prompt drops says that nothing of it was applied, as Discard does.
+TEST_F(AssistantThreadTest, RefusedEditsAndReplacedPlansHaveRowsOfTheirOwn) {
+  model_.then_stream(answer("", {{"add_marker", marker_at(1.0, "A")}}));
+  model_.then_stream(answer("Planned."));
+  model_.then_stream(answer("", {{"add_marker", {{"at", "soon"}}}}));
+  model_.then_stream(answer("Done: a marker now sits at 1.0 s."));
+  start();
+  prompt_and_wait("first", true);
+  ASSERT_TRUE(sink_->has_plan);
+  const std::size_t before = sink_->rows().size();
+  prompt_and_wait("second", true);
+
+  const std::string refusal = last_tool_result(3);
+  ASSERT_TRUE(refusal.starts_with("rejected: invalid arguments for add_marker")) << refusal;
+  const auto rows = sink_->rows();
+  const std::vector<ChatEntry> second(rows.begin() + static_cast<std::ptrdiff_t>(before),
+                                      rows.end());
+  const std::vector<ChatEntry> expected = {
+      {"user", "second"},
+      {"error", "Rejected add_marker: " + refusal.substr(std::string("rejected: ").size())},
+      {"assistant", "Done: a marker now sits at 1.0 s."},
+      {"status", "Plan replaced \xe2\x80\x94 nothing was applied."},
+  };
+  EXPECT_EQ(second, expected);
+  EXPECT_FALSE(sink_->has_plan);
+  // Nothing is left to apply: requests are served in order, so once the next
+  // prompt has ended the Apply before it has been.
+  send(request::Apply{});
+  model_.then_stream(answer("Hello."));
+  prompt_and_wait("third");
+  EXPECT_TRUE(preview_->plans().empty());
 }
 
 TEST_F(AssistantThreadTest, PreviewPromptThatStopsEarlyShowsTheOlderPlanAgain) {
@@ -388,6 +441,59 @@ TEST_F(AssistantThreadTest, UnreachableServiceAndRefusedPlan) {
       sink_->last_row(),
       (ChatEntry{"error", "Could not apply the plan: clip 105 is locked. Nothing was changed."}));
   EXPECT_FALSE(sink_->plan_applied);
+}
+
+// A configuration file that cannot be parsed is not a missing [ai] table: from the
+// start the panel has the file's own error, which a corrected file clears.
+TEST_F(AssistantThreadTest, AnUnreadableConfigurationIsReportedFromTheStart) {
+  write_config("[ai]\nbase_url = 5\nmodel = \"m\"\n");
+  start();
+  ASSERT_TRUE(sink_->wait([&] { return !sink_->config_error.empty(); }));
+  EXPECT_FALSE(sink_->configured);
+  EXPECT_EQ(sink_->config_error, "could not parse " + options_.config_path.string() +
+                                     ": TOML parse error at line 2, column 12: invalid type: "
+                                     "integer, expected a string");
+
+  write_config(fmt::format("[ai]\nbase_url = \"{}\"\nmodel = \"m\"\n", model_.base_url()));
+  model_.then_stream(answer("Hello."));
+  prompt_and_wait("hi");
+  EXPECT_TRUE(sink_->configured);
+  EXPECT_EQ(sink_->config_error, "");
+}
+
+// A configuration read that does not end (a pipe nobody writes, a stalled disk)
+// holds up neither the window's close nor a Stop.
+TEST_F(AssistantThreadTest, NoWaitOnAConfigurationReadThatDoesNotEnd) {
+  // Lets every reader still blocked on the pipe go, whatever the test did.
+  const auto release_readers = [&] {
+    for (int i = 0; i < 4; ++i) {
+      const int fd = ::open(options_.config_path.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd < 0) break;  // no reader waits
+      ::close(fd);
+      std::this_thread::sleep_for(50ms);
+    }
+  };
+  start();
+  ASSERT_TRUE(sink_->wait([&] { return sink_->configured; }));
+  fs::remove(options_.config_path);
+  ASSERT_EQ(::mkfifo(options_.config_path.c_str(), 0600), 0);
+
+  prompt("hi");
+  ASSERT_TRUE(sink_->wait([&] { return sink_->chat.rows().size() == 1; }));
+  cancel_->store(true);
+  const bool stopped = sink_->wait_prompts(1);
+  release_readers();
+  ASSERT_TRUE(stopped) << "Stop waited for the configuration read";
+  EXPECT_EQ(sink_->last_row(), (ChatEntry{"error", "Stopped \xe2\x80\x94 nothing was applied."}));
+
+  prompt("again");
+  ASSERT_TRUE(sink_->wait([&] { return sink_->chat.rows().size() == 3; }));
+  auto closed = std::async(std::launch::async, [&] { stop(); });
+  const bool closed_in_time = closed.wait_for(20s) == std::future_status::ready;
+  release_readers();
+  closed.wait();
+  EXPECT_TRUE(closed_in_time) << "closing waited for the configuration read";
+  release_readers();
 }
 
 TEST_F(AssistantThreadTest, ConfigurationCasesSurfaceAsChatRows) {

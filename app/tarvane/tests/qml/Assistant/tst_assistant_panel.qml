@@ -144,6 +144,31 @@ TestCase {
         verify(loaded(panel, "AssistantEmptyHint") !== null)
     }
 
+    // A file that is there but cannot be read is not a missing [ai] table: the
+    // card says what is wrong with it, in its own words.
+    function test_setup_card_shows_why_the_file_could_not_be_read() {
+        const error = "could not parse /home/ana/.tarvane/config.toml: TOML parse error at line 2, column 12: invalid type: integer, expected a string"
+        AssistantFixture.set_configured(false)
+        AssistantFixture.set_config_path("/home/ana/.tarvane/config.toml")
+        AssistantFixture.set_config_error(error)
+        const panel = make()
+        const card = loaded(panel, "AssistantSetupCard")
+        verify(card !== null)
+        compare(findChild(card, "card_title").text, "Couldn't read the AI provider settings")
+        const shown = findChild(card, "config_error")
+        verify(shown.visible)
+        compare(shown.text, error)
+        verify(shown.lineCount > 1, "the error wraps instead of being cut")
+        verify(!findChild(card, "config_path").visible)
+        verify(findChild(card, "config_sample").visible)
+        Screenshots.save(panel, "Assistant/panel_setup_card_file_error")
+
+        AssistantFixture.set_config_error("")
+        compare(findChild(card, "card_title").text, "Connect an AI provider")
+        verify(!findChild(card, "config_error").visible)
+        verify(findChild(card, "config_path").visible)
+    }
+
     function test_setup_card_grows_with_a_long_path() {
         AssistantFixture.set_configured(false)
         AssistantFixture.set_config_path("/home/ana/.tarvane/config.toml")

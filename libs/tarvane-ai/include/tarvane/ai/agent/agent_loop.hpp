@@ -19,7 +19,8 @@ namespace tarvane::ai::agent {
 inline constexpr std::string_view kOmittedState =
     "(project state omitted \xe2\x80\x94 see the current state in the system message)";
 
-// Blocks the calling thread for the whole prompt; `sink` is called on it, in order.
+// Blocks the calling thread for the whole prompt; `sink` is called on it, in order:
+// every piece of answer text, every accepted edit and every refused edit call.
 // `cancel` is only handed to the provider. Failure texts (status Failed):
 //   the provider error's display text, "cancelled",
 //   "exceeded the {max_turns}-turn cap for one prompt",

@@ -63,10 +63,16 @@ struct Edit {
   wire::WireEdit edit;
   std::string summary;
 };
+// An edit call the target refused or that could not be read, with the text the
+// model is told after "rejected: ".
+struct Rejected {
+  std::string tool;
+  std::string reason;
+};
 }  // namespace event
 
 // Progress of a run, reported on the run's thread in order.
-using AgentEvent = std::variant<event::AssistantText, event::Edit>;
+using AgentEvent = std::variant<event::AssistantText, event::Edit, event::Rejected>;
 using AgentEventSink = std::function<void(const AgentEvent&)>;
 
 struct PlannedEdit {

@@ -29,6 +29,9 @@ class AssistantSink {
   virtual ~AssistantSink() = default;
   virtual void set_config_path(std::string path) = 0;
   virtual void set_configured(bool configured) = 0;
+  // Why the configuration file could not be read or parsed, after every read of it;
+  // empty when it was read (or is missing).
+  virtual void set_config_error(std::string error) = 0;
   // A new chat row.
   virtual void append_row(ChatEntry entry) = 0;
   // Streamed answer text: extends the last row when it is an "assistant" row, else

@@ -14,13 +14,23 @@
 //   - Apply arriving during a prompt (with nothing queued before it) is served at once;
 //   - another Prompt waits for the running one.
 // Every failure becomes a chat row ending in "— nothing was applied." (or a text of
-// its own, see below); the thread never stops because a prompt failed.
+// its own, see below); the thread never stops because a prompt failed. An edit call
+// the sandbox refused gets an "error" row of its own with the reason, and a pending
+// plan that a preview prompt drops when it starts working says so: nothing the user
+// did not get is left unsaid.
+//
+// The configuration is read on a short-lived thread of its own ("tarvane-config"):
+// a file on a stalled disk, or a pipe, can keep a read waiting. The assistant thread
+// serves the panel meanwhile, gives up on the read when Stop is pressed (the prompt
+// ends "Stopped — nothing was applied.") and ends without it when every request
+// sender is gone, so closing the window never waits for a read.
 
 #include <atomic>
 #include <expected>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -55,6 +65,12 @@ void trim_conversation(std::vector<ConversationMessage>& conversation,
 
 // "Applied {n} edit{s} as one undo step."
 [[nodiscard]] std::string applied_text(std::size_t count);
+
+// The "error" row of an edit call that was refused: "Rejected {tool}: {reason}".
+[[nodiscard]] std::string rejected_text(std::string_view tool, std::string_view reason);
+
+// The "status" row of a pending plan that a new preview prompt dropped.
+inline constexpr std::string_view kPlanReplaced = "Plan replaced \xe2\x80\x94 nothing was applied.";
 
 // The assistant thread's body: serves `requests` until every sender is gone
 // (see AssistantThread::spawn). For callers that start the thread themselves.

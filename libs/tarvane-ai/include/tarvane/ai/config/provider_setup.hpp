@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "tarvane/ai/config/ai_config.hpp"
+
 namespace tarvane::ai::config {
 
 // What the chat-completion client is built from.
@@ -41,5 +43,8 @@ struct SetupRefusal {
 // key variable give their texts unchanged.
 [[nodiscard]] std::expected<ProviderSettings, SetupRefusal> provider_settings(
     const std::filesystem::path& path);
+// The same steps for a file already read from `path`.
+[[nodiscard]] std::expected<ProviderSettings, SetupRefusal> provider_settings(
+    std::expected<ConfigFile, std::string> file, const std::filesystem::path& path);
 
 }  // namespace tarvane::ai::config
