@@ -72,6 +72,14 @@ void UiStrips::note_media_file(std::uint64_t media_id, MediaFileKey file) {
   files_[media_id] = std::move(file);
 }
 
+bool UiStrips::note_announced_file(std::uint64_t media_id, MediaFileKey file) {
+  auto [it, added] = files_.try_emplace(media_id, file);
+  if (added) return true;
+  if (it->second.path != file.path || it->second == file) return false;
+  it->second = std::move(file);
+  return true;
+}
+
 const MediaFileKey& UiStrips::media_file(std::uint64_t media_id) const {
   static const MediaFileKey none;
   auto it = files_.find(media_id);

@@ -149,8 +149,17 @@ struct StripTile {
 // The UI thread's state. Only the UI thread touches it.
 class UiStrips {
  public:
-  // The file behind a media id, as the worker last announced it.
+  // The file behind a media id in the project the timeline shows, noted from
+  // every projection before its clips ask for tiles: a project opened after
+  // another whose ids are the same never looks up the other's files, however
+  // late the worker announces the new ones.
   void note_media_file(std::uint64_t media_id, MediaFileKey file);
+  // The worker's announcement of the file it now reads for a media id. It
+  // only refreshes the size and time of the file noted for the id (a file
+  // rewritten in place), or notes an id not known yet; an announcement of
+  // another file (one of a project left) is ignored. True when the noted
+  // file changed, so that the timeline asks again.
+  bool note_announced_file(std::uint64_t media_id, MediaFileKey file);
   [[nodiscard]] const MediaFileKey& media_file(std::uint64_t media_id) const;
 
   // The rows for slots first..last (inclusive) of one clip, answered from the

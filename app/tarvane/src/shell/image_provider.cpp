@@ -74,7 +74,10 @@ void ImageStore::drop_thumbnail(std::uint64_t media_id) {
 }
 
 QString ImageStore::thumbnail_url(std::uint64_t media_id, const std::filesystem::path& path) const {
-  const workers::MediaFileKey now = workers::media_file_key(path);
+  return thumbnail_url(media_id, workers::media_file_key(path));
+}
+
+QString ImageStore::thumbnail_url(std::uint64_t media_id, const workers::MediaFileKey& now) const {
   std::lock_guard lock(mutex_);
   auto it = thumbs_.find(media_id);
   if (it == thumbs_.end() || !(it->second.file == now)) return {};

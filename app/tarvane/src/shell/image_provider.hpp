@@ -49,6 +49,9 @@ class ImageStore {
   // now stands for another file).
   [[nodiscard]] QString thumbnail_url(std::uint64_t media_id,
                                       const std::filesystem::path& path) const;
+  // The same for the file as `now` describes it.
+  [[nodiscard]] QString thumbnail_url(std::uint64_t media_id,
+                                      const workers::MediaFileKey& now) const;
 
   // The URL of a tile picture under `kind`/`key`; empty for a tile without
   // picture. The store holds the picture weakly: the UI thread's strip cache

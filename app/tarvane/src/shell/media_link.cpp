@@ -70,8 +70,8 @@ class StripPoster final : public strips::StripSink {
 
   std::expected<void, std::string> registered(std::uint64_t media_id,
                                               workers::MediaFileKey file) override {
-    return posted(bridge_->post([media_id, file = std::move(file)] {
-      strips::thread_strips().note_media_file(media_id, file);
+    return posted(bridge_->post([state = state_, media_id, file = std::move(file)] {
+      if (strips::thread_strips().note_announced_file(media_id, file)) bump_revision(state);
     }));
   }
 
@@ -117,6 +117,9 @@ std::expected<std::unique_ptr<MediaLink>, std::string> MediaLink::start(
     link->thumb_worker_ = std::move(*thread);
   }
   {
+    // Slots a worker of an earlier session was asked for are never answered
+    // by this one: the UI thread's strip state starts afresh with its worker.
+    strips::thread_strips() = strips::UiStrips{};
     auto [tx, rx] = support::make_channel<strips::StripRequest>();
     link->strips_ = std::move(tx);
     auto sink =

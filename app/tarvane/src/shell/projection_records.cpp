@@ -5,6 +5,7 @@
 #include <charconv>
 #include <utility>
 
+#include "media_workers/strips.hpp"
 #include "shell/image_provider.hpp"
 
 namespace tarvane::shell {
@@ -25,7 +26,10 @@ void fill_thumbnails(ui::ProjectProjection& project,
     for (ui::MediaRow& row : *rows) {
       const auto id = media_id(row.id);
       if (!id) continue;
-      row.thumbnail = image_store().thumbnail_url(*id, row.path).toStdString();
+      workers::MediaFileKey file = workers::media_file_key(row.path);
+      row.thumbnail = image_store().thumbnail_url(*id, file).toStdString();
+      // Before the new rows reach the timeline, whose clips then ask for tiles.
+      workers::strips::thread_strips().note_media_file(*id, std::move(file));
       if (row.thumbnail.empty() && !row.missing && requests != nullptr) {
         (void)requests->ask(workers::thumbnails::ThumbnailRequest{
             row.path, *id,

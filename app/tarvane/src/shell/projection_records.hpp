@@ -13,7 +13,8 @@ namespace tarvane::shell {
 // Sets the `thumbnail` of every media row (both lists) to the URL of the
 // picture made from its file as that file is now, or empty; a row left
 // without one whose file is there is asked for through `requests`, when
-// given.
+// given. Each row's file is also noted as its id's file for the timeline's
+// filmstrips and waveforms.
 void fill_thumbnails(ui::ProjectProjection& project,
                      workers::thumbnails::ThumbnailRequests* requests);
 

@@ -61,11 +61,7 @@ bool handle_restore_autosave(engine::Engine& engine, const cmd::RestoreAutosave&
     return false;
   }
   wlog()->info("restored autosave autosave={} pool={}", c.autosave.string(), engine.project().media_pool.size());
-  for (const auto& [id, media] : engine.project().media_pool) {
-    std::error_code ec;
-    (void)std::filesystem::status(media.path, ec);
-    if (!ec && std::filesystem::exists(media.path, ec)) announce_media(ctx, media);
-  }
+  announce_project_media(ctx, engine.project());
   state.slot = c.autosave;
   state.revision = engine.revision();
   ctx.tl_rate = engine.project().timeline.frame_rate;

@@ -111,6 +111,11 @@ void handle_delete_media(engine::Engine& engine, const cmd::DeleteMedia& c, Work
 void handle_discard_session(engine::Engine& engine, AutosaveState& autosave, WorkerContext& ctx);
 // Thumbnail request and strip registration of one pool item.
 void announce_media(const WorkerContext& ctx, const models::MediaSource& media);
+// The same for every item of a project just opened or restored. A file that
+// cannot be found gets no thumbnail request, but it is registered with the
+// strip worker all the same: its id then stands for that file there, not for
+// a file of the project opened before with the same id.
+void announce_project_media(const WorkerContext& ctx, const models::Project& project);
 
 // ---- autosave ----
 // Brings the slot up to date: true when it wrote or deleted it, false when

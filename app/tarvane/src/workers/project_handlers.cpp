@@ -36,6 +36,17 @@ void announce_media(const WorkerContext& ctx, const models::MediaSource& media) 
   if (ctx.hooks.register_strip) ctx.hooks.register_strip(a);
 }
 
+void announce_project_media(const WorkerContext& ctx, const models::Project& project) {
+  for (const auto& [id, media] : project.media_pool) {
+    if (can_query(media.path)) {
+      announce_media(ctx, media);
+    } else if (ctx.hooks.register_strip) {
+      ctx.hooks.register_strip(
+          MediaAnnouncement{media.id, media.path, media.width, media.has_audio, media.is_image});
+    }
+  }
+}
+
 void handle_save(engine::Engine& engine, const cmd::Save& c, AutosaveState& autosave, WorkerContext& ctx) {
   std::optional<std::filesystem::path> path = c.path ? c.path : engine.current_path();
   if (!path) {
@@ -78,9 +89,7 @@ bool handle_open(engine::Engine& engine, const cmd::Open& c, WorkerContext& ctx)
   }
   ctx.tl_rate = engine.project().timeline.frame_rate;
   wlog()->info("opened project path={} pool={}", c.path.string(), engine.project().media_pool.size());
-  for (const auto& [id, media] : engine.project().media_pool) {
-    if (can_query(media.path)) announce_media(ctx, media);
-  }
+  announce_project_media(ctx, engine.project());
   publish_recents(ctx.sink, c.path);
   publish_projection(engine, ctx.sink);
   bump_session_epoch(ctx.sink);
