@@ -4,9 +4,11 @@
 
 #include <fmt/format.h>
 
+#include <system_error>
 #include <utility>
 
 #include "tarvane/support/named_thread.hpp"
+#include "tarvane/support/temporary_files.hpp"
 #include "workers/export_progress.hpp"
 #include "workers/posts.hpp"
 #include "workers/worker_log.hpp"
@@ -23,6 +25,12 @@ engine::ExportSettings export_settings_of(const cmd::Export& command) {
 void export_job(ExportJob job) {
   const std::string path = job.destination.string();
   wlog()->info("export job started path={}", path);
+  // An export killed before it finished left its hidden temporary beside its
+  // destination; those of writers that have ended go now.
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(job.destination, error);
+  if (!error && absolute.has_parent_path())
+    (void)support::remove_stale_temporaries(absolute.parent_path());
   ExportProgressReporter reporter(job.sink, job.flags);
   const engine::ExportProgress progress = [&reporter](std::uint64_t done, std::uint64_t total) {
     return reporter(done, total);

@@ -32,7 +32,8 @@ struct ExportJob {
 // (fps, 1), and always its quality.
 [[nodiscard]] engine::ExportSettings export_settings_of(const cmd::Export& command);
 
-// The body of the export thread: runs the export, posts the finished,
+// The body of the export thread: removes the stale temporaries of ended
+// writers in the destination's folder, runs the export, posts the finished,
 // cancelled or failed state, then clears `running`.
 void export_job(ExportJob job);
 

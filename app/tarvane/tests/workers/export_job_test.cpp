@@ -4,6 +4,9 @@
 
 #include "workers/export_job.hpp"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -197,6 +200,31 @@ TEST_F(ExportJobTest, UnwritableDestinationEndsFailedWithTheEngineText) {
   export_to(out);
   EXPECT_EQ(updates().back(), ExportStateUpdate::failed("Export failed: " + direct.error().message()));
   EXPECT_TRUE(logs.contains("export job failed: " + direct.error().message()));
+}
+
+// The id of a process that has ended.
+pid_t ended_process() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+TEST_F(ExportJobTest, AStartingExportRemovesTheTemporariesOfEndedWritersBesideItsDestination) {
+  add_movie_clip();
+  const auto folder = dir_ / "Movies";
+  std::filesystem::create_directories(folder);
+  // What an export killed mid-way leaves, and what writers still running have.
+  const auto stale = folder / (".trip.mp4." + std::to_string(ended_process()) + "-0.tmp");
+  const auto running = folder / ".trip.mp4.1-0.tmp";
+  const auto elsewhere = dir_ / (".trip.mp4." + std::to_string(ended_process()) + "-0.tmp");
+  for (const auto& file : {stale, running, elsewhere}) std::ofstream(file) << "half a movie";
+  export_to(folder / "new.mp4");
+  EXPECT_EQ(updates().back().phase, ExportPhase::Done);
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_TRUE(std::filesystem::exists(running));
+  EXPECT_TRUE(std::filesystem::exists(elsewhere));
 }
 
 }  // namespace
