@@ -1,6 +1,19 @@
 #include "tarvane/encoder/encoder_error.hpp"
 
+#include <cerrno>
+#include <system_error>
+
 namespace tarvane::encoder {
+
+EncoderError EncoderError::write(int av_error, std::string destination) {
+  const bool full = av_error == -ENOSPC || av_error == -EDQUOT;
+  return {full ? Kind::DiskFull : Kind::Write, av_error, std::move(destination)};
+}
+
+bool EncoderError::is_system_error(int av_error) {
+  // AVERROR(e) is -e; FFmpeg's own codes are tags far below any errno.
+  return av_error < 0 && av_error > -4096;
+}
 
 std::string EncoderError::message() const {
   switch (kind) {
@@ -14,6 +27,10 @@ std::string EncoderError::message() const {
       return "unsupported: " + detail;
     case Kind::Decoder:
       return detail;
+    case Kind::Write:
+      return "cannot write " + detail + ": " + std::generic_category().message(-av_error);
+    case Kind::DiskFull:
+      return "no space left on the device while writing " + detail;
   }
   return {};
 }

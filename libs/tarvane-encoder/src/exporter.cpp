@@ -93,6 +93,17 @@ struct Exporter::Impl {
     if (had_file) ::unlink(temporary.c_str());
   }
   std::expected<void, EncoderError> put_in_place();
+  // A failure of the system on the output file names the destination.
+  [[nodiscard]] EncoderError write_error(int av_error) const {
+    return EncoderError::write(av_error, path.string());
+  }
+  // A failed muxer call: the output file's own error when writing it failed
+  // (the muxer reports what the file said), else the muxer's.
+  [[nodiscard]] EncoderError muxer_error(int rc) const {
+    const int io = output && output->pb ? output->pb->error : 0;
+    if (EncoderError::is_system_error(io)) return write_error(io);
+    return EncoderError::muxer(rc);
+  }
 };
 
 namespace {
@@ -152,7 +163,7 @@ std::expected<Exporter, EncoderError> Exporter::open(const std::filesystem::path
   // refused as writing it in place would be.
   if (::faccessat(AT_FDCWD, absolute.c_str(), W_OK, AT_EACCESS) != 0 &&
       (errno == EACCES || errno == EPERM || errno == EROFS)) {
-    return std::unexpected(EncoderError::open(AVERROR(errno)));
+    return std::unexpected(EncoderError::write(AVERROR(errno), absolute.string()));
   }
 
   auto impl = std::make_unique<Impl>();
@@ -182,7 +193,10 @@ std::expected<Exporter, EncoderError> Exporter::open(const std::filesystem::path
     const std::string url = "file:" + impl->temporary.string();
     rc = avio_open2(&output->pb, url.c_str(), AVIO_FLAG_WRITE, nullptr, &options);
     av_dict_free(&options);
-    if (rc < 0) return std::unexpected(EncoderError::open(rc));
+    if (rc < 0) {
+      return std::unexpected(EncoderError::is_system_error(rc) ? impl->write_error(rc)
+                                                               : EncoderError::open(rc));
+    }
   }
   // From here on a failure leaves the temporary file: the exporter removes it.
   Exporter exporter(std::move(impl));
@@ -216,7 +230,7 @@ std::expected<Exporter, EncoderError> Exporter::open(const std::filesystem::path
     self.audio = std::move(*audio);
   }
 
-  if (rc = avformat_write_header(output, nullptr); rc < 0) return fail(EncoderError::muxer(rc));
+  if (rc = avformat_write_header(output, nullptr); rc < 0) return fail(self.muxer_error(rc));
   self.video_stream_tb = output->streams[self.video_stream]->time_base;
   if (self.audio) self.audio->stream_tb = output->streams[self.audio->stream_index]->time_base;
   return exporter;
@@ -247,14 +261,14 @@ std::expected<void, EncoderError> Exporter::Impl::put_in_place() {
   // A file being replaced keeps its permissions; the data is on the disk
   // before the name points at it, so a power cut leaves the old or the new.
   const int fd = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::unexpected(EncoderError::muxer(AVERROR(errno)));
+  if (fd < 0) return std::unexpected(write_error(AVERROR(errno)));
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) (void)::fchmod(fd, st.st_mode & 07777);
   const int synced = ::fsync(fd) == 0 ? 0 : errno;
   ::close(fd);
-  if (synced != 0) return std::unexpected(EncoderError::muxer(AVERROR(synced)));
+  if (synced != 0) return std::unexpected(write_error(AVERROR(synced)));
   if (::rename(temporary.c_str(), path.c_str()) != 0)
-    return std::unexpected(EncoderError::muxer(AVERROR(errno)));
+    return std::unexpected(write_error(AVERROR(errno)));
   if (const int dfd = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
     (void)::fsync(dfd);
     ::close(dfd);
@@ -276,7 +290,7 @@ std::expected<void, EncoderError> Exporter::Impl::drain(AVCodecContext* ctx, int
     av_packet_rescale_ts(packet.get(), encoder_tb, stream_tb);
     rc = av_interleaved_write_frame(output.get(), packet.get());
     av_packet_unref(packet.get());
-    if (rc < 0) return std::unexpected(EncoderError::muxer(rc));
+    if (rc < 0) return std::unexpected(muxer_error(rc));
   }
 }
 
@@ -399,9 +413,13 @@ std::expected<ExportStats, EncoderError> Exporter::finish() {
         return std::unexpected(EncoderError::encode(rc));
       if (auto d = self.drain(a.context.get(), a.stream_index, a.encoder_tb, a.stream_tb); !d) return d;
     }
-    if (int rc = av_write_trailer(self.output.get()); rc < 0) return std::unexpected(EncoderError::muxer(rc));
+    if (int rc = av_write_trailer(self.output.get()); rc < 0)
+      return std::unexpected(self.muxer_error(rc));
     // A write error met while closing the file is a failed export too.
-    if (int rc = avio_closep(&self.output->pb); rc < 0) return std::unexpected(EncoderError::muxer(rc));
+    if (int rc = avio_closep(&self.output->pb); rc < 0) {
+      return std::unexpected(EncoderError::is_system_error(rc) ? self.write_error(rc)
+                                                               : EncoderError::muxer(rc));
+    }
     return self.put_in_place();
   };
   auto result = run();

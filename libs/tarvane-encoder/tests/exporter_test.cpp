@@ -1,9 +1,8 @@
 #include "tarvane/encoder/exporter.hpp"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include <sstream>
 
 #include "tarvane/encoder/h264_encoder.hpp"
+#include "tarvane/support/temporary_files.hpp"
 #include "tarvane/testing/unprivileged.hpp"
 
 using namespace tarvane::encoder;
@@ -192,7 +192,7 @@ TEST(Exporter, WritesOnlyLocalSingleFiles) {
   // A URL is only a (missing) local folder name: nothing is sent anywhere.
   auto url = Exporter::open("udp://127.0.0.1:9/out.mp4", settings_64x48(false));
   ASSERT_FALSE(url.has_value());
-  EXPECT_EQ(url.error().kind, EncoderError::Kind::Open);
+  EXPECT_EQ(url.error().kind, EncoderError::Kind::Write);
 }
 
 std::string bytes_of(const fs::path& file) {
@@ -264,11 +264,69 @@ TEST(Exporter, ADestinationTheUserMayNotWriteIsRefusedAndKept) {
   const int outcome = tarvane::testing::run_unprivileged([&] {
     auto exporter = Exporter::open(out, settings_64x48(false));
     if (exporter.has_value()) return 1;
-    return exporter.error().kind == EncoderError::Kind::Open ? 0 : 2;
+    return exporter.error().message() == "cannot write " + out.string() + ": Permission denied" ? 0
+                                                                                                : 2;
   });
   EXPECT_EQ(outcome, 0);
   EXPECT_EQ(bytes_of(out), "an earlier export");
   EXPECT_EQ(files_in(tmp / ""), 1u);
+}
+
+// Opens, writes a second of frames and finishes an export to `out`: the text
+// of the first error, empty when the export was written.
+std::string first_error(const fs::path& out) {
+  auto exporter = Exporter::open(out, settings_64x48(false));
+  if (!exporter) return exporter.error().message();
+  for (int i = 0; i < 25; ++i) {
+    auto f = make_frame(64, 48, i);
+    if (auto ok = exporter->write_video(64, 48, f.y, f.u, f.v); !ok) return ok.error().message();
+  }
+  auto done = exporter->finish();
+  return done ? std::string() : done.error().message();
+}
+
+// The next hidden temporary the writer will fill for `target`.
+fs::path next_temporary(const fs::path& target) {
+  const std::string name = tarvane::support::sibling_temporary(target).filename().string();
+  const auto dash = name.rfind('-');
+  const unsigned n = static_cast<unsigned>(std::stoul(name.substr(dash + 1)));
+  return target.parent_path() / (name.substr(0, dash + 1) + std::to_string(n + 1) + ".tmp");
+}
+
+TEST(Exporter, OutputFailuresNameTheDestinationAndTheSystemsReason) {
+  TempDir tmp;
+  // A folder this user may not write in (root is bound only as "nobody").
+  const fs::path locked = tmp / "locked";
+  fs::create_directories(locked);
+  ::chmod(locked.c_str(), 0555);
+  ::chmod((tmp / "").c_str(), 0777);
+  int text_pipe[2];
+  ASSERT_EQ(::pipe(text_pipe), 0);
+  const int outcome = tarvane::testing::run_unprivileged([&] {
+    const std::string text = first_error(locked / "out.mp4");
+    return ::write(text_pipe[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0
+                                                                                                : 1;
+  });
+  ::close(text_pipe[1]);
+  std::string refused;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(text_pipe[0], buffer, sizeof buffer)) > 0;)
+    refused.append(buffer, static_cast<std::size_t>(n));
+  ::close(text_pipe[0]);
+  ASSERT_EQ(outcome, 0);
+  EXPECT_EQ(refused, "cannot write " + (locked / "out.mp4").string() + ": Permission denied");
+
+  // A file where the folder should be.
+  std::ofstream(tmp / "notes.txt") << "x";
+  EXPECT_EQ(first_error(tmp / "notes.txt" / "out.mp4"),
+            "cannot write " + (tmp / "notes.txt" / "out.mp4").string() + ": Not a directory");
+
+  // A full disk: the movie's bytes go to a device that is always full.
+  const fs::path full = tmp / "full.mp4";
+  fs::create_symlink("/dev/full", next_temporary(full));
+  EXPECT_EQ(first_error(full), "no space left on the device while writing " + full.string());
+  EXPECT_FALSE(fs::exists(full));
+  EXPECT_EQ(files_in(tmp / ""), 2u);  // locked and notes.txt: nothing else is left
 }
 
 TEST(H264Encoder, CandidatesFollowTheFixedOrderWithoutRepeats) {
@@ -296,6 +354,10 @@ TEST(EncoderError, DisplayTexts) {
   EXPECT_EQ(EncoderError::encode(-1).message(), "encode failed");
   EXPECT_EQ(EncoderError::unsupported("x").message(), "unsupported: x");
   EXPECT_EQ(EncoderError::decoder("decode failed").message(), "decode failed");
+  EXPECT_EQ(EncoderError::write(AVERROR(EROFS), "/m/x.mp4").message(),
+            "cannot write /m/x.mp4: Read-only file system");
+  EXPECT_EQ(EncoderError::write(AVERROR(EDQUOT), "/m/x.mp4").message(),
+            "no space left on the device while writing /m/x.mp4");
 }
 
 }  // namespace

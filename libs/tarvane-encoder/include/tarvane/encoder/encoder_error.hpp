@@ -1,7 +1,8 @@
 #pragma once
 // The error of the export writer. Each kind has a fixed display text; the FFmpeg
 // error code of Open, Muxer and Encode travels with the value for diagnostics
-// but is not shown.
+// but is not shown. A failure of the system while the output file is created,
+// written or put in place names the destination and the system's reason.
 
 #include <ostream>
 #include <string>
@@ -20,11 +21,13 @@ struct EncoderError {
     Encode,       // "encode failed"
     Unsupported,  // "unsupported: {detail}"
     Decoder,      // the decoder error's own text (detail)
+    Write,        // "cannot write {detail}: {the system's reason}"
+    DiskFull,     // "no space left on the device while writing {detail}"
   };
 
   Kind kind = Kind::Open;
-  int av_error = 0;    // FFmpeg's negative error code (Open, Muxer, Encode), else 0
-  std::string detail;  // Unsupported text, or the decoder error's display text
+  int av_error = 0;  // FFmpeg's negative error code (Open, Muxer, Encode, Write, DiskFull), else 0
+  std::string detail;  // Unsupported text, the decoder error's display text, or the destination
 
   [[nodiscard]] static EncoderError open(int av_error) { return {Kind::Open, av_error, {}}; }
   [[nodiscard]] static EncoderError muxer(int av_error) { return {Kind::Muxer, av_error, {}}; }
@@ -37,6 +40,13 @@ struct EncoderError {
   [[nodiscard]] static EncoderError decoder(std::string text) {
     return {Kind::Decoder, 0, std::move(text)};
   }
+
+  // The system refused to create, write or replace `destination`
+  // (`av_error` is AVERROR of its errno): DiskFull for a full disk or quota,
+  // else Write with the system's reason.
+  [[nodiscard]] static EncoderError write(int av_error, std::string destination);
+  // True when an FFmpeg error code carries an errno of the system.
+  [[nodiscard]] static bool is_system_error(int av_error);
 
   [[nodiscard]] std::string message() const;
 

@@ -12,6 +12,10 @@
 // finish() has written all of it: until then a file already at the
 // destination stays as it was, byte for byte.
 //
+// Whatever the system refuses on the output side (creating the file in its
+// folder, writing it, a full disk, putting it in place) is a Write or
+// DiskFull error naming the destination.
+//
 // Lifecycle: open -> any interleaving of write_video / write_audio -> finish.
 // An exporter dropped without finish(), abandoned, or whose finish() fails
 // removes its temporary file and leaves the destination alone.
@@ -32,7 +36,7 @@ class Exporter {
  public:
   // Refuses zero or odd sizes ("export dimensions must be non-zero and even"), a
   // non-positive frame rate ("export frame rate must be positive") and an
-  // existing destination this user may not write (an Open error); opens the
+  // existing destination this user may not write (a Write error); opens the
   // output with an H.264 stream (time base 1/fps, limited colour range) and, when
   // `settings.audio` is set, an AAC stereo stream at 192,000 bit/s.
   [[nodiscard]] static std::expected<Exporter, EncoderError> open(const std::filesystem::path& path,
