@@ -42,17 +42,17 @@ ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i sine=frequency=220:s
 "$projects" pip 40 "$work/forty.tarvane" "$work/forty" "$work/video.mp4" "$work/music.m4a" 2>/dev/null
 "$projects" single "$work/single.tarvane" "$work/video.mp4" 10 2>/dev/null
 
-editor() {
+editor() {  # the job's own lines, without the editor's log
   HOME=$work QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software QT_QUICK_CONTROLS_STYLE=Basic NO_COLOR=1 \
-    "$job" "$@" 2>/dev/null
+    "$job" "$@" 2>/dev/null | grep -E '^(export [0-9]+ of|[0-9]+ ruler presses)'
 }
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 editor clicks "$work/pip.tarvane" "$clicks"
 if [ -z "${SKIP_LONG:-}" ]; then
   editor exports "$work/pip.tarvane" "$work/out.mp4" 1
 fi
-editor exports "$work/forty.tarvane" "$work/out.mp4" 10 | awk '{ print } /^export 1 of/ { first = $(NF - 1) } /^export 10 of/ { last = $(NF - 1) }
+editor exports "$work/forty.tarvane" "$work/out.mp4" 10 | awk '{ print } /^export 1 of/ { first = $(NF - 2) } /^export 10 of/ { last = $(NF - 2) }
   END { if (first) printf "ten 5 s exports of 40 clips: %.0f MiB after the tenth against %.0f MiB after the first (%+.0f MiB)\n", last, first, last - first }'
-editor exports "$work/single.tarvane" "$work/out.mp4" 5 | awk '{ print } /^export 1 of/ { first = $(NF - 1) } /^export 5 of/ { last = $(NF - 1) }
+editor exports "$work/single.tarvane" "$work/out.mp4" 5 | awk '{ print } /^export 1 of/ { first = $(NF - 2) } /^export 5 of/ { last = $(NF - 2) }
   END { if (first) printf "five 10 s exports of one clip: %.0f MiB after the fifth against %.0f MiB after the first (%+.0f MiB)\n", last, first, last - first }'
 echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -12,8 +12,9 @@
 //   editor_memory_job exports PROJECT OUT.mp4 COUNT
 //     opens PROJECT and exports it COUNT times in a row to OUT.mp4 (the
 //     export dialog's defaults: the canvas's size and rate, quality 18),
-//     printing for each the memory before it, the highest memory while it
-//     ran (sampled every 100 ms) and the memory two seconds after it.
+//     printing for each the memory before it, at a tenth and at nine tenths
+//     of its frames, the highest while it ran (sampled every 100 ms) and two
+//     seconds after it.
 
 #include <gtest/gtest.h>
 
@@ -102,8 +103,19 @@ int exports(const std::filesystem::path& project, const std::filesystem::path& o
     std::filesystem::remove(out);
     const double before = status_mib("VmRSS:");
     double highest = before;
+    // The memory once a tenth and nine tenths of the frames are done: the
+    // difference is what the export gains per frame, apart from the working
+    // set of its encoder and decoders, which it reaches in its first frames.
+    double at_tenth = 0;
+    double at_nine_tenths = 0;
     QTimer sampler;
-    QObject::connect(&sampler, &QTimer::timeout, [&] { highest = std::max(highest, status_mib("VmRSS:")); });
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+      const double now = status_mib("VmRSS:");
+      highest = std::max(highest, now);
+      const double done = editor.g().export_state->progress();
+      if (at_tenth == 0 && done >= 0.1F) at_tenth = now;
+      if (at_nine_tenths == 0 && done >= 0.9F) at_nine_tenths = now;
+    });
     sampler.start(100);
     QElapsedTimer clock;
     clock.start();
@@ -120,10 +132,10 @@ int exports(const std::filesystem::path& project, const std::filesystem::path& o
       return 1;
     }
     pause_for(std::chrono::seconds(2));
-    std::printf("export %d of %d (%d frames, %.1f s): resident %.0f MiB before, highest %.0f MiB while it ran, "
-                "%.0f MiB after\n",
+    std::printf("export %d of %d (%d frames, %.1f s): resident %.0f MiB before, %.0f MiB at a tenth of the frames, "
+                "%.0f MiB at nine tenths, highest %.0f MiB while it ran, %.0f MiB after\n",
                 i + 1, count, editor.eval(QStringLiteral("ExportState.frames_total")).toInt(), seconds, before,
-                highest, status_mib("VmRSS:"));
+                at_tenth, at_nine_tenths, highest, status_mib("VmRSS:"));
     std::fflush(stdout);
   }
   return 0;
