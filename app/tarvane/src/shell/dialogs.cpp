@@ -246,17 +246,38 @@ void pick_relink_folder(CommandSenderPtr sender) {
                    });
 }
 
-void pick_export_path(globals::WeakGlobal<globals::ExportState> export_state) {
+void pick_export_path(globals::WeakGlobal<globals::ExportState> export_state,
+                      std::function<void(const QString&)> on_chosen) {
   const globals::ExportState* state = export_state.upgrade();
   const std::string current = state != nullptr ? state->destination().toStdString() : std::string();
   const SaveStart start = export_dialog_start(current);
-  open_file_dialog({FileDialogKind::kSaveFile, {export_filter()}, start.folder,
+  open_file_dialog({FileDialogKind::kSaveFile,
+                    {export_filter()},
+                    start.folder,
                     QString::fromStdString(start.file_name)},
-                   [export_state](const QString& chosen) {
-                     if (auto* target = export_state.upgrade()) {
-                       target->set_destination(QString::fromStdString(support::path_text(to_path(chosen))));
-                     }
+                   [export_state, on_chosen = std::move(on_chosen)](const QString& chosen) {
+                     const QString path =
+                         QString::fromStdString(support::path_text(to_path(chosen)));
+                     if (auto* target = export_state.upgrade()) target->set_destination(path);
+                     if (on_chosen) on_chosen(path);
                    });
+}
+
+void ask_to_replace_file(const QString& file_name, std::function<void(bool)> on_answer) {
+  QMessageBox* box = new_question(
+      QStringLiteral("Export"),
+      QStringLiteral("\u201c%1\u201d already exists. Do you want to replace it?").arg(file_name));
+  if (box == nullptr) return;
+  QPushButton* replace = box->addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
+  QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+  box->setDefaultButton(cancel);
+  box->setEscapeButton(cancel);
+  let_answerer_press(box);
+  QObject::connect(box, &QMessageBox::finished, box,
+                   [box, replace, on_answer = std::move(on_answer)](int) {
+                     on_answer(box->clickedButton() == replace);
+                   });
+  box->show();
 }
 
 void ask_to_save_changes(const QString& project_name, std::function<void(SaveChangesAnswer)> on_answer) {

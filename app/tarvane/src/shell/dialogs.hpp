@@ -74,7 +74,10 @@ void pick_save_path(CommandSenderPtr sender, const QString& project_name,
 void pick_media(CommandSenderPtr sender);
 void pick_relink_file(CommandSenderPtr sender, const QString& media_id);
 void pick_relink_folder(CommandSenderPtr sender);
-void pick_export_path(globals::WeakGlobal<globals::ExportState> export_state);
+// Writes the chosen path into the destination; `on_chosen` (when given) then
+// runs with it. The save dialog itself asks before a file there is replaced.
+void pick_export_path(globals::WeakGlobal<globals::ExportState> export_state,
+                      std::function<void(const QString&)> on_chosen = {});
 enum class SaveChangesAnswer { kSave, kDontSave, kCancel };
 // The questions below are modal for the whole program and stay above the
 // owner window; while one is open, asking either of them again does nothing
@@ -84,6 +87,10 @@ enum class SaveChangesAnswer { kSave, kDontSave, kCancel };
 // to “name” before closing?" with Save, Don't Save and Cancel. Dismissing it
 // (Escape, the window's close button) is Cancel.
 void ask_to_save_changes(const QString& project_name, std::function<void(SaveChangesAnswer)> on_answer);
+// The question before an export writes over a file the user did not just
+// choose: "“name” already exists. Do you want to replace it?" with Replace
+// and Cancel; `on_answer` gets true for Replace. Dismissing it is Cancel.
+void ask_to_replace_file(const QString& file_name, std::function<void(bool)> on_answer);
 // The start-up recovery question for one slot (Restore / Discard).
 void recovery_dialog(CommandSenderPtr sender, const workers::autosave::Candidate& slot);
 

@@ -2,19 +2,45 @@
 
 #include "shell/export_handlers.hpp"
 
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
 #include "globals/weak_global.hpp"
 #include "shell/dialogs.hpp"
 #include "shell/export_destination.hpp"
+#include "tarvane/support/utf8.hpp"
 
 namespace tarvane::shell {
 
 void install_export_handlers(globals::Globals& g, CommandSenderPtr sender) {
   g.export_state->set_destination(QString::fromStdString(export_::default_path()));
   const auto weak_export = globals::as_weak(g.export_state.get());
-  g.export_state->on_choose_destination([weak_export] { dialogs::pick_export_path(weak_export); });
+  // The destination the user chose in the save dialog since the last export
+  // started: that dialog asked before replacing a file there.
+  auto chosen = std::make_shared<QString>();
+  g.export_state->on_choose_destination([weak_export, chosen] {
+    dialogs::pick_export_path(weak_export, [chosen](const QString& path) { *chosen = path; });
+  });
   g.export_state->on_start_export(
-      [sender](const QString& destination, int height, int frame_rate, int quality) {
-        sender->send(workers::make_export(destination.toStdString(), height, frame_rate, quality));
+      [sender, chosen](const QString& destination, int height, int frame_rate, int quality) {
+        const bool chosen_now = !chosen->isEmpty() && *chosen == destination;
+        chosen->clear();
+        auto command = workers::make_export(destination.toStdString(), height, frame_rate, quality);
+        // Any other file there (the default destination that another
+        // project's export wrote, an earlier export) is replaced only when
+        // the user says so; Cancel leaves the dialog as it was.
+        std::error_code error;
+        const std::filesystem::path path = command.path;
+        if (!chosen_now && std::filesystem::exists(path, error) &&
+            !std::filesystem::is_directory(path, error)) {
+          dialogs::ask_to_replace_file(QString::fromStdString(support::path_text(path.filename())),
+                                       [sender, command](bool replace) {
+                                         if (replace) sender->send(command);
+                                       });
+          return;
+        }
+        sender->send(std::move(command));
       });
   g.export_state->on_cancel_export([sender] { sender->send(workers::cmd::CancelExport{}); });
   g.export_state->on_reveal_export([weak_export] {

@@ -8,7 +8,9 @@
 
 namespace tarvane::shell {
 
-// Sets the default destination and installs the ExportState handlers.
+// Sets the default destination and installs the ExportState handlers. An
+// export to a file that is there asks before replacing it, unless the user
+// chose that file in the save dialog since the last export started.
 void install_export_handlers(globals::Globals& globals, CommandSenderPtr sender);
 
 }  // namespace tarvane::shell

@@ -137,11 +137,16 @@ TEST(ExportDialog, ExportsTheTimelineShowsProgressRevealsAndCancels) {
   ASSERT_NE(editor.await_item(QStringLiteral("ExportDialogLayer")), nullptr);
   EXPECT_EQ(editor.eval(QStringLiteral("ExportState.destination")).toString().toStdString(), out.string());
   choose(editor, QStringLiteral("resolution_dropdown"), QStringLiteral("2160p (4K)"));
+  // Not chosen just now: the editor asks before replacing it.
+  editor.question_answers.push_back(QStringLiteral("Replace"));
   click_slot(editor, QStringLiteral("ExportStartButton"));
   ASSERT_TRUE(editor.wait_for(QStringLiteral("ExportState.exporting")));
   click_slot(editor, QStringLiteral("ExportAbortButton"));
   ASSERT_TRUE(editor.wait_for(QStringLiteral("ExportState.export_failed"), std::chrono::seconds(60)));
   EXPECT_EQ(editor.eval(QStringLiteral("ExportState.status_text")).toString(), QStringLiteral("Export cancelled"));
+  EXPECT_EQ(editor.question_texts,
+            std::vector<QString>{
+                QStringLiteral("\u201ctrip.mp4\u201d already exists. Do you want to replace it?")});
   EXPECT_TRUE(bytes_of(out) == finished) << "the finished export was changed";
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(out.parent_path())) names.push_back(entry.path().filename().string());
@@ -151,6 +156,80 @@ TEST(ExportDialog, ExportsTheTimelineShowsProgressRevealsAndCancels) {
   EXPECT_EQ(editor.eval(QStringLiteral("AppState.export_dialog_open")).toBool(), true);
   editor.key(Qt::Key_Escape);
   ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.export_dialog_open")));
+}
+
+TEST(ExportDialog, AFileThereIsReplacedOnlyWhenTheUserSaysSo) {
+  TempHome home("export-replace");
+  // Another project's movie at the default destination, which every
+  // project's export dialog opens on.
+  const fs::path movie = home.path() / "Movies" / "untitled.mp4";
+  fs::create_directories(movie.parent_path());
+  std::ofstream(movie, std::ios::binary) << "another project's movie";
+
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project_with_clip(workers::testing::media().video));
+  editor.click(editor.await_item(QStringLiteral("export_button")));
+  ASSERT_NE(editor.await_item(QStringLiteral("ExportDialogLayer")), nullptr);
+  ASSERT_EQ(editor.eval(QStringLiteral("ExportState.destination")).toString().toStdString(),
+            movie.string());
+  const QString question =
+      QStringLiteral("\u201cuntitled.mp4\u201d already exists. Do you want to replace it?");
+
+  // Cancel: nothing is written and the dialog stays as it was, ready to export.
+  editor.question_answers.push_back(QStringLiteral("Cancel"));
+  click_slot(editor, QStringLiteral("ExportStartButton"));
+  ASSERT_TRUE(wait_until([&] { return editor.question_texts.size() == 1; }));
+  EXPECT_EQ(editor.question_texts.back(), question);
+  EXPECT_FALSE(wait_until(
+      [&] {
+        return editor.eval(QStringLiteral("ExportState.exporting || ExportState.export_done"))
+            .toBool();
+      },
+      std::chrono::seconds(1)));
+  EXPECT_TRUE(editor.eval(QStringLiteral("AppState.export_dialog_open")).toBool());
+  EXPECT_NE(editor.item(QStringLiteral("ExportStartButton")), nullptr);
+  EXPECT_EQ(bytes_of(movie), "another project's movie");
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(movie.parent_path())) ++files;
+  EXPECT_EQ(files, 1u);
+
+  // Replace: the export writes over it.
+  editor.question_answers.push_back(QStringLiteral("Replace"));
+  click_slot(editor, QStringLiteral("ExportStartButton"));
+  ASSERT_TRUE(wait_until(
+      [&] {
+        return editor.eval(QStringLiteral("ExportState.export_done || ExportState.export_failed"))
+            .toBool();
+      },
+      std::chrono::seconds(60)));
+  EXPECT_TRUE(editor.eval(QStringLiteral("ExportState.export_done")).toBool())
+      << editor.eval(QStringLiteral("ExportState.status_text")).toString().toStdString();
+  EXPECT_EQ(editor.question_texts, (std::vector<QString>{question, question}));
+  EXPECT_EQ(
+      output_of(
+          "ffprobe -v error -select_streams v:0 -show_entries stream=codec_name -of csv=p=0 '" +
+          movie.string() + "'"),
+      "h264");
+  click_slot(editor, QStringLiteral("ExportDoneButton"));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.export_dialog_open")));
+
+  // A file chosen in the save dialog just now is not asked about again (the
+  // save dialog asked); the next export to it, later, is.
+  editor.click(editor.await_item(QStringLiteral("export_button")));
+  ASSERT_NE(editor.await_item(QStringLiteral("ExportDialogLayer")), nullptr);
+  editor.file_answers.push_back(QString::fromStdString(movie.string()));
+  editor.click(editor.await_item(QStringLiteral("browse_button")));
+  ASSERT_TRUE(wait_until([&] { return editor.file_answers.empty(); }));
+  click_slot(editor, QStringLiteral("ExportStartButton"));
+  ASSERT_TRUE(wait_until(
+      [&] {
+        return editor.eval(QStringLiteral("ExportState.export_done || ExportState.export_failed"))
+            .toBool();
+      },
+      std::chrono::seconds(60)));
+  EXPECT_TRUE(editor.eval(QStringLiteral("ExportState.export_done")).toBool());
+  EXPECT_EQ(editor.question_texts.size(), 2u);
 }
 
 }  // namespace
