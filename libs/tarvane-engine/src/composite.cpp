@@ -5,13 +5,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
+#include "placement_math.hpp"
 #include "tarvane/cache/frame_cache.hpp"
 #include "tarvane/cache/source_fingerprint.hpp"
 #include "tarvane/compositor/effects.hpp"
 #include "tarvane/decoder/video/scale.hpp"
 #include "tarvane/engine/canvas.hpp"
-#include "placement_math.hpp"
 #include "tarvane/models/effect_catalog.hpp"
 #include "tarvane/support/log.hpp"
 
@@ -44,6 +46,39 @@ compositor::UvRect uv_of(const models::Clip& clip) {
   if (clip.flip_h) std::swap(uv.u0, uv.u1);
   if (clip.flip_v) std::swap(uv.v0, uv.v1);
   return uv;
+}
+
+bool file_missing(const std::filesystem::path& path) {
+  std::error_code error;
+  return !std::filesystem::exists(path, error) &&
+         (!error || error == std::errc::no_such_file_or_directory ||
+          error == std::errc::not_a_directory);
+}
+
+// A failure to read the media of `clip`: the layer left out of a preview when
+// the file is missing, else the failure naming the file.
+EngineResult<std::optional<Layer>> media_failed(const LayerContext& ctx, const models::Clip& clip,
+                                                const models::MediaSource& media,
+                                                EngineError error) {
+  if (file_missing(media.path)) {
+    if (ctx.leave_out_missing_media) {
+      log()->debug("left out the layer of a missing media file clip_id={} path={}", clip.id.value,
+                   media.path.string());
+      return std::optional<Layer>{};
+    }
+    return std::unexpected(EngineError::media_not_found(media.path.string()));
+  }
+  const std::string text = fmt::format("cannot read {}: {}", media.path.string(), error.text());
+  switch (error.kind()) {
+    case EngineErrorKind::Decoder:
+      return std::unexpected(EngineError::decoder(text));
+    case EngineErrorKind::Cache:
+      return std::unexpected(EngineError::cache(text));
+    case EngineErrorKind::Io:
+      return std::unexpected(EngineError::io(error.io_error().code, text));
+    default:
+      return std::unexpected(std::move(error));
+  }
 }
 
 // The clip of a track that shows `time`, for clamped transition sides.
@@ -214,14 +249,17 @@ EngineResult<std::optional<Layer>> resolve_clip_layer(LayerContext& ctx, const m
     const models::MediaSource* media = ctx.project.media(media_ref->media);
     if (media != nullptr && media->is_image) {
       auto image = ctx.pool.open_image(media_ref->media, media->path);
-      if (!image) return std::unexpected(image.error());
+      if (!image) return media_failed(ctx, clip, *media, image.error());
       cw = clip.crop.w * static_cast<float>(image->width);
       ch = clip.crop.h * static_cast<float>(image->height);
       layer.content = compositor::Rgba{std::move(image->pixels), image->width, image->height};
     } else {
       auto resolved =
           resolve_media_layer(ctx.project, ctx.frame_cache, ctx.pool, clip, time, ctx.warm_only);
-      if (!resolved) return std::unexpected(resolved.error());
+      if (!resolved) {
+        if (media == nullptr) return std::unexpected(resolved.error());
+        return media_failed(ctx, clip, *media, resolved.error());
+      }
       if (!*resolved) return std::optional<Layer>{};  // warm only, and already cached
       DecodedFrame* frame = &**resolved;
       cw = clip.crop.w * static_cast<float>(frame->width);

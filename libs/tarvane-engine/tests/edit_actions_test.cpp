@@ -92,14 +92,17 @@ TEST_F(EditActionsTest, RefusalsCarryTheModelsTextAndRecordNothing) {
       {act::MoveClip{nowhere, track, t(0)}, "unknown clip: ClipId#999999"},
       {act::SetTrackLocked{models::TrackId{999999}, true}, "unknown track: TrackId#999999"},
       {act::RemoveClip{nowhere}, "unknown clip: ClipId#999999"},
-      {act::SetMarker{models::MarkerId{999999}, t(0), "x", models::MarkerColor::Red}, "unknown marker: MarkerId#999999"},
-      {act::LinkClips{{}}, "invalid time range (negative or zero duration where positive required)"},
+      {act::SetMarker{models::MarkerId{999999}, t(0), "x", models::MarkerColor::Red},
+       "unknown marker: MarkerId#999999"},
+      {act::LinkClips{{}},
+       "invalid time range (negative or zero duration where positive required)"},
       {act::SetClipSpeed{a, {0, 1}, false}, "invalid parameter: speed must be positive"},
       {act::ClearBeats{text}, "invalid parameter: beats require a media-backed clip"},
       {act::ShiftClips{track, t(0), t(0)}, apply_error(act::ShiftClips{track, t(0), t(0)})},
       // The export runs for real: its media file is missing, so the first
-      // frame fails and the partial movie is removed.
-      {act::Project{act::Export{dir_ / "x.mp4"}}, "failed to open media"},
+      // frame fails, naming the file, and the partial movie is removed.
+      {act::Project{act::Export{dir_ / "x.mp4"}},
+       "media file not found: " + engine->project().media(media)->path.string()},
       {act::Project{act::RemoveMedia{media}}, "media MediaId#" + std::to_string(media.value) +
                                                   " is still referenced by one or more clips"},
       {act::DetectBeats{text}, "invalid parameter: beat detection requires a media clip"},

@@ -138,7 +138,7 @@ TEST_F(PreviewTest, EmptyInstantIsTheBackgroundAndOtherRatesAreRefused) {
   EXPECT_EQ(wrong.error().kind(), EngineErrorKind::Model);
 }
 
-TEST_F(PreviewTest, PrefetchOpensDecodersAndMissingMediaFailsTheFrame) {
+TEST_F(PreviewTest, PrefetchOpensDecodersAndAMissingFileLeavesOnlyItsClipOut) {
   const auto media = import(make_clip(dir_, "red.mp4", "red", 1));
   const auto video = add_track(TrackKind::Video);
   const auto text_track = add_track(TrackKind::Text);
@@ -147,13 +147,30 @@ TEST_F(PreviewTest, PrefetchOpensDecodersAndMissingMediaFailsTheFrame) {
   ASSERT_TRUE(engine->prefetch_frame(t(3)).has_value());
   EXPECT_EQ(engine->open_decoder_count(), 1U);
 
-  // A layer that cannot be resolved fails the whole frame.
+  // A clip over the others whose file is missing: the preview draws
+  // everything else, the export refuses it by its name.
   const auto missing = add_media(48);
+  const std::filesystem::path gone = engine->project().media(missing)->path;
   const auto other = add_track(TrackKind::Video);
   add_clip(other, missing, 0, 24);
+  const auto ignore_progress = [](std::uint64_t, std::uint64_t) { return true; };
   auto frame = engine->render_preview_frame(t(3));
+  ASSERT_TRUE(frame.has_value()) << frame.error().message();
+  EXPECT_GT(pixel(*frame, 4, 4).r, 200);
+  EXPECT_TRUE(engine->prefetch_frame(t(3)).has_value());
+  auto exported = Engine::export_(engine->project(), dir_ / "out.mp4", false, {}, ignore_progress);
+  ASSERT_FALSE(exported.has_value());
+  EXPECT_EQ(exported.error().message(), "media file not found: " + gone.string());
+
+  // A file that is there but cannot be read fails the frame, naming it.
+  std::ofstream(gone) << "not a movie";
+  frame = engine->render_preview_frame(t(3));
   ASSERT_FALSE(frame.has_value());
-  EXPECT_FALSE(engine->prefetch_frame(t(3)).has_value());
+  EXPECT_EQ(frame.error().message(), "cannot read " + gone.string() + ": failed to open media");
+  exported = Engine::export_(engine->project(), dir_ / "out.mp4", false, {}, ignore_progress);
+  ASSERT_FALSE(exported.has_value());
+  EXPECT_EQ(exported.error().message(), "cannot read " + gone.string() + ": failed to open media");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "out.mp4"));
 
   engine->new_project();
   EXPECT_EQ(engine->open_decoder_count(), 0U);
