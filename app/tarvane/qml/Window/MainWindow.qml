@@ -322,7 +322,9 @@ Window {
     flags: Qt.Window | Qt.FramelessWindowHint
     color: AppState.full_screen ? "#1A2030" : "#12161F"
     // The toolkit's own controls (the File menu, drop-downs) draw with the
-    // application's palette, which the shell makes the editor's dark one.
+    // application's palette, which the shell makes the editor's dark one:
+    // every colour of it, and the disabled group's own, so that a disabled
+    // control looks disabled.
     palette.alternateBase: applicationPalette.alternateBase
     palette.base: applicationPalette.base
     palette.button: applicationPalette.button
@@ -338,6 +340,21 @@ Window {
     palette.text: applicationPalette.text
     palette.window: applicationPalette.window
     palette.windowText: applicationPalette.windowText
+    palette.disabled.alternateBase: disabledPalette.alternateBase
+    palette.disabled.base: disabledPalette.base
+    palette.disabled.button: disabledPalette.button
+    palette.disabled.buttonText: disabledPalette.buttonText
+    palette.disabled.dark: disabledPalette.dark
+    palette.disabled.highlight: disabledPalette.highlight
+    palette.disabled.highlightedText: disabledPalette.highlightedText
+    palette.disabled.light: disabledPalette.light
+    palette.disabled.mid: disabledPalette.mid
+    palette.disabled.midlight: disabledPalette.midlight
+    palette.disabled.placeholderText: disabledPalette.placeholderText
+    palette.disabled.shadow: disabledPalette.shadow
+    palette.disabled.text: disabledPalette.text
+    palette.disabled.window: disabledPalette.window
+    palette.disabled.windowText: disabledPalette.windowText
 
     onEditor_shownChanged: if (root.tracking) root.on_window_state_changed()
     onInteraction_countChanged: if (root.tracking) root.on_interaction()
@@ -354,6 +371,12 @@ Window {
 
     SystemPalette {
         id: applicationPalette
+    }
+
+    SystemPalette {
+        id: disabledPalette
+
+        colorGroup: SystemPalette.Disabled
     }
 
     // While the timeline plays, each tick moves the playhead to where the

@@ -12,8 +12,10 @@ MenuItem {
         textFormat: Text.PlainText
         text: root.text
         font: root.font
-        opacity: root.enabled ? 1.0 : 0.3
-        color: root.highlighted ? root.palette.highlightedText : root.palette.windowText
+        // As the toolkit's own rows: the window text of the palette's group
+        // (the disabled one for a disabled row), also on the highlighted
+        // row, whose face is the palette's light colour.
+        color: root.palette.windowText
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
     }

@@ -71,7 +71,7 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds lim
   return true;
 }
 
-Editor::Editor(Unanswered unanswered) : unanswered_questions(unanswered) {
+Editor::Editor(Unanswered unanswered, Size size) : unanswered_questions(unanswered) {
   shell::dialogs::answer_file_dialogs_with([this](const shell::dialogs::FileDialogRequest& request) {
     asked.push_back(request.suggested_name);
     if (during_file_dialog) during_file_dialog();
@@ -102,7 +102,8 @@ Editor::Editor(Unanswered unanswered) : unanswered_questions(unanswered) {
   session_ = std::move(*started);
   opened_size_ = window()->size();
   // The whole screen, so every panel has the size it has on a desktop.
-  if (QScreen* screen = window()->screen()) window()->resize(screen->availableGeometry().size());
+  QScreen* screen = window()->screen();
+  if (size == Size::whole_screen && screen != nullptr) window()->resize(screen->availableGeometry().size());
   window()->show();
   window()->requestActivate();
   if (!QTest::qWaitForWindowExposed(window())) ADD_FAILURE() << "the window was never exposed";
@@ -201,7 +202,10 @@ void Editor::settle() {
 QImage Editor::grab(const QQuickItem* target) {
   settle();
   const QImage whole = window()->grabWindow();
-  const QRect area = target->mapRectToScene(QRectF(0, 0, target->width(), target->height())).toAlignedRect();
+  // The picture is in device pixels, the item's place in logical ones.
+  const QRectF scene = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
+  const qreal scale = whole.devicePixelRatio();
+  const QRect area = QRectF(scene.topLeft() * scale, scene.size() * scale).toAlignedRect();
   return whole.copy(area & whole.rect());
 }
 

@@ -58,8 +58,12 @@ enum class Unanswered { kDismissed, kLeftOpen };
 
 class Editor {
  public:
-  // Starts the editor and shows its window; fails the test when it cannot.
-  explicit Editor(Unanswered unanswered = Unanswered::kDismissed);
+  // Starts the editor and shows its window, over the whole screen unless
+  // `opening_size` asks for the size the editor opens at; fails the test
+  // when it cannot.
+  enum class Size { whole_screen, opening_size };
+  explicit Editor(Unanswered unanswered = Unanswered::kDismissed, Size size = Size::whole_screen);
+  explicit Editor(Size size) : Editor(Unanswered::kDismissed, size) {}
   ~Editor();
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;

@@ -1,0 +1,135 @@
+#include "x_desktop.hpp"
+
+#include <qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <cstdlib>
+#include <cstring>
+
+namespace tarvane::e2e::x11 {
+namespace {
+
+xcb_connection_t* connection() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+xcb_window_t root(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
+
+double scale() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->devicePixelRatio() : 1.0;
+}
+
+// Waits until the server has handled every request sent so far, then lets
+// the editor handle the events that followed from them.
+void settle(xcb_connection_t* c) {
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  for (int i = 0; i < 6; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QTest::qSleep(5);
+  }
+}
+
+void fake(std::uint8_t type, std::uint8_t detail, QPoint at = {}) {
+  xcb_connection_t* c = connection();
+  if (c == nullptr) return;
+  xcb_test_fake_input(c, type, detail, XCB_CURRENT_TIME, root(c), static_cast<std::int16_t>(at.x()),
+                      static_cast<std::int16_t>(at.y()), XCB_NONE);
+  settle(c);
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* reply =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+  const xcb_atom_t found = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(reply);
+  return found;
+}
+
+xcb_get_property_reply_t* property(const QWindow& window, const char* name, xcb_atom_t type) {
+  xcb_connection_t* c = connection();
+  if (c == nullptr) return nullptr;
+  return xcb_get_property_reply(
+      c, xcb_get_property(c, 0, static_cast<xcb_window_t>(window.winId()), atom(c, name), type, 0, 1u << 22), nullptr);
+}
+
+}  // namespace
+
+bool on_x() { return QGuiApplication::platformName() == QStringLiteral("xcb") && connection() != nullptr; }
+
+void move_to(QPointF global) {
+  // The screen starts at the origin: its device pixels are the logical ones scaled.
+  fake(XCB_MOTION_NOTIFY, 0, (global * scale()).toPoint());
+}
+
+void press() { fake(XCB_BUTTON_PRESS, 1); }
+
+void release() { fake(XCB_BUTTON_RELEASE, 1); }
+
+void click_at(QPointF global) {
+  move_to(global);
+  press();
+  release();
+}
+
+void drag(QPointF from, const std::vector<QPointF>& path) {
+  move_to(from);
+  press();
+  for (const QPointF& to : path) move_to(to);
+  release();
+}
+
+void activate(const QWindow& window) {
+  xcb_connection_t* c = connection();
+  if (c == nullptr) return;
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = static_cast<xcb_window_t>(window.winId());
+  message.type = atom(c, "_NET_ACTIVE_WINDOW");
+  message.data.data32[0] = 2;  // from a pager or task bar
+  message.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(c, 0, root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
+  settle(c);
+}
+
+QSize minimum_size_hint(const QWindow& window) {
+  xcb_get_property_reply_t* reply = property(window, "WM_NORMAL_HINTS", XCB_ATOM_WM_SIZE_HINTS);
+  QSize minimum;
+  // flags, x, y, width, height, min_width, min_height, …; PMinSize is bit 4.
+  if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 7 * 4) {
+    const auto* hints = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    if ((hints[0] & (1u << 4)) != 0) {
+      minimum = QSize(static_cast<int>(hints[5] / scale()), static_cast<int>(hints[6] / scale()));
+    }
+  }
+  std::free(reply);
+  return minimum;
+}
+
+std::vector<QSize> icon_sizes(const QWindow& window) {
+  std::vector<QSize> sizes;
+  xcb_get_property_reply_t* reply = property(window, "_NET_WM_ICON", XCB_ATOM_CARDINAL);
+  if (reply != nullptr && reply->format == 32) {
+    const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    const std::size_t words = static_cast<std::size_t>(xcb_get_property_value_length(reply)) / 4;
+    // Each icon: its width, its height, then width × height ARGB pixels.
+    for (std::size_t at = 0; at + 2 <= words;) {
+      const std::size_t width = data[at];
+      const std::size_t height = data[at + 1];
+      if (width == 0 || height == 0 || at + 2 + width * height > words) break;
+      sizes.emplace_back(static_cast<int>(width), static_cast<int>(height));
+      at += 2 + width * height;
+    }
+  }
+  std::free(reply);
+  return sizes;
+}
+
+}  // namespace tarvane::e2e::x11

@@ -1,0 +1,35 @@
+#pragma once
+// The editor's window on an X display as the display server and the window
+// manager see it: the real pointer (moved and pressed through the server, so
+// the window manager takes part as it does for a person) and the window's
+// properties that the window manager and the task bar read.
+
+#include <QPointF>
+#include <QSize>
+#include <QWindow>
+#include <vector>
+
+namespace tarvane::e2e::x11 {
+
+// True on an X display (the xcb platform).
+[[nodiscard]] bool on_x();
+
+// The real pointer, at a global position in the editor's logical pixels.
+void move_to(QPointF global);
+void press();
+void release();
+void click_at(QPointF global);
+// Press at `from`, move through `path` one step per point, release.
+void drag(QPointF from, const std::vector<QPointF>& path);
+
+// Asks the window manager to bring the window back and activate it, as a
+// task bar does for a minimised window.
+void activate(const QWindow& window);
+
+// The smallest size the window tells the window manager it can take
+// (WM_NORMAL_HINTS), in the editor's logical pixels; empty when it names none.
+[[nodiscard]] QSize minimum_size_hint(const QWindow& window);
+// The sizes of the icons in the window's _NET_WM_ICON, in device pixels.
+[[nodiscard]] std::vector<QSize> icon_sizes(const QWindow& window);
+
+}  // namespace tarvane::e2e::x11
