@@ -15,6 +15,8 @@ Rectangle {
     readonly property real main_width: Math.min(Math.max(root.width - 252, 0), 1090)
     // The main column's content width, stored in single precision.
     readonly property real content_width: Math.fround((root.main_width - 30) - 30)
+    // How much of the title strip's right end the window buttons take.
+    readonly property real window_buttons_width: windowButtons.active ? 132 : 0
 
     color: "#12161F"
 
@@ -48,11 +50,13 @@ Rectangle {
         }
 
         Loader {
+            id: windowButtons
+
             objectName: "window_buttons"
             active: !AppState.menu_bar_enabled
             visible: active
             asynchronous: false
-            x: root.width - 132
+            x: root.width - root.window_buttons_width
             sourceComponent: Row {
                 WindowButton {
                     objectName: "minimize_button"

@@ -73,6 +73,8 @@ Item {
     readonly property real minimum_width: 16 + root.sizes.library_width + root.sizes.inspector_width + 10
         + root.assistant_space + root.preview_minimum
     readonly property real minimum_height: 40 + root.row_minimum_height + 5 + root.sizes.timeline_height + 8
+    // How much of the top bar's right end the window buttons take.
+    readonly property real window_buttons_width: topBar.window_buttons_span
     // The height below the top bar for the panel row and the timeline.
     readonly property real rows_space: Math.max(0, root.height - 40 - 5 - 8)
     readonly property real timeline_shown: {
@@ -110,6 +112,8 @@ Item {
     }
 
     TopBar {
+        id: topBar
+
         objectName: "TopBar"
         width: root.width
     }

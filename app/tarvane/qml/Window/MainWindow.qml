@@ -43,6 +43,10 @@ Window {
     // The start screen and the editor begin with a 40 px title bar of their
     // own; the full-screen preview has none.
     readonly property real title_bar_height: !AppState.show_home && AppState.full_screen ? 0 : 40
+    // How much of that title bar's right end its window buttons take.
+    readonly property real window_buttons_width: startScreenLayer.item
+        ? (startScreenLayer.item as StartScreen).window_buttons_width
+        : (editorLayer.item ? editorLayer.item.window_buttons_width : 0) // qmllint disable
 
     // Values of the globals mirrored here so that their change handlers run
     // only on a real change, never for the initial values.
@@ -441,6 +445,8 @@ Window {
             }
 
             LayerSlot {
+                id: startScreenLayer
+
                 objectName: "StartScreenLayer"
                 anchors.fill: parent
                 active: AppState.show_home
@@ -564,7 +570,9 @@ Window {
             // The frame's edges, kept unless the window is set to have no frame
             // at all; only a normal window resizes.
             active: !AppState.frameless && root.visibility === Window.Windowed
-            sourceComponent: WindowResizeEdges {}
+            sourceComponent: WindowResizeEdges {
+                buttons_width: root.window_buttons_width // qmllint disable unqualified
+            }
         }
     }
 

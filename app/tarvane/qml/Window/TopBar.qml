@@ -37,6 +37,8 @@ Rectangle {
     readonly property real assistant_x: root.file_x + fileButton.width + 2 * root.spacing + root.spacer_width
     readonly property real export_x: root.assistant_x + assistantButton.width + 2 * root.spacing + 8
     readonly property real window_buttons_x: root.export_x + exportButton.width + 2 * root.spacing + 10
+    // How much of the bar's right end the window buttons take.
+    readonly property real window_buttons_span: root.system_controls ? 0 : Math.max(0, root.width - root.window_buttons_x)
 
     readonly property string project_name: EditorState.project_title.length > 0
         ? EditorState.project_title

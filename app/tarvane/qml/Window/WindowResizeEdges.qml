@@ -1,10 +1,13 @@
 import QtQuick
 import Tarvane.Globals
 
-// The window's edges and corners while it has no frame of its own: a press
-// on the outermost pixels starts the window system's resize from that edge
-// or corner. Only a normal window resizes; the host hides this while the
-// window is maximised or full screen.
+// The window's edges and corners while it has no frame of its own: a drag
+// from the outermost pixels resizes the window from that edge or corner.
+// The window system takes the resize over once the pointer has moved past
+// the drag threshold, so a click on an edge resizes nothing. The title bar's
+// window buttons keep their whole area: the top edge stops where they begin
+// and the right edge starts below them. Only a normal window resizes; the
+// host hides this while the window is maximised or full screen.
 Item {
     id: root
 
@@ -12,15 +15,34 @@ Item {
     readonly property real band: 5
     // A corner covers this much along each of its two edges.
     readonly property real corner: 12
+    // The window buttons' area at the top right (0 wide without them).
+    property real buttons_width: 0
+    property real buttons_height: 40
+    readonly property bool has_buttons: root.buttons_width > 0
 
     component Edge: MouseArea {
         id: edge
 
         required property int edges
+        property point press_point: Qt.point(0, 0)
+        property bool resizing: false
 
         acceptedButtons: Qt.LeftButton
         hoverEnabled: true
-        onPressed: WindowChrome.begin_resize(edge.edges)
+        onPressed: mouse => {
+            edge.press_point = Qt.point(mouse.x, mouse.y)
+            edge.resizing = false
+        }
+        onPositionChanged: mouse => {
+            if (!edge.pressed || edge.resizing)
+                return
+            const threshold = Qt.styleHints.startDragDistance
+            if (Math.abs(mouse.x - edge.press_point.x) > threshold
+                    || Math.abs(mouse.y - edge.press_point.y) > threshold) {
+                edge.resizing = true
+                WindowChrome.begin_resize(edge.edges)
+            }
+        }
     }
 
     Edge {
@@ -35,16 +57,16 @@ Item {
         objectName: "right_edge"
         edges: Qt.RightEdge
         x: root.width - root.band
-        y: root.corner
+        y: root.has_buttons ? root.buttons_height : root.corner
         width: root.band
-        height: root.height - 2 * root.corner
+        height: root.height - root.corner - y
         cursorShape: Qt.SizeHorCursor
     }
     Edge {
         objectName: "top_edge"
         edges: Qt.TopEdge
         x: root.corner
-        width: root.width - 2 * root.corner
+        width: (root.has_buttons ? root.width - root.buttons_width : root.width - root.corner) - x
         height: root.band
         cursorShape: Qt.SizeVerCursor
     }
@@ -74,6 +96,7 @@ Item {
     }
     Edge {
         objectName: "top_right_corner"
+        visible: !root.has_buttons
         edges: Qt.TopEdge | Qt.RightEdge
         x: root.width - root.corner
         width: root.corner
@@ -82,6 +105,7 @@ Item {
     }
     Edge {
         objectName: "right_top_corner"
+        visible: !root.has_buttons
         edges: Qt.TopEdge | Qt.RightEdge
         x: root.width - root.band
         y: root.band

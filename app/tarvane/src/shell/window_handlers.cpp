@@ -1,14 +1,60 @@
 // The window's own handlers: the close routine and the WindowChrome
-// callbacks (minimize, maximize, restore, drag).
+// callbacks (minimize, maximize, restore, drag, resize).
 
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPointer>
 
 #include "globals/weak_global.hpp"
 #include "shell/app.hpp"
 #include "shell/leave_project.hpp"
+#include "shell/system_move.hpp"
 
 namespace tarvane::shell {
+namespace {
+
+// Watches the main window for what its handlers need to know.
+//
+// The window's state as the window system reports it: `maximized` follows
+// the state changes the window receives, not the requests made to it, so the
+// maximise button shows what the window is, also where no window manager
+// carries a request out. Minimised and full screen tell nothing about it:
+// the window comes back from either in the state it had.
+//
+// Where the left button last went down: a title-bar drag or an edge resize
+// starts from there, though it is asked for once the pointer has travelled.
+class WindowWatch final : public QObject {
+ public:
+  WindowWatch(QQuickWindow* window, globals::WindowChrome* chrome) : QObject(chrome), window_(window), chrome_(chrome) {
+    window->installEventFilter(this);
+  }
+
+  [[nodiscard]] QPointF press() const { return press_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != window_) return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::WindowStateChange) {
+      const Qt::WindowStates states = window_->windowStates();
+      if (!(states & (Qt::WindowMinimized | Qt::WindowFullScreen))) {
+        chrome_->set_maximized(states.testFlag(Qt::WindowMaximized));
+      }
+    } else if (event->type() == QEvent::MouseButtonPress) {
+      const auto* mouse = static_cast<const QMouseEvent*>(event);
+      if (mouse->button() == Qt::LeftButton) press_ = mouse->globalPosition();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  // Compared with, and read only while it sends events: a window sends none
+  // once it is gone, and the watch ends with the globals.
+  QWindow* window_;
+  globals::WindowChrome* chrome_;
+  QPointF press_;
+};
+
+}  // namespace
 
 void request_close(globals::AppState& app_state, globals::EditorState& editor, CommandSenderPtr sender) {
   if (app_state.show_home()) {
@@ -28,34 +74,34 @@ void request_close(globals::AppState& app_state, globals::EditorState& editor, C
 void install_window_chrome(globals::WindowChrome& chrome, QQuickWindow* window) {
   QPointer<QQuickWindow> weak(window);
   QPointer<globals::WindowChrome> weak_chrome(&chrome);
+  QPointer<WindowWatch> watch = window != nullptr ? new WindowWatch(window, &chrome) : nullptr;
+  // Minimised, the window keeps its maximised state to come back in.
   chrome.on_minimize_window([weak] {
-    if (weak) weak->showMinimized();
+    if (weak) weak->setWindowStates((weak->windowStates() & ~Qt::WindowActive) | Qt::WindowMinimized);
   });
   chrome.on_toggle_maximize([weak, weak_chrome] {
     if (!weak || !weak_chrome) return;
-    const bool maximized = weak->visibility() == QWindow::Maximized;
-    if (maximized) {
+    if (weak_chrome->maximized()) {
       weak->showNormal();
     } else {
       weak->showMaximized();
     }
-    weak_chrome->set_maximized(!maximized);
   });
-  chrome.on_set_window_state([weak, weak_chrome](bool maximized) {
-    if (!weak || !weak_chrome) return;
+  chrome.on_set_window_state([weak](bool maximized) {
+    if (!weak) return;
     if (maximized) {
       weak->showMaximized();
     } else {
       weak->showNormal();
     }
-    weak_chrome->set_maximized(maximized);
   });
-  chrome.on_begin_drag([weak] {
-    if (weak) (void)weak->startSystemMove();  // a refusal is ignored
+  // A refusal by the window system is ignored.
+  chrome.on_begin_drag([weak, watch] {
+    if (weak && watch) (void)start_system_move_resize(*weak, Qt::Edges(), watch->press());
   });
-  chrome.on_begin_resize([weak](int edges) {
+  chrome.on_begin_resize([weak, watch](int edges) {
     const Qt::Edges from = Qt::Edges(edges) & (Qt::LeftEdge | Qt::RightEdge | Qt::TopEdge | Qt::BottomEdge);
-    if (weak && from != Qt::Edges()) (void)weak->startSystemResize(from);  // a refusal is ignored
+    if (weak && watch && from != Qt::Edges()) (void)start_system_move_resize(*weak, from, watch->press());
   });
 }
 

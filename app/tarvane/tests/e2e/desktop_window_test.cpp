@@ -123,3 +123,136 @@ TEST(DesktopMenu, TheHighlightedRowOfOpenRecentReads) {
 
 }  // namespace
 }  // namespace tarvane::e2e
+
+namespace tarvane::e2e {
+namespace {
+
+QQuickItem* button(Editor& editor, const QString& name) {
+  QQuickItem* slot = editor.await_item(name);
+  return slot != nullptr ? slot->childItems().value(0) : nullptr;
+}
+
+// The glyph the maximise button draws: "maximize" or "restore".
+QString maximise_glyph(Editor& editor) {
+  QQuickItem* shown = button(editor, QStringLiteral("TopBarMaximizeButton"));
+  return shown != nullptr ? shown->property("shape").toString() : QString();
+}
+
+bool maximised(const QWindow* window) {
+  const QRect screen = window->screen()->availableGeometry();
+  return window->windowStates().testFlag(Qt::WindowMaximized) && window->geometry() == screen;
+}
+
+// A new project in a window of the editor's opening size, maximised by the
+// window manager as the editor asks.
+bool editor_maximised(Editor& editor) {
+  return editor.started() && editor.new_project() && wait_until([&] { return maximised(editor.window()); });
+}
+
+TEST(DesktopWindow, AMinimisedWindowComesBackMaximisedAndTheGlyphFollowsTheWindow) {
+  if (!x11::on_x()) GTEST_SKIP() << "needs an X display";
+  TempHome home("minimise");
+  Editor editor(Editor::Size::opening_size);
+  ASSERT_TRUE(editor_maximised(editor));
+  QWindow* window = editor.window();
+  EXPECT_EQ(maximise_glyph(editor).toStdString(), "restore");
+
+  x11::click_at(global_centre(button(editor, QStringLiteral("TopBarMinimizeButton"))));
+  ASSERT_TRUE(wait_until([&] { return window->windowStates().testFlag(Qt::WindowMinimized); }));
+  // Brought back as a task bar does.
+  x11::activate(*window);
+  ASSERT_TRUE(wait_until([&] { return !window->windowStates().testFlag(Qt::WindowMinimized); }));
+  EXPECT_TRUE(wait_until([&] { return maximised(window); }, std::chrono::seconds(5)))
+      << window->width() << " x " << window->height();
+  EXPECT_EQ(maximise_glyph(editor).toStdString(), "restore");
+
+  // A double click on the title bar restores it, and the glyph says so.
+  const QPointF title = global_centre(editor.item(QStringLiteral("project_title")));
+  x11::click_at(title);
+  x11::click_at(title);
+  ASSERT_TRUE(wait_until([&] { return !window->windowStates().testFlag(Qt::WindowMaximized); }));
+  EXPECT_TRUE(wait_until([&] { return maximise_glyph(editor) == QStringLiteral("maximize"); }));
+  EXPECT_EQ(window->size(), editor.opened_size());
+}
+
+TEST(DesktopWindow, OnlyADragOnAnEdgeResizesAndTheWindowButtonsKeepTheirWholeArea) {
+  if (!x11::on_x()) GTEST_SKIP() << "needs an X display";
+  TempHome home("edges");
+  Editor editor(Editor::Size::opening_size);
+  ASSERT_TRUE(editor_maximised(editor));
+  QWindow* window = editor.window();
+  x11::click_at(global_centre(button(editor, QStringLiteral("TopBarMaximizeButton"))));
+  ASSERT_TRUE(wait_until([&] { return window->visibility() == QWindow::Windowed; }));
+  ASSERT_NE(editor.await_item(QStringLiteral("right_edge")), nullptr);
+  editor.settle();
+  const QRect before = window->geometry();
+
+  // A click on the right edge resizes nothing, and the next click counts.
+  x11::click_at(QPointF(before.right() - 1, before.center().y()));
+  editor.settle();
+  EXPECT_EQ(window->geometry(), before);
+  x11::click_at(global_centre(editor.item(QStringLiteral("export_button"))));
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("AppState.export_dialog_open"), std::chrono::seconds(5)));
+  editor.key(Qt::Key_Escape);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.export_dialog_open")));
+
+  // A drag resizes by what the pointer travelled, the first step included.
+  const QPointF right(before.right() - 1, before.center().y());
+  x11::drag(right, {right + QPointF(30, 0), right + QPointF(45, 0), right + QPointF(60, 0)});
+  EXPECT_TRUE(wait_until([&] { return window->width() == before.width() + 60; }, std::chrono::seconds(5)))
+      << window->width();
+  EXPECT_EQ(window->x(), before.x());
+
+  // The top pixels of the close button close, as the rest of it does.
+  QQuickItem* close = button(editor, QStringLiteral("TopBarCloseButton"));
+  ASSERT_NE(close, nullptr);
+  x11::click_at(window->mapToGlobal(close->mapToScene(QPointF(close->width() - 2, 1))));
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("AppState.show_home"), std::chrono::seconds(5)));
+}
+
+TEST(DesktopWindow, ATitleBarDragKeepsTheWindowUnderThePointerFromItsFirstStep) {
+  if (!x11::on_x()) GTEST_SKIP() << "needs an X display";
+  TempHome home("title-drag");
+  Editor editor(Editor::Size::opening_size);
+  ASSERT_TRUE(editor.started());
+  QWindow* window = editor.window();
+  QQuickItem* strip = editor.await_item(QStringLiteral("title_drag_area"));
+  ASSERT_NE(strip, nullptr);
+  editor.settle();
+  const QPoint before = window->position();
+  const QPointF from = window->mapToGlobal(strip->mapToScene(QPointF(400, 20)));
+  x11::drag(from, {from + QPointF(100, 50), from + QPointF(105, 55), from + QPointF(110, 60)});
+  EXPECT_TRUE(wait_until([&] { return window->position() == before + QPoint(110, 60); }, std::chrono::seconds(5)))
+      << window->x() - before.x() << ", " << window->y() - before.y();
+}
+
+}  // namespace
+}  // namespace tarvane::e2e
+
+namespace tarvane::e2e {
+namespace {
+
+// On a bare X display (ctest runs the tests named WithoutWindowManager* there)
+// no window manager carries a maximise out: the window keeps its size, and
+// the maximise button keeps saying so.
+TEST(WithoutWindowManager, TheMaximiseGlyphShowsTheWindowsRealState) {
+  if (!x11::on_x()) GTEST_SKIP() << "needs an X display";
+  TempHome home("bare-display");
+  Editor editor(Editor::Size::opening_size);
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project());
+  QQuickItem* maximise = button(editor, QStringLiteral("TopBarMaximizeButton"));
+  ASSERT_NE(maximise, nullptr);
+  // The editor asks for a maximised window, and then the user does.
+  for (int ask = 0; ask < 2; ++ask) {
+    SCOPED_TRACE(ask);
+    editor.settle();
+    EXPECT_EQ(editor.window()->size(), editor.opened_size());
+    EXPECT_FALSE(editor.eval(QStringLiteral("WindowChrome.maximized")).toBool());
+    EXPECT_EQ(maximise_glyph(editor).toStdString(), "maximize");
+    x11::click_at(global_centre(maximise));
+  }
+}
+
+}  // namespace
+}  // namespace tarvane::e2e

@@ -345,17 +345,18 @@ TestCase {
     // and the window's own edges and corners start the system's resize.
     function test_the_window_resizes_from_its_own_edges_data() {
         return [
-            { tag: "left", name: "left_edge", edges: Qt.LeftEdge },
-            { tag: "right", name: "right_edge", edges: Qt.RightEdge },
-            { tag: "top", name: "top_edge", edges: Qt.TopEdge },
-            { tag: "bottom", name: "bottom_edge", edges: Qt.BottomEdge },
-            { tag: "top left", name: "top_left_corner", edges: Qt.TopEdge | Qt.LeftEdge },
-            { tag: "right top", name: "right_top_corner", edges: Qt.TopEdge | Qt.RightEdge },
-            { tag: "bottom left", name: "left_bottom_corner", edges: Qt.BottomEdge | Qt.LeftEdge },
-            { tag: "bottom right", name: "bottom_right_corner", edges: Qt.BottomEdge | Qt.RightEdge },
+            { tag: "left", name: "left_edge", edges: Qt.LeftEdge, by: [-20, 0] },
+            { tag: "right", name: "right_edge", edges: Qt.RightEdge, by: [20, 0] },
+            { tag: "top", name: "top_edge", edges: Qt.TopEdge, by: [0, -20] },
+            { tag: "bottom", name: "bottom_edge", edges: Qt.BottomEdge, by: [0, 20] },
+            { tag: "top left", name: "top_left_corner", edges: Qt.TopEdge | Qt.LeftEdge, by: [-20, -20] },
+            { tag: "bottom left", name: "left_bottom_corner", edges: Qt.BottomEdge | Qt.LeftEdge, by: [-20, 20] },
+            { tag: "bottom right", name: "bottom_right_corner", edges: Qt.BottomEdge | Qt.RightEdge, by: [20, 20] },
         ]
     }
 
+    // A drag from an edge or a corner resizes from it once the pointer has
+    // moved past the drag threshold; a click resizes nothing.
     function test_the_window_resizes_from_its_own_edges(data) {
         const window = open_window()
         verify((window.flags & Qt.FramelessWindowHint) !== 0)
@@ -368,8 +369,16 @@ TestCase {
         const at = edge.mapToItem(content_of(window), edge.width / 2, edge.height / 2)
         verify(at.x < 12 || at.x > window.width - 12 || at.y < 12 || at.y > window.height - 12)
         chromeSpy.clear()
+        mouseClick(edge, edge.width / 2, edge.height / 2)
+        compare(chromeSpy.count, 0)
+        const threshold = Qt.styleHints.startDragDistance
         mousePress(edge, edge.width / 2, edge.height / 2)
-        mouseRelease(edge, edge.width / 2, edge.height / 2)
+        mouseMove(edge, edge.width / 2 + Math.sign(data.by[0]) * (threshold - 1),
+                  edge.height / 2 + Math.sign(data.by[1]) * (threshold - 1))
+        compare(chromeSpy.count, 0)
+        mouseMove(edge, edge.width / 2 + data.by[0], edge.height / 2 + data.by[1])
+        mouseMove(edge, edge.width / 2 + 2 * data.by[0], edge.height / 2 + 2 * data.by[1])
+        mouseRelease(edge, edge.width / 2 + 2 * data.by[0], edge.height / 2 + 2 * data.by[1])
         compare(chromeSpy.count, 1)
         compare(chromeSpy.signalArguments[0][0], "begin_resize")
         compare(chromeSpy.signalArguments[0][1], [data.edges])
@@ -377,6 +386,31 @@ TestCase {
         chromeSpy.clear()
         mouseClick(content_of(window), window.width / 2, window.height / 2)
         compare(chromeSpy.count, 0)
+    }
+
+    // The title bar's window buttons keep their whole area: the outermost
+    // pixels of the close button at the window's corner close.
+    function test_the_window_buttons_keep_their_whole_area_data() {
+        return [
+            { tag: "start screen", home: true },
+            { tag: "editor", home: false },
+        ]
+    }
+
+    function test_the_window_buttons_keep_their_whole_area(data) {
+        const window = open_window()
+        window.visible = true
+        AppState.show_home = data.home
+        tryVerify(() => slot(window, "WindowResizeEdgesLayer").item !== null)
+        chromeSpy.clear()
+        mouseClick(content_of(window), window.width - 1, 1)
+        compare(chromeSpy.count, 1)
+        compare(chromeSpy.signalArguments[0][0], "close_window")
+        // Below the buttons the right edge resizes again.
+        chromeSpy.clear()
+        const edges = slot(window, "WindowResizeEdgesLayer").item
+        const right = findChild(edges, "right_edge")
+        verify(right.mapToItem(content_of(window), 0, 0).y >= 40)
     }
 
     function test_a_new_project_shows_the_editor_and_resets_the_view() {
