@@ -10,7 +10,10 @@ import Tarvane.Globals
 // Where the row is too narrow for everything, the end time goes first and
 // the zoom badge next, and the play button leaves the middle to stay clear
 // of its neighbours; the current time, the play button and the full-screen
-// button always stay whole. `minimum_width` is what those three need.
+// button stay whole. While the view is zoomed the badge is the only sign of
+// it and its reset, so the badge stays, and the current time gives up what
+// the row lacks. `least_width` is what the current time, the play button and the
+// full-screen button need; `minimum_width` keeps the zoom badge beside them.
 Item {
     id: root
 
@@ -30,8 +33,11 @@ Item {
     readonly property real current_time_width: currentTime.implicitWidth
     readonly property real whole_time_width: currentTime.implicitWidth + separator.implicitWidth
         + endTime.implicitWidth + 2 * root.gap
-    readonly property real minimum_width: root.current_time_width + 2 * root.gap + root.button_width
-        + root.full_screen_width
+    readonly property real least_width: root.needed(root.current_time_width, root.full_screen_width)
+    readonly property real minimum_width: root.needed(root.current_time_width,
+        root.badge_width + root.gap + root.full_screen_width)
+    // The tolerance lets float noise around 1 count as fit.
+    readonly property bool zoomed: Math.abs(PreviewState.viewer_zoom - 1) > 0.001
 
     // The width the left and right groups take with a given content.
     function needed(time_width, view_width) {
@@ -40,11 +46,14 @@ Item {
 
     readonly property bool shows_end_time: root.needed(root.whole_time_width,
         root.badge_width + root.gap + root.full_screen_width) <= root.width
-    readonly property bool shows_zoom_badge: root.needed(root.time_width,
-        root.badge_width + root.gap + root.full_screen_width) <= root.width
-    readonly property real time_width: root.shows_end_time ? root.whole_time_width : root.current_time_width
+    readonly property bool shows_zoom_badge: root.zoomed || root.minimum_width <= root.width
     readonly property real view_content_width: (root.shows_zoom_badge ? root.badge_width + root.gap : 0)
         + root.full_screen_width
+    readonly property real time_width: {
+        const shown = root.shows_end_time ? root.whole_time_width : root.current_time_width
+        return root.zoomed ? Math.max(0, Math.min(shown, root.width - root.needed(0, root.view_content_width)))
+                           : shown
+    }
     // The right group keeps its cell while its content fits there and the
     // play button fits before it; otherwise it ends at the row's end.
     readonly property real view_x: Math.min(root.width - root.view_content_width,
@@ -61,7 +70,7 @@ Item {
         id: timeGroup
 
         objectName: "time_group"
-        width: Math.max(root.cell_width, root.time_width)
+        width: root.zoomed ? root.time_width : Math.max(root.cell_width, root.time_width)
         height: 30
         clip: true
 
@@ -155,9 +164,8 @@ Item {
             radius: 4
             border.width: 1
             border.color: "#24FFFFFF"
-            // Highlighted only when the view is not at fit; the tolerance lets
-            // float noise around 1 count as fit.
-            color: Math.abs(PreviewState.viewer_zoom - 1) > 0.001 ? "#2A2A2A" : "transparent"
+            // Highlighted only when the view is not at fit.
+            color: root.zoomed ? "#2A2A2A" : "transparent"
 
             TextLabel {
                 objectName: "zoom_label"

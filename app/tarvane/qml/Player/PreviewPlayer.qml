@@ -46,10 +46,12 @@ Rectangle {
 
     // ----- transport -----
 
-    // The least width that keeps the transport row's time, play button and
-    // full-screen button whole: the row plus its 10 px margins, in whole
-    // pixels as a window's minimum is.
+    // The width that keeps the transport row's time, play button, zoom badge
+    // and full-screen button whole, and the least width that keeps all but
+    // the badge: the row plus its 10 px margins, in whole pixels as a
+    // window's minimum is.
     readonly property real minimum_width: Math.ceil(transportRow.minimum_width + 20)
+    readonly property real least_width: Math.ceil(transportRow.least_width + 20)
 
     // A projection rewrites the clip rows in place and keeps the timeline
     // record, so the end follows the revision as well.

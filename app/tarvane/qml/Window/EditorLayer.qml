@@ -16,12 +16,14 @@ import Tarvane.Globals
 // The library, inspector and assistant widths and the timeline height are
 // sizes owned by the main window; the preview panel takes what the row has
 // left and the row what the timeline leaves. The preview keeps at least the
-// width its transport row needs: the window is never narrower, and the side
-// panels' bars stop where they would squeeze it.
+// width its whole transport row needs, and the side panels' bars stop where
+// they would squeeze it.
 //
-// The window never leaves its screen, so on a small screen (or at a large
-// scale) it can be narrower or lower than those sizes need. Then the panels
-// give way in turn, and get their own sizes back as soon as there is room:
+// The window can be made as small as the panels at their least sizes (below),
+// whatever sizes they were dragged to, and never leaves its screen, so on a
+// small screen (or at a large scale) it can be narrower or lower still. Where
+// the window is smaller than the panels' own sizes need, they give way in
+// turn, and get their own sizes back as soon as there is room:
 //   across: the side panels shrink to their least width (the bars' minimum),
 //           then on to a floor; the preview keeps its transport row until the
 //           side panels are at that floor, then every panel shrinks alike;
@@ -70,9 +72,13 @@ Item {
     // row that shrinks, down to its minimum width.
     readonly property real row_minimum_height: Math.max(assetBrowser.implicitHeight, previewPlayer.minimum_height,
         assistantPanel.item ? (assistantPanel.item as AssistantPanel).minimum_height : 0)
-    readonly property real minimum_width: 16 + root.sizes.library_width + root.sizes.inspector_width + 10
-        + root.assistant_space + root.preview_minimum
-    readonly property real minimum_height: 40 + root.row_minimum_height + 5 + root.sizes.timeline_height + 8
+    // The window's least size: every panel at its least size (the one it
+    // gives way to), whatever size the user dragged it to, so a window
+    // restored from maximised fits where it was before, and the preview with
+    // its transport row's time, play and full-screen buttons.
+    readonly property real minimum_width: 16 + 10 + (AppState.assistant_visible ? 5 : 0)
+        + (AppState.assistant_visible ? 3 : 2) * root.side_least + previewPlayer.least_width
+    readonly property real minimum_height: 40 + root.row_minimum_height + 5 + root.timeline_least + 8
     // How much of the top bar's right end the window buttons take.
     readonly property real window_buttons_width: topBar.window_buttons_span
     // The height below the top bar for the panel row and the timeline.

@@ -175,6 +175,29 @@ TEST(DesktopWindow, AMinimisedWindowComesBackMaximisedAndTheGlyphFollowsTheWindo
   EXPECT_EQ(window->size(), editor.opened_size());
 }
 
+TEST(DesktopWindow, ARestoredWindowFitsTheScreenWhateverSizesThePanelsWereDraggedTo) {
+  if (!x11::on_x()) GTEST_SKIP() << "needs an X display";
+  TempHome home("restore-fits");
+  Editor editor(Editor::Size::opening_size);
+  ASSERT_TRUE(editor_maximised(editor));
+  QWindow* window = editor.window();
+  const QRect screen = window->screen()->availableGeometry();
+
+  // The library's bar dragged as far as it goes.
+  const QPointF bar = global_centre(editor.await_item(QStringLiteral("library_splitter")));
+  x11::drag(bar, {bar + QPointF(20, 0), bar + QPointF(400, 0), bar + QPointF(900, 0)});
+  editor.settle();
+  const QSize least = x11::minimum_size_hint(*window);
+  EXPECT_LE(least.width(), editor.opened_size().width());
+  EXPECT_LE(least.height(), editor.opened_size().height());
+
+  x11::click_at(global_centre(button(editor, QStringLiteral("TopBarMaximizeButton"))));
+  ASSERT_TRUE(wait_until([&] { return !window->windowStates().testFlag(Qt::WindowMaximized); }));
+  editor.settle();
+  EXPECT_TRUE(screen.contains(window->geometry()))
+      << window->x() << ", " << window->y() << " size " << window->width() << " x " << window->height();
+}
+
 TEST(DesktopWindow, OnlyADragOnAnEdgeResizesAndTheWindowButtonsKeepTheirWholeArea) {
   if (!x11::on_x()) GTEST_SKIP() << "needs an X display";
   TempHome home("edges");

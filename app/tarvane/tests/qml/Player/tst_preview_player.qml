@@ -278,7 +278,7 @@ TestCase {
     function test_the_transport_row_stays_whole_data() {
         return [
             { tag: "least width", width: 0, end_time: false, badge: false },
-            { tag: "opening window, assistant shown", width: 199, end_time: false, badge: false },
+            { tag: "opening window, assistant shown", width: -1, end_time: false, badge: true },
             { tag: "1600 wide window", width: 519, end_time: true, badge: true },
             { tag: "wide", width: 980, end_time: true, badge: true },
         ]
@@ -288,7 +288,9 @@ TestCase {
         TestGlobals.set(EditorState, "project", make_project({ rect: { start_num: 25, start_den: 1,
                                                      duration_num: 25, duration_den: 1 } }))
         const player = open_player()
-        player.width = data.width > 0 ? data.width : player.minimum_width
+        // 0: the least width the editor gives the player; -1: the width it
+        // gives it at the opening size, its minimum.
+        player.width = data.width > 0 ? data.width : data.width < 0 ? player.minimum_width : player.least_width
         const row = part(player, "transport_row")
         const span = name => {
             const item = part(player, name)
@@ -320,6 +322,41 @@ TestCase {
         AppState.full_screen = false
         mouseClick(part(player, "play_pause_area"))
         verify(TimelineState.playing)
+    }
+
+    // While the view is zoomed the badge is the only sign of it: at any width
+    // it stays whole beside the play and full-screen buttons, and the time
+    // gives up what the row lacks.
+    function test_a_zoomed_view_keeps_its_badge_data() {
+        return [
+            { tag: "least width", width: 0 },
+            { tag: "narrower still", width: 150 },
+            { tag: "opening window", width: -1 },
+        ]
+    }
+
+    function test_a_zoomed_view_keeps_its_badge(data) {
+        const player = open_player()
+        player.width = data.width > 0 ? data.width : data.width < 0 ? player.minimum_width : player.least_width
+        PreviewState.viewer_zoom = 2
+        const row = part(player, "transport_row")
+        const span = name => {
+            const item = part(player, name)
+            const at = item.mapToItem(row, 0, 0).x
+            return { left: at, right: at + item.width, shown: item.visible }
+        }
+        const time = span("time_group")
+        const play = span("play_pause")
+        const badge = span("zoom_badge")
+        const full = span("full_screen_button")
+        verify(badge.shown)
+        verify(time.right + 8 <= play.left + 1e-9, `the time (to ${time.right}) runs into the play button`)
+        verify(play.right + 8 <= badge.left + 1e-9, `the play button runs into the badge at ${badge.left}`)
+        compare(badge.right - badge.left, 52)
+        verify(badge.right + 8 <= full.left)
+        verify(full.left + 24 <= row.width)
+        mouseClick(part(player, "zoom_reset_area"))
+        compare(PreviewState.viewer_zoom, 1)
     }
 
     function test_zoom_badge_data() {

@@ -64,7 +64,41 @@ TestCase {
             const bottom = findChild(assistant.item, "bottom_area")
             compare(bottom.y + bottom.height, assistant.height)
         }
-        compare(findChild(layer, "TimelinePanel").height, 400)
+        // The timeline at its least height.
+        compare(findChild(layer, "TimelinePanel").height, 280)
+    }
+
+    // The window's least size is that of the panels at their least sizes,
+    // whatever sizes they were dragged to, so a window restored from
+    // maximised can always take its former size.
+    function test_the_minimum_size_leaves_out_the_dragged_sizes() {
+        const layer = open_layer()
+        const least = [layer.minimum_width, layer.minimum_height]
+        verify(least[0] <= 1280 && least[1] <= 800, least)
+        layer.sizes.library_width = 800
+        layer.sizes.inspector_width = 600
+        layer.sizes.assistant_width = 500
+        layer.sizes.timeline_height = 800
+        compare([layer.minimum_width, layer.minimum_height], least)
+    }
+
+    // At the size the editor opens at, the player keeps its whole transport
+    // row but the end time: the zoom badge stays beside the buttons.
+    function test_the_opening_size_keeps_the_zoom_badge_data() {
+        return [
+            { tag: "assistant shown", assistant: true },
+            { tag: "assistant hidden", assistant: false },
+        ]
+    }
+
+    function test_the_opening_size_keeps_the_zoom_badge(data) {
+        AppState.assistant_visible = data.assistant
+        const layer = open_layer()
+        layer.width = 1280
+        layer.height = 800
+        const player = findChild(layer, "PreviewPlayer")
+        verify(player.width >= player.minimum_width, player.width)
+        verify(findChild(player, "zoom_badge").visible)
     }
 
     // A window held to a small screen (here the available sizes of common
