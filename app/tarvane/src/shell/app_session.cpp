@@ -149,6 +149,18 @@ std::expected<std::unique_ptr<PreviewWorker>, std::string> launch_preview_worker
   return shell::launch_preview_worker(std::move(config), std::move(ctx));
 }
 
+// The product mark in the sizes task bars and window switchers pick from
+// (up to 128 px at 200 %), drawn from the 512 px artwork; the window system
+// hands every size to them in one property, which readers take only up to a
+// size limit, so the large artwork itself stays out.
+QIcon window_icon() {
+  QIcon icon;
+  for (const int size : {16, 24, 32, 48, 64, 128}) {
+    icon.addFile(QStringLiteral(":/tarvane/icons/tarvane-%1.png").arg(size), QSize(size, size));
+  }
+  return icon;
+}
+
 void load_recent_projects(globals::EditorState& editor) {
   QVariantList rows;
   for (const auto& r : recent::to_ui_model(recent::load(recent::file_path()))) {
@@ -198,6 +210,19 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
 
   g.app_state->set_menu_bar_enabled(false);
   g.app_state->set_frameless(false);
+  // The icon is decoded once the window has drawn its first frame, which it
+  // would otherwise delay; the window system shows it a moment later. The
+  // window is given it itself: a window already shown keeps the icon it was
+  // created with when only the application's changes. Queued: the frame may
+  // be swapped on the render thread.
+  QObject::connect(
+      window, &QQuickWindow::frameSwapped, window,
+      [window] {
+        const QIcon icon = window_icon();
+        QApplication::setWindowIcon(icon);
+        window->setIcon(icon);
+      },
+      static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
 
   // The editor's own title bar is the window's caption. This platform has
   // no frame that keeps its edges without a caption, so the window has no
@@ -277,9 +302,6 @@ void AppSession::show(std::function<void(const std::expected<void, std::string>&
   auto wait = [this, answered, engine_ready = std::move(engine_ready)] {
     if (*answered) return;
     *answered = true;
-    // The icon's picture takes as long to decode as a good part of the
-    // first frame; the window system shows it a moment later.
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tarvane/tarvane.png")));
     runtime::release();
     engine_ready(preview_worker_->wait_ready());
   };

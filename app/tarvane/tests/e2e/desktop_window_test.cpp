@@ -198,6 +198,21 @@ TEST(DesktopWindow, ARestoredWindowFitsTheScreenWhateverSizesThePanelsWereDragge
       << window->x() << ", " << window->y() << " size " << window->width() << " x " << window->height();
 }
 
+TEST(DesktopWindow, TheWindowHasItsIconInTheSizesTaskBarsShowIt) {
+  if (!x11::on_x()) GTEST_SKIP() << "needs an X display";
+  TempHome home("icon");
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  std::vector<QSize> sizes;
+  EXPECT_TRUE(wait_until([&] {
+    sizes = x11::icon_sizes(*editor.window());
+    return !sizes.empty();
+  }));
+  for (const int side : {16, 32, 48}) {
+    EXPECT_NE(std::find(sizes.begin(), sizes.end(), QSize(side, side)), sizes.end()) << side;
+  }
+}
+
 TEST(DesktopWindow, OnlyADragOnAnEdgeResizesAndTheWindowButtonsKeepTheirWholeArea) {
   if (!x11::on_x()) GTEST_SKIP() << "needs an X display";
   TempHome home("edges");
