@@ -329,6 +329,7 @@ Item {
                 onStep_down: root.font_size_down()
                 onStep_up: root.font_size_up()
                 onSize_entered: text => root.font_size_entered(text)
+                onSize_text_requested: text => root.set_font_size_text(text)
             }
 
             TextCaptionStyleRows {

@@ -21,6 +21,7 @@ Item {
     signal step_down
     signal step_up
     signal size_entered(string text)
+    signal size_text_requested(string text)
 
     readonly property alias slider: slider
     readonly property alias input: font_size_input
@@ -50,6 +51,7 @@ Item {
         onCommitted_size: size => root.committed_size(size)
         onStep_down: root.step_down()
         onStep_up: root.step_up()
+        onSize_text_requested: text => root.size_text_requested(text)
     }
 
     Rectangle {

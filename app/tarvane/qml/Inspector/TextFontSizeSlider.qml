@@ -27,6 +27,8 @@ Item {
     signal committed_size(real size)
     signal step_down
     signal step_up
+    // A size that assistive technology asked for, as text.
+    signal size_text_requested(string text)
 
     height: 28
 
@@ -115,17 +117,33 @@ Item {
         onCanceled: root.dragging = false
     }
 
+    // The slider as assistive technology meets it: the size with its range
+    // and step. The platform's bridge writes a requested size straight into
+    // `value`; it is passed on as text and `value` follows the size again.
     FocusScope {
         id: focus_scope
 
         objectName: "focus"
+        anchors.fill: parent
         activeFocusOnTab: true
+
+        property real value: root.size
+        readonly property real minimumValue: 8
+        readonly property real maximumValue: 240
+        readonly property real stepSize: 1
 
         Accessible.role: Accessible.Slider
         Accessible.name: "Font size"
-        Accessible.description: UiFormat.format_shortest(root.size)
         Accessible.onDecreaseAction: root.step_down()
         Accessible.onIncreaseAction: root.step_up()
+
+        onValueChanged: {
+            if (focus_scope.value === root.size)
+                return
+            const requested = focus_scope.value
+            focus_scope.value = Qt.binding(() => root.size)
+            root.size_text_requested(String(requested))
+        }
 
         Keys.onPressed: event => {
             if (event.key === Qt.Key_Right)

@@ -9,7 +9,9 @@ import Tarvane.Globals
 // Up and Down (and the wheel, while focused) step the choice in place.
 // Every `select` reports the current value through `selected`, also when
 // nothing changed. Follows the light or dark scheme of StylePalette.
-Item {
+// Assistive technology meets it as a combo box whose value is the chosen
+// option, expanded while its list holds the keys; its press opens the list.
+ComboBoxItem {
     id: root
 
     // The options, in display order (a list of strings); none while unset.
@@ -94,12 +96,10 @@ Item {
     // Whether the option list is shown.
     readonly property bool is_open: root.popup !== null && root.popup.visible
 
-    // A combo box whose chosen option is read out as its name: this
-    // toolkit reads no value from a combo box, and its own combo box says
-    // its current text the same way. The press action opens the list.
+    accessible_value: root.current_value
+    expanded: root.list_has_focus
     Accessible.role: Accessible.ComboBox
-    Accessible.name: root.current_value
-    Accessible.onPressAction: if (root.enabled) root.show_popup()
+    onPress_requested: if (root.enabled) root.show_popup()
 
     Component {
         id: popupComponent

@@ -36,6 +36,8 @@ Rectangle {
         font.weight: 500
         color: root.ink
         text: root.shape === "" ? root.glyph : ""
+        // A drawn outline is read out as the sign it stands for.
+        Accessible.name: root.shape === "restore" ? "\u2750" : root.shape === "maximize" ? "\u25A1" : root.glyph
     }
 
     // The outline: 1 px lines on whole pixels in a 10 px box at the button's

@@ -26,6 +26,16 @@ QString AccessibilityProbe::text(QQuickItem* item, const QString& which) const {
   return {};
 }
 
+QVariantMap AccessibilityProbe::state(QQuickItem* item) const {
+  auto* iface = interface_of(item);
+  if (iface == nullptr) return {};
+  const QAccessible::State state = iface->state();
+  return {{QStringLiteral("expandable"), bool(state.expandable)},
+          {QStringLiteral("expanded"), bool(state.expanded)},
+          {QStringLiteral("disabled"), bool(state.disabled)},
+          {QStringLiteral("focusable"), bool(state.focusable)}};
+}
+
 QVariantMap AccessibilityProbe::value(QQuickItem* item) const {
   auto* iface = interface_of(item);
   auto* value = iface == nullptr ? nullptr : iface->valueInterface();

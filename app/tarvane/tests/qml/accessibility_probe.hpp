@@ -19,6 +19,9 @@ class AccessibilityProbe : public QObject {
   Q_INVOKABLE int role(QQuickItem* item) const;
   // The string `which` ("name", "value" or "description").
   Q_INVOKABLE QString text(QQuickItem* item, const QString& which) const;
+  // Its state flags that a drop-down and a control have: "expandable",
+  // "expanded", "disabled", "focusable" (each a bool).
+  Q_INVOKABLE QVariantMap state(QQuickItem* item) const;
   // The value interface's current value, minimum, maximum and step
   // ({} when the item has no value interface).
   Q_INVOKABLE QVariantMap value(QQuickItem* item) const;

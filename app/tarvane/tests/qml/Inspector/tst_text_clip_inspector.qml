@@ -449,6 +449,29 @@ TestCase {
         compare(sent_styles().map(style => style.size), [26])
     }
 
+    // Assistive technology reads the size with its range and step, and a
+    // size it sets is previewed like a step, within the range.
+    function test_font_size_slider_accessibility_data() {
+        return [
+            { tag: "within the range", ask: 36, previews: [36] },
+            { tag: "beyond the largest", ask: 300, previews: [240] },
+            { tag: "below the smallest", ask: 3, previews: [8] },
+            { tag: "the size it has", ask: 24, previews: [] },
+        ]
+    }
+
+    function test_font_size_slider_accessibility(data) {
+        const inspector = make({ size: 24 })
+        const reader = findChild(inspector, "focus")
+        compare(AccessibilityProbe.role(reader), Accessible.Slider)
+        compare(AccessibilityProbe.text(reader, "name"), "Font size")
+        const range = AccessibilityProbe.value(reader)
+        compare([range.current, range.minimum, range.maximum, range.step], [24, 8, 240, 1])
+        AccessibilityProbe.set_value(reader, data.ask)
+        compare(calls(inspectorCalls, "preview_generator").map(args => args[2].size), data.previews)
+        compare(AccessibilityProbe.value(reader).current, inspector.font_size)
+    }
+
     function test_font_size_bounds_data() {
         return [
             { tag: "home at the smallest", size: 8, key: Qt.Key_Home, previews: [] },

@@ -141,11 +141,31 @@ TestCase {
         ]
     }
 
+    // A drop-down reads out its chosen option as its value.
     function test_dropdown_value(data) {
         const field = make(dropdownComponent, { model: ["720p", "1080p", "4K"] })
         field.current_index = data.index
         compare(AccessibilityProbe.role(field), Accessible.ComboBox)
-        compare(AccessibilityProbe.text(field, "name"), data.value)
+        compare(AccessibilityProbe.text(field, "value"), data.value)
+        compare(AccessibilityProbe.text(field, "name"), "")
+    }
+
+    // It can be expanded, and is while its list holds the keys; a disabled
+    // field says so.
+    function test_dropdown_expands_while_its_list_is_open() {
+        const field = make(dropdownComponent, { model: ["16:9", "9:16", "1:1"] })
+        compare(AccessibilityProbe.state(field).expandable, true)
+        compare(AccessibilityProbe.state(field).expanded, false)
+        AccessibilityProbe.act(field, "Press")
+        tryCompare(field, "list_has_focus", true)
+        compare(AccessibilityProbe.state(field).expanded, true)
+        field.close_popup()
+        findChild(field, "focus_scope").forceActiveFocus()
+        tryCompare(field, "list_has_focus", false)
+        compare(AccessibilityProbe.state(field).expanded, false)
+        compare(AccessibilityProbe.state(field).disabled, false)
+        field.enabled = false
+        compare(AccessibilityProbe.state(field).disabled, true)
     }
 
     function test_dropdown_press_opens_the_list() {

@@ -1,0 +1,149 @@
+// The accessibility interface of ComboBoxItem, in the place of the one the
+// toolkit makes for its items.
+
+#include "globals/combo_box_item.hpp"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleObject>
+#include <QPointer>
+#include <QQuickWindow>
+
+namespace tarvane::globals {
+namespace {
+
+// True when assistive technology sees the item: the toolkit makes an
+// interface only for the items that declare accessibility.
+bool is_accessible(QQuickItem* item) { return QAccessible::queryAccessibleInterface(item) != nullptr; }
+
+// The accessible items under `item` that have no accessible item between
+// them and it, in tree order.
+void collect_children(QQuickItem* item, QList<QQuickItem*>& out) {
+  for (QQuickItem* child : item->childItems()) {
+    if (is_accessible(child)) {
+      out.push_back(child);
+    } else {
+      collect_children(child, out);
+    }
+  }
+}
+
+class ComboBoxAccessible final : public QAccessibleObject, public QAccessibleActionInterface {
+ public:
+  explicit ComboBoxAccessible(ComboBoxItem* item) : QAccessibleObject(item), item_(item) {}
+
+  [[nodiscard]] QWindow* window() const override { return item_ ? item_->window() : nullptr; }
+
+  [[nodiscard]] QAccessibleInterface* parent() const override {
+    if (!item_) return nullptr;
+    QQuickWindow* window = item_->window();
+    QQuickItem* content = window != nullptr ? window->contentItem() : nullptr;
+    for (QQuickItem* up = item_->parentItem(); up != nullptr; up = up->parentItem()) {
+      if (up == content) break;
+      if (QAccessibleInterface* found = QAccessible::queryAccessibleInterface(up)) return found;
+    }
+    return window != nullptr ? QAccessible::queryAccessibleInterface(window) : nullptr;
+  }
+
+  [[nodiscard]] QAccessibleInterface* child(int index) const override {
+    const QList<QQuickItem*> items = children();
+    return index >= 0 && index < items.size() ? QAccessible::queryAccessibleInterface(items.at(index)) : nullptr;
+  }
+
+  [[nodiscard]] int childCount() const override { return static_cast<int>(children().size()); }
+
+  [[nodiscard]] int indexOfChild(const QAccessibleInterface* child) const override {
+    if (child == nullptr) return -1;
+    return static_cast<int>(children().indexOf(qobject_cast<QQuickItem*>(child->object())));
+  }
+
+  [[nodiscard]] QAccessible::Role role() const override { return QAccessible::ComboBox; }
+
+  [[nodiscard]] QString text(QAccessible::Text kind) const override {
+    return item_ && kind == QAccessible::Value ? item_->accessible_value() : QString();
+  }
+
+  [[nodiscard]] QAccessible::State state() const override {
+    QAccessible::State state;
+    if (!item_) {
+      state.invalid = true;
+      return state;
+    }
+    const QQuickWindow* window = item_->window();
+    state.invisible = window == nullptr || !window->isVisible() || !item_->isVisible() || item_->opacity() <= 0;
+    state.disabled = !item_->isEnabled();
+    state.focusable = true;
+    state.focused = item_->hasActiveFocus();
+    state.expandable = true;
+    state.expanded = item_->expanded();
+    state.collapsed = !item_->expanded();
+    return state;
+  }
+
+  [[nodiscard]] QRect rect() const override {
+    if (!item_ || item_->window() == nullptr) return {};
+    const QRectF scene = item_->mapRectToScene(QRectF(0, 0, item_->width(), item_->height()));
+    return QRect(item_->window()->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize());
+  }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+    return QAccessibleObject::interface_cast(type);
+  }
+
+  [[nodiscard]] QStringList actionNames() const override { return {pressAction()}; }
+
+  void doAction(const QString& name) override {
+    if (item_ && name == pressAction()) emit item_->press_requested();
+  }
+
+  [[nodiscard]] QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  [[nodiscard]] QList<QQuickItem*> children() const {
+    QList<QQuickItem*> items;
+    if (item_) collect_children(item_, items);
+    return items;
+  }
+
+  QPointer<ComboBoxItem> item_;
+};
+
+QAccessibleInterface* combo_box_factory(const QString&, QObject* object) {
+  if (auto* item = qobject_cast<ComboBoxItem*>(object)) return new ComboBoxAccessible(item);
+  return nullptr;
+}
+
+}  // namespace
+
+ComboBoxItem::ComboBoxItem(QQuickItem* parent) : QQuickItem(parent) {
+  // Asked before the toolkit's factory, which answers for every item: the
+  // factory installed last is asked first.
+  QAccessible::removeFactory(&combo_box_factory);
+  QAccessible::installFactory(&combo_box_factory);
+}
+
+void ComboBoxItem::set_accessible_value(const QString& value) {
+  if (value == accessible_value_) return;
+  accessible_value_ = value;
+  emit accessible_valueChanged();
+  if (QAccessible::isActive()) {
+    QAccessibleValueChangeEvent event(this, value);
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+void ComboBoxItem::set_expanded(bool expanded) {
+  if (expanded == expanded_) return;
+  expanded_ = expanded;
+  emit expandedChanged();
+  if (QAccessible::isActive()) {
+    QAccessible::State changed;
+    changed.expanded = true;
+    changed.collapsed = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+}  // namespace tarvane::globals
