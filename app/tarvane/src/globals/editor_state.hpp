@@ -23,7 +23,7 @@ class EditorState final : public GlobalBase {
   // Spelled in full so that QML tooling finds the registered value type.
   TV_STATE(tarvane::globals::records::ProjectProjection, project, m_project_models.empty())
   TV_STATE(bool, project_dirty, false)
-  // The project file's name with its extension ("trip.tarvane").
+  // The project file's name without its extension ("trip" for trip.tarvane).
   TV_STATE(QString, project_title, {})
   TV_STATE(QString, project_path, {})
   TV_STATE(bool, has_project_path, false)

@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "tarvane/support/utf8.hpp"
 #include "workers/worker_log.hpp"
 
 namespace tarvane::workers {
@@ -31,9 +32,9 @@ bool file_exists(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::string file_name_text(const std::filesystem::path& path) {
+std::string file_stem_text(const std::filesystem::path& path) {
   if (!path.has_filename()) return {};
-  return path.filename().string();
+  return support::path_text(path.stem());
 }
 
 std::vector<models::ClipId> audible_clips(const models::Project& project) {
@@ -85,7 +86,7 @@ ProjectSnapshot snapshot_project(engine::Engine& engine) {
   }
   s.project = p;
   if (const auto& path = engine.current_path()) {
-    s.project_title = file_name_text(*path);
+    s.project_title = file_stem_text(*path);
     s.project_path = path->string();
     s.has_path = true;
   }

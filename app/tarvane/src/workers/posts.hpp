@@ -30,7 +30,8 @@ void bump_keyframe_epoch(const UiSink& sink);
 void bump_session_epoch(const UiSink& sink);
 void publish_magnet(const UiSink& sink, bool enabled);
 
-// The path's file name as text, or empty.
-[[nodiscard]] std::string file_name_text(const std::filesystem::path& path);
+// The path's file name without its extension, as text (the name the title
+// bar, the recent projects and the questions call the project by), or empty.
+[[nodiscard]] std::string file_stem_text(const std::filesystem::path& path);
 
 }  // namespace tarvane::workers

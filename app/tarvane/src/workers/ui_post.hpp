@@ -40,7 +40,7 @@ struct ProjectSnapshot {
   models::Project project;
   std::map<models::ClipId, GeneratorExtent> generator_extents;
   std::set<models::MediaId> missing_media;
-  std::string project_title;  // file name of the current path, empty without one
+  std::string project_title;  // file name of the current path without its extension, empty without one
   std::string project_path;   // whole current path, empty without one
   bool can_undo = false;
   bool can_redo = false;

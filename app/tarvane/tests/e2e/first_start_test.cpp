@@ -45,7 +45,18 @@ TEST(FirstStart, NewProjectSavesAndReopensFromTheRecentList) {
     ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty")));
     EXPECT_EQ(editor.asked.size(), 1u);
     EXPECT_TRUE(fs::exists(project));
-    EXPECT_EQ(title->property("text").toString(), QStringLiteral("first.tarvane"));
+    // The title bar calls the project by its file's name, as the recent
+    // list and the questions do.
+    EXPECT_EQ(title->property("text").toString().toStdString(), "first");
+    editor.key(Qt::Key_Right);
+    editor.key(Qt::Key_M);
+    ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === 2")));
+    EXPECT_EQ(title->property("text").toString().toStdString(), "\u25CF first");
+    editor.question_answers.push_back(QStringLiteral("Save"));
+    editor.click(editor.await_item(QStringLiteral("TopBarCloseButton")));
+    ASSERT_TRUE(editor.wait_for(QStringLiteral("AppState.show_home")));
+    ASSERT_FALSE(editor.question_texts.empty());
+    EXPECT_EQ(editor.question_texts.front(), QStringLiteral("Save changes to \u201cfirst\u201d before closing?"));
   }
   const std::string saved = read_file(project);
   ASSERT_FALSE(saved.empty());
@@ -59,8 +70,8 @@ TEST(FirstStart, NewProjectSavesAndReopensFromTheRecentList) {
     QQuickItem* recent = editor.await_item(QStringLiteral("name_label"));
     ASSERT_NE(recent, nullptr);
     editor.click(recent);
-    ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home && EditorState.project_title === 'first.tarvane'")));
-    EXPECT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === 1")));
+    ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home && EditorState.project_title === 'first'")));
+    EXPECT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === 2")));
 
     // Saving the reopened project in place asks nothing and writes the same file.
     const auto written = fs::last_write_time(project);

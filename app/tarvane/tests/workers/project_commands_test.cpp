@@ -73,7 +73,7 @@ TEST_F(ProjectCommandsTest, SavedProjectReopensAndOpeningClearsTheClipboard) {
   EXPECT_TRUE(poster->all<post::SaveFinished>().at(0).ok);
   const auto projection = poster->all<post::Projection>().back().snapshot;
   EXPECT_FALSE(projection.dirty);
-  EXPECT_EQ(projection.project_title, "p.tarvane");
+  EXPECT_EQ(projection.project_title, "p");
 
   run(cmd::Copy{{id(c)}});
   ASSERT_TRUE(state.clipboard.has_value());
