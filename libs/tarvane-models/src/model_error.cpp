@@ -20,6 +20,26 @@ ModelError with_id(ModelErrorKind kind, std::uint64_t id) {
   e.id = id;
   return e;
 }
+
+// Why a document of another format is not opened, in words: its format
+// numbers are the program's versions of the file, not something to decode.
+std::string unsupported_schema_text(const ProjectSchema& found, const ProjectSchema& expected) {
+  const std::string readable = expected.version <= 1 ? std::string("format 1")
+                               : expected.version == 2
+                                   ? std::string("formats 1 and 2")
+                                   : fmt::format("formats 1 to {}", expected.version);
+  if (found.kind != expected.kind) {
+    return fmt::format("the file is not a Tarvane project (its kind is \"{}\")", found.kind);
+  }
+  if (found.version > expected.version) {
+    return fmt::format(
+        "the project was made by a newer version of Tarvane (project format {}; this version opens "
+        "{})",
+        found.version, readable);
+  }
+  return fmt::format("the project's format {} is not one this version opens ({})", found.version,
+                     readable);
+}
 }  // namespace
 
 ModelError ModelError::unsupported_schema(ProjectSchema found, ProjectSchema expected) {
@@ -30,6 +50,9 @@ ModelError ModelError::unsupported_schema(ProjectSchema found, ProjectSchema exp
 }
 ModelError ModelError::invalid_project_file(std::string text) {
   return with_text(ModelErrorKind::InvalidProjectFile, std::move(text));
+}
+ModelError ModelError::project_file_unreadable(std::string text) {
+  return with_text(ModelErrorKind::ProjectFileUnreadable, std::move(text));
 }
 ModelError ModelError::unknown_track(TrackId id) { return with_id(ModelErrorKind::UnknownTrack, id.value); }
 ModelError ModelError::unknown_media(MediaId id) { return with_id(ModelErrorKind::UnknownMedia, id.value); }
@@ -61,10 +84,11 @@ ModelError ModelError::time_overflow() { return make(ModelErrorKind::TimeOverflo
 std::string ModelError::message() const {
   switch (kind) {
     case ModelErrorKind::UnsupportedSchema:
-      return fmt::format("unsupported project schema (found {}, expected {})", debug_text(found_schema),
-                         debug_text(expected_schema));
+      return unsupported_schema_text(found_schema, expected_schema);
     case ModelErrorKind::InvalidProjectFile:
       return fmt::format("invalid project file: {}", text);
+    case ModelErrorKind::ProjectFileUnreadable:
+      return text;
     case ModelErrorKind::UnknownTrack:
       return fmt::format("unknown track: {}", TrackId{id});
     case ModelErrorKind::UnknownMedia:

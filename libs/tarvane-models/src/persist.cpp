@@ -1,5 +1,6 @@
 #include "tarvane/models/persist.hpp"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,9 +27,53 @@ constexpr int kMaxDepth = 128;
 // A project of tens of thousands of clips is a few tens of megabytes.
 constexpr std::uintmax_t kMaxFileBytes = 512ull * 1024 * 1024;
 
+// The system's own words for the error ("Permission denied"), after what failed.
 IoError os_error(int err, std::string_view what) {
-  return IoError{std::error_code(err, std::generic_category()),
-                 fmt::format("{}: {} (os error {})", what, std::strerror(err), err)};
+  const std::error_code code(err, std::generic_category());
+  return IoError{code, fmt::format("{}: {}", what, code.message())};
+}
+
+// Why the file could not be read, as the error dialog shows it after the path.
+ModelError unreadable(int err) {
+  if (err == ENOENT) return ModelError::project_file_unreadable("the file no longer exists");
+  if (err == EISDIR)
+    return ModelError::project_file_unreadable("it is a folder, not a project file");
+  return ModelError::project_file_unreadable(
+      std::error_code(err, std::generic_category()).message());
+}
+
+// The whole file, or the reason it cannot be had.
+std::expected<std::string, ModelError> read_whole_file(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::unexpected(unreadable(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return std::unexpected(unreadable(errno));
+  if (S_ISDIR(info.st_mode)) return std::unexpected(unreadable(EISDIR));
+  if (S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > kMaxFileBytes) {
+    return std::unexpected(ModelError::invalid_project_file(
+        fmt::format("file is larger than {} bytes", kMaxFileBytes)));
+  }
+  std::string text;
+  if (S_ISREG(info.st_mode)) text.reserve(static_cast<std::size_t>(info.st_size));
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(unreadable(errno));
+    }
+    if (n == 0) break;
+    if (text.size() + static_cast<std::size_t>(n) > kMaxFileBytes) {
+      return std::unexpected(ModelError::invalid_project_file(
+          fmt::format("file is larger than {} bytes", kMaxFileBytes)));
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  return text;
 }
 
 // Line and column (1-based) of a byte offset, for messages.
@@ -148,19 +193,9 @@ std::expected<Project, ModelError> project_from_string(std::string_view text) {
 }
 
 std::expected<Project, ModelError> read_project(const std::filesystem::path& path) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec) return std::unexpected(ModelError::invalid_project_file(fmt::format("{} (os error {})", ec.message(), ec.value())));
-  if (size > kMaxFileBytes) {
-    return std::unexpected(ModelError::invalid_project_file(fmt::format("file is larger than {} bytes", kMaxFileBytes)));
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::unexpected(ModelError::invalid_project_file(fmt::format("cannot open {}", path.string())));
-  std::string text(static_cast<std::size_t>(size), '\0');
-  in.read(text.data(), static_cast<std::streamsize>(size));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (in.bad()) return std::unexpected(ModelError::invalid_project_file("read error"));
-  return project_from_string(text);
+  auto text = read_whole_file(path);
+  if (!text) return std::unexpected(text.error());
+  return project_from_string(*text);
 }
 
 std::expected<std::string, IoError> project_to_string(const Project& project) {
@@ -193,10 +228,16 @@ std::expected<void, IoError> write_project(const Project& project,
   using Step = support::AtomicWriteError::Step;
   const support::AtomicWriteError& e = written.error();
   switch (e.step) {
-    // The user's file is named, never the hidden temporary beside it.
+    // The user's file is named, never the hidden temporary beside it; when
+    // the temporary could not be made, the folder it goes in is at fault.
     case Step::Access:
-    case Step::Create:
       return std::unexpected(os_error(e.code.value(), fmt::format("cannot write {}", path.string())));
+    case Step::Create: {
+      const std::filesystem::path folder =
+          e.temporary.has_parent_path() ? e.temporary.parent_path() : path.parent_path();
+      return std::unexpected(
+          os_error(e.code.value(), fmt::format("cannot write to the folder {}", folder.string())));
+    }
     case Step::Write:
       return std::unexpected(os_error(e.code.value(), "failed to write the project file"));
     case Step::Sync:

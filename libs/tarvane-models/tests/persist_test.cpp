@@ -316,16 +316,19 @@ TEST(Persist, SaveReplacesAtomicallyAndKeepsNoTemporaryFile) {
   EXPECT_TRUE(persist::read_project(path));
 }
 
-TEST(Persist, ASaveThatIsNotAllowedNamesTheUsersFileAndKeepsIt) {
+// The message names what refused the save, the folder or the file, with the
+// system's reason in words.
+TEST(Persist, ASaveThatIsNotAllowedNamesWhatRefusedItAndKeepsTheFile) {
   // Root may write anything: each case runs as a user whom permissions bind.
   struct Case {
     const char* what;
     mode_t folder_mode;
     mode_t file_mode;
+    bool folder_refuses;
   };
   const Case cases[] = {
-      {"a read-only folder", 0555, 0666},
-      {"a read-only project file", 0777, 0444},
+      {"a read-only folder", 0555, 0666, true},
+      {"a read-only project file", 0777, 0444, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -341,7 +344,9 @@ TEST(Persist, ASaveThatIsNotAllowedNamesTheUsersFileAndKeepsIt) {
       const auto r = persist::write_project(f.project, path);
       if (r) return 1;
       const std::string expected =
-          fmt::format("cannot write {}: Permission denied (os error 13)", path.string());
+          c.folder_refuses
+              ? fmt::format("cannot write to the folder {}: Permission denied", dir.path().string())
+              : fmt::format("cannot write {}: Permission denied", path.string());
       if (r.error().message != expected) {
         fmt::print(stderr, "message: {}\n", r.error().message);
         return 2;
@@ -352,6 +357,44 @@ TEST(Persist, ASaveThatIsNotAllowedNamesTheUsersFileAndKeepsIt) {
     ::chmod(dir.path().c_str(), 0755);
     EXPECT_EQ(slurp(path), before);
   }
+}
+
+// A file that cannot be read is not an invalid project: the message says what
+// keeps it from being read, in words, without codes.
+TEST(Persist, AFileThatCannotBeReadSaysWhyInWords) {
+  TempDir dir;
+  const auto saved = dir.path() / "p.tarvane";
+  Fixture f;
+  ASSERT_TRUE(persist::write_project(f.project, saved));
+  const auto unreadable = dir.path() / "locked.tarvane";
+  std::filesystem::copy_file(saved, unreadable);
+  ::chmod(unreadable.c_str(), 0);
+  ::chmod(dir.path().c_str(), 0755);
+  struct Case {
+    std::filesystem::path path;
+    const char* message;
+  };
+  const Case cases[] = {
+      {dir.path() / "moved-away.tarvane", "the file no longer exists"},
+      {dir.path(), "it is a folder, not a project file"},
+      {unreadable, "Permission denied"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    // Root may read anything: the reads run as a user whom permissions bind.
+    const int outcome = tarvane::testing::run_unprivileged([&] {
+      const auto r = persist::read_project(c.path);
+      if (r) return 1;
+      if (r.error().kind != ModelErrorKind::ProjectFileUnreadable ||
+          r.error().message() != c.message) {
+        fmt::print(stderr, "message: {}\n", r.error().message());
+        return 2;
+      }
+      return 0;
+    });
+    EXPECT_EQ(outcome, 0);
+  }
+  EXPECT_TRUE(persist::read_project(saved));
 }
 
 TEST(Persist, ReadingRaisesTheIdCounters) {
@@ -385,23 +428,27 @@ TEST(Persist, SchemaForms) {
   const Case cases[] = {
       {with_root(R"("schema": 2,)"), ProjectSchema{2, "tarvane.project", {}}, ""},
       {with_root(R"("schema": 1,)"), ProjectSchema{1, "tarvane.project", {}}, ""},
-      {with_root(R"("schema": {"version": 1, "kind": "tarvane.project"},)"), ProjectSchema{1, "tarvane.project", {}}, ""},
-      {with_root(R"("schema": {"version": 2, "kind": ""},)"), ProjectSchema{2, "tarvane.project", {}}, ""},
-      {with_root(R"("schema": [2, "tarvane.project", ["e"]],)"), ProjectSchema{2, "tarvane.project", {"e"}}, ""},
+      {with_root(R"("schema": {"version": 1, "kind": "tarvane.project"},)"),
+       ProjectSchema{1, "tarvane.project", {}}, ""},
+      {with_root(R"("schema": {"version": 2, "kind": ""},)"),
+       ProjectSchema{2, "tarvane.project", {}}, ""},
+      {with_root(R"("schema": [2, "tarvane.project", ["e"]],)"),
+       ProjectSchema{2, "tarvane.project", {"e"}}, ""},
       {with_root(R"("schema_version": 2,)"), ProjectSchema{2, "tarvane.project", {}}, ""},
-      {with_root(R"("schema": {"version": 2},)"), std::nullopt, "invalid project file: invalid schema: missing field `kind`"},
+      {with_root(R"("schema": {"version": 2},)"), std::nullopt,
+       "invalid project file: invalid schema: missing field `kind`"},
       {with_root(R"("schema": "two",)"), std::nullopt,
-       "invalid project file: invalid schema: data did not match any variant of untagged enum Repr"},
+       "invalid project file: invalid schema: data did not match any variant of untagged enum "
+       "Repr"},
       {with_root(R"("schema": {"version": 3, "kind": "tarvane.project"},)"), std::nullopt,
-       "unsupported project schema (found ProjectSchema { version: 3, kind: \"tarvane.project\", extensions: [] }, "
-       "expected ProjectSchema { version: 2, kind: \"tarvane.project\", extensions: [] })"},
+       "the project was made by a newer version of Tarvane (project format 3; this version opens "
+       "formats 1 and 2)"},
       {with_root(R"("schema": 0,)"), std::nullopt,
-       "unsupported project schema (found ProjectSchema { version: 0, kind: \"tarvane.project\", extensions: [] }, "
-       "expected ProjectSchema { version: 2, kind: \"tarvane.project\", extensions: [] })"},
+       "the project's format 0 is not one this version opens (formats 1 and 2)"},
       {with_root(R"("schema": {"version": 2, "kind": "Tarvane.Project"},)"), std::nullopt,
-       "unsupported project schema (found ProjectSchema { version: 2, kind: \"Tarvane.Project\", extensions: [] }, "
-       "expected ProjectSchema { version: 2, kind: \"tarvane.project\", extensions: [] })"},
-      {with_root(R"("schema": 2, "schema_version": 2,)"), std::nullopt, "invalid project file: duplicate field `schema`"},
+       "the file is not a Tarvane project (its kind is \"Tarvane.Project\")"},
+      {with_root(R"("schema": 2, "schema_version": 2,)"), std::nullopt,
+       "invalid project file: duplicate field `schema`"},
       {with_root(""), std::nullopt, "invalid project file: missing schema"},
       {"[1, 2]", std::nullopt, "invalid project file: missing schema"},
       {"\"text\"", std::nullopt, "invalid project file: missing schema"},

@@ -15,20 +15,21 @@
 namespace tarvane::models {
 
 enum class ModelErrorKind : std::uint8_t {
-  UnsupportedSchema,   // found_schema, expected_schema
-  InvalidProjectFile,  // text
-  UnknownTrack,        // id
-  UnknownMedia,        // id
-  UnknownClip,         // id
-  UnknownMarker,       // id
-  Overlap,             // id (track)
-  TrackCannotHold,     // id (track), track_kind
-  MediaInUse,          // id (media)
+  UnsupportedSchema,      // found_schema, expected_schema
+  InvalidProjectFile,     // text
+  ProjectFileUnreadable,  // text: why the file could not be read, in words
+  UnknownTrack,           // id
+  UnknownMedia,           // id
+  UnknownClip,            // id
+  UnknownMarker,          // id
+  Overlap,                // id (track)
+  TrackCannotHold,        // id (track), track_kind
+  MediaInUse,             // id (media)
   SourceOutOfBounds,
   InvalidTimeRange,
-  InvalidTransform,    // text
-  InvalidParameter,    // text
-  RateMismatch,        // expected_rate, got_rate
+  InvalidTransform,  // text
+  InvalidParameter,  // text
+  RateMismatch,      // expected_rate, got_rate
   TimeOverflow,
 };
 
@@ -47,6 +48,7 @@ struct ModelError {
 
   static ModelError unsupported_schema(ProjectSchema found, ProjectSchema expected);
   static ModelError invalid_project_file(std::string text);
+  static ModelError project_file_unreadable(std::string text);
   static ModelError unknown_track(TrackId id);
   static ModelError unknown_media(MediaId id);
   static ModelError unknown_clip(ClipId id);
@@ -62,7 +64,9 @@ struct ModelError {
   static ModelError time_overflow();
 
   // The fixed display text of the kind with its fields filled in, e.g.
-  // "track TrackId#2 (Audio) cannot hold this clip".
+  // "track TrackId#2 (Audio) cannot hold this clip". A schema this version does
+  // not read says why in words: "the project was made by a newer version of
+  // Tarvane (project format 3; this version opens formats 1 and 2)".
   [[nodiscard]] std::string message() const;
 
   friend bool operator==(const ModelError&, const ModelError&) = default;
