@@ -1,35 +1,70 @@
 import QtQuick
-import QtQuick.Controls
 import Tarvane
 import Tarvane.Globals
 
-// The title bar's line about autosaving, beside the project title: in red
-// while autosaving fails (unsaved work is then not protected against a
-// crash), in grey once it works again; nothing otherwise. The text comes
-// from the worker, which sends it only when the state changes.
-TextLabel {
+// The title bar's line about autosaving, beside the project title: a short
+// line in red while autosaving fails (unsaved work is then not protected
+// against a crash), in grey once it works again; nothing otherwise. While it
+// fails, the line ends in "Details", and a click on it opens the error dialog
+// with what failed and why: the reason (often a path) is too long for the
+// bar. The texts come from the worker, which sends them only when the state
+// changes.
+Item {
     id: root
 
     // The room the bar leaves for the line.
     property real available_width: 0
+    readonly property alias text: line.text
+    readonly property bool has_details: EditorState.autosave_failing && EditorState.autosave_detail.length > 0
+    readonly property real details_room: root.has_details ? 8 + Math.ceil(details.implicitWidth) : 0
 
-    objectName: "autosave_notice"
-    visible: text.length > 0 && root.available_width > 24
-    width: Math.min(Math.ceil(implicitWidth), Math.max(0, root.available_width))
-    elide: Text.ElideRight
-    font.pixelSize: 11
-    color: EditorState.autosave_failing ? "#FF6B6B" : "#9AA3B5"
-    text: EditorState.autosave_notice
-
-    // The whole line when the bar cuts it short.
-    HoverHandler {
-        id: hover
+    function show_details() {
+        if (root.has_details)
+            EditorState.error_message = EditorState.autosave_detail
     }
 
-    ToolTip {
-        visible: hover.hovered && root.truncated
-        text: root.text
-        font.pixelSize: 13
-        font.weight: 400
+    objectName: "autosave_notice"
+    visible: line.text.length > 0 && root.available_width > 24
+    width: Math.min(Math.ceil(line.implicitWidth) + root.details_room, Math.max(0, root.available_width))
+    implicitHeight: line.implicitHeight
+    height: implicitHeight
+
+    Accessible.role: root.has_details ? Accessible.Link : Accessible.StaticText
+    Accessible.name: root.has_details ? line.text + ". " + details.text : line.text
+    Accessible.onPressAction: root.show_details()
+
+    TextLabel {
+        id: line
+
+        objectName: "autosave_line"
+        width: Math.max(0, root.width - root.details_room)
+        elide: Text.ElideRight
+        font.pixelSize: 11
+        color: EditorState.autosave_failing ? "#FF6B6B" : "#9AA3B5"
+        text: EditorState.autosave_notice
+    }
+
+    TextLabel {
+        id: details
+
+        objectName: "autosave_details"
+        x: line.width + 8
+        visible: root.has_details
+        font.pixelSize: 11
+        font.underline: true
+        color: clicker.containsMouse ? "#EEF0F4" : "#9AA3B5"
+        text: "Details"
+    }
+
+    // The whole line opens the details; over the title bar's drag area.
+    MouseArea {
+        id: clicker
+
+        objectName: "autosave_details_area"
+        anchors.fill: parent
+        enabled: root.has_details
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.show_details()
     }
 }

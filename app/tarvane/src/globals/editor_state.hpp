@@ -39,6 +39,8 @@ class EditorState final : public GlobalBase {
   // that it works again, else empty.
   TV_STATE(QString, autosave_notice, {})
   TV_STATE(bool, autosave_failing, false)
+  // While autosaving fails: what failed and why, for the error dialog.
+  TV_STATE(QString, autosave_detail, {})
 
   TV_CALLBACK(void, drop_media,
               (const QString& media_id, const QString& track_id, int start, int row, bool insert),

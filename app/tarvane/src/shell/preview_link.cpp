@@ -127,6 +127,7 @@ std::expected<void, std::string> GlobalsPoster::post(workers::UiPost message) {
             if (editor == nullptr) return;
             editor->set_autosave_notice(q(m.text));
             editor->set_autosave_failing(m.failing);
+            editor->set_autosave_detail(q(m.detail));
           } else if constexpr (std::is_same_v<T, workers::post::ImportFailed>) {
             if (editor != nullptr) show_import_failure(*editor, *targets->failed_imports, std::move(m));
           } else if constexpr (std::is_same_v<T, workers::post::KeyframeCommitEpoch>) {

@@ -14,8 +14,14 @@ void autosave_and_report(engine::Engine& engine, AutosaveState& state, const UiS
   if (!done) {
     if (state.health == AutosaveHealth::kFailing) return;
     state.health = AutosaveHealth::kFailing;
+    // The title bar's line stays short enough to read whole; its reason can
+    // be long (a path), so it goes to the error dialog the line opens.
     publish_autosave_notice(
-        sink, {fmt::format("Autosave failed, unsaved work is not protected against a crash: {}", done.error()), true});
+        sink,
+        {"Autosave failed", true,
+         fmt::format("Autosave failed: {}. Unsaved work is not protected against a crash until "
+                     "autosave works again.",
+                     done.error())});
     return;
   }
   // Only a write (or the removal of a slot no longer needed) shows that

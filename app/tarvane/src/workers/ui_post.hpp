@@ -88,9 +88,14 @@ struct SessionError { std::string message; };
 // A file that could not be imported and why, for the error dialog; failures
 // that arrive while it still shows them join the same dialog.
 struct ImportFailed { std::string path; std::string reason; };
-// EditorState.autosave_notice and autosave_failing: the line the title bar
-// shows about autosaving; empty text removes it.
-struct AutosaveNotice { std::string text; bool failing = false; };
+// EditorState.autosave_notice, autosave_failing and autosave_detail: the short
+// line the title bar shows about autosaving (empty text removes it) and, while
+// autosaving fails, the whole story with its reason for the error dialog.
+struct AutosaveNotice {
+  std::string text;
+  bool failing = false;
+  std::string detail;
+};
 // EditorState.keyframe_commit_epoch + 1.
 struct KeyframeCommitEpoch {};
 // TimelineState.magnet, after an undo or redo that took back or made again

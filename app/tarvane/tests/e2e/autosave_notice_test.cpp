@@ -1,5 +1,7 @@
 // Autosave that cannot write, through the real window: the title bar says
-// so beside the project title, and says once that it works again.
+// so beside the project title in a line short enough to read whole, its
+// Details give the reason in the error dialog, and the bar says once that
+// autosaving works again.
 
 #include <gtest/gtest.h>
 
@@ -39,10 +41,39 @@ TEST(AutosaveNotice, TheTitleBarSaysWhenAutosaveFailsAndWhenItWorksAgain) {
   std::ofstream(folder) << "a file where the folder should be";
   edit_and_autosave();
   ASSERT_TRUE(wait_until([&] { return !notice().isEmpty(); }));
-  EXPECT_TRUE(notice().startsWith(QStringLiteral("Autosave failed, unsaved work is not protected against a crash: ")))
-      << notice().toStdString();
+  EXPECT_EQ(notice(), QStringLiteral("Autosave failed"));
   EXPECT_TRUE(editor.eval(QStringLiteral("EditorState.autosave_failing")).toBool());
   EXPECT_EQ(editor.eval(QStringLiteral("EditorState.error_message")).toString(), QString());
+
+  // At the size the window opens at, the line and its Details are whole,
+  // left of the Assistant button.
+  editor.window()->resize(editor.opened_size());
+  editor.settle();
+  const QQuickItem* line = editor.item(QStringLiteral("autosave_line"));
+  QQuickItem* details = editor.item(QStringLiteral("autosave_details"));
+  ASSERT_NE(line, nullptr);
+  ASSERT_NE(details, nullptr);
+  EXPECT_FALSE(line->property("truncated").toBool());
+  const QQuickItem* assistant = editor.item(QStringLiteral("assistant_button"));
+  ASSERT_NE(assistant, nullptr);
+  EXPECT_LE(details->mapToScene(QPointF(details->width(), 0)).x(),
+            assistant->mapToScene(QPointF(0, 0)).x());
+
+  // Details give the whole story, with the system's reason in words.
+  editor.click(details);
+  const std::string detail =
+      editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString();
+  EXPECT_TRUE(detail.starts_with("Autosave failed: couldn't create " + folder.string() +
+                                 ": Not a directory."))
+      << detail;
+  EXPECT_TRUE(
+      detail.ends_with("Unsaved work is not protected against a crash until autosave works again."))
+      << detail;
+  QQuickItem* message = editor.await_item(QStringLiteral("message_label"));
+  ASSERT_NE(message, nullptr) << "no error dialog";
+  EXPECT_EQ(message->property("text").toString().toStdString(), detail);
+  editor.click(editor.await_item(QStringLiteral("ok_button")));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.error_message === ''")));
 
   fs::remove(folder);
   edit_and_autosave();

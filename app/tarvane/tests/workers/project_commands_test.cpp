@@ -241,8 +241,8 @@ TEST_F(ProjectCommandsTest, AutosaveThatCannotCreateItsFolderKeepsTheStateForARe
 // Crash protection going off is said once, not at every tick; its coming
 // back is said once too, and the line goes at the autosave after that.
 TEST_F(ProjectCommandsTest, AutosaveTellsWhenItStartsFailingAndWhenItWorksAgainOnlyOnce) {
-  const std::string failed = "Autosave failed, unsaved work is not protected against a crash: couldn't create " +
-                             autosave::dir().string() + ": ";
+  const std::string failed = "Autosave failed";
+  const std::string detail = "Autosave failed: couldn't create " + autosave::dir().string() + ": ";
   const struct {
     bool blocked;  // a file stands where the autosave folder's parent should be
     bool edited;   // the project changed since the last tick
@@ -270,9 +270,15 @@ TEST_F(ProjectCommandsTest, AutosaveTellsWhenItStartsFailingAndWhenItWorksAgainO
     const auto notices = poster->all<post::AutosaveNotice>();
     ASSERT_EQ(notices.size(), t.notice ? 1u : 0u) << "tick " << tick;
     if (t.notice) {
-      EXPECT_TRUE(notices[0].text.starts_with(*t.notice)) << "tick " << tick << ": " << notices[0].text;
-      EXPECT_EQ(notices[0].text.empty(), t.notice->empty()) << "tick " << tick;
+      EXPECT_EQ(notices[0].text, *t.notice) << "tick " << tick;
       EXPECT_EQ(notices[0].failing, t.failing) << "tick " << tick;
+      // The reason goes with a failure, in words: "Not a directory", "File exists".
+      EXPECT_EQ(notices[0].detail.starts_with(detail), t.failing)
+          << "tick " << tick << ": " << notices[0].detail;
+      if (t.failing) {
+        EXPECT_TRUE(notices[0].detail.ends_with(" until autosave works again."))
+            << notices[0].detail;
+      }
     }
     ++tick;
   }

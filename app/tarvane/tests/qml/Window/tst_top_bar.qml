@@ -51,6 +51,7 @@ TestCase {
         TestGlobals.set(WindowChrome, "maximized", false)
         TestGlobals.set(EditorState, "autosave_notice", "")
         TestGlobals.set(EditorState, "autosave_failing", false)
+        TestGlobals.set(EditorState, "autosave_detail", "")
         chromeSpy.clear()
         editorSpy.clear()
     }
@@ -68,32 +69,44 @@ TestCase {
     }
 
     // The line about autosaving sits beside the title, red while autosave
-    // fails, and never runs under the Assistant button.
+    // fails with "Details" after it, and never runs under the Assistant button.
     function test_autosave_notice_data() {
+        const detail = "Autosave failed: couldn't create /home/ana/.tarvane/autosave: No space left on device."
         return [
-            { tag: "nothing to say", text: "", failing: false, shown: false },
-            { tag: "failing", text: "Autosave failed, unsaved work is not protected against a crash: disk full",
-              failing: true, shown: true, color: "#ff6b6b" },
-            { tag: "works again", text: "Autosave works again", failing: false, shown: true, color: "#9aa3b5" },
-            { tag: "a long reason", text: "Autosave failed: " + "no space left on the device ".repeat(12),
-              failing: true, shown: true, color: "#ff6b6b" },
+            { tag: "nothing to say", text: "", failing: false, detail: "", shown: false },
+            { tag: "failing", text: "Autosave failed", failing: true, detail: detail, shown: true, color: "#ff6b6b",
+              details: true },
+            { tag: "works again", text: "Autosave works again", failing: false, detail: "", shown: true,
+              color: "#9aa3b5", details: false },
+            { tag: "a line longer than the room", text: "Autosave failed: " + "no space left on the device ".repeat(12),
+              failing: true, detail: detail, shown: true, color: "#ff6b6b", details: true },
         ]
     }
 
     function test_autosave_notice(data) {
         TestGlobals.set(EditorState, "autosave_notice", data.text)
         TestGlobals.set(EditorState, "autosave_failing", data.failing)
+        TestGlobals.set(EditorState, "autosave_detail", data.detail)
         const bar = open_bar()
-        const line = findChild(bar, "autosave_notice")
-        verify(line !== null)
-        compare(line.visible, data.shown)
+        const notice = findChild(bar, "autosave_notice")
+        verify(notice !== null)
+        compare(notice.visible, data.shown)
         if (!data.shown)
             return
-        compare(line.text, data.text)
-        compare(String(line.color), data.color)
+        compare(notice.text, data.text)
+        compare(String(child(notice, "autosave_line").color), data.color)
+        const details = findChild(notice, "autosave_details")
+        compare(details !== null && details.visible, data.details)
         const title = child(bar, "project_title")
-        verify(line.x >= title.x + title.width)
-        verify(line.x + line.width <= child(bar, "assistant_button").x, "the line runs under the Assistant button")
+        verify(notice.x >= title.x + title.width)
+        verify(notice.x + notice.width <= child(bar, "assistant_button").x, "the line runs under the Assistant button")
+        if (data.details) {
+            verify(details.x + details.width <= notice.width, "Details are cut off")
+            // A click shows the whole story in the error dialog.
+            mouseClick(details)
+            compare(EditorState.error_message, data.detail)
+            TestGlobals.set(EditorState, "error_message", "")
+        }
     }
 
     function test_title_data() {
