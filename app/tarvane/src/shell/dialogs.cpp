@@ -46,8 +46,8 @@ std::filesystem::path to_path(const QString& text) {
 }
 
 // Opens the dialog and returns at once; `on_choice` runs with the chosen
-// path when the user picks one, `on_cancel` (when given) when the dialog is
-// closed without a choice.
+// path when the user picks one (with each of them in turn for kOpenFiles),
+// `on_cancel` (when given) when the dialog is closed without a choice.
 void open_file_dialog(const FileDialogSpec& spec, std::function<void(const QString&)> on_choice,
                       std::function<void()> on_cancel = {}) {
   if (const FileDialogAnswerer& answerer = file_dialog_answerer()) {
@@ -76,6 +76,10 @@ void open_file_dialog(const FileDialogSpec& spec, std::function<void(const QStri
       dialog->setAcceptMode(QFileDialog::AcceptOpen);
       dialog->setFileMode(QFileDialog::ExistingFile);
       break;
+    case FileDialogKind::kOpenFiles:
+      dialog->setAcceptMode(QFileDialog::AcceptOpen);
+      dialog->setFileMode(QFileDialog::ExistingFiles);
+      break;
     case FileDialogKind::kSaveFile:
       dialog->setAcceptMode(QFileDialog::AcceptSave);
       dialog->setFileMode(QFileDialog::AnyFile);
@@ -89,10 +93,20 @@ void open_file_dialog(const FileDialogSpec& spec, std::function<void(const QStri
   if (!spec.filters.empty()) dialog->setNameFilters(qt_name_filters(spec.filters));
   if (spec.folder) dialog->setDirectory(QString::fromStdString(spec.folder->string()));
   if (!spec.suggested_name.isEmpty()) dialog->selectFile(spec.suggested_name);
-  QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
-                   [on_choice = std::move(on_choice)](const QString& chosen) {
-                     if (!chosen.isEmpty()) on_choice(chosen);
-                   });
+  if (spec.kind == FileDialogKind::kOpenFiles) {
+    // Every file the dialog hands back: fileSelected comes only for one.
+    QObject::connect(dialog, &QFileDialog::filesSelected, dialog,
+                     [on_choice = std::move(on_choice)](const QStringList& chosen) {
+                       for (const QString& file : chosen) {
+                         if (!file.isEmpty()) on_choice(file);
+                       }
+                     });
+  } else {
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                     [on_choice = std::move(on_choice)](const QString& chosen) {
+                       if (!chosen.isEmpty()) on_choice(chosen);
+                     });
+  }
   if (on_cancel) QObject::connect(dialog, &QFileDialog::rejected, dialog, std::move(on_cancel));
   dialog->open();
 }
@@ -226,7 +240,7 @@ void pick_save_path(CommandSenderPtr sender, const QString& project_name, std::f
 }
 
 void pick_media(CommandSenderPtr sender) {
-  open_file_dialog({FileDialogKind::kOpenFile, media_filters(), std::nullopt, {}},
+  open_file_dialog({FileDialogKind::kOpenFiles, media_filters(), std::nullopt, {}},
                    [sender](const QString& chosen) {
                      sender->send(workers::cmd::ImportMedia{chosen.toStdString()});
                    });

@@ -25,7 +25,9 @@ struct FileFilter {
   QStringList extensions;  // without the dot
 };
 
-enum class FileDialogKind { kOpenFile, kSaveFile, kChooseFolder };
+// kOpenFiles takes any number of existing files at once (picked together or
+// typed as several quoted names).
+enum class FileDialogKind { kOpenFile, kOpenFiles, kSaveFile, kChooseFolder };
 
 // What a file dialog asks, as its answerer sees it.
 struct FileDialogRequest {
@@ -71,6 +73,8 @@ void pick_project(std::function<void(const std::filesystem::path&)> open);
 // `on_cancel` runs when the dialog is closed without a choice.
 void pick_save_path(CommandSenderPtr sender, const QString& project_name,
                     std::function<void()> on_cancel = {});
+// Every file chosen at once is imported in turn; those that cannot be are
+// named, each with its reason, in the error dialog.
 void pick_media(CommandSenderPtr sender);
 void pick_relink_file(CommandSenderPtr sender, const QString& media_id);
 void pick_relink_folder(CommandSenderPtr sender);
