@@ -14,6 +14,7 @@
 #include "tarvane/compositor/effects.hpp"
 #include "tarvane/decoder/video/scale.hpp"
 #include "tarvane/engine/canvas.hpp"
+#include "tarvane/engine/placement.hpp"
 #include "tarvane/models/effect_catalog.hpp"
 #include "tarvane/support/log.hpp"
 
@@ -297,6 +298,26 @@ EngineResult<std::optional<Layer>> resolve_clip_layer(LayerContext& ctx, const m
       if (!raster) {
         log()->debug("generator produced no raster generator={}", generator_debug(*generator));
         return std::optional<Layer>{};
+      }
+      // Cropped or flipped, the item's own box is cut and mirrored where the
+      // whole picture showed it.
+      const bool untouched = clip.crop == models::CropRect{} && !clip.flip_h && !clip.flip_v;
+      if (const auto box = untouched ? std::nullopt : drawn_box(*generator, *raster, W, H)) {
+        const auto RW = static_cast<float>(raster->width);
+        const auto RH = static_cast<float>(raster->height);
+        const GeneratorBox kept = cropped_box(*box, clip.crop);
+        // Whole pixels of the picture, so that the part is copied sharp.
+        const float x0 = std::clamp(std::round(kept.x), 0.0F, RW);
+        const float y0 = std::clamp(std::round(kept.y), 0.0F, RH);
+        const float x1 = std::clamp(std::round(kept.x + kept.width), x0, RW);
+        const float y1 = std::clamp(std::round(kept.y + kept.height), y0, RH);
+        if (x1 <= x0 || y1 <= y0) return std::optional<Layer>{};
+        layer.uv_rect = {x0 / RW, y0 / RH, x1 / RW, y1 / RH};
+        if (clip.flip_h) std::swap(layer.uv_rect.u0, layer.uv_rect.u1);
+        if (clip.flip_v) std::swap(layer.uv_rect.v0, layer.uv_rect.v1);
+        layer.placement = placement_of_part(transform, RW, RH, {x0, y0, x1 - x0, y1 - y0}, W, H);
+        layer.content = compositor::Rgba{std::move(raster->pixels), raster->width, raster->height};
+        return std::optional<Layer>{std::move(layer)};
       }
       cw = clip.crop.w * static_cast<float>(raster->width);
       ch = clip.crop.h * static_cast<float>(raster->height);

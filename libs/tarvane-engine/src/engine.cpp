@@ -224,17 +224,9 @@ std::optional<GeneratorBox> Engine::generator_box(const models::Generator& gener
   const auto W = static_cast<float>(canvas.width);
   const auto H = static_cast<float>(canvas.height);
   if (generator.get_if<models::Generator::SolidColor>()) return GeneratorBox{0.0F, 0.0F, W, H};
-  if (const auto* shape = generator.get_if<models::Generator::Shape>()) {
-    // Shape sizes are reference pixels of a canvas 1080 tall, drawn centred.
-    const float w = shape->width * H / 1080.0F;
-    const float h = shape->height * H / 1080.0F;
-    if (!std::isfinite(w) || !std::isfinite(h) || !(w > 0.0F) || !(h > 0.0F)) return std::nullopt;
-    return GeneratorBox{(W - w) * 0.5F, (H - h) * 0.5F, w, h};
-  }
   auto raster = rendering_->raster.raster_generator(generator, canvas.width, canvas.height);
-  if (!raster || raster->content_width == 0 || raster->content_height == 0) return std::nullopt;
-  return GeneratorBox{static_cast<float>(raster->content_x), static_cast<float>(raster->content_y),
-                      static_cast<float>(raster->content_width), static_cast<float>(raster->content_height)};
+  if (!raster) return std::nullopt;
+  return drawn_box(generator, *raster, canvas.width, canvas.height);
 }
 
 EngineResult<void> Engine::prefetch_frame(const models::RationalTime& tick) {

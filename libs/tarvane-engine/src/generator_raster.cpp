@@ -202,6 +202,26 @@ std::optional<Raster> raster_generator(GeneratorRasterizer& rasterizer, const mo
   return rasterizer.raster_generator(generator, canvas_width, canvas_height);
 }
 
+std::optional<GeneratorBox> drawn_box(const models::Generator& generator, const Raster& raster,
+                                      std::uint32_t canvas_width, std::uint32_t canvas_height) {
+  if (const auto* shape = generator.get_if<models::Generator::Shape>()) {
+    // Shape sizes are reference pixels of a canvas 1080 tall, drawn centred.
+    const auto W = static_cast<float>(canvas_width);
+    const auto H = static_cast<float>(canvas_height);
+    const float w = shape->width * H / 1080.0F;
+    const float h = shape->height * H / 1080.0F;
+    if (!std::isfinite(w) || !std::isfinite(h) || !(w > 0.0F) || !(h > 0.0F)) return std::nullopt;
+    return GeneratorBox{(W - w) * 0.5F, (H - h) * 0.5F, w, h};
+  }
+  if (generator.get_if<models::Generator::Text>() == nullptr || raster.content_width == 0 ||
+      raster.content_height == 0) {
+    return std::nullopt;
+  }
+  return GeneratorBox{static_cast<float>(raster.content_x), static_cast<float>(raster.content_y),
+                      static_cast<float>(raster.content_width),
+                      static_cast<float>(raster.content_height)};
+}
+
 void composite_mask(std::span<std::uint8_t> image, std::uint32_t width, std::uint32_t height,
                     std::span<const std::uint8_t> mask, models::Rgba color, std::int32_t offset_x,
                     std::int32_t offset_y) {

@@ -26,6 +26,7 @@
 #include <variant>
 #include <vector>
 
+#include "tarvane/engine/placement.hpp"
 #include "tarvane/models/generator.hpp"
 #include "tarvane/models/text_style.hpp"
 
@@ -110,6 +111,15 @@ class GeneratorRasterizer {
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// The box a Text or Shape item draws in its raster for a canvas of
+// `canvas_width` × `canvas_height`, in the raster's pixels: a shape's own
+// width and height centred, a text's ink (stroke, shadow and background
+// included); nothing when the item draws nothing.
+[[nodiscard]] std::optional<GeneratorBox> drawn_box(const models::Generator& generator,
+                                                    const Raster& raster,
+                                                    std::uint32_t canvas_width,
+                                                    std::uint32_t canvas_height);
 
 // Free form of `GeneratorRasterizer::raster_generator`.
 [[nodiscard]] std::optional<Raster> raster_generator(GeneratorRasterizer& rasterizer,

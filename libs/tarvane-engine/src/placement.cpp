@@ -62,4 +62,27 @@ LayerPlacement placement_native(const models::ClipTransform& transform, float wi
                canvas_width, canvas_height);
 }
 
+GeneratorBox cropped_box(const GeneratorBox& box, const models::CropRect& crop) {
+  return {box.x + crop.x * box.width, box.y + crop.y * box.height, crop.w * box.width,
+          crop.h * box.height};
+}
+
+LayerPlacement placement_of_part(const models::ClipTransform& transform, float width, float height,
+                                 const GeneratorBox& part, std::uint32_t canvas_width,
+                                 std::uint32_t canvas_height) {
+  const float s = transform.scale;
+  LayerPlacement p = place(transform, width * s, height * s, canvas_width, canvas_height);
+  const float dx = (part.x + part.width / 2.0F - width / 2.0F) * s;
+  const float dy = (part.y + part.height / 2.0F - height / 2.0F) * s;
+  p.center = {p.center.x + std::cos(p.rotation) * dx - std::sin(p.rotation) * dy,
+              p.center.y + std::sin(p.rotation) * dx + std::cos(p.rotation) * dy};
+  p.size = {part.width * s, part.height * s};
+  if (p.rotation == 0.0F) {
+    const float left = std::round(p.center.x - p.size.x / 2.0F);
+    const float top = std::round(p.center.y - p.size.y / 2.0F);
+    p.center = {left + p.size.x / 2.0F, top + p.size.y / 2.0F};
+  }
+  return p;
+}
+
 }  // namespace tarvane::engine

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <fstream>
 
 #include "composite.hpp"
@@ -174,6 +176,83 @@ TEST_F(PreviewTest, PrefetchOpensDecodersAndAMissingFileLeavesOnlyItsClipOut) {
 
   engine->new_project();
   EXPECT_EQ(engine->open_decoder_count(), 0U);
+}
+
+// The smallest rectangle [x0, x1) × [y0, y1) of pixels brighter than the
+// black background; all 0 for none.
+std::array<std::uint32_t, 4> ink_box(const PreviewFrame& f) {
+  std::array<std::uint32_t, 4> box{f.width, f.height, 0, 0};
+  for (std::uint32_t y = 0; y < f.height; ++y) {
+    for (std::uint32_t x = 0; x < f.width; ++x) {
+      const Pixel p = pixel(f, x, y);
+      if (p.r + p.g + p.b <= 90) continue;
+      box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x + 1),
+             std::max(box[3], y + 1)};
+    }
+  }
+  return box[2] == 0 ? std::array<std::uint32_t, 4>{} : box;
+}
+
+// Inked pixels of row `y` between columns x0 and x1.
+int ink_in_row(const PreviewFrame& f, std::uint32_t y, std::uint32_t x0, std::uint32_t x1) {
+  int n = 0;
+  for (std::uint32_t x = x0; x < x1; ++x) {
+    const Pixel p = pixel(f, x, y);
+    if (p.r + p.g + p.b > 90) ++n;
+  }
+  return n;
+}
+
+TEST_F(PreviewTest, CropAndFlipOfATextOrAShapeActOnTheBoxItDraws) {
+  // At the 1280 × 720 preview of the 1080p canvas a 300 × 200 rectangle is
+  // 200 × 133⅓ pixels, centred: columns 540 to 740.
+  auto added = engine->apply(act::AddGenerated{
+      add_track(TrackKind::Sticker),
+      models::Generator::Shape{models::Shape::Rectangle, {255, 0, 0, 255}, 300, 200},
+      range(0, 24)});
+  ASSERT_TRUE(added.has_value());
+  const models::ClipId rect{added->change()->id};
+  struct Case {
+    const char* name;
+    models::CropRect crop;
+    bool flip_h;
+    std::array<std::uint32_t, 4> box;
+  };
+  const Case cases[] = {
+      {"whole", {}, false, {540, 293, 740, 427}},
+      // Left 20 %: the left fifth of the rectangle is cut, the rest stays put.
+      {"left 20 %", {0.2F, 0.0F, 0.8F, 1.0F}, false, {580, 293, 740, 427}},
+      {"left 20 % and flipped", {0.2F, 0.0F, 0.8F, 1.0F}, true, {580, 293, 740, 427}},
+      {"top half", {0.0F, 0.0F, 1.0F, 0.5F}, false, {540, 293, 740, 360}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(engine->apply(act::SetClipCrop{rect, c.crop, c.flip_h, false}).has_value())
+        << c.name;
+    const auto box = ink_box(render(3));
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(box[i], c.box[i], 1) << c.name << " side " << i;
+  }
+  ASSERT_TRUE(engine->apply(act::RemoveClip{rect}).has_value());
+
+  // A caption at the bottom flipped upside down stays at the bottom, mirrored
+  // about its own middle row.
+  models::Generator::Text caption{"Flip me", {}};
+  caption.style.align_v = models::TextAlignV::Bottom;
+  added = engine->apply(act::AddGenerated{add_track(TrackKind::Text), caption, range(0, 24)});
+  ASSERT_TRUE(added.has_value());
+  const models::ClipId text{added->change()->id};
+  const PreviewFrame upright = render(3);
+  const auto box = ink_box(upright);
+  ASSERT_GT(box[1], 360U) << "the caption sits in the lower half";
+  ASSERT_TRUE(engine->apply(act::SetClipCrop{text, {}, false, true}).has_value());
+  const PreviewFrame flipped = render(3);
+  const auto flipped_box = ink_box(flipped);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(flipped_box[i], box[i], 1) << "side " << i;
+  int differing = 0;
+  for (std::uint32_t y = box[1]; y < box[3]; ++y) {
+    differing += std::abs(ink_in_row(flipped, y, box[0], box[2]) -
+                          ink_in_row(upright, box[1] + box[3] - 1 - y, box[0], box[2]));
+  }
+  EXPECT_LT(differing, static_cast<int>(box[3] - box[1]) * 2);
 }
 
 TEST_F(PreviewTest, ALongTimelineKeepsOnlyAFewDecodersOpen) {

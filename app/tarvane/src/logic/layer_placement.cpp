@@ -52,9 +52,18 @@ CropRect clip_crop(const ui::ClipInfo& clip) {
   return CropRect{};
 }
 
+// A text or a shape: a crop or a flip acts on the box it draws, inside its
+// canvas-sized picture.
+bool draws_a_box(const ui::ClipInfo& clip) {
+  return clip.media.empty() &&
+         (clip.kind == "text" || clip.kind == "rect" || clip.kind == "ellipse");
+}
+
 LayerPlacement clip_layer_placement(const ui::ClipInfo& clip, const ClipTransform& transform,
                                     float canvas_w, float canvas_h) {
-  const CropRect crop = clip_crop(clip);
+  // A text's or a shape's crop cuts its box where the whole picture shows it:
+  // the layer, whose fractions the anchor point is given in, stays the picture.
+  const CropRect crop = draws_a_box(clip) ? CropRect{} : clip_crop(clip);
   const bool known = clip.content_width > 0 && clip.content_height > 0;
   if (!clip.media.empty()) {
     return from_engine(engine::placement_fit(
@@ -73,17 +82,18 @@ LayerPlacement clip_layer_placement(const ui::ClipInfo& clip, const ClipTransfor
 LayerPlacement clip_box_placement(const ui::ClipInfo& clip, const ClipTransform& transform,
                                   float canvas_w, float canvas_h) {
   LayerPlacement placement = clip_layer_placement(clip, transform, canvas_w, canvas_h);
+  if (!draws_a_box(clip) || !(clip.box_width > 0.0f) || !(clip.box_height > 0.0f)) return placement;
+  const bool known = clip.content_width > 0 && clip.content_height > 0;
+  const float picture_w = known ? float(clip.content_width) : canvas_w;
+  const float picture_h = known ? float(clip.content_height) : canvas_h;
+  // The box in the picture's pixels, then what the crop keeps of it.
+  const engine::GeneratorBox box{picture_w / 2.0f + clip.box_x - clip.box_width / 2.0f,
+                                 picture_h / 2.0f + clip.box_y - clip.box_height / 2.0f,
+                                 clip.box_width, clip.box_height};
   const CropRect crop = clip_crop(clip);
-  const bool whole = crop.x == 0.0f && crop.y == 0.0f && crop.w == 1.0f && crop.h == 1.0f;
-  if (!clip.media.empty() || !whole || !(clip.box_width > 0.0f) || !(clip.box_height > 0.0f)) {
-    return placement;
-  }
-  const Vec2 offset = rotate({transform.scale * clip.box_x, transform.scale * clip.box_y}, placement.angle);
-  placement.centre_x += offset.x;
-  placement.centre_y += offset.y;
-  placement.width = transform.scale * clip.box_width;
-  placement.height = transform.scale * clip.box_height;
-  return placement;
+  return from_engine(engine::placement_of_part(to_model(transform), picture_w, picture_h,
+                                               engine::cropped_box(box, to_model(crop)),
+                                               whole_side(canvas_w), whole_side(canvas_h)));
 }
 
 Vec2 layer_anchor_point(const LayerPlacement& p, float anchor_x, float anchor_y) {

@@ -51,9 +51,9 @@ struct Vec2 {
                                                   float canvas_h);
 
 // What the layer shows on the canvas, for the selection box, picking and Fit:
-// the box a text or a shape draws inside its picture, moved, scaled and turned
-// with the layer; the whole layer for media, for a clip without a measured
-// box and for a cropped one.
+// the box a text or a shape draws inside its picture (the part its crop keeps
+// of that box), moved, scaled and turned with the layer; the whole layer for
+// media, a solid colour and a clip without a measured box.
 [[nodiscard]] LayerPlacement clip_box_placement(const ui::ClipInfo& clip,
                                                 const ClipTransform& transform, float canvas_w,
                                                 float canvas_h);

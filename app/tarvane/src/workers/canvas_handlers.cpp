@@ -59,15 +59,14 @@ void handle_fit_fill(engine::Engine& engine, const cmd::FitFill& c, WorkerContex
       const auto picture = engine.generator_extent(*g);
       content_w = static_cast<float>(picture ? picture->first : canvas.width);
       content_h = static_cast<float>(picture ? picture->second : canvas.height);
-      const auto box = engine.generator_box(*g);
-      const bool whole =
-          clip->crop.x == 0.0f && clip->crop.y == 0.0f && clip->crop.w == 1.0f && clip->crop.h == 1.0f;
-      if (box && whole) {
-        // What the item draws is fitted, not its canvas-sized picture.
-        box_dx = box->x + box->width / 2.0f - content_w / 2.0f;
-        box_dy = box->y + box->height / 2.0f - content_h / 2.0f;
-        content_w = box->width;
-        content_h = box->height;
+      if (auto drawn = engine.generator_box(*g)) {
+        // What the item draws (what its crop keeps of it) is fitted, not its
+        // canvas-sized picture.
+        const engine::GeneratorBox box = engine::cropped_box(*drawn, clip->crop);
+        box_dx = box.x + box.width / 2.0f - content_w / 2.0f;
+        box_dy = box.y + box.height / 2.0f - content_h / 2.0f;
+        content_w = box.width;
+        content_h = box.height;
         boxed = true;
       }
     }

@@ -192,11 +192,22 @@ TEST(CanvasBoxTest, ACaptionIsPickedAndOutlinedByWhatItDraws) {
   // The anchor point is the picture's, where scaling and turning pivot.
   EXPECT_FLOAT_EQ(o.anchor_x, 480);
   EXPECT_FLOAT_EQ(o.anchor_y, 270);
-  // A cropped caption falls back to its whole picture.
+  // A crop keeps the left half of the box where it was: only that half is
+  // picked and outlined; the anchor point stays the picture's.
   auto cropped = caption_over_video(1, 0);
   cropped.tracks[0].clips[0].crop_w = 0.5f;
   cropped.tracks[0].clips[0].crop_h = 1.0f;
-  EXPECT_EQ(pick_clip(cropped, 5, 480, 270, kView).clip, "t");
+  EXPECT_EQ(pick_clip(cropped, 5, 430, 420, kView).clip, "t");
+  EXPECT_EQ(pick_clip(cropped, 5, 530, 420, kView).clip, "v");
+  EXPECT_EQ(pick_clip(cropped, 5, 480, 270, kView).clip, "v");
+  const auto half = selection_overlay(cropped, "t", 5, kView, false, ui::TransformEdit{});
+  ASSERT_TRUE(half.valid);
+  EXPECT_FLOAT_EQ(half.x0, 380);
+  EXPECT_FLOAT_EQ(half.y0, 395);
+  EXPECT_FLOAT_EQ(half.x2, 480);
+  EXPECT_FLOAT_EQ(half.y2, 445);
+  EXPECT_FLOAT_EQ(half.anchor_x, 480);
+  EXPECT_FLOAT_EQ(half.anchor_y, 270);
 }
 
 ui::TimelineView rotated(float rotation) {

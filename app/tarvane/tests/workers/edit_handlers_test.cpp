@@ -373,8 +373,8 @@ TEST_F(EditHandlersTest, FitFillScalesToCoverTheCanvas) {
 }
 
 // A generated item is fitted by what it draws: a shape by its own size, a
-// caption by its inked box, which lands on the canvas centre; a solid colour
-// is the canvas already.
+// caption by its inked box, a cropped one by what the crop keeps of its box,
+// which lands on the canvas centre; a solid colour is the canvas already.
 TEST_F(EditHandlersTest, FitFillScaleAGeneratedItemByItsOwnBox) {
   models::Generator::Shape rect;
   rect.width = 200;
@@ -386,19 +386,31 @@ TEST_F(EditHandlersTest, FitFillScaleAGeneratedItemByItsOwnBox) {
     models::Generator generator;
     models::TrackKind track;
     cmd::FitMode mode;
+    models::CropRect crop{};
   };
-  const std::vector<Case> cases{{"shape fit", rect, models::TrackKind::Sticker, cmd::FitMode::Fit},
-                                {"shape fill", rect, models::TrackKind::Sticker, cmd::FitMode::Fill},
-                                {"caption fit", caption, models::TrackKind::Text, cmd::FitMode::Fit},
-                                {"solid fill", solid, models::TrackKind::Sticker, cmd::FitMode::Fill}};
+  const models::CropRect left_fifth_cut{0.2f, 0.0f, 0.8f, 1.0f};
+  const std::vector<Case> cases{
+      {"shape fit", rect, models::TrackKind::Sticker, cmd::FitMode::Fit},
+      {"shape fill", rect, models::TrackKind::Sticker, cmd::FitMode::Fill},
+      {"caption fit", caption, models::TrackKind::Text, cmd::FitMode::Fit},
+      {"cropped shape fit", rect, models::TrackKind::Sticker, cmd::FitMode::Fit, left_fifth_cut},
+      {"cropped caption fill",
+       caption,
+       models::TrackKind::Text,
+       cmd::FitMode::Fill,
+       {0.0f, 0.5f, 1.0f, 0.5f}},
+      {"solid fill", solid, models::TrackKind::Sticker, cmd::FitMode::Fill}};
   std::int64_t start = 0;
   for (const Case& k : cases) {
     auto out = engine->apply(engine::act::AddGenerated{add_track(k.track), k.generator, {t(start), t(10)}});
     ASSERT_TRUE(out.has_value()) << k.name;
     const models::ClipId c{out->change()->id};
-    const auto box = engine->generator_box(k.generator);
+    ASSERT_TRUE(engine->apply(engine::act::SetClipCrop{c, k.crop, false, false}).has_value())
+        << k.name;
+    const auto drawn = engine->generator_box(k.generator);
     const auto picture = engine->generator_extent(k.generator);
-    ASSERT_TRUE(box && picture) << k.name;
+    ASSERT_TRUE(drawn && picture) << k.name;
+    const auto box = std::optional(engine::cropped_box(*drawn, k.crop));
     run(cmd::FitFill{id(c), start, k.mode});
     const float sx = 1920.0f / box->width;
     const float sy = 1080.0f / box->height;

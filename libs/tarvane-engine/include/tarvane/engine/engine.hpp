@@ -15,6 +15,7 @@
 #include "tarvane/engine/export_settings.hpp"
 #include "tarvane/engine/history.hpp"
 #include "tarvane/engine/outcome.hpp"
+#include "tarvane/engine/placement.hpp"
 #include "tarvane/engine/preview_frame.hpp"
 #include "tarvane/models/clip_transform.hpp"
 #include "tarvane/models/generator.hpp"
@@ -25,15 +26,6 @@ class FrameCache;
 }
 
 namespace tarvane::engine {
-
-// A rectangle in canvas pixels, from its top-left corner.
-struct GeneratorBox {
-  float x = 0.0F;
-  float y = 0.0F;
-  float width = 0.0F;
-  float height = 0.0F;
-  friend bool operator==(const GeneratorBox&, const GeneratorBox&) = default;
-};
 
 struct EngineConfig {
   // Opened relative to the current folder when relative.
