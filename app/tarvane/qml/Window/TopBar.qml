@@ -49,6 +49,14 @@ Rectangle {
         ? "Exporting " + UiFormat.format_fixed(root.clamped_progress() * 100, 0) + "%"
         : "Export"
 
+    // A dialog layer of the window is open (MainWindow: export, canvas,
+    // settings, relink, remove-media or error): only that dialog and the
+    // window buttons act, so File, Assistant and Export are disabled and an
+    // open File menu closes.
+    readonly property bool dialog_open: AppState.export_dialog_open || AppState.canvas_dialog_open
+        || AppState.settings_dialog_open || AppState.relink_dialog_open || AppState.remove_media_dialog_open
+        || EditorState.error_message.length > 0
+
     // The File menu while it is open, else null.
     property Menu file_menu: null
 
@@ -72,6 +80,10 @@ Rectangle {
 
     height: 40
     color: "#12161F"
+    onDialog_openChanged: {
+        if (root.dialog_open && root.file_menu !== null)
+            root.file_menu.close()
+    }
 
     Component {
         id: fileMenuComponent
@@ -172,6 +184,7 @@ Rectangle {
         objectName: "file_button"
         x: root.file_x
         y: 7
+        enabled: !root.dialog_open
         label: "File"
         onClicked: root.open_file_menu()
     }
@@ -182,6 +195,7 @@ Rectangle {
         objectName: "assistant_button"
         x: root.assistant_x
         y: 7
+        enabled: !root.dialog_open
         label: root.assistant_label
         onClicked: AppState.assistant_visible = !AppState.assistant_visible
     }
@@ -192,6 +206,7 @@ Rectangle {
         objectName: "export_button"
         x: root.export_x
         y: 7
+        enabled: !root.dialog_open
         label: root.export_label
         label_color: "#0D0F14"
         face_color: "#D4A017"

@@ -3,7 +3,8 @@ import Tarvane
 
 // A header button of the top bar: its label plus 16 px on each side, 26 px
 // high. Its touch area takes presses of every button, but only a left click
-// reaches `clicked`.
+// reaches `clicked`. A disabled button is drawn at 35 % and ignores the
+// pointer.
 Item {
     id: root
 
@@ -13,12 +14,13 @@ Item {
     property color hover_color: "#14FFFFFF"
     property color border_color: "#22FFFFFF"
     property int border_width: 1
-    readonly property bool hovered: area.containsMouse
+    readonly property bool hovered: area.containsMouse && root.enabled
 
     signal clicked()
 
     width: Math.ceil(caption.implicitWidth) + 32
     height: 26
+    opacity: root.enabled ? 1 : 0.35
 
     Rectangle {
         anchors.fill: parent

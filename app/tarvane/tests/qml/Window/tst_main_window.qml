@@ -310,7 +310,7 @@ TestCase {
     }
 
     // The relink, remove-media and error layers lie below the title bar: it
-    // stays lit and takes clicks while they are open.
+    // stays lit, but while they are open only its window buttons act.
     function test_the_lower_dialogs_leave_the_title_bar_free_data() {
         return [
             { tag: "relink", layer: "RelinkDialogLayer", flags: { relink_dialog_open: true } },
@@ -331,12 +331,16 @@ TestCase {
         verify(layer.item !== null)
         compare([layer.y, layer.height, layer.item.height], [40, content_of(window).height - 40,
                                                               content_of(window).height - 40])
-        const exportButton = findChild(slot(window, "EditorLayer").item, "export_button")
+        const bar = findChild(slot(window, "EditorLayer").item, "TopBar")
         waitForRendering(content_of(window))
-        mouseClick(exportButton)
-        compare(AppState.export_dialog_open, true)
+        for (const name of ["file_button", "assistant_button", "export_button"])
+            mouseClick(findChild(bar, name))
+        compare([bar.file_menu, AppState.assistant_visible, AppState.export_dialog_open], [null, true, false])
+        chromeSpy.clear()
+        mouseClick(findChild(bar, "TopBarCloseButton"))
+        compare(chromeSpy.count, 1)
+        compare(chromeSpy.signalArguments[0][0], "close_window")
         // Over the full-screen preview there is no title bar to leave free.
-        AppState.export_dialog_open = false
         AppState.full_screen = true
         compare([layer.y, layer.height], [0, content_of(window).height])
     }

@@ -41,6 +41,10 @@ TestCase {
         AppState.assistant_visible = true
         AppState.export_dialog_open = false
         AppState.canvas_dialog_open = false
+        AppState.settings_dialog_open = false
+        AppState.relink_dialog_open = false
+        AppState.remove_media_dialog_open = false
+        EditorState.error_message = ""
         ExportState.exporting = false
         ExportState.progress = 0
         TestGlobals.set(EditorState, "project_title", "")
@@ -248,6 +252,49 @@ TestCase {
         mouseClick(child(bar, "TopBarCloseButton"))
         compare(chromeSpy.signalArguments.map(a => a[0]), ["minimize_window", "toggle_maximize", "close_window"])
         verify(child(bar, "TopBarCloseButton").item.is_close)
+    }
+
+    // While a dialog layer of the window is open only the window buttons act:
+    // File, Assistant and Export are drawn disabled and do nothing, and a
+    // File menu still open closes.
+    function test_an_open_dialog_leaves_only_the_window_buttons_data() {
+        return [
+            { tag: "export", flag: "export_dialog_open" },
+            { tag: "canvas", flag: "canvas_dialog_open" },
+            { tag: "settings", flag: "settings_dialog_open" },
+            { tag: "relink", flag: "relink_dialog_open" },
+            { tag: "remove media", flag: "remove_media_dialog_open" },
+            { tag: "error", message: "Couldn't import x.mp4: not a media file" },
+        ]
+    }
+
+    function test_an_open_dialog_leaves_only_the_window_buttons(data) {
+        const bar = open_bar()
+        open_menu(bar)
+        if (data.flag !== undefined)
+            AppState[data.flag] = true
+        else
+            EditorState.error_message = data.message
+        tryCompare(bar, "file_menu", null)
+        const names = ["file_button", "assistant_button", "export_button"]
+        for (const name of names) {
+            compare(child(bar, name).opacity, 0.35, name)
+            mouseClick(child(bar, name))
+        }
+        compare([bar.file_menu, AppState.assistant_visible, AppState.export_dialog_open],
+                [null, true, data.flag === "export_dialog_open"])
+        mouseClick(child(bar, "TopBarMinimizeButton"))
+        compare(chromeSpy.signalArguments.map(a => a[0]), ["minimize_window"])
+
+        // Once the dialog is closed they act again.
+        if (data.flag !== undefined)
+            AppState[data.flag] = false
+        else
+            EditorState.error_message = ""
+        for (const name of names)
+            compare(child(bar, name).opacity, 1, name)
+        mouseClick(child(bar, "assistant_button"))
+        compare(AppState.assistant_visible, false)
     }
 
     function test_dragging_the_bar_moves_the_window_data() {
