@@ -67,9 +67,21 @@ Window {
     // for the start screen. Going back to the start screen (a close) also
     // leaves full screen, so the next project opens in the editor.
     function on_window_state_changed() {
-        if (AppState.show_home)
+        if (AppState.show_home) {
             AppState.full_screen = false
+            root.close_project_dialogs()
+        }
         WindowChrome.set_window_state(!AppState.show_home)
+    }
+
+    // The dialogs that belong to the project shown (relink, remove media,
+    // canvas settings, an error about it) close when it is left: what they
+    // name is that project's, and ids restart in every project.
+    function close_project_dialogs() {
+        AppState.relink_dialog_open = false
+        AppState.remove_media_dialog_open = false
+        AppState.canvas_dialog_open = false
+        EditorState.error_message = ""
     }
 
     // The window system took the window out of full screen: the flag follows.
@@ -112,11 +124,12 @@ Window {
         }
     }
 
-    // A project was created, opened or restored: the editor replaces the
-    // start screen with a fresh view (the timeline from its start at the
-    // default zoom), and the relink dialog opens by itself when media files
-    // are missing.
+    // A project was created, opened or restored: the dialogs of the project
+    // before close, the editor replaces the start screen with a fresh view
+    // (the timeline from its start at the default zoom), and the relink
+    // dialog opens by itself when media files are missing.
     function on_project_changed() {
+        root.close_project_dialogs()
         AppState.show_home = false
         EditorCommands.pause()
         EditorCommands.clear_selection()

@@ -233,8 +233,8 @@ void pick_save_path(CommandSenderPtr sender, const QString& project_name, std::f
   const QString name = project_name.isEmpty() ? QStringLiteral("Untitled") : project_name;
   open_file_dialog({FileDialogKind::kSaveFile, {project_filter()}, std::nullopt,
                     name + QStringLiteral(".tarvane")},
-                   [sender](const QString& chosen) {
-                     sender->send(workers::cmd::Save{with_project_extension(to_path(chosen))});
+                   [sender, asked = sender->shown_session()](const QString& chosen) {
+                     sender->send(workers::cmd::Save{with_project_extension(to_path(chosen)), asked});
                    },
                    std::move(on_cancel));
 }
@@ -246,17 +246,20 @@ void pick_media(CommandSenderPtr sender) {
                    });
 }
 
+// The relink answers belong to the project shown when the dialog was asked
+// for, whatever the window shows by the time the user has chosen.
 void pick_relink_file(CommandSenderPtr sender, const QString& media_id) {
   open_file_dialog({FileDialogKind::kOpenFile, media_filters(), std::nullopt, {}},
-                   [sender, id = media_id.toStdString()](const QString& chosen) {
-                     sender->send(workers::cmd::RelinkMedia{id, to_path(chosen)});
+                   [sender, id = media_id.toStdString(),
+                    asked = sender->shown_session()](const QString& chosen) {
+                     sender->send(workers::cmd::RelinkMedia{id, to_path(chosen), asked});
                    });
 }
 
 void pick_relink_folder(CommandSenderPtr sender) {
   open_file_dialog({FileDialogKind::kChooseFolder, {}, std::nullopt, {}},
-                   [sender](const QString& chosen) {
-                     sender->send(workers::cmd::RelinkFromFolder{to_path(chosen)});
+                   [sender, asked = sender->shown_session()](const QString& chosen) {
+                     sender->send(workers::cmd::RelinkFromFolder{to_path(chosen), asked});
                    });
 }
 

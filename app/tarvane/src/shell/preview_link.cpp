@@ -137,8 +137,10 @@ std::expected<void, std::string> GlobalsPoster::post(workers::UiPost message) {
             if (auto* timeline = targets->timeline.upgrade()) timeline->set_magnet(m.enabled);
           } else {
             static_assert(std::is_same_v<T, workers::post::SessionGeneration>);
-            if (editor != nullptr)
-              editor->set_session_generation(next(editor->session_generation()));
+            if (editor != nullptr) {
+              editor->set_session_generation(
+                  static_cast<int>(std::min<std::uint64_t>(m.session, 2147483647)));
+            }
           }
         },
         message);

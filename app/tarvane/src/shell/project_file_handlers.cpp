@@ -3,6 +3,7 @@
 
 #include "shell/project_file_handlers.hpp"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "globals/weak_global.hpp"
@@ -13,6 +14,17 @@ namespace tarvane::shell {
 
 void install_project_file_handlers(globals::Globals& g, CommandSenderPtr sender) {
   const auto weak_editor = globals::as_weak(g.editor_state.get());
+  // What the user asks names items of the project the window shows: the
+  // sender stamps it with that project's number.
+  const auto follow_shown_project = [sender, weak_editor] {
+    if (const auto* editor = weak_editor.upgrade()) {
+      sender->set_shown_session(
+          static_cast<std::uint64_t>(std::max(editor->session_generation(), 0)));
+    }
+  };
+  follow_shown_project();
+  QObject::connect(g.editor_state.get(), &globals::EditorState::session_generationChanged,
+                   g.editor_state.get(), follow_shown_project);
   g.editor_state->on_import_media([sender] { dialogs::pick_media(sender); });
   g.editor_state->on_relink_file(
       [sender](const QString& media_id) { dialogs::pick_relink_file(sender, media_id); });

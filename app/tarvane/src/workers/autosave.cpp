@@ -66,7 +66,7 @@ bool handle_restore_autosave(engine::Engine& engine, const cmd::RestoreAutosave&
   state.revision = engine.revision();
   ctx.tl_rate = engine.project().timeline.frame_rate;
   publish_projection(engine, ctx.sink);
-  bump_session_epoch(ctx.sink);
+  bump_session_epoch(ctx);
   return true;
 }
 

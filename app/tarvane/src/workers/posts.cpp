@@ -142,8 +142,9 @@ void bump_keyframe_epoch(const UiSink& sink) {
   send(sink, post::KeyframeCommitEpoch{}, "failed to bump keyframe commit epoch: {}");
 }
 
-void bump_session_epoch(const UiSink& sink) {
-  send(sink, post::SessionGeneration{}, "failed to bump session epoch: {}");
+void bump_session_epoch(WorkerContext& ctx) {
+  ++ctx.session;
+  send(ctx.sink, post::SessionGeneration{ctx.session}, "failed to bump session epoch: {}");
 }
 
 void publish_magnet(const UiSink& sink, bool enabled) {

@@ -27,7 +27,9 @@ void publish_session_error(const UiSink& sink, std::string message);
 void publish_import_failure(const UiSink& sink, std::string path, std::string reason);
 void publish_autosave_notice(const UiSink& sink, post::AutosaveNotice notice);
 void bump_keyframe_epoch(const UiSink& sink);
-void bump_session_epoch(const UiSink& sink);
+// Another project is live: its number (ctx.session) goes up and the user
+// interface is told, which shows it as a new session.
+void bump_session_epoch(WorkerContext& ctx);
 void publish_magnet(const UiSink& sink, bool enabled);
 
 // The path's file name without its extension, as text (the name the title

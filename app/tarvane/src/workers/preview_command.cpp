@@ -34,6 +34,28 @@ bool renders_after(const PreviewCommand& command) {
       command);
 }
 
+AskedIn asked_in(const PreviewCommand& command) {
+  return std::visit(
+      []<class T>(const T& c) -> AskedIn {
+        if constexpr (requires { c.asked_in; }) {
+          return c.asked_in;
+        } else {
+          return std::nullopt;
+        }
+      },
+      command);
+}
+
+void ask_in(PreviewCommand& command, std::uint64_t session) {
+  std::visit(
+      [session]<class T>(T& c) {
+        if constexpr (requires { c.asked_in; }) {
+          if (!c.asked_in) c.asked_in = session;
+        }
+      },
+      command);
+}
+
 cmd::SetCanvas make_set_canvas(std::int32_t aspect, std::array<std::uint8_t, 3> background) {
   return cmd::SetCanvas{aspect >= 0 && aspect <= 5 ? aspect : 0, background};
 }

@@ -43,6 +43,14 @@ struct AgentPlan;
 // The engine's edit revision right after the plan, or why it was refused.
 using AgentPlanOutcome = std::expected<std::uint64_t, std::string>;
 
+// The project a command that names its items (clips, media, tracks,
+// markers) or its file was asked in: the worker's number of that project
+// (WorkerContext::session, which the user interface mirrors in
+// EditorState.session_generation). The worker refuses such a command once
+// another project has taken that one's place, since ids restart in every
+// project. Absent: not checked (the worker's own tests).
+using AskedIn = std::optional<std::uint64_t>;
+
 namespace cmd {
 
 // How a dropped or moved clip lands on its track: over what is there, or
@@ -55,65 +63,68 @@ enum class MediaClips : std::uint8_t { Keep, Remove };
 
 struct Frame { std::int64_t tick = 0; };
 struct ImportMedia { std::string path; };
-struct DropMedia { std::string media; std::string track; std::int64_t start_tick = 0; std::int64_t row = 0; EditMode mode = EditMode::Overwrite; };
-struct DropGenerated { models::Generator generator; std::string track; std::int64_t start_tick = 0; std::int64_t duration_ticks = 0; std::int64_t row = 0; };
-struct MoveClip { std::string clip; std::string track; std::int64_t row = 0; std::int64_t start_tick = 0; EditMode mode = EditMode::Overwrite; };
+struct DropMedia { std::string media; std::string track; std::int64_t start_tick = 0; std::int64_t row = 0; EditMode mode = EditMode::Overwrite; AskedIn asked_in; };
+struct DropGenerated { models::Generator generator; std::string track; std::int64_t start_tick = 0; std::int64_t duration_ticks = 0; std::int64_t row = 0; AskedIn asked_in; };
+struct MoveClip { std::string clip; std::string track; std::int64_t row = 0; std::int64_t start_tick = 0; EditMode mode = EditMode::Overwrite; AskedIn asked_in; };
 struct GroupMove { std::string clip; std::string track; std::int64_t start_tick = 0; };
-struct MoveClipGroup { std::vector<GroupMove> moves; };
-struct TrimClip { std::string clip; std::int64_t start_tick = 0; std::int64_t duration_ticks = 0; };
-struct DeleteClips { std::vector<std::string> clips; };
-struct SetGenerator { std::string clip; models::Generator generator; };
-struct ResizeShape { std::string clip; float width = 0.0f; float height = 0.0f; };
-struct PreviewShapeSize { std::string clip; std::int64_t tick = 0; float width = 0.0f; float height = 0.0f; };
-struct SetClipSpeed { std::string clip; std::int32_t num = 1; std::int32_t den = 1; bool reversed = false; };
-struct SetClipPitch { std::string clip; bool preserve = true; };
-struct SetDenoise { std::string clip; bool denoise = false; };
-struct SetSpeedCurve { std::string clip; std::optional<models::Param> points; };
-struct SetSpeedCurvePoint { std::string clip; std::int64_t index = 0; float value = 1.0f; };
-struct SetClipAudio { std::string clip; std::optional<float> volume; float fade_in_s = 0.0f; float fade_out_s = 0.0f; };
-struct DuckUnderVoice { std::string music; };
-struct DetectBeats { std::string clip; };
-struct ClearBeats { std::string clip; };
-struct SetClipCrop { std::string clip; models::CropRect crop; bool flip_h = false; bool flip_v = false; };
-struct AddEffect { std::string clip; std::string effect_id; };
-struct RemoveEffect { std::string clip; std::int32_t index = 0; };
-struct SetEffectParam { std::string clip; std::string param; std::int32_t index = 0; float value = 0.0f; };
-struct AddTransition { std::string clip; std::string transition_id; };
-struct RemoveTransition { std::string clip; };
-struct SetTransitionDuration { std::string clip; std::int64_t duration = 0; };
+struct MoveClipGroup { std::vector<GroupMove> moves; AskedIn asked_in; };
+struct TrimClip { std::string clip; std::int64_t start_tick = 0; std::int64_t duration_ticks = 0; AskedIn asked_in; };
+struct DeleteClips { std::vector<std::string> clips; AskedIn asked_in; };
+struct SetGenerator { std::string clip; models::Generator generator; AskedIn asked_in; };
+struct ResizeShape { std::string clip; float width = 0.0f; float height = 0.0f; AskedIn asked_in; };
+struct PreviewShapeSize { std::string clip; std::int64_t tick = 0; float width = 0.0f; float height = 0.0f; AskedIn asked_in; };
+struct SetClipSpeed { std::string clip; std::int32_t num = 1; std::int32_t den = 1; bool reversed = false; AskedIn asked_in; };
+struct SetClipPitch { std::string clip; bool preserve = true; AskedIn asked_in; };
+struct SetDenoise { std::string clip; bool denoise = false; AskedIn asked_in; };
+struct SetSpeedCurve { std::string clip; std::optional<models::Param> points; AskedIn asked_in; };
+struct SetSpeedCurvePoint { std::string clip; std::int64_t index = 0; float value = 1.0f; AskedIn asked_in; };
+struct SetClipAudio { std::string clip; std::optional<float> volume; float fade_in_s = 0.0f; float fade_out_s = 0.0f; AskedIn asked_in; };
+struct DuckUnderVoice { std::string music; AskedIn asked_in; };
+struct DetectBeats { std::string clip; AskedIn asked_in; };
+struct ClearBeats { std::string clip; AskedIn asked_in; };
+struct SetClipCrop { std::string clip; models::CropRect crop; bool flip_h = false; bool flip_v = false; AskedIn asked_in; };
+struct AddEffect { std::string clip; std::string effect_id; AskedIn asked_in; };
+struct RemoveEffect { std::string clip; std::int32_t index = 0; AskedIn asked_in; };
+struct SetEffectParam { std::string clip; std::string param; std::int32_t index = 0; float value = 0.0f; AskedIn asked_in; };
+struct AddTransition { std::string clip; std::string transition_id; AskedIn asked_in; };
+struct RemoveTransition { std::string clip; AskedIn asked_in; };
+struct SetTransitionDuration { std::string clip; std::int64_t duration = 0; AskedIn asked_in; };
 struct SetCanvas { std::int32_t aspect = 0; std::array<std::uint8_t, 3> background{0, 0, 0}; };
-struct FitFill { std::string clip; std::int64_t tick = 0; FitMode mode = FitMode::Fit; };
-struct Override { std::string clip; std::int64_t tick = 0; models::ClipTransform transform; };
+struct FitFill { std::string clip; std::int64_t tick = 0; FitMode mode = FitMode::Fit; AskedIn asked_in; };
+struct Override { std::string clip; std::int64_t tick = 0; models::ClipTransform transform; AskedIn asked_in; };
 struct Refresh { std::int64_t tick = 0; };
-struct PreviewGenerator { std::string clip; models::Generator generator; std::int64_t tick = 0; };
+struct PreviewGenerator { std::string clip; models::Generator generator; std::int64_t tick = 0; AskedIn asked_in; };
 struct ClearOverride { std::int64_t tick = 0; };
-struct SetTransform { std::string clip; std::int64_t tick = 0; models::ClipTransform transform; };
-struct SetParamKeyframe { std::string clip; models::ClipParam param; std::int64_t tick = 0; models::ParamValue value; models::Easing easing; };
-struct RemoveParamKeyframe { std::string clip; std::int64_t tick = 0; models::ClipParam param; };
-struct RetimeKeyframes { std::string clip; std::int64_t from_tick = 0; std::int64_t to_tick = 0; };
-struct RemoveKeyframes { std::string clip; std::int64_t tick = 0; };
-struct Split { std::string clip; std::int64_t at_tick = 0; };
+struct SetTransform { std::string clip; std::int64_t tick = 0; models::ClipTransform transform; AskedIn asked_in; };
+struct SetParamKeyframe { std::string clip; models::ClipParam param; std::int64_t tick = 0; models::ParamValue value; models::Easing easing; AskedIn asked_in; };
+struct RemoveParamKeyframe { std::string clip; std::int64_t tick = 0; models::ClipParam param; AskedIn asked_in; };
+struct RetimeKeyframes { std::string clip; std::int64_t from_tick = 0; std::int64_t to_tick = 0; AskedIn asked_in; };
+struct RemoveKeyframes { std::string clip; std::int64_t tick = 0; AskedIn asked_in; };
+struct Split { std::string clip; std::int64_t at_tick = 0; AskedIn asked_in; };
 struct AddMarker { std::string name; std::string color; std::int64_t at_tick = 0; };
-struct RemoveMarker { std::string marker; };
+struct RemoveMarker { std::string marker; AskedIn asked_in; };
 // `only_at_revision`: undo only while the engine is still at that edit
 // revision, that is while the step made there is the newest one.
 struct Undo { std::optional<std::uint64_t> only_at_revision; };
 struct Redo {};
-struct Copy { std::vector<std::string> clips; };
+struct Copy { std::vector<std::string> clips; AskedIn asked_in; };
 struct Paste { std::int64_t tick = 0; };
-struct Duplicate { std::vector<std::string> clips; };
-struct Unlink { std::vector<std::string> clips; };
+struct Duplicate { std::vector<std::string> clips; AskedIn asked_in; };
+struct Unlink { std::vector<std::string> clips; AskedIn asked_in; };
 struct ToggleMainTrackMagnet { bool enabled = true; };
 struct ToggleLinkage { bool enabled = true; };
 enum class TrackFlag : std::uint8_t { Enabled, Muted, Locked, DuckSource };
-struct SetTrackFlag { std::string track; bool value = false; TrackFlag flag = TrackFlag::Enabled; };
+struct SetTrackFlag { std::string track; bool value = false; TrackFlag flag = TrackFlag::Enabled; AskedIn asked_in; };
 struct Export { std::filesystem::path path; std::optional<std::uint32_t> height; std::optional<std::uint32_t> fps; std::uint8_t crf = 23; };
 struct CancelExport {};
-struct Save { std::optional<std::filesystem::path> path; };
+// Asked in a project (its own path, or the one chosen for it) and refused in
+// any other: a switch still queued never has the next project written over
+// the file of the one before.
+struct Save { std::optional<std::filesystem::path> path; AskedIn asked_in; };
 struct Open { std::filesystem::path path; };
-struct RelinkMedia { std::string media; std::filesystem::path path; };
-struct RelinkFromFolder { std::filesystem::path folder; };
-struct DeleteMedia { std::string media; MediaClips clips = MediaClips::Keep; };
+struct RelinkMedia { std::string media; std::filesystem::path path; AskedIn asked_in; };
+struct RelinkFromFolder { std::filesystem::path folder; AskedIn asked_in; };
+struct DeleteMedia { std::string media; MediaClips clips = MediaClips::Keep; AskedIn asked_in; };
 struct NewSession {};
 struct Autosave {};
 struct RestoreAutosave { std::filesystem::path autosave; std::optional<std::filesystem::path> source; };
@@ -147,6 +158,13 @@ static_assert(std::variant_size_v<PreviewCommand> == 63);
 // of this kind on its own (DeleteMedia only when it removes clips): every
 // committed edit that can change the picture, whichever control sent it.
 [[nodiscard]] bool renders_after(const PreviewCommand& command);
+
+// The project a command of a kind that names project items was asked in;
+// nothing for the other kinds and for a command not stamped.
+[[nodiscard]] AskedIn asked_in(const PreviewCommand& command);
+// Stamps a command of a kind that names project items with the project it
+// is asked in, unless it already carries one. Other kinds stay as they are.
+void ask_in(PreviewCommand& command, std::uint64_t session);
 
 // Sender-side builders that apply the user interface's conventions.
 // Any aspect index outside 0..5 means auto.

@@ -28,8 +28,19 @@ std::int64_t live_tick(const PreviewCommand& c) {
   return 0;
 }
 
+// A command that names items of a project other than the live one: ids
+// restart in every project, so it would act on the wrong items. Logged.
+bool asked_elsewhere(const PreviewCommand& c, const WorkerContext& ctx) {
+  const AskedIn asked = asked_in(c);
+  if (!asked || *asked == ctx.session) return false;
+  wlog()->info("command ignored: asked in another project kind={} asked_in={} session={}",
+               c.index(), *asked, ctx.session);
+  return true;
+}
+
 // Sets a live preview in the engine; no undo step, no projection.
-void apply_live(engine::Engine& engine, const PreviewCommand& c) {
+void apply_live(engine::Engine& engine, const WorkerContext& ctx, const PreviewCommand& c) {
+  if (asked_elsewhere(c, ctx)) return;
   if (const auto* o = std::get_if<cmd::Override>(&c)) {
     handle_transform_override(engine, *o);
   } else if (const auto* s = std::get_if<cmd::PreviewShapeSize>(&c)) {
@@ -68,6 +79,7 @@ void render_and_deliver(engine::Engine& engine, WorkerContext& ctx, std::int64_t
 }
 
 void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& state, PreviewCommand command) {
+  if (asked_elsewhere(command, ctx)) return;
   auto& e = engine;
   std::visit(
       Overloaded{
@@ -205,7 +217,7 @@ void serve(engine::Engine& engine, const support::Receiver<PreviewCommand>& comm
         if (const auto* f = std::get_if<cmd::Frame>(&*next)) {
           state.current_tick = f->tick;
         } else if (const auto* o = std::get_if<cmd::Override>(&*next)) {
-          handle_transform_override(engine, *o);
+          apply_live(engine, ctx, *next);
           state.current_tick = o->tick;
         } else {
           dispatch_command(ctx, engine, state, std::move(*next));
@@ -226,17 +238,17 @@ void serve(engine::Engine& engine, const support::Receiver<PreviewCommand>& comm
           state.current_tick = live_tick(*next);
           pending = std::move(*next);
         } else if (const auto* o = std::get_if<cmd::Override>(&*next)) {
-          handle_transform_override(engine, *o);
+          apply_live(engine, ctx, *next);
           state.current_tick = o->tick;
         } else {
           if (pending) {
-            apply_live(engine, *pending);
+            apply_live(engine, ctx, *pending);
             pending.reset();
           }
           dispatch_command(ctx, engine, state, std::move(*next));
         }
       }
-      if (pending) apply_live(engine, *pending);
+      if (pending) apply_live(engine, ctx, *pending);
       render_and_deliver(engine, ctx, state.current_tick);
       continue;
     }

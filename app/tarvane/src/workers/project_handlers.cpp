@@ -92,7 +92,7 @@ bool handle_open(engine::Engine& engine, const cmd::Open& c, WorkerContext& ctx)
   announce_project_media(ctx, engine.project());
   publish_recents(ctx.sink, c.path);
   publish_projection(engine, ctx.sink);
-  bump_session_epoch(ctx.sink);
+  bump_session_epoch(ctx);
   return true;
 }
 
@@ -101,11 +101,14 @@ void handle_new_session(engine::Engine& engine, WorkerContext& ctx) {
   ctx.tl_rate = engine.project().timeline.frame_rate;
   wlog()->info("new session");
   publish_projection(engine, ctx.sink);
-  bump_session_epoch(ctx.sink);
+  bump_session_epoch(ctx);
 }
 
 void handle_discard_session(engine::Engine& engine, AutosaveState& autosave, WorkerContext& ctx) {
   engine.new_project();
+  // An empty project takes the place of the one left; the start screen stays,
+  // so the user interface hears of it with the next project it shows.
+  ++ctx.session;
   // Nothing unsaved remains: the autosave deletes the slot of the project left.
   autosave_and_report(engine, autosave, ctx.sink);
   ctx.tl_rate = engine.project().timeline.frame_rate;

@@ -101,8 +101,11 @@ struct KeyframeCommitEpoch {};
 // TimelineState.magnet, after an undo or redo that took back or made again
 // a switch of the magnet together with the packing it caused.
 struct MainTrackMagnet { bool enabled = true; };
-// EditorState.session_generation + 1.
-struct SessionGeneration {};
+// EditorState.session_generation: the number of the project now shown
+// (WorkerContext::session), one more than the project before.
+struct SessionGeneration {
+  std::uint64_t session = 0;
+};
 }  // namespace post
 
 using UiPost = std::variant<post::PreviewFrame, post::Projection, post::RecentProjects, post::SaveFinished,

@@ -107,6 +107,10 @@ struct WorkerContext {
   FrameSource frames;
   models::Rational tl_rate{24, 1};
   ExportFlags export_flags;
+  // The live project's number: it moves each time another project takes the
+  // place of the one before (new, opened, restored or discarded), and the
+  // user interface learns it with each project it is shown.
+  std::uint64_t session = 0;
 };
 
 // Whether autosaving works, as the user was last told: failing, working

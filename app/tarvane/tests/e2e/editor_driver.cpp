@@ -117,8 +117,10 @@ Editor::~Editor() {
 }
 
 bool Editor::new_project() {
+  const int shown = eval(QStringLiteral("EditorState.session_generation")).toInt();
   key(Qt::Key_N, Qt::ControlModifier);
-  return wait_for(QStringLiteral("!AppState.show_home"));
+  return wait_for(
+      QStringLiteral("!AppState.show_home && EditorState.session_generation > %1").arg(shown));
 }
 
 bool Editor::new_project_with_clip(const std::filesystem::path& media) {

@@ -158,6 +158,35 @@ TEST(ShellHandlers, SwitchingFromAChangedProjectFollowsTheAnswer) {
   }
 }
 
+// What the user asks names items of the project the window shows: the
+// command carries that project's number, so the worker can refuse it once
+// another project has taken its place. A relink chosen in a file dialog
+// carries the project it was asked in, even when another one is shown by
+// the time the user has chosen; a command that names no item carries none.
+TEST(ShellHandlers, CommandsCarryTheProjectTheyWereAskedIn) {
+  globals::Globals g;
+  RecordingSender sender;
+  install_handlers(g, sender.link);
+  g.editor_state->set_session_generation(3);
+  dialogs::answer_file_dialogs_with(
+      [](const dialogs::FileDialogRequest&) { return QStringLiteral("/f/clip.mp4"); });
+  g.editor_state->delete_media("1", true);
+  g.inspector_state->set_clip_pitch("4", false);
+  g.editor_state->relink_file("1");
+  g.editor_state->set_session_generation(4);
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  dialogs::answer_file_dialogs_with({});
+  g.timeline_state->add_marker("", 0, "");
+  g.editor_state->delete_selection({"2"});
+
+  const std::vector<workers::AskedIn> expected = {3, 3, 3, std::nullopt, 4};
+  ASSERT_EQ(sender.sent().size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(workers::asked_in(sender.sent()[i]), expected[i]) << "command " << i;
+  }
+  EXPECT_TRUE(std::holds_alternative<wc::RelinkMedia>(sender.sent()[2]));
+}
+
 TEST(ShellHandlers, TheFirstCloseAutosavesAndReturnsToTheStartScreen) {
   globals::Globals g;
   RecordingSender sender;

@@ -58,7 +58,7 @@ TEST(GlobalsPoster, WritesTheWorkersPostsIntoTheGlobalsOnTheUiThread) {
     EXPECT_TRUE(poster.post(workers::post::Projection{snapshot}).has_value());
     EXPECT_TRUE(poster.post(workers::post::SessionError{"could not open the project"}).has_value());
     EXPECT_TRUE(poster.post(workers::post::SaveFinished{true}).has_value());
-    EXPECT_TRUE(poster.post(workers::post::SessionGeneration{}).has_value());
+    EXPECT_TRUE(poster.post(workers::post::SessionGeneration{4}).has_value());
     const workers::ExportStateUpdate progress = workers::ExportStateUpdate::running(5, 10);
     EXPECT_TRUE(poster.post(workers::post::ExportState{progress}).has_value());
   });
@@ -75,7 +75,7 @@ TEST(GlobalsPoster, WritesTheWorkersPostsIntoTheGlobalsOnTheUiThread) {
   EXPECT_EQ(g.editor_state->error_message(), QStringLiteral("could not open the project"));
   ASSERT_EQ(saved.count(), 1);
   EXPECT_TRUE(saved.first().first().toBool());
-  EXPECT_EQ(g.editor_state->session_generation(), 1);
+  EXPECT_EQ(g.editor_state->session_generation(), 4);
   EXPECT_TRUE(g.export_state->exporting());
   EXPECT_FLOAT_EQ(g.export_state->progress(), 0.5f);
 

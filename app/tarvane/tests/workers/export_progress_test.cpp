@@ -35,12 +35,13 @@ TEST(ExportProgress, ViewClampsAndNeverDividesByZero) {
 TEST(UiPosts, APostAfterTheEventLoopEndedIsLoggedOnceAndChangesNothing) {
   auto poster = std::make_shared<RecordingPoster>();
   poster->fail = true;
-  UiSink sink;
-  sink.poster = poster;
+  WorkerContext ctx;
+  ctx.sink.poster = poster;
+  const UiSink& sink = ctx.sink;
   support::LogCapture logs;
   publish_session_error(sink, "x");
   notify_saved(sink, true);
-  bump_session_epoch(sink);
+  bump_session_epoch(ctx);
   EXPECT_TRUE(logs.contains("failed to publish session error: event loop is not running"));
   EXPECT_TRUE(logs.contains("failed to notify save completion: "));
   EXPECT_TRUE(logs.contains("failed to bump session epoch: "));

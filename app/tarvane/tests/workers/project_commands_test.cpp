@@ -363,6 +363,45 @@ TEST_F(ProjectCommandsTest, DeleteMediaWithItsClipsIsOneUndoStep) {
   EXPECT_NE(engine->project().timeline.track(a), nullptr);
 }
 
+// A command that names items of a project (or a save of it) acts on nothing
+// once another project has taken that one's place (new, opened, restored or
+// discarded), as when the user acts while the switch is still queued: ids
+// restart in every project, so it would hit the new project's items, and the
+// save would write the new project into the file of the one before. Asked
+// in the live project, the same command acts.
+TEST_F(ProjectCommandsTest, ACommandAskedInAnEarlierProjectActsOnNothing) {
+  const struct {
+    const char* to;
+    PreviewCommand command;
+  } switches[] = {{"a new project", cmd::NewSession{}},
+                  {"a discarded project", cmd::DiscardSession{}}};
+  for (const auto& sw : switches) {
+    const std::uint64_t earlier = ctx.session;
+    serve({sw.command});
+    ASSERT_NE(ctx.session, earlier) << sw.to;
+    const auto track = add_track();
+    const auto media = add_media();
+    const auto clip = add_clip(track, media, 0, 10);
+    models::ClipTransform moved;
+    moved.position = {40.0f, 0.0f};
+    LogCapture logs;
+    serve({cmd::DeleteMedia{id(media), cmd::MediaClips::Remove, earlier},
+           cmd::DeleteClips{{id(clip)}, earlier},
+           cmd::SetTrackFlag{id(track), true, cmd::TrackFlag::Locked, earlier}});
+    serve({cmd::Frame{0}, cmd::Override{id(clip), 0, moved, earlier}});
+    serve({cmd::Save{dir_ / "earlier.tarvane", earlier}});
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "earlier.tarvane")) << sw.to;
+    EXPECT_TRUE(logs.contains("command ignored: asked in another project")) << sw.to;
+    EXPECT_NE(engine->project().media(media), nullptr) << sw.to;
+    EXPECT_NE(engine->project().clip(clip), nullptr) << sw.to;
+    EXPECT_FALSE(engine->project().timeline.track(track)->locked) << sw.to;
+    EXPECT_FALSE(engine->transform_override.has_value()) << sw.to;
+
+    serve({cmd::DeleteMedia{id(media), cmd::MediaClips::Remove, ctx.session}});
+    EXPECT_EQ(engine->project().media(media), nullptr) << sw.to;
+  }
+}
+
 TEST_F(ProjectCommandsTest, ProjectionOfAnEmptyProject) {
   run(cmd::Undo{});
   const auto snap = poster->all<post::Projection>().back().snapshot;

@@ -445,6 +445,36 @@ TestCase {
         compare(AppState.relink_dialog_open, false)
     }
 
+    // What a dialog of the project shown names (a media item, missing
+    // files, the canvas, a failure) is that project's: the dialog closes when
+    // another project takes its place or the editor goes back to the start
+    // screen. The settings belong to the program and stay.
+    function test_leaving_a_project_closes_its_dialogs_data() {
+        return [
+            { tag: "another project", leave: () => TestGlobals.set(EditorState, "session_generation",
+                                                                   EditorState.session_generation + 1) },
+            { tag: "the start screen", leave: () => { AppState.show_home = true } },
+        ]
+    }
+
+    function test_leaving_a_project_closes_its_dialogs(data) {
+        const window = open_window()
+        AppState.show_home = false
+        AppState.relink_dialog_open = true
+        AppState.remove_media_dialog_open = true
+        AppState.canvas_dialog_open = true
+        AppState.settings_dialog_open = true
+        EditorState.error_message = "Couldn't relink to /a/b.mp4: not a media file"
+        data.leave()
+        compare([AppState.relink_dialog_open, AppState.remove_media_dialog_open, AppState.canvas_dialog_open,
+                 EditorState.error_message, AppState.settings_dialog_open], [false, false, false, "", true])
+        // A failure while the start screen shows is about what was tried there.
+        AppState.settings_dialog_open = false
+        AppState.show_home = true
+        EditorState.error_message = "Couldn't open /a/p.tarvane: no such file"
+        compare(active_layers(window), ["StartScreenLayer", "ErrorDialogLayer"])
+    }
+
     function test_returning_home_restores_the_window() {
         const window = open_window()
         AppState.show_home = false
