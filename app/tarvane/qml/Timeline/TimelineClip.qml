@@ -237,6 +237,23 @@ Rectangle {
         root.set_pointer(edge, mouse.x, mouse.y)
     }
 
+    // A press that reached the lane's drawn-together clips, where this clip
+    // had no element of its own: the gesture runs as one on the body, with
+    // the pointer at `at` in this element.
+    function press_from_lane(at, modifiers) {
+        body_area.press_x = at.x
+        body_area.press_y = at.y
+        root.body_pressed({x: at.x, y: at.y, modifiers: modifiers})
+    }
+
+    function move_from_lane(at) {
+        root.body_moved({x: at.x, y: at.y})
+    }
+
+    function release_from_lane() {
+        root.body_released()
+    }
+
     // The pointer's window position, which the panel's edge auto-scroll reads.
     function set_pointer(area, x, y) {
         const at = area.mapToItem(null, x, y)

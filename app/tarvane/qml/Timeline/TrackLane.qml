@@ -3,9 +3,13 @@ import Tarvane
 import Tarvane.Globals
 
 // The band of one track in the lanes, in line with its header row. It draws
-// only its background and hosts one TimelineClip per clip of the track near
-// the lanes' view (ClipWindowModel: a long track costs only what is in view);
+// its background and hosts one TimelineClip per clip of the track near the
+// lanes' view (ClipWindowModel: a long track costs only what is in view);
 // the clips place themselves, read the track's flags and take the pointer.
+// At a far zoom, where many clips are too narrow to show their parts, those
+// clips get no element: one LaneClipBoxes draws them, and a press on one of
+// them gives that clip its element for the gesture, which then runs as a
+// press on the element's body would.
 Rectangle {
     id: root
 
@@ -18,10 +22,73 @@ Rectangle {
     readonly property real view_left: -TimelineInteraction.scroll_x
     readonly property real view_right: root.view_left + clip_window.viewport_width
 
+    // The drawn-together clip pressed: it has an element while the button
+    // is down (a move keeps it afterwards through the pin, as any move does).
+    property string pointed_clip: ""
+
     height: 60
     color: "#161C28"
 
+    LaneClipBoxes {
+        id: boxes
+        objectName: "LaneClipBoxes"
+        y: 2.5
+        width: root.width
+        height: 55
+        source: clip_window
+        color: root.track ? root.track.color : "transparent"
+        track_enabled: root.track ? root.track.enabled : true
+        selected: TimelineState.selected_clips
+        selection_dimmed: (TimelineInteraction.drag_group && TimelineInteraction.drag_clip !== "")
+                          || TimelineInteraction.trim_clip !== ""
+    }
+
+    MouseArea {
+        id: boxes_area
+        objectName: "boxes_area"
+
+        // The element the pressed clip got, which runs the gesture.
+        property TimelineClip held: null
+
+        function release() {
+            const element = boxes_area.held
+            boxes_area.held = null
+            if (element)
+                element.release_from_lane()
+            root.pointed_clip = ""
+        }
+
+        y: 2.5
+        width: root.width
+        height: 55
+        enabled: boxes.count > 0 && !(root.track && root.track.locked)
+        acceptedButtons: Qt.LeftButton
+        preventStealing: true
+        // A press beside the drawn clips goes on to the lanes (the marquee).
+        onPressed: mouse => {
+            const id = boxes.clip_at(mouse.x)
+            if (id !== "") {
+                root.pointed_clip = id
+                boxes_area.held = clips.itemAt(clip_window.index_of(id)) as TimelineClip
+            }
+            if (!boxes_area.held) {
+                root.pointed_clip = ""
+                mouse.accepted = false
+                return
+            }
+            boxes_area.held.press_from_lane(mapToItem(boxes_area.held, mouse.x, mouse.y),
+                                            mouse.modifiers)
+        }
+        onPositionChanged: mouse => {
+            if (boxes_area.held)
+                boxes_area.held.move_from_lane(mapToItem(boxes_area.held, mouse.x, mouse.y))
+        }
+        onReleased: boxes_area.release()
+        onCanceled: boxes_area.release()
+    }
+
     Repeater {
+        id: clips
         model: ClipWindowModel {
             id: clip_window
             source: root.track ? root.track.clips : null
@@ -34,7 +101,8 @@ Rectangle {
                                                                    : root.width
             // A clip under a move or an edge trim keeps its element, and so
             // the pointer, however far the view scrolls from it.
-            pinned: TimelineInteraction.drag_track === root.track_id ? TimelineInteraction.drag_clip
+            pinned: root.pointed_clip !== "" ? root.pointed_clip
+                    : TimelineInteraction.drag_track === root.track_id ? TimelineInteraction.drag_clip
                     : TimelineInteraction.trim_track === root.track_id ? TimelineInteraction.trim_clip
                     : ""
         }

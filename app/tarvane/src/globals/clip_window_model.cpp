@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 #include "globals/records/clip_records.hpp"
@@ -28,7 +29,8 @@ void ClipWindowModel::set_source(QAbstractItemModel* source) {
   QObject::disconnect(source_connection_);
   source_ = model;
   if (model != nullptr)
-    source_connection_ = connect(model, &RecordListModel::assigned, this, &ClipWindowModel::source_rows_changed);
+    source_connection_ =
+        connect(model, &RecordListModel::assigned, this, &ClipWindowModel::source_rows_changed);
   source_rows_changed();
   emit sourceChanged();
 }
@@ -99,6 +101,9 @@ void ClipWindowModel::update(bool fresh) {
   }
   const bool viewable = px_per_frame_ > 0 && std::isfinite(px_per_frame_) && viewport_width_ > 0 &&
                         std::isfinite(viewport_width_) && std::isfinite(scroll_x_);
+  // A new scale can make clips narrow or wide: the rows follow it even
+  // where the range stays.
+  const bool rescaled = px_per_frame_ != rows_px_per_frame_;
   double first = 0;
   double end = 0;
   if (viewable) {
@@ -107,7 +112,7 @@ void ClipWindowModel::update(bool fresh) {
     const double margin = viewport_width_ / px_per_frame_;
     const bool inside = has_range_ && first_frame_ <= visible_first && visible_end <= end_frame_ &&
                         end_frame_ - first_frame_ <= visible_end - visible_first + 4 * margin;
-    if (inside && !fresh) return;
+    if (inside && !fresh && !rescaled) return;
     if (inside) {
       first = first_frame_;
       end = end_frame_;
@@ -119,22 +124,13 @@ void ClipWindowModel::update(bool fresh) {
   has_range_ = viewable;
   first_frame_ = first;
   end_frame_ = end;
+  rows_px_per_frame_ = px_per_frame_;
 
   QVariantList shown;
   const auto count = static_cast<qsizetype>(rows_of_source_.size());
   qsizetype from = count;
   qsizetype to = count;
-  if (viewable) {
-    // The first row whose reach passes the range's start, up to the first
-    // row that starts at or after its end.
-    from = std::upper_bound(reach_.begin(), reach_.end(), first,
-                            [](double f, std::int64_t r) { return f < static_cast<double>(r); }) -
-           reach_.begin();
-    to = std::lower_bound(starts_.begin(), starts_.end(), end,
-                          [](std::int64_t s, double e) { return static_cast<double>(s) < e; }) -
-         starts_.begin();
-    to = std::max(to, from);
-  }
+  if (viewable) std::tie(from, to) = rows_between(first, end);
   qsizetype pinned_at = -1;
   if (!pinned_.isEmpty()) {
     const std::string id = pinned_.toStdString();
@@ -146,15 +142,66 @@ void ClipWindowModel::update(bool fresh) {
       }
     }
   }
+  const auto overlaps = [first, end](const ui::ClipInfo* clip) {
+    return clip != nullptr && clip->start < end && clip->start + clip->duration > first;
+  };
+  int narrow = 0;
+  for (qsizetype i = from; i < to && narrow <= kNarrowElements; ++i) {
+    const ui::ClipInfo* clip = clip_of(rows_of_source_.at(i));
+    if (overlaps(clip) && is_narrow(*clip)) ++narrow;
+  }
+  together_ = narrow > kNarrowElements;
   shown.reserve(to - from + 1);
   if (pinned_at >= 0 && pinned_at < from) shown.push_back(rows_of_source_.at(pinned_at));
   for (qsizetype i = from; i < to; ++i) {
     const ui::ClipInfo* clip = clip_of(rows_of_source_.at(i));
-    const bool overlaps = clip != nullptr && clip->start < end && clip->start + clip->duration > first;
-    if (overlaps || i == pinned_at) shown.push_back(rows_of_source_.at(i));
+    const bool own = overlaps(clip) && !(together_ && is_narrow(*clip));
+    if (own || i == pinned_at) shown.push_back(rows_of_source_.at(i));
   }
   if (pinned_at >= to) shown.push_back(rows_of_source_.at(pinned_at));
   assign(shown);
+  emit drawn_togetherChanged();
+}
+
+std::pair<qsizetype, qsizetype> ClipWindowModel::rows_between(double first, double end) const {
+  // The first row whose reach passes the range's start, up to the first
+  // row that starts at or after its end.
+  const qsizetype from =
+      std::upper_bound(reach_.begin(), reach_.end(), first,
+                       [](double f, std::int64_t r) { return f < static_cast<double>(r); }) -
+      reach_.begin();
+  const qsizetype to =
+      std::lower_bound(starts_.begin(), starts_.end(), end,
+                       [](std::int64_t s, double e) { return static_cast<double>(s) < e; }) -
+      starts_.begin();
+  return {from, std::max(to, from)};
+}
+
+bool ClipWindowModel::is_narrow(const ui::ClipInfo& clip) const {
+  return static_cast<double>(clip.duration) * rows_px_per_frame_ < kOwnElementWidth;
+}
+
+int ClipWindowModel::index_of(const QString& id) const {
+  const std::string wanted = id.toStdString();
+  const QVariantList shown = rows();
+  for (qsizetype i = 0; i < shown.size(); ++i) {
+    const ui::ClipInfo* clip = clip_of(shown.at(i));
+    if (clip != nullptr && clip->id == wanted) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::vector<const ui::ClipInfo*> ClipWindowModel::drawn_together(double first, double end) const {
+  std::vector<const ui::ClipInfo*> out;
+  if (!together_ || !(end > first)) return out;
+  const auto [from, to] = rows_between(first, end);
+  const std::string pinned = pinned_.toStdString();
+  for (auto i = from; i < to; ++i) {
+    const ui::ClipInfo* clip = clip_of(rows_of_source_.at(i));
+    if (clip == nullptr || !is_narrow(*clip) || clip->id == pinned) continue;
+    if (clip->start < end && clip->start + clip->duration > first) out.push_back(clip);
+  }
+  return out;
 }
 
 }  // namespace tarvane::globals

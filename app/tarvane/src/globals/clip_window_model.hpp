@@ -10,16 +10,33 @@
 // the view is kept through a scroll, a zoom and a new projection. The
 // widened range is kept while the visible range stays inside it and it is
 // not more than twice as wide as needed, so most scroll steps change no row.
+//
+// A clip narrower than kOwnElementWidth at the zoom has no row while more
+// than kNarrowElements such clips lie in the range: the lane then draws those
+// clips together (LaneClipBoxes, which asks `drawn_together` for them), so a
+// far zoom with thousands of clips in view makes no element per clip. A clip
+// gets its row back as soon as it is wide enough to be pointed at, and the
+// pinned clip always has one.
+
+#include <QtQml/qqml.h>
 
 #include <QAbstractItemModel>
 #include <QPointer>
 #include <QString>
-#include <QtQml/qqml.h>
+#include <utility>
 #include <vector>
 
 #include "globals/record_list_model.hpp"
+#include "records/clip_records.hpp"
 
 namespace tarvane::globals {
+
+// The width in logical pixels from which a clip always has an element of its
+// own: its edges and body can then be pointed at, and its parts show.
+inline constexpr double kOwnElementWidth = 12.0;
+// Up to this many narrower clips near the view still get elements (a few
+// cost little); beyond it they are drawn together.
+inline constexpr int kNarrowElements = 64;
 
 class ClipWindowModel : public RecordListModel {
   Q_OBJECT
@@ -28,9 +45,11 @@ class ClipWindowModel : public RecordListModel {
   Q_PROPERTY(QAbstractItemModel* source READ source WRITE set_source NOTIFY sourceChanged)
   // The view: pixels per frame, the lanes' offset (never above 0) and the
   // visible width in pixels.
-  Q_PROPERTY(double px_per_frame READ px_per_frame WRITE set_px_per_frame NOTIFY px_per_frameChanged)
+  Q_PROPERTY(
+      double px_per_frame READ px_per_frame WRITE set_px_per_frame NOTIFY px_per_frameChanged)
   Q_PROPERTY(double scroll_x READ scroll_x WRITE set_scroll_x NOTIFY scroll_xChanged)
-  Q_PROPERTY(double viewport_width READ viewport_width WRITE set_viewport_width NOTIFY viewport_widthChanged)
+  Q_PROPERTY(double viewport_width READ viewport_width WRITE set_viewport_width NOTIFY
+                 viewport_widthChanged)
   // The id of a clip kept wherever it lies; empty for none.
   Q_PROPERTY(QString pinned READ pinned WRITE set_pinned NOTIFY pinnedChanged)
   // While true the rows wait: a zoom sets the scale and the scroll one after
@@ -54,6 +73,15 @@ class ClipWindowModel : public RecordListModel {
   [[nodiscard]] bool hold() const { return hold_; }
   void set_hold(bool hold);
 
+  // The row of the clip with this id; -1 when it has none.
+  Q_INVOKABLE int index_of(const QString& id) const;
+  // The clips without a row that the lane draws together, those that
+  // overlap frames [first, end), in the source's order. The pointers live
+  // until the next drawn_togetherChanged.
+  [[nodiscard]] std::vector<const ui::ClipInfo*> drawn_together(double first, double end) const;
+  // The scale the rows follow (a held zoom waits, as the rows do).
+  [[nodiscard]] double rows_px_per_frame() const { return rows_px_per_frame_; }
+
  signals:
   void sourceChanged();
   void px_per_frameChanged();
@@ -61,6 +89,8 @@ class ClipWindowModel : public RecordListModel {
   void viewport_widthChanged();
   void pinnedChanged();
   void holdChanged();
+  // What drawn_together gives may have changed (besides the view moving).
+  void drawn_togetherChanged();
 
  private:
   // Re-reads the source's rows (their spans) and shows them.
@@ -68,6 +98,11 @@ class ClipWindowModel : public RecordListModel {
   // Shows the rows in the range; a new range only when the view left the
   // kept one (or `fresh`).
   void update(bool fresh);
+  // The rows [from, to) that may overlap frames [first, end): the others
+  // cannot.
+  [[nodiscard]] std::pair<qsizetype, qsizetype> rows_between(double first, double end) const;
+  // Narrower than kOwnElementWidth at the rows' scale.
+  [[nodiscard]] bool is_narrow(const ui::ClipInfo& clip) const;
 
   QPointer<RecordListModel> source_;
   QMetaObject::Connection source_connection_;
@@ -87,6 +122,8 @@ class ClipWindowModel : public RecordListModel {
   bool has_range_ = false;
   double first_frame_ = 0;  // the kept range, in frames
   double end_frame_ = 0;
+  double rows_px_per_frame_ = 0;  // the scale of the rows shown
+  bool together_ = false;         // the narrow clips are drawn together
 };
 
 }  // namespace tarvane::globals

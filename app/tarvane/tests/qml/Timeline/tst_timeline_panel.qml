@@ -189,6 +189,73 @@ TestCase {
         verify(shown["c0"] !== undefined && shown["c100"] === undefined)
     }
 
+    // 300 clips of 40 frames every 200 frames on track "1": at the widest
+    // zoom (0.05 px per frame) each is 2 px wide with 8 px between, too
+    // narrow for an element of its own: the lane draws them together.
+    // Clip cN spans x 10N to 10N + 2.
+    function farProject() {
+        const clips = []
+        for (let i = 0; i < 300; ++i)
+            clips.push(clip({id: "c" + i, start: 200 * i, duration: 40}))
+        return project({tracks: [{id: "1", name: "Video 1", kind: 0, color: "#4A6FA5", enabled: true,
+                                  clips: clips}]})
+    }
+
+    function sorted(ids) {
+        return ids.slice().sort()
+    }
+
+    function makeFarPanel() {
+        TestGlobals.set(EditorState, "project", farProject())
+        TimelineState.zoom = 0.05
+        const panel = makePanel()
+        compare(Object.keys(clipElements(panel)).length, 0)
+        return panel
+    }
+
+    // A click on a drawn clip selects it as a click on its element does
+    // (shift adds one), and leaves no element and no gesture behind; a click
+    // between clips is the lanes' and clears the selection.
+    function test_at_the_widest_zoom_a_click_selects_the_clip_under_it() {
+        const panel = makeFarPanel()
+        const lanes = findChild(panel, "lanes_area")
+        mouseClick(lanes, 101, 95)
+        compare(TimelineState.selected_clip, "c10")
+        compare(TimelineState.selected_clips, ["c10"])
+        mouseClick(lanes, 111, 95, Qt.LeftButton, Qt.ShiftModifier)
+        compare(sorted(TimelineState.selected_clips), ["c10", "c11"])
+        compare(TimelineInteraction.drag_clip, "")
+        compare(Object.keys(clipElements(panel)).length, 0)
+        mouseClick(lanes, 105, 95)
+        compare(TimelineState.selected_clips, [])
+    }
+
+    // A drag from a drawn clip moves it: 25 px at 0.05 px per frame is 500
+    // frames, into the free space after c12.
+    function test_at_the_widest_zoom_a_drag_moves_the_clip_under_it() {
+        const panel = makeFarPanel()
+        const lanes = findChild(panel, "lanes_area")
+        mousePress(lanes, 101, 95)
+        mouseMove(lanes, 113, 95)
+        mouseMove(lanes, 126, 95)
+        compare(TimelineInteraction.drag_clip, "c10")
+        verify(clipElements(panel)["c10"] !== undefined)
+        mouseRelease(lanes, 126, 95)
+        tryCompare(TimelineInteraction, "drop_pending", false)
+        compare(calls(editorSpy, "move_clip"), [["c10", "1", 2500, 0, false]])
+    }
+
+    // A marquee may start on the lane between two drawn clips.
+    function test_at_the_widest_zoom_a_marquee_starts_between_clips() {
+        const panel = makeFarPanel()
+        const lanes = findChild(panel, "lanes_area")
+        mousePress(lanes, 105, 95)
+        mouseMove(lanes, 135, 100)
+        verify(TimelineInteraction.marquee_active)
+        compare(sorted(TimelineState.selected_clips), ["c11", "c12", "c13"])
+        mouseRelease(lanes, 135, 100)
+    }
+
     function test_wheel_data() {
         return [
             {tag: "plain wheel scrolls up to the top", modifiers: Qt.NoModifier, dx: 0, dy: 120,

@@ -18,6 +18,16 @@ TestCase {
         }
     }
 
+    function init() {
+        EditorCommands.clear_selection()
+        const view = TimelineInteraction
+        view.drag_group = false
+        view.drag_track = ""
+        view.drag_clip = ""
+        view.scroll_x = 0
+        view.viewport_width = 500
+    }
+
     function makeLane(track) {
         const lane = createTemporaryObject(laneComponent, testCase,
                                            {track: UiRecords.make_track(track), row_index: 2})
@@ -56,5 +66,80 @@ TestCase {
                 ["7", 1, true, 2])
         TimelineState.zoom = 0.05
         fuzzyCompare(placed[0].width, 1, 1e-6)
+    }
+
+    // Clips of 10 frames every `pitch` frames, ids "c0", "c1", …
+    function spacedClips(count, pitch) {
+        const made = []
+        for (let i = 0; i < count; ++i)
+            made.push({id: "c" + i, start: pitch * i, duration: 10})
+        return made
+    }
+
+    function laneBoxes(lane) {
+        return findChild(lane, "LaneClipBoxes")
+    }
+
+    // Many clips too narrow to show their parts get no elements: the lane
+    // draws them together, and each gets its element again from 12 px on. A
+    // few narrow clips keep their elements.
+    // The lane shows 500 px; its elements reach one width past either side.
+    function test_narrow_clips_are_drawn_together_data() {
+        return [
+            {tag: "100 clips 5 px wide", count: 100, zoom: 0.5, elements: 0, drawn: 100},
+            {tag: "100 clips 11.9 px wide", count: 100, zoom: 1.19, elements: 0, drawn: 43},
+            {tag: "100 clips 12 px wide", count: 100, zoom: 1.2, elements: 84, drawn: 0},
+            {tag: "60 clips 5 px wide", count: 60, zoom: 0.5, elements: 60, drawn: 0}
+        ]
+    }
+
+    function test_narrow_clips_are_drawn_together(data) {
+        TimelineState.zoom = data.zoom
+        const lane = makeLane({id: "7", kind: 0, color: "#4A6FA5", clips: spacedClips(data.count, 10)})
+        compare(clips(lane).length, data.elements)
+        compare(laneBoxes(lane).count, data.drawn)
+    }
+
+    // The same clips drawn together and as elements look alike: body,
+    // outline, grips, gaps and the dimmed look. One lane has three clips
+    // (each an element), the other, 300 px to the right, a hundred (drawn
+    // together); clip c2 spans x 20-25 in each.
+    function test_drawn_clips_look_like_their_elements_data() {
+        return [
+            {tag: "plain", selected: [], enabled: true, group_move: false},
+            {tag: "selected", selected: ["c2"], enabled: true, group_move: false},
+            {tag: "disabled track", selected: ["c2"], enabled: false, group_move: false},
+            {tag: "selected during a group move", selected: ["c2", "c5"], enabled: true,
+             group_move: true}
+        ]
+    }
+
+    function test_drawn_clips_look_like_their_elements(data) {
+        TimelineState.zoom = 0.5
+        UiState.set_selection(UiRecords.make_selection({clip: data.selected[0] || "",
+                                                        track: "7", clips: data.selected}))
+        TimelineInteraction.drag_group = data.group_move
+        TimelineInteraction.drag_track = data.group_move ? "7" : ""
+        TimelineInteraction.drag_clip = data.group_move ? "c5" : ""
+        const track = {id: "7", kind: 0, color: "#4A6FA5", enabled: data.enabled}
+        const near = makeLane(Object.assign({clips: spacedClips(3, 20)}, track))
+        const far = makeLane(Object.assign({clips: spacedClips(100, 20)}, track))
+        far.x = 300
+        compare(clips(near).length, 3)
+        verify(laneBoxes(far).count > 0)
+        const shot = grabImage(testCase)
+        // Columns: the left edge, the middle, the right edge, the gap after;
+        // rows: above the grips, through them.
+        for (const x of [20, 22, 24, 27]) {
+            for (const y of [10, 30]) {
+                const a = shot.pixel(x, y)
+                const b = shot.pixel(x + far.x, y)
+                const close = Math.abs(a.r - b.r) < 0.03 && Math.abs(a.g - b.g) < 0.03
+                              && Math.abs(a.b - b.b) < 0.03
+                if (!close)
+                    console.log(`at ${x}, ${y}: ${a} as an element, ${b} drawn together`)
+                verify(close)
+            }
+        }
     }
 }
