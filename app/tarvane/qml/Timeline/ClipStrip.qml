@@ -33,17 +33,27 @@ Item {
     width: root.host.clip_width
     height: root.tile_height
 
+    // One tile element per place, kept through new answers (another zoom, a
+    // scroll, a delivered tile), which move and refill them instead of making
+    // them anew: there are as many places as the most tiles answered yet
+    // (spare places show nothing).
+    property int tile_places: 0
+    readonly property int tile_count: root.tiles.length
+    onTile_countChanged: root.tile_places = Math.max(root.tile_places, root.tile_count)
+    Component.onCompleted: root.tile_places = root.tile_count
+
     Repeater {
-        model: root.tiles
+        model: root.tile_places
 
         // qmllint disable unqualified
         ClipStripTile {
-            required property var modelData
-            x: modelData.x
-            width: modelData.width
+            required property int index
+            readonly property var tile: root.tiles[index]
+            x: tile ? tile.x : 0
+            width: tile ? tile.width : 0
             height: root.tile_height
             opacity: root.host.dimmed ? 0.35 : root.normal_opacity
-            source: modelData.image
+            source: tile ? tile.image : ""
             fill_mode: root.fill_mode
         }
         // qmllint enable unqualified

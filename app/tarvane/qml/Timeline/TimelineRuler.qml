@@ -70,12 +70,28 @@ Item {
         sourceComponent: Rectangle { color: "#D4A017" }
     }
 
+    // One element per tick place, kept through scrolls and zooms, which move
+    // and relabel them instead of making them anew: there are a quarter more
+    // places than ticks, more once ticks outgrow them (spare places show
+    // nothing).
+    property int tick_places: 0
+    readonly property int tick_count: root.ticks.length
+    function make_places() {
+        root.tick_places = Math.ceil(root.tick_count * 1.25)
+    }
+    onTick_countChanged: {
+        if (root.tick_count > root.tick_places)
+            root.make_places()
+    }
+    onWidthChanged: root.make_places()
+    Component.onCompleted: root.make_places()
+
     Repeater {
-        model: root.ticks
+        model: root.tick_places
 
         RulerTick {
-            required property var modelData
-            tick: modelData
+            required property int index
+            tick: root.ticks[index] // qmllint disable unqualified
             height: root.height // qmllint disable unqualified
         }
     }

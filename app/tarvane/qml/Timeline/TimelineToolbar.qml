@@ -68,11 +68,14 @@ Item {
     }
 
     // The timeline from frame 0 to its end plus 5 % fills the lanes.
+    // The scale and the scroll change as one step for the lanes.
     function fit_timeline() {
+        TimelineInteraction.rezooming = true
         TimelineState.zoom = TimelineGeometry.fit_scale(
             TimelineInteraction.viewport_width,
             TimeFormat.timeline_end_frame(EditorState.project.timeline))
         TimelineInteraction.scroll_x = 0
+        TimelineInteraction.rezooming = false
     }
 
     function zoom_step(step) {

@@ -18,9 +18,6 @@ Rectangle {
     property int row_index: 0
 
     readonly property string track_id: root.track ? root.track.id : ""
-    // The lanes' visible span in the lane's own pixels.
-    readonly property real view_left: -TimelineInteraction.scroll_x
-    readonly property real view_right: root.view_left + clip_window.viewport_width
 
     // The drawn-together clip pressed: it has an element while the button
     // is down (a move keeps it afterwards through the pin, as any move does).
@@ -119,7 +116,10 @@ Rectangle {
             locked: root.track ? root.track.locked : false
             lane_index: root.row_index
             px_per_frame: TimelineState.zoom
-            in_view: x + width >= root.view_left && x <= root.view_right
+            // As the rows follow the view: a zoom that brings many clips
+            // into view lets their parts come a few at a time.
+            in_view: clip_window.in_view(model.start, model.duration, model.id,
+                                         clip_window.view_revision)
             clip_y: 2.5
             clip_height: 55
         }

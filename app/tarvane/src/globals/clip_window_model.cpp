@@ -2,6 +2,7 @@
 
 #include "globals/clip_window_model.hpp"
 
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -21,7 +22,13 @@ const ui::ClipInfo* clip_of(const QVariant& row) {
 }  // namespace
 
 ClipWindowModel::ClipWindowModel(QObject* parent)
-    : RecordListModel(records::ClipInfo::staticMetaObject, parent) {}
+    : RecordListModel(records::ClipInfo::staticMetaObject, parent) {
+  turn_.setSingleShot(true);
+  turn_.setInterval(1);
+  connect(&turn_, &QTimer::timeout, this, [this] {
+    if (pending_ && !hold_) apply(true);
+  });
+}
 
 void ClipWindowModel::set_source(QAbstractItemModel* source) {
   auto* model = qobject_cast<RecordListModel*>(source);
@@ -104,15 +111,22 @@ void ClipWindowModel::update(bool fresh) {
   // A new scale can make clips narrow or wide: the rows follow it even
   // where the range stays.
   const bool rescaled = px_per_frame_ != rows_px_per_frame_;
+  const double visible_first = viewable ? -scroll_x_ / px_per_frame_ : 0;
+  const double visible_end = viewable ? (viewport_width_ - scroll_x_) / px_per_frame_ : 0;
+  // What was in view before this change, and is now.
+  const double seen_first = std::exchange(visible_first_, visible_first);
+  const double seen_end = std::exchange(visible_end_, visible_end);
+  const bool moved = seen_first != visible_first || seen_end != visible_end;
   double first = 0;
   double end = 0;
   if (viewable) {
-    const double visible_first = -scroll_x_ / px_per_frame_;
-    const double visible_end = (viewport_width_ - scroll_x_) / px_per_frame_;
     const double margin = viewport_width_ / px_per_frame_;
     const bool inside = has_range_ && first_frame_ <= visible_first && visible_end <= end_frame_ &&
                         end_frame_ - first_frame_ <= visible_end - visible_first + 4 * margin;
-    if (inside && !fresh && !rescaled) return;
+    if (inside && !fresh && !rescaled) {
+      if (moved) view_changed();
+      return;
+    }
     if (inside) {
       first = first_frame_;
       end = end_frame_;
@@ -121,12 +135,14 @@ void ClipWindowModel::update(bool fresh) {
       end = visible_end + margin;
     }
   }
+  // A zoom of a lane already shown (and what follows it until it is all
+  // shown) makes its elements a few at a time.
+  const bool paced = pending_ || (rescaled && has_range_);
   has_range_ = viewable;
   first_frame_ = first;
   end_frame_ = end;
   rows_px_per_frame_ = px_per_frame_;
 
-  QVariantList shown;
   const auto count = static_cast<qsizetype>(rows_of_source_.size());
   qsizetype from = count;
   qsizetype to = count;
@@ -151,16 +167,96 @@ void ClipWindowModel::update(bool fresh) {
     if (overlaps(clip) && is_narrow(*clip)) ++narrow;
   }
   together_ = narrow > kNarrowElements;
-  shown.reserve(to - from + 1);
-  if (pinned_at >= 0 && pinned_at < from) shown.push_back(rows_of_source_.at(pinned_at));
+  target_.clear();
+  target_.reserve(to - from + 1);
+  if (pinned_at >= 0 && pinned_at < from) target_.push_back(rows_of_source_.at(pinned_at));
   for (qsizetype i = from; i < to; ++i) {
     const ui::ClipInfo* clip = clip_of(rows_of_source_.at(i));
     const bool own = overlaps(clip) && !(together_ && is_narrow(*clip));
-    if (own || i == pinned_at) shown.push_back(rows_of_source_.at(i));
+    if (own || i == pinned_at) target_.push_back(rows_of_source_.at(i));
   }
-  if (pinned_at >= to) shown.push_back(rows_of_source_.at(pinned_at));
-  assign(shown);
+  if (pinned_at >= to) target_.push_back(rows_of_source_.at(pinned_at));
+
+  if (paced) {
+    // The elements that come into view keep their parts back until their
+    // turn.
+    const auto in = [](const ui::ClipInfo& clip, double f, double e) {
+      return clip.start + clip.duration >= f && clip.start <= e;
+    };
+    for (const QVariant& row : rows()) {
+      const ui::ClipInfo* clip = clip_of(row);
+      if (clip != nullptr && in(*clip, visible_first, visible_end) &&
+          !in(*clip, seen_first, seen_end))
+        parts_waiting_.insert(clip->id);
+    }
+  }
+  apply(paced);
+}
+
+void ClipWindowModel::apply(bool paced) {
+  std::unordered_set<std::string> shown;
+  for (const QVariant& row : rows())
+    if (const ui::ClipInfo* clip = clip_of(row)) shown.insert(clip->id);
+  std::unordered_set<std::string> allowed;
+  std::unordered_set<std::string> targets;
+  const auto in_view = [this](const ui::ClipInfo& clip) {
+    return clip.start + clip.duration >= visible_first_ && clip.start <= visible_end_;
+  };
+  if (paced) {
+    // In view first: a new element there costs its parts too.
+    int budget = kChangesPerTurn;
+    const std::string pinned = pinned_.toStdString();
+    for (const int pass : {0, 1, 2}) {
+      for (const QVariant& row : target_) {
+        const ui::ClipInfo* clip = clip_of(row);
+        if (clip == nullptr) continue;
+        if (pass == 0) targets.insert(clip->id);
+        const bool fresh = !shown.contains(clip->id);
+        if (pass == 0 && fresh && (clip->id == pinned || (in_view(*clip) && budget >= 2))) {
+          allowed.insert(clip->id);
+          budget -= clip->id == pinned ? 0 : 2;
+        } else if (pass == 1 && !fresh && parts_waiting_.contains(clip->id) && budget >= 1) {
+          parts_waiting_.erase(clip->id);
+          budget -= 1;
+        } else if (pass == 2 && fresh && !in_view(*clip) && !allowed.contains(clip->id) &&
+                   budget >= 1) {
+          allowed.insert(clip->id);
+          budget -= 1;
+        }
+      }
+    }
+    // Parts wait only for elements that stay.
+    std::erase_if(parts_waiting_, [&](const std::string& id) { return !targets.contains(id); });
+  } else {
+    parts_waiting_.clear();
+  }
+  QVariantList next;
+  next.reserve(target_.size());
+  waiting_.clear();
+  for (const QVariant& row : target_) {
+    const ui::ClipInfo* clip = clip_of(row);
+    if (!paced || clip == nullptr || shown.contains(clip->id) || allowed.contains(clip->id))
+      next.push_back(row);
+    else
+      waiting_.insert(clip->id);
+  }
+  assign(next);
+  pending_ = !waiting_.empty() || !parts_waiting_.empty();
+  view_changed();
   emit drawn_togetherChanged();
+  // A timer, not a posted call: the window draws and takes input between
+  // two turns.
+  if (pending_ && !turn_.isActive()) turn_.start();
+}
+
+void ClipWindowModel::view_changed() {
+  ++view_revision_;
+  emit view_revisionChanged();
+}
+
+bool ClipWindowModel::in_view(int start, int duration, const QString& id, int /*revision*/) const {
+  const bool overlaps = start + duration >= visible_first_ && start <= visible_end_;
+  return overlaps && (parts_waiting_.empty() || !parts_waiting_.contains(id.toStdString()));
 }
 
 std::pair<qsizetype, qsizetype> ClipWindowModel::rows_between(double first, double end) const {
@@ -193,12 +289,13 @@ int ClipWindowModel::index_of(const QString& id) const {
 
 std::vector<const ui::ClipInfo*> ClipWindowModel::drawn_together(double first, double end) const {
   std::vector<const ui::ClipInfo*> out;
-  if (!together_ || !(end > first)) return out;
+  if ((!together_ && waiting_.empty()) || !(end > first)) return out;
   const auto [from, to] = rows_between(first, end);
   const std::string pinned = pinned_.toStdString();
   for (auto i = from; i < to; ++i) {
     const ui::ClipInfo* clip = clip_of(rows_of_source_.at(i));
-    if (clip == nullptr || !is_narrow(*clip) || clip->id == pinned) continue;
+    if (clip == nullptr || clip->id == pinned) continue;
+    if (!(together_ && is_narrow(*clip)) && !waiting_.contains(clip->id)) continue;
     if (clip->start < end && clip->start + clip->duration > first) out.push_back(clip);
   }
   return out;

@@ -11,6 +11,16 @@
 // widened range is kept while the visible range stays inside it and it is
 // not more than twice as wide as needed, so most scroll steps change no row.
 //
+// A zoom of a lane already shown changes at most kChangesPerTurn elements at
+// once (a new element counts one, two in view where it brings its parts; an
+// element that comes into view and so gets its parts counts one); the rest
+// follow at the next turns of the event loop, those in view first. Until
+// then a clip with no element yet is drawn by the lane (drawn_together), and
+// one whose parts wait is not yet told it is in view (in_view), so no zoom
+// keeps the window
+// from taking input for long. Any other change (a scroll, new rows) takes
+// effect at once.
+//
 // A clip narrower than kOwnElementWidth at the zoom has no row while more
 // than kNarrowElements such clips lie in the range: the lane then draws those
 // clips together (LaneClipBoxes, which asks `drawn_together` for them), so a
@@ -23,6 +33,9 @@
 #include <QAbstractItemModel>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
+#include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -37,6 +50,8 @@ inline constexpr double kOwnElementWidth = 12.0;
 // Up to this many narrower clips near the view still get elements (a few
 // cost little); beyond it they are drawn together.
 inline constexpr int kNarrowElements = 64;
+// What a zoom may change at once (see above).
+inline constexpr int kChangesPerTurn = 32;
 
 class ClipWindowModel : public RecordListModel {
   Q_OBJECT
@@ -56,6 +71,8 @@ class ClipWindowModel : public RecordListModel {
   // the other, and the rows follow the pair once, not the scale with the
   // old scroll first.
   Q_PROPERTY(bool hold READ hold WRITE set_hold NOTIFY holdChanged)
+  // Changes whenever in_view may answer otherwise.
+  Q_PROPERTY(int view_revision READ view_revision NOTIFY view_revisionChanged)
 
  public:
   explicit ClipWindowModel(QObject* parent = nullptr);
@@ -73,10 +90,19 @@ class ClipWindowModel : public RecordListModel {
   [[nodiscard]] bool hold() const { return hold_; }
   void set_hold(bool hold);
 
+  [[nodiscard]] int view_revision() const { return view_revision_; }
+  // Whether the element of a clip (its start and duration, in frames) is to
+  // show what the clip holds: any of it lies in the lanes' view, as the rows
+  // last followed it (a held zoom waits), unless it came into view by a zoom
+  // and its turn has yet to come. `revision` is view_revision, passed so a
+  // binding asks again when it changes.
+  Q_INVOKABLE bool in_view(int start, int duration, const QString& id, int revision) const;
+
   // The row of the clip with this id; -1 when it has none.
   Q_INVOKABLE int index_of(const QString& id) const;
-  // The clips without a row that the lane draws together, those that
-  // overlap frames [first, end), in the source's order. The pointers live
+  // The clips without a row that the lane draws (those drawn together, and
+  // those whose element has yet to come), those that overlap frames
+  // [first, end), in the source's order. The pointers live
   // until the next drawn_togetherChanged.
   [[nodiscard]] std::vector<const ui::ClipInfo*> drawn_together(double first, double end) const;
   // The scale the rows follow (a held zoom waits, as the rows do).
@@ -91,6 +117,7 @@ class ClipWindowModel : public RecordListModel {
   void holdChanged();
   // What drawn_together gives may have changed (besides the view moving).
   void drawn_togetherChanged();
+  void view_revisionChanged();
 
  private:
   // Re-reads the source's rows (their spans) and shows them.
@@ -98,9 +125,13 @@ class ClipWindowModel : public RecordListModel {
   // Shows the rows in the range; a new range only when the view left the
   // kept one (or `fresh`).
   void update(bool fresh);
+  // Shows the rows of the range, at most a turn's changes of them when
+  // `paced`.
+  void apply(bool paced);
   // The rows [from, to) that may overlap frames [first, end): the others
   // cannot.
   [[nodiscard]] std::pair<qsizetype, qsizetype> rows_between(double first, double end) const;
+  void view_changed();
   // Narrower than kOwnElementWidth at the rows' scale.
   [[nodiscard]] bool is_narrow(const ui::ClipInfo& clip) const;
 
@@ -124,6 +155,14 @@ class ClipWindowModel : public RecordListModel {
   double end_frame_ = 0;
   double rows_px_per_frame_ = 0;  // the scale of the rows shown
   bool together_ = false;         // the narrow clips are drawn together
+  double visible_first_ = 0;      // the visible range, in frames
+  double visible_end_ = 0;
+  QVariantList target_;                            // the rows to show
+  std::unordered_set<std::string> waiting_;        // ids of target rows not shown yet
+  std::unordered_set<std::string> parts_waiting_;  // ids whose parts wait
+  bool pending_ = false;                           // waiting_ or parts_waiting_ hold some
+  QTimer turn_;                                    // the next turn of a paced change
+  int view_revision_ = 0;
 };
 
 }  // namespace tarvane::globals

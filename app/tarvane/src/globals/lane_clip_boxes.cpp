@@ -2,9 +2,10 @@
 
 #include "globals/lane_clip_boxes.hpp"
 
+#include <QPainter>
 #include <QQuickWindow>
+#include <QSGImageNode>
 #include <QSGNode>
-#include <QSGRectangleNode>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -214,12 +215,27 @@ void LaneClipBoxes::updatePolish() {
       if (to > from) drawing.add(from, h / 4, to - from, h / 2, outline);
     }
   }
-  auto boxes = drawing.rectangles();
-  if (boxes != boxes_) {
-    boxes_ = std::move(boxes);
-    boxes_changed_ = true;
-    update();
+  // The view's part of the lane, painted into one picture whose pixels
+  // fall on the display's: one node however many boxes (a renderer's cost
+  // follows its nodes).
+  const std::vector<std::pair<QRectF, QColor>> boxes = drawing.rectangles();
+  const double view_left = source_ != nullptr ? -source_->scroll_x() : 0;
+  const double view_width = source_ != nullptr ? source_->viewport_width() : 0;
+  QImage picture;
+  if (!boxes.empty() && view_width > 0 && h > 0) {
+    const double ratio = device_ratio();
+    picture = QImage(static_cast<int>(std::ceil(view_width * ratio)),
+                     static_cast<int>(std::ceil(h * ratio)), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.translate(-view_left, 0);
+    for (const auto& [rect, color] : boxes) painter.fillRect(rect, color);
   }
+  picture_ = picture;
+  picture_rect_ = QRectF(view_left, 0, view_width, h);
+  picture_changed_ = true;
+  update();
 }
 
 QString LaneClipBoxes::clip_at(double x) const {
@@ -246,34 +262,30 @@ void LaneClipBoxes::itemChange(ItemChange change, const ItemChangeData& value) {
 }
 
 QSGNode* LaneClipBoxes::updatePaintNode(QSGNode* old_node, UpdatePaintNodeData* /*data*/) {
-  if (boxes_.empty() || window() == nullptr) {
-    delete old_node;
+  auto* node = static_cast<QSGImageNode*>(old_node);
+  if (picture_.isNull() || window() == nullptr) {
+    delete node;
     return nullptr;
   }
-  QSGNode* root = old_node != nullptr ? old_node : new QSGNode();
-  if (!boxes_changed_ && old_node != nullptr) return root;
-  boxes_changed_ = false;
-  // The children are rectangle nodes; they are reused in order and the
-  // surplus removed.
-  QSGNode* child = root->firstChild();
-  for (const auto& [rect, color] : boxes_) {
-    auto* node = static_cast<QSGRectangleNode*>(child);
-    if (node == nullptr) {
-      node = window()->createRectangleNode();
-      root->appendChildNode(node);
-    } else {
-      child = child->nextSibling();
+  if (node == nullptr) {
+    node = window()->createImageNode();
+    node->setOwnsTexture(true);
+    node->setFiltering(QSGTexture::Nearest);
+    picture_changed_ = true;
+  }
+  if (picture_changed_) {
+    // The node frees the texture it replaces.
+    QSGTexture* texture = window()->createTextureFromImage(picture_);
+    if (texture == nullptr) {
+      delete node;
+      return nullptr;
     }
-    node->setRect(rect);
-    node->setColor(color);
+    node->setTexture(texture);
+    node->setRect(picture_rect_);
+    node->setSourceRect(QRectF(QPointF(0, 0), texture->textureSize()));
+    picture_changed_ = false;
   }
-  while (child != nullptr) {
-    QSGNode* next = child->nextSibling();
-    root->removeChildNode(child);
-    delete child;
-    child = next;
-  }
-  return root;
+  return node;
 }
 
 }  // namespace tarvane::globals

@@ -3,8 +3,8 @@
 // ClipWindowModel::drawn_together gives), drawn by one item as a clip
 // element would draw them at that width: the body in the track's colour,
 // translucent while dimmed, and a selected clip's outline and trim grips.
-// Only the clips in the lanes' view are drawn, and boxes of one look that
-// touch within half a device pixel are drawn as one, so the cost follows the
+// Only the clips in the lanes' view are drawn, into one picture of the
+// view's width that is one node of the scene graph, so the cost follows the
 // pixels in view, not the clips. Every drawn clip is at least one device
 // pixel wide, so none vanishes at a far zoom, and from 4 px on its corners
 // are cut by a pixel, as the element's rounded ones are, so clips that meet
@@ -17,8 +17,10 @@
 #include <QtQml/qqml.h>
 
 #include <QColor>
+#include <QImage>
 #include <QPointer>
 #include <QQuickItem>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <string>
@@ -97,9 +99,11 @@ class LaneClipBoxes : public QQuickItem {
   std::unordered_set<std::string> selected_ids_;
   bool selection_dimmed_ = false;
   int count_ = 0;
-  // The drawing, made at the polish: rectangles and their colours.
-  std::vector<std::pair<QRectF, QColor>> boxes_;
-  bool boxes_changed_ = true;
+  // The drawing, made at the polish: the view's part of the lane, and
+  // where it lies in the item.
+  QImage picture_;
+  QRectF picture_rect_;
+  bool picture_changed_ = true;
 };
 
 }  // namespace tarvane::globals

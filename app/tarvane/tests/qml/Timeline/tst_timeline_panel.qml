@@ -245,6 +245,20 @@ TestCase {
         compare(calls(editorSpy, "move_clip"), [["c10", "1", 2500, 0, false]])
     }
 
+    // With snapping on, a drawn clip moved near another drawn clip snaps to
+    // its edge: 24 px is 480 frames, start 2480, 40 frames past c12's end.
+    function test_at_the_widest_zoom_a_moved_clip_snaps_to_its_neighbour() {
+        const panel = makeFarPanel()
+        TimelineState.snapping = true
+        const lanes = findChild(panel, "lanes_area")
+        mousePress(lanes, 101, 95)
+        mouseMove(lanes, 113, 95)
+        mouseMove(lanes, 125, 95)
+        mouseRelease(lanes, 125, 95)
+        tryCompare(TimelineInteraction, "drop_pending", false)
+        compare(calls(editorSpy, "move_clip"), [["c10", "1", 2440, 0, false]])
+    }
+
     // A marquee may start on the lane between two drawn clips.
     function test_at_the_widest_zoom_a_marquee_starts_between_clips() {
         const panel = makeFarPanel()

@@ -100,6 +100,25 @@ TestCase {
         compare(laneBoxes(lane).count, data.drawn)
     }
 
+    // A zoom in gives the clips grown wide enough their elements back, a
+    // few at a time (the window draws between), while the lane draws those
+    // still waiting, so none is missing from the view meanwhile; a zoom out
+    // takes the elements away at once.
+    function test_clips_get_their_elements_back_as_they_grow() {
+        TimelineState.zoom = 0.5
+        const lane = makeLane({id: "7", kind: 0, color: "#4A6FA5", clips: spacedClips(100, 10)})
+        compare(clips(lane).length, 0)
+        TimelineState.zoom = 1.2
+        verify(clips(lane).length <= 32, `${clips(lane).length} elements at once`)
+        // The view holds c0 to c41 (x 0 to 492): each is an element or drawn.
+        compare(clips(lane).length + laneBoxes(lane).count, 42)
+        tryCompare(laneBoxes(lane), "count", 0)
+        tryVerify(() => clips(lane).length === 84)
+        TimelineState.zoom = 0.5
+        compare(clips(lane).length, 0)
+        compare(laneBoxes(lane).count, 100)
+    }
+
     // The same clips drawn together and as elements look alike: body,
     // outline, grips, gaps and the dimmed look. One lane has three clips
     // (each an element), the other, 300 px to the right, a hundred (drawn
