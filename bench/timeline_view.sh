@@ -6,8 +6,11 @@
 # offscreen platform with Qt Quick's software renderer, from the start screen
 # to the first frame that draws the tracks; then one zoom notch and one
 # scroll notch on the lanes, each to the frame that draws it, and the memory
-# after the open. The 80-clip project is the anchor: its runs take turns with
-# the others' and every figure is printed beside its own. Medians of RUNS.
+# after the open; then Fit, "+" from Fit and a scroll notch at the widest
+# zoom, the memory after those, and the longest time the window's thread
+# kept its event loop waiting (a click would have waited as long). The
+# 80-clip project is the anchor: its runs take turns with the others' and
+# every figure is printed beside its own. Medians of RUNS.
 # Builds in Release without sanitizers; JOB=path runs another build's program.
 # SIZES= the clip counts against the anchor, RUNS= the runs, LIMIT= seconds a
 # run may take.
@@ -34,18 +37,23 @@ for n in 80 $sizes; do
   HOME=$work "$job" project "$n" "$work/p$n.tarvane" "$work/video.mp4" "$work/audio.m4a" >/dev/null
 done
 
-view() {  # clips; appends "clips open memory zoom scroll rows" to the times
+# The figures the job prints, in this order (see timeline_view_job.cpp).
+fields="open memory rows zoom scroll fit plus wide_scroll far_memory stall open_stall"
+view() {  # clips; appends "clips" and the fields to the times
   local line
   line=$(HOME=$work QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software QT_QUICK_CONTROLS_STYLE=Basic NO_COLOR=1 \
-    timeout "$limit" "$job" view "$work/p$1.tarvane" 2>/dev/null | grep ' clips: open ' || true)
+    timeout "$limit" "$job" view "$work/p$1.tarvane" 2>/dev/null | grep '^figures: ' || true)
   if [ -z "$line" ]; then
-    echo "$1 clips: no figures within $LIMIT_TEXT" >&2
-    echo "$1 - - - - -" >>"$work/times"
+    echo "$1 clips: no figures within $limit s" >&2
+    echo "$1 $(echo $fields | sed 's/[^ ]*/-/g')" >>"$work/times"
     return
   fi
-  echo "$line" | awk -v n="$1" '{ gsub(",", ""); print n, $4, $7, $11, $15, $22 }' >>"$work/times"
+  echo "$line" | awk -v n="$1" -v fields="$fields" '{
+    for (i = 2; i <= NF; ++i) { split($i, kv, "="); value[kv[1]] = kv[2] }
+    k = split(fields, names, " "); out = n
+    for (i = 1; i <= k; ++i) out = out " " (names[i] in value ? value[names[i]] : "-")
+    print out }' >>"$work/times"
 }
-LIMIT_TEXT="$limit s"
 view 80 >/dev/null  # once unmeasured: the files are then in the page cache
 : >"$work/times"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -56,20 +64,30 @@ for _ in $(seq "$runs"); do
   done
 done
 echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
-median() {  # clips, column (2 open, 3 memory, 4 zoom, 5 scroll, 6 rows in the window)
-  awk -v n="$1" -v c="$2" '$1 == n && $c != "-" { print $c }' "$work/times" | sort -g |
+median() {  # clips, field name
+  local c
+  c=$(echo "$fields" | awk -v f="$2" '{ for (i = 1; i <= NF; ++i) if ($i == f) print i + 1 }')
+  awk -v n="$1" -v c="$c" '$1 == n && $c != "-" { print $c }' "$work/times" | sort -g |
     awk '{ a[NR] = $1 } END { print (NR ? a[int((NR + 1) / 2)] : "-") }'
 }
-a_open=$(median 80 2) a_mem=$(median 80 3) a_zoom=$(median 80 4) a_scroll=$(median 80 5) a_rows=$(median 80 6)
+ratio() { awk -v x="$1" -v a="$2" 'BEGIN { print (x == "-" || a == "-" || a == 0) ? "-" : sprintf("%.2f", x / a) }'; }
+# "measure ms against anchor ms (ratio)"
+against() { echo "$1 against $2 ($(ratio "$1" "$2"))"; }
+for f in $fields; do eval "a_$f=\$(median 80 $f)"; done
+# At its widest zoom the 80-clip timeline fits the view and does not
+# scroll: its anchor is then its scroll notch at the default zoom.
+[ "$a_wide_scroll" = "-" ] && a_wide_scroll=$a_scroll
+echo "80 clips, medians of $runs: the longest wait of the window's thread $a_stall ms during the view steps," \
+  "$a_open_stall ms during the open"
 for n in $sizes; do
-  awk -v n="$n" -v r="$runs" -v o="$(median "$n" 2)" -v m="$(median "$n" 3)" -v z="$(median "$n" 4)" \
-    -v s="$(median "$n" 5)" -v w="$(median "$n" 6)" -v aw="$a_rows" -v ao="$a_open" -v am="$a_mem" -v az="$a_zoom" -v as="$a_scroll" '
-    function ratio(x, a) { return (x == "-" || a == "-" || a == 0) ? "-" : sprintf("%.2f", x / a) }
-    BEGIN {
-      printf "%d clips against 80, medians of %d: open to a drawn timeline %s ms against %s ms (%s)," \
-             " of which the file and the projection until the rows reach the window %s ms against %s ms;" \
-             " one zoom notch %s ms against %s ms (%s); one scroll notch %s ms against %s ms (%s);" \
-             " memory after the open %s MiB against %s MiB (%s)\n",
-             n, r, o, ao, ratio(o, ao), w, aw, z, az, ratio(z, az), s, as, ratio(s, as), m, am, ratio(m, am)
-    }'
+  for f in $fields; do eval "m_$f=\$(median $n $f)"; done
+  echo "$n clips against 80, medians of $runs:" \
+    "open to a drawn timeline $(against "$m_open" "$a_open") ms," \
+    "of which the file and the projection until the rows reach the window $m_rows ms against $a_rows ms;" \
+    "one zoom notch $(against "$m_zoom" "$a_zoom") ms; one scroll notch $(against "$m_scroll" "$a_scroll") ms;" \
+    "memory after the open $(against "$m_memory" "$a_memory") MiB;" \
+    "Fit $(against "$m_fit" "$a_fit") ms; \"+\" from Fit $(against "$m_plus" "$a_plus") ms;" \
+    "a scroll notch at the widest zoom $(against "$m_wide_scroll" "$a_wide_scroll") ms;" \
+    "memory after those $(against "$m_far_memory" "$a_far_memory") MiB;" \
+    "the longest wait of the window's thread $m_stall ms during the view steps (limit 100), $m_open_stall ms during the open"
 done

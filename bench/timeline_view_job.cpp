@@ -8,29 +8,34 @@
 //   timeline_view_job view PROJECT
 //     starts the editor as the end-to-end suite does (the real window, its
 //     workers and engine), opens PROJECT from the start screen with Open and
-//     prints one line of figures:
-//       open   from the Open call to the window's first frame swap that drew
-//              the project's tracks;
-//       memory the resident memory two seconds after that frame;
-//       zoom   from one Ctrl+wheel notch on the lanes (out, then in, in turn)
-//              to the frame swap that drew it, median of the notches;
-//       scroll the same for one Shift+wheel notch (sideways, onwards);
-//       rows   from the Open call to the track rows reaching the window's
-//              models (what the worker costs: the file, the projection).
+//     prints one line of figures, "name=value" each:
+//       open      from the Open call to the window's first frame swap that
+//                 drew the project's tracks;
+//       memory    the resident memory two seconds after that frame;
+//       rows      from the Open call to the track rows reaching the window's
+//                 models (what the worker costs: the file, the projection);
+//       zoom      from one Ctrl+wheel notch on the lanes (out, then in, in
+//                 turn, a tenth of a second apart) to the frame swap that
+//                 drew it, median of the notches;
+//       scroll    the same for one Shift+wheel notch (sideways, onwards);
+//     then, from the default zoom, a click on Fit, on "+" and on "−" (back to
+//     the widest zoom) and one Shift+wheel notch there, several times over:
+//       fit, plus from the click's release to the frame swap that drew it,
+//                 medians;
+//       wide_scroll the notch at the widest zoom, the same way ("-" when the
+//                 timeline fits the view there and nothing scrolls);
+//       far_memory the resident memory two seconds after those steps;
+//       stall     the longest time the window's thread did not get to its
+//                 event loop during all the steps after the open (a timer
+//                 on that thread asks every few milliseconds; a click made
+//                 then would have waited as long);
+//       open_stall the same from the Open call to the open's memory figure.
 //     Frame times come from the scene graph: the swaps of the window's own
 //     render loop, taken in its own event loop.
 
 #include <gtest/gtest.h>
+#include <time.h>
 #include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <string>
-#include <vector>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -39,12 +44,22 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QtQml/QQmlExtensionPlugin>
+#include <QtTest/QTest>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "e2e/editor_driver.hpp"
 #include "globals/globals.hpp"
+#include "process_memory.hpp"
 #include "tarvane/engine/engine.hpp"
 #include "tarvane/models/persist.hpp"
-#include "process_memory.hpp"
 
 using tarvane::bench::status_mib;
 #include "tarvane/support/log.hpp"
@@ -57,13 +72,106 @@ using namespace tarvane;
 namespace {
 
 constexpr std::int64_t kClipFrames = 60;
-constexpr int kNotches = 8;
+const int kNotches = qEnvironmentVariableIsSet("TIMELINE_VIEW_NOTCHES")
+                         ? qEnvironmentVariableIntValue("TIMELINE_VIEW_NOTCHES")
+                         : 8;
+constexpr int kFarRounds = 4;
+constexpr auto kBetweenNotches = std::chrono::milliseconds(100);
+constexpr auto kProbeInterval = std::chrono::milliseconds(4);
+
+// The longest gap between two turns of the event loop of the thread it
+// lives on, since the last `restart`.
+class StallProbe {
+ public:
+  StallProbe() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(kProbeInterval);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+  }
+  void restart() {
+    longest_ns_ = 0;
+    longest_cpu_ns_ = 0;
+    last_cpu_ns_ = thread_cpu_ns();
+    steps_.clear();
+    step_work_.clear();
+    step_ = "start";
+    clock_.start();
+    last_ns_ = 0;
+    timer_.start();
+  }
+  // Names the step now under way: the longest wait of each step is kept
+  // too (a wait counts for the step in which it ends).
+  void step(const char* name) {
+    tick();
+    step_ = name;
+    if (qEnvironmentVariableIsSet("TIMELINE_VIEW_GAPS")) {
+      timespec t{};
+      clock_gettime(CLOCK_MONOTONIC, &t);
+      std::fprintf(stderr, "step %s %ld.%06ld\n", name, static_cast<long>(t.tv_sec),
+                   t.tv_nsec / 1000);
+    }
+  }
+  void tick() {
+    const qint64 now = clock_.nsecsElapsed();
+    const qint64 cpu = thread_cpu_ns();
+    const qint64 work = cpu - last_cpu_ns_;
+    longest_ns_ = std::max(longest_ns_, now - last_ns_);
+    longest_cpu_ns_ = std::max(longest_cpu_ns_, work);
+    last_cpu_ns_ = cpu;
+    qint64& longest = steps_[step_];
+    longest = std::max(longest, now - last_ns_);
+    qint64& longest_work = step_work_[step_];
+    longest_work = std::max(longest_work, work);
+    if (now - last_ns_ > 50'000'000 && qEnvironmentVariableIsSet("TIMELINE_VIEW_GAPS"))
+      std::fprintf(stderr, "gap %s %lld ms at %lld ms\n", step_.c_str(),
+                   (now - last_ns_) / 1'000'000, now / 1'000'000);
+    last_ns_ = now;
+  }
+  // The most processor time the thread spent between two turns, in
+  // milliseconds: the part of the longest waits that was its own work
+  // rather than waiting for a processor.
+  double longest_work_ms() {
+    tick();
+    return static_cast<double>(longest_cpu_ns_) / 1e6;
+  }
+  // "step=ms" for each step, the longest waits.
+  [[nodiscard]] std::string steps() const {
+    std::string out;
+    for (const auto& [name, ns] : steps_)
+      out += " " + name + "=" + std::to_string(ns / 1'000'000) + "/" +
+             std::to_string(step_work_.at(name) / 1'000'000);
+    return out;
+  }
+  // Milliseconds, the time since the last turn counted too.
+  double longest_ms() {
+    tick();
+    return static_cast<double>(longest_ns_) / 1e6;
+  }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer clock_;
+  static qint64 thread_cpu_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<qint64>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+  }
+
+  qint64 last_ns_ = 0;
+  qint64 longest_ns_ = 0;
+  qint64 last_cpu_ns_ = 0;
+  qint64 longest_cpu_ns_ = 0;
+  std::string step_;
+  std::map<std::string, qint64> steps_;
+  std::map<std::string, qint64> step_work_;
+};
 
 int write_project(std::size_t clips, const std::filesystem::path& out, const std::string& video,
                   const std::string& audio) {
   // The engine's frame cache goes to a folder of its own, not the current one.
   engine::EngineConfig config;
-  config.cache_dir = std::filesystem::temp_directory_path() / ("tarvane-timeline-view-" + std::to_string(::getpid()));
+  config.cache_dir = std::filesystem::temp_directory_path() /
+                     ("tarvane-timeline-view-" + std::to_string(::getpid()));
   struct Remove {
     std::filesystem::path path;
     ~Remove() {
@@ -89,16 +197,19 @@ int write_project(std::size_t clips, const std::filesystem::path& out, const std
     ids.push_back(imported->get_if<engine::Outcome::Imported>()->media);
   }
   models::Project p = e.project();
-  const models::TrackId tracks[] = {p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "video")),
-                                    p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "audio"))};
+  const models::TrackId tracks[] = {
+      p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "video")),
+      p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "audio"))};
   std::mt19937 rng(38);
   for (std::size_t i = 0; i < clips; ++i) {
     const std::size_t which = i % 2;
     const models::MediaSource* m = p.media(ids[which]);
-    const std::int64_t frames = models::rescale_ticks(m->duration.value, m->duration.rate, m->frame_rate);
+    const std::int64_t frames =
+        models::rescale_ticks(m->duration.value, m->duration.rate, m->frame_rate);
     // The clip's length in the media's own units: a sound counts in milliseconds.
     const std::int64_t length = models::rescale_ticks(kClipFrames, rate, m->frame_rate);
-    std::uniform_int_distribution<std::int64_t> first(0, std::max<std::int64_t>(frames - length, 0));
+    std::uniform_int_distribution<std::int64_t> first(0,
+                                                      std::max<std::int64_t>(frames - length, 0));
     const models::TimeRange source{{first(rng), m->frame_rate}, {length, m->frame_rate}};
     const auto start = static_cast<std::int64_t>(i / 2) * kClipFrames;
     if (auto added = p.add_clip(tracks[which], ids[which], source, {start, rate}); !added) {
@@ -120,8 +231,11 @@ double median(std::vector<double> v) {
 }
 
 // Milliseconds from `act` to the window's next frame swap (-1 when none
-// comes within a minute), run in the window's own event loop.
-double to_next_swap(QQuickWindow* window, const std::function<void()>& act) {
+// comes within a minute, or at once when `changed` says that `act` changed
+// nothing), run in the window's own event loop.
+double to_next_swap(
+    QQuickWindow* window, const std::function<void()>& act,
+    const std::function<bool()>& changed = [] { return true; }) {
   QEventLoop loop;
   QElapsedTimer clock;
   double ms = -1;
@@ -132,14 +246,32 @@ double to_next_swap(QQuickWindow* window, const std::function<void()>& act) {
   QTimer::singleShot(std::chrono::minutes(1), &loop, &QEventLoop::quit);
   clock.start();
   act();
-  if (ms < 0) loop.exec();
+  if (ms < 0 && changed()) loop.exec();
   QObject::disconnect(swapped);
   return ms;
 }
 
+// A left click on the item's centre, as the window gets it from the system.
+void click(QQuickWindow* window, QQuickItem* item) {
+  const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+  QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+}
+
+// Spins the event loop for a while (what the user does between two steps).
+void pause(std::chrono::milliseconds time) {
+  (void)e2e::wait_until([] { return false; }, time);
+}
+
+std::string figure(double v) {
+  if (v < 0) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", v);
+  return text;
+}
+
 void wheel(QQuickWindow* window, QPointF at, QPoint angle, Qt::KeyboardModifiers modifiers) {
-  QWheelEvent event(at, window->mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers, Qt::NoScrollPhase,
-                    false);
+  QWheelEvent event(at, window->mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers,
+                    Qt::NoScrollPhase, false);
   QCoreApplication::sendEvent(window, &event);
 }
 
@@ -148,6 +280,9 @@ int view(const std::filesystem::path& project_file) {
   e2e::Editor editor;
   if (!editor.started()) return 1;
   QQuickWindow* window = editor.window();
+  // The size of the window the figures of the issue came from, whatever
+  // screen the platform offers.
+  window->resize(1600, 1000);
   if (!editor.wait_for(QStringLiteral("AppState.show_home"))) {
     std::fprintf(stderr, "no start screen\n");
     return 1;
@@ -161,24 +296,33 @@ int view(const std::filesystem::path& project_file) {
   double open_ms = -1;
   QElapsedTimer clock;
   QEventLoop opened;
-  QObject::connect(window, &QQuickWindow::beforeSynchronizing, &opened, [&] {
-    drawing_project = !g.app_state->show_home() && g.editor_state->project_models().tracks()->count() > 0;
-  }, Qt::DirectConnection);
-  QObject::connect(window, &QQuickWindow::frameSwapped, &opened, [&] {
-    if (drawing_project && open_ms < 0) {
-      open_ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-      QMetaObject::invokeMethod(&opened, &QEventLoop::quit, Qt::QueuedConnection);
-    }
-  }, Qt::DirectConnection);
+  QObject::connect(
+      window, &QQuickWindow::beforeSynchronizing, &opened,
+      [&] {
+        drawing_project =
+            !g.app_state->show_home() && g.editor_state->project_models().tracks()->count() > 0;
+      },
+      Qt::DirectConnection);
+  QObject::connect(
+      window, &QQuickWindow::frameSwapped, &opened,
+      [&] {
+        if (drawing_project && open_ms < 0) {
+          open_ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+          QMetaObject::invokeMethod(&opened, &QEventLoop::quit, Qt::QueuedConnection);
+        }
+      },
+      Qt::DirectConnection);
   // When the track rows reach the user interface: what comes before is the
   // worker's (reading the file, the projection), what comes after the window's.
   double rows_ms = -1;
-  QObject::connect(g.editor_state->project_models().tracks(), &QAbstractItemModel::rowsAboutToBeInserted, &opened,
-                   [&] {
+  QObject::connect(g.editor_state->project_models().tracks(),
+                   &QAbstractItemModel::rowsAboutToBeInserted, &opened, [&] {
                      if (rows_ms < 0) rows_ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
                    });
   QTimer::singleShot(std::chrono::minutes(5), &opened, &QEventLoop::quit);
   editor.file_answers.push_back(QString::fromStdString(project_file.string()));
+  StallProbe probe;
+  probe.restart();
   clock.start();
   (void)editor.eval(QStringLiteral("EditorState.open_project()"));
   if (open_ms < 0) opened.exec();
@@ -188,32 +332,126 @@ int view(const std::filesystem::path& project_file) {
     std::fprintf(stderr, "the project was not drawn\n");
     return 1;
   }
-  const int clips = editor.eval(QStringLiteral(
-      "(function() { let n = 0; const t = EditorState.project.timeline.tracks;"
-      " for (let i = 0; i < t.count; ++i) n += t.get(i).clips.count; return n })()")).toInt();
-  (void)e2e::wait_until([] { return false; }, std::chrono::seconds(2));
+  pause(std::chrono::seconds(2));
   const double memory = status_mib("VmRSS:");
+  const double open_stall = probe.longest_ms();
+  const int clips =
+      editor
+          .eval(QStringLiteral(
+              "(function() { let n = 0; const t = EditorState.project.timeline.tracks;"
+              " for (let i = 0; i < t.count; ++i) n += t.get(i).clips.count; return n })()"))
+          .toInt();
 
   QQuickItem* lanes = editor.item(QStringLiteral("lanes_area"));
   if (lanes == nullptr) {
     std::fprintf(stderr, "no lanes\n");
     return 1;
   }
+  QQuickItem* fit_button = editor.item(QStringLiteral("fit_button"));
+  QQuickItem* zoom_in = editor.item(QStringLiteral("zoom_in_button"));
+  QQuickItem* zoom_out = editor.item(QStringLiteral("zoom_out_button"));
+  if (fit_button == nullptr || zoom_in == nullptr || zoom_out == nullptr) {
+    std::fprintf(stderr, "no zoom buttons\n");
+    return 1;
+  }
   const QPointF at = lanes->mapToScene(QPointF(lanes->width() / 3, 80));
+  editor.settle();
+  QElapsedTimer frame_clock;
+  frame_clock.start();
+  qint64 sync_start = 0;
+  qint64 render_start = 0;
+  if (qEnvironmentVariableIsSet("TIMELINE_VIEW_GAPS")) {
+    QObject::connect(
+        window, &QQuickWindow::beforeSynchronizing, window,
+        [&] { sync_start = frame_clock.nsecsElapsed(); }, Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::beforeRendering, window,
+        [&] { render_start = frame_clock.nsecsElapsed(); }, Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&] {
+          const qint64 now = frame_clock.nsecsElapsed();
+          if (now - sync_start > 20'000'000)
+            std::fprintf(stderr, "frame sync %lld render %lld ms\n",
+                         (render_start - sync_start) / 1'000'000, (now - render_start) / 1'000'000);
+        },
+        Qt::DirectConnection);
+  }
+  probe.restart();
   std::vector<double> zooms;
   std::vector<double> scrolls;
+  probe.step("zoom");
   for (int i = 0; i < kNotches; ++i) {
     // Out, then back in: the same two scales in turn.
     const int dy = i % 2 == 0 ? -120 : 120;
-    zooms.push_back(to_next_swap(window, [&] { wheel(window, at, QPoint(0, dy), Qt::ControlModifier); }));
+    zooms.push_back(
+        to_next_swap(window, [&] { wheel(window, at, QPoint(0, dy), Qt::ControlModifier); }));
+    // The pause between two notches of a quick hand.
+    pause(kBetweenNotches);
   }
-  for (int i = 0; i < kNotches; ++i)
-    scrolls.push_back(to_next_swap(window, [&] { wheel(window, at, QPoint(0, -120), Qt::ShiftModifier); }));
-  const bool all_drawn = std::none_of(zooms.begin(), zooms.end(), [](double v) { return v < 0; }) &&
-                         std::none_of(scrolls.begin(), scrolls.end(), [](double v) { return v < 0; });
-  std::printf("%d clips: open %.0f ms, memory %.0f MiB, zoom notch %.1f ms, scroll notch %.1f ms, rows in the window "
-              "after %.0f ms%s\n",
-              clips, open_ms, memory, median(zooms), median(scrolls), rows_ms, all_drawn ? "" : " (a notch drew no frame)");
+  probe.step("scroll");
+  for (int i = 0; i < kNotches; ++i) {
+    scrolls.push_back(
+        to_next_swap(window, [&] { wheel(window, at, QPoint(0, -120), Qt::ShiftModifier); }));
+    pause(kBetweenNotches);
+  }
+  bool all_drawn = std::none_of(zooms.begin(), zooms.end(), [](double v) { return v < 0; }) &&
+                   std::none_of(scrolls.begin(), scrolls.end(), [](double v) { return v < 0; });
+
+  // From the default zoom to Fit, one "+" and one "−" back, and a scroll
+  // notch there, with a pause between the steps as a person makes.
+  const auto scroll_x = [&] { return g.timeline_interaction->scroll_x(); };
+  std::vector<double> fits;
+  std::vector<double> pluses;
+  std::vector<double> wide_scrolls;
+  for (int i = 0; i < kFarRounds; ++i) {
+    probe.step("default_zoom");
+    (void)editor.eval(
+        QStringLiteral("EditorCommands.zoom_to(3); TimelineInteraction.scroll_x = 0"));
+    pause(std::chrono::milliseconds(300));
+    probe.step("fit");
+    fits.push_back(to_next_swap(window, [&] { click(window, fit_button); }));
+    pause(std::chrono::milliseconds(300));
+    probe.step("plus");
+    pluses.push_back(to_next_swap(window, [&] { click(window, zoom_in); }));
+    pause(std::chrono::milliseconds(300));
+    probe.step("minus");
+    const double zoom_before = g.timeline_state->zoom();
+    all_drawn = to_next_swap(window, [&] { click(window, zoom_out); }) >= 0 && all_drawn;
+    if (qEnvironmentVariableIsSet("TIMELINE_VIEW_GAPS"))
+      std::fprintf(stderr, "minus %g -> %g\n", zoom_before,
+                   static_cast<double>(g.timeline_state->zoom()));
+    pause(std::chrono::milliseconds(300));
+    probe.step("wide_scroll");
+    const float before = scroll_x();
+    const double scrolled = to_next_swap(
+        window, [&] { wheel(window, at, QPoint(0, -120), Qt::ShiftModifier); },
+        [&] { return scroll_x() != before; });
+    if (scrolled >= 0) wide_scrolls.push_back(scrolled);
+    pause(std::chrono::milliseconds(300));
+  }
+  all_drawn = all_drawn && std::none_of(fits.begin(), fits.end(), [](double v) { return v < 0; }) &&
+              std::none_of(pluses.begin(), pluses.end(), [](double v) { return v < 0; });
+  if (qEnvironmentVariableIsSet("TIMELINE_VIEW_GAPS")) {
+    for (double v : fits) std::fprintf(stderr, "fit %.1f\n", v);
+    for (double v : pluses) std::fprintf(stderr, "plus %.1f\n", v);
+    std::fprintf(stderr, "window %dx%d\n", window->width(), window->height());
+  }
+  probe.step("after");
+  pause(std::chrono::seconds(2));
+  const double far_memory = status_mib("VmRSS:");
+  const double stall = probe.longest_ms();
+  const double stall_work = probe.longest_work_ms();
+  // The longest wait of each step, for a look at where they come from.
+  if (qEnvironmentVariableIsSet("TIMELINE_VIEW_STEPS"))
+    std::fprintf(stderr, "stalls:%s\n", probe.steps().c_str());
+
+  std::printf(
+      "figures: clips=%d open=%.0f memory=%.0f rows=%.0f zoom=%.1f scroll=%.1f fit=%.1f plus=%.1f "
+      "wide_scroll=%s far_memory=%.0f stall=%.0f stall_work=%.0f open_stall=%.0f%s\n",
+      clips, open_ms, memory, rows_ms, median(zooms), median(scrolls), median(fits), median(pluses),
+      wide_scrolls.empty() ? "-" : figure(median(wide_scrolls)).c_str(), far_memory, stall,
+      stall_work, open_stall, all_drawn ? "" : " (a step drew no frame)");
   std::fflush(stdout);
   return 0;
 }
