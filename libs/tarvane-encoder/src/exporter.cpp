@@ -73,13 +73,25 @@ struct Exporter::Impl {
   std::uint32_t scaler_height = 0;
   std::optional<AudioPart> audio;
   av::PacketPtr packet;
+  // The pictures handed to the encoder, written over for every frame: the
+  // encoder copies what it keeps, so a new picture a frame would only churn
+  // the allocator.
+  av::FramePtr input;
+  av::FramePtr converted;
   bool finished = false;
+
+  // `kept` as a writable picture of `format` and the size given, made anew
+  // only when it has none of that shape or the encoder still holds it.
+  std::expected<AVFrame*, EncoderError> input_frame(AVPixelFormat format, std::uint32_t w,
+                                                    std::uint32_t h, av::FramePtr& kept);
 
   std::expected<void, EncoderError> drain(AVCodecContext* ctx, int stream, AVRational encoder_tb,
                                           AVRational stream_tb);
   std::expected<void, EncoderError> encode_audio_frame(const float* interleaved, int samples);
   // Frees the encoders and closes the file.
   void release() {
+    input.reset();
+    converted.reset();
     scaler.reset();
     audio.reset();
     video.reset();
@@ -294,6 +306,26 @@ std::expected<void, EncoderError> Exporter::Impl::drain(AVCodecContext* ctx, int
   }
 }
 
+std::expected<AVFrame*, EncoderError> Exporter::Impl::input_frame(AVPixelFormat format,
+                                                                  std::uint32_t w, std::uint32_t h,
+                                                                  av::FramePtr& kept) {
+  if (kept && kept->format == format && kept->width == static_cast<int>(w) &&
+      kept->height == static_cast<int>(h)) {
+    if (int rc = av_frame_make_writable(kept.get()); rc < 0)
+      return std::unexpected(EncoderError::encode(rc));
+    return kept.get();
+  }
+  av::FramePtr frame(av_frame_alloc());
+  if (!frame) return std::unexpected(EncoderError::encode(AVERROR(ENOMEM)));
+  frame->format = format;
+  frame->width = static_cast<int>(w);
+  frame->height = static_cast<int>(h);
+  if (int rc = av_frame_get_buffer(frame.get(), 32); rc < 0)
+    return std::unexpected(EncoderError::encode(rc));
+  kept = std::move(frame);
+  return kept.get();
+}
+
 std::expected<void, EncoderError> Exporter::write_video(std::uint32_t width, std::uint32_t height,
                                                         std::span<const std::uint8_t> y,
                                                         std::span<const std::uint8_t> u,
@@ -308,18 +340,15 @@ std::expected<void, EncoderError> Exporter::write_video(std::uint32_t width, std
       height > INT_MAX || y.size() != luma || u.size() != chroma || v.size() != chroma)
     return std::unexpected(EncoderError::unsupported(fmt::format("yuv plane sizes mismatch for {}x{}", width, height)));
 
-  av::FramePtr frame(av_frame_alloc());
-  if (!frame) return std::unexpected(EncoderError::encode(AVERROR(ENOMEM)));
-  frame->format = AV_PIX_FMT_YUV420P;
-  frame->width = static_cast<int>(width);
-  frame->height = static_cast<int>(height);
-  if (int rc = av_frame_get_buffer(frame.get(), 32); rc < 0) return std::unexpected(EncoderError::encode(rc));
+  auto frame = self.input_frame(AV_PIX_FMT_YUV420P, width, height, self.input);
+  if (!frame) return std::unexpected(frame.error());
   const std::span<const std::uint8_t> planes[3] = {y, u, v};
   for (int p = 0; p < 3; ++p) {
     const std::size_t row = p == 0 ? width : width / 2;
     const std::size_t rows = p == 0 ? height : height / 2;
     for (std::size_t r = 0; r < rows; ++r)
-      std::memcpy(frame->data[p] + r * static_cast<std::size_t>(frame->linesize[p]), planes[p].data() + r * row, row);
+      std::memcpy((*frame)->data[p] + r * static_cast<std::size_t>((*frame)->linesize[p]),
+                  planes[p].data() + r * row, row);
   }
 
   if (width != self.width || height != self.height || self.pix_fmt != AV_PIX_FMT_YUV420P) {
@@ -332,19 +361,15 @@ std::expected<void, EncoderError> Exporter::write_video(std::uint32_t width, std
       self.scaler_width = width;
       self.scaler_height = height;
     }
-    av::FramePtr converted(av_frame_alloc());
-    if (!converted) return std::unexpected(EncoderError::encode(AVERROR(ENOMEM)));
-    converted->format = self.pix_fmt;
-    converted->width = static_cast<int>(self.width);
-    converted->height = static_cast<int>(self.height);
-    if (int rc = av_frame_get_buffer(converted.get(), 32); rc < 0) return std::unexpected(EncoderError::encode(rc));
-    if (int rc = sws_scale_frame(self.scaler.get(), converted.get(), frame.get()); rc < 0)
+    auto converted = self.input_frame(self.pix_fmt, self.width, self.height, self.converted);
+    if (!converted) return std::unexpected(converted.error());
+    if (int rc = sws_scale_frame(self.scaler.get(), *converted, *frame); rc < 0)
       return std::unexpected(EncoderError::encode(rc));
-    frame = std::move(converted);
+    frame = *converted;
   }
-  frame->color_range = AVCOL_RANGE_MPEG;
-  frame->pts = static_cast<std::int64_t>(self.frames_written);
-  if (int rc = avcodec_send_frame(self.video.get(), frame.get()); rc < 0)
+  (*frame)->color_range = AVCOL_RANGE_MPEG;
+  (*frame)->pts = static_cast<std::int64_t>(self.frames_written);
+  if (int rc = avcodec_send_frame(self.video.get(), *frame); rc < 0)
     return std::unexpected(EncoderError::encode(rc));
   ++self.frames_written;
   return self.drain(self.video.get(), self.video_stream, self.video_encoder_tb, self.video_stream_tb);

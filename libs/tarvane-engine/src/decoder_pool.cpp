@@ -34,13 +34,16 @@ void close_idle(Map& map, std::span<const Key> shown, std::uint64_t tick, std::s
 
 }  // namespace
 
-DecoderPool::DecoderPool() : DecoderPool(HwAccel::Software, kIdleDecoders) {}
+DecoderPool::DecoderPool() : DecoderPool(HwAccel::Software, kIdleDecoders, 0) {}
 
-DecoderPool::DecoderPool(HwAccel hwaccel, std::size_t idle_limit)
-    : index_cache_(std::make_unique<video::KeyframeIndexCache>()), hwaccel_(hwaccel), idle_limit_(idle_limit) {}
+DecoderPool::DecoderPool(HwAccel hwaccel, std::size_t idle_limit, int threads)
+    : index_cache_(std::make_unique<video::KeyframeIndexCache>()),
+      hwaccel_(hwaccel),
+      idle_limit_(idle_limit),
+      threads_(threads) {}
 
-DecoderPool DecoderPool::with_hwaccel(HwAccel hwaccel, std::size_t idle_limit) {
-  return DecoderPool(hwaccel, idle_limit);
+DecoderPool DecoderPool::with_hwaccel(HwAccel hwaccel, std::size_t idle_limit, int threads) {
+  return DecoderPool(hwaccel, idle_limit, threads);
 }
 
 DecoderPool::DecoderPool(DecoderPool&&) noexcept = default;
@@ -84,13 +87,14 @@ EngineResult<DecoderLease> DecoderPool::get_or_open(models::ClipId clip, models:
       entry.decoder = std::move(spare->decoder);
       entry.held = std::move(spare->held);
     } else {
-      auto opened = VideoDecoder::open_after(std::move(*spare->decoder), path, hwaccel_, index_cache_.get());
+      auto opened = VideoDecoder::open_after(std::move(*spare->decoder), path, hwaccel_,
+                                             index_cache_.get(), threads_);
       if (!opened) return std::unexpected(EngineError::decoder(opened.error().message()));
       entry.decoder = std::make_unique<VideoDecoder>(std::move(*opened));
     }
   } else {
     // The decoder takes its index from the same cache, so it reads the one above.
-    auto opened = VideoDecoder::open(path, hwaccel_, index_cache_.get());
+    auto opened = VideoDecoder::open(path, hwaccel_, index_cache_.get(), threads_);
     if (!opened) return std::unexpected(EngineError::decoder(opened.error().message()));
     entry.decoder = std::make_unique<VideoDecoder>(std::move(*opened));
   }

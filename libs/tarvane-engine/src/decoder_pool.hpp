@@ -100,8 +100,11 @@ class DecoderPool {
   // An empty pool that decodes in software (the editing engine's choice).
   DecoderPool();
   // An empty pool that opens every decoder with `hwaccel` (an export job uses
-  // Auto) and keeps at most `idle_limit` decoders the previous tick did not use.
-  [[nodiscard]] static DecoderPool with_hwaccel(HwAccel hwaccel, std::size_t idle_limit = kIdleDecoders);
+  // Auto) on `threads` frame threads (0: one more than the machine has cores)
+  // and keeps at most `idle_limit` decoders the previous tick did not use.
+  [[nodiscard]] static DecoderPool with_hwaccel(HwAccel hwaccel,
+                                                std::size_t idle_limit = kIdleDecoders,
+                                                int threads = 0);
 
   DecoderPool(DecoderPool&&) noexcept;
   DecoderPool& operator=(DecoderPool&&) noexcept;
@@ -154,7 +157,7 @@ class DecoderPool {
   [[nodiscard]] std::uint64_t pictures_decoded() const { return decoded_; }
 
  private:
-  DecoderPool(HwAccel hwaccel, std::size_t idle_limit);
+  DecoderPool(HwAccel hwaccel, std::size_t idle_limit, int threads);
 
   // When an entry was last used: the tick, and a count of uses across the
   // pool that orders entries of the same tick.
@@ -202,6 +205,7 @@ class DecoderPool {
   std::unique_ptr<decoder::video::KeyframeIndexCache> index_cache_;
   HwAccel hwaccel_ = HwAccel::Software;
   std::size_t idle_limit_ = kIdleDecoders;
+  int threads_ = 0;
   std::uint64_t tick_ = 0;
   std::uint64_t uses_ = 0;
   std::uint64_t decoded_ = 0;

@@ -247,6 +247,17 @@ EngineResult<PreviewFrame> Engine::render_preview_frame(const models::RationalTi
                         generator);
 }
 
+namespace {
+
+// The frame threads of each of an export's software decoders. Decoding runs
+// far ahead of the H.264 encoder, which takes several times longer a
+// picture, so more threads only hold more pictures: a 1080p decoder on one
+// thread per core held about 80 MB, on two about 35 MB, and the export was no
+// slower.
+constexpr int kExportDecoderThreads = 2;
+
+}  // namespace
+
 EngineResult<ExportStats> Engine::export_(const models::Project& project, const std::filesystem::path& path,
                                           bool legacy_cpu_path, const ExportSettings& settings,
                                           const ExportProgress& progress) {
@@ -256,7 +267,7 @@ EngineResult<ExportStats> Engine::export_(const models::Project& project, const 
     ExportDevice device(legacy_cpu_path);
     // Hardware decoding first: the job has its own pool, apart from the editor's.
     // It moves forward only, so it keeps no decoder its previous picture did not use.
-    DecoderPool pool = DecoderPool::with_hwaccel(HwAccel::Auto, 0);
+    DecoderPool pool = DecoderPool::with_hwaccel(HwAccel::Auto, 0, kExportDecoderThreads);
     auto exported = export_timeline(project, pool, device, path, legacy_cpu_path, settings, progress);
     pool.clear();
     return exported;

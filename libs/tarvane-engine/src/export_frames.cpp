@@ -21,8 +21,10 @@ using compositor::Layer;
 using compositor::Yuv420Planes;
 
 // Frames in flight between two stages: enough to smooth out a slow frame,
-// few enough that a 4K export holds only a handful of pictures.
-constexpr std::size_t kQueuedFrames = 3;
+// few enough that a 4K export holds only a handful of pictures. The encoder
+// sets the pace; a stage that waits has one more frame ready behind the one
+// the next stage works on.
+constexpr std::size_t kQueuedFrames = 2;
 
 bool transform_animated(const models::Project& project) {
   for (const auto& track_id : project.timeline.order) {

@@ -35,6 +35,7 @@ struct VideoDecoder::State {
   detail::CodecContextPtr codec;
   detail::BufferRefPtr device;
   HwAccel accel = HwAccel::Off;
+  int threads = 0;  // as asked for when the codec was opened
   FrameLayout native_layout = FrameLayout::Yuv420p;
   bool full_range = false;
   std::uint32_t width = 0;  // as shown
@@ -98,20 +99,21 @@ bool alike(const AVStream& a, const AVStream& b) {
 
 std::expected<VideoDecoder, DecoderError> VideoDecoder::open(const std::filesystem::path& path,
                                                              HwAccel accel,
-                                                             KeyframeIndexCache* index_cache) {
-  return open_with(path, accel, index_cache, nullptr);
+                                                             KeyframeIndexCache* index_cache,
+                                                             int threads) {
+  return open_with(path, accel, index_cache, threads, nullptr);
 }
 
-std::expected<VideoDecoder, DecoderError> VideoDecoder::open_after(VideoDecoder previous,
-                                                                   const std::filesystem::path& path,
-                                                                   HwAccel accel,
-                                                                   KeyframeIndexCache* index_cache) {
-  return open_with(path, accel, index_cache, std::move(previous.state_));
+std::expected<VideoDecoder, DecoderError> VideoDecoder::open_after(
+    VideoDecoder previous, const std::filesystem::path& path, HwAccel accel,
+    KeyframeIndexCache* index_cache, int threads) {
+  return open_with(path, accel, index_cache, threads, std::move(previous.state_));
 }
 
 std::expected<VideoDecoder, DecoderError> VideoDecoder::open_with(const std::filesystem::path& path,
                                                                   HwAccel accel,
                                                                   KeyframeIndexCache* index_cache,
+                                                                  int threads,
                                                                   std::unique_ptr<State> previous) {
   auto state = std::make_unique<State>();
   auto input = detail::open_media(path);
@@ -128,7 +130,8 @@ std::expected<VideoDecoder, DecoderError> VideoDecoder::open_with(const std::fil
   state->time_base = Rational{stream.time_base.num, stream.time_base.den};
   state->frame_rate = Rational{stream.avg_frame_rate.num, stream.avg_frame_rate.den};
 
-  if (previous && previous->codec &&
+  state->threads = threads;
+  if (previous && previous->codec && previous->threads == threads &&
       alike(*previous->format->streams[previous->stream_index], stream)) {
     // The codec goes on with the new file's packets as after a seek.
     avcodec_flush_buffers(previous->codec.get());
@@ -148,7 +151,7 @@ std::expected<VideoDecoder, DecoderError> VideoDecoder::open_with(const std::fil
     if (!in_use) return std::unexpected(in_use.error());
     state->accel = *in_use;
     if (state->accel == HwAccel::Off) {
-      state->codec->thread_count = 0;  // one thread per core
+      state->codec->thread_count = threads;
       state->codec->thread_type = FF_THREAD_FRAME;
     }
     state->device = hwaccel::device_ref(*state->codec);

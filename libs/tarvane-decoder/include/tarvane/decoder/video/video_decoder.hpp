@@ -30,18 +30,22 @@ class VideoDecoder {
   // Errors: Open, Unsupported "no video stream found", "zero video
   // dimensions", "path is not valid UTF-8", HardwareUnavailable for a named
   // backend that cannot be created, and the keyframe index's errors.
+  // A software decoder decodes on `threads` frame threads (0: one more than
+  // the machine has cores); each of them holds pictures of its own.
   [[nodiscard]] static std::expected<VideoDecoder, DecoderError> open(
-      const std::filesystem::path& path, HwAccel accel, KeyframeIndexCache* index_cache = nullptr);
+      const std::filesystem::path& path, HwAccel accel, KeyframeIndexCache* index_cache = nullptr,
+      int threads = 0);
 
   // Opens `path` as `open` does, decoding it on `previous`'s codec (its
   // threads and their buffers) when the two streams are alike: the same
-  // codec, picture size and format, time base and codec setup (extradata).
+  // codec, picture size and format, time base and codec setup (extradata),
+  // asked for with the same `threads`.
   // The codec is then flushed, as a seek flushes it, and the next picture
   // comes from a keyframe of `path`. Otherwise `previous` is closed before a
   // codec of its own is opened. Either way `previous` is used up.
   [[nodiscard]] static std::expected<VideoDecoder, DecoderError> open_after(
       VideoDecoder previous, const std::filesystem::path& path, HwAccel accel,
-      KeyframeIndexCache* index_cache = nullptr);
+      KeyframeIndexCache* index_cache = nullptr, int threads = 0);
 
   VideoDecoder(VideoDecoder&&) noexcept;
   VideoDecoder& operator=(VideoDecoder&&) noexcept;
@@ -77,7 +81,7 @@ class VideoDecoder {
   explicit VideoDecoder(std::unique_ptr<State> state);
   [[nodiscard]] static std::expected<VideoDecoder, DecoderError> open_with(
       const std::filesystem::path& path, HwAccel accel, KeyframeIndexCache* index_cache,
-      std::unique_ptr<State> previous);
+      int threads, std::unique_ptr<State> previous);
   std::unique_ptr<State> state_;
 };
 
