@@ -75,8 +75,13 @@ int main(int argc, char** argv) {
   models::Generator::Text title{"Tarvane export benchmark", {}};
   must(e.apply(engine::act::AddGenerated{text_track, title, {t(0), t(length)}}), "title");
 
+  // The export is measured on its own, as the editor's export job runs it:
+  // the editing engine that built the project (its GPU device and pipelines)
+  // is gone before it starts.
+  const models::Project project = e.project();
+  made->reset();
   const auto started = std::chrono::steady_clock::now();
-  auto stats = engine::Engine::export_(e.project(), argv[3], false, {},
+  auto stats = engine::Engine::export_(project, argv[3], false, {},
                                        [](std::uint64_t, std::uint64_t) { return true; });
   if (!stats) {
     std::fprintf(stderr, "export: %s\n", stats.error().message().c_str());
