@@ -15,14 +15,14 @@ Rectangle {
     // that outline in place of the glyph.
     property string shape: ""
     property bool is_close: false
-    readonly property color ink: area.containsMouse ? "#EEF0F4" : "#9AA3B5"
+    readonly property color ink: hover.hovered ? "#EEF0F4" : "#9AA3B5"
     readonly property bool restore: root.shape === "restore"
 
     signal clicked()
 
     implicitWidth: 44
     implicitHeight: label.implicitHeight
-    color: area.containsMouse ? (root.is_close ? "#E81123" : "#14FFFFFF") : "transparent"
+    color: hover.hovered ? (root.is_close ? "#E81123" : "#14FFFFFF") : "transparent"
 
     TextLabel {
         id: label
@@ -95,11 +95,19 @@ Rectangle {
         }
     }
 
+    // The face follows the window's own hover tracking, which a pointer
+    // leaving the window clears. A MouseArea's containsMouse also turns on
+    // when the button appears under a still pointer (the start screen shown
+    // by a close from the maximised editor, in place of the editor's ✕); the
+    // window then shrinks away from the pointer, and nothing turns it off.
+    HoverHandler {
+        id: hover
+    }
+
     MouseArea {
         id: area
 
         anchors.fill: parent
-        hoverEnabled: true
         acceptedButtons: Qt.LeftButton
         onClicked: root.clicked()
     }

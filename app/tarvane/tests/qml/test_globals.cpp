@@ -1,7 +1,11 @@
 #include "test_globals.hpp"
 
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEvent>
 #include <QMetaMethod>
 #include <QMetaProperty>
+#include <QQuickWindow>
 #include <QtDebug>
 
 #include "globals/strip_state.hpp"
@@ -61,4 +65,21 @@ QVariantList TestGlobals::strip_requests() {
   QVariantList requests;
   requests.swap(*strip_requests_);
   return requests;
+}
+
+void TestGlobals::pointer_left_window(QQuickItem* item) {
+  if (item == nullptr || item->window() == nullptr) {
+    qWarning() << "TestGlobals.pointer_left_window: no window";
+    return;
+  }
+  QEvent left(QEvent::Leave);
+  QCoreApplication::sendEvent(item->window(), &left);
+}
+
+void TestGlobals::place_pointer(QQuickItem* item, qreal x, qreal y) {
+  if (item == nullptr || item->window() == nullptr) {
+    qWarning() << "TestGlobals.place_pointer: no window";
+    return;
+  }
+  QCursor::setPos(item->window()->mapToGlobal(item->mapToScene(QPointF(x, y)).toPoint()));
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <QObject>
+#include <QQuickItem>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -32,6 +33,11 @@ class TestGlobals : public QObject {
   // The requests answered since the last call, oldest first: the callback's
   // name followed by its arguments.
   Q_INVOKABLE QVariantList strip_requests();
+  // Tells `item`'s window that the pointer left it, as the window system
+  // does when the window moves or shrinks from under a still pointer.
+  Q_INVOKABLE void pointer_left_window(QQuickItem* item);
+  // Puts the system's pointer at (x, y) of `item`, as a person's hand does.
+  Q_INVOKABLE void place_pointer(QQuickItem* item, qreal x, qreal y);
 
  private:
   // Shared with the handlers, which the global keeps after this object goes.

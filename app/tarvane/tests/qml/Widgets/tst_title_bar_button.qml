@@ -87,6 +87,31 @@ TestCase {
         compare(button.color, Qt.color("transparent"))
     }
 
+    // A click that puts the button under the still pointer (a close from
+    // the maximised editor shows the start screen, whose ✕ lies where the
+    // editor's was) and a window that then moves away from the pointer (the
+    // restored start screen): the window is told the pointer left, and the
+    // face goes out.
+    function test_the_face_goes_out_when_the_pointer_leaves_the_window() {
+        const shown = createTemporaryQmlObject(
+            "import QtQuick; Item { anchors.fill: parent; property alias screen: screen; "
+            + "MouseArea { anchors.fill: parent; onClicked: screen.visible = true } "
+            + "Item { id: screen; anchors.fill: parent } }", stage)
+        const close = findChild(createTemporaryObject(rowComponent, shown.screen), "close")
+        waitForRendering(close)
+        const at = close.mapToItem(stage, 22, 20)
+        shown.screen.visible = false
+        TestGlobals.place_pointer(stage, at.x, at.y)
+        wait(0)
+        mouseMove(stage, at.x, at.y)
+        mouseClick(stage, at.x, at.y)
+        verify(shown.screen.visible)
+        TestGlobals.pointer_left_window(close)
+        waitForRendering(close)
+        compare(close.color, Qt.color("transparent"))
+        compare(findChild(close, "glyph").color, Qt.color("#9AA3B5"))
+    }
+
     function test_a_layout_never_stretches_the_button() {
         const row = open_row()
         for (const name of ["minimize", "maximize", "close"]) {
