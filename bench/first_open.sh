@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The session's first open of a project against opening it again, in the
+# editor's real window on a private Xvfb display with Qt Quick's software
+# renderer: timeline_edit_job opens the project from the start screen (the
+# first open of the session), closes it back to the start screen and opens it
+# again three times; each open from the Open call to the frame swap that
+# draws the project's tracks. The anchor is the 80-clip project's re-open in
+# the same run (the first open is held against it, and the first opens of
+# the larger projects against theirs and against 1 s). The 80-clip runs take
+# turns with the others'. Medians of RUNS. Builds in Release without
+# sanitizers; JOB=path and VIEW_JOB=path run another build's programs.
+# SIZES= the clip counts besides 80, RUNS= the runs, DISPLAY_NUMBER= the
+# private display.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TARVANE_BENCH_BUILD_DIR:-$root/build/bench}
+. "$root/bench/common.bash"
+if [ -z "${JOB:-}" ]; then
+  build_bench_targets timeline_edit_job timeline_view_job
+fi
+job=${JOB:-$build/bench/timeline_edit_job}
+view_job=${VIEW_JOB:-$build/bench/timeline_view_job}
+sizes=${SIZES:-5000}
+runs=${RUNS:-5}
+num=${DISPLAY_NUMBER:-59}
+
+work=$(mktemp -d)
+xvfb=
+trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+start_private_display "$num"
+write_timeline_projects "$view_job" "$work" 80 $sizes
+
+open() {  # clips; appends "clips first again" to the times
+  local line
+  line=$(HOME=$work DISPLAY=":$num" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software NO_COLOR=1 \
+    timeout 300 "$job" open "$work/p$1.tarvane" 2>/dev/null | grep 'open from the start screen' || true)
+  if [ -z "$line" ]; then
+    echo "$1 clips: no figures" >&2
+    return
+  fi
+  echo "$1 $(echo "$line" | grep -oE '[0-9]+ ms' | tr -d 'ms' | tr '\n' ' ')" >>"$work/times"
+}
+open 80 >/dev/null  # once unmeasured: the files are then in the page cache
+: >"$work/times"
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+for _ in $(seq "$runs"); do
+  for n in $sizes; do
+    open 80
+    open "$n"
+  done
+done
+echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
+median() {  # clips, column (2 first, 3 again)
+  awk -v n="$1" -v c="$2" '$1 == n && NF >= c { print $c }' "$work/times" | sort -g |
+    awk '{ a[NR] = $1 } END { print (NR ? a[int((NR + 1) / 2)] : "-") }'
+}
+for n in 80 $sizes; do
+  awk -v n="$n" -v r="$runs" -v f="$(median "$n" 2)" -v a="$(median "$n" 3)" '
+    BEGIN {
+      printf "%d clips, medians of %d: first open of the session %s ms, open again %s ms (%s)\n",
+             n, r, f, a, (f == "-" || a == "-" || a == 0) ? "-" : sprintf("%.2f", f / a)
+    }'
+done

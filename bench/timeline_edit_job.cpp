@@ -1,0 +1,389 @@
+// What an edit, a drag and an open cost in the editor's real window, for
+// bench/timeline_edit.sh and bench/first_open.sh. The projects are those of
+// timeline_view_job (two-second clips end to end, video with sound on a
+// video track, audio on an audio track below it).
+//
+//   timeline_edit_job edits PROJECT
+//     opens PROJECT from the start screen, then, on the audio track in view
+//     and with the person's own keys and pointer: Delete of a selected clip,
+//     a move of its left neighbour into the gap (drag and release), Ctrl+Z
+//     of both, a split with Ctrl+B at the playhead and its Ctrl+Z; each
+//     timed from the key or the release to the window's first frame swap
+//     that draws the new projection. Prints the medians over the rounds.
+//   timeline_edit_job drags PROJECT
+//     opens PROJECT, then times single pointer moves to the frame swap that
+//     draws them: a clip moved along its track, the right edge of a clip
+//     trimmed, a marquee drawn over both tracks; then holds a moved clip's
+//     pointer beyond the lanes' right edge and measures how fast the lanes
+//     scroll by themselves (pixels a second, from the scroll offset).
+//   timeline_edit_job open PROJECT
+//     opens PROJECT from the start screen (the session's first open), closes
+//     it back to the start screen and opens it again, several times; each
+//     open timed from the Open call to the first frame swap that draws the
+//     project's tracks.
+//
+// Frame times come from the window's own render loop, taken in its event
+// loop. Figures go to standard output, one line per mode.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QQuickWindow>
+#include <QTest>
+#include <QTimer>
+#include <QtQml/QQmlExtensionPlugin>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "e2e/editor_driver.hpp"
+#include "globals/globals.hpp"
+#include "globals/timeline_interaction.hpp"
+#include "tarvane/support/log.hpp"
+
+Q_IMPORT_QML_PLUGIN(TarvanePlugin)
+Q_IMPORT_QML_PLUGIN(Tarvane_GlobalsPlugin)
+
+using namespace tarvane;
+
+namespace {
+
+constexpr int kRounds = 5;
+constexpr int kMoves = 16;
+
+double median(std::vector<double> v) {
+  v.erase(std::remove_if(v.begin(), v.end(), [](double x) { return x < 0; }), v.end());
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+double ms_since(const QElapsedTimer& clock) {
+  return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+// Milliseconds from `act` to the end of the first frame swap whose frame was
+// synchronised once `ready` held (-1 when none within a minute).
+double to_swap_after(QQuickWindow* window, const std::function<void()>& act,
+                     const std::function<bool()>& ready) {
+  QEventLoop loop;
+  QElapsedTimer clock;
+  double ms = -1;
+  bool synced = false;
+  const auto sync = QObject::connect(
+      window, &QQuickWindow::beforeSynchronizing, &loop, [&] { synced = synced || ready(); },
+      Qt::DirectConnection);
+  const auto swapped = QObject::connect(
+      window, &QQuickWindow::frameSwapped, &loop,
+      [&] {
+        if (synced && ms < 0) {
+          ms = ms_since(clock);
+          QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        }
+      },
+      Qt::DirectConnection);
+  QTimer::singleShot(std::chrono::minutes(1), &loop, &QEventLoop::quit);
+  clock.start();
+  act();
+  window->update();
+  if (ms < 0) loop.exec();
+  QObject::disconnect(sync);
+  QObject::disconnect(swapped);
+  return ms;
+}
+
+// To the first swap after `act` (any frame).
+double to_next_swap(QQuickWindow* window, const std::function<void()>& act) {
+  return to_swap_after(window, act, [] { return true; });
+}
+
+class Session {
+ public:
+  bool start() {
+    if (!editor_.started()) return false;
+    if (!editor_.wait_for(QStringLiteral("AppState.show_home"))) {
+      std::fprintf(stderr, "no start screen\n");
+      return false;
+    }
+    editor_.settle();
+    return true;
+  }
+
+  e2e::Editor& editor() { return editor_; }
+  globals::Globals& g() { return editor_.g(); }
+  QQuickWindow* window() { return editor_.window(); }
+
+  // Opens the project from the start screen: milliseconds from the Open call
+  // to the swap of the first frame that draws its tracks.
+  double open(const std::filesystem::path& file) {
+    editor_.file_answers.push_back(QString::fromStdString(file.string()));
+    const double ms = to_swap_after(
+        window(), [&] { (void)editor_.eval(QStringLiteral("EditorState.open_project()")); },
+        [&] {
+          return !g().app_state->show_home() &&
+                 g().editor_state->project_models().tracks()->count() > 0;
+        });
+    // The lanes and the player settle before anything is measured.
+    (void)e2e::wait_until([] { return false; }, std::chrono::milliseconds(1500));
+    editor_.settle();
+    return ms;
+  }
+
+  // Closes the project with the window's close button; true once the start
+  // screen is back.
+  bool close() {
+    if (g().editor_state->project_dirty())
+      editor_.question_answers.push_back(QStringLiteral("Don't Save"));
+    (void)editor_.eval(QStringLiteral("WindowChrome.close_window()"));
+    const bool home = editor_.wait_for(QStringLiteral("AppState.show_home"));
+    (void)e2e::wait_until([] { return false; }, std::chrono::milliseconds(500));
+    editor_.settle();
+    return home;
+  }
+
+  QQuickItem* lanes() { return editor_.item(QStringLiteral("lanes_area")); }
+  double zoom() { return editor_.eval(QStringLiteral("TimelineState.zoom")).toDouble(); }
+  double scroll_x() { return g().timeline_interaction->scroll_x(); }
+
+  // The row of the first track of `kind` (0 video, 1 audio).
+  int row_of(int kind) {
+    return editor_
+        .eval(
+            QStringLiteral("(function() { const t = EditorState.project.timeline.tracks;"
+                           " for (let i = 0; i < t.count; ++i) if (t.get(i).kind === %1) return i;"
+                           " return -1 })()")
+                .arg(kind))
+        .toInt();
+  }
+  // Window position of frame `frame` at `dy` below the top of lane `row`.
+  QPointF at(int row, double frame, double dy = 30) {
+    QQuickItem* area = lanes();
+    return area->mapToScene(QPointF(frame * zoom() + scroll_x(),
+                                    (row + 1) * 68 + dy + g().timeline_interaction->scroll_y()));
+  }
+  int revision() { return g().editor_state->projection_revision(); }
+
+  // Milliseconds from `act` to the first swap that draws a projection newer
+  // than the one shown before it.
+  double edit(const std::function<void()>& act) {
+    const int before = revision();
+    return to_swap_after(window(), act, [&] { return revision() > before; });
+  }
+
+  void click(QPointF p) {
+    editor_.settle();
+    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, p.toPoint());
+    QCoreApplication::processEvents();
+    editor_.settle();
+  }
+  void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(window(), static_cast<Qt::Key>(key), modifiers);
+  }
+  // Waits for the worker's answer to land (the projection after an edit,
+  // the preview frame after it) before the next step.
+  void calm() {
+    (void)e2e::wait_until([] { return false; }, std::chrono::milliseconds(300));
+    editor_.settle();
+  }
+
+ private:
+  e2e::Editor editor_;
+};
+
+int edits(const std::filesystem::path& file) {
+  e2e::TempHome home("timeline-edit");
+  Session s;
+  if (!s.start()) return 1;
+  if (s.open(file) < 0) {
+    std::fprintf(stderr, "the project was not drawn\n");
+    return 1;
+  }
+  const int audio = s.row_of(1);
+  if (audio < 0 || s.lanes() == nullptr) {
+    std::fprintf(stderr, "no audio lane\n");
+    return 1;
+  }
+  std::vector<double> splits, deletes, moves, undos;
+  for (int round = 0; round < kRounds; ++round) {
+    // Clips a and b (b right of a) in the middle of the view.
+    const double first = std::floor(-s.scroll_x() / s.zoom() / 60) * 60;
+    const double a = first + 60 * (2 + round % 3);
+    const double b = a + 60;
+    s.click(s.at(audio, b + 30));
+    deletes.push_back(s.edit([&] { s.key(Qt::Key_Delete); }));
+    s.calm();
+    // The drag: press a, move right by half a clip, release.
+    const QPointF from = s.at(audio, a + 30);
+    const QPointF to = s.at(audio, a + 60);
+    QTest::mousePress(s.window(), Qt::LeftButton, Qt::NoModifier, from.toPoint());
+    for (int i = 1; i <= 8; ++i) {
+      QTest::mouseMove(s.window(), (from + (to - from) * (i / 8.0)).toPoint(), 10);
+      QCoreApplication::processEvents();
+    }
+    s.editor().settle();
+    moves.push_back(s.edit([&] {
+      QTest::mouseRelease(s.window(), Qt::LeftButton, Qt::NoModifier, to.toPoint(), 10);
+    }));
+    s.calm();
+    undos.push_back(s.edit([&] { s.key(Qt::Key_Z, Qt::ControlModifier); }));
+    s.calm();
+    undos.push_back(s.edit([&] { s.key(Qt::Key_Z, Qt::ControlModifier); }));
+    s.calm();
+    // The split: a selected, the playhead into its middle with a press on the ruler.
+    s.click(s.at(audio, a + 30));
+    QQuickItem* ruler = s.editor().item(QStringLiteral("seek_area"));
+    if (ruler == nullptr) {
+      std::fprintf(stderr, "no ruler\n");
+      return 1;
+    }
+    const QPointF mid = s.at(audio, a + 27);
+    s.click(QPointF(mid.x(), ruler->mapToScene(QPointF(0, ruler->height() / 2)).y()));
+    splits.push_back(s.edit([&] { s.key(Qt::Key_B, Qt::ControlModifier); }));
+    s.calm();
+    undos.push_back(s.edit([&] { s.key(Qt::Key_Z, Qt::ControlModifier); }));
+    s.calm();
+    if (!s.editor().eval(QStringLiteral("!EditorState.can_undo")).toBool()) {
+      std::fprintf(stderr, "round %d left an edit behind\n", round);
+      return 1;
+    }
+  }
+  const int clips =
+      s.editor()
+          .eval(QStringLiteral(
+              "(function() { let n = 0; const t = EditorState.project.timeline.tracks;"
+              " for (let i = 0; i < t.count; ++i) n += t.get(i).clips.count; return n })()"))
+          .toInt();
+  std::printf(
+      "%d clips: edits to the screen: split %.1f ms, delete %.1f ms, move %.1f ms, undo %.1f ms\n",
+      clips, median(splits), median(deletes), median(moves), median(undos));
+  std::fflush(stdout);
+  return 0;
+}
+
+int drags(const std::filesystem::path& file) {
+  e2e::TempHome home("timeline-drag");
+  Session s;
+  if (!s.start()) return 1;
+  if (s.open(file) < 0) {
+    std::fprintf(stderr, "the project was not drawn\n");
+    return 1;
+  }
+  const int audio = s.row_of(1);
+  const int video = s.row_of(0);
+  QQuickItem* lanes = s.lanes();
+  if (audio < 0 || video < 0 || lanes == nullptr) {
+    std::fprintf(stderr, "no lanes\n");
+    return 1;
+  }
+  QQuickWindow* w = s.window();
+  auto& view = *s.g().timeline_interaction;
+  const auto gesture = [&](QPointF from, QPointF step, const std::function<bool()>& armed,
+                           std::vector<double>& out) {
+    s.editor().settle();
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, from.toPoint());
+    QPointF p = from;
+    // The first moves arm the gesture and load what it shows; then it is timed.
+    for (int i = 0; i < 4 + kMoves; ++i) {
+      p += step;
+      const double ms = to_next_swap(w, [&] { QTest::mouseMove(w, p.toPoint(), 0); });
+      if (i >= 4) out.push_back(armed() ? ms : -1);
+    }
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, p.toPoint(), 10);
+    QCoreApplication::processEvents();
+    s.calm();
+    (void)s.editor().eval(QStringLiteral("EditorCommands.clear_selection()"));
+    while (s.editor().eval(QStringLiteral("EditorState.can_undo")).toBool()) {
+      (void)s.edit([&] { s.key(Qt::Key_Z, Qt::ControlModifier); });
+      s.calm();
+    }
+  };
+  std::vector<double> moves, trims, marquees;
+  for (int round = 0; round < kRounds; ++round) {
+    const double first = std::floor(-s.scroll_x() / s.zoom() / 60) * 60;
+    const double a = first + 60 * 2;
+    // A move along the audio track, three pixels a step.
+    gesture(
+        s.at(audio, a + 30), QPointF(3, 0), [&] { return !view.drag_clip().isEmpty(); }, moves);
+    // The right edge of a video clip, inwards.
+    gesture(
+        s.at(video, a + 60 - 1.0 / s.zoom()), QPointF(-3, 0), [&] { return view.trimming(); },
+        trims);
+    // A marquee from the free band above the lanes, down and right over both tracks.
+    gesture(
+        s.at(-1, a + 10, 20), QPointF(6, 10), [&] { return view.marquee_active(); }, marquees);
+  }
+
+  // Edge auto-scroll: a clip of the audio track held beyond the right edge.
+  const double first = std::floor(-s.scroll_x() / s.zoom() / 60) * 60;
+  const QPointF from = s.at(audio, first + 60 * 2 + 30);
+  const QPointF right(lanes->mapToScene(QPointF(lanes->width() + 20, 0)).x(), from.y());
+  QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, from.toPoint());
+  for (int i = 1; i <= 6; ++i) {
+    QTest::mouseMove(w, (from + (right - from) * (i / 6.0)).toPoint(), 10);
+    QCoreApplication::processEvents();
+  }
+  // From the first scroll on, one second of it.
+  const double start_scroll = s.scroll_x();
+  (void)e2e::wait_until([&] { return s.scroll_x() != start_scroll; }, std::chrono::seconds(5));
+  QElapsedTimer clock;
+  clock.start();
+  const double x0 = s.scroll_x();
+  (void)e2e::wait_until([] { return false; }, std::chrono::milliseconds(1000));
+  const double seconds = ms_since(clock) / 1000;
+  const double speed = (x0 - s.scroll_x()) / seconds;
+  QTest::mouseMove(w, from.toPoint(), 10);
+  QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, from.toPoint(), 10);
+  QCoreApplication::processEvents();
+
+  if (moves.empty() || median(moves) < 0 || median(trims) < 0 || median(marquees) < 0) {
+    std::fprintf(stderr, "a gesture was not armed\n");
+    return 1;
+  }
+  std::printf(
+      "drags, one pointer move to the screen: clip move %.1f ms, trim %.1f ms, marquee %.1f ms;"
+      " edge auto-scroll %.0f px/s\n",
+      median(moves), median(trims), median(marquees), speed);
+  std::fflush(stdout);
+  return 0;
+}
+
+int opens(const std::filesystem::path& file) {
+  e2e::TempHome home("first-open");
+  Session s;
+  if (!s.start()) return 1;
+  const double first = s.open(file);
+  std::vector<double> again;
+  for (int i = 0; i < 3; ++i) {
+    if (!s.close()) {
+      std::fprintf(stderr, "the project did not close\n");
+      return 1;
+    }
+    again.push_back(s.open(file));
+  }
+  std::printf("open from the start screen: first %.0f ms, again %.0f ms\n", first, median(again));
+  std::fflush(stdout);
+  return first < 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (argc != 3 || (mode != "edits" && mode != "drags" && mode != "open")) {
+    std::fprintf(stderr, "usage: timeline_edit_job edits|drags|open PROJECT\n");
+    return 2;
+  }
+  support::init_logging();
+  QApplication app(argc, argv);
+  const std::filesystem::path file = std::filesystem::absolute(argv[2]);
+  if (mode == "edits") return edits(file);
+  if (mode == "drags") return drags(file);
+  return opens(file);
+}
