@@ -39,6 +39,7 @@ std::vector<std::size_t> longest_increasing(const std::vector<qsizetype>& seq) {
 RecordListModel::RecordListModel(QStringList fields, QObject* parent)
     : QAbstractListModel(parent), fields_(std::move(fields)) {
   id_field_ = static_cast<int>(fields_.indexOf(QStringLiteral("id")));
+  if (id_field_ >= 0) ids_.emplace();
 }
 
 RecordListModel::RecordListModel(const QMetaObject& record, QObject* parent)
@@ -46,6 +47,7 @@ RecordListModel::RecordListModel(const QMetaObject& record, QObject* parent)
   for (int i = record.propertyOffset(); i < record.propertyCount(); ++i)
     fields_.push_back(QString::fromLatin1(record.property(i).name()));
   id_field_ = static_cast<int>(fields_.indexOf(QStringLiteral("id")));
+  if (id_field_ >= 0) ids_.emplace();
 }
 
 int RecordListModel::rowCount(const QModelIndex& parent) const {
@@ -75,21 +77,25 @@ QHash<int, QByteArray> RecordListModel::roleNames() const {
   return names;
 }
 
+QString RecordListModel::id_of(const QVariant& row) const {
+  if (record_ != nullptr) {
+    if (row.metaType().metaObject() != record_) return {};
+    return record_->property(record_->propertyOffset() + id_field_)
+        .readOnGadget(row.constData())
+        .toString();
+  }
+  return row.toMap().value(fields_.at(id_field_)).toString();
+}
+
 std::optional<QStringList> RecordListModel::ids_of(const QVariantList& rows) const {
   if (id_field_ < 0) return std::nullopt;
   QStringList ids;
   ids.reserve(rows.size());
   QSet<QString> seen;
+  seen.reserve(rows.size());
   for (const QVariant& row : rows) {
-    QString id;
-    if (record_ != nullptr) {
-      if (row.metaType().metaObject() != record_) return std::nullopt;
-      id = record_->property(record_->propertyOffset() + id_field_)
-               .readOnGadget(row.constData())
-               .toString();
-    } else {
-      id = row.toMap().value(fields_.at(id_field_)).toString();
-    }
+    if (record_ != nullptr && row.metaType().metaObject() != record_) return std::nullopt;
+    QString id = id_of(row);
     if (seen.contains(id)) return std::nullopt;
     seen.insert(id);
     ids.push_back(std::move(id));
@@ -99,13 +105,42 @@ std::optional<QStringList> RecordListModel::ids_of(const QVariantList& rows) con
 
 void RecordListModel::assign(const QVariantList& rows) {
   const int old_count = count();
-  const auto old_ids = ids_of(rows_);
-  const auto new_ids = ids_of(rows);
-  if (old_ids && new_ids) {
-    assign_by_id(rows, *old_ids, *new_ids);
+  auto new_ids = ids_of(rows);
+  if (ids_ && new_ids) {
+    assign_by_id(
+        *new_ids, [&rows](qsizetype i) { return rows.at(i); },
+        [this, &rows](qsizetype i) { return rows_.at(i) != rows.at(i); });
   } else {
     assign_by_position(rows);
   }
+  assigned_rows(old_count, std::move(new_ids));
+}
+
+void RecordListModel::assign(const QStringList& ids, const std::function<QVariant(qsizetype)>& make,
+                             const std::function<bool(qsizetype)>& changed) {
+  const int old_count = count();
+  // Ids that repeat cannot be matched: the rows go by position.
+  const bool distinct =
+      id_field_ >= 0 && QSet<QString>(ids.begin(), ids.end()).size() == ids.size();
+  if (ids_ && distinct) {
+    assign_by_id(ids, make, [this, &make, &changed](qsizetype i) {
+      // A row held in another shape than the records made here is compared whole.
+      return record_ != nullptr && rows_.at(i).metaType().metaObject() == record_
+                 ? changed(i)
+                 : rows_.at(i) != make(i);
+    });
+    assigned_rows(old_count, ids);
+    return;
+  }
+  QVariantList rows;
+  rows.reserve(ids.size());
+  for (qsizetype i = 0; i < ids.size(); ++i) rows.push_back(make(i));
+  assign_by_position(rows);
+  assigned_rows(old_count, distinct ? std::optional<QStringList>(ids) : std::nullopt);
+}
+
+void RecordListModel::assigned_rows(int old_count, std::optional<QStringList> ids) {
+  ids_ = std::move(ids);
   if (count() != old_count) emit countChanged();
   emit assigned();
 }
@@ -135,8 +170,10 @@ void RecordListModel::assign_by_position(const QVariantList& rows) {
 // is already in order, each placed after the kept row that precedes it in
 // the new order), inserts the new rows at their places and then updates the
 // kept rows whose fields changed.
-void RecordListModel::assign_by_id(const QVariantList& rows, const QStringList& old_ids,
-                                   const QStringList& new_ids) {
+void RecordListModel::assign_by_id(const QStringList& new_ids,
+                                   const std::function<QVariant(qsizetype)>& make,
+                                   const std::function<bool(qsizetype)>& changed) {
+  const QStringList& old_ids = *ids_;
   QHash<QString, qsizetype> new_pos;
   for (qsizetype i = 0; i < new_ids.size(); ++i) new_pos.insert(new_ids.at(i), i);
 
@@ -177,22 +214,25 @@ void RecordListModel::assign_by_id(const QVariantList& rows, const QStringList& 
     endMoveRows();
   }
 
+  const QSet<QString> kept(ids.begin(), ids.end());
+  std::vector<bool> inserted(static_cast<std::size_t>(new_ids.size()), false);
   for (qsizetype first = 0; first < new_ids.size(); ++first) {
-    if (first < ids.size() && ids.at(first) == new_ids.at(first)) continue;
+    if (kept.contains(new_ids.at(first))) continue;
     qsizetype end = first + 1;
-    while (end < new_ids.size() && !ids.contains(new_ids.at(end))) ++end;
+    while (end < new_ids.size() && !kept.contains(new_ids.at(end))) ++end;
     beginInsertRows(QModelIndex(), static_cast<int>(first), static_cast<int>(end - 1));
     for (qsizetype i = first; i < end; ++i) {
-      rows_.insert(i, rows.at(i));
+      rows_.insert(i, make(i));
       ids.insert(i, new_ids.at(i));
+      inserted[static_cast<std::size_t>(i)] = true;
     }
     endInsertRows();
     first = end - 1;
   }
 
-  for (qsizetype i = 0; i < rows.size(); ++i) {
-    if (rows_.at(i) == rows.at(i)) continue;
-    rows_[i] = rows.at(i);
+  for (qsizetype i = 0; i < new_ids.size(); ++i) {
+    if (inserted[static_cast<std::size_t>(i)] || !changed(i)) continue;
+    rows_[i] = make(i);
     emit dataChanged(index(static_cast<int>(i)), index(static_cast<int>(i)));
   }
 }
@@ -200,6 +240,17 @@ void RecordListModel::assign_by_id(const QVariantList& rows, const QStringList& 
 void RecordListModel::set_row(int row, const QVariant& value) {
   if (row < 0 || row >= count() || rows_.at(row) == value) return;
   rows_[row] = value;
+  if (ids_) {
+    // A row that takes another row's id, or is no such record, can no
+    // longer be told apart.
+    const QString id = id_of(value);
+    if ((record_ != nullptr && value.metaType().metaObject() != record_) ||
+        (id != ids_->at(row) && ids_->contains(id))) {
+      ids_.reset();
+    } else {
+      (*ids_)[row] = id;
+    }
+  }
   emit dataChanged(index(row), index(row));
   emit assigned();
 }

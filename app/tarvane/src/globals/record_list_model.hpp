@@ -7,7 +7,7 @@
 // survives a new projection (a clip under drag, say) stays with its row.
 // The model is never reset. Touch it on the UI thread only.
 
-#include <optional>
+#include <QtQml/qqml.h>
 
 #include <QAbstractListModel>
 #include <QHash>
@@ -15,7 +15,8 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
-#include <QtQml/qqml.h>
+#include <functional>
+#include <optional>
 
 namespace tarvane::globals {
 
@@ -43,6 +44,12 @@ class RecordListModel : public QAbstractListModel {
   // an id: then changed rows get dataChanged and only the tail grows or
   // shrinks.
   void assign(const QVariantList& rows);
+  // The same for `count` rows given by their ids, where `make(i)` makes row
+  // i and, for a row whose id was already there, `changed(i)` tells whether
+  // it differs from the row held: rows that did not change are neither made
+  // nor compared, so a new projection costs the rows that changed.
+  void assign(const QStringList& ids, const std::function<QVariant(qsizetype)>& make,
+              const std::function<bool(qsizetype)>& changed);
   // Replaces one row; an index outside the list is ignored.
   void set_row(int index, const QVariant& row);
   // The row at `index` (an empty value outside the list), for QML and tests.
@@ -56,14 +63,21 @@ class RecordListModel : public QAbstractListModel {
   void assigned();
 
  private:
+  // The id of one row.
+  [[nodiscard]] QString id_of(const QVariant& row) const;
   // The ids of `rows`, or nothing when rows cannot be told apart by id.
   [[nodiscard]] std::optional<QStringList> ids_of(const QVariantList& rows) const;
   void assign_by_position(const QVariantList& rows);
-  void assign_by_id(const QVariantList& rows, const QStringList& old_ids,
-                    const QStringList& new_ids);
+  void assign_by_id(const QStringList& new_ids, const std::function<QVariant(qsizetype)>& make,
+                    const std::function<bool(qsizetype)>& changed);
+  // Ends an assign: the signals and the ids held.
+  void assigned_rows(int old_count, std::optional<QStringList> ids);
 
   QStringList fields_;
   QVariantList rows_;
+  // The ids of rows_ while they tell the rows apart, so that an assign
+  // does not read them again.
+  std::optional<QStringList> ids_;
   const QMetaObject* record_ = nullptr;  // set for value-type rows
   int id_field_ = -1;                    // index into fields_ of "id", if any
 };

@@ -46,17 +46,11 @@ class SnapPicker {
   std::int64_t best_distance_ = 0;
 };
 
-const ui::ClipInfo* find_clip_on(const ui::TrackRow& track, std::string_view clip_id) {
-  for (const auto& clip : track.clips) {
-    if (clip.id == clip_id) return &clip;
-  }
-  return nullptr;
-}
-
 // The row where a new track of `kind` asked for at `lane` will stand. The
 // track order keeps every audio track below all the others, so a new audio
 // track cannot stand above the first audio row, nor another kind below it.
-std::int32_t new_track_lane(const ui::TimelineView& timeline, std::int32_t kind, std::int32_t lane) {
+std::int32_t new_track_lane(const ui::TimelineView& timeline, std::int32_t kind,
+                            std::int32_t lane) {
   const auto others = static_cast<std::int32_t>(std::min<std::ptrdiff_t>(
       std::ranges::count_if(timeline.tracks,
                             [](const ui::TrackRow& t) { return t.kind != ui::kTrackKindAudio; }),
@@ -70,19 +64,17 @@ ui::SnapResult snap_frame(const ui::TimelineView& timeline, std::string_view tra
                           std::string_view clip_id, std::int32_t start, std::int32_t length,
                           std::int32_t threshold, std::int32_t playhead) {
   if (threshold < 1) return ui::SnapResult{.frame = start, .start = start, .snapped = false};
-  SnapPicker picker(start, length, threshold);
-  picker.offer(0);
-  picker.offer(playhead);
-  for (const auto& track : timeline.tracks) {
-    const bool own_track = track.id == track_id;
-    for (const auto& clip : track.clips) {
-      if (own_track && clip.id == clip_id) continue;
-      picker.offer(clip.start);
-      picker.offer(sat_add(clip.start, clip.duration));
-      for (const auto beat : clip.beats) picker.offer(beat);
-    }
-  }
-  return picker.result();
+  return snap_frame(TimelineIndex(timeline), track_id, clip_id, start, length, threshold, playhead);
+}
+
+ui::SnapResult snap_frame(const TimelineIndex& index, std::string_view track_id,
+                          std::string_view clip_id, std::int32_t start, std::int32_t length,
+                          std::int32_t threshold, std::int32_t playhead) {
+  // The dragged clip: the clips of that id on the track of that id.
+  std::vector<std::uint32_t> own;
+  for (const std::uint32_t span : index.spans_of(clip_id))
+    if (index.spans()[span].track_id == track_id) own.push_back(span);
+  return index.snap(own, start, length, threshold, playhead);
 }
 
 bool range_is_free(const ui::TrackRow& track, std::int32_t start, std::int32_t length,
@@ -93,6 +85,19 @@ bool range_is_free(const ui::TrackRow& track, std::int32_t start, std::int32_t l
     if (clip.start < end && start < sat_add(clip.start, clip.duration)) return false;
   }
   return true;
+}
+
+bool range_is_free(const TimelineIndex& index, std::size_t row, std::int32_t start,
+                   std::int32_t length, std::optional<std::string_view> ignore) {
+  const std::int32_t end = sat_add(start, length);
+  const auto& spans = index.spans();
+  bool free = true;
+  index.for_each_near(row, start, end, [&](std::uint32_t i) {
+    const ClipSpan& clip = spans[i];
+    if (!free || (ignore && clip.clip_id == *ignore)) return;
+    if (clip.start < end && start < clip.end()) free = false;
+  });
+  return free;
 }
 
 MagnetSlot magnet_slot(const ui::TrackRow& main_track, std::optional<std::string_view> moving,
@@ -154,19 +159,99 @@ MagnetSlot magnet_slot(const ui::TrackRow& main_track, std::optional<std::string
   return slot;
 }
 
+MagnetSlot magnet_slot(const TimelineIndex& index, std::size_t row,
+                       std::optional<std::string_view> moving, std::int32_t proposed) {
+  const ui::TrackRow& track = index.timeline().tracks[row];
+  const std::uint32_t first = index.row_begin(row);
+  const std::uint32_t count = index.row_begin(row + 1) - first;
+  // The moved clip, when it is on this track; the quick way needs it once at most.
+  std::optional<std::uint32_t> moved;
+  if (moving) {
+    for (const std::uint32_t span : index.spans_of(*moving)) {
+      if (span < first || span >= first + count) continue;
+      if (moved) return magnet_slot(track, moving, proposed);
+      moved = span - first;
+    }
+  }
+  if (!index.in_order(row)) return magnet_slot(track, moving, proposed);
+  const auto& clips = track.clips;
+  const std::uint32_t others = count - (moved ? 1 : 0);
+  if (others == 0) {
+    const std::int32_t s0 = moved ? clips[*moved].start : 0;
+    return MagnetSlot{.insert_at = moved ? s0 : 0, .start = 0, .unchanged = moved.has_value()};
+  }
+  // The clips in order, without the moved one: starts and ends both rise.
+  const auto at = [&](std::uint32_t i) -> const ui::ClipInfo& {
+    return clips[moved && i >= *moved ? i + 1 : i];
+  };
+  const auto end_of = [&](std::uint32_t i) { return sat_add(at(i).start, at(i).duration); };
+  const auto first_index = [&](const auto& after) {
+    std::uint32_t lo = 0;
+    std::uint32_t hi = others;
+    while (lo < hi) {
+      const std::uint32_t mid = lo + (hi - lo) / 2;
+      if (after(mid)) {
+        hi = mid;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    return lo;
+  };
+  // The first clip whose middle lies after the proposed start (middles rise too).
+  const std::uint32_t u = first_index([&](std::uint32_t i) {
+    const std::int64_t start = at(i).start;
+    return start + (std::int64_t{end_of(i)} - start) / 2 > proposed;
+  });
+  const std::int32_t s0 = moved ? clips[*moved].start : 0;
+  const std::int32_t d0 = moved ? clips[*moved].duration : 0;
+  const auto shifted = [&](std::int32_t pair_start, std::int32_t value) {
+    return moved && pair_start > s0 ? sat_sub(value, d0) : value;
+  };
+  // The largest end is the last clip's; the largest shifted end that of the
+  // last clip starting at or before s0 or the last clip's, shifted.
+  const std::int32_t max_end = end_of(others - 1);
+  const std::uint32_t after_s0 = first_index([&](std::uint32_t i) { return at(i).start > s0; });
+  std::int32_t max_shifted_end = kI32Min;
+  if (after_s0 > 0) max_shifted_end = end_of(after_s0 - 1);
+  if (after_s0 < others)
+    max_shifted_end = std::max(max_shifted_end, shifted(at(others - 1).start, max_end));
+  MagnetSlot slot;
+  slot.start = u < others ? shifted(at(u).start, at(u).start) : max_shifted_end;
+  const std::uint32_t before_s0 = first_index([&](std::uint32_t i) { return at(i).start >= s0; });
+  if (moved && u == before_s0) {
+    slot.insert_at = s0;
+    slot.unchanged = true;
+  } else {
+    slot.insert_at = u < others ? at(u).start : max_end;
+    slot.unchanged = false;
+  }
+  return slot;
+}
+
 ui::DragPlacement snap_position(const ui::TimelineView& timeline, std::string_view track_id,
                                 std::string_view clip_id, std::int32_t delta,
                                 std::int32_t target_track, std::int32_t playhead,
                                 std::int32_t threshold, bool magnet) {
+  return snap_position(TimelineIndex(timeline), track_id, clip_id, delta, target_track, playhead,
+                       threshold, magnet);
+}
+
+ui::DragPlacement snap_position(const TimelineIndex& index, std::string_view track_id,
+                                std::string_view clip_id, std::int32_t delta,
+                                std::int32_t target_track, std::int32_t playhead,
+                                std::int32_t threshold, bool magnet) {
+  const ui::TimelineView& timeline = index.timeline();
+  // The first row of that track id that holds the clip.
   std::optional<std::size_t> own_row;
   const ui::ClipInfo* clip = nullptr;
-  for (std::size_t row = 0; row < timeline.tracks.size(); ++row) {
-    if (timeline.tracks[row].id != track_id) continue;
-    clip = find_clip_on(timeline.tracks[row], clip_id);
-    if (clip) {
-      own_row = row;
-      break;
-    }
+  for (const std::uint32_t span : index.spans_of(clip_id)) {
+    const ClipSpan& s = index.spans()[span];
+    if (s.track_id != track_id) continue;
+    const auto row = static_cast<std::size_t>(s.track_index);
+    if (own_row && *own_row <= row) continue;
+    own_row = row;
+    clip = &timeline.tracks[row].clips[span - index.row_begin(row)];
   }
   if (!clip) return ui::DragPlacement{};
 
@@ -175,14 +260,14 @@ ui::DragPlacement snap_position(const ui::TimelineView& timeline, std::string_vi
   const std::int32_t d = clip->duration;
   const std::int32_t kind = own_track.kind;
   const std::int32_t proposed = std::max(0, sat_add(s, delta));
-  const auto main_row = main_track_row(timeline);
+  const auto main_row = index.main_row();
 
   if (magnet && kind == ui::kTrackKindVideo && main_row && target_track == *main_row &&
       !timeline.tracks[static_cast<std::size_t>(*main_row)].locked) {
     const ui::TrackRow& main_track = timeline.tracks[static_cast<std::size_t>(*main_row)];
     const bool own_is_main = *own_row == static_cast<std::size_t>(*main_row);
-    const auto slot =
-        magnet_slot(main_track, own_is_main ? std::optional(clip_id) : std::nullopt, proposed);
+    const auto slot = magnet_slot(index, static_cast<std::size_t>(*main_row),
+                                  own_is_main ? std::optional(clip_id) : std::nullopt, proposed);
     return ui::DragPlacement{.track_id = main_track.id,
                              .insert_at = slot.insert_at,
                              .duration = d,
@@ -197,12 +282,13 @@ ui::DragPlacement snap_position(const ui::TimelineView& timeline, std::string_vi
   }
 
   const ui::SnapResult snap =
-      snap_frame(timeline, own_track.id, clip_id, proposed, d, threshold, playhead);
+      snap_frame(index, own_track.id, clip_id, proposed, d, threshold, playhead);
   const std::int32_t snapped_start = std::max(0, snap.start);
 
   if (const ui::TrackRow* target = track_at(timeline, target_track);
       target && target->kind == kind && !target->locked) {
-    const bool same_row = static_cast<std::size_t>(target_track) == *own_row;
+    const auto target_row = static_cast<std::size_t>(target_track);
+    const bool same_row = target_row == *own_row;
     const auto ignore = same_row ? std::optional(clip_id) : std::nullopt;
     ui::DragPlacement placed{.track_id = target->id,
                              .insert_at = 0,
@@ -215,8 +301,9 @@ ui::DragPlacement snap_position(const ui::TimelineView& timeline, std::string_vi
                              .new_track = false,
                              .unchanged = same_row && snapped_start == s,
                              .valid = true};
-    if (range_is_free(*target, snapped_start, d, ignore)) return placed;
-    if (snapped_start != proposed && snap.snapped && range_is_free(*target, proposed, d, ignore)) {
+    if (range_is_free(index, target_row, snapped_start, d, ignore)) return placed;
+    if (snapped_start != proposed && snap.snapped &&
+        range_is_free(index, target_row, proposed, d, ignore)) {
       placed.start = proposed;
       placed.snap_frame = 0;
       placed.snapped = false;
@@ -227,29 +314,40 @@ ui::DragPlacement snap_position(const ui::TimelineView& timeline, std::string_vi
 
   const auto rows =
       static_cast<std::int32_t>(std::min<std::size_t>(timeline.tracks.size(), kI32Max));
-  return ui::DragPlacement{.track_id = {},
-                           .insert_at = 0,
-                           .duration = d,
-                           .start = snapped_start,
-                           .snap_frame = snap.frame,
-                           .track_index = new_track_lane(timeline, kind, std::clamp(target_track, 0, rows)),
-                           .snapped = snap.snapped,
-                           .ripple = false,
-                           .new_track = true,
-                           .unchanged = false,
-                           .valid = true};
+  return ui::DragPlacement{
+      .track_id = {},
+      .insert_at = 0,
+      .duration = d,
+      .start = snapped_start,
+      .snap_frame = snap.frame,
+      .track_index = new_track_lane(timeline, kind, std::clamp(target_track, 0, rows)),
+      .snapped = snap.snapped,
+      .ripple = false,
+      .new_track = true,
+      .unchanged = false,
+      .valid = true};
 }
 
 ui::DropPlacement snap_drop_position(const ui::TimelineView& timeline, std::int32_t kind,
                                      std::int32_t length, std::int32_t start,
                                      std::int32_t target_track, std::int32_t playhead,
                                      std::int32_t threshold, bool magnet) {
+  return snap_drop_position(TimelineIndex(timeline), kind, length, start, target_track, playhead,
+                            threshold, magnet);
+}
+
+ui::DropPlacement snap_drop_position(const TimelineIndex& index, std::int32_t kind,
+                                     std::int32_t length, std::int32_t start,
+                                     std::int32_t target_track, std::int32_t playhead,
+                                     std::int32_t threshold, bool magnet) {
+  const ui::TimelineView& timeline = index.timeline();
   const ui::TrackRow* target = track_at(timeline, target_track);
   const bool usable = target && target->kind == kind && !target->locked;
-  const auto main_row = main_track_row(timeline);
+  const auto main_row = index.main_row();
 
   if (kind == ui::kTrackKindVideo && magnet && main_row && target_track == *main_row && usable) {
-    const auto slot = magnet_slot(*target, std::nullopt, std::max(0, start));
+    const auto slot = magnet_slot(index, static_cast<std::size_t>(target_track), std::nullopt,
+                                  std::max(0, start));
     return ui::DropPlacement{.track_id = target->id,
                              .insert_at = slot.insert_at,
                              .start = slot.start,
@@ -259,16 +357,23 @@ ui::DropPlacement snap_drop_position(const ui::TimelineView& timeline, std::int3
                              .ripple = true};
   }
 
-  const ui::SnapResult snap = snap_frame(timeline, {}, {}, start, length, threshold, playhead);
+  const ui::SnapResult snap = snap_frame(index, {}, {}, start, length, threshold, playhead);
   bool snapped = snap.start >= 0 && snap.snapped;
   std::int32_t landing = std::max(0, snap.start);
   if (usable) {
     // The drop lands at the first free place from there, by the rule the drop
-    // itself follows; a snap the item cannot stay on is not shown.
+    // itself follows; a snap the item cannot stay on is not shown. Clips
+    // that end before the landing cannot be in its way.
+    const auto row = static_cast<std::size_t>(target_track);
     std::vector<models::TickSpan> spans;
-    spans.reserve(target->clips.size());
-    for (const auto& clip : target->clips) spans.push_back({clip.start, std::int64_t{clip.start} + clip.duration});
-    std::ranges::sort(spans, {}, &models::TickSpan::start);
+    const auto from = index.first_ending_after(row, landing);
+    const std::size_t first = from ? *from - index.row_begin(row) : 0;
+    spans.reserve(target->clips.size() - first);
+    for (std::size_t i = first; i < target->clips.size(); ++i) {
+      const auto& clip = target->clips[i];
+      spans.push_back({clip.start, std::int64_t{clip.start} + clip.duration});
+    }
+    if (!from) std::ranges::sort(spans, {}, &models::TickSpan::start);
     const std::int64_t free = models::first_free_start(spans, landing, std::max(length, 1));
     if (free != landing) snapped = false;
     landing = static_cast<std::int32_t>(std::min<std::int64_t>(free, kI32Max));
@@ -277,21 +382,34 @@ ui::DropPlacement snap_drop_position(const ui::TimelineView& timeline, std::int3
   // where that track will stand (a drop over the ruler makes it at the top).
   const auto rows =
       static_cast<std::int32_t>(std::min<std::size_t>(timeline.tracks.size(), kI32Max));
-  return ui::DropPlacement{.track_id = usable ? target->id : std::string{},
-                           .insert_at = 0,
-                           .start = landing,
-                           .snap_frame = snapped ? snap.frame : 0,
-                           .track_index = usable ? target_track
-                                                 : new_track_lane(timeline, kind, std::clamp(target_track, 0, rows)),
-                           .snapped = snapped,
-                           .ripple = false};
+  return ui::DropPlacement{
+      .track_id = usable ? target->id : std::string{},
+      .insert_at = 0,
+      .start = landing,
+      .snap_frame = snapped ? snap.frame : 0,
+      .track_index =
+          usable ? target_track : new_track_lane(timeline, kind, std::clamp(target_track, 0, rows)),
+      .snapped = snapped,
+      .ripple = false};
 }
 
 std::vector<ui::ClipGhost> clip_spans(const ui::TimelineView& timeline,
                                       std::span<const std::string> selection) {
-  std::vector<ClipSpan> spans = build_spans(timeline);
-  const IdSet selected = id_set(selection);
-  std::erase_if(spans, [&](const ClipSpan& s) { return !selected.contains(s.clip_id); });
+  return clip_spans(TimelineIndex(timeline), selection);
+}
+
+std::vector<ui::ClipGhost> clip_spans(const TimelineIndex& index,
+                                      std::span<const std::string> selection) {
+  std::vector<std::uint32_t> chosen;
+  for (const std::string& id : selection) {
+    const auto spans = index.spans_of(id);
+    chosen.insert(chosen.end(), spans.begin(), spans.end());
+  }
+  std::ranges::sort(chosen);
+  chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+  std::vector<ClipSpan> spans;
+  spans.reserve(chosen.size());
+  for (const std::uint32_t i : chosen) spans.push_back(index.spans()[i]);
   sort_by_row_then_start(spans);
   std::vector<ui::ClipGhost> ghosts;
   ghosts.reserve(spans.size());

@@ -11,10 +11,15 @@
 #include <string_view>
 #include <vector>
 
-#include "records/project_records.hpp"
+#include "logic/timeline_index.hpp"
 #include "records/edit_records.hpp"
+#include "records/project_records.hpp"
 
 namespace tarvane::shell {
+
+// Each helper that takes a timeline has a twin that takes the timeline's
+// index instead: the same answer, found through the index (the timeline's
+// own form builds one for the call).
 
 // The snap rule. Candidates, in order: frame 0, the playhead, then every clip
 // except the one named by (track_id, clip_id): its start, its end and its
@@ -25,11 +30,18 @@ namespace tarvane::shell {
                                         std::string_view clip_id, std::int32_t start,
                                         std::int32_t length, std::int32_t threshold,
                                         std::int32_t playhead);
+[[nodiscard]] ui::SnapResult snap_frame(const TimelineIndex& index, std::string_view track_id,
+                                        std::string_view clip_id, std::int32_t start,
+                                        std::int32_t length, std::int32_t threshold,
+                                        std::int32_t playhead);
 
 // Whether [start, start + length) overlaps no clip of `track` other than
 // `ignore`. Touching ranges are free.
 [[nodiscard]] bool range_is_free(const ui::TrackRow& track, std::int32_t start, std::int32_t length,
                                  std::optional<std::string_view> ignore);
+// The same for the track at `row` of the index's timeline.
+[[nodiscard]] bool range_is_free(const TimelineIndex& index, std::size_t row, std::int32_t start,
+                                 std::int32_t length, std::optional<std::string_view> ignore);
 
 struct MagnetSlot {
   std::int32_t insert_at = 0;
@@ -48,6 +60,9 @@ struct MagnetSlot {
 //   proposed 260 -> insert_at 300, start 200
 [[nodiscard]] MagnetSlot magnet_slot(const ui::TrackRow& main_track,
                                      std::optional<std::string_view> moving, std::int32_t proposed);
+// The same for the track at `row` of the index's timeline.
+[[nodiscard]] MagnetSlot magnet_slot(const TimelineIndex& index, std::size_t row,
+                                     std::optional<std::string_view> moving, std::int32_t proposed);
 
 // One clip dragged by `delta` frames toward the row `target_track`.
 [[nodiscard]] ui::DragPlacement snap_position(const ui::TimelineView& timeline,
@@ -55,6 +70,10 @@ struct MagnetSlot {
                                               std::int32_t delta, std::int32_t target_track,
                                               std::int32_t playhead, std::int32_t threshold,
                                               bool magnet);
+[[nodiscard]] ui::DragPlacement snap_position(const TimelineIndex& index, std::string_view track_id,
+                                              std::string_view clip_id, std::int32_t delta,
+                                              std::int32_t target_track, std::int32_t playhead,
+                                              std::int32_t threshold, bool magnet);
 
 // A new item that needs a track of `kind`, dragged in from the library.
 // A drop is not tested for collisions.
@@ -63,9 +82,15 @@ struct MagnetSlot {
                                                    std::int32_t start, std::int32_t target_track,
                                                    std::int32_t playhead, std::int32_t threshold,
                                                    bool magnet);
+[[nodiscard]] ui::DropPlacement snap_drop_position(const TimelineIndex& index, std::int32_t kind,
+                                                   std::int32_t length, std::int32_t start,
+                                                   std::int32_t target_track, std::int32_t playhead,
+                                                   std::int32_t threshold, bool magnet);
 
 // Outlines of the selected clips, sorted by row and then start.
 [[nodiscard]] std::vector<ui::ClipGhost> clip_spans(const ui::TimelineView& timeline,
+                                                    std::span<const std::string> selection);
+[[nodiscard]] std::vector<ui::ClipGhost> clip_spans(const TimelineIndex& index,
                                                     std::span<const std::string> selection);
 
 // Trimming room of one clip on its track.
@@ -84,6 +109,9 @@ struct ClipRoom {
 };
 
 [[nodiscard]] ClipRoom clip_room(const ui::TrackRow& track, std::string_view clip_id);
+// The same for the track at `row` of the index's timeline.
+[[nodiscard]] ClipRoom clip_room(const TimelineIndex& index, std::size_t row,
+                                 std::string_view clip_id);
 
 // Trimming one edge of a clip by `delta` frames, with its linked clips when
 // `linkage` is on. The edge never shrinks a clip below one frame, never grows
@@ -93,6 +121,10 @@ struct ClipRoom {
                                           std::string_view track_id, std::string_view clip_id,
                                           bool left_edge, std::int32_t delta, std::int32_t playhead,
                                           std::int32_t threshold, bool linkage, bool magnet);
+[[nodiscard]] ui::TrimPlacement snap_edit(const TimelineIndex& index, std::string_view track_id,
+                                          std::string_view clip_id, bool left_edge,
+                                          std::int32_t delta, std::int32_t playhead,
+                                          std::int32_t threshold, bool linkage, bool magnet);
 
 // Dragging the whole selection; (track_id, clip_id) is the clip under the
 // pointer. A mixed-kind selection only moves horizontally; the earliest clip
@@ -100,6 +132,12 @@ struct ClipRoom {
 // then to no valid move, when a clip would land on an unusable row or on
 // another clip.
 [[nodiscard]] ui::GroupPlacement snap_group_position(const ui::TimelineView& timeline,
+                                                     std::span<const std::string> selection,
+                                                     std::string_view track_id,
+                                                     std::string_view clip_id, std::int32_t delta,
+                                                     std::int32_t target_track,
+                                                     std::int32_t playhead, std::int32_t threshold);
+[[nodiscard]] ui::GroupPlacement snap_group_position(const TimelineIndex& index,
                                                      std::span<const std::string> selection,
                                                      std::string_view track_id,
                                                      std::string_view clip_id, std::int32_t delta,

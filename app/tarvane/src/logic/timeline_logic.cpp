@@ -25,51 +25,35 @@ class UniqueIds {
   std::unordered_set<std::string> seen_;
 };
 
-// Lookups over the span list: the first span of each clip id and the spans of
-// each link group, so that selections stay linear in the number of clips.
-class SpanIndex {
- public:
-  explicit SpanIndex(const std::vector<ClipSpan>& spans) : spans_(spans) {
-    for (std::size_t i = 0; i < spans.size(); ++i) {
-      first_by_id_.try_emplace(spans[i].clip_id, i);
-      if (!spans[i].link.empty()) by_link_[spans[i].link].push_back(i);
-    }
-  }
+// The clip and its linked partners sorted by row then start when linkage is
+// on and the clip is linked; otherwise the id alone.
+std::vector<std::string> group_of(const TimelineIndex& index, std::string_view clip_id,
+                                  bool linkage) {
+  const ClipSpan* self = linkage ? index.first(clip_id) : nullptr;
+  if (!self || self->link.empty()) return {std::string(clip_id)};
+  std::vector<ClipSpan> members;
+  for (const std::uint32_t i : index.linked(self->link)) members.push_back(index.spans()[i]);
+  sort_by_row_then_start(members);
+  std::vector<std::string> ids;
+  ids.reserve(members.size());
+  for (const auto& m : members) ids.push_back(m.clip_id);
+  return ids;
+}
 
-  const ClipSpan* first(std::string_view id) const {
-    const auto it = first_by_id_.find(id);
-    return it == first_by_id_.end() ? nullptr : &spans_[it->second];
-  }
-
-  // The clip and its linked partners sorted by row then start when linkage is
-  // on and the clip is linked; otherwise the id alone.
-  std::vector<std::string> link_group(std::string_view clip_id, bool linkage) const {
-    const ClipSpan* self = linkage ? first(clip_id) : nullptr;
-    if (!self || self->link.empty()) return {std::string(clip_id)};
-    std::vector<ClipSpan> members;
-    for (const std::size_t i : by_link_.at(self->link)) members.push_back(spans_[i]);
-    sort_by_row_then_start(members);
-    std::vector<std::string> ids;
-    ids.reserve(members.size());
-    for (const auto& m : members) ids.push_back(m.clip_id);
-    return ids;
-  }
-
- private:
-  const std::vector<ClipSpan>& spans_;
-  std::unordered_map<std::string_view, std::size_t> first_by_id_;
-  std::unordered_map<std::string_view, std::vector<std::size_t>> by_link_;
-};
-
-// The span of the listed ids that comes first by row, then start.
-const ClipSpan* topmost(const std::vector<ClipSpan>& spans, std::span<const std::string> ids) {
-  const IdSet wanted = id_set(ids);
+// The span of the listed ids that comes first by row, then start (the
+// earliest span of those).
+const ClipSpan* topmost(const TimelineIndex& index, std::span<const std::string> ids) {
   const ClipSpan* best = nullptr;
-  for (const auto& s : spans) {
-    if (!wanted.contains(s.clip_id)) continue;
-    if (!best || s.track_index < best->track_index ||
-        (s.track_index == best->track_index && s.start < best->start)) {
-      best = &s;
+  std::uint32_t best_span = 0;
+  for (const std::string_view id : id_set(ids)) {
+    for (const std::uint32_t i : index.spans_of(id)) {
+      const ClipSpan& s = index.spans()[i];
+      if (!best || s.track_index < best->track_index ||
+          (s.track_index == best->track_index &&
+           (s.start < best->start || (s.start == best->start && i < best_span)))) {
+        best = &s;
+        best_span = i;
+      }
     }
   }
   return best;
@@ -115,16 +99,14 @@ bool contains_id(std::span<const std::string> ids, std::string_view id) {
 
 // A group counts from two clips: unlinking leaves each clip a group of its own.
 bool selection_has_link(const ui::TimelineView& timeline, std::span<const std::string> selection) {
-  const IdSet selected = id_set(selection);
-  std::unordered_map<std::string_view, int> members;
-  for (const auto& track : timeline.tracks) {
-    for (const auto& clip : track.clips) {
-      if (!clip.link.empty()) ++members[clip.link];
-    }
-  }
-  for (const auto& track : timeline.tracks) {
-    for (const auto& clip : track.clips) {
-      if (!clip.link.empty() && members[clip.link] >= 2 && selected.contains(clip.id)) return true;
+  return selection_has_link(TimelineIndex(timeline), selection);
+}
+
+bool selection_has_link(const TimelineIndex& index, std::span<const std::string> selection) {
+  for (const std::string_view id : id_set(selection)) {
+    for (const std::uint32_t i : index.spans_of(id)) {
+      const std::string& link = index.spans()[i].link;
+      if (!link.empty() && index.linked(link).size() >= 2) return true;
     }
   }
   return false;
@@ -132,15 +114,23 @@ bool selection_has_link(const ui::TimelineView& timeline, std::span<const std::s
 
 std::vector<std::string> link_group(const ui::TimelineView& timeline, std::string_view clip_id,
                                     bool linkage) {
-  const std::vector<ClipSpan> spans = build_spans(timeline);
-  return SpanIndex(spans).link_group(clip_id, linkage);
+  return link_group(TimelineIndex(timeline), clip_id, linkage);
+}
+
+std::vector<std::string> link_group(const TimelineIndex& index, std::string_view clip_id,
+                                    bool linkage) {
+  return group_of(index, clip_id, linkage);
 }
 
 ui::ClipSelection prune_selection(const ui::TimelineView& timeline,
                                   std::span<const std::string> selection,
                                   std::string_view preferred_clip_id) {
-  const std::vector<ClipSpan> spans = build_spans(timeline);
-  const SpanIndex index(spans);
+  return prune_selection(TimelineIndex(timeline), selection, preferred_clip_id);
+}
+
+ui::ClipSelection prune_selection(const TimelineIndex& index,
+                                  std::span<const std::string> selection,
+                                  std::string_view preferred_clip_id) {
   UniqueIds kept;
   for (const auto& id : selection) {
     if (index.first(id)) kept.add(id);
@@ -149,7 +139,7 @@ ui::ClipSelection prune_selection(const ui::TimelineView& timeline,
   result.clips = kept.take();
   const ClipSpan* primary = contains_text(result.clips, preferred_clip_id)
                                 ? index.first(preferred_clip_id)
-                                : topmost(spans, result.clips);
+                                : topmost(index, result.clips);
   if (primary) {
     result.clip = primary->clip_id;
     result.track = primary->track_id;
@@ -160,24 +150,32 @@ ui::ClipSelection prune_selection(const ui::TimelineView& timeline,
 ui::ClipSelection marquee_selection(const ui::TimelineView& timeline, std::int32_t from_frame,
                                     std::int32_t to_frame, float top_row, float bottom_row,
                                     bool linkage) {
-  const std::vector<ClipSpan> spans = build_spans(timeline);
+  return marquee_selection(TimelineIndex(timeline), from_frame, to_frame, top_row, bottom_row,
+                           linkage);
+}
+
+ui::ClipSelection marquee_selection(const TimelineIndex& index, std::int32_t from_frame,
+                                    std::int32_t to_frame, float top_row, float bottom_row,
+                                    bool linkage) {
   std::vector<ClipSpan> hits;
-  for (const auto& s : spans) {
-    if (s.locked) continue;
-    const double row = s.track_index;
-    const bool rows_overlap = double{top_row} < row + 1.0 && double{bottom_row} > row;
-    const bool frames_overlap = s.start < to_frame && from_frame < s.end();
-    if (rows_overlap && frames_overlap) hits.push_back(s);
+  const std::size_t rows = index.timeline().tracks.size();
+  for (std::size_t r = 0; r < rows && r < static_cast<std::size_t>(kI32Max); ++r) {
+    const double row = static_cast<double>(r);
+    if (!(double{top_row} < row + 1.0 && double{bottom_row} > row)) continue;
+    index.for_each_near(r, from_frame, to_frame, [&](std::uint32_t i) {
+      const ClipSpan& s = index.spans()[i];
+      if (s.locked) return;
+      if (s.start < to_frame && from_frame < s.end()) hits.push_back(s);
+    });
   }
   sort_by_row_then_start(hits);
   ui::ClipSelection result;
   if (hits.empty()) return result;
   result.clip = hits.front().clip_id;
   result.track = hits.front().track_id;
-  const SpanIndex index(spans);
   UniqueIds selected;
   for (const auto& hit : hits) {
-    for (const auto& id : index.link_group(hit.clip_id, linkage)) selected.add(id);
+    for (const auto& id : group_of(index, hit.clip_id, linkage)) selected.add(id);
   }
   result.clips = selected.take();
   return result;
@@ -185,23 +183,34 @@ ui::ClipSelection marquee_selection(const ui::TimelineView& timeline, std::int32
 
 ui::ClipSelection press_selection(const ui::TimelineView& timeline, std::string_view track_id,
                                   std::string_view clip_id, bool linkage) {
+  return press_selection(TimelineIndex(timeline), track_id, clip_id, linkage);
+}
+
+ui::ClipSelection press_selection(const TimelineIndex& index, std::string_view track_id,
+                                  std::string_view clip_id, bool linkage) {
   return ui::ClipSelection{.clip = std::string(clip_id),
                            .track = std::string(track_id),
-                           .clips = link_group(timeline, clip_id, linkage)};
+                           .clips = group_of(index, clip_id, linkage)};
 }
 
 ui::ClipSelection modifier_selection(const ui::TimelineView& timeline,
                                      std::span<const std::string> selection,
                                      std::string_view track_id, std::string_view clip_id,
                                      bool linkage) {
-  const std::vector<ClipSpan> spans = build_spans(timeline);
-  const std::vector<std::string> group = SpanIndex(spans).link_group(clip_id, linkage);
+  return modifier_selection(TimelineIndex(timeline), selection, track_id, clip_id, linkage);
+}
+
+ui::ClipSelection modifier_selection(const TimelineIndex& index,
+                                     std::span<const std::string> selection,
+                                     std::string_view track_id, std::string_view clip_id,
+                                     bool linkage) {
+  const std::vector<std::string> group = group_of(index, clip_id, linkage);
   ui::ClipSelection result;
   for (const auto& id : selection) {
     if (!contains_text(group, id)) result.clips.push_back(id);
   }
   if (contains_text(selection, clip_id)) {
-    if (const ClipSpan* primary = topmost(spans, result.clips)) {
+    if (const ClipSpan* primary = topmost(index, result.clips)) {
       result.clip = primary->clip_id;
       result.track = primary->track_id;
     }

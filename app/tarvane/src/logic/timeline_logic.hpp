@@ -8,10 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#include "records/project_records.hpp"
+#include "logic/timeline_index.hpp"
 #include "records/edit_records.hpp"
+#include "records/project_records.hpp"
 
 namespace tarvane::shell {
+
+// Each helper that takes a timeline has a twin that takes the timeline's
+// index: the same answer without a pass over every clip.
 
 [[nodiscard]] bool contains_id(std::span<const std::string> ids, std::string_view id);
 
@@ -19,10 +23,14 @@ namespace tarvane::shell {
 // (enables Unlink).
 [[nodiscard]] bool selection_has_link(const ui::TimelineView& timeline,
                                       std::span<const std::string> selection);
+[[nodiscard]] bool selection_has_link(const TimelineIndex& index,
+                                      std::span<const std::string> selection);
 
 // The clip and its linked partners, sorted by row then start, when linkage is
 // on and the clip is linked; otherwise the id alone (even for an unknown id).
 [[nodiscard]] std::vector<std::string> link_group(const ui::TimelineView& timeline,
+                                                  std::string_view clip_id, bool linkage);
+[[nodiscard]] std::vector<std::string> link_group(const TimelineIndex& index,
                                                   std::string_view clip_id, bool linkage);
 
 // What is left of a selection after the project changed: ids of vanished
@@ -31,10 +39,16 @@ namespace tarvane::shell {
 [[nodiscard]] ui::ClipSelection prune_selection(const ui::TimelineView& timeline,
                                                 std::span<const std::string> selection,
                                                 std::string_view preferred_clip_id);
+[[nodiscard]] ui::ClipSelection prune_selection(const TimelineIndex& index,
+                                                std::span<const std::string> selection,
+                                                std::string_view preferred_clip_id);
 
 // Marquee: clips of unlocked tracks whose row band (row r covers r..r+1) and
 // frame range overlap the marquee, comparisons strict, with their link groups.
 [[nodiscard]] ui::ClipSelection marquee_selection(const ui::TimelineView& timeline,
+                                                  std::int32_t from_frame, std::int32_t to_frame,
+                                                  float top_row, float bottom_row, bool linkage);
+[[nodiscard]] ui::ClipSelection marquee_selection(const TimelineIndex& index,
                                                   std::int32_t from_frame, std::int32_t to_frame,
                                                   float top_row, float bottom_row, bool linkage);
 
@@ -42,10 +56,17 @@ namespace tarvane::shell {
 [[nodiscard]] ui::ClipSelection press_selection(const ui::TimelineView& timeline,
                                                 std::string_view track_id, std::string_view clip_id,
                                                 bool linkage);
+[[nodiscard]] ui::ClipSelection press_selection(const TimelineIndex& index,
+                                                std::string_view track_id, std::string_view clip_id,
+                                                bool linkage);
 
 // A click with the selection modifier: the clip's group leaves the selection
 // when the clip was selected, else joins it at the end.
 [[nodiscard]] ui::ClipSelection modifier_selection(const ui::TimelineView& timeline,
+                                                   std::span<const std::string> selection,
+                                                   std::string_view track_id,
+                                                   std::string_view clip_id, bool linkage);
+[[nodiscard]] ui::ClipSelection modifier_selection(const TimelineIndex& index,
                                                    std::span<const std::string> selection,
                                                    std::string_view track_id,
                                                    std::string_view clip_id, bool linkage);

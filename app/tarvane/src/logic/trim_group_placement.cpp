@@ -40,15 +40,6 @@ struct LinkedEntry {
   ClipRoom room;
 };
 
-std::optional<std::int32_t> row_of_track(const ui::TimelineView& timeline,
-                                         std::string_view track_id) {
-  const auto rows = std::min<std::size_t>(timeline.tracks.size(), kI32Max);
-  for (std::size_t i = 0; i < rows; ++i) {
-    if (timeline.tracks[i].id == track_id) return static_cast<std::int32_t>(i);
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 ClipRoom clip_room(const ui::TrackRow& track, std::string_view clip_id) {
@@ -70,36 +61,75 @@ ClipRoom clip_room(const ui::TrackRow& track, std::string_view clip_id) {
   return room;
 }
 
+ClipRoom clip_room(const TimelineIndex& index, std::size_t row, std::string_view clip_id) {
+  const ui::TrackRow& track = index.timeline().tracks[row];
+  const std::uint32_t first = index.row_begin(row);
+  const std::uint32_t last = index.row_begin(row + 1);
+  std::optional<std::uint32_t> at;
+  for (const std::uint32_t span : index.spans_of(clip_id)) {
+    if (span < first || span >= last) continue;
+    // Another clip of the same id on the track is a neighbour like any other.
+    if (at) return clip_room(track, clip_id);
+    at = span - first;
+  }
+  if (!at) return ClipRoom{};
+  if (!index.in_order(row)) return clip_room(track, clip_id);
+  const ui::ClipInfo& clip = track.clips[*at];
+  ClipRoom room{.found = true,
+                .start = clip.start,
+                .duration = clip.duration,
+                .head_room = std::max(0, clip.head_room),
+                .tail_room = std::max(0, clip.tail_room)};
+  // In order, the neighbours are the clips just before and after.
+  if (*at > 0) {
+    const ui::ClipInfo& before = track.clips[*at - 1];
+    const std::int32_t before_end = sat_add(before.start, before.duration);
+    if (before_end <= room.start) room.left_limit = std::max(room.left_limit, before_end);
+  }
+  if (*at + 1 < track.clips.size()) {
+    const ui::ClipInfo& after = track.clips[*at + 1];
+    if (after.start >= sat_add(room.start, room.duration))
+      room.right_limit = std::min(room.right_limit, after.start);
+  }
+  return room;
+}
+
 ui::TrimPlacement snap_edit(const ui::TimelineView& timeline, std::string_view track_id,
                             std::string_view clip_id, bool left_edge, std::int32_t delta,
                             std::int32_t playhead, std::int32_t threshold, bool linkage,
                             bool magnet) {
-  const auto own_row = row_of_track(timeline, track_id);
+  return snap_edit(TimelineIndex(timeline), track_id, clip_id, left_edge, delta, playhead,
+                   threshold, linkage, magnet);
+}
+
+ui::TrimPlacement snap_edit(const TimelineIndex& index, std::string_view track_id,
+                            std::string_view clip_id, bool left_edge, std::int32_t delta,
+                            std::int32_t playhead, std::int32_t threshold, bool linkage,
+                            bool magnet) {
+  const auto own_row = index.row_of(track_id);
   if (!own_row) return ui::TrimPlacement{};
-  const ClipRoom room = clip_room(timeline.tracks[static_cast<std::size_t>(*own_row)], clip_id);
+  const ClipRoom room = clip_room(index, static_cast<std::size_t>(*own_row), clip_id);
   if (!room.found) return ui::TrimPlacement{};
 
   const std::int32_t s = room.start;
   const std::int32_t d = room.duration;
   const std::int32_t e = sat_add(s, d);
   const std::int32_t edge = left_edge ? s : e;
-  const auto main_row = main_track_row(timeline);
+  const auto main_row = index.main_row();
   const bool magnet_main = magnet && main_row && *own_row == *main_row;
 
   // Linked partners, wherever they are.
   std::vector<LinkedEntry> linked;
   if (linkage) {
-    const std::vector<ClipSpan> spans = build_spans(timeline);
-    const auto self =
-        std::ranges::find_if(spans, [&](const ClipSpan& c) { return c.clip_id == clip_id; });
-    if (self != spans.end() && !self->link.empty()) {
-      for (const auto& span : spans) {
-        if (span.clip_id == clip_id || span.link != self->link) continue;
+    const ClipSpan* self = index.first(clip_id);
+    if (self != nullptr && !self->link.empty()) {
+      for (const std::uint32_t i : index.linked(self->link)) {
+        const ClipSpan& span = index.spans()[i];
+        if (span.clip_id == clip_id) continue;
         linked.push_back(LinkedEntry{
             .row = span.track_index,
             .color = span.color,
-            .room = clip_room(timeline.tracks[static_cast<std::size_t>(span.track_index)],
-                              span.clip_id)});
+            .room = clip_room(index, static_cast<std::size_t>(span.track_index), span.clip_id)});
       }
     }
   }
@@ -125,7 +155,7 @@ ui::TrimPlacement snap_edit(const ui::TimelineView& timeline, std::string_view t
 
   const std::int32_t proposed = sat_add(edge, delta);
   const ui::SnapResult snap =
-      snap_frame(timeline, track_id, clip_id, proposed, 0, threshold, playhead);
+      snap_frame(index, track_id, clip_id, proposed, 0, threshold, playhead);
   const std::int64_t applied = std::clamp(std::int64_t{snap.start} - edge, range.t, range.u);
   const std::int32_t new_edge = saturate_i32(edge + applied);
   const auto applied32 = saturate_i32(applied);
@@ -164,17 +194,27 @@ ui::GroupPlacement snap_group_position(const ui::TimelineView& timeline,
                                        std::string_view track_id, std::string_view clip_id,
                                        std::int32_t delta, std::int32_t target_track,
                                        std::int32_t playhead, std::int32_t threshold) {
-  const std::vector<ClipSpan> spans = build_spans(timeline);
+  return snap_group_position(TimelineIndex(timeline), selection, track_id, clip_id, delta,
+                             target_track, playhead, threshold);
+}
+
+ui::GroupPlacement snap_group_position(const TimelineIndex& index,
+                                       std::span<const std::string> selection,
+                                       std::string_view track_id, std::string_view clip_id,
+                                       std::int32_t delta, std::int32_t target_track,
+                                       std::int32_t playhead, std::int32_t threshold) {
+  const ui::TimelineView& timeline = index.timeline();
   const IdSet selection_set = id_set(selection);
-  std::vector<ClipSpan> selected;
-  std::vector<const ClipSpan*> others;
-  for (const auto& span : spans) {
-    if (selection_set.contains(span.clip_id)) {
-      selected.push_back(span);
-    } else {
-      others.push_back(&span);
-    }
+  // The selected clips, in span order.
+  std::vector<std::uint32_t> chosen;
+  for (const std::string_view id : selection_set) {
+    const auto spans = index.spans_of(id);
+    chosen.insert(chosen.end(), spans.begin(), spans.end());
   }
+  std::ranges::sort(chosen);
+  std::vector<ClipSpan> selected;
+  selected.reserve(chosen.size());
+  for (const std::uint32_t i : chosen) selected.push_back(index.spans()[i]);
   const auto anchor = std::ranges::find_if(
       selected, [&](const ClipSpan& s) { return s.track_id == track_id && s.clip_id == clip_id; });
   if (anchor == selected.end()) return ui::GroupPlacement{};
@@ -193,26 +233,13 @@ ui::GroupPlacement snap_group_position(const ui::TimelineView& timeline,
   if (threshold >= 1) {
     const std::int64_t moved_start = std::int64_t{anchor->start} + dx;
     const std::int64_t moved_end = std::int64_t{anchor->end()} + dx;
-    std::optional<std::int64_t> best_distance;
-    std::int64_t best_shift = 0;
-    const auto offer = [&](std::int32_t candidate) {
-      for (const std::int64_t edge : {moved_start, moved_end}) {
-        const std::int64_t distance = std::llabs(candidate - edge);
-        if (distance > threshold) continue;
-        if (best_distance && distance >= *best_distance) continue;
-        best_distance = distance;
-        best_shift = candidate - edge;
-        snap_candidate = candidate;
-      }
+    const auto in_selection = [&](std::uint32_t span) {
+      return std::ranges::binary_search(chosen, span);
     };
-    offer(0);
-    offer(playhead);
-    for (const ClipSpan* other : others) {
-      offer(other->start);
-      offer(other->end());
-    }
-    if (best_distance) {
-      const std::int64_t dxs = std::int64_t{dx} + best_shift;
+    if (const auto snap =
+            index.snap_edges(in_selection, moved_start, moved_end, threshold, playhead)) {
+      snap_candidate = snap->candidate;
+      const std::int64_t dxs = std::int64_t{dx} + snap->shift;
       if (dxs >= floor_delta) snapped_dx = saturate_i32(dxs);
     }
   }
@@ -232,14 +259,18 @@ ui::GroupPlacement snap_group_position(const ui::TimelineView& timeline,
 
   const auto accepted = [&](const Move& m) {
     for (const auto& span : selected) {
-      const ui::TrackRow* row = track_at(timeline, std::int64_t{span.track_index} + m.my);
+      const std::int64_t row_index = std::int64_t{span.track_index} + m.my;
+      const ui::TrackRow* row = track_at(timeline, row_index);
       if (!row || row->kind != span.kind || row->locked) return false;
       const std::int64_t start = std::int64_t{span.start} + m.mx;
       const std::int64_t end = start + span.duration;
-      for (const auto& clip : row->clips) {
-        if (selection_set.contains(clip.id)) continue;
-        if (clip.start < end && start < std::int64_t{clip.start} + clip.duration) return false;
-      }
+      bool free = true;
+      index.for_each_near(static_cast<std::size_t>(row_index), start, end, [&](std::uint32_t i) {
+        const ClipSpan& clip = index.spans()[i];
+        if (!free || selection_set.contains(clip.clip_id)) return;
+        if (clip.start < end && start < std::int64_t{clip.start} + clip.duration) free = false;
+      });
+      if (!free) return false;
     }
     return true;
   };

@@ -27,11 +27,13 @@ void install_handlers(globals::Globals& g, CommandSenderPtr sender,
 }
 
 void install_pure_handlers(globals::Globals& g) {
-  install_snap_handlers(g);
-  install_selection_handlers(g);
-  install_timecode_ruler_handlers(g);
-  install_viewer_geometry_handlers(g);
-  install_inspector_query_handlers(g);
+  // One store of the timeline's rows and index for every helper that reads them.
+  const auto rows = std::make_shared<TimelineRows>(g.editor_state.get());
+  install_snap_handlers(g, rows);
+  install_selection_handlers(g, rows);
+  install_timecode_ruler_handlers(g, rows);
+  install_viewer_geometry_handlers(g, rows);
+  install_inspector_query_handlers(g, rows);
 }
 
 }  // namespace tarvane::shell

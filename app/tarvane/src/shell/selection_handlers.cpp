@@ -11,33 +11,32 @@ namespace {
 namespace rec = globals::records;
 using callback::str;
 using callback::to_ids;
-using rec::expanded;
 
 }  // namespace
 
-void install_selection_handlers(globals::Globals& g) {
+void install_selection_handlers(globals::Globals& g, const std::shared_ptr<TimelineRows>& rows) {
   auto& tl = *g.timeline_logic;
   tl.on_contains_id([](const QStringList& ids, const QString& id) { return ids.contains(id); });
-  tl.on_selection_has_link([](const rec::TimelineView& t, const QStringList& sel) {
+  tl.on_selection_has_link([rows](const rec::TimelineView& t, const QStringList& sel) {
     // An empty selection holds no link; the toolbar asks on every projection.
     if (sel.isEmpty()) return false;
-    return selection_has_link(expanded(t), to_ids(sel));
+    return selection_has_link(rows->indexed(t)->index, to_ids(sel));
   });
   tl.on_prune_selection(
-      [](const rec::TimelineView& t, const QStringList& sel, const QString& primary) {
-        return prune_selection(expanded(t), to_ids(sel), str(primary));
+      [rows](const rec::TimelineView& t, const QStringList& sel, const QString& primary) {
+        return prune_selection(rows->indexed(t)->index, to_ids(sel), str(primary));
       });
-  tl.on_marquee_selection([](const rec::TimelineView& t, int from_frame, int to_frame, float top,
-                             float bottom, bool linkage) {
-    return marquee_selection(expanded(t), from_frame, to_frame, top, bottom, linkage);
+  tl.on_marquee_selection([rows](const rec::TimelineView& t, int from_frame, int to_frame,
+                                 float top, float bottom, bool linkage) {
+    return marquee_selection(rows->indexed(t)->index, from_frame, to_frame, top, bottom, linkage);
   });
   tl.on_press_selection(
-      [](const rec::TimelineView& t, const QString& track, const QString& clip, bool linkage) {
-        return press_selection(expanded(t), str(track), str(clip), linkage);
+      [rows](const rec::TimelineView& t, const QString& track, const QString& clip, bool linkage) {
+        return press_selection(rows->indexed(t)->index, str(track), str(clip), linkage);
       });
-  tl.on_modifier_selection([](const rec::TimelineView& t, const QStringList& sel,
-                              const QString& track, const QString& clip, bool linkage) {
-    return modifier_selection(expanded(t), to_ids(sel), str(track), str(clip), linkage);
+  tl.on_modifier_selection([rows](const rec::TimelineView& t, const QStringList& sel,
+                                  const QString& track, const QString& clip, bool linkage) {
+    return modifier_selection(rows->indexed(t)->index, to_ids(sel), str(track), str(clip), linkage);
   });
 }
 

@@ -12,16 +12,16 @@ namespace {
 
 namespace rec = globals::records;
 using callback::qml_list;
-using rec::expanded;
 
 }  // namespace
 
-void install_timecode_ruler_handlers(globals::Globals& g) {
+void install_timecode_ruler_handlers(globals::Globals& g,
+                                     const std::shared_ptr<TimelineRows>& rows) {
   g.time_format->on_format_timecode([](int frame, int num, int den, bool drop_frame) {
     return QString::fromStdString(format_timecode(frame, num, den, drop_frame));
   });
   g.time_format->on_timeline_end_frame(
-      [](const rec::TimelineView& t) { return timeline_end_frame(expanded(t)); });
+      [rows](const rec::TimelineView& t) { return timeline_end_frame(*rows->rows(t)); });
   g.ruler_logic->on_ruler_ticks([](float origin, float width, float ppf, int num, int den) {
     return qml_list<rec::RulerTick>(ruler_ticks(origin, width, ppf, num, den));
   });

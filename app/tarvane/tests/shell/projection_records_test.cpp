@@ -12,6 +12,7 @@
 #include "globals/globals.hpp"
 #include "shell/image_provider.hpp"
 #include "shell/preview_link.hpp"
+#include "shell/timeline_rows.hpp"
 #include "tarvane/support/log.hpp"
 
 namespace tarvane::shell {
@@ -272,6 +273,39 @@ TEST(Projection, QmlReadsTheProjectAndItsDelegatesStayWithTheirClips) {
   editor.deliver(f);
   EXPECT_TRUE(keeps());
   EXPECT_EQ(root->property("created").toInt(), 4);  // no delegate was made again
+}
+
+// The pure helpers read the timeline the last projection made, with its
+// rows and index, not a copy out of the models on every call; a record that
+// is not that timeline is expanded as before.
+TEST(Projection, HelpersReadTheRowsOfTheLastProjection) {
+  Editor editor;
+  Fixture f;
+  editor.deliver(f);
+  TimelineRows rows(&editor.state);
+  const rec::TimelineView first = editor.state.project().timeline;
+  const auto kept = rows.rows(first);
+  ASSERT_EQ(kept, editor.state.project_models().timeline());
+  EXPECT_EQ(*kept, rec::expanded(first));
+  ASSERT_EQ(kept->tracks.size(), 1u);
+  EXPECT_EQ(kept->tracks[0].clips.size(), 4u);
+  const auto indexed = rows.indexed(first);
+  EXPECT_EQ(indexed->timeline, kept);
+  EXPECT_EQ(rows.indexed(first), indexed);  // built once
+
+  ASSERT_TRUE(f.project.remove_clip(f.clips[1]).has_value());
+  editor.deliver(f);
+  const rec::TimelineView second = editor.state.project().timeline;
+  const auto now = rows.rows(second);
+  EXPECT_NE(now, kept);
+  EXPECT_EQ(*now, rec::expanded(second));
+  EXPECT_EQ(now->tracks[0].clips.size(), 3u);
+  EXPECT_NE(rows.indexed(second), indexed);
+  // A record that differs from the editor's in any field is expanded.
+  rec::TimelineView made = second;
+  made.fps_num = 25;
+  EXPECT_NE(rows.rows(made), now);
+  EXPECT_EQ(rows.rows(made)->fps_num, 25);
 }
 
 TEST(UiRecords, CompareStylesAndColoursByValue) {

@@ -3,6 +3,9 @@
 #include "globals/records/project_models.hpp"
 
 #include <QQmlEngine>
+#include <set>
+#include <string_view>
+#include <unordered_map>
 
 namespace tarvane::globals::records {
 namespace {
@@ -19,6 +22,41 @@ template <typename G>
 void show_in(RecordListModel& model, ui::ModelRows<typename G::Plain>& rows) {
   model.assign(field::ListOf<G>::to_qml(rows));
   field::ModelOf<G>::from_qml(&model, rows);
+}
+
+// Writes the clip rows `rows` into `model`, whose rows are `held` (the
+// rows it was last given): a row whose id is held and whose record is equal
+// is left as it is.
+void show_clips(RecordListModel& model, const std::vector<ui::ClipInfo>* held,
+                const std::vector<ui::ClipInfo>& rows) {
+  if (held != nullptr && *held == rows) return;
+  std::unordered_map<std::string_view, const ui::ClipInfo*> before;
+  if (held != nullptr) {
+    before.reserve(held->size());
+    for (const ui::ClipInfo& row : *held) before.emplace(row.id, &row);
+  }
+  QStringList ids;
+  ids.reserve(static_cast<qsizetype>(rows.size()));
+  for (const ui::ClipInfo& row : rows) ids.push_back(QString::fromStdString(row.id));
+  model.assign(
+      ids,
+      [&rows](qsizetype i) {
+        return QVariant::fromValue(ClipInfo(rows[static_cast<std::size_t>(i)]));
+      },
+      [&rows, &before](qsizetype i) {
+        const ui::ClipInfo& row = rows[static_cast<std::size_t>(i)];
+        const auto it = before.find(row.id);
+        return it == before.end() || !(*it->second == row);
+      });
+}
+
+// The rows of the track `id` in `timeline`, if it has that track.
+const std::vector<ui::ClipInfo>* clip_rows(const ui::TimelineView* timeline,
+                                           const std::string& id) {
+  if (timeline == nullptr) return nullptr;
+  for (const ui::TrackRow& track : timeline->tracks)
+    if (track.id == id) return &track.clips;
+  return nullptr;
 }
 
 }  // namespace
@@ -43,12 +81,19 @@ ProjectProjection ProjectModels::empty() const {
   return p;
 }
 
+bool ProjectModels::holds(const ui::TimelineView& record) const {
+  return timeline_ != nullptr && record == timeline_record_;
+}
+
 ProjectProjection ProjectModels::apply(ui::ProjectProjection p) {
   show_in<MediaRow>(*media_, p.media);
   show_in<MediaRow>(*audio_media_, p.audio_media);
 
   // Clip models first, so a new track row arrives with its clips in place.
   std::map<std::string, std::unique_ptr<RecordListModel>> kept;
+  // A clip model that was emptied or handed to another track holds no rows
+  // of the last timeline.
+  std::set<const RecordListModel*> fresh;
   for (ui::TrackRow& track : p.timeline.tracks) {
     std::unique_ptr<RecordListModel> model;
     if (auto it = clips_.find(track.id); it != clips_.end()) {
@@ -57,21 +102,42 @@ ProjectProjection ProjectModels::apply(ui::ProjectProjection p) {
     } else if (!spare_clips_.empty()) {
       model = std::move(spare_clips_.back());
       spare_clips_.pop_back();
+      fresh.insert(model.get());
     } else {
       model = make_model(ClipInfo::staticMetaObject);
+      fresh.insert(model.get());
     }
-    show_in<ClipInfo>(*model, track.clips);
+    const std::vector<ui::ClipInfo>* held =
+        fresh.contains(model.get()) ? nullptr : clip_rows(timeline_.get(), track.id);
+    if (held == nullptr && model->count() > 0) model->assign({});
+    show_clips(*model, held, track.clips);
+    track.clips.view = model.get();
     // Track ids are unique; a repeated one must still leave no row
     // pointing at a freed model.
     if (!kept.try_emplace(track.id, std::move(model)).second)
       spare_clips_.push_back(std::move(model));
   }
-  show_in<TrackRow>(*tracks_, p.timeline.tracks);
   for (auto& [id, model] : clips_) {
     model->assign({});
     spare_clips_.push_back(std::move(model));
   }
   clips_ = std::move(kept);
+
+  // The track rows carry their clip models, not the clips: the clips move
+  // aside while the track rows are written, and into the kept timeline after.
+  std::vector<std::vector<ui::ClipInfo>> clips;
+  clips.reserve(p.timeline.tracks.size());
+  for (ui::TrackRow& track : p.timeline.tracks) {
+    clips.push_back(std::move(static_cast<std::vector<ui::ClipInfo>&>(track.clips)));
+    track.clips.clear();
+  }
+  auto timeline = std::make_shared<ui::TimelineView>(p.timeline);
+  show_in<TrackRow>(*tracks_, p.timeline.tracks);
+  timeline->tracks.view = tracks_.get();
+  for (std::size_t i = 0; i < clips.size(); ++i)
+    static_cast<std::vector<ui::ClipInfo>&>(timeline->tracks[i].clips) = std::move(clips[i]);
+  timeline_ = std::move(timeline);
+  timeline_record_ = p.timeline;
   return ProjectProjection(std::move(p));
 }
 

@@ -6,6 +6,13 @@
 // A clip model belongs to its track's id for as long as the track exists;
 // models of tracks that went away are emptied and kept for reuse, so QML
 // never holds a freed model.
+//
+// A projection costs the clips that changed: each track's new clip rows are
+// compared, as plain records, with the rows the models hold, and only new
+// or changed rows become rows of a model. The plain timeline of the last
+// projection, with every row in place, is kept for the helpers that read
+// the whole timeline (timeline()), so that they need not copy the rows out
+// of the models on every call.
 
 #include <map>
 #include <memory>
@@ -36,12 +43,25 @@ class ProjectModels {
   // The clip model of the track with `track_id`; null for no current track.
   [[nodiscard]] RecordListModel* clips(const std::string& track_id) const;
 
+  // The timeline of the last projection with the rows of its models filled
+  // in (what records::expanded makes of the timeline record apply returned);
+  // null before the first projection. A new projection makes a new one.
+  [[nodiscard]] const std::shared_ptr<const ui::TimelineView>& timeline() const {
+    return timeline_;
+  }
+  // Whether `record` is the timeline record of the last projection (its
+  // models and every other field), so that timeline() holds its rows.
+  [[nodiscard]] bool holds(const ui::TimelineView& record) const;
+
  private:
   std::unique_ptr<RecordListModel> media_;
   std::unique_ptr<RecordListModel> audio_media_;
   std::unique_ptr<RecordListModel> tracks_;
   std::map<std::string, std::unique_ptr<RecordListModel>> clips_;  // by track id
   std::vector<std::unique_ptr<RecordListModel>> spare_clips_;
+  std::shared_ptr<const ui::TimelineView> timeline_;
+  // The timeline record apply returned: timeline_ without the rows.
+  ui::TimelineView timeline_record_;
 };
 
 }  // namespace tarvane::globals::records

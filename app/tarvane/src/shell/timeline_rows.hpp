@@ -1,0 +1,44 @@
+#pragma once
+// The plain timeline behind a timeline record that QML hands to a pure
+// helper. The record of the editor's own project (EditorState.project's
+// timeline as the last projection set it) is answered with the rows the
+// project's models keep and with their index, built once per projection, so
+// a helper asked on every pointer move of a drag copies nothing. Any other
+// record (one a test or a record factory made) is expanded from its models
+// for the call, as every record was before.
+
+#include <QPointer>
+#include <memory>
+
+#include "globals/editor_state.hpp"
+#include "globals/records/project_records.hpp"
+#include "logic/timeline_index.hpp"
+
+namespace tarvane::shell {
+
+// A timeline with its index, which borrows it.
+struct IndexedTimeline {
+  explicit IndexedTimeline(std::shared_ptr<const ui::TimelineView> rows)
+      : timeline(std::move(rows)), index(*timeline) {}
+  std::shared_ptr<const ui::TimelineView> timeline;
+  TimelineIndex index;
+};
+
+class TimelineRows {
+ public:
+  // `editor` may go before this; then every record is expanded.
+  explicit TimelineRows(globals::EditorState* editor) : editor_(editor) {}
+
+  // The timeline of `record` with its rows.
+  [[nodiscard]] std::shared_ptr<const ui::TimelineView> rows(
+      const globals::records::TimelineView& record) const;
+  // The same with its index.
+  [[nodiscard]] std::shared_ptr<const IndexedTimeline> indexed(
+      const globals::records::TimelineView& record);
+
+ private:
+  QPointer<globals::EditorState> editor_;
+  std::shared_ptr<const IndexedTimeline> last_;  // the index of the editor's last timeline
+};
+
+}  // namespace tarvane::shell
