@@ -245,6 +245,7 @@ int edits(const std::filesystem::path& file) {
     }
     const QPointF mid = s.at(audio, a + 27);
     s.click(QPointF(mid.x(), ruler->mapToScene(QPointF(0, ruler->height() / 2)).y()));
+    s.calm();  // the frame at the new playhead is drawn before the split
     splits.push_back(s.edit([&] { s.key(Qt::Key_B, Qt::ControlModifier); }));
     s.calm();
     undos.push_back(s.edit([&] { s.key(Qt::Key_Z, Qt::ControlModifier); }));

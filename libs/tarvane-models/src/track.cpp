@@ -51,9 +51,13 @@ std::vector<const Clip*> Track::clips_sorted() const {
   std::vector<const Clip*> out;
   out.reserve(clips.size());
   for (const auto& [id, c] : clips) out.push_back(&c);
-  // The map visits ids ascending, so a stable sort by start keeps ties by id.
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Clip* a, const Clip* b) { return a->timeline.start.value < b->timeline.start.value; });
+  // The map visits ids ascending, so a stable sort by start keeps ties by id
+  // (and clips that are in that order already need no sort).
+  const auto earlier = [](const Clip* a, const Clip* b) {
+    return a->timeline.start.value < b->timeline.start.value;
+  };
+  if (!std::is_sorted(out.begin(), out.end(), earlier))
+    std::stable_sort(out.begin(), out.end(), earlier);
   return out;
 }
 

@@ -109,7 +109,7 @@ void RecordListModel::assign(const QVariantList& rows) {
   if (ids_ && new_ids) {
     assign_by_id(
         *new_ids, [&rows](qsizetype i) { return rows.at(i); },
-        [this, &rows](qsizetype i) { return rows_.at(i) != rows.at(i); });
+        [this, &rows](qsizetype i, qsizetype) { return rows_.at(i) != rows.at(i); });
   } else {
     assign_by_position(rows);
   }
@@ -117,16 +117,16 @@ void RecordListModel::assign(const QVariantList& rows) {
 }
 
 void RecordListModel::assign(const QStringList& ids, const std::function<QVariant(qsizetype)>& make,
-                             const std::function<bool(qsizetype)>& changed) {
+                             const std::function<bool(qsizetype, qsizetype)>& changed) {
   const int old_count = count();
   // Ids that repeat cannot be matched: the rows go by position.
   const bool distinct =
       id_field_ >= 0 && QSet<QString>(ids.begin(), ids.end()).size() == ids.size();
   if (ids_ && distinct) {
-    assign_by_id(ids, make, [this, &make, &changed](qsizetype i) {
+    assign_by_id(ids, make, [this, &make, &changed](qsizetype i, qsizetype was) {
       // A row held in another shape than the records made here is compared whole.
       return record_ != nullptr && rows_.at(i).metaType().metaObject() == record_
-                 ? changed(i)
+                 ? changed(i, was)
                  : rows_.at(i) != make(i);
     });
     assigned_rows(old_count, ids);
@@ -165,25 +165,39 @@ void RecordListModel::assign_by_position(const QVariantList& rows) {
   }
 }
 
-// Removes the rows whose id went (a run of neighbours at a time, from the
-// end), moves the kept rows that changed order (all but a longest run that
-// is already in order, each placed after the kept row that precedes it in
-// the new order), inserts the new rows at their places and then updates the
-// kept rows whose fields changed.
+// The rows before the first and after the last whose id differs stay where
+// they are. Between them: removes the rows whose id went (a run of
+// neighbours at a time, from the end), moves the kept rows that changed
+// order (all but a longest run that is already in order, each placed after
+// the kept row that precedes it in the new order), inserts the new rows at
+// their places; then updates the kept rows whose fields changed.
 void RecordListModel::assign_by_id(const QStringList& new_ids,
                                    const std::function<QVariant(qsizetype)>& make,
-                                   const std::function<bool(qsizetype)>& changed) {
-  const QStringList& old_ids = *ids_;
-  QHash<QString, qsizetype> new_pos;
-  for (qsizetype i = 0; i < new_ids.size(); ++i) new_pos.insert(new_ids.at(i), i);
+                                   const std::function<bool(qsizetype, qsizetype)>& changed) {
+  const QStringList old_ids = *ids_;
+  const qsizetype old_count = old_ids.size();
+  const qsizetype new_count = new_ids.size();
+  qsizetype head = 0;
+  while (head < old_count && head < new_count && old_ids.at(head) == new_ids.at(head)) ++head;
+  qsizetype tail = 0;
+  while (tail < old_count - head && tail < new_count - head &&
+         old_ids.at(old_count - 1 - tail) == new_ids.at(new_count - 1 - tail))
+    ++tail;
+  const qsizetype old_end = old_count - tail;  // the middle: [head, old_end) of the old rows
+  const qsizetype new_end = new_count - tail;  // and [head, new_end) of the new
 
-  QStringList ids = old_ids;  // the ids of rows_, kept in step with it
+  QHash<QString, qsizetype> new_pos;
+  QHash<QString, qsizetype> old_pos;
+  for (qsizetype i = head; i < new_end; ++i) new_pos.insert(new_ids.at(i), i);
+  for (qsizetype i = head; i < old_end; ++i) old_pos.insert(old_ids.at(i), i);
+
+  QStringList ids = old_ids.mid(head, old_end - head);  // the middle of rows_, kept in step with it
   for (qsizetype last = ids.size() - 1; last >= 0; --last) {
     if (new_pos.contains(ids.at(last))) continue;
     qsizetype first = last;
     while (first > 0 && !new_pos.contains(ids.at(first - 1))) --first;
-    beginRemoveRows(QModelIndex(), static_cast<int>(first), static_cast<int>(last));
-    rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
+    beginRemoveRows(QModelIndex(), static_cast<int>(head + first), static_cast<int>(head + last));
+    rows_.erase(rows_.begin() + head + first, rows_.begin() + head + last + 1);
     ids.erase(ids.begin() + first, ids.begin() + last + 1);
     endRemoveRows();
     last = first;
@@ -203,35 +217,37 @@ void RecordListModel::assign_by_id(const QStringList& new_ids,
     const qsizetype from = ids.indexOf(id);
     // The kept row just before this one in the new order, if any.
     qsizetype after = -1;
-    for (qsizetype p = target - 1; p >= 0 && after < 0; --p) after = ids.indexOf(new_ids.at(p));
+    for (qsizetype p = target - 1; p >= head && after < 0; --p) after = ids.indexOf(new_ids.at(p));
     const qsizetype to = after + 1;  // in the numbering before the move
     if (to == from || to == from + 1) continue;
-    beginMoveRows(QModelIndex(), static_cast<int>(from), static_cast<int>(from), QModelIndex(),
-                  static_cast<int>(to));
+    beginMoveRows(QModelIndex(), static_cast<int>(head + from), static_cast<int>(head + from),
+                  QModelIndex(), static_cast<int>(head + to));
     const qsizetype landing = to > from ? to - 1 : to;
-    rows_.move(from, landing);
+    rows_.move(head + from, head + landing);
     ids.move(from, landing);
     endMoveRows();
   }
 
-  const QSet<QString> kept(ids.begin(), ids.end());
-  std::vector<bool> inserted(static_cast<std::size_t>(new_ids.size()), false);
-  for (qsizetype first = 0; first < new_ids.size(); ++first) {
-    if (kept.contains(new_ids.at(first))) continue;
+  std::vector<bool> inserted(static_cast<std::size_t>(new_count), false);
+  for (qsizetype first = head; first < new_end; ++first) {
+    if (old_pos.contains(new_ids.at(first))) continue;
     qsizetype end = first + 1;
-    while (end < new_ids.size() && !kept.contains(new_ids.at(end))) ++end;
+    while (end < new_end && !old_pos.contains(new_ids.at(end))) ++end;
     beginInsertRows(QModelIndex(), static_cast<int>(first), static_cast<int>(end - 1));
     for (qsizetype i = first; i < end; ++i) {
       rows_.insert(i, make(i));
-      ids.insert(i, new_ids.at(i));
       inserted[static_cast<std::size_t>(i)] = true;
     }
     endInsertRows();
     first = end - 1;
   }
 
-  for (qsizetype i = 0; i < new_ids.size(); ++i) {
-    if (inserted[static_cast<std::size_t>(i)] || !changed(i)) continue;
+  for (qsizetype i = 0; i < new_count; ++i) {
+    if (inserted[static_cast<std::size_t>(i)]) continue;
+    const qsizetype was = i < head       ? i
+                          : i >= new_end ? i - new_count + old_count
+                                         : old_pos.value(new_ids.at(i));
+    if (!changed(i, was)) continue;
     rows_[i] = make(i);
     emit dataChanged(index(static_cast<int>(i)), index(static_cast<int>(i)));
   }

@@ -44,17 +44,20 @@ class RecordListModel : public QAbstractListModel {
   // an id: then changed rows get dataChanged and only the tail grows or
   // shrinks.
   void assign(const QVariantList& rows);
-  // The same for `count` rows given by their ids, where `make(i)` makes row
-  // i and, for a row whose id was already there, `changed(i)` tells whether
-  // it differs from the row held: rows that did not change are neither made
-  // nor compared, so a new projection costs the rows that changed.
+  // The same for the rows whose ids are `ids`, where `make(i)` makes row i
+  // and, for a row whose id was there already (at row `was` of the rows
+  // held before), `changed(i, was)` tells whether it differs from the row
+  // held: a row that did not change is neither made nor compared whole, so
+  // a new projection costs the rows that changed.
   void assign(const QStringList& ids, const std::function<QVariant(qsizetype)>& make,
-              const std::function<bool(qsizetype)>& changed);
+              const std::function<bool(qsizetype, qsizetype)>& changed);
   // Replaces one row; an index outside the list is ignored.
   void set_row(int index, const QVariant& row);
   // The row at `index` (an empty value outside the list), for QML and tests.
   Q_INVOKABLE QVariant get(int index) const;
   QVariantList rows() const { return rows_; }
+  // The ids of the rows, while they tell the rows apart.
+  [[nodiscard]] const std::optional<QStringList>& ids() const { return ids_; }
 
  signals:
   void countChanged();
@@ -69,7 +72,7 @@ class RecordListModel : public QAbstractListModel {
   [[nodiscard]] std::optional<QStringList> ids_of(const QVariantList& rows) const;
   void assign_by_position(const QVariantList& rows);
   void assign_by_id(const QStringList& new_ids, const std::function<QVariant(qsizetype)>& make,
-                    const std::function<bool(qsizetype)>& changed);
+                    const std::function<bool(qsizetype, qsizetype)>& changed);
   // Ends an assign: the signals and the ids held.
   void assigned_rows(int old_count, std::optional<QStringList> ids);
 

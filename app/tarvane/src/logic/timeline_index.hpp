@@ -7,7 +7,10 @@
 // logarithmic time, so a drag costs what it draws, not the clip count.
 //
 // The index borrows the timeline it was built from, which must outlive it
-// and stay unchanged.
+// and stay unchanged. Its parts (the ids, the tracks by time, the sorted
+// snapping candidates) are built when first asked for, so that a new
+// projection that only a selection reads costs no sort; one index is
+// therefore not for two threads at once.
 
 #include <algorithm>
 #include <cstdint>
@@ -68,7 +71,7 @@ class TimelineIndex {
   [[nodiscard]] std::optional<EdgeSnap> snap_edges(const Skip& skip, std::int64_t first_edge,
                                                    std::int64_t second_edge, std::int32_t threshold,
                                                    std::int32_t playhead) const {
-    return snap_over(edges_, skip, first_edge, second_edge, threshold, playhead);
+    return snap_over(candidates().edges, skip, first_edge, second_edge, threshold, playhead);
   }
 
   // Calls `visit(span)` for every clip of `row` that may overlap
@@ -84,7 +87,7 @@ class TimelineIndex {
   [[nodiscard]] std::optional<std::uint32_t> first_ending_after(std::size_t row,
                                                                 std::int64_t from) const;
   // Whether the clips of `row` are in order as above.
-  [[nodiscard]] bool in_order(std::size_t row) const { return rows_[row].in_order; }
+  [[nodiscard]] bool in_order(std::size_t row) const { return rows()[row].in_order; }
 
  private:
   struct Candidate {
@@ -117,17 +120,30 @@ class TimelineIndex {
                                                          std::int32_t threshold,
                                                          std::int32_t playhead);
 
+  struct Candidates {
+    std::vector<Candidate> snap_points;  // starts, ends and beats
+    std::vector<Candidate> edges;        // starts and ends
+  };
+  [[nodiscard]] const Candidates& candidates() const;
+
+  struct Ids {
+    // Each clip id's spans, in span order, as a run of `spans`.
+    std::unordered_map<std::string_view, std::pair<std::uint32_t, std::uint32_t>> runs;
+    std::vector<std::uint32_t> spans;
+    std::unordered_map<std::string_view, std::vector<std::uint32_t>> links;
+  };
+  [[nodiscard]] const Ids& ids() const;
+  [[nodiscard]] const std::vector<Row>& rows() const;
+
   const ui::TimelineView& timeline_;
   std::vector<ClipSpan> spans_;
   std::vector<std::uint32_t> row_begin_;  // one more than there are rows
-  std::vector<Row> rows_;
-  std::vector<std::string_view> ids_;    // every clip's id, sorted (then by span)
-  std::vector<std::uint32_t> id_spans_;  // the span of each of ids_
-  std::unordered_map<std::string_view, std::vector<std::uint32_t>> by_link_;
   std::unordered_map<std::string_view, std::int32_t> track_rows_;
   std::optional<std::int32_t> main_row_;
-  std::vector<Candidate> snap_points_;  // starts, ends and beats
-  std::vector<Candidate> edges_;        // starts and ends
+  // Built when first asked for.
+  mutable std::optional<std::vector<Row>> rows_;
+  mutable std::optional<Ids> ids_;
+  mutable std::optional<Candidates> candidates_;
 };
 
 // ----- templates -----
@@ -198,7 +214,7 @@ std::optional<TimelineIndex::EdgeSnap> TimelineIndex::snap_over(
 template <typename Visit>
 void TimelineIndex::for_each_near(std::size_t row, std::int64_t start, std::int64_t end,
                                   const Visit& visit) const {
-  const Row& r = rows_[row];
+  const Row& r = rows()[row];
   const std::uint32_t base = row_begin_[row];
   std::size_t from = 0;
   std::size_t to = r.starts.size();

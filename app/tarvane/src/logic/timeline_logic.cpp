@@ -3,6 +3,7 @@
 #include "logic/timeline_logic.hpp"
 
 #include <algorithm>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -98,15 +99,18 @@ bool contains_id(std::span<const std::string> ids, std::string_view id) {
 }
 
 // A group counts from two clips: unlinking leaves each clip a group of its own.
+// Asked on every projection: one pass over the rows, no index.
 bool selection_has_link(const ui::TimelineView& timeline, std::span<const std::string> selection) {
-  return selection_has_link(TimelineIndex(timeline), selection);
-}
-
-bool selection_has_link(const TimelineIndex& index, std::span<const std::string> selection) {
-  for (const std::string_view id : id_set(selection)) {
-    for (const std::uint32_t i : index.spans_of(id)) {
-      const std::string& link = index.spans()[i].link;
-      if (!link.empty() && index.linked(link).size() >= 2) return true;
+  const IdSet selected = id_set(selection);
+  std::unordered_map<std::string_view, int> members;
+  for (const auto& track : timeline.tracks) {
+    for (const auto& clip : track.clips) {
+      if (!clip.link.empty()) ++members[clip.link];
+    }
+  }
+  for (const auto& track : timeline.tracks) {
+    for (const auto& clip : track.clips) {
+      if (!clip.link.empty() && members[clip.link] >= 2 && selected.contains(clip.id)) return true;
     }
   }
   return false;
@@ -122,27 +126,52 @@ std::vector<std::string> link_group(const TimelineIndex& index, std::string_view
   return group_of(index, clip_id, linkage);
 }
 
+// Asked on every projection: one pass over the rows, no index.
 ui::ClipSelection prune_selection(const ui::TimelineView& timeline,
                                   std::span<const std::string> selection,
                                   std::string_view preferred_clip_id) {
-  return prune_selection(TimelineIndex(timeline), selection, preferred_clip_id);
-}
-
-ui::ClipSelection prune_selection(const TimelineIndex& index,
-                                  std::span<const std::string> selection,
-                                  std::string_view preferred_clip_id) {
+  const IdSet selected = id_set(selection);
+  // Of each selected id: its first clip, and its clip first by row, then
+  // start (the earlier in the timeline's order on a tie).
+  struct Place {
+    std::int32_t row;
+    std::int32_t start;
+    std::size_t order;
+    const ui::ClipInfo* clip;
+    bool before(const Place& other) const {
+      return std::tie(row, start, order) < std::tie(other.row, other.start, other.order);
+    }
+  };
+  std::unordered_map<std::string_view, std::pair<Place, Place>> found;
+  const std::size_t rows = std::min<std::size_t>(timeline.tracks.size(), kI32Max);
+  std::size_t order = 0;
+  for (std::size_t r = 0; r < rows; ++r) {
+    for (const auto& clip : timeline.tracks[r].clips) {
+      ++order;
+      if (!selected.contains(clip.id)) continue;
+      const Place here{static_cast<std::int32_t>(r), clip.start, order, &clip};
+      const auto [it, first] = found.try_emplace(clip.id, here, here);
+      if (!first && here.before(it->second.second)) it->second.second = here;
+    }
+  }
   UniqueIds kept;
   for (const auto& id : selection) {
-    if (index.first(id)) kept.add(id);
+    if (found.contains(id)) kept.add(id);
   }
   ui::ClipSelection result;
   result.clips = kept.take();
-  const ClipSpan* primary = contains_text(result.clips, preferred_clip_id)
-                                ? index.first(preferred_clip_id)
-                                : topmost(index, result.clips);
+  std::optional<Place> primary;
+  if (contains_text(result.clips, preferred_clip_id)) {
+    primary = found.at(preferred_clip_id).first;
+  } else {
+    for (const std::string& id : result.clips) {
+      const Place& top = found.at(id).second;
+      if (!primary || top.before(*primary)) primary = top;
+    }
+  }
   if (primary) {
-    result.clip = primary->clip_id;
-    result.track = primary->track_id;
+    result.clip = primary->clip->id;
+    result.track = timeline.tracks[static_cast<std::size_t>(primary->row)].id;
   }
   return result;
 }

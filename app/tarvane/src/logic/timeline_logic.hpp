@@ -39,9 +39,6 @@ namespace tarvane::shell {
 [[nodiscard]] ui::ClipSelection prune_selection(const ui::TimelineView& timeline,
                                                 std::span<const std::string> selection,
                                                 std::string_view preferred_clip_id);
-[[nodiscard]] ui::ClipSelection prune_selection(const TimelineIndex& index,
-                                                std::span<const std::string> selection,
-                                                std::string_view preferred_clip_id);
 
 // Marquee: clips of unlocked tracks whose row band (row r covers r..r+1) and
 // frame range overlap the marquee, comparisons strict, with their link groups.

@@ -31,6 +31,8 @@ struct GlobalsPoster::Targets {
   std::shared_ptr<workers::thumbnails::ThumbnailRequests> thumbnails;
   // The failed imports the error dialog shows now (UI thread only).
   std::shared_ptr<std::vector<FailedImport>> failed_imports;
+  // The clip rows of the last projection (UI thread only).
+  std::shared_ptr<workers::ProjectionCache> projection_cache;
 };
 
 GlobalsPoster::GlobalsPoster(UiBridgePtr bridge, globals::Globals& globals,
@@ -41,7 +43,8 @@ GlobalsPoster::GlobalsPoster(UiBridgePtr bridge, globals::Globals& globals,
                   globals::as_weak(globals.export_state.get()),
                   globals::as_weak(globals.preview_state.get()),
                   globals::as_weak(globals.timeline_state.get()), std::move(thumbnails),
-                  std::make_shared<std::vector<FailedImport>>()})) {}
+                  std::make_shared<std::vector<FailedImport>>(),
+                  std::make_shared<workers::ProjectionCache>()})) {}
 
 namespace {
 
@@ -105,9 +108,11 @@ std::expected<void, std::string> GlobalsPoster::post(workers::UiPost message) {
             if (QImage image = frame_image(std::move(m.frame)); !image.isNull())
               preview->set_frame(image);
           } else if constexpr (std::is_same_v<T, workers::post::Projection>) {
-            // The rows are built here, on the UI thread, from the worker's copy.
+            // The rows are built here, on the UI thread, from the worker's
+            // copy; those of clips that did not change come from the last.
             if (editor != nullptr)
-              apply_projection(*editor, workers::build_projection(m.snapshot),
+              apply_projection(*editor,
+                               workers::build_projection(m.snapshot, *targets->projection_cache),
                                targets->thumbnails.get());
           } else if constexpr (std::is_same_v<T, workers::post::RecentProjects>) {
             if (editor == nullptr) return;

@@ -20,11 +20,11 @@ void install_selection_handlers(globals::Globals& g, const std::shared_ptr<Timel
   tl.on_selection_has_link([rows](const rec::TimelineView& t, const QStringList& sel) {
     // An empty selection holds no link; the toolbar asks on every projection.
     if (sel.isEmpty()) return false;
-    return selection_has_link(rows->indexed(t)->index, to_ids(sel));
+    return selection_has_link(*rows->rows(t), to_ids(sel));
   });
   tl.on_prune_selection(
       [rows](const rec::TimelineView& t, const QStringList& sel, const QString& primary) {
-        return prune_selection(rows->indexed(t)->index, to_ids(sel), str(primary));
+        return prune_selection(*rows->rows(t), to_ids(sel), str(primary));
       });
   tl.on_marquee_selection([rows](const rec::TimelineView& t, int from_frame, int to_frame,
                                  float top, float bottom, bool linkage) {

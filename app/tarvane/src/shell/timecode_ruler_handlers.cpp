@@ -21,7 +21,7 @@ void install_timecode_ruler_handlers(globals::Globals& g,
     return QString::fromStdString(format_timecode(frame, num, den, drop_frame));
   });
   g.time_format->on_timeline_end_frame(
-      [rows](const rec::TimelineView& t) { return timeline_end_frame(*rows->rows(t)); });
+      [rows](const rec::TimelineView& t) { return rows->end_frame(t); });
   g.ruler_logic->on_ruler_ticks([](float origin, float width, float ppf, int num, int den) {
     return qml_list<rec::RulerTick>(ruler_ticks(origin, width, ppf, num, den));
   });

@@ -2,6 +2,8 @@
 
 #include "shell/timeline_rows.hpp"
 
+#include "logic/timeline_logic.hpp"
+
 namespace tarvane::shell {
 
 std::shared_ptr<const ui::TimelineView> TimelineRows::rows(
@@ -20,6 +22,21 @@ std::shared_ptr<const IndexedTimeline> TimelineRows::indexed(
   auto made = std::make_shared<const IndexedTimeline>(std::move(timeline));
   if (editor_ != nullptr && made->timeline == editor_->project_models().timeline()) last_ = made;
   return made;
+}
+
+}  // namespace tarvane::shell
+
+namespace tarvane::shell {
+
+std::int32_t TimelineRows::end_frame(const globals::records::TimelineView& record) {
+  std::shared_ptr<const ui::TimelineView> timeline = rows(record);
+  if (ended_.lock() == timeline) return end_frame_;
+  const std::int32_t end = timeline_end_frame(*timeline);
+  if (editor_ != nullptr && timeline == editor_->project_models().timeline()) {
+    ended_ = timeline;
+    end_frame_ = end;
+  }
+  return end;
 }
 
 }  // namespace tarvane::shell

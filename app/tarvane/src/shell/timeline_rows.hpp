@@ -32,13 +32,17 @@ class TimelineRows {
   // The timeline of `record` with its rows.
   [[nodiscard]] std::shared_ptr<const ui::TimelineView> rows(
       const globals::records::TimelineView& record) const;
-  // The same with its index.
+  // The same with its index, built once for the editor's timeline.
   [[nodiscard]] std::shared_ptr<const IndexedTimeline> indexed(
       const globals::records::TimelineView& record);
+  // timeline_end_frame of `record`, worked out once for the editor's timeline.
+  [[nodiscard]] std::int32_t end_frame(const globals::records::TimelineView& record);
 
  private:
   QPointer<globals::EditorState> editor_;
   std::shared_ptr<const IndexedTimeline> last_;  // the index of the editor's last timeline
+  std::weak_ptr<const ui::TimelineView> ended_;  // the timeline end_frame_ is of
+  std::int32_t end_frame_ = 0;
 };
 
 }  // namespace tarvane::shell

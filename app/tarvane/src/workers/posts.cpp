@@ -3,6 +3,8 @@
 #include "workers/posts.hpp"
 
 #include <system_error>
+#include <unordered_set>
+#include <utility>
 
 #include "tarvane/support/utf8.hpp"
 #include "workers/worker_log.hpp"
@@ -40,15 +42,29 @@ std::string file_stem_text(const std::filesystem::path& path) {
 std::vector<models::ClipId> audible_clips(const models::Project& project) {
   std::vector<models::ClipId> out;
   const auto& tl = project.timeline;
+  // A linked clip of a video track is heard through its partner when the
+  // group has a clip on an audio track (Timeline::clip_audio_active); the
+  // groups are gathered once, not looked for per clip.
+  std::unordered_set<std::uint64_t> heard_elsewhere;
+  for (models::TrackId id : tl.order) {
+    const models::Track* track = tl.track(id);
+    if (track == nullptr || track->kind != models::TrackKind::Audio) continue;
+    for (const auto& [clip_id, clip] : track->clips)
+      if (clip.link) heard_elsewhere.insert(*clip.link);
+  }
   for (models::TrackId id : tl.order) {
     const models::Track* track = tl.track(id);
     // A muted track is never heard, whatever its clips say.
     if (track == nullptr || track->muted) continue;
+    if (track->kind != models::TrackKind::Audio && track->kind != models::TrackKind::Video)
+      continue;
     for (const models::Clip* clip : track->clips_sorted()) {
       const bool keyed = clip->volume.keyframes() != nullptr;
       const float* constant = std::get_if<0>(&clip->volume.data);
       if (!keyed && (constant == nullptr || !(*constant > 0.0f))) continue;
-      if (!tl.clip_audio_active(clip->id)) continue;
+      if (track->kind == models::TrackKind::Video && clip->link &&
+          heard_elsewhere.contains(*clip->link))
+        continue;
       const auto* media = clip->content.media();
       if (media == nullptr) continue;
       const models::MediaSource* source = project.media(media->media);
@@ -84,7 +100,7 @@ ProjectSnapshot snapshot_project(engine::Engine& engine) {
   for (const auto& [media_id, media] : p.media_pool) {
     if (!file_exists(media.path)) s.missing_media.insert(media_id);
   }
-  s.project = p;
+  s.project = std::make_shared<const models::Project>(p);
   if (const auto& path = engine.current_path()) {
     s.project_title = file_stem_text(*path);
     s.project_path = path->string();
@@ -98,15 +114,22 @@ ProjectSnapshot snapshot_project(engine::Engine& engine) {
 }
 
 void publish_projection(engine::Engine& engine, const UiSink& sink) {
+  ProjectSnapshot snapshot = snapshot_project(engine);
   if (sink.send_audible_clips) {
     AudibleClips list;
-    list.project = std::make_shared<const models::Project>(engine.project());
-    list.clips = audible_clips(engine.project());
-    list.rate = engine.project().timeline.frame_rate;
+    list.project = snapshot.project;
+    list.clips = audible_clips(*snapshot.project);
+    list.rate = snapshot.project->timeline.frame_rate;
     sink.send_audible_clips(std::move(list));
   }
-  send(sink, post::Projection{snapshot_project(engine)},
+  // The copy posted stays referenced here until the next one is posted, so
+  // that the last reference (and the freeing of a long timeline) is dropped
+  // on this thread, after the next post, not by the user interface.
+  thread_local std::shared_ptr<const models::Project> posted;
+  std::shared_ptr<const models::Project> previous = std::exchange(posted, snapshot.project);
+  send(sink, post::Projection{std::move(snapshot)},
        "failed to publish project projection to UI: {}");
+  previous.reset();
 }
 
 void deliver_frame(const UiSink& sink, engine::PreviewFrame frame) {

@@ -60,16 +60,90 @@ std::string media_duration_text(const models::MediaSource& media) {
   return fmt::format("{}:{:02}:{:02}", seconds / 3600, (seconds / 60) % 60, seconds % 60);
 }
 
+void ProjectionCache::begin(const models::Project& project) {
+  ++pass_;
+  // Rows of clips gone since the last projection.
+  if (clips_.size() > 2 * project.timeline.clip_index.size() + 16) {
+    std::erase_if(clips_, [this](const auto& entry) { return entry.second.pass + 1 < pass_; });
+  }
+  if (project.media_pool != media_) {
+    clips_.clear();
+    media_ = project.media_pool;
+  }
+}
+
+const ui::ClipInfo& ProjectionCache::row(const models::Clip& clip, const models::Project& project,
+                                         const GeneratorExtents& extents) {
+  std::optional<GeneratorExtent> extent;
+  if (clip.content.generated() != nullptr) {
+    if (const auto it = extents.find(clip.id); it != extents.end()) extent = it->second;
+  }
+  const auto same_extent = [&extent](const std::optional<GeneratorExtent>& held) {
+    if (held.has_value() != extent.has_value()) return false;
+    if (!held) return true;
+    return held->width == extent->width && held->height == extent->height &&
+           held->box_x == extent->box_x && held->box_y == extent->box_y &&
+           held->box_width == extent->box_width && held->box_height == extent->box_height;
+  };
+  Entry& entry = clips_[clip.id.value];
+  if (entry.pass == 0 || !same_extent(entry.extent) || !(entry.clip == clip)) {
+    entry.clip = clip;
+    entry.extent = extent;
+    entry.info = clip_info(clip, project, extents);
+  }
+  entry.pass = pass_;
+  return entry.info;
+}
+
 ProjectionState build_projection(const ProjectSnapshot& s) {
+  ProjectionCache cache;
+  return build_projection(s, cache);
+}
+
+ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cache) {
+  const models::Project& p = *s.project;
+  cache.begin(p);
   ProjectionState out;
-  const models::Project& p = s.project;
   const models::Timeline& tl = p.timeline;
 
+  // The tracks first: the media rows count the clips of each media.
   std::map<models::MediaId, std::int32_t> uses;
-  for (const auto& [tid, track] : tl.tracks) {
-    for (const auto& [cid, clip] : track.clips) {
-      if (const auto* m = clip.content.media()) ++uses[m->media];
+  ui::TimelineView& view = out.project.timeline;
+  for (auto it = tl.order.rbegin(); it != tl.order.rend(); ++it) {
+    const models::Track* track = tl.track(*it);
+    if (track == nullptr) continue;
+    ui::TrackRow row;
+    const std::vector<const models::Clip*> clips = track->clips_sorted();
+    row.clips.reserve(clips.size());
+    std::optional<models::MediaId> last_media;
+    std::int32_t* last_uses = nullptr;
+    for (const models::Clip* clip : clips) {
+      row.clips.push_back(cache.row(*clip, p, s.generator_extents));
+      if (const auto* m = clip->content.media()) {
+        if (m->media != last_media) {
+          last_media = m->media;
+          last_uses = &uses[m->media];
+        }
+        ++*last_uses;
+      }
     }
+    for (const models::Transition& t : track->transitions) {
+      const models::Clip* left = track->clip(t.left);
+      if (left == nullptr) continue;
+      const auto* def = models::transition_catalog::find(t.transition_id);
+      row.transitions.push_back(
+          {def != nullptr ? std::string(def->name) : t.transition_id, std::to_string(t.left.value),
+           t.transition_id, saturate_i32(left->timeline.end_value()), saturate_i32(t.duration)});
+    }
+    row.id = std::to_string(track->id.value);
+    row.name = track->name;
+    row.color = lane_color(track->kind);
+    row.kind = static_cast<std::int32_t>(track->kind);
+    row.enabled = track->enabled;
+    row.muted = track->muted;
+    row.locked = track->locked;
+    row.duck_source = track->duck_source;
+    view.tracks.push_back(std::move(row));
   }
   for (const auto& [id, m] : p.media_pool) {
     ui::MediaRow row;
@@ -94,7 +168,6 @@ ProjectionState build_projection(const ProjectSnapshot& s) {
   out.project.id = std::to_string(p.id);
   out.project.name = p.name;
 
-  ui::TimelineView& view = out.project.timeline;
   view.id = out.project.id;
   view.name = "Sequence 1";
   view.fps_num = tl.frame_rate.num;
@@ -102,30 +175,6 @@ ProjectionState build_projection(const ProjectSnapshot& s) {
   for (const models::Marker& m : tl.markers) {
     view.markers.push_back(
         {std::to_string(m.id.value), m.name, marker_color(m.color), saturate_i32(m.tick.value)});
-  }
-  for (auto it = tl.order.rbegin(); it != tl.order.rend(); ++it) {
-    const models::Track* track = tl.track(*it);
-    if (track == nullptr) continue;
-    ui::TrackRow row;
-    for (const models::Clip* clip : track->clips_sorted())
-      row.clips.push_back(clip_info(*clip, p, s.generator_extents));
-    for (const models::Transition& t : track->transitions) {
-      const models::Clip* left = track->clip(t.left);
-      if (left == nullptr) continue;
-      const auto* def = models::transition_catalog::find(t.transition_id);
-      row.transitions.push_back(
-          {def != nullptr ? std::string(def->name) : t.transition_id, std::to_string(t.left.value),
-           t.transition_id, saturate_i32(left->timeline.end_value()), saturate_i32(t.duration)});
-    }
-    row.id = std::to_string(track->id.value);
-    row.name = track->name;
-    row.color = lane_color(track->kind);
-    row.kind = static_cast<std::int32_t>(track->kind);
-    row.enabled = track->enabled;
-    row.muted = track->muted;
-    row.locked = track->locked;
-    row.duck_source = track->duck_source;
-    view.tracks.push_back(std::move(row));
   }
   view.aspect = static_cast<std::int32_t>(tl.canvas.aspect);
   view.background = {tl.canvas.background[0], tl.canvas.background[1], tl.canvas.background[2], 255};

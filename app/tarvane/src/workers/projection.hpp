@@ -1,12 +1,17 @@
 #pragma once
-// The project as the user interface shows it: display records built whole
-// from a ProjectSnapshot (no incremental updates), on the user interface
-// thread from the copy the worker posted.
+// The project as the user interface shows it: display records built from a
+// ProjectSnapshot, on the user interface thread from the copy the worker
+// posted. A ProjectionCache carries the clip rows of one projection to the
+// next, so that only the clips that changed are built again.
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "records/project_records.hpp"
+#include "workers/clip_projection.hpp"
 #include "workers/ui_post.hpp"
 
 namespace tarvane::workers {
@@ -24,9 +29,37 @@ struct ProjectionState {
   std::string project_path;
 };
 
+// The clip rows of the last projection built with it, each with the clip it
+// was built from. A clip's row depends on the clip, its media and, for a
+// generated clip, the engine's measure of its picture: a row is built again
+// when any of these changed (all of them when the media pool changed).
+class ProjectionCache {
+ public:
+  // The row of `clip` as clip_info builds it, from the cache when it holds it.
+  [[nodiscard]] const ui::ClipInfo& row(const models::Clip& clip, const models::Project& project,
+                                        const GeneratorExtents& extents);
+  // Starts a projection of `project`; rows of clips not asked for since
+  // the last start are dropped at the next.
+  void begin(const models::Project& project);
+
+ private:
+  struct Entry {
+    models::Clip clip;
+    std::optional<GeneratorExtent> extent;
+    ui::ClipInfo info;
+    std::uint64_t pass = 0;
+  };
+  std::unordered_map<std::uint64_t, Entry> clips_;  // by clip id
+  std::map<models::MediaId, models::MediaSource> media_;
+  std::uint64_t pass_ = 0;
+};
+
 // Media rows carry no thumbnail: the user interface's thumbnail cache has
 // them.
 [[nodiscard]] ProjectionState build_projection(const ProjectSnapshot& snapshot);
+// The same, building only the clip rows `cache` does not hold already.
+[[nodiscard]] ProjectionState build_projection(const ProjectSnapshot& snapshot,
+                                               ProjectionCache& cache);
 
 // "03:07" below an hour, "1:02:03" from an hour on.
 [[nodiscard]] std::string media_duration_text(const models::MediaSource& media);

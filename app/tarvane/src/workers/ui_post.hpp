@@ -9,6 +9,7 @@
 #include <expected>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -35,9 +36,10 @@ struct GeneratorExtent {
 
 // Everything the user interface's projection of the project is built from,
 // taken on the worker thread: a copy of the project plus what only the engine
-// or the file system knows.
+// or the file system knows. The copy is shared with the audio mixer, which
+// plays from the same state of the project.
 struct ProjectSnapshot {
-  models::Project project;
+  std::shared_ptr<const models::Project> project = std::make_shared<const models::Project>();
   std::map<models::ClipId, GeneratorExtent> generator_extents;
   std::set<models::MediaId> missing_media;
   std::string project_title;  // file name of the current path without its extension, empty without one

@@ -47,7 +47,7 @@ struct Fixture {
 
   workers::post::Projection post() const {
     workers::ProjectSnapshot snapshot;
-    snapshot.project = project;
+    snapshot.project = std::make_shared<const models::Project>(project);
     snapshot.can_undo = true;
     return {snapshot};
   }

@@ -88,7 +88,7 @@ TEST_F(AssistantBridgeTest, FailingStepRollsTheWholePlanBack) {
     EXPECT_FALSE(engine->history().group_open());
     // The user interface is told the state after the rollback.
     ASSERT_GE(poster->count<post::Projection>(), 1u);
-    EXPECT_EQ(poster->all<post::Projection>().back().snapshot.project, before);
+    EXPECT_EQ(*poster->all<post::Projection>().back().snapshot.project, before);
   }
 }
 

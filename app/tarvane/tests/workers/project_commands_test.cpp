@@ -4,6 +4,7 @@
 
 #include "worker_fixture.hpp"
 #include "workers/autosave.hpp"
+#include "workers/posts.hpp"
 #include "workers/projection.hpp"
 
 namespace tarvane::workers::test {
@@ -450,6 +451,46 @@ TEST_F(ProjectCommandsTest, ProjectionRowsAndAudibleClips) {
   for (models::ClipId c : mixer.back().clips) EXPECT_NE(c, heard);
   run(cmd::SetTrackFlag{id(audio), false, cmd::TrackFlag::Muted});
   EXPECT_NE(std::find(mixer.back().clips.begin(), mixer.back().clips.end(), heard), mixer.back().clips.end());
+}
+
+// A linked clip of a video track is heard through its partner on an audio
+// track; a video clip whose group has no clip on an audio track, or that is
+// in no group, is heard itself.
+TEST(AudibleClipsTest, ALinkedVideoClipIsHeardThroughItsAudioPartner) {
+  models::Project p = models::Project::new_("heard", {30, 1});
+  const auto video = p.timeline.add_track(models::Track::new_(TrackKind::Video, "V"));
+  const auto other = p.timeline.add_track(models::Track::new_(TrackKind::Video, "V2"));
+  const auto audio = p.timeline.add_track(models::Track::new_(TrackKind::Audio, "A"));
+  models::MediaSource source;
+  source.path = "/m/film.mp4";
+  source.width = 320;
+  source.height = 180;
+  source.has_audio = true;
+  source.frame_rate = {30, 1};
+  source.duration = {300, {30, 1}};
+  const auto media = p.insert_media(source);
+  const auto add = [&](models::TrackId track, std::int64_t start,
+                       std::optional<std::uint64_t> link) {
+    const auto id =
+        p.add_clip(track, media, {{0, {30, 1}}, {10, {30, 1}}}, {start, {30, 1}}).value();
+    p.timeline.tracks.at(track).clips.at(id).link = link;
+    return id;
+  };
+  const auto paired = add(video, 0, 7);
+  const auto partner = add(audio, 0, 7);
+  const auto video_pair = add(other, 0, 8);
+  const auto video_partner = add(video, 20, 8);
+  const auto alone = add(video, 40, std::nullopt);
+  const std::vector<models::ClipId> heard = audible_clips(p);
+  const auto has = [&heard](models::ClipId id) {
+    return std::find(heard.begin(), heard.end(), id) != heard.end();
+  };
+  EXPECT_FALSE(has(paired));
+  EXPECT_TRUE(has(partner));
+  EXPECT_TRUE(has(video_pair));
+  EXPECT_TRUE(has(video_partner));
+  EXPECT_TRUE(has(alone));
+  EXPECT_EQ(heard.size(), 4u);
 }
 
 TEST(MediaDurationText, MinutesThenHours) {

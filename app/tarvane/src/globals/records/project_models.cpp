@@ -4,8 +4,6 @@
 
 #include <QQmlEngine>
 #include <set>
-#include <string_view>
-#include <unordered_map>
 
 namespace tarvane::globals::records {
 namespace {
@@ -30,23 +28,37 @@ void show_in(RecordListModel& model, ui::ModelRows<typename G::Plain>& rows) {
 void show_clips(RecordListModel& model, const std::vector<ui::ClipInfo>* held,
                 const std::vector<ui::ClipInfo>& rows) {
   if (held != nullptr && *held == rows) return;
-  std::unordered_map<std::string_view, const ui::ClipInfo*> before;
-  if (held != nullptr) {
-    before.reserve(held->size());
-    for (const ui::ClipInfo& row : *held) before.emplace(row.id, &row);
+  // The ids the model holds already are taken from it: the rows before the
+  // first and after the last that differ in id from the held ones.
+  const std::size_t n = rows.size();
+  std::size_t head = 0;
+  std::size_t tail = 0;
+  const auto& known = model.ids();
+  if (held != nullptr && known && static_cast<std::size_t>(known->size()) == held->size()) {
+    while (head < n && head < held->size() && (*held)[head].id == rows[head].id) ++head;
+    while (tail < n - head && tail < held->size() - head &&
+           (*held)[held->size() - 1 - tail].id == rows[n - 1 - tail].id)
+      ++tail;
   }
   QStringList ids;
-  ids.reserve(static_cast<qsizetype>(rows.size()));
-  for (const ui::ClipInfo& row : rows) ids.push_back(QString::fromStdString(row.id));
+  ids.reserve(static_cast<qsizetype>(n));
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i < head) {
+      ids.push_back(known->at(static_cast<qsizetype>(i)));
+    } else if (i >= n - tail) {
+      ids.push_back(known->at(static_cast<qsizetype>(held->size() - (n - i))));
+    } else {
+      ids.push_back(QString::fromStdString(rows[i].id));
+    }
+  }
   model.assign(
       ids,
       [&rows](qsizetype i) {
         return QVariant::fromValue(ClipInfo(rows[static_cast<std::size_t>(i)]));
       },
-      [&rows, &before](qsizetype i) {
-        const ui::ClipInfo& row = rows[static_cast<std::size_t>(i)];
-        const auto it = before.find(row.id);
-        return it == before.end() || !(*it->second == row);
+      [&rows, held](qsizetype i, qsizetype was) {
+        return held == nullptr ||
+               !((*held)[static_cast<std::size_t>(was)] == rows[static_cast<std::size_t>(i)]);
       });
 }
 

@@ -1,0 +1,99 @@
+// A projection built from the rows of the last one is the projection built
+// afresh, whatever changed: a clip, its media, the measure of a generated
+// clip's picture, the clips of a track.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tarvane/models/project.hpp"
+#include "workers/projection.hpp"
+
+namespace tarvane::workers {
+namespace {
+
+constexpr models::Rational kCacheRate{30, 1};
+models::RationalTime frames(std::int64_t frame) { return {frame, kCacheRate}; }
+
+struct CachedProject {
+  models::Project project = models::Project::new_("cached", kCacheRate);
+  models::TrackId video;
+  models::TrackId text;
+  models::MediaId media;
+  std::vector<models::ClipId> clips;
+  models::ClipId title;
+  std::map<models::ClipId, GeneratorExtent> extents;
+
+  CachedProject() {
+    video = project.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V"));
+    text = project.timeline.add_track(models::Track::new_(models::TrackKind::Text, "T"));
+    models::MediaSource source;
+    source.path = "/m/beach.mp4";
+    source.width = 640;
+    source.height = 360;
+    source.has_audio = true;
+    source.frame_rate = kCacheRate;
+    source.duration = frames(900);
+    media = project.insert_media(source);
+    for (const std::int64_t start : {0, 30, 60, 90})
+      clips.push_back(
+          project.add_clip(video, media, {frames(10), frames(30)}, frames(start)).value());
+    title = project.add_generated(text, models::Generator::Text{"hi", {}}, {frames(0), frames(40)})
+                .value();
+    extents[title] = {1920, 1080, 760, 790, 400, 100};
+  }
+
+  ProjectSnapshot snapshot() const {
+    ProjectSnapshot s;
+    s.project = std::make_shared<const models::Project>(project);
+    s.generator_extents = extents;
+    return s;
+  }
+  models::Clip& clip(models::ClipId id) {
+    return project.timeline.tracks.at(project.timeline.clip_index.at(id)).clips.at(id);
+  }
+};
+
+TEST(ProjectionCacheTest, RowsFromTheLastProjectionAreTheRowsBuiltAfresh) {
+  struct Case {
+    const char* name;
+    std::function<void(CachedProject&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](CachedProject&) {}},
+      {"a clip moved",
+       [](CachedProject& f) {
+         ASSERT_TRUE(f.project.move_clip(f.clips[3], f.video, frames(200)).has_value());
+       }},
+      {"a clip's volume",
+       [](CachedProject& f) { f.clip(f.clips[1]).volume = models::Param::constant(0.5f); }},
+      {"a clip removed",
+       [](CachedProject& f) { ASSERT_TRUE(f.project.remove_clip(f.clips[0]).has_value()); }},
+      {"a clip added",
+       [](CachedProject& f) {
+         (void)f.project.add_clip(f.video, f.media, {frames(0), frames(5)}, frames(300));
+       }},
+      {"the media renamed",
+       [](CachedProject& f) { f.project.media_pool.at(f.media).path = "/m/harbour.mp4"; }},
+      {"the media shorter",
+       [](CachedProject& f) { f.project.media_pool.at(f.media).duration = frames(45); }},
+      {"the title measured anew", [](CachedProject& f) { f.extents[f.title].box_width = 640; }},
+      {"the title unmeasured", [](CachedProject& f) { f.extents.clear(); }},
+      {"a clip linked", [](CachedProject& f) { f.clip(f.clips[2]).link = 9; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CachedProject f;
+    ProjectionCache cache;
+    (void)build_projection(f.snapshot(), cache);
+    c.change(f);
+    const ProjectionState cached = build_projection(f.snapshot(), cache);
+    const ProjectionState fresh = build_projection(f.snapshot());
+    EXPECT_EQ(cached.project, fresh.project);
+    // And once more from the cache it filled.
+    EXPECT_EQ(build_projection(f.snapshot(), cache).project, fresh.project);
+  }
+}
+
+}  // namespace
+}  // namespace tarvane::workers
