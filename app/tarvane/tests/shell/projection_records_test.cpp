@@ -210,6 +210,78 @@ TEST(Projection, RemovedAndReorderedClipsLeaveTheOtherRowsAlone) {
   }
 }
 
+// On a long track an edit of one clip rewrites that clip's row only: every
+// other row keeps the very record it held (its value is not made again) and
+// gets no signal, whether the edit changes a field, splits the clip or
+// removes it.
+TEST(Projection, AnEditOfOneClipRewritesOnlyItsRow) {
+  struct Case {
+    const char* name;
+    std::function<void(Fixture&)> edit;
+    int touched;  // the clip edited, by its place on the track
+    int removes;
+    int inserts;
+    int changes;
+  };
+  const std::vector<Case> cases = {
+      {"volume",
+       [](Fixture& f) {
+         f.project.timeline.tracks.at(f.track).clips.at(f.clips[20]).volume =
+             models::Param::constant(0.5f);
+       },
+       20, 0, 0, 1},
+      {"split",
+       [](Fixture& f) {
+         ASSERT_TRUE(f.project.split_clip(f.clips[20], at(20 * 30 + 10)).has_value());
+       },
+       20, 0, 1, 1},
+      {"delete", [](Fixture& f) { ASSERT_TRUE(f.project.remove_clip(f.clips[20]).has_value()); },
+       20, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Editor editor;
+    Fixture f;
+    // Forty clips end to end.
+    for (models::ClipId id : f.clips) ASSERT_TRUE(f.project.remove_clip(id).has_value());
+    f.clips.clear();
+    for (int i = 0; i < 40; ++i)
+      f.clips.push_back(f.project.add_clip(f.track, f.media, {at(0), at(30)}, at(i * 30)).value());
+    editor.deliver(f);
+    globals::RecordListModel* clips = editor.clips(0);
+    ASSERT_NE(clips, nullptr);
+    ASSERT_EQ(clips->count(), 40);
+    QHash<QString, const void*> held;  // each clip's record, by id
+    for (const QVariant& row : clips->rows())
+      held.insert(QString::fromStdString(row.value<rec::ClipInfo>().id), row.constData());
+    QSignalSpy removed(clips, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(clips, &QAbstractItemModel::rowsInserted);
+    QSignalSpy moved(clips, &QAbstractItemModel::rowsMoved);
+    QSignalSpy changed(clips, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(clips, &QAbstractItemModel::modelReset);
+
+    c.edit(f);
+    editor.deliver(f);
+    EXPECT_EQ(removed.count(), c.removes);
+    EXPECT_EQ(inserted.count(), c.inserts);
+    EXPECT_EQ(moved.count() + reset.count(), 0);
+    ASSERT_EQ(changed.count(), c.changes);
+    for (const auto& signal : changed) EXPECT_EQ(signal.at(0).toModelIndex().row(), c.touched);
+    const QString touched = f.id(static_cast<std::size_t>(c.touched));
+    int kept = 0;
+    for (const QVariant& row : clips->rows()) {
+      const QString id = QString::fromStdString(row.value<rec::ClipInfo>().id);
+      if (id == touched || !held.contains(id)) continue;
+      EXPECT_EQ(row.constData(), held.value(id)) << id.toStdString();
+      ++kept;
+    }
+    EXPECT_EQ(kept, 39);
+    // And the rows read as a projection built afresh would show them.
+    const rec::TimelineView now = editor.state.project().timeline;
+    EXPECT_EQ(*editor.state.project_models().timeline(), rec::expanded(now));
+  }
+}
+
 TEST(Projection, QmlReadsTheProjectAndItsDelegatesStayWithTheirClips) {
   Editor editor;
   Fixture f;
