@@ -151,14 +151,30 @@ Rectangle {
     property real auto_scroll_step_x: 0
     property real auto_scroll_step_y: 0
 
-    // One tick: scroll by the clamped speed and take the same distance off
-    // the drag's travel, so the dragged clip or edge stays under the pointer.
-    function auto_scroll_tick() {
+    // The time of the timer's last tick, or of its start (ms).
+    property real auto_scroll_last: 0
+
+    // How many of the timer's intervals passed since its last tick, at most
+    // four. A tick comes late while frames take longer than the interval
+    // (the timer runs on the window's frames, and a busy machine or a costly
+    // frame slows them) and a late tick is not made up by another: each
+    // tick moves by the time that passed, so the scroll keeps its speed in
+    // pixels a second, and a long stall does not make it jump.
+    function auto_scroll_ticks(now) {
+        const ticks = (now - root.auto_scroll_last) / auto_scroll_timer.interval
+        root.auto_scroll_last = now
+        return Math.max(0, Math.min(ticks, 4))
+    }
+
+    // One tick (or `ticks` of them): scroll by the clamped speed and take the
+    // same distance off the drag's travel, so the dragged clip or edge stays
+    // under the pointer.
+    function auto_scroll_tick(ticks = 1) {
         const view = TimelineInteraction
         root.auto_scroll_step_x = TimelineGeometry.clamp_scroll(
-            view.scroll_x + root.auto_scroll_speed_x, root.min_scroll_x) - view.scroll_x
+            view.scroll_x + root.auto_scroll_speed_x * ticks, root.min_scroll_x) - view.scroll_x
         root.auto_scroll_step_y = TimelineGeometry.clamp_scroll(
-            view.scroll_y + root.auto_scroll_speed_y, root.min_scroll_y) - view.scroll_y
+            view.scroll_y + root.auto_scroll_speed_y * ticks, root.min_scroll_y) - view.scroll_y
         view.scroll_x += root.auto_scroll_step_x
         view.scroll_y += root.auto_scroll_step_y
         if (root.move_armed) {
@@ -631,6 +647,10 @@ Rectangle {
         interval: 16
         repeat: true
         running: root.auto_scroll_active
-        onTriggered: root.auto_scroll_tick()
+        onRunningChanged: {
+            if (running)
+                root.auto_scroll_last = Date.now()
+        }
+        onTriggered: root.auto_scroll_tick(root.auto_scroll_ticks(Date.now()))
     }
 }

@@ -518,6 +518,34 @@ TestCase {
         verify(!panel.auto_scroll_active)
     }
 
+    // A late tick moves by the intervals that passed since the one before
+    // (at most four), so the scroll keeps its speed when ticks come late.
+    function test_a_late_tick_makes_up_for_the_time_that_passed() {
+        TimelineState.zoom = 10
+        const panel = makePanel()
+        const view = TimelineInteraction
+        view.scroll_x = -200
+        view.drag_track = "1"
+        view.drag_clip = "11"
+        view.pointer_x = 20 + 160 - 10
+        view.pointer_y = 30 + 70 + 100
+        compare(panel.auto_scroll_speed_x, 16)
+        panel.auto_scroll_last = 1000
+        compare(panel.auto_scroll_ticks(1016), 1)
+        compare(panel.auto_scroll_ticks(1056), 2.5)
+        compare(panel.auto_scroll_ticks(1056 + 500), 4)
+        compare(panel.auto_scroll_ticks(1000), 0)
+        panel.auto_scroll_tick(2.5)
+        compare(view.scroll_x, -160)
+        compare(view.drag_dx, -40)
+        panel.auto_scroll_tick(4)
+        panel.auto_scroll_tick(4)
+        panel.auto_scroll_tick(4)
+        compare(view.scroll_x, 0)
+        compare(view.drag_dx, -200)
+        view.drag_clip = ""
+    }
+
     function test_a_trim_scrolls_only_sideways() {
         TimelineState.zoom = 10
         const tracks = []
