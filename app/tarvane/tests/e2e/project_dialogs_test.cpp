@@ -168,6 +168,13 @@ TEST(DesktopDialogLayers, TheRemoveMediaQuestionGoesWithItsProject) {
     (void)editor.eval(QStringLiteral("EditorState.open_recent_project('%1')")
                           .arg(QString::fromStdString(path.string())));
   };
+  // Returns once the window shows the project opened: reopening the project
+  // already shown changes nothing else the test could wait for.
+  const auto open_recent_and_wait = [&](const fs::path& path) {
+    const int before = editor.eval(QStringLiteral("EditorState.session_generation")).toInt();
+    open_recent(path);
+    return editor.wait_for(QStringLiteral("EditorState.session_generation !== %1").arg(before));
+  };
 
   // p1 asks to remove "clip"; p3 opens before "Delete anyway" is pressed,
   // and the press lands while p3 is still on its way.
@@ -194,7 +201,7 @@ TEST(DesktopDialogLayers, TheRemoveMediaQuestionGoesWithItsProject) {
   };
   for (const auto& [way, leave] : leaves) {
     SCOPED_TRACE(way);
-    open_recent(p3);
+    ASSERT_TRUE(open_recent_and_wait(p3));
     ASSERT_TRUE(editor.wait_for(bars_kept));
     ASSERT_TRUE(ask_to_remove_media(editor));
     leave();
