@@ -112,6 +112,9 @@ class Session {
       std::fprintf(stderr, "no start screen\n");
       return false;
     }
+    // The start screen stays as long as it does after a close (see close),
+    // so that the first open and the opens after it start alike.
+    (void)e2e::wait_until([] { return false; }, std::chrono::milliseconds(500));
     editor_.settle();
     return true;
   }

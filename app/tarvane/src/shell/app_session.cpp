@@ -224,6 +224,16 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
       },
       static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
 
+  // The editor's layer is compiled in the background once the start screen
+  // has drawn: on the QML engine's loading thread, so the first frame and
+  // the start screen's input do not wait for it, and the first project
+  // opened finds it compiled in the engine's cache, as every open after it
+  // does, instead of compiling it first.
+  QObject::connect(
+      window, &QQuickWindow::frameSwapped, window,
+      [session = s.get()] { session->prepare_editor_layer(); },
+      static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+
   // The editor's own title bar is the window's caption. This platform has
   // no frame that keeps its edges without a caption, so the window has no
   // frame at all (MainWindow's flags): the title bar moves it and its own
@@ -295,6 +305,22 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
   fill_catalogues(*g.effects_state);
   s->font_warmup_ = spawn_font_warmup(bridge, globals::as_weak(g.inspector_state.get()));
   return s;
+}
+
+void AppSession::prepare_editor_layer() {
+  if (editor_layer_) return;
+  editor_layer_ = std::make_unique<QQmlComponent>(
+      engine_.get(), QUrl(QStringLiteral("qrc:/qt/qml/Tarvane/qml/Window/EditorLayer.qml")),
+      QQmlComponent::Asynchronous);
+  QQmlComponent* component = editor_layer_.get();
+  QObject::connect(component, &QQmlComponent::statusChanged, component,
+                   [component](QQmlComponent::Status status) {
+                     if (status == QQmlComponent::Error) {
+                       tarvane::support::logger("tarvane_ui")
+                           ->warn("editor layer not prepared: {}",
+                                  component->errorString().trimmed().toStdString());
+                     }
+                   });
 }
 
 void AppSession::show(std::function<void(const std::expected<void, std::string>&)> engine_ready) {

@@ -82,5 +82,23 @@ TEST(FirstStart, NewProjectSavesAndReopensFromTheRecentList) {
   }
 }
 
+// The editor's layer is compiled in the background once the start screen
+// has drawn, while the start screen stays and answers; the first project
+// opened then shows the editor from it.
+TEST(FirstStart, TheEditorLayerIsPreparedBehindTheStartScreen) {
+  TempHome home("first-start-prepared");
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_NE(editor.await_item(QStringLiteral("StartScreenLayer")), nullptr);
+  EXPECT_TRUE(wait_until([&editor] { return editor.session().editor_layer_prepared(); }));
+  EXPECT_TRUE(editor.eval(QStringLiteral("AppState.show_home")).toBool());
+  EXPECT_EQ(editor.item(QStringLiteral("TimelinePanel")), nullptr);
+  editor.key(Qt::Key_N, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
+  EXPECT_NE(editor.await_item(QStringLiteral("TimelinePanel")), nullptr);
+  editor.key(Qt::Key_M);
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === 1")));
+}
+
 }  // namespace
 }  // namespace tarvane::e2e
