@@ -39,9 +39,13 @@ done
 
 # The figures the job prints, in this order (see timeline_view_job.cpp).
 fields="open memory rows zoom scroll fit plus wide_scroll far_memory stall open_stall"
+# The offscreen platform's screen: the editor's window is maximised on it,
+# as large as the window the issue's figures came from.
+echo '{"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1600, "height": 1000,
+  "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]}' >"$work/screen.json"
 view() {  # clips; appends "clips" and the fields to the times
   local line
-  line=$(HOME=$work QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software QT_QUICK_CONTROLS_STYLE=Basic NO_COLOR=1 \
+  line=$(HOME=$work QT_QPA_PLATFORM=offscreen:configfile=$work/screen.json QT_QUICK_BACKEND=software QT_QUICK_CONTROLS_STYLE=Basic NO_COLOR=1 \
     timeout "$limit" "$job" view "$work/p$1.tarvane" 2>/dev/null | grep '^figures: ' || true)
   if [ -z "$line" ]; then
     echo "$1 clips: no figures within $limit s" >&2

@@ -258,8 +258,17 @@ void click(QQuickWindow* window, QQuickItem* item) {
 }
 
 // Spins the event loop for a while (what the user does between two steps).
+// The objects a step let go of are deleted here, as the application's own
+// event loop deletes them right after the step: the job runs no such loop,
+// and they would otherwise wait for the next step's nested one and count
+// there.
 void pause(std::chrono::milliseconds time) {
-  (void)e2e::wait_until([] { return false; }, time);
+  (void)e2e::wait_until(
+      [] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return false;
+      },
+      time);
 }
 
 std::string figure(double v) {
@@ -280,9 +289,6 @@ int view(const std::filesystem::path& project_file) {
   e2e::Editor editor;
   if (!editor.started()) return 1;
   QQuickWindow* window = editor.window();
-  // The size of the window the figures of the issue came from, whatever
-  // screen the platform offers.
-  window->resize(1600, 1000);
   if (!editor.wait_for(QStringLiteral("AppState.show_home"))) {
     std::fprintf(stderr, "no start screen\n");
     return 1;

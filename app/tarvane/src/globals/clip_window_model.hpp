@@ -51,7 +51,7 @@ inline constexpr double kOwnElementWidth = 12.0;
 // cost little); beyond it they are drawn together.
 inline constexpr int kNarrowElements = 64;
 // What a zoom may change at once (see above).
-inline constexpr int kChangesPerTurn = 32;
+inline constexpr int kChangesPerTurn = 8;
 
 class ClipWindowModel : public RecordListModel {
   Q_OBJECT

@@ -42,7 +42,6 @@ class LongTimeline : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(editor_.started());
-    editor_.window()->resize(1600, 1000);  // as the editor opens on a desktop
     editor_.file_answers.push_back(
         QString::fromStdString(write_long_project(home_.path()).string()));
     (void)editor_.eval(QStringLiteral("EditorState.open_project()"));

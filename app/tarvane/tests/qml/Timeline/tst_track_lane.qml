@@ -109,7 +109,7 @@ TestCase {
         const lane = makeLane({id: "7", kind: 0, color: "#4A6FA5", clips: spacedClips(100, 10)})
         compare(clips(lane).length, 0)
         TimelineState.zoom = 1.2
-        verify(clips(lane).length <= 32, `${clips(lane).length} elements at once`)
+        verify(clips(lane).length <= 8, `${clips(lane).length} elements at once`)
         // The view holds c0 to c41 (x 0 to 492): each is an element or drawn.
         compare(clips(lane).length + laneBoxes(lane).count, 42)
         tryCompare(laneBoxes(lane), "count", 0)
