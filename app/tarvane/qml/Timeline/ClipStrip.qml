@@ -35,19 +35,22 @@ Item {
 
     // One tile element per place, kept through new answers (another zoom, a
     // scroll, a delivered tile), which move and refill them instead of making
-    // them anew: there are as many places as the first answer's tiles, twice
-    // as many each time the tiles outgrow them, since new places make every
-    // place anew (spare places show nothing).
-    property int tile_places: 0
+    // them anew: there are as many places as the most tiles answered yet, a
+    // place added when the tiles outgrow them (spare places show nothing).
     readonly property int tile_count: root.tiles.length
-    onTile_countChanged: {
-        if (root.tile_count > root.tile_places)
-            root.tile_places = Math.max(root.tile_count, 2 * root.tile_places)
+    function add_places() {
+        while (places.count < root.tile_count)
+            places.append({})
     }
-    Component.onCompleted: root.tile_places = root.tile_count
+    onTile_countChanged: root.add_places()
+    Component.onCompleted: root.add_places()
+
+    ListModel {
+        id: places
+    }
 
     Repeater {
-        model: root.tile_places
+        model: places
 
         // qmllint disable unqualified
         ClipStripTile {
