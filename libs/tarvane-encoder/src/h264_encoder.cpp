@@ -10,7 +10,6 @@
 #include "tarvane/support/log.hpp"
 
 extern "C" {
-#include <libavutil/cpu.h>
 #include <libavutil/dict.h>
 #include <libavutil/error.h>
 }
@@ -83,10 +82,6 @@ std::expected<OpenedH264Encoder, EncoderError> open_h264_encoder(bool prefer_har
     if (x264) {
       av_dict_set(&raw, "crf", std::to_string(params.crf).c_str(), 0);
       av_dict_set(&raw, "preset", "medium", 0);
-      // One frame thread per core rather than libx264's one and a half:
-      // every thread holds pictures of its own (about 25 MB each at 1080p,
-      // 100 MB at 4K), and the extra half made the export no faster.
-      ctx->thread_count = av_cpu_count();
     }
     std::unique_ptr<AVDictionary, DictDeleter> options(raw);
     raw = options.release();

@@ -251,10 +251,10 @@ namespace {
 
 // The frame threads of each of an export's software decoders. Decoding runs
 // far ahead of the H.264 encoder, which takes several times longer a
-// picture, so more threads only hold more pictures and cost more CPU: a
-// 1080p decoder on one thread per core held about 80 MB, on two about 35 MB,
-// on one only the pictures it refers to, and the export was no slower.
-constexpr int kExportDecoderThreads = 1;
+// picture, so more threads only hold more pictures: a 1080p decoder on one
+// thread per core held about 80 MB, on two about 35 MB, and the export was no
+// slower.
+constexpr int kExportDecoderThreads = 2;
 
 }  // namespace
 
