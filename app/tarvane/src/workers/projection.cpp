@@ -114,7 +114,7 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
     if (track == nullptr) continue;
     ui::TrackRow row;
     const std::vector<const models::Clip*> clips = track->clips_sorted();
-    row.clips.reserve(clips.size());
+    static_cast<std::vector<ui::ClipInfo>&>(row.clips) = cache.buffers()->take(clips.size());
     std::optional<models::MediaId> last_media;
     std::int32_t* last_uses = nullptr;
     for (const models::Clip* clip : clips) {
@@ -190,6 +190,7 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
   out.has_project_path = s.has_path;
   out.project_title = s.project_title;
   out.project_path = s.project_path;
+  out.row_buffers = cache.buffers();
   return out;
 }
 

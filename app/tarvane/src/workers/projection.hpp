@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 
+#include "records/clip_row_buffers.hpp"
 #include "records/project_records.hpp"
 #include "workers/clip_projection.hpp"
 #include "workers/ui_post.hpp"
@@ -27,6 +29,9 @@ struct ProjectionState {
   bool has_project_path = false;
   std::string project_title;
   std::string project_path;
+  // Where the clip row lists of `project` go back when let go of, for a
+  // later projection to build in; null when they are simply freed.
+  std::shared_ptr<ui::ClipRowBuffers> row_buffers;
 };
 
 // The clip rows of the last projection built with it, each with the clip it
@@ -41,6 +46,9 @@ class ProjectionCache {
   // Starts a projection of `project`; rows of clips not asked for since
   // the last start are dropped at the next.
   void begin(const models::Project& project);
+  // The memory the projections built with this cache build their row lists
+  // in (see ProjectionState::row_buffers).
+  [[nodiscard]] const std::shared_ptr<ui::ClipRowBuffers>& buffers() const { return buffers_; }
 
  private:
   struct Entry {
@@ -52,6 +60,7 @@ class ProjectionCache {
   std::unordered_map<std::uint64_t, Entry> clips_;  // by clip id
   std::map<models::MediaId, models::MediaSource> media_;
   std::uint64_t pass_ = 0;
+  std::shared_ptr<ui::ClipRowBuffers> buffers_ = std::make_shared<ui::ClipRowBuffers>();
 };
 
 // Media rows carry no thumbnail: the user interface's thumbnail cache has

@@ -282,6 +282,34 @@ TEST(Projection, AnEditOfOneClipRewritesOnlyItsRow) {
   }
 }
 
+TEST(Projection, ALongTrackBuildsItsRowsInTheMemoryTheLastProjectionLetGoOf) {
+  Editor editor;
+  Fixture f;
+  for (models::ClipId id : f.clips) ASSERT_TRUE(f.project.remove_clip(id).has_value());
+  f.clips.clear();
+  for (int i = 0; i < 300; ++i)
+    f.clips.push_back(f.project.add_clip(f.track, f.media, {at(0), at(30)}, at(i * 30)).value());
+  const auto rows = [&editor] {
+    return &editor.state.project_models().timeline()->tracks.at(0).clips;
+  };
+  editor.deliver(f);
+  const void* first = rows()->data();
+  const std::size_t room = rows()->capacity();
+  // A split (one row more), then a change of one clip.
+  ASSERT_TRUE(f.project.split_clip(f.clips[20], at(20 * 30 + 10)).has_value());
+  editor.deliver(f);
+  EXPECT_NE(rows()->data(), first);  // the first list was still shown while this was built
+  f.project.timeline.tracks.at(f.track).clips.at(f.clips[40]).volume =
+      models::Param::constant(0.5f);
+  editor.deliver(f);
+  EXPECT_EQ(rows()->data(), first);
+  EXPECT_EQ(rows()->capacity(), room);
+  EXPECT_EQ(rows()->size(), 301u);
+  const rec::TimelineView now = editor.state.project().timeline;
+  EXPECT_EQ(*editor.state.project_models().timeline(), rec::expanded(now));
+  EXPECT_EQ(editor.clips(0)->count(), 301);
+}
+
 TEST(Projection, QmlReadsTheProjectAndItsDelegatesStayWithTheirClips) {
   Editor editor;
   Fixture f;

@@ -97,7 +97,8 @@ bool ProjectModels::holds(const ui::TimelineView& record) const {
   return timeline_ != nullptr && record == timeline_record_;
 }
 
-ProjectProjection ProjectModels::apply(ui::ProjectProjection p) {
+ProjectProjection ProjectModels::apply(ui::ProjectProjection p,
+                                       std::shared_ptr<ui::ClipRowBuffers> row_buffers) {
   show_in<MediaRow>(*media_, p.media);
   show_in<MediaRow>(*audio_media_, p.audio_media);
 
@@ -143,7 +144,18 @@ ProjectProjection ProjectModels::apply(ui::ProjectProjection p) {
     clips.push_back(std::move(static_cast<std::vector<ui::ClipInfo>&>(track.clips)));
     track.clips.clear();
   }
-  auto timeline = std::make_shared<ui::TimelineView>(p.timeline);
+  std::shared_ptr<ui::TimelineView> timeline;
+  if (row_buffers != nullptr) {
+    timeline = std::shared_ptr<ui::TimelineView>(
+        new ui::TimelineView(p.timeline),
+        [buffers = std::move(row_buffers)](ui::TimelineView* view) {
+          for (ui::TrackRow& track : view->tracks)
+            buffers->give(std::move(static_cast<std::vector<ui::ClipInfo>&>(track.clips)));
+          delete view;
+        });
+  } else {
+    timeline = std::make_shared<ui::TimelineView>(p.timeline);
+  }
   show_in<TrackRow>(*tracks_, p.timeline.tracks);
   timeline->tracks.view = tracks_.get();
   for (std::size_t i = 0; i < clips.size(); ++i)

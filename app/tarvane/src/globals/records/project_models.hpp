@@ -21,6 +21,7 @@
 
 #include "globals/record_list_model.hpp"
 #include "globals/records/project_records.hpp"
+#include "records/clip_row_buffers.hpp"
 
 namespace tarvane::globals::records {
 
@@ -35,7 +36,10 @@ class ProjectModels {
   [[nodiscard]] ProjectProjection empty() const;
   // Writes the rows of `projection` into the models and returns the record
   // that refers to them (its model fields' rows live in the models only).
-  [[nodiscard]] ProjectProjection apply(ui::ProjectProjection projection);
+  // The clip row lists of timeline() go to `row_buffers`, when given, once
+  // the last holder of that timeline lets go of it.
+  [[nodiscard]] ProjectProjection apply(ui::ProjectProjection projection,
+                                        std::shared_ptr<ui::ClipRowBuffers> row_buffers = nullptr);
 
   [[nodiscard]] RecordListModel* media() const { return media_.get(); }
   [[nodiscard]] RecordListModel* audio_media() const { return audio_media_.get(); }
