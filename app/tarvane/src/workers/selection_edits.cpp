@@ -37,18 +37,27 @@ void handle_split(engine::Engine& engine, const cmd::Split& c, bool linkage, Wor
     members.push_back(clip);
   }
   const models::Rational rate = engine.project().timeline.frame_rate;
-  engine.begin_history_group();
+  // Linked clips split as one undo step. A group keeps a copy of the whole
+  // project to fall back on, which costs milliseconds on a long timeline; a
+  // single clip's split is one step already, and a failed one changes nothing.
+  const bool grouped = members.size() > 1;
+  if (grouped) engine.begin_history_group();
   std::vector<ClipId> tails;
   for (ClipId member : members) {
     auto out = engine.apply(engine::act::SplitClip{member, RationalTime{c.at_tick, rate}});
     if (!out) {
       wlog()->error("split clip failed: {} member={} at_tick={}", out.error().message(), member.value, c.at_tick);
-      engine.rollback_history_group();
+      if (grouped) engine.rollback_history_group();
       return;
     }
     if (out->change() == nullptr || out->change()->kind != engine::Change::Kind::Created) {
       wlog()->error("unexpected split-clip outcome: {} member={}", engine::debug_text(*out), member.value);
-      engine.rollback_history_group();
+      if (grouped) {
+        engine.rollback_history_group();
+      } else {
+        // The one step is in the history: the projection shows what it did.
+        publish_projection(engine, ctx.sink);
+      }
       return;
     }
     tails.push_back(ClipId{out->change()->id});
@@ -60,7 +69,7 @@ void handle_split(engine::Engine& engine, const cmd::Split& c, bool linkage, Wor
       return;
     }
   }
-  engine.end_history_group();
+  if (grouped) engine.end_history_group();
   wlog()->info("split clip clip_id={} tails={} at_tick={}", clip.value, tails.size(), c.at_tick);
   publish_projection(engine, ctx.sink);
 }
