@@ -176,6 +176,15 @@ TEST(ExportDialog, AFileThereIsReplacedOnlyWhenTheUserSaysSo) {
   const QString question =
       QStringLiteral("\u201cuntitled.mp4\u201d already exists. Do you want to replace it?");
 
+  const auto export_ended = [&] {
+    return wait_until(
+        [&] {
+          return editor.eval(QStringLiteral("ExportState.export_done || ExportState.export_failed"))
+              .toBool();
+        },
+        std::chrono::seconds(60));
+  };
+
   // Cancel: nothing is written and the dialog stays as it was, ready to export.
   editor.question_answers.push_back(QStringLiteral("Cancel"));
   click_slot(editor, QStringLiteral("ExportStartButton"));
@@ -197,12 +206,7 @@ TEST(ExportDialog, AFileThereIsReplacedOnlyWhenTheUserSaysSo) {
   // Replace: the export writes over it.
   editor.question_answers.push_back(QStringLiteral("Replace"));
   click_slot(editor, QStringLiteral("ExportStartButton"));
-  ASSERT_TRUE(wait_until(
-      [&] {
-        return editor.eval(QStringLiteral("ExportState.export_done || ExportState.export_failed"))
-            .toBool();
-      },
-      std::chrono::seconds(60)));
+  ASSERT_TRUE(export_ended());
   EXPECT_TRUE(editor.eval(QStringLiteral("ExportState.export_done")).toBool())
       << editor.eval(QStringLiteral("ExportState.status_text")).toString().toStdString();
   EXPECT_EQ(editor.question_texts, (std::vector<QString>{question, question}));
@@ -222,12 +226,7 @@ TEST(ExportDialog, AFileThereIsReplacedOnlyWhenTheUserSaysSo) {
   editor.click(editor.await_item(QStringLiteral("browse_button")));
   ASSERT_TRUE(wait_until([&] { return editor.file_answers.empty(); }));
   click_slot(editor, QStringLiteral("ExportStartButton"));
-  ASSERT_TRUE(wait_until(
-      [&] {
-        return editor.eval(QStringLiteral("ExportState.export_done || ExportState.export_failed"))
-            .toBool();
-      },
-      std::chrono::seconds(60)));
+  ASSERT_TRUE(export_ended());
   EXPECT_TRUE(editor.eval(QStringLiteral("ExportState.export_done")).toBool());
   EXPECT_EQ(editor.question_texts.size(), 2u);
 }
