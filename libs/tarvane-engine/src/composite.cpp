@@ -122,6 +122,36 @@ void begin_pool_tick(LayerContext& ctx, const models::RationalTime& tick) {
   ctx.pool.begin_tick(clips, media);
 }
 
+// Where the pictures of `clip`'s decoder end when time only moves forward:
+// at `ts`, the picture of `time`, when that is the clip's last tick and no
+// clip of the same file starting right after decodes on from it (it may take
+// the decoder over, and would then have to seek). None before the last tick,
+// and for a reversed clip, whose last tick is not its last picture.
+std::optional<std::int64_t> clip_end(const models::Project& project, const models::Clip& clip,
+                                     const models::MediaSource& media, std::int64_t time,
+                                     std::int64_t ts, const decoder::video::VideoDecoder& decoder) {
+  const std::int64_t after = clip.timeline.start.value + clip.timeline.duration.value;
+  if (clip.reversed || time != after - 1) return std::nullopt;
+  const models::RationalTime next{after, project.timeline.frame_rate};
+  for (const auto& track_id : project.timeline.order) {
+    const models::Track* track = project.timeline.track(track_id);
+    if (track == nullptr || track->kind == models::TrackKind::Audio) continue;
+    auto found = track->clip_at(next);
+    if (!found || *found == nullptr || (*found)->timeline.start.value != after ||
+        (*found)->reversed)
+      continue;
+    const auto* ref = (*found)->content.media();
+    const models::MediaSource* other = ref != nullptr ? project.media(ref->media) : nullptr;
+    if (other == nullptr || other->path != media.path) continue;
+    auto source = (*found)->source_time_at(next);
+    if (!source || !*source) continue;
+    const std::int64_t first =
+        decoder.ticks_to_stream_ts((*source)->value, (*source)->rate.num, (*source)->rate.den);
+    if (decoder.decodes_on_to(ts, first)) return std::nullopt;
+  }
+  return ts;
+}
+
 }  // namespace
 
 std::optional<compositor::LayerEffect> effect_layer_params(double local_time,
@@ -140,11 +170,9 @@ std::optional<compositor::LayerEffect> effect_layer_params(double local_time,
   return out;
 }
 
-EngineResult<std::optional<DecodedFrame>> resolve_media_layer(const models::Project& project,
-                                                              cache::FrameCache* frame_cache,
-                                                              DecoderPool& pool,
-                                                              const models::Clip& clip,
-                                                              std::int64_t time, bool warm_only) {
+EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
+    const models::Project& project, cache::FrameCache* frame_cache, DecoderPool& pool,
+    const models::Clip& clip, std::int64_t time, bool warm_only, bool forward_only) {
   const models::RationalTime at{time, project.timeline.frame_rate};
   auto source = lift(clip.source_time_at(at));
   if (!source) return std::unexpected(source.error());
@@ -174,6 +202,9 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(const models::Proj
   // for files whose timestamps begin above zero. Nothing else adds it again.
   const std::int64_t ts =
       lease->index->ticks_to_stream_ts((*source)->value, (*source)->rate.num, (*source)->rate.den);
+
+  if (forward_only)
+    lease->decoder.set_end(clip_end(project, clip, *media, time, ts, lease->decoder));
 
   Size target{media->width, media->height};
   if (frame_cache != nullptr) target = preview_size(target);
@@ -255,8 +286,8 @@ EngineResult<std::optional<Layer>> resolve_clip_layer(LayerContext& ctx, const m
       ch = clip.crop.h * static_cast<float>(image->height);
       layer.content = compositor::Rgba{std::move(image->pixels), image->width, image->height};
     } else {
-      auto resolved =
-          resolve_media_layer(ctx.project, ctx.frame_cache, ctx.pool, clip, time, ctx.warm_only);
+      auto resolved = resolve_media_layer(ctx.project, ctx.frame_cache, ctx.pool, clip, time,
+                                          ctx.warm_only, ctx.forward_only);
       if (!resolved) {
         if (media == nullptr) return std::unexpected(resolved.error());
         return media_failed(ctx, clip, *media, resolved.error());

@@ -62,6 +62,10 @@ struct LayerContext {
   // A preview: a media clip whose file is missing gives no layer instead of
   // failing the frame.
   bool leave_out_missing_media = false;
+  // An export: time only moves forward, so at a clip's last tick its decoder
+  // is told that its pictures end there (`VideoDecoder::set_end`), unless a
+  // clip of the same file starting right after decodes on from it.
+  bool forward_only = false;
 };
 
 // The layers of `tick` (at the timeline rate), bottom to top. Each call begins
@@ -79,10 +83,11 @@ struct LayerContext {
 // decode), else from the clip's decoder at the file's own size. Tick 0 of a
 // file whose first timestamp is above zero (MPEG-TS) is its first picture: the
 // stream's start time is added once, by the keyframe index. Nothing when
-// `warm_only` and the frame cache holds the picture already.
+// `warm_only` and the frame cache holds the picture already. `forward_only`
+// as in LayerContext.
 [[nodiscard]] EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
     const models::Project& project, cache::FrameCache* frame_cache, DecoderPool& pool,
-    const models::Clip& clip, std::int64_t time, bool warm_only);
+    const models::Clip& clip, std::int64_t time, bool warm_only, bool forward_only = false);
 
 // The eight uniform slots of one effect at a clip-local time; nothing when
 // the effect is not in the catalogue.

@@ -221,6 +221,7 @@ ExportFrames::ExportFrames(const models::Project& project, DecoderPool& pool, Ex
           previous = instant;
           LayerContext ctx{project,         nullptr, pool,           raster, canvas,
                            legacy_cpu_path, {},      instant.second, {},     nullptr};
+          ctx.forward_only = true;
           auto layers = resolve_layers(ctx, {instant.first, rate});
           if (!layers) {
             tx.send(std::move(layers.error()));

@@ -10,10 +10,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "composite.hpp"
 #include "engine_fixture.hpp"
 #include "export_audio.hpp"
 #include "export_frames.hpp"
 #include "media_fixture.hpp"
+#include "tarvane/support/log.hpp"
 // The decoder's tests make the turned phone-video fixture; so do these.
 #include "../../tarvane-decoder/tests/video/track_matrix.hpp"
 
@@ -468,6 +470,65 @@ TEST_F(ExportTest, BothConversionRoutesAgreeWithinOneLevel) {
         worst = std::max(worst, std::abs((*x)[k] - (*y)[k]));
       EXPECT_LE(worst, 1) << "frame " << i << " plane " << name;
     }
+  }
+}
+
+TEST_F(ExportTest, CutsOfOneFileDecodeOnWhereTheyContinueAndSeekOnlyWhereTheyJump) {
+  // A moving pattern with B-pictures and a keyframe every 24 pictures. The
+  // export stops each clip's decoder at its last picture, except where the
+  // next clip continues the file (a split clip): that one decodes on. Every
+  // picture is the one the preview's resolution gives.
+  const auto pattern = dir_ / "pattern.mp4";
+  ASSERT_TRUE(
+      run("ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=s=160x90:r=24:d=3 -c:v libx264 "
+          "-preset veryfast -bf 3 -g 24 -x264-params scenecut=0 -pix_fmt yuv420p " +
+          quoted(pattern)));
+  const auto media = import(pattern);
+  const auto video = add_track(TrackKind::Video);
+  add_clip(video, media, 0, 8, 0);
+  add_clip(video, media, 8, 6, 8);    // continues: decodes on
+  add_clip(video, media, 14, 6, 40);  // past the next keyframe: a seek
+  add_clip(video, media, 20, 6, 2);   // back: a seek
+
+  const models::Project& project = engine->project();
+  const ExportClock clock = ExportClock::of(project, project.timeline.frame_rate);
+  const auto frames = static_cast<std::uint64_t>(clock.frame_count());
+  ASSERT_EQ(frames, 26U);
+  support::LogCapture log;
+  std::vector<SharedPlanes> exported;
+  {
+    DecoderPool pool = DecoderPool::with_hwaccel(HwAccel::Software, 0, 2);
+    ExportDevice device(false);
+    ExportFrames pictures(project, pool, device, clock, frames, false);
+    for (std::uint64_t i = 0; i < frames; ++i) {
+      auto planes = pictures.next();
+      ASSERT_TRUE(planes.has_value()) << planes.error().message();
+      exported.push_back(*planes);
+    }
+  }
+  const auto seeks = std::ranges::count_if(log.records(), [](const support::LogRecord& r) {
+    return r.message.contains("seeked to keyframe");
+  });
+  EXPECT_EQ(seeks, 3);
+
+  DecoderPool pool;
+  GeneratorRasterizer raster;
+  const compositor::CanvasSpec canvas{exported.front()->width, exported.front()->height, {}};
+  for (std::uint64_t i = 0; i < frames; ++i) {
+    LayerContext ctx{project, nullptr, pool, raster, canvas};
+    auto layers = resolve_layers(ctx, {static_cast<std::int64_t>(i), rate()});
+    ASSERT_TRUE(layers.has_value() && layers->size() == 1U);
+    const auto* picture = std::get_if<compositor::Yuv420p>(&layers->front().content);
+    ASSERT_NE(picture, nullptr);
+    const compositor::Yuv420Planes& got = *exported[i];
+    ASSERT_EQ(std::tie(got.width, got.height), std::tie(picture->width, picture->height));
+    bool same = true;
+    for (std::uint32_t row = 0; row < got.height; ++row) {
+      same =
+          same && std::equal(got.y.begin() + row * got.width, got.y.begin() + (row + 1) * got.width,
+                             picture->y.begin() + row * picture->y_stride);
+    }
+    EXPECT_TRUE(same) << "frame " << i;
   }
 }
 

@@ -1,6 +1,8 @@
 #include "tarvane/decoder/video/video_decoder.hpp"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "tarvane/decoder/video/hwaccel.hpp"
 #include "tarvane/support/log.hpp"
@@ -49,6 +51,16 @@ struct VideoDecoder::State {
   // The picture being looked for: pictures shown before it that no other
   // picture refers to are not decoded at all.
   std::optional<std::int64_t> wanted;
+  // No picture after the first one at or past it is asked for (`set_end`).
+  std::optional<std::int64_t> end;
+  // The codec was drained at `end`, not at the end of the file: the pictures
+  // up to this timestamp are all in it, later ones may be missing, and going
+  // on past it needs a seek.
+  std::optional<std::int64_t> drained_to;
+  // Timestamps of the packets sent since the codec was last flushed whose
+  // pictures have not come out yet.
+  std::vector<std::int64_t> in_flight;
+  std::uint64_t packets_sent = 0;
 
   // How far before a keyframe the last picture may lie for a target past it
   // to be decoded on to rather than sought: four pictures' time, in stream
@@ -68,6 +80,11 @@ struct VideoDecoder::State {
   std::expected<std::int64_t, DecoderError> restart_before(std::int64_t keyframe,
                                                            std::int64_t target, int attempt);
   void reset_decoding();
+  // When `packet` comes next and the pictures up to the first at or past
+  // `end` have all been sent, the timestamp of that picture: every later
+  // packet is decoded after it, so is shown no earlier than its decoding
+  // time, which lies at or past that picture's.
+  [[nodiscard]] std::optional<std::int64_t> past_end(const AVPacket& packet) const;
   std::expected<void, DecoderError> feed_one_packet();
   std::expected<detail::FramePtr, DecoderError> receive_picture();
   std::expected<VideoFrame, DecoderError> to_video_frame(AVFrame& picture);
@@ -194,14 +211,8 @@ std::expected<std::optional<VideoFrame>, DecoderError> VideoDecoder::decode_at(
     std::int64_t target) {
   State& s = *state_;
   s.wanted = target;
-  bool forward = false;
-  if (s.last && *s.last < target) {
-    // Decoding on also reaches a target just past the next keyframe (playback
-    // crossing into the next group of pictures): a seek there would throw
-    // away the pictures already in flight in the decoder's threads.
-    const auto keyframe = s.index->keyframe_at_or_before(target);
-    forward = keyframe && *s.last >= *keyframe - s.forward_reach();
-  }
+  if (s.end && target > *s.end) s.end.reset();
+  const bool forward = s.last && decodes_on_to(*s.last, target);
   // The keyframe the demuxer was asked for, when this call seeked.
   std::optional<std::int64_t> sought;
   if (!forward) {
@@ -215,6 +226,16 @@ std::expected<std::optional<VideoFrame>, DecoderError> VideoDecoder::decode_at(
     auto picture = s.receive_picture();
     if (!picture) return std::unexpected(picture.error());
     const auto ts = *picture ? detail::frame_timestamp(**picture) : std::nullopt;
+    if (!*picture && s.drained_to) {
+      // The codec was drained at the end and holds no picture at or past
+      // the target: start again from the target's keyframe, without an end.
+      s.end.reset();
+      auto keyframe = s.seek_to_keyframe(target);
+      if (!keyframe) return std::unexpected(keyframe.error());
+      sought = *keyframe;
+      first_after_seek = true;
+      continue;
+    }
     if (first_after_seek) {
       first_after_seek = false;
       // Demuxers that seek by decoding timestamps (MPEG-TS and other streams
@@ -293,8 +314,20 @@ std::expected<std::int64_t, DecoderError> VideoDecoder::State::restart_before(st
 void VideoDecoder::State::reset_decoding() {
   avcodec_flush_buffers(codec.get());
   ended = false;
+  drained_to.reset();
   pending.reset();
+  in_flight.clear();
   last.reset();
+}
+
+std::optional<std::int64_t> VideoDecoder::State::past_end(const AVPacket& packet) const {
+  if (!end || packet.dts == AV_NOPTS_VALUE) return std::nullopt;
+  std::optional<std::int64_t> first;
+  for (const std::int64_t pts : in_flight) {
+    if (pts >= *end && (!first || pts < *first)) first = pts;
+  }
+  if (first && packet.dts >= *first) return first;
+  return std::nullopt;
 }
 
 namespace {
@@ -315,6 +348,7 @@ std::expected<void, DecoderError> VideoDecoder::State::feed_one_packet() {
     const int rc = avcodec_send_packet(codec.get(), pending.get());
     if (rc == AVERROR(EAGAIN)) return {};
     pending.reset();
+    ++packets_sent;
     if (rc < 0) return std::unexpected(DecoderError::decode(rc));
     return {};
   }
@@ -335,12 +369,25 @@ std::expected<void, DecoderError> VideoDecoder::State::feed_one_packet() {
       av_packet_unref(packet.get());
       continue;
     }
+    if (const auto last_needed = past_end(*packet)) {
+      // Drained instead: the pictures still in the codec come out, and none
+      // past them is decoded. Going on from here takes a seek.
+      drained_to = last_needed;
+      ended = true;
+      if (const int sent = avcodec_send_packet(codec.get(), nullptr);
+          sent < 0 && sent != AVERROR_EOF) {
+        return std::unexpected(DecoderError::decode(sent));
+      }
+      return {};
+    }
     skip_unwanted(*codec, *packet, wanted);
+    if (packet->pts != AV_NOPTS_VALUE) in_flight.push_back(packet->pts);
     const int sent = avcodec_send_packet(codec.get(), packet.get());
     if (sent == AVERROR(EAGAIN)) {
       pending = std::move(packet);
       return {};
     }
+    ++packets_sent;
     if (sent < 0) return std::unexpected(DecoderError::decode(sent));
     return {};
   }
@@ -351,7 +398,14 @@ std::expected<detail::FramePtr, DecoderError> VideoDecoder::State::receive_pictu
   if (!picture) return std::unexpected(DecoderError::decode(AVERROR(ENOMEM)));
   for (;;) {
     const int rc = avcodec_receive_frame(codec.get(), picture.get());
-    if (rc >= 0) return picture;
+    if (rc >= 0) {
+      const auto ts = detail::frame_timestamp(*picture);
+      // Out of a codec drained at the end, a later picture may come before
+      // one that was never sent: it is no answer.
+      if (drained_to && (!ts || *ts > *drained_to)) return detail::FramePtr{};
+      if (ts) std::erase_if(in_flight, [&](std::int64_t pts) { return pts <= *ts; });
+      return picture;
+    }
     if (rc == AVERROR_EOF) return detail::FramePtr{};
     if (rc != AVERROR(EAGAIN)) return std::unexpected(DecoderError::decode(rc));
     if (ended) return detail::FramePtr{};
@@ -395,6 +449,19 @@ std::int64_t VideoDecoder::ticks_to_stream_ts(std::int64_t ticks, std::int32_t r
 }
 
 std::optional<std::int64_t> VideoDecoder::position() const { return state_->last; }
+
+std::uint64_t VideoDecoder::packets_sent() const { return state_->packets_sent; }
+
+void VideoDecoder::set_end(std::optional<std::int64_t> end) { state_->end = end; }
+
+bool VideoDecoder::decodes_on_to(std::int64_t from, std::int64_t target) const {
+  if (from >= target) return false;
+  // Decoding on also reaches a target just past the next keyframe (playback
+  // crossing into the next group of pictures): a seek there would throw away
+  // the pictures already in flight in the decoder's threads.
+  const auto keyframe = state_->index->keyframe_at_or_before(target);
+  return keyframe && from >= *keyframe - state_->forward_reach();
+}
 Rational VideoDecoder::time_base() const { return state_->time_base; }
 Rational VideoDecoder::frame_rate() const { return state_->frame_rate; }
 std::uint32_t VideoDecoder::width() const { return state_->width; }

@@ -156,6 +156,54 @@ TEST(VideoDecoder, ADecoderOpenedAfterAnotherGivesTheSamePicturesAsAFreshOne) {
   }
 }
 
+TEST(VideoDecoder, ADecoderToldWhereItsPicturesEndSendsNothingPastThemAndGivesTheSamePictures) {
+  struct Case {
+    const char* file;
+    int rate;
+    int first;  // the pictures asked for, in order
+    int last;
+    bool last_early;  // the last target lies just before the last picture
+    int sent;              // packets the decoder must send (-1: fewer than without an end)
+  };
+  const Case cases[] = {
+      {"ten.mp4", 5, 10, 15, false, 6},     // no B-pictures, from a keyframe (every 5th)
+      {"ten.mp4", 5, 12, 13, true, 4},      // from inside a group
+      {"motion.mp4", 25, 0, 6, false, -1},  // B-pictures
+      {"motion.mp4", 25, 12, 21, true, -1},
+      {"motion.mp4", 25, 15, 29, false, -1},  // across a keyframe (every 12th)
+      {"grey.mp4", 25, 3, 10, true, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.first) + "-" +
+                 std::to_string(c.last));
+    // Two frame threads, as an export decodes.
+    auto bounded = VideoDecoder::open(media(c.file), HwAccel::Software, nullptr, 2);
+    auto plain = VideoDecoder::open(media(c.file), HwAccel::Software, nullptr, 2);
+    ASSERT_TRUE(bounded.has_value() && plain.has_value());
+    const auto ts = [&](int i) { return plain->ticks_to_stream_ts(i, c.rate, 1); };
+    const auto target = [&](int i) { return ts(i) - (i == c.last && c.last_early ? 1 : 0); };
+    bounded->set_end(target(c.last));
+    const auto same = [&](int i) {
+      auto got = bounded->decode_at(target(i));
+      auto want = plain->decode_at(target(i));
+      ASSERT_TRUE(got.has_value() && got->has_value()) << "picture " << i;
+      ASSERT_TRUE(want.has_value() && want->has_value()) << "picture " << i;
+      EXPECT_EQ((*got)->pts, (*want)->pts) << "picture " << i;
+      for (std::size_t plane : {0, 1, 2}) {
+        EXPECT_EQ(shown_bytes(**got, plane), shown_bytes(**want, plane))
+            << "picture " << i << " plane " << plane;
+      }
+    };
+    for (int i = c.first; i <= c.last; ++i) same(i);
+    if (c.sent >= 0) {
+      EXPECT_EQ(bounded->packets_sent(), static_cast<std::uint64_t>(c.sent));
+    }
+    EXPECT_LT(bounded->packets_sent(), plain->packets_sent());
+    // Past the end, on and back: each still gets its own picture.
+    for (int i : {c.last + 1, c.last + 2, c.first}) same(i);
+  }
+}
+
 TEST(VideoDecoder, TargetBetweenPicturesGivesTheLaterOne) {
   VideoDecoder decoder = open_grey("grey.mp4");
   const std::int64_t at7 = decoder.ticks_to_stream_ts(7, 25, 1);

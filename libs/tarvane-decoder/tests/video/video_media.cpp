@@ -87,8 +87,13 @@ void make_all(const std::filesystem::path& dir) {
   run_all({
       {ff + grey + h264, d + "grey.mp4"},
       // The same stream setup with other pictures: frame N has luma 216 - 4N.
-      {ff + "-f lavfi -i color=c=black:s=64x48:r=25:d=2,format=yuv420p,geq=lum=216-4*N:cb=128:cr=128 " + h264,
+      {ff +
+           "-f lavfi -i "
+           "color=c=black:s=64x48:r=25:d=2,format=yuv420p,geq=lum=216-4*N:cb=128:cr=128 " +
+           h264,
        d + "fall.mp4"},
+      // Moving pictures, so the encoder uses its B-pictures.
+      {ff + "-f lavfi -i testsrc2=s=64x48:r=25:d=2 " + h264, d + "motion.mp4"},
       {ff + grey + h264, d + "grey.mkv"},
       {ff + grey + h264, d + "grey.mov"},
       {ff + grey + h264 + "-f mpegts -output_ts_offset 10 ", d + "grey.ts"},

@@ -4,7 +4,8 @@
 // The "grey" clips are 64x48, 25 fps, 50 frames, a keyframe every 12 frames,
 // and frame N is a flat picture of luma 16 + 4N, so a decoded picture tells
 // which frame it is. "fall.mp4" is grey.mp4's stream setup with frame N at
-// luma 216 - 4N.
+// luma 216 - 4N. "motion.mp4" is a moving test picture with the same stream
+// setup (B-pictures, a keyframe every 12 frames).
 
 #include <filesystem>
 #include <string>

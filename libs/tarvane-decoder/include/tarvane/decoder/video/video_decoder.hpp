@@ -63,6 +63,26 @@ class VideoDecoder {
   // sought; none before that.
   [[nodiscard]] std::optional<std::int64_t> position() const;
 
+  // Where the targets asked for stop, as at the end of a clip that nothing
+  // continues: no target past `end` (stream time base) will be asked for.
+  // The decoder then sends its codec no packet that only pictures after the
+  // first one at or past `end` need, and drains the codec for the last
+  // pictures instead, so its frame threads decode nothing that would be
+  // thrown away. Every picture is the same as without an end. A target past
+  // `end` clears it, and that call and later ones decode on as without one
+  // (after a seek when the codec was drained). None, the default: targets
+  // may be asked for on and on, as in playback.
+  void set_end(std::optional<std::int64_t> end);
+
+  // Whether a decoder whose last picture was at `from` reaches `target` by
+  // decoding on, without a seek: `target` lies after `from`, and `from` in
+  // `target`'s group of pictures or at most four pictures before its keyframe.
+  [[nodiscard]] bool decodes_on_to(std::int64_t from, std::int64_t target) const;
+
+  // The packets sent to the codec since the decoder was opened: what it had
+  // to decode.
+  [[nodiscard]] std::uint64_t packets_sent() const;
+
   // Timeline ticks at `rate_num`/`rate_den` per second to a `decode_at` target.
   [[nodiscard]] std::int64_t ticks_to_stream_ts(std::int64_t ticks, std::int32_t rate_num,
                                                 std::int32_t rate_den) const;
