@@ -7,21 +7,29 @@
 // every picture from the keyframe, and, as the engine does, skipping the
 // pictures shown before the instant that no other picture refers to (the
 // honest anchor; both figures are printed). The engine and the references take
-// turns frame by frame, so a change in the machine's load hits them alike.
+// turns frame by frame, each round in another order, so a change in the
+// machine's load hits them alike. Wall time runs until a side has its frame;
+// CPU time is the whole process's until every thread the side set going has
+// come to rest (a frame-threaded decoder goes on with the pictures it has in
+// flight after it returned one), so no side's work is counted to another.
 // Then the same with a second video layer at half size over the first: the
 // engine's frame against libav getting both pictures, and again from the cache.
 
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
-#include <tuple>
+#include <thread>
 #include <vector>
 
 #include "tarvane/av/av_ptr.hpp"
@@ -33,7 +41,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double median_ms(std::vector<double> v) {
+double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
 }
@@ -42,11 +50,69 @@ double ms_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// CPU time of the whole process (every thread), in milliseconds.
-double cpu_ms() {
+double cpu_ms(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// CPU time of the whole process (every thread), in milliseconds.
+double cpu_ms() { return cpu_ms(CLOCK_PROCESS_CPUTIME_ID); }
+
+// CPU time of every thread but this one.
+double others_cpu_ms() { return cpu_ms() - cpu_ms(CLOCK_THREAD_CPUTIME_ID); }
+
+// Waits until the other threads have been at rest for 2 ms (two seconds at
+// most).
+void settle() {
+  const auto give_up = Clock::now() + std::chrono::seconds(2);
+  double before = others_cpu_ms();
+  while (Clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const double now = others_cpu_ms();
+    if (now - before < 0.05) return;
+    before = now;
+  }
+}
+
+// Minor page faults of the whole process so far.
+double page_faults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_minflt);
+}
+
+// One side's figures, one of each per frame.
+struct Times {
+  std::vector<double> wall;
+  std::vector<double> cpu;
+  std::vector<double> faults;
+};
+
+// Times `call` (which says whether it got its frame): wall time until it
+// returned; CPU time and page faults until the threads it set going are at
+// rest, without this thread's waiting for them.
+template <class Call>
+bool measure(Times& times, Call&& call) {
+  const double faults = page_faults();
+  const auto start = Clock::now();
+  const double cpu = cpu_ms();
+  if (!call()) return false;
+  times.wall.push_back(ms_since(start));
+  const double waiting = cpu_ms(CLOCK_THREAD_CPUTIME_ID);
+  settle();
+  times.cpu.push_back(cpu_ms() - cpu - (cpu_ms(CLOCK_THREAD_CPUTIME_ID) - waiting));
+  times.faults.push_back(page_faults() - faults);
+  return true;
+}
+
+// Runs the sides of round `round`, each round starting one side later.
+template <class Side, std::size_t N>
+bool take_turns(std::size_t round, const std::array<Side, N>& sides) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (!sides[(round + i) % N]()) return false;
+  }
+  return true;
 }
 
 // The reference: one open input and decoder, asked for frames by time.
@@ -123,15 +189,37 @@ class LibavFrames {
   SwsContext* scaler_ = nullptr;
 };
 
+// The machine's load averages, as /proc/loadavg gives them.
+std::string load_average() {
+  std::ifstream file("/proc/loadavg");
+  std::string one, five, fifteen;
+  file >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+void print_ratios(const Times& engine, const Times& plain, const Times& skipping) {
+  std::printf(
+      "ratio (engine / libav):    wall %.2f, CPU %.2f; against libav skipping as the engine: wall "
+      "%.2f, "
+      "CPU %.2f\n",
+      median(engine.wall) / median(plain.wall), median(engine.cpu) / median(plain.cpu),
+      median(engine.wall) / median(skipping.wall), median(engine.cpu) / median(skipping.cpu));
+  std::printf("page faults a frame:       engine %.0f, libav %.0f, libav skipping %.0f (medians)\n",
+              median(engine.faults), median(plain.faults), median(skipping.faults));
+}
+
 }  // namespace
 
 int main() {
+  const std::string load_before = load_average();
   const auto dir = std::filesystem::temp_directory_path() / "tarvane-preview-bench";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const auto video = dir / "1080p.mp4";
-  const std::string make = "ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc2=s=1920x1080:r=30:d=20 "
-                           "-c:v libx264 -preset veryfast -pix_fmt yuv420p -g 60 -bf 3 '" + video.string() + "'";
+  const std::string make =
+      "ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc2=s=1920x1080:r=30:d=20 "
+      "-c:v libx264 -preset veryfast -pix_fmt yuv420p -g 60 -bf 3 '" +
+      video.string() + "'";
   if (std::system(make.c_str()) != 0) return 1;
 
   engine::EngineConfig config;
@@ -148,133 +236,148 @@ int main() {
   const auto media_id = imported->get_if<engine::Outcome::Imported>()->media;
   const auto* media = e.project().media(media_id);
   const models::Rational rate = e.project().timeline.frame_rate;
-  if (!e.apply(engine::act::AddClip{models::TrackId{track->change()->id}, media_id,
-                                    {{0, media->frame_rate}, media->duration}, {0, rate}})) {
+  if (!e.apply(engine::act::AddClip{models::TrackId{track->change()->id},
+                                    media_id,
+                                    {{0, media->frame_rate}, media->duration},
+                                    {0, rate}})) {
     return 1;
   }
 
   std::mt19937 rng(7);
   std::uniform_int_distribution<std::int64_t> pick(0, 19 * rate.num / rate.den);
-  // 25 different ticks, so that none of the first pass comes from the cache.
-  std::vector<std::int64_t> ticks;
-  while (ticks.size() < 25) {
-    const std::int64_t t = pick(rng);
-    if (std::find(ticks.begin(), ticks.end(), t) == ticks.end()) ticks.push_back(t);
-  }
+  // Ticks never picked before, so that no frame of a first pass comes from the cache.
+  std::vector<std::int64_t> picked;
+  const auto pick_ticks = [&](std::size_t count) {
+    std::vector<std::int64_t> ticks;
+    while (ticks.size() < count) {
+      const std::int64_t t = pick(rng);
+      if (std::find(picked.begin(), picked.end(), t) != picked.end()) continue;
+      picked.push_back(t);
+      ticks.push_back(t);
+    }
+    return ticks;
+  };
+  const auto seconds_of = [&](std::int64_t t) {
+    return static_cast<double>(t) * rate.den / rate.num;
+  };
+  const auto engine_frame = [&](Times& times, std::int64_t t) {
+    return measure(times, [&] { return e.render_preview_frame({t, rate}).has_value(); });
+  };
+  const auto cached_frames = [&](const std::vector<std::int64_t>& ticks,
+                                 std::vector<double>& cached) {
+    e.frame_cache()->sync();
+    for (auto t : ticks) {
+      const auto start = Clock::now();
+      if (!e.render_preview_frame({t, rate})) return false;
+      cached.push_back(ms_since(start));
+    }
+    return true;
+  };
 
+  // A first frame on every side, untimed: it starts the engine's threads and
+  // tells the size the frames are shown at.
+  const std::int64_t warm_up = pick_ticks(1).front();
+  const std::vector<std::int64_t> ticks = pick_ticks(25);
+  auto first = e.render_preview_frame({warm_up, rate});
+  if (!first) return 1;
+  const auto width = static_cast<int>(first->width);
+  const auto height = static_cast<int>(first->height);
   LibavFrames reference(video.string(), false);
   LibavFrames skipping(video.string(), true);
   std::vector<std::uint8_t> rgba;
-  std::vector<double> seek, cached, libav, seek_cpu, libav_cpu, skip, skip_cpu;
-  for (auto t : ticks) {
-    auto start = Clock::now();
-    double cpu = cpu_ms();
-    auto frame = e.render_preview_frame({t, rate});
-    if (!frame) return 1;
-    seek.push_back(ms_since(start));
-    seek_cpu.push_back(cpu_ms() - cpu);
-    const double seconds = static_cast<double>(t) * rate.den / rate.num;
-    for (auto [frames, wall, used] : {std::tuple{&reference, &libav, &libav_cpu}, std::tuple{&skipping, &skip, &skip_cpu}}) {
-      start = Clock::now();
-      cpu = cpu_ms();
-      if (!frames->frame_at(seconds, static_cast<int>(frame->width), static_cast<int>(frame->height), rgba)) {
-        std::fprintf(stderr, "libav reference failed at %.3f s\n", seconds);
-        return 1;
-      }
-      wall->push_back(ms_since(start));
-      used->push_back(cpu_ms() - cpu);
-    }
+  const auto one = [&](LibavFrames& frames, std::int64_t t) {
+    if (frames.frame_at(seconds_of(t), width, height, rgba)) return true;
+    std::fprintf(stderr, "libav reference failed at %.3f s\n", seconds_of(t));
+    return false;
+  };
+  if (!one(reference, warm_up) || !one(skipping, warm_up)) return 1;
+  settle();
+  Times seek, libav, skip;
+  for (std::size_t round = 0; round < ticks.size(); ++round) {
+    const std::int64_t t = ticks[round];
+    const std::array<std::function<bool()>, 3> sides{
+        [&] { return engine_frame(seek, t); },
+        [&] { return measure(libav, [&] { return one(reference, t); }); },
+        [&] { return measure(skip, [&] { return one(skipping, t); }); }};
+    if (!take_turns(round, sides)) return 1;
   }
-  e.frame_cache()->sync();
-  for (auto t : ticks) {
-    const auto start = Clock::now();
-    if (!e.render_preview_frame({t, rate})) return 1;
-    cached.push_back(ms_since(start));
-  }
+  std::vector<double> cached;
+  if (!cached_frames(ticks, cached)) return 1;
+
   // Two video layers: a second 1080p file over the first at half size, so the
   // frame is composited. The reference decodes both pictures the frame shows.
   const auto second = dir / "1080p-b.mp4";
-  const std::string make_second = "ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc=s=1920x1080:r=30:d=20 "
-                                  "-c:v libx264 -preset veryfast -pix_fmt yuv420p -g 60 -bf 3 '" + second.string() + "'";
+  const std::string make_second =
+      "ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc=s=1920x1080:r=30:d=20 "
+      "-c:v libx264 -preset veryfast -pix_fmt yuv420p -g 60 -bf 3 '" +
+      second.string() + "'";
   if (std::system(make_second.c_str()) != 0) return 1;
   auto imported_second = e.apply(engine::act::Project{engine::act::Import{second.string()}});
   auto upper = e.apply(engine::act::AddTrack{models::TrackKind::Video, "v2", {}});
   if (!imported_second || !upper) return 1;
   const auto second_id = imported_second->get_if<engine::Outcome::Imported>()->media;
   const auto* second_media = e.project().media(second_id);
-  auto pip = e.apply(engine::act::AddClip{models::TrackId{upper->change()->id}, second_id,
-                                          {{0, second_media->frame_rate}, second_media->duration}, {0, rate}});
+  auto pip = e.apply(engine::act::AddClip{models::TrackId{upper->change()->id},
+                                          second_id,
+                                          {{0, second_media->frame_rate}, second_media->duration},
+                                          {0, rate}});
   if (!pip) return 1;
   models::ClipTransform half;
   half.scale = 0.5F;
   half.position = {0.2F, 0.2F};
-  if (!e.apply(engine::act::SetClipTransform{models::ClipId{pip->change()->id}, half, std::nullopt})) return 1;
-  // Other ticks than the first pass's, so that none comes from the cache.
-  std::vector<std::int64_t> layered_ticks;
-  while (layered_ticks.size() < 25) {
-    const std::int64_t t = pick(rng);
-    if (std::find(ticks.begin(), ticks.end(), t) == ticks.end() &&
-        std::find(layered_ticks.begin(), layered_ticks.end(), t) == layered_ticks.end()) {
-      layered_ticks.push_back(t);
-    }
-  }
+  if (!e.apply(
+          engine::act::SetClipTransform{models::ClipId{pip->change()->id}, half, std::nullopt}))
+    return 1;
+  const std::int64_t layered_warm_up = pick_ticks(1).front();
+  const std::vector<std::int64_t> layered_ticks = pick_ticks(25);
   LibavFrames reference_second(second.string(), false);
   LibavFrames skipping_second(second.string(), true);
-  std::vector<double> two, two_cpu, two_libav, two_libav_cpu, two_skip, two_skip_cpu, two_cached;
-  for (auto t : layered_ticks) {
-    auto start = Clock::now();
-    double cpu = cpu_ms();
-    auto frame = e.render_preview_frame({t, rate});
-    if (!frame) return 1;
-    two.push_back(ms_since(start));
-    two_cpu.push_back(cpu_ms() - cpu);
-    const double seconds = static_cast<double>(t) * rate.den / rate.num;
-    for (auto [lower, upper, wall, used] : {std::tuple{&reference, &reference_second, &two_libav, &two_libav_cpu},
-                                            std::tuple{&skipping, &skipping_second, &two_skip, &two_skip_cpu}}) {
-      start = Clock::now();
-      cpu = cpu_ms();
-      // Each picture at the size the frame shows it: the lower one whole, the upper at half.
-      if (!lower->frame_at(seconds, static_cast<int>(frame->width), static_cast<int>(frame->height), rgba) ||
-          !upper->frame_at(seconds, static_cast<int>(frame->width / 2), static_cast<int>(frame->height / 2), rgba)) {
-        std::fprintf(stderr, "libav reference failed at %.3f s\n", seconds);
-        return 1;
-      }
-      wall->push_back(ms_since(start));
-      used->push_back(cpu_ms() - cpu);
+  // Each picture at the size the frame shows it: the lower one whole, the upper at half.
+  const auto both = [&](LibavFrames& lower, LibavFrames& upper, std::int64_t t) {
+    if (lower.frame_at(seconds_of(t), width, height, rgba) &&
+        upper.frame_at(seconds_of(t), width / 2, height / 2, rgba)) {
+      return true;
     }
+    std::fprintf(stderr, "libav reference failed at %.3f s\n", seconds_of(t));
+    return false;
+  };
+  if (!e.render_preview_frame({layered_warm_up, rate}) ||
+      !both(reference, reference_second, layered_warm_up) ||
+      !both(skipping, skipping_second, layered_warm_up)) {
+    return 1;
   }
-  e.frame_cache()->sync();
-  for (auto t : layered_ticks) {
-    const auto start = Clock::now();
-    if (!e.render_preview_frame({t, rate})) return 1;
-    two_cached.push_back(ms_since(start));
+  settle();
+  Times two, two_libav, two_skip;
+  for (std::size_t round = 0; round < layered_ticks.size(); ++round) {
+    const std::int64_t t = layered_ticks[round];
+    const std::array<std::function<bool()>, 3> sides{
+        [&] { return engine_frame(two, t); },
+        [&] { return measure(two_libav, [&] { return both(reference, reference_second, t); }); },
+        [&] { return measure(two_skip, [&] { return both(skipping, skipping_second, t); }); }};
+    if (!take_turns(round, sides)) return 1;
   }
+  std::vector<double> two_cached;
+  if (!cached_frames(layered_ticks, two_cached)) return 1;
 
-  double load[3] = {0, 0, 0};
-  (void)getloadavg(load, 3);
-  std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
-  std::printf("random-seek preview frame: %.1f ms median, CPU %.1f ms median\n", median_ms(seek),
-              median_ms(seek_cpu));
-  std::printf("libav seek+decode+scale:   %.1f ms median, CPU %.1f ms median, %llu pictures decoded\n",
-              median_ms(libav), median_ms(libav_cpu), static_cast<unsigned long long>(reference.decoded));
-  std::printf("libav skipping as engine:  %.1f ms median, CPU %.1f ms median, %llu pictures decoded\n",
-              median_ms(skip), median_ms(skip_cpu), static_cast<unsigned long long>(skipping.decoded));
-  std::printf("ratio (engine / libav):    wall %.2f, CPU %.2f; against libav skipping as the engine: wall %.2f, "
-              "CPU %.2f\n",
-              median_ms(seek) / median_ms(libav), median_ms(seek_cpu) / median_ms(libav_cpu),
-              median_ms(seek) / median_ms(skip), median_ms(seek_cpu) / median_ms(skip_cpu));
-  std::printf("cached preview frame:      %.1f ms median\n", median_ms(cached));
-  std::printf("two-layer preview frame:   %.1f ms median, CPU %.1f ms median\n", median_ms(two),
-              median_ms(two_cpu));
-  std::printf("libav, both pictures:      %.1f ms median, CPU %.1f ms median\n", median_ms(two_libav),
-              median_ms(two_libav_cpu));
-  std::printf("libav skipping, both:      %.1f ms median, CPU %.1f ms median\n", median_ms(two_skip),
-              median_ms(two_skip_cpu));
-  std::printf("ratio (engine / libav):    wall %.2f, CPU %.2f; against libav skipping as the engine: wall %.2f, "
-              "CPU %.2f\n",
-              median_ms(two) / median_ms(two_libav), median_ms(two_cpu) / median_ms(two_libav_cpu),
-              median_ms(two) / median_ms(two_skip), median_ms(two_cpu) / median_ms(two_skip_cpu));
-  std::printf("cached two-layer frame:    %.2f ms median\n", median_ms(two_cached));
+  std::printf("load average %s -> %s\n", load_before.c_str(), load_average().c_str());
+  std::printf("random-seek preview frame: %.1f ms median, CPU %.1f ms median\n", median(seek.wall),
+              median(seek.cpu));
+  std::printf(
+      "libav seek+decode+scale:   %.1f ms median, CPU %.1f ms median, %llu pictures decoded\n",
+      median(libav.wall), median(libav.cpu), static_cast<unsigned long long>(reference.decoded));
+  std::printf(
+      "libav skipping as engine:  %.1f ms median, CPU %.1f ms median, %llu pictures decoded\n",
+      median(skip.wall), median(skip.cpu), static_cast<unsigned long long>(skipping.decoded));
+  print_ratios(seek, libav, skip);
+  std::printf("cached preview frame:      %.1f ms median\n", median(cached));
+  std::printf("two-layer preview frame:   %.1f ms median, CPU %.1f ms median\n", median(two.wall),
+              median(two.cpu));
+  std::printf("libav, both pictures:      %.1f ms median, CPU %.1f ms median\n",
+              median(two_libav.wall), median(two_libav.cpu));
+  std::printf("libav skipping, both:      %.1f ms median, CPU %.1f ms median\n",
+              median(two_skip.wall), median(two_skip.cpu));
+  print_ratios(two, two_libav, two_skip);
+  std::printf("cached two-layer frame:    %.2f ms median\n", median(two_cached));
   made->reset();
   std::filesystem::remove_all(dir);
   return 0;
