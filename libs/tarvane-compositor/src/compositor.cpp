@@ -20,12 +20,12 @@
 #include "pipelines.hpp"
 #include "placement.hpp"
 #include "rgba_rows_to_yuv.hpp"
-#include "upright_picture.hpp"
-#include "yuv_rows_to_rgba.hpp"
 #include "tarvane/support/parallel_for.hpp"
+#include "upright_picture.hpp"
 #include "vk/check.hpp"
 #include "vk/device.hpp"
 #include "vk/resources.hpp"
+#include "yuv_rows_to_rgba.hpp"
 
 namespace tarvane::compositor {
 namespace {
@@ -259,6 +259,13 @@ struct Compositor::Impl {
   // Draws a planned frame into `rgba` (tightly packed rows), split by bands
   // of rows over the row threads.
   void draw_cpu_frame(const CanvasSpec& canvas, const CpuFrame& frame, std::uint8_t* rgba);
+  // Draws the rows [begin, end) of a planned frame into `rgba`, which holds
+  // row `begin` (rows `row` bytes apart).
+  static void draw_cpu_rows(const CanvasSpec& canvas, const CpuFrame& frame, std::uint8_t* rgba,
+                            std::size_t row, std::uint32_t begin, std::uint32_t end);
+  // A planned frame in YUV: drawn a few rows at a time over the row threads
+  // and converted while still in the processor's cache.
+  Yuv420Planes cpu_frame_yuv(const CanvasSpec& canvas, const CpuFrame& frame, Yuv420Planes reuse);
   // Validates, records and runs the frame, and leaves the canvas in the
   // read-back buffer (rows `padded_row` bytes apart).
   std::expected<void, Error> render_to_readback(const gpu::GpuContext& context,
@@ -823,11 +830,59 @@ std::optional<Compositor::Impl::CpuFrame> Compositor::Impl::plan_cpu_frame(const
   return frame;
 }
 
-void Compositor::Impl::draw_cpu_frame(const CanvasSpec& canvas, const CpuFrame& frame, std::uint8_t* rgba) {
+void Compositor::Impl::draw_cpu_rows(const CanvasSpec& canvas, const CpuFrame& frame,
+                                     std::uint8_t* rgba, std::size_t row, std::uint32_t begin,
+                                     std::uint32_t end) {
+  if (frame.base != nullptr) {
+    yuv420p_rows_to_rgba(*frame.base, rgba, row, begin, end, frame.hidden);
+  } else {
+    const std::uint32_t background = std::uint32_t{canvas.background[0]} |
+                                     std::uint32_t{canvas.background[1]} << 8 |
+                                     std::uint32_t{canvas.background[2]} << 16 | 0xFF000000U;
+    for (std::uint32_t x = 0; x < canvas.width; ++x) std::memcpy(rgba + x * 4, &background, 4);
+    for (std::uint32_t y = begin + 1; y < end; ++y)
+      std::memcpy(rgba + (y - begin) * row, rgba, row);
+  }
+  for (const UprightPicture& placed : frame.above)
+    upright_picture_rows(placed, rgba, row, begin, end);
+}
+
+Yuv420Planes Compositor::Impl::cpu_frame_yuv(const CanvasSpec& canvas, const CpuFrame& frame,
+                                             Yuv420Planes reuse) {
+  // Buffers already of the right size are neither cleared nor moved.
+  Yuv420Planes planes = std::move(reuse);
+  planes.width = canvas.width;
+  planes.height = canvas.height;
+  const std::size_t chroma = static_cast<std::size_t>(canvas.width / 2) * (canvas.height / 2);
+  planes.y.resize(static_cast<std::size_t>(canvas.width) * canvas.height);
+  planes.u.resize(chroma);
+  planes.v.resize(chroma);
+  const std::size_t row = std::size_t{canvas.width} * 4;
+  support::ParallelFor& threads = row_threads();
+  // Bands of an even number of rows, a few per thread, as in yuv_on_cpu.
+  const std::size_t bands = std::min<std::size_t>(threads.threads() * 4, (canvas.height + 1) / 2);
+  const auto band_rows =
+      static_cast<std::uint32_t>(((canvas.height + bands - 1) / bands + 1) / 2 * 2);
+  threads.run(bands, [&](std::size_t band) {
+    const auto begin = static_cast<std::uint32_t>(band * band_rows);
+    if (begin >= canvas.height) return;
+    const std::uint32_t end = std::min(begin + band_rows, canvas.height);
+    constexpr std::uint32_t kChunk = 16;  // rows: 240 KiB at 3840 pixels
+    thread_local std::vector<std::uint8_t> chunk;
+    if (chunk.size() < row * kChunk) chunk.resize(row * kChunk);
+    for (std::uint32_t r = begin; r < end; r += kChunk) {
+      const std::uint32_t stop = std::min(r + kChunk, end);
+      draw_cpu_rows(canvas, frame, chunk.data(), row, r, stop);
+      rgba_rows_to_yuv420p(chunk.data(), row, r, stop, planes);
+    }
+  });
+  return planes;
+}
+
+void Compositor::Impl::draw_cpu_frame(const CanvasSpec& canvas, const CpuFrame& frame,
+                                      std::uint8_t* rgba) {
   const std::uint32_t rows = canvas.height;
   const std::size_t row = static_cast<std::size_t>(canvas.width) * 4;
-  const std::uint32_t background = std::uint32_t{canvas.background[0]} | std::uint32_t{canvas.background[1]} << 8 |
-                                   std::uint32_t{canvas.background[2]} << 16 | 0xFF000000U;
   support::ParallelFor& threads = row_threads();
   // Bands of an even number of rows (the covering picture's chroma rows are
   // shared by pairs), a few per thread so that one slowed thread does not
@@ -838,13 +893,7 @@ void Compositor::Impl::draw_cpu_frame(const CanvasSpec& canvas, const CpuFrame& 
     const auto begin = static_cast<std::uint32_t>(band * band_rows);
     if (begin >= rows) return;
     const std::uint32_t end = std::min(begin + band_rows, rows);
-    if (frame.base != nullptr) {
-      yuv420p_rows_to_rgba(*frame.base, rgba + std::size_t{begin} * row, row, begin, end, frame.hidden);
-    } else {
-      for (std::uint32_t x = 0; x < canvas.width; ++x) std::memcpy(rgba + begin * row + x * 4, &background, 4);
-      for (std::uint32_t y = begin + 1; y < end; ++y) std::memcpy(rgba + y * row, rgba + begin * row, row);
-    }
-    for (const UprightPicture& placed : frame.above) upright_picture_rows(placed, rgba, row, begin, end);
+    draw_cpu_rows(canvas, frame, rgba + std::size_t{begin} * row, row, begin, end);
   });
 }
 
@@ -1219,6 +1268,17 @@ std::expected<Yuv420Planes, CompositorError> Compositor::composite_yuv(
     YuvConversion conversion, Yuv420Planes reuse) {
   Impl& im = *impl_;
   if (conversion == YuvConversion::Cpu) {
+    // A frame of video pictures alone (the topmost one that covers the
+    // canvas and upright ones above it) is drawn on the CPU as the preview
+    // draws it, without the device: a picture in picture no longer goes
+    // through it, nor its inset converted whole to RGBA for it.
+    if (auto r = im.check_frame_call(context, canvas, layers); !r)
+      return std::unexpected(r.error());
+    if (const auto plan = Impl::plan_cpu_frame(canvas, layers)) {
+      // A frame drawn without the device still counts towards idle uploads.
+      im.next_frame();
+      return im.cpu_frame_yuv(canvas, *plan, std::move(reuse));
+    }
     // Rows the device leaves alone are drawn and converted in one go.
     im.keep_bottom = false;
     if (auto r = im.render_to_readback(context, canvas, layers, conversion); !r) {

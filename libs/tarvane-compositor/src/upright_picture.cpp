@@ -290,8 +290,9 @@ __attribute__((target_clones("avx2", "default"))) void upright_picture_rows(
                                      mix(va[k], vb[k], chroma_down));
       }
     }
-    std::memcpy(rgba + static_cast<std::size_t>(y) * stride + std::size_t{placed.x0} * 4, pixels.data(),
-                columns * 4);
+    std::memcpy(
+        rgba + static_cast<std::size_t>(y - row_begin) * stride + std::size_t{placed.x0} * 4,
+        pixels.data(), columns * 4);
   }
 }
 

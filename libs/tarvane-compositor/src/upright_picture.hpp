@@ -68,8 +68,9 @@ struct UprightPicture {
 [[nodiscard]] std::optional<UprightPicture> upright_picture(const Layer& layer, std::uint32_t width,
                                                             std::uint32_t height);
 
-// Draws the rows [row_begin, row_end) of `placed` over `rgba` (canvas rows
-// `stride` bytes apart); pixels it does not cover stay as they are.
+// Draws the rows [row_begin, row_end) of `placed` over `rgba`, which holds
+// canvas row `row_begin` (rows `stride` bytes apart); pixels it does not
+// cover stay as they are.
 void upright_picture_rows(const UprightPicture& placed, std::uint8_t* rgba, std::size_t stride,
                           std::uint32_t row_begin, std::uint32_t row_end);
 

@@ -1,5 +1,6 @@
 // YUV layers in both ranges and the RGBA-to-YUV export conversion.
 #include "gpu_fixture.hpp"
+#include "rgba_rows_to_yuv.hpp"
 #include "yuv_rows_to_rgba.hpp"
 
 namespace tarvane::compositor::testing {
@@ -284,6 +285,19 @@ TEST_F(Yuv, UprightPicturesDrawnOnTheCpuAgreeWithTheShader) {
     int differing = 0;
     for (std::size_t i = 0; i < cpu->bytes.size(); ++i) differing += cpu->bytes[i] != shader->bytes[i];
     EXPECT_LE(frame_diff(*cpu, *shader), 1) << c.name << ", " << differing << " samples differ";
+    // An export's frame on the CPU route is that drawing, converted.
+    auto exported =
+        gpu_->compositor.composite_yuv(gpu_->context, canvas, layers, YuvConversion::Cpu);
+    ASSERT_TRUE(exported.has_value()) << c.name;
+    Yuv420Planes drawn;
+    drawn.width = canvas.width;
+    drawn.height = canvas.height;
+    drawn.y.resize(std::size_t{canvas.width} * canvas.height);
+    drawn.u.resize(std::size_t{canvas.width / 2} * (canvas.height / 2));
+    drawn.v.resize(drawn.u.size());
+    rgba_rows_to_yuv420p(cpu->bytes.data(), std::size_t{canvas.width} * 4, 0, canvas.height, drawn);
+    EXPECT_TRUE(exported->y == drawn.y && exported->u == drawn.u && exported->v == drawn.v)
+        << c.name;
   }
 }
 
@@ -295,7 +309,8 @@ Layer halfway_sums_layer() {
   const std::uint32_t w = 1024, h = 1024;
   Layer layer = noisy_layer(w, h, false, 29, 0);
   auto& f = std::get<Yuv420p>(layer.content);
-  // The lumas in 0..255 whose 298 · (y − 16) + rest is a multiple of 256 (x + 1/2 levels after the +128).
+  // The lumas in 0..255 whose 298 · (y − 16) + rest is a multiple of 256 (x + 1/2 levels after the
+  // +128).
   const auto halfway_lumas = [](int rest) {
     std::vector<int> out;
     for (int y = 0; y < 256; ++y) {
