@@ -10,7 +10,9 @@ import Tarvane.Globals
 //
 //   menu bar (above the content, only with the system's window controls)
 //   content
-//     key scope: start screen | full-screen preview | editor (exactly one)
+//     key scope: start screen | full-screen preview | editor (exactly one
+//       shown; the session's first editor is built hidden behind the start
+//       screen, see prepare_editor_layer)
 //     drag ghost, export, canvas, settings (over the whole content)
 //     relink, remove-media, error (below the screen's 40 px title bar)
 //     the window's resize edges (a normal window without a system frame)
@@ -25,6 +27,12 @@ Window {
     // This platform hands its menu to no native menu bar; the menu is drawn
     // in the window instead.
     readonly property bool native_menu_bar: false
+    // Set by the shell once the start screen has drawn: the editor's layer
+    // is then built hidden behind the start screen, in small steps between
+    // the window's events, so that the first project opened shows it
+    // instead of building it. Cleared when that editor is shown; every
+    // editor after it is built when shown, as a fresh one.
+    property bool prepare_editor_layer: false
 
     // The window's menu: one entry named after the program, holding
     // "Settings…". It is offered only while the system draws the window's
@@ -46,7 +54,7 @@ Window {
     // How much of that title bar's right end its window buttons take.
     readonly property real window_buttons_width: startScreenLayer.item
         ? (startScreenLayer.item as StartScreen).window_buttons_width
-        : (editorLayer.item ? editorLayer.item.window_buttons_width : 0) // qmllint disable
+        : (root.editor_shown && editorLayer.item ? editorLayer.item.window_buttons_width : 0) // qmllint disable
 
     // Values of the globals mirrored here so that their change handlers run
     // only on a real change, never for the initial values.
@@ -327,9 +335,9 @@ Window {
     // window and its buttons always fit on the screen.
     // The editor layer is named by its file (see LayerSlot), so its item is
     // read without its type, which the linter then cannot check.
-    minimumWidth: Math.min(editorLayer.item ? editorLayer.item.minimum_width : 0, // qmllint disable
+    minimumWidth: Math.min(root.editor_shown && editorLayer.item ? editorLayer.item.minimum_width : 0, // qmllint disable
                            Screen.desktopAvailableWidth)
-    minimumHeight: Math.min((editorLayer.item ? editorLayer.item.minimum_height : 0) // qmllint disable
+    minimumHeight: Math.min((root.editor_shown && editorLayer.item ? editorLayer.item.minimum_height : 0) // qmllint disable
                             + menuBarLayer.height, Screen.desktopAvailableHeight)
     visible: false
     title: "Tarvane"
@@ -478,7 +486,10 @@ Window {
 
                 objectName: "EditorLayer"
                 anchors.fill: parent
-                active: !AppState.show_home && !AppState.full_screen
+                active: !AppState.full_screen && (!AppState.show_home || root.prepare_editor_layer)
+                visible: !AppState.show_home && !AppState.full_screen
+                // Prepared in steps; shown, it is completed at once.
+                asynchronous: AppState.show_home && root.prepare_editor_layer
                 layer_file: Qt.resolvedUrl("EditorLayer.qml")
                 initial: ({ sizes: root.sizes })
             }

@@ -13,6 +13,7 @@
 #include <QIcon>
 #include <QPointer>
 #include <QQmlError>
+#include <QQuickItem>
 
 #include "globals/weak_global.hpp"
 #include "shell/app.hpp"
@@ -224,11 +225,12 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
       },
       static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
 
-  // The editor's layer is compiled in the background once the start screen
-  // has drawn: on the QML engine's loading thread, so the first frame and
-  // the start screen's input do not wait for it, and the first project
-  // opened finds it compiled in the engine's cache, as every open after it
-  // does, instead of compiling it first.
+  // The editor's layer is prepared once the start screen has drawn: compiled
+  // on the QML engine's loading thread, then built hidden behind the start
+  // screen in small steps between the window's events (see MainWindow's
+  // prepare_editor_layer), so the first frame and the start screen's input
+  // do not wait for it, and the first project opened shows it instead of
+  // building it, which costs a first build about twice what later ones do.
   QObject::connect(
       window, &QQuickWindow::frameSwapped, window,
       [session = s.get()] { session->prepare_editor_layer(); },
@@ -309,18 +311,47 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
 
 void AppSession::prepare_editor_layer() {
   if (editor_layer_) return;
+  globals::AppState* app_state = globals_.app_state.get();
+  // Only the editor behind the session's first start screen is prepared:
+  // once shown (a project opened before it was ready included), the editors
+  // after it are built when shown.
+  if (!app_state->show_home()) return;
+  QObject::connect(
+      app_state, &globals::AppState::show_homeChanged, window_,
+      [this, app_state] {
+        if (!app_state->show_home()) window_->setProperty("prepare_editor_layer", false);
+      },
+      Qt::SingleShotConnection);
   editor_layer_ = std::make_unique<QQmlComponent>(
       engine_.get(), QUrl(QStringLiteral("qrc:/qt/qml/Tarvane/qml/Window/EditorLayer.qml")),
       QQmlComponent::Asynchronous);
   QQmlComponent* component = editor_layer_.get();
-  QObject::connect(component, &QQmlComponent::statusChanged, component,
-                   [component](QQmlComponent::Status status) {
-                     if (status == QQmlComponent::Error) {
-                       tarvane::support::logger("tarvane_ui")
-                           ->warn("editor layer not prepared: {}",
-                                  component->errorString().trimmed().toStdString());
-                     }
-                   });
+  const auto compiled = [this, component, app_state] {
+    if (component->isError()) {
+      tarvane::support::logger("tarvane_ui")
+          ->warn("editor layer not prepared: {}", component->errorString().trimmed().toStdString());
+    } else if (component->isReady() && app_state->show_home()) {
+      window_->setProperty("prepare_editor_layer", true);
+    }
+  };
+  if (component->isLoading()) {
+    QObject::connect(component, &QQmlComponent::statusChanged, component, compiled);
+  } else {
+    compiled();
+  }
+}
+
+bool AppSession::editor_layer_prepared() const {
+  if (window_ == nullptr) return false;
+  const std::function<QQuickItem*(QQuickItem*)> find = [&find](QQuickItem* at) -> QQuickItem* {
+    if (at->objectName() == QStringLiteral("EditorLayer")) return at;
+    for (QQuickItem* child : at->childItems()) {
+      if (QQuickItem* found = find(child)) return found;
+    }
+    return nullptr;
+  };
+  QQuickItem* slot = find(window_->contentItem());
+  return slot != nullptr && slot->property("item").value<QObject*>() != nullptr;
 }
 
 void AppSession::show(std::function<void(const std::expected<void, std::string>&)> engine_ready) {

@@ -53,11 +53,9 @@ class AppSession {
   void show(std::function<void(const std::expected<void, std::string>&)> engine_ready);
   [[nodiscard]] globals::Globals& globals() { return globals_; }
   [[nodiscard]] const CommandSenderPtr& sender() const { return sender_; }
-  // Whether the editor's layer is compiled, ready for the first project
-  // opened (it is compiled in the background once the window has drawn).
-  [[nodiscard]] bool editor_layer_prepared() const {
-    return editor_layer_ && editor_layer_->isReady();
-  }
+  // Whether the editor's layer is built, ready for the first project opened
+  // (it is prepared behind the start screen once the window has drawn).
+  [[nodiscard]] bool editor_layer_prepared() const;
 
   // After the event loop: refuses further posts, stops a running prompt,
   // waits (bounded) for a save or autosave asked for by the close, then ends
@@ -66,7 +64,7 @@ class AppSession {
 
  private:
   AppSession() = default;
-  // Starts compiling the editor's layer in the background (once).
+  // Starts preparing the editor's layer behind the start screen (once).
   void prepare_editor_layer();
 
   // Declaration order is teardown order reversed: the globals outlive the
@@ -74,7 +72,7 @@ class AppSession {
   globals::Globals globals_;
   std::unique_ptr<QQmlApplicationEngine> engine_;
   // The editor layer's component, compiled in the background (see start);
-  // it keeps the compiled layer in the engine's cache.
+  // it keeps the compiled layer in the engine's cache for every editor.
   std::unique_ptr<QQmlComponent> editor_layer_;
   QQuickWindow* window_ = nullptr;
   std::shared_ptr<UiBridge> bridge_;

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <QPointer>
+
 #include "editor_driver.hpp"
 
 namespace tarvane::e2e {
@@ -82,9 +84,10 @@ TEST(FirstStart, NewProjectSavesAndReopensFromTheRecentList) {
   }
 }
 
-// The editor's layer is compiled in the background once the start screen
-// has drawn, while the start screen stays and answers; the first project
-// opened then shows the editor from it.
+// The editor's layer is prepared in the background once the start screen
+// has drawn: built hidden behind it, while the start screen stays, keeps
+// the window's size rules and answers. The first project opened shows that
+// editor; after a close the next editor is built afresh when shown.
 TEST(FirstStart, TheEditorLayerIsPreparedBehindTheStartScreen) {
   TempHome home("first-start-prepared");
   Editor editor;
@@ -93,6 +96,23 @@ TEST(FirstStart, TheEditorLayerIsPreparedBehindTheStartScreen) {
   EXPECT_TRUE(wait_until([&editor] { return editor.session().editor_layer_prepared(); }));
   EXPECT_TRUE(editor.eval(QStringLiteral("AppState.show_home")).toBool());
   EXPECT_EQ(editor.item(QStringLiteral("TimelinePanel")), nullptr);
+  EXPECT_EQ(editor.window()->minimumWidth(), 0);
+  EXPECT_EQ(editor.window()->minimumHeight(), 0);
+  const QPointer<QObject> prepared =
+      editor.eval(QStringLiteral("editorLayer.item")).value<QObject*>();
+  ASSERT_FALSE(prepared.isNull());
+  editor.key(Qt::Key_N, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
+  EXPECT_NE(editor.await_item(QStringLiteral("TimelinePanel")), nullptr);
+  EXPECT_EQ(editor.eval(QStringLiteral("editorLayer.item")).value<QObject*>(), prepared.data());
+  editor.key(Qt::Key_M);
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === 1")));
+
+  editor.question_answers.push_back(QStringLiteral("Don't Save"));
+  editor.click(editor.await_item(QStringLiteral("TopBarCloseButton")));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("AppState.show_home")));
+  EXPECT_TRUE(wait_until([&prepared] { return prepared.isNull(); }));
+  EXPECT_FALSE(editor.session().editor_layer_prepared());
   editor.key(Qt::Key_N, Qt::ControlModifier);
   ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
   EXPECT_NE(editor.await_item(QStringLiteral("TimelinePanel")), nullptr);
