@@ -6,7 +6,9 @@
 # again three times; each open from the Open call to the frame swap that
 # draws the project's tracks. The anchor is the 80-clip project's re-open in
 # the same run (the first open is held against it, and the first opens of
-# the larger projects against theirs and against 1 s). The 80-clip runs take
+# the larger projects against theirs and against 1 s). The first open waits
+# until the editor is prepared behind the start screen (its median time from
+# the start screen's showing is printed beside). The 80-clip runs take
 # turns with the others'. Medians of RUNS. Builds in Release without
 # sanitizers; JOB=path and VIEW_JOB=path run another build's programs.
 # SIZES= the clip counts besides 80, RUNS= the runs, DISPLAY_NUMBER= the
@@ -30,7 +32,7 @@ trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 start_private_display "$num"
 write_timeline_projects "$view_job" "$work" 80 $sizes
 
-open() {  # clips; appends "clips first again" to the times
+open() {  # clips; appends "clips first again prepared" to the times
   local line
   line=$(HOME=$work DISPLAY=":$num" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software NO_COLOR=1 \
     timeout 300 "$job" open "$work/p$1.tarvane" 2>/dev/null | grep 'open from the start screen' || true)
@@ -50,14 +52,14 @@ for _ in $(seq "$runs"); do
   done
 done
 echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
-median() {  # clips, column (2 first, 3 again)
+median() {  # clips, column (2 first, 3 again, 4 the editor prepared)
   awk -v n="$1" -v c="$2" '$1 == n && NF >= c { print $c }' "$work/times" | sort -g |
     awk '{ a[NR] = $1 } END { print (NR ? a[int((NR + 1) / 2)] : "-") }'
 }
 for n in 80 $sizes; do
-  awk -v n="$n" -v r="$runs" -v f="$(median "$n" 2)" -v a="$(median "$n" 3)" '
+  awk -v n="$n" -v r="$runs" -v f="$(median "$n" 2)" -v a="$(median "$n" 3)" -v p="$(median "$n" 4)" '
     BEGIN {
-      printf "%d clips, medians of %d: first open of the session %s ms, open again %s ms (%s)\n",
-             n, r, f, a, (f == "-" || a == "-" || a == 0) ? "-" : sprintf("%.2f", f / a)
+      printf "%d clips, medians of %d: first open of the session %s ms, open again %s ms (%s); editor prepared %s ms after the start screen showed\n",
+             n, r, f, a, (f == "-" || a == "-" || a == 0) ? "-" : sprintf("%.2f", f / a), p
     }'
 done

@@ -20,7 +20,9 @@
 //     opens PROJECT from the start screen (the session's first open), closes
 //     it back to the start screen and opens it again, several times; each
 //     open timed from the Open call to the first frame swap that draws the
-//     project's tracks.
+//     project's tracks. The first open waits until the preview engine is
+//     ready and the editor is prepared behind the start screen (at most 5 s)
+//     and reports how long after the start screen's showing that was.
 //
 // Frame times come from the window's own render loop, taken in its event
 // loop. Figures go to standard output, one line per mode.
@@ -46,6 +48,7 @@
 #include "e2e/editor_driver.hpp"
 #include "globals/globals.hpp"
 #include "globals/timeline_interaction.hpp"
+#include "shell/command_sender.hpp"
 #include "tarvane/support/log.hpp"
 
 Q_IMPORT_QML_PLUGIN(TarvanePlugin)
@@ -361,7 +364,19 @@ int drags(const std::filesystem::path& file) {
 int opens(const std::filesystem::path& file) {
   e2e::TempHome home("first-open");
   Session s;
+  QElapsedTimer shown;
+  shown.start();
   if (!s.start()) return 1;
+  // The editor's window takes input once its preview engine is ready; on a
+  // busy machine that can be after the start screen's half second here, and
+  // an open sent before it would wait for the engine. A person reads the
+  // start screen before opening a project, and the editor is prepared behind
+  // it in the meantime.
+  (void)shell::wait_until_handled(*s.editor().session().sender(), std::chrono::seconds(10));
+  (void)e2e::wait_until([&s] { return s.editor().session().editor_layer_prepared(); },
+                        std::chrono::seconds(5));
+  const double prepared = s.editor().session().editor_layer_prepared() ? ms_since(shown) : -1;
+  s.editor().settle();
   const double first = s.open(file);
   std::vector<double> again;
   for (int i = 0; i < 3; ++i) {
@@ -371,7 +386,12 @@ int opens(const std::filesystem::path& file) {
     }
     again.push_back(s.open(file));
   }
-  std::printf("open from the start screen: first %.0f ms, again %.0f ms\n", first, median(again));
+  std::printf("open from the start screen: first %.0f ms, again %.0f ms (%s)\n", first, median(again),
+              prepared < 0 ? "the editor not prepared"
+                           : QStringLiteral("the editor prepared %1 ms after the start screen showed")
+                                 .arg(prepared, 0, 'f', 0)
+                                 .toStdString()
+                                 .c_str());
   std::fflush(stdout);
   return first < 0 ? 1 : 0;
 }
