@@ -12,6 +12,8 @@
 // CPU time is the whole process's until every thread the side set going has
 // come to rest (a frame-threaded decoder goes on with the pictures it has in
 // flight after it returned one), so no side's work is counted to another.
+// The engine's frames go back to it once shown, as the editor's preview hands
+// them back, and the references write into one buffer throughout.
 // Then the same with a second video layer at half size over the first: the
 // engine's frame against libav getting both pictures, and again from the cache.
 
@@ -260,15 +262,22 @@ int main() {
   const auto seconds_of = [&](std::int64_t t) {
     return static_cast<double>(t) * rate.den / rate.num;
   };
+  // A frame, shown and handed back.
+  const auto show = [&](std::int64_t t) {
+    auto frame = e.render_preview_frame({t, rate});
+    if (!frame) return false;
+    if (frame->buffers) frame->buffers->give_back(std::move(frame->rgba));
+    return true;
+  };
   const auto engine_frame = [&](Times& times, std::int64_t t) {
-    return measure(times, [&] { return e.render_preview_frame({t, rate}).has_value(); });
+    return measure(times, [&] { return show(t); });
   };
   const auto cached_frames = [&](const std::vector<std::int64_t>& ticks,
                                  std::vector<double>& cached) {
     e.frame_cache()->sync();
     for (auto t : ticks) {
       const auto start = Clock::now();
-      if (!e.render_preview_frame({t, rate})) return false;
+      if (!show(t)) return false;
       cached.push_back(ms_since(start));
     }
     return true;
@@ -282,6 +291,7 @@ int main() {
   if (!first) return 1;
   const auto width = static_cast<int>(first->width);
   const auto height = static_cast<int>(first->height);
+  first->buffers->give_back(std::move(first->rgba));
   LibavFrames reference(video.string(), false);
   LibavFrames skipping(video.string(), true);
   std::vector<std::uint8_t> rgba;
@@ -341,8 +351,7 @@ int main() {
     std::fprintf(stderr, "libav reference failed at %.3f s\n", seconds_of(t));
     return false;
   };
-  if (!e.render_preview_frame({layered_warm_up, rate}) ||
-      !both(reference, reference_second, layered_warm_up) ||
+  if (!show(layered_warm_up) || !both(reference, reference_second, layered_warm_up) ||
       !both(skipping, skipping_second, layered_warm_up)) {
     return 1;
   }

@@ -73,6 +73,10 @@ struct FrameCache::State {
   int fail_flushes_with = 0;
 
   detail::BoundedQueue<detail::WriterMessage> queue{FrameCache::kQueueCapacity};
+  // Buffers of frames the writer is done with, newest last (spent_buffer()).
+  // A lock of their own: the writer holds `mutex` while it writes.
+  std::mutex spent_mutex;
+  std::vector<std::vector<std::uint8_t>> spent;
   std::mutex shutdown_mutex;
   std::jthread writer;
   std::atomic<bool> writer_panicked{false};

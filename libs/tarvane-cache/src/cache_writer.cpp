@@ -35,13 +35,18 @@ void run_writer(const std::shared_ptr<FrameCache::State>& state) {
   FrameCache::State& s = *state;
   try {
     while (auto msg = s.queue.pop()) {
-      std::lock_guard lock(s.mutex);
-      if (msg->barrier) {
-        s.flush_all_locked();
-        msg->barrier->set_value();
-        continue;
+      {
+        std::lock_guard lock(s.mutex);
+        if (msg->barrier) {
+          s.flush_all_locked();
+          msg->barrier->set_value();
+          continue;
+        }
+        s.write_frame_locked(*msg);
       }
-      s.write_frame_locked(*msg);
+      std::lock_guard lock(s.spent_mutex);
+      if (s.spent.size() == FrameCache::kSpentBuffers) s.spent.erase(s.spent.begin());
+      s.spent.push_back(std::move(msg->bytes));
     }
     std::lock_guard lock(s.mutex);
     s.flush_all_locked();

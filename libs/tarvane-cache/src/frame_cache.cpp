@@ -220,6 +220,15 @@ std::optional<std::vector<std::uint8_t>> FrameCache::get(std::uint64_t key, std:
   return out;
 }
 
+std::vector<std::uint8_t> FrameCache::spent_buffer() {
+  State& s = *state_;
+  std::lock_guard lock(s.spent_mutex);
+  if (s.spent.empty()) return {};
+  std::vector<std::uint8_t> buffer = std::move(s.spent.back());
+  s.spent.pop_back();
+  return buffer;
+}
+
 bool FrameCache::contains(std::uint64_t key, std::int64_t pts) {
   State& s = *state_;
   if (!s.disk_enabled) return false;

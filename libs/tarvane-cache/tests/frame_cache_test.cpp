@@ -94,6 +94,27 @@ TEST_F(FrameCacheTest, StoredFramesAreFoundAgainAfterReopening) {
   EXPECT_EQ(cache->get(key, 0), frame(0));
 }
 
+TEST_F(FrameCacheTest, TheMemoryOfWrittenFramesComesBackForTheNextOnes) {
+  auto cache = open();
+  const std::uint64_t key = register_source(*cache, source("a.mp4"));
+  EXPECT_TRUE(cache->spent_buffer().empty()) << "nothing written yet";
+  std::vector<std::uint8_t> first = frame(1);
+  const std::uint8_t* memory = first.data();
+  ASSERT_TRUE(cache->put(key, 0, std::move(first)).has_value());
+  cache->sync();
+  EXPECT_EQ(cache->get(key, 0), frame(1));
+  std::vector<std::uint8_t> spent = cache->spent_buffer();
+  EXPECT_EQ(spent.data(), memory);
+  EXPECT_EQ(spent.size(), kFrame);
+  EXPECT_TRUE(cache->spent_buffer().empty()) << "each buffer comes back once";
+  // Written over, it is stored as the frame it now holds.
+  std::fill(spent.begin(), spent.end(), std::uint8_t{2});
+  ASSERT_TRUE(cache->put(key, 512, std::move(spent)).has_value());
+  cache->sync();
+  EXPECT_EQ(cache->get(key, 512), frame(2));
+  EXPECT_EQ(cache->get(key, 0), frame(1));
+}
+
 TEST_F(FrameCacheTest, DuplicateFramesAndUnregisteredSourcesAreDropped) {
   auto cache = open();
   auto key = register_source(*cache, source("a.mp4"));

@@ -1173,16 +1173,20 @@ std::expected<void, Error> Compositor::Impl::render_to_readback(const gpu::GpuCo
 }
 
 std::expected<RgbaFrame, CompositorError> Compositor::composite_rgba(
-    const gpu::GpuContext& context, const CanvasSpec& canvas, std::span<const Layer> layers) {
-  return composite_rgba(context, canvas, layers, impl_->cpu_device ? YuvConversion::Cpu : YuvConversion::Gpu);
+    const gpu::GpuContext& context, const CanvasSpec& canvas, std::span<const Layer> layers,
+    std::vector<std::uint8_t> reuse) {
+  return composite_rgba(context, canvas, layers,
+                        impl_->cpu_device ? YuvConversion::Cpu : YuvConversion::Gpu,
+                        std::move(reuse));
 }
 
-std::expected<RgbaFrame, CompositorError> Compositor::composite_rgba(const gpu::GpuContext& context,
-                                                                     const CanvasSpec& canvas,
-                                                                     std::span<const Layer> layers,
-                                                                     YuvConversion route) {
+std::expected<RgbaFrame, CompositorError> Compositor::composite_rgba(
+    const gpu::GpuContext& context, const CanvasSpec& canvas, std::span<const Layer> layers,
+    YuvConversion route, std::vector<std::uint8_t> reuse) {
   Impl& im = *impl_;
   RgbaFrame frame;
+  // Only the memory is taken over: every byte is written below.
+  frame.bytes = std::move(reuse);
   // On the CPU route a frame of video pictures alone (the topmost one that
   // covers the canvas and upright ones above it) is drawn on the CPU straight
   // into the frame, without the copies into the canvas texture and back out.
@@ -1207,6 +1211,7 @@ std::expected<RgbaFrame, CompositorError> Compositor::composite_rgba(const gpu::
   frame.height = t.height;
   const std::size_t row = static_cast<std::size_t>(t.width) * 4;
   // Appended row by row: no zeroing of a buffer about to be overwritten.
+  frame.bytes.clear();
   frame.bytes.reserve(row * t.height);
   for (std::uint32_t r = 0; r < t.height; ++r) {
     const std::uint8_t* from = im.canvas_row(r);

@@ -301,6 +301,29 @@ TEST_F(Yuv, UprightPicturesDrawnOnTheCpuAgreeWithTheShader) {
   }
 }
 
+TEST_F(Yuv, AFrameIsWrittenIntoTheMemoryOfAnEarlierOneOnEitherRoute) {
+  const CanvasSpec canvas{40, 30, {10, 200, 30}};
+  Layer upper = noisy_layer(16, 12, false, 5);
+  upper.placement = {{12.0F, 9.0F}, {16.0F, 12.0F}, 0.0F, 1.0F};
+  // The covering picture alone, and a picture placed over it.
+  const std::vector<std::vector<Layer>> frames{{noisy_layer(40, 30, false, 3)},
+                                               {noisy_layer(40, 30, false, 3), upper}};
+  for (const YuvConversion route : {YuvConversion::Gpu, YuvConversion::Cpu}) {
+    for (const auto& layers : frames) {
+      auto fresh = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, route);
+      std::vector<std::uint8_t> earlier(40 * 30 * 4, 99);
+      const std::uint8_t* memory = earlier.data();
+      auto again =
+          gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, route, std::move(earlier));
+      ASSERT_TRUE(fresh && again);
+      EXPECT_EQ(again->bytes, fresh->bytes)
+          << static_cast<int>(route) << ", " << layers.size() << " layers";
+      EXPECT_EQ(again->bytes.data(), memory)
+          << static_cast<int>(route) << ", " << layers.size() << " layers";
+    }
+  }
+}
+
 // A limited-range picture whose sums land halfway between two levels: every
 // chroma pair (u, v) fills a 4×4 block, whose middle 2×2 pixels take it
 // unfiltered; their lumas are those that put green (two of them), red and

@@ -240,14 +240,15 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
   DecodedFrame frame;
   if (target.width > 0 && target.height > 0 &&
       (picture.width != target.width || picture.height != target.height)) {
-    auto scaled = decoder::video::scale_yuv420p(picture, target.width, target.height);
+    auto scaled =
+        decoder::video::scale_yuv420p(picture, target.width, target.height, pool.take_spent());
     if (!scaled) return std::unexpected(EngineError::decoder(scaled.error().message()));
     frame = std::move(*scaled);
   } else {
     frame = picture;
   }
   frame.full_range = full_range;
-  if (auto packed = pack_yuv420p(frame)) {
+  if (auto packed = pack_yuv420p(frame, frame_cache->spent_buffer())) {
     // A full writer queue or a stopped writer only costs a later decode.
     (void)frame_cache->put(cache_key, ts, std::move(*packed));
   }

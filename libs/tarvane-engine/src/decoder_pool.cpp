@@ -131,8 +131,11 @@ void DecoderPool::served(models::ClipId clip) {
 
 std::expected<const video::VideoFrame*, decoder::DecoderError> DecoderLease::held_picture_at(std::int64_t target) {
   if (held.frame && held.target <= target && target <= held.frame->pts) return &*held.frame;
+  // The next picture is written into the held one's buffers.
+  video::VideoFrame spent;
+  if (held.frame) spent = std::move(*held.frame);
   held.frame.reset();
-  auto decoded_frame = decoder.decode_at(target);
+  auto decoded_frame = decoder.decode_at(target, std::move(spent));
   if (!decoded_frame) return std::unexpected(decoded_frame.error());
   if (!*decoded_frame) return nullptr;
   ++decoded;
@@ -168,9 +171,22 @@ void DecoderPool::begin_tick(std::span<const models::ClipId> clips, std::span<co
   close_idle(images_, media, tick_, idle_limit_, [](ImageEntry&&) {});
 }
 
+void DecoderPool::keep_spent(video::VideoFrame picture) {
+  if (spent_.size() == kSpentPictures) spent_.erase(spent_.begin());
+  spent_.push_back(std::move(picture));
+}
+
+video::VideoFrame DecoderPool::take_spent() {
+  if (spent_.empty()) return {};
+  video::VideoFrame picture = std::move(spent_.back());
+  spent_.pop_back();
+  return picture;
+}
+
 void DecoderPool::clear() {
   // Decoders first: they hold handles to the indexes.
   spare_.clear();
+  spent_.clear();
   waiting_.clear();
   decoders_.clear();
   indexes_.clear();

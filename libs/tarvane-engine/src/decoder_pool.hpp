@@ -149,6 +149,15 @@ class DecoderPool {
   // live on with their other holders). Called whenever the project is replaced.
   void clear();
 
+  // Pictures drawn and done with: the buffers of their planes take the next
+  // pictures scaled for the preview, instead of memory taken afresh, whose
+  // pages cost more to fault in than the pictures cost to write. The pool
+  // keeps the last kSpentPictures given; `take_spent` gives one back, or an
+  // empty picture.
+  static constexpr std::size_t kSpentPictures = 4;
+  void keep_spent(decoder::video::VideoFrame picture);
+  [[nodiscard]] decoder::video::VideoFrame take_spent();
+
   [[nodiscard]] HwAccel hwaccel() const { return hwaccel_; }
   [[nodiscard]] std::size_t decoder_count() const { return decoders_.size() + spare_.size(); }
   [[nodiscard]] std::size_t image_count() const { return images_.size(); }
@@ -200,6 +209,7 @@ class DecoderPool {
   // One per media: the index of the file version it was last asked for.
   std::unordered_map<models::MediaId, IndexEntry> indexes_;
   std::unordered_map<models::MediaId, ImageEntry> images_;
+  std::vector<decoder::video::VideoFrame> spent_;
   // Builds each file version's index once and hands the same one to the
   // decoders opened on it.
   std::unique_ptr<decoder::video::KeyframeIndexCache> index_cache_;

@@ -27,6 +27,7 @@ struct Engine::Rendering {
   compositor::Compositor compositor;
   DecoderPool pool;
   GeneratorRasterizer raster;
+  std::shared_ptr<PreviewBuffers> preview_buffers = std::make_shared<PreviewBuffers>();
 };
 
 namespace {
@@ -235,8 +236,9 @@ EngineResult<void> Engine::prefetch_frame(const models::RationalTime& tick) {
 }
 
 EngineResult<PreviewFrame> Engine::render_preview_frame(const models::RationalTime& tick) {
-  PreviewResources resources{frame_cache_.get(), rendering_->pool, rendering_->raster, rendering_->gpu,
-                             rendering_->compositor};
+  PreviewResources resources{frame_cache_.get(),     rendering_->pool,
+                             rendering_->raster,     rendering_->gpu,
+                             rendering_->compositor, rendering_->preview_buffers};
   std::optional<models::ClipId> generator_clip;
   const models::Generator* generator = nullptr;
   if (generator_override_) {

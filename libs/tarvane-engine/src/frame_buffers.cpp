@@ -53,7 +53,7 @@ std::uint8_t clamp_channel(std::int32_t sum) {
 
 }  // namespace
 
-EngineResult<Yuv420pBuffer> pack_yuv420p(const DecodedFrame& frame) {
+EngineResult<Yuv420pBuffer> pack_yuv420p(const DecodedFrame& frame, Yuv420pBuffer spent) {
   if (frame.format != FrameFormat::Yuv420p) {
     return std::unexpected(EngineError::preview("expected YUV420P for cache pack"));
   }
@@ -66,7 +66,9 @@ EngineResult<Yuv420pBuffer> pack_yuv420p(const DecodedFrame& frame) {
   const std::uint64_t cw = (w + 1) / 2;
   const std::uint64_t ch = (h + 1) / 2;
   // The checks above bound the size by the planes' own lengths.
-  Yuv420pBuffer out(cache::yuv420p_frame_bytes(frame.width, frame.height));
+  // Every byte is written below.
+  Yuv420pBuffer out = std::move(spent);
+  out.resize(cache::yuv420p_frame_bytes(frame.width, frame.height));
   std::uint8_t* dst = out.data();
   copy_rows(frame.planes[0], w, h, dst);
   dst += w * h;

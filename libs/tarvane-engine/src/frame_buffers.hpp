@@ -56,8 +56,10 @@ struct ChromaPlanes {
 
 // Packs a YUV 4:2:0 frame for the disk frame cache. Errors: "expected YUV420P
 // for cache pack", "invalid YUV420P dimensions" (a zero side), "YUV420P frame
-// missing planes", "YUV420P plane row out of bounds".
-[[nodiscard]] EngineResult<Yuv420pBuffer> pack_yuv420p(const DecodedFrame& frame);
+// missing planes", "YUV420P plane row out of bounds". The bytes are written
+// into `spent`'s memory where it has room.
+[[nodiscard]] EngineResult<Yuv420pBuffer> pack_yuv420p(const DecodedFrame& frame,
+                                                       Yuv420pBuffer spent = {});
 
 // Rebuilds a frame of `width` × `height` from packed bytes: format Yuv420p,
 // three planes with strides w, ⌈w/2⌉, ⌈w/2⌉, pts 0, full_range false (the caller

@@ -20,6 +20,26 @@ double ms_since(std::chrono::steady_clock::time_point start) {
       .count();
 }
 
+// Hands the planes of the layer's video pictures to the pool, for the next
+// frame's pictures.
+void give_back(compositor::Layer& layer, DecoderPool& pool) {
+  if (auto* yuv = std::get_if<compositor::Yuv420p>(&layer.content)) {
+    decoder::video::VideoFrame spent;
+    spent.planes.resize(3);
+    spent.planes[0].data = std::move(yuv->y);
+    spent.planes[1].data = std::move(yuv->u);
+    spent.planes[2].data = std::move(yuv->v);
+    pool.keep_spent(std::move(spent));
+  } else if (auto* transition = std::get_if<compositor::Transition>(&layer.content)) {
+    if (transition->from) give_back(*transition->from, pool);
+    if (transition->to) give_back(*transition->to, pool);
+  }
+}
+
+void give_back(std::vector<compositor::Layer>& layers, DecoderPool& pool) {
+  for (auto& layer : layers) give_back(layer, pool);
+}
+
 }  // namespace
 
 EngineResult<PreviewFrame> render_preview(const models::Project& project,
@@ -43,7 +63,7 @@ EngineResult<PreviewFrame> render_preview(const models::Project& project,
   if (!layers) return std::unexpected(layers.error());
   const double resolve_ms = ms_since(resolve_start);
 
-  PreviewFrame frame{spec.width, spec.height, {}};
+  PreviewFrame frame{spec.width, spec.height, resources.buffers->take(), resources.buffers};
   if (layers->empty()) {
     frame.rgba.resize(static_cast<std::size_t>(spec.width) * spec.height * 4);
     for (std::size_t i = 0; i < frame.rgba.size(); i += 4) {
@@ -56,7 +76,9 @@ EngineResult<PreviewFrame> render_preview(const models::Project& project,
   }
 
   const auto composite_start = std::chrono::steady_clock::now();
-  auto rgba = resources.compositor.composite_rgba(resources.gpu, spec, *layers);
+  auto rgba =
+      resources.compositor.composite_rgba(resources.gpu, spec, *layers, std::move(frame.rgba));
+  give_back(*layers, resources.pool);
   if (!rgba) return std::unexpected(EngineError::preview(rgba.error().message()));
   support::logger("tarvane_engine::preview")
       ->debug("preview frame stages resolve_ms={} composite_ms={} tick={}", resolve_ms,
@@ -72,6 +94,20 @@ EngineResult<PreviewFrame> render_preview(const models::Project& project,
   return frame;
 }
 
+void PreviewBuffers::give_back(std::vector<std::uint8_t> pixels) {
+  std::lock_guard lock(mutex_);
+  if (kept_.size() == kKept) kept_.erase(kept_.begin());
+  kept_.push_back(std::move(pixels));
+}
+
+std::vector<std::uint8_t> PreviewBuffers::take() {
+  std::lock_guard lock(mutex_);
+  if (kept_.empty()) return {};
+  std::vector<std::uint8_t> pixels = std::move(kept_.back());
+  kept_.pop_back();
+  return pixels;
+}
+
 EngineResult<void> prefetch_layers(const models::Project& project, cache::FrameCache* frame_cache,
                                    DecoderPool& pool, GeneratorRasterizer& raster,
                                    const models::RationalTime& tick, bool legacy_cpu_path) {
@@ -81,6 +117,7 @@ EngineResult<void> prefetch_layers(const models::Project& project, cache::FrameC
   ctx.leave_out_missing_media = true;
   auto layers = resolve_layers(ctx, tick);
   if (!layers) return std::unexpected(layers.error());
+  give_back(*layers, pool);
   return {};
 }
 

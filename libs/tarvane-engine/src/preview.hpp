@@ -19,6 +19,8 @@ struct PreviewResources {
   GeneratorRasterizer& raster;
   const compositor::gpu::GpuContext& gpu;
   compositor::Compositor& compositor;
+  // Frames shown and done with, drawn into again.
+  const std::shared_ptr<PreviewBuffers>& buffers;
 };
 
 // Refuses a tick at another rate than the timeline's (the model's rate

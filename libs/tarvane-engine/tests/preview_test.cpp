@@ -106,6 +106,30 @@ TEST_F(PreviewTest, StreamThatStartsAboveZeroPlaysFromItsFirstFrame) {
   EXPECT_GT(later.b, 200);
 }
 
+TEST_F(PreviewTest, FramesHandedBackAreDrawnIntoAgainAndShowTheSamePictures) {
+  const auto path = dir_ / "moving.mp4";
+  ASSERT_TRUE(
+      run("ffmpeg -nostdin -y -v error -f lavfi -i testsrc=s=160x90:r=24:d=2 -c:v libx264 -preset "
+          "ultrafast -pix_fmt yuv420p " +
+          quoted(path)));
+  add_clip(add_track(TrackKind::Video), import(path), 0, 48);
+  const std::array<std::int64_t, 4> ticks{5, 30, 12, 47};
+  std::vector<PreviewFrame> kept;
+  for (auto tick : ticks) kept.push_back(render(tick));
+  // Each frame handed back once shown: the next is drawn into its memory.
+  const std::uint8_t* memory = nullptr;
+  for (std::size_t i = 0; i < ticks.size(); ++i) {
+    PreviewFrame frame = render(ticks[i]);
+    EXPECT_EQ(frame.rgba, kept[i].rgba) << ticks[i];
+    if (memory != nullptr) {
+      EXPECT_EQ(frame.rgba.data(), memory) << ticks[i];
+    }
+    memory = frame.rgba.data();
+    ASSERT_NE(frame.buffers, nullptr);
+    frame.buffers->give_back(std::move(frame.rgba));
+  }
+}
+
 // A cache folder that cannot be made costs the cache, not the session.
 TEST_F(PreviewTest, WithoutADiskCacheFramesAreDecodedAndShown) {
   { std::ofstream(dir_ / "file") << "x"; }

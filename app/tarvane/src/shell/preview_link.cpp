@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <algorithm>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "shell/import_failures.hpp"
 #include "shell/projection_records.hpp"
 #include "shell/recent.hpp"
+#include "tarvane/engine/preview_frame.hpp"
 #include "tarvane/support/log.hpp"
 #include "tarvane/support/named_thread.hpp"
 #include "workers/export_progress.hpp"
@@ -73,7 +75,9 @@ void show_import_failure(globals::EditorState& editor, std::vector<FailedImport>
 int next(int value) { return value < 2147483647 ? value + 1 : value; }
 
 // The frame as an image that shares the worker's pixel buffer: the buffer
-// moves onto the heap and the image frees it when its last copy goes. A frame
+// moves onto the heap, and when the image's last copy goes it goes back to
+// the engine to draw a later frame in (or is freed when the frame has no
+// place to go back to). A frame
 // whose buffer does not hold width x height RGBA pixels (or that is too large
 // for an image) gives a null image rather than a read past its end.
 QImage frame_image(engine::PreviewFrame frame) {
@@ -85,11 +89,20 @@ QImage frame_image(engine::PreviewFrame frame) {
                 frame.height);
     return {};
   }
-  auto* pixels = new std::vector<std::uint8_t>(std::move(frame.rgba));
+  struct Shown {
+    std::vector<std::uint8_t> pixels;
+    std::shared_ptr<engine::PreviewBuffers> home;
+  };
+  auto* shown = new Shown{std::move(frame.rgba), std::move(frame.buffers)};
   return QImage(
-      pixels->data(), static_cast<int>(frame.width), static_cast<int>(frame.height),
+      shown->pixels.data(), static_cast<int>(frame.width), static_cast<int>(frame.height),
       static_cast<qsizetype>(row), QImage::Format_RGBA8888,
-      [](void* buffer) { delete static_cast<std::vector<std::uint8_t>*>(buffer); }, pixels);
+      [](void* buffer) {
+        auto* done = static_cast<Shown*>(buffer);
+        if (done->home) done->home->give_back(std::move(done->pixels));
+        delete done;
+      },
+      shown);
 }
 
 }  // namespace

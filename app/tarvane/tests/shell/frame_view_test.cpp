@@ -57,6 +57,28 @@ TEST(PreviewFramePost, SetsThePreviewFrameAndKeepsItOverAMalformedOne) {
   bridge->close();
 }
 
+TEST(PreviewFramePost, AFrameGoesBackToTheEngineOnceNothingShowsIt) {
+  globals::Globals g;
+  auto bridge = std::make_shared<UiBridge>();
+  bridge->open(QApplication::instance());
+  GlobalsPoster poster(bridge, g);
+  auto buffers = std::make_shared<engine::PreviewBuffers>();
+  const auto show = [&](engine::PreviewFrame frame) {
+    frame.buffers = buffers;
+    ASSERT_TRUE(poster.post(workers::post::PreviewFrame{std::move(frame)}).has_value());
+    QApplication::processEvents();
+  };
+  engine::PreviewFrame first = gradient_frame(6, 4);
+  const std::uint8_t* memory = first.rgba.data();
+  show(std::move(first));
+  EXPECT_TRUE(buffers->take().empty()) << "the frame is still shown";
+  show(gradient_frame(6, 4));
+  const std::vector<std::uint8_t> back = buffers->take();
+  EXPECT_EQ(back.data(), memory);
+  EXPECT_EQ(back.size(), 6U * 4 * 4);
+  bridge->close();
+}
+
 // Renders a red square frame into a blue window of the given size and checks
 // the square's area and the bars around it.
 struct LetterboxCase {

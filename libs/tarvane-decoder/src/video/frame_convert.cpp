@@ -55,8 +55,10 @@ std::expected<FramePtr, DecoderError> convert_to_yuv420p(const AVFrame& frame) {
   return out;
 }
 
-std::expected<VideoFrame, DecoderError> from_av_frame(const AVFrame& frame) {
+std::expected<VideoFrame, DecoderError> from_av_frame(const AVFrame& frame, VideoFrame spent) {
   VideoFrame out;
+  // Only the buffers are taken over: every plane's bytes are written anew.
+  out.planes = std::move(spent.planes);
   int plane_count = 0;
   switch (frame.format) {
     case AV_PIX_FMT_YUV420P:
@@ -116,6 +118,7 @@ std::expected<VideoFrame, DecoderError> from_av_frame(const AVFrame& frame) {
     if (line > 0) {
       plane.data.assign(frame.data[p], frame.data[p] + bytes);
     } else {
+      plane.data.clear();
       plane.data.reserve(bytes);
       for (int r = 0; r < rows; ++r) {
         const std::uint8_t* src = frame.data[p] + static_cast<std::ptrdiff_t>(r) * line;

@@ -17,7 +17,9 @@ namespace tarvane::decoder::video::detail {
 [[nodiscard]] std::expected<FramePtr, DecoderError> convert_to_yuv420p(const AVFrame& frame);
 
 // Copies a YUV420P, YUVJ420P, NV12 or RGBA picture into a `VideoFrame`
-// (see the error texts in the implementation).
-[[nodiscard]] std::expected<VideoFrame, DecoderError> from_av_frame(const AVFrame& frame);
+// (see the error texts in the implementation), into the plane buffers of
+// `spent` where they have room.
+[[nodiscard]] std::expected<VideoFrame, DecoderError> from_av_frame(const AVFrame& frame,
+                                                                    VideoFrame spent = {});
 
 }  // namespace tarvane::decoder::video::detail

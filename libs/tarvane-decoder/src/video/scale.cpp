@@ -22,7 +22,7 @@ PlaneShape plane_shape(int p, std::uint32_t width, std::uint32_t height) {
 }  // namespace
 
 std::expected<VideoFrame, DecoderError> scale_yuv420p(const VideoFrame& frame, std::uint32_t width,
-                                                      std::uint32_t height) {
+                                                      std::uint32_t height, VideoFrame spent) {
   if (frame.format != FrameLayout::Yuv420p) {
     return std::unexpected(DecoderError::unsupported("scale_yuv420p requires YUV420P input"));
   }
@@ -60,6 +60,8 @@ std::expected<VideoFrame, DecoderError> scale_yuv420p(const VideoFrame& frame, s
   out.width = width;
   out.height = height;
   out.format = FrameLayout::Yuv420p;
+  // Every byte of a plane is written by libswscale or is row padding.
+  out.planes = std::move(spent.planes);
   out.planes.resize(3);
   const std::uint8_t* src[4] = {};
   int src_stride[4] = {};

@@ -87,7 +87,7 @@ struct VideoDecoder::State {
   [[nodiscard]] std::optional<std::int64_t> past_end(const AVPacket& packet) const;
   std::expected<void, DecoderError> feed_one_packet();
   std::expected<detail::FramePtr, DecoderError> receive_picture();
-  std::expected<VideoFrame, DecoderError> to_video_frame(AVFrame& picture);
+  std::expected<VideoFrame, DecoderError> to_video_frame(AVFrame& picture, VideoFrame spent);
 };
 
 VideoDecoder::VideoDecoder(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -207,8 +207,8 @@ std::expected<VideoDecoder, DecoderError> VideoDecoder::open_with(const std::fil
   return VideoDecoder(std::move(state));
 }
 
-std::expected<std::optional<VideoFrame>, DecoderError> VideoDecoder::decode_at(
-    std::int64_t target) {
+std::expected<std::optional<VideoFrame>, DecoderError> VideoDecoder::decode_at(std::int64_t target,
+                                                                               VideoFrame spent) {
   State& s = *state_;
   s.wanted = target;
   if (s.end && target > *s.end) s.end.reset();
@@ -253,7 +253,7 @@ std::expected<std::optional<VideoFrame>, DecoderError> VideoDecoder::decode_at(
     }
     if (!*picture) return std::optional<VideoFrame>{};
     if (!ts || *ts < target) continue;
-    auto frame = s.to_video_frame(**picture);
+    auto frame = s.to_video_frame(**picture, std::move(spent));
     if (!frame) return std::unexpected(frame.error());
     s.last = frame->pts;
     return std::optional<VideoFrame>(std::move(*frame));
@@ -413,7 +413,8 @@ std::expected<detail::FramePtr, DecoderError> VideoDecoder::State::receive_pictu
   }
 }
 
-std::expected<VideoFrame, DecoderError> VideoDecoder::State::to_video_frame(AVFrame& picture) {
+std::expected<VideoFrame, DecoderError> VideoDecoder::State::to_video_frame(AVFrame& picture,
+                                                                            VideoFrame spent) {
   AVFrame* source = &picture;
   if (detail::is_hardware_format(picture.format)) {
     av_frame_unref(scratch.get());
@@ -431,12 +432,12 @@ std::expected<VideoFrame, DecoderError> VideoDecoder::State::to_video_frame(AVFr
     case AV_PIX_FMT_YUVJ420P:
     case AV_PIX_FMT_NV12:
     case AV_PIX_FMT_RGBA:
-      frame = detail::from_av_frame(*source);
+      frame = detail::from_av_frame(*source, std::move(spent));
       break;
     default: {
       auto converted = detail::convert_to_yuv420p(*source);
       if (!converted) return std::unexpected(converted.error());
-      frame = detail::from_av_frame(**converted);
+      frame = detail::from_av_frame(**converted, std::move(spent));
     }
   }
   if (!frame || orientation.is_upright()) return frame;

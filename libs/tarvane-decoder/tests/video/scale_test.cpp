@@ -109,3 +109,20 @@ TEST(ScaleYuv420p, Refusals) {
     EXPECT_EQ(scaled.error().message(), c.text);
   }
 }
+
+TEST(ScaleYuv420p, WritesIntoTheMemoryOfASpentPicture) {
+  const VideoFrame source = flat_frame(1920, 1080, 40);
+  auto fresh = scale_yuv420p(source, 1280, 720);
+  auto spent = scale_yuv420p(flat_frame(1920, 1080), 1280, 720);
+  ASSERT_TRUE(fresh && spent);
+  std::vector<const std::uint8_t*> memory;
+  for (const FramePlane& plane : spent->planes) memory.push_back(plane.data.data());
+  auto again = scale_yuv420p(source, 1280, 720, std::move(*spent));
+  ASSERT_TRUE(again.has_value());
+  ASSERT_EQ(again->planes.size(), 3u);
+  for (std::size_t p = 0; p < 3; ++p) {
+    EXPECT_EQ(again->planes[p].stride, fresh->planes[p].stride) << p;
+    EXPECT_EQ(again->planes[p].data, fresh->planes[p].data) << p;
+    EXPECT_EQ(again->planes[p].data.data(), memory[p]) << p;
+  }
+}

@@ -204,6 +204,25 @@ TEST(VideoDecoder, ADecoderToldWhereItsPicturesEndSendsNothingPastThemAndGivesTh
   }
 }
 
+TEST(VideoDecoder, APictureDecodedIntoASpentOneIsTheSamePictureInTheSpentMemory) {
+  VideoDecoder decoder = open_grey("grey.mp4");
+  const auto at = [&](int i) { return decoder.ticks_to_stream_ts(i, 25, 1); };
+  auto fresh = decoder.decode_at(at(30));
+  auto spent = decoder.decode_at(at(10));
+  ASSERT_TRUE(fresh && *fresh && spent && *spent);
+  std::vector<const std::uint8_t*> memory;
+  for (const FramePlane& plane : (*spent)->planes) memory.push_back(plane.data.data());
+  auto again = decoder.decode_at(at(30), std::move(**spent));
+  ASSERT_TRUE(again && *again);
+  EXPECT_EQ(frame_of_luma(mean_luma(**again)), 30);
+  EXPECT_EQ((*again)->pts, (*fresh)->pts);
+  ASSERT_EQ((*again)->planes.size(), 3u);
+  for (std::size_t p = 0; p < 3; ++p) {
+    EXPECT_EQ(shown_bytes(**again, p), shown_bytes(**fresh, p)) << p;
+    EXPECT_EQ((*again)->planes[p].data.data(), memory[p]) << p;
+  }
+}
+
 TEST(VideoDecoder, TargetBetweenPicturesGivesTheLaterOne) {
   VideoDecoder decoder = open_grey("grey.mp4");
   const std::int64_t at7 = decoder.ticks_to_stream_ts(7, 25, 1);

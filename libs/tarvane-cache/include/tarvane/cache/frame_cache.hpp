@@ -77,6 +77,13 @@ class FrameCache {
   [[nodiscard]] std::expected<void, CacheError> put(std::uint64_t key, std::int64_t pts,
                                                     std::vector<std::uint8_t> bytes);
 
+  // The buffer of a frame the writer is done with (its bytes are stale), to
+  // pack a frame for put() in instead of memory taken afresh, whose pages
+  // cost more to fault in than the frame costs to copy; empty when there is
+  // none. The writer keeps the last kSpentBuffers.
+  static constexpr std::size_t kSpentBuffers = 4;
+  [[nodiscard]] std::vector<std::uint8_t> spent_buffer();
+
   // Waits until the writer has handled every frame handed over before the call, then
   // rewrites every index. Does nothing after shutdown.
   void sync();

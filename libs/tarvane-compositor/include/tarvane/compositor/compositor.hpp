@@ -25,6 +25,7 @@
 #include <expected>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "tarvane/compositor/canvas_spec.hpp"
 #include "tarvane/compositor/compositor_error.hpp"
@@ -83,13 +84,15 @@ class Compositor {
 
   // The preview route: tightly packed RGBA, rows top first, on the
   // context's preferred route. `context` must be the context the compositor
-  // was created with.
+  // was created with. The frame is written into `reuse`'s memory (an earlier
+  // frame done with) where it has room, which spares faulting fresh pages in.
   [[nodiscard]] std::expected<RgbaFrame, CompositorError> composite_rgba(
-      const gpu::GpuContext& context, const CanvasSpec& canvas, std::span<const Layer> layers);
+      const gpu::GpuContext& context, const CanvasSpec& canvas, std::span<const Layer> layers,
+      std::vector<std::uint8_t> reuse = {});
   // The same on the given route.
   [[nodiscard]] std::expected<RgbaFrame, CompositorError> composite_rgba(
       const gpu::GpuContext& context, const CanvasSpec& canvas, std::span<const Layer> layers,
-      YuvConversion route);
+      YuvConversion route, std::vector<std::uint8_t> reuse = {});
 
   // The export route: the same frame converted to limited-range BT.601
   // YUV 4:2:0, on the GPU unless `conversion` asks for the CPU. For an odd

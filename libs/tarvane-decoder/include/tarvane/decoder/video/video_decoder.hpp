@@ -55,9 +55,11 @@ class VideoDecoder {
   // base); none when the stream ends before one. A target before the first
   // keyframe fails with Unsupported "target is before the first keyframe",
   // except between the stream's start time and its first keyframe, which gives
-  // the first picture. The decoder stays usable after any error.
+  // the first picture. The decoder stays usable after any error. The planes
+  // of `spent`, a picture handed out before and done with, take the picture
+  // where they have room, instead of memory taken afresh.
   [[nodiscard]] std::expected<std::optional<VideoFrame>, DecoderError> decode_at(
-      std::int64_t target);
+      std::int64_t target, VideoFrame spent = {});
 
   // The timestamp of the last picture handed out since the decoder last
   // sought; none before that.
