@@ -2,6 +2,7 @@
 
 #include "globals/clip_window_model.hpp"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -21,13 +22,67 @@ const ui::ClipInfo* clip_of(const QVariant& row) {
 
 }  // namespace
 
+// The turns of the paced changes of every lane: one timer, and one budget
+// of changes and time per turn shared by the lanes in the order they came.
+// A timer, not a posted call: the window draws and takes input between two
+// turns.
+class ClipWindowTurns {
+ public:
+  // The lanes live on the user interface's thread; the turns are never
+  // freed, so no timer outlives its event loop's end.
+  static ClipWindowTurns& of_ui_thread() {
+    static auto* turns = new ClipWindowTurns;
+    return *turns;
+  }
+  void want(ClipWindowModel* model) {
+    if (std::find(models_.begin(), models_.end(), model) == models_.end())
+      models_.emplace_back(model);
+    if (!timer_.isActive()) timer_.start();
+  }
+  // Whether the turn affords a change that counts `cost`; the first change
+  // of a turn always does.
+  bool affords(int cost) {
+    if (changes_ == 0) return true;
+    return changes_ + cost <= kChangesPerTurn && clock_.elapsed() < kTurnMilliseconds;
+  }
+  void spend(int cost) { changes_ += cost; }
+
+ private:
+  ClipWindowTurns() {
+    timer_.setSingleShot(true);
+    timer_.setInterval(1);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { run(); });
+  }
+  void run() {
+    clock_.start();
+    changes_ = 0;
+    std::vector<QPointer<ClipWindowModel>> models;
+    models.swap(models_);
+    std::erase_if(models, [](const QPointer<ClipWindowModel>& m) { return m.isNull(); });
+    std::size_t i = 0;
+    for (; i < models.size() && (changes_ == 0 || affords(1)); ++i) models[i]->take_turn();
+    // The lanes not reached come first next time, then those still pending.
+    std::vector<QPointer<ClipWindowModel>> next(models.begin() + static_cast<std::ptrdiff_t>(i),
+                                                models.end());
+    for (std::size_t j = 0; j < i; ++j)
+      if (!models[j].isNull() && models[j]->pending_) next.push_back(models[j]);
+    for (const auto& m : models_)
+      if (std::find(next.begin(), next.end(), m) == next.end()) next.push_back(m);
+    models_.swap(next);
+    if (!models_.empty() && !timer_.isActive()) timer_.start();
+  }
+
+  QTimer timer_;
+  QElapsedTimer clock_;
+  int changes_ = 0;
+  std::vector<QPointer<ClipWindowModel>> models_;
+};
+
 ClipWindowModel::ClipWindowModel(QObject* parent)
-    : RecordListModel(records::ClipInfo::staticMetaObject, parent) {
-  turn_.setSingleShot(true);
-  turn_.setInterval(1);
-  connect(&turn_, &QTimer::timeout, this, [this] {
-    if (pending_ && !hold_) apply(true);
-  });
+    : RecordListModel(records::ClipInfo::staticMetaObject, parent) {}
+
+void ClipWindowModel::take_turn() {
+  if (pending_ && !hold_) apply(true, true, false);
 }
 
 void ClipWindowModel::set_source(QAbstractItemModel* source) {
@@ -84,6 +139,8 @@ void ClipWindowModel::source_rows_changed() {
   rows_of_source_ = source_ != nullptr ? source_->rows() : QVariantList();
   starts_.clear();
   reach_.clear();
+  source_index_.clear();
+  source_index_.reserve(static_cast<std::size_t>(rows_of_source_.size()));
   starts_.reserve(static_cast<std::size_t>(rows_of_source_.size()));
   reach_.reserve(static_cast<std::size_t>(rows_of_source_.size()));
   std::int64_t reach = std::numeric_limits<std::int64_t>::min();
@@ -96,6 +153,7 @@ void ClipWindowModel::source_rows_changed() {
     starts_.push_back(starts_.empty() ? start : std::max(start, starts_.back()));
     reach = std::max(reach, end);
     reach_.push_back(reach);
+    if (clip != nullptr) source_index_.emplace(clip->id, static_cast<qsizetype>(reach_.size()) - 1);
   }
   update(true);
 }
@@ -135,9 +193,9 @@ void ClipWindowModel::update(bool fresh) {
       end = visible_end + margin;
     }
   }
-  // A zoom of a lane already shown (and what follows it until it is all
-  // shown) makes its elements a few at a time.
-  const bool paced = pending_ || (rescaled && has_range_);
+  // A change of the view of a lane already shown (and what follows it
+  // until it is all shown) changes its elements a few at a time.
+  const bool paced = pending_ || (has_range_ && viewable && (rescaled || moved));
   has_range_ = viewable;
   first_frame_ = first;
   end_frame_ = end;
@@ -149,14 +207,8 @@ void ClipWindowModel::update(bool fresh) {
   if (viewable) std::tie(from, to) = rows_between(first, end);
   qsizetype pinned_at = -1;
   if (!pinned_.isEmpty()) {
-    const std::string id = pinned_.toStdString();
-    for (qsizetype i = 0; i < count; ++i) {
-      const ui::ClipInfo* clip = clip_of(rows_of_source_.at(i));
-      if (clip != nullptr && clip->id == id) {
-        pinned_at = i;
-        break;
-      }
-    }
+    const auto found = source_index_.find(pinned_.toStdString());
+    if (found != source_index_.end()) pinned_at = found->second;
   }
   const auto overlaps = [first, end](const ui::ClipInfo* clip) {
     return clip != nullptr && clip->start < end && clip->start + clip->duration > first;
@@ -168,14 +220,20 @@ void ClipWindowModel::update(bool fresh) {
   }
   together_ = narrow > kNarrowElements;
   target_.clear();
+  target_index_.clear();
   target_.reserve(to - from + 1);
-  if (pinned_at >= 0 && pinned_at < from) target_.push_back(rows_of_source_.at(pinned_at));
+  target_index_.reserve(static_cast<std::size_t>(to - from + 1));
+  const auto add = [this](qsizetype i) {
+    target_.push_back(rows_of_source_.at(i));
+    target_index_.push_back(i);
+  };
+  if (pinned_at >= 0 && pinned_at < from) add(pinned_at);
   for (qsizetype i = from; i < to; ++i) {
     const ui::ClipInfo* clip = clip_of(rows_of_source_.at(i));
     const bool own = overlaps(clip) && !(together_ && is_narrow(*clip));
-    if (own || i == pinned_at) target_.push_back(rows_of_source_.at(i));
+    if (own || i == pinned_at) add(i);
   }
-  if (pinned_at >= to) target_.push_back(rows_of_source_.at(pinned_at));
+  if (pinned_at >= to) add(pinned_at);
 
   if (paced) {
     // The elements that come into view keep their parts back until their
@@ -185,68 +243,133 @@ void ClipWindowModel::update(bool fresh) {
     };
     for (const QVariant& row : rows()) {
       const ui::ClipInfo* clip = clip_of(row);
-      if (clip != nullptr && in(*clip, visible_first, visible_end) &&
-          !in(*clip, seen_first, seen_end))
+      if (clip == nullptr) continue;
+      if (in(*clip, visible_first, visible_end) && !in(*clip, seen_first, seen_end))
         parts_waiting_.insert(clip->id);
     }
   }
-  apply(paced);
+  apply(paced, false, !rescaled);
 }
 
-void ClipWindowModel::apply(bool paced) {
+void ClipWindowModel::apply(bool paced, bool turn, bool rows_at_once) {
   std::unordered_set<std::string> shown;
   for (const QVariant& row : rows())
     if (const ui::ClipInfo* clip = clip_of(row)) shown.insert(clip->id);
-  std::unordered_set<std::string> allowed;
   std::unordered_set<std::string> targets;
+  for (const QVariant& row : target_)
+    if (const ui::ClipInfo* clip = clip_of(row)) targets.insert(clip->id);
+  waiting_.clear();
+  leaving_.clear();
+  if (!paced) {
+    parts_waiting_.clear();
+    show();
+    pending_ = false;
+    view_changed();
+    emit drawn_togetherChanged();
+    return;
+  }
   const auto in_view = [this](const ui::ClipInfo& clip) {
     return clip.start + clip.duration >= visible_first_ && clip.start <= visible_end_;
   };
-  if (paced) {
-    // In view first: a new element there costs its parts too.
-    int budget = kChangesPerTurn;
-    const std::string pinned = pinned_.toStdString();
-    for (const int pass : {0, 1, 2}) {
+  const std::string pinned = pinned_.toStdString();
+  for (const std::string& id : targets) {
+    if (shown.contains(id) || id == pinned) continue;
+    if (!rows_at_once) {
+      waiting_.insert(id);
+      continue;
+    }
+    // Made now, bare: its parts come at its turn.
+    const ui::ClipInfo* clip = clip_of(rows_of_source_.at(source_index_.at(id)));
+    if (clip != nullptr && in_view(*clip)) parts_waiting_.insert(id);
+  }
+  // A row out of the range stays until its turn, out of sight, unless the
+  // lane now draws its clip (a narrow clip drawn together) or the clip left
+  // the track.
+  for (const std::string& id : shown) {
+    if (rows_at_once) break;
+    if (targets.contains(id)) continue;
+    const auto at = source_index_.find(id);
+    if (at == source_index_.end()) continue;
+    const ui::ClipInfo* clip = clip_of(rows_of_source_.at(at->second));
+    if (clip != nullptr && !in_view(*clip) && !(together_ && is_narrow(*clip))) leaving_.insert(id);
+  }
+  // Parts come only to elements that stay.
+  std::erase_if(parts_waiting_, [&](const std::string& id) { return !targets.contains(id); });
+  show();
+
+  if (turn) {
+    ClipWindowTurns& turns = ClipWindowTurns::of_ui_thread();
+    const auto affords = [&turns](int cost) { return turns.affords(cost); };
+    // The ids of `set` in the order of the rows to show, so the turns go
+    // along the view.
+    const auto in_order = [this](const std::unordered_set<std::string>& set, bool viewed,
+                                 const auto& view_test) {
+      std::vector<std::string> out;
       for (const QVariant& row : target_) {
         const ui::ClipInfo* clip = clip_of(row);
-        if (clip == nullptr) continue;
-        if (pass == 0) targets.insert(clip->id);
-        const bool fresh = !shown.contains(clip->id);
-        if (pass == 0 && fresh && (clip->id == pinned || (in_view(*clip) && budget >= 2))) {
-          allowed.insert(clip->id);
-          budget -= clip->id == pinned ? 0 : 2;
-        } else if (pass == 1 && !fresh && parts_waiting_.contains(clip->id) && budget >= 1) {
-          parts_waiting_.erase(clip->id);
-          budget -= 1;
-        } else if (pass == 2 && fresh && !in_view(*clip) && !allowed.contains(clip->id) &&
-                   budget >= 1) {
-          allowed.insert(clip->id);
-          budget -= 1;
-        }
+        if (clip != nullptr && set.contains(clip->id) && view_test(*clip) == viewed)
+          out.push_back(clip->id);
       }
+      return out;
+    };
+    bool done = false;
+    // New elements in view first: each brings its parts.
+    for (const std::string& id : in_order(waiting_, true, in_view)) {
+      if (!affords(2)) {
+        done = true;
+        break;
+      }
+      waiting_.erase(id);
+      turns.spend(2);
+      show();
     }
-    // Parts wait only for elements that stay.
-    std::erase_if(parts_waiting_, [&](const std::string& id) { return !targets.contains(id); });
-  } else {
-    parts_waiting_.clear();
+    const auto each = [&](std::vector<std::string> ids, const auto& act) {
+      for (const std::string& id : ids) {
+        if (done || !affords(1)) {
+          done = true;
+          return;
+        }
+        turns.spend(1);
+        act(id);
+      }
+    };
+    each(in_order(parts_waiting_, true, in_view), [&](const std::string& id) {
+      parts_waiting_.erase(id);
+      view_changed();
+    });
+    each(std::vector<std::string>(leaving_.begin(), leaving_.end()), [&](const std::string& id) {
+      leaving_.erase(id);
+      show();
+    });
+    each(in_order(waiting_, false, in_view), [&](const std::string& id) {
+      waiting_.erase(id);
+      show();
+    });
   }
-  QVariantList next;
-  next.reserve(target_.size());
-  waiting_.clear();
-  for (const QVariant& row : target_) {
-    const ui::ClipInfo* clip = clip_of(row);
-    if (!paced || clip == nullptr || shown.contains(clip->id) || allowed.contains(clip->id))
-      next.push_back(row);
-    else
-      waiting_.insert(clip->id);
-  }
-  assign(next);
-  pending_ = !waiting_.empty() || !parts_waiting_.empty();
+  pending_ = !waiting_.empty() || !parts_waiting_.empty() || !leaving_.empty();
   view_changed();
   emit drawn_togetherChanged();
-  // A timer, not a posted call: the window draws and takes input between
-  // two turns.
-  if (pending_ && !turn_.isActive()) turn_.start();
+  if (pending_) ClipWindowTurns::of_ui_thread().want(this);
+}
+
+void ClipWindowModel::show() {
+  std::vector<std::pair<qsizetype, QVariant>> rows;
+  rows.reserve(target_.size() + leaving_.size());
+  for (qsizetype i = 0; i < target_.size(); ++i) {
+    const ui::ClipInfo* clip = clip_of(target_.at(i));
+    if (clip == nullptr || !waiting_.contains(clip->id))
+      rows.emplace_back(target_index_[static_cast<std::size_t>(i)], target_.at(i));
+  }
+  for (const std::string& id : leaving_) {
+    const qsizetype at = source_index_.at(id);
+    rows.emplace_back(at, rows_of_source_.at(at));
+  }
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  QVariantList next;
+  next.reserve(static_cast<qsizetype>(rows.size()));
+  for (auto& [at, row] : rows) next.push_back(std::move(row));
+  assign(next);
 }
 
 void ClipWindowModel::view_changed() {

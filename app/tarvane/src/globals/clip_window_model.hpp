@@ -11,15 +11,23 @@
 // widened range is kept while the visible range stays inside it and it is
 // not more than twice as wide as needed, so most scroll steps change no row.
 //
-// A zoom of a lane already shown changes at most kChangesPerTurn elements at
-// once (a new element counts one, two in view where it brings its parts; an
-// element that comes into view and so gets its parts counts one); the rest
-// follow at the next turns of the event loop, those in view first. Until
-// then a clip with no element yet is drawn by the lane (drawn_together), and
-// one whose parts wait is not yet told it is in view (in_view), so no zoom
-// keeps the window
-// from taking input for long. Any other change (a scroll, new rows) takes
-// effect at once.
+// A zoom of a lane already shown makes, removes and dresses its elements
+// over the next turns of the event loop, not in the turn of the zoom; a
+// scroll past the kept range makes and removes the elements at once, bare,
+// and dresses them over the next turns. Each turn makes the new elements in
+// view first (each with its parts), then gives its parts to an element that
+// came into view, removes an element that left the range and makes one
+// beside the view, until kChangesPerTurn changes (a new element in view
+// counts two) or kTurnMilliseconds have gone, whichever comes first, and at
+// least one change; the lanes share each turn, so many tracks wait no
+// longer. Meanwhile a clip with no element yet is drawn by the lane
+// (drawn_together), one whose parts wait is not yet told it is in view
+// (in_view), and an element that left the range stays where it is, bare and
+// out of sight. So no view change keeps the window from taking input for
+// long, however busy the machine. Only what would show wrong goes at once:
+// an element of a clip the lane now draws together, or of a clip that left
+// the track. Any change to a lane not yet shown, a scroll within the kept
+// range and new rows while nothing waits take effect at once.
 //
 // A clip narrower than kOwnElementWidth at the zoom has no row while more
 // than kNarrowElements such clips lie in the range: the lane then draws those
@@ -33,8 +41,8 @@
 #include <QAbstractItemModel>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -50,8 +58,9 @@ inline constexpr double kOwnElementWidth = 12.0;
 // Up to this many narrower clips near the view still get elements (a few
 // cost little); beyond it they are drawn together.
 inline constexpr int kNarrowElements = 64;
-// What a zoom may change at once (see above).
+// What one turn of a view change may change (see above).
 inline constexpr int kChangesPerTurn = 8;
+inline constexpr int kTurnMilliseconds = 8;
 
 class ClipWindowModel : public RecordListModel {
   Q_OBJECT
@@ -93,9 +102,9 @@ class ClipWindowModel : public RecordListModel {
   [[nodiscard]] int view_revision() const { return view_revision_; }
   // Whether the element of a clip (its start and duration, in frames) is to
   // show what the clip holds: any of it lies in the lanes' view, as the rows
-  // last followed it (a held zoom waits), unless it came into view by a zoom
-  // and its turn has yet to come. `revision` is view_revision, passed so a
-  // binding asks again when it changes.
+  // last followed it (a held zoom waits), unless it came into view by a view
+  // change and its turn has yet to come. `revision` is view_revision, passed
+  // so a binding asks again when it changes.
   Q_INVOKABLE bool in_view(int start, int duration, const QString& id, int revision) const;
 
   // The row of the clip with this id; -1 when it has none.
@@ -125,9 +134,16 @@ class ClipWindowModel : public RecordListModel {
   // Shows the rows in the range; a new range only when the view left the
   // kept one (or `fresh`).
   void update(bool fresh);
-  // Shows the rows of the range, at most a turn's changes of them when
-  // `paced`.
-  void apply(bool paced);
+  // Shows the rows of the range: all at once unless `paced`; then those
+  // that must change at once (every row when `rows_at_once`, the parts of
+  // new elements waiting), and at a turn of the timer (`turn`) that turn's
+  // changes.
+  void apply(bool paced, bool turn, bool rows_at_once);
+  friend class ClipWindowTurns;
+  // A turn of the paced changes, when they still wait.
+  void take_turn();
+  // Assigns the rows of target_ that have no wait, and the rows leaving.
+  void show();
   // The rows [from, to) that may overlap frames [first, end): the others
   // cannot.
   [[nodiscard]] std::pair<qsizetype, qsizetype> rows_between(double first, double end) const;
@@ -157,11 +173,14 @@ class ClipWindowModel : public RecordListModel {
   bool together_ = false;         // the narrow clips are drawn together
   double visible_first_ = 0;      // the visible range, in frames
   double visible_end_ = 0;
+  // The source row of each clip id.
+  std::unordered_map<std::string, qsizetype> source_index_;
   QVariantList target_;                            // the rows to show
+  std::vector<qsizetype> target_index_;            // their source rows
   std::unordered_set<std::string> waiting_;        // ids of target rows not shown yet
   std::unordered_set<std::string> parts_waiting_;  // ids whose parts wait
-  bool pending_ = false;                           // waiting_ or parts_waiting_ hold some
-  QTimer turn_;                                    // the next turn of a paced change
+  std::unordered_set<std::string> leaving_;        // ids of rows out of the range, still shown
+  bool pending_ = false;                           // any of those three hold some
   int view_revision_ = 0;
 };
 

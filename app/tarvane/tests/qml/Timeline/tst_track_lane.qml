@@ -119,6 +119,27 @@ TestCase {
         compare(laneBoxes(lane).count, 100)
     }
 
+    // A scroll past the elements near the view makes the new ones at once,
+    // bare, and gives them what they hold a few at a time over the next
+    // turns (the window draws and takes input between); none stays bare.
+    function test_a_scroll_jump_dresses_the_new_elements_over_turns() {
+        TimelineState.zoom = 1
+        const solids = []
+        for (let i = 0; i < 300; ++i)
+            solids.push({id: "c" + i, start: 30 * i, duration: 30, kind: "solid"})
+        const lane = makeLane({id: "7", kind: 0, color: "#4A6FA5", clips: solids})
+        const dressed = () => clips(lane).filter(c => findChild(c, "ClipSolidFill").active)
+        // In view: frames 0 to 500, clips c0 to c16.
+        compare(dressed().length, 17)
+        TimelineInteraction.scroll_x = -6000
+        // In view: frames 6,000 to 6,500, clips c199 (which ends there) to
+        // c216; elements from c183 to c233.
+        const ids = clips(lane).map(c => c.clip_id)
+        verify(ids.includes("c183") && ids.includes("c233") && !ids.includes("c0"), ids.join(" "))
+        compare(dressed().length, 0)
+        tryVerify(() => dressed().length === 18, 5000, `${dressed().length} dressed`)
+    }
+
     // The same clips drawn together and as elements look alike: body,
     // outline, grips, gaps and the dimmed look. One lane has three clips
     // (each an element), the other, 300 px to the right, a hundred (drawn
