@@ -2,7 +2,10 @@
 
 #include "shell/media_link.hpp"
 
+#include <QTimer>
+#include <chrono>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #include "globals/weak_global.hpp"
@@ -61,39 +64,67 @@ void bump_revision(const globals::WeakGlobal<globals::StripState>& weak) {
   }
 }
 
-// Strip results enter the UI thread's strip caches; every delivery bumps
-// StripState.strip_revision so that the timeline asks again.
+// The time within which deliveries share one bump of StripState.strip_revision.
+constexpr auto kDeliveriesTogether = std::chrono::milliseconds(16);
+
+// Bumps StripState.strip_revision once for the deliveries of the next
+// kDeliveriesTogether. The worker delivers once per request, and after a
+// zoom every strip in view asks: a bump for each delivery made every strip
+// ask again for each, dozens of times in a row, on the window's thread.
+// Touched on the UI thread only.
+class RevisionBump : public std::enable_shared_from_this<RevisionBump> {
+ public:
+  explicit RevisionBump(globals::WeakGlobal<globals::StripState> state)
+      : state_(std::move(state)) {}
+  void soon() {
+    if (due_) return;
+    due_ = true;
+    QTimer::singleShot(kDeliveriesTogether, [self = shared_from_this()] {
+      self->due_ = false;
+      bump_revision(self->state_);
+    });
+  }
+
+ private:
+  globals::WeakGlobal<globals::StripState> state_;
+  bool due_ = false;
+};
+
+// Strip results enter the UI thread's strip caches; the deliveries bump
+// StripState.strip_revision (together, see above) so that the timeline asks
+// again.
 class StripPoster final : public strips::StripSink {
  public:
   StripPoster(UiBridgePtr bridge, globals::WeakGlobal<globals::StripState> state)
-      : bridge_(std::move(bridge)), state_(std::move(state)) {}
+      : bridge_(std::move(bridge)), bump_(std::make_shared<RevisionBump>(std::move(state))) {}
 
   std::expected<void, std::string> registered(std::uint64_t media_id,
                                               workers::MediaFileKey file) override {
-    return posted(bridge_->post([state = state_, media_id, file = std::move(file)] {
-      if (strips::thread_strips().note_announced_file(media_id, file)) bump_revision(state);
+    return posted(bridge_->post([bump = bump_, media_id, file = std::move(file)] {
+      if (strips::thread_strips().note_announced_file(media_id, file)) bump->soon();
     }));
   }
 
   std::expected<void, std::string> deliver_filmstrip(strips::FilmstripDelivery delivery) override {
     auto shared = std::make_shared<strips::FilmstripDelivery>(std::move(delivery));
-    return posted(bridge_->post([state = state_, shared] {
+    return posted(bridge_->post([bump = bump_, shared] {
       strips::thread_strips().apply_filmstrip(std::move(*shared));
-      bump_revision(state);
+      bump->soon();
     }));
   }
 
   std::expected<void, std::string> deliver_waveform(strips::WaveformDelivery delivery) override {
     auto shared = std::make_shared<strips::WaveformDelivery>(std::move(delivery));
-    return posted(bridge_->post([state = state_, shared] {
+    return posted(bridge_->post([bump = bump_, shared] {
       strips::thread_strips().apply_waveform(std::move(*shared));
-      bump_revision(state);
+      bump->soon();
     }));
   }
 
  private:
   UiBridgePtr bridge_;
-  globals::WeakGlobal<globals::StripState> state_;
+  // Shared with the posted tasks: the poster itself lives with the worker.
+  std::shared_ptr<RevisionBump> bump_;
 };
 
 }  // namespace
@@ -106,12 +137,12 @@ std::expected<std::unique_ptr<MediaLink>, std::string> MediaLink::start(
     auto [tx, rx] = support::make_channel<thumbnails::ThumbnailRequest>();
     link->thumb_requests_ = std::make_shared<thumbnails::ThumbnailRequests>(tx);
     link->thumbs_ = std::move(tx);
-    auto sink = std::make_shared<ThumbnailPoster>(
-        bridge, globals::as_weak(g.editor_state.get()));
+    auto sink = std::make_shared<ThumbnailPoster>(bridge, globals::as_weak(g.editor_state.get()));
     link->thumb_sink_ = sink;
     auto thread = support::start_named_thread(
         "tarvane-thumbs", [rx = std::move(rx), sink](std::stop_token stop) mutable {
-          if (auto rt = runtime::get()) (*rt)->thumbnails_main(std::move(rx), std::move(sink), stop);
+          if (auto rt = runtime::get())
+            (*rt)->thumbnails_main(std::move(rx), std::move(sink), stop);
         });
     if (!thread) return std::unexpected(thread.error());
     link->thumb_worker_ = std::move(*thread);
@@ -122,8 +153,7 @@ std::expected<std::unique_ptr<MediaLink>, std::string> MediaLink::start(
     strips::thread_strips() = strips::UiStrips{};
     auto [tx, rx] = support::make_channel<strips::StripRequest>();
     link->strips_ = std::move(tx);
-    auto sink =
-        std::make_shared<StripPoster>(bridge, globals::as_weak(g.strip_state.get()));
+    auto sink = std::make_shared<StripPoster>(bridge, globals::as_weak(g.strip_state.get()));
     auto thread = support::start_named_thread(
         "tarvane-strips", [rx = std::move(rx), sink](std::stop_token stop) mutable {
           if (auto rt = runtime::get()) (*rt)->strips_main(std::move(rx), std::move(sink), stop);
@@ -160,7 +190,8 @@ void MediaLink::connect_worker(workers::WorkerContext& ctx) const {
 }
 
 void MediaLink::install_handlers(globals::Globals& g) const {
-  install_playback_handlers(*g.playback_state, *g.timeline_state, [audio = audio_] { return audio->clock(); });
+  install_playback_handlers(*g.playback_state, *g.timeline_state,
+                            [audio = audio_] { return audio->clock(); });
   install_strip_handlers(*g.strip_state, strips_);
   playback_ = g.playback_state.get();
   strip_state_ = g.strip_state.get();
