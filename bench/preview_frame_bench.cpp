@@ -13,7 +13,10 @@
 // come to rest (a frame-threaded decoder goes on with the pictures it has in
 // flight after it returned one), so no side's work is counted to another.
 // The engine's frames go back to it once shown, as the editor's preview hands
-// them back, and the references write into one buffer throughout.
+// them back, and the references write into one buffer throughout. Ratios are
+// given twice: of the sides' medians, and as the median of the frame-by-frame
+// ratios (the same tick on every side), which weighs a side's cost beyond
+// decoding as much in a frame right after a keyframe as in one far from it.
 // Then the same with a second video layer at half size over the first: the
 // engine's frame against libav getting both pictures, and again from the cache.
 
@@ -199,6 +202,15 @@ std::string load_average() {
   return one + " " + five + " " + fifteen;
 }
 
+// The median of the frame-by-frame ratios a / b: each frame is the same work
+// on both sides (the same tick, so the same pictures to decode), so this
+// leaves out how much the frames differ from one another.
+double median_ratio(const std::vector<double>& a, const std::vector<double>& b) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) ratios.push_back(a[i] / b[i]);
+  return median(ratios);
+}
+
 void print_ratios(const Times& engine, const Times& plain, const Times& skipping) {
   std::printf(
       "ratio (engine / libav):    wall %.2f, CPU %.2f; against libav skipping as the engine: wall "
@@ -206,6 +218,10 @@ void print_ratios(const Times& engine, const Times& plain, const Times& skipping
       "CPU %.2f\n",
       median(engine.wall) / median(plain.wall), median(engine.cpu) / median(plain.cpu),
       median(engine.wall) / median(skipping.wall), median(engine.cpu) / median(skipping.cpu));
+  std::printf("same, frame by frame:       wall %.2f, CPU %.2f; against libav skipping as the engine: wall %.2f, "
+              "CPU %.2f (medians of the per-frame ratios)\n",
+              median_ratio(engine.wall, plain.wall), median_ratio(engine.cpu, plain.cpu),
+              median_ratio(engine.wall, skipping.wall), median_ratio(engine.cpu, skipping.cpu));
   std::printf("page faults a frame:       engine %.0f, libav %.0f, libav skipping %.0f (medians)\n",
               median(engine.faults), median(plain.faults), median(skipping.faults));
 }
