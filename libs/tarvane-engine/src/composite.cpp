@@ -203,8 +203,10 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
   const std::int64_t ts =
       lease->index->ticks_to_stream_ts((*source)->value, (*source)->rate.num, (*source)->rate.den);
 
-  if (forward_only)
-    lease->decoder.set_end(clip_end(project, clip, *media, time, ts, lease->decoder));
+  // Set on every call: an export on the editor's own pool leaves no end
+  // behind for the preview.
+  lease->decoder.set_end(forward_only ? clip_end(project, clip, *media, time, ts, lease->decoder)
+                                      : std::nullopt);
 
   Size target{media->width, media->height};
   if (frame_cache != nullptr) target = preview_size(target);
