@@ -264,7 +264,10 @@ struct Compositor::Impl {
   static void draw_cpu_rows(const CanvasSpec& canvas, const CpuFrame& frame, std::uint8_t* rgba,
                             std::size_t row, std::uint32_t begin, std::uint32_t end);
   // A planned frame in YUV: drawn a few rows at a time over the row threads
-  // and converted while still in the processor's cache.
+  // and converted while still in the processor's cache. Where only a
+  // limited-range base picture shows (the 2 × 2 blocks no picture above
+  // reaches), the frame holds that picture's own samples, as a frame of that
+  // picture alone is exported.
   Yuv420Planes cpu_frame_yuv(const CanvasSpec& canvas, const CpuFrame& frame, Yuv420Planes reuse);
   // Validates, records and runs the frame, and leaves the canvas in the
   // read-back buffer (rows `padded_row` bytes apart).
@@ -863,6 +866,54 @@ Yuv420Planes Compositor::Impl::cpu_frame_yuv(const CanvasSpec& canvas, const Cpu
   const std::size_t bands = std::min<std::size_t>(threads.threads() * 4, (canvas.height + 1) / 2);
   const auto band_rows =
       static_cast<std::uint32_t>(((canvas.height + bands - 1) / bands + 1) / 2 * 2);
+  // The rows [drawn_y0, drawn_y1) are drawn; pairs of rows, so that every
+  // chroma row is either copied or converted.
+  std::uint32_t drawn_y0 = 0;
+  std::uint32_t drawn_y1 = canvas.height;
+  const Yuv420p* base = frame.base;
+  if (base != nullptr && !base->full_range) {
+    drawn_y0 = canvas.height;
+    drawn_y1 = 0;
+    for (const UprightPicture& placed : frame.above) {
+      drawn_y0 = std::min(drawn_y0, placed.y0 / 2 * 2);
+      drawn_y1 = std::max(drawn_y1, std::min(canvas.height, (placed.y1 + 1) / 2 * 2));
+    }
+  }
+  // The base picture's own samples of the rows [begin, end) (pairs), columns
+  // [x0, x1) (even).
+  const auto copy_base = [&](std::uint32_t begin, std::uint32_t end, std::uint32_t x0,
+                             std::uint32_t x1) {
+    const std::size_t half = canvas.width / 2;
+    for (std::uint32_t y = begin; y < end; ++y) {
+      std::memcpy(planes.y.data() + std::size_t{y} * canvas.width + x0,
+                  base->y.data() + std::size_t{y} * base->y_stride + x0, x1 - x0);
+    }
+    for (std::uint32_t y = begin / 2; y < end / 2; ++y) {
+      std::memcpy(planes.u.data() + y * half + x0 / 2,
+                  base->u.data() + std::size_t{y} * base->u_stride + x0 / 2, (x1 - x0) / 2);
+      std::memcpy(planes.v.data() + y * half + x0 / 2,
+                  base->v.data() + std::size_t{y} * base->v_stride + x0 / 2, (x1 - x0) / 2);
+    }
+  };
+  // In the drawn rows [begin, end), the base's own samples again beside the
+  // pictures above: in the 2 × 2 blocks none of them reaches.
+  const auto base_beside = [&](std::uint32_t begin, std::uint32_t end) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> covered;
+    for (std::uint32_t y = begin; y < end; y += 2) {
+      covered.clear();
+      for (const UprightPicture& placed : frame.above) {
+        if (placed.y1 <= y || placed.y0 >= y + 2) continue;
+        covered.emplace_back(placed.x0 / 2 * 2, std::min(canvas.width, (placed.x1 + 1) / 2 * 2));
+      }
+      std::sort(covered.begin(), covered.end());
+      std::uint32_t x = 0;
+      for (const auto& [x0, x1] : covered) {
+        if (x < x0) copy_base(y, y + 2, x, x0);
+        x = std::max(x, x1);
+      }
+      if (x < canvas.width) copy_base(y, y + 2, x, canvas.width);
+    }
+  };
   threads.run(bands, [&](std::size_t band) {
     const auto begin = static_cast<std::uint32_t>(band * band_rows);
     if (begin >= canvas.height) return;
@@ -872,8 +923,15 @@ Yuv420Planes Compositor::Impl::cpu_frame_yuv(const CanvasSpec& canvas, const Cpu
     if (chunk.size() < row * kChunk) chunk.resize(row * kChunk);
     for (std::uint32_t r = begin; r < end; r += kChunk) {
       const std::uint32_t stop = std::min(r + kChunk, end);
-      draw_cpu_rows(canvas, frame, chunk.data(), row, r, stop);
-      rgba_rows_to_yuv420p(chunk.data(), row, r, stop, planes);
+      const std::uint32_t from = std::clamp(drawn_y0, r, stop);
+      const std::uint32_t to = std::clamp(drawn_y1, from, stop);
+      if (r < from) copy_base(r, from, 0, canvas.width);
+      if (from < to) {
+        draw_cpu_rows(canvas, frame, chunk.data(), row, from, to);
+        rgba_rows_to_yuv420p(chunk.data(), row, from, to, planes);
+        if (base != nullptr && !base->full_range) base_beside(from, to);
+      }
+      if (to < stop) copy_base(to, stop, 0, canvas.width);
     }
   });
   return planes;

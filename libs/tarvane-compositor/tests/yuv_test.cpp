@@ -285,19 +285,56 @@ TEST_F(Yuv, UprightPicturesDrawnOnTheCpuAgreeWithTheShader) {
     int differing = 0;
     for (std::size_t i = 0; i < cpu->bytes.size(); ++i) differing += cpu->bytes[i] != shader->bytes[i];
     EXPECT_LE(frame_diff(*cpu, *shader), 1) << c.name << ", " << differing << " samples differ";
-    // An export's frame on the CPU route is that drawing, converted.
+    // An export's frame on the CPU route is that drawing converted in the
+    // 2 × 2 blocks the pictures above reach; in the others it holds the
+    // picture below as it is, as a frame of that picture alone is exported.
     auto exported =
         gpu_->compositor.composite_yuv(gpu_->context, canvas, layers, YuvConversion::Cpu);
     ASSERT_TRUE(exported.has_value()) << c.name;
+    const std::uint32_t w = canvas.width, h = canvas.height;
     Yuv420Planes drawn;
-    drawn.width = canvas.width;
-    drawn.height = canvas.height;
-    drawn.y.resize(std::size_t{canvas.width} * canvas.height);
-    drawn.u.resize(std::size_t{canvas.width / 2} * (canvas.height / 2));
+    drawn.width = w;
+    drawn.height = h;
+    drawn.y.resize(std::size_t{w} * h);
+    drawn.u.resize(std::size_t{w / 2} * (h / 2));
     drawn.v.resize(drawn.u.size());
-    rgba_rows_to_yuv420p(cpu->bytes.data(), std::size_t{canvas.width} * 4, 0, canvas.height, drawn);
-    EXPECT_TRUE(exported->y == drawn.y && exported->u == drawn.u && exported->v == drawn.v)
-        << c.name;
+    rgba_rows_to_yuv420p(cpu->bytes.data(), std::size_t{w} * 4, 0, h, drawn);
+    std::optional<RgbaFrame> below;
+    if (c.over_picture) {
+      below = gpu_->compositor
+                  .composite_rgba(gpu_->context, canvas, std::vector<Layer>{layers.front()},
+                                  YuvConversion::Cpu)
+                  .value();
+    }
+    const Yuv420p& under = std::get<Yuv420p>(layers.front().content);
+    int reached_blocks = 0, kept_blocks = 0;
+    for (std::uint32_t by = 0; by < h; by += 2) {
+      for (std::uint32_t bx = 0; bx < w; bx += 2) {
+        bool reached = !below;
+        for (std::uint32_t y : {by, by + 1}) {
+          const std::size_t at = (std::size_t{y} * w + bx) * 4;
+          reached = reached || !std::equal(cpu->bytes.begin() + at, cpu->bytes.begin() + at + 8,
+                                           below->bytes.begin() + at);
+        }
+        (reached ? reached_blocks : kept_blocks)++;
+        const std::size_t c_at = std::size_t{by / 2} * (w / 2) + bx / 2;
+        const std::size_t c_under = std::size_t{by / 2} * under.u_stride + bx / 2;
+        bool same =
+            exported->u[c_at] == (reached ? drawn.u[c_at] : under.u[c_under]) &&
+            exported->v[c_at] ==
+                (reached ? drawn.v[c_at] : under.v[std::size_t{by / 2} * under.v_stride + bx / 2]);
+        for (std::uint32_t y : {by, by + 1}) {
+          for (std::uint32_t x : {bx, bx + 1}) {
+            same = same && exported->y[std::size_t{y} * w + x] ==
+                               (reached ? drawn.y[std::size_t{y} * w + x]
+                                        : under.y[std::size_t{y} * under.y_stride + x]);
+          }
+        }
+        EXPECT_TRUE(same) << c.name << " block at " << bx << "," << by;
+      }
+    }
+    EXPECT_GT(reached_blocks, 0) << c.name;
+    EXPECT_EQ(kept_blocks > 0, c.over_picture) << c.name;
   }
 }
 
