@@ -8,9 +8,13 @@
 # scroll notch on the lanes, each to the frame that draws it, and the memory
 # after the open; then Fit, "+" from Fit and a scroll notch at the widest
 # zoom, the memory after those, and the longest time the window's thread
-# kept its event loop waiting (a click would have waited as long). The
-# 80-clip project is the anchor: its runs take turns with the others' and
-# every figure is printed beside its own. Medians of RUNS.
+# kept its event loop waiting (a click would have waited as long), the
+# median of the runs and the worst run. The software renderer draws on the
+# window's thread here, where the editor on a desktop draws on a thread of
+# its own; over the long waits the drawing is a few per cent of the thread's
+# work, so the waits are those of the window's own work. The 80-clip project
+# is the anchor: its runs take turns with the others' and every figure is
+# printed beside its own. Medians of RUNS.
 # Builds in Release without sanitizers; JOB=path runs another build's program.
 # SIZES= the clip counts against the anchor, RUNS= the runs, LIMIT= seconds a
 # run may take.
@@ -74,6 +78,11 @@ median() {  # clips, field name
   awk -v n="$1" -v c="$c" '$1 == n && $c != "-" { print $c }' "$work/times" | sort -g |
     awk '{ a[NR] = $1 } END { print (NR ? a[int((NR + 1) / 2)] : "-") }'
 }
+worst() {  # clips, field name: the largest of the runs
+  local c
+  c=$(echo "$fields" | awk -v f="$2" '{ for (i = 1; i <= NF; ++i) if ($i == f) print i + 1 }')
+  awk -v n="$1" -v c="$c" '$1 == n && $c != "-" { print $c }' "$work/times" | sort -g | tail -n 1
+}
 ratio() { awk -v x="$1" -v a="$2" 'BEGIN { print (x == "-" || a == "-" || a == 0) ? "-" : sprintf("%.2f", x / a) }'; }
 # "measure ms against anchor ms (ratio)"
 against() { echo "$1 against $2 ($(ratio "$1" "$2"))"; }
@@ -81,8 +90,8 @@ for f in $fields; do eval "a_$f=\$(median 80 $f)"; done
 # At its widest zoom the 80-clip timeline fits the view and does not
 # scroll: its anchor is then its scroll notch at the default zoom.
 [ "$a_wide_scroll" = "-" ] && a_wide_scroll=$a_scroll
-echo "80 clips, medians of $runs: the longest wait of the window's thread $a_stall ms during the view steps," \
-  "$a_open_stall ms during the open"
+echo "80 clips, medians of $runs: the longest wait of the window's thread $a_stall ms during the view steps" \
+  "(worst run $(worst 80 stall) ms), $a_open_stall ms during the open"
 for n in $sizes; do
   for f in $fields; do eval "m_$f=\$(median $n $f)"; done
   echo "$n clips against 80, medians of $runs:" \
@@ -93,5 +102,6 @@ for n in $sizes; do
     "Fit $(against "$m_fit" "$a_fit") ms; \"+\" from Fit $(against "$m_plus" "$a_plus") ms;" \
     "a scroll notch at the widest zoom $(against "$m_wide_scroll" "$a_wide_scroll") ms;" \
     "memory after those $(against "$m_far_memory" "$a_far_memory") MiB;" \
-    "the longest wait of the window's thread $m_stall ms during the view steps (limit 100), $m_open_stall ms during the open"
+    "the longest wait of the window's thread $m_stall ms during the view steps (worst run $(worst "$n" stall) ms;" \
+    "limit 100), $m_open_stall ms during the open"
 done
