@@ -80,22 +80,23 @@ EngineResult<StepPtr> RippleRestoreStep::revert_self(EditContext& ctx) {
 
   // Every new start is computed and checked before any clip moves, so a
   // refusal leaves the track as it was.
-  std::vector<std::pair<models::Clip*, RationalTime>> moves;
-  for (auto& [id, c] : t->clips) {
+  std::vector<std::pair<ClipId, RationalTime>> moves;
+  for (const auto& [id, c] : t->clips) {
     if (c.timeline.start.value < from) continue;
     auto moved = lift(c.timeline.start.checked_add(push));
     if (!moved) return std::unexpected(moved.error());
-    moves.emplace_back(&c, *moved);
+    moves.emplace_back(id, *moved);
   }
   std::vector<RationalTime> previous;
   previous.reserve(moves.size());
-  for (auto& [c, start] : moves) {
+  for (const auto& [moved_id, start] : moves) {
+    models::Clip* c = t->clips.edit(moved_id);
     previous.push_back(c->timeline.start);
     c->timeline.start = start;
   }
   const ClipId id = clip.id;
   if (auto placed = lift(ctx.project.timeline.place_clip(track, std::move(clip))); !placed) {
-    for (std::size_t i = 0; i < moves.size(); ++i) moves[i].first->timeline.start = previous[i];
+    for (std::size_t i = 0; i < moves.size(); ++i) t->clips.edit(moves[i].first)->timeline.start = previous[i];
     return std::unexpected(placed.error());
   }
   return std::make_unique<RippleDeleteStep>(id);

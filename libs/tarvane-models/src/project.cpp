@@ -246,10 +246,13 @@ std::expected<Clip, ModelError> Project::ripple_delete(ClipId clip_id) {
   }
   std::optional<Clip> removed = timeline.take_clip(clip_id);
   if (!removed) return std::unexpected(ModelError::unknown_clip(clip_id));
-  for (auto& [id, other] : t->clips) {
-    if (other.timeline.start.value >= start) {
-      other.timeline.start = RationalTime{other.timeline.start.value - shift.value, shift.rate};
-    }
+  std::vector<ClipId> later;
+  for (const auto& [id, other] : t->clips) {
+    if (other.timeline.start.value >= start) later.push_back(id);
+  }
+  for (ClipId id : later) {
+    Clip* other = t->clips.edit(id);
+    other->timeline.start = RationalTime{other->timeline.start.value - shift.value, shift.rate};
   }
   return std::move(*removed);
 }
@@ -282,10 +285,13 @@ std::expected<std::optional<RationalTime>, ModelError> Project::shift_clips(Trac
       return std::unexpected(ModelError::time_overflow());
     }
   }
-  for (auto& [id, c] : t->clips) {
-    if (c.timeline.start.value >= from.value) {
-      c.timeline.start = RationalTime{c.timeline.start.value + delta.value, rate};
-    }
+  std::vector<ClipId> moving;
+  for (const auto& [id, c] : t->clips) {
+    if (c.timeline.start.value >= from.value) moving.push_back(id);
+  }
+  for (ClipId id : moving) {
+    Clip* c = t->clips.edit(id);
+    c->timeline.start = RationalTime{c->timeline.start.value + delta.value, rate};
   }
   return std::optional<RationalTime>{RationalTime{static_cast<std::int64_t>(new_first), rate}};
 }

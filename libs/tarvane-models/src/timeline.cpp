@@ -181,14 +181,10 @@ std::optional<Clip> Timeline::take_clip(ClipId id) {
   auto it = clip_index.find(id);
   if (it == clip_index.end()) return std::nullopt;
   const TrackId tid = it->second;
-  clip_index.erase(it);
+  clip_index.erase(id);
   Track* t = track_mut(tid);
   if (t == nullptr) return std::nullopt;
-  auto c = t->clips.find(id);
-  if (c == t->clips.end()) return std::nullopt;
-  Clip out = std::move(c->second);
-  t->clips.erase(c);
-  return out;
+  return t->clips.take(id);
 }
 
 }  // namespace tarvane::models

@@ -37,15 +37,9 @@ Track Track::new_(TrackKind kind, std::string name) {
 
 bool Track::can_hold(const ClipSource& content) const { return kind_accepts(kind, content); }
 
-const Clip* Track::clip(ClipId id) const {
-  auto it = clips.find(id);
-  return it == clips.end() ? nullptr : &it->second;
-}
+const Clip* Track::clip(ClipId id) const { return clips.get(id); }
 
-Clip* Track::clip_mut(ClipId id) {
-  auto it = clips.find(id);
-  return it == clips.end() ? nullptr : &it->second;
-}
+Clip* Track::clip_mut(ClipId id) { return clips.edit(id); }
 
 std::vector<const Clip*> Track::clips_sorted() const {
   std::vector<const Clip*> out;

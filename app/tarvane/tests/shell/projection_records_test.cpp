@@ -226,7 +226,7 @@ TEST(Projection, AnEditOfOneClipRewritesOnlyItsRow) {
   const std::vector<Case> cases = {
       {"volume",
        [](Fixture& f) {
-         f.project.timeline.tracks.at(f.track).clips.at(f.clips[20]).volume =
+         f.project.clip_mut(f.clips[20])->volume =
              models::Param::constant(0.5f);
        },
        20, 0, 0, 1},
@@ -299,7 +299,7 @@ TEST(Projection, ALongTrackBuildsItsRowsInTheMemoryTheLastProjectionLetGoOf) {
   ASSERT_TRUE(f.project.split_clip(f.clips[20], at(20 * 30 + 10)).has_value());
   editor.deliver(f);
   EXPECT_NE(rows()->data(), first);  // the first list was still shown while this was built
-  f.project.timeline.tracks.at(f.track).clips.at(f.clips[40]).volume =
+  f.project.clip_mut(f.clips[40])->volume =
       models::Param::constant(0.5f);
   editor.deliver(f);
   EXPECT_EQ(rows()->data(), first);

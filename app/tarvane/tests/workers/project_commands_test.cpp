@@ -473,7 +473,7 @@ TEST(AudibleClipsTest, ALinkedVideoClipIsHeardThroughItsAudioPartner) {
                        std::optional<std::uint64_t> link) {
     const auto id =
         p.add_clip(track, media, {{0, {30, 1}}, {10, {30, 1}}}, {start, {30, 1}}).value();
-    p.timeline.tracks.at(track).clips.at(id).link = link;
+    p.clip_mut(id)->link = link;
     return id;
   };
   const auto paired = add(video, 0, 7);

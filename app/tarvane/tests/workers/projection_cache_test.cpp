@@ -50,7 +50,7 @@ struct CachedProject {
     return s;
   }
   models::Clip& clip(models::ClipId id) {
-    return project.timeline.tracks.at(project.timeline.clip_index.at(id)).clips.at(id);
+    return *project.clip_mut(id);
   }
 };
 

@@ -10,6 +10,7 @@
 
 #include "tarvane/models/canvas_settings.hpp"
 #include "tarvane/models/marker.hpp"
+#include "tarvane/models/shared_map.hpp"
 #include "tarvane/models/track.hpp"
 
 namespace tarvane::models {
@@ -22,7 +23,7 @@ struct Timeline {
   Rational frame_rate{24, 1};
   std::map<TrackId, Track> tracks;
   std::vector<TrackId> order;
-  std::map<ClipId, TrackId> clip_index;
+  SharedMap<ClipId, TrackId> clip_index;  // shared with copies until changed
   std::vector<Marker> markers;
   CanvasSettings canvas;
 

@@ -9,6 +9,7 @@
 
 #include "tarvane/models/clip.hpp"
 #include "tarvane/models/ids.hpp"
+#include "tarvane/models/shared_map.hpp"
 #include "tarvane/models/track_kind.hpp"
 #include "tarvane/models/transition.hpp"
 
@@ -22,7 +23,8 @@ struct Track {
   bool muted = false;
   bool locked = false;       // not consulted by the model
   bool duck_source = false;  // voice source for the ducking edit
-  std::map<ClipId, Clip> clips;
+  // Shared with the track's copies, clip by clip, until one of them changes.
+  SharedItemsMap<ClipId, Clip> clips;
   std::vector<Transition> transitions;
 
   // A new track with a fresh id from the track counter.
