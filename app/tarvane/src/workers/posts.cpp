@@ -115,13 +115,6 @@ ProjectSnapshot snapshot_project(engine::Engine& engine) {
 
 void publish_projection(engine::Engine& engine, const UiSink& sink) {
   ProjectSnapshot snapshot = snapshot_project(engine);
-  if (sink.send_audible_clips) {
-    AudibleClips list;
-    list.project = snapshot.project;
-    list.clips = audible_clips(*snapshot.project);
-    list.rate = snapshot.project->timeline.frame_rate;
-    sink.send_audible_clips(std::move(list));
-  }
   // The copy posted stays referenced here until the next one is posted, so
   // that the last reference (and the freeing of a long timeline) is dropped
   // on this thread, after the next post, not by the user interface.
@@ -129,6 +122,15 @@ void publish_projection(engine::Engine& engine, const UiSink& sink) {
   std::shared_ptr<const models::Project> previous = std::exchange(posted, snapshot.project);
   send(sink, post::Projection{std::move(snapshot)},
        "failed to publish project projection to UI: {}");
+  // The mixer's list after the post: it reads every clip, and the user
+  // interface need not wait for it to show the edit.
+  if (sink.send_audible_clips) {
+    AudibleClips list;
+    list.project = posted;
+    list.clips = audible_clips(*posted);
+    list.rate = posted->timeline.frame_rate;
+    sink.send_audible_clips(std::move(list));
+  }
   previous.reset();
 }
 
