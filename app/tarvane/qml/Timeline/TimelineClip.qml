@@ -30,6 +30,10 @@ Rectangle {
     // what the clip holds exist only while it does: the lane keeps elements
     // for clips near the view too, which stay bare until scrolled in.
     property bool in_view: true
+    // While true the parts that show what the clip holds stay as they are:
+    // none is made or removed, whatever in_view and the width say (a zoom
+    // hands the parts out a few elements at a time).
+    property bool keep_parts: false
 
     // ----- the record, read once -----
 
@@ -275,42 +279,42 @@ Rectangle {
         // qmllint disable unqualified
         Loader {
             objectName: "ClipFilmstrip"
-            active: root.in_view && root.video_media
+            active: root.keep_parts ? item !== null : root.in_view && root.video_media
             visible: active
             sourceComponent: ClipFilmstrip { host: root }
         }
 
         Loader {
             objectName: "ClipWaveformBand"
-            active: root.in_view && root.video_media_with_audio
+            active: root.keep_parts ? item !== null : root.in_view && root.video_media_with_audio
             visible: active
             sourceComponent: ClipWaveformBand { host: root }
         }
 
         Loader {
             objectName: "ClipWaveform"
-            active: root.in_view && root.audio_media
+            active: root.keep_parts ? item !== null : root.in_view && root.audio_media
             visible: active
             sourceComponent: ClipWaveform { host: root }
         }
 
         Loader {
             objectName: "ClipVolumeEnvelope"
-            active: root.in_view && root.audio_media && root.volume_keyed && root.clip_width > 40
+            active: root.keep_parts ? item !== null : root.in_view && root.audio_media && root.volume_keyed && root.clip_width > 40
             visible: active
             sourceComponent: ClipVolumeEnvelope { host: root }
         }
 
         Loader {
             objectName: "ClipBeatTicks"
-            active: root.in_view && root.beat_count > 0 && root.clip_width > 24
+            active: root.keep_parts ? item !== null : root.in_view && root.beat_count > 0 && root.clip_width > 24
             visible: active
             sourceComponent: ClipBeatTicks { host: root }
         }
 
         Loader {
             objectName: "ClipFadeInShade"
-            active: root.in_view && root.audio_media && root.clip_width > 24 && (root.fade_in_x > 0.5 || root.fade_drag === 1)
+            active: root.keep_parts ? item !== null : root.in_view && root.audio_media && root.clip_width > 24 && (root.fade_in_x > 0.5 || root.fade_drag === 1)
             visible: active
             sourceComponent: ClipFadeOverlay {
                 host: root
@@ -321,7 +325,7 @@ Rectangle {
 
         Loader {
             objectName: "ClipFadeOutShade"
-            active: root.in_view && root.audio_media && root.clip_width > 24 && (root.fade_out_x > 0.5 || root.fade_drag === 2)
+            active: root.keep_parts ? item !== null : root.in_view && root.audio_media && root.clip_width > 24 && (root.fade_out_x > 0.5 || root.fade_drag === 2)
             visible: active
             sourceComponent: ClipFadeOverlay {
                 host: root
@@ -332,14 +336,14 @@ Rectangle {
 
         Loader {
             objectName: "ClipSolidFill"
-            active: root.in_view && root.clip_kind === "solid"
+            active: root.keep_parts ? item !== null : root.in_view && root.clip_kind === "solid"
             visible: active
             sourceComponent: ClipSolidFill { host: root }
         }
 
         Loader {
             objectName: "ClipShapeSwatch"
-            active: root.in_view && root.clip_kind === "rect" || root.clip_kind === "ellipse"
+            active: root.keep_parts ? item !== null : root.in_view && root.clip_kind === "rect" || root.clip_kind === "ellipse"
             visible: active
             sourceComponent: ClipShapeSwatch { host: root }
         }
@@ -370,14 +374,14 @@ Rectangle {
         // qmllint disable unqualified
         Loader {
             objectName: "ClipCaption"
-            active: root.in_view && root.on_text_track
+            active: root.keep_parts ? item !== null : root.in_view && root.on_text_track
             visible: active
             sourceComponent: ClipCaption { host: root }
         }
 
         Loader {
             objectName: "ClipTitleStrip"
-            active: root.in_view && root.show_title_strip
+            active: root.keep_parts ? item !== null : root.in_view && root.show_title_strip
             visible: active
             sourceComponent: ClipTitleStrip { host: root }
         }

@@ -120,6 +120,7 @@ Rectangle {
             // into view lets their parts come a few at a time.
             in_view: clip_window.in_view(model.start, model.duration, model.id,
                                          clip_window.view_revision)
+            keep_parts: clip_window.keeps_parts(model.id, clip_window.view_revision)
             clip_y: 2.5
             clip_height: 55
         }

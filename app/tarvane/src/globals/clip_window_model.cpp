@@ -128,9 +128,22 @@ void ClipWindowModel::set_pinned(const QString& id) {
 void ClipWindowModel::set_hold(bool hold) {
   if (hold == hold_) return;
   hold_ = hold;
+  if (hold_ && has_range_) {
+    // The elements shown keep their parts through the zoom, before the new
+    // scale reaches them.
+    for (const QVariant& row : rows())
+      if (const ui::ClipInfo* clip = clip_of(row)) parts_kept_.insert(clip->id);
+    view_changed();
+  }
   if (!hold_ && held_update_) {
     held_update_ = false;
     update(std::exchange(held_fresh_, false));
+  }
+  // A hold with no change of the rows still hands the parts back a few at
+  // a time.
+  if (!hold_ && !parts_kept_.empty() && !pending_) {
+    pending_ = true;
+    ClipWindowTurns::of_ui_thread().want(this);
   }
   emit holdChanged();
 }
@@ -262,6 +275,7 @@ void ClipWindowModel::apply(bool paced, bool turn, bool rows_at_once) {
   leaving_.clear();
   if (!paced) {
     parts_waiting_.clear();
+    parts_kept_.clear();
     show();
     pending_ = false;
     view_changed();
@@ -295,6 +309,10 @@ void ClipWindowModel::apply(bool paced, bool turn, bool rows_at_once) {
   }
   // Parts come only to elements that stay.
   std::erase_if(parts_waiting_, [&](const std::string& id) { return !targets.contains(id); });
+  // An element keeps its parts until its turn, or until it goes.
+  std::erase_if(parts_kept_, [&](const std::string& id) {
+    return !targets.contains(id) && !leaving_.contains(id);
+  });
   show();
 
   if (turn) {
@@ -333,20 +351,26 @@ void ClipWindowModel::apply(bool paced, bool turn, bool rows_at_once) {
         act(id);
       }
     };
-    each(in_order(parts_waiting_, true, in_view), [&](const std::string& id) {
+    const auto give_parts = [&](const std::string& id) {
       parts_waiting_.erase(id);
+      parts_kept_.erase(id);
       view_changed();
-    });
+    };
+    each(in_order(parts_waiting_, true, in_view), give_parts);
+    each(in_order(parts_kept_, true, in_view), give_parts);
     each(std::vector<std::string>(leaving_.begin(), leaving_.end()), [&](const std::string& id) {
       leaving_.erase(id);
+      parts_kept_.erase(id);
       show();
     });
+    each(in_order(parts_kept_, false, in_view), give_parts);
     each(in_order(waiting_, false, in_view), [&](const std::string& id) {
       waiting_.erase(id);
       show();
     });
   }
-  pending_ = !waiting_.empty() || !parts_waiting_.empty() || !leaving_.empty();
+  pending_ =
+      !waiting_.empty() || !parts_waiting_.empty() || !leaving_.empty() || !parts_kept_.empty();
   view_changed();
   emit drawn_togetherChanged();
   if (pending_) ClipWindowTurns::of_ui_thread().want(this);
@@ -380,6 +404,10 @@ void ClipWindowModel::view_changed() {
 bool ClipWindowModel::in_view(int start, int duration, const QString& id, int /*revision*/) const {
   const bool overlaps = start + duration >= visible_first_ && start <= visible_end_;
   return overlaps && (parts_waiting_.empty() || !parts_waiting_.contains(id.toStdString()));
+}
+
+bool ClipWindowModel::keeps_parts(const QString& id, int /*revision*/) const {
+  return !parts_kept_.empty() && parts_kept_.contains(id.toStdString());
 }
 
 std::pair<qsizetype, qsizetype> ClipWindowModel::rows_between(double first, double end) const {

@@ -22,12 +22,16 @@
 // least one change; the lanes share each turn, so many tracks wait no
 // longer. Meanwhile a clip with no element yet is drawn by the lane
 // (drawn_together), one whose parts wait is not yet told it is in view
-// (in_view), and an element that left the range stays where it is, bare and
-// out of sight. So no view change keeps the window from taking input for
-// long, however busy the machine. Only what would show wrong goes at once:
-// an element of a clip the lane now draws together, or of a clip that left
-// the track. Any change to a lane not yet shown, a scroll within the kept
-// range and new rows while nothing waits take effect at once.
+// (in_view), and an element that left the range stays where it is, out of
+// sight. While a zoom is held, and after it until their turn, the
+// elements shown keep the parts they have and make no new ones
+// (keeps_parts): a clip that grows past a part's width, or leaves the view,
+// gets or loses its parts at its turn, those in view first. So no view
+// change keeps the window from taking input for long, however busy the
+// machine. Only what would show wrong goes at once: an element of a clip the
+// lane now draws together, or of a clip that left the track. Any change to a
+// lane not yet shown, a scroll within the kept range and new rows while
+// nothing waits take effect at once.
 //
 // A clip narrower than kOwnElementWidth at the zoom has no row while more
 // than kNarrowElements such clips lie in the range: the lane then draws those
@@ -106,6 +110,10 @@ class ClipWindowModel : public RecordListModel {
   // change and its turn has yet to come. `revision` is view_revision, passed
   // so a binding asks again when it changes.
   Q_INVOKABLE bool in_view(int start, int duration, const QString& id, int revision) const;
+  // Whether the element of this clip is to keep the parts it has, and make
+  // none, whatever its width and in_view say: from the start of a held zoom
+  // until its turn. `revision` as for in_view.
+  Q_INVOKABLE bool keeps_parts(const QString& id, int revision) const;
 
   // The row of the clip with this id; -1 when it has none.
   Q_INVOKABLE int index_of(const QString& id) const;
@@ -180,7 +188,8 @@ class ClipWindowModel : public RecordListModel {
   std::unordered_set<std::string> waiting_;        // ids of target rows not shown yet
   std::unordered_set<std::string> parts_waiting_;  // ids whose parts wait
   std::unordered_set<std::string> leaving_;        // ids of rows out of the range, still shown
-  bool pending_ = false;                           // any of those three hold some
+  std::unordered_set<std::string> parts_kept_;     // ids whose parts stay as they are
+  bool pending_ = false;                           // any of those four hold some
   int view_revision_ = 0;
 };
 

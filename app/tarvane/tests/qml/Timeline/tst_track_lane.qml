@@ -140,6 +140,33 @@ TestCase {
         tryVerify(() => dressed().length === 18, 5000, `${dressed().length} dressed`)
     }
 
+    // A zoom keeps the parts the elements have and makes none in its own
+    // turn: the clips in view that grow wide enough for a title strip get it,
+    // and those that left the view lose their parts, a few at a time over
+    // the next turns.
+    function test_a_zoom_hands_out_the_parts_over_turns() {
+        TimelineState.zoom = 1
+        const solids = []
+        for (let i = 0; i < 300; ++i)
+            solids.push({id: "c" + i, start: 30 * i, duration: 30, kind: "solid"})
+        const lane = makeLane({id: "7", kind: 0, color: "#4A6FA5", clips: solids})
+        const having = part => clips(lane).filter(c => findChild(c, part).active).map(c => c.clip_id)
+        // In view: frames 0 to 500, clips c0 to c16, each 30 px wide.
+        compare(having("ClipSolidFill").length, 17)
+        compare(having("ClipTitleStrip").length, 0)
+        EditorCommands.zoom_anchor(2, 0)
+        // In view: frames 0 to 250, clips c0 to c8 (which ends there), 60 px.
+        compare(having("ClipSolidFill").length, 17)
+        compare(having("ClipTitleStrip").length, 0)
+        const inView = []
+        for (let i = 0; i <= 8; ++i)
+            inView.push("c" + i)
+        tryVerify(() => having("ClipTitleStrip").length === 9, 5000, having("ClipTitleStrip").join(" "))
+        tryVerify(() => having("ClipSolidFill").length === 9, 5000, having("ClipSolidFill").join(" "))
+        compare(having("ClipSolidFill"), inView)
+        compare(having("ClipTitleStrip"), inView)
+    }
+
     // The same clips drawn together and as elements look alike: body,
     // outline, grips, gaps and the dimmed look. One lane has three clips
     // (each an element), the other, 300 px to the right, a hundred (drawn
