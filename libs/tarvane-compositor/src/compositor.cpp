@@ -108,6 +108,19 @@ Bind storage(const vk::Buffer& buffer) {
           VK_WHOLE_SIZE};
 }
 
+// The planes of a width x height frame in the memory of `reuse`: buffers
+// already of the right size are neither cleared nor moved.
+Yuv420Planes planes_in(Yuv420Planes reuse, std::uint32_t width, std::uint32_t height) {
+  Yuv420Planes planes = std::move(reuse);
+  planes.width = width;
+  planes.height = height;
+  const std::size_t chroma = static_cast<std::size_t>(width / 2) * (height / 2);
+  planes.y.resize(static_cast<std::size_t>(width) * height);
+  planes.u.resize(chroma);
+  planes.v.resize(chroma);
+  return planes;
+}
+
 }  // namespace
 
 struct Compositor::Impl {
@@ -852,14 +865,7 @@ void Compositor::Impl::draw_cpu_rows(const CanvasSpec& canvas, const CpuFrame& f
 
 Yuv420Planes Compositor::Impl::cpu_frame_yuv(const CanvasSpec& canvas, const CpuFrame& frame,
                                              Yuv420Planes reuse) {
-  // Buffers already of the right size are neither cleared nor moved.
-  Yuv420Planes planes = std::move(reuse);
-  planes.width = canvas.width;
-  planes.height = canvas.height;
-  const std::size_t chroma = static_cast<std::size_t>(canvas.width / 2) * (canvas.height / 2);
-  planes.y.resize(static_cast<std::size_t>(canvas.width) * canvas.height);
-  planes.u.resize(chroma);
-  planes.v.resize(chroma);
+  Yuv420Planes planes = planes_in(std::move(reuse), canvas.width, canvas.height);
   const std::size_t row = std::size_t{canvas.width} * 4;
   support::ParallelFor& threads = row_threads();
   // Bands of an even number of rows, a few per thread, as in yuv_on_cpu.
@@ -1280,14 +1286,7 @@ std::expected<RgbaFrame, CompositorError> Compositor::composite_rgba(
 
 Yuv420Planes Compositor::Impl::yuv_on_cpu(Yuv420Planes reuse) {
   const Target& t = *target;
-  // Buffers already of the right size are neither cleared nor moved.
-  Yuv420Planes planes = std::move(reuse);
-  planes.width = t.width;
-  planes.height = t.height;
-  const std::size_t chroma = static_cast<std::size_t>(t.width / 2) * (t.height / 2);
-  planes.y.resize(static_cast<std::size_t>(t.width) * t.height);
-  planes.u.resize(chroma);
-  planes.v.resize(chroma);
+  Yuv420Planes planes = planes_in(std::move(reuse), t.width, t.height);
   support::ParallelFor& threads = row_threads();
   // Bands of an even number of rows, a few per thread so that a thread slowed
   // by the rest of the machine does not hold up the frame.
