@@ -9,6 +9,7 @@
 
 #include "tarvane/support/log.hpp"
 #include "vk/check.hpp"
+#include "vk/drivers_kept_loaded.hpp"
 
 namespace tarvane::compositor::vk {
 namespace {
@@ -118,6 +119,7 @@ std::optional<Candidate> qualify(VkPhysicalDevice pd) {
 
 std::expected<std::shared_ptr<Device>, CompositorError> Device::create(
     const gpu::InitOptions& options) {
+  DriversKeptLoaded drivers;
   auto dev = std::make_shared<Device>();
   dev->unified_readback_ = options.unified_readback;
 
@@ -197,6 +199,7 @@ std::expected<std::shared_ptr<Device>, CompositorError> Device::create(
   vkEnumeratePhysicalDevices(instance, &pd_count, nullptr);
   std::vector<VkPhysicalDevice> pds(pd_count);
   vkEnumeratePhysicalDevices(instance, &pd_count, pds.data());
+  drivers.keep();
   std::optional<Candidate> best;
   for (VkPhysicalDevice pd : pds) {
     auto c = qualify(pd);
