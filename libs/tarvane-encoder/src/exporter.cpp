@@ -85,6 +85,9 @@ struct Exporter::Impl {
   std::expected<AVFrame*, EncoderError> input_frame(AVPixelFormat format, std::uint32_t w,
                                                     std::uint32_t h, av::FramePtr& kept);
 
+  // Encodes a YUV 4:2:0 picture, scaled first when its size or format is not the
+  // output's.
+  std::expected<void, EncoderError> encode_picture(AVFrame& picture);
   std::expected<void, EncoderError> drain(AVCodecContext* ctx, int stream, AVRational encoder_tb,
                                           AVRational stream_tb);
   std::expected<void, EncoderError> encode_audio_frame(const float* interleaved, int samples);
@@ -326,18 +329,30 @@ std::expected<AVFrame*, EncoderError> Exporter::Impl::input_frame(AVPixelFormat 
   return kept.get();
 }
 
+namespace {
+
+// Zero and odd sizes are refused as well: 4:2:0 chroma of an odd size would
+// not cover the picture.
+bool planes_fit(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> y,
+                std::span<const std::uint8_t> u, std::span<const std::uint8_t> v) {
+  const std::uint64_t luma = static_cast<std::uint64_t>(width) * height;
+  const std::uint64_t chroma = static_cast<std::uint64_t>(width / 2) * (height / 2);
+  return width != 0 && height != 0 && width % 2 == 0 && height % 2 == 0 && width <= INT_MAX &&
+         height <= INT_MAX && y.size() == luma && u.size() == chroma && v.size() == chroma;
+}
+
+// Lets go of what kept a plane lent to the encoder.
+void let_go(void* owner, std::uint8_t* /*data*/) { delete static_cast<std::shared_ptr<const void>*>(owner); }
+
+}  // namespace
+
 std::expected<void, EncoderError> Exporter::write_video(std::uint32_t width, std::uint32_t height,
                                                         std::span<const std::uint8_t> y,
                                                         std::span<const std::uint8_t> u,
                                                         std::span<const std::uint8_t> v) {
   Impl& self = *impl_;
   if (self.finished) return std::unexpected(EncoderError::unsupported("export is already finished"));
-  const std::uint64_t luma = static_cast<std::uint64_t>(width) * height;
-  const std::uint64_t chroma = static_cast<std::uint64_t>(width / 2) * (height / 2);
-  // Zero and odd sizes are refused as well: 4:2:0 chroma of an odd size would not
-  // cover the picture.
-  if (width == 0 || height == 0 || width % 2 != 0 || height % 2 != 0 || width > INT_MAX ||
-      height > INT_MAX || y.size() != luma || u.size() != chroma || v.size() != chroma)
+  if (!planes_fit(width, height, y, u, v))
     return std::unexpected(EncoderError::unsupported(fmt::format("yuv plane sizes mismatch for {}x{}", width, height)));
 
   auto frame = self.input_frame(AV_PIX_FMT_YUV420P, width, height, self.input);
@@ -350,29 +365,64 @@ std::expected<void, EncoderError> Exporter::write_video(std::uint32_t width, std
       std::memcpy((*frame)->data[p] + r * static_cast<std::size_t>((*frame)->linesize[p]),
                   planes[p].data() + r * row, row);
   }
+  return self.encode_picture(**frame);
+}
 
-  if (width != self.width || height != self.height || self.pix_fmt != AV_PIX_FMT_YUV420P) {
-    if (!self.scaler || self.scaler_width != width || self.scaler_height != height) {
-      const int flags = (width == self.width && height == self.height) ? SWS_BILINEAR : SWS_AREA;
-      self.scaler.reset(sws_getContext(static_cast<int>(width), static_cast<int>(height), AV_PIX_FMT_YUV420P,
-                                       static_cast<int>(self.width), static_cast<int>(self.height),
-                                       self.pix_fmt, flags, nullptr, nullptr, nullptr));
-      if (!self.scaler) return std::unexpected(EncoderError::encode(AVERROR(EINVAL)));
-      self.scaler_width = width;
-      self.scaler_height = height;
+std::expected<void, EncoderError> Exporter::write_video(std::uint32_t width, std::uint32_t height,
+                                                        std::span<const std::uint8_t> y,
+                                                        std::span<const std::uint8_t> u,
+                                                        std::span<const std::uint8_t> v,
+                                                        std::shared_ptr<const void> owner) {
+  Impl& self = *impl_;
+  if (self.finished) return std::unexpected(EncoderError::unsupported("export is already finished"));
+  if (!planes_fit(width, height, y, u, v))
+    return std::unexpected(EncoderError::unsupported(fmt::format("yuv plane sizes mismatch for {}x{}", width, height)));
+
+  av::FramePtr frame(av_frame_alloc());
+  if (!frame) return std::unexpected(EncoderError::encode(AVERROR(ENOMEM)));
+  frame->format = AV_PIX_FMT_YUV420P;
+  frame->width = static_cast<int>(width);
+  frame->height = static_cast<int>(height);
+  const std::span<const std::uint8_t> planes[3] = {y, u, v};
+  for (int p = 0; p < 3; ++p) {
+    // Each plane's buffer keeps the owner; the encoder only reads it.
+    auto* holder = new std::shared_ptr<const void>(owner);
+    frame->buf[p] = av_buffer_create(const_cast<std::uint8_t*>(planes[p].data()), planes[p].size(), let_go, holder,
+                                     AV_BUFFER_FLAG_READONLY);
+    if (!frame->buf[p]) {
+      delete holder;
+      return std::unexpected(EncoderError::encode(AVERROR(ENOMEM)));
     }
-    auto converted = self.input_frame(self.pix_fmt, self.width, self.height, self.converted);
-    if (!converted) return std::unexpected(converted.error());
-    if (int rc = sws_scale_frame(self.scaler.get(), *converted, *frame); rc < 0)
-      return std::unexpected(EncoderError::encode(rc));
-    frame = *converted;
+    frame->data[p] = frame->buf[p]->data;
+    frame->linesize[p] = static_cast<int>(p == 0 ? width : width / 2);
   }
-  (*frame)->color_range = AVCOL_RANGE_MPEG;
-  (*frame)->pts = static_cast<std::int64_t>(self.frames_written);
-  if (int rc = avcodec_send_frame(self.video.get(), *frame); rc < 0)
-    return std::unexpected(EncoderError::encode(rc));
-  ++self.frames_written;
-  return self.drain(self.video.get(), self.video_stream, self.video_encoder_tb, self.video_stream_tb);
+  return self.encode_picture(*frame);
+}
+
+std::expected<void, EncoderError> Exporter::Impl::encode_picture(AVFrame& picture) {
+  AVFrame* frame = &picture;
+  const auto w = static_cast<std::uint32_t>(picture.width);
+  const auto h = static_cast<std::uint32_t>(picture.height);
+  if (w != width || h != height || pix_fmt != AV_PIX_FMT_YUV420P) {
+    if (!scaler || scaler_width != w || scaler_height != h) {
+      const int flags = (w == width && h == height) ? SWS_BILINEAR : SWS_AREA;
+      scaler.reset(sws_getContext(static_cast<int>(w), static_cast<int>(h), AV_PIX_FMT_YUV420P,
+                                  static_cast<int>(width), static_cast<int>(height), pix_fmt, flags, nullptr,
+                                  nullptr, nullptr));
+      if (!scaler) return std::unexpected(EncoderError::encode(AVERROR(EINVAL)));
+      scaler_width = w;
+      scaler_height = h;
+    }
+    auto out = input_frame(pix_fmt, width, height, converted);
+    if (!out) return std::unexpected(out.error());
+    if (int rc = sws_scale_frame(scaler.get(), *out, frame); rc < 0) return std::unexpected(EncoderError::encode(rc));
+    frame = *out;
+  }
+  frame->color_range = AVCOL_RANGE_MPEG;
+  frame->pts = static_cast<std::int64_t>(frames_written);
+  if (int rc = avcodec_send_frame(video.get(), frame); rc < 0) return std::unexpected(EncoderError::encode(rc));
+  ++frames_written;
+  return drain(video.get(), video_stream, video_encoder_tb, video_stream_tb);
 }
 
 std::expected<void, EncoderError> Exporter::Impl::encode_audio_frame(const float* interleaved, int samples) {

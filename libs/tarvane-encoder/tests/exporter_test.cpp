@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -202,6 +203,29 @@ std::string bytes_of(const fs::path& file) {
 
 std::size_t files_in(const fs::path& dir) {
   return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+TEST(Exporter, FramesReadInPlaceMakeTheSameMovieAsFramesCopiedIn) {
+  // The same frames, every other one at half size (scaled), lent with the
+  // owner of their planes or copied in: the movies are byte for byte the
+  // same, and by the end the encoder holds no owner.
+  TempDir tmp;
+  std::vector<std::weak_ptr<const Yuv>> lent;
+  for (const bool in_place : {false, true}) {
+    auto exporter = Exporter::open(tmp / (in_place ? "lent.mp4" : "copied.mp4"), settings_64x48(false));
+    ASSERT_TRUE(exporter.has_value()) << exporter.error();
+    for (int i = 0; i < 12; ++i) {
+      const std::uint32_t w = i % 2 ? 32 : 64, h = i % 2 ? 24 : 48;
+      const auto f = std::make_shared<const Yuv>(make_frame(w, h, i));
+      auto written = in_place ? exporter->write_video(w, h, f->y, f->u, f->v, f)
+                              : exporter->write_video(w, h, f->y, f->u, f->v);
+      ASSERT_TRUE(written.has_value()) << written.error();
+      if (in_place) lent.push_back(f);
+    }
+    ASSERT_TRUE(exporter->finish().has_value());
+  }
+  EXPECT_EQ(bytes_of(tmp / "lent.mp4"), bytes_of(tmp / "copied.mp4"));
+  EXPECT_TRUE(std::ranges::all_of(lent, [](const auto& owner) { return owner.expired(); }));
 }
 
 TEST(Exporter, OnlyAFinishedExportReplacesTheDestination) {

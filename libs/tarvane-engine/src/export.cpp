@@ -188,7 +188,9 @@ EngineResult<ExportStats> export_timeline(const models::Project& project, Decode
     auto planes = pictures.next();
     if (!planes) return fail(planes.error());
     const compositor::Yuv420Planes& p = **planes;
-    if (auto ok = exporter.write_video(p.width, p.height, p.y, p.u, p.v); !ok) {
+    // The encoder reads the frame's planes where they are, and lets them go
+    // back to the pipeline once it has taken its copy.
+    if (auto ok = exporter.write_video(p.width, p.height, p.y, p.u, p.v, *planes); !ok) {
       return fail(EngineError::encoder(ok.error().message()));
     }
     if (mixer) {

@@ -56,6 +56,15 @@ class Exporter {
                                                               std::span<const std::uint8_t> y,
                                                               std::span<const std::uint8_t> u,
                                                               std::span<const std::uint8_t> v);
+  // The same, read in place instead of copied first: the planes stay as they
+  // are while `owner` lives, and the encoder holds on to `owner` until it is
+  // done with them (it copies what it keeps into pictures of its own).
+  [[nodiscard]] std::expected<void, EncoderError> write_video(std::uint32_t width,
+                                                              std::uint32_t height,
+                                                              std::span<const std::uint8_t> y,
+                                                              std::span<const std::uint8_t> u,
+                                                              std::span<const std::uint8_t> v,
+                                                              std::shared_ptr<const void> owner);
 
   // Interleaved stereo samples (left, right, ...); buffered so the encoder always
   // gets whole frames but the last.
