@@ -237,7 +237,14 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
       "decoded media frame ms={} pts={}",
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count(),
       ts);
-  if (frame_cache == nullptr) return picture;
+  if (frame_cache == nullptr) {
+    // The layer outlives the decoder's next picture (an export's next stage
+    // still reads it), so it owns a copy, made in the memory of pictures done
+    // with where the caller gave the pool any.
+    auto copy = copy_frame(picture, pool.take_spent());
+    if (!copy) return std::unexpected(copy.error());
+    return std::move(*copy);
+  }
 
   DecodedFrame frame;
   if (target.width > 0 && target.height > 0 &&

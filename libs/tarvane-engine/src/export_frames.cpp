@@ -43,18 +43,36 @@ bool transform_animated(const models::Project& project) {
 
 // The picture of a layer list that is one limited-range video picture
 // covering the canvas: compositing would only turn it into RGB and back.
-const compositor::Yuv420p* whole_canvas_picture(const std::vector<Layer>& layers,
-                                                const compositor::CanvasSpec& canvas) {
+compositor::Yuv420p* whole_canvas_picture(std::vector<Layer>& layers, const compositor::CanvasSpec& canvas) {
   if (layers.size() != 1) return nullptr;
   const auto* picture = compositor::covering_picture(layers.front(), canvas.width, canvas.height);
-  return picture != nullptr && !picture->full_range ? picture : nullptr;
+  if (picture == nullptr || picture->full_range) return nullptr;
+  return &std::get<compositor::Yuv420p>(layers.front().content);
 }
 
-// `reuse`'s buffers, when of the right size, are written over as they are.
-Yuv420Planes tight_planes(const compositor::Yuv420p& picture, Yuv420Planes reuse) {
+// Whether the picture's planes hold its rows without padding, as the encoder
+// takes them.
+bool tight(const compositor::Yuv420p& picture) {
+  const std::size_t w = picture.width;
+  const std::size_t h = picture.height;
+  return picture.y_stride == w && picture.u_stride == w / 2 && picture.v_stride == w / 2 &&
+         picture.y.size() == w * h && picture.u.size() == (w / 2) * (h / 2) &&
+         picture.v.size() == (w / 2) * (h / 2);
+}
+
+// The picture's rows without padding: its own planes when they are so
+// already (they are taken, and the picture is left empty), else copied into
+// `reuse`'s buffers, which are written over as they are when of the right size.
+Yuv420Planes tight_planes(compositor::Yuv420p& picture, Yuv420Planes reuse) {
   Yuv420Planes planes = std::move(reuse);
   planes.width = picture.width;
   planes.height = picture.height;
+  if (tight(picture)) {
+    planes.y = std::move(picture.y);
+    planes.u = std::move(picture.u);
+    planes.v = std::move(picture.v);
+    return planes;
+  }
   const auto copy = [](std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& in,
                        std::uint32_t stride, std::uint32_t row, std::uint32_t rows) {
     out.resize(static_cast<std::size_t>(row) * rows);
@@ -69,10 +87,13 @@ Yuv420Planes tight_planes(const compositor::Yuv420p& picture, Yuv420Planes reuse
   return planes;
 }
 
-// Planes the encoder is done with, kept for the next frames to write into:
-// a 4K frame's fresh planes would otherwise be cleared (12 MB) before every
-// sample of them is written. Planes come back from whichever thread drops
-// them last.
+// Planes done with, kept for the next frames and pictures to write into:
+// fresh memory would otherwise be faulted in, or cleared (12 MB for a 4K
+// frame), before every sample of it is written. What comes back: the frames
+// the encoder is done with, from whichever thread drops them last, and the
+// planes of the video pictures the frame stage is done with; the layer stage
+// copies the pictures it decodes into them, and the frame stage writes frames
+// into them.
 class PlanesRecycler : public std::enable_shared_from_this<PlanesRecycler> {
  public:
   // Planes to write over (empty when none came back).
@@ -86,23 +107,63 @@ class PlanesRecycler : public std::enable_shared_from_this<PlanesRecycler> {
 
   // Shares `planes`; when the last holder drops them they come back here.
   SharedPlanes share(Yuv420Planes planes) {
-    return SharedPlanes(new Yuv420Planes(std::move(planes)),
-                        [self = shared_from_this()](Yuv420Planes* done) { self->give_back(done); });
+    return SharedPlanes(new Yuv420Planes(std::move(planes)), [self = shared_from_this()](Yuv420Planes* done) {
+      self->give_back(std::move(*done));
+      delete done;
+    });
+  }
+
+  // The planes of the video pictures in `layers` (left empty).
+  void give_back(std::vector<Layer>& layers) {
+    for (Layer& layer : layers) give_back(layer);
   }
 
  private:
-  // Frames in flight are few, so a few kept planes cover them.
-  static constexpr std::size_t kKept = 4;
+  // Frames and pictures in flight are few, so a few kept planes cover them.
+  static constexpr std::size_t kKept = 8;
 
-  void give_back(Yuv420Planes* done) {
-    std::unique_ptr<Yuv420Planes> owned(done);
+  void give_back(Layer& layer) {
+    if (auto* picture = std::get_if<compositor::Yuv420p>(&layer.content)) {
+      give_back(Yuv420Planes{std::move(picture->y), std::move(picture->u), std::move(picture->v), 0, 0});
+    } else if (auto* transition = std::get_if<compositor::Transition>(&layer.content)) {
+      if (transition->from) give_back(*transition->from);
+      if (transition->to) give_back(*transition->to);
+    }
+  }
+
+  void give_back(Yuv420Planes planes) {
+    if (planes.y.capacity() == 0) return;
     std::lock_guard lock(mutex_);
-    if (free_.size() < kKept) free_.push_back(std::move(*owned));
+    if (free_.size() < kKept) free_.push_back(std::move(planes));
   }
 
   std::mutex mutex_;
   std::vector<Yuv420Planes> free_;
 };
+
+// The video pictures of a layer, transitions' sides included.
+std::size_t pictures_in(const Layer& layer) {
+  if (std::holds_alternative<compositor::Yuv420p>(layer.content)) return 1;
+  const auto* transition = std::get_if<compositor::Transition>(&layer.content);
+  if (transition == nullptr) return 0;
+  return (transition->from ? pictures_in(*transition->from) : 0) + (transition->to ? pictures_in(*transition->to) : 0);
+}
+
+std::size_t pictures_in(const std::vector<Layer>& layers) {
+  std::size_t count = 0;
+  for (const Layer& layer : layers) count += pictures_in(layer);
+  return count;
+}
+
+// Planes done with, as a picture the decoder pool copies the next one into.
+decoder::video::VideoFrame spent_picture(Yuv420Planes planes) {
+  decoder::video::VideoFrame picture;
+  picture.planes.resize(3);
+  picture.planes[0].data = std::move(planes.y);
+  picture.planes[1].data = std::move(planes.u);
+  picture.planes[2].data = std::move(planes.v);
+  return picture;
+}
 
 // What the layer stage hands to the compositing stage for one frame.
 struct Repeat {};  // the same instant as the frame before
@@ -205,13 +266,15 @@ ExportFrames::ExportFrames(const models::Project& project, DecoderPool& pool, Ex
   auto [layer_tx, layer_rx] = support::make_bounded_channel<LayerItem>(kQueuedFrames);
   auto [frame_tx, frame_rx] = support::make_bounded_channel<FrameItem>(kQueuedFrames);
   state_->frames = std::move(frame_rx);
+  const auto recycler = std::make_shared<PlanesRecycler>();
 
   auto layers_thread = support::start_named_thread(
       "export-layers",
-      [&project, &pool, canvas, clock, frames, legacy_cpu_path, tx = std::move(layer_tx)] {
+      [&project, &pool, canvas, clock, frames, legacy_cpu_path, recycler, tx = std::move(layer_tx)] {
         const models::Rational rate = project.timeline.frame_rate;
         GeneratorRasterizer raster;
         std::optional<std::pair<std::int64_t, float>> previous;
+        std::size_t pictures = 0;  // in the last frame resolved
         for (std::uint64_t i = 0; i < frames; ++i) {
           const auto instant = clock.at(i);
           if (previous == instant) {
@@ -219,6 +282,12 @@ ExportFrames::ExportFrames(const models::Project& project, DecoderPool& pool, Ex
             continue;
           }
           previous = instant;
+          // As many planes to copy decoded pictures into as the frame before used.
+          for (std::size_t k = 0; k < pictures; ++k) {
+            Yuv420Planes planes = recycler->take();
+            if (planes.y.capacity() == 0) break;
+            pool.keep_spent(spent_picture(std::move(planes)));
+          }
           LayerContext ctx{project,         nullptr, pool,           raster, canvas,
                            legacy_cpu_path, {},      instant.second, {},     nullptr};
           ctx.forward_only = true;
@@ -227,6 +296,7 @@ ExportFrames::ExportFrames(const models::Project& project, DecoderPool& pool, Ex
             tx.send(std::move(layers.error()));
             return;
           }
+          pictures = pictures_in(*layers);
           if (!tx.send(std::move(*layers))) return;
         }
       });
@@ -239,8 +309,7 @@ ExportFrames::ExportFrames(const models::Project& project, DecoderPool& pool, Ex
 
   auto frames_thread = support::start_named_thread(
       "export-frames",
-      [&device, canvas, rx = std::move(layer_rx), tx = std::move(frame_tx)] {
-        const auto recycler = std::make_shared<PlanesRecycler>();
+      [&device, canvas, recycler, rx = std::move(layer_rx), tx = std::move(frame_tx)] {
         SharedPlanes last;
         std::vector<Layer> last_layers;
         bool have_last_layers = false;
@@ -255,13 +324,15 @@ ExportFrames::ExportFrames(const models::Project& project, DecoderPool& pool, Ex
           }
           auto& layers = std::get<std::vector<Layer>>(*item);
           if (have_last_layers && layers == last_layers) {
+            recycler->give_back(layers);
             if (!tx.send(last)) return;
             continue;
           }
           if (layers.empty()) {
             last = std::make_shared<const Yuv420Planes>(background_planes(canvas));
-          } else if (const auto* picture = whole_canvas_picture(layers, canvas)) {
-            last = recycler->share(tight_planes(*picture, recycler->take()));
+          } else if (auto* picture = whole_canvas_picture(layers, canvas)) {
+            // Taken over when tight, and then no longer compared with the next frame's.
+            last = recycler->share(tight_planes(*picture, tight(*picture) ? Yuv420Planes{} : recycler->take()));
           } else {
             auto drawing = device.get(canvas);
             if (!drawing) {
@@ -276,6 +347,7 @@ ExportFrames::ExportFrames(const models::Project& project, DecoderPool& pool, Ex
             }
             last = recycler->share(std::move(*planes));
           }
+          recycler->give_back(last_layers);
           last_layers = std::move(layers);
           have_last_layers = true;
           if (!tx.send(last)) return;

@@ -19,7 +19,9 @@
 // again; an instant with nothing visible is the background, made without the
 // GPU; an instant whose only layer is an opaque, untransformed, full-canvas
 // limited-range video picture is that picture, given to the encoder as
-// decoded.
+// decoded (its planes themselves when their rows have no padding, which then
+// costs no copy and is not compared with the next frame's). The planes of
+// pictures and frames done with are written over by the next ones.
 
 #include <cstdint>
 #include <memory>

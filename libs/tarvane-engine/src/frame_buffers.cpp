@@ -123,6 +123,35 @@ EngineResult<DecodedFrame> unpack(std::span<const std::uint8_t> packed, Yuv420pB
 
 }  // namespace
 
+EngineResult<DecodedFrame> copy_frame(const DecodedFrame& frame, DecodedFrame spent) {
+  DecodedFrame out = std::move(spent);
+  out.pts = frame.pts;
+  out.width = frame.width;
+  out.height = frame.height;
+  out.full_range = frame.full_range;
+  out.format = frame.format;
+  out.planes.resize(frame.planes.size());
+  if (frame.format != FrameFormat::Yuv420p) {
+    for (std::size_t p = 0; p < frame.planes.size(); ++p) {
+      out.planes[p].data.assign(frame.planes[p].data.begin(), frame.planes[p].data.end());
+      out.planes[p].stride = frame.planes[p].stride;
+    }
+    return out;
+  }
+  if (auto ok = check_yuv420p_planes(frame); !ok) return std::unexpected(ok.error());
+  const std::uint64_t w = frame.width;
+  const std::uint64_t h = frame.height;
+  for (std::size_t p = 0; p < 3; ++p) {
+    const std::uint64_t row = p == 0 ? w : (w + 1) / 2;
+    const std::uint64_t rows = p == 0 ? h : (h + 1) / 2;
+    // Bounded by the plane read, checked above.
+    out.planes[p].data.resize(row * rows);
+    copy_rows(frame.planes[p], row, rows, out.planes[p].data.data());
+    out.planes[p].stride = static_cast<std::int32_t>(row);
+  }
+  return out;
+}
+
 EngineResult<DecodedFrame> unpack_yuv420p(std::span<const std::uint8_t> packed, std::uint32_t width,
                                           std::uint32_t height) {
   return unpack(packed, nullptr, width, height);

@@ -70,6 +70,12 @@ struct ChromaPlanes {
 [[nodiscard]] EngineResult<DecodedFrame> unpack_yuv420p(Yuv420pBuffer&& packed, std::uint32_t width,
                                                         std::uint32_t height);
 
+// A copy of `frame` that owns its planes, written into `spent`'s memory where
+// it has room: YUV 4:2:0 rows without their padding (strides w, ⌈w/2⌉,
+// ⌈w/2⌉), other layouts plane for plane as they are. Errors: "YUV420P frame
+// missing planes", "YUV420P plane row out of bounds".
+[[nodiscard]] EngineResult<DecodedFrame> copy_frame(const DecodedFrame& frame, DecodedFrame spent = {});
+
 // The planes of a YUV layer. YUV 4:2:0 planes are taken whole with their
 // strides (moved out of an rvalue frame, copied otherwise); NV12 chroma is
 // split into U and V of stride w/2. Errors: "RGBA source must use legacy CPU

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tarvane::engine {
@@ -112,6 +113,24 @@ TEST(FrameBuffers, OddSizesPackWithTheirLastChromaColumnAndRow) {
   auto rgba = frame_to_rgba(*unpacked);
   ASSERT_TRUE(rgba.has_value()) << rgba.error().message();
   EXPECT_EQ(rgba->bytes.size(), 1279U * 719 * 4);
+}
+
+TEST(FrameBuffers, CopiesDropRowPaddingAndTakeTheMemoryGiven) {
+  // An odd-sized frame with padded rows copies to planes without padding,
+  // written into the planes of the picture given, and packs to the same bytes.
+  const auto frame = yuv_frame(1279, 719, 5);
+  DecodedFrame spent = yuv_frame(1280, 720, 64);
+  const std::uint8_t* const luma = spent.planes[0].data.data();
+  auto copy = copy_frame(frame, std::move(spent));
+  ASSERT_TRUE(copy.has_value()) << copy.error().message();
+  EXPECT_EQ(copy->planes[0].data.data(), luma);
+  EXPECT_EQ(std::tie(copy->width, copy->height, copy->pts), std::tie(frame.width, frame.height, frame.pts));
+  const std::int32_t strides[3] = {1279, 640, 640};
+  for (int p = 0; p < 3; ++p) {
+    EXPECT_EQ(copy->planes[p].stride, strides[p]);
+    EXPECT_EQ(copy->planes[p].data.size(), std::size_t{static_cast<std::uint32_t>(strides[p])} * (p == 0 ? 719 : 360));
+  }
+  EXPECT_EQ(pack_yuv420p(*copy), pack_yuv420p(frame));
 }
 
 TEST(FrameBuffers, PackRefusals) {
