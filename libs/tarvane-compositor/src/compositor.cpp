@@ -273,9 +273,11 @@ struct Compositor::Impl {
   // of rows over the row threads.
   void draw_cpu_frame(const CanvasSpec& canvas, const CpuFrame& frame, std::uint8_t* rgba);
   // Draws the rows [begin, end) of a planned frame into `rgba`, which holds
-  // row `begin` (rows `row` bytes apart).
+  // row `begin` (rows `row` bytes apart); of the base picture only the
+  // columns [x_begin, x_end) (the pictures above are drawn whole).
   static void draw_cpu_rows(const CanvasSpec& canvas, const CpuFrame& frame, std::uint8_t* rgba,
-                            std::size_t row, std::uint32_t begin, std::uint32_t end);
+                            std::size_t row, std::uint32_t begin, std::uint32_t end,
+                            std::uint32_t x_begin = 0, std::uint32_t x_end = UINT32_MAX);
   // A planned frame in YUV: drawn a few rows at a time over the row threads
   // and converted while still in the processor's cache. Where only a
   // limited-range base picture shows (the 2 × 2 blocks no picture above
@@ -848,9 +850,9 @@ std::optional<Compositor::Impl::CpuFrame> Compositor::Impl::plan_cpu_frame(const
 
 void Compositor::Impl::draw_cpu_rows(const CanvasSpec& canvas, const CpuFrame& frame,
                                      std::uint8_t* rgba, std::size_t row, std::uint32_t begin,
-                                     std::uint32_t end) {
+                                     std::uint32_t end, std::uint32_t x_begin, std::uint32_t x_end) {
   if (frame.base != nullptr) {
-    yuv420p_rows_to_rgba(*frame.base, rgba, row, begin, end, frame.hidden);
+    yuv420p_rows_to_rgba(*frame.base, rgba, row, begin, end, frame.hidden, x_begin, x_end);
   } else {
     const std::uint32_t background = std::uint32_t{canvas.background[0]} |
                                      std::uint32_t{canvas.background[1]} << 8 |
@@ -872,17 +874,25 @@ Yuv420Planes Compositor::Impl::cpu_frame_yuv(const CanvasSpec& canvas, const Cpu
   const std::size_t bands = std::min<std::size_t>(threads.threads() * 4, (canvas.height + 1) / 2);
   const auto band_rows =
       static_cast<std::uint32_t>(((canvas.height + bands - 1) / bands + 1) / 2 * 2);
-  // The rows [drawn_y0, drawn_y1) are drawn; pairs of rows, so that every
-  // chroma row is either copied or converted.
+  // The rows [drawn_y0, drawn_y1) are drawn, in the columns [drawn_x0,
+  // drawn_x1); pairs of rows and of columns, so that every chroma sample is
+  // either copied or converted. Beside the pictures above, the base's own
+  // samples are copied in the end, so only their columns are drawn.
   std::uint32_t drawn_y0 = 0;
   std::uint32_t drawn_y1 = canvas.height;
+  std::uint32_t drawn_x0 = 0;
+  std::uint32_t drawn_x1 = canvas.width;
   const Yuv420p* base = frame.base;
   if (base != nullptr && !base->full_range) {
     drawn_y0 = canvas.height;
     drawn_y1 = 0;
+    drawn_x0 = canvas.width;
+    drawn_x1 = 0;
     for (const UprightPicture& placed : frame.above) {
       drawn_y0 = std::min(drawn_y0, placed.y0 / 2 * 2);
       drawn_y1 = std::max(drawn_y1, std::min(canvas.height, (placed.y1 + 1) / 2 * 2));
+      drawn_x0 = std::min(drawn_x0, placed.x0 / 2 * 2);
+      drawn_x1 = std::max(drawn_x1, std::min(canvas.width, (placed.x1 + 1) / 2 * 2));
     }
   }
   // The base picture's own samples of the rows [begin, end) (pairs), columns
@@ -933,8 +943,8 @@ Yuv420Planes Compositor::Impl::cpu_frame_yuv(const CanvasSpec& canvas, const Cpu
       const std::uint32_t to = std::clamp(drawn_y1, from, stop);
       if (r < from) copy_base(r, from, 0, canvas.width);
       if (from < to) {
-        draw_cpu_rows(canvas, frame, chunk.data(), row, from, to);
-        rgba_rows_to_yuv420p(chunk.data(), row, from, to, planes);
+        draw_cpu_rows(canvas, frame, chunk.data(), row, from, to, drawn_x0, drawn_x1);
+        rgba_rows_to_yuv420p(chunk.data(), row, from, to, planes, drawn_x0, drawn_x1);
         if (base != nullptr && !base->full_range) base_beside(from, to);
       }
       if (to < stop) copy_base(to, stop, 0, canvas.width);

@@ -16,8 +16,10 @@ namespace tarvane::compositor {
 // `row_begin` on (rows `stride` bytes apart, each at least width × 4 bytes),
 // into `out`, whose planes are already sized for
 // out.width × out.height. `row_begin` is even; bands that meet at even rows
-// may run at the same time.
+// may run at the same time. Only the columns [x_begin, x_end) are read and
+// written (`x_begin` even); the rest of `out` stays as it is.
 void rgba_rows_to_yuv420p(const std::uint8_t* rgba, std::size_t stride, std::uint32_t row_begin,
-                          std::uint32_t row_end, Yuv420Planes& out);
+                          std::uint32_t row_end, Yuv420Planes& out, std::uint32_t x_begin = 0,
+                          std::uint32_t x_end = UINT32_MAX);
 
 }  // namespace tarvane::compositor

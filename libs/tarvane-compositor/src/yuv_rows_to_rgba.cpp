@@ -198,7 +198,7 @@ __attribute__((target_clones("avx2", "default"))) void crossfade_rows_to_rgba(
 // is 32-bit, which the baseline instruction set multiplies slowly.
 __attribute__((target_clones("avx2", "default"))) void yuv420p_rows_to_rgba(
     const Yuv420p& picture, std::uint8_t* rgba, std::size_t stride, std::uint32_t row_begin,
-    std::uint32_t row_end, Hidden hidden) {
+    std::uint32_t row_end, Hidden hidden, std::uint32_t x_begin, std::uint32_t x_end) {
   const std::uint32_t w = picture.width;
   const std::uint32_t ch = picture.height / 2;
   FilteredRows u_rows(picture.u, picture.u_stride, w);
@@ -206,11 +206,13 @@ __attribute__((target_clones("avx2", "default"))) void yuv420p_rows_to_rgba(
   std::vector<std::uint16_t> us(w);
   std::vector<std::uint16_t> vs(w);
   std::vector<std::uint32_t> pixels(w);
-  hidden.x1 = std::min(hidden.x1, w);
-  hidden.x0 = std::min(hidden.x0, hidden.x1);
+  const std::uint32_t x1 = std::min(x_end, w);
+  const std::uint32_t x0 = std::min(x_begin, x1);
+  hidden.x1 = std::clamp(hidden.x1, x0, x1);
+  hidden.x0 = std::clamp(hidden.x0, x0, hidden.x1);
   for (std::uint32_t y = row_begin; y < row_end; ++y) {
     // The columns drawn: one run, or the two beside the hidden ones.
-    std::uint32_t runs[2][2] = {{0, w}, {w, w}};
+    std::uint32_t runs[2][2] = {{x0, x1}, {x1, x1}};
     if (y >= hidden.y0 && y < hidden.y1 && hidden.x0 < hidden.x1) {
       runs[0][1] = hidden.x0;
       runs[1][0] = hidden.x1;

@@ -26,11 +26,12 @@ struct Hidden {
 };
 
 // Rows [row_begin, row_end) of `picture` (even width and height) into `rgba`
-// (which holds row `row_begin`), rows `stride` bytes apart, except the pixels
-// in `hidden`, which stay as they are. Every pixel drawn is the same whatever
-// is hidden.
+// (which holds row `row_begin`), rows `stride` bytes apart, in the columns
+// [x_begin, x_end) only, except the pixels in `hidden`; the others stay as
+// they are. Every pixel drawn is the same whatever is hidden or left out.
 void yuv420p_rows_to_rgba(const Yuv420p& picture, std::uint8_t* rgba, std::size_t stride,
-                          std::uint32_t row_begin, std::uint32_t row_end, Hidden hidden = {});
+                          std::uint32_t row_begin, std::uint32_t row_end, Hidden hidden = {},
+                          std::uint32_t x_begin = 0, std::uint32_t x_end = UINT32_MAX);
 
 // The crossfade shader's mix at one progress, of two 8-bit levels: entry
 // `from << 8 | to`, computed in 32-bit floats as a CPU device computes it.
