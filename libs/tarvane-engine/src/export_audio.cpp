@@ -78,11 +78,22 @@ void add_frames(const ExportAudioSource& s, std::span<float> out, std::int64_t o
   }
 }
 
+// Ended clips' decoders kept for later clips of the same file: as many as
+// the clips that end together on a few tracks.
+constexpr std::size_t kSpareDecoders = 4;
+
 EngineResult<void> mix_streamed(ExportAudioSource& s, std::vector<float>& scratch,
-                                std::span<float> out, std::int64_t out_start, std::int64_t a,
-                                std::int64_t b) {
+                                std::vector<audio::AudioDecoder>& spare, std::span<float> out,
+                                std::int64_t out_start, std::int64_t a, std::int64_t b) {
   if (!s.decoder) {
-    auto opened = audio::AudioDecoder::open(s.path, kExportSampleRate);
+    auto opened = [&] {
+      const auto same_file = std::find_if(spare.rbegin(), spare.rend(),
+                                          [&](const audio::AudioDecoder& d) { return d.path() == s.path; });
+      if (same_file == spare.rend()) return audio::AudioDecoder::open(s.path, kExportSampleRate);
+      audio::AudioDecoder previous = std::move(*same_file);
+      spare.erase(std::next(same_file).base());
+      return audio::AudioDecoder::open_after(std::move(previous), s.path, kExportSampleRate);
+    }();
     if (!opened) return std::unexpected(stage_error("open audio source", s.path, opened.error()));
     s.decoder.emplace(std::move(*opened));
   }
@@ -194,15 +205,20 @@ EngineResult<void> mix_export_audio(ExportAudioMix& mix, std::int64_t start, std
       const std::int64_t a = std::max(start, s.timeline_start);
       const std::int64_t b = std::min(end, s.timeline_end);
       if (!s.varispeed && !s.denoise) {
-        if (auto ok = mix_streamed(s, mix.scratch, out, start, a, b); !ok) return ok;
+        if (auto ok = mix_streamed(s, mix.scratch, mix.spare, out, start, a, b); !ok) return ok;
       } else if (auto ok = mix_rendered(s, mix.scratch, out, start, a, b); !ok) {
         return ok;
       }
     }
     // The export mixes in order: a clip that ends within this piece is not
-    // asked for again, so its decoder closes now. A long project of many short
-    // clips had kept every clip's open until the export's end.
+    // asked for again, so its decoder goes now, to the few spares for later
+    // clips of its file. A long project of many short clips had kept every
+    // clip's open until the export's end.
     if (s.timeline_end <= end) {
+      if (s.decoder) {
+        if (mix.spare.size() == kSpareDecoders) mix.spare.erase(mix.spare.begin());
+        mix.spare.push_back(std::move(*s.decoder));
+      }
       s.decoder.reset();
       s.rendered.reset();
     }

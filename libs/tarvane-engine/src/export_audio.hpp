@@ -3,7 +3,8 @@
 // of any span of the output into interleaved stereo 32-bit floats at 48 kHz.
 //
 // A clip at speed 1, forwards and without noise reduction is streamed from its
-// file. Any other clip (speed, reverse, speed ramp, noise reduction) is
+// file, through the demuxer of an earlier clip of the same file once that one
+// has ended. Any other clip (speed, reverse, speed ramp, noise reduction) is
 // rendered through the decoder library's stretch and denoise streams as the
 // mix reaches it: the stretcher and the suppressor keep their state from one
 // call to the next, so the clip sounds as one render of the whole would, with
@@ -53,6 +54,10 @@ struct ExportAudioSource {
 struct ExportAudioMix {
   std::vector<ExportAudioSource> sources;
   std::vector<float> scratch;
+  // Decoders of streamed clips that have ended, the latest last: a later clip
+  // of the same file reads through one instead of opening and probing the
+  // file again (`AudioDecoder::open_after`).
+  std::vector<decoder::audio::AudioDecoder> spare;
 };
 
 // `value` ticks at `rate` in 48 kHz frames, truncated and clamped to 64 bits;

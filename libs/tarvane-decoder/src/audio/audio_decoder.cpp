@@ -241,15 +241,36 @@ AudioDecoder::~AudioDecoder() = default;
 
 std::expected<AudioDecoder, DecoderError> AudioDecoder::open(const std::filesystem::path& path,
                                                              std::uint32_t output_rate) {
+  return open_with(path, output_rate, nullptr);
+}
+
+std::expected<AudioDecoder, DecoderError> AudioDecoder::open_after(AudioDecoder previous,
+                                                                   const std::filesystem::path& path,
+                                                                   std::uint32_t output_rate) {
+  return open_with(path, output_rate, std::move(previous.state_));
+}
+
+std::expected<AudioDecoder, DecoderError> AudioDecoder::open_with(const std::filesystem::path& path,
+                                                                  std::uint32_t output_rate,
+                                                                  std::unique_ptr<State> previous) {
   if (auto init = av::ensure_ffmpeg_initialised(); !init) return std::unexpected(open_error(init.error()));
   if (output_rate == 0) return std::unexpected(unsupported("zero output sample rate"));
   // Rates beyond what FFmpeg takes as an int are no sample rate at all.
   if (output_rate > 768'000) return std::unexpected(unsupported("output sample rate out of range"));
 
   auto state = std::make_unique<State>();
-  auto input = open_audio_input(path);
-  if (!input) return std::unexpected(input.error());
-  state->input = std::move(*input);
+  if (previous && previous->input.format && previous->path == path) {
+    // Only the demuxer goes on; the next seek, the first, goes through it.
+    state->input = std::move(previous->input);
+    state->mp3_index_attempted = previous->mp3_index_attempted;
+    state->mp3_index = std::move(previous->mp3_index);
+  } else {
+    previous.reset();
+    auto input = open_audio_input(path);
+    if (!input) return std::unexpected(input.error());
+    state->input = std::move(*input);
+  }
+  previous.reset();
   state->is_mp3 = state->input.stream->codecpar->codec_id == AV_CODEC_ID_MP3;
   state->time_base = state->input.stream->time_base;
   state->origin = scale_clamped(origin_timestamp(*state->input.format, *state->input.stream),
@@ -334,5 +355,7 @@ std::optional<std::int64_t> AudioDecoder::position() const {
 }
 
 std::uint32_t AudioDecoder::output_rate() const { return state_->output_rate; }
+
+const std::filesystem::path& AudioDecoder::path() const { return state_->path; }
 
 }  // namespace tarvane::decoder::audio

@@ -149,6 +149,35 @@ INSTANTIATE_TEST_SUITE_P(Formats, AudioDecoderSeekTest,
                                            SeekCase{"m4a", &AudioDecoderTest::m4a, 2e-3f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(AudioDecoderTest, ADecoderOpenedAfterAnotherReadsWhatOneJustOpenedReads) {
+  // Through the demuxer of a decoder left in the middle of the same file, or
+  // after one of another file, the frames read at every target are those of
+  // a decoder just opened, sample for sample.
+  const auto frames_at = [](AudioDecoder& decoder, std::int64_t target) {
+    std::vector<float> got(2048 * 2);
+    EXPECT_TRUE(decoder.seek(target));
+    auto n = decoder.read(got);
+    EXPECT_TRUE(n && *n == 2048u);
+    return got;
+  };
+  for (const auto& file : {wav(), mp3(), m4a()}) {
+    SCOPED_TRACE(file.filename().string());
+    for (const auto& before : {file, mono22k()}) {
+      for (std::int64_t target : {std::int64_t{0}, std::int64_t{5000}, std::int64_t{100000}, std::int64_t{120000}}) {
+        auto previous = AudioDecoder::open(before, 44100);
+        ASSERT_TRUE(previous);
+        (void)frames_at(*previous, before == file ? 110000 : 20000);  // left there
+        auto after = AudioDecoder::open_after(std::move(*previous), file, 44100);
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after->path(), file);
+        auto fresh = AudioDecoder::open(file, 44100);
+        ASSERT_TRUE(fresh);
+        EXPECT_EQ(frames_at(*after, target), frames_at(*fresh, target)) << "target " << target;
+      }
+    }
+  }
+}
+
 TEST_F(AudioDecoderTest, ShortSkipsDecodeForwardAndLongJumpsUseTheMp3Index) {
   support::LogCapture logs;
   auto decoder = AudioDecoder::open(mp3(), 44100);

@@ -36,6 +36,16 @@ class AudioDecoder {
   [[nodiscard]] static std::expected<AudioDecoder, DecoderError> open(const std::filesystem::path& path,
                                                                       std::uint32_t output_rate);
 
+  // Opens `path` as `open` does, through `previous`'s demuxer when `previous`
+  // reads the same path: the file is not opened and probed again (probing a
+  // file with video decodes several of its pictures). The codec and the
+  // resampler are made anew and the first seek goes through the demuxer, as
+  // for a decoder just opened, so every frame read is the same. Otherwise
+  // `previous` is closed first. Either way `previous` is used up.
+  [[nodiscard]] static std::expected<AudioDecoder, DecoderError> open_after(AudioDecoder previous,
+                                                                            const std::filesystem::path& path,
+                                                                            std::uint32_t output_rate);
+
   AudioDecoder(AudioDecoder&&) noexcept;
   AudioDecoder& operator=(AudioDecoder&&) noexcept;
   ~AudioDecoder();
@@ -56,10 +66,15 @@ class AudioDecoder {
   [[nodiscard]] std::optional<std::int64_t> position() const;
 
   [[nodiscard]] std::uint32_t output_rate() const;
+  // The path the decoder was opened on.
+  [[nodiscard]] const std::filesystem::path& path() const;
 
  private:
   struct State;
   explicit AudioDecoder(std::unique_ptr<State> state);
+  [[nodiscard]] static std::expected<AudioDecoder, DecoderError> open_with(const std::filesystem::path& path,
+                                                                           std::uint32_t output_rate,
+                                                                           std::unique_ptr<State> previous);
   std::unique_ptr<State> state_;
 };
 
