@@ -153,7 +153,7 @@ void ClipWindowModel::source_rows_changed() {
   starts_.clear();
   reach_.clear();
   source_index_.clear();
-  source_index_.reserve(static_cast<std::size_t>(rows_of_source_.size()));
+  indexed_ = false;
   starts_.reserve(static_cast<std::size_t>(rows_of_source_.size()));
   reach_.reserve(static_cast<std::size_t>(rows_of_source_.size()));
   std::int64_t reach = std::numeric_limits<std::int64_t>::min();
@@ -166,7 +166,6 @@ void ClipWindowModel::source_rows_changed() {
     starts_.push_back(starts_.empty() ? start : std::max(start, starts_.back()));
     reach = std::max(reach, end);
     reach_.push_back(reach);
-    if (clip != nullptr) source_index_.emplace(clip->id, static_cast<qsizetype>(reach_.size()) - 1);
   }
   update(true);
 }
@@ -220,8 +219,7 @@ void ClipWindowModel::update(bool fresh) {
   if (viewable) std::tie(from, to) = rows_between(first, end);
   qsizetype pinned_at = -1;
   if (!pinned_.isEmpty()) {
-    const auto found = source_index_.find(pinned_.toStdString());
-    if (found != source_index_.end()) pinned_at = found->second;
+    pinned_at = source_row(pinned_.toStdString());
   }
   const auto overlaps = [first, end](const ui::ClipInfo* clip) {
     return clip != nullptr && clip->start < end && clip->start + clip->duration > first;
@@ -293,7 +291,7 @@ void ClipWindowModel::apply(bool paced, bool turn, bool rows_at_once) {
       continue;
     }
     // Made now, bare: its parts come at its turn.
-    const ui::ClipInfo* clip = clip_of(rows_of_source_.at(source_index_.at(id)));
+    const ui::ClipInfo* clip = clip_of(rows_of_source_.at(source_row(id)));
     if (clip != nullptr && in_view(*clip)) parts_waiting_.insert(id);
   }
   // A row out of the range stays until its turn, out of sight, unless the
@@ -302,9 +300,9 @@ void ClipWindowModel::apply(bool paced, bool turn, bool rows_at_once) {
   for (const std::string& id : shown) {
     if (rows_at_once) break;
     if (targets.contains(id)) continue;
-    const auto at = source_index_.find(id);
-    if (at == source_index_.end()) continue;
-    const ui::ClipInfo* clip = clip_of(rows_of_source_.at(at->second));
+    const qsizetype at = source_row(id);
+    if (at < 0) continue;
+    const ui::ClipInfo* clip = clip_of(rows_of_source_.at(at));
     if (clip != nullptr && !in_view(*clip) && !(together_ && is_narrow(*clip))) leaving_.insert(id);
   }
   // Parts come only to elements that stay.
@@ -385,7 +383,7 @@ void ClipWindowModel::show() {
       rows.emplace_back(target_index_[static_cast<std::size_t>(i)], target_.at(i));
   }
   for (const std::string& id : leaving_) {
-    const qsizetype at = source_index_.at(id);
+    const qsizetype at = source_row(id);
     rows.emplace_back(at, rows_of_source_.at(at));
   }
   std::stable_sort(rows.begin(), rows.end(),
@@ -408,6 +406,17 @@ bool ClipWindowModel::in_view(int start, int duration, const QString& id, int /*
 
 bool ClipWindowModel::keeps_parts(const QString& id, int /*revision*/) const {
   return !parts_kept_.empty() && parts_kept_.contains(id.toStdString());
+}
+
+qsizetype ClipWindowModel::source_row(const std::string& id) const {
+  if (!indexed_) {
+    source_index_.reserve(static_cast<std::size_t>(rows_of_source_.size()));
+    for (qsizetype i = 0; i < rows_of_source_.size(); ++i)
+      if (const ui::ClipInfo* clip = clip_of(rows_of_source_.at(i))) source_index_.emplace(clip->id, i);
+    indexed_ = true;
+  }
+  const auto found = source_index_.find(id);
+  return found != source_index_.end() ? found->second : -1;
 }
 
 std::pair<qsizetype, qsizetype> ClipWindowModel::rows_between(double first, double end) const {

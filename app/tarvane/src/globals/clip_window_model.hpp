@@ -181,8 +181,13 @@ class ClipWindowModel : public RecordListModel {
   bool together_ = false;         // the narrow clips are drawn together
   double visible_first_ = 0;      // the visible range, in frames
   double visible_end_ = 0;
-  // The source row of each clip id.
-  std::unordered_map<std::string, qsizetype> source_index_;
+  // The source row of the clip with this id, -1 for none. The ids are
+  // indexed on the first ask after a change of the source, not on every
+  // change: a new projection of a long track changes few rows in view and
+  // seldom asks.
+  [[nodiscard]] qsizetype source_row(const std::string& id) const;
+  mutable std::unordered_map<std::string, qsizetype> source_index_;
+  mutable bool indexed_ = false;
   QVariantList target_;                            // the rows to show
   std::vector<qsizetype> target_index_;            // their source rows
   std::unordered_set<std::string> waiting_;        // ids of target rows not shown yet
