@@ -5,15 +5,31 @@
 // costs far more, page by page, than the rows copied into it. Shared between
 // the thread-free owners of row lists: a list is given back when the last
 // holder of its timeline lets go, which may be after the next projection.
+// Also the stamps that tell a projection which of its clip rows are the
+// rows of the last one.
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
 #include "records/clip_records.hpp"
 
 namespace tarvane::ui {
+
+// One stamp per clip row of a track, in the rows' order. A stamp is given
+// to a row when it is built: rows of one stamp are copies of that row, so
+// equal without a look, which a long track's rows would otherwise cost on
+// every projection. 0 is no stamp.
+using ClipRowStamps = std::vector<std::uint64_t>;
+
+// A stamp no row had before (in this process).
+[[nodiscard]] inline std::uint64_t new_clip_row_stamp() {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 class ClipRowBuffers {
  public:

@@ -43,7 +43,8 @@ void fill_thumbnails(ui::ProjectProjection& project,
 void apply_projection(globals::EditorState& editor, workers::ProjectionState s,
                       workers::thumbnails::ThumbnailRequests* requests) {
   fill_thumbnails(s.project, requests);
-  editor.set_project(editor.project_models().apply(std::move(s.project), std::move(s.row_buffers)));
+  editor.set_project(editor.project_models().apply(std::move(s.project), std::move(s.row_buffers),
+                                                    std::move(s.row_stamps)));
   editor.set_missing_media_count(s.missing_media_count);
   editor.set_can_undo(s.can_undo);
   editor.set_can_redo(s.can_redo);

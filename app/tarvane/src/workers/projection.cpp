@@ -72,8 +72,8 @@ void ProjectionCache::begin(const models::Project& project) {
   }
 }
 
-const ui::ClipInfo& ProjectionCache::row(const models::Clip& clip, const models::Project& project,
-                                         const GeneratorExtents& extents) {
+ProjectionCache::Row ProjectionCache::row(const models::Clip& clip, const models::Project& project,
+                                          const GeneratorExtents& extents) {
   std::optional<GeneratorExtent> extent;
   if (clip.content.generated() != nullptr) {
     if (const auto it = extents.find(clip.id); it != extents.end()) extent = it->second;
@@ -90,9 +90,10 @@ const ui::ClipInfo& ProjectionCache::row(const models::Clip& clip, const models:
     entry.clip = clip;
     entry.extent = extent;
     entry.info = clip_info(clip, project, extents);
+    entry.stamp = ui::new_clip_row_stamp();
   }
   entry.pass = pass_;
-  return entry.info;
+  return {entry.info, entry.stamp};
 }
 
 ProjectionState build_projection(const ProjectSnapshot& s) {
@@ -115,10 +116,14 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
     ui::TrackRow row;
     const std::vector<const models::Clip*> clips = track->clips_sorted();
     static_cast<std::vector<ui::ClipInfo>&>(row.clips) = cache.buffers()->take(clips.size());
+    ui::ClipRowStamps& stamps = out.row_stamps.emplace_back();
+    stamps.reserve(clips.size());
     std::optional<models::MediaId> last_media;
     std::int32_t* last_uses = nullptr;
     for (const models::Clip* clip : clips) {
-      row.clips.push_back(cache.row(*clip, p, s.generator_extents));
+      const ProjectionCache::Row built = cache.row(*clip, p, s.generator_extents);
+      row.clips.push_back(built.info);
+      stamps.push_back(built.stamp);
       if (const auto* m = clip->content.media()) {
         if (m->media != last_media) {
           last_media = m->media;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "records/clip_row_buffers.hpp"
 #include "records/project_records.hpp"
@@ -32,6 +33,8 @@ struct ProjectionState {
   // Where the clip row lists of `project` go back when let go of, for a
   // later projection to build in; null when they are simply freed.
   std::shared_ptr<ui::ClipRowBuffers> row_buffers;
+  // The stamps of the clip rows of each track of `project`, in its order.
+  std::vector<ui::ClipRowStamps> row_stamps;
 };
 
 // The clip rows of the last projection built with it, each with the clip it
@@ -40,9 +43,13 @@ struct ProjectionState {
 // when any of these changed (all of them when the media pool changed).
 class ProjectionCache {
  public:
+  struct Row {
+    const ui::ClipInfo& info;
+    std::uint64_t stamp;  // a new one each time the row is built
+  };
   // The row of `clip` as clip_info builds it, from the cache when it holds it.
-  [[nodiscard]] const ui::ClipInfo& row(const models::Clip& clip, const models::Project& project,
-                                        const GeneratorExtents& extents);
+  [[nodiscard]] Row row(const models::Clip& clip, const models::Project& project,
+                        const GeneratorExtents& extents);
   // Starts a projection of `project`; rows of clips not asked for since
   // the last start are dropped at the next.
   void begin(const models::Project& project);
@@ -55,6 +62,7 @@ class ProjectionCache {
     models::Clip clip;
     std::optional<GeneratorExtent> extent;
     ui::ClipInfo info;
+    std::uint64_t stamp = 0;
     std::uint64_t pass = 0;
   };
   std::unordered_map<std::uint64_t, Entry> clips_;  // by clip id

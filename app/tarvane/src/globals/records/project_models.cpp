@@ -3,6 +3,7 @@
 #include "globals/records/project_models.hpp"
 
 #include <QQmlEngine>
+#include <optional>
 #include <set>
 
 namespace tarvane::globals::records {
@@ -24,10 +25,22 @@ void show_in(RecordListModel& model, ui::ModelRows<typename G::Plain>& rows) {
 
 // Writes the clip rows `rows` into `model`, whose rows are `held` (the
 // rows it was last given): a row whose id is held and whose record is equal
-// is left as it is.
+// is left as it is. Rows whose stamps (when both lists have them) are those
+// of the held row are equal without a look.
 void show_clips(RecordListModel& model, const std::vector<ui::ClipInfo>* held,
-                const std::vector<ui::ClipInfo>& rows) {
-  if (held != nullptr && *held == rows) return;
+                const ui::ClipRowStamps* held_stamps, const std::vector<ui::ClipInfo>& rows,
+                const ui::ClipRowStamps* stamps) {
+  const bool stamped = held != nullptr && held_stamps != nullptr && stamps != nullptr &&
+                       held_stamps->size() == held->size() && stamps->size() == rows.size();
+  const auto same = [&](std::size_t i, std::size_t was) {
+    return (stamped && (*stamps)[i] != 0 && (*stamps)[i] == (*held_stamps)[was]) ||
+           (*held)[was] == rows[i];
+  };
+  if (held != nullptr && held->size() == rows.size()) {
+    std::size_t i = 0;
+    while (i < rows.size() && same(i, i)) ++i;
+    if (i == rows.size()) return;
+  }
   // The ids the model holds already are taken from it: the rows before the
   // first and after the last that differ in id from the held ones.
   const std::size_t n = rows.size();
@@ -56,19 +69,17 @@ void show_clips(RecordListModel& model, const std::vector<ui::ClipInfo>* held,
       [&rows](qsizetype i) {
         return QVariant::fromValue(ClipInfo(rows[static_cast<std::size_t>(i)]));
       },
-      [&rows, held](qsizetype i, qsizetype was) {
-        return held == nullptr ||
-               !((*held)[static_cast<std::size_t>(was)] == rows[static_cast<std::size_t>(i)]);
+      [held, &same](qsizetype i, qsizetype was) {
+        return held == nullptr || !same(static_cast<std::size_t>(i), static_cast<std::size_t>(was));
       });
 }
 
-// The rows of the track `id` in `timeline`, if it has that track.
-const std::vector<ui::ClipInfo>* clip_rows(const ui::TimelineView* timeline,
-                                           const std::string& id) {
-  if (timeline == nullptr) return nullptr;
-  for (const ui::TrackRow& track : timeline->tracks)
-    if (track.id == id) return &track.clips;
-  return nullptr;
+// The place of the track `id` in `timeline`, if it has that track.
+std::optional<std::size_t> track_at(const ui::TimelineView* timeline, const std::string& id) {
+  if (timeline == nullptr) return std::nullopt;
+  for (std::size_t i = 0; i < timeline->tracks.size(); ++i)
+    if (timeline->tracks[i].id == id) return i;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -98,7 +109,8 @@ bool ProjectModels::holds(const ui::TimelineView& record) const {
 }
 
 ProjectProjection ProjectModels::apply(ui::ProjectProjection p,
-                                       std::shared_ptr<ui::ClipRowBuffers> row_buffers) {
+                                       std::shared_ptr<ui::ClipRowBuffers> row_buffers,
+                                       std::vector<ui::ClipRowStamps> row_stamps) {
   show_in<MediaRow>(*media_, p.media);
   show_in<MediaRow>(*audio_media_, p.audio_media);
 
@@ -107,7 +119,9 @@ ProjectProjection ProjectModels::apply(ui::ProjectProjection p,
   // A clip model that was emptied or handed to another track holds no rows
   // of the last timeline.
   std::set<const RecordListModel*> fresh;
-  for (ui::TrackRow& track : p.timeline.tracks) {
+  auto kept_stamps = std::make_shared<std::vector<ui::ClipRowStamps>>(p.timeline.tracks.size());
+  for (std::size_t t = 0; t < p.timeline.tracks.size(); ++t) {
+    ui::TrackRow& track = p.timeline.tracks[t];
     std::unique_ptr<RecordListModel> model;
     if (auto it = clips_.find(track.id); it != clips_.end()) {
       model = std::move(it->second);
@@ -120,10 +134,15 @@ ProjectProjection ProjectModels::apply(ui::ProjectProjection p,
       model = make_model(ClipInfo::staticMetaObject);
       fresh.insert(model.get());
     }
-    const std::vector<ui::ClipInfo>* held =
-        fresh.contains(model.get()) ? nullptr : clip_rows(timeline_.get(), track.id);
+    const std::optional<std::size_t> was =
+        fresh.contains(model.get()) ? std::nullopt : track_at(timeline_.get(), track.id);
+    const std::vector<ui::ClipInfo>* held = was ? &timeline_->tracks[*was].clips : nullptr;
     if (held == nullptr && model->count() > 0) model->assign({});
-    show_clips(*model, held, track.clips);
+    const ui::ClipRowStamps* held_stamps =
+        was && stamps_ != nullptr && *was < stamps_->size() ? &(*stamps_)[*was] : nullptr;
+    const ui::ClipRowStamps* stamps = t < row_stamps.size() ? &row_stamps[t] : nullptr;
+    show_clips(*model, held, held_stamps, track.clips, stamps);
+    if (stamps != nullptr) (*kept_stamps)[t] = std::move(row_stamps[t]);
     track.clips.view = model.get();
     // Track ids are unique; a repeated one must still leave no row
     // pointing at a freed model.
@@ -135,6 +154,7 @@ ProjectProjection ProjectModels::apply(ui::ProjectProjection p,
     spare_clips_.push_back(std::move(model));
   }
   clips_ = std::move(kept);
+  stamps_ = std::move(kept_stamps);
 
   // The track rows carry their clip models, not the clips: the clips move
   // aside while the track rows are written, and into the kept timeline after.

@@ -37,9 +37,12 @@ class ProjectModels {
   // Writes the rows of `projection` into the models and returns the record
   // that refers to them (its model fields' rows live in the models only).
   // The clip row lists of timeline() go to `row_buffers`, when given, once
-  // the last holder of that timeline lets go of it.
+  // the last holder of that timeline lets go of it. `row_stamps`, when
+  // given, holds the stamps of each track's clip rows: a row whose stamp is
+  // the one its clip's row had in the last projection is not compared.
   [[nodiscard]] ProjectProjection apply(ui::ProjectProjection projection,
-                                        std::shared_ptr<ui::ClipRowBuffers> row_buffers = nullptr);
+                                        std::shared_ptr<ui::ClipRowBuffers> row_buffers = nullptr,
+                                        std::vector<ui::ClipRowStamps> row_stamps = {});
 
   [[nodiscard]] RecordListModel* media() const { return media_.get(); }
   [[nodiscard]] RecordListModel* audio_media() const { return audio_media_.get(); }
@@ -62,6 +65,8 @@ class ProjectModels {
   std::unique_ptr<RecordListModel> audio_media_;
   std::unique_ptr<RecordListModel> tracks_;
   std::map<std::string, std::unique_ptr<RecordListModel>> clips_;  // by track id
+  // The stamps of the clip rows of each track of timeline_, in its order.
+  std::shared_ptr<const std::vector<ui::ClipRowStamps>> stamps_;
   std::vector<std::unique_ptr<RecordListModel>> spare_clips_;
   std::shared_ptr<const ui::TimelineView> timeline_;
   // The timeline record apply returned: timeline_ without the rows.
