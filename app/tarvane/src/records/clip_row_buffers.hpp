@@ -1,18 +1,21 @@
 #pragma once
-// The memory of clip row lists a projection let go of, kept for the next
-// projection to build its lists in. A long track's list is megabytes (a
-// 2,500-clip track about 2 MB), and memory taken afresh for it on every edit
-// costs far more, page by page, than the rows copied into it. Shared between
-// the thread-free owners of row lists: a list is given back when the last
-// holder of its timeline lets go, which may be after the next projection.
-// Also the stamps that tell a projection which of its clip rows are the
-// rows of the last one.
+// The clip row lists a projection let go of, kept with their rows for the
+// next projection to build its lists in. A long track's list is megabytes
+// (a 2,500-clip track about 2 MB): memory taken afresh for it on every edit
+// costs far more, page by page, than the rows copied into it, and copying
+// every row costs about as much again, where a list kept from the same
+// track mostly holds the rows wanted already (told by their stamps) and only
+// the others need be written. Shared between the thread-free owners of row
+// lists: a list is given back when the last holder of its timeline lets go,
+// which may be after the next projection. Also the stamps that tell a
+// projection which of its clip rows are the rows of the last one.
 
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "records/clip_records.hpp"
@@ -38,43 +41,63 @@ class ClipRowBuffers {
   // At most this many lists are kept; the smallest go first.
   static constexpr std::size_t kKept = 8;
 
-  // An empty list with room for at least `rows` rows: the smallest kept one
-  // that has it, else a new one with room for a few more (so that the list
-  // of a track that gained a clip fits in it next time).
-  [[nodiscard]] std::vector<ClipInfo> take(std::size_t rows) {
-    std::vector<ClipInfo> out;
+  // A list kept with its rows, and their stamps (one per row).
+  struct Rows {
+    std::vector<ClipInfo> rows;
+    ClipRowStamps stamps;
+  };
+
+  // A list with room for at least `rows` rows: the one last given for
+  // `track` when it has the room, else the smallest kept one that has it,
+  // else a new empty one with room for a few more (so that the list of a
+  // track that gained a clip fits in it next time). A kept list holds the
+  // rows it was given with: a row whose stamp is the one wanted there need
+  // not be written again, and on a long track most are.
+  [[nodiscard]] Rows take(const std::string& track, std::size_t rows) {
+    Rows out;
     if (rows >= kSmallest) {
       const std::lock_guard lock(mutex_);
       auto best = spare_.end();
       for (auto it = spare_.begin(); it != spare_.end(); ++it) {
-        if (it->capacity() >= rows && (best == spare_.end() || it->capacity() < best->capacity()))
+        if (it->rows.rows.capacity() < rows) continue;
+        if (it->track == track) {
+          best = it;  // the last given for the track comes last
+        } else if (best == spare_.end() ||
+                   (best->track != track && it->rows.rows.capacity() < best->rows.rows.capacity())) {
           best = it;
+        }
       }
       if (best != spare_.end()) {
-        out = std::move(*best);
+        out = std::move(best->rows);
         spare_.erase(best);
       }
     }
-    if (out.capacity() < rows) out.reserve(rows < kSmallest ? rows : rows + rows / 16);
+    if (out.rows.capacity() < rows) out.rows.reserve(rows < kSmallest ? rows : rows + rows / 16);
+    // Rows without their stamps count as none.
+    if (out.stamps.size() != out.rows.size()) out.stamps.assign(out.rows.size(), 0);
     return out;
   }
 
-  // Keeps the memory of `rows` (its rows are destroyed) for a later take.
-  void give(std::vector<ClipInfo> rows) {
+  // Keeps `rows` of `track`, with their stamps (one per row, or none), for
+  // a later take.
+  void give(const std::string& track, std::vector<ClipInfo> rows, ClipRowStamps stamps) {
     if (rows.capacity() < kSmallest) return;
-    rows.clear();
     const std::lock_guard lock(mutex_);
-    spare_.push_back(std::move(rows));
+    spare_.push_back({track, {std::move(rows), std::move(stamps)}});
     if (spare_.size() > kKept) {
       spare_.erase(std::min_element(spare_.begin(), spare_.end(), [](const auto& a, const auto& b) {
-        return a.capacity() < b.capacity();
+        return a.rows.rows.capacity() < b.rows.rows.capacity();
       }));
     }
   }
 
  private:
+  struct Kept {
+    std::string track;
+    Rows rows;
+  };
   std::mutex mutex_;
-  std::vector<std::vector<ClipInfo>> spare_;
+  std::vector<Kept> spare_;  // in the order given
 };
 
 }  // namespace tarvane::ui

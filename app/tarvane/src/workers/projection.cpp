@@ -114,15 +114,23 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
     const models::Track* track = tl.track(*it);
     if (track == nullptr) continue;
     ui::TrackRow row;
+    row.id = std::to_string(track->id.value);
     const std::vector<const models::Clip*> clips = track->clips_sorted();
-    static_cast<std::vector<ui::ClipInfo>&>(row.clips) = cache.buffers()->take(clips.size());
+    // A kept list's rows stay where they are the rows wanted.
+    ui::ClipRowBuffers::Rows list = cache.buffers()->take(row.id, clips.size());
+    std::vector<ui::ClipInfo>& rows = list.rows;
     ui::ClipRowStamps& stamps = out.row_stamps.emplace_back();
     stamps.reserve(clips.size());
     std::optional<models::MediaId> last_media;
     std::int32_t* last_uses = nullptr;
     for (const models::Clip* clip : clips) {
       const ProjectionCache::Row built = cache.row(*clip, p, s.generator_extents);
-      row.clips.push_back(built.info);
+      const std::size_t at = stamps.size();
+      if (at == rows.size()) {
+        rows.push_back(built.info);
+      } else if (list.stamps[at] != built.stamp) {
+        rows[at] = built.info;
+      }
       stamps.push_back(built.stamp);
       if (const auto* m = clip->content.media()) {
         if (m->media != last_media) {
@@ -132,6 +140,8 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
         ++*last_uses;
       }
     }
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(stamps.size()), rows.end());
+    static_cast<std::vector<ui::ClipInfo>&>(row.clips) = std::move(rows);
     for (const models::Transition& t : track->transitions) {
       const models::Clip* left = track->clip(t.left);
       if (left == nullptr) continue;
@@ -140,7 +150,6 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
           {def != nullptr ? std::string(def->name) : t.transition_id, std::to_string(t.left.value),
            t.transition_id, saturate_i32(left->timeline.end_value()), saturate_i32(t.duration)});
     }
-    row.id = std::to_string(track->id.value);
     row.name = track->name;
     row.color = lane_color(track->kind);
     row.kind = static_cast<std::int32_t>(track->kind);

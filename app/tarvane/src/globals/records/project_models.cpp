@@ -168,9 +168,12 @@ ProjectProjection ProjectModels::apply(ui::ProjectProjection p,
   if (row_buffers != nullptr) {
     timeline = std::shared_ptr<ui::TimelineView>(
         new ui::TimelineView(p.timeline),
-        [buffers = std::move(row_buffers)](ui::TimelineView* view) {
-          for (ui::TrackRow& track : view->tracks)
-            buffers->give(std::move(static_cast<std::vector<ui::ClipInfo>&>(track.clips)));
+        [buffers = std::move(row_buffers), stamps = stamps_](ui::TimelineView* view) {
+          for (std::size_t i = 0; i < view->tracks.size(); ++i) {
+            ui::TrackRow& track = view->tracks[i];
+            buffers->give(track.id, std::move(static_cast<std::vector<ui::ClipInfo>&>(track.clips)),
+                          i < stamps->size() ? (*stamps)[i] : ui::ClipRowStamps());
+          }
           delete view;
         });
   } else {
