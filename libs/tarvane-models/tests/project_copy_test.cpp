@@ -111,5 +111,20 @@ TEST(ProjectCopy, AnEditCopiesOnlyTheClipsItChanges) {
   EXPECT_EQ(f.project.clip(a)->timeline.duration.value, 10);
 }
 
+TEST(ProjectCopy, AValueHeldOutsideTheProjectIsNeverChangedInPlace) {
+  Fixture f;
+  const ClipId a = f.add(f.video, 0, 20, 0);
+  const std::shared_ptr<const Clip> held = f.project.timeline.track(f.video)->clips.share(a);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held.get(), f.project.clip(a));
+  // No copy of the project shares the clip now; the held value still keeps
+  // the edit from changing it where it lies.
+  ASSERT_TRUE(f.project.trim_clip(a, range24(0, 10)).has_value());
+  EXPECT_NE(held.get(), f.project.clip(a));
+  EXPECT_EQ(held->timeline.duration.value, 20);
+  EXPECT_EQ(f.project.clip(a)->timeline.duration.value, 10);
+  EXPECT_EQ(f.project.timeline.track(f.video)->clips.share(ClipId{a.value + 1000}), nullptr);
+}
+
 }  // namespace
 }  // namespace tarvane::models::test

@@ -72,7 +72,8 @@ void ProjectionCache::begin(const models::Project& project) {
   }
 }
 
-ProjectionCache::Row ProjectionCache::row(const models::Clip& clip, const models::Project& project,
+ProjectionCache::Row ProjectionCache::row(const models::Track& track, const models::Clip& clip,
+                                          const models::Project& project,
                                           const GeneratorExtents& extents) {
   std::optional<GeneratorExtent> extent;
   if (clip.content.generated() != nullptr) {
@@ -85,12 +86,22 @@ ProjectionCache::Row ProjectionCache::row(const models::Clip& clip, const models
            held->box_x == extent->box_x && held->box_y == extent->box_y &&
            held->box_width == extent->box_width && held->box_height == extent->box_height;
   };
+  const auto hold = [&] {
+    std::shared_ptr<const models::Clip> held = track.clips.share(clip.id);
+    return held != nullptr && held.get() == &clip ? held
+                                                 : std::make_shared<const models::Clip>(clip);
+  };
   Entry& entry = clips_[clip.id.value];
-  if (entry.pass == 0 || !same_extent(entry.extent) || !(entry.clip == clip)) {
-    entry.clip = clip;
+  const bool same_clip =
+      entry.clip != nullptr && (entry.clip.get() == &clip || *entry.clip == clip);
+  if (entry.pass == 0 || !same_extent(entry.extent) || !same_clip) {
+    entry.clip = hold();
     entry.extent = extent;
     entry.info = clip_info(clip, project, extents);
     entry.stamp = ui::new_clip_row_stamp();
+  } else if (entry.clip.get() != &clip) {
+    // An equal value of another copy: held, it is found without a look next time.
+    entry.clip = hold();
   }
   entry.pass = pass_;
   return {entry.info, entry.stamp};
@@ -124,7 +135,7 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
     std::optional<models::MediaId> last_media;
     std::int32_t* last_uses = nullptr;
     for (const models::Clip* clip : clips) {
-      const ProjectionCache::Row built = cache.row(*clip, p, s.generator_extents);
+      const ProjectionCache::Row built = cache.row(*track, *clip, p, s.generator_extents);
       const std::size_t at = stamps.size();
       if (at == rows.size()) {
         rows.push_back(built.info);

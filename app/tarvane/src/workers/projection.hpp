@@ -40,16 +40,20 @@ struct ProjectionState {
 // The clip rows of the last projection built with it, each with the clip it
 // was built from. A clip's row depends on the clip, its media and, for a
 // generated clip, the engine's measure of its picture: a row is built again
-// when any of these changed (all of them when the media pool changed).
+// when any of these changed (all of them when the media pool changed). The
+// clip is the project's own value, held (models::SharedItemsMap::share):
+// a project that has it at the same address has it unchanged, which a long
+// track's clips would otherwise cost a comparison each.
 class ProjectionCache {
  public:
   struct Row {
     const ui::ClipInfo& info;
     std::uint64_t stamp;  // a new one each time the row is built
   };
-  // The row of `clip` as clip_info builds it, from the cache when it holds it.
-  [[nodiscard]] Row row(const models::Clip& clip, const models::Project& project,
-                        const GeneratorExtents& extents);
+  // The row of `clip`, a clip of `track`, as clip_info builds it, from the
+  // cache when it holds it.
+  [[nodiscard]] Row row(const models::Track& track, const models::Clip& clip,
+                        const models::Project& project, const GeneratorExtents& extents);
   // Starts a projection of `project`; rows of clips not asked for since
   // the last start are dropped at the next.
   void begin(const models::Project& project);
@@ -59,7 +63,7 @@ class ProjectionCache {
 
  private:
   struct Entry {
-    models::Clip clip;
+    std::shared_ptr<const models::Clip> clip;
     std::optional<GeneratorExtent> extent;
     ui::ClipInfo info;
     std::uint64_t stamp = 0;

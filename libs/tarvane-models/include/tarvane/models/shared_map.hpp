@@ -188,6 +188,14 @@ class SharedItemsMap {
     const auto it = store().find(key);
     return it == store().end() ? nullptr : it->second.get();
   }
+  // The value of `key` itself, shared with every copy that holds it; null
+  // when there is none. While it is held no copy changes it in place (a
+  // change makes that copy a value of its own), so a value met again at
+  // the same address is the one held, unchanged.
+  [[nodiscard]] std::shared_ptr<const Value> share(const Key& key) const {
+    const auto it = store().find(key);
+    return it == store().end() ? nullptr : std::shared_ptr<const Value>(it->second);
+  }
   // Whether both hold the very same value of `key`: then it is unchanged
   // between them, and stays so while both are kept.
   [[nodiscard]] bool shares_item_with(const SharedItemsMap& other, const Key& key) const {
