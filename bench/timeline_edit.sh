@@ -10,7 +10,10 @@
 #   drags  one pointer move of a clip move, an edge trim and a marquee, each
 #          to the frame swap that draws it; and the speed of the edge
 #          auto-scroll while a moved clip is held beyond the lanes' right edge
-#          (the rule: 16 px each 16 ms tick at full speed, 1,000 px/s).
+#          (the rule: 16 px each 16 ms tick at full speed, 1,000 px/s);
+# and for each, the longest time the window's thread kept its event loop
+# waiting (a click would have waited as long), the median of the runs and
+# the worst run.
 # The 80-clip project is the anchor: its runs take turns with the others' and
 # every figure is printed beside its own. Medians of RUNS runs (each run the
 # median of its rounds). Builds in Release without sanitizers; JOB=path and
@@ -64,6 +67,14 @@ median() {  # clips, mode, column (1 the first figure)
   awk -v n="$1" -v m="$2" -v c="$(($3 + 2))" '$1 == n && $2 == m && NF >= c { print $c }' "$work/times" | sort -g |
     awk '{ a[NR] = $1 } END { print (NR ? a[int((NR + 1) / 2)] : "-") }'
 }
+worst() {  # clips, mode, column: the largest of the runs
+  awk -v n="$1" -v m="$2" -v c="$(($3 + 2))" '$1 == n && $2 == m && NF >= c { print $c }' "$work/times" | sort -g |
+    tail -n 1
+}
+# "median ms (worst run ms)" of the longest waits of the window's thread
+wait_of() {  # clips, mode
+  echo "$(median "$1" "$2" 5) ms (worst run $(worst "$1" "$2" 5) ms)"
+}
 figure() {  # label, unit, mode, column, clips
   awk -v l="$1" -v u="$2" -v x="$(median "$5" "$3" "$4")" -v a="$(median 80 "$3" "$4")" '
     BEGIN { printf "%s %s %s against %s %s (%s)", l, x, u, a, u, (x == "-" || a == "-" || a == 0) ? "-" : sprintf("%.2f", x / a) }'
@@ -75,4 +86,6 @@ for n in $sizes; do
   echo "  one pointer move to the screen: $(figure 'clip move' ms drags 1 "$n"); $(figure trim ms drags 2 "$n");" \
     "$(figure marquee ms drags 3 "$n")"
   echo "  edge auto-scroll at full speed (the rule: 1000 px/s): $(figure '' px/s drags 4 "$n")"
+  echo "  the longest wait of the window's thread (limit 100 ms): during the edits $(wait_of "$n" edits)" \
+    "against $(wait_of 80 edits); during the drags $(wait_of "$n" drags) against $(wait_of 80 drags)"
 done

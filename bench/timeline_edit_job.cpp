@@ -9,13 +9,17 @@
 //     a move of its left neighbour into the gap (drag and release), Ctrl+Z
 //     of both, a split with Ctrl+B at the playhead and its Ctrl+Z; each
 //     timed from the key or the release to the window's first frame swap
-//     that draws the new projection. Prints the medians over the rounds.
+//     that draws the new projection. Prints the medians over the rounds, and
+//     the longest time the window's thread kept its event loop waiting
+//     during the rounds (a timer on that thread asks every few
+//     milliseconds; a click made then would have waited as long).
 //   timeline_edit_job drags PROJECT
 //     opens PROJECT, then times single pointer moves to the frame swap that
 //     draws them: a clip moved along its track, the right edge of a clip
 //     trimmed, a marquee drawn over both tracks; then holds a moved clip's
 //     pointer beyond the lanes' right edge and measures how fast the lanes
-//     scroll by themselves (pixels a second, from the scroll offset).
+//     scroll by themselves (pixels a second, from the scroll offset); and
+//     the longest wait of the window's thread during all of it, as above.
 //   timeline_edit_job open PROJECT
 //     opens PROJECT from the start screen (the session's first open), closes
 //     it back to the start screen and opens it again, several times; each
@@ -25,7 +29,10 @@
 //     and reports how long after the start screen's showing that was.
 //
 // Frame times come from the window's own render loop, taken in its event
-// loop. Figures go to standard output, one line per mode.
+// loop. Figures go to standard output, one line per mode. With
+// TIMELINE_EDIT_STEPS set, the longest wait of each step (the press, the key,
+// the drag...) goes to standard error; with TIMELINE_EDIT_GAPS, every wait
+// over 50 ms as it comes.
 
 #include <gtest/gtest.h>
 
@@ -49,16 +56,24 @@
 #include "globals/globals.hpp"
 #include "globals/timeline_interaction.hpp"
 #include "shell/command_sender.hpp"
+#include "stall_probe.hpp"
 #include "tarvane/support/log.hpp"
 
 Q_IMPORT_QML_PLUGIN(TarvanePlugin)
 Q_IMPORT_QML_PLUGIN(Tarvane_GlobalsPlugin)
 
 using namespace tarvane;
+using tarvane::bench::StallProbe;
 
 namespace {
 
 constexpr int kRounds = 5;
+
+// The longest wait of each step, for a look at where they come from.
+void print_steps(const StallProbe& probe) {
+  if (qEnvironmentVariableIsSet("TIMELINE_EDIT_STEPS"))
+    std::fprintf(stderr, "stalls:%s\n", probe.steps().c_str());
+}
 constexpr int kMoves = 16;
 
 double median(std::vector<double> v) {
@@ -217,32 +232,40 @@ int edits(const std::filesystem::path& file) {
     return 1;
   }
   std::vector<double> splits, deletes, moves, undos;
+  StallProbe probe(qEnvironmentVariableIsSet("TIMELINE_EDIT_GAPS"));
+  probe.restart();
   for (int round = 0; round < kRounds; ++round) {
     // Clips a and b (b right of a) in the middle of the view.
     const double first = std::floor(-s.scroll_x() / s.zoom() / 60) * 60;
     const double a = first + 60 * (2 + round % 3);
     const double b = a + 60;
+    probe.step("select");
     s.click(s.at(audio, b + 30));
+    probe.step("delete");
     deletes.push_back(s.edit([&] { s.key(Qt::Key_Delete); }));
     s.calm();
     // The drag: press a, move right by half a clip, release.
     const QPointF from = s.at(audio, a + 30);
     const QPointF to = s.at(audio, a + 60);
+    probe.step("drag");
     QTest::mousePress(s.window(), Qt::LeftButton, Qt::NoModifier, from.toPoint());
     for (int i = 1; i <= 8; ++i) {
       QTest::mouseMove(s.window(), (from + (to - from) * (i / 8.0)).toPoint(), 10);
       QCoreApplication::processEvents();
     }
     s.editor().settle();
+    probe.step("move");
     moves.push_back(s.edit([&] {
       QTest::mouseRelease(s.window(), Qt::LeftButton, Qt::NoModifier, to.toPoint(), 10);
     }));
     s.calm();
+    probe.step("undo");
     undos.push_back(s.edit([&] { s.key(Qt::Key_Z, Qt::ControlModifier); }));
     s.calm();
     undos.push_back(s.edit([&] { s.key(Qt::Key_Z, Qt::ControlModifier); }));
     s.calm();
     // The split: a selected, the playhead into its middle with a press on the ruler.
+    probe.step("select");
     s.click(s.at(audio, a + 30));
     QQuickItem* ruler = s.editor().item(QStringLiteral("seek_area"));
     if (ruler == nullptr) {
@@ -250,10 +273,13 @@ int edits(const std::filesystem::path& file) {
       return 1;
     }
     const QPointF mid = s.at(audio, a + 27);
+    probe.step("seek");
     s.click(QPointF(mid.x(), ruler->mapToScene(QPointF(0, ruler->height() / 2)).y()));
     s.calm();  // the frame at the new playhead is drawn before the split
+    probe.step("split");
     splits.push_back(s.edit([&] { s.key(Qt::Key_B, Qt::ControlModifier); }));
     s.calm();
+    probe.step("undo");
     undos.push_back(s.edit([&] { s.key(Qt::Key_Z, Qt::ControlModifier); }));
     s.calm();
     if (!s.editor().eval(QStringLiteral("!EditorState.can_undo")).toBool()) {
@@ -261,6 +287,8 @@ int edits(const std::filesystem::path& file) {
       return 1;
     }
   }
+  const double stall = probe.longest_ms();
+  print_steps(probe);
   const int clips =
       s.editor()
           .eval(QStringLiteral(
@@ -268,8 +296,9 @@ int edits(const std::filesystem::path& file) {
               " for (let i = 0; i < t.count; ++i) n += t.get(i).clips.count; return n })()"))
           .toInt();
   std::printf(
-      "%d clips: edits to the screen: split %.1f ms, delete %.1f ms, move %.1f ms, undo %.1f ms\n",
-      clips, median(splits), median(deletes), median(moves), median(undos));
+      "%d clips: edits to the screen: split %.1f ms, delete %.1f ms, move %.1f ms, undo %.1f ms;"
+      " the longest wait of the window's thread %.0f ms\n",
+      clips, median(splits), median(deletes), median(moves), median(undos), stall);
   std::fflush(stdout);
   return 0;
 }
@@ -291,9 +320,11 @@ int drags(const std::filesystem::path& file) {
   }
   QQuickWindow* w = s.window();
   auto& view = *s.g().timeline_interaction;
-  const auto gesture = [&](QPointF from, QPointF step, const std::function<bool()>& armed,
-                           std::vector<double>& out) {
+  StallProbe probe(qEnvironmentVariableIsSet("TIMELINE_EDIT_GAPS"));
+  const auto gesture = [&](const char* name, QPointF from, QPointF step,
+                           const std::function<bool()>& armed, std::vector<double>& out) {
     s.editor().settle();
+    probe.step(name);
     QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, from.toPoint());
     QPointF p = from;
     // The first moves arm the gesture and load what it shows; then it is timed.
@@ -302,9 +333,11 @@ int drags(const std::filesystem::path& file) {
       const double ms = to_next_swap(w, [&] { QTest::mouseMove(w, p.toPoint(), 0); });
       if (i >= 4) out.push_back(armed() ? ms : -1);
     }
+    probe.step("release");
     QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, p.toPoint(), 10);
     QCoreApplication::processEvents();
     s.calm();
+    probe.step("undo");
     (void)s.editor().eval(QStringLiteral("EditorCommands.clear_selection()"));
     while (s.editor().eval(QStringLiteral("EditorState.can_undo")).toBool()) {
       (void)s.edit([&] { s.key(Qt::Key_Z, Qt::ControlModifier); });
@@ -312,25 +345,29 @@ int drags(const std::filesystem::path& file) {
     }
   };
   std::vector<double> moves, trims, marquees;
+  probe.restart();
   for (int round = 0; round < kRounds; ++round) {
     const double first = std::floor(-s.scroll_x() / s.zoom() / 60) * 60;
     const double a = first + 60 * 2;
     // A move along the audio track, three pixels a step.
     gesture(
-        s.at(audio, a + 30), QPointF(3, 0), [&] { return !view.drag_clip().isEmpty(); }, moves);
+        "clip_move", s.at(audio, a + 30), QPointF(3, 0),
+        [&] { return !view.drag_clip().isEmpty(); }, moves);
     // The right edge of a video clip, inwards.
     gesture(
-        s.at(video, a + 60 - 1.0 / s.zoom()), QPointF(-3, 0), [&] { return view.trimming(); },
-        trims);
+        "trim", s.at(video, a + 60 - 1.0 / s.zoom()), QPointF(-3, 0),
+        [&] { return view.trimming(); }, trims);
     // A marquee from the free band above the lanes, down and right over both tracks.
     gesture(
-        s.at(-1, a + 10, 20), QPointF(6, 10), [&] { return view.marquee_active(); }, marquees);
+        "marquee", s.at(-1, a + 10, 20), QPointF(6, 10), [&] { return view.marquee_active(); },
+        marquees);
   }
 
   // Edge auto-scroll: a clip of the audio track held beyond the right edge.
   const double first = std::floor(-s.scroll_x() / s.zoom() / 60) * 60;
   const QPointF from = s.at(audio, first + 60 * 2 + 30);
   const QPointF right(lanes->mapToScene(QPointF(lanes->width() + 20, 0)).x(), from.y());
+  probe.step("auto_scroll");
   QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, from.toPoint());
   for (int i = 1; i <= 6; ++i) {
     QTest::mouseMove(w, (from + (right - from) * (i / 6.0)).toPoint(), 10);
@@ -348,6 +385,8 @@ int drags(const std::filesystem::path& file) {
   QTest::mouseMove(w, from.toPoint(), 10);
   QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, from.toPoint(), 10);
   QCoreApplication::processEvents();
+  const double stall = probe.longest_ms();
+  print_steps(probe);
 
   if (moves.empty() || median(moves) < 0 || median(trims) < 0 || median(marquees) < 0) {
     std::fprintf(stderr, "a gesture was not armed\n");
@@ -355,8 +394,8 @@ int drags(const std::filesystem::path& file) {
   }
   std::printf(
       "drags, one pointer move to the screen: clip move %.1f ms, trim %.1f ms, marquee %.1f ms;"
-      " edge auto-scroll %.0f px/s\n",
-      median(moves), median(trims), median(marquees), speed);
+      " edge auto-scroll %.0f px/s; the longest wait of the window's thread %.0f ms\n",
+      median(moves), median(trims), median(marquees), speed, stall);
   std::fflush(stdout);
   return 0;
 }

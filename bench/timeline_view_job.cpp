@@ -58,9 +58,11 @@
 #include "e2e/editor_driver.hpp"
 #include "globals/globals.hpp"
 #include "process_memory.hpp"
+#include "stall_probe.hpp"
 #include "tarvane/engine/engine.hpp"
 #include "tarvane/models/persist.hpp"
 
+using tarvane::bench::StallProbe;
 using tarvane::bench::status_mib;
 #include "tarvane/support/log.hpp"
 
@@ -77,94 +79,6 @@ const int kNotches = qEnvironmentVariableIsSet("TIMELINE_VIEW_NOTCHES")
                          : 8;
 constexpr int kFarRounds = 4;
 constexpr auto kBetweenNotches = std::chrono::milliseconds(100);
-constexpr auto kProbeInterval = std::chrono::milliseconds(4);
-
-// The longest gap between two turns of the event loop of the thread it
-// lives on, since the last `restart`.
-class StallProbe {
- public:
-  StallProbe() {
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(kProbeInterval);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
-  }
-  void restart() {
-    longest_ns_ = 0;
-    longest_cpu_ns_ = 0;
-    last_cpu_ns_ = thread_cpu_ns();
-    steps_.clear();
-    step_work_.clear();
-    step_ = "start";
-    clock_.start();
-    last_ns_ = 0;
-    timer_.start();
-  }
-  // Names the step now under way: the longest wait of each step is kept
-  // too (a wait counts for the step in which it ends).
-  void step(const char* name) {
-    tick();
-    step_ = name;
-    if (qEnvironmentVariableIsSet("TIMELINE_VIEW_GAPS")) {
-      timespec t{};
-      clock_gettime(CLOCK_MONOTONIC, &t);
-      std::fprintf(stderr, "step %s %ld.%06ld\n", name, static_cast<long>(t.tv_sec),
-                   t.tv_nsec / 1000);
-    }
-  }
-  void tick() {
-    const qint64 now = clock_.nsecsElapsed();
-    const qint64 cpu = thread_cpu_ns();
-    const qint64 work = cpu - last_cpu_ns_;
-    longest_ns_ = std::max(longest_ns_, now - last_ns_);
-    longest_cpu_ns_ = std::max(longest_cpu_ns_, work);
-    last_cpu_ns_ = cpu;
-    qint64& longest = steps_[step_];
-    longest = std::max(longest, now - last_ns_);
-    qint64& longest_work = step_work_[step_];
-    longest_work = std::max(longest_work, work);
-    if (now - last_ns_ > 50'000'000 && qEnvironmentVariableIsSet("TIMELINE_VIEW_GAPS"))
-      std::fprintf(stderr, "gap %s %lld ms at %lld ms\n", step_.c_str(),
-                   (now - last_ns_) / 1'000'000, now / 1'000'000);
-    last_ns_ = now;
-  }
-  // The most processor time the thread spent between two turns, in
-  // milliseconds: the part of the longest waits that was its own work
-  // rather than waiting for a processor.
-  double longest_work_ms() {
-    tick();
-    return static_cast<double>(longest_cpu_ns_) / 1e6;
-  }
-  // "step=ms" for each step, the longest waits.
-  [[nodiscard]] std::string steps() const {
-    std::string out;
-    for (const auto& [name, ns] : steps_)
-      out += " " + name + "=" + std::to_string(ns / 1'000'000) + "/" +
-             std::to_string(step_work_.at(name) / 1'000'000);
-    return out;
-  }
-  // Milliseconds, the time since the last turn counted too.
-  double longest_ms() {
-    tick();
-    return static_cast<double>(longest_ns_) / 1e6;
-  }
-
- private:
-  QTimer timer_;
-  QElapsedTimer clock_;
-  static qint64 thread_cpu_ns() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<qint64>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-  }
-
-  qint64 last_ns_ = 0;
-  qint64 longest_ns_ = 0;
-  qint64 last_cpu_ns_ = 0;
-  qint64 longest_cpu_ns_ = 0;
-  std::string step_;
-  std::map<std::string, qint64> steps_;
-  std::map<std::string, qint64> step_work_;
-};
 
 int write_project(std::size_t clips, const std::filesystem::path& out, const std::string& video,
                   const std::string& audio) {
@@ -327,7 +241,7 @@ int view(const std::filesystem::path& project_file) {
                    });
   QTimer::singleShot(std::chrono::minutes(5), &opened, &QEventLoop::quit);
   editor.file_answers.push_back(QString::fromStdString(project_file.string()));
-  StallProbe probe;
+  StallProbe probe(qEnvironmentVariableIsSet("TIMELINE_VIEW_GAPS"));
   probe.restart();
   clock.start();
   (void)editor.eval(QStringLiteral("EditorState.open_project()"));
