@@ -227,6 +227,20 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
     }
   }
 
+  if (frame_cache == nullptr && forward_only) {
+    // An export's layer outlives the decoder's next picture: the picture is
+    // decoded into memory of its own (pictures done with, where the caller
+    // gave the pool any), and the decoder keeps its copy for a target that
+    // asks for it again.
+    auto picture = lease->picture_at(ts, pool.take_spent());
+    if (!picture) return std::unexpected(EngineError::decoder(picture.error().message()));
+    if (!*picture) return std::unexpected(EngineError::preview("decoder returned no frame"));
+    log()->debug(
+        "decoded media frame ms={} pts={}",
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count(), ts);
+    return std::move(**picture);
+  }
+
   // The picture stays held by the clip's decoder; it is copied only where the
   // result must own it.
   auto decoded = lease->held_picture_at(ts);
@@ -238,9 +252,9 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count(),
       ts);
   if (frame_cache == nullptr) {
-    // The layer outlives the decoder's next picture (an export's next stage
-    // still reads it), so it owns a copy, made in the memory of pictures done
-    // with where the caller gave the pool any.
+    // The layer may outlive the decoder's next picture, so it owns a copy,
+    // made in the memory of pictures done with where the caller gave the pool
+    // any.
     auto copy = copy_frame(picture, pool.take_spent());
     if (!copy) return std::unexpected(copy.error());
     return std::move(*copy);

@@ -130,6 +130,16 @@ void DecoderPool::served(models::ClipId clip) {
 }
 
 std::expected<const video::VideoFrame*, decoder::DecoderError> DecoderLease::held_picture_at(std::int64_t target) {
+  if (held.kept) {
+    // An export's picture, kept by the decoder: held here again, and the
+    // decoder keeps no more than its own pictures.
+    auto again = decoder.last_picture(held.frame ? std::move(*held.frame) : video::VideoFrame{});
+    held.kept.reset();
+    held.frame.reset();
+    decoder.keep_last_picture(false);
+    if (!again) return std::unexpected(again.error());
+    if (*again) held.frame = std::move(**again);
+  }
   if (held.frame && held.target <= target && target <= held.frame->pts) return &*held.frame;
   // The next picture is written into the held one's buffers.
   video::VideoFrame spent;
@@ -141,6 +151,25 @@ std::expected<const video::VideoFrame*, decoder::DecoderError> DecoderLease::hel
   ++decoded;
   held = HeldPicture{target, std::move(*decoded_frame)};
   return &*held.frame;
+}
+
+std::expected<std::optional<video::VideoFrame>, decoder::DecoderError> DecoderLease::picture_at(
+    std::int64_t target, video::VideoFrame spent) {
+  decoder.keep_last_picture(true);
+  if (held.frame) {
+    // Held by the preview, before the decoder kept its pictures: a copy.
+    if (held.target <= target && target <= held.frame->pts) return std::optional<video::VideoFrame>(*held.frame);
+    held.frame.reset();
+  }
+  if (held.kept && held.target <= target && target <= *held.kept) return decoder.last_picture(std::move(spent));
+  held.kept.reset();
+  auto decoded_frame = decoder.decode_at(target, std::move(spent));
+  if (!decoded_frame) return std::unexpected(decoded_frame.error());
+  if (!*decoded_frame) return decoded_frame;
+  ++decoded;
+  held.target = target;
+  held.kept = (*decoded_frame)->pts;
+  return decoded_frame;
 }
 
 EngineResult<ImageHandle> DecoderPool::open_image(models::MediaId media, const std::filesystem::path& path) {

@@ -61,7 +61,10 @@ using decoder::video::VideoDecoder;
 // timestamp, since no picture lies between the two.
 struct HeldPicture {
   std::int64_t target = 0;
-  std::optional<decoder::video::VideoFrame> frame;  // absent: nothing held
+  std::optional<decoder::video::VideoFrame> frame;  // absent: nothing held here
+  // The clip's decoder keeps it instead (`VideoDecoder::last_picture`): its
+  // timestamp.
+  std::optional<std::int64_t> kept;
 };
 
 // A clip's decoder, lent to the caller until its next call into the pool, and
@@ -79,6 +82,14 @@ struct DecoderLease {
   // decoder has none), valid until the next call on this clip's decoder.
   [[nodiscard]] std::expected<const decoder::video::VideoFrame*, decoder::DecoderError> held_picture_at(
       std::int64_t target);
+
+  // The same picture as a frame of the caller's own, for one that keeps it
+  // past the decoder's next picture (an export): decoded into the planes of
+  // `spent` where they have room, and copied there again for a target the
+  // last one answers, from the picture the decoder keeps. None when the
+  // decoder has none.
+  [[nodiscard]] std::expected<std::optional<decoder::video::VideoFrame>, decoder::DecoderError> picture_at(
+      std::int64_t target, decoder::video::VideoFrame spent);
 };
 
 // A decoded still: RGBA8, straight alpha, rows top first, width × 4 bytes a row.

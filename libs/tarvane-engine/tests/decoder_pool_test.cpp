@@ -109,6 +109,53 @@ TEST_F(DecoderPoolTest, APictureAskedForAgainIsNotDecodedAgain) {
   }
 }
 
+TEST_F(DecoderPoolTest, AnExportsPicturesAreItsOwnAndOnesAskedForAgainAreNotDecodedAgain) {
+  // The targets above through picture_at: the same pictures, as many decoded,
+  // each a frame of the caller's own with the samples the preview's held
+  // picture has. Then the preview takes the picture the decoder kept without
+  // decoding it again.
+  DecoderPool preview;
+  auto lease = pool.get_or_open(ClipId{1}, MediaId{7}, media("clip.mp4"));
+  ASSERT_TRUE(lease.has_value());
+  const auto tb = lease->decoder.time_base();
+  const std::int64_t step = tb.den / (25 * tb.num);
+  const std::int64_t second_picture = lease->index->keyframes.front() + step;
+  struct Case {
+    std::int64_t target;
+    std::int64_t pts;
+    std::uint64_t decoded;
+  };
+  const Case cases[] = {
+      {second_picture - 100, second_picture, 1},
+      {second_picture - 100, second_picture, 1},
+      {second_picture, second_picture, 1},
+      {second_picture + 1, second_picture + step, 2},
+      {second_picture, second_picture, 3},
+  };
+  for (const Case& c : cases) {
+    auto exported = pool.get_or_open(ClipId{1}, MediaId{7}, media("clip.mp4"));
+    ASSERT_TRUE(exported.has_value());
+    auto picture = exported->picture_at(c.target, {});
+    ASSERT_TRUE(picture.has_value() && picture->has_value()) << c.target;
+    EXPECT_EQ((*picture)->pts, c.pts) << c.target;
+    EXPECT_EQ(pool.pictures_decoded(), c.decoded) << c.target;
+    auto shown = preview.get_or_open(ClipId{1}, MediaId{7}, media("clip.mp4"));
+    ASSERT_TRUE(shown.has_value());
+    auto held = shown->held_picture_at(c.target);
+    ASSERT_TRUE(held.has_value() && *held != nullptr);
+    ASSERT_EQ((*picture)->planes.size(), (*held)->planes.size());
+    for (std::size_t p = 0; p < (*held)->planes.size(); ++p) {
+      EXPECT_EQ((*picture)->planes[p].data, (*held)->planes[p].data) << c.target << " plane " << p;
+    }
+  }
+  auto again = pool.get_or_open(ClipId{1}, MediaId{7}, media("clip.mp4"));
+  ASSERT_TRUE(again.has_value());
+  auto held = again->held_picture_at(second_picture);
+  ASSERT_TRUE(held.has_value() && *held != nullptr);
+  EXPECT_EQ((*held)->pts, second_picture);
+  EXPECT_EQ(pool.pictures_decoded(), 3U);
+}
+
 TEST_F(DecoderPoolTest, RelinkedMediaGetsANewDecoderAndTheNewFilesIndex) {
   auto before = pool.get_or_open(ClipId{1}, MediaId{7}, media("clip.mp4"));
   ASSERT_TRUE(before.has_value());

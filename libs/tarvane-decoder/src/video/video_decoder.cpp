@@ -44,7 +44,10 @@ struct VideoDecoder::State {
   std::uint32_t height = 0;
   probe::Orientation orientation;  // from the stream's display matrix
   std::shared_ptr<const KeyframeIndex> index;
-  detail::FramePtr scratch;
+  // The software picture the last frame handed out was made from, kept when
+  // `keep_shown` so that it can be handed out again without decoding.
+  bool keep_shown = false;
+  detail::FramePtr shown;
   detail::PacketPtr pending;  // a packet the decoder refused with EAGAIN
   bool ended = false;         // the demuxer reported end of file
   std::optional<std::int64_t> last;
@@ -87,7 +90,11 @@ struct VideoDecoder::State {
   [[nodiscard]] std::optional<std::int64_t> past_end(const AVPacket& packet) const;
   std::expected<void, DecoderError> feed_one_packet();
   std::expected<detail::FramePtr, DecoderError> receive_picture();
-  std::expected<VideoFrame, DecoderError> to_video_frame(AVFrame& picture, VideoFrame spent);
+  // `picture` in a layout frames take: transferred from the device, or
+  // converted; itself when it is one already.
+  std::expected<detail::FramePtr, DecoderError> software_picture(detail::FramePtr picture);
+  // The frame of a software picture, written into `spent`'s planes, upright.
+  std::expected<VideoFrame, DecoderError> frame_of(const AVFrame& source, VideoFrame spent) const;
 };
 
 VideoDecoder::VideoDecoder(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -202,14 +209,14 @@ std::expected<VideoDecoder, DecoderError> VideoDecoder::open_with(const std::fil
     state->index = std::make_shared<const KeyframeIndex>(std::move(*index));
   }
 
-  state->scratch.reset(av_frame_alloc());
-  if (!state->scratch) return std::unexpected(DecoderError::open(AVERROR(ENOMEM)));
   return VideoDecoder(std::move(state));
 }
 
 std::expected<std::optional<VideoFrame>, DecoderError> VideoDecoder::decode_at(std::int64_t target,
                                                                                VideoFrame spent) {
   State& s = *state_;
+  // Its memory goes back to the codec for the pictures decoded now.
+  s.shown.reset();
   s.wanted = target;
   if (s.end && target > *s.end) s.end.reset();
   const bool forward = s.last && decodes_on_to(*s.last, target);
@@ -253,8 +260,11 @@ std::expected<std::optional<VideoFrame>, DecoderError> VideoDecoder::decode_at(s
     }
     if (!*picture) return std::optional<VideoFrame>{};
     if (!ts || *ts < target) continue;
-    auto frame = s.to_video_frame(**picture, std::move(spent));
+    auto source = s.software_picture(std::move(*picture));
+    if (!source) return std::unexpected(source.error());
+    auto frame = s.frame_of(**source, std::move(spent));
     if (!frame) return std::unexpected(frame.error());
+    if (s.keep_shown) s.shown = std::move(*source);
     s.last = frame->pts;
     return std::optional<VideoFrame>(std::move(*frame));
   }
@@ -413,35 +423,45 @@ std::expected<detail::FramePtr, DecoderError> VideoDecoder::State::receive_pictu
   }
 }
 
-std::expected<VideoFrame, DecoderError> VideoDecoder::State::to_video_frame(AVFrame& picture,
-                                                                            VideoFrame spent) {
-  AVFrame* source = &picture;
-  if (detail::is_hardware_format(picture.format)) {
-    av_frame_unref(scratch.get());
-    if (const int rc = av_hwframe_transfer_data(scratch.get(), &picture, 0); rc < 0) {
+std::expected<detail::FramePtr, DecoderError> VideoDecoder::State::software_picture(detail::FramePtr picture) {
+  if (detail::is_hardware_format(picture->format)) {
+    detail::FramePtr transferred(av_frame_alloc());
+    if (!transferred) return std::unexpected(DecoderError::decode(AVERROR(ENOMEM)));
+    if (const int rc = av_hwframe_transfer_data(transferred.get(), picture.get(), 0); rc < 0) {
       return std::unexpected(DecoderError::decode(rc));
     }
-    scratch->pts = picture.pts;
-    scratch->pkt_dts = picture.pkt_dts;
-    scratch->best_effort_timestamp = picture.best_effort_timestamp;
-    source = scratch.get();
+    transferred->pts = picture->pts;
+    transferred->pkt_dts = picture->pkt_dts;
+    transferred->best_effort_timestamp = picture->best_effort_timestamp;
+    picture = std::move(transferred);
   }
-  std::expected<VideoFrame, DecoderError> frame;
-  switch (source->format) {
+  switch (picture->format) {
     case AV_PIX_FMT_YUV420P:
     case AV_PIX_FMT_YUVJ420P:
     case AV_PIX_FMT_NV12:
     case AV_PIX_FMT_RGBA:
-      frame = detail::from_av_frame(*source, std::move(spent));
-      break;
-    default: {
-      auto converted = detail::convert_to_yuv420p(*source);
-      if (!converted) return std::unexpected(converted.error());
-      frame = detail::from_av_frame(**converted, std::move(spent));
-    }
+      return picture;
+    default:
+      return detail::convert_to_yuv420p(*picture);
   }
+}
+
+std::expected<VideoFrame, DecoderError> VideoDecoder::State::frame_of(const AVFrame& source, VideoFrame spent) const {
+  auto frame = detail::from_av_frame(source, std::move(spent));
   if (!frame || orientation.is_upright()) return frame;
   return detail::orient_frame(*frame, orientation);
+}
+
+void VideoDecoder::keep_last_picture(bool keep) {
+  state_->keep_shown = keep;
+  if (!keep) state_->shown.reset();
+}
+
+std::expected<std::optional<VideoFrame>, DecoderError> VideoDecoder::last_picture(VideoFrame spent) const {
+  if (!state_->shown) return std::optional<VideoFrame>{};
+  auto frame = state_->frame_of(*state_->shown, std::move(spent));
+  if (!frame) return std::unexpected(frame.error());
+  return std::optional<VideoFrame>(std::move(*frame));
 }
 
 std::int64_t VideoDecoder::ticks_to_stream_ts(std::int64_t ticks, std::int32_t rate_num,

@@ -61,6 +61,16 @@ class VideoDecoder {
   [[nodiscard]] std::expected<std::optional<VideoFrame>, DecoderError> decode_at(
       std::int64_t target, VideoFrame spent = {});
 
+  // Whether the decoder keeps the codec's picture that the last `decode_at`
+  // handed out (one more of the codec's pictures held), so that
+  // `last_picture` gives it again without decoding; off by default. Turning
+  // it off lets go of the picture kept.
+  void keep_last_picture(bool keep);
+  // The picture the last `decode_at` handed out, again, written into the
+  // planes of `spent` where they have room; none when none is kept (keeping
+  // was off, or the last call failed or found nothing).
+  [[nodiscard]] std::expected<std::optional<VideoFrame>, DecoderError> last_picture(VideoFrame spent = {}) const;
+
   // The timestamp of the last picture handed out since the decoder last
   // sought; none before that.
   [[nodiscard]] std::optional<std::int64_t> position() const;
