@@ -9,6 +9,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace tarvane::engine {
 namespace {
@@ -80,26 +81,31 @@ TEST_F(DecoderPoolTest, OneDecoderPerClipAndOneIndexPerFile) {
   EXPECT_EQ((*frame)->width, 64U);
 }
 
+// Targets around clip.mp4's second picture, asked for in turn of one
+// decoder, with the picture each gives and the pictures decoded so far.
+struct HeldPictureCase {
+  std::int64_t target;
+  std::int64_t pts;
+  std::uint64_t decoded;
+};
+std::vector<HeldPictureCase> held_picture_cases(const DecoderLease& lease) {
+  // 25 pictures a second.
+  const auto tb = lease.decoder.time_base();
+  const std::int64_t step = tb.den / (25 * tb.num);
+  const std::int64_t second = lease.index->keyframes.front() + step;
+  return {
+      {second - 100, second, 1},  // between pictures: the later one
+      {second - 100, second, 1},  // the same target again: held
+      {second, second, 1},        // up to the held picture's own time: held
+      {second + 1, second + step, 2},
+      {second, second, 3},  // backwards: decoded again
+  };
+}
+
 TEST_F(DecoderPoolTest, APictureAskedForAgainIsNotDecodedAgain) {
   auto lease = pool.get_or_open(ClipId{1}, MediaId{7}, media("clip.mp4"));
   ASSERT_TRUE(lease.has_value());
-  // 25 pictures a second.
-  const auto tb = lease->decoder.time_base();
-  const std::int64_t step = tb.den / (25 * tb.num);
-  const std::int64_t second_picture = lease->index->keyframes.front() + step;
-  struct Case {
-    std::int64_t target;
-    std::int64_t pts;
-    std::uint64_t decoded;  // pictures decoded so far
-  };
-  const Case cases[] = {
-      {second_picture - 100, second_picture, 1},  // between pictures: the later one
-      {second_picture - 100, second_picture, 1},  // the same target again: held
-      {second_picture, second_picture, 1},        // up to the held picture's own time: held
-      {second_picture + 1, second_picture + step, 2},
-      {second_picture, second_picture, 3},  // backwards: decoded again
-  };
-  for (const Case& c : cases) {
+  for (const HeldPictureCase& c : held_picture_cases(*lease)) {
     auto again = pool.get_or_open(ClipId{1}, MediaId{7}, media("clip.mp4"));
     ASSERT_TRUE(again.has_value());
     auto picture = again->held_picture_at(c.target);
@@ -117,22 +123,9 @@ TEST_F(DecoderPoolTest, AnExportsPicturesAreItsOwnAndOnesAskedForAgainAreNotDeco
   DecoderPool preview;
   auto lease = pool.get_or_open(ClipId{1}, MediaId{7}, media("clip.mp4"));
   ASSERT_TRUE(lease.has_value());
-  const auto tb = lease->decoder.time_base();
-  const std::int64_t step = tb.den / (25 * tb.num);
-  const std::int64_t second_picture = lease->index->keyframes.front() + step;
-  struct Case {
-    std::int64_t target;
-    std::int64_t pts;
-    std::uint64_t decoded;
-  };
-  const Case cases[] = {
-      {second_picture - 100, second_picture, 1},
-      {second_picture - 100, second_picture, 1},
-      {second_picture, second_picture, 1},
-      {second_picture + 1, second_picture + step, 2},
-      {second_picture, second_picture, 3},
-  };
-  for (const Case& c : cases) {
+  const std::vector<HeldPictureCase> cases = held_picture_cases(*lease);
+  const std::int64_t second_picture = cases.front().pts;
+  for (const HeldPictureCase& c : cases) {
     auto exported = pool.get_or_open(ClipId{1}, MediaId{7}, media("clip.mp4"));
     ASSERT_TRUE(exported.has_value());
     auto picture = exported->picture_at(c.target, {});
