@@ -94,20 +94,6 @@ EngineResult<PreviewFrame> render_preview(const models::Project& project,
   return frame;
 }
 
-void PreviewBuffers::give_back(std::vector<std::uint8_t> pixels) {
-  std::lock_guard lock(mutex_);
-  if (kept_.size() == kKept) kept_.erase(kept_.begin());
-  kept_.push_back(std::move(pixels));
-}
-
-std::vector<std::uint8_t> PreviewBuffers::take() {
-  std::lock_guard lock(mutex_);
-  if (kept_.empty()) return {};
-  std::vector<std::uint8_t> pixels = std::move(kept_.back());
-  kept_.pop_back();
-  return pixels;
-}
-
 EngineResult<void> prefetch_layers(const models::Project& project, cache::FrameCache* frame_cache,
                                    DecoderPool& pool, GeneratorRasterizer& raster,
                                    const models::RationalTime& tick, bool legacy_cpu_path) {

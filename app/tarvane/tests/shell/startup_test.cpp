@@ -96,6 +96,23 @@ INSTANTIATE_TEST_SUITE_P(Displays, StartUp, ::testing::Values(Display::offscreen
                            return info.param == Display::xvfb ? "Xvfb" : "Offscreen";
                          });
 
+// The media, GPU and network libraries come with the runtime module, once
+// the window has drawn; a call from the executable's own code into the
+// engine would bring them all in before main (about a hundred libraries and
+// half again the time to the first frame).
+TEST(StartUp, TheExecutableLoadsNoMediaGpuOrNetworkLibraryBeforeItsWindow) {
+  FILE* pipe = ::popen(("ldd '" + std::string(TARVANE_EXECUTABLE) + "'").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string libraries;
+  char buffer[4096];
+  while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) libraries.append(buffer, n);
+  ASSERT_EQ(::pclose(pipe), 0) << libraries;
+  ASSERT_NE(libraries.find("libQt6Quick.so"), std::string::npos) << libraries;
+  for (const char* runtime_only : {"libavcodec.so", "libavformat.so", "libswscale.so", "libvulkan.so",
+                                   "libcurl.so", "librubberband.so"})
+    EXPECT_EQ(libraries.find(runtime_only), std::string::npos) << runtime_only << "\n" << libraries;
+}
+
 TEST(StartUpSession, SpawnsThePreviewWorkerWithAnEmptySession) {
   testing::TempHome home;
   const EditorRun run = run_editor(home.path(), "SPDLOG_LEVEL=debug");
