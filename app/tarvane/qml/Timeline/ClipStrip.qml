@@ -18,16 +18,17 @@ StripTiles {
     tiles: {
         const timeline = EditorState.project.timeline
         const clip = root.host.clip
+        const view = root.host.strip_view
         const revision = StripState.strip_revision
         if (root.waveform)
             return StripState.request_waveform(clip.media, clip.source_in_s, clip.duration,
                                                timeline.fps_num, timeline.fps_den, clip.speed,
-                                               root.host.px_per_frame, root.host.first_strip_column,
-                                               root.host.last_strip_column, revision)
+                                               view.px_per_frame, view.first_column,
+                                               view.last_column, revision)
         return StripState.request_filmstrip(clip.media, clip.source_in_s, clip.duration,
                                             timeline.fps_num, timeline.fps_den, clip.speed,
-                                            root.host.px_per_frame, root.host.first_strip_column,
-                                            root.host.last_strip_column, revision)
+                                            view.px_per_frame, view.first_column,
+                                            view.last_column, revision)
     }
 
     width: root.host.clip_width

@@ -5,7 +5,9 @@ import Tarvane.Globals
 // The title strip across the top of a clip: its name on the left and, from
 // the right edge, up to six badges (muted, volume, fade, volume keyframes,
 // speed, duration). The four audio badges exclude one another. A read-out
-// only: presses go through to the clip's body.
+// only: presses go through to the clip's body. While the clip keeps its
+// parts (keep_parts, through a zoom until its turn) the badges stay as they
+// are too.
 Rectangle {
     id: root
 
@@ -55,7 +57,7 @@ Rectangle {
         Loader {
             objectName: "muted_badge"
             y: 2
-            active: root.host.show_muted_badge && root.wide
+            active: root.host.keep_parts ? item !== null : root.host.show_muted_badge && root.wide
             visible: active
             sourceComponent: ClipIconBadge {
                 host: root.host
@@ -69,7 +71,7 @@ Rectangle {
         Loader {
             objectName: "volume_badge"
             y: 2
-            active: root.host.show_volume_badge && root.wide
+            active: root.host.keep_parts ? item !== null : root.host.show_volume_badge && root.wide
             visible: active
             sourceComponent: ClipTextBadge {
                 host: root.host
@@ -80,7 +82,7 @@ Rectangle {
         Loader {
             objectName: "fade_badge"
             y: 2
-            active: root.host.show_fade_badge && root.wide
+            active: root.host.keep_parts ? item !== null : root.host.show_fade_badge && root.wide
             visible: active
             sourceComponent: ClipIconBadge {
                 host: root.host
@@ -93,7 +95,8 @@ Rectangle {
         Loader {
             objectName: "volume_keys_badge"
             y: 2
-            active: root.host.show_volume_keys_badge && root.wide
+            active: root.host.keep_parts ? item !== null
+                                          : root.host.show_volume_keys_badge && root.wide
             visible: active
             sourceComponent: ClipIconBadge {
                 host: root.host
@@ -108,7 +111,8 @@ Rectangle {
         Loader {
             objectName: "speed_badge"
             y: 2
-            active: root.host.clip.speed_label !== "" && root.wide
+            active: root.host.keep_parts ? item !== null
+                                          : root.host.clip.speed_label !== "" && root.wide
             visible: active
             sourceComponent: ClipTextBadge {
                 host: root.host
@@ -119,7 +123,7 @@ Rectangle {
         Loader {
             objectName: "duration_badge"
             y: 2
-            active: root.host.clip_width > 90
+            active: root.host.keep_parts ? item !== null : root.host.clip_width > 90
             visible: active
             sourceComponent: Item {
                 width: duration_label.implicitWidth

@@ -34,6 +34,12 @@ Rectangle {
     // none is made or removed, whatever in_view and the width say (a zoom
     // hands the parts out a few elements at a time).
     property bool keep_parts: false
+    // The lane's view of the clip: {px_per_frame, first_column,
+    // last_column}, the scale it shows and its strip columns under the
+    // lanes' edges, as one value so that a view change asks for strip tiles
+    // once. Null outside a lane: the columns then follow px_per_frame and
+    // TimelineInteraction.
+    property var lane_view: null
 
     // ----- the record, read once -----
 
@@ -107,11 +113,18 @@ Rectangle {
         root.duration_frames)
 
     // The 256-px columns of the clip under the lanes' left and right edges.
-    readonly property int first_strip_column: Math.floor((-TimelineInteraction.scroll_x - root.clip_x)
-                                                         / 256)
-    readonly property int last_strip_column: Math.floor((TimelineInteraction.viewport_width
-                                                         - TimelineInteraction.scroll_x - root.clip_x)
-                                                        / 256)
+    readonly property int first_strip_column: root.lane_view
+        ? root.lane_view.first_column
+        : Math.floor((-TimelineInteraction.scroll_x - root.clip_x) / 256)
+    readonly property int last_strip_column: root.lane_view
+        ? root.lane_view.last_column
+        : Math.floor((TimelineInteraction.viewport_width - TimelineInteraction.scroll_x
+                      - root.clip_x) / 256)
+    // What the strips ask for: the scale and the columns together.
+    readonly property var strip_view: root.lane_view
+        ? root.lane_view
+        : {"px_per_frame": root.px_per_frame, "first_column": root.first_strip_column,
+           "last_column": root.last_strip_column}
 
     readonly property real edge_width: Math.min(root.clip_width / 3, 6)
     readonly property real right_edge_x: root.clip_width - root.edge_width

@@ -115,12 +115,14 @@ Rectangle {
             track_enabled: root.track ? root.track.enabled : true
             locked: root.track ? root.track.locked : false
             lane_index: root.row_index
-            px_per_frame: TimelineState.zoom
-            // As the rows follow the view: a zoom that brings many clips
-            // into view lets their parts come a few at a time.
-            in_view: clip_window.in_view(model.start, model.duration, model.id,
-                                         clip_window.view_revision)
-            keep_parts: clip_window.keeps_parts(model.id, clip_window.view_revision)
+            // As the rows follow the view: a zoom moves the elements in view
+            // in its own turn and the others, out of sight, at theirs, and
+            // lets the parts come a few at a time.
+            lane_view: model.lane_view
+            px_per_frame: model.lane_view.px_per_frame
+            visible: !model.parked
+            in_view: model.in_view
+            keep_parts: model.keeps_parts
             clip_y: 2.5
             clip_height: 55
         }

@@ -79,7 +79,96 @@ class ClipWindowTurns {
 };
 
 ClipWindowModel::ClipWindowModel(QObject* parent)
-    : RecordListModel(records::ClipInfo::staticMetaObject, parent) {}
+    : RecordListModel(records::ClipInfo::staticMetaObject, parent) {
+  const QList<int> roles = RecordListModel::roleNames().keys();
+  lane_view_role_ =
+      (roles.isEmpty() ? Qt::UserRole : *std::max_element(roles.begin(), roles.end())) + 1;
+  parked_role_ = lane_view_role_ + 1;
+  in_view_role_ = lane_view_role_ + 2;
+  keeps_parts_role_ = lane_view_role_ + 3;
+}
+
+QHash<int, QByteArray> ClipWindowModel::roleNames() const {
+  QHash<int, QByteArray> names = RecordListModel::roleNames();
+  names.insert(lane_view_role_, "lane_view");
+  names.insert(parked_role_, "parked");
+  names.insert(in_view_role_, "in_view");
+  names.insert(keeps_parts_role_, "keeps_parts");
+  return names;
+}
+
+QVariant ClipWindowModel::data(const QModelIndex& index, int role) const {
+  if (role < lane_view_role_ || role > keeps_parts_role_) return RecordListModel::data(index, role);
+  if (!index.isValid() || index.row() < 0 || index.row() >= count()) return {};
+  const ui::ClipInfo* clip = clip_of(rows().at(index.row()));
+  if (clip == nullptr) return {};
+  // What the element read, role by role: a change is told to it against that.
+  const auto [told, fresh] = told_.try_emplace(clip->id, view_of(*clip));
+  RowView& read = told->second;
+  const RowView now = view_of(*clip, &read);
+  if (role == lane_view_role_) {
+    read.px_per_frame = now.px_per_frame;
+    read.first_column = now.first_column;
+    read.last_column = now.last_column;
+    return QVariantMap{{QStringLiteral("px_per_frame"), now.px_per_frame},
+                       {QStringLiteral("first_column"), now.first_column},
+                       {QStringLiteral("last_column"), now.last_column}};
+  }
+  if (role == parked_role_) return read.parked = now.parked;
+  if (role == in_view_role_) return read.in_view = now.in_view;
+  return read.keeps_parts = now.keeps_parts;
+}
+
+bool ClipWindowModel::in_visible(const ui::ClipInfo& clip) const {
+  return clip.start + clip.duration >= visible_first_ && clip.start <= visible_end_;
+}
+
+ClipWindowModel::RowView ClipWindowModel::view_of(const ui::ClipInfo& clip,
+                                                  const RowView* told) const {
+  const auto parked = parked_.find(clip.id);
+  // A parked element stays as it is, out of sight.
+  if (parked != parked_.end() && told != nullptr) {
+    RowView view = *told;
+    view.parked = true;
+    return view;
+  }
+  const Shown shown = parked != parked_.end()
+                          ? parked->second
+                          : Shown{rows_px_per_frame_, rows_scroll_x_, rows_viewport_width_};
+  // The 256-px column under a view x, as the clip's element counts them.
+  const double clip_x = static_cast<double>(clip.start) * shown.px_per_frame;
+  const auto column = [clip_x](double x) {
+    const double c = std::floor((x - clip_x) / 256);
+    return std::isfinite(c)
+               ? static_cast<int>(std::clamp<double>(c, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()))
+               : 0;
+  };
+  RowView view;
+  view.px_per_frame = shown.px_per_frame;
+  view.first_column = column(-shown.scroll_x);
+  view.last_column = column(shown.viewport_width - shown.scroll_x);
+  view.parked = parked != parked_.end();
+  // Any of the clip in the view, as the rows last followed it (a held zoom
+  // waits), unless it came into view by a view change and its turn has yet
+  // to come; and its parts kept from the start of a held zoom until its
+  // turn.
+  view.keeps_parts = view.parked || (!parts_kept_.empty() && parts_kept_.contains(clip.id));
+  view.in_view = in_visible(clip) && (parts_waiting_.empty() || !parts_waiting_.contains(clip.id));
+  return view;
+}
+
+void ClipWindowModel::park_out_of_view(bool park, const Shown& was) {
+  const std::string pinned = pinned_.toStdString();
+  for (const QVariant& row : rows()) {
+    const ui::ClipInfo* clip = clip_of(row);
+    if (clip == nullptr) continue;
+    if (in_visible(*clip) || clip->id == pinned)
+      unpark(clip->id);
+    else if (park)
+      parked_.try_emplace(clip->id, was);
+  }
+}
 
 void ClipWindowModel::take_turn() {
   if (pending_ && !hold_) apply(true, true, false);
@@ -129,11 +218,10 @@ void ClipWindowModel::set_hold(bool hold) {
   if (hold == hold_) return;
   hold_ = hold;
   if (hold_ && has_range_) {
-    // The elements shown keep their parts through the zoom, before the new
-    // scale reaches them.
+    // The elements shown keep their parts through the zoom: they are told
+    // so with the new view, before it.
     for (const QVariant& row : rows())
       if (const ui::ClipInfo* clip = clip_of(row)) parts_kept_.insert(clip->id);
-    view_changed();
   }
   if (!hold_ && held_update_) {
     held_update_ = false;
@@ -176,6 +264,9 @@ void ClipWindowModel::update(bool fresh) {
     held_fresh_ = held_fresh_ || fresh;
     return;
   }
+  const Shown was{rows_px_per_frame_, rows_scroll_x_, rows_viewport_width_};
+  rows_scroll_x_ = scroll_x_;
+  rows_viewport_width_ = viewport_width_;
   const bool viewable = px_per_frame_ > 0 && std::isfinite(px_per_frame_) && viewport_width_ > 0 &&
                         std::isfinite(viewport_width_) && std::isfinite(scroll_x_);
   // A new scale can make clips narrow or wide: the rows follow it even
@@ -194,7 +285,8 @@ void ClipWindowModel::update(bool fresh) {
     const bool inside = has_range_ && first_frame_ <= visible_first && visible_end <= end_frame_ &&
                         end_frame_ - first_frame_ <= visible_end - visible_first + 4 * margin;
     if (inside && !fresh && !rescaled) {
-      if (moved) view_changed();
+      park_out_of_view(zooming_ && pending_, was);
+      view_changed();
       return;
     }
     if (inside) {
@@ -259,7 +351,11 @@ void ClipWindowModel::update(bool fresh) {
         parts_waiting_.insert(clip->id);
     }
   }
-  apply(paced, false, !rescaled);
+  // A scroll while a zoom's changes still come is part of that zoom: its
+  // rows come and go over the turns as the zoom's do.
+  zooming_ = paced && (zooming_ || rescaled);
+  park_out_of_view(zooming_, was);
+  apply(paced, false, !zooming_);
 }
 
 void ClipWindowModel::apply(bool paced, bool turn, bool rows_at_once) {
@@ -274,8 +370,10 @@ void ClipWindowModel::apply(bool paced, bool turn, bool rows_at_once) {
   if (!paced) {
     parts_waiting_.clear();
     parts_kept_.clear();
+    parked_.clear();
     show();
     pending_ = false;
+    zooming_ = false;
     view_changed();
     emit drawn_togetherChanged();
     return;
@@ -352,6 +450,7 @@ void ClipWindowModel::apply(bool paced, bool turn, bool rows_at_once) {
     const auto give_parts = [&](const std::string& id) {
       parts_waiting_.erase(id);
       parts_kept_.erase(id);
+      unpark(id);
       view_changed();
     };
     each(in_order(parts_waiting_, true, in_view), give_parts);
@@ -359,16 +458,21 @@ void ClipWindowModel::apply(bool paced, bool turn, bool rows_at_once) {
     each(std::vector<std::string>(leaving_.begin(), leaving_.end()), [&](const std::string& id) {
       leaving_.erase(id);
       parts_kept_.erase(id);
+      unpark(id);
       show();
     });
-    each(in_order(parts_kept_, false, in_view), give_parts);
+    // Out of view, an element that waits follows the view at its turn.
+    std::unordered_set<std::string> waits = parts_kept_;
+    for (const auto& [id, shown_at] : parked_) waits.insert(id);
+    each(in_order(waits, false, in_view), give_parts);
     each(in_order(waiting_, false, in_view), [&](const std::string& id) {
       waiting_.erase(id);
       show();
     });
   }
-  pending_ =
-      !waiting_.empty() || !parts_waiting_.empty() || !leaving_.empty() || !parts_kept_.empty();
+  pending_ = !waiting_.empty() || !parts_waiting_.empty() || !leaving_.empty() ||
+             !parts_kept_.empty() || !parked_.empty();
+  zooming_ = zooming_ && pending_;
   view_changed();
   emit drawn_togetherChanged();
   if (pending_) ClipWindowTurns::of_ui_thread().want(this);
@@ -395,17 +499,41 @@ void ClipWindowModel::show() {
 }
 
 void ClipWindowModel::view_changed() {
-  ++view_revision_;
-  emit view_revisionChanged();
-}
-
-bool ClipWindowModel::in_view(int start, int duration, const QString& id, int /*revision*/) const {
-  const bool overlaps = start + duration >= visible_first_ && start <= visible_end_;
-  return overlaps && (parts_waiting_.empty() || !parts_waiting_.contains(id.toStdString()));
-}
-
-bool ClipWindowModel::keeps_parts(const QString& id, int /*revision*/) const {
-  return !parts_kept_.empty() && parts_kept_.contains(id.toStdString());
+  const QVariantList shown = rows();
+  for (qsizetype i = 0; i < shown.size(); ++i) {
+    const ui::ClipInfo* clip = clip_of(shown.at(i));
+    if (clip == nullptr) continue;
+    // A row whose element read nothing yet reads the answer of the moment.
+    const auto told = told_.find(clip->id);
+    if (told == told_.end()) continue;
+    const RowView now = view_of(*clip, &told->second);
+    const RowView was = std::exchange(told->second, now);
+    // What spares the element work first (it keeps its parts, hides, drops
+    // those out of view), then its new place and columns, then what gives
+    // it work: no part is made or dropped for a view it passes through.
+    QList<int> roles;
+    if (now.keeps_parts && !was.keeps_parts) roles.push_back(keeps_parts_role_);
+    if (now.parked && !was.parked) roles.push_back(parked_role_);
+    if (!now.in_view && was.in_view) roles.push_back(in_view_role_);
+    if (now.px_per_frame != was.px_per_frame || now.first_column != was.first_column ||
+        now.last_column != was.last_column)
+      roles.push_back(lane_view_role_);
+    if (!now.parked && was.parked) roles.push_back(parked_role_);
+    if (!now.keeps_parts && was.keeps_parts) roles.push_back(keeps_parts_role_);
+    if (now.in_view && !was.in_view) roles.push_back(in_view_role_);
+    if (roles.isEmpty()) continue;
+    const QModelIndex at = index(static_cast<int>(i));
+    emit dataChanged(at, at, roles);
+  }
+  // The ids of rows gone.
+  if (told_.size() > static_cast<std::size_t>(shown.size()) ||
+      parked_.size() > static_cast<std::size_t>(shown.size())) {
+    std::unordered_set<std::string> ids;
+    for (const QVariant& row : shown)
+      if (const ui::ClipInfo* clip = clip_of(row)) ids.insert(clip->id);
+    std::erase_if(told_, [&ids](const auto& entry) { return !ids.contains(entry.first); });
+    std::erase_if(parked_, [&ids](const auto& entry) { return !ids.contains(entry.first); });
+  }
 }
 
 qsizetype ClipWindowModel::source_row(const std::string& id) const {

@@ -11,22 +11,25 @@
 // widened range is kept while the visible range stays inside it and it is
 // not more than twice as wide as needed, so most scroll steps change no row.
 //
-// A zoom of a lane already shown makes, removes and dresses its elements
-// over the next turns of the event loop, not in the turn of the zoom; a
+// A zoom of a lane already shown makes, removes and dresses its elements over
+// the next turns of the event loop, not in the turn of the zoom, and so does
+// a scroll that comes while a zoom's turns are still under way; any other
 // scroll past the kept range makes and removes the elements at once, bare,
-// and dresses them over the next turns. Each turn makes the new elements in
-// view first (each with its parts), then gives its parts to an element that
-// came into view, removes an element that left the range and makes one
-// beside the view, until kChangesPerTurn changes (a new element in view
-// counts two) or kTurnMilliseconds have gone, whichever comes first, and at
-// least one change; the lanes share each turn, so many tracks wait no
-// longer. Meanwhile a clip with no element yet is drawn by the lane
-// (drawn_together), one whose parts wait is not yet told it is in view
-// (in_view), and an element that left the range stays where it is, out of
-// sight. While a zoom is held, and after it until their turn, the
-// elements shown keep the parts they have and make no new ones
-// (keeps_parts): a clip that grows past a part's width, or leaves the view,
-// gets or loses its parts at its turn, those in view first. So no view
+// and dresses them over the next turns. In the turn of a zoom only the
+// elements in view follow it: the others keep the scale they show, out of
+// sight (the parked role), until their turn or until they come into view.
+// Each turn makes the new elements in view first (each with its parts), then
+// gives its parts to an element that came into view, removes an element that
+// left the range and makes one beside the view, until kChangesPerTurn changes
+// (a new element in view counts two) or kTurnMilliseconds have gone,
+// whichever comes first, and at least one change; the lanes share each turn,
+// so many tracks wait no longer. Meanwhile a clip with no element yet is
+// drawn by the lane (drawn_together), one whose parts wait is not yet told it
+// is in view (the in_view role), and an element that left the range stays
+// where it is, out of sight. While a zoom is held, and after it until their
+// turn, the elements shown keep the parts they have and make no new ones (the
+// keeps_parts role): a clip that grows past a part's width, or leaves the
+// view, gets or loses its parts at its turn, those in view first. So no view
 // change keeps the window from taking input for long, however busy the
 // machine. Only what would show wrong goes at once: an element of a clip the
 // lane now draws together, or of a clip that left the track. Any change to a
@@ -39,6 +42,14 @@
 // far zoom with thousands of clips in view makes no element per clip. A clip
 // gets its row back as soon as it is wide enough to be pointed at, and the
 // pinned clip always has one.
+//
+// Besides the fields of the clip's record, each row has the roles
+// lane_view (the scale its element shows and the 256-px strip columns under
+// the view's left and right edges, {px_per_frame, first_column,
+// last_column}, one value so that a view change asks for its tiles once),
+// parked, in_view and keeps_parts. A change of them is told to the rows it
+// changes alone: a scroll wakes only the elements whose columns it changes,
+// and a turn that dresses one element no binding of the others.
 
 #include <QtQml/qqml.h>
 
@@ -84,8 +95,6 @@ class ClipWindowModel : public RecordListModel {
   // the other, and the rows follow the pair once, not the scale with the
   // old scroll first.
   Q_PROPERTY(bool hold READ hold WRITE set_hold NOTIFY holdChanged)
-  // Changes whenever in_view may answer otherwise.
-  Q_PROPERTY(int view_revision READ view_revision NOTIFY view_revisionChanged)
 
  public:
   explicit ClipWindowModel(QObject* parent = nullptr);
@@ -103,17 +112,8 @@ class ClipWindowModel : public RecordListModel {
   [[nodiscard]] bool hold() const { return hold_; }
   void set_hold(bool hold);
 
-  [[nodiscard]] int view_revision() const { return view_revision_; }
-  // Whether the element of a clip (its start and duration, in frames) is to
-  // show what the clip holds: any of it lies in the lanes' view, as the rows
-  // last followed it (a held zoom waits), unless it came into view by a view
-  // change and its turn has yet to come. `revision` is view_revision, passed
-  // so a binding asks again when it changes.
-  Q_INVOKABLE bool in_view(int start, int duration, const QString& id, int revision) const;
-  // Whether the element of this clip is to keep the parts it has, and make
-  // none, whatever its width and in_view say: from the start of a held zoom
-  // until its turn. `revision` as for in_view.
-  Q_INVOKABLE bool keeps_parts(const QString& id, int revision) const;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
 
   // The row of the clip with this id; -1 when it has none.
   Q_INVOKABLE int index_of(const QString& id) const;
@@ -134,7 +134,6 @@ class ClipWindowModel : public RecordListModel {
   void holdChanged();
   // What drawn_together gives may have changed (besides the view moving).
   void drawn_togetherChanged();
-  void view_revisionChanged();
 
  private:
   // Re-reads the source's rows (their spans) and shows them.
@@ -155,7 +154,35 @@ class ClipWindowModel : public RecordListModel {
   // The rows [from, to) that may overlap frames [first, end): the others
   // cannot.
   [[nodiscard]] std::pair<qsizetype, qsizetype> rows_between(double first, double end) const;
+  // Tells each row whose view roles (lane_view, parked, in_view,
+  // keeps_parts) now differ from what its element read, and forgets the
+  // rows gone.
   void view_changed();
+  // What a row's roles beyond its record's fields answer now.
+  struct RowView {
+    double px_per_frame = 0;
+    int first_column = 0;
+    int last_column = 0;
+    bool parked = false;
+    bool in_view = false;
+    bool keeps_parts = false;
+  };
+  // `told`: what the row's element read, which a parked element keeps.
+  [[nodiscard]] RowView view_of(const ui::ClipInfo& clip, const RowView* told = nullptr) const;
+  // Whether any of the clip lies in the view as the rows follow it.
+  [[nodiscard]] bool in_visible(const ui::ClipInfo& clip) const;
+  // The view an element shows its clip at.
+  struct Shown {
+    double px_per_frame = 0;
+    double scroll_x = 0;
+    double viewport_width = 0;
+  };
+  // The elements in view follow the rows' view at once; with `park`, those
+  // out of it that follow it keep `was`, the view they show, until their
+  // turn.
+  void park_out_of_view(bool park, const Shown& was);
+  // Ends an element's wait: it follows the rows' view.
+  void unpark(const std::string& id) { parked_.erase(id); }
   // Narrower than kOwnElementWidth at the rows' scale.
   [[nodiscard]] bool is_narrow(const ui::ClipInfo& clip) const;
 
@@ -177,7 +204,9 @@ class ClipWindowModel : public RecordListModel {
   bool has_range_ = false;
   double first_frame_ = 0;  // the kept range, in frames
   double end_frame_ = 0;
-  double rows_px_per_frame_ = 0;  // the scale of the rows shown
+  double rows_px_per_frame_ = 0;  // the view the rows follow
+  double rows_scroll_x_ = 0;
+  double rows_viewport_width_ = 0;
   bool together_ = false;         // the narrow clips are drawn together
   double visible_first_ = 0;      // the visible range, in frames
   double visible_end_ = 0;
@@ -194,8 +223,15 @@ class ClipWindowModel : public RecordListModel {
   std::unordered_set<std::string> parts_waiting_;  // ids whose parts wait
   std::unordered_set<std::string> leaving_;        // ids of rows out of the range, still shown
   std::unordered_set<std::string> parts_kept_;     // ids whose parts stay as they are
-  bool pending_ = false;                           // any of those four hold some
-  int view_revision_ = 0;
+  std::unordered_map<std::string, Shown> parked_;  // ids of elements that wait to follow the view
+  bool pending_ = false;                           // any of those five hold some
+  bool zooming_ = false;                           // what is pending began with a zoom
+  // What each row's element last read of those roles, by id.
+  mutable std::unordered_map<std::string, RowView> told_;
+  int lane_view_role_ = 0;
+  int parked_role_ = 0;
+  int in_view_role_ = 0;
+  int keeps_parts_role_ = 0;
 };
 
 }  // namespace tarvane::globals

@@ -167,6 +167,45 @@ TestCase {
         compare(having("ClipTitleStrip"), inView)
     }
 
+    // In the turn of a zoom the elements in view take the new scale; those
+    // out of view keep the one they showed, hidden, until their turn or
+    // until a scroll brings them into view. Every element shown stands at
+    // its clip's frames at the zoom, then and once all is settled.
+    function test_a_zoom_moves_the_elements_in_view_at_once_data() {
+        return [
+            // In view: frames 0 to 250, clips c0 to c8.
+            {tag: "zoom in", scale: 2, scroll: null},
+            // Then frames 300 to 550, clips c10 to c18, before their turn.
+            {tag: "zoom in, then a scroll", scale: 2, scroll: -600},
+            // Frames 0 to 1,000: clips c0 to c33, those past c16 new.
+            {tag: "zoom out", scale: 0.5, scroll: null}
+        ]
+    }
+
+    function test_a_zoom_moves_the_elements_in_view_at_once(data) {
+        TimelineState.zoom = 1
+        const solids = []
+        for (let i = 0; i < 300; ++i)
+            solids.push({id: "c" + i, start: 30 * i, duration: 30, kind: "solid"})
+        const lane = makeLane({id: "7", kind: 0, color: "#4A6FA5", clips: solids})
+        const misplaced = () => clips(lane).filter(c => c.visible).filter(
+            c => c.x !== 30 * Number(c.clip_id.slice(1)) * TimelineState.zoom
+                 || c.width !== 30 * TimelineState.zoom).map(c => c.clip_id)
+        const inView = () => clips(lane).filter(
+            c => c.visible && c.x + c.width >= -TimelineInteraction.scroll_x
+                 && c.x <= 500 - TimelineInteraction.scroll_x)
+        EditorCommands.zoom_anchor(data.scale, 0)
+        if (data.scroll !== null)
+            TimelineInteraction.scroll_x = data.scroll
+        compare(misplaced(), [])
+        verify(inView().length > 0)
+        tryVerify(() => clips(lane).every(c => c.visible), 5000)
+        compare(misplaced(), [])
+        const first = Math.floor(-TimelineInteraction.scroll_x / TimelineState.zoom / 30)
+        const ids = inView().map(c => c.clip_id)
+        verify(ids.includes("c" + first) && ids.includes("c" + (first + 8)), ids.join(" "))
+    }
+
     // The same clips drawn together and as elements look alike: body,
     // outline, grips, gaps and the dimmed look. One lane has three clips
     // (each an element), the other, 300 px to the right, a hundred (drawn
