@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "decoder_pool.hpp"
@@ -93,5 +94,29 @@ struct LayerContext {
 // the effect is not in the catalogue.
 [[nodiscard]] std::optional<compositor::LayerEffect> effect_layer_params(
     double local_time, const models::EffectInstance& effect);
+
+// Calls `visit` with each video picture of `layer`, both sides of a
+// transition included.
+template <typename Visit>
+void for_each_video_picture(compositor::Layer& layer, const Visit& visit) {
+  if (auto* picture = std::get_if<compositor::Yuv420p>(&layer.content)) {
+    visit(*picture);
+  } else if (auto* transition = std::get_if<compositor::Transition>(&layer.content)) {
+    if (transition->from) for_each_video_picture(*transition->from, visit);
+    if (transition->to) for_each_video_picture(*transition->to, visit);
+  }
+}
+
+// The planes of a video picture done with (taken, the picture left empty),
+// as a frame the decoder pool writes a later picture into.
+inline decoder::video::VideoFrame spent_frame(std::vector<std::uint8_t> y, std::vector<std::uint8_t> u,
+                                              std::vector<std::uint8_t> v) {
+  decoder::video::VideoFrame frame;
+  frame.planes.resize(3);
+  frame.planes[0].data = std::move(y);
+  frame.planes[1].data = std::move(u);
+  frame.planes[2].data = std::move(v);
+  return frame;
+}
 
 }  // namespace tarvane::engine

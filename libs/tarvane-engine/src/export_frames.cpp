@@ -123,12 +123,9 @@ class PlanesRecycler : public std::enable_shared_from_this<PlanesRecycler> {
   static constexpr std::size_t kKept = 8;
 
   void give_back(Layer& layer) {
-    if (auto* picture = std::get_if<compositor::Yuv420p>(&layer.content)) {
-      give_back(Yuv420Planes{std::move(picture->y), std::move(picture->u), std::move(picture->v), 0, 0});
-    } else if (auto* transition = std::get_if<compositor::Transition>(&layer.content)) {
-      if (transition->from) give_back(*transition->from);
-      if (transition->to) give_back(*transition->to);
-    }
+    for_each_video_picture(layer, [this](compositor::Yuv420p& picture) {
+      give_back(Yuv420Planes{std::move(picture.y), std::move(picture.u), std::move(picture.v), 0, 0});
+    });
   }
 
   void give_back(Yuv420Planes planes) {
@@ -141,28 +138,11 @@ class PlanesRecycler : public std::enable_shared_from_this<PlanesRecycler> {
   std::vector<Yuv420Planes> free_;
 };
 
-// The video pictures of a layer, transitions' sides included.
-std::size_t pictures_in(const Layer& layer) {
-  if (std::holds_alternative<compositor::Yuv420p>(layer.content)) return 1;
-  const auto* transition = std::get_if<compositor::Transition>(&layer.content);
-  if (transition == nullptr) return 0;
-  return (transition->from ? pictures_in(*transition->from) : 0) + (transition->to ? pictures_in(*transition->to) : 0);
-}
-
-std::size_t pictures_in(const std::vector<Layer>& layers) {
+// The video pictures of the layers, transitions' sides included.
+std::size_t pictures_in(std::vector<Layer>& layers) {
   std::size_t count = 0;
-  for (const Layer& layer : layers) count += pictures_in(layer);
+  for (Layer& layer : layers) for_each_video_picture(layer, [&count](const compositor::Yuv420p&) { ++count; });
   return count;
-}
-
-// Planes done with, as a picture the decoder pool copies the next one into.
-decoder::video::VideoFrame spent_picture(Yuv420Planes planes) {
-  decoder::video::VideoFrame picture;
-  picture.planes.resize(3);
-  picture.planes[0].data = std::move(planes.y);
-  picture.planes[1].data = std::move(planes.u);
-  picture.planes[2].data = std::move(planes.v);
-  return picture;
 }
 
 // What the layer stage hands to the compositing stage for one frame.
@@ -286,7 +266,7 @@ ExportFrames::ExportFrames(const models::Project& project, DecoderPool& pool, Ex
           for (std::size_t k = 0; k < pictures; ++k) {
             Yuv420Planes planes = recycler->take();
             if (planes.y.capacity() == 0) break;
-            pool.keep_spent(spent_picture(std::move(planes)));
+            pool.keep_spent(spent_frame(std::move(planes.y), std::move(planes.u), std::move(planes.v)));
           }
           LayerContext ctx{project,         nullptr, pool,           raster, canvas,
                            legacy_cpu_path, {},      instant.second, {},     nullptr};

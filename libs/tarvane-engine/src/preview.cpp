@@ -20,24 +20,13 @@ double ms_since(std::chrono::steady_clock::time_point start) {
       .count();
 }
 
-// Hands the planes of the layer's video pictures to the pool, for the next
+// Hands the planes of the layers' video pictures to the pool, for the next
 // frame's pictures.
-void give_back(compositor::Layer& layer, DecoderPool& pool) {
-  if (auto* yuv = std::get_if<compositor::Yuv420p>(&layer.content)) {
-    decoder::video::VideoFrame spent;
-    spent.planes.resize(3);
-    spent.planes[0].data = std::move(yuv->y);
-    spent.planes[1].data = std::move(yuv->u);
-    spent.planes[2].data = std::move(yuv->v);
-    pool.keep_spent(std::move(spent));
-  } else if (auto* transition = std::get_if<compositor::Transition>(&layer.content)) {
-    if (transition->from) give_back(*transition->from, pool);
-    if (transition->to) give_back(*transition->to, pool);
-  }
-}
-
 void give_back(std::vector<compositor::Layer>& layers, DecoderPool& pool) {
-  for (auto& layer : layers) give_back(layer, pool);
+  for (auto& layer : layers)
+    for_each_video_picture(layer, [&pool](compositor::Yuv420p& picture) {
+      pool.keep_spent(spent_frame(std::move(picture.y), std::move(picture.u), std::move(picture.v)));
+    });
 }
 
 }  // namespace
