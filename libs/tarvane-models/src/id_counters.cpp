@@ -1,5 +1,6 @@
 #include "tarvane/models/id_counters.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 
@@ -8,53 +9,90 @@
 namespace tarvane::models {
 
 namespace {
-std::atomic<std::uint64_t> g_clip{1};
-std::atomic<std::uint64_t> g_link{1};
-std::atomic<std::uint64_t> g_media{1};
-std::atomic<std::uint64_t> g_track{1};
-std::atomic<std::uint64_t> g_marker{1};
-std::atomic<std::uint64_t> g_project{1};
+
+// The six kinds, indexing the process-wide counters and a forecast's.
+enum Kind : std::size_t { kClip, kLink, kMedia, kTrack, kMarker, kProject, kKinds };
+
+std::array<std::atomic<std::uint64_t>, kKinds> g_counters{1, 1, 1, 1, 1, 1};
+
+thread_local IdForecast* t_forecast = nullptr;
+
+// The largest identifier of each kind that the project holds (0 for none).
+IdForecast::Position largest_ids(const Project& project) {
+  IdForecast::Position largest{};
+  const auto note = [&](Kind kind, std::uint64_t id) { largest[kind] = std::max(largest[kind], id); };
+  for (const auto& [id, m] : project.media_pool) {
+    note(kMedia, id.value);
+    note(kMedia, m.id.value);
+  }
+  const Timeline& tl = project.timeline;
+  for (const auto& [cid, tid] : tl.clip_index) {
+    note(kClip, cid.value);
+    note(kTrack, tid.value);
+  }
+  for (TrackId tid : tl.order) note(kTrack, tid.value);
+  for (const auto& [tid, t] : tl.tracks) {
+    note(kTrack, tid.value);
+    note(kTrack, t.id.value);
+    for (const auto& [cid, c] : t.clips) {
+      note(kClip, cid.value);
+      note(kClip, c.id.value);
+      if (c.link) note(kLink, *c.link);
+      if (const auto* m = c.content.media()) note(kMedia, m->media.value);
+    }
+  }
+  for (const Marker& m : tl.markers) note(kMarker, m.id.value);
+  note(kProject, project.id);
+  return largest;
+}
+
+std::uint64_t past(std::uint64_t largest) {
+  return largest == std::numeric_limits<std::uint64_t>::max() ? largest : largest + 1;
+}
 
 // Moves the counter to at least largest + 1 (never down).
 void raise_past(std::atomic<std::uint64_t>& counter, std::uint64_t largest) {
-  const std::uint64_t want = largest == std::numeric_limits<std::uint64_t>::max() ? largest : largest + 1;
+  const std::uint64_t want = past(largest);
   std::uint64_t cur = counter.load();
   while (cur < want && !counter.compare_exchange_weak(cur, want)) {
   }
 }
+
 }  // namespace
 
-ClipId next_clip_id() { return ClipId{g_clip.fetch_add(1)}; }
-std::uint64_t next_link_group() { return g_link.fetch_add(1); }
-MediaId next_media_id() { return MediaId{g_media.fetch_add(1)}; }
-TrackId next_track_id() { return TrackId{g_track.fetch_add(1)}; }
-MarkerId next_marker_id() { return MarkerId{g_marker.fetch_add(1)}; }
-std::uint64_t next_project_id() { return g_project.fetch_add(1); }
+struct IdDraw {
+  static std::uint64_t next(Kind kind) {
+    if (t_forecast != nullptr) return t_forecast->next_[kind]++;
+    return g_counters[kind].fetch_add(1);
+  }
+};
+
+ClipId next_clip_id() { return ClipId{IdDraw::next(kClip)}; }
+std::uint64_t next_link_group() { return IdDraw::next(kLink); }
+MediaId next_media_id() { return MediaId{IdDraw::next(kMedia)}; }
+TrackId next_track_id() { return TrackId{IdDraw::next(kTrack)}; }
+MarkerId next_marker_id() { return MarkerId{IdDraw::next(kMarker)}; }
+std::uint64_t next_project_id() { return IdDraw::next(kProject); }
 
 void raise_id_counters(const Project& project) {
-  std::uint64_t clip = 0, link = 0, media = 0, track = 0, marker = 0;
-  for (const auto& [id, m] : project.media_pool) media = std::max({media, id.value, m.id.value});
-  const Timeline& tl = project.timeline;
-  for (const auto& [cid, tid] : tl.clip_index) {
-    clip = std::max(clip, cid.value);
-    track = std::max(track, tid.value);
+  if (t_forecast != nullptr) {
+    t_forecast->rewind(t_forecast->position(), project);
+    return;
   }
-  for (TrackId tid : tl.order) track = std::max(track, tid.value);
-  for (const auto& [tid, t] : tl.tracks) {
-    track = std::max({track, tid.value, t.id.value});
-    for (const auto& [cid, c] : t.clips) {
-      clip = std::max({clip, cid.value, c.id.value});
-      if (c.link) link = std::max(link, *c.link);
-      if (const auto* m = c.content.media()) media = std::max(media, m->media.value);
-    }
-  }
-  for (const Marker& m : tl.markers) marker = std::max(marker, m.id.value);
-  raise_past(g_clip, clip);
-  raise_past(g_link, link);
-  raise_past(g_media, media);
-  raise_past(g_track, track);
-  raise_past(g_marker, marker);
-  raise_past(g_project, project.id);
+  const IdForecast::Position largest = largest_ids(project);
+  for (std::size_t kind = 0; kind < kKinds; ++kind) raise_past(g_counters[kind], largest[kind]);
+}
+
+IdForecast::IdForecast() : next_{} {
+  for (std::size_t kind = 0; kind < kKinds; ++kind) next_[kind] = g_counters[kind].load();
+  t_forecast = this;
+}
+
+IdForecast::~IdForecast() { t_forecast = nullptr; }
+
+void IdForecast::rewind(const Position& position, const Project& project) {
+  const Position largest = largest_ids(project);
+  for (std::size_t kind = 0; kind < kKinds; ++kind) next_[kind] = std::max(position[kind], past(largest[kind]));
 }
 
 }  // namespace tarvane::models

@@ -22,9 +22,10 @@ ChatMessage {
         && EditorState.edit_revision === AssistantState.plan_revision // qmllint disable
 
     // The button goes at once; the undo itself runs on the editing worker,
-    // which still checks that the plan's step is the newest.
+    // which still checks that the plan's step is the newest, and the row then
+    // says the edits were undone.
     onUndo: {
         AssistantState.plan_undoable = false
-        EditorState.undo_at_revision(AssistantState.plan_revision) // qmllint disable
+        AssistantState.undo_plan()
     }
 }

@@ -27,6 +27,8 @@ class AssistantState final : public GlobalBase {
   TV_CALLBACK(void, discard_plan, (), ())
   TV_CALLBACK(void, send_prompt, (const QString& prompt), (prompt))
   TV_CALLBACK(void, reset_conversation, (), ())
+  // The chat's Undo of the plan applied last.
+  TV_CALLBACK(void, undo_plan, (), ())
 
  public:
   using GlobalBase::GlobalBase;

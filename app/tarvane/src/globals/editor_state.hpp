@@ -68,7 +68,6 @@ class EditorState final : public GlobalBase {
   TV_CALLBACK(void, import_media, (), ())
   // Undoes the newest step only while the edit revision is still `revision`;
   // otherwise nothing happens.
-  TV_CALLBACK(void, undo_at_revision, (qint64 revision), (revision))
   TV_CALLBACK(void, toggle_linkage, (bool enabled), (enabled))
   TV_CALLBACK(void, toggle_magnet, (bool enabled), (enabled))
   TV_CALLBACK(void, delete_media, (const QString& media_id, bool remove_clips),

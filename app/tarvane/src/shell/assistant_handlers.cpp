@@ -81,6 +81,7 @@ void install_assistant_handlers(globals::Globals& g, std::shared_ptr<AgentLink> 
   g.assistant_state->on_cancel_run(raise_cancel);
   g.assistant_state->on_apply_plan([link] { (void)link->send(req::Apply{}); });
   g.assistant_state->on_discard_plan([link] { (void)link->send(req::Discard{}); });
+  g.assistant_state->on_undo_plan([link] { (void)link->send(req::UndoPlan{}); });
   g.assistant_state->on_reset_conversation([link, raise_cancel] {
     raise_cancel();
     (void)link->send(req::Discard{});
@@ -129,6 +130,28 @@ void AssistantPoster::append_row(ai::agent::ChatEntry entry) {
     QVariantList rows = s.messages()->rows();
     rows.push_back(chat_row(kind, text));
     s.messages()->assign(rows);
+  });
+}
+
+void AssistantPoster::insert_row_above_prompt(ai::agent::ChatEntry entry) {
+  post("chat row", [kind = q(entry.kind), text = q(entry.text)](globals::AssistantState& s) {
+    QVariantList rows = s.messages()->rows();
+    qsizetype at = rows.size();
+    while (at > 0 && rows.at(at - 1).toMap().value(QStringLiteral("kind")).toString() != QStringLiteral("user")) --at;
+    rows.insert(at > 0 ? at - 1 : 0, chat_row(kind, text));
+    s.messages()->assign(rows);
+  });
+}
+
+void AssistantPoster::replace_applied_row(ai::agent::ChatEntry entry) {
+  post("chat row", [kind = q(entry.kind), text = q(entry.text)](globals::AssistantState& s) {
+    auto* model = s.messages();
+    for (int row = model->count() - 1; row >= 0; --row) {
+      if (model->get(row).toMap().value(QStringLiteral("kind")).toString() == QStringLiteral("applied")) {
+        model->set_row(row, chat_row(kind, text));
+        return;
+      }
+    }
   });
 }
 

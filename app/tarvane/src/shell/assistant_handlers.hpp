@@ -1,6 +1,6 @@
 #pragma once
 // The assistant panel's side of the assistant thread: the handlers of the
-// five AssistantState callbacks (which send requests and raise the cancel
+// six AssistantState callbacks (which send requests and raise the cancel
 // flag), the sink through which the thread writes AssistantState on the UI
 // thread, and the start and close of the thread itself.
 
@@ -36,8 +36,8 @@ using CancelFlag = std::shared_ptr<std::atomic<bool>>;
 [[nodiscard]] ai::agent::EditorSelection editor_selection(const globals::TimelineState& timeline,
                                                           const globals::EditorState& editor);
 
-// Installs send_prompt, cancel_run, apply_plan, discard_plan and
-// reset_conversation. Every handler holds `link`, cancel_run and
+// Installs send_prompt, cancel_run, apply_plan, discard_plan,
+// reset_conversation and undo_plan. Every handler holds `link`, cancel_run and
 // reset_conversation raise `cancel`; send_prompt also holds weak handles of
 // the globals it reads and sends nothing off the UI thread.
 void install_assistant_handlers(globals::Globals& globals, std::shared_ptr<AgentLink> link,
@@ -55,6 +55,8 @@ class AssistantPoster final : public ai::agent::AssistantSink {
   void set_configured(bool configured) override;
   void set_config_error(std::string error) override;
   void append_row(ai::agent::ChatEntry entry) override;
+  void insert_row_above_prompt(ai::agent::ChatEntry entry) override;
+  void replace_applied_row(ai::agent::ChatEntry entry) override;
   void extend_text(std::string piece) override;
   void set_running(bool running) override;
   void set_has_plan(bool has_plan) override;

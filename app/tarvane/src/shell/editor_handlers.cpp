@@ -168,9 +168,6 @@ void install_editor_state(globals::Globals& g, const CommandSenderPtr& sender,
   });
   editor.on_redo([send] { send(wc::Redo{}); });
   editor.on_undo([send] { send(wc::Undo{}); });
-  editor.on_undo_at_revision([send](qint64 revision) {
-    if (revision >= 0) send(wc::Undo{static_cast<std::uint64_t>(revision)});
-  });
   editor.on_set_track_flag([send](const QString& track_id, const QString& flag, bool value) {
     const std::string name = text(flag);
     const auto known = workers::track_flag_from_name(name);

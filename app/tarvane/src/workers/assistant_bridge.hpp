@@ -62,10 +62,14 @@ class AgentPreviewLink final : public ai::agent::PreviewLink {
   [[nodiscard]] std::optional<models::Project> snapshot(const std::atomic<bool>& cancel) override;
   // Waits, without a time limit, for the worker's verdict on the plan.
   [[nodiscard]] ai::agent::PlanReply apply_plan(std::vector<ai::agent::AppliedEdit> plan) override;
+  // Undoes at the edit revision the last applied plan left, waiting for the
+  // worker's answer; false without an applied plan.
+  [[nodiscard]] bool undo_plan() override;
 
  private:
   Send send_;
   AppliedAt applied_at_;
+  std::optional<std::uint64_t> applied_revision_;
 };
 
 }  // namespace tarvane::workers

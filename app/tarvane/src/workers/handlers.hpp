@@ -72,7 +72,8 @@ void handle_set_track_flag(engine::Engine& engine, const cmd::SetTrackFlag& c, W
 void handle_set_canvas(engine::Engine& engine, const cmd::SetCanvas& c, WorkerContext& ctx);
 void handle_fit_fill(engine::Engine& engine, const cmd::FitFill& c, WorkerContext& ctx);
 enum class HistoryStep : std::uint8_t { Undo, Redo };
-void handle_history_step(engine::Engine& engine, HistoryStep step, WorkerContext& ctx);
+// Undo or redo; true when a step was taken.
+bool handle_history_step(engine::Engine& engine, HistoryStep step, WorkerContext& ctx);
 // Closes the gaps of the main lane (the magnet switched on).
 void pack_main_lane(engine::Engine& engine, WorkerContext& ctx);
 // Switches the magnet (`magnet` is the worker's flag). Switched on over a main
@@ -81,7 +82,7 @@ void pack_main_lane(engine::Engine& engine, WorkerContext& ctx);
 void handle_toggle_magnet(engine::Engine& engine, bool enabled, bool& magnet, WorkerContext& ctx);
 // Undo or redo, and the magnet's state to the user interface when the step
 // switched it.
-void handle_history_step(engine::Engine& engine, HistoryStep step, bool& magnet, WorkerContext& ctx);
+bool handle_history_step(engine::Engine& engine, HistoryStep step, bool& magnet, WorkerContext& ctx);
 
 // ---- transform, generators, live overrides ----
 void handle_set_transform(engine::Engine& engine, std::string_view clip, std::int64_t tick,

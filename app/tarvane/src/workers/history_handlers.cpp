@@ -6,17 +6,19 @@
 
 namespace tarvane::workers {
 
-void handle_history_step(engine::Engine& engine, HistoryStep step, WorkerContext& ctx) {
+bool handle_history_step(engine::Engine& engine, HistoryStep step, WorkerContext& ctx) {
   const bool redo = step == HistoryStep::Redo;
   const bool stepped = redo ? engine.redo() : engine.undo();
   wlog()->info("history step redo={} stepped={}", redo, stepped);
   publish_projection(engine, ctx.sink);
+  return stepped;
 }
 
-void handle_history_step(engine::Engine& engine, HistoryStep step, bool& magnet, WorkerContext& ctx) {
+bool handle_history_step(engine::Engine& engine, HistoryStep step, bool& magnet, WorkerContext& ctx) {
   const bool before = magnet;
-  handle_history_step(engine, step, ctx);
+  const bool stepped = handle_history_step(engine, step, ctx);
   if (magnet != before) publish_magnet(ctx.sink, magnet);
+  return stepped;
 }
 
 }  // namespace tarvane::workers

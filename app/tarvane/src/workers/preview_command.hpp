@@ -104,8 +104,9 @@ struct Split { std::string clip; std::int64_t at_tick = 0; AskedIn asked_in; };
 struct AddMarker { std::string name; std::string color; std::int64_t at_tick = 0; };
 struct RemoveMarker { std::string marker; AskedIn asked_in; };
 // `only_at_revision`: undo only while the engine is still at that edit
-// revision, that is while the step made there is the newest one.
-struct Undo { std::optional<std::uint64_t> only_at_revision; };
+// revision, that is while the step made there is the newest one; `undone`
+// hears whether a step was undone.
+struct Undo { std::optional<std::uint64_t> only_at_revision; support::Sender<bool> undone; };
 struct Redo {};
 struct Copy { std::vector<std::string> clips; AskedIn asked_in; };
 struct Paste { std::int64_t tick = 0; };

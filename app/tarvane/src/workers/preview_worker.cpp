@@ -138,9 +138,10 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
             if (c.only_at_revision && *c.only_at_revision != e.revision()) {
               wlog()->info("undo skipped: the newest step is not the one asked for");
               publish_projection(e, ctx.sink);
+              (void)c.undone.send(false);
               return;
             }
-            handle_history_step(e, HistoryStep::Undo, state.magnet, ctx);
+            (void)c.undone.send(handle_history_step(e, HistoryStep::Undo, state.magnet, ctx));
           },
           [&](const cmd::Redo&) { handle_history_step(e, HistoryStep::Redo, state.magnet, ctx); },
           [&](const cmd::Copy& c) {

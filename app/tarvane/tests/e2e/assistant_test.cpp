@@ -241,6 +241,36 @@ TEST_F(AssistantScenario, TheChatUndoIsOfferedOnlyWhileItsPlanIsTheNewestStep) {
   ASSERT_TRUE(editor.wait_for(markers + QStringLiteral(" === 1")));
   EXPECT_FALSE(undo_offered(editor));
   EXPECT_TRUE(editor.wait_for(QStringLiteral("EditorState.can_undo")));
+  // The plan's row no longer claims the edit stands.
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("AssistantState.messages.get(AssistantState.messages.count - 1).text"
+                                             " === 'Undid 1 edit.'")))
+      << chat(editor).toStdString();
+}
+
+// A plan names the marker the project will hold: a dropped plan takes no number
+// from the project, and the marker Apply makes has the id the plan card showed.
+TEST_F(AssistantScenario, APlanNamesTheMarkerTheProjectWillHold) {
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project());
+  const auto card_text = [&] {
+    return editor.eval(QStringLiteral("AssistantState.plan_edits.join('|')")).toString();
+  };
+
+  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat(editor).toStdString();
+  QQuickItem* card = editor.await_item(QStringLiteral("AssistantPlanCard"));
+  ASSERT_NE(card, nullptr);
+  const QString first = card_text();
+  ASSERT_TRUE(first.startsWith(QStringLiteral("added marker 'Intro' at 1.00s (marker "))) << first.toStdString();
+  editor.click(editor.item(QStringLiteral("discard_button"), card));
+  ASSERT_TRUE(wait_until([&] { return editor.item(QStringLiteral("AssistantPlanCard")) == nullptr; }));
+
+  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat(editor).toStdString();
+  ASSERT_NE(editor.await_item(QStringLiteral("AssistantPlanCard")), nullptr);
+  EXPECT_EQ(card_text(), first);
+  ASSERT_TRUE(apply(editor, 1));
+  const QString id = editor.eval(QStringLiteral("EditorState.project.timeline.markers[0].id")).toString();
+  EXPECT_EQ(first, QStringLiteral("added marker 'Intro' at 1.00s (marker %1)").arg(id));
 }
 
 // Below a conversation taller than its area, the plan card takes its room

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -93,8 +94,12 @@ class Run {
     if (edit_count_ > options_.max_edits)
       return std::unexpected(
           Failure{fmt::format("exceeded the {}-edit cap for one prompt", options_.max_edits)});
+    using Why = event::Rejected::Why;
+    if (!call.unreadable.empty())
+      return rejected(call, fmt::format("the arguments are not valid JSON: {}", call.unreadable),
+                      Why::Unreadable);
     auto edit = wire::parse_tool_call(call.name, call.arguments);
-    if (!edit) return rejected(call, edit.error());
+    if (!edit) return rejected(call, edit.error(), is_tool(call.name) ? Why::Refused : Why::UnknownTool);
 
     std::optional<EditEffect> effect;
     if (options_.dry_run) {
@@ -112,10 +117,15 @@ class Run {
     return "ok: " + summary;
   }
 
-  // The model reads why its call was refused; the user sees it too.
-  std::string rejected(const ToolCall& call, const std::string& reason) {
-    if (sink_) sink_(event::Rejected{call.name, reason});
+  // The model reads why its call was refused; the user hears of it too.
+  std::string rejected(const ToolCall& call, const std::string& reason,
+                       event::Rejected::Why why = event::Rejected::Why::Refused) {
+    if (sink_) sink_(event::Rejected{call.name, reason, why});
     return "rejected: " + reason;
+  }
+
+  static bool is_tool(std::string_view name) {
+    return std::ranges::find(wire::TOOL_NAMES, name) != wire::TOOL_NAMES.end();
   }
 
   AgentRunResult finish(std::string text) {

@@ -11,6 +11,7 @@
 #include "tarvane/ai/config/ai_config.hpp"
 #include "tarvane/ai/config/provider_setup.hpp"
 #include "tarvane/ai/provider/provider_json.hpp"
+#include "tarvane/models/id_counters.hpp"
 #include "tarvane/support/log.hpp"
 #include "tarvane/support/named_thread.hpp"
 #include "tarvane/support/utf8.hpp"
@@ -36,7 +37,6 @@ struct RunJob {
 };
 
 struct RunOutcome {
-  bool loaded = false;                   // the snapshot reached the sandbox
   std::optional<AgentRunResult> result;  // absent: stopped before the loop (row posted)
   std::vector<AppliedEdit> applied;
 };
@@ -73,12 +73,14 @@ class SandboxRunner {
       return outcome;
     }
     engine_->replace_project(std::move(*snapshot));
-    outcome.loaded = true;
     log()->info("agent prompt started prompt=\"{}\" dry_run={}", job.prompt, job.dry_run);
+    // The sandbox names what it creates as the live project will when the plan is
+    // replayed there, and takes no number from it.
+    models::IdForecast forecast;
 
     providers::OpenAiCompat client(job.settings.base_url, job.settings.model, job.settings.api_key,
                                    options_.client);
-    SandboxEditor editor(*engine_, outcome.applied);
+    SandboxEditor editor(*engine_, outcome.applied, &forecast);
     const AgentRunOptions run_options{options_.max_edits, options_.max_turns, false};
     const AgentEventSink on_event = [this](const AgentEvent& event) {
       if (const auto* text = std::get_if<event::AssistantText>(&event)) {
@@ -86,7 +88,7 @@ class SandboxRunner {
       } else if (const auto* edit = std::get_if<event::Edit>(&event)) {
         sink_->append_row({"action", edit->summary});
       } else if (const auto* refused = std::get_if<event::Rejected>(&event)) {
-        sink_->append_row({"error", rejected_text(refused->tool, refused->reason)});
+        sink_->append_row({"error", rejected_text(*refused)});
       }
     };
     outcome.result = run(client, editor, job.selection, job.history, job.prompt, run_options,
@@ -167,6 +169,8 @@ class Dispatcher {
             apply();
           } else if constexpr (std::is_same_v<T, request::Discard>) {
             discard();
+          } else if constexpr (std::is_same_v<T, request::UndoPlan>) {
+            undo_plan();
           } else {
             conversation_.clear();
             reset_run_state();
@@ -204,6 +208,7 @@ class Dispatcher {
       case PlanReply::Kind::Applied:
         sink_->append_row({"applied", applied_text(count)});
         sink_->set_plan_applied(true);
+        applied_count_ = count;
         break;
       case PlanReply::Kind::Refused:
         log()->error("agent plan replay failed error=\"{}\"", reply.text);
@@ -217,8 +222,18 @@ class Dispatcher {
     }
   }
 
+  // The chat's Undo of the plan applied last: its row then says so. The live
+  // project's owner undoes it only while its step is still the newest.
+  void undo_plan() {
+    const std::size_t count = std::exchange(applied_count_, 0);
+    if (count == 0) return;
+    sink_->set_plan_applied(false);
+    if (preview_->undo_plan()) sink_->replace_applied_row({"status", undone_text(count)});
+  }
+
   void prompt(request::Prompt request) {
     cancel_->store(false);
+    applied_count_ = 0;
     if (request.dry_run) {
       if (pending_.empty()) saved_ = conversation_;
     } else if (!pending_.empty()) {
@@ -259,13 +274,6 @@ class Dispatcher {
       sink_->append_row({"error", std::string(kNotResponding)});
       end_prompt();
       return;
-    }
-    // A run that got the project replaces whatever plan waited (one only a
-    // preview prompt can have left pending), and says so.
-    if (outcome->loaded) {
-      if (!pending_.empty()) sink_->append_row({"status", std::string(kPlanReplaced)});
-      pending_.clear();
-      summaries_.clear();
     }
     if (outcome->result)
       finish_run(std::move(*outcome->result), std::move(outcome->applied), dry_run);
@@ -344,6 +352,11 @@ class Dispatcher {
                          std::make_move_iterator(result.messages.end()));
     trim_conversation(conversation_);
     if (dry_run) {
+      // A new plan takes the place of the one that waited (only a preview prompt
+      // can have left one), and the chat says so where its card stood; a run that
+      // planned nothing leaves the older plan waiting.
+      if (applied.empty()) return;
+      if (!pending_.empty()) sink_->insert_row_above_prompt({"status", std::string(kPlanReplaced)});
       pending_ = std::move(applied);
       summaries_.clear();
       for (auto& planned : result.plan) summaries_.push_back(std::move(planned.summary));
@@ -375,6 +388,8 @@ class Dispatcher {
   std::vector<AppliedEdit> pending_;
   std::vector<std::string> summaries_;
   std::optional<std::vector<ConversationMessage>> saved_;
+  // Edits of the plan applied last while the chat can still undo it; 0 otherwise.
+  std::size_t applied_count_ = 0;
 };
 
 std::size_t message_size(const ConversationMessage& message) {
@@ -411,12 +426,26 @@ void trim_conversation(std::vector<ConversationMessage>& conversation, std::size
   }
 }
 
-std::string rejected_text(std::string_view tool, std::string_view reason) {
-  return fmt::format("Rejected {}: {}", support::to_valid_utf8(tool), reason);
+std::string rejected_text(const event::Rejected& rejected) {
+  using Why = event::Rejected::Why;
+  switch (rejected.why) {
+    case Why::UnknownTool:
+      return fmt::format("the assistant asked for a tool this editor does not have: {}",
+                         support::to_valid_utf8(rejected.tool));
+    case Why::Unreadable:
+      return "the assistant's edit could not be read";
+    case Why::Refused:
+      break;
+  }
+  return fmt::format("Rejected {}: {}", support::to_valid_utf8(rejected.tool), rejected.reason);
 }
 
 std::string applied_text(std::size_t count) {
   return fmt::format("Applied {} edit{} as one undo step.", count, count == 1 ? "" : "s");
+}
+
+std::string undone_text(std::size_t count) {
+  return fmt::format("Undid {} edit{}.", count, count == 1 ? "" : "s");
 }
 
 void serve_assistant(support::Receiver<AgentRequest> requests, std::shared_ptr<std::atomic<bool>> cancel,

@@ -11,8 +11,12 @@ validate::ProjectView SandboxEditor::project_view() {
 std::expected<EditEffect, std::string> SandboxEditor::apply_edit(const wire::WireEdit& edit) {
   auto action = validate::validate_edit(edit, engine_.project());
   if (!action) return std::unexpected(std::move(action.error()));
+  const auto drawn_from = forecast_ != nullptr ? forecast_->position() : models::IdForecast::Position{};
   auto outcome = engine_.apply(std::move(*action));
-  if (!outcome) return std::unexpected(outcome.error().message());
+  if (!outcome) {
+    if (forecast_ != nullptr) forecast_->rewind(drawn_from, engine_.project());
+    return std::unexpected(outcome.error().message());
+  }
   const engine::Change* change = outcome->change();
   if (change == nullptr)
     return std::unexpected("unexpected engine outcome: " + engine::debug_text(*outcome));

@@ -232,14 +232,15 @@ std::expected<ChatTurn, AiError> AnswerStream::finish() {
   for (auto& call : calls_) {
     const std::string_view text = trim_ascii(call.arguments);
     nlohmann::json arguments = nlohmann::json::object();
+    std::string unreadable;
     if (!text.empty()) {
       if (auto fault = parse_json(text, limits_.max_json_depth, arguments); !fault.empty()) {
-        return std::unexpected(AiError::bad_response(fmt::format(
-            "tool call '{}' has unparseable arguments: {}: {}", redactor_.shown(call.name),
-            redactor_.shown(fault), redactor_.shown(text))));
+        arguments = nlohmann::json::object();
+        unreadable = redactor_.shown(fault);
       }
     }
-    turn.tool_calls.push_back({std::move(call.id), std::move(call.name), std::move(arguments)});
+    turn.tool_calls.push_back(
+        {std::move(call.id), std::move(call.name), std::move(arguments), std::move(unreadable)});
   }
   turn.finish_reason = finish_reason_;
   if (turn.finish_reason == FinishReason::Other && !turn.tool_calls.empty()) {

@@ -131,6 +131,12 @@ class RecordingSink final : public AssistantSink {
   void append_row(ChatEntry entry) override {
     update([&] { chat.append(std::move(entry)); });
   }
+  void insert_row_above_prompt(ChatEntry entry) override {
+    update([&] { chat.insert_above_prompt(std::move(entry)); });
+  }
+  void replace_applied_row(ChatEntry entry) override {
+    update([&] { chat.replace_applied(std::move(entry)); });
+  }
   void extend_text(std::string piece) override {
     update([&] { chat.extend(piece); });
   }
@@ -211,6 +217,10 @@ class FakePreview final : public PreviewLink {
     plans_.push_back(std::move(plan));
     return reply;
   }
+  bool undo_plan() override {
+    ++undos;
+    return undo_reply;
+  }
   std::vector<std::vector<AppliedEdit>> plans() const {
     std::lock_guard lock(mutex_);
     return plans_;
@@ -220,6 +230,8 @@ class FakePreview final : public PreviewLink {
   std::atomic<bool> answer_snapshots{true};
   std::atomic<bool> hold_snapshots{false};
   PlanReply reply{PlanReply::Kind::Applied, {}};
+  std::atomic<int> undos{0};
+  std::atomic<bool> undo_reply{true};
 
  private:
   models::Project project_;

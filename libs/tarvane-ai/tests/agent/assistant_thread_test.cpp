@@ -18,6 +18,7 @@
 
 #include "agent/agent_test_support.hpp"
 #include "tarvane/ai/agent/agent_loop.hpp"
+#include "tarvane/models/id_counters.hpp"
 #include "tarvane/support/log.hpp"
 #include "validate/demo_project.hpp"
 
@@ -241,39 +242,147 @@ TEST_F(AssistantThreadTest, NormalPromptDropsAPendingPreview) {
   EXPECT_EQ(json::parse(model_.bodies()[2])["messages"].size(), 2u);
 }
 
-// What the assistant did not do is said: an edit the editor refused has a row with
-// its reason beside the model's own claim, and a pending plan that a new preview
-// prompt drops says that nothing of it was applied, as Discard does.
-TEST_F(AssistantThreadTest, RefusedEditsAndReplacedPlansHaveRowsOfTheirOwn) {
+// What the assistant did not do is said, in words: an edit the editor refused has a
+// row with its reason beside the model's own claim; a call of a tool the editor does
+// not have, or whose arguments are not JSON, has one line, while the model is told
+// the details and goes on.
+TEST_F(AssistantThreadTest, CallsNotCarriedOutHaveARowInWords) {
+  const json broken_call = {{"index", 2},
+                            {"id", "call_2"},
+                            {"function", {{"name", "add_marker"}, {"arguments", "{\"at\": 1"}}}};
+  const std::string call_with_broken_arguments =
+      sse({{"choices", {{{"index", 0}, {"delta", {{"tool_calls", {broken_call}}}}}}}});
+  std::vector<std::string> first = answer("", {{"add_marker", {{"at", "soon"}}}, {"no_such_tool", json::object()}});
+  first.insert(first.end() - 1, call_with_broken_arguments);
+  model_.then_stream(first);
+  model_.then_stream(answer("", {{"add_marker", marker_at(1.0, "A")}}));
+  model_.then_stream(answer("Done: a marker now sits at 1.0 s."));
+  start();
+  prompt_and_wait("first");
+
+  const json turn = json::parse(model_.bodies().at(1))["messages"];
+  const std::string refusal = turn.at(3)["content"];
+  ASSERT_TRUE(refusal.starts_with("rejected: invalid arguments for add_marker")) << refusal;
+  EXPECT_TRUE(turn.at(4)["content"].get<std::string>().starts_with(
+      "rejected: unknown tool 'no_such_tool'; available tools: add_track, "));
+  EXPECT_TRUE(turn.at(5)["content"].get<std::string>().starts_with(
+      "rejected: the arguments are not valid JSON: parse error"))
+      << turn.at(5)["content"];
+  // The call goes back to the model as it was read: without arguments.
+  EXPECT_EQ(turn.at(2)["tool_calls"].at(2)["function"]["arguments"], "{}");
+
+  const auto rows = sink_->rows();
+  ASSERT_EQ(rows.size(), 7u);
+  EXPECT_EQ(rows[1], (ChatEntry{"error", "Rejected add_marker: " + refusal.substr(10)}));
+  EXPECT_EQ(rows[2], (ChatEntry{"error", "the assistant asked for a tool this editor does not have: no_such_tool"}));
+  EXPECT_EQ(rows[3], (ChatEntry{"error", "the assistant's edit could not be read"}));
+  EXPECT_TRUE(rows[4].text.starts_with("added marker 'A' at 1.00s")) << rows[4].text;
+  EXPECT_EQ(rows[6], (ChatEntry{"applied", "Applied 1 edit as one undo step."}));
+}
+
+// A pending plan that a new preview prompt's plan replaces says so where its card
+// stood, above the new prompt; a preview prompt that only answers, or fails on its
+// configuration, leaves the plan waiting and says nothing of a replacement.
+TEST_F(AssistantThreadTest, APlanIsSaidReplacedOnlyWhereANewPlanTookItsPlace) {
+  const auto rows_since = [&](std::size_t before) {
+    const auto rows = sink_->rows();
+    return std::vector<ChatEntry>(rows.begin() + static_cast<std::ptrdiff_t>(before), rows.end());
+  };
   model_.then_stream(answer("", {{"add_marker", marker_at(1.0, "A")}}));
   model_.then_stream(answer("Planned."));
-  model_.then_stream(answer("", {{"add_marker", {{"at", "soon"}}}}));
-  model_.then_stream(answer("Done: a marker now sits at 1.0 s."));
   start();
   prompt_and_wait("first", true);
   ASSERT_TRUE(sink_->has_plan);
-  const std::size_t before = sink_->rows().size();
-  prompt_and_wait("second", true);
+  const std::vector<std::string> first_plan = sink_->plan_items;
 
-  const std::string refusal = last_tool_result(3);
-  ASSERT_TRUE(refusal.starts_with("rejected: invalid arguments for add_marker")) << refusal;
-  const auto rows = sink_->rows();
-  const std::vector<ChatEntry> second(rows.begin() + static_cast<std::ptrdiff_t>(before),
-                                      rows.end());
-  const std::vector<ChatEntry> expected = {
-      {"user", "second"},
-      {"error", "Rejected add_marker: " + refusal.substr(std::string("rejected: ").size())},
-      {"assistant", "Done: a marker now sits at 1.0 s."},
-      {"status", "Plan replaced \xe2\x80\x94 nothing was applied."},
-  };
-  EXPECT_EQ(second, expected);
-  EXPECT_FALSE(sink_->has_plan);
-  // Nothing is left to apply: requests are served in order, so once the next
-  // prompt has ended the Apply before it has been.
+  model_.then_stream(answer("It adds one marker."));
+  std::size_t before = sink_->rows().size();
+  prompt_and_wait("what does it do?", true);
+  EXPECT_EQ(rows_since(before), (std::vector<ChatEntry>{{"user", "what does it do?"},
+                                                        {"assistant", "It adds one marker."}}));
+  EXPECT_TRUE(sink_->has_plan);
+  EXPECT_EQ(sink_->plan_items, first_plan);
+
+  const std::string config = fmt::format("[ai]\nbase_url = \"{}\"\nmodel = \"m\"\n", model_.base_url());
+  write_config(fmt::format("[ai]\nbase_url = \"http://example.invalid/v1\"\nmodel = \"m\"\napi_key = \"{}\"\n", kKey));
+  before = sink_->rows().size();
+  prompt_and_wait("again", true);
+  const auto failed = rows_since(before);
+  ASSERT_EQ(failed.size(), 2u);
+  EXPECT_EQ(failed[1].kind, "error");
+  EXPECT_TRUE(sink_->has_plan);
+  EXPECT_EQ(sink_->plan_items, first_plan);
+
+  write_config(config);
+  model_.then_stream(answer("", {{"set_track_locked", {{"track", 11}, {"locked", true}}}}));
+  model_.then_stream(answer("Planned anew."));
+  before = sink_->rows().size();
+  prompt_and_wait("lock the main track", true);
+  const auto replaced = rows_since(before);
+  ASSERT_GE(replaced.size(), 2u);
+  EXPECT_EQ(replaced[0], (ChatEntry{"status", "Plan replaced \xe2\x80\x94 nothing was applied."}));
+  EXPECT_EQ(replaced[1], (ChatEntry{"user", "lock the main track"}));
+  EXPECT_EQ(replaced.back(), (ChatEntry{"assistant", "Planned anew."}));
+  EXPECT_EQ(sink_->plan_items, (std::vector<std::string>{"locked track 11"}));
   send(request::Apply{});
+  ASSERT_TRUE(sink_->wait([&] { return sink_->plan_applied; }));
+  ASSERT_EQ(preview_->plans().size(), 1u);
+  EXPECT_EQ(preview_->plans()[0].size(), 1u);
+}
+
+// The rows name the items the project will hold: the sandbox draws no number from
+// the live project, so a dropped plan leaves nothing behind, and the next number the
+// live project draws is the one the plan named.
+TEST_F(AssistantThreadTest, PlanRowsNameWhatTheProjectWillHold) {
+  const auto plan_twice = [&] {
+    model_.then_stream(answer("", {{"add_track", {{"kind", "text"}, {"name", "Notes"}}},
+                                   {"add_marker", marker_at(2.0, "B")}}));
+    model_.then_stream(answer("Planned."));
+  };
+  plan_twice();
+  start();
+  prompt_and_wait("plan", true);
+  const std::vector<std::string> first = sink_->plan_items;
+  ASSERT_EQ(first.size(), 2u);
+  send(request::Discard{});
+  plan_twice();
+  prompt_and_wait("plan again", true);
+  EXPECT_EQ(sink_->plan_items, first);
+
+  const std::string track = fmt::format("added Text track 'Notes' (track {})", models::next_track_id().value);
+  const std::string marker = fmt::format("added marker 'B' at 2.00s (marker {})", models::next_marker_id().value);
+  EXPECT_EQ(first, (std::vector<std::string>{track, marker}));
+}
+
+// The chat's Undo takes the applied plan back through the live project's owner, and
+// its row then says the edits were undone; a plan whose step is no longer the newest
+// keeps its row.
+TEST_F(AssistantThreadTest, TheChatUndoSaysTheEditsWereUndone) {
+  model_.then_stream(answer("", {{"add_marker", marker_at(1.0, "A")},
+                                 {"set_track_locked", {{"track", 11}, {"locked", true}}}}));
+  model_.then_stream(answer("Done."));
+  start();
+  prompt_and_wait("two edits");
+  ASSERT_EQ(sink_->last_row(), (ChatEntry{"applied", "Applied 2 edits as one undo step."}));
+  ASSERT_TRUE(sink_->plan_applied);
+
+  send(request::UndoPlan{});
+  ASSERT_TRUE(sink_->wait([&] { return sink_->chat.rows().back().kind == "status"; }));
+  EXPECT_EQ(sink_->last_row(), (ChatEntry{"status", "Undid 2 edits."}));
+  EXPECT_FALSE(sink_->plan_applied);
+  // Nothing is left to undo from the chat.
+  send(request::UndoPlan{});
+  model_.then_stream(answer("", {{"add_marker", marker_at(3.0, "C")}}));
+  model_.then_stream(answer("Done."));
+  prompt_and_wait("one more");
+  EXPECT_EQ(preview_->undos.load(), 1);
+
+  preview_->undo_reply = false;
+  send(request::UndoPlan{});
   model_.then_stream(answer("Hello."));
-  prompt_and_wait("third");
-  EXPECT_TRUE(preview_->plans().empty());
+  prompt_and_wait("hi");
+  EXPECT_EQ(preview_->undos.load(), 2);
+  EXPECT_EQ(sink_->rows()[sink_->rows().size() - 3], (ChatEntry{"applied", "Applied 1 edit as one undo step."}));
 }
 
 TEST_F(AssistantThreadTest, PreviewPromptThatStopsEarlyShowsTheOlderPlanAgain) {

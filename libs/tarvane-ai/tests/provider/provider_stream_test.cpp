@@ -213,13 +213,6 @@ TEST(AnswerStream, FailuresEndTheCall) {
        "unexpected response from the AI provider: the provider reported an error: {\"code\":500}",
        "}",
        {}},
-      {"unparseable arguments at the end of the stream",
-       data(call_chunk(0, "a", "add_marker", "{\"at\": 1")) + "data: [DONE]\n",
-       AiError::Kind::BadResponse,
-       "unexpected response from the AI provider: tool call 'add_marker' has unparseable "
-       "arguments: parse error",
-       ": {\"at\": 1",
-       {}},
       {"line that is not UTF-8",
        data(text_chunk("ok")) + "data: {\"x\":\"\xC3\x28\"}\n",
        AiError::Kind::Unreachable,
@@ -269,9 +262,6 @@ TEST(AnswerStream, OutsideInputCannotGrowWithoutBound) {
        "the answer is longer than 200 bytes"},
       {"chunk nested too deep", "data: " + std::string(20, '[') + std::string(20, ']') + "\n",
        "bad SSE chunk: nested deeper than 16 levels: "},
-      {"arguments nested too deep",
-       data(call_chunk(0, "a", "x", (std::string(17, '[') + std::string(17, ']')).c_str())),
-       "tool call 'x' has unparseable arguments: nested deeper than 16 levels: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -280,6 +270,37 @@ TEST(AnswerStream, OutsideInputCannotGrowWithoutBound) {
     EXPECT_EQ(outcome.result.error().kind(), AiError::Kind::BadResponse);
     EXPECT_TRUE(outcome.result.error().detail().starts_with(c.message))
         << outcome.result.error().detail();
+  }
+}
+
+// Arguments that are not JSON end nothing: the call comes back marked, with an empty
+// object for arguments, so that the model can be told and try again; the calls beside
+// it read as usual.
+TEST(AnswerStream, ArgumentsThatAreNotJsonMarkTheirCall) {
+  StreamLimits limits;
+  limits.max_json_depth = 16;
+  const struct {
+    const char* name;
+    std::string arguments;
+    const char* fault;
+  } cases[] = {
+      {"cut off", "{\"at\": 1", "parse error at line 1, column 9: "},
+      {"nested too deep", std::string(17, '[') + std::string(17, ']'),
+       "nested deeper than 16 levels"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = read_every_way(data(call_chunk(0, "a", "add_marker", c.arguments.c_str())) +
+                                               data(call_chunk(1, "b", "remove_clip", "{\"clip\": 7}")) +
+                                               "data: [DONE]\n",
+                                           limits);
+    ASSERT_TRUE(outcome.result.has_value()) << outcome.result.error().message();
+    const auto& calls = outcome.result->tool_calls;
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].name, "add_marker");
+    EXPECT_EQ(calls[0].arguments, json::object());
+    EXPECT_TRUE(calls[0].unreadable.starts_with(c.fault)) << calls[0].unreadable;
+    EXPECT_EQ(calls[1], (ToolCall{"b", "remove_clip", json{{"clip", 7}}, ""}));
   }
 }
 

@@ -521,7 +521,8 @@ TestCase {
 
         mouseClick(buttons()[0].item)
         compare(AssistantState.plan_undoable, false)
-        compare(calls(editorSpy), [["undo_at_revision", [7]]])
+        compare(calls(assistantSpy), [["undo_plan", []]])
+        compare(editorSpy.count, 0)
         compare(buttons().length, 0)
 
         // A row appended after the applied row takes the button away.

@@ -16,7 +16,10 @@ namespace tarvane::ai {
 struct ToolCall {
   std::string id;  // as the service gave it; may be empty
   std::string name;
-  nlohmann::json arguments;  // parsed; any JSON value
+  nlohmann::json arguments;  // parsed; any JSON value; an empty object when unreadable
+  // Why the arguments text did not read as JSON; empty when it did. Such a call is
+  // answered as refused, so the model can send it again.
+  std::string unreadable;
 
   friend bool operator==(const ToolCall&, const ToolCall&) = default;
 };

@@ -63,11 +63,14 @@ struct Edit {
   wire::WireEdit edit;
   std::string summary;
 };
-// An edit call the target refused or that could not be read, with the text the
-// model is told after "rejected: ".
+// An edit call that was not carried out, with the text the model is told after
+// "rejected: ": the target refused it, it named no tool of the editor, or its
+// arguments could not be read.
 struct Rejected {
+  enum class Why : std::uint8_t { Refused, UnknownTool, Unreadable };
   std::string tool;
   std::string reason;
+  Why why = Why::Refused;
 };
 }  // namespace event
 
@@ -143,9 +146,11 @@ struct Prompt {
 struct Apply {};
 struct Discard {};
 struct ResetConversation {};
+// The chat's Undo of the plan applied last.
+struct UndoPlan {};
 }  // namespace request
 
-using AgentRequest =
-    std::variant<request::Prompt, request::Apply, request::Discard, request::ResetConversation>;
+using AgentRequest = std::variant<request::Prompt, request::Apply, request::Discard,
+                                  request::ResetConversation, request::UndoPlan>;
 
 }  // namespace tarvane::ai::agent

@@ -8,6 +8,7 @@
 //   - ChatLog: the rules by which rows and streamed text build the chat list, for the
 //     sink's owner to apply on its own thread.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <optional>
@@ -34,6 +35,10 @@ class AssistantSink {
   virtual void set_config_error(std::string error) = 0;
   // A new chat row.
   virtual void append_row(ChatEntry entry) = 0;
+  // A new row just above the newest "user" row (ChatLog::insert_above_prompt).
+  virtual void insert_row_above_prompt(ChatEntry entry) = 0;
+  // Puts `entry` in the place of the newest "applied" row (ChatLog::replace_applied).
+  virtual void replace_applied_row(ChatEntry entry) = 0;
   // Streamed answer text: extends the last row when it is an "assistant" row, else
   // starts one (ChatLog::extend).
   virtual void extend_text(std::string piece) = 0;
@@ -67,6 +72,9 @@ class PreviewLink {
   // Replays and validates every edit on the live project inside one history group and
   // rolls the whole plan back on the first failure.
   [[nodiscard]] virtual PlanReply apply_plan(std::vector<AppliedEdit> plan) = 0;
+  // Undoes the plan apply_plan applied last while its step is still the newest undo
+  // step; true when it did.
+  [[nodiscard]] virtual bool undo_plan() = 0;
 
  protected:
   PreviewLink() = default;
@@ -99,6 +107,18 @@ class ChatLog {
     } else {
       rows_.push_back(ChatEntry{"assistant", std::string(piece)});
     }
+  }
+  // Puts the entry just above the newest "user" row (at the start without one).
+  void insert_above_prompt(ChatEntry entry) {
+    const auto prompt = std::find_if(rows_.rbegin(), rows_.rend(),
+                                     [](const ChatEntry& row) { return row.kind == "user"; });
+    rows_.insert(prompt == rows_.rend() ? rows_.begin() : std::prev(prompt.base()), std::move(entry));
+  }
+  // Puts the entry in the place of the newest "applied" row; nothing without one.
+  void replace_applied(ChatEntry entry) {
+    const auto applied = std::find_if(rows_.rbegin(), rows_.rend(),
+                                      [](const ChatEntry& row) { return row.kind == "applied"; });
+    if (applied != rows_.rend()) *applied = std::move(entry);
   }
   [[nodiscard]] const std::vector<ChatEntry>& rows() const noexcept { return rows_; }
 

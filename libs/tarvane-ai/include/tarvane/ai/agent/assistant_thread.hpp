@@ -16,8 +16,10 @@
 // Every failure becomes a chat row ending in "— nothing was applied." (or a text of
 // its own, see below); the thread never stops because a prompt failed. An edit call
 // the sandbox refused gets an "error" row of its own with the reason, and a pending
-// plan that a preview prompt drops when it starts working says so: nothing the user
-// did not get is left unsaid.
+// plan that a preview prompt's new plan replaces says so: nothing the user did not
+// get is left unsaid. A preview prompt that fails or plans nothing leaves the older
+// plan waiting. The sandbox names the items it creates as the live project will
+// (models::IdForecast), so the rows name what the project will hold.
 //
 // The configuration is read on a short-lived thread of its own ("tarvane-config"):
 // a file on a stalled disk, or a pipe, can keep a read waiting. The assistant thread
@@ -66,10 +68,17 @@ void trim_conversation(std::vector<ConversationMessage>& conversation,
 // "Applied {n} edit{s} as one undo step."
 [[nodiscard]] std::string applied_text(std::size_t count);
 
-// The "error" row of an edit call that was refused: "Rejected {tool}: {reason}".
-[[nodiscard]] std::string rejected_text(std::string_view tool, std::string_view reason);
+// What that row says once the chat's Undo took the plan back: "Undid {n} edit{s}."
+[[nodiscard]] std::string undone_text(std::size_t count);
 
-// The "status" row of a pending plan that a new preview prompt dropped.
+// The "error" row of an edit call that was not carried out: "Rejected {tool}: {reason}"
+// when the editor refused it, "the assistant asked for a tool this editor does not
+// have: {tool}", or "the assistant's edit could not be read" when its arguments were
+// not JSON (the model alone reads the details of those two).
+[[nodiscard]] std::string rejected_text(const event::Rejected& rejected);
+
+// The "status" row of a pending plan that a new preview prompt's plan replaced; it
+// goes just above that prompt's row, where the older plan's card stood.
 inline constexpr std::string_view kPlanReplaced = "Plan replaced \xe2\x80\x94 nothing was applied.";
 
 // The assistant thread's body: serves `requests` until every sender is gone

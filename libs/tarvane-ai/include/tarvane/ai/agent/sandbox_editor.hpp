@@ -7,14 +7,18 @@
 
 #include "tarvane/ai/agent/agent_types.hpp"
 #include "tarvane/engine/engine.hpp"
+#include "tarvane/models/id_counters.hpp"
 
 namespace tarvane::ai::agent {
 
 class SandboxEditor final : public AgentEditor {
  public:
-  // Both are borrowed for the editor's lifetime.
-  SandboxEditor(engine::Engine& engine, std::vector<AppliedEdit>& log)
-      : engine_(engine), log_(log) {}
+  // All three are borrowed for the editor's lifetime. `forecast`, when given, is the
+  // one the thread draws identifiers from: an edit the engine refuses after drawing
+  // gives its numbers back, as its replay on the live project will never draw them.
+  SandboxEditor(engine::Engine& engine, std::vector<AppliedEdit>& log,
+                models::IdForecast* forecast = nullptr)
+      : engine_(engine), log_(log), forecast_(forecast) {}
 
   [[nodiscard]] validate::ProjectView project_view() override;
   // Rejections: the validator's text, the engine error's display text, or
@@ -29,6 +33,7 @@ class SandboxEditor final : public AgentEditor {
  private:
   engine::Engine& engine_;
   std::vector<AppliedEdit>& log_;
+  models::IdForecast* forecast_;
 };
 
 }  // namespace tarvane::ai::agent

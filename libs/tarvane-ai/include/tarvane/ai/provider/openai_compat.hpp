@@ -71,8 +71,9 @@ class OpenAiCompat final : public ChatProvider {
   //   "no data received for {n} seconds".
   // - Http: status 400 or above, with the body redacted and capped at 500 bytes
   //   ("<unreadable error body>" when it broke off).
-  // - BadResponse: a chunk that is not JSON, tool-call arguments that are not JSON, an
-  //   error the service reported inside the stream, or a size limit exceeded.
+  // - BadResponse: a chunk that is not JSON, an error the service reported inside the
+  //   stream, or a size limit exceeded. Tool-call arguments that are not JSON fail
+  //   nothing: the call comes back with ToolCall::unreadable set.
   // - Cancelled: the flag was seen; whatever had arrived is dropped.
   [[nodiscard]] std::expected<ChatTurn, AiError> stream_chat(const ChatRequest& request,
                                                              const std::atomic<bool>& cancel,
