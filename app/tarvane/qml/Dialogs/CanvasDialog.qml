@@ -64,6 +64,7 @@ DialogFrame {
             id: ratio_dropdown
 
             objectName: "ratio_dropdown"
+            name: "Ratio"
             Layout.fillWidth: true
             Layout.minimumWidth: 160
             Layout.preferredHeight: Math.max(ratio_dropdown.implicitHeight, 32)

@@ -27,6 +27,7 @@ RowLayout {
         id: dropdown
 
         objectName: root.dropdown_name
+        name: root.label
         Layout.fillWidth: true
         Layout.minimumWidth: 160
         Layout.preferredHeight: Math.max(dropdown.implicitHeight, 32)

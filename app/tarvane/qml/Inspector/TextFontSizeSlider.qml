@@ -46,6 +46,16 @@ Item {
             root.changed_size(next)
     }
 
+    // A request of assistive technology is an edit of its own: previewed,
+    // then committed at once when it changed the size, so nothing is left
+    // previewed (a preview would outlive the selection).
+    function accessible_edit(request) {
+        const before = root.size
+        request()
+        if (root.size !== before)
+            root.committed_size(root.size)
+    }
+
     Rectangle {
         objectName: "track"
         x: 7
@@ -120,6 +130,8 @@ Item {
     // The slider as assistive technology meets it: the size with its range
     // and step. The platform's bridge writes a requested size straight into
     // `value`; it is passed on as text and `value` follows the size again.
+    // The increase and decrease actions are the functions the bridge looks
+    // for by name, so that each is listed once.
     FocusScope {
         id: focus_scope
 
@@ -132,17 +144,23 @@ Item {
         readonly property real maximumValue: 240
         readonly property real stepSize: 1
 
+        function accessibleIncreaseAction() {
+            root.accessible_edit(root.step_up)
+        }
+
+        function accessibleDecreaseAction() {
+            root.accessible_edit(root.step_down)
+        }
+
         Accessible.role: Accessible.Slider
         Accessible.name: "Font size"
-        Accessible.onDecreaseAction: root.step_down()
-        Accessible.onIncreaseAction: root.step_up()
 
         onValueChanged: {
             if (focus_scope.value === root.size)
                 return
             const requested = focus_scope.value
             focus_scope.value = Qt.binding(() => root.size)
-            root.size_text_requested(String(requested))
+            root.accessible_edit(() => root.size_text_requested(String(requested)))
         }
 
         Keys.onPressed: event => {

@@ -122,18 +122,12 @@ Item {
         root.show_text(root.value)
     }
 
-    function step_up() {
-        root.apply_value(root.shown_value + root.step)
-    }
-
-    function step_down() {
-        root.apply_value(root.shown_value - root.step)
-    }
-
-    function set_value_text(text) {
-        const number = UiFormat.parse_number(text)
-        if (number !== undefined)
-            root.apply_value(number)
+    // A number assistive technology asked for (set value, increase,
+    // decrease): an edit of its own, previewed and committed at once, so it
+    // is one undo step.
+    function set_accessible_value(v) {
+        root.apply_value(v)
+        root.commit_value(root.shown_value)
     }
 
     implicitWidth: root.keyframable ? 280 : 208
@@ -182,10 +176,42 @@ Item {
         width: root.slider_width
         height: 28
 
-        Accessible.role: Accessible.Slider
-        Accessible.name: root.label
-        Accessible.onIncreaseAction: root.step_up()
-        Accessible.onDecreaseAction: root.step_down()
+        // What assistive technology sees of the slider. The platform bridge
+        // reads the value, range and step from these properties and writes a
+        // requested value into `value`; the request becomes an edit and
+        // `value` follows the shown number again. The increase and decrease
+        // actions step by the arrow keys' step, through the functions the
+        // bridge looks for by name, so that each is listed once.
+        Item {
+            id: accessible
+
+            objectName: "accessible"
+            anchors.fill: parent
+
+            property real value: root.shown_value
+            readonly property real minimumValue: root.min
+            readonly property real maximumValue: root.max
+            readonly property real stepSize: root.accessible_step
+
+            function accessibleIncreaseAction() {
+                root.set_accessible_value(root.shown_value + root.step)
+            }
+
+            function accessibleDecreaseAction() {
+                root.set_accessible_value(root.shown_value - root.step)
+            }
+
+            Accessible.role: Accessible.Slider
+            Accessible.name: root.label
+
+            onValueChanged: {
+                if (accessible.value === root.shown_value)
+                    return
+                const requested = accessible.value
+                accessible.value = Qt.binding(() => root.shown_value)
+                root.set_accessible_value(requested)
+            }
+        }
 
         Rectangle {
             objectName: "track"

@@ -207,6 +207,7 @@ Item {
         ValueSlider {
             id: zoom_slider
             objectName: "zoom_slider"
+            name: "Zoom"
             width: 110
             height: 24
             minimum: 0

@@ -19,6 +19,8 @@ ComboBoxItem {
     // initial value can lose to, so the chosen index would be clamped
     // against an empty list.
     property var model
+    // What the field chooses, for assistive technology ("Resolution").
+    property string name: ""
     property int current_index: 0
     property string current_value: ""
     readonly property bool has_focus: (scope.activeFocus || root.list_has_focus) && root.enabled
@@ -96,6 +98,7 @@ ComboBoxItem {
     // Whether the option list is shown.
     readonly property bool is_open: root.popup !== null && root.popup.visible
 
+    accessible_name: root.name
     accessible_value: root.current_value
     expanded: root.list_has_focus
     Accessible.role: Accessible.ComboBox

@@ -170,6 +170,7 @@ Rectangle {
                 id: slider
 
                 objectName: "position_slider"
+                name: "Position"
                 x: 330
                 y: 17.5
                 width: 170

@@ -14,6 +14,8 @@ Item {
     property real maximum: 100
     property real value: root.minimum
     property real step: 1
+    // What assistive technology calls the slider.
+    property string name: ""
 
     signal changed(real new_value)
     signal released(real new_value)
@@ -46,7 +48,10 @@ Item {
     // writes a requested value straight into the `value` property of the
     // element it reads, so that element is this stand-in: its value follows
     // the slider's, and a value written into it goes through set_value
-    // (clamped and reported) before it follows the slider again.
+    // (clamped and reported) before it follows the slider again. Increase
+    // and decrease are the functions the bridge looks for by name, so that
+    // each is listed once. A request ends as a gesture does, with
+    // `released`.
     Item {
         id: accessible
 
@@ -63,9 +68,18 @@ Item {
             return isNaN(root.step) ? range : isNaN(range) ? root.step : Math.min(root.step, range)
         }
 
+        function accessibleIncreaseAction() {
+            root.set_value(root.value + root.step)
+            root.released(root.value)
+        }
+
+        function accessibleDecreaseAction() {
+            root.set_value(root.value - root.step)
+            root.released(root.value)
+        }
+
         Accessible.role: Accessible.Slider
-        Accessible.onIncreaseAction: root.set_value(root.value + root.step)
-        Accessible.onDecreaseAction: root.set_value(root.value - root.step)
+        Accessible.name: root.name
 
         onValueChanged: {
             if (accessible.value === root.value)
@@ -73,6 +87,7 @@ Item {
             const requested = accessible.value
             accessible.value = Qt.binding(() => root.value)
             root.set_value(requested)
+            root.released(root.value)
         }
     }
 

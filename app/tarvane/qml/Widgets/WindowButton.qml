@@ -17,12 +17,25 @@ Rectangle {
     property bool is_close: false
     readonly property color ink: hover.hovered ? "#EEF0F4" : "#9AA3B5"
     readonly property bool restore: root.shape === "restore"
+    // What assistive technology calls the button: the window command it
+    // gives, in words rather than the sign it draws.
+    readonly property string name: root.is_close ? "Close" : root.restore ? "Restore"
+                                   : root.shape === "maximize" ? "Maximize" : "Minimize"
 
     signal clicked()
+
+    // The press action of assistive technology, found by this name (so it is
+    // listed once): the same as a click.
+    function accessiblePressAction() {
+        root.clicked()
+    }
 
     implicitWidth: 44
     implicitHeight: label.implicitHeight
     color: hover.hovered ? (root.is_close ? "#E81123" : "#14FFFFFF") : "transparent"
+
+    Accessible.role: Accessible.Button
+    Accessible.name: root.name
 
     TextLabel {
         id: label
@@ -36,8 +49,8 @@ Rectangle {
         font.weight: 500
         color: root.ink
         text: root.shape === "" ? root.glyph : ""
-        // A drawn outline is read out as the sign it stands for.
-        Accessible.name: root.shape === "restore" ? "\u2750" : root.shape === "maximize" ? "\u25A1" : root.glyph
+        // The button's name says what the sign means.
+        Accessible.ignored: true
     }
 
     // The outline: 1 px lines on whole pixels in a 10 px box at the button's

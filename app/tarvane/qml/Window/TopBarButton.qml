@@ -18,9 +18,19 @@ Item {
 
     signal clicked()
 
+    // The press action of assistive technology, found by this name (so it is
+    // listed once): a left click.
+    function accessiblePressAction() {
+        if (root.enabled)
+            root.clicked()
+    }
+
     width: Math.ceil(caption.implicitWidth) + 32
     height: 26
     opacity: root.enabled ? 1 : 0.35
+
+    Accessible.role: Accessible.Button
+    Accessible.name: root.label
 
     Rectangle {
         anchors.fill: parent
@@ -40,6 +50,8 @@ Item {
             font.weight: 500
             color: root.label_color
             text: root.label
+            // The button reads out its label itself.
+            Accessible.ignored: true
         }
     }
 

@@ -8,6 +8,8 @@
 #include <QAccessibleObject>
 #include <QPointer>
 #include <QQuickWindow>
+#include <algorithm>
+#include <utility>
 
 namespace tarvane::globals {
 namespace {
@@ -28,7 +30,11 @@ void collect_children(QQuickItem* item, QList<QQuickItem*>& out) {
   }
 }
 
-class ComboBoxAccessible final : public QAccessibleObject, public QAccessibleActionInterface {
+// The value reaches assistive technology as the field's read-only text too:
+// the bridge hands a combo box's value on only through its text.
+class ComboBoxAccessible final : public QAccessibleObject,
+                                 public QAccessibleActionInterface,
+                                 public QAccessibleTextInterface {
  public:
   explicit ComboBoxAccessible(ComboBoxItem* item) : QAccessibleObject(item), item_(item) {}
 
@@ -60,7 +66,10 @@ class ComboBoxAccessible final : public QAccessibleObject, public QAccessibleAct
   [[nodiscard]] QAccessible::Role role() const override { return QAccessible::ComboBox; }
 
   [[nodiscard]] QString text(QAccessible::Text kind) const override {
-    return item_ && kind == QAccessible::Value ? item_->accessible_value() : QString();
+    if (!item_) return {};
+    if (kind == QAccessible::Name) return item_->accessible_name();
+    if (kind == QAccessible::Value) return item_->accessible_value();
+    return {};
   }
 
   [[nodiscard]] QAccessible::State state() const override {
@@ -88,7 +97,33 @@ class ComboBoxAccessible final : public QAccessibleObject, public QAccessibleAct
 
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
     return QAccessibleObject::interface_cast(type);
+  }
+
+  // The text: the chosen option, which nothing selects or edits.
+  [[nodiscard]] QString text(int start, int end) const override {
+    const QString value = item_ ? item_->accessible_value() : QString();
+    start = std::clamp(start, 0, static_cast<int>(value.size()));
+    end = end < 0 ? static_cast<int>(value.size()) : std::clamp(end, start, static_cast<int>(value.size()));
+    return value.mid(start, end - start);
+  }
+  [[nodiscard]] int characterCount() const override {
+    return item_ ? static_cast<int>(item_->accessible_value().size()) : 0;
+  }
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  [[nodiscard]] int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  [[nodiscard]] int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  [[nodiscard]] QRect characterRect(int) const override { return {}; }
+  [[nodiscard]] int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  [[nodiscard]] QString attributes(int, int* start, int* end) const override {
+    *start = *end = 0;
+    return {};
   }
 
   [[nodiscard]] QStringList actionNames() const override { return {pressAction()}; }
@@ -123,13 +158,25 @@ ComboBoxItem::ComboBoxItem(QQuickItem* parent) : QQuickItem(parent) {
   QAccessible::installFactory(&combo_box_factory);
 }
 
+void ComboBoxItem::set_accessible_name(const QString& name) {
+  if (name == accessible_name_) return;
+  accessible_name_ = name;
+  emit accessible_nameChanged();
+  if (QAccessible::isActive()) {
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
 void ComboBoxItem::set_accessible_value(const QString& value) {
   if (value == accessible_value_) return;
-  accessible_value_ = value;
+  const QString old = std::exchange(accessible_value_, value);
   emit accessible_valueChanged();
   if (QAccessible::isActive()) {
     QAccessibleValueChangeEvent event(this, value);
     QAccessible::updateAccessibility(&event);
+    QAccessibleTextUpdateEvent text(this, 0, old, value);
+    QAccessible::updateAccessibility(&text);
   }
 }
 

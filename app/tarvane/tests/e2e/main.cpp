@@ -39,8 +39,10 @@ int main(int argc, char** argv) {
   tarvane::support::init_logging();
   use_desktop_sized_offscreen_screen();
   // "Open" after an export asks the session bus's file manager first; the
-  // tests answer in its place through the desktop URL handler.
-  ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  // tests answer in its place through the desktop URL handler. The
+  // accessibility tests keep the private bus their script made: the bridge to
+  // assistive technology is reached through it.
+  if (std::getenv("TARVANE_ACCESSIBILITY_SESSION") == nullptr) ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -450,13 +450,16 @@ TestCase {
     }
 
     // Assistive technology reads the size with its range and step, and a
-    // size it sets is previewed like a step, within the range.
+    // size it asks for is an edit: previewed, within the range, and committed
+    // at once, so no preview is left behind.
     function test_font_size_slider_accessibility_data() {
         return [
-            { tag: "within the range", ask: 36, previews: [36] },
-            { tag: "beyond the largest", ask: 300, previews: [240] },
-            { tag: "below the smallest", ask: 3, previews: [8] },
-            { tag: "the size it has", ask: 24, previews: [] },
+            { tag: "within the range", ask: r => AccessibilityProbe.set_value(r, 36), sizes: [36] },
+            { tag: "beyond the largest", ask: r => AccessibilityProbe.set_value(r, 300), sizes: [240] },
+            { tag: "below the smallest", ask: r => AccessibilityProbe.set_value(r, 3), sizes: [8] },
+            { tag: "the size it has", ask: r => AccessibilityProbe.set_value(r, 24), sizes: [] },
+            { tag: "increase", ask: r => AccessibilityProbe.act(r, "Increase"), sizes: [25] },
+            { tag: "decrease", ask: r => AccessibilityProbe.act(r, "Decrease"), sizes: [23] },
         ]
     }
 
@@ -467,8 +470,10 @@ TestCase {
         compare(AccessibilityProbe.text(reader, "name"), "Font size")
         const range = AccessibilityProbe.value(reader)
         compare([range.current, range.minimum, range.maximum, range.step], [24, 8, 240, 1])
-        AccessibilityProbe.set_value(reader, data.ask)
-        compare(calls(inspectorCalls, "preview_generator").map(args => args[2].size), data.previews)
+        compare(AccessibilityProbe.actions(reader).filter(a => a !== "SetFocus"), ["Increase", "Decrease"])
+        data.ask(reader)
+        compare(calls(inspectorCalls, "preview_generator").map(args => args[2].size), data.sizes)
+        compare(sent_styles().map(style => style.size), data.sizes)
         compare(AccessibilityProbe.value(reader).current, inspector.font_size)
     }
 

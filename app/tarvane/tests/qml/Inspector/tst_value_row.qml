@@ -238,6 +238,35 @@ TestCase {
         }
     }
 
+    // Assistive technology reads the slider's number, range and step, finds
+    // each of its two actions once, and every request is an edit: previewed
+    // and committed at once, within the range.
+    function test_the_slider_speaks_to_assistive_technology_data() {
+        return [
+            { tag: "set within the range", ask: v => AccessibilityProbe.set_value(v, 150), edits: [150] },
+            { tag: "set beyond the maximum", ask: v => AccessibilityProbe.set_value(v, 500), edits: [200] },
+            { tag: "increase", ask: v => AccessibilityProbe.act(v, "Increase"), edits: [105] },
+            { tag: "decrease", ask: v => AccessibilityProbe.act(v, "Decrease"), edits: [95] },
+        ]
+    }
+
+    function test_the_slider_speaks_to_assistive_technology(data) {
+        const row = make({ width: 408, min: 0, max: 200, step: 5, value: 100 })
+        const reader = findChild(row, "accessible")
+        compare(AccessibilityProbe.role(reader), Accessible.Slider)
+        compare(AccessibilityProbe.text(reader, "name"), "Scale")
+        const range = AccessibilityProbe.value(reader)
+        compare([range.current, range.minimum, range.maximum, range.step], [100, 0, 200, 2])
+        compare(AccessibilityProbe.actions(reader), ["Increase", "Decrease"])
+        data.ask(reader)
+        compare(values(previewed), data.edits)
+        compare(values(committed), data.edits)
+        compare(AccessibilityProbe.value(reader).current, data.edits[0])
+        // The reader follows the host's value again.
+        row.value = 40
+        compare(AccessibilityProbe.value(reader).current, 40)
+    }
+
     function test_keyframe_controls_reach_the_row_and_the_playhead() {
         const row = make({ width: 380, keyframable: true, keyframe_enabled: true })
         row.keyframe_info = UiRecords.modified(row.keyframe_info,

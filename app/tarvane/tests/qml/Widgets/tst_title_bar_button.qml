@@ -145,14 +145,14 @@ TestCase {
         const button = findChild(open_row(), "maximize")
         compare(button.shape, "maximize")
         compare(findChild(button, "glyph").text, "")
-        // The drawn outline reads out as the sign it stands for.
-        compare(AccessibilityProbe.role(findChild(button, "glyph")), Accessible.StaticText)
-        compare(AccessibilityProbe.text(findChild(button, "glyph"), "name"), "\u25A1")
+        // The button reads out what it does, in words.
+        compare(AccessibilityProbe.role(button), Accessible.Button)
+        compare(AccessibilityProbe.text(button, "name"), "Maximize")
         waitForRendering(button)
         const square = ink_of(button)
         TestGlobals.set(WindowChrome, "maximized", true)
         compare(button.shape, "restore")
-        compare(AccessibilityProbe.text(findChild(button, "glyph"), "name"), "\u2750")
+        compare(AccessibilityProbe.text(button, "name"), "Restore")
         waitForRendering(button)
         const restore = ink_of(button)
         TestGlobals.set(WindowChrome, "maximized", false)
@@ -182,6 +182,28 @@ TestCase {
         mouseClick(button, 22, 20)
         compare(clickSpy.count, 1)
         mouseClick(button, 22, 20, Qt.RightButton)
+        compare(clickSpy.count, 1)
+    }
+
+    // Each window button is a push button named for its command; its press
+    // action, listed once, is a click.
+    function test_assistive_technology_presses_the_buttons_data() {
+        return [
+            { tag: "minimize", name: "Minimize" },
+            { tag: "maximize", name: "Maximize" },
+            { tag: "close", name: "Close" },
+        ]
+    }
+
+    function test_assistive_technology_presses_the_buttons(data) {
+        TestGlobals.set(WindowChrome, "maximized", false)
+        const button = findChild(open_row(), data.tag)
+        compare(AccessibilityProbe.role(button), Accessible.Button)
+        compare(AccessibilityProbe.text(button, "name"), data.name)
+        compare(AccessibilityProbe.actions(button).filter(a => a === "Press"), ["Press"])
+        clickSpy.target = button
+        clickSpy.clear()
+        AccessibilityProbe.act(button, "Press")
         compare(clickSpy.count, 1)
     }
 }

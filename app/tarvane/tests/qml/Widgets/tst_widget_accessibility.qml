@@ -74,6 +74,7 @@ TestCase {
     function test_slider_range_and_step_data() {
         return [
             { tag: "defaults", props: {}, range: { current: 0, minimum: 0, maximum: 100, step: 1 } },
+            { tag: "named", props: { name: "Zoom" }, range: { current: 0, minimum: 0, maximum: 100, step: 1 } },
             { tag: "empty range", props: { minimum: 5, maximum: 5 }, range: { current: 5, minimum: 5, maximum: 5, step: 0 } },
             { tag: "reversed range", props: { minimum: 10, maximum: 0 }, range: { current: 10, minimum: 10, maximum: 0, step: -0.1 } },
             { tag: "coarse step", props: { step: 5 }, range: { current: 0, minimum: 0, maximum: 100, step: 1 } },
@@ -89,7 +90,9 @@ TestCase {
         compare(range.minimum, data.range.minimum)
         compare(range.maximum, data.range.maximum)
         fuzzyCompare(range.step, data.range.step, 1e-6)
-        compare(AccessibilityProbe.text(reader(slider), "name"), "")
+        compare(AccessibilityProbe.text(reader(slider), "name"), data.props.name || "")
+        // Each action once.
+        compare(AccessibilityProbe.actions(reader(slider)), ["Increase", "Decrease"])
     }
 
     // Like the arrow keys, a step at the end keeps the value and reports it.
@@ -141,13 +144,14 @@ TestCase {
         ]
     }
 
-    // A drop-down reads out its chosen option as its value.
+    // A drop-down is named for what it chooses and reads out its chosen
+    // option as its value.
     function test_dropdown_value(data) {
-        const field = make(dropdownComponent, { model: ["720p", "1080p", "4K"] })
+        const field = make(dropdownComponent, { model: ["720p", "1080p", "4K"], name: "Resolution" })
         field.current_index = data.index
         compare(AccessibilityProbe.role(field), Accessible.ComboBox)
         compare(AccessibilityProbe.text(field, "value"), data.value)
-        compare(AccessibilityProbe.text(field, "name"), "")
+        compare(AccessibilityProbe.text(field, "name"), "Resolution")
     }
 
     // It can be expanded, and is while its list holds the keys; a disabled

@@ -1,0 +1,209 @@
+// The editor as assistive technology meets it: a client of the AT-SPI
+// registry on the session bus (atspi_client.py, run by
+// with_accessibility_bus.sh) reads the window's tree as a screen reader does,
+// and sets values and presses buttons through it as its user does.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor_driver.hpp"
+#include "editor_steps.hpp"
+#include "media_workers/media_fixtures.hpp"
+
+namespace tarvane::e2e {
+namespace {
+
+using nlohmann::json;
+
+// Runs the client with `args` while the event loop serves what it asks the
+// editor; its standard output, or nothing (the test then fails) when it
+// fails or hangs.
+std::optional<QString> client(const QStringList& args) {
+  QProcess process;
+  process.start(QStringLiteral("/usr/bin/python3"),
+                QStringList{QStringLiteral(TARVANE_ATSPI_CLIENT), QString::number(QCoreApplication::applicationPid())} +
+                    args);
+  if (!wait_until([&] { return process.state() == QProcess::NotRunning; }, std::chrono::seconds(90))) {
+    process.kill();
+    process.waitForFinished();
+    ADD_FAILURE() << "the accessibility client did not finish: " << args.join(' ').toStdString();
+    return std::nullopt;
+  }
+  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    ADD_FAILURE() << "the accessibility client failed: " << args.join(' ').toStdString() << "\n"
+                  << process.readAllStandardError().toStdString();
+    return std::nullopt;
+  }
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Every object of the editor's accessible tree, as the client describes it.
+std::vector<json> tree() {
+  std::vector<json> nodes;
+  const std::optional<QString> out = client({QStringLiteral("dump")});
+  if (!out) return nodes;
+  for (const QString& line : out->split('\n', Qt::SkipEmptyParts)) nodes.push_back(json::parse(line.toStdString()));
+  return nodes;
+}
+
+// The first object with that role and name; null when there is none.
+const json* find(const std::vector<json>& nodes, const std::string& role, const std::string& name) {
+  for (const json& node : nodes) {
+    if (node["role"] == role && node["name"] == name) return &node;
+  }
+  return nullptr;
+}
+
+std::string names(const std::vector<json>& nodes, const std::string& role) {
+  std::string out;
+  for (const json& node : nodes) {
+    if (node["role"] == role) out += node["name"].get<std::string>() + "; ";
+  }
+  return out;
+}
+
+bool set_value(const json& node, double value) {
+  return client({QStringLiteral("set"), QString::fromStdString(node["path"].get<std::string>()),
+                 QString::number(value)})
+      .has_value();
+}
+
+bool act(const json& node, const char* action) {
+  return client({QStringLiteral("do"), QString::fromStdString(node["path"].get<std::string>()),
+                 QString::fromLatin1(action)})
+      .has_value();
+}
+
+// The clip at `index` of the track at `track` in the project.
+QString clip_at(int track, int index) {
+  return QStringLiteral("EditorState.project.timeline.tracks.get(%1).clips.get(%2)").arg(track).arg(index);
+}
+
+// Whether a slider offers increase and decrease, each once (a focusable one
+// also offers SetFocus).
+bool steps_once(const json& slider) {
+  const json& actions = slider["actions"];
+  const auto count = [&](const char* name) { return std::count(actions.begin(), actions.end(), name); };
+  return count("Increase") == 1 && count("Decrease") == 1 && count("SetFocus") <= 1 &&
+         actions.size() == 2 + static_cast<std::size_t>(count("SetFocus"));
+}
+
+// Every slider of the video inspector reads out its number with its range and
+// step and offers its two actions once; a value set through it is one edit,
+// undone by one undo. The window's buttons and the export dialog's
+// drop-downs say what they are and can be pressed.
+TEST(Accessibility, TheInspectorAndTheWindowSpeakToAssistiveTechnology) {
+  TempHome home("accessibility");
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project_with_clip(workers::testing::media().video));
+  ASSERT_TRUE(editor.wait_for(clip_at(0, 0) + QStringLiteral(" !== undefined")));
+  const QString id = editor.eval(clip_at(0, 0) + QStringLiteral(".id")).toString();
+  select_on_timeline(editor, id);
+  ASSERT_NE(editor.await_item(QStringLiteral("scale_row")), nullptr);
+
+  std::vector<json> nodes = tree();
+  for (const char* label : {"Position X", "Position Y", "Anchor X", "Anchor Y", "Scale", "Rotation", "Opacity",
+                            "Left", "Top", "Right", "Bottom"}) {
+    SCOPED_TRACE(label);
+    const json* slider = find(nodes, "slider", label);
+    ASSERT_NE(slider, nullptr) << names(nodes, "slider");
+    EXPECT_LT((*slider)["minimum"].get<double>(), (*slider)["maximum"].get<double>());
+    EXPECT_GT((*slider)["step"].get<double>(), 0.0);
+    EXPECT_GE((*slider)["value"].get<double>(), (*slider)["minimum"].get<double>());
+    EXPECT_LE((*slider)["value"].get<double>(), (*slider)["maximum"].get<double>());
+    EXPECT_TRUE(steps_once(*slider)) << (*slider)["actions"];
+  }
+  const json* scale = find(nodes, "slider", "Scale");
+  ASSERT_NE(scale, nullptr);
+  EXPECT_DOUBLE_EQ((*scale)["value"].get<double>(), 100.0);
+
+  // A value set is one edit: the clip takes it, and one undo takes it back.
+  const QString clip_scale = clip_expr(id) + QStringLiteral(".scale");
+  ASSERT_TRUE(set_value(*scale, 150));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("Math.abs(%1 - 1.5) < 1e-4").arg(clip_scale)))
+      << editor.eval(clip_scale).toDouble();
+  nodes = tree();
+  EXPECT_DOUBLE_EQ((*find(nodes, "slider", "Scale"))["value"].get<double>(), 150.0);
+  editor.key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("Math.abs(%1 - 1) < 1e-4").arg(clip_scale)))
+      << editor.eval(clip_scale).toDouble();
+  EXPECT_TRUE(editor.wait_for(clip_at(0, 0) + QStringLiteral(" !== undefined")))
+      << "one undo took back more than the value";
+
+  // The increase action steps as the arrow key does, and is an edit too.
+  const QString rotation = clip_expr(id) + QStringLiteral(".rotation");
+  ASSERT_TRUE(act(*find(tree(), "slider", "Rotation"), "Increase"));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("Math.abs(%1 - 1) < 1e-4").arg(rotation)))
+      << editor.eval(rotation).toDouble();
+  editor.key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("Math.abs(%1) < 1e-4").arg(rotation)));
+
+  // The window's buttons are push buttons that can be pressed.
+  nodes = tree();
+  for (const char* label : {"File", "Export", "Minimize", "Maximize", "Close"}) {
+    SCOPED_TRACE(label);
+    const json* button = find(nodes, "push button", label);
+    ASSERT_NE(button, nullptr) << names(nodes, "push button");
+    EXPECT_EQ((*button)["actions"].at(0), "Press");
+    EXPECT_EQ(std::count((*button)["actions"].begin(), (*button)["actions"].end(), "Press"), 1);
+  }
+  ASSERT_TRUE(act(*find(nodes, "push button", "File"), "Press"));
+  ASSERT_TRUE(wait_until([&] {
+    QQuickItem* bar = editor.item(QStringLiteral("TopBar"));
+    return bar != nullptr && bar->property("file_menu").value<QObject*>() != nullptr;
+  }));
+  editor.key(Qt::Key_Escape);
+
+  ASSERT_TRUE(act(*find(nodes, "push button", "Export"), "Press"));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("AppState.export_dialog_open")));
+  ASSERT_NE(editor.await_item(QStringLiteral("ExportDialogLayer")), nullptr);
+  editor.settle();
+  nodes = tree();
+  for (const char* label : {"Resolution", "Frame rate", "Quality"}) {
+    SCOPED_TRACE(label);
+    const json* field = find(nodes, "combo box", label);
+    ASSERT_NE(field, nullptr) << names(nodes, "combo box");
+    EXPECT_FALSE((*field).value("text", std::string()).empty()) << field->dump();
+    EXPECT_EQ((*field)["actions"], std::vector<std::string>{"Press"});
+  }
+}
+
+// A font size set through assistive technology is an edit of the text clip,
+// undone by one undo, and leaves no preview behind.
+TEST(Accessibility, AFontSizeSetThroughAssistiveTechnologyIsCommitted) {
+  TempHome home("accessibility-text");
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project());
+  drop_from_library(editor, QStringLiteral("Text"), QStringLiteral("Default text"), QPointF(40, 30));
+  ASSERT_TRUE(editor.wait_for(clip_at(0, 0) + QStringLiteral(" !== undefined")));
+  const QString text = clip_at(0, 0);
+  const double before = editor.eval(text + QStringLiteral(".style.size")).toDouble();
+  select_on_timeline(editor, editor.eval(text + QStringLiteral(".id")).toString());
+  ASSERT_NE(editor.await_item(QStringLiteral("font_size_slider")), nullptr);
+
+  const std::vector<json> nodes = tree();
+  const json* slider = find(nodes, "slider", "Font size");
+  ASSERT_NE(slider, nullptr) << names(nodes, "slider");
+  EXPECT_EQ((*slider)["minimum"], 8.0);
+  EXPECT_EQ((*slider)["maximum"], 240.0);
+  EXPECT_EQ((*slider)["step"], 1.0);
+  EXPECT_TRUE(steps_once(*slider)) << (*slider)["actions"];
+  ASSERT_TRUE(set_value(*slider, 90));
+  ASSERT_TRUE(editor.wait_for(text + QStringLiteral(".style.size === 90")))
+      << editor.eval(text + QStringLiteral(".style.size")).toDouble();
+  editor.key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(text + QStringLiteral(".style.size === %1").arg(before)));
+}
+
+}  // namespace
+}  // namespace tarvane::e2e
