@@ -52,12 +52,17 @@ Item {
     property real halo_size: root.knob_state === 1 ? 26 : root.knob_state === 2 ? 22 : 0
     readonly property real accessible_step: root.ieee_min(root.step, (root.max - root.min) / 100)
 
-    // Cell widths: without the strip every free pixel goes to the slider;
-    // with it, the width beyond 280 px is split 1 : 4 between the slider and
-    // the strip's cell.
-    readonly property real free_width: Math.max(0, root.width - (root.keyframable ? 280 : 208))
-    readonly property real slider_width: root.keyframable ? root.free_width / 5 : root.free_width
-    readonly property real menu_width: 62 + root.free_width * 4 / 5
+    // Cell widths. The slider takes every free pixel (the keyframe strip keeps
+    // its 62 px controls, which have no use for more). In a narrow row the
+    // caption gives up width, down to what its text needs and at least 64 px,
+    // so that the slider keeps 40 px and its rail shows: the inspector's usual
+    // width leaves a keyframable row only 13 px beyond its fixed cells.
+    // `other_width` is the entry, the unit, the strip and the spacings.
+    readonly property real other_width: root.keyframable ? 184 : 112
+    readonly property real caption_floor: Math.min(96, Math.max(64, Math.ceil(caption_text.implicitWidth)))
+    readonly property real caption_width: Math.max(root.caption_floor, Math.min(96, root.width - root.other_width - 40))
+    readonly property real slider_width: Math.max(0, root.width - root.other_width - root.caption_width)
+    readonly property real menu_width: 62
 
     signal committed(real value)
     signal previewed(real value)
@@ -149,15 +154,17 @@ Item {
 
     MouseArea {
         objectName: "caption_area"
-        width: 96
+        width: root.caption_width
         height: 28
         cursorShape: Qt.PointingHandCursor
         onClicked: AppState.bump_interaction()
         onDoubleClicked: root.committed(root.reset_value)
 
         TextLabel {
+            id: caption_text
+
             objectName: "caption_text"
-            width: 96
+            width: root.caption_width
             height: 28
             text: root.label
             color: "#9AA3B5"
@@ -172,7 +179,7 @@ Item {
         id: slider_cell
 
         objectName: "slider"
-        x: 106
+        x: root.caption_width + 10
         width: root.slider_width
         height: 28
 
@@ -331,7 +338,7 @@ Item {
         id: entry_box
 
         objectName: "entry_box"
-        x: 106 + root.slider_width + 10
+        x: root.caption_width + 10 + root.slider_width + 10
         width: 62
         height: 28
         radius: 3

@@ -217,19 +217,40 @@ TestCase {
         compare(findChild(row, "fill").width, 186)
     }
 
-    function test_the_strip_shares_the_spare_width_data() {
+    // The slider takes the spare width, and in a narrow row the caption gives
+    // up width down to what its text needs, so that the rail shows beside the
+    // strip.
+    function test_the_slider_takes_the_spare_width_data() {
         return [
-            { tag: "330 with strip", width: 330, keyframable: true, slider: 10, strip: 102 },
-            { tag: "380 with strip", width: 380, keyframable: true, slider: 20, strip: 142 },
-            { tag: "280 with strip", width: 280, keyframable: true, slider: 0, strip: 62 },
-            { tag: "380 without", width: 380, keyframable: false, slider: 172, strip: 0 },
+            { tag: "330 with strip", width: 330, keyframable: true, caption: 96, slider: 50, strip: 62 },
+            { tag: "380 with strip", width: 380, keyframable: true, caption: 96, slider: 100, strip: 62 },
+            { tag: "the inspector's 293", width: 293, keyframable: true, caption: 69, slider: 40, strip: 62 },
+            { tag: "280 with strip", width: 280, keyframable: true, caption: 64, slider: 32, strip: 62 },
+            { tag: "a long caption keeps its text", width: 293, keyframable: true, label: "Plane rotation",
+              caption: -1, slider: -1, strip: 62 },
+            { tag: "380 without", width: 380, keyframable: false, caption: 96, slider: 172, strip: 0 },
+            { tag: "293 without", width: 293, keyframable: false, caption: 96, slider: 85, strip: 0 },
         ]
     }
 
-    function test_the_strip_shares_the_spare_width(data) {
-        const row = make({ width: data.width, keyframable: data.keyframable })
+    function test_the_slider_takes_the_spare_width(data) {
+        const row = make({ width: data.width, keyframable: data.keyframable, label: data.label || "Scale" })
         compare(row.implicitWidth, data.keyframable ? 280 : 208)
-        compare(findChild(row, "slider").width, data.slider)
+        const caption = findChild(row, "caption_text")
+        const slider = findChild(row, "slider")
+        if (data.caption < 0) {
+            compare(caption.width, Math.ceil(caption.implicitWidth))
+            verify(!caption.truncated)
+            compare(slider.width, data.width - 184 - caption.width)
+        } else {
+            compare(caption.width, data.caption)
+            compare(slider.width, data.slider)
+        }
+        compare(slider.x, caption.width + 10)
+        compare(findChild(row, "entry_box").x, slider.x + slider.width + 10)
+        // Wherever the slider has room, its rail shows.
+        if (slider.width > 14)
+            verify(findChild(row, "track").width > 0)
         const branch = findChild(row, "ValueRowMenuBranch")
         compare(branch.item !== null, data.keyframable)
         if (data.keyframable) {
