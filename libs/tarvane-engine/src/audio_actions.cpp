@@ -59,6 +59,30 @@ struct Grid {
   }
 };
 
+int direction(float from, float to) { return (to > from) - (to < from); }
+
+// Adds a ducking key. Gain points lie 10 ms apart and keys one frame apart,
+// so a point may map to the tick of the last key (or, after a key moved on
+// by this rule, before it). The later point then replaces the last key,
+// unless that key is where the curve turns (the level key before a fall or
+// after a rise, or the lowest before a rise): losing it would draw the
+// change from the key before it, far earlier, so it stays and the point goes
+// on the tick after it, when the clip has one.
+void add_duck_key(models::Param::Keyframes& keys, std::int64_t tick, float value, std::int64_t last_tick) {
+  if (keys.empty() || tick > keys.back().t) {
+    keys.push_back({tick, value, models::Easing{}});
+    return;
+  }
+  const models::Keyframe& last = keys.back();
+  const int before = keys.size() >= 2 ? direction(keys[keys.size() - 2].v, last.v) : 0;
+  const int after = direction(last.v, value);
+  if (after != 0 && after != before && last.t < last_tick) {
+    keys.push_back({last.t + 1, value, models::Easing{}});
+    return;
+  }
+  keys.back().v = value;
+}
+
 }  // namespace
 
 EngineResult<StepPtr> duck(EditContext& ctx, const act::Duck& d) {
@@ -134,11 +158,7 @@ EngineResult<StepPtr> duck(EditContext& ctx, const act::Duck& d) {
             0, grid.ticks(s + static_cast<std::int64_t>(point.index)) - clip->timeline.start.value);
         const float current = clip->volume.sample(static_cast<double>(tick), 1.0f);
         const float value = std::clamp(point.gain * current, 0.0f, 10.0f);
-        if (!keys.empty() && keys.back().t == tick) {
-          keys.back().v = value;
-        } else {
-          keys.push_back({tick, value, models::Easing{}});
-        }
+        add_duck_key(keys, tick, value, std::max<std::int64_t>(clip->timeline.duration.value - 1, 0));
       }
       if (keys.empty()) continue;
       volumes.emplace_back(id, keys.size() == 1 ? models::Param::constant(keys.front().v)

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include <fmt/format.h>
+
 #include "engine_fixture.hpp"
 
 using namespace tarvane;
@@ -19,14 +21,14 @@ class AudioActionsTest : public test_support::EngineTest {
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     return path;
   }
-  // Imports the file and places all of it on a new audio track at tick 0.
-  models::ClipId place(const std::filesystem::path& file) {
+  // Imports the file and places all of it on a new audio track at `at`.
+  models::ClipId place(const std::filesystem::path& file, std::int64_t at = 0) {
     auto imported = engine->apply(act::Project{act::Import{file.string()}});
     EXPECT_TRUE(imported) << (imported ? "" : imported.error().message());
     const auto media_id = imported->get_if<Outcome::Imported>()->media;
     const auto* media = engine->project().media(media_id);
     const auto track = add_track(models::TrackKind::Audio);
-    auto out = engine->apply(act::AddClip{track, media_id, {{0, media->frame_rate}, media->duration}, t(0)});
+    auto out = engine->apply(act::AddClip{track, media_id, {{0, media->frame_rate}, media->duration}, t(at)});
     EXPECT_TRUE(out) << (out ? "" : out.error().message());
     return models::ClipId{out->change()->id};
   }
@@ -63,4 +65,32 @@ TEST_F(AudioActionsTest, MusicDipsWhileTheVoiceSpeaksAndUndoRestoresIt) {
   EXPECT_NEAR(at(3.5), 1.0f, 0.05f);
   ASSERT_TRUE(engine->undo());
   EXPECT_EQ(engine->project(), before);
+}
+
+// Each voice file starts its first sound 10 ms later than the one before, so
+// the sound falls at a different place of the gain curve's 10 ms points
+// against the timeline's frames: wherever it falls, the music keeps its level
+// until the voice starts and is back at it once the voice has stopped.
+TEST_F(AudioActionsTest, MusicKeepsItsLevelUntilTheVoiceStartsWhereverItsFirstSoundFalls) {
+  const auto music = place(make_audio("music.wav", "'0.2*sin(2*PI*220*t)'", 12));
+  const std::int64_t second = rate().num / rate().den;
+  const std::int64_t start = 8 * second;
+  for (int onset = 0; onset < 25; ++onset) {
+    const std::string sound = fmt::format("'if(between(t,{0},{0}+2),0.5*sin(2*PI*800*t),0)'", onset / 100.0);
+    const auto voice = place(make_audio(fmt::format("voice{}.wav", onset), sound, 3), start);
+    ASSERT_TRUE(engine->apply(act::Duck{{voice}, {music}}));
+    const models::Param& volume = clip(music).volume;
+    ASSERT_FALSE(volume.is_constant());
+    for (std::int64_t tick = 0; tick < start; ++tick) {
+      ASSERT_GE(volume.sample(static_cast<double>(tick), 1.0f), 0.999f)
+          << "sound at +" << onset << "0 ms, music at " << tick;
+    }
+    EXPECT_LT(volume.sample(static_cast<double>(start + second / 2), 1.0f), 0.5f) << "sound at +" << onset << "0 ms";
+    for (std::int64_t tick = start + 4 * second; tick < 12 * second; ++tick) {
+      ASSERT_GE(volume.sample(static_cast<double>(tick), 1.0f), 0.99f)
+          << "sound at +" << onset << "0 ms, music at " << tick;
+    }
+    ASSERT_TRUE(engine->undo());
+    ASSERT_TRUE(engine->apply(act::RemoveClip{voice}));
+  }
 }
