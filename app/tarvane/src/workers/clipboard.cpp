@@ -113,6 +113,21 @@ std::expected<void, std::string> place_clipboard_block(engine::Engine& engine,
   return {};
 }
 
+std::int64_t magnetic_paste_point(const models::Track& lane, std::int64_t playhead) {
+  const std::vector<const models::Clip*> clips = lane.clips_sorted();
+  // A lane saved with the magnet off may open with a gap: a playhead there
+  // takes the copy where it stands, and the gap stays before it.
+  if (!clips.empty() && playhead < clips.front()->timeline.start.value) return playhead;
+  std::optional<std::int64_t> point;
+  for (const models::Clip* clip : clips) {
+    const std::int64_t s = clip->timeline.start.value;
+    if (!point || std::llabs(s - playhead) < std::llabs(*point - playhead)) point = s;
+  }
+  const std::int64_t end = lane.end();
+  if (!point || std::llabs(end - playhead) < std::llabs(*point - playhead)) point = end;
+  return *point;
+}
+
 void handle_paste(engine::Engine& engine, const Clipboard& clipboard, std::int64_t tick, bool magnet,
                   WorkerContext& ctx) {
   engine.begin_history_group();
@@ -137,28 +152,21 @@ void handle_paste(engine::Engine& engine, const Clipboard& clipboard, std::int64
   if (clipboard.entries.size() == 1 && magnet && lane && targets[clipboard.entries.front().track] == *lane) {
     const ClipboardEntry& e = clipboard.entries.front();
     const models::Track* track = engine.project().timeline.track(*lane);
-    // The lane's start is a boundary as well: on a lane that opens with a
-    // gap, a paste at the playhead there lands there, not at the first clip.
-    std::optional<std::int64_t> point = 0;
-    for (const models::Clip* clip : track->clips_sorted()) {
-      const std::int64_t s = clip->timeline.start.value;
-      if (std::llabs(s - want) < std::llabs(*point - want)) point = s;
-    }
-    const std::int64_t end = track->end();
-    if (std::llabs(end - want) < std::llabs(*point - want)) point = end;
+    const std::int64_t point = magnetic_paste_point(*track, want);
     const std::int64_t length = std::max<std::int64_t>(e.duration, 1);
     std::expected<ClipId, std::string> copy = std::unexpected(std::string{});
-    if (auto r = apply_action(engine, engine::act::ShiftClips{*lane, RationalTime{*point, rate}, RationalTime{length, rate}});
+    if (auto r = apply_action(engine,
+                              engine::act::ShiftClips{*lane, RationalTime{point, rate}, RationalTime{length, rate}});
         r) {
-      copy = add_clip_with_content(engine, *lane, e.content, e.duration, *point);
+      copy = add_clip_with_content(engine, *lane, e.content, e.duration, point);
     } else {
       copy = std::unexpected(r.error());
     }
     if (copy) {
       engine.end_history_group();
-      wlog()->info("ripple-pasted clip clip_id={} track={} start_tick={}", copy->value, lane->value, *point);
+      wlog()->info("ripple-pasted clip clip_id={} track={} start_tick={}", copy->value, lane->value, point);
     } else {
-      wlog()->error("paste failed: {} track={} start_tick={}", copy.error(), lane->value, *point);
+      wlog()->error("paste failed: {} track={} start_tick={}", copy.error(), lane->value, point);
       engine.rollback_history_group();
     }
     publish_projection(engine, ctx.sink);

@@ -60,8 +60,14 @@ void handle_unlink(engine::Engine& engine, const cmd::Unlink& c, WorkerContext& 
 // ---- clipboard ----
 [[nodiscard]] std::optional<Clipboard> collect_clipboard(const engine::Engine& engine,
                                                          const std::vector<std::string>& clips);
+// On the magnetic main lane a single copy is inserted and the clips from
+// there on move right by its length.
 void handle_paste(engine::Engine& engine, const Clipboard& clipboard, std::int64_t tick, bool magnet,
                   WorkerContext& ctx);
+// Where a single copy goes on the magnetic main lane: the playhead when it
+// stands before the lane's first clip, else the clip start or the lane's end
+// nearest to it (the earlier one of two as near).
+[[nodiscard]] std::int64_t magnetic_paste_point(const models::Track& lane, std::int64_t playhead);
 [[nodiscard]] std::expected<void, std::string> place_clipboard_block(engine::Engine& engine,
                                                                      const std::vector<Placement>& placements);
 

@@ -145,6 +145,25 @@ TEST_F(ProjectCommandsTest, SinglePasteAtTheStartOfAMainLaneThatOpensWithAGap) {
   EXPECT_EQ(span(a).first, 136);
 }
 
+// A lane saved with the magnet off: a still at 1.5 s after a gap, a clip
+// after it. The copy of the still pasted at frame 15 lands at frame 15, and
+// what follows moves right by its length.
+TEST_F(ProjectCommandsTest, SinglePasteInTheGapThatOpensTheMagneticMainLaneLandsAtThePlayhead) {
+  const auto main = add_track();
+  const auto media = add_media();
+  const auto still = add_clip(main, media, 36, 48);
+  const auto after = add_clip(main, media, 84, 24);
+  run(cmd::Copy{{id(still)}});
+  run(cmd::Paste{15});
+  const auto copy = engine->project().timeline.track(main)->clip_at(t(15));
+  ASSERT_TRUE(copy.has_value());
+  ASSERT_NE(*copy, nullptr) << "nothing at the playhead";
+  EXPECT_EQ((*copy)->timeline.start.value, 15);
+  EXPECT_NE((*copy)->id, still);
+  EXPECT_EQ(span(still).first, 36 + 48);
+  EXPECT_EQ(span(after).first, 84 + 48);
+}
+
 TEST_F(ProjectCommandsTest, AutosaveWritesOncePerRevisionAndDropsTheSlotOfASavedProject) {
   const auto folder = autosave::dir();
   EXPECT_EQ(folder, dir_ / ".tarvane" / "autosave");
