@@ -207,20 +207,52 @@ std::expected<void, ModelError> Project::trim_clip(ClipId clip_id, TimeRange ran
   if (const auto* mc = c->content.media()) {
     const MediaSource* m = media(mc->media);
     if (m == nullptr) return std::unexpected(ModelError::unknown_media(mc->media));
+    const Rational mr = m->frame_rate;
     const Rational speed = c->effective_speed();
-    const std::int64_t L = mc->source.start.value;
-    const std::int64_t E = mc->source.duration.value;
-    const std::int64_t D =
-        apply_speed(rescale_ticks(diff(range.start.value, c->timeline.start.value), rate, m->frame_rate), speed);
-    const std::int64_t N = std::max<std::int64_t>(
-        apply_speed(rescale_ticks(range.duration.value, range.duration.rate, m->frame_rate), speed), 1);
-    __int128 S = c->reversed ? static_cast<__int128>(L) + E - D - N : static_cast<__int128>(L) + D;
+    // Timeline ticks as source ticks at the clip's speed, and back.
+    const auto to_source = [&](std::int64_t ticks) { return apply_speed(rescale_ticks(ticks, rate, mr), speed); };
+    const auto to_timeline = [&](__int128 ticks) {
+      return rescale_ticks(apply_speed(saturate(ticks), Rational{speed.den, speed.num}), mr, rate);
+    };
+    const __int128 L = mc->source.start.value;
+    const __int128 E = mc->source.duration.value;
+    __int128 first = 0;
+    __int128 end = 0;
     if (m->is_image) {
-      if (S < 0) S = 0;
-    } else if (S < 0 || S + N > m->duration.value) {
-      return std::unexpected(ModelError::source_out_of_bounds());
+      const std::int64_t D = to_source(diff(range.start.value, c->timeline.start.value));
+      const std::int64_t N = std::max<std::int64_t>(to_source(range.duration.value), 1);
+      first = std::max<__int128>(c->reversed ? L + E - D - N : L + D, 0);
+      end = first + N;
+    } else {
+      // Each edge moves its own source point by its own move, converted once:
+      // an edge that stays keeps its point exactly, so a left trim of a clip
+      // that reaches its file's end still ends there (rounding the new start
+      // and the new length each on its own could end a frame past the file).
+      const std::int64_t in_left = diff(range.start.value, c->timeline.start.value);
+      const std::int64_t out_right = diff(range.end_value(), c->timeline.end_value());
+      const std::int64_t left = to_source(in_left);
+      const std::int64_t right = to_source(out_right);
+      // Reversed, the left edge shows the end of the source range.
+      first = c->reversed ? L - right : L + left;
+      end = c->reversed ? L + E - left : L + E + right;
+      if (end - first < 1) {
+        if (c->reversed) {
+          first = end - 1;
+        } else {
+          end = first + 1;
+        }
+      }
+      // An edge moved out no further than the timeline frames the file has
+      // beyond the range is inside the file, even where its converted move
+      // rounds past the file's edge: it stops there.
+      const __int128 file_end = m->duration.value;
+      const __int128 start_reach = c->reversed ? out_right : -static_cast<__int128>(in_left);
+      const __int128 end_reach = c->reversed ? -static_cast<__int128>(in_left) : out_right;
+      if (first < 0 && start_reach <= to_timeline(L)) first = 0;
+      if (end > file_end && end_reach <= to_timeline(file_end - (L + E))) end = file_end;
+      if (first < 0 || end > file_end || end - first < 1) return std::unexpected(ModelError::source_out_of_bounds());
     }
-    new_source = TimeRange{{saturate(S), m->frame_rate}, {N, m->frame_rate}};
+    new_source = TimeRange{{saturate(first), mr}, {saturate(end - first), mr}};
   }
   Clip* target = timeline.clip_mut(clip_id);
   target->timeline = range;

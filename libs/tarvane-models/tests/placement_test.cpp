@@ -154,6 +154,40 @@ TEST(TrimClip, SourceFollowsTheEdges) {
   EXPECT_EQ(f.project.trim_clip(id, range24(0, 0)).error().kind, ModelErrorKind::InvalidTimeRange);
 }
 
+// Source frames 600..1200 of a 1,200-frame 30 fps file on the 24 fps
+// timeline: a 480-tick piece that reaches the file's end.
+TEST(TrimClip, RateConversionsNeverPushTheSourcePastTheFile) {
+  const Rational fps30{30, 1};
+  struct Case {
+    const char* trim;
+    std::int64_t start, duration;  // the new timeline range
+    std::int64_t file = 1200;
+    std::int64_t first, last;      // the source range's ends; last -1: refused
+  };
+  const Case cases[] = {
+      {"left edge 24 frames in", 24, 456, 1200, 630, 1200},
+      {"left edge 50 frames in", 50, 430, 1200, 663, 1200},
+      {"left edge 51 frames in", 51, 429, 1200, 664, 1200},
+      {"left edge 50 in, right edge 3 in", 50, 427, 1200, 663, 1196},
+      {"right edge 1 frame out", 0, 481, 1200, 600, -1},
+      {"right edge 2 out, the file 2 frames longer", 0, 482, 1202, 600, 1202},
+      {"right edge 3 out, the file 2 frames longer", 0, 483, 1202, 600, -1},
+  };
+  for (const Case& k : cases) {
+    Fixture f(k.file, fps30);
+    const ClipId id = f.add(f.video, 600, 600, 0);
+    ASSERT_EQ(f.clip(id).timeline, range24(0, 480));
+    const auto r = f.project.trim_clip(id, range24(k.start, k.duration));
+    if (k.last < 0) {
+      ASSERT_FALSE(r) << k.trim;
+      EXPECT_EQ(r.error().kind, ModelErrorKind::SourceOutOfBounds) << k.trim;
+      continue;
+    }
+    ASSERT_TRUE(r) << k.trim << ": " << r.error().message();
+    EXPECT_EQ(f.clip(id).content.media()->source, range_at(k.first, k.last - k.first, fps30)) << k.trim;
+  }
+}
+
 TEST(MoveClip, SameAndOtherTrack) {
   Fixture f;
   const ClipId a = f.add(f.video, 0, 10, 0);
