@@ -87,6 +87,14 @@ float Clip::volume_at(std::int64_t offset, std::int64_t length, const Param& vol
   return g;
 }
 
+void Clip::fit_fades() {
+  const std::int64_t length = std::max<std::int64_t>(timeline.duration.value, 0);
+  const __int128 sum = static_cast<__int128>(std::max<std::int64_t>(fade_in, 0)) + std::max<std::int64_t>(fade_out, 0);
+  if (sum <= length) return;
+  fade_out = static_cast<std::int64_t>(static_cast<__int128>(std::max<std::int64_t>(fade_out, 0)) * length / sum);
+  fade_in = length - fade_out;
+}
+
 std::vector<std::int64_t> Clip::beat_ticks() const {
   std::vector<std::int64_t> out;
   const auto* media = content.media();

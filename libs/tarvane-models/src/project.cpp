@@ -145,6 +145,7 @@ std::expected<ClipId, ModelError> Project::split_clip(ClipId clip_id, RationalTi
     right.fade_out = c->fade_out;
   }
   right.timeline = TimeRange{{at.value, rate}, {e - at.value, rate}};
+  right.fit_fades();
 
   auto track_id = timeline.track_of_clip(clip_id);
   if (!track_id) return std::unexpected(ModelError::unknown_clip(clip_id));
@@ -160,6 +161,7 @@ std::expected<ClipId, ModelError> Project::split_clip(ClipId clip_id, RationalTi
     return placed;
   }
   left->fade_out = 0;
+  left->fit_fades();
   if (left_source) left->content.media()->source = *left_source;
   return placed;
 }
@@ -257,6 +259,7 @@ std::expected<void, ModelError> Project::trim_clip(ClipId clip_id, TimeRange ran
   Clip* target = timeline.clip_mut(clip_id);
   target->timeline = range;
   if (new_source) target->content.media()->source = *new_source;
+  target->fit_fades();
   return {};
 }
 

@@ -142,6 +142,11 @@ std::expected<void, ModelError> Project::set_clip_audio(ClipId clip_id, std::opt
                                          c.timeline.duration.value));
     }
   }
+  // Each fade alone fits (checked above), so the sum cannot overflow.
+  if (fade_in.value + fade_out.value > c.timeline.duration.value) {
+    return parameter_error(fmt::format("fade_in and fade_out ({} ticks together) are longer than the clip ({} ticks)",
+                                       fade_in.value + fade_out.value, c.timeline.duration.value));
+  }
   if (volume) c.volume.set_constant(*volume);
   c.fade_in = fade_in.value;
   c.fade_out = fade_out.value;

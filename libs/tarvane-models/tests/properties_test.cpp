@@ -84,7 +84,7 @@ TEST(SetClipAudio, VolumeAndFades) {
   Fixture f;
   const ClipId c = f.add(f.video, 0, 20, 0);
   f.project.clip_mut(c)->volume = Param::keyframed({{0, 0.5f, {}}});
-  ASSERT_TRUE(f.project.set_clip_audio(c, std::nullopt, at24(20), at24(20)));
+  ASSERT_TRUE(f.project.set_clip_audio(c, std::nullopt, at24(12), at24(8)));
   EXPECT_FALSE(f.clip(c).volume.is_constant());
   ASSERT_TRUE(f.project.set_clip_audio(c, 10.0f, at24(3), at24(4)));
   EXPECT_EQ(f.clip(c).volume, Param::constant(10.0f));
@@ -95,6 +95,10 @@ TEST(SetClipAudio, VolumeAndFades) {
   EXPECT_EQ(f.project.set_clip_audio(c, std::nullopt, at24(-1), at24(0)).error().text, "fade_in must be \u2265 0");
   EXPECT_EQ(f.project.set_clip_audio(c, std::nullopt, at24(0), at24(21)).error().text,
             "fade_out (21 ticks) is longer than the clip (20 ticks)");
+  // Together the fades never outrun the clip.
+  EXPECT_EQ(f.project.set_clip_audio(c, std::nullopt, at24(12), at24(9)).error().text,
+            "fade_in and fade_out (21 ticks together) are longer than the clip (20 ticks)");
+  EXPECT_EQ(f.clip(c).fade_in, 3);
   EXPECT_EQ(f.project.set_clip_audio(c, std::nullopt, {0, {25, 1}}, at24(0)).error().kind,
             ModelErrorKind::RateMismatch);
 }

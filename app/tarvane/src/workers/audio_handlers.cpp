@@ -37,6 +37,22 @@ std::string optional_gain_text(std::optional<float> gain) {
   return "Some(" + text + ")";
 }
 
+// Fades that together would be longer than the clip: the fade the edit
+// leaves as it was stays, and the other takes what it leaves (the fade-out
+// when both change), so a fade typed too long becomes the longest that fits.
+std::pair<std::int64_t, std::int64_t> fitted_fades(const models::Clip& clip, std::int64_t in, std::int64_t out) {
+  const std::int64_t length = clip.timeline.duration.value;
+  if (in > length - out) {
+    if (in != clip.fade_in && out == clip.fade_out) {
+      in = std::max<std::int64_t>(length - out, 0);
+    } else {
+      in = std::min(in, length);
+      out = std::max<std::int64_t>(length - in, 0);
+    }
+  }
+  return {in, out};
+}
+
 }  // namespace
 
 void handle_set_denoise(engine::Engine& engine, const cmd::SetDenoise& c, bool linkage,
@@ -78,8 +94,12 @@ void handle_set_clip_audio(engine::Engine& engine, const cmd::SetClipAudio& c, W
   const RationalTime fade_out = fade_ticks(c.fade_out_s, rate);
   engine.begin_history_group();
   for (ClipId target : targets) {
-    if (auto r =
-            apply_action(engine, engine::act::SetClipAudio{target, c.volume, fade_in, fade_out});
+    std::pair fades{fade_in.value, fade_out.value};
+    if (const models::Clip* clip = engine.project().clip(target)) {
+      fades = fitted_fades(*clip, fade_in.value, fade_out.value);
+    }
+    if (auto r = apply_action(engine, engine::act::SetClipAudio{target, c.volume, RationalTime{fades.first, rate},
+                                                                RationalTime{fades.second, rate}});
         !r) {
       wlog()->error("set clip audio failed: {} clip_id={}", r.error(), target.value);
       engine.rollback_history_group();

@@ -341,6 +341,16 @@ TEST_F(ClipPropertyTest, VolumeAndFadesFollowTheSound) {
   EXPECT_TRUE(logs.contains("set clip audio clip_id=" + id(lone) + " volume=Some(2.0)", kTarget));
   EXPECT_EQ(clip(lone).volume, models::Param::constant(2.0f));
   EXPECT_EQ(clip(lone).fade_in, 0);
+  // A fade typed longer than the clip leaves what the other fade takes: the
+  // two together are never longer than the clip.
+  run(cmd::SetClipAudio{id(lone), std::nullopt, 1.0f, 0.0f});
+  run(cmd::SetClipAudio{id(lone), std::nullopt, 1.0f, 1e9f});
+  EXPECT_EQ(clip(lone).fade_in, std::llround(tps));
+  EXPECT_EQ(clip(lone).fade_out, 60 - std::llround(tps));
+  run(cmd::SetClipAudio{id(lone), std::nullopt, 0.0f, 0.5f});
+  run(cmd::SetClipAudio{id(lone), std::nullopt, 1e9f, 0.5f});
+  EXPECT_EQ(clip(lone).fade_in, 60 - std::llround(0.5 * tps));
+  EXPECT_EQ(clip(lone).fade_out, std::llround(0.5 * tps));
 }
 
 TEST_F(ClipPropertyTest, VoiceIsWhatOverlapsTheMusicOnOtherDuckSourceAudioTracks) {

@@ -30,8 +30,8 @@ struct Clip {
   Param speed_curve = Param::constant(1.0f);  // constant 1.0: no ramp
   bool preserve_pitch = true;
   Param volume = Param::constant(1.0f);
-  std::int64_t fade_in = 0;            // ticks of the timeline rate
-  std::int64_t fade_out = 0;
+  std::int64_t fade_in = 0;            // ticks of the timeline rate; the edits keep
+  std::int64_t fade_out = 0;           // fade_in + fade_out <= the clip's duration
   bool denoise = false;
   CropRect crop;
   bool flip_h = false;
@@ -68,6 +68,10 @@ struct Clip {
   // the linear fade-in and fade-out ramps. All four in one unit.
   [[nodiscard]] static float volume_at(std::int64_t offset, std::int64_t length, const Param& volume,
                                        std::int64_t fade_in, std::int64_t fade_out);
+
+  // Shortens both fades in proportion when together they are longer than the
+  // clip, as after an edit that made the clip shorter: then they fill it.
+  void fit_fades();
 
   // Beat marks in timeline ticks, ascending (linear over the clip).
   [[nodiscard]] std::vector<std::int64_t> beat_ticks() const;
