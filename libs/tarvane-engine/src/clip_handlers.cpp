@@ -49,6 +49,31 @@ EngineResult<StepPtr> edit_clip_state(EditContext& ctx, ClipId clip, const ClipE
   return std::make_unique<ClipStateStep>(std::move(copy));
 }
 
+EngineResult<StepPtr> retime_clip(EditContext& ctx, ClipId clip, models::LaterClips later, const ClipEdit& edit) {
+  const auto track = ctx.project.timeline.track_of_clip(clip);
+  const models::Clip* current = ctx.project.clip(clip);
+  if (!track || current == nullptr) return std::unexpected(EngineError::model(ModelError::unknown_clip(clip)));
+  const TimeRange before = current->timeline;
+  auto state = edit_clip_state(ctx, clip, edit);
+  if (!state || later == models::LaterClips::Stay) return state;
+  const std::int64_t change = ctx.project.clip(clip)->timeline.duration.value - before.duration.value;
+  if (change == 0) return state;
+  const models::Rational rate = before.start.rate;
+  auto back = std::make_unique<ShiftStep>(RationalTime{before.end_value() + change, rate}, RationalTime{-change, rate},
+                                          *track);
+  // Undone newest first: a longer clip shrinks before the clips after it
+  // come back; after a shorter one they move out of the way first.
+  std::vector<StepPtr> steps;
+  if (change > 0) {
+    steps.push_back(std::move(back));
+    steps.push_back(std::move(*state));
+  } else {
+    steps.push_back(std::move(*state));
+    steps.push_back(std::move(back));
+  }
+  return std::make_unique<CompoundStep>(std::move(steps));
+}
+
 EngineResult<StepPtr> ClipStateStep::revert_self(EditContext& ctx) {
   models::Clip* live = ctx.project.clip_mut(clip.id);
   if (live == nullptr) return std::unexpected(EngineError::model(ModelError::unknown_clip(clip.id)));

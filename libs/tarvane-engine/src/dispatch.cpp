@@ -98,10 +98,16 @@ struct Dispatcher {
     return clip_state(ctx, x.clip, [&](models::Project& p) { return p.set_param_constant(x.clip, x.param, x.value); });
   }
   EngineResult<Applied> operator()(act::SetClipSpeed& x) {
-    return clip_state(ctx, x.clip, [&](models::Project& p) { return p.set_clip_speed(x.clip, x.speed, x.reversed); });
+    return edited(a::retime_clip(ctx, x.clip, x.later,
+                                 [&](models::Project& p) {
+                                   return p.set_clip_speed(x.clip, x.speed, x.reversed, x.later);
+                                 }),
+                  Change::updated(x.clip));
   }
   EngineResult<Applied> operator()(act::SetSpeedCurve& x) {
-    return clip_state(ctx, x.clip, [&](models::Project& p) { return p.set_speed_curve(x.clip, x.curve); });
+    return edited(a::retime_clip(ctx, x.clip, x.later,
+                                 [&](models::Project& p) { return p.set_speed_curve(x.clip, x.curve, x.later); }),
+                  Change::updated(x.clip));
   }
   EngineResult<Applied> operator()(act::SetClipPitch& x) {
     return clip_state(ctx, x.clip, [&](models::Project& p) { return p.set_clip_pitch(x.clip, x.preserve_pitch); });

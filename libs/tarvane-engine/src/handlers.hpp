@@ -12,6 +12,7 @@
 #include "tarvane/engine/undo_step.hpp"
 #include "tarvane/models/generator.hpp"
 #include "tarvane/models/marker.hpp"
+#include "tarvane/models/later_clips.hpp"
 #include "tarvane/models/time_range.hpp"
 #include "tarvane/models/track_kind.hpp"
 
@@ -52,6 +53,11 @@ using models::TrackId;
 // ClipStateStep; UnknownClip when the clip does not exist.
 using ClipEdit = std::function<std::expected<void, models::ModelError>(models::Project&)>;
 [[nodiscard]] EngineResult<StepPtr> edit_clip_state(EditContext& ctx, ClipId clip, const ClipEdit& edit);
+// edit_clip_state for a change of the clip's timing. With LaterClips::Follow
+// the step also moves the clips after it back, in the order that never makes
+// two clips overlap.
+[[nodiscard]] EngineResult<StepPtr> retime_clip(EditContext& ctx, ClipId clip, models::LaterClips later,
+                                                const ClipEdit& edit);
 
 [[nodiscard]] EngineResult<StepPtr> link_clips(EditContext& ctx, const std::vector<ClipId>& clips);
 

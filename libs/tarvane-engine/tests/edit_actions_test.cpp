@@ -54,6 +54,10 @@ TEST_F(EditActionsTest, EveryClipEditUndoesAndRedoesExactly) {
       act::SetParamConstant{a, models::ClipParam::scale(), models::ParamValue::scalar(2.0f)},
       act::SetClipSpeed{a, {2, 1}, true},
       act::SetSpeedCurve{b, models::speed_curve_preset("ramp_up")},
+      // Retimes on the magnetic lane: the clip after it makes room or closes up.
+      act::SetClipSpeed{a, {1, 2}, false, models::LaterClips::Follow},
+      act::SetClipSpeed{a, {2, 1}, false, models::LaterClips::Follow},
+      act::SetSpeedCurve{a, models::speed_curve_preset("hero"), models::LaterClips::Follow},
       act::SetClipPitch{a, false},
       act::SetClipCrop{a, {0.1f, 0.1f, 0.5f, 0.5f}, true, false},
       act::SetClipAudio{a, 0.5f, t(5), t(6)},

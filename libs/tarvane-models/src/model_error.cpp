@@ -59,6 +59,11 @@ ModelError ModelError::unknown_media(MediaId id) { return with_id(ModelErrorKind
 ModelError ModelError::unknown_clip(ClipId id) { return with_id(ModelErrorKind::UnknownClip, id.value); }
 ModelError ModelError::unknown_marker(MarkerId id) { return with_id(ModelErrorKind::UnknownMarker, id.value); }
 ModelError ModelError::overlap(TrackId track) { return with_id(ModelErrorKind::Overlap, track.value); }
+ModelError ModelError::overlap(TrackId track, std::string text) {
+  ModelError e = overlap(track);
+  e.text = std::move(text);
+  return e;
+}
 ModelError ModelError::track_cannot_hold(TrackId track, TrackKind kind) {
   ModelError e = with_id(ModelErrorKind::TrackCannotHold, track.value);
   e.track_kind = kind;
@@ -98,6 +103,7 @@ std::string ModelError::message() const {
     case ModelErrorKind::UnknownMarker:
       return fmt::format("unknown marker: {}", MarkerId{id});
     case ModelErrorKind::Overlap:
+      if (!text.empty()) return text;
       return fmt::format("clip overlaps an existing clip on {}", TrackId{id});
     case ModelErrorKind::TrackCannotHold:
       return fmt::format("track {} ({}) cannot hold this clip", TrackId{id}, to_string(track_kind));

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "tarvane/models/project.hpp"
+#include "tarvane/models/retime.hpp"
 #include "tarvane/support/float_text.hpp"
 
 namespace tarvane::models {
@@ -66,12 +67,74 @@ std::int64_t duration_under_speed(const Clip& c, Rational timeline_rate, Rationa
   return std::max<std::int64_t>(static_cast<std::int64_t>(d), 1);
 }
 
-// Overlap check of a new duration, then the write of duration and rates.
-std::expected<void, ModelError> check_new_duration(const Track& t, const Clip& c, Rational rate, std::int64_t d) {
+// "7.5 s": a time for the user to read.
+std::string seconds_text(std::int64_t ticks, Rational rate) {
+  return support::shortest_decimal(std::round(ticks_to_seconds(ticks, rate) * 100.0) / 100.0) + " s";
+}
+
+// What a clip is called in a refusal: its file's name, or its place.
+std::string clip_words(const Project& p, const Clip& c) {
+  if (const auto* mc = c.content.media()) {
+    if (const MediaSource* m = p.media(mc->media)) return fmt::format("\"{}\"", m->path.filename().string());
+  }
+  return "the next clip";
+}
+
+// Refused when the clip at its new length `d` would run into a clip that
+// stays where it is; the refusal names that clip.
+std::expected<void, ModelError> check_room(const Project& p, const Track& t, const Clip& c, std::int64_t d) {
+  const Rational rate = p.timeline.frame_rate;
   const TimeRange candidate{{c.timeline.start.value, rate}, {d, rate}};
   auto overlap = t.overlaps(candidate, c.id);
   if (!overlap) return std::unexpected(overlap.error());
-  if (*overlap) return std::unexpected(ModelError::overlap(t.id));
+  if (!*overlap) return {};
+  for (const Clip* other : t.clips_sorted()) {
+    if (other->id != c.id && other->timeline.overlaps(candidate)) {
+      return std::unexpected(ModelError::overlap(
+          t.id, fmt::format("at this speed the clip would be {} long and run into {} at {} on {}",
+                            seconds_text(d, rate), clip_words(p, *other),
+                            seconds_text(other->timeline.start.value, rate), t.name)));
+    }
+  }
+  return std::unexpected(ModelError::overlap(t.id));
+}
+
+// The clip at its new timing: its length, its keyframes and fades, and with
+// LaterClips::Follow the clips after it. Everything is checked first.
+std::expected<void, ModelError> retime(Project& p, ClipId clip_id, Rational speed, bool reversed, Param curve,
+                                       LaterClips later) {
+  auto f = lookup(p.timeline, clip_id, false);
+  if (!f) return std::unexpected(f.error());
+  Clip& c = *f->clip;
+  const Rational rate = p.timeline.frame_rate;
+  const std::int64_t d = duration_under_speed(c, rate, speed, curve);
+  const std::int64_t change = d - c.timeline.duration.value;
+  const RationalTime old_end{c.timeline.end_value(), rate};
+  const bool follow = later == LaterClips::Follow && change != 0;
+  const TrackId track = f->track->id;
+  if (later == LaterClips::Stay) {
+    if (auto ok = check_room(p, *f->track, c, d); !ok) return ok;
+  } else if (follow && change > 0) {
+    // The clips after it make room first; a refusal (an overflow) changes nothing.
+    if (auto moved = p.shift_clips(track, old_end, {change, rate}); !moved) return std::unexpected(moved.error());
+  }
+  // Looked up again: the shift may have given the track's clips new homes.
+  Clip* live = p.clip_mut(clip_id);
+  const Clip before = *live;
+  live->speed = speed;
+  live->reversed = reversed;
+  live->speed_curve = std::move(curve);
+  live->timeline = TimeRange{{live->timeline.start.value, rate}, {d, rate}};
+  carry_keyframes(*live, before);
+  live->fit_fades();
+  if (follow && change < 0) {
+    // Into the room the clip gave up: this cannot overlap, but a refusal
+    // still leaves the clip as it was.
+    if (auto moved = p.shift_clips(track, old_end, {change, rate}); !moved) {
+      *p.clip_mut(clip_id) = before;
+      return std::unexpected(moved.error());
+    }
+  }
   return {};
 }
 
@@ -183,22 +246,17 @@ std::expected<bool, ModelError> Project::set_clip_denoise(ClipId clip_id, bool d
   return std::exchange(f->clip->denoise, denoise);
 }
 
-std::expected<void, ModelError> Project::set_clip_speed(ClipId clip_id, Rational speed, bool reversed) {
+std::expected<void, ModelError> Project::set_clip_speed(ClipId clip_id, Rational speed, bool reversed,
+                                                        LaterClips later) {
   if (speed.num <= 0 || speed.den <= 0) return parameter_error("speed must be positive");
   auto f = lookup(timeline, clip_id, false);
   if (!f) return std::unexpected(f.error());
-  Clip& c = *f->clip;
-  if (!c.is_media()) return parameter_error("speed requires a media-backed clip");
-  const Rational rate = timeline.frame_rate;
-  const std::int64_t d = duration_under_speed(c, rate, speed, c.speed_curve);
-  if (auto ok = check_new_duration(*f->track, c, rate, d); !ok) return ok;
-  c.speed = speed;
-  c.reversed = reversed;
-  c.timeline = TimeRange{{c.timeline.start.value, rate}, {d, rate}};
-  return {};
+  if (!f->clip->is_media()) return parameter_error("speed requires a media-backed clip");
+  return retime(*this, clip_id, speed, reversed, f->clip->speed_curve, later);
 }
 
-std::expected<void, ModelError> Project::set_speed_curve(ClipId clip_id, std::optional<Param> curve) {
+std::expected<void, ModelError> Project::set_speed_curve(ClipId clip_id, std::optional<Param> curve,
+                                                         LaterClips later) {
   if (curve) {
     if (auto ok = curve->validate_keyframes(); !ok) return ok;
     if (const auto* kf = curve->keyframes()) {
@@ -212,15 +270,9 @@ std::expected<void, ModelError> Project::set_speed_curve(ClipId clip_id, std::op
   }
   auto f = lookup(timeline, clip_id, false);
   if (!f) return std::unexpected(f.error());
-  Clip& c = *f->clip;
-  if (!c.is_media()) return parameter_error("speed ramps require a media-backed clip");
-  Param next = curve ? std::move(*curve) : Param::constant(1.0f);
-  const Rational rate = timeline.frame_rate;
-  const std::int64_t d = duration_under_speed(c, rate, c.speed, next);
-  if (auto ok = check_new_duration(*f->track, c, rate, d); !ok) return ok;
-  c.speed_curve = std::move(next);
-  c.timeline = TimeRange{{c.timeline.start.value, rate}, {d, rate}};
-  return {};
+  if (!f->clip->is_media()) return parameter_error("speed ramps require a media-backed clip");
+  return retime(*this, clip_id, f->clip->speed, f->clip->reversed, curve ? std::move(*curve) : Param::constant(1.0f),
+                later);
 }
 
 std::expected<std::int64_t, ModelError> Project::keyframe_offset(ClipId clip_id, RationalTime at) const {

@@ -1,7 +1,11 @@
 #include <cmath>
+#include <optional>
+
+#include <fmt/format.h>
 
 #include <gtest/gtest.h>
 
+#include "tarvane/support/float_text.hpp"
 #include "test_support.hpp"
 
 namespace tarvane::models {
@@ -56,6 +60,122 @@ TEST(SetSpeedCurve, RampsAndRefusals) {
   f.project.clip_mut(c)->speed = {0, 1};
   ASSERT_TRUE(f.project.set_speed_curve(c, Param::constant(2.0f)));
   EXPECT_EQ(f.clip(c).timeline.duration.value, 55);
+}
+
+// V1: a 0..240 | b 240..360 | c 360..480, a crossfade between a and b.
+struct RetimeFixture : Fixture {
+  RetimeFixture() : Fixture(5000) {
+    EXPECT_TRUE(project.add_transition(a, "crossfade"));
+  }
+  ClipId a = add(video, 0, 240, 0);
+  ClipId b = add(video, 1000, 120, 240);
+  ClipId c = add(video, 2000, 120, 360);
+};
+
+TEST(Retime, TheClipsAfterItFollowOrStay) {
+  const Param hero = *speed_curve_preset("hero");
+  const std::int64_t hero_length = std::llround(240 / speed_curve_integral(hero, 1.0));
+  struct Case {
+    const char* edit;
+    Rational speed;
+    const Param* curve;
+    LaterClips later;
+    std::int64_t length;   // of a
+    std::int64_t b_start;  // -1: refused, nothing changed
+    std::int64_t length_asked = 0;
+  };
+  const Case cases[] = {
+      {"0.5x, following", {1, 2}, nullptr, LaterClips::Follow, 480, 480},
+      {"2x, following", {2, 1}, nullptr, LaterClips::Follow, 120, 120},
+      {"hero ramp, following", {1, 1}, &hero, LaterClips::Follow, hero_length, hero_length},
+      {"2x, staying", {2, 1}, nullptr, LaterClips::Stay, 120, 240},
+      {"0.5x, staying", {1, 2}, nullptr, LaterClips::Stay, 240, -1, 480},
+      {"hero ramp, staying", {1, 1}, &hero, LaterClips::Stay, 240, -1, hero_length},
+  };
+  for (const Case& k : cases) {
+    RetimeFixture f;
+    const Project before = f.project;
+    const auto done = k.curve != nullptr ? f.project.set_speed_curve(f.a, *k.curve, k.later)
+                                         : f.project.set_clip_speed(f.a, k.speed, false, k.later);
+    if (k.b_start < 0) {
+      ASSERT_FALSE(done) << k.edit;
+      EXPECT_EQ(done.error().kind, ModelErrorKind::Overlap) << k.edit;
+      EXPECT_EQ(done.error().message(),
+                fmt::format("at this speed the clip would be {} s long and run into \"clip.mp4\" at 10 s on V1",
+                            support::shortest_decimal(std::round(k.length_asked / 24.0 * 100) / 100)))
+          << k.edit;
+      EXPECT_EQ(f.project, before) << k.edit;
+      continue;
+    }
+    ASSERT_TRUE(done) << k.edit << ": " << done.error().message();
+    EXPECT_EQ(f.clip(f.a).timeline, range24(0, k.length)) << k.edit;
+    EXPECT_EQ(f.clip(f.b).timeline, range24(k.b_start, 120)) << k.edit;
+    EXPECT_EQ(f.clip(f.c).timeline, range24(k.b_start + 120, 120)) << k.edit;
+    // The clips after it keep their junction, and the transition with it.
+    EXPECT_EQ(f.project.timeline.track(f.video)->transitions.size(), 1u) << k.edit;
+  }
+}
+
+// Scale keys at 5:13 and 8:00 of a 10 s clip, a volume key at 5:13.
+TEST(Retime, KeyframesStayOnTheirSourcePictures) {
+  struct Edit {
+    Rational speed;
+    const char* ramp;  // none: no ramp
+    bool reversed;
+  };
+  const struct {
+    const char* name;
+    std::vector<Edit> edits;
+    double fastest;  // source ticks a timeline tick shows at most
+  } cases[] = {
+      {"2x", {{{2, 1}, nullptr, false}}, 2.0},
+      {"ramp up", {{{1, 1}, "ramp_up", false}}, 2.5},
+      {"2x, then ramp up", {{{2, 1}, nullptr, false}, {{2, 1}, "ramp_up", false}}, 5.0},
+      {"0.5x", {{{1, 2}, nullptr, false}}, 1.0},
+      {"reversed", {{{1, 1}, nullptr, true}}, 1.0},
+      {"hero, then reversed at 2x", {{{1, 1}, "hero", false}, {{2, 1}, "hero", true}}, 3.0},
+  };
+  for (const auto& k : cases) {
+    Fixture f(5000);
+    const ClipId id = f.add(f.video, 100, 240, 24);
+    Clip& clip = *f.project.clip_mut(id);
+    clip.transform.scale = Param::keyframed({{133, 1.0f, {}}, {192, 2.0f, Easing::ease_in()}});
+    clip.volume = Param::keyframed({{133, 0.5f, {}}});
+    auto source_at = [&](std::int64_t tick) {
+      const Clip& now = f.clip(id);
+      return (*now.source_time_at(at24(now.timeline.start.value + tick)))->value;
+    };
+    const std::int64_t key_sources[] = {source_at(133), source_at(192)};
+    for (const Edit& e : k.edits) {
+      ASSERT_TRUE(f.project.set_clip_speed(id, e.speed, e.reversed, LaterClips::Follow)) << k.name;
+      std::optional<Param> curve;
+      if (e.ramp != nullptr) curve = speed_curve_preset(e.ramp);
+      ASSERT_TRUE(f.project.set_speed_curve(id, curve, LaterClips::Follow)) << k.name;
+    }
+    const Clip& now = f.clip(id);
+    const auto& scale = *now.transform.scale.keyframes();
+    ASSERT_EQ(scale.size(), 2u) << k.name;
+    for (std::size_t i = 0; i < scale.size(); ++i) {
+      const std::int64_t tick = scale[i].t;
+      EXPECT_TRUE(tick >= 0 && tick < now.timeline.duration.value) << k.name << ": key " << tick;
+      const bool turned = now.reversed;
+      const std::int64_t was = key_sources[turned ? scale.size() - 1 - i : i];
+      EXPECT_LE(std::abs(source_at(tick) - was), std::ceil(k.fastest) + 1) << k.name << ": key " << i;
+      EXPECT_EQ(scale[i].v, turned ? 2.0f - static_cast<float>(i) : 1.0f + static_cast<float>(i)) << k.name;
+    }
+    EXPECT_EQ(now.volume.keyframes()->front().t, scale[now.reversed ? 1 : 0].t) << k.name;
+  }
+}
+
+TEST(Retime, FadesShortenWithTheClip) {
+  Fixture f;
+  const ClipId c = f.add(f.video, 0, 40, 0);
+  ASSERT_TRUE(f.project.set_clip_audio(c, std::nullopt, at24(30), at24(10)));
+  ASSERT_TRUE(f.project.set_clip_speed(c, {2, 1}, false));
+  EXPECT_EQ(f.clip(c).fade_in, 15);
+  EXPECT_EQ(f.clip(c).fade_out, 5);
+  ASSERT_TRUE(f.project.trim_clip(c, range24(0, 10)));
+  EXPECT_EQ(f.clip(c).fade_in + f.clip(c).fade_out, 10);
 }
 
 TEST(SetClipTransform, ConstantAndKeyed) {

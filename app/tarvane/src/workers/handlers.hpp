@@ -136,11 +136,15 @@ bool handle_restore_autosave(engine::Engine& engine, const cmd::RestoreAutosave&
                              WorkerContext& ctx);
 
 // ---- clip speed, pitch and speed ramps (each follows the linkage flag) ----
-void handle_set_clip_speed(engine::Engine& engine, const cmd::SetClipSpeed& c, bool linkage, WorkerContext& ctx);
+// With the magnet on, a speed or ramp change that reaches the main lane moves
+// the clips after each changed clip by its change in length.
+void handle_set_clip_speed(engine::Engine& engine, const cmd::SetClipSpeed& c, bool linkage, bool magnet,
+                           WorkerContext& ctx);
 void handle_set_clip_pitch(engine::Engine& engine, const cmd::SetClipPitch& c, bool linkage, WorkerContext& ctx);
-void handle_set_speed_curve(engine::Engine& engine, const cmd::SetSpeedCurve& c, bool linkage, WorkerContext& ctx);
+void handle_set_speed_curve(engine::Engine& engine, const cmd::SetSpeedCurve& c, bool linkage, bool magnet,
+                            WorkerContext& ctx);
 void handle_set_speed_curve_point(engine::Engine& engine, const cmd::SetSpeedCurvePoint& c, bool linkage,
-                                  WorkerContext& ctx);
+                                  bool magnet, WorkerContext& ctx);
 
 // ---- clip audio ----
 void handle_set_denoise(engine::Engine& engine, const cmd::SetDenoise& c, bool linkage, WorkerContext& ctx);

@@ -102,11 +102,13 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
             handle_generator_override(e, c.clip, *shape);
             render_and_deliver(e, ctx, c.tick);
           },
-          [&](const cmd::SetClipSpeed& c) { handle_set_clip_speed(e, c, state.linkage, ctx); },
+          [&](const cmd::SetClipSpeed& c) { handle_set_clip_speed(e, c, state.linkage, state.magnet, ctx); },
           [&](const cmd::SetClipPitch& c) { handle_set_clip_pitch(e, c, state.linkage, ctx); },
           [&](const cmd::SetDenoise& c) { handle_set_denoise(e, c, state.linkage, ctx); },
-          [&](const cmd::SetSpeedCurve& c) { handle_set_speed_curve(e, c, state.linkage, ctx); },
-          [&](const cmd::SetSpeedCurvePoint& c) { handle_set_speed_curve_point(e, c, state.linkage, ctx); },
+          [&](const cmd::SetSpeedCurve& c) { handle_set_speed_curve(e, c, state.linkage, state.magnet, ctx); },
+          [&](const cmd::SetSpeedCurvePoint& c) {
+            handle_set_speed_curve_point(e, c, state.linkage, state.magnet, ctx);
+          },
           [&](const cmd::FitFill& c) {
             handle_fit_fill(e, c, ctx);
             render_and_deliver(e, ctx, c.tick);

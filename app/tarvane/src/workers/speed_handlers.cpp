@@ -1,5 +1,6 @@
 // Clip speed with reverse, pitch lock and speed ramps (presets and single
-// points), each applied to the clip's link group as one undo step.
+// points), each applied to the clip's link group as one undo step. With the
+// magnet on, a retime that touches the main lane ripples.
 
 #include <algorithm>
 #include <cmath>
@@ -13,12 +14,35 @@ namespace tarvane::workers {
 
 using models::ClipId;
 
+namespace {
+
+// With the magnet on, a retime of a clip whose edit reaches the main lane
+// keeps that lane packed: every clip the edit changes moves the clips after
+// it on its own track by its change in length, so the lane closes up or
+// makes room, and the partners of the clips after it stay beside them.
+// Elsewhere the clips after it stay and a retime into one is refused.
+models::LaterClips later_clips(const engine::Engine& engine, std::string_view clip, bool linkage,
+                               bool magnet) {
+  const auto id = parse_id(clip);
+  const auto lane = main_lane(engine.project());
+  if (!magnet || !id || !lane) return models::LaterClips::Stay;
+  const std::vector<ClipId> targets =
+      linkage ? link_group(engine, ClipId{*id}) : std::vector{ClipId{*id}};
+  for (ClipId target : targets) {
+    if (engine.project().timeline.track_of_clip(target) == lane) return models::LaterClips::Follow;
+  }
+  return models::LaterClips::Stay;
+}
+
+}  // namespace
+
 void handle_set_clip_speed(engine::Engine& engine, const cmd::SetClipSpeed& c, bool linkage,
-                           WorkerContext& ctx) {
+                           bool magnet, WorkerContext& ctx) {
+  const models::LaterClips later = later_clips(engine, c.clip, linkage, magnet);
   linked_edit(
       engine, c.clip, linkage, ctx, {"set-clip-speed", "set clip speed"},
       [&](ClipId id) -> engine::Action {
-        return engine::act::SetClipSpeed{id, {c.num, c.den}, c.reversed};
+        return engine::act::SetClipSpeed{id, {c.num, c.den}, c.reversed, later};
       },
       [&](ClipId id, std::size_t n) {
         wlog()->info("retimed clip clip_id={} num={} den={} reversed={} clips={}", id.value, c.num,
@@ -39,13 +63,14 @@ void handle_set_clip_pitch(engine::Engine& engine, const cmd::SetClipPitch& c, b
 }
 
 void handle_set_speed_curve(engine::Engine& engine, const cmd::SetSpeedCurve& c, bool linkage,
-                            WorkerContext& ctx) {
+                            bool magnet, WorkerContext& ctx) {
+  const models::LaterClips later = later_clips(engine, c.clip, linkage, magnet);
   const auto* keys = c.points ? c.points->keyframes() : nullptr;
   const std::size_t points = keys != nullptr ? keys->size() : 0;
   linked_edit(
       engine, c.clip, linkage, ctx, {"set-speed-curve", "set speed curve"},
       [&](ClipId id) -> engine::Action {
-        return engine::act::SetSpeedCurve{id, c.points};
+        return engine::act::SetSpeedCurve{id, c.points, later};
       },
       [&](ClipId id, std::size_t n) {
         wlog()->info("set speed ramp clip_id={} points={} clips={}", id.value, points, n);
@@ -53,7 +78,7 @@ void handle_set_speed_curve(engine::Engine& engine, const cmd::SetSpeedCurve& c,
 }
 
 void handle_set_speed_curve_point(engine::Engine& engine, const cmd::SetSpeedCurvePoint& c,
-                                  bool linkage, WorkerContext& ctx) {
+                                  bool linkage, bool magnet, WorkerContext& ctx) {
   const auto id = parse_id(c.clip);
   if (!id) {
     wlog()->error("set-speed-curve-point ignored: unparsable clip id clip={}", c.clip);
@@ -81,7 +106,8 @@ void handle_set_speed_curve_point(engine::Engine& engine, const cmd::SetSpeedCur
   }
   // Only the speed changes: the key keeps its time, so the list stays sorted.
   (*keys)[static_cast<std::size_t>(index)].v = std::clamp(c.value, 0.05f, 100.0f);
-  handle_set_speed_curve(engine, cmd::SetSpeedCurve{c.clip, std::move(curve)}, linkage, ctx);
+  handle_set_speed_curve(engine, cmd::SetSpeedCurve{c.clip, std::move(curve)}, linkage, magnet,
+                         ctx);
 }
 
 }  // namespace tarvane::workers

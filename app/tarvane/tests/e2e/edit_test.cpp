@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor_driver.hpp"
+#include "editor_steps.hpp"
 #include "globals/frame_view.hpp"
 #include "media_workers/media_fixtures.hpp"
 
@@ -156,31 +157,40 @@ class EditScenario : public ::testing::Test {
 
   double px_per_frame() { return editor_.eval(QStringLiteral("TimelineState.zoom")).toDouble(); }
 
+  // A new project whose main lane holds a red and a blue clip of 90 frames
+  // each, back to back, with the magnet on.
+  void open_red_then_blue() {
+    const fs::path red = home_.path() / "red.mp4";
+    const fs::path blue = home_.path() / "blue.mp4";
+    for (const auto& [file, colour] : {std::pair{red, "red"}, std::pair{blue, "blue"}}) {
+      ASSERT_TRUE(workers::testing::run_ffmpeg(std::string("-f lavfi -i color=c=") + colour +
+                                               ":size=320x180:rate=24:duration=3.75 -pix_fmt yuv420p " +
+                                               file.string()));
+    }
+    ASSERT_TRUE(editor_.started());
+    ASSERT_TRUE(editor_.new_project_with_clip(red));
+    editor_.file_answers.push_back(QString::fromStdString(blue.string()));
+    (void)editor_.eval(QStringLiteral("EditorState.import_media()"));
+    ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.media.count === 2")));
+    const int d =
+        editor_.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(0).duration")).toInt();
+    ASSERT_EQ(d, 90);
+    (void)editor_.eval(QStringLiteral("EditorState.drop_media(EditorState.project.media.get(1).id,"
+                                      " EditorState.project.timeline.tracks.get(0).id, 90, 0, false)"));
+    player_ = qobject_cast<globals::FrameView*>(editor_.await_item(QStringLiteral("frame_image")));
+    ASSERT_NE(player_, nullptr);
+    ASSERT_TRUE(shows("red@0+90 blue@90+90", "red"));
+    ASSERT_TRUE(editor_.eval(QStringLiteral("TimelineState.magnet")).toBool());
+  }
+
   TempHome home_{"edit"};
   Editor editor_;
   globals::FrameView* player_ = nullptr;
 };
 
 TEST_F(EditScenario, SplitTrimRippleDeleteSnapLinkAndMarkWithUndoAndRedo) {
-  const fs::path red = home_.path() / "red.mp4";
-  const fs::path blue = home_.path() / "blue.mp4";
-  for (const auto& [file, colour] : {std::pair{red, "red"}, std::pair{blue, "blue"}}) {
-    ASSERT_TRUE(workers::testing::run_ffmpeg(std::string("-f lavfi -i color=c=") + colour +
-                                             ":size=320x180:rate=24:duration=3.75 -pix_fmt yuv420p " + file.string()));
-  }
-  ASSERT_TRUE(editor_.started());
-  ASSERT_TRUE(editor_.new_project_with_clip(red));
-  editor_.file_answers.push_back(QString::fromStdString(blue.string()));
-  (void)editor_.eval(QStringLiteral("EditorState.import_media()"));
-  ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.media.count === 2")));
-  const int d = editor_.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(0).duration")).toInt();
-  ASSERT_EQ(d, 90);
-  (void)editor_.eval(QStringLiteral("EditorState.drop_media(EditorState.project.media.get(1).id,"
-                                    " EditorState.project.timeline.tracks.get(0).id, 90, 0, false)"));
-  player_ = qobject_cast<globals::FrameView*>(editor_.await_item(QStringLiteral("frame_image")));
-  ASSERT_NE(player_, nullptr);
+  ASSERT_NO_FATAL_FAILURE(open_red_then_blue());
   const double ppf = px_per_frame();
-  ASSERT_TRUE(shows("red@0+90 blue@90+90", "red"));
 
   // The playhead goes to frame 45 with a press on the ruler.
   QQuickItem* ruler = editor_.await_item(QStringLiteral("seek_area"));
@@ -285,6 +295,31 @@ TEST_F(EditScenario, SplitTrimRippleDeleteSnapLinkAndMarkWithUndoAndRedo) {
   EXPECT_NE(editor_.await_item(QStringLiteral("marker_flag")), nullptr);
   EXPECT_TRUE(shows(grouped, "black"));
 }
+
+// The speed list on the magnetic main lane: the red clip at 0.5x pushes the
+// blue one back, at 2x pulls it in, and one Ctrl+Z takes either back.
+TEST_F(EditScenario, RateOnTheMagneticMainLaneKeepsTheLanePackedAndOneUndoTakesItBack) {
+  ASSERT_NO_FATAL_FAILURE(open_red_then_blue());
+  editor_.click(clip_at(QStringLiteral("red"), 0));
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.selected_clips.length === 1")));
+  const struct {
+    const char* rate;
+    std::string timeline;
+  } rates[] = {{"0.5x", "red@0+180 blue@180+90"}, {"2x", "red@0+45 blue@45+90"}};
+  for (const auto& r : rates) {
+    QQuickItem* speed = editor_.await_item(QStringLiteral("VisualSpeedBranch"));
+    ASSERT_NE(speed, nullptr);
+    scroll_into_view(editor_, editor_.item(QStringLiteral("rate_select"), speed));
+    choose(editor_, speed, QStringLiteral("rate_select"), QString::fromLatin1(r.rate));
+    EXPECT_TRUE(shows(r.timeline, "red")) << r.rate;
+    EXPECT_EQ(editor_.item(QStringLiteral("rate_select"), speed)->property("value").toString(),
+              QString::fromLatin1(r.rate));
+    editor_.key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(shows("red@0+90 blue@90+90", "red")) << "after undo of " << r.rate;
+    EXPECT_TRUE(inspector_follows());
+  }
+}
+
 
 }  // namespace
 }  // namespace tarvane::e2e

@@ -42,6 +42,13 @@ void open_category(Editor& editor, const QString& label);
 void drop_from_library(Editor& editor, const QString& category, const QString& tile,
                        QPointF on_lanes);
 
+// Wheels the nearest scrolling ancestor of `target` until the item lies
+// inside it.
+void scroll_into_view(Editor& editor, QQuickItem* target);
+
+// Opens the compact select called `name` under `root` and picks `option`.
+void choose(Editor& editor, QQuickItem* root, const QString& name, const QString& option);
+
 // Types `text` into the number entry of the value row `row` and confirms it.
 void enter_value(Editor& editor, QQuickItem* row, const QString& text);
 

@@ -10,9 +10,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include <QCoreApplication>
 #include <QImage>
-#include <QWheelEvent>
 
 #include "editor_driver.hpp"
 #include "editor_steps.hpp"
@@ -37,49 +35,6 @@ QString clip_id(Editor& editor, int track, int index) {
   if (!editor.wait_for(QStringLiteral("EditorState.project.timeline.tracks.count > %1 && ").arg(track) + clip + " !== undefined"))
     return {};
   return editor.eval(clip + QStringLiteral(".id")).toString();
-}
-
-// Wheels the nearest scrolling ancestor of `target` until the item lies
-// inside it.
-void scroll_into_view(Editor& editor, QQuickItem* target) {
-  ASSERT_NE(target, nullptr);
-  QQuickItem* view = target->parentItem();
-  while (view != nullptr && !view->inherits("QQuickFlickable")) view = view->parentItem();
-  ASSERT_NE(view, nullptr) << target->objectName().toStdString() << " does not scroll";
-  for (int i = 0; i < 100; ++i) {
-    editor.settle();
-    const QRectF shown = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
-    const QRectF item = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
-    if (shown.top() <= item.top() && item.bottom() <= shown.bottom()) return;
-    const QPointF at = shown.center();
-    const int step = item.top() > shown.top() ? -480 : 480;
-    QWheelEvent wheel(at, editor.window()->mapToGlobal(at), QPoint(), QPoint(0, step), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    // Flickable measures the wheel's speed from the events' times.
-    static quint64 clock = 1000;
-    clock += 100;
-    wheel.setTimestamp(clock);
-    QCoreApplication::sendEvent(editor.window(), &wheel);
-    (void)wait_until([] { return false; }, std::chrono::milliseconds(60));
-  }
-  const QRectF shown = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
-  const QRectF item = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
-  FAIL() << "could not scroll " << target->metaObject()->className() << " into view: item " << item.top() << "-"
-         << item.bottom() << ", view " << shown.top() << "-" << shown.bottom() << ", content y "
-         << view->property("contentY").toDouble() << " of " << view->property("contentHeight").toDouble();
-}
-
-// Opens the compact select called `name` under `root` and picks `option`.
-void choose(Editor& editor, QQuickItem* root, const QString& name, const QString& option) {
-  QQuickItem* select = editor.item(name, root);
-  ASSERT_NE(select, nullptr) << name.toStdString();
-  editor.click(select);
-  QQuickItem* row = nullptr;
-  ASSERT_TRUE(wait_until([&] {
-    row = editor.item_with_text(option);
-    return row != nullptr && !select->isAncestorOf(row);
-  })) << option.toStdString();
-  editor.click(row);
 }
 
 void click_first_catalogue_tile(Editor& editor) {

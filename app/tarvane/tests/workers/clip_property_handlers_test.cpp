@@ -225,6 +225,61 @@ TEST_F(ClipPropertyTest, SpeedFollowsTheLinkageFlagAsOneUndoStep) {
   EXPECT_FALSE(clip(au).denoise);
 }
 
+// V1 (the main lane) holds v1 | v2 with a crossfade between them, A1 their
+// linked sound a1 | a2.
+TEST_F(ClipPropertyTest, ARetimeOnTheMagneticMainLaneKeepsItPackedInOneUndoStep) {
+  const auto main = add_track();
+  const auto sound = add_track(TrackKind::Audio);
+  const auto media = add_media(3000, true);
+  const auto v1 = add_clip(main, media, 0, 60);
+  const auto v2 = add_clip(main, media, 60, 60);
+  const auto a1 = add_clip(sound, media, 0, 60);
+  const auto a2 = add_clip(sound, media, 60, 60);
+  link(v1, a1);
+  link(v2, a2);
+  ASSERT_TRUE(engine->apply(engine::act::AddTransition{v1, "crossfade"}).has_value());
+  const std::int64_t hero =
+      std::llround(60 / models::speed_curve_integral(*models::speed_curve_preset("hero"), 1.0));
+  const struct {
+    const char* edit;
+    PreviewCommand command;
+    std::int64_t length;
+  } cases[] = {
+      {"0.5x", cmd::SetClipSpeed{id(v1), 1, 2, false}, 120},
+      {"2x", cmd::SetClipSpeed{id(v1), 2, 1, false}, 30},
+      {"hero ramp", *make_set_speed_curve(id(v1), "hero"), hero},
+  };
+  for (const auto& k : cases) {
+    const auto before = engine->project();
+    const auto depth = undo_depth();
+    run(k.command);
+    EXPECT_EQ(span(v1), std::pair(std::int64_t{0}, k.length)) << k.edit;
+    EXPECT_EQ(span(a1), std::pair(std::int64_t{0}, k.length)) << k.edit;
+    EXPECT_EQ(span(v2), std::pair(k.length, k.length + 60)) << k.edit;
+    EXPECT_EQ(span(a2), std::pair(k.length, k.length + 60)) << k.edit;
+    EXPECT_NE(engine->project().timeline.track(main)->transition_after(v1), nullptr) << k.edit;
+    EXPECT_EQ(undo_depth(), depth + 1) << k.edit;
+    ASSERT_TRUE(engine->undo());
+    EXPECT_EQ(engine->project(), before) << k.edit;
+  }
+
+  // With the magnet off, and off the main lane, the clips after it stay: a
+  // retime into one is refused with a sentence naming it.
+  const auto upper = add_track();
+  const auto w1 = add_clip(upper, media, 0, 60);
+  add_clip(upper, media, 60, 60);
+  const std::string in_the_way = "at this speed the clip would be 5 s long and run into \"media" +
+                                 id(media) + ".mp4\" at 2.5 s on track";
+  for (const auto& [magnet, target] : {std::pair{false, v1}, std::pair{true, w1}}) {
+    state.magnet = magnet;
+    const auto before = engine->project();
+    LogCapture logs;
+    run(cmd::SetClipSpeed{id(target), 1, 2, false});
+    EXPECT_TRUE(logs.contains("set clip speed failed: " + in_the_way, kTarget)) << magnet;
+    EXPECT_EQ(engine->project(), before) << magnet;
+  }
+}
+
 TEST_F(ClipPropertyTest, AFailingLaterTargetUndoesTheEarlierOnes) {
   // The media clip is on the first track, so it is changed before the engine
   // refuses its linked caption.

@@ -17,6 +17,7 @@
 #include "tarvane/models/easing.hpp"
 #include "tarvane/models/generator.hpp"
 #include "tarvane/models/ids.hpp"
+#include "tarvane/models/later_clips.hpp"
 #include "tarvane/models/marker.hpp"
 #include "tarvane/models/param.hpp"
 #include "tarvane/models/rational.hpp"
@@ -41,8 +42,20 @@ struct SetClipTransform { ClipId clip; models::ClipTransform transform; std::opt
 struct SetParamKeyframe { ClipId clip; models::ClipParam param; RationalTime at; models::ParamValue value; models::Easing easing; };
 struct RemoveParamKeyframe { ClipId clip; models::ClipParam param; RationalTime at; };
 struct SetParamConstant { ClipId clip; models::ClipParam param; models::ParamValue value; };
-struct SetClipSpeed { ClipId clip; models::Rational speed; bool reversed = false; };
-struct SetSpeedCurve { ClipId clip; std::optional<models::Param> curve; };
+// A retime changes the clip's length; `later` says whether the clips after
+// it on its track stay (a retime that would run into one is refused) or move
+// by the change in length (the magnetic main lane).
+struct SetClipSpeed {
+  ClipId clip;
+  models::Rational speed;
+  bool reversed = false;
+  models::LaterClips later = models::LaterClips::Stay;
+};
+struct SetSpeedCurve {
+  ClipId clip;
+  std::optional<models::Param> curve;
+  models::LaterClips later = models::LaterClips::Stay;
+};
 struct SetClipPitch { ClipId clip; bool preserve_pitch = true; };
 struct SetClipCrop { ClipId clip; models::CropRect crop; bool flip_h = false; bool flip_v = false; };
 struct SetClipAudio { ClipId clip; std::optional<float> volume; RationalTime fade_in; RationalTime fade_out; };

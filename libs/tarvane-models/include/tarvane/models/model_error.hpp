@@ -22,7 +22,7 @@ enum class ModelErrorKind : std::uint8_t {
   UnknownMedia,           // id
   UnknownClip,            // id
   UnknownMarker,          // id
-  Overlap,                // id (track)
+  Overlap,                // id (track); text, when set, says what stood in the way
   TrackCannotHold,        // id (track), track_kind
   MediaInUse,             // id (media)
   SourceOutOfBounds,
@@ -54,6 +54,8 @@ struct ModelError {
   static ModelError unknown_clip(ClipId id);
   static ModelError unknown_marker(MarkerId id);
   static ModelError overlap(TrackId track);
+  // An overlap told in words (the text replaces the kind's display text).
+  static ModelError overlap(TrackId track, std::string text);
   static ModelError track_cannot_hold(TrackId track, TrackKind kind);
   static ModelError media_in_use(MediaId id);
   static ModelError source_out_of_bounds();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tarvane/models/clip.hpp"
+#include "tarvane/models/later_clips.hpp"
 #include "tarvane/models/media_source.hpp"
 #include "tarvane/models/project_schema.hpp"
 #include "tarvane/models/timeline.hpp"
@@ -78,11 +79,18 @@ struct Project {
   [[nodiscard]] std::expected<std::vector<std::int64_t>, ModelError> set_clip_beats(ClipId clip,
                                                                                     std::vector<std::int64_t> beats);
   [[nodiscard]] std::expected<void, ModelError> set_clip_pitch(ClipId clip, bool preserve_pitch);
-  [[nodiscard]] std::expected<void, ModelError> set_clip_speed(ClipId clip, Rational speed, bool reversed);
+  // A speed, direction or ramp change gives the clip the length its source
+  // takes at the new timing, carries its keyframes with the pictures
+  // (carry_keyframes) and shortens its fades where they no longer fit.
+  // With LaterClips::Follow the clips that start at or after the clip's end
+  // move by the change in length.
+  [[nodiscard]] std::expected<void, ModelError> set_clip_speed(ClipId clip, Rational speed, bool reversed,
+                                                               LaterClips later = LaterClips::Stay);
   // Returns the previous value.
   [[nodiscard]] std::expected<bool, ModelError> set_clip_denoise(ClipId clip, bool denoise);
   // None clears the ramp (constant 1.0).
-  [[nodiscard]] std::expected<void, ModelError> set_speed_curve(ClipId clip, std::optional<Param> curve);
+  [[nodiscard]] std::expected<void, ModelError> set_speed_curve(ClipId clip, std::optional<Param> curve,
+                                                                LaterClips later = LaterClips::Stay);
   [[nodiscard]] std::expected<void, ModelError> set_param_constant(ClipId clip, const ClipParam& param,
                                                                    const ParamValue& value);
   [[nodiscard]] std::expected<void, ModelError> set_param_keyframe(ClipId clip, const ClipParam& param,

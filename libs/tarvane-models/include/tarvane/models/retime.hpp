@@ -1,0 +1,24 @@
+#pragma once
+// What a change of a clip's timing (speed, direction, speed ramp) does to the
+// clip's keyframes: each one stays on the source picture it was set on.
+//
+//   2x on a 240-tick clip with a key at 133:
+//     before  |0 ...... key 133 ........ 240|
+//     after   |0 .. key 66 .. 120|
+//
+// The clip's own timeline length must already be the new one.
+
+#include "tarvane/models/clip.hpp"
+
+namespace tarvane::models {
+
+// Moves every clip-local keyframe of `clip` (transform, volume and effect
+// parameters), set while the clip had the timing and length of `before`, to
+// the frame that shows the same source picture under the clip's timing now.
+// Keys inside the old clip land inside the new one; two keys that land on one
+// frame leave the earlier of them. Keys outside the old clip (a file may hold
+// them) are scaled by the change in length. Speed-ramp points, in thousandths
+// of the clip, stay as they are.
+void carry_keyframes(Clip& clip, const Clip& before);
+
+}  // namespace tarvane::models
