@@ -10,6 +10,7 @@
 #include <mutex>
 #include <utility>
 
+#include "provider/loopback_host.hpp"
 #include "provider/provider_stream.hpp"
 #include "provider/provider_text.hpp"
 #include "tarvane/ai/provider/provider_json.hpp"
@@ -31,23 +32,24 @@ struct CurlUrl {
   CurlUrl& operator=(const CurlUrl&) = delete;
   ~CurlUrl() { curl_url_cleanup(handle); }
 
-  std::string part(CURLUPart which) const {
+  std::string part(CURLUPart which, unsigned int flags = 0) const {
     char* text = nullptr;
-    if (curl_url_get(handle, which, &text, 0) != CURLUE_OK || text == nullptr) return {};
+    if (curl_url_get(handle, which, &text, flags) != CURLUE_OK || text == nullptr) return {};
     std::string out(text);
     curl_free(text);
     return out;
   }
 };
 
-struct HeaderList {
+// A list of texts as libcurl takes them (headers, resolve entries).
+struct CurlList {
   curl_slist* list = nullptr;
-  HeaderList() = default;
-  HeaderList(const HeaderList&) = delete;
-  HeaderList& operator=(const HeaderList&) = delete;
-  ~HeaderList() { curl_slist_free_all(list); }
-  bool add(const std::string& header) {
-    curl_slist* grown = curl_slist_append(list, header.c_str());
+  CurlList() = default;
+  CurlList(const CurlList&) = delete;
+  CurlList& operator=(const CurlList&) = delete;
+  ~CurlList() { curl_slist_free_all(list); }
+  bool add(const std::string& text) {
+    curl_slist* grown = curl_slist_append(list, text.c_str());
     if (grown == nullptr) return false;
     list = grown;
     return true;
@@ -58,19 +60,6 @@ std::string to_lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
-}
-
-// Hosts that never leave this computer. curl resolves "localhost" itself, without
-// asking the system's resolver, and writes IPv4 addresses in dotted-quad form.
-bool is_loopback_host(const std::string& raw_host) {
-  const std::string host = to_lower(raw_host);
-  if (host == "localhost") return true;
-  if (host == "[::1]") return true;
-  if (host.starts_with("127.")) {
-    return std::all_of(host.begin(), host.end(),
-                       [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
-  }
-  return false;
 }
 
 bool has_control_character(std::string_view text) {
@@ -213,7 +202,9 @@ std::expected<ChatTurn, AiError> OpenAiCompat::stream_chat(const ChatRequest& re
     return unreachable(redactor.apply(curl_url_strerror(code)));
   }
   const std::string scheme = to_lower(parsed.part(CURLUPART_SCHEME));
-  const bool loopback = is_loopback_host(parsed.part(CURLUPART_HOST));
+  const std::string host = parsed.part(CURLUPART_HOST);
+  const std::optional<LoopbackHost> this_computer = loopback_host(host, system_resolve);
+  const bool loopback = this_computer.has_value();
   if (api_key_) {
     if (has_control_character(*api_key_)) {
       return std::unexpected(AiError::not_configured(
@@ -228,13 +219,21 @@ std::expected<ChatTurn, AiError> OpenAiCompat::stream_chat(const ChatRequest& re
   }
 
   const std::string body = request_body(model_, request);
-  HeaderList headers;
+  CurlList headers;
   bool headers_ok = headers.add("Content-Type: application/json");
   if (api_key_) headers_ok = headers_ok && headers.add("Authorization: Bearer " + *api_key_);
   // libcurl would otherwise add "Expect: 100-continue" to larger bodies and wait for
   // an interim answer that many servers never send.
   headers_ok = headers_ok && headers.add("Expect:");
   if (!headers_ok) return unreachable("the HTTP client could not be started");
+  // "localhost" is held to the loopback addresses it was found at, so the
+  // connection goes nowhere else whatever a later lookup would say.
+  CurlList pins;
+  if (this_computer && !this_computer->pinned.empty() &&
+      !pins.add(
+          pinned_entry(host, parsed.part(CURLUPART_PORT, CURLU_DEFAULT_PORT), *this_computer))) {
+    return unreachable("the HTTP client could not be started");
+  }
 
   AnswerStream stream(options_.limits, redactor, on_text, cancel);
   CURL* easy = http_->easy;
@@ -251,6 +250,7 @@ std::expected<ChatTurn, AiError> OpenAiCompat::stream_chat(const ChatRequest& re
   // A proxy has no business with a loopback endpoint, and would see a key sent over
   // plain http.
   if (loopback) curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
+  curl_easy_setopt(easy, CURLOPT_RESOLVE, pins.list);
   curl_easy_setopt(easy, CURLOPT_POST, 1L);
   curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
   curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
@@ -305,6 +305,7 @@ std::expected<ChatTurn, AiError> OpenAiCompat::stream_chat(const ChatRequest& re
   curl_multi_remove_handle(http_->multi, easy);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
   curl_easy_setopt(easy, CURLOPT_CURLU, nullptr);
+  curl_easy_setopt(easy, CURLOPT_RESOLVE, nullptr);
 
   if (exchange.exception) std::rethrow_exception(exchange.exception);
   if (exchange.outcome) return std::unexpected(std::move(*exchange.outcome));

@@ -396,9 +396,13 @@ TEST(OpenAiCompat, TransportFailuresNameTheUrl) {
 TEST(OpenAiCompat, KeyIsOnlySentOverHttpsOrToLoopback) {
   LoopbackServer server;
   server.stream({"data: [DONE]\n"});
-  // Plain http to another host: refused before anything is sent.
-  for (const char* url : {"http://192.0.2.10/v1", "http://ann:pw@api.example.com/v1",
-                          "HTTP://127.0.0.1.example.com/v1", "http://model.localhost/v1"}) {
+  // Plain http to another host: refused before anything is sent, also to a
+  // name that only looks like a loopback address.
+  const std::string port = std::to_string(server.port());
+  for (const std::string& url :
+       {std::string("http://192.0.2.10/v1"), std::string("http://ann:pw@api.example.com/v1"),
+        std::string("HTTP://127.0.0.1.example.com/v1"), std::string("http://model.localhost/v1"),
+        "http://127.0.0.0.1:" + port + "/v1"}) {
     OpenAiCompat client(url, "m", std::string(kLoopbackKey));
     const Call call = chat(client);
     ASSERT_FALSE(call.result.has_value()) << url;
@@ -410,9 +414,9 @@ TEST(OpenAiCompat, KeyIsOnlySentOverHttpsOrToLoopback) {
         << text;
     EXPECT_EQ(text.find(":pw@"), std::string::npos) << text;
   }
-  // Without a key, plain http anywhere is fine; with one, loopback names are fine.
-  for (const std::string& url :
-       {server.base_url(), "http://localhost:" + std::to_string(server.port()) + "/v1"}) {
+  // With a key, a loopback address and localhost (held to its loopback
+  // addresses) are fine.
+  for (const std::string& url : {server.base_url(), "http://localhost:" + port + "/v1"}) {
     OpenAiCompat client(url, "m", std::string(kLoopbackKey));
     EXPECT_TRUE(chat(client).result.has_value()) << url;
   }

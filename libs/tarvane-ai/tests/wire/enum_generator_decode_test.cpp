@@ -15,13 +15,13 @@ namespace {
 using json = nlohmann::json;
 
 template <class T>
-struct Case {
+struct DecodeCase {
   std::string input;
   std::variant<T, std::string> expected;  // value, or the decoder's message
 };
 
 template <class T>
-void run(const std::vector<Case<T>>& cases) {
+void run(const std::vector<DecodeCase<T>>& cases) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
     auto result = from_json<T>(json::parse(c.input));

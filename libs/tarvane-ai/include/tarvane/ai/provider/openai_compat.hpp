@@ -8,8 +8,10 @@
 // arrives; every text piece goes to the caller's callback at once.
 //
 // Safety rules, beyond the plain protocol:
-// - The key is sent only over https or to a loopback host (localhost, 127.0.0.0/8,
-//   [::1]); otherwise the call is refused before anything is sent. Redirects are not
+// - The key is sent only over https or to this computer: an address literal in
+//   127.0.0.0/8 or [::1], or "localhost", whose connection is held to the loopback
+//   addresses the system resolves it to. Otherwise (any other name, "127.0.0.0.1"
+//   among them) the call is refused before anything is sent. Redirects are not
 //   followed, and only http and https are spoken.
 // - The key and the user:password part of base_url never appear in an error text;
 //   outside text shown in an error (error bodies, bad chunks) is capped at 500 bytes.
