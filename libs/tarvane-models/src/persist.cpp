@@ -218,12 +218,13 @@ std::expected<std::string, IoError> project_to_string(const Project& project) {
 }
 
 std::expected<void, IoError> write_project(const Project& project,
-                                           const std::filesystem::path& path) {
+                                           const std::filesystem::path& path,
+                                           std::optional<std::filesystem::perms> mode) {
   auto text = project_to_string(project);
   if (!text) return std::unexpected(text.error());
 
   // Through a symbolic link the file it points to is replaced, not the link.
-  const auto written = support::write_file_atomically(path, *text);
+  const auto written = support::write_file_atomically(path, *text, mode);
   if (written) return {};
   using Step = support::AtomicWriteError::Step;
   const support::AtomicWriteError& e = written.error();

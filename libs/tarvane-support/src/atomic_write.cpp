@@ -19,8 +19,9 @@ std::unexpected<AtomicWriteError> failure(AtomicWriteError::Step step, int err,
 
 }  // namespace
 
-std::expected<void, AtomicWriteError> write_file_atomically(const std::filesystem::path& requested,
-                                                            std::string_view bytes) {
+std::expected<void, AtomicWriteError> write_file_atomically(
+    const std::filesystem::path& requested, std::string_view bytes,
+    std::optional<std::filesystem::perms> mode) {
   using Step = AtomicWriteError::Step;
   std::filesystem::path target = requested;
   std::error_code link_error;
@@ -37,13 +38,24 @@ std::expected<void, AtomicWriteError> write_file_atomically(const std::filesyste
     return std::unexpected(AtomicWriteError{Step::Access, {errno, std::generic_category()}, {}});
   }
   const std::filesystem::path temporary = sibling_temporary(target);
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  // A file of a given mode is created as the owner's alone, so no other user
+  // can open it before it has that mode.
+  const int fd =
+      ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode ? 0600 : 0666);
   if (fd < 0) {
     return std::unexpected(
         AtomicWriteError{Step::Create, {errno, std::generic_category()}, temporary});
   }
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) (void)::fchmod(fd, st.st_mode & 07777);
+  if (mode) {
+    if (::fchmod(fd, static_cast<mode_t>(*mode) & 07777) != 0) {
+      const int err = errno;
+      ::close(fd);
+      return failure(Step::Create, err, temporary);
+    }
+  } else if (::stat(target.c_str(), &st) == 0) {
+    (void)::fchmod(fd, st.st_mode & 07777);
+  }
   const char* data = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {

@@ -63,7 +63,10 @@ std::vector<std::filesystem::path> push(const std::filesystem::path& file,
                 support::path_text(dir));
     return paths;
   }
-  if (auto written = support::write_file_atomically(file, serialise(paths)); !written) {
+  // The list names the user's projects, private ones too: it is the user's alone.
+  if (auto written =
+          support::write_file_atomically(file, serialise(paths), support::kPrivateFileMode);
+      !written) {
     log()->warn("recents update failed: {} path=\"{}\"", written.error().code.message(),
                 support::path_text(file));
   }

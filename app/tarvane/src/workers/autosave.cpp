@@ -38,6 +38,12 @@ std::expected<bool, std::string> handle_autosave(engine::Engine& engine, Autosav
     wlog()->warn("autosave skipped: couldn't create dir: {} dir={}", ec.message(), folder.string());
     return std::unexpected(fmt::format("couldn't create {}: {}", support::path_text(folder), ec.message()));
   }
+  // Also a folder an earlier version left open to every user. One this user
+  // may not change still gets slots that only this user can read.
+  std::filesystem::permissions(folder, autosave::kFolderMode,
+                               std::filesystem::perm_options::replace, ec);
+  if (ec)
+    wlog()->warn("autosave folder not made private: {} dir={}", ec.message(), folder.string());
   // A crash mid-write keeps the previous slot; see write_slot for the order.
   if (auto r = autosave::write_slot(engine.project(), slot, engine.current_path()); !r) {
     if (r.error().sidecar) {

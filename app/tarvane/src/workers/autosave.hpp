@@ -31,6 +31,10 @@ struct SlotMeta {
 [[nodiscard]] std::uint64_t fnv1a64(std::string_view bytes);
 // "autosave" in the program's folder (support::app_folder).
 [[nodiscard]] std::filesystem::path dir();
+// The copies hold the user's unsaved work, which may be private: the folder
+// is the user's alone (kFolderMode), and each slot and sidecar is written
+// with support::kPrivateFileMode, never open to more people than the project.
+inline constexpr std::filesystem::perms kFolderMode = std::filesystem::perms::owner_all;
 [[nodiscard]] std::string slot_name(const std::optional<std::filesystem::path>& project);
 [[nodiscard]] std::filesystem::path slot_path(const std::filesystem::path& folder,
                                               const std::optional<std::filesystem::path>& project);

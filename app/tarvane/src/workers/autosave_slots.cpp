@@ -58,7 +58,8 @@ std::expected<void, std::string> write_meta(const std::filesystem::path& slot,
     return std::unexpected("sidecar path is not valid text");
   }
   const std::filesystem::path target = meta_path(slot);
-  if (auto written = support::write_file_atomically(target, serialise_meta(SlotMeta{source}));
+  if (auto written = support::write_file_atomically(target, serialise_meta(SlotMeta{source}),
+                                                    support::kPrivateFileMode);
       !written) {
     return std::unexpected(fmt::format("couldn't write {}: {}", support::path_text(target),
                                        written.error().code.message()));
@@ -100,7 +101,7 @@ std::expected<void, SlotWriteError> write_slot(const models::Project& project,
                                                const std::function<bool()>& between) {
   if (auto r = write_meta(slot, source); !r) return std::unexpected(SlotWriteError{true, r.error()});
   if (between && !between()) return {};
-  if (auto r = models::persist::write_project(project, slot); !r) {
+  if (auto r = models::persist::write_project(project, slot, support::kPrivateFileMode); !r) {
     return std::unexpected(SlotWriteError{false, r.error().message});
   }
   return {};

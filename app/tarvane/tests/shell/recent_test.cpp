@@ -36,6 +36,20 @@ TEST(Recent, MissingFileIsEmptyWithoutWarningAndFirstPushWritesOneEntry) {
   EXPECT_EQ(read_text(file), "[\n  \"/films/trip.tarvane\"\n]");
 }
 
+// The list names the user's projects, private ones among them: only the
+// user can read it, also one an earlier version left open to everyone.
+TEST(Recent, OnlyTheUserCanReadTheList) {
+  namespace fs = std::filesystem;
+  TempHome home;
+  const auto file = file_path();
+  constexpr fs::perms kPrivate = fs::perms::owner_read | fs::perms::owner_write;
+  (void)push(file, "/films/trip.tarvane");
+  EXPECT_EQ(fs::status(file).permissions(), kPrivate);
+  fs::permissions(file, kPrivate | fs::perms::group_read | fs::perms::others_read);
+  (void)push(file, "/films/secret.tarvane");
+  EXPECT_EQ(fs::status(file).permissions(), kPrivate);
+}
+
 TEST(Recent, UnparsableFilesReadAsEmptyWithOneWarning) {
   for (const std::string_view bytes : {"{\"a\": 1}", "[\"/a\", 3]", "", "[\"/a\"] x", "nope"}) {
     SCOPED_TRACE(bytes);

@@ -1,7 +1,11 @@
 // Project and media-pool commands, clipboard, autosave and the projection.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
+#include "tarvane/testing/unprivileged.hpp"
 #include "worker_fixture.hpp"
 #include "workers/autosave.hpp"
 #include "workers/posts.hpp"
@@ -194,6 +198,60 @@ TEST_F(ProjectCommandsTest, AutosaveWritesOncePerRevisionAndDropsTheSlotOfASaved
   EXPECT_FALSE(std::filesystem::exists(slot));
   EXPECT_FALSE(std::filesystem::exists(autosave::slot_path(folder, path)));
   EXPECT_FALSE(state.autosave.slot.has_value());
+}
+
+// The copies of the user's work are the user's alone: the folder is theirs
+// (an open one an earlier version left too) and nobody else can read a slot
+// or its sidecar, whatever the project's own file allows, as an untitled
+// project has none.
+TEST_F(ProjectCommandsTest, AutosaveCopiesAreTheUsersAlone) {
+  namespace fs = std::filesystem;
+  const fs::path folder = autosave::dir();
+  const fs::path project = dir_ / "private.tarvane";
+  const struct {
+    const char* project;
+    std::optional<fs::path> source;
+    fs::perms source_mode;
+  } cases[] = {
+      {"an untitled project", std::nullopt, fs::perms::none},
+      {"a project made private", project, fs::perms::owner_read | fs::perms::owner_write},
+      {"a project anyone may read", project,
+       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+           fs::perms::others_read},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.project);
+    add_track();
+    if (c.source) {
+      run(cmd::Save{c.source});
+      fs::permissions(*c.source, c.source_mode);
+      add_track();
+    }
+    // What an earlier version left: the folder and the slot open to all.
+    const fs::path slot = autosave::slot_path(folder, c.source);
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    { std::ofstream(slot) << "{}"; }
+    fs::permissions(slot, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
+    run(cmd::Autosave{});
+    ASSERT_TRUE(fs::exists(autosave::meta_path(slot)));
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+    for (const fs::path& file : {slot, autosave::meta_path(slot)}) {
+      EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write)
+          << file;
+      // Only calls a forked child of this threaded process may make.
+      const std::string name = file.string();
+      const int read = tarvane::testing::run_unprivileged([&name] {
+        const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+        return fd >= 0 ? 1 : 0;
+      });
+      EXPECT_EQ(read, 0) << "another user read " << file;
+    }
+    fs::remove_all(folder);
+  }
 }
 
 // A crash right after a save offers nothing: the save itself deletes the

@@ -4,6 +4,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -31,8 +32,11 @@ struct IoError {
 
 // Writes the document through a temporary file in the same folder that is
 // flushed, synced and renamed over `path`; the old file stays intact when
-// anything fails.
-[[nodiscard]] std::expected<void, IoError> write_project(const Project& project, const std::filesystem::path& path);
+// anything fails. The file keeps the mode it had (a new one gets the
+// umask's), or gets exactly `mode` when one is given.
+[[nodiscard]] std::expected<void, IoError> write_project(
+    const Project& project, const std::filesystem::path& path,
+    std::optional<std::filesystem::perms> mode = std::nullopt);
 
 // Parses and decodes a document (schema checks, legacy forms) and raises the
 // identifier counters past the ids it holds.
