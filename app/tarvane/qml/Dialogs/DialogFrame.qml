@@ -8,11 +8,16 @@ import Tarvane
 // card is exactly as tall as its rows; neither it nor its position is
 // clamped, so a card larger than the area overflows it equally on both
 // sides. Presses anywhere on the backdrop or the card stop here and never
-// reach the editor beneath.
+// reach the editor beneath, and nothing beneath lights up under the pointer:
+// only the top `live_top` pixels, where a layer over the whole window dims
+// the window's title bar, leave the pointer to it, so its window buttons,
+// its drag and its double click act under every dialog (what else the bar
+// holds does nothing while a dialog is open).
 Rectangle {
     id: root
 
     property real card_width: 480
+    property real live_top: 0
     // The card's rows, laid out top to bottom.
     default property alias content: column.data
     readonly property alias card: card
@@ -24,8 +29,13 @@ Rectangle {
 
     MouseArea {
         objectName: "backdrop_touch"
-        anchors.fill: parent
+        y: root.live_top
+        width: root.width
+        height: Math.max(0, root.height - root.live_top)
         acceptedButtons: Qt.AllButtons
+        // Takes the hover, and the pointer's shape, from what lies beneath.
+        hoverEnabled: true
+        cursorShape: Qt.ArrowCursor
         onClicked: root.backdrop_clicked()
         onWheel: wheel => wheel.accepted = true
     }

@@ -7,8 +7,10 @@ import Tarvane.Globals
 // frame rate and quality, then the progress of the running job and how it
 // ended. The dialog talks to the export job only through ExportState; the
 // choices live in the drop-downs until "Export" reads them. While a job
-// runs nothing closes the dialog; after it ended only Done/Close (or
-// Escape, the main window's) does, and another export needs a fresh dialog.
+// runs nothing in the window closes the dialog; after it ended only
+// Done/Close (or Escape, the main window's) does, and another export needs a
+// fresh dialog. Like every dialog of a project it closes when the project is
+// left (which, while a job runs, the user is asked about first).
 DialogFrame {
     id: root
 

@@ -19,7 +19,7 @@ Item {
     readonly property real details_room: root.has_details ? 8 + Math.ceil(details.implicitWidth) : 0
 
     function show_details() {
-        if (root.has_details)
+        if (root.has_details && root.enabled)
             EditorState.error_message = EditorState.autosave_detail
     }
 

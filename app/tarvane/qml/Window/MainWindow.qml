@@ -83,13 +83,26 @@ Window {
     }
 
     // The dialogs that belong to the project shown (relink, remove media,
-    // canvas settings, an error about it) close when it is left: what they
-    // name is that project's, and ids restart in every project.
+    // canvas settings, export, an error about it) close when it is left:
+    // what they name is that project's, and ids restart in every project. An
+    // export still running then was cancelled on the way out, and its job
+    // reports its end to the export state itself.
     function close_project_dialogs() {
         AppState.relink_dialog_open = false
         AppState.remove_media_dialog_open = false
         AppState.canvas_dialog_open = false
+        if (!ExportState.exporting)
+            ExportState.reset()
+        AppState.export_dialog_open = false
         EditorState.error_message = ""
+    }
+
+    // A dialog over the whole content dims the title bar too, but leaves it
+    // the pointer: its window buttons, drag and double click act under it.
+    // The layer is named by its file (see LayerSlot), so its item is read
+    // without its type.
+    function leave_title_bar_live(layer) {
+        layer.item.live_top = Qt.binding(() => root.title_bar_height) // qmllint disable
     }
 
     // The window system took the window out of full screen: the flag follows.
@@ -106,7 +119,8 @@ Window {
         root.restore_key_focus()
     }
 
-    // Gives the keys to the topmost open dialog or, with none open, to the
+    // Gives the keys to the topmost open dialog (to the list it has open, if
+    // any, so Escape closes the innermost thing) or, with none open, to the
     // key scope itself. The scope is focused through its own plain child:
     // focusing the scope would hand the keys back to the text field inside
     // it that had them last.
@@ -114,7 +128,8 @@ Window {
         const dialogs = [errorLayer, removeMediaLayer, relinkLayer, settingsLayer, canvasLayer, exportLayer]
         for (const layer of dialogs) {
             if (layer.active) {
-                layer.forceActiveFocus()
+                if (!KeyRouter.give_keys_to_open_list(layer))
+                    layer.forceActiveFocus()
                 return
             }
         }
@@ -522,6 +537,7 @@ Window {
             objectName: "ExportDialogLayer"
             Keys.onPressed: event => root.key_pressed(event)
             onActiveChanged: Qt.callLater(root.restore_key_focus) // qmllint disable
+            onLoaded: root.leave_title_bar_live(exportLayer)
             anchors.fill: parent
             active: AppState.export_dialog_open
             layer_file: Qt.resolvedUrl("../Dialogs/ExportDialog.qml")
@@ -533,6 +549,7 @@ Window {
             objectName: "CanvasDialogLayer"
             Keys.onPressed: event => root.key_pressed(event)
             onActiveChanged: Qt.callLater(root.restore_key_focus) // qmllint disable
+            onLoaded: root.leave_title_bar_live(canvasLayer)
             anchors.fill: parent
             active: AppState.canvas_dialog_open
             layer_file: Qt.resolvedUrl("../Dialogs/CanvasDialog.qml")
@@ -544,6 +561,7 @@ Window {
             objectName: "SettingsDialogLayer"
             Keys.onPressed: event => root.key_pressed(event)
             onActiveChanged: Qt.callLater(root.restore_key_focus) // qmllint disable
+            onLoaded: root.leave_title_bar_live(settingsLayer)
             anchors.fill: parent
             active: AppState.settings_dialog_open
             layer_file: Qt.resolvedUrl("../Dialogs/SettingsDialog.qml")

@@ -51,8 +51,8 @@ Rectangle {
 
     // A dialog layer of the window is open (MainWindow: export, canvas,
     // settings, relink, remove-media or error): only that dialog and the
-    // window buttons act, so File, Assistant and Export are disabled and an
-    // open File menu closes.
+    // window buttons act, so File, Assistant, Export and the autosave line's
+    // Details are disabled and an open File menu closes.
     readonly property bool dialog_open: AppState.export_dialog_open || AppState.canvas_dialog_open
         || AppState.settings_dialog_open || AppState.relink_dialog_open || AppState.remove_media_dialog_open
         || EditorState.error_message.length > 0
@@ -121,6 +121,8 @@ Rectangle {
 
     AutosaveNotice {
         x: title.x + title.width + 12
+        // Its Details link opens the error dialog: not over another one.
+        enabled: !root.dialog_open
         y: (40 - height) / 2
         available_width: root.assistant_x - 8 - x
     }

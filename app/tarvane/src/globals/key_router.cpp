@@ -69,4 +69,15 @@ records::KeyCommand KeyRouter::route(int key, const QString& text, int modifiers
   return command;
 }
 
+bool KeyRouter::give_keys_to_open_list(QQuickItem* dialog) const {
+  if (dialog == nullptr) return false;
+  // A list is a popup made by a control of the dialog, which owns it; the
+  // one made last lies on top.
+  QObject* open = nullptr;
+  for (QObject* child : dialog->findChildren<QObject*>()) {
+    if (child->inherits("QQuickPopup") && child->property("visible").toBool()) open = child;
+  }
+  return open != nullptr && QMetaObject::invokeMethod(open, "forceActiveFocus");
+}
+
 }  // namespace tarvane::globals

@@ -5,6 +5,7 @@
 // Ctrl held the event's text is a control character.
 
 #include <QObject>
+#include <QQuickItem>
 #include <QString>
 
 #include <QtQml/qqml.h>
@@ -35,6 +36,11 @@ class KeyRouter final : public QObject {
 
   // `key` and `modifiers` as Qt reports them (Qt::Key, Qt::KeyboardModifiers).
   Q_INVOKABLE records::KeyCommand route(int key, const QString& text, int modifiers) const;
+
+  // Gives the keys to the innermost thing open in `dialog`: a list that one
+  // of its controls has open over it (a drop-down's options), which Escape
+  // then closes first. False when none is open.
+  Q_INVOKABLE bool give_keys_to_open_list(QQuickItem* dialog) const;
 };
 
 // The code point the shortcuts compare for a Qt key (0 when there is none).

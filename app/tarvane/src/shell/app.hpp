@@ -21,11 +21,13 @@ namespace tarvane::shell {
 [[nodiscard]] std::expected<void, std::string> run_app(int& argc, char** argv);
 
 // The close routine of the window and of WindowChrome::close_window: while
-// the start screen shows, it ends the event loop; otherwise it leaves the
-// project (asking about unsaved changes, leave_project) and returns to the
-// start screen, with an autosave, or with the project dropped when the user
-// chose not to save it.
-void request_close(globals::AppState& app_state, globals::EditorState& editor, CommandSenderPtr sender);
+// the start screen shows, it ends the event loop (asking first while an
+// export runs); otherwise it leaves the project (asking about a running
+// export and unsaved changes, leave_project) and returns to the start
+// screen, with an autosave, or with the project dropped when the user chose
+// not to save it.
+void request_close(globals::AppState& app_state, globals::EditorState& editor,
+                   globals::ExportState& export_state, CommandSenderPtr sender);
 
 // Installs the WindowChrome handlers on `window` (weakly held).
 void install_window_chrome(globals::WindowChrome& chrome, QQuickWindow* window);

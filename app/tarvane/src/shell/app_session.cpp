@@ -282,8 +282,10 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
   // Close: the title bar's button and the window system's request behave the same.
   QPointer<globals::AppState> weak_app(g.app_state.get());
   QPointer<globals::EditorState> weak_editor(g.editor_state.get());
-  const auto close = [weak_app, weak_editor, sender] {
-    if (weak_app && weak_editor) request_close(*weak_app, *weak_editor, sender);
+  QPointer<globals::ExportState> weak_export(g.export_state.get());
+  const auto close = [weak_app, weak_editor, weak_export, sender] {
+    if (weak_app && weak_editor && weak_export)
+      request_close(*weak_app, *weak_editor, *weak_export, sender);
   };
   g.window_chrome->on_close_window(close);
   s->close_filter_ = std::make_unique<CloseFilter>(close);

@@ -160,6 +160,25 @@ void let_answerer_press(QMessageBox* box) {
   });
 }
 
+// A question whose answer `act` does something that cannot be taken back
+// and whose answer `keep` (the default, also for Escape and a dismissed box)
+// leaves everything as it is; `on_answer` gets true for `act`.
+void ask_before(const QString& title, const QString& text, const QString& act, const QString& keep,
+                std::function<void(bool)> on_answer) {
+  QMessageBox* box = new_question(title, text);
+  if (box == nullptr) return;
+  QPushButton* acting = box->addButton(act, QMessageBox::DestructiveRole);
+  QPushButton* keeping = box->addButton(keep, QMessageBox::RejectRole);
+  box->setDefaultButton(keeping);
+  box->setEscapeButton(keeping);
+  let_answerer_press(box);
+  QObject::connect(box, &QMessageBox::finished, box,
+                   [box, acting, on_answer = std::move(on_answer)](int) {
+                     on_answer(box->clickedButton() == acting);
+                   });
+  box->show();
+}
+
 }  // namespace
 
 void answer_file_dialogs_with(FileDialogAnswerer answerer) { file_dialog_answerer() = std::move(answerer); }
@@ -281,20 +300,14 @@ void pick_export_path(globals::WeakGlobal<globals::ExportState> export_state,
 }
 
 void ask_to_replace_file(const QString& file_name, std::function<void(bool)> on_answer) {
-  QMessageBox* box = new_question(
-      QStringLiteral("Export"),
-      QStringLiteral("\u201c%1\u201d already exists. Do you want to replace it?").arg(file_name));
-  if (box == nullptr) return;
-  QPushButton* replace = box->addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
-  QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-  box->setDefaultButton(cancel);
-  box->setEscapeButton(cancel);
-  let_answerer_press(box);
-  QObject::connect(box, &QMessageBox::finished, box,
-                   [box, replace, on_answer = std::move(on_answer)](int) {
-                     on_answer(box->clickedButton() == replace);
-                   });
-  box->show();
+  ask_before(QStringLiteral("Export"),
+             QStringLiteral("\u201c%1\u201d already exists. Do you want to replace it?").arg(file_name),
+             QStringLiteral("Replace"), QStringLiteral("Cancel"), std::move(on_answer));
+}
+
+void ask_to_cancel_export(std::function<void(bool)> on_answer) {
+  ask_before(QStringLiteral("Export"), QStringLiteral("An export is running. Cancel it?"),
+             QStringLiteral("Cancel Export"), QStringLiteral("Keep Exporting"), std::move(on_answer));
 }
 
 void ask_to_save_changes(const QString& project_name, std::function<void(SaveChangesAnswer)> on_answer) {

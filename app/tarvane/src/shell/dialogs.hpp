@@ -95,6 +95,11 @@ void ask_to_save_changes(const QString& project_name, std::function<void(SaveCha
 // choose: "“name” already exists. Do you want to replace it?" with Replace
 // and Cancel; `on_answer` gets true for Replace. Dismissing it is Cancel.
 void ask_to_replace_file(const QString& file_name, std::function<void(bool)> on_answer);
+// The question before the project of a running export is left or the
+// program quits: "An export is running. Cancel it?" with Cancel Export and
+// Keep Exporting; `on_answer` gets true for Cancel Export. Dismissing it is
+// Keep Exporting.
+void ask_to_cancel_export(std::function<void(bool)> on_answer);
 // The start-up recovery question for one slot (Restore / Discard).
 void recovery_dialog(CommandSenderPtr sender, const workers::autosave::Candidate& slot);
 

@@ -2,6 +2,7 @@
 
 #include "shell/export_handlers.hpp"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -17,16 +18,29 @@ void install_export_handlers(globals::Globals& g, CommandSenderPtr sender) {
   g.export_state->set_destination(QString::fromStdString(export_::default_path()));
   const auto weak_export = globals::as_weak(g.export_state.get());
   // The destination the user chose in the save dialog since the last export
-  // started: that dialog asked before replacing a file there.
-  auto chosen = std::make_shared<QString>();
-  g.export_state->on_choose_destination([weak_export, chosen] {
-    dialogs::pick_export_path(weak_export, [chosen](const QString& path) { *chosen = path; });
+  // started, and the project it was chosen for: that dialog asked before
+  // replacing a file there, for that project's export only.
+  struct Chosen {
+    QString path;
+    std::uint64_t session = 0;
+  };
+  auto chosen = std::make_shared<Chosen>();
+  g.export_state->on_choose_destination([weak_export, chosen, sender] {
+    dialogs::pick_export_path(weak_export,
+                              [chosen, asked = sender->shown_session()](const QString& path) {
+                                *chosen = Chosen{path, asked};
+                              });
   });
   g.export_state->on_start_export(
       [sender, chosen](const QString& destination, int height, int frame_rate, int quality) {
-        const bool chosen_now = !chosen->isEmpty() && *chosen == destination;
-        chosen->clear();
+        const std::uint64_t asked = sender->shown_session();
+        const bool chosen_now =
+            !chosen->path.isEmpty() && chosen->path == destination && chosen->session == asked;
+        *chosen = {};
         auto command = workers::make_export(destination.toStdString(), height, frame_rate, quality);
+        // The project shown now is the one to export, also when the answer
+        // below comes later.
+        command.asked_in = asked;
         // Any other file there (the default destination that another
         // project's export wrote, an earlier export) is replaced only when
         // the user says so; Cancel leaves the dialog as it was.

@@ -1,4 +1,5 @@
-// Leaving the open project: the question about unsaved changes and what each answer does.
+// Leaving the open project: the questions about a running export and about
+// unsaved changes, and what each answer does.
 
 #include "shell/leave_project.hpp"
 
@@ -29,19 +30,9 @@ void save_then(globals::EditorState& editor, const CommandSenderPtr& sender, std
                           [connection] { QObject::disconnect(*connection); });
 }
 
-}  // namespace
-
-QString leaving_project_name(const globals::EditorState& editor) {
-  if (editor.has_project_path()) {
-    const std::string stem = path_stem_text(std::filesystem::path(editor.project_path().toStdString()));
-    if (!stem.empty()) return QString::fromStdString(stem);
-  }
-  const QString name = QString::fromStdString(editor.project().name);
-  return name.isEmpty() ? QStringLiteral("Untitled project") : name;
-}
-
-void leave_project(globals::WeakGlobal<globals::EditorState> editor, CommandSenderPtr sender,
-                   std::function<void(bool discarded)> go_on) {
+// The question about unsaved changes, then `go_on` as its answer allows.
+void leave_unsaved_project(globals::WeakGlobal<globals::EditorState> editor,
+                           CommandSenderPtr sender, std::function<void(bool discarded)> go_on) {
   globals::EditorState* state = editor.upgrade();
   if (state == nullptr) return;
   if (!state->project_dirty()) {
@@ -62,6 +53,55 @@ void leave_project(globals::WeakGlobal<globals::EditorState> editor, CommandSend
             return;
         }
       });
+}
+
+// Runs `go_on` at once while no export runs, else once the user chose to
+// cancel it.
+void unless_keeping_the_export(const globals::WeakGlobal<globals::ExportState>& export_state,
+                               std::function<void()> go_on) {
+  const globals::ExportState* state = export_state.upgrade();
+  if (state == nullptr || !state->exporting()) {
+    go_on();
+    return;
+  }
+  dialogs::ask_to_cancel_export([go_on = std::move(go_on)](bool cancel) {
+    if (cancel) go_on();
+  });
+}
+
+}  // namespace
+
+QString leaving_project_name(const globals::EditorState& editor) {
+  if (editor.has_project_path()) {
+    const std::string stem =
+        path_stem_text(std::filesystem::path(editor.project_path().toStdString()));
+    if (!stem.empty()) return QString::fromStdString(stem);
+  }
+  const QString name = QString::fromStdString(editor.project().name);
+  return name.isEmpty() ? QStringLiteral("Untitled project") : name;
+}
+
+void leave_project(globals::WeakGlobal<globals::EditorState> editor,
+                   globals::WeakGlobal<globals::ExportState> export_state, CommandSenderPtr sender,
+                   std::function<void(bool discarded)> go_on) {
+  unless_keeping_the_export(export_state,
+                            [editor, sender = std::move(sender), go_on = std::move(go_on)] {
+                              leave_unsaved_project(editor, sender, go_on);
+                            });
+}
+
+void end_export_of_left_project(const globals::ExportState* export_state, CommandSender& sender) {
+  if (export_state != nullptr && export_state->exporting())
+    sender.send(workers::cmd::CancelExport{});
+}
+
+void quit_unless_exporting(globals::WeakGlobal<globals::ExportState> export_state,
+                           CommandSenderPtr sender, std::function<void()> quit) {
+  unless_keeping_the_export(export_state,
+                            [export_state, sender = std::move(sender), quit = std::move(quit)] {
+                              end_export_of_left_project(export_state.upgrade(), *sender);
+                              quit();
+                            });
 }
 
 }  // namespace tarvane::shell

@@ -34,26 +34,31 @@ void install_project_file_handlers(globals::Globals& g, CommandSenderPtr sender)
   // autosave after the switch deletes that slot at once (and after any
   // autosave of it still queued), so a crash before the next tick offers
   // nothing the user dropped.
-  const auto switch_to = [sender](bool discarded, workers::PreviewCommand command) {
+  const auto weak_export = globals::as_weak(g.export_state.get());
+  const auto switch_to = [sender, weak_export](bool discarded, workers::PreviewCommand command) {
+    end_export_of_left_project(weak_export.upgrade(), *sender);
     if (!discarded) sender->send(workers::cmd::Autosave{});
     sender->send(std::move(command));
     if (discarded) sender->send(workers::cmd::Autosave{});
   };
-  g.editor_state->on_open_project([sender, weak_editor, switch_to] {
-    leave_project(weak_editor, sender, [switch_to](bool discarded) {
+  g.editor_state->on_open_project([sender, weak_editor, weak_export, switch_to] {
+    leave_project(weak_editor, weak_export, sender, [switch_to](bool discarded) {
       dialogs::pick_project([switch_to, discarded](const std::filesystem::path& chosen) {
         switch_to(discarded, workers::cmd::Open{chosen});
       });
     });
   });
-  g.editor_state->on_new_project([sender, weak_editor, switch_to] {
-    leave_project(weak_editor, sender,
-                  [switch_to](bool discarded) { switch_to(discarded, workers::cmd::NewSession{}); });
-  });
-  g.editor_state->on_open_recent_project([sender, weak_editor, switch_to](const QString& path) {
-    leave_project(weak_editor, sender, [switch_to, chosen = std::filesystem::path(path.toStdString())](bool discarded) {
-      switch_to(discarded, workers::cmd::Open{chosen});
+  g.editor_state->on_new_project([sender, weak_editor, weak_export, switch_to] {
+    leave_project(weak_editor, weak_export, sender, [switch_to](bool discarded) {
+      switch_to(discarded, workers::cmd::NewSession{});
     });
+  });
+  g.editor_state->on_open_recent_project([sender, weak_editor, weak_export,
+                                          switch_to](const QString& path) {
+    leave_project(weak_editor, weak_export, sender,
+                  [switch_to, chosen = std::filesystem::path(path.toStdString())](bool discarded) {
+                    switch_to(discarded, workers::cmd::Open{chosen});
+                  });
   });
   g.editor_state->on_save([sender, weak_editor](bool save_as) {
     auto* editor = weak_editor.upgrade();

@@ -56,13 +56,17 @@ class WindowWatch final : public QObject {
 
 }  // namespace
 
-void request_close(globals::AppState& app_state, globals::EditorState& editor, CommandSenderPtr sender) {
+void request_close(globals::AppState& app_state, globals::EditorState& editor,
+                   globals::ExportState& export_state, CommandSenderPtr sender) {
   if (app_state.show_home()) {
-    QCoreApplication::quit();
+    quit_unless_exporting(globals::as_weak(&export_state), sender,
+                          [] { QCoreApplication::quit(); });
     return;
   }
-  leave_project(globals::as_weak(&editor), sender,
-                [app = QPointer<globals::AppState>(&app_state), sender](bool discarded) {
+  leave_project(globals::as_weak(&editor), globals::as_weak(&export_state), sender,
+                [app = QPointer<globals::AppState>(&app_state),
+                 exporting = globals::as_weak(&export_state), sender](bool discarded) {
+                  end_export_of_left_project(exporting.upgrade(), *sender);
                   // Dropped changes leave no autosave slot behind to be offered
                   // as a crash's at the next start.
                   sender->send(discarded ? workers::PreviewCommand(workers::cmd::DiscardSession{})

@@ -44,8 +44,8 @@ struct AgentPlan;
 using AgentPlanOutcome = std::expected<std::uint64_t, std::string>;
 
 // The project a command that names its items (clips, media, tracks,
-// markers) or its file was asked in: the worker's number of that project
-// (WorkerContext::session, which the user interface mirrors in
+// markers), its file or its export was asked in: the worker's number of that
+// project (WorkerContext::session, which the user interface mirrors in
 // EditorState.session_generation). The worker refuses such a command once
 // another project has taken that one's place, since ids restart in every
 // project. Absent: not checked (the worker's own tests).
@@ -116,7 +116,9 @@ struct ToggleMainTrackMagnet { bool enabled = true; };
 struct ToggleLinkage { bool enabled = true; };
 enum class TrackFlag : std::uint8_t { Enabled, Muted, Locked, DuckSource };
 struct SetTrackFlag { std::string track; bool value = false; TrackFlag flag = TrackFlag::Enabled; AskedIn asked_in; };
-struct Export { std::filesystem::path path; std::optional<std::uint32_t> height; std::optional<std::uint32_t> fps; std::uint8_t crf = 23; };
+// An export writes the project it was asked in, never the one that took its
+// place before the command arrived.
+struct Export { std::filesystem::path path; std::optional<std::uint32_t> height; std::optional<std::uint32_t> fps; std::uint8_t crf = 23; AskedIn asked_in; };
 struct CancelExport {};
 // Asked in a project (its own path, or the one chosen for it) and refused in
 // any other: a switch still queued never has the next project written over

@@ -6,17 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
-#include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <QDesktopServices>
 #include <QUrl>
 
+#include "dialog_steps.hpp"
 #include "editor_driver.hpp"
 #include "media_workers/media_fixtures.hpp"
 
@@ -24,21 +21,6 @@ namespace tarvane::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string output_of(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return {};
-  std::string out;
-  std::array<char, 256> buffer{};
-  while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe.get()) != nullptr) out += buffer.data();
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return out;
-}
-
-std::string bytes_of(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Stands in for the desktop's file manager.
 class FolderOpener : public QObject {
@@ -48,28 +30,6 @@ class FolderOpener : public QObject {
  public slots:
   void open(const QUrl& url) { opened << url; }
 };
-
-// Opens the drop-down called `name` and picks the row showing `text`.
-void choose(Editor& editor, const QString& name, const QString& text) {
-  QQuickItem* dropdown = editor.await_item(name);
-  ASSERT_NE(dropdown, nullptr) << name.toStdString();
-  editor.click(dropdown);
-  QQuickItem* row = nullptr;
-  ASSERT_TRUE(wait_until([&] {
-    row = editor.item_with_text(text);
-    return row != nullptr && !dropdown->isAncestorOf(row);
-  })) << text.toStdString();
-  editor.click(row);
-  ASSERT_TRUE(wait_until([&] { return dropdown->property("current_value").toString() == text; }))
-      << dropdown->property("current_value").toString().toStdString();
-}
-
-// Clicks the button a conditional slot of the dialog holds.
-void click_slot(Editor& editor, const QString& slot) {
-  QQuickItem* loader = editor.await_item(slot);
-  ASSERT_NE(loader, nullptr) << slot.toStdString();
-  editor.click(loader);
-}
 
 TEST(ExportDialog, ExportsTheTimelineShowsProgressRevealsAndCancels) {
   TempHome home("export-dialog");

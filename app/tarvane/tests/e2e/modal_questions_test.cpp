@@ -12,6 +12,7 @@
 #include <QTest>
 #include <fstream>
 
+#include "dialog_steps.hpp"
 #include "editor_driver.hpp"
 #include "media_workers/media_fixtures.hpp"
 #include "shell/command_sender.hpp"
@@ -21,37 +22,6 @@ namespace tarvane::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The question boxes on screen titled `title`.
-std::vector<QMessageBox*> questions(const QString& title) {
-  std::vector<QMessageBox*> found;
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    auto* box = qobject_cast<QMessageBox*>(w);
-    if (box != nullptr && box->isVisible() && box->windowTitle() == title) found.push_back(box);
-  }
-  return found;
-}
-
-// Waits for the question titled `title`, shown above the editor's window
-// and active; null when it never comes.
-QMessageBox* await_question(Editor& editor, const QString& title) {
-  if (!wait_until([&] { return !questions(title).empty(); })) return nullptr;
-  QMessageBox* box = questions(title).front();
-  EXPECT_EQ(box->windowHandle()->transientParent(), editor.window()) << title.toStdString();
-  EXPECT_TRUE(QTest::qWaitForWindowActive(box->windowHandle())) << title.toStdString();
-  return box;
-}
-
-// Presses the box's button labelled `label` with the pointer.
-void press(QMessageBox* box, const QString& label) {
-  for (QAbstractButton* button : box->buttons()) {
-    if (button->text() == label) {
-      QTest::mouseClick(button, Qt::LeftButton);
-      return;
-    }
-  }
-  ADD_FAILURE() << "no button " << label.toStdString();
-}
 
 // What a person does on the editor's window behind the question: brings
 // that window forward (a window manager lets it, or gives the focus straight

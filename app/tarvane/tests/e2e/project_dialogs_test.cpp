@@ -1,42 +1,31 @@
-// The relink, remove-media and error dialogs under a window manager. They
-// lie below the title bar, which stays lit, but while one is open only it
-// and the window buttons act; closing the window still asks about unsaved
-// changes. Each belongs to the project it was asked in: it closes when that
-// project is left, and what it asks for never reaches another project.
+// The dialogs under a window manager. The relink, remove-media and error
+// dialogs lie below the title bar, the export and canvas dialogs dim it too;
+// under every one only the dialog and the window buttons act (the title
+// bar's drag and double click with them), nothing beneath lights up under
+// the pointer, and Escape closes the innermost thing open; closing the window
+// still asks about unsaved changes. Each belongs to the project it was asked
+// in: it closes when that project is left, and what it asks for never
+// reaches another project.
 
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTest>
 #include <fstream>
 #include <functional>
 
+#include "dialog_steps.hpp"
 #include "editor_driver.hpp"
 #include "media_workers/media_fixtures.hpp"
 #include "shell/command_sender.hpp"
+#include "workers/autosave.hpp"
+#include "x_desktop.hpp"
 
 namespace tarvane::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool layer_open(Editor& editor, const char* layer) {
-  QQuickItem* slot = editor.item(QString::fromLatin1(layer));
-  return slot != nullptr && slot->property("active").toBool();
-}
-
-// Saves the project under `path` with Ctrl+S (a project never saved goes
-// through Save As).
-::testing::AssertionResult save_as(Editor& editor, const fs::path& path) {
-  editor.file_answers.push_back(QString::fromStdString(path.string()));
-  editor.key(Qt::Key_S, Qt::ControlModifier);
-  if (!editor.wait_for(
-          QStringLiteral("EditorState.project_path === '%1' && !EditorState.project_dirty")
-              .arg(QString::fromStdString(path.string())))) {
-    return ::testing::AssertionFailure() << "not saved as " << path;
-  }
-  return ::testing::AssertionSuccess();
-}
 
 // Right-clicks the library's tile of the project's one media item and picks
 // "Remove from project": its clips make the remove-media dialog ask.
@@ -53,37 +42,74 @@ bool layer_open(Editor& editor, const char* layer) {
   return ::testing::AssertionSuccess();
 }
 
+// Which of the window's dialogs are open, as text to compare.
+QString open_dialogs(Editor& editor) {
+  return editor
+      .eval(QStringLiteral("[AppState.export_dialog_open, AppState.canvas_dialog_open, AppState.settings_dialog_open,"
+                           " AppState.relink_dialog_open, AppState.remove_media_dialog_open,"
+                           " EditorState.error_message.length > 0].join()"))
+      .toString();
+}
+
+QPointF on_screen(const QQuickItem* item, QPointF at) { return item->window()->mapToGlobal(item->mapToScene(at)); }
+
 // The title bar under an open dialog layer: File, Assistant and Export do
-// nothing; the window minimises and comes back with the dialog still open;
-// the close button asks about unsaved changes (answered Cancel) or, with
-// nothing unsaved, leaves the project and its dialog for the start screen.
+// nothing; the window maximises and restores from its button and from a
+// double click on the bar, minimises and comes back with the dialog still
+// open; the close button asks about unsaved changes (answered Cancel) or,
+// with nothing unsaved, leaves the project and its dialog for the start
+// screen. The window buttons take the real pointer, through the window
+// manager.
 void only_the_window_buttons_act(Editor& editor, const char* layer, bool unsaved) {
   SCOPED_TRACE(layer);
   QQuickItem* bar = editor.await_item(QStringLiteral("TopBar"));
   ASSERT_NE(bar, nullptr);
+  const QString dialogs = open_dialogs(editor);
   for (const QString& name : {QStringLiteral("file_button"), QStringLiteral("assistant_button"),
                               QStringLiteral("export_button")}) {
     editor.click(editor.item(name, bar));
   }
   editor.settle();
   EXPECT_TRUE(bar->property("file_menu").value<QObject*>() == nullptr) << "the File menu opened";
-  EXPECT_TRUE(
-      editor.eval(QStringLiteral("AppState.assistant_visible && !AppState.export_dialog_open"))
-          .toBool());
+  EXPECT_TRUE(editor.eval(QStringLiteral("AppState.assistant_visible")).toBool());
+  EXPECT_EQ(open_dialogs(editor), dialogs);
   EXPECT_TRUE(layer_open(editor, layer));
 
-  editor.click(editor.item(QStringLiteral("TopBarMinimizeButton"), bar));
+  const bool maximized = editor.eval(QStringLiteral("WindowChrome.maximized")).toBool();
+  const auto toggled = [](bool state) {
+    return QStringLiteral("WindowChrome.maximized === %1").arg(state ? "true" : "false");
+  };
+  QQuickItem* maximize = editor.item(QStringLiteral("TopBarMaximizeButton"), bar);
+  ASSERT_NE(maximize, nullptr);
+  x11::click_at(on_screen(maximize, QPointF(maximize->width() / 2, maximize->height() / 2)));
+  ASSERT_TRUE(editor.wait_for(toggled(!maximized))) << "the maximise button did nothing";
+  editor.settle();
+  // The bar's free middle, between File and Assistant.
+  const QQuickItem* file = editor.item(QStringLiteral("file_button"), bar);
+  const QQuickItem* assistant = editor.item(QStringLiteral("assistant_button"), bar);
+  ASSERT_TRUE(file != nullptr && assistant != nullptr);
+  const double free_x = (file->x() + file->width() + assistant->x()) / 2;
+  x11::click_at(on_screen(bar, QPointF(free_x, 20)));
+  x11::click_at(on_screen(bar, QPointF(free_x, 20)));
+  ASSERT_TRUE(editor.wait_for(toggled(maximized))) << "the double click did nothing";
+  EXPECT_TRUE(layer_open(editor, layer));
+
+  editor.settle();
+  QQuickItem* minimize = editor.item(QStringLiteral("TopBarMinimizeButton"), bar);
+  ASSERT_NE(minimize, nullptr);
+  x11::click_at(on_screen(minimize, QPointF(minimize->width() / 2, minimize->height() / 2)));
   ASSERT_TRUE(wait_until([&] { return editor.window()->visibility() == QWindow::Minimized; }));
   // Back from the window system's list of windows.
-  editor.window()->showMaximized();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.window()));
-  editor.window()->requestActivate();
+  x11::activate(*editor.window());
   ASSERT_TRUE(QTest::qWaitForWindowActive(editor.window()));
   EXPECT_TRUE(layer_open(editor, layer));
 
   editor.asked.clear();
   if (unsaved) editor.question_answers.push_back(QStringLiteral("Cancel"));
-  editor.click(editor.item(QStringLiteral("TopBarCloseButton"), bar));
+  editor.settle();
+  QQuickItem* close = editor.item(QStringLiteral("TopBarCloseButton"), bar);
+  ASSERT_NE(close, nullptr);
+  x11::click_at(on_screen(close, QPointF(close->width() / 2, close->height() / 2)));
   ASSERT_TRUE(shell::wait_until_handled(*editor.session().sender(), std::chrono::seconds(20)));
   if (unsaved) {
     ASSERT_TRUE(wait_until([&] { return !editor.asked.empty(); }));
@@ -97,7 +123,7 @@ void only_the_window_buttons_act(Editor& editor, const char* layer, bool unsaved
   }
 }
 
-TEST(DesktopDialogLayers, UnderARelinkRemoveMediaOrErrorDialogOnlyTheWindowButtonsAct) {
+TEST(DesktopDialogLayers, UnderEveryDialogOnlyTheWindowButtonsAct) {
   if (QGuiApplication::platformName() != QStringLiteral("xcb"))
     GTEST_SKIP() << "needs an X display";
   TempHome home("desktop-dialog-layers");
@@ -123,6 +149,20 @@ TEST(DesktopDialogLayers, UnderARelinkRemoveMediaOrErrorDialogOnlyTheWindowButto
   editor.key(Qt::Key_Escape);
   ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.remove_media_dialog_open")));
 
+  // The export and canvas dialogs dim the title bar too, but leave it its
+  // window buttons, its drag and its double click.
+  editor.click(editor.await_item(QStringLiteral("export_button")));
+  ASSERT_TRUE(wait_until([&] { return layer_open(editor, "ExportDialogLayer"); }));
+  only_the_window_buttons_act(editor, "ExportDialogLayer", true);
+  editor.key(Qt::Key_Escape);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.export_dialog_open")));
+  editor.click(editor.await_item(QStringLiteral("file_button")));
+  editor.click(editor.await_text(QStringLiteral("Canvas Settings\u2026")));
+  ASSERT_TRUE(wait_until([&] { return layer_open(editor, "CanvasDialogLayer"); }));
+  only_the_window_buttons_act(editor, "CanvasDialogLayer", true);
+  editor.key(Qt::Key_Escape);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.canvas_dialog_open")));
+
   // The clip's file moves away; the saved project reopened asks to relink it.
   const fs::path project = home.path() / "trip.tarvane";
   ASSERT_TRUE(save_as(editor, project));
@@ -131,6 +171,96 @@ TEST(DesktopDialogLayers, UnderARelinkRemoveMediaOrErrorDialogOnlyTheWindowButto
                         .arg(QString::fromStdString(project.string())));
   ASSERT_TRUE(wait_until([&] { return layer_open(editor, "RelinkDialogLayer"); }));
   only_the_window_buttons_act(editor, "RelinkDialogLayer", false);
+}
+
+// Under the error card on the start screen the recent projects do not light
+// up under the pointer, as they do without it.
+TEST(DesktopDialogLayers, NothingUnderADialogLightsUpUnderThePointer) {
+  if (!x11::on_x()) GTEST_SKIP() << "needs an X display";
+  TempHome home("desktop-dialog-hover");
+  const fs::path gone = home.path() / "gone.tarvane";
+  const fs::path kept = home.path() / "kept.tarvane";
+  fs::create_directories(home.path() / ".tarvane");
+  std::ofstream(home.path() / ".tarvane" / "recent.json") << "[\"" << gone.string() << "\", \"" << kept.string() << "\"]";
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(editor.window()));
+  QQuickItem* rows = editor.await_item(QStringLiteral("recent_rows"));
+  ASSERT_NE(rows, nullptr);
+  const auto row_of = [&](const fs::path& project) {
+    return find_in(rows->parentItem(), [&](QQuickItem* i) {
+      return i->property("path").toString().toStdString() == project.string() && i->property("hovered").isValid();
+    });
+  };
+  QQuickItem* gone_row = row_of(gone);
+  QQuickItem* kept_row = row_of(kept);
+  ASSERT_TRUE(gone_row != nullptr && kept_row != nullptr);
+  const auto point_at = [&](QQuickItem* row) {
+    x11::move_to(on_screen(row, QPointF(row->width() / 2, row->height() / 2)));
+  };
+  point_at(kept_row);
+  ASSERT_TRUE(wait_until([&] { return kept_row->property("hovered").toBool(); }));
+
+  x11::click_at(on_screen(gone_row, QPointF(gone_row->width() / 2, gone_row->height() / 2)));
+  ASSERT_TRUE(wait_until([&] { return layer_open(editor, "ErrorDialogLayer"); }));
+  point_at(kept_row);
+  editor.settle();
+  EXPECT_FALSE(kept_row->property("hovered").toBool()) << "a recent project lit up under the error card";
+  QQuickItem* open_hint = editor.item(QStringLiteral("open_label"), kept_row);
+  ASSERT_NE(open_hint, nullptr);
+  EXPECT_EQ(open_hint->opacity(), 0.0) << "\"Open\" shows under the error card";
+}
+
+// Escape closes the innermost thing open: the export dialog's list, though
+// the save question took the keys and gave them back, then the dialog. No
+// link of the title bar acts under a dialog: the autosave line's Details
+// does not open the error card over the remove-media dialog.
+TEST(DesktopDialogLayers, EscapeClosesTheInnermostThingAndNoTitleBarLinkActs) {
+  if (!x11::on_x()) GTEST_SKIP() << "needs an X display";
+  TempHome home("desktop-dialog-keys");
+  const fs::path clip = home.path() / "clip.mp4";
+  fs::copy_file(workers::testing::media().video, clip);
+  Editor editor(Unanswered::kLeftOpen);
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(editor.window()));
+  ASSERT_TRUE(editor.new_project_with_clip(clip));
+
+  editor.click(editor.await_item(QStringLiteral("export_button")));
+  ASSERT_TRUE(wait_until([&] { return layer_open(editor, "ExportDialogLayer"); }));
+  // Gone with the dialog, should Escape close that.
+  QPointer<QQuickItem> dropdown = editor.await_item(QStringLiteral("resolution_dropdown"));
+  ASSERT_NE(dropdown, nullptr);
+  editor.click(dropdown);
+  ASSERT_TRUE(wait_until([&] { return dropdown->property("is_open").toBool(); }));
+  x11::close(*editor.window());
+  QMessageBox* box = await_question(editor, QStringLiteral("Unsaved changes"));
+  ASSERT_NE(box, nullptr);
+  press(box, QStringLiteral("Cancel"));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(editor.window()));
+  editor.settle();
+  editor.key(Qt::Key_Escape);
+  EXPECT_TRUE(wait_until([&] { return dropdown == nullptr || !dropdown->property("is_open").toBool(); }))
+      << "the list stayed open";
+  EXPECT_TRUE(layer_open(editor, "ExportDialogLayer")) << "Escape closed the whole dialog";
+  editor.key(Qt::Key_Escape);
+  EXPECT_TRUE(wait_until([&] { return !layer_open(editor, "ExportDialogLayer"); }));
+
+  // Autosave fails: a file stands where its folder should be. An edit gives
+  // it work.
+  const fs::path folder = workers::autosave::dir();
+  fs::remove_all(folder);
+  std::ofstream(folder) << "not a folder";
+  editor.key(Qt::Key_M);
+  editor.session().sender()->send(workers::cmd::Autosave{});
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.autosave_failing")));
+  ASSERT_TRUE(ask_to_remove_media(editor));
+  QQuickItem* details = editor.await_item(QStringLiteral("autosave_details"));
+  ASSERT_NE(details, nullptr);
+  x11::click_at(on_screen(details, QPointF(details->width() / 2, details->height() / 2)));
+  editor.settle();
+  EXPECT_EQ(editor.eval(QStringLiteral("EditorState.error_message")).toString(), QString());
+  EXPECT_TRUE(layer_open(editor, "RemoveMediaDialogLayer"));
+  fs::remove(folder);
 }
 
 TEST(DesktopDialogLayers, TheRemoveMediaQuestionGoesWithItsProject) {

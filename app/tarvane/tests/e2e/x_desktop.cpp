@@ -58,6 +58,26 @@ xcb_get_property_reply_t* property(const QWindow& window, const char* name, xcb_
       c, xcb_get_property(c, 0, static_cast<xcb_window_t>(window.winId()), atom(c, name), type, 0, 1u << 22), nullptr);
 }
 
+// A request about the window to the window manager, with its first two words
+// (where the request says it comes from a pager or task bar, and when).
+void ask_window_manager(const QWindow& window, const char* request, std::uint32_t first,
+                        std::uint32_t second) {
+  xcb_connection_t* c = connection();
+  if (c == nullptr) return;
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = static_cast<xcb_window_t>(window.winId());
+  message.type = atom(c, request);
+  message.data.data32[0] = first;
+  message.data.data32[1] = second;
+  xcb_send_event(c, 0, root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
+  settle(c);
+}
+
+constexpr std::uint32_t kFromPager = 2;
+
 }  // namespace
 
 bool on_x() { return QGuiApplication::platformName() == QStringLiteral("xcb") && connection() != nullptr; }
@@ -85,18 +105,11 @@ void drag(QPointF from, const std::vector<QPointF>& path) {
 }
 
 void activate(const QWindow& window) {
-  xcb_connection_t* c = connection();
-  if (c == nullptr) return;
-  xcb_client_message_event_t message{};
-  message.response_type = XCB_CLIENT_MESSAGE;
-  message.format = 32;
-  message.window = static_cast<xcb_window_t>(window.winId());
-  message.type = atom(c, "_NET_ACTIVE_WINDOW");
-  message.data.data32[0] = 2;  // from a pager or task bar
-  message.data.data32[1] = XCB_CURRENT_TIME;
-  xcb_send_event(c, 0, root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                 reinterpret_cast<const char*>(&message));
-  settle(c);
+  ask_window_manager(window, "_NET_ACTIVE_WINDOW", kFromPager, XCB_CURRENT_TIME);
+}
+
+void close(const QWindow& window) {
+  ask_window_manager(window, "_NET_CLOSE_WINDOW", XCB_CURRENT_TIME, kFromPager);
 }
 
 QSize minimum_size_hint(const QWindow& window) {

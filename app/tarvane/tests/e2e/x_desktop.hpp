@@ -25,6 +25,9 @@ void drag(QPointF from, const std::vector<QPointF>& path);
 // Asks the window manager to bring the window back and activate it, as a
 // task bar does for a minimised window.
 void activate(const QWindow& window);
+// Asks the window manager to close the window, as its Alt+F4 or a task
+// bar's Close does; the window manager then asks the window itself.
+void close(const QWindow& window);
 
 // The smallest size the window tells the window manager it can take
 // (WM_NORMAL_HINTS), in the editor's logical pixels; empty when it names none.

@@ -187,11 +187,74 @@ TEST(ShellHandlers, CommandsCarryTheProjectTheyWereAskedIn) {
   EXPECT_TRUE(std::holds_alternative<wc::RelinkMedia>(sender.sent()[2]));
 }
 
+// While an export runs, every way out of its project, and quitting, asks
+// first. Keep Exporting stays; Cancel Export goes on (to the question about
+// unsaved changes) and the export stops once the project is left, not
+// before: a cancelled file dialog still keeps the project and its export.
+TEST(ShellHandlers, LeavingTheProjectOfARunningExportAsksFirst) {
+  const QString export_question = QStringLiteral("An export is running. Cancel it?");
+  const QString save_question = QStringLiteral("Save changes to \u201ctrip\u201d before closing?");
+  struct Case {
+    const char* way;
+    const char* answer;
+    bool dirty;
+    std::vector<QString> asked;
+    std::vector<workers::PreviewCommand> sent;
+    bool home_after;
+  };
+  const Case cases[] = {
+      {"new project", "Keep Exporting", false, {export_question}, {}, false},
+      {"new project", "Cancel Export", false, {export_question},
+       {wc::CancelExport{}, wc::Autosave{}, wc::NewSession{}}, false},
+      {"open recent", "Cancel Export", true, {export_question, save_question},
+       {wc::CancelExport{}, wc::Open{"/films/other.tarvane"}, wc::Autosave{}}, false},
+      {"open, file dialog cancelled", "Cancel Export", false, {export_question}, {}, false},
+      {"close", "Keep Exporting", false, {export_question}, {}, false},
+      {"close", "Cancel Export", false, {export_question}, {wc::CancelExport{}, wc::Autosave{}}, true},
+      {"quit from the start screen", "Keep Exporting", false, {export_question}, {}, true},
+      {"quit from the start screen", "Cancel Export", false, {export_question}, {wc::CancelExport{}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.way) + ": " + c.answer);
+    globals::Globals g;
+    RecordingSender sender;
+    install_handlers(g, sender.link);
+    g.app_state->set_show_home(std::string_view(c.way).starts_with("quit"));
+    g.editor_state->set_project_dirty(c.dirty);
+    g.editor_state->set_has_project_path(true);
+    g.editor_state->set_project_path("/films/trip.tarvane");
+    g.export_state->set_exporting(true);
+    std::vector<QString> asked;
+    dialogs::answer_questions_with([&](const QString&, const QString& text) {
+      asked.push_back(text);
+      // Unsaved changes are dropped.
+      return std::optional<QString>(text == export_question ? QString::fromUtf8(c.answer)
+                                                            : QStringLiteral("Don't Save"));
+    });
+    dialogs::answer_file_dialogs_with(
+        [](const dialogs::FileDialogRequest&) { return std::optional<QString>(); });
+    const std::string_view way = c.way;
+    if (way == "new project") g.editor_state->new_project();
+    if (way == "open recent") g.editor_state->open_recent_project("/films/other.tarvane");
+    if (way.starts_with("open,")) g.editor_state->open_project();
+    if (way == "close" || way.starts_with("quit")) {
+      request_close(*g.app_state, *g.editor_state, *g.export_state, sender.link);
+    }
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    dialogs::answer_questions_with({});
+    dialogs::answer_file_dialogs_with({});
+    EXPECT_EQ(asked, c.asked);
+    ASSERT_EQ(sender.sent().size(), c.sent.size());
+    for (std::size_t i = 0; i < c.sent.size(); ++i) EXPECT_TRUE(same(sender.sent()[i], c.sent[i])) << i;
+    EXPECT_EQ(g.app_state->show_home(), c.home_after);
+  }
+}
+
 TEST(ShellHandlers, TheFirstCloseAutosavesAndReturnsToTheStartScreen) {
   globals::Globals g;
   RecordingSender sender;
   g.app_state->set_show_home(false);
-  request_close(*g.app_state, *g.editor_state, sender.link);
+  request_close(*g.app_state, *g.editor_state, *g.export_state, sender.link);
   EXPECT_TRUE(g.app_state->show_home());
   ASSERT_EQ(sender.sent().size(), 1u);
   EXPECT_TRUE(same(sender.sent()[0], wc::Autosave{}));

@@ -453,6 +453,9 @@ TEST_F(ProjectCommandsTest, ACommandAskedInAnEarlierProjectActsOnNothing) {
     PreviewCommand command;
   } switches[] = {{"a new project", cmd::NewSession{}},
                   {"a discarded project", cmd::DiscardSession{}}};
+  // An export asked for reaches the export job (counted, not run).
+  int exports = 0;
+  ctx.hooks.start_export = [&exports](engine::Engine&, const cmd::Export&, WorkerContext&) { ++exports; };
   for (const auto& sw : switches) {
     const std::uint64_t earlier = ctx.session;
     serve({sw.command});
@@ -468,7 +471,9 @@ TEST_F(ProjectCommandsTest, ACommandAskedInAnEarlierProjectActsOnNothing) {
            cmd::SetTrackFlag{id(track), true, cmd::TrackFlag::Locked, earlier}});
     serve({cmd::Frame{0}, cmd::Override{id(clip), 0, moved, earlier}});
     serve({cmd::Save{dir_ / "earlier.tarvane", earlier}});
+    serve({cmd::Export{dir_ / "earlier.mp4", std::nullopt, std::nullopt, 23, earlier}});
     EXPECT_FALSE(std::filesystem::exists(dir_ / "earlier.tarvane")) << sw.to;
+    EXPECT_EQ(exports, 0) << sw.to;
     EXPECT_TRUE(logs.contains("command ignored: asked in another project")) << sw.to;
     EXPECT_NE(engine->project().media(media), nullptr) << sw.to;
     EXPECT_NE(engine->project().clip(clip), nullptr) << sw.to;
@@ -477,6 +482,9 @@ TEST_F(ProjectCommandsTest, ACommandAskedInAnEarlierProjectActsOnNothing) {
 
     serve({cmd::DeleteMedia{id(media), cmd::MediaClips::Remove, ctx.session}});
     EXPECT_EQ(engine->project().media(media), nullptr) << sw.to;
+    serve({cmd::Export{dir_ / "now.mp4", std::nullopt, std::nullopt, 23, ctx.session}});
+    EXPECT_EQ(exports, 1) << sw.to;
+    exports = 0;
   }
 }
 

@@ -463,11 +463,14 @@ TestCase {
         AppState.relink_dialog_open = true
         AppState.remove_media_dialog_open = true
         AppState.canvas_dialog_open = true
+        AppState.export_dialog_open = true
         AppState.settings_dialog_open = true
+        ExportState.export_done = true
         EditorState.error_message = "Couldn't relink to /a/b.mp4: not a media file"
         data.leave()
         compare([AppState.relink_dialog_open, AppState.remove_media_dialog_open, AppState.canvas_dialog_open,
-                 EditorState.error_message, AppState.settings_dialog_open], [false, false, false, "", true])
+                 AppState.export_dialog_open, ExportState.export_done, EditorState.error_message,
+                 AppState.settings_dialog_open], [false, false, false, false, false, "", true])
         // A failure while the start screen shows is about what was tried there.
         AppState.settings_dialog_open = false
         AppState.show_home = true

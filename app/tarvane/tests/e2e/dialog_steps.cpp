@@ -1,0 +1,97 @@
+#include "dialog_steps.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+
+namespace tarvane::e2e {
+
+namespace fs = std::filesystem;
+
+bool layer_open(Editor& editor, const char* layer) {
+  QQuickItem* slot = editor.item(QString::fromLatin1(layer));
+  return slot != nullptr && slot->property("active").toBool();
+}
+
+::testing::AssertionResult save_as(Editor& editor, const fs::path& path) {
+  editor.file_answers.push_back(QString::fromStdString(path.string()));
+  editor.key(Qt::Key_S, Qt::ControlModifier);
+  if (!editor.wait_for(
+          QStringLiteral("EditorState.project_path === '%1' && !EditorState.project_dirty")
+              .arg(QString::fromStdString(path.string())))) {
+    return ::testing::AssertionFailure() << "not saved as " << path;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+void click_slot(Editor& editor, const QString& slot) {
+  QQuickItem* loader = editor.await_item(slot);
+  ASSERT_NE(loader, nullptr) << slot.toStdString();
+  editor.click(loader);
+}
+
+void choose(Editor& editor, const QString& name, const QString& text) {
+  QQuickItem* dropdown = editor.await_item(name);
+  ASSERT_NE(dropdown, nullptr) << name.toStdString();
+  editor.click(dropdown);
+  QQuickItem* row = nullptr;
+  ASSERT_TRUE(wait_until([&] {
+    row = editor.item_with_text(text);
+    return row != nullptr && !dropdown->isAncestorOf(row);
+  })) << text.toStdString();
+  editor.click(row);
+  ASSERT_TRUE(wait_until([&] { return dropdown->property("current_value").toString() == text; }))
+      << dropdown->property("current_value").toString().toStdString();
+}
+
+std::vector<QMessageBox*> questions(const QString& title) {
+  std::vector<QMessageBox*> found;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (box != nullptr && box->isVisible() && box->windowTitle() == title) found.push_back(box);
+  }
+  return found;
+}
+
+QMessageBox* await_question(Editor& editor, const QString& title) {
+  if (!wait_until([&] { return !questions(title).empty(); })) return nullptr;
+  QMessageBox* box = questions(title).front();
+  EXPECT_EQ(box->windowHandle()->transientParent(), editor.window()) << title.toStdString();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(box->windowHandle())) << title.toStdString();
+  return box;
+}
+
+void press(QMessageBox* box, const QString& label) {
+  for (QAbstractButton* button : box->buttons()) {
+    if (button->text() == label) {
+      QTest::mouseClick(button, Qt::LeftButton);
+      return;
+    }
+  }
+  ADD_FAILURE() << "no button " << label.toStdString();
+}
+
+std::string bytes_of(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string output_of(const std::string& command) {
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return {};
+  std::string out;
+  std::array<char, 256> buffer{};
+  while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe.get()) != nullptr) out += buffer.data();
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+}  // namespace tarvane::e2e
