@@ -10,6 +10,7 @@
 
 #include "media_workers/alsa_log.hpp"
 #include "media_workers/audio_output.hpp"
+#include "media_workers/chunk_ring.hpp"
 #include "tarvane/support/log.hpp"
 
 namespace tarvane::workers::audio {
@@ -107,7 +108,10 @@ class RtAudioBackend final : public OutputBackend {
       params.deviceId = device_;
       params.nChannels = config.channels;
       params.firstChannel = 0;
-      unsigned int buffer_frames = 0;  // the device's default
+      // One mixer chunk a callback. Not 0 ("the device's default"): the
+      // PulseAudio API keeps 0 and then writes empty buffers, each refused,
+      // so the callback spins and the clock never moves.
+      auto buffer_frames = static_cast<unsigned int>(kChunkFrames);
       RtAudio& dac = *dac_;
       // The stream owns the callback state, so the state outlives every call.
       auto stream = std::make_unique<RtAudioStream>(std::move(dac_), std::move(state));
