@@ -3,6 +3,7 @@
 #include "media_workers/playback.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 #include "tarvane/support/log.hpp"
@@ -12,6 +13,9 @@ namespace tarvane::workers::audio {
 void PlaybackClock::start(std::int64_t frame) const {
   const std::uint64_t session = shared->session.fetch_add(1, std::memory_order_acq_rel) + 1;
   shared->start_frame.store(frame, std::memory_order_release);
+  // The first time before the count: a callback between the two cannot
+  // leave a time of the last session behind.
+  shared->first_played_ns.store(0, std::memory_order_release);
   shared->frames_played.store(0, std::memory_order_release);
   shared->scrubbing.store(false, std::memory_order_release);
   shared->playing.store(true, std::memory_order_release);
@@ -36,17 +40,46 @@ void PlaybackClock::send_timeline(command::Timeline timeline) const {
   if (mixer) (void)mixer->send(std::move(timeline));
 }
 
+std::int64_t steady_now_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 std::int32_t PlaybackClock::audio_position(std::int32_t fps_num, std::int32_t fps_den) const {
+  return audio_position_at(fps_num, fps_den, steady_now_ns());
+}
+
+std::int32_t PlaybackClock::audio_position_at(std::int32_t fps_num, std::int32_t fps_den,
+                                              std::int64_t now_ns) const {
   using i128 = __int128;
   const std::int64_t base = shared->start_frame.load(std::memory_order_acquire);
   i128 pos = base;
   if (fps_num > 0 && fps_den > 0 && sample_rate > 0) {
-    const unsigned __int128 played = shared->frames_played.load(std::memory_order_acquire);
-    const unsigned __int128 offset =
-        played * static_cast<unsigned>(fps_num) /
-        (static_cast<unsigned __int128>(sample_rate) * static_cast<unsigned>(fps_den));
-    pos = std::min<i128>(static_cast<i128>(base) + static_cast<i128>(offset),
-                         std::numeric_limits<std::int64_t>::max());
+    const auto taken = static_cast<std::int64_t>(
+        std::min<std::uint64_t>(shared->frames_played.load(std::memory_order_acquire),
+                                std::numeric_limits<std::int64_t>::max() / 2));
+    std::int64_t frames = taken;
+    const std::int64_t first_ns = shared->first_played_ns.load(std::memory_order_acquire);
+    if (first_ns > 0) {
+      const std::uint64_t session = shared->session.load(std::memory_order_acquire);
+      if (shared->smooth_session.load(std::memory_order_relaxed) != session) {
+        shared->smooth_session.store(session, std::memory_order_relaxed);
+        shared->smooth_frames.store(0, std::memory_order_relaxed);
+        shared->smooth_ns.store(first_ns, std::memory_order_relaxed);
+      }
+      const std::int64_t since_ns = std::max<std::int64_t>(now_ns - shared->smooth_ns.load(std::memory_order_relaxed), 0);
+      frames = shared->smooth_frames.load(std::memory_order_relaxed) +
+               static_cast<std::int64_t>(static_cast<i128>(since_ns) * sample_rate / 1'000'000'000);
+      const std::int64_t lowest = taken - smooth_lag_frames();
+      if (frames > taken || frames < lowest) {
+        frames = std::clamp(frames, lowest, taken);
+        shared->smooth_frames.store(frames, std::memory_order_relaxed);
+        shared->smooth_ns.store(now_ns, std::memory_order_relaxed);
+      }
+      frames = std::max<std::int64_t>(frames, 0);
+    }
+    const i128 offset = static_cast<i128>(frames) * fps_num / (static_cast<i128>(sample_rate) * fps_den);
+    pos = std::min<i128>(static_cast<i128>(base) + offset, std::numeric_limits<std::int64_t>::max());
   }
   return static_cast<std::int32_t>(std::clamp<i128>(pos, std::numeric_limits<std::int32_t>::min(),
                                                     std::numeric_limits<std::int32_t>::max()));
@@ -111,7 +144,8 @@ void output_callback(std::span<float> buffer, OutputCallbackState& state) {
     written += m;
   }
   if (playing) {
-    if (written > 0) shared.frames_played.fetch_add(written, std::memory_order_acq_rel);
+    if (written > 0 && shared.frames_played.fetch_add(written, std::memory_order_acq_rel) == 0)
+      shared.first_played_ns.store(steady_now_ns(), std::memory_order_release);
     if (underrun) shared.underruns.fetch_add(1, std::memory_order_acq_rel);
   }
 }

@@ -28,6 +28,14 @@ struct PlaybackShared {
   std::atomic<std::uint64_t> underruns{0};  // never reset
   std::atomic<bool> playing{false};
   std::atomic<bool> scrubbing{false};
+  // Steady-clock nanoseconds at which the device took the session's first
+  // frames; 0 until it has.
+  std::atomic<std::int64_t> first_played_ns{0};
+  // Where the smoothed position was last set (see audio_position), kept by
+  // the one thread that reads the position.
+  std::atomic<std::uint64_t> smooth_session{0};
+  std::atomic<std::int64_t> smooth_frames{0};
+  std::atomic<std::int64_t> smooth_ns{0};
 };
 
 // The clock handle, copied into every playback handler and the preview worker.
@@ -44,10 +52,23 @@ struct PlaybackClock {
   // Hands the mixer the audible clips of a publication; dropped without a mixer.
   void send_timeline(command::Timeline timeline) const;
 
-  // The audio-clocked timeline frame: start_frame + frames_played × fps_num /
+  // The audio-clocked timeline frame: start_frame + frames × fps_num /
   // (sample_rate × fps_den), truncated, clamped to the 32-bit range; just
   // start_frame when a rate is not positive.
+  //
+  // `frames` is the device's count of frames taken (frames_played), smoothed:
+  // devices take frames in bursts (a sound server that wakes every 100 ms
+  // takes 100 ms at once), and a playhead that jumped with them showed a
+  // tenth of the pictures. From the device's first frames on, the frames
+  // follow the steady clock, never past what the device has taken (it stalls
+  // with the device) and never more than smooth_lag_frames() behind it.
+  // Before the device has taken frames this session (first_played_ns 0),
+  // `frames` is frames_played as it is. Call it from one thread.
   [[nodiscard]] std::int32_t audio_position(std::int32_t fps_num, std::int32_t fps_den) const;
+  // The same at the steady-clock time `now_ns`.
+  [[nodiscard]] std::int32_t audio_position_at(std::int32_t fps_num, std::int32_t fps_den, std::int64_t now_ns) const;
+  // How far the smoothed frames may lag the device: a quarter second.
+  [[nodiscard]] std::int64_t smooth_lag_frames() const { return sample_rate / 4; }
   // True when the audio clock drives the playhead at this playback rate.
   [[nodiscard]] bool audio_clocked(std::int32_t rate_num, std::int32_t rate_den) const {
     return mixer.has_value() && rate_num == 1 && rate_den == 1;
@@ -63,6 +84,9 @@ struct OutputCallbackState {
   bool has_chunk = false;  // the ring's front chunk is the one being played
   std::size_t read_pos = 0;
 };
+
+// Steady-clock nanoseconds, as the clock's times are kept.
+[[nodiscard]] std::int64_t steady_now_ns();
 
 // Fills `buffer` (interleaved over state.channels) from the chunks of the
 // current session. Never allocates, locks or waits.

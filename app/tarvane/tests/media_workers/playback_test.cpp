@@ -131,6 +131,42 @@ TEST(PlaybackClock, SessionsAndTheAudioClockedPosition) {
   EXPECT_EQ(clock.audio_position(30, 1), 2'147'483'647);
 }
 
+TEST(PlaybackClock, ADeviceThatTakesFramesInBurstsGivesAPositionThatFollowsTheSteadyClock) {
+  Output out(2);
+  out.clock.sample_rate = 48'000;
+  out.clock.start(0);
+  // The device takes five chunks at once, then nothing for 105 ms.
+  for (int i = 0; i < 5; ++i) push_chunk(out.ring.producer, 1, 0.0f);
+  (void)out.pull(5 * kChunkFrames * 2);
+  const std::int64_t first = out.clock.shared->first_played_ns.load();
+  ASSERT_GT(first, 0);
+  const auto at_ms = [&](double ms) {
+    // One tick a frame: the position is in the device's frames.
+    return out.clock.audio_position_at(48'000, 1, first + static_cast<std::int64_t>(ms * 1e6));
+  };
+  struct Case {
+    double ms;
+    std::uint64_t taken;  // frames the device has taken by then
+    std::int32_t position;
+  };
+  const Case cases[] = {
+      {0, 5'120, 0},
+      {50, 5'120, 2'400},         // between bursts: the steady clock
+      {120, 5'120, 5'120},        // never past what the device took
+      {210, 10'240, 5'120 + 4'320},  // on again from there
+      {1'200, 10'240, 10'240},    // the device stalls, and the position with it
+      {1'300, 15'360, 10'240 + 4'800},
+      {1'310, 60'000, 60'000 - 12'000},  // at most a quarter second behind
+  };
+  for (const Case& c : cases) {
+    out.clock.shared->frames_played = c.taken;
+    EXPECT_EQ(at_ms(c.ms), c.position) << c.ms << " ms";
+  }
+  // A new session starts over from its own first frames.
+  out.clock.start(100);
+  EXPECT_EQ(out.clock.audio_position_at(48'000, 1, first), 100);
+}
+
 TEST(PlaybackClock, StreamErrorsAreLogged) {
   support::LogCapture logs;
   on_stream_error("device unplugged");
