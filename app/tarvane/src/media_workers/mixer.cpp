@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "media_workers/render_ahead.hpp"
 #include "tarvane/decoder/audio/denoise.hpp"
 #include "tarvane/decoder/audio/segment.hpp"
 #include "tarvane/decoder/audio/stretch.hpp"
@@ -113,7 +114,15 @@ std::expected<std::vector<float>, std::string> render_clip(const RenderKey& key,
   return std::move(*rendered);
 }
 
-Mixer::Mixer(std::uint32_t sample_rate) : sr_(sample_rate), scratch_(kChunkSamples) {}
+Mixer::Mixer(std::uint32_t sample_rate)
+    : sr_(sample_rate),
+      scratch_(kChunkSamples),
+      ahead_(std::make_unique<RenderAhead>([sample_rate](const RenderKey& key) { return render_clip(key, sample_rate); })) {}
+Mixer::Mixer(Mixer&&) noexcept = default;
+Mixer& Mixer::operator=(Mixer&&) noexcept = default;
+Mixer::~Mixer() = default;
+
+std::uint64_t Mixer::renders_made_ahead() const { return ahead_->rendered_ahead(); }
 
 void Mixer::apply(MixerCommand command) {
   std::vector<MixerCommand> batch;
@@ -168,6 +177,11 @@ void Mixer::apply_timeline(command::Timeline timeline) {
   });
   failed_.clear();  // every publication retries files that failed (a relink may have fixed them)
   rate_ = timeline.rate;
+  std::vector<RenderKey> keys;
+  for (const MixVoice& v : voices_) {
+    if (v.render) keys.push_back(*v.render);
+  }
+  ahead_->keep_only(keys);
 }
 
 void Mixer::advance() {
@@ -175,7 +189,23 @@ void Mixer::advance() {
   position_ = play_position(position_ + static_cast<std::int64_t>(kChunkFrames));
 }
 
+void Mixer::render_ahead() {
+  if (!playing_) return;
+  const std::int64_t until = position_ + kRenderAheadSeconds * static_cast<std::int64_t>(sr_);
+  std::vector<const MixVoice*> soon;
+  for (const MixVoice& voice : voices_) {
+    if (!voice.render || voice.start <= position_ || voice.start > until || failed_.contains(voice.path)) continue;
+    const bool rendered = std::any_of(renders_.begin(), renders_.end(),
+                                      [&](const auto& entry) { return entry.first == *voice.render; });
+    if (!rendered) soon.push_back(&voice);
+  }
+  // The nearest first: it is needed first.
+  std::sort(soon.begin(), soon.end(), [](const MixVoice* a, const MixVoice* b) { return a->start < b->start; });
+  for (const MixVoice* voice : soon) ahead_->ask(*voice->render);
+}
+
 void Mixer::mix_chunk(std::span<float, kChunkSamples> chunk) {
+  render_ahead();
   std::fill(chunk.begin(), chunk.end(), 0.0f);
   const std::int64_t end = position_ + static_cast<std::int64_t>(kChunkFrames);
   for (const MixVoice& voice : voices_) {
@@ -239,7 +269,9 @@ const std::vector<float>* Mixer::rendered_for(const MixVoice& voice) {
     if (key == *voice.render) return buffer.get();
   }
   if (failed_.contains(voice.path)) return nullptr;
-  auto rendered = render_clip(*voice.render, sr_);
+  // Rendered ahead, or being rendered: taken from there; else rendered now.
+  std::optional<RenderAhead::Rendering> taken = ahead_->take(*voice.render);
+  auto rendered = taken ? std::move(*taken) : render_clip(*voice.render, sr_);
   if (!rendered) {
     log()->warn("audio render failed: {} path={}", rendered.error(), voice.path.string());
     failed_.insert(voice.path);

@@ -4,8 +4,10 @@
 //
 // Plain clips are streamed from their files through one decoder per clip;
 // clips that change speed, play reversed, follow a speed ramp or reduce
-// noise are rendered whole once per RenderKey and mixed from memory. Volume
-// and fades are applied while mixing; the sum is clamped to -1..1.
+// noise are rendered whole once per RenderKey and mixed from memory. While
+// playing, those that start within kRenderAheadSeconds of the position are
+// rendered ahead on a thread of their own (RenderAhead). Volume and fades are
+// applied while mixing; the sum is clamped to -1..1.
 
 #include <cstdint>
 #include <filesystem>
@@ -68,10 +70,18 @@ using RenderedBuffer = std::shared_ptr<const std::vector<float>>;
 [[nodiscard]] std::expected<std::vector<float>, std::string> render_clip(const RenderKey& key,
                                                                          std::uint32_t sr);
 
+class RenderAhead;
+
 // The mixer's state, driven by mixer_run; tests drive it directly.
 class Mixer {
  public:
+  // How far ahead of the play position processed clips are rendered.
+  static constexpr std::int64_t kRenderAheadSeconds = 10;
+
   explicit Mixer(std::uint32_t sample_rate);
+  Mixer(Mixer&&) noexcept;
+  Mixer& operator=(Mixer&&) noexcept;
+  ~Mixer();
 
   // Applies one command (a timeline is applied at once).
   void apply(MixerCommand command);
@@ -93,12 +103,16 @@ class Mixer {
   [[nodiscard]] const std::vector<MixVoice>& voices() const { return voices_; }
   [[nodiscard]] std::size_t rendered_count() const { return renders_.size(); }
   [[nodiscard]] std::uint64_t renders_made() const { return renders_made_; }
+  // Renderings made ahead of the play position, on their own thread.
+  [[nodiscard]] std::uint64_t renders_made_ahead() const;
 
  private:
   void apply_timeline(command::Timeline timeline);
   void mix_plain(const MixVoice& voice, std::int64_t a, std::int64_t b, std::span<float> chunk);
   void mix_rendered(const MixVoice& voice, std::int64_t a, std::int64_t b, std::span<float> chunk);
   const std::vector<float>* rendered_for(const MixVoice& voice);
+  // Asks for the renderings of the processed clips that start soon.
+  void render_ahead();
 
   std::uint32_t sr_;
   std::vector<MixVoice> voices_;
@@ -112,6 +126,7 @@ class Mixer {
   std::set<std::filesystem::path> failed_;
   std::vector<float> scratch_;
   std::uint64_t renders_made_ = 0;
+  std::unique_ptr<RenderAhead> ahead_;
 };
 
 // The thread body: returns when the command channel is disconnected or the

@@ -186,6 +186,25 @@ TEST(Mixer, SpeedRampsAndReversedClipsFillTheirWholeLength) {
   EXPECT_EQ(mixer.renders_made(), 2u);
 }
 
+TEST(Mixer, AProcessedClipAheadOfThePositionIsRenderedBeforeThePositionReachesIt) {
+  const auto& m = media();
+  // The tone at double speed, pitch not kept, from half a second on.
+  AudioClipSpec fast = clip(m.tone, 24'000, 48'000);
+  fast.source_duration = 96'000;
+  fast.needs_stretch = true;
+  fast.pitch_factor = 2.0f;
+  Mixer mixer = playing({fast});
+  (void)mix(mixer, kChunkFrames);  // the first chunk asks for it
+  for (int i = 0; i < 20'000 && mixer.renders_made_ahead() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(mixer.renders_made_ahead(), 1u);
+  const auto left = mix(mixer, 48'000);  // frames 1,024 to 49,024
+  EXPECT_EQ(left[24'000 - kChunkFrames - 1], 0.0f);
+  const int crossings = zero_crossings(left, 28'800 - kChunkFrames, 43'200 - kChunkFrames);  // 0.3 s
+  EXPECT_NEAR(crossings, 2 * 880 * 0.3, 2 * 880 * 0.3 * 0.05);
+  EXPECT_EQ(mixer.renders_made(), 1u);
+}
+
 TEST(Mixer, DenoiseAtA441kHzDeviceRendersTheWholeClip) {
   const auto& m = media();
   support::LogCapture logs;
