@@ -152,6 +152,20 @@ std::optional<std::int64_t> clip_end(const models::Project& project, const model
   return ts;
 }
 
+// The decoder targets of the clip's next ticks after `time`, as playback and
+// the prefetch ask for them: the pictures between them need not be decoded.
+std::vector<std::int64_t> upcoming_targets(const models::Project& project, const models::Clip& clip,
+                                           std::int64_t time, const KeyframeIndex& index) {
+  constexpr std::int64_t kTicksAhead = 8;
+  std::vector<std::int64_t> targets;
+  for (std::int64_t k = 1; k <= kTicksAhead; ++k) {
+    auto source = clip.source_time_at({time + k, project.timeline.frame_rate});
+    if (!source || !*source) break;
+    targets.push_back(index.ticks_to_stream_ts((*source)->value, (*source)->rate.num, (*source)->rate.den));
+  }
+  return targets;
+}
+
 }  // namespace
 
 std::optional<compositor::LayerEffect> effect_layer_params(double local_time,
@@ -204,9 +218,11 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
       lease->index->ticks_to_stream_ts((*source)->value, (*source)->rate.num, (*source)->rate.den);
 
   // Set on every call: an export on the editor's own pool leaves no end
-  // behind for the preview.
+  // behind for the preview, nor the preview its targets for an export.
   lease->decoder.set_end(forward_only ? clip_end(project, clip, *media, time, ts, lease->decoder)
                                       : std::nullopt);
+  lease->decoder.set_upcoming(frame_cache != nullptr ? upcoming_targets(project, clip, time, *lease->index)
+                                                     : std::vector<std::int64_t>{});
 
   Size target{media->width, media->height};
   if (frame_cache != nullptr) target = preview_size(target);

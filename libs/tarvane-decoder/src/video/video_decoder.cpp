@@ -54,6 +54,12 @@ struct VideoDecoder::State {
   // The picture being looked for: pictures shown before it that no other
   // picture refers to are not decoded at all.
   std::optional<std::int64_t> wanted;
+  // The targets expected after `wanted` (`set_upcoming`), ascending.
+  std::vector<std::int64_t> upcoming;
+  // Timestamps of pictures sent to be left out, as non-reference pictures,
+  // for lying between the targets expected, that have not come out: each
+  // either was left out or is still on its way.
+  std::vector<std::int64_t> left_out;
   // No picture after the first one at or past it is asked for (`set_end`).
   std::optional<std::int64_t> end;
   // The codec was drained at `end`, not at the end of the file: the pictures
@@ -65,16 +71,24 @@ struct VideoDecoder::State {
   std::vector<std::int64_t> in_flight;
   std::uint64_t packets_sent = 0;
 
-  // How far before a keyframe the last picture may lie for a target past it
-  // to be decoded on to rather than sought: four pictures' time, in stream
-  // time-base units; nothing when the frame rate is unknown.
-  [[nodiscard]] std::int64_t forward_reach() const {
+  // One picture's time in stream time-base units; 0 when the frame rate is
+  // unknown.
+  [[nodiscard]] std::int64_t picture_time() const {
     if (time_base.num <= 0 || time_base.den <= 0 || frame_rate.num <= 0 || frame_rate.den <= 0) {
       return 0;
     }
-    return 4 * av_rescale(time_base.den, frame_rate.den,
-                          static_cast<std::int64_t>(time_base.num) * frame_rate.num);
+    return av_rescale(time_base.den, frame_rate.den, static_cast<std::int64_t>(time_base.num) * frame_rate.num);
   }
+  // How far before a keyframe the last picture may lie for a target past it
+  // to be decoded on to rather than sought: four pictures' time, in stream
+  // time-base units; nothing when the frame rate is unknown.
+  [[nodiscard]] std::int64_t forward_reach() const { return 4 * picture_time(); }
+  // Whether the packet's picture is one no target asks for: shown before the
+  // wanted one, or between the targets expected after it.
+  [[nodiscard]] bool unwanted(const AVPacket& packet) const;
+  // Sets the codec to leave out the packet's picture when it is unwanted
+  // and no other picture refers to it.
+  void skip_unwanted(const AVPacket& packet);
 
   // Seeks to the last keyframe at or before `target`; gives that keyframe.
   std::expected<std::int64_t, DecoderError> seek_to_keyframe(std::int64_t target);
@@ -218,16 +232,24 @@ std::expected<std::optional<VideoFrame>, DecoderError> VideoDecoder::decode_at(s
   // Its memory goes back to the codec for the pictures decoded now.
   s.shown.reset();
   s.wanted = target;
+  std::erase_if(s.upcoming, [&](std::int64_t t) { return t <= target; });
+  std::erase_if(s.left_out, [&](std::int64_t t) { return t < target; });
   if (s.end && target > *s.end) s.end.reset();
   const bool forward = s.last && decodes_on_to(*s.last, target);
   // The keyframe the demuxer was asked for, when this call seeked.
   std::optional<std::int64_t> sought;
-  if (!forward) {
+  bool first_after_seek = false;
+  // Goes to the target's keyframe, to decode from there.
+  const auto seek = [&]() -> std::expected<void, DecoderError> {
     auto keyframe = s.seek_to_keyframe(target);
     if (!keyframe) return std::unexpected(keyframe.error());
     sought = *keyframe;
+    first_after_seek = true;
+    return {};
+  };
+  if (!forward) {
+    if (auto sought_now = seek(); !sought_now) return std::unexpected(sought_now.error());
   }
-  bool first_after_seek = sought.has_value();
   int retries = 0;
   for (;;) {
     auto picture = s.receive_picture();
@@ -237,10 +259,7 @@ std::expected<std::optional<VideoFrame>, DecoderError> VideoDecoder::decode_at(s
       // The codec was drained at the end and holds no picture at or past
       // the target: start again from the target's keyframe, without an end.
       s.end.reset();
-      auto keyframe = s.seek_to_keyframe(target);
-      if (!keyframe) return std::unexpected(keyframe.error());
-      sought = *keyframe;
-      first_after_seek = true;
+      if (auto again = seek(); !again) return std::unexpected(again.error());
       continue;
     }
     if (first_after_seek) {
@@ -260,6 +279,14 @@ std::expected<std::optional<VideoFrame>, DecoderError> VideoDecoder::decode_at(s
     }
     if (!*picture) return std::optional<VideoFrame>{};
     if (!ts || *ts < target) continue;
+    if (std::any_of(s.left_out.begin(), s.left_out.end(), [&](std::int64_t t) { return t < *ts; })) {
+      // The target's own picture may have been left out, as one no target
+      // was expected to ask for: decoded again from its keyframe, leaving
+      // out only what lies before it.
+      s.upcoming.clear();
+      if (auto again = seek(); !again) return std::unexpected(again.error());
+      continue;
+    }
     auto source = s.software_picture(std::move(*picture));
     if (!source) return std::unexpected(source.error());
     auto frame = s.frame_of(**source, std::move(spent));
@@ -327,6 +354,7 @@ void VideoDecoder::State::reset_decoding() {
   drained_to.reset();
   pending.reset();
   in_flight.clear();
+  left_out.clear();
   last.reset();
 }
 
@@ -340,21 +368,31 @@ std::optional<std::int64_t> VideoDecoder::State::past_end(const AVPacket& packet
   return std::nullopt;
 }
 
-namespace {
-
-// Skips a packet's picture when it is shown before the wanted one and no other
-// picture refers to it: nothing could show it, and the pictures that are
-// decoded come out the same. A decoder that cannot tell decodes it anyway.
-void skip_unwanted(AVCodecContext& codec, const AVPacket& packet, std::optional<std::int64_t> wanted) {
-  const bool before = wanted && packet.pts != AV_NOPTS_VALUE && packet.pts < *wanted;
-  codec.skip_frame = before ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+bool VideoDecoder::State::unwanted(const AVPacket& packet) const {
+  if (!wanted || packet.pts == AV_NOPTS_VALUE) return false;
+  if (packet.pts < *wanted) return true;
+  const std::int64_t picture = picture_time();
+  if (upcoming.empty() || picture <= 0 || packet.pts >= upcoming.back()) return false;
+  // The picture at p answers a target in (p - one picture, p].
+  const auto answers = [&](std::int64_t target) { return packet.pts - picture < target && target <= packet.pts; };
+  if (answers(*wanted)) return false;
+  const auto next = std::upper_bound(upcoming.begin(), upcoming.end(), packet.pts - picture);
+  return next == upcoming.end() || !answers(*next);
 }
 
-}  // namespace
+// Leaves out a packet's picture when no target asks for it and no other
+// picture refers to it: nothing could show it, and the pictures that are
+// decoded come out the same. A decoder that cannot tell decodes it anyway.
+void VideoDecoder::State::skip_unwanted(const AVPacket& packet) {
+  const bool skip = unwanted(packet);
+  codec->skip_frame = skip ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+  if (skip && packet.pts >= *wanted && std::find(left_out.begin(), left_out.end(), packet.pts) == left_out.end())
+    left_out.push_back(packet.pts);
+}
 
 std::expected<void, DecoderError> VideoDecoder::State::feed_one_packet() {
   if (pending) {
-    skip_unwanted(*codec, *pending, wanted);
+    skip_unwanted(*pending);
     const int rc = avcodec_send_packet(codec.get(), pending.get());
     if (rc == AVERROR(EAGAIN)) return {};
     pending.reset();
@@ -390,7 +428,7 @@ std::expected<void, DecoderError> VideoDecoder::State::feed_one_packet() {
       }
       return {};
     }
-    skip_unwanted(*codec, *packet, wanted);
+    skip_unwanted(*packet);
     if (packet->pts != AV_NOPTS_VALUE) in_flight.push_back(packet->pts);
     const int sent = avcodec_send_packet(codec.get(), packet.get());
     if (sent == AVERROR(EAGAIN)) {
@@ -413,7 +451,10 @@ std::expected<detail::FramePtr, DecoderError> VideoDecoder::State::receive_pictu
       // Out of a codec drained at the end, a later picture may come before
       // one that was never sent: it is no answer.
       if (drained_to && (!ts || *ts > *drained_to)) return detail::FramePtr{};
-      if (ts) std::erase_if(in_flight, [&](std::int64_t pts) { return pts <= *ts; });
+      if (ts) {
+        std::erase_if(in_flight, [&](std::int64_t pts) { return pts <= *ts; });
+        std::erase(left_out, *ts);
+      }
       return picture;
     }
     if (rc == AVERROR_EOF) return detail::FramePtr{};
@@ -474,6 +515,13 @@ std::optional<std::int64_t> VideoDecoder::position() const { return state_->last
 std::uint64_t VideoDecoder::packets_sent() const { return state_->packets_sent; }
 
 void VideoDecoder::set_end(std::optional<std::int64_t> end) { state_->end = end; }
+
+void VideoDecoder::set_upcoming(std::span<const std::int64_t> targets) {
+  std::vector<std::int64_t>& upcoming = state_->upcoming;
+  upcoming.assign(targets.begin(), targets.end());
+  std::sort(upcoming.begin(), upcoming.end());
+  upcoming.erase(std::unique(upcoming.begin(), upcoming.end()), upcoming.end());
+}
 
 bool VideoDecoder::decodes_on_to(std::int64_t from, std::int64_t target) const {
   if (from >= target) return false;

@@ -204,6 +204,47 @@ TEST(VideoDecoder, ADecoderToldWhereItsPicturesEndSendsNothingPastThemAndGivesTh
   }
 }
 
+TEST(VideoDecoder, ADecoderToldTheTargetsAheadGivesTheSamePicturesAndStillTheRightOnesWhenAskedOthers) {
+  struct Case {
+    const char* file;
+    std::vector<int> steps;  // the pictures between targets, in turn
+  };
+  const Case cases[] = {
+      {"motion.mp4", {2}},           // twice the speed
+      {"motion.mp4", {1, 1, 1, 2}},  // 30 pictures a second on a 24 fps timeline
+      {"motion.mp4", {3}},
+      {"grey.mp4", {2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " every " + std::to_string(c.steps.front()));
+    VideoDecoder told = open_grey(c.file);
+    VideoDecoder plain = open_grey(c.file);
+    std::vector<int> pictures{1};
+    for (std::size_t k = 0; pictures.back() < 40; ++k) pictures.push_back(pictures.back() + c.steps[k % c.steps.size()]);
+    const auto ts = [&](int i) { return plain.ticks_to_stream_ts(i, 25, 1); };
+    const auto same = [&](int i) {
+      auto got = told.decode_at(ts(i));
+      auto want = plain.decode_at(ts(i));
+      ASSERT_TRUE(got.has_value() && got->has_value()) << "picture " << i;
+      ASSERT_TRUE(want.has_value() && want->has_value()) << "picture " << i;
+      EXPECT_EQ((*got)->pts, (*want)->pts) << "picture " << i;
+      for (std::size_t plane : {0, 1, 2}) {
+        EXPECT_EQ(shown_bytes(**got, plane), shown_bytes(**want, plane)) << "picture " << i << " plane " << plane;
+      }
+    };
+    // Played as told: each target with the eight after it.
+    for (std::size_t k = 0; k + 8 < pictures.size(); ++k) {
+      std::vector<std::int64_t> ahead;
+      for (std::size_t j = k + 1; j <= k + 8; ++j) ahead.push_back(ts(pictures[j]));
+      told.set_upcoming(ahead);
+      same(pictures[k]);
+    }
+    // Then pictures it was not told of, which it may have left out: the one
+    // after the last target, forward by one, a jump within the group, back.
+    for (int i : {pictures[pictures.size() - 9] + 1, pictures[pictures.size() - 9] + 2, 42, 5}) same(i);
+  }
+}
+
 TEST(VideoDecoder, APictureDecodedIntoASpentOneIsTheSamePictureInTheSpentMemory) {
   VideoDecoder decoder = open_grey("grey.mp4");
   const auto at = [&](int i) { return decoder.ticks_to_stream_ts(i, 25, 1); };

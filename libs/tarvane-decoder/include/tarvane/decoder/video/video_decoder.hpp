@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "tarvane/decoder/decoder_error.hpp"
 #include "tarvane/decoder/video/hw_accel.hpp"
@@ -85,6 +86,17 @@ class VideoDecoder {
   // (after a seek when the codec was drained). None, the default: targets
   // may be asked for on and on, as in playback.
   void set_end(std::optional<std::int64_t> end);
+
+  // The targets expected after the next one, as playback asks for them
+  // (stream time base, in any order; those not after the next target are
+  // ignored). A picture that neither the next target nor any of these
+  // would get, and that no other picture refers to, is not decoded, as the
+  // pictures before a target are not: at twice the speed most of a clip's
+  // pictures are never shown. A later target whose picture was left out so
+  // (one not among these) is decoded again from its keyframe, so every
+  // picture is still the one asked for. Pictures after the last of these are
+  // decoded. Empty, the default: every picture after the target is decoded.
+  void set_upcoming(std::span<const std::int64_t> targets);
 
   // Whether a decoder whose last picture was at `from` reaches `target` by
   // decoding on, without a seek: `target` lies after `from`, and `from` in
