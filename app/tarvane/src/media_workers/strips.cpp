@@ -10,6 +10,7 @@
 #include "tarvane/decoder/audio/waveform.hpp"
 #include "tarvane/decoder/video/strip.hpp"
 #include "tarvane/support/log.hpp"
+#include "tarvane/support/thread_priority.hpp"
 
 namespace tarvane::workers::strips {
 
@@ -185,6 +186,8 @@ void handle_request(const StripRequest& message, WorkerState& state, StripSink& 
 
 void run(support::Receiver<StripRequest> requests, std::shared_ptr<StripSink> sink,
          const std::stop_token& stop) {
+  // Background work: it yields the cores to playback and seeks.
+  support::lower_current_thread_priority();
   WorkerState state;
   while (!stop.stop_requested()) {
     if (state.pending.empty()) {

@@ -134,8 +134,9 @@ void register_media(StripRequest message, WorkerState& state, StripSink& sink);
 void handle_request(const StripRequest& message, WorkerState& state, StripSink& sink,
                     const std::stop_token& stop = {});
 
-// The thread body; ends when every sender is gone or `stop` is requested
-// (what is still queued is then left).
+// The thread body, at a lowered priority (support::lower_current_thread_priority);
+// ends when every sender is gone or `stop` is requested (what is still
+// queued is then left).
 void run(support::Receiver<StripRequest> requests, std::shared_ptr<StripSink> sink,
          const std::stop_token& stop = {});
 

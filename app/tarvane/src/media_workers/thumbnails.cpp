@@ -8,6 +8,7 @@
 #include "tarvane/decoder/audio/waveform.hpp"
 #include "tarvane/decoder/video/thumbnail.hpp"
 #include "tarvane/support/log.hpp"
+#include "tarvane/support/thread_priority.hpp"
 
 namespace tarvane::workers::thumbnails {
 
@@ -94,6 +95,8 @@ std::expected<Thumbnail, std::string> make_thumbnail(const ThumbnailRequest& req
 
 void run(support::Receiver<ThumbnailRequest> requests, std::shared_ptr<ThumbnailSink> sink,
          const std::stop_token& stop) {
+  // Background work: it yields the cores to playback and seeks.
+  support::lower_current_thread_priority();
   auto log = support::logger(kLogTarget);
   while (auto request = requests.recv(stop)) {
     // The key is taken before decoding: a file replaced while it decodes then

@@ -76,7 +76,8 @@ class ThumbnailSink {
     const ThumbnailRequest& request, const std::stop_token& stop = {});
 
 // The thread body: serves requests one at a time in arrival order until every
-// sender is gone or `stop` is requested (what is still queued is then left).
+// sender is gone or `stop` is requested (what is still queued is then left),
+// at a lowered priority (support::lower_current_thread_priority).
 void run(support::Receiver<ThumbnailRequest> requests, std::shared_ptr<ThumbnailSink> sink,
          const std::stop_token& stop = {});
 
