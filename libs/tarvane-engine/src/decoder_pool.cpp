@@ -37,13 +37,20 @@ void close_idle(Map& map, std::span<const Key> shown, std::uint64_t tick, std::s
 DecoderPool::DecoderPool() : DecoderPool(HwAccel::Software, kIdleDecoders, 0) {}
 
 DecoderPool::DecoderPool(HwAccel hwaccel, std::size_t idle_limit, int threads)
-    : index_cache_(std::make_unique<video::KeyframeIndexCache>()),
+    : index_cache_(std::make_shared<video::KeyframeIndexCache>()),
       hwaccel_(hwaccel),
       idle_limit_(idle_limit),
       threads_(threads) {}
 
 DecoderPool DecoderPool::with_hwaccel(HwAccel hwaccel, std::size_t idle_limit, int threads) {
   return DecoderPool(hwaccel, idle_limit, threads);
+}
+
+DecoderPool DecoderPool::sharing_indexes(std::shared_ptr<video::KeyframeIndexCache> indexes) {
+  DecoderPool pool;
+  pool.index_cache_ = std::move(indexes);
+  pool.shared_indexes_ = true;
+  return pool;
 }
 
 DecoderPool::DecoderPool(DecoderPool&&) noexcept = default;
@@ -58,7 +65,7 @@ EngineResult<DecoderLease> DecoderPool::get_or_open(models::ClipId clip, models:
   auto file = video::file_key_of(path);
   if (!file) return std::unexpected(EngineError::decoder(file.error().message()));
 
-  if (!index_cache_) index_cache_ = std::make_unique<video::KeyframeIndexCache>();  // moved-from pool
+  if (!index_cache_) index_cache_ = std::make_shared<video::KeyframeIndexCache>();  // moved-from pool
 
   // Keyframe index first, so that a file without keyframes fails before a
   // decoder is opened on it.
@@ -220,7 +227,7 @@ void DecoderPool::clear() {
   decoders_.clear();
   indexes_.clear();
   images_.clear();
-  index_cache_ = std::make_unique<video::KeyframeIndexCache>();
+  if (!shared_indexes_ || !index_cache_) index_cache_ = std::make_shared<video::KeyframeIndexCache>();
 }
 
 }  // namespace tarvane::engine

@@ -31,6 +31,12 @@
 // short clips decodes on a few codecs, as one long file would. Idle decoders
 // nobody took close once every clip of the tick has its decoder.
 //
+// The editing engine's pool shares its keyframe indexes with the engine
+// (`sharing_indexes`), which builds the index of every video file of a
+// project on a thread of its own as soon as the project opens or the file is
+// imported, so that the first seek into a file finds it built. Such a cache
+// outlives `clear`: its entries are keyed by the file's version.
+//
 // One thread, one call at a time; no locks. The shared values (keyframe
 // indexes, image pixels) are immutable and reference-counted, so layers built
 // from them may outlive the call, or the pool.
@@ -116,6 +122,9 @@ class DecoderPool {
   [[nodiscard]] static DecoderPool with_hwaccel(HwAccel hwaccel,
                                                 std::size_t idle_limit = kIdleDecoders,
                                                 int threads = 0);
+  // The editing engine's pool (software, kIdleDecoders), whose keyframe
+  // indexes come from `indexes`, kept by its owner across `clear`.
+  [[nodiscard]] static DecoderPool sharing_indexes(std::shared_ptr<decoder::video::KeyframeIndexCache> indexes);
 
   DecoderPool(DecoderPool&&) noexcept;
   DecoderPool& operator=(DecoderPool&&) noexcept;
@@ -157,7 +166,8 @@ class DecoderPool {
   void begin_tick(std::span<const models::ClipId> clips, std::span<const models::MediaId> media);
 
   // Closes every decoder and releases every index and picture (held values
-  // live on with their other holders). Called whenever the project is replaced.
+  // live on with their other holders; a shared index cache keeps its own).
+  // Called whenever the project is replaced.
   void clear();
 
   // Pictures drawn and done with: the buffers of their planes take the next
@@ -223,7 +233,9 @@ class DecoderPool {
   std::vector<decoder::video::VideoFrame> spent_;
   // Builds each file version's index once and hands the same one to the
   // decoders opened on it.
-  std::unique_ptr<decoder::video::KeyframeIndexCache> index_cache_;
+  std::shared_ptr<decoder::video::KeyframeIndexCache> index_cache_;
+  // The cache is its owner's, kept across `clear`.
+  bool shared_indexes_ = false;
   HwAccel hwaccel_ = HwAccel::Software;
   std::size_t idle_limit_ = kIdleDecoders;
   int threads_ = 0;

@@ -6,6 +6,7 @@
 #include "dispatch.hpp"
 #include "export.hpp"
 #include "generator_raster.hpp"
+#include "index_warmer.hpp"
 #include "media_import.hpp"
 #include "preview.hpp"
 #include "tarvane/cache/cache_paths.hpp"
@@ -28,6 +29,8 @@ struct Engine::Rendering {
   DecoderPool pool;
   GeneratorRasterizer raster;
   std::shared_ptr<PreviewBuffers> preview_buffers = std::make_shared<PreviewBuffers>();
+  // The keyframe indexes of the pool, built ahead by the warmer.
+  std::unique_ptr<IndexWarmer> warmer;
 };
 
 namespace {
@@ -55,8 +58,11 @@ std::expected<std::unique_ptr<Engine>, IoError> Engine::new_(EngineConfig config
   if (!compositor) {
     return std::unexpected(IoError{std::make_error_code(std::errc::not_supported), compositor.error().message()});
   }
-  auto rendering = std::unique_ptr<Rendering>(
-      new Rendering{std::move(*gpu), std::move(*compositor), DecoderPool{}, GeneratorRasterizer{}});
+  auto indexes = std::make_shared<decoder::video::KeyframeIndexCache>();
+  auto rendering = std::unique_ptr<Rendering>(new Rendering{std::move(*gpu), std::move(*compositor),
+                                                            DecoderPool::sharing_indexes(indexes),
+                                                            GeneratorRasterizer{}, std::make_shared<PreviewBuffers>(),
+                                                            std::make_unique<IndexWarmer>(indexes)});
   return std::unique_ptr<Engine>(
       new Engine(std::move(config), std::move(cache), std::move(rendering)));
 }
@@ -72,6 +78,17 @@ Engine::~Engine() = default;
 
 void Engine::clear_decoders() { rendering_->pool.clear(); }
 
+void Engine::warm_indexes() {
+  if (!config_.index_ahead) return;
+  std::vector<std::filesystem::path> videos;
+  for (const auto& [id, media] : project_.media_iter()) {
+    if (!media.is_image && media.width > 0) videos.push_back(media.path);
+  }
+  rendering_->warmer->warm(videos);
+}
+
+void Engine::wait_for_indexes() { rendering_->warmer->wait_idle(); }
+
 std::size_t Engine::open_decoder_count() const { return rendering_->pool.decoder_count(); }
 
 void Engine::reset_project(models::Project project) {
@@ -82,6 +99,7 @@ void Engine::reset_project(models::Project project) {
   clear_decoders();
   transform_override.reset();
   generator_override_.reset();
+  warm_indexes();
 }
 
 void Engine::new_project() {
@@ -141,9 +159,11 @@ EngineResult<Outcome> Engine::apply(Action action) {
     group_start_.reset();
     ++revision_;
     saved_revision_ = revision_;
+    warm_indexes();
   } else if (!outcome.get_if<Outcome::Exported>()) {
     ++revision_;
   }
+  if (outcome.get_if<Outcome::Imported>() || outcome.get_if<Outcome::Relinked>()) warm_indexes();
   if (applied->step) history_.record(std::move(applied->step));
   return std::move(applied->outcome);
 }

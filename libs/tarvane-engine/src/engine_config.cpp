@@ -9,6 +9,7 @@ EngineConfig EngineConfig::sandbox() {
   EngineConfig config;
   config.cache_dir = cache::sandbox_cache_dir();
   config.cache_max_bytes = 16'777'216;
+  config.index_ahead = false;
   return config;
 }
 

@@ -130,6 +130,27 @@ TEST_F(PreviewTest, FramesHandedBackAreDrawnIntoAgainAndShowTheSamePictures) {
   }
 }
 
+// The first frame of a file finds its keyframe index built ahead, on import
+// and again when the project is replaced, instead of reading the file first.
+TEST_F(PreviewTest, AFilesKeyframeIndexIsBuiltAheadOfItsFirstFrame) {
+  support::LogCapture logs;
+  const auto built = [&] {
+    int n = 0;
+    for (const auto& record : logs.records()) n += record.message.starts_with("built keyframe index") ? 1 : 0;
+    return n;
+  };
+  const auto red = import(make_clip(dir_, "red.mp4", "red", 2));
+  engine->wait_for_indexes();
+  const int ahead = built();
+  EXPECT_GE(ahead, 1);
+  add_clip(add_track(TrackKind::Video), red, 0, 24);
+  EXPECT_GT(pixel(render(5), 4, 4).r, 200);
+  engine->replace_project(engine->project());
+  engine->wait_for_indexes();
+  EXPECT_GT(pixel(render(6), 4, 4).r, 200);
+  EXPECT_EQ(built(), ahead);
+}
+
 // A cache folder that cannot be made costs the cache, not the session.
 TEST_F(PreviewTest, WithoutADiskCacheFramesAreDecodedAndShown) {
   { std::ofstream(dir_ / "file") << "x"; }

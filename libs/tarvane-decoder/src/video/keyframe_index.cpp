@@ -110,18 +110,22 @@ std::expected<std::shared_ptr<const KeyframeIndex>, DecoderError> KeyframeIndexC
   auto key = file_key_of(path);
   if (!key) return std::unexpected(key.error());
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    built_.wait(lock, [&] { return !building_.contains(path); });
     if (auto it = entries_.find(path); it != entries_.end() && it->second.key == *key) {
       return it->second.index;
     }
+    building_.insert(path);
   }
   // Built outside the lock: a build reads the whole file.
   auto built = build_keyframe_index(path);
+  std::lock_guard lock(mutex_);
+  building_.erase(path);
+  built_.notify_all();
   if (!built) return std::unexpected(built.error());
   auto index = std::make_shared<const KeyframeIndex>(std::move(*built));
   // The file may have changed while it was read; key the entry by what was
   // there before the build, so a change during the build forces a rebuild.
-  std::lock_guard lock(mutex_);
   entries_.insert_or_assign(path, Entry{std::move(*key), index});
   return index;
 }

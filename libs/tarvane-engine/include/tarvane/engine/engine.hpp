@@ -34,6 +34,10 @@ struct EngineConfig {
   std::size_t history_limit = 100;                     // raised to 1
   // false: decoded video reaches the GPU as YUV planes; true: as RGBA made on the CPU.
   bool legacy_cpu_path = false;
+  // Builds the keyframe indexes of a project's video files ahead, for their
+  // first seek (Engine::wait_for_indexes); the assistant's sandbox, which
+  // shows no pictures, does not.
+  bool index_ahead = true;
 
   // The assistant's sandbox: a private per-user folder in the temporary
   // folder, limited to 16 MiB.
@@ -122,6 +126,10 @@ class Engine {
   [[nodiscard]] const History& history() const { return history_; }
   [[nodiscard]] const EngineConfig& config() const { return config_; }
   [[nodiscard]] const std::shared_ptr<cache::FrameCache>& frame_cache() const { return frame_cache_; }
+  // Waits until the keyframe indexes the engine builds ahead (those of every
+  // video file of a project opened, loaded or replaced, or imported) are
+  // built; a file's first preview frame otherwise builds it if it must.
+  void wait_for_indexes();
 
  private:
   struct Rendering;
@@ -131,6 +139,9 @@ class Engine {
   void reset_project(models::Project project);
   // Called whenever the project changes wholesale: the decoder pool empties.
   void clear_decoders();
+  // Has the keyframe indexes of the project's video files built ahead, on a
+  // thread of their own, for their first seek.
+  void warm_indexes();
 
   EngineConfig config_;
   std::shared_ptr<cache::FrameCache> frame_cache_;

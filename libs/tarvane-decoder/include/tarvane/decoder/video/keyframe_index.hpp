@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "tarvane/decoder/decoder_error.hpp"
@@ -63,7 +65,9 @@ struct FileKey {
 // Keyframe indexes kept per file so that several decoders of one file share one
 // build. An entry is used only while the file's path, size and modification
 // time are unchanged, so the index of a replaced file never steers seeks in
-// the new one. Safe to use from several threads.
+// the new one. Safe to use from several threads: a file asked for while
+// another thread builds its index waits for that build instead of reading
+// the file again.
 class KeyframeIndexCache {
  public:
   [[nodiscard]] std::expected<std::shared_ptr<const KeyframeIndex>, DecoderError> get(
@@ -77,7 +81,10 @@ class KeyframeIndexCache {
     std::shared_ptr<const KeyframeIndex> index;
   };
   std::mutex mutex_;
+  std::condition_variable built_;
   std::map<std::filesystem::path, Entry> entries_;
+  // Paths whose index a thread is building now.
+  std::set<std::filesystem::path> building_;
 };
 
 }  // namespace tarvane::decoder::video
