@@ -32,3 +32,33 @@ write_timeline_projects() {
     HOME=$dir "$view_job" project "$n" "$dir/p$n.tarvane" "$dir/video.mp4" "$dir/audio.m4a" >/dev/null
   done
 }
+
+# Starts a private PulseAudio server with a null sink (it plays at a real
+# device's pace and keeps nothing) whose socket is in folder $1, and points
+# this script's programs at it (PULSE_SERVER), its pid in $pulse. The server
+# program is $PULSEAUDIO, else `pulseaudio` on the PATH, else the one unpacked
+# under $PULSE_ROOT (a Debian package's files: `dpkg -x`). $sound says what
+# plays the sound: the null sink, or nothing (the wall clock, in silence).
+start_private_sound() {
+  local dir=$1 server=${PULSEAUDIO:-} libs= modules=
+  pulse=
+  sound="none, playback on the wall clock"
+  if [ -z "$server" ] && command -v pulseaudio >/dev/null; then server=$(command -v pulseaudio); fi
+  if [ -z "$server" ] && [ -n "${PULSE_ROOT:-}" ] && [ -x "$PULSE_ROOT/usr/bin/pulseaudio" ]; then
+    server=$PULSE_ROOT/usr/bin/pulseaudio
+    modules=$(dirname "$(find "$PULSE_ROOT/usr/lib" -name module-null-sink.so | head -1)")
+    libs=$PULSE_ROOT/usr/lib/x86_64-linux-gnu:$PULSE_ROOT/usr/lib/x86_64-linux-gnu/pulseaudio:$PULSE_ROOT/lib/x86_64-linux-gnu:$modules
+  fi
+  [ -n "$server" ] || return 0
+  mkdir -p "$dir/home"
+  HOME=$dir/home PULSE_RUNTIME_PATH=$dir LD_LIBRARY_PATH=$libs "$server" -n --daemonize=no \
+    --exit-idle-time=-1 --disable-shm=yes --use-pid-file=no ${modules:+--dl-search-path=$modules} \
+    -L "module-null-sink sink_name=bench" -L "module-native-protocol-unix socket=$dir/native auth-anonymous=1" \
+    >/dev/null 2>&1 &
+  pulse=$!
+  for _ in $(seq 50); do [ -S "$dir/native" ] && break; sleep 0.1; done
+  if [ -S "$dir/native" ]; then
+    export PULSE_SERVER=unix:$dir/native
+    sound="a null sink of a private PulseAudio server"
+  fi
+}

@@ -1,34 +1,80 @@
 #!/usr/bin/env bash
-# Playback in the editor's real window on two cores: window_playback_job
-# drives the editor on a private Xvfb display with Qt Quick's software
-# renderer, pinned to two cores (taskset -c 0,1), opens a project whose
-# timeline runs at 30 fps, plays a 1080p30 clip with sound from it and counts,
-# over 15 seconds, the window's frame swaps that presented a new picture in
-# the player. The anchor is the timeline's own rate (30 frames a second),
-# which the job prints with the playhead's rate. RUNS= repeats it.
-# Builds in Release without sanitizers; JOB=path runs another build's program.
+# Playback and seeking in the editor's real window, on a private Xvfb display.
+#
+# 1. window_playback_job MEDIA with Qt Quick's software renderer, pinned to
+#    two cores (taskset -c 0,1): a project whose timeline runs at 30 fps plays
+#    a 1080p30 clip with sound; over 15 seconds the window's frame swaps that
+#    presented a new picture in the player are counted. The anchor is the
+#    timeline's own rate (30 frames a second), which the job prints with the
+#    playhead's rate.
+# 2. window_playback_job heavy HD UHD, the window as the editor draws it (its
+#    default renderer), pinned to four cores (CORES=, default 0-3): a 24 fps
+#    timeline of a 1080p30 clip, a 1 s crossfade into a 4K30 clip at 2x, a dip
+#    to black and a 1080p stretch with an inset and a title, played to its end
+#    with sound. Per part: new pictures presented a second and the playhead's
+#    steps a second. The anchor is the timeline's rate, 24; beside it, the
+#    pictures a second the ffmpeg tool decodes the 4K clip at on the same cores
+#    (2x of 24 fps asks for 48 of them, whatever the tool can do).
+# 3. window_seek_job on the same cores: the first and second seek into the 4K
+#    clip, press to new picture, against libav getting the same pictures
+#    (bench/libav_frames.hpp) in the same process, taking turns.
+#
+# The sound: where a PulseAudio server program is found (PULSEAUDIO=path, else
+# `pulseaudio` on the PATH, or one unpacked under PULSE_ROOT=), a private
+# server with a null sink plays it at the device's pace, and the playhead
+# follows it as on a desktop; otherwise playback runs on the wall clock in
+# silence, and the script says so. RUNS= repeats the playback runs, ROUNDS= the
+# seek rounds. Builds in Release without sanitizers; JOB=path and SEEK_JOB=path
+# run another build's programs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARVANE_BENCH_BUILD_DIR:-$root/build/bench}
 . "$root/bench/common.bash"
-if [ -z "${JOB:-}" ]; then
-  build_bench_targets window_playback_job
+if [ -z "${JOB:-}" ] || [ -z "${SEEK_JOB:-}" ]; then
+  build_bench_targets window_playback_job window_seek_job
 fi
 job=${JOB:-$build/bench/window_playback_job}
+seek_job=${SEEK_JOB:-$build/bench/window_seek_job}
 runs=${RUNS:-3}
+rounds=${ROUNDS:-5}
+cores=${CORES:-0-3}
 num=${DISPLAY_NUMBER:-57}
 
 work=$(mktemp -d)
 xvfb=
-trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+pulse=
+trap 'kill "$xvfb" 2>/dev/null || true; [ -z "$pulse" ] || kill "$pulse" 2>/dev/null || true; rm -rf "$work"' EXIT
 start_private_display "$num"
-ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc2=s=1920x1080:r=30:d=30 \
-  -f lavfi -i sine=frequency=440:sample_rate=48000:duration=30 -c:v libx264 -preset veryfast \
-  -pix_fmt yuv420p -g 60 -c:a aac -ac 2 -shortest "$work/clip.mp4"
+start_private_sound "$work/pulse"
 
-echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+make_clip() {  # size seconds frequency file
+  ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "testsrc2=s=$1:r=30:d=$2" \
+    -f lavfi -i "sine=frequency=$3:sample_rate=48000:duration=$2" -c:v libx264 -preset veryfast \
+    -pix_fmt yuv420p -g 60 -c:a aac -ac 2 -shortest "$4"
+}
+make_clip 1920x1080 30 440 "$work/clip.mp4"
+make_clip 3840x2160 13 660 "$work/uhd.mp4"
+
+# The job's own lines, without the editor's log.
+run_window() {  # cores renderer program args...
+  local cores=$1 backend=$2
+  shift 2
+  env HOME="$work" DISPLAY=":$num" QT_QPA_PLATFORM=xcb ${backend:+QT_QUICK_BACKEND=$backend} NO_COLOR=1 \
+    taskset -c "$cores" "$@" 2>/dev/null | grep -E '^( |[0-9.]+ s of playback|load average|first seek|second seek)'
+}
+
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
+echo "== 1080p30 on a 30 fps timeline, software renderer, cores 0,1"
 for _ in $(seq "$runs"); do
-  HOME=$work DISPLAY=":$num" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software NO_COLOR=1 \
-    taskset -c 0,1 "$job" "$work/clip.mp4" 2>/dev/null | grep 's of playback'
+  run_window 0,1 software "$job" "$work/clip.mp4"
 done
+echo "== heavy footage on a 24 fps timeline, the editor's renderer, cores $cores; sound: $sound"
+for _ in $(seq "$runs"); do
+  taskset -c "$cores" ffmpeg -hide_banner -nostdin -benchmark -i "$work/uhd.mp4" -an -f null - 2>&1 |
+    awk -v cores="$cores" '/rtime=/ { split($0, a, "rtime="); sub("s", "", a[2]);
+      printf "  anchor: the ffmpeg tool decodes the 4K clip at %.0f pictures a second on cores %s\n", 390 / a[2], cores }'
+  run_window "$cores" "" "$job" heavy "$work/clip.mp4" "$work/uhd.mp4"
+done
+echo "== seeks into the 4K clip, the editor's renderer, cores $cores"
+run_window "$cores" "" "$seek_job" "$work/clip.mp4" "$work/uhd.mp4" "$rounds"
 echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"

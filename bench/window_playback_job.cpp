@@ -1,31 +1,44 @@
 // Playback in the editor's real window, for bench/window_playback.sh: the
 // editor is started and driven as a person drives it (the end-to-end suite's
-// driver): a project whose timeline runs at 30 fps is opened with Open (its
-// file written here, as the editor saves one), a 1080p30 clip with sound is
-// imported and dropped on the timeline, a press at the ruler's start, Space
-// to play once the player shows the clip's first picture. Over 15 seconds of playback the
-// window's own frame swaps are counted, and of them the ones that presented a
-// new picture in the player (the player's image differs from the one the
-// previous swap showed), with how far the playhead moved.
+// driver). A press at the ruler's start, then Space once the player shows the
+// clip's first picture; while it plays, the window's own frame swaps are
+// counted, and of them the ones that presented a new picture in the player
+// (bench/presented_pictures.hpp), with how far the playhead moved.
 //
 //   window_playback_job MEDIA
+//     a project whose timeline runs at 30 fps is opened with Open (its file
+//     written here, as the editor saves one), MEDIA (1080p30 with sound) is
+//     imported and dropped on the timeline, and 15 seconds of playback are
+//     counted;
+//   window_playback_job heavy HD UHD
+//     opens the project of bench/playback_project.hpp, cut from HD (1080p30)
+//     and UHD (4K30), and plays it to its end. Printed for each of its parts
+//     and for the first second after Space: the new pictures presented a
+//     second and the playhead's steps a second, over the wall time the
+//     playhead spent there. The playhead follows the sound when there is an
+//     audio output, so a playhead that keeps the timeline's rate is sound
+//     that keeps time.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
-#include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include "e2e/editor_driver.hpp"
 #include "globals/frame_view.hpp"
 #include "globals/globals.hpp"
+#include "playback_project.hpp"
+#include "presented_pictures.hpp"
 #include "tarvane/models/persist.hpp"
 #include "tarvane/support/log.hpp"
 
@@ -34,14 +47,53 @@ Q_IMPORT_QML_PLUGIN(Tarvane_GlobalsPlugin)
 
 using namespace tarvane;
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: window_playback_job MEDIA\n");
-    return 2;
+namespace {
+
+// Opens `project_file` with Open; false, with the reason, when the editor
+// does not show a timeline at `fps`.
+bool open_project(e2e::Editor& editor, const std::filesystem::path& project_file, int fps) {
+  editor.file_answers.push_back(QString::fromStdString(project_file.string()));
+  (void)editor.eval(QStringLiteral("EditorState.open_project()"));
+  if (editor.wait_for(
+          QStringLiteral("!AppState.show_home && EditorState.project.timeline.fps_num === %1").arg(fps)))
+    return true;
+  std::fprintf(stderr, "the editor did not open the %d fps project\n", fps);
+  return false;
+}
+
+// Presses the ruler at its start and waits until the player shows a picture
+// of the timeline's start (`shown`): as a person presses play after seeing
+// it, so that what is measured is playing, not the decoders' opening.
+bool show_start(e2e::Editor& editor, const std::function<bool()>& shown) {
+  QQuickItem* ruler = editor.await_item(QStringLiteral("seek_area"));
+  if (ruler == nullptr) {
+    std::fprintf(stderr, "no ruler\n");
+    return false;
   }
-  const std::filesystem::path media = std::filesystem::absolute(argv[1]);
-  support::init_logging();
-  QApplication app(argc, argv);
+  editor.click(ruler, QPointF(2, ruler->height() / 2));
+  if (e2e::wait_until(shown)) return true;
+  std::fprintf(stderr, "the player shows no picture\n");
+  return false;
+}
+
+bool press_play(e2e::Editor& editor) {
+  editor.key(Qt::Key_Space);
+  if (editor.wait_for(QStringLiteral("TimelineState.playing && TimelineState.playhead > 0"))) return true;
+  std::fprintf(stderr, "playback did not start\n");
+  return false;
+}
+
+// Runs the window's own event loop for at most `limit`, or until playback
+// stops: a loop that polls and sleeps would hold back the pictures it counts.
+void play_for(e2e::Editor& editor, std::chrono::milliseconds limit) {
+  QEventLoop loop;
+  QTimer::singleShot(limit, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  QObject::connect(editor.g().timeline_state.get(), &globals::TimelineState::playingChanged, &loop,
+                   &QEventLoop::quit);
+  loop.exec();
+}
+
+int plain(const std::filesystem::path& media) {
   e2e::TempHome home("window-playback");
   const std::filesystem::path project_file = home.path() / "playback.tarvane";
   if (auto written = models::persist::write_project(models::Project::new_("playback", {30, 1}), project_file);
@@ -50,13 +102,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   e2e::Editor editor;
-  if (!editor.started()) return 1;
-  editor.file_answers.push_back(QString::fromStdString(project_file.string()));
-  (void)editor.eval(QStringLiteral("EditorState.open_project()"));
-  if (!editor.wait_for(QStringLiteral("!AppState.show_home && EditorState.project.timeline.fps_num === 30"))) {
-    std::fprintf(stderr, "the editor did not open the 30 fps project\n");
-    return 1;
-  }
+  if (!editor.started() || !open_project(editor, project_file, 30)) return 1;
   // The player shows the empty timeline's picture until the clip's first one arrives.
   auto* player = qobject_cast<globals::FrameView*>(editor.await_item(QStringLiteral("frame_image")));
   if (player == nullptr) {
@@ -75,64 +121,120 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the editor did not drop the clip\n");
     return 1;
   }
-  // A press on the ruler at its start puts the playhead there and the keys on the timeline.
-  QQuickItem* ruler = editor.await_item(QStringLiteral("seek_area"));
-  if (ruler == nullptr) {
-    std::fprintf(stderr, "no ruler\n");
+  if (!show_start(editor, [&] { return !player->frame().isNull() && player->frame().cacheKey() != empty_timeline; }))
     return 1;
-  }
-  editor.click(ruler, QPointF(2, ruler->height() / 2));
-  // Playback starts once the player shows the clip, as a person presses play after seeing it: the
-  // 15 seconds then measure playing, not the clip's decoder opening.
-  if (!e2e::wait_until([&] { return !player->frame().isNull() && player->frame().cacheKey() != empty_timeline; })) {
-    std::fprintf(stderr, "the player shows no picture\n");
-    return 1;
-  }
   const double fps = editor.eval(QStringLiteral("EditorState.project.timeline.fps_num / EditorState.project.timeline.fps_den")).toDouble();
+  if (!press_play(editor)) return 1;
 
-  editor.key(Qt::Key_Space);
-  if (!editor.wait_for(QStringLiteral("TimelineState.playing && TimelineState.playhead > 0"))) {
-    std::fprintf(stderr, "playback did not start\n");
-    return 1;
-  }
-  // The picture a frame is about to draw, taken as the scene is synchronised,
-  // and whether the swap that ends the frame shows a new one.
-  qint64 drawing = 0;
-  qint64 shown = player->frame().cacheKey();
-  int swaps = 0;
-  int presented = 0;
+  globals::TimelineState* timeline = editor.g().timeline_state.get();
+  bench::PresentedPictures pictures(editor.window(), player, nullptr);
   int arrived = 0;
   // The frames asked for: every step of the playhead sends one request.
   int steps = 0;
-  QObject::connect(editor.window(), &QQuickWindow::beforeSynchronizing, player,
-                   [&] { drawing = player->frame().cacheKey(); }, Qt::DirectConnection);
-  QObject::connect(editor.window(), &QQuickWindow::frameSwapped, player, [&] {
-    ++swaps;
-    if (drawing != shown) ++presented;
-    shown = drawing;
-  }, Qt::DirectConnection);
   QObject::connect(editor.g().preview_state.get(), &globals::PreviewState::frameChanged, player, [&] { ++arrived; });
-  QObject::connect(editor.g().timeline_state.get(), &globals::TimelineState::playheadChanged, player, [&] { ++steps; });
-  const int from = editor.g().timeline_state->playhead();
-  // The window's own event loop runs the 15 seconds, as in the editor: a
-  // loop that polls and sleeps would hold back the pictures it counts.
-  QEventLoop loop;
-  QTimer::singleShot(std::chrono::seconds(15), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-  QObject::connect(editor.g().timeline_state.get(), &globals::TimelineState::playingChanged, &loop, &QEventLoop::quit);
-  QElapsedTimer clock;
-  clock.start();
-  loop.exec();
-  const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-  const bool still_playing = editor.g().timeline_state->playing();
-  const int to = editor.g().timeline_state->playhead();
-  QObject::disconnect(editor.window(), nullptr, player, nullptr);
+  QObject::connect(timeline, &globals::TimelineState::playheadChanged, player, [&] { ++steps; });
+  const int from = timeline->playhead();
+  pictures.start();
+  play_for(editor, std::chrono::seconds(15));
+  pictures.stop();
+  const double seconds = static_cast<double>(pictures.elapsed_ns()) / 1e9;
+  const bool still_playing = timeline->playing();
+  const int to = timeline->playhead();
   QObject::disconnect(editor.g().preview_state.get(), nullptr, player, nullptr);
-  QObject::disconnect(editor.g().timeline_state.get(), nullptr, player, nullptr);
+  QObject::disconnect(timeline, nullptr, player, nullptr);
   std::printf("%.1f s of playback of a %.3g fps timeline: %.2f new pictures presented a second (%.2f reached the "
               "player, %.2f asked for), %.2f frame swaps a second, playhead %.2f timeline frames a second%s\n",
-              seconds, fps, presented / seconds, arrived / seconds, steps / seconds, swaps / seconds,
-              (to - from) / seconds,
+              seconds, fps, static_cast<double>(pictures.presented().size()) / seconds, arrived / seconds,
+              steps / seconds, pictures.swaps() / seconds, (to - from) / seconds,
               still_playing ? "" : " (playback stopped early)");
   editor.key(Qt::Key_Space);
   return 0;
+}
+
+// Where the playhead was from when: one entry per step.
+struct Step {
+  std::int64_t ns = 0;
+  int playhead = 0;
+};
+
+// New pictures and playhead steps a second over the wall time the playhead
+// spent in `part`.
+void print_part(const bench::TimelinePart& part, const std::vector<Step>& steps, std::int64_t end_ns,
+                const std::vector<bench::PresentedPictures::Presented>& presented) {
+  std::int64_t ns = 0;
+  int moves = 0;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    if (steps[i].playhead < part.first || steps[i].playhead >= part.end) continue;
+    ns += (i + 1 < steps.size() ? steps[i + 1].ns : end_ns) - steps[i].ns;
+    ++moves;
+  }
+  int shown = 0;
+  for (const auto& p : presented) shown += (p.mark >= part.first && p.mark < part.end) ? 1 : 0;
+  if (ns == 0) {
+    std::printf("  %-22s not reached\n", part.name.c_str());
+    return;
+  }
+  const double seconds = static_cast<double>(ns) / 1e9;
+  std::printf("  %-22s %5.1f new pictures a second, playhead %5.1f steps a second (%.2f s of wall time)\n",
+              part.name.c_str(), shown / seconds, moves / seconds, seconds);
+}
+
+int heavy(const std::filesystem::path& hd, const std::filesystem::path& uhd) {
+  e2e::TempHome home("window-playback-heavy");
+  const std::filesystem::path project_file = home.path() / "heavy.tarvane";
+  bench::PlaybackProject project;
+  if (!bench::write_playback_project(project_file, hd, uhd, project)) return 1;
+  e2e::Editor editor;
+  if (!editor.started() || !open_project(editor, project_file, static_cast<int>(project.rate.num))) return 1;
+  auto* player = qobject_cast<globals::FrameView*>(editor.await_item(QStringLiteral("frame_image")));
+  if (player == nullptr) {
+    std::fprintf(stderr, "no player\n");
+    return 1;
+  }
+  if (!show_start(editor, [&] { return e2e::shows_picture(player->frame()); })) return 1;
+  editor.settle();
+
+  globals::TimelineState* timeline = editor.g().timeline_state.get();
+  bench::PresentedPictures pictures(editor.window(), player, [timeline] { return timeline->playhead(); });
+  std::vector<Step> steps;
+  QObject::connect(timeline, &globals::TimelineState::playheadChanged, player,
+                   [&] { steps.push_back({pictures.elapsed_ns(), timeline->playhead()}); });
+  pictures.start();
+  editor.key(Qt::Key_Space);
+  play_for(editor, std::chrono::seconds(40));
+  const std::int64_t end_ns = pictures.elapsed_ns();
+  pictures.stop();
+  QObject::disconnect(timeline, nullptr, player, nullptr);
+  const bool finished = !timeline->playing() && timeline->playhead() >= project.duration - 1;
+  if (timeline->playing()) editor.key(Qt::Key_Space);
+  if (steps.empty()) {
+    std::fprintf(stderr, "playback did not start\n");
+    return 1;
+  }
+
+  const double seconds = static_cast<double>(end_ns) / 1e9;
+  std::printf("%.1f s of playback of a %lld-tick %d fps timeline%s: %.2f new pictures presented a second, playhead "
+              "%.2f steps a second; the first step %.0f ms after Space\n",
+              seconds, static_cast<long long>(project.duration), static_cast<int>(project.rate.num),
+              finished ? "" : " (stopped before its end)", static_cast<double>(pictures.presented().size()) / seconds,
+              static_cast<double>(steps.size()) / seconds, static_cast<double>(steps.front().ns) / 1e6);
+  int first_second = 0;
+  for (const auto& p : pictures.presented()) first_second += p.ns < 1'000'000'000 ? 1 : 0;
+  std::printf("  %-22s %5.1f new pictures\n", "first second", static_cast<double>(first_second));
+  for (const auto& part : project.parts) print_part(part, steps, end_ns, pictures.presented());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool is_heavy = argc == 4 && std::string(argv[1]) == "heavy";
+  if (argc != 2 && !is_heavy) {
+    std::fprintf(stderr, "usage: window_playback_job MEDIA\n       window_playback_job heavy HD UHD\n");
+    return 2;
+  }
+  support::init_logging();
+  QApplication app(argc, argv);
+  if (is_heavy) return heavy(std::filesystem::absolute(argv[2]), std::filesystem::absolute(argv[3]));
+  return plain(std::filesystem::absolute(argv[1]));
 }

@@ -1,0 +1,148 @@
+// The project the window playback and seek jobs play: heavy footage as a
+// person cuts it, on a 24 fps timeline.
+//
+//   V1  [A 1080p30, 5 s]x[B 4K30 at 2x, 6 s]x[C 1080p30, 6 s]
+//                      crossfade 1 s        dip to black 1 s
+//   V2                                      [C's file at 35 %]
+//   T1                                      [a title        ]
+//   A1  [A's sound      ][B's sound at 2x  ][C's sound      ]
+//
+// Each sound clip is linked to its picture. The parts a report names are the
+// tick ranges of `PlaybackProject::parts`.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tarvane/engine/engine.hpp"
+#include "tarvane/models/persist.hpp"
+
+namespace tarvane::bench {
+
+// A stretch of the timeline, [first, end) in ticks.
+struct TimelinePart {
+  std::string name;
+  std::int64_t first = 0;
+  std::int64_t end = 0;
+};
+
+struct PlaybackProject {
+  models::Rational rate{24, 1};
+  std::int64_t duration = 0;
+  // The 4K clip's stretch, wholly its own (outside both transitions), and
+  // its picture.
+  TimelinePart uhd;
+  models::ClipId uhd_clip;
+  // The project as written.
+  models::Project project;
+  std::vector<TimelinePart> parts;
+};
+
+namespace detail {
+
+template <class T>
+bool made(const engine::EngineResult<T>& result, const char* what) {
+  if (result) return true;
+  std::fprintf(stderr, "%s: %s\n", what, result.error().message().c_str());
+  return false;
+}
+
+inline std::uint64_t created_id(const engine::EngineResult<engine::Outcome>& result) {
+  return result->change()->id;
+}
+
+}  // namespace detail
+
+// Writes the project to `file`, cut from `hd` (1080p30 with sound, at least
+// 11 s) and `uhd` (4K30 with sound, at least 12 s); false, with the reason on
+// standard error, when it cannot.
+inline bool write_playback_project(const std::filesystem::path& file, const std::filesystem::path& hd,
+                                   const std::filesystem::path& uhd, PlaybackProject& out) {
+  using namespace engine::act;
+  engine::EngineConfig config;
+  config.cache_dir = file.parent_path() / "project-builder-cache";
+  auto made_engine = engine::Engine::new_(config);
+  if (!made_engine) {
+    std::fprintf(stderr, "engine: %s\n", made_engine.error().message.c_str());
+    return false;
+  }
+  engine::Engine& e = **made_engine;
+  const models::Rational rate = out.rate;
+  e.replace_project(models::Project::new_("heavy playback", rate));
+  auto hd_in = e.apply(engine::act::Project{Import{hd.string()}});
+  auto uhd_in = e.apply(engine::act::Project{Import{uhd.string()}});
+  if (!detail::made(hd_in, "import") || !detail::made(uhd_in, "import")) return false;
+  const models::MediaId hd_id = hd_in->get_if<engine::Outcome::Imported>()->media;
+  const models::MediaId uhd_id = uhd_in->get_if<engine::Outcome::Imported>()->media;
+  const models::Rational source_rate{30, 1};
+
+  auto v1 = e.apply(AddTrack{models::TrackKind::Video, "V1", {}});
+  auto v2 = e.apply(AddTrack{models::TrackKind::Video, "V2", {}});
+  auto v3 = e.apply(AddTrack{models::TrackKind::Text, "T1", {}});
+  auto a1 = e.apply(AddTrack{models::TrackKind::Audio, "A1", {}});
+  if (!detail::made(v1, "track") || !detail::made(v2, "track") || !detail::made(v3, "track") ||
+      !detail::made(a1, "track"))
+    return false;
+  const models::TrackId picture{detail::created_id(v1)};
+  const models::TrackId sound{detail::created_id(a1)};
+
+  // One picture and its sound, linked; `seconds` of source from `from`.
+  struct Placed {
+    models::ClipId picture;
+    models::ClipId sound;
+  };
+  std::vector<Placed> placed;
+  const auto place = [&](models::MediaId media, std::int64_t from_s, std::int64_t seconds, std::int64_t at,
+                         models::Rational speed) {
+    const models::TimeRange source{{from_s * 30, source_rate}, {seconds * 30, source_rate}};
+    auto v = e.apply(AddClip{picture, media, source, {at, rate}});
+    auto a = e.apply(AddClip{sound, media, source, {at, rate}});
+    if (!detail::made(v, "clip") || !detail::made(a, "clip")) return false;
+    const Placed clips{models::ClipId{detail::created_id(v)}, models::ClipId{detail::created_id(a)}};
+    if (speed != models::Rational{1, 1} && (!detail::made(e.apply(SetClipSpeed{clips.picture, speed}), "speed") ||
+                                            !detail::made(e.apply(SetClipSpeed{clips.sound, speed}), "speed")))
+      return false;
+    if (!detail::made(e.apply(LinkClips{{clips.picture, clips.sound}}), "link")) return false;
+    placed.push_back(clips);
+    return true;
+  };
+  // A: 5 s (120 ticks); B: 12 s of source at 2x, 6 s (144 ticks); C: 6 s.
+  if (!place(hd_id, 0, 5, 0, {1, 1}) || !place(uhd_id, 0, 12, 120, {2, 1}) || !place(hd_id, 5, 6, 264, {1, 1}))
+    return false;
+  if (!detail::made(e.apply(AddTransition{placed[0].picture, "crossfade"}), "crossfade") ||
+      !detail::made(e.apply(AddTransition{placed[1].picture, "dip_to_black"}), "dip to black"))
+    return false;
+
+  const models::TimeRange over_c{{264, rate}, {144, rate}};
+  auto inset = e.apply(AddClip{models::TrackId{detail::created_id(v2)}, hd_id,
+                               {{5 * 30, source_rate}, {6 * 30, source_rate}}, over_c.start});
+  if (!detail::made(inset, "inset")) return false;
+  models::ClipTransform small;
+  small.scale = 0.35F;
+  small.position = {0.3F, 0.3F};
+  if (!detail::made(e.apply(SetClipTransform{models::ClipId{detail::created_id(inset)}, small, std::nullopt}),
+                    "inset transform"))
+    return false;
+  models::Generator::Text title;
+  title.content = "Heavy footage";
+  if (!detail::made(e.apply(AddGenerated{models::TrackId{detail::created_id(v3)}, models::Generator{title}, over_c}),
+                    "title"))
+    return false;
+
+  if (auto written = models::persist::write_project(e.project(), file); !written) {
+    std::fprintf(stderr, "project: %s\n", written.error().message.c_str());
+    return false;
+  }
+  out.project = e.project();
+  out.duration = out.project.timeline.duration().value;
+  out.uhd_clip = placed[1].picture;
+  out.uhd = {"4K at 2x", 132, 252};
+  out.parts = {{"1080p", 0, 108},          {"crossfade into 4K", 108, 132}, out.uhd,
+               {"dip to black", 252, 276}, {"1080p, inset, title", 276, out.duration}};
+  return true;
+}
+
+}  // namespace tarvane::bench
