@@ -261,6 +261,9 @@ struct Compositor::Impl {
   // limited-range pictures that cover the canvas, and the device has the
   // crossfade shader.
   bool crossfade_on_cpu(const Transition& t, std::uint32_t w, std::uint32_t h) const;
+  // The side a dip to black shows at its progress, when it can be drawn
+  // straight at the fade's opacity (a plain layer); null otherwise.
+  const Layer* dip_to_black_side(const Transition& t) const;
   // A frame the CPU can draw whole: the topmost picture covering the canvas
   // (or, without one, the background) and only upright pictures above it.
   struct CpuFrame {
@@ -1017,6 +1020,13 @@ bool is_drawable(const Layer& layer) {
 
 }  // namespace
 
+const Layer* Compositor::Impl::dip_to_black_side(const Transition& t) const {
+  if (t.transition_id != "dip_to_black" || !pipes.transitions.index.contains(t.transition_id)) return nullptr;
+  const Layer* side = t.progress < 0.5F ? t.from.get() : t.to.get();
+  if (side == nullptr || !side->effects.empty() || !is_drawable(*side)) return nullptr;
+  return side;
+}
+
 std::expected<void, Error> Compositor::Impl::encode_layers(const CanvasSpec& canvas,
                                                            std::span<const Layer> layers,
                                                            YuvConversion route) {
@@ -1112,6 +1122,19 @@ std::expected<void, Error> Compositor::Impl::encode_layers(const CanvasSpec& can
       nothing_drawn = false;
       ++i;
     } else if (const auto* t = std::get_if<Transition>(&layer.content)) {
+      if (const Layer* side = dip_to_black_side(*t)) {
+        // A dip to black shows one side at a time, faded: drawn once,
+        // straight over what lies below at the fade's opacity, instead of
+        // both sides into scratch images, the fade into a third and that
+        // over the canvas (the same mix within a level, in one pass of four).
+        const float p = std::clamp(t->progress, 0.0F, 1.0F);
+        begin_pass(target->texture, nothing_drawn, canvas_clear, "dip_pass");
+        if (auto r = prepare_layer(w, h, *side, p < 0.5F ? 1.0F - 2.0F * p : 2.0F * p - 1.0F); !r) return r;
+        end_pass();
+        nothing_drawn = false;
+        ++i;
+        continue;
+      }
       begin_pass(scratch->orig, true, kTransparent, "transition_side");
       if (t->from) {
         if (auto r = prepare_layer(w, h, *t->from, 1.0F); !r) return r;

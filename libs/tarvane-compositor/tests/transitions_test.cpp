@@ -31,6 +31,7 @@ TEST_F(TransitionFrames, UniformSidesAtChosenProgress) {
       // Half-faded red at half coverage over the green background.
       {"dip_to_black", 0.25F, {128, 64, 0, 255}},
       {"dip_to_black", 0.5F, kGreenBg},  // fully transparent: the background shows
+      {"dip_to_black", 0.75F, {0, 64, 128, 255}},  // the other side, half risen
       {"dip_to_black", 1.0F, kBlue},
       {"dip_to_white", 0.5F, kWhite},
       {"dip_to_white", 0.75F, {128, 128, 255, 255}},
