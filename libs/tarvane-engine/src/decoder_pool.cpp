@@ -47,7 +47,7 @@ DecoderPool DecoderPool::with_hwaccel(HwAccel hwaccel, std::size_t idle_limit, i
 }
 
 DecoderPool DecoderPool::sharing_indexes(std::shared_ptr<video::KeyframeIndexCache> indexes) {
-  DecoderPool pool;
+  DecoderPool pool(HwAccel::Software, kIdleDecoders, VideoDecoder::kThreadsForPictureSize);
   pool.index_cache_ = std::move(indexes);
   pool.shared_indexes_ = true;
   return pool;

@@ -122,7 +122,8 @@ class DecoderPool {
   [[nodiscard]] static DecoderPool with_hwaccel(HwAccel hwaccel,
                                                 std::size_t idle_limit = kIdleDecoders,
                                                 int threads = 0);
-  // The editing engine's pool (software, kIdleDecoders), whose keyframe
+  // The editing engine's pool (software, kIdleDecoders, frame threads as the
+  // picture size needs: decoder::video::frame_threads_for), whose keyframe
   // indexes come from `indexes`, kept by its owner across `clear`.
   [[nodiscard]] static DecoderPool sharing_indexes(std::shared_ptr<decoder::video::KeyframeIndexCache> indexes);
 

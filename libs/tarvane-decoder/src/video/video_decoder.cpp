@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+extern "C" {
+#include <libavutil/cpu.h>
+}
+
 #include "tarvane/decoder/video/hwaccel.hpp"
 #include "tarvane/support/log.hpp"
 #include "video/frame_convert.hpp"
@@ -135,6 +139,13 @@ bool alike(const AVStream& a, const AVStream& b) {
 
 }  // namespace
 
+int frame_threads_for(std::uint32_t width, std::uint32_t height) {
+  const std::uint64_t pixels = std::uint64_t{width} * height;
+  const int wanted = pixels <= 1280U * 720U ? 2 : pixels <= 1920U * 1088U ? 4 : pixels <= 4096U * 2160U ? 8 : 12;
+  // The cores this process may run on, as FFmpeg counts them for its own automatic choice.
+  return std::min(wanted, av_cpu_count() + 1);
+}
+
 std::expected<VideoDecoder, DecoderError> VideoDecoder::open(const std::filesystem::path& path,
                                                              HwAccel accel,
                                                              KeyframeIndexCache* index_cache,
@@ -189,7 +200,11 @@ std::expected<VideoDecoder, DecoderError> VideoDecoder::open_with(const std::fil
     if (!in_use) return std::unexpected(in_use.error());
     state->accel = *in_use;
     if (state->accel == HwAccel::Off) {
-      state->codec->thread_count = threads;
+      state->codec->thread_count =
+          threads == kThreadsForPictureSize
+              ? frame_threads_for(static_cast<std::uint32_t>(std::max(stream.codecpar->width, 0)),
+                                  static_cast<std::uint32_t>(std::max(stream.codecpar->height, 0)))
+              : threads;
       state->codec->thread_type = FF_THREAD_FRAME;
     }
     state->device = hwaccel::device_ref(*state->codec);

@@ -6,6 +6,10 @@
 #include <numeric>
 #include <random>
 
+extern "C" {
+#include <libavutil/cpu.h>
+}
+
 #include "tarvane/support/log.hpp"
 #include "video/video_media.hpp"
 
@@ -243,6 +247,24 @@ TEST(VideoDecoder, ADecoderToldTheTargetsAheadGivesTheSamePicturesAndStillTheRig
     // after the last target, forward by one, a jump within the group, back.
     for (int i : {pictures[pictures.size() - 9] + 1, pictures[pictures.size() - 9] + 2, 42, 5}) same(i);
   }
+}
+
+TEST(VideoDecoder, FrameThreadsFollowThePictureSizeNotTheCores) {
+  struct Case {
+    std::uint32_t width;
+    std::uint32_t height;
+    int threads;
+  };
+  const Case cases[] = {{640, 360, 2}, {1280, 720, 2}, {1920, 1080, 4}, {3840, 2160, 8}, {7680, 4320, 12}};
+  const int most = av_cpu_count() + 1;
+  for (const Case& c : cases) {
+    EXPECT_EQ(frame_threads_for(c.width, c.height), std::min(c.threads, most)) << c.width << "x" << c.height;
+  }
+  // A decoder asking for them decodes as any other.
+  auto decoder = VideoDecoder::open(media("grey.mp4"), HwAccel::Software, nullptr,
+                                    VideoDecoder::kThreadsForPictureSize);
+  ASSERT_TRUE(decoder.has_value());
+  EXPECT_EQ(frame_at_tick(*decoder, 7), 7);
 }
 
 TEST(VideoDecoder, APictureDecodedIntoASpentOneIsTheSamePictureInTheSpentMemory) {

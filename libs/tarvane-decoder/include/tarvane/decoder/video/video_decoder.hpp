@@ -24,15 +24,27 @@
 
 namespace tarvane::decoder::video {
 
+// The frame threads a picture of width × height needs to be decoded at
+// twice its rate on a modest core with a seek's worth to spare: two up to
+// 1280 × 720, four up to 1920 × 1080, eight up to 4096 × 2160, twelve above;
+// never more than one more than the machine has cores. Each thread holds
+// pictures of its own (about 7 MB at 1080p, 25 MB at 4K), so a count that
+// followed the cores held gigabytes on a large machine for no gain.
+[[nodiscard]] int frame_threads_for(std::uint32_t width, std::uint32_t height);
+
 class VideoDecoder {
  public:
+  // `threads` asking for frame_threads_for the stream's picture size.
+  static constexpr int kThreadsForPictureSize = -1;
+
   // Opens the best video stream of `path` and its decoder, and builds the
   // file's keyframe index (or takes it from `index_cache` when given).
   // Errors: Open, Unsupported "no video stream found", "zero video
   // dimensions", "path is not valid UTF-8", HardwareUnavailable for a named
   // backend that cannot be created, and the keyframe index's errors.
   // A software decoder decodes on `threads` frame threads (0: one more than
-  // the machine has cores); each of them holds pictures of its own.
+  // the machine has cores; kThreadsForPictureSize: frame_threads_for the
+  // stream's picture size); each of them holds pictures of its own.
   [[nodiscard]] static std::expected<VideoDecoder, DecoderError> open(
       const std::filesystem::path& path, HwAccel accel, KeyframeIndexCache* index_cache = nullptr,
       int threads = 0);
