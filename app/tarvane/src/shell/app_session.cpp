@@ -25,6 +25,7 @@
 #include "shell/preview_link.hpp"
 #include "shell/recent.hpp"
 #include "shell/ui_bridge.hpp"
+#include "shell/window_renderer.hpp"
 #include "runtime/runtime.hpp"
 #include "shell/window_focus.hpp"
 #include "tarvane/cache/cache_paths.hpp"
@@ -188,6 +189,7 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
   QApplication::setPalette(editor_palette());
   g.style_palette->follow_platform();
   globals::register_for_qml(g);
+  choose_window_renderer();
 
   s->engine_ = std::make_unique<QQmlApplicationEngine>();
   QQmlApplicationEngine& engine = *s->engine_;

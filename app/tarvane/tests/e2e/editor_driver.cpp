@@ -204,9 +204,11 @@ void Editor::settle() {
 QImage Editor::grab(const QQuickItem* target) {
   settle();
   const QImage whole = window()->grabWindow();
-  // The picture is in device pixels, the item's place in logical ones.
+  // The picture is in device pixels, the item's place in logical ones. The
+  // scale is read from the sizes: the software renderer's picture does not
+  // carry it.
   const QRectF scene = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
-  const qreal scale = whole.devicePixelRatio();
+  const qreal scale = window()->width() > 0 ? static_cast<qreal>(whole.width()) / window()->width() : 1.0;
   const QRect area = QRectF(scene.topLeft() * scale, scene.size() * scale).toAlignedRect();
   return whole.copy(area & whole.rect());
 }
