@@ -51,6 +51,9 @@ Item {
     property bool entry_edited: false
     property real halo_size: root.knob_state === 1 ? 26 : root.knob_state === 2 ? 22 : 0
     readonly property real accessible_step: root.ieee_min(root.step, (root.max - root.min) / 100)
+    // Moves when the engine refuses an edit; the host's value stays as it
+    // was then, so the row shows it again without a change of `value`.
+    readonly property int refused_edits: EditorState.refused_edits
 
     // Cell widths. The slider takes every free pixel (the keyframe strip keeps
     // its 62 px controls, which have no use for more). In a narrow row the
@@ -142,6 +145,13 @@ Item {
     onValueChanged: {
         root.shown_value = root.clamp(root.value)
         root.show_text(root.value)
+    }
+    onRefused_editsChanged: {
+        if (root.dragging)
+            return
+        root.shown_value = root.clamp(root.value)
+        if (!root.entry_edited)
+            root.show_text(root.value)
     }
 
     Behavior on halo_size {

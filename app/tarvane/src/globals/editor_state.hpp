@@ -35,6 +35,10 @@ class EditorState final : public GlobalBase {
   TV_MODEL(recent_projects, QStringLiteral("name"), QStringLiteral("path"))
   TV_STATE(int, session_generation, 0)
   TV_PROPERTY(QString, error_message, {})
+  // The number of edits refused so far (stopping at the 32-bit limit): a
+  // control that showed the value it asked for shows the project's again
+  // when it moves. Why the edit was refused is in error_message.
+  TV_STATE(int, refused_edits, 0)
   // The title bar's line about autosaving: why it fails while it does, once
   // that it works again, else empty.
   TV_STATE(QString, autosave_notice, {})

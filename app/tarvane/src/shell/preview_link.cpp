@@ -141,6 +141,10 @@ std::expected<void, std::string> GlobalsPoster::post(workers::UiPost message) {
             if (auto* state = targets->export_state.upgrade()) apply_export(*state, m.update);
           } else if constexpr (std::is_same_v<T, workers::post::SessionError>) {
             if (editor != nullptr) editor->set_error_message(q(m.message));
+          } else if constexpr (std::is_same_v<T, workers::post::EditRefused>) {
+            if (editor == nullptr) return;
+            editor->set_error_message(q(m.message));
+            editor->set_refused_edits(next(editor->refused_edits()));
           } else if constexpr (std::is_same_v<T, workers::post::AutosaveNotice>) {
             if (editor == nullptr) return;
             editor->set_autosave_notice(q(m.text));

@@ -9,6 +9,7 @@
 #include "workers/handlers.hpp"
 #include "workers/linked_edit.hpp"
 #include "workers/posts.hpp"
+#include "workers/refusals.hpp"
 #include "workers/worker_log.hpp"
 
 namespace tarvane::workers {
@@ -58,7 +59,7 @@ std::pair<std::int64_t, std::int64_t> fitted_fades(const models::Clip& clip, std
 void handle_set_denoise(engine::Engine& engine, const cmd::SetDenoise& c, bool linkage,
                         WorkerContext& ctx) {
   linked_edit(
-      engine, c.clip, linkage, ctx, {"set-denoise", "set denoise"},
+      engine, c.clip, linkage, ctx, {"set-denoise", "set denoise", "change the clip's noise reduction"},
       [&](ClipId id) -> engine::Action {
         return engine::act::SetDenoise{id, c.denoise};
       },
@@ -103,7 +104,7 @@ void handle_set_clip_audio(engine::Engine& engine, const cmd::SetClipAudio& c, W
         !r) {
       wlog()->error("set clip audio failed: {} clip_id={}", r.error(), target.value);
       engine.rollback_history_group();
-      publish_projection(engine, ctx.sink);
+      refuse_edit(engine, ctx.sink, "change the clip's volume and fades", r.error());
       return;
     }
   }
@@ -152,12 +153,14 @@ void handle_duck_under_voice(engine::Engine& engine, const cmd::DuckUnderVoice& 
   if (voice.empty()) {
     wlog()->warn("duck-under-voice: no voice-lane clips overlap the selected music music_id={}",
                  music.value);
+    refuse_edit(engine, ctx.sink, "duck the music under the voice", "no clip on a voice track plays at the same time");
     return;
   }
   auto out = engine.apply(engine::act::Duck{
       std::move(voice), {music}, kDuckThreshold, kDuckAmount, kDuckAttackS, kDuckReleaseS});
   if (!out) {
     wlog()->error("duck under voice failed: {} music_id={}", out.error().message(), music.value);
+    refuse_edit(engine, ctx.sink, "duck the music under the voice", out.error().message());
     return;
   }
   const engine::Change* change = out->change();
@@ -190,6 +193,7 @@ void beats_edit(engine::Engine& engine, std::string_view clip, BeatsEdit edit, W
   if (!out) {
     wlog()->error("{} failed: {} clip_id={}", detect ? "detect beats" : "clear beats",
                   out.error().message(), target.value);
+    refuse_edit(engine, ctx.sink, detect ? "detect the beats" : "clear the beats", out.error().message());
     return;
   }
   const engine::Change* change = out->change();

@@ -7,6 +7,7 @@
 #include "tarvane/engine/canvas.hpp"
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
+#include "workers/refusals.hpp"
 #include "workers/worker_log.hpp"
 
 namespace tarvane::workers {
@@ -16,6 +17,7 @@ void handle_set_canvas(engine::Engine& engine, const cmd::SetCanvas& c, WorkerCo
   if (c.aspect >= 0 && c.aspect <= 5) aspect = static_cast<models::CanvasAspect>(c.aspect);
   if (auto out = engine.apply(engine::act::SetCanvas{{aspect, c.background}}); !out) {
     wlog()->error("set canvas failed: {}", out.error().message());
+    refuse_edit(engine, ctx.sink, "change the canvas", out.error().message());
     return;
   }
   wlog()->info("set canvas settings aspect={} background=[{}, {}, {}]", models::to_string(aspect), c.background[0],
@@ -75,6 +77,9 @@ void handle_fit_fill(engine::Engine& engine, const cmd::FitFill& c, WorkerContex
   const float visible_h = known ? content_h * (boxed ? 1.0f : clip->crop.h) : 0.0f;
   if (!known || !(visible_w > 0.0f) || !(visible_h > 0.0f) || canvas.width == 0 || canvas.height == 0) {
     wlog()->error("fit/fill ignored: unknown clip or degenerate content clip_id={}", *id);
+    const bool fill = c.mode == cmd::FitMode::Fill;
+    refuse_edit(engine, ctx.sink, fill ? "fill the canvas with the clip" : "fit the clip to the canvas",
+                "the clip shows nothing to fit");
     return;
   }
   const float sx = static_cast<float>(canvas.width) / visible_w;

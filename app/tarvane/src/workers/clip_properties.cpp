@@ -6,6 +6,7 @@
 
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
+#include "workers/refusals.hpp"
 #include "workers/worker_log.hpp"
 
 namespace tarvane::workers {
@@ -15,10 +16,11 @@ using models::RationalTime;
 
 namespace {
 
-// One action on one clip; logs and publishes on success only.
+// One action on one clip; logs, and publishes on success or refuses the
+// edit (`asked`, refusals.hpp).
 void single_edit(engine::Engine& engine, const std::string& text, WorkerContext& ctx,
                  std::string_view word, std::string_view failed, std::string_view done,
-                 const std::function<engine::Action(ClipId)>& make) {
+                 std::string_view asked, const std::function<engine::Action(ClipId)>& make) {
   const auto id = parse_id(text);
   if (!id) {
     wlog()->error("{} ignored: unparsable clip id clip={}", word, text);
@@ -26,6 +28,7 @@ void single_edit(engine::Engine& engine, const std::string& text, WorkerContext&
   }
   if (auto r = apply_action(engine, make(ClipId{*id})); !r) {
     wlog()->error("{} failed: {} clip_id={}", failed, r.error(), *id);
+    refuse_edit(engine, ctx.sink, asked, r.error());
     return;
   }
   wlog()->info("{} clip_id={}", done, *id);
@@ -65,6 +68,7 @@ void keyframes_at_tick_edit(engine::Engine& engine, const std::string& text, std
                             std::optional<std::int64_t> to_tick, models::Rational rate,
                             WorkerContext& ctx) {
   const std::string_view word = to_tick ? "retime-keyframes" : "remove-keyframes";
+  const std::string_view asked = to_tick ? "move the keyframes" : "remove the keyframes";
   const auto id = parse_id(text);
   if (!id) {
     wlog()->error("{} ignored: unparsable clip id clip={}", word, text);
@@ -93,6 +97,7 @@ void keyframes_at_tick_edit(engine::Engine& engine, const std::string& text, std
                     to_tick ? "retime keyframes failed removing" : "remove keyframes failed",
                     r.error(), *id, kind);
       engine.rollback_history_group();
+      refuse_edit(engine, ctx.sink, asked, r.error());
       return;
     }
     if (!to_tick) continue;
@@ -103,6 +108,7 @@ void keyframes_at_tick_edit(engine::Engine& engine, const std::string& text, std
       wlog()->error("retime keyframes failed setting: {} clip_id={} param={}", r.error(), *id,
                     kind);
       engine.rollback_history_group();
+      refuse_edit(engine, ctx.sink, asked, r.error());
       return;
     }
   }
@@ -144,14 +150,14 @@ void handle_clip_property(engine::Engine& engine, const PreviewCommand& command,
     handle_set_transition_duration(engine, *c, ctx);
   } else if (const auto* c = std::get_if<cmd::SetParamKeyframe>(&command)) {
     single_edit(engine, c->clip, ctx, "set-param-keyframe", "set param keyframe",
-                "set param keyframe", [&](ClipId id) {
+                "set param keyframe", "set the keyframe", [&](ClipId id) {
                   return engine::act::SetParamKeyframe{id, c->param, RationalTime{c->tick, rate},
                                                        c->value, c->easing};
                 });
   } else if (const auto* c = std::get_if<cmd::RemoveParamKeyframe>(&command)) {
     single_edit(
         engine, c->clip, ctx, "remove-param-keyframe", "remove param keyframe",
-        "removed param keyframe", [&](ClipId id) {
+        "removed param keyframe", "remove the keyframe", [&](ClipId id) {
           return engine::act::RemoveParamKeyframe{id, c->param, RationalTime{c->tick, rate}};
         });
   } else if (const auto* c = std::get_if<cmd::RetimeKeyframes>(&command)) {

@@ -8,6 +8,7 @@
 
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
+#include "workers/refusals.hpp"
 #include "workers/worker_log.hpp"
 
 namespace tarvane::workers {
@@ -142,6 +143,7 @@ void handle_paste(engine::Engine& engine, const Clipboard& clipboard, std::int64
     if (!made) {
       wlog()->error("paste failed creating {} track: {}", kind_name(e.track_kind), made.error());
       engine.rollback_history_group();
+      refuse_edit(engine, ctx.sink, "paste", made.error());
       return;
     }
     targets[e.track] = *made;
@@ -162,25 +164,27 @@ void handle_paste(engine::Engine& engine, const Clipboard& clipboard, std::int64
     } else {
       copy = std::unexpected(r.error());
     }
-    if (copy) {
-      engine.end_history_group();
-      wlog()->info("ripple-pasted clip clip_id={} track={} start_tick={}", copy->value, lane->value, point);
-    } else {
+    if (!copy) {
       wlog()->error("paste failed: {} track={} start_tick={}", copy.error(), lane->value, point);
       engine.rollback_history_group();
+      refuse_edit(engine, ctx.sink, "paste", copy.error());
+      return;
     }
+    engine.end_history_group();
+    wlog()->info("ripple-pasted clip clip_id={} track={} start_tick={}", copy->value, lane->value, point);
     publish_projection(engine, ctx.sink);
     return;
   }
   std::vector<Placement> placements;
   for (const ClipboardEntry& e : clipboard.entries) placements.push_back({&e, targets[e.track], want + e.offset});
-  if (auto r = place_clipboard_block(engine, placements); r) {
-    engine.end_history_group();
-    wlog()->info("pasted clipboard block count={} tick={}", placements.size(), tick);
-  } else {
+  if (auto r = place_clipboard_block(engine, placements); !r) {
     wlog()->error("paste failed: {} tick={}", r.error(), tick);
     engine.rollback_history_group();
+    refuse_edit(engine, ctx.sink, "paste", r.error());
+    return;
   }
+  engine.end_history_group();
+  wlog()->info("pasted clipboard block count={} tick={}", placements.size(), tick);
   publish_projection(engine, ctx.sink);
 }
 

@@ -5,6 +5,7 @@
 #include "tarvane/models/effect_catalog.hpp"
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
+#include "workers/refusals.hpp"
 #include "workers/worker_log.hpp"
 
 namespace tarvane::workers {
@@ -15,10 +16,10 @@ namespace {
 
 // Parses the clip id (refused: "<command> ignored: unparsable clip id"),
 // applies the action and publishes after any successful outcome; a failure
-// is only logged.
+// is logged and the edit refused (`asked`, refusals.hpp).
 template <class Make, class Done, class Failed>
 void single_action(engine::Engine& engine, std::string_view clip, std::string_view command,
-                   WorkerContext& ctx, Make make, Done done, Failed failed) {
+                   std::string_view asked, WorkerContext& ctx, Make make, Done done, Failed failed) {
   const auto id = parse_id(clip);
   if (!id) {
     wlog()->error("{} ignored: unparsable clip id clip={}", command, clip);
@@ -27,6 +28,7 @@ void single_action(engine::Engine& engine, std::string_view clip, std::string_vi
   const ClipId target{*id};
   if (auto out = engine.apply(make(target)); !out) {
     failed(target, out.error().message());
+    refuse_edit(engine, ctx.sink, asked, out.error().message());
     return;
   }
   done(target);
@@ -41,7 +43,7 @@ std::size_t unsigned_index(std::int32_t index) { return static_cast<std::uint32_
 
 void handle_set_clip_crop(engine::Engine& engine, const cmd::SetClipCrop& c, WorkerContext& ctx) {
   single_action(
-      engine, c.clip, "set-clip-crop", ctx,
+      engine, c.clip, "set-clip-crop", "crop the clip", ctx,
       [&](ClipId id) {
         return engine::act::SetClipCrop{id, c.crop, c.flip_h, c.flip_v};
       },
@@ -56,7 +58,7 @@ void handle_set_clip_crop(engine::Engine& engine, const cmd::SetClipCrop& c, Wor
 
 void handle_add_effect(engine::Engine& engine, const cmd::AddEffect& c, WorkerContext& ctx) {
   single_action(
-      engine, c.clip, "add-effect", ctx,
+      engine, c.clip, "add-effect", "add the effect", ctx,
       [&](ClipId id) {
         return engine::act::AddEffect{id, c.effect_id};
       },
@@ -72,7 +74,7 @@ void handle_add_effect(engine::Engine& engine, const cmd::AddEffect& c, WorkerCo
 void handle_remove_effect(engine::Engine& engine, const cmd::RemoveEffect& c, WorkerContext& ctx) {
   const std::size_t index = unsigned_index(c.index);
   single_action(
-      engine, c.clip, "remove-effect", ctx,
+      engine, c.clip, "remove-effect", "remove the effect", ctx,
       [&](ClipId id) {
         return engine::act::RemoveEffect{id, index};
       },
@@ -107,7 +109,7 @@ void handle_set_effect_param(engine::Engine& engine, const cmd::SetEffectParam& 
     return;
   }
   single_action(
-      engine, c.clip, "set-effect-param", ctx,
+      engine, c.clip, "set-effect-param", "change the effect", ctx,
       [&](ClipId cid) {
         return engine::act::SetEffectParam{cid, index, *param, c.value};
       },
@@ -124,7 +126,7 @@ void handle_set_effect_param(engine::Engine& engine, const cmd::SetEffectParam& 
 void handle_add_transition(engine::Engine& engine, const cmd::AddTransition& c,
                            WorkerContext& ctx) {
   single_action(
-      engine, c.clip, "add-transition", ctx,
+      engine, c.clip, "add-transition", "add the transition", ctx,
       [&](ClipId id) {
         return engine::act::AddTransition{id, c.transition_id};
       },
@@ -140,7 +142,7 @@ void handle_add_transition(engine::Engine& engine, const cmd::AddTransition& c,
 void handle_remove_transition(engine::Engine& engine, const cmd::RemoveTransition& c,
                               WorkerContext& ctx) {
   single_action(
-      engine, c.clip, "remove-transition", ctx,
+      engine, c.clip, "remove-transition", "remove the transition", ctx,
       [&](ClipId id) { return engine::act::RemoveTransition{id}; },
       [&](ClipId id) { wlog()->info("removed transition clip_id={}", id.value); },
       [&](ClipId id, const std::string& error) {
@@ -151,7 +153,7 @@ void handle_remove_transition(engine::Engine& engine, const cmd::RemoveTransitio
 void handle_set_transition_duration(engine::Engine& engine, const cmd::SetTransitionDuration& c,
                                     WorkerContext& ctx) {
   single_action(
-      engine, c.clip, "set-transition", ctx,
+      engine, c.clip, "set-transition", "change the transition's length", ctx,
       [&](ClipId id) {
         return engine::act::SetTransition{id, c.duration};
       },

@@ -5,6 +5,7 @@
 
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
+#include "workers/refusals.hpp"
 #include "workers/worker_log.hpp"
 
 namespace tarvane::workers {
@@ -80,7 +81,10 @@ void handle_drop_media(engine::Engine& engine, const cmd::DropMedia& c, WorkerCo
       wlog()->error("ripple insert failed: {} media_id={} lane={} start_tick={}", out.error().message(),
                     media_id.value, lane.value, start);
       engine.rollback_history_group();
-    } else if (out->change() == nullptr || out->change()->kind != engine::Change::Kind::Created) {
+      refuse_edit(engine, ctx.sink, "add the clip", out.error().message());
+      return;
+    }
+    if (out->change() == nullptr || out->change()->kind != engine::Change::Kind::Created) {
       wlog()->error("unexpected ripple-insert outcome: {} media_id={}", engine::debug_text(*out), media_id.value);
       engine.rollback_history_group();
     } else {
@@ -103,6 +107,7 @@ void handle_drop_media(engine::Engine& engine, const cmd::DropMedia& c, WorkerCo
     if (!made) {
       wlog()->error("drop failed creating {} track: {} media_id={}", kind_name(kind), made.error(), media_id.value);
       engine.rollback_history_group();
+      refuse_edit(engine, ctx.sink, "add the clip", made.error());
       return;
     }
     track = *made;
@@ -112,7 +117,10 @@ void handle_drop_media(engine::Engine& engine, const cmd::DropMedia& c, WorkerCo
     wlog()->error("add clip failed: {} media_id={} track_id={} start_tick={}", out.error().message(), media_id.value,
                   track.value, placed);
     engine.rollback_history_group();
-  } else if (out->change() == nullptr || out->change()->kind != engine::Change::Kind::Created) {
+    refuse_edit(engine, ctx.sink, "add the clip", out.error().message());
+    return;
+  }
+  if (out->change() == nullptr || out->change()->kind != engine::Change::Kind::Created) {
     wlog()->error("unexpected add-clip outcome: {} media_id={}", engine::debug_text(*out), media_id.value);
     engine.rollback_history_group();
   } else {
@@ -139,19 +147,20 @@ void handle_drop_generated(engine::Engine& engine, const cmd::DropGenerated& c, 
       wlog()->error("generated drop failed creating {} track: {} generator={}", kind_name(kind), made.error(),
                     static_cast<int>(c.generator.value.index()));
       engine.rollback_history_group();
+      refuse_edit(engine, ctx.sink, "add the clip", made.error());
       return;
     }
     track = *made;
   }
   auto added = add_clip_with_content(engine, track, models::ClipSource{c.generator}, duration, placed);
-  if (added) {
-    engine.end_history_group();
-    wlog()->info("added generated clip from drop clip={} track_id={} start_tick={}", added->value, track.value,
-                 placed);
-  } else {
+  if (!added) {
     wlog()->error("add generated clip failed: {} track_id={} start_tick={}", added.error(), track.value, placed);
     engine.rollback_history_group();
+    refuse_edit(engine, ctx.sink, "add the clip", added.error());
+    return;
   }
+  engine.end_history_group();
+  wlog()->info("added generated clip from drop clip={} track_id={} start_tick={}", added->value, track.value, placed);
   publish_projection(engine, ctx.sink);
 }
 

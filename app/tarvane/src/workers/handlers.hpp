@@ -1,8 +1,9 @@
 #pragma once
 // The preview worker's command handlers and the steps they share. Each runs
 // on the worker thread, logs its outcome under tarvane_ui::preview_worker,
-// and never stops the worker: refusals and failures are log lines (and a
-// session error where the user must see them).
+// and never stops the worker: refusals and failures are log lines, and an
+// edit the user asked for that cannot be made is also said in the window
+// (refusals.hpp), as is a session error.
 
 #include <cstdint>
 #include <expected>

@@ -5,6 +5,7 @@
 
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
+#include "workers/refusals.hpp"
 #include "workers/worker_log.hpp"
 
 namespace tarvane::workers {
@@ -26,7 +27,7 @@ void linked_edit(engine::Engine& engine, std::string_view clip, bool linkage, Wo
     if (auto r = apply_action(engine, make(target)); !r) {
       wlog()->error("{} failed: {} clip_id={}", words.action, r.error(), target.value);
       engine.rollback_history_group();
-      publish_projection(engine, ctx.sink);
+      refuse_edit(engine, ctx.sink, words.asked, r.error());
       return;
     }
   }

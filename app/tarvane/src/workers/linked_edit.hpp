@@ -16,12 +16,15 @@ struct LinkedEditWords {
   std::string_view command;
   // "set clip speed": the words of the failure line.
   std::string_view action;
+  // "change the clip's speed": the edit as the window names it when it is
+  // refused.
+  std::string_view asked;
 };
 
 // Parses `clip` (refused: "<command> ignored: unparsable clip id"), applies
 // `make(target)` to every target inside one history group, and on the first
 // failure logs "<action> failed: {}" with the failing target, rolls the group
-// back and publishes. On success `done(clip, targets)` logs, then the
+// back and refuses the edit (refusals.hpp). On success `done(clip, targets)` logs, then the
 // projection is published.
 void linked_edit(engine::Engine& engine, std::string_view clip, bool linkage, WorkerContext& ctx,
                  LinkedEditWords words, const std::function<engine::Action(models::ClipId)>& make,

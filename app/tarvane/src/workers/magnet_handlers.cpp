@@ -6,6 +6,7 @@
 
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
+#include "workers/refusals.hpp"
 #include "workers/worker_log.hpp"
 
 namespace tarvane::workers {
@@ -80,7 +81,7 @@ void pack_main_lane(engine::Engine& engine, WorkerContext& ctx) {
           !r) {
         wlog()->error("magnet pack failed: {} track={}", r.error(), lane->value);
         engine.rollback_history_group();
-        publish_projection(engine, ctx.sink);
+        refuse_edit(engine, ctx.sink, "close the gaps of the main track", r.error());
         return;
       }
       shift = start - cursor;

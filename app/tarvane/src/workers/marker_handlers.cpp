@@ -4,6 +4,7 @@
 
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
+#include "workers/refusals.hpp"
 #include "workers/worker_log.hpp"
 
 namespace tarvane::workers {
@@ -22,6 +23,7 @@ void handle_add_marker(engine::Engine& engine, const cmd::AddMarker& c, WorkerCo
   auto out = engine.apply(engine::act::AddMarker{RationalTime{at, ctx.tl_rate}, c.name, color});
   if (!out) {
     wlog()->error("add marker failed: {} at_tick={}", out.error().message(), c.at_tick);
+    refuse_edit(engine, ctx.sink, "add the marker", out.error().message());
     return;
   }
   const engine::Change* change = out->change();
@@ -41,6 +43,7 @@ void handle_remove_marker(engine::Engine& engine, const cmd::RemoveMarker& c, Wo
   }
   if (auto out = engine.apply(engine::act::RemoveMarker{models::MarkerId{*id}}); !out) {
     wlog()->error("remove marker failed: {} marker_id={}", out.error().message(), *id);
+    refuse_edit(engine, ctx.sink, "remove the marker", out.error().message());
     return;
   }
   wlog()->info("removed timeline marker marker_id={}", *id);

@@ -5,6 +5,7 @@
 
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
+#include "workers/refusals.hpp"
 #include "workers/worker_log.hpp"
 
 namespace tarvane::workers {
@@ -70,14 +71,15 @@ void handle_move_clip(engine::Engine& engine, const cmd::MoveClip& c, bool magne
       if (r) r = apply_action(engine, MoveClip{clip, to, RationalTime{start, rate}});
       if (r) remove_track_if_empty(engine, *source_track);
     }
-    if (r) {
-      engine.end_history_group();
-      wlog()->info("ripple-inserted moved clip clip_id={} to_track={} start_tick={}", clip.value, to.value, start);
-    } else {
+    if (!r) {
       wlog()->error("insert move failed: {} clip_id={} to_track={} start_tick={}", r.error(), clip.value, to.value,
                     start);
       engine.rollback_history_group();
+      refuse_edit(engine, ctx.sink, "move the clip", r.error());
+      return;
     }
+    engine.end_history_group();
+    wlog()->info("ripple-inserted moved clip clip_id={} to_track={} start_tick={}", clip.value, to.value, start);
     publish_projection(engine, ctx.sink);
     return;
   }
@@ -92,6 +94,7 @@ void handle_move_clip(engine::Engine& engine, const cmd::MoveClip& c, bool magne
       wlog()->error("move failed creating {} track: {} clip_id={}", kind_name(source_kind), made.error(),
                     clip.value);
       engine.rollback_history_group();
+      refuse_edit(engine, ctx.sink, "move the clip", made.error());
       return;
     }
     to = *made;
@@ -101,7 +104,7 @@ void handle_move_clip(engine::Engine& engine, const cmd::MoveClip& c, bool magne
     wlog()->error("move clip failed: {} clip_id={} to_track={} start_tick={}", out.error().message(), clip.value,
                   to.value, start);
     engine.rollback_history_group();
-    publish_projection(engine, ctx.sink);
+    refuse_edit(engine, ctx.sink, "move the clip", out.error().message());
     return;
   }
   if (!is_updated(*out)) {
@@ -116,7 +119,7 @@ void handle_move_clip(engine::Engine& engine, const cmd::MoveClip& c, bool magne
           !r) {
         wlog()->error("move failed closing main-lane gap: {} clip_id={}", r.error(), clip.value);
         engine.rollback_history_group();
-        publish_projection(engine, ctx.sink);
+        refuse_edit(engine, ctx.sink, "move the clip", r.error());
         return;
       }
     }
@@ -166,7 +169,7 @@ void handle_move_clip_group(engine::Engine& engine, const cmd::MoveClipGroup& c,
     if (auto r = apply_action(engine, MoveClip{e.clip, e.to, RationalTime{park, rate}}); !r) {
       wlog()->error("group move failed parking: {} clip_id={} to_track={}", r.error(), e.clip.value, e.to.value);
       engine.rollback_history_group();
-      publish_projection(engine, ctx.sink);
+      refuse_edit(engine, ctx.sink, "move the clips", r.error());
       return;
     }
     const models::Clip* moved = engine.project().clip(e.clip);
@@ -177,7 +180,7 @@ void handle_move_clip_group(engine::Engine& engine, const cmd::MoveClipGroup& c,
       wlog()->error("group move failed landing: {} clip_id={} to_track={} start_tick={}", r.error(), e.clip.value,
                     e.to.value, e.start);
       engine.rollback_history_group();
-      publish_projection(engine, ctx.sink);
+      refuse_edit(engine, ctx.sink, "move the clips", r.error());
       return;
     }
   }
@@ -283,11 +286,12 @@ void handle_trim_clip(engine::Engine& engine, const cmd::TrimClip& c, bool linka
     engine.rollback_history_group();
     const std::string text = fmt::format("clip {}: {}", failing, result.error());
     wlog()->error("trim clip failed: {} clip_id={}", text, clip.value);
-  } else {
-    engine.end_history_group();
-    wlog()->info("trimmed clip clip_id={} start_tick={} duration_ticks={} linkage={} ripple={}", clip.value, start,
-                 duration, linkage, ripple);
+    refuse_edit(engine, ctx.sink, "trim the clip", result.error());
+    return;
   }
+  engine.end_history_group();
+  wlog()->info("trimmed clip clip_id={} start_tick={} duration_ticks={} linkage={} ripple={}", clip.value, start,
+               duration, linkage, ripple);
   publish_projection(engine, ctx.sink);
 }
 

@@ -5,6 +5,7 @@
 
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
+#include "workers/refusals.hpp"
 #include "workers/worker_log.hpp"
 
 namespace tarvane::workers {
@@ -53,6 +54,7 @@ void handle_set_generator(engine::Engine& engine, std::string_view clip, const m
   }
   if (auto out = engine.apply(engine::act::SetGenerator{models::ClipId{*id}, generator}); !out) {
     wlog()->error("set generator failed: {} clip_id={}", out.error().message(), *id);
+    refuse_edit(engine, ctx.sink, "change the clip", out.error().message());
     return;
   }
   wlog()->info("updated generated clip content clip_id={}", *id);
@@ -77,7 +79,7 @@ void handle_set_transform(engine::Engine& engine, std::string_view clip, std::in
       engine::act::SetClipTransform{clip_id, transform, models::RationalTime{tick, ctx.tl_rate}});
   if (!out) {
     wlog()->error("set transform failed: {} clip_id={}", out.error().message(), clip_id.value);
-    publish_projection(engine, ctx.sink);
+    refuse_edit(engine, ctx.sink, "change the clip's transform", out.error().message());
     return;
   }
   wlog()->info(

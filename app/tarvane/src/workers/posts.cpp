@@ -155,6 +155,10 @@ void publish_session_error(const UiSink& sink, std::string message) {
   send(sink, post::SessionError{std::move(message)}, "failed to publish session error: {}");
 }
 
+void publish_refusal(const UiSink& sink, std::string message) {
+  send(sink, post::EditRefused{std::move(message)}, "failed to publish a refused edit: {}");
+}
+
 void publish_import_failure(const UiSink& sink, std::string path, std::string reason) {
   send(sink, post::ImportFailed{std::move(path), std::move(reason)}, "failed to publish import failure: {}");
 }

@@ -24,6 +24,8 @@ void publish_recents(const UiSink& sink, const std::filesystem::path& path);
 void notify_saved(const UiSink& sink, bool ok);
 void publish_export_state(const UiSink& sink, ExportStateUpdate update);
 void publish_session_error(const UiSink& sink, std::string message);
+// An edit that could not be made, in words (see refusals.hpp).
+void publish_refusal(const UiSink& sink, std::string message);
 void publish_import_failure(const UiSink& sink, std::string path, std::string reason);
 void publish_autosave_notice(const UiSink& sink, post::AutosaveNotice notice);
 void bump_keyframe_epoch(const UiSink& sink);

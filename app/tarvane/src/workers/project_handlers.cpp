@@ -6,6 +6,7 @@
 #include "workers/handlers.hpp"
 #include "workers/import_failure.hpp"
 #include "workers/posts.hpp"
+#include "workers/refusals.hpp"
 #include "workers/worker_log.hpp"
 
 namespace tarvane::workers {
@@ -217,14 +218,14 @@ void handle_delete_media(engine::Engine& engine, const cmd::DeleteMedia& c, Work
       if (auto r = apply_action(engine, engine::act::RemoveClip{cid}); !r) {
         wlog()->error("remove referencing clip failed: {} clip_id={}", r.error(), cid.value);
         engine.rollback_history_group();
-        publish_projection(engine, ctx.sink);
+        refuse_edit(engine, ctx.sink, "remove the media", r.error());
         return;
       }
     }
     if (auto r = apply_action(engine, project_cmd(engine::act::RemoveMedia{media})); !r) {
       wlog()->error("remove media failed after clearing clips: {} media_id={}", r.error(), media.value);
       engine.rollback_history_group();
-      publish_projection(engine, ctx.sink);
+      refuse_edit(engine, ctx.sink, "remove the media", r.error());
       return;
     }
     std::set<models::TrackId> tracks;

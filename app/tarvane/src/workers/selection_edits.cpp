@@ -6,6 +6,7 @@
 
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
+#include "workers/refusals.hpp"
 #include "workers/worker_log.hpp"
 
 namespace tarvane::workers {
@@ -48,6 +49,7 @@ void handle_split(engine::Engine& engine, const cmd::Split& c, bool linkage, Wor
     if (!out) {
       wlog()->error("split clip failed: {} member={} at_tick={}", out.error().message(), member.value, c.at_tick);
       if (grouped) engine.rollback_history_group();
+      refuse_edit(engine, ctx.sink, "split the clip", out.error().message());
       return;
     }
     if (out->change() == nullptr || out->change()->kind != engine::Change::Kind::Created) {
@@ -66,6 +68,7 @@ void handle_split(engine::Engine& engine, const cmd::Split& c, bool linkage, Wor
     if (auto r = apply_action(engine, engine::act::LinkClips{tails}); !r) {
       wlog()->error("split failed linking tails: {} clip_id={}", r.error(), clip.value);
       engine.rollback_history_group();
+      refuse_edit(engine, ctx.sink, "split the clip", r.error());
       return;
     }
   }
@@ -107,7 +110,7 @@ void handle_delete_clips(engine::Engine& engine, const cmd::DeleteClips& c, bool
     if (auto r = apply_action(engine, std::move(action)); !r) {
       wlog()->error("remove clip failed: {} clip_id={}", r.error(), e.clip.value);
       engine.rollback_history_group();
-      publish_projection(engine, ctx.sink);
+      refuse_edit(engine, ctx.sink, "delete the clip", r.error());
       return;
     }
   }
@@ -148,14 +151,15 @@ void handle_duplicate(engine::Engine& engine, const cmd::Duplicate& c, bool magn
       } else {
         copy = std::unexpected(r.error());
       }
-      if (copy) {
-        engine.end_history_group();
-        wlog()->info("ripple-duplicated clip clip_id={} copy_id={} track={} start_tick={}", clip.value, copy->value,
-                     track->value, end);
-      } else {
+      if (!copy) {
         wlog()->error("duplicate failed: {} clip_id={} start_tick={}", copy.error(), clip.value, end);
         engine.rollback_history_group();
+        refuse_edit(engine, ctx.sink, "duplicate the clip", copy.error());
+        return;
       }
+      engine.end_history_group();
+      wlog()->info("ripple-duplicated clip clip_id={} copy_id={} track={} start_tick={}", clip.value, copy->value,
+                   track->value, end);
       publish_projection(engine, ctx.sink);
       return;
     }
@@ -163,6 +167,7 @@ void handle_duplicate(engine::Engine& engine, const cmd::Duplicate& c, bool magn
     auto copy = add_clip_with_content(engine, *track, content, length, start);
     if (!copy) {
       wlog()->error("duplicate failed: {} clip_id={} start_tick={}", copy.error(), clip.value, start);
+      refuse_edit(engine, ctx.sink, "duplicate the clip", copy.error());
       return;
     }
     wlog()->info("duplicated clip clip_id={} copy_id={} track={} start_tick={}", clip.value, copy->value,
@@ -185,13 +190,14 @@ void handle_duplicate(engine::Engine& engine, const cmd::Duplicate& c, bool magn
     placements.push_back({&e, e.track, block->base_tick + e.offset + length});
   }
   engine.begin_history_group();
-  if (auto r = place_clipboard_block(engine, placements); r) {
-    engine.end_history_group();
-    wlog()->info("duplicated clip block count={}", placements.size());
-  } else {
+  if (auto r = place_clipboard_block(engine, placements); !r) {
     wlog()->error("duplicate failed: {}", r.error());
     engine.rollback_history_group();
+    refuse_edit(engine, ctx.sink, "duplicate the clips", r.error());
+    return;
   }
+  engine.end_history_group();
+  wlog()->info("duplicated clip block count={}", placements.size());
   publish_projection(engine, ctx.sink);
 }
 
@@ -230,7 +236,7 @@ void handle_unlink(engine::Engine& engine, const cmd::Unlink& c, WorkerContext& 
     if (auto r = apply_action(engine, engine::act::LinkClips{{m}}); !r) {
       wlog()->error("unlink failed: {} member={}", r.error(), m.value);
       engine.rollback_history_group();
-      publish_projection(engine, ctx.sink);
+      refuse_edit(engine, ctx.sink, "unlink the clips", r.error());
       return;
     }
   }

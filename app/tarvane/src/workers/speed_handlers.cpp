@@ -40,7 +40,7 @@ void handle_set_clip_speed(engine::Engine& engine, const cmd::SetClipSpeed& c, b
                            bool magnet, WorkerContext& ctx) {
   const models::LaterClips later = later_clips(engine, c.clip, linkage, magnet);
   linked_edit(
-      engine, c.clip, linkage, ctx, {"set-clip-speed", "set clip speed"},
+      engine, c.clip, linkage, ctx, {"set-clip-speed", "set clip speed", "change the clip's speed"},
       [&](ClipId id) -> engine::Action {
         return engine::act::SetClipSpeed{id, {c.num, c.den}, c.reversed, later};
       },
@@ -53,7 +53,7 @@ void handle_set_clip_speed(engine::Engine& engine, const cmd::SetClipSpeed& c, b
 void handle_set_clip_pitch(engine::Engine& engine, const cmd::SetClipPitch& c, bool linkage,
                            WorkerContext& ctx) {
   linked_edit(
-      engine, c.clip, linkage, ctx, {"set-clip-pitch", "set clip pitch"},
+      engine, c.clip, linkage, ctx, {"set-clip-pitch", "set clip pitch", "change the clip's pitch"},
       [&](ClipId id) -> engine::Action {
         return engine::act::SetClipPitch{id, c.preserve};
       },
@@ -68,7 +68,7 @@ void handle_set_speed_curve(engine::Engine& engine, const cmd::SetSpeedCurve& c,
   const auto* keys = c.points ? c.points->keyframes() : nullptr;
   const std::size_t points = keys != nullptr ? keys->size() : 0;
   linked_edit(
-      engine, c.clip, linkage, ctx, {"set-speed-curve", "set speed curve"},
+      engine, c.clip, linkage, ctx, {"set-speed-curve", "set speed curve", "change the clip's speed ramp"},
       [&](ClipId id) -> engine::Action {
         return engine::act::SetSpeedCurve{id, c.points, later};
       },

@@ -2,6 +2,7 @@
 
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
+#include "workers/refusals.hpp"
 #include "workers/worker_log.hpp"
 
 namespace tarvane::workers {
@@ -25,6 +26,7 @@ void handle_set_track_flag(engine::Engine& engine, const cmd::SetTrackFlag& c, W
   auto out = engine.apply(std::move(action));
   if (!out) {
     wlog()->error("set track flag failed: {} track_id={}", out.error().message(), track.value);
+    refuse_edit(engine, ctx.sink, "change the track", out.error().message());
     return;
   }
   if (out->change() == nullptr || out->change()->kind != engine::Change::Kind::UpdatedTrack) {

@@ -87,6 +87,10 @@ struct SaveFinished { bool ok = false; };
 struct ExportState { ExportStateUpdate update; };
 // EditorState.error_message.
 struct SessionError { std::string message; };
+// An edit the user asked for that could not be made: the error dialog says
+// why (EditorState.error_message) and EditorState.refused_edits + 1 tells
+// the controls to show the project's values again.
+struct EditRefused { std::string message; };
 // A file that could not be imported and why, for the error dialog; failures
 // that arrive while it still shows them join the same dialog.
 struct ImportFailed { std::string path; std::string reason; };
@@ -111,8 +115,9 @@ struct SessionGeneration {
 }  // namespace post
 
 using UiPost = std::variant<post::PreviewFrame, post::Projection, post::RecentProjects, post::SaveFinished,
-                            post::ExportState, post::SessionError, post::ImportFailed, post::AutosaveNotice,
-                            post::KeyframeCommitEpoch, post::MainTrackMagnet, post::SessionGeneration>;
+                            post::ExportState, post::SessionError, post::EditRefused, post::ImportFailed,
+                            post::AutosaveNotice, post::KeyframeCommitEpoch, post::MainTrackMagnet,
+                            post::SessionGeneration>;
 
 // Hands posts to the user interface thread. Called from worker threads; an
 // implementation must be safe to call from several of them. It never waits

@@ -119,4 +119,13 @@ void choose(Editor& editor, QQuickItem* root, const QString& name, const QString
   editor.click(row);
 }
 
+// Clicks the first tile of the Effects or Transitions tab shown.
+void click_first_catalogue_tile(Editor& editor) {
+  QQuickItem* grid = editor.await_item(QStringLiteral("catalogue_grid"));
+  ASSERT_NE(grid, nullptr);
+  QQuickItem* area = nullptr;
+  ASSERT_TRUE(wait_until([&] { return (area = editor.item(QStringLiteral("touch_area"), grid)) != nullptr; }));
+  editor.click(area);
+}
+
 }  // namespace tarvane::e2e

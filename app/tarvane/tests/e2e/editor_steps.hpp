@@ -1,8 +1,9 @@
 #pragma once
 // Steps that several scenarios take in the editor as a person does: finding
 // the timeline element of a clip, picking a library category and dropping a
-// tile on the lanes, selecting a clip, seeking on the ruler and typing a
-// value into an inspector row.
+// tile on the lanes, selecting a clip, seeking on the ruler, typing a value
+// into an inspector row, scrolling the inspector to a control and picking
+// from a drop-down.
 
 #include <optional>
 
@@ -51,5 +52,8 @@ void choose(Editor& editor, QQuickItem* root, const QString& name, const QString
 
 // Types `text` into the number entry of the value row `row` and confirms it.
 void enter_value(Editor& editor, QQuickItem* row, const QString& text);
+
+// Clicks the first tile of the Effects or Transitions tab shown.
+void click_first_catalogue_tile(Editor& editor);
 
 }  // namespace tarvane::e2e

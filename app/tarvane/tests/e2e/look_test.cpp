@@ -37,14 +37,6 @@ QString clip_id(Editor& editor, int track, int index) {
   return editor.eval(clip + QStringLiteral(".id")).toString();
 }
 
-void click_first_catalogue_tile(Editor& editor) {
-  QQuickItem* grid = editor.await_item(QStringLiteral("catalogue_grid"));
-  ASSERT_NE(grid, nullptr);
-  QQuickItem* area = nullptr;
-  ASSERT_TRUE(wait_until([&] { return (area = editor.item(QStringLiteral("touch_area"), grid)) != nullptr; }));
-  editor.click(area);
-}
-
 // The horizontal centre of the red pixels of the player's frame, in [0, 1].
 double red_centre(Editor& editor) {
   auto* view = qobject_cast<globals::FrameView*>(editor.item(QStringLiteral("frame_image")));

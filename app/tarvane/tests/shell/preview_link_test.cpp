@@ -79,6 +79,13 @@ TEST(GlobalsPoster, WritesTheWorkersPostsIntoTheGlobalsOnTheUiThread) {
   EXPECT_TRUE(g.export_state->exporting());
   EXPECT_FLOAT_EQ(g.export_state->progress(), 0.5f);
 
+  // A refused edit is said like a session error, and the refusals counted.
+  EXPECT_EQ(g.editor_state->refused_edits(), 0);
+  ASSERT_TRUE(poster.post(workers::post::EditRefused{"Couldn't move the clip: clip overlaps."}).has_value());
+  QApplication::processEvents();
+  EXPECT_EQ(g.editor_state->error_message(), QStringLiteral("Couldn't move the clip: clip overlaps."));
+  EXPECT_EQ(g.editor_state->refused_edits(), 1);
+
   bridge->close();
   const auto refused = poster.post(workers::post::SaveFinished{false});
   ASSERT_FALSE(refused.has_value());

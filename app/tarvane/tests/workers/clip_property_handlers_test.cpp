@@ -73,7 +73,6 @@ TEST_F(ClipPropertyTest, RefusalsAreLoggedAtTheirLevelAndChangeNothing) {
                   .has_value());
   const auto text = add_text(add_track(TrackKind::Text), 0, 10);
   ASSERT_TRUE(engine->apply(engine::act::AddEffect{plain, "gaussian_blur"}).has_value());
-  const auto lone_music = add_clip(add_track(TrackKind::Audio), add_media(3000, true), 0, 10);
 
   struct Case {
     PreviewCommand command;
@@ -108,10 +107,6 @@ TEST_F(ClipPropertyTest, RefusalsAreLoggedAtTheirLevelAndChangeNothing) {
        "set-clip-audio ignored: no audible clip to adjust clip_id=999", Level::warn},
       {cmd::DuckUnderVoice{"m"}, "duck-under-voice ignored: unparsable clip id clip=m", Level::err},
       {cmd::DuckUnderVoice{"999"}, "duck-under-voice ignored: unknown clip music_id=999",
-       Level::warn},
-      {cmd::DuckUnderVoice{id(lone_music)},
-       "duck-under-voice: no voice-lane clips overlap the selected music music_id=" +
-           id(lone_music),
        Level::warn},
       {cmd::DetectBeats{"?"}, "detect-beats ignored: unparsable clip id clip=?", Level::err},
       {cmd::ClearBeats{"?"}, "clear-beats ignored: unparsable clip id clip=?", Level::err},
@@ -151,45 +146,59 @@ TEST_F(ClipPropertyTest, RefusalsAreLoggedAtTheirLevelAndChangeNothing) {
   EXPECT_EQ(undo_depth(), depth);
 }
 
-TEST_F(ClipPropertyTest, EngineRefusalsLogTheFailureAndPublishOnlyAfterGroupedEdits) {
+// Every edit the engine refuses is logged, the project is published again
+// (so every control shows the clip's real values) and the window is told in
+// words what was asked and what stood in the way.
+TEST_F(ClipPropertyTest, EngineRefusalsAreLoggedPublishedAgainAndSaidInTheWindow) {
   const auto video = add_track();
   const auto a = add_clip(video, add_media(3000, true), 0, 10);
   const auto b = add_clip(video, add_media(3000, true), 20, 10);
   const auto text = add_text(add_track(TrackKind::Text), 0, 10);
+  const auto lone_music = add_clip(add_track(TrackKind::Audio), add_media(3000, true), 0, 10);
   struct Case {
     PreviewCommand command;
     std::string line;
-    bool published;
+    std::string said;
   };
   std::vector<Case> cases{
-      {cmd::SetClipSpeed{id(text), 2, 1, false}, "set clip speed failed: ", true},
-      {cmd::SetClipSpeed{id(a), 0, 1, false}, "set clip speed failed: ", true},
-      {cmd::SetClipPitch{id(text), false}, "set clip pitch failed: ", true},
-      {cmd::SetSpeedCurve{"999", models::speed_curve_preset("hero")},
-       "set speed curve failed: ", true},
-      {cmd::SetDenoise{id(text), true}, "set denoise failed: ", true},
-      {cmd::SetClipAudio{id(a), 20.0f, 0, 0}, "set clip audio failed: ", true},
-      {cmd::DetectBeats{id(text)}, "detect beats failed: ", false},
-      {cmd::ClearBeats{"999"}, "clear beats failed: ", false},
-      {cmd::SetClipCrop{id(a), {0.5f, 0.0f, 0.9f, 1.0f}, true, true},
-       "set clip crop failed: ", false},
-      {cmd::AddEffect{id(a), "blur"}, "add effect failed: ", false},
-      {cmd::RemoveEffect{id(a), 0}, "remove effect failed: ", false},
-      {cmd::RemoveEffect{id(a), -1}, "remove effect failed: ", false},
-      {cmd::AddTransition{id(a), "crossfade"}, "add transition failed: ", false},
-      {cmd::RemoveTransition{id(b)}, "remove transition failed: ", false},
-      {cmd::SetTransitionDuration{id(a), 5}, "set transition failed: ", false},
+      {cmd::SetClipSpeed{id(text), 2, 1, false}, "set clip speed failed: ", "Couldn't change the clip's speed: "},
+      {cmd::SetClipSpeed{id(a), 0, 1, false}, "set clip speed failed: ", "Couldn't change the clip's speed: "},
+      {cmd::SetClipPitch{id(text), false}, "set clip pitch failed: ", "Couldn't change the clip's pitch: "},
+      {cmd::SetSpeedCurve{"999", models::speed_curve_preset("hero")}, "set speed curve failed: ",
+       "Couldn't change the clip's speed ramp: "},
+      {cmd::SetDenoise{id(text), true}, "set denoise failed: ", "Couldn't change the clip's noise reduction: "},
+      {cmd::SetClipAudio{id(a), 20.0f, 0, 0}, "set clip audio failed: ",
+       "Couldn't change the clip's volume and fades: "},
+      {cmd::DuckUnderVoice{id(lone_music)}, "duck-under-voice: no voice-lane clips overlap the selected music",
+       "Couldn't duck the music under the voice: no clip on a voice track plays at the same time."},
+      {cmd::DetectBeats{id(text)}, "detect beats failed: ", "Couldn't detect the beats: "},
+      {cmd::ClearBeats{"999"}, "clear beats failed: ", "Couldn't clear the beats: "},
+      {cmd::SetClipCrop{id(a), {0.5f, 0.0f, 0.9f, 1.0f}, true, true}, "set clip crop failed: ",
+       "Couldn't crop the clip: crop: kept region must lie inside the frame."},
+      {cmd::AddEffect{id(a), "blur"}, "add effect failed: ", "Couldn't add the effect: "},
+      {cmd::RemoveEffect{id(a), 0}, "remove effect failed: ", "Couldn't remove the effect: "},
+      {cmd::RemoveEffect{id(a), -1}, "remove effect failed: ", "Couldn't remove the effect: "},
+      {cmd::AddTransition{id(a), "crossfade"}, "add transition failed: ",
+       "Couldn't add the transition: clip has no abutting clip to its right."},
+      {cmd::RemoveTransition{id(b)}, "remove transition failed: ", "Couldn't remove the transition: "},
+      {cmd::SetTransitionDuration{id(a), 5}, "set transition failed: ", "Couldn't change the transition's length: "},
+      {cmd::SetParamKeyframe{id(a), models::ClipParam::scale(), 40, models::ParamValue::scalar(2.0f), {}},
+       "set param keyframe failed: ", "Couldn't set the keyframe: "},
   };
   const auto before = engine->project();
   const auto depth = undo_depth();
   for (auto& c : cases) {
+    SCOPED_TRACE(c.line);
     poster->clear();
     LogCapture logs;
     run(std::move(c.command));
     const auto line = find_line(logs, c.line);
-    ASSERT_TRUE(line.has_value()) << c.line;
-    EXPECT_EQ(line->level, Level::err) << c.line;
-    EXPECT_EQ(poster->count<post::Projection>(), c.published ? 1u : 0u) << c.line;
+    ASSERT_TRUE(line.has_value());
+    EXPECT_GE(line->level, Level::warn);
+    EXPECT_EQ(poster->count<post::Projection>(), 1u);
+    const auto said = poster->all<post::EditRefused>();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(said.front().message.starts_with(c.said)) << said.front().message;
   }
   EXPECT_EQ(engine->project(), before);
   EXPECT_EQ(undo_depth(), depth);

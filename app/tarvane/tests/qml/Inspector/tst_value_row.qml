@@ -217,6 +217,21 @@ TestCase {
         compare(findChild(row, "fill").width, 186)
     }
 
+    // A slider drag the engine refuses: the host's value never changed, and
+    // the row shows it again once the refusal is counted.
+    function test_a_refused_edit_shows_the_hosts_value_again() {
+        const row = make({ width: 408, min: 0, max: 100, value: 20 })
+        const slider = findChild(row, "slider")
+        mousePress(slider, 150, 14)
+        mouseRelease(slider, 150, 14)
+        compare(values(committed), [75])
+        compare(findChild(row, "entry").text, "75")
+        verify(TestGlobals.set(EditorState, "refused_edits", EditorState.refused_edits + 1))
+        compare(row.shown_value, 20)
+        compare(findChild(row, "entry").text, "20")
+        fuzzyCompare(findChild(row, "knob").x, 37.2, 0.01)
+    }
+
     // The slider takes the spare width, and in a narrow row the caption gives
     // up width down to what its text needs, so that the rail shows beside the
     // strip.
