@@ -9,8 +9,9 @@ import Tarvane
 // field, 260 px high, 4 px below it, an optional search field over a
 // scrolling column of 26 px option rows. It lists the field's options as they
 // stand (whoever supplies them filters by the search text) and always opens
-// scrolled to the top. A searchable list takes the keyboard as it opens, so
-// typing filters at once.
+// scrolled to the top. The list takes the keyboard while it is open, so
+// Escape closes the list alone, not the selection behind it; a searchable
+// list gives it to its search field, so typing filters at once.
 Popup {
     id: root
 
@@ -36,7 +37,7 @@ Popup {
     height: 260
     padding: 0
     modal: false
-    focus: root.searchable
+    focus: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
 
     onOpened: {

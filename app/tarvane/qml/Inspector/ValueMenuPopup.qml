@@ -5,7 +5,8 @@ import Tarvane
 // The easing list of a ValueMenu, built at each opening below the strip's
 // easing button, its right edge flush with the button's. The easing of the
 // keyframe at the playhead is highlighted; a click reports the row's index
-// to the opener and closes the list.
+// to the opener and closes the list. It takes the keyboard while it is open,
+// so Escape closes the list alone.
 Popup {
     id: root
 
@@ -29,6 +30,7 @@ Popup {
     height: root.names.length * 26 + 32
     padding: 0
     modal: false
+    focus: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
 
     onClosed: {

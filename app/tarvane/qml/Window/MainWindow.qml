@@ -18,7 +18,8 @@ import Tarvane.Globals
 //     the window's resize edges (a normal window without a system frame)
 //
 // An open dialog holds the keys; with none open the key scope does, and a
-// text field inside it only until the user clicks elsewhere.
+// text field inside it only until the user clicks elsewhere, presses Enter
+// in a one-line field or Escape.
 Window {
     id: root
 
@@ -136,8 +137,9 @@ Window {
         keySink.forceActiveFocus()
     }
 
-    // The shell reports a press outside the text field that has the keys: a
-    // field of the editor gives them back to the window.
+    // The shell reports a press outside the text field that has the keys, or
+    // a key that ended its typing: a field of the editor gives them back to
+    // the window.
     function leave_text_field() {
         for (let item = root.activeFocusItem; item !== null; item = item.parent) {
             if (item === keyScope) {

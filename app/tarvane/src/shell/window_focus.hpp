@@ -1,7 +1,8 @@
 #pragma once
 // Where the main window's keys go after the pointer or another window took
-// them: a press outside the focused text field of the editor ends its typing,
-// and a closed file dialog hands the keys back to the main window.
+// them: a press outside the focused text field of the editor, Enter in a
+// one-line field and Escape in any field end its typing, and a closed file
+// dialog hands the keys back to the main window.
 
 #include <QObject>
 #include <QPointer>
@@ -15,7 +16,9 @@ namespace tarvane::shell {
 // Installed on the main window: a mouse press outside the text field that has
 // the keys asks the window (`leave_text_field`) to give them back to itself,
 // before the press is delivered, so the press's own target may still take
-// the focus.
+// the focus. Enter in a one-line field (which commits it) and Escape in any
+// field (which drops the typing) ask the same once the field has had the
+// key, so the window's shortcuts (Ctrl+Z first) act on the edit at once.
 class TextFieldRelease final : public QObject {
  public:
   explicit TextFieldRelease(QQuickWindow* window);
