@@ -11,9 +11,11 @@ import Tarvane.Globals
 // The row never changes `value` itself. Live changes go out through
 // `previewed`, finished edits through `committed`; the host stores the
 // number and feeds it back through `value`, which re-synchronises the slider
-// and the entry. Numbers from the slider, the keys and the entry all stay
-// inside [min, max]: a typed number beyond the slider's range is taken as the
-// nearest end, and "nan", "inf" or text that is no number is refused.
+// and the entry. Numbers from the slider and the keys stay inside [min, max];
+// a typed number beyond that range is taken as the nearest end, or as the
+// row's value where that lies further out (what Fill or an anchor change set
+// can be typed back as shown), and "nan", "inf" or text that is no number is
+// refused.
 Item {
     id: root
 
@@ -87,6 +89,12 @@ Item {
         return Math.fround(root.ieee_max(root.min, root.ieee_min(root.max, v)))
     }
 
+    // A typed number: held to the range widened to take the row's value.
+    function clamp_typed(v) {
+        const low = root.ieee_min(root.min, root.value)
+        return Math.fround(root.ieee_max(low, root.ieee_min(root.ieee_max(root.max, root.value), v)))
+    }
+
     function format_value(x) {
         return UiFormat.format_rounded(x, root.decimals)
     }
@@ -115,13 +123,14 @@ Item {
     }
 
     // Enter or leaving the entry: typed text that reads as a finite number
-    // commits, clamped to the slider's range; anything else (untouched text
-    // included) is dropped. Either way the entry shows the host's value again.
+    // commits, held by clamp_typed; anything else (untouched text included)
+    // is dropped. Either way the entry shows the host's value again.
     function commit_text(text) {
         const number = root.entry_edited ? UiFormat.parse_number(text) : undefined
+        const held = number !== undefined && isFinite(number) ? root.clamp_typed(number) : undefined
         root.show_text(root.value)
-        if (number !== undefined && isFinite(number))
-            root.committed(root.clamp(number))
+        if (held !== undefined)
+            root.committed(held)
     }
 
     // Escape in the entry: the typing is dropped and the entry shows the

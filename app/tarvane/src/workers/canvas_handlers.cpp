@@ -12,6 +12,26 @@
 
 namespace tarvane::workers {
 
+namespace {
+
+// The Transform rows show the scale in whole percent and the position in
+// whole pixels, and Fit and Fill set only values they show as they are, so
+// that a shown value typed back gives the same picture. A filling scale is
+// rounded up, so it still covers the canvas, a fitting one down, so the clip
+// still fits; a float's last bit (8.0000001) does not count.
+float whole_percent_scale(float scale, bool cover) {
+  const double percent = static_cast<double>(scale) * 100.0;
+  const double whole = cover ? std::ceil(percent - 1e-3) : std::floor(percent + 1e-3);
+  return static_cast<float>(std::max(whole, 1.0) / 100.0);
+}
+
+// Canvas pixels, whole, as a fraction of the canvas side.
+float whole_pixel_position(float pixels, std::uint32_t side) {
+  return std::round(pixels) / static_cast<float>(side);
+}
+
+}  // namespace
+
 void handle_set_canvas(engine::Engine& engine, const cmd::SetCanvas& c, WorkerContext& ctx) {
   models::CanvasAspect aspect = models::CanvasAspect::Auto;
   if (c.aspect >= 0 && c.aspect <= 5) aspect = static_cast<models::CanvasAspect>(c.aspect);
@@ -92,12 +112,13 @@ void handle_fit_fill(engine::Engine& engine, const cmd::FitFill& c, WorkerContex
   }
   const double local = clip->local_offset(static_cast<double>(c.tick));
   models::ClipTransform t = clip->transform.sample(local);
+  scale = whole_percent_scale(scale, c.mode == cmd::FitMode::Fill);
   // The box's centre lands where a still's centre would: on the canvas centre.
   const float angle = t.rotation * 0.017453292f;
   const float ox = scale * box_dx;
   const float oy = scale * box_dy;
-  t.position = {-(ox * std::cos(angle) - oy * std::sin(angle)) / static_cast<float>(canvas.width),
-                -(ox * std::sin(angle) + oy * std::cos(angle)) / static_cast<float>(canvas.height)};
+  t.position = {whole_pixel_position(-(ox * std::cos(angle) - oy * std::sin(angle)), canvas.width),
+                whole_pixel_position(-(ox * std::sin(angle) + oy * std::cos(angle)), canvas.height)};
   t.scale = scale;
   handle_set_transform(engine, c.clip, c.tick, t, ctx);
 }

@@ -2,6 +2,7 @@
 // delete, duplicate, unlink, markers, flags, canvas, magnet and history.
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "worker_fixture.hpp"
@@ -363,7 +364,8 @@ TEST_F(EditHandlersTest, FitFillScalesToCoverTheCanvas) {
   ASSERT_TRUE(engine->apply(engine::act::SetClipCrop{c, {0.0f, 0.0f, 0.5f, 1.0f}}).has_value());
   ASSERT_TRUE(engine->apply(engine::act::SetCanvas{{models::CanvasAspect::Vertical, {0, 0, 0}}}).has_value());
   run(cmd::FitFill{id(c), 0, cmd::FitMode::Fill});
-  EXPECT_NEAR(clip(c).transform.sample(0).scale, 1.580f, 0.01f);
+  // 1.5802 as a whole percent that still covers the canvas.
+  EXPECT_FLOAT_EQ(clip(c).transform.sample(0).scale, 1.59f);
   EXPECT_EQ(rendered, (std::vector<std::int64_t>{0}));
   LogCapture logs;
   ASSERT_TRUE(engine->apply(engine::act::SetClipCrop{c, {0.0f, 0.0f, 1.0f, 1.0f}}).has_value());
@@ -375,6 +377,9 @@ TEST_F(EditHandlersTest, FitFillScalesToCoverTheCanvas) {
 // A generated item is fitted by what it draws: a shape by its own size, a
 // caption by its inked box, a cropped one by what the crop keeps of its box,
 // which lands on the canvas centre; a solid colour is the canvas already.
+// The scale is a whole percent and the position whole pixels, as the rows
+// show them: rounded up for a fill, which still covers the canvas, and down
+// for a fit, which still fits.
 TEST_F(EditHandlersTest, FitFillScaleAGeneratedItemByItsOwnBox) {
   models::Generator::Shape rect;
   rect.width = 200;
@@ -415,14 +420,19 @@ TEST_F(EditHandlersTest, FitFillScaleAGeneratedItemByItsOwnBox) {
     const float sx = 1920.0f / box->width;
     const float sy = 1080.0f / box->height;
     const models::ClipTransform got = clip(c).transform.sample(0);
-    EXPECT_NEAR(got.scale, k.mode == cmd::FitMode::Fit ? std::min(sx, sy) : std::max(sx, sy), 1e-3f) << k.name;
+    const bool fit = k.mode == cmd::FitMode::Fit;
+    const double percent = 100.0 * (fit ? std::min(sx, sy) : std::max(sx, sy));
+    EXPECT_FLOAT_EQ(got.scale, static_cast<float>((fit ? std::floor(percent + 1e-3) : std::ceil(percent - 1e-3)) / 100))
+        << k.name;
+    EXPECT_FLOAT_EQ(got.position.x * 1920.0f, std::round(got.position.x * 1920.0f)) << k.name;
+    EXPECT_FLOAT_EQ(got.position.y * 1080.0f, std::round(got.position.y * 1080.0f)) << k.name;
     // The box's centre, scaled about the picture's centre, is the canvas centre.
     const float box_cx = 960.0f + got.position.x * 1920.0f +
                          got.scale * (box->x + box->width / 2.0f - picture->first / 2.0f);
     const float box_cy = 540.0f + got.position.y * 1080.0f +
                          got.scale * (box->y + box->height / 2.0f - picture->second / 2.0f);
-    EXPECT_NEAR(box_cx, 960.0f, 0.5f) << k.name;
-    EXPECT_NEAR(box_cy, 540.0f, 0.5f) << k.name;
+    EXPECT_NEAR(box_cx, 960.0f, 0.51f) << k.name;
+    EXPECT_NEAR(box_cy, 540.0f, 0.51f) << k.name;
     start += 10;
   }
 }

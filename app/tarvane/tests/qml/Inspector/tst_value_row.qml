@@ -112,11 +112,16 @@ TestCase {
         compare(values(committed).map(v => Math.fround(v)), data.commits.map(v => Math.fround(v)))
     }
 
-    // A typed number is held to the slider's range (here 0 … 100); what is
-    // not a finite number is refused.
+    // A typed number is held to the slider's range (here 0 … 100), widened
+    // to take a value the row shows beyond it (what Fill or an anchor change
+    // set); what is not a finite number is refused.
     function test_typed_text_commits_within_the_range_data() {
         return [
             { tag: "exponent", text: "5e1", commits: [50] },
+            { tag: "the value shown above the range", value: 800, text: "800", commits: [800] },
+            { tag: "between the range and the value", value: 800, text: "500", commits: [500] },
+            { tag: "above the value shown", value: 800, text: "900", commits: [800] },
+            { tag: "the value shown below the range", value: -7, text: "-7", commits: [-7] },
             { tag: "plus sign", text: "+7", commits: [7] },
             { tag: "leading point", text: ".5", commits: [0.5] },
             { tag: "above the range", text: "1000", commits: [100] },
@@ -134,7 +139,8 @@ TestCase {
     }
 
     function test_typed_text_commits_within_the_range(data) {
-        const row = make({ width: 408, min: 0, max: 100, value: 12 })
+        const shown = data.value === undefined ? 12 : data.value
+        const row = make({ width: 408, min: 0, max: 100, value: shown })
         const entry = findChild(row, "entry")
         mouseClick(findChild(row, "entry_box"))
         verify(entry.activeFocus)
@@ -145,7 +151,7 @@ TestCase {
         keyClick(Qt.Key_Return)
         compare(values(committed), data.commits)
         // The entry shows the host's value again, valid or not.
-        compare(entry.text, "12")
+        compare(entry.text, String(shown))
     }
 
     // The entry shows the value rounded; only what the user typed may go
