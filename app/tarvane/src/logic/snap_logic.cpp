@@ -58,6 +58,14 @@ std::int32_t new_track_lane(const ui::TimelineView& timeline, std::int32_t kind,
   return kind == ui::kTrackKindAudio ? std::max(lane, others) : std::min(lane, others);
 }
 
+// A Video clip that makes a new track at `row` below every Video track makes
+// the main lane (the lowest Video track), which it then starts: with the
+// magnet on it lands at 0, so the main lane never opens with a gap.
+bool starts_main_lane(const TimelineIndex& index, std::int32_t kind, std::int32_t row, bool magnet) {
+  const auto main_row = index.main_row();
+  return magnet && kind == ui::kTrackKindVideo && (!main_row || *main_row < row);
+}
+
 }  // namespace
 
 ui::SnapResult snap_frame(const ui::TimelineView& timeline, std::string_view track_id,
@@ -314,14 +322,16 @@ ui::DragPlacement snap_position(const TimelineIndex& index, std::string_view tra
 
   const auto rows =
       static_cast<std::int32_t>(std::min<std::size_t>(timeline.tracks.size(), kI32Max));
+  const std::int32_t new_row = new_track_lane(timeline, kind, std::clamp(target_track, 0, rows));
+  const bool at_zero = starts_main_lane(index, kind, new_row, magnet);
   return ui::DragPlacement{
       .track_id = {},
       .insert_at = 0,
       .duration = d,
-      .start = snapped_start,
-      .snap_frame = snap.frame,
-      .track_index = new_track_lane(timeline, kind, std::clamp(target_track, 0, rows)),
-      .snapped = snap.snapped,
+      .start = at_zero ? 0 : snapped_start,
+      .snap_frame = at_zero ? 0 : snap.frame,
+      .track_index = new_row,
+      .snapped = !at_zero && snap.snapped,
       .ripple = false,
       .new_track = true,
       .unchanged = false,
@@ -382,13 +392,18 @@ ui::DropPlacement snap_drop_position(const TimelineIndex& index, std::int32_t ki
   // where that track will stand (a drop over the ruler makes it at the top).
   const auto rows =
       static_cast<std::int32_t>(std::min<std::size_t>(timeline.tracks.size(), kI32Max));
+  const std::int32_t row =
+      usable ? target_track : new_track_lane(timeline, kind, std::clamp(target_track, 0, rows));
+  if (!usable && starts_main_lane(index, kind, row, magnet)) {
+    landing = 0;
+    snapped = false;
+  }
   return ui::DropPlacement{
       .track_id = usable ? target->id : std::string{},
       .insert_at = 0,
       .start = landing,
       .snap_frame = snapped ? snap.frame : 0,
-      .track_index =
-          usable ? target_track : new_track_lane(timeline, kind, std::clamp(target_track, 0, rows)),
+      .track_index = row,
       .snapped = snapped,
       .ripple = false};
 }

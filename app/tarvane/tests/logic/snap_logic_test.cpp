@@ -223,6 +223,24 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  false,
                  {"", 0, 50, 200, 200, 3, false, false, true, false, true}},
+        // A new video track below v2 is the new main lane, which the clip
+        // starts: with the magnet it lands at 0; above v2 it keeps its frame.
+        DragCase{"a new main lane starts at 0 with the magnet",
+                 "v1",
+                 "b",
+                 100,
+                 9,
+                 0,
+                 true,
+                 {"", 0, 50, 0, 0, 3, false, false, true, false, true}},
+        DragCase{"a new track above the main lane keeps its frame with the magnet",
+                 "v1",
+                 "b",
+                 100,
+                 -3,
+                 0,
+                 true,
+                 {"", 0, 50, 200, 200, 0, false, false, true, false, true}},
         // Magnet insertion of a onto the main track before d (proposed 140 < d's middle 150).
         DragCase{"magnet insertion on the main track",
                  "v1",
@@ -355,6 +373,23 @@ INSTANTIATE_TEST_SUITE_P(
         // The playhead at -3 pulls the start below 0: start 0, not snapped,
         // and e (0-40) is there, so the item lands after it.
         DropCase{"snapped below zero", 1, 30, -2, 3, -3, false, {"a1", 0, 40, 0, 3, false, false}},
+        // A video track made below v2 is the main lane the item starts.
+        DropCase{"a new main lane starts at 0 with the magnet",
+                 0,
+                 30,
+                 300,
+                 3,
+                 9999,
+                 true,
+                 {"", 0, 0, 0, 3, false, false}},
+        DropCase{"a new track above the main lane keeps its frame with the magnet",
+                 0,
+                 30,
+                 300,
+                 -2,
+                 9999,
+                 true,
+                 {"", 0, 300, 0, 0, false, false}},
         DropCase{"audio ignores the magnet",
                  1,
                  30,
@@ -363,6 +398,15 @@ INSTANTIATE_TEST_SUITE_P(
                  9999,
                  true,
                  {"a1", 0, 300, 0, 3, false, false}}));
+
+// The first drop on an empty project makes the main lane: with the magnet
+// on it lands at 0, not at the frame under the pointer.
+TEST(SnapDropTest, TheFirstVideoDropStartsTheMainLaneWithTheMagnet) {
+  const ui::TimelineView empty = timeline({});
+  EXPECT_EQ(snap_drop_position(empty, 0, 30, 40, 0, 9999, 5, true), (ui::DropPlacement{"", 0, 0, 0, 0, false, false}));
+  EXPECT_EQ(snap_drop_position(empty, 0, 30, 40, 0, 9999, 5, false), (ui::DropPlacement{"", 0, 40, 0, 0, false, false}));
+  EXPECT_EQ(snap_drop_position(empty, 1, 30, 40, 0, 9999, 5, true), (ui::DropPlacement{"", 0, 40, 0, 0, false, false}));
+}
 
 // ----- selection outlines -----
 
