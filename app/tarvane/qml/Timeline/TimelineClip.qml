@@ -172,8 +172,11 @@ Rectangle {
             UiState.set_selection(TimelineLogic.press_selection(timeline, root.track_id, root.clip_id,
                                                                 TimelineState.linkage))
         }
+        // The pointer first: the panel reads where the drag begins as it arms.
+        root.set_pointer(body_area, mouse.x, mouse.y)
         const view = TimelineInteraction
         view.drag_group = TimelineState.selected_clips.length > 1
+        view.drag_grab_y = root.clip_y + mouse.y
         view.drag_track = root.track_id
         view.drag_clip = root.clip_id
         view.drag_row = root.lane_index
@@ -184,7 +187,6 @@ Rectangle {
         view.drag_dx = 0
         view.drag_dy = 0
         root.body_dragged = false
-        root.set_pointer(body_area, mouse.x, mouse.y)
     }
 
     // A release after a drag hands the move to the panel's commit; a click's

@@ -69,7 +69,7 @@ Rectangle {
     readonly property int move_frame_delta: TimelineGeometry.frames_for(TimelineInteraction.drag_dx,
                                                                         TimelineState.zoom)
     readonly property int move_target_lane: TimelineGeometry.move_target_lane(
-        TimelineInteraction.drag_row, TimelineInteraction.drag_dy)
+        TimelineInteraction.drag_row, TimelineInteraction.drag_dy, TimelineInteraction.drag_grab_y)
     readonly property bool move_release_pending: TimelineInteraction.drop_pending
     readonly property bool single_move_active: move_armed && !TimelineInteraction.drag_group
     readonly property bool group_move_active: move_armed && TimelineInteraction.drag_group
@@ -143,13 +143,32 @@ Rectangle {
     readonly property real auto_scroll_speed_x: any_drag_armed
         ? TimelineGeometry.auto_scroll_speed(drag_pointer_x, lanes_origin.x, lanes_viewport_width)
         : 0
-    readonly property real auto_scroll_speed_y: vertical_drag_armed
+    // The vertical edge zones scroll only once the pointer has moved into
+    // one during the drag: a drag that begins inside a zone (a clip pressed
+    // in the lowest row in view, a library item brought in low or over the
+    // ruler) scrolls nothing until the pointer has been out of the zones.
+    property bool vertical_zone_entered: false
+    readonly property real auto_scroll_speed_y: vertical_drag_armed && vertical_zone_entered
         ? TimelineGeometry.auto_scroll_speed(drag_pointer_y, lanes_origin.y, viewport_height)
         : 0
     readonly property bool auto_scroll_active: any_drag_armed
         && (Math.abs(auto_scroll_speed_x) >= 1e-6 || Math.abs(auto_scroll_speed_y) >= 1e-6)
     property real auto_scroll_step_x: 0
     property real auto_scroll_step_y: 0
+
+    // Read from the globals, not from the bindings above, which may not yet
+    // have taken the change that calls this.
+    function track_vertical_zone() {
+        if (!root.vertical_drag_armed) {
+            root.vertical_zone_entered = false
+            return
+        }
+        const pointer = root.library_drop_hover ? AppState.drag_y : TimelineInteraction.pointer_y
+        const speed = TimelineGeometry.auto_scroll_speed(pointer, lanes_area.mapToItem(null, 0, 0).y,
+                                                         root.viewport_height)
+        if (Math.abs(speed) < 1e-6)
+            root.vertical_zone_entered = true
+    }
 
     // The time of the timer's last tick, or of its start (ms).
     property real auto_scroll_last: 0
@@ -224,12 +243,16 @@ Rectangle {
         view.trim_delta = 0
     }
 
+    // Where the last drop lands, until the projection that holds it arrives.
+    property var drop_reveal: null
+
     // A library drag that ends over the panel (ruler and toolbar included)
     // drops its item; one that ends elsewhere sends nothing.
     function commit_drop() {
         if (AppState.drag_active || !root.library_drag_inside)
             return
         const target = root.drop_target_now()
+        root.drop_reveal = { row: target.track_index, start: target.start, length: AppState.drag_duration }
         if (AppState.drag_generator_key !== "")
             EditorState.drop_generated(AppState.drag_generator_key, target.track_id, target.start,
                                        target.track_index, AppState.drag_duration)
@@ -237,6 +260,24 @@ Rectangle {
             EditorState.drop_media(AppState.drag_media_id, target.track_id, target.start,
                                    target.track_index, target.ripple)
     }
+
+    // The track or clip a drop made is scrolled into view: its whole row,
+    // and the first lane height of the clip from its start.
+    function reveal_drop() {
+        const place = root.drop_reveal
+        root.drop_reveal = null
+        if (!place)
+            return
+        const view = TimelineInteraction
+        view.scroll_y = TimelineGeometry.reveal_scroll((place.row + 1) * 68, 60, view.scroll_y,
+                                                       root.viewport_height, root.min_scroll_y)
+        view.scroll_x = TimelineGeometry.reveal_scroll(
+            place.start * TimelineState.zoom, Math.min(place.length * TimelineState.zoom, 60), view.scroll_x,
+            root.lanes_viewport_width, root.min_scroll_x)
+    }
+    readonly property int projection_revision: EditorState.projection_revision
+    // Deferred, so the sizes and limits follow the new projection first.
+    onProjection_revisionChanged: if (root.drop_reveal) Qt.callLater(root.reveal_drop) // qmllint disable
 
     // The commit trackers. Deferred, so the handler that raised the flag
     // (the clip's release) has finished before the commit clears the record.
@@ -250,6 +291,8 @@ Rectangle {
             Qt.callLater(root.commit_trim) // qmllint disable
     }
     onLibrary_drag_activeChanged: root.commit_drop()
+    onVertical_drag_armedChanged: root.track_vertical_zone()
+    onDrag_pointer_yChanged: root.track_vertical_zone()
     readonly property real scroll_y: TimelineInteraction.scroll_y
     onScroll_yChanged: header_flick.contentY = -root.scroll_y
 

@@ -34,8 +34,8 @@ int TimelineGeometry::snap_threshold(bool snapping, double scale) const {
 
 int TimelineGeometry::lane_at(double content_y) const { return geo::lane_at(content_y); }
 
-int TimelineGeometry::move_target_lane(int lane, double dy) const {
-  return geo::move_target_lane(lane, dy);
+int TimelineGeometry::move_target_lane(int lane, double dy, double grab_y) const {
+  return geo::move_target_lane(lane, dy, grab_y);
 }
 
 double TimelineGeometry::content_height(int tracks) const { return geo::content_height(tracks); }
@@ -43,6 +43,11 @@ double TimelineGeometry::content_height(int tracks) const { return geo::content_
 double TimelineGeometry::content_width(int end_frame, int fps_num, int fps_den,
                                        double scale) const {
   return geo::content_width(end_frame, fps_num, fps_den, scale);
+}
+
+double TimelineGeometry::reveal_scroll(double start, double length, double offset, double viewport,
+                                       double minimum) const {
+  return geo::reveal_scroll(start, length, offset, viewport, minimum);
 }
 
 double TimelineGeometry::clamp_scroll(double offset, double minimum) const {

@@ -35,10 +35,12 @@ class TimelineGeometry final : public QObject {
   Q_INVOKABLE int frame_at(double content_x, double scale) const;
   Q_INVOKABLE int snap_threshold(bool snapping, double scale) const;
   Q_INVOKABLE int lane_at(double content_y) const;
-  Q_INVOKABLE int move_target_lane(int lane, double dy) const;
+  Q_INVOKABLE int move_target_lane(int lane, double dy, double grab_y) const;
   Q_INVOKABLE double content_height(int tracks) const;
   Q_INVOKABLE double content_width(int end_frame, int fps_num, int fps_den, double scale) const;
   Q_INVOKABLE double clamp_scroll(double offset, double minimum) const;
+  Q_INVOKABLE double reveal_scroll(double start, double length, double offset, double viewport,
+                                   double minimum) const;
   Q_INVOKABLE double auto_scroll_speed(double pointer, double viewport_start,
                                        double viewport_length) const;
   Q_INVOKABLE int transition_drag_length(int start_length, double dx, double scale) const;

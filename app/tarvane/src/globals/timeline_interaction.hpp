@@ -29,6 +29,8 @@ class TimelineInteraction final : public QObject {
   TV_PROPERTY(int, drag_duration, 0)
   TV_PROPERTY(QString, drag_label, {})
   TV_PROPERTY(int, drag_row, 0)
+  // Where the pointer took the pressed clip: pixels below its row's top.
+  TV_PROPERTY(float, drag_grab_y, 0.0f)
   TV_PROPERTY(QString, drag_track, {})
   TV_PROPERTY(int, drag_start, 0)
   // The marquee, in content coordinates (pointer minus the scroll offsets).

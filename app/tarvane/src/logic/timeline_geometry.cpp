@@ -58,9 +58,10 @@ std::int32_t lane_at(double content_y) {
   return saturate_i32(floor_to_i64(content_y / kLanePitch) - 1);
 }
 
-std::int32_t move_target_lane(std::int32_t lane, double dy) {
-  const double middle = (static_cast<double>(lane) + 1.0) * kLanePitch + dy + 30.0;
-  return lane_at(middle);
+std::int32_t move_target_lane(std::int32_t lane, double dy, double grab_y) {
+  const double row_top = (static_cast<double>(lane) + 1.0) * kLanePitch;
+  if (lane_at(row_top + grab_y + dy) == lane) return lane;
+  return lane_at(row_top + dy + 30.0);
 }
 
 ZoomView zoom_around(float old_scale, double scroll_x, double requested, double anchor) {
@@ -94,6 +95,13 @@ double content_width(std::int32_t end_frame, std::int32_t fps_num, std::int32_t 
 
 double clamp_scroll(double offset, double minimum) {
   return std::fmax(minimum, std::fmin(offset, 0.0));
+}
+
+double reveal_scroll(double start, double length, double offset, double viewport, double minimum) {
+  // A span ending past the view's end comes in at the end; its start first.
+  if (start + length + offset > viewport) offset = viewport - (start + length);
+  if (start + offset < 0.0) offset = -start;
+  return clamp_scroll(offset, minimum);
 }
 
 double auto_scroll_speed(double pointer, double viewport_start, double viewport_length) {

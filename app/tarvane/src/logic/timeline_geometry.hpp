@@ -42,9 +42,11 @@ inline constexpr float kMaxZoom = 40.0f;
 [[nodiscard]] std::int32_t snap_threshold(bool snapping, double scale);
 // The lane under a content y: ⌊y / 68⌋ − 1 (−1 above the first lane).
 [[nodiscard]] std::int32_t lane_at(double content_y);
-// The lane under the vertical middle of a clip that started on `lane` and
-// was dragged `dy` pixels: ⌊((lane + 1) × 68 + dy + 30) / 68⌋ − 1.
-[[nodiscard]] std::int32_t move_target_lane(std::int32_t lane, double dy);
+// Where a clip pressed on `lane`, `grab_y` pixels below the top of its row,
+// and dragged `dy` pixels goes: `lane` while the pointer is still in that
+// row, so a sideways drag never changes the track; else the lane under the
+// clip's vertical middle, ⌊((lane + 1) × 68 + dy + 30) / 68⌋ − 1.
+[[nodiscard]] std::int32_t move_target_lane(std::int32_t lane, double dy, double grab_y);
 // What an anchored zoom leaves: the new scale and the new horizontal offset.
 struct ZoomView {
   float scale = 0.0f;
@@ -69,6 +71,11 @@ struct ZoomView {
 
 // A scroll offset kept within [minimum, 0]; NaN gives 0.
 [[nodiscard]] double clamp_scroll(double offset, double minimum);
+// The offset nearest to `offset` that shows the content span [start,
+// start + length) in a viewport `viewport` long, or as much of it from its
+// start as fits; kept within [minimum, 0].
+[[nodiscard]] double reveal_scroll(double start, double length, double offset, double viewport,
+                                   double minimum);
 
 // The edge auto-scroll speed along one axis, in pixels per tick: up to 16
 // towards the start while the pointer is within 32 of the viewport's start

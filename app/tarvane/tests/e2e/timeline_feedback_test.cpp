@@ -1,8 +1,9 @@
 // The timeline's gestures in the real window land where their feedback
 // shows them: a new track where its line stands, a library drop where its box
-// and time chip stand, a click that moves nothing, a hesitant library drag
-// that still drops, and the magnet's switch undone together with the packing
-// it caused.
+// and time chip stand, a click that moves nothing, a sideways drag that keeps
+// its track, the first drop that starts the main lane at 0, a hesitant
+// library drag that still drops, and the magnet's switch undone together
+// with the packing it caused.
 
 #include <gtest/gtest.h>
 
@@ -255,6 +256,78 @@ TEST_F(TimelineFeedback, AClickSelectsAndMovesNothing) {
   editor_.key(Qt::Key_Z, Qt::ControlModifier);
   ASSERT_TRUE(editor_.wait_for(starts_of(0) + QStringLiteral(" !== '0 44'")));
   EXPECT_EQ(js_text(starts_of(0)), QStringLiteral("0")) << "the click committed a move";
+}
+
+// Text tracks above V1 and audio tracks below it, the lanes scrolled so that
+// V1 is the lowest row in view: a clip of V1 pressed there (inside the lower
+// edge zone) and moved sideways stays on V1. The lanes do not scroll by
+// themselves, no new-track line shows, and nothing is made on release.
+TEST_F(TimelineFeedback, ASidewaysDragInTheLowestRowInViewKeepsTheClipsTrack) {
+  const fs::path video = make("picture.mp4", "-f lavfi -i color=c=red:size=160x90:rate=24:duration=2 -pix_fmt yuv420p");
+  const fs::path voice = make("voice.wav", "-f lavfi -i sine=frequency=440:duration=2");
+  ASSERT_TRUE(editor_.new_project_with_clip(video));
+  import(voice);
+  for (int n = 2; n <= 5; ++n) {
+    (void)editor_.eval(QStringLiteral("EditorState.drop_generated('text', '', 0, 0, 48)"));
+    ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.timeline.tracks.count === %1").arg(n)));
+  }
+  for (int n = 6; n <= 8; ++n) {
+    (void)editor_.eval(QStringLiteral("EditorState.drop_media(EditorState.project.media.get(1).id, '', 0, 99, false)"));
+    ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.timeline.tracks.count === %1").arg(n)));
+  }
+  ASSERT_EQ(js_text(kTrackKinds), QStringLiteral("2 2 2 2 0 1 1 1"));
+  const QString v1 = track_id(4);
+  const QString clip = js_text(QStringLiteral("EditorState.project.timeline.tracks.get(4).clips.get(0).id"));
+
+  // V1's lane ends 2 px above the view's lower edge.
+  QQuickItem* panel = editor_.item(QStringLiteral("lanes_area"));
+  ASSERT_NE(panel, nullptr);
+  const double view_height = panel->height();
+  (void)editor_.eval(QStringLiteral("TimelineInteraction.scroll_y = %1").arg(view_height - 2 - (5 * 68 + 60)));
+  editor_.settle();
+  const double scroll = editor_.eval(QStringLiteral("TimelineInteraction.scroll_y")).toDouble();
+  ASSERT_LT(scroll, 0) << "the lanes cannot scroll so far";
+  QQuickItem* element = clip_item(clip);
+  ASSERT_NE(element, nullptr);
+  // Taken low in the clip, well inside the lower edge zone.
+  const QPointF from = element->mapToScene(QPointF(element->width() / 2, element->height() - 8));
+  ASSERT_GT(from.y(), panel->mapToScene(QPointF(0, view_height - 32)).y()) << "the press is not in the edge zone";
+
+  press(from);
+  const QPointF to = from + QPointF(70, 0);
+  move(from, to, 14);
+  // Long enough for the edge timer to have scrolled many times.
+  (void)wait_until([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_EQ(editor_.eval(QStringLiteral("TimelineInteraction.scroll_y")).toDouble(), scroll)
+      << "the lanes scrolled by themselves";
+  EXPECT_EQ(layer(QStringLiteral("NewTrackLine")), nullptr) << "a new-track line shows for a sideways drag";
+  release(to);
+  editor_.settle();
+  (void)wait_until([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_EQ(js_text(kTrackKinds), QStringLiteral("2 2 2 2 0 1 1 1"));
+  EXPECT_EQ(js_text(QStringLiteral("EditorState.project.timeline.tracks.get(4).clips.get(0).id")), clip);
+  EXPECT_EQ(track_id(4), v1);
+}
+
+// An empty project with the magnet on: a clip dropped a few frames in starts
+// the main lane, so its box and the drop put it at 0.
+TEST_F(TimelineFeedback, TheFirstDropOnAnEmptyProjectStartsTheMainLaneAtZero) {
+  const fs::path video = make("picture.mp4", "-f lavfi -i color=c=red:size=160x90:rate=24:duration=1 -pix_fmt yuv420p");
+  ASSERT_TRUE(editor_.new_project());
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.magnet")));
+  import(video);
+  QQuickItem* tile = editor_.await_item(QStringLiteral("media_tile"));
+  ASSERT_NE(tile, nullptr);
+  const QPointF from = Editor::centre(tile);
+  const QPointF to = lane_point(4, 0);
+  press(from);
+  move(from, to, 12);
+  QQuickItem* box = layer(QStringLiteral("DropLandingBox"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->property("start").toInt(), 0) << "the box shows the drop off the lane's start";
+  release(to);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.timeline.tracks.count === 1")));
+  EXPECT_EQ(js_text(starts_of(0)), QStringLiteral("0"));
 }
 
 // A library drag that starts with a few one- and two-pixel twitches upwards

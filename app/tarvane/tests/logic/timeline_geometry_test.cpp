@@ -168,19 +168,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, LaneAtTest,
                                            LaneCase{136, 1}, LaneCase{-5, -2}));
 
 struct MoveLaneCase {
+  double grab_y;
   double dy;
   std::int32_t lane;
 };
 
 class MoveTargetLaneTest : public ::testing::TestWithParam<MoveLaneCase> {};
 
-TEST_P(MoveTargetLaneTest, FollowsTheClipsMiddle) {
-  EXPECT_EQ(move_target_lane(0, GetParam().dy), GetParam().lane) << GetParam().dy;
+TEST_P(MoveTargetLaneTest, KeepsThePressedRowWhileThePointerIsInItThenFollowsTheClipsMiddle) {
+  const auto& c = GetParam();
+  EXPECT_EQ(move_target_lane(0, c.dy, c.grab_y), c.lane) << c.grab_y << " " << c.dy;
 }
 
+// Row 0 spans 68 px from its top (60 of lane, 8 of gap): the clip's middle
+// (30 px down) leaves it past -30 and +37, the pointer once it leaves the row.
 INSTANTIATE_TEST_SUITE_P(Cases, MoveTargetLaneTest,
-                         ::testing::Values(MoveLaneCase{-30, 0}, MoveLaneCase{37, 0},
-                                           MoveLaneCase{-31, -1}, MoveLaneCase{38, 1}));
+                         ::testing::Values(MoveLaneCase{30, -30, 0}, MoveLaneCase{30, 37, 0},
+                                           MoveLaneCase{30, -31, -1}, MoveLaneCase{30, 38, 1},
+                                           // Taken near its top, the clip's middle is past the
+                                           // row before the pointer is.
+                                           MoveLaneCase{5, 45, 0}, MoveLaneCase{5, 63, 1},
+                                           // Taken near its bottom, it is the other way round.
+                                           MoveLaneCase{55, -40, 0}, MoveLaneCase{55, -56, -1},
+                                           // The pointer has left the row, the middle not yet.
+                                           MoveLaneCase{55, 20, 0}));
 
 TEST(ContentSizeTest, HeightCountsOneBandMoreThanTracks) {
   EXPECT_EQ(content_height(0), 60);
@@ -204,6 +215,23 @@ TEST(ClampScrollTest, KeepsTheOffsetInsideTheContent) {
   EXPECT_EQ(clamp_scroll(-150, -100), -100);
   EXPECT_EQ(clamp_scroll(-40, -100), -40);
   EXPECT_EQ(clamp_scroll(kNaN, -100), 0);
+}
+
+// A 200 px view over content reaching to -1000: the span comes into view
+// with the least scroll, its start first when it does not fit.
+TEST(RevealScrollTest, BringsTheSpanIntoViewWithTheLeastScroll) {
+  const struct {
+    double start, length, offset, expected;
+  } cases[] = {
+      {50, 60, 0, 0},        // in view: nothing moves
+      {300, 60, 0, -160},    // below the view: it comes in at the end
+      {300, 60, -400, -300}, // above it: it comes in at the start
+      {300, 500, 0, -300},   // longer than the view: its start shows
+      {1150, 60, 0, -1000},  // past the content: as far as it goes
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(reveal_scroll(c.start, c.length, c.offset, 200, -1000), c.expected) << c.start << " " << c.offset;
+  }
 }
 
 struct AutoScrollCase {

@@ -476,6 +476,35 @@ TestCase {
         compare(calls(editorSpy, data.expect[0]), [data.expect[1]])
     }
 
+    // Music dropped over the ruler of ten video tracks makes an audio track
+    // below them all, out of view: once the projection holds it, the lanes
+    // scroll it into view, and sideways to the clip's start.
+    function test_a_track_made_by_a_drop_is_scrolled_into_view() {
+        const tracks = []
+        for (let i = 0; i < 10; ++i)
+            tracks.push({id: String(i + 1), name: "V", kind: 0, clips: []})
+        TestGlobals.set(EditorState, "project", project({tracks: tracks}))
+        TimelineState.zoom = 10
+        const panel = makePanel()
+        const view = TimelineInteraction
+        view.scroll_x = -1000
+        AppState.drag_kind = 1
+        AppState.drag_duration = 45
+        AppState.drag_media_id = "7"
+        AppState.drag_x = 20 + 160 + 50
+        AppState.drag_y = 30 + 45
+        AppState.drag_active = true
+        AppState.drag_active = false
+        compare(calls(editorSpy, "drop_media"), [["7", "", 105, 10, false]])
+        compare(view.scroll_y, 0)
+        tracks.push({id: "11", name: "A", kind: 1, clips: [clip({id: "70", start: 105, duration: 45})]})
+        TestGlobals.set(EditorState, "project", project({tracks: tracks}))
+        TestGlobals.set(EditorState, "projection_revision", EditorState.projection_revision + 1)
+        // Row 10's lane ends at 68 * 11 + 60 = 808, the content's end.
+        tryCompare(view, "scroll_y", panel.viewport_height - 808)
+        compare(view.scroll_x, -1000)
+    }
+
     function test_library_drag_over_the_panels_edges() {
         const panel = makePanel()
         AppState.drag_active = true
@@ -561,9 +590,53 @@ TestCase {
         compare(panel.auto_scroll_speed_y, 0)
         verify(!panel.auto_scroll_active)
         view.trim_clip = ""
+        view.pointer_y = 30 + 70 + 100
         view.drag_track = "1"
         view.drag_clip = "11"
+        view.pointer_y = 30 + 70 + 2
         compare(panel.auto_scroll_speed_y, 15)
+        view.drag_clip = ""
+    }
+
+    // A drag that begins inside a vertical edge zone (a clip pressed in the
+    // lowest row in view, a library item brought in over the ruler) scrolls
+    // only once the pointer has been out of the zones and moved into one.
+    function test_a_drag_begun_in_a_vertical_zone_scrolls_once_the_pointer_moves_into_one() {
+        TimelineState.zoom = 10
+        const tracks = []
+        for (let i = 0; i < 10; ++i)
+            tracks.push({id: String(i + 1), name: "T", kind: 0, clips: []})
+        TestGlobals.set(EditorState, "project", project({tracks: tracks}))
+        const panel = makePanel()
+        const view = TimelineInteraction
+        const bottom = 30 + 70 + panel.viewport_height - 2
+        view.pointer_x = 20 + 160 + 300
+        view.pointer_y = bottom
+        view.drag_track = "1"
+        view.drag_clip = "11"
+        compare(panel.auto_scroll_speed_y, 0)
+        view.pointer_y = bottom - 1
+        compare(panel.auto_scroll_speed_y, 0)
+        view.pointer_y = 30 + 70 + 100
+        view.pointer_y = bottom
+        compare(panel.auto_scroll_speed_y, -15)
+        view.drag_clip = ""
+        compare(panel.auto_scroll_speed_y, 0)
+        // The next drag begins in the zone again: it waits as well.
+        view.drag_clip = "11"
+        compare(panel.auto_scroll_speed_y, 0)
+        view.drag_clip = ""
+        // A library item comes in over the ruler, in the upper zone.
+        view.scroll_y = -200
+        AppState.drag_x = 20 + 300
+        AppState.drag_y = 30 + 50
+        AppState.drag_active = true
+        verify(panel.library_drop_hover)
+        compare(panel.auto_scroll_speed_y, 0)
+        AppState.drag_y = 30 + 70 + 100
+        AppState.drag_y = 30 + 50
+        compare(panel.auto_scroll_speed_y, 16)
+        AppState.drag_active = false
     }
 
     // ----- layers -----
