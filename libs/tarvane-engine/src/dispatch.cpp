@@ -6,6 +6,7 @@
 #include "media_import.hpp"
 #include "tarvane/engine/history.hpp"
 #include "tarvane/models/persist.hpp"
+#include "tarvane/models/project_check.hpp"
 #include "tarvane/support/temporary_files.hpp"
 #include "undo_steps.hpp"
 
@@ -284,8 +285,15 @@ EngineResult<Applied> dispatch(Action action, EditContext& ctx) {
 
 namespace action {
 
-EngineResult<void> open_project_file(EditContext& ctx, const std::filesystem::path& path, bool strict) {
+EngineResult<models::Project> read_project_file(const std::filesystem::path& path) {
   auto project = lift(models::persist::read_project(path));
+  if (!project) return std::unexpected(project.error());
+  if (auto ok = lift(models::check_project_values(*project)); !ok) return std::unexpected(ok.error());
+  return project;
+}
+
+EngineResult<void> open_project_file(EditContext& ctx, const std::filesystem::path& path, bool strict) {
+  auto project = read_project_file(path);
   if (!project) return std::unexpected(project.error());
   if (auto ok = register_project_media(ctx.frame_cache, *project, strict); !ok) return ok;
   ctx.project = std::move(*project);

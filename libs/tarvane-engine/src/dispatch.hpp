@@ -18,6 +18,9 @@ struct Applied {
 [[nodiscard]] EngineResult<Applied> dispatch(Action action, EditContext& ctx);
 
 namespace action {
+// Reads a project file to open it: refused, like a file that cannot be read,
+// when it holds values the model cannot work with (models::check_project_values).
+[[nodiscard]] EngineResult<models::Project> read_project_file(const std::filesystem::path& path);
 // The handler of Open (strict: a missing media file fails) and Load.
 [[nodiscard]] EngineResult<void> open_project_file(EditContext& ctx, const std::filesystem::path& path, bool strict);
 

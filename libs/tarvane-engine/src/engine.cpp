@@ -15,7 +15,6 @@
 #include "tarvane/compositor/gpu/gpu_context.hpp"
 #include "tarvane/engine/canvas.hpp"
 #include "tarvane/models/id_counters.hpp"
-#include "tarvane/models/persist.hpp"
 #include "tarvane/support/frame_memory.hpp"
 #include "tarvane/support/log.hpp"
 
@@ -118,7 +117,7 @@ void Engine::replace_project(models::Project project) {
 
 EngineResult<void> Engine::load_project_file(const std::filesystem::path& file,
                                              std::optional<std::filesystem::path> current_path) {
-  auto project = lift(models::persist::read_project(file));
+  auto project = action::read_project_file(file);
   if (!project) return std::unexpected(project.error());
   if (auto ok = register_project_media(frame_cache_, *project, false); !ok) return ok;
   reset_project(std::move(*project));

@@ -1,10 +1,14 @@
 // Projects that cannot be opened, through the real window: the error dialog
 // says what happened in words (a project moved away, one made by a newer
-// version), never a debug structure or an error number.
+// version, one holding a value no edit makes), never a debug structure or an
+// error number.
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <fstream>
+#include <utility>
 
 #include "editor_driver.hpp"
 
@@ -31,6 +35,21 @@ TEST(ProjectMessages, AProjectThatCannotBeOpenedSaysWhyInWords) {
       << R"({"schema": {"version": 3, "kind": "tarvane.project"}, "id": 1, "name": "n",
     "metadata": {}, "media": [], "timeline": {"frame_rate": {"num": 24, "den": 1}, "tracks": [],
     "order": [], "clip_index": []}})";
+  // A title track whose clip 3 lasts `duration` frames, on a timeline of `rate`.
+  const auto title_project = [&](const char* name, const char* rate, int duration) {
+    const fs::path path = home.path() / name;
+    std::ofstream(path) << fmt::format(
+        R"({{"schema": {{"version": 2, "kind": "tarvane.project"}}, "id": 1, "name": "n",
+    "metadata": {{}}, "media": [], "timeline": {{"frame_rate": {0}, "tracks": [[1, {{"id": 1,
+    "kind": "Text", "name": "T", "enabled": true, "muted": false, "clips": [[3, {{"id": 3,
+    "content": {{"Generated": {{"Text": {{"content": "Hi"}}}}}}, "timeline": {{"start": {{"value": 0,
+    "rate": {0}}}, "duration": {{"value": {1}, "rate": {0}}}}}}}]]}}]], "order": [1],
+    "clip_index": [[3, 1]]}}}})",
+        rate, duration);
+    return path;
+  };
+  const fs::path negative = title_project("negative.tarvane", R"({"num": 24, "den": 1})", -15);
+  const fs::path no_rate = title_project("no-rate.tarvane", R"({"num": 30, "den": 0})", 24);
 
   Editor editor;
   ASSERT_TRUE(editor.started());
@@ -58,6 +77,16 @@ TEST(ProjectMessages, AProjectThatCannotBeOpenedSaysWhyInWords) {
                 ": the project was made by a newer version of Tarvane (project format 3; "
                 "this version opens formats 1 and 2)");
   dismiss();
+
+  // Values that no edit makes are refused at the open, naming the value.
+  for (const auto& [path, reason] :
+       {std::pair{negative, "clip 3 has a negative duration"},
+        std::pair{no_rate, "the timeline's frame rate 30/0 is not a frame rate"}}) {
+    editor.file_answers.push_back(QString::fromStdString(path.string()));
+    editor.key(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(error_text(), "Couldn't open " + path.string() + ": invalid project file: " + reason);
+    dismiss();
+  }
   EXPECT_TRUE(editor.eval(QStringLiteral("AppState.show_home")).toBool());
 }
 

@@ -1,0 +1,65 @@
+// The values of a read project that the model cannot work with.
+
+#include "tarvane/models/project_check.hpp"
+
+#include <fmt/format.h>
+
+#include <optional>
+#include <string>
+
+namespace tarvane::models {
+namespace {
+
+std::string rate_text(Rational rate) { return fmt::format("{}/{}", rate.num, rate.den); }
+
+std::optional<std::string> media_fault(const MediaSource& media) {
+  if (!media.frame_rate.is_valid())
+    return fmt::format("media {} has the frame rate {}, which is not a frame rate", media.id.value,
+                       rate_text(media.frame_rate));
+  if (media.duration.value < 0) return fmt::format("media {} has a negative duration", media.id.value);
+  return std::nullopt;
+}
+
+std::optional<std::string> clip_fault(const Project& project, const Clip& clip) {
+  const std::uint64_t id = clip.id.value;
+  const TimeRange& placed = clip.timeline;
+  if (placed.duration.value < 0) return fmt::format("clip {} has a negative duration", id);
+  if (placed.duration.value == 0) return fmt::format("clip {} has a duration of 0", id);
+  if (placed.start.value < 0)
+    return fmt::format("clip {} starts at {}, before the start of the timeline", id, placed.start.value);
+  if (placed.start.rate != project.timeline.frame_rate)
+    return fmt::format("clip {} is placed at the rate {}, not at the timeline's {}", id,
+                       rate_text(placed.start.rate), rate_text(project.timeline.frame_rate));
+  const ClipSource::Media* media = clip.content.media();
+  if (media == nullptr) return std::nullopt;
+  if (project.media(media->media) == nullptr)
+    return fmt::format("clip {} uses media {}, which the project does not hold", id, media->media.value);
+  if (!media->source.start.rate.is_valid())
+    return fmt::format("clip {} counts its source at the rate {}, which is not a frame rate", id,
+                       rate_text(media->source.start.rate));
+  if (media->source.start.value < 0)
+    return fmt::format("clip {} starts {} frames before the start of its media", id, -media->source.start.value);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::expected<void, ModelError> check_project_values(const Project& project) {
+  const auto refuse = [](std::string text) {
+    return std::unexpected(ModelError::invalid_project_file(std::move(text)));
+  };
+  if (!project.timeline.frame_rate.is_valid())
+    return refuse(fmt::format("the timeline's frame rate {} is not a frame rate",
+                              rate_text(project.timeline.frame_rate)));
+  for (const auto& [id, media] : project.media_iter()) {
+    if (auto fault = media_fault(media)) return refuse(std::move(*fault));
+  }
+  for (const auto& [track_id, track] : project.timeline.tracks) {
+    for (const Clip* clip : track.clips_sorted()) {
+      if (auto fault = clip_fault(project, *clip)) return refuse(std::move(*fault));
+    }
+  }
+  return {};
+}
+
+}  // namespace tarvane::models

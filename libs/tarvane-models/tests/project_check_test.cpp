@@ -1,0 +1,79 @@
+#include "tarvane/models/project_check.hpp"
+
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "test_support.hpp"
+
+namespace tarvane::models {
+namespace {
+
+using namespace test;
+
+// A consistent project (a video clip and a title) with one value made impossible.
+struct Case {
+  const char* name;
+  std::function<void(Project&, ClipId media_clip, ClipId title)> spoil;
+  std::string refusal;  // empty: the project opens
+};
+
+TEST(ProjectCheck, AProjectIsRefusedForTheFirstValueTheModelCannotHold) {
+  const Case cases[] = {
+      {"consistent", [](Project&, ClipId, ClipId) {}, ""},
+      {"a speed of 0/0 plays at 1/1",
+       [](Project& p, ClipId c, ClipId) { p.clip_mut(c)->speed = {0, 0}; }, ""},
+      {"a source longer than its file ends with the file",
+       [](Project& p, ClipId c, ClipId) { p.clip_mut(c)->content.media()->source.duration.value = 99999; }, ""},
+      {"timeline rate", [](Project& p, ClipId, ClipId) { p.timeline.frame_rate = {30, 0}; },
+       "the timeline's frame rate 30/0 is not a frame rate"},
+      {"media rate", [](Project& p, ClipId, ClipId) { p.media_pool.begin()->second.frame_rate = {0, 1}; },
+       "media {m} has the frame rate 0/1, which is not a frame rate"},
+      {"media duration",
+       [](Project& p, ClipId, ClipId) { p.media_pool.begin()->second.duration.value = -1; },
+       "media {m} has a negative duration"},
+      {"negative clip duration",
+       [](Project& p, ClipId c, ClipId) { p.clip_mut(c)->timeline.duration.value = -15; },
+       "clip {c} has a negative duration"},
+      {"zero title duration", [](Project& p, ClipId, ClipId t) { p.clip_mut(t)->timeline.duration.value = 0; },
+       "clip {t} has a duration of 0"},
+      {"negative start", [](Project& p, ClipId c, ClipId) { p.clip_mut(c)->timeline.start.value = -4; },
+       "clip {c} starts at -4, before the start of the timeline"},
+      {"placement rate", [](Project& p, ClipId c, ClipId) { p.clip_mut(c)->timeline.start.rate = {25, 1}; },
+       "clip {c} is placed at the rate 25/1, not at the timeline's 24/1"},
+      {"unknown media",
+       [](Project& p, ClipId c, ClipId) { p.clip_mut(c)->content.media()->media = MediaId{99}; },
+       "clip {c} uses media 99, which the project does not hold"},
+      {"source rate",
+       [](Project& p, ClipId c, ClipId) { p.clip_mut(c)->content.media()->source.start.rate = {24, 0}; },
+       "clip {c} counts its source at the rate 24/0, which is not a frame rate"},
+      {"source start",
+       [](Project& p, ClipId c, ClipId) { p.clip_mut(c)->content.media()->source.start.value = -3; },
+       "clip {c} starts 3 frames before the start of its media"},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    const ClipId media_clip = f.add(f.video, 0, 48, 10);
+    const TrackId text = f.add_track(TrackKind::Text);
+    auto title = f.project.add_generated(text, Generator{Generator::Text{}}, range24(0, 24));
+    ASSERT_TRUE(title) << title.error().message();
+    c.spoil(f.project, media_clip, *title);
+    std::string expected = c.refusal;
+    for (const auto& [mark, id] : {std::pair{"{m}", f.media.value}, std::pair{"{c}", media_clip.value},
+                                   std::pair{"{t}", title->value}}) {
+      if (const auto at = expected.find(mark); at != std::string::npos) expected.replace(at, 3, std::to_string(id));
+    }
+    const auto checked = check_project_values(f.project);
+    if (expected.empty()) {
+      EXPECT_TRUE(checked) << c.name << ": " << checked.error().message();
+      continue;
+    }
+    ASSERT_FALSE(checked) << c.name;
+    EXPECT_EQ(checked.error(), ModelError::invalid_project_file(expected)) << c.name;
+    EXPECT_EQ(checked.error().message(), "invalid project file: " + expected) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tarvane::models
