@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "tarvane/support/utf8.hpp"
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
 
@@ -15,13 +16,16 @@ void autosave_and_report(engine::Engine& engine, AutosaveState& state, const UiS
     if (state.health == AutosaveHealth::kFailing) return;
     state.health = AutosaveHealth::kFailing;
     // The title bar's line stays short enough to read whole; its reason can
-    // be long (a path), so it goes to the error dialog the line opens.
+    // be long (a path), so it goes to the error dialog the line opens. Only
+    // the copy failed: the user's own file is said to be as it was.
+    const auto& project = engine.current_path();
     publish_autosave_notice(
-        sink,
-        {"Autosave failed", true,
-         fmt::format("Autosave failed: {}. Unsaved work is not protected against a crash until "
-                     "autosave works again.",
-                     done.error())});
+        sink, {"Autosave failed", true,
+               fmt::format("Autosave failed: {}.{} Unsaved work is not protected against a crash until "
+                           "autosave works again.",
+                           done.error(),
+                           project ? fmt::format(" The project file {} is untouched.", support::path_text(*project))
+                                   : std::string())});
     return;
   }
   // Only a write (or the removal of a slot no longer needed) shows that

@@ -46,6 +46,16 @@ std::filesystem::path meta_path(const std::filesystem::path& slot) {
   return meta;
 }
 
+namespace {
+
+// Why the copy in the slot's folder, its sidecar included, was not written.
+std::string copy_not_written(const std::filesystem::path& slot, std::string_view reason) {
+  return fmt::format("couldn't write the autosave copy in {}: {}", support::path_text(slot.parent_path()),
+                     reason);
+}
+
+}  // namespace
+
 std::string serialise_meta(const SlotMeta& meta) {
   nlohmann::json doc = nlohmann::json::object();
   doc["source"] = meta.source ? nlohmann::json(support::path_text(*meta.source)) : nlohmann::json();
@@ -57,12 +67,10 @@ std::expected<void, std::string> write_meta(const std::filesystem::path& slot,
   if (source && !support::is_valid_utf8(source->native())) {
     return std::unexpected("sidecar path is not valid text");
   }
-  const std::filesystem::path target = meta_path(slot);
-  if (auto written = support::write_file_atomically(target, serialise_meta(SlotMeta{source}),
+  if (auto written = support::write_file_atomically(meta_path(slot), serialise_meta(SlotMeta{source}),
                                                     support::kPrivateFileMode);
       !written) {
-    return std::unexpected(fmt::format("couldn't write {}: {}", support::path_text(target),
-                                       written.error().code.message()));
+    return std::unexpected(copy_not_written(slot, written.error().code.message()));
   }
   return {};
 }
@@ -101,8 +109,12 @@ std::expected<void, SlotWriteError> write_slot(const models::Project& project,
                                                const std::function<bool()>& between) {
   if (auto r = write_meta(slot, source); !r) return std::unexpected(SlotWriteError{true, r.error()});
   if (between && !between()) return {};
-  if (auto r = models::persist::write_project(project, slot, support::kPrivateFileMode); !r) {
-    return std::unexpected(SlotWriteError{false, r.error().message});
+  // Written here rather than by the project writer, whose texts speak of the
+  // project file: the user's own file is never what failed.
+  auto text = models::persist::project_to_string(project);
+  if (!text) return std::unexpected(SlotWriteError{false, copy_not_written(slot, text.error().message)});
+  if (auto written = support::write_file_atomically(slot, *text, support::kPrivateFileMode); !written) {
+    return std::unexpected(SlotWriteError{false, copy_not_written(slot, written.error().code.message())});
   }
   return {};
 }

@@ -1,7 +1,7 @@
 // Autosave that cannot write, through the real window: the title bar says
 // so beside the project title in a line short enough to read whole, its
-// Details give the reason in the error dialog, and the bar says once that
-// autosaving works again.
+// Details give the reason in the error dialog and say that the project file
+// is untouched, and the bar says once that autosaving works again.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,10 @@ TEST(AutosaveNotice, TheTitleBarSaysWhenAutosaveFailsAndWhenItWorksAgain) {
   Editor editor;
   ASSERT_TRUE(editor.started());
   ASSERT_TRUE(editor.new_project());
+  const fs::path project = home.path() / "trip.tarvane";
+  editor.file_answers.push_back(QString::fromStdString(project.string()));
+  editor.key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty")));
   const fs::path folder = workers::autosave::dir();
   // What the autosave timer does, after an edit that gives it work.
   const auto edit_and_autosave = [&] {
@@ -59,16 +63,15 @@ TEST(AutosaveNotice, TheTitleBarSaysWhenAutosaveFailsAndWhenItWorksAgain) {
   EXPECT_LE(details->mapToScene(QPointF(details->width(), 0)).x(),
             assistant->mapToScene(QPointF(0, 0)).x());
 
-  // Details give the whole story, with the system's reason in words.
+  // Details give the whole story, with the system's reason in words, and
+  // say that the project's own file is as it was.
   editor.click(details);
   const std::string detail =
       editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString();
-  EXPECT_TRUE(detail.starts_with("Autosave failed: couldn't create " + folder.string() +
-                                 ": Not a directory."))
-      << detail;
-  EXPECT_TRUE(
-      detail.ends_with("Unsaved work is not protected against a crash until autosave works again."))
-      << detail;
+  EXPECT_EQ(detail, "Autosave failed: couldn't create " + folder.string() +
+                        ": Not a directory. The project file " + project.string() +
+                        " is untouched. Unsaved work is not protected against a crash until "
+                        "autosave works again.");
   QQuickItem* message = editor.await_item(QStringLiteral("message_label"));
   ASSERT_NE(message, nullptr) << "no error dialog";
   EXPECT_EQ(message->property("text").toString().toStdString(), detail);

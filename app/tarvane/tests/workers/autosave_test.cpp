@@ -2,9 +2,13 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include "shell/temp_home.hpp"
+#include "tarvane/testing/child_output.hpp"
 #include "tarvane/support/utf8.hpp"
 
 namespace tarvane::workers::autosave {
@@ -204,6 +208,26 @@ TEST(AutosaveWrite, AStopBetweenTheTwoWritesLeavesNoSlotTheScanPassesOver) {
       EXPECT_EQ(read_text(slot), before);
     }
   }
+}
+
+TEST(AutosaveWrite, AFailedCopyNamesTheAutosaveFolderNotTheProjectFile) {
+  TempHome home;
+  const auto folder = home.path() / "autosave";
+  std::filesystem::create_directories(folder);
+  const auto slot = slot_path(folder, std::filesystem::path("/films/trip.tarvane"));
+  // A write that the system refuses half-way, as a full disk does: in a child
+  // whose files may not grow past 64 bytes, which the sidecar fits and the
+  // project copy does not.
+  const auto refused = tarvane::testing::output_of_child([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{64, 64};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const auto written = write_slot(models::Project::new_("trip", {24, 1}), slot,
+                                    std::filesystem::path("/films/trip.tarvane"));
+    return written ? std::string("written") : fmt::format("{}|{}", written.error().sidecar, written.error().message);
+  });
+  EXPECT_EQ(refused, "false|couldn't write the autosave copy in " + folder.string() + ": File too large");
+  EXPECT_FALSE(std::filesystem::exists(slot));
 }
 
 TEST(RecoveryText, NamesTheProjectOrAnUnsavedOne) {
