@@ -5,7 +5,7 @@
 namespace tarvane::workers::thumbnails {
 
 bool ThumbnailRequests::ask(ThumbnailRequest request) {
-  auto key = std::make_pair(request.media_id, media_file_key(request.path));
+  MediaFileKey key = media_file_key(request.path);
   std::lock_guard lock(mutex_);
   if (!sender_ || asked_.contains(key)) return false;
   if (!sender_.send(std::move(request))) return false;
@@ -13,9 +13,9 @@ bool ThumbnailRequests::ask(ThumbnailRequest request) {
   return true;
 }
 
-void ThumbnailRequests::forget(std::uint64_t media_id) {
+void ThumbnailRequests::forget(const std::filesystem::path& path) {
   std::lock_guard lock(mutex_);
-  std::erase_if(asked_, [media_id](const auto& entry) { return entry.first == media_id; });
+  std::erase_if(asked_, [&path](const MediaFileKey& file) { return file.path == path; });
 }
 
 void ThumbnailRequests::close() {

@@ -1,13 +1,12 @@
 #pragma once
 // The thumbnail worker ("tarvane-thumbs"): the small picture the media
 // library shows for every media item (a video frame, a reduced still image,
-// or a drawn waveform for a file that only has sound), and the UI thread's
-// cache of those pictures.
+// or a drawn waveform for a file that only has sound).
 //
 // The worker never touches the user interface: it hands each finished picture
 // to a ThumbnailSink, which the shell implements by posting a closure to its
-// event loop; that closure inserts the picture into the UI thread's cache and
-// updates the media rows.
+// event loop; that closure keeps the picture by its file and updates the
+// media rows of that file.
 
 #include <cstdint>
 #include <expected>
@@ -63,7 +62,7 @@ class ThumbnailSink {
  public:
   virtual ~ThumbnailSink() = default;
   [[nodiscard]] virtual std::expected<void, std::string> deliver(ThumbnailDelivery delivery) = 0;
-  [[nodiscard]] virtual std::expected<void, std::string> evict(std::uint64_t media_id) = 0;
+  [[nodiscard]] virtual std::expected<void, std::string> evict(std::filesystem::path path) = 0;
 };
 
 // The drawn waveform of a sound-only file: 200 × 200, background #2a46c8,
@@ -81,33 +80,7 @@ class ThumbnailSink {
 void run(support::Receiver<ThumbnailRequest> requests, std::shared_ptr<ThumbnailSink> sink,
          const std::stop_token& stop = {});
 
-// Asks the UI thread to drop the thumbnail of a deleted media item.
-void evict(ThumbnailSink& sink, std::uint64_t media_id);
-
-// The UI thread's thumbnail cache. Entries are keyed by the file they were
-// made from, so a media id reused by another project or relinked to another
-// file never shows the old picture. Only the UI thread touches it.
-class ThumbnailCache {
- public:
-  using Image = std::shared_ptr<const Thumbnail>;
-
-  // Stores the delivered picture (replacing an older one of the same file)
-  // and remembers it as the media id's current picture.
-  Image insert(ThumbnailDelivery delivery);
-  // The picture made from exactly this file, or nothing.
-  [[nodiscard]] Image lookup(const MediaFileKey& file) const;
-  // The same for the file at `path` as it is now on disk.
-  [[nodiscard]] Image lookup_path(const std::filesystem::path& path) const;
-  // Drops the pictures delivered for the media id; an unknown id is no error.
-  void evict(std::uint64_t media_id);
-  [[nodiscard]] std::size_t size() const { return by_file_.size(); }
-
- private:
-  std::map<MediaFileKey, Image> by_file_;
-  std::map<std::uint64_t, std::vector<MediaFileKey>> files_of_media_;
-};
-
-// The cache of the calling thread, created empty on first use.
-[[nodiscard]] ThumbnailCache& thread_cache();
+// Asks the UI thread to drop the thumbnail of a deleted media item's file.
+void evict(ThumbnailSink& sink, const std::filesystem::path& path);
 
 }  // namespace tarvane::workers::thumbnails

@@ -36,13 +36,13 @@ QImage wrap_rgba(std::shared_ptr<const Pixels> owner) {
       [](void* info) { delete static_cast<std::shared_ptr<const Pixels>*>(info); }, keep);
 }
 
-// The part of a provider id before its query ("thumb/5?r=2" -> "thumb/5").
+// The part of a provider id before its query ("strip/film/5_0?r=1" -> "strip/film/5_0").
 QStringView without_query(const QString& id) {
   const qsizetype q = id.indexOf(u'?');
   return q < 0 ? QStringView(id) : QStringView(id).left(q);
 }
 
-std::optional<std::uint64_t> parse_id(QStringView text) {
+std::optional<std::uint64_t> parse_number(QStringView text) {
   const std::string digits = text.toString().toStdString();
   if (digits.empty()) return std::nullopt;
   std::uint64_t value = 0;
@@ -51,37 +51,40 @@ std::optional<std::uint64_t> parse_id(QStringView text) {
   return value;
 }
 
-QString thumb_url(std::uint64_t media_id, std::uint64_t revision) {
-  return QStringLiteral("image://%1/thumb/%2?r=%3")
-      .arg(QLatin1String(kImageProviderId))
-      .arg(media_id)
-      .arg(revision);
+QString thumb_url(std::uint64_t number) {
+  return QStringLiteral("image://%1/thumb/%2").arg(QLatin1String(kImageProviderId)).arg(number);
 }
 
 }  // namespace
 
-QString ImageStore::put_thumbnail(std::uint64_t media_id, workers::MediaFileKey file,
+QString ImageStore::put_thumbnail(const workers::MediaFileKey& file,
                                   std::shared_ptr<const workers::thumbnails::Thumbnail> image) {
   std::lock_guard lock(mutex_);
-  const std::uint64_t revision = ++counter_;
-  thumbs_[media_id] = Thumb{std::move(file), std::move(image), revision};
-  return thumb_url(media_id, revision);
+  const std::uint64_t number = ++counter_;
+  Thumb& slot = thumbs_[file.path];
+  if (slot.number != 0) numbered_.erase(slot.number);
+  slot = Thumb{file, std::move(image), number};
+  numbered_[number] = file.path;
+  return thumb_url(number);
 }
 
-void ImageStore::drop_thumbnail(std::uint64_t media_id) {
+void ImageStore::drop_thumbnail(const std::filesystem::path& path) {
   std::lock_guard lock(mutex_);
-  thumbs_.erase(media_id);
+  auto it = thumbs_.find(path);
+  if (it == thumbs_.end()) return;
+  numbered_.erase(it->second.number);
+  thumbs_.erase(it);
 }
 
-QString ImageStore::thumbnail_url(std::uint64_t media_id, const std::filesystem::path& path) const {
-  return thumbnail_url(media_id, workers::media_file_key(path));
+QString ImageStore::thumbnail_url(const std::filesystem::path& path) const {
+  return thumbnail_url(workers::media_file_key(path));
 }
 
-QString ImageStore::thumbnail_url(std::uint64_t media_id, const workers::MediaFileKey& now) const {
+QString ImageStore::thumbnail_url(const workers::MediaFileKey& now) const {
   std::lock_guard lock(mutex_);
-  auto it = thumbs_.find(media_id);
+  auto it = thumbs_.find(now.path);
   if (it == thumbs_.end() || !(it->second.file == now)) return {};
-  return thumb_url(media_id, it->second.revision);
+  return thumb_url(it->second.number);
 }
 
 QString ImageStore::strip_url(std::string_view kind, const QString& key,
@@ -107,14 +110,14 @@ QString ImageStore::strip_url(std::string_view kind, const QString& key,
 QImage ImageStore::image(const QString& id) const {
   const QStringView name = without_query(id);
   if (name.startsWith(kThumbPrefix)) {
-    const auto media_id = parse_id(name.mid(kThumbPrefix.size()));
-    if (!media_id) return {};
+    const auto number = parse_number(name.mid(kThumbPrefix.size()));
+    if (!number) return {};
     std::shared_ptr<const workers::thumbnails::Thumbnail> picture;
     {
       std::lock_guard lock(mutex_);
-      auto it = thumbs_.find(*media_id);
-      if (it == thumbs_.end()) return {};
-      picture = it->second.image;
+      auto path = numbered_.find(*number);
+      if (path == numbered_.end()) return {};
+      picture = thumbs_.at(path->second).image;
     }
     return wrap_rgba(std::move(picture));
   }
@@ -134,6 +137,7 @@ QImage ImageStore::image(const QString& id) const {
 void ImageStore::clear() {
   std::lock_guard lock(mutex_);
   thumbs_.clear();
+  numbered_.clear();
   strips_.clear();
   prune_at_ = 4096;
 }
@@ -182,14 +186,16 @@ void install_image_provider(QQmlEngine& engine) {
   engine.addImageProvider(QLatin1String(kImageProviderId), new TvImageProvider());
 }
 
-void set_media_thumbnail(globals::EditorState& editor, std::uint64_t media_id, const QString& url) {
-  globals::RecordListModel& model = *editor.project_models().media();
-  const std::string id = std::to_string(media_id);
-  for (int i = 0; i < model.count(); ++i) {
-    auto row = model.get(i).value<globals::records::MediaRow>();
-    if (row.id != id) continue;
-    row.thumbnail = url.toStdString();
-    model.set_row(i, QVariant::fromValue(row));
+void set_media_thumbnail(globals::EditorState& editor, const std::filesystem::path& file, const QString& url) {
+  const std::string path = file.string();
+  const std::string thumbnail = url.toStdString();
+  for (globals::RecordListModel* model : {editor.project_models().media(), editor.project_models().audio_media()}) {
+    for (int i = 0; i < model->count(); ++i) {
+      auto row = model->get(i).value<globals::records::MediaRow>();
+      if (row.path != path || row.thumbnail == thumbnail) continue;
+      row.thumbnail = thumbnail;
+      model->set_row(i, QVariant::fromValue(row));
+    }
   }
 }
 

@@ -1,9 +1,14 @@
 #pragma once
 // The pictures that QML shows through "image://tv/...": media thumbnails
-// ("thumb/<media id>?r=<n>"), filmstrip and waveform tiles
-// ("strip/<kind>/<key>?r=<n>") and the product mark ("logo"). The revision in
-// the URL changes whenever the picture behind the name does, which defeats
-// the Image element's cache.
+// ("thumb/<n>"), filmstrip and waveform tiles ("strip/<kind>/<key>?r=<n>")
+// and the product mark ("logo"). The number in a thumbnail's URL and the
+// revision of a tile's change whenever the picture behind the name does,
+// which defeats the Image element's cache.
+//
+// Thumbnails are kept by the file they were made from (its path, size and
+// time), never by media id: ids restart in every project and survive a
+// relink, so a project opened again, or a relinked media item, shows the
+// picture of its own file.
 //
 // The store is filled on the UI thread (thumbnail deliveries, tile rows) and
 // read on whatever thread the QML engine loads images on, so it locks.
@@ -38,20 +43,17 @@ inline constexpr char kLogoImage[] = "logo";
 
 class ImageStore {
  public:
-  // Remembers the media item's thumbnail, made from `file`, and returns its
-  // URL under a fresh revision.
-  QString put_thumbnail(std::uint64_t media_id, workers::MediaFileKey file,
+  // Remembers the thumbnail made from `file` (in place of an older one of
+  // the same path) and returns its URL.
+  QString put_thumbnail(const workers::MediaFileKey& file,
                         std::shared_ptr<const workers::thumbnails::Thumbnail> image);
-  // Forgets a deleted media item's thumbnail; an unknown id is no error.
-  void drop_thumbnail(std::uint64_t media_id);
-  // The URL of the media item's thumbnail when one was made from the file at
-  // `path` as it is now on disk; empty otherwise (nothing made yet, or the id
-  // now stands for another file).
-  [[nodiscard]] QString thumbnail_url(std::uint64_t media_id,
-                                      const std::filesystem::path& path) const;
-  // The same for the file as `now` describes it.
-  [[nodiscard]] QString thumbnail_url(std::uint64_t media_id,
-                                      const workers::MediaFileKey& now) const;
+  // Forgets the thumbnail of the file at `path`; an unknown path is no error.
+  void drop_thumbnail(const std::filesystem::path& path);
+  // The URL of the thumbnail made from exactly the file `now` describes, or
+  // from the file at `path` as it is now on disk; empty when none was made
+  // from it (nothing made yet, or the file has changed since).
+  [[nodiscard]] QString thumbnail_url(const workers::MediaFileKey& now) const;
+  [[nodiscard]] QString thumbnail_url(const std::filesystem::path& path) const;
 
   // The URL of a tile picture under `kind`/`key`; empty for a tile without
   // picture. The store holds the picture weakly: the UI thread's strip cache
@@ -59,7 +61,7 @@ class ImageStore {
   QString strip_url(std::string_view kind, const QString& key,
                     const std::shared_ptr<const workers::strips::Picture>& picture);
 
-  // The picture named by a provider id ("thumb/5?r=2", "strip/film/5_0?r=1");
+  // The picture named by a provider id ("thumb/5", "strip/film/5_0?r=1");
   // a null image for an unknown or malformed name.
   [[nodiscard]] QImage image(const QString& id) const;
 
@@ -69,7 +71,7 @@ class ImageStore {
   struct Thumb {
     workers::MediaFileKey file;
     std::shared_ptr<const workers::thumbnails::Thumbnail> image;
-    std::uint64_t revision = 0;
+    std::uint64_t number = 0;  // in its URL
   };
   struct Strip {
     std::weak_ptr<const workers::strips::Picture> picture;
@@ -78,7 +80,8 @@ class ImageStore {
 
   mutable std::mutex mutex_;
   std::uint64_t counter_ = 0;
-  std::map<std::uint64_t, Thumb> thumbs_;
+  std::map<std::filesystem::path, Thumb> thumbs_;       // by the file's path
+  std::map<std::uint64_t, std::filesystem::path> numbered_;  // URL number -> path
   std::map<QString, Strip> strips_;  // "<kind>/<key>"
   std::size_t prune_at_ = 4096;
 };
@@ -98,9 +101,8 @@ class TvImageProvider final : public QQuickImageProvider {
 void install_image_provider(QQmlEngine& engine);
 
 // Writes `url` into the `thumbnail` field of every row of EditorState's
-// media model whose `id` is the media id in decimal; other rows, and the
-// audio rows, are left as they are (they take the picture from the store at
-// the next projection).
-void set_media_thumbnail(globals::EditorState& editor, std::uint64_t media_id, const QString& url);
+// media models (the Media tab's and the Audio tab's) whose path is the
+// file's; the other rows are left as they are.
+void set_media_thumbnail(globals::EditorState& editor, const std::filesystem::path& file, const QString& url);
 
 }  // namespace tarvane::shell

@@ -27,8 +27,8 @@ std::expected<void, std::string> posted(const std::string& refused) {
   return std::unexpected(refused);
 }
 
-// Thumbnails enter the UI thread's cache and the image store; the media row
-// of the item shows the new picture at once.
+// Thumbnails enter the image store by their file; the media rows of that
+// file show the new picture at once.
 class ThumbnailPoster final : public thumbnails::ThumbnailSink {
  public:
   ThumbnailPoster(UiBridgePtr bridge, globals::WeakGlobal<globals::EditorState> editor)
@@ -37,19 +37,14 @@ class ThumbnailPoster final : public thumbnails::ThumbnailSink {
   std::expected<void, std::string> deliver(thumbnails::ThumbnailDelivery delivery) override {
     auto shared = std::make_shared<thumbnails::ThumbnailDelivery>(std::move(delivery));
     return posted(bridge_->post([editor = editor_, shared] {
-      const std::uint64_t id = shared->media_id;
-      workers::MediaFileKey file = shared->file;
-      auto image = thumbnails::thread_cache().insert(std::move(*shared));
-      const QString url = image_store().put_thumbnail(id, std::move(file), std::move(image));
-      if (auto* state = editor.upgrade()) set_media_thumbnail(*state, id, url);
+      auto image = std::make_shared<const thumbnails::Thumbnail>(std::move(shared->image));
+      const QString url = image_store().put_thumbnail(shared->file, std::move(image));
+      if (auto* state = editor.upgrade()) set_media_thumbnail(*state, shared->file.path, url);
     }));
   }
 
-  std::expected<void, std::string> evict(std::uint64_t media_id) override {
-    return posted(bridge_->post([media_id] {
-      thumbnails::thread_cache().evict(media_id);
-      image_store().drop_thumbnail(media_id);
-    }));
+  std::expected<void, std::string> evict(std::filesystem::path path) override {
+    return posted(bridge_->post([path = std::move(path)] { image_store().drop_thumbnail(path); }));
   }
 
  private:
@@ -179,10 +174,10 @@ void MediaLink::connect_worker(workers::WorkerContext& ctx) const {
     (void)tx.send(strips::request::Register{a.media.value, a.path});
   };
   ctx.hooks.evict_thumbnail = [sink = thumb_sink_,
-                               requests = thumb_requests_](models::MediaId media) {
+                               requests = thumb_requests_](const std::filesystem::path& path) {
     // A media item brought back by an undo must be asked for again.
-    requests->forget(media.value);
-    thumbnails::evict(*sink, media.value);
+    requests->forget(path);
+    thumbnails::evict(*sink, path);
   };
   ctx.sink.send_audible_clips = [audio = audio_](workers::AudibleClips list) {
     audio->send_audible_clips(std::move(list));

@@ -27,7 +27,7 @@ void fill_thumbnails(ui::ProjectProjection& project,
       const auto id = media_id(row.id);
       if (!id) continue;
       workers::MediaFileKey file = workers::media_file_key(row.path);
-      row.thumbnail = image_store().thumbnail_url(*id, file).toStdString();
+      row.thumbnail = image_store().thumbnail_url(file).toStdString();
       // Before the new rows reach the timeline, whose clips then ask for tiles.
       workers::strips::thread_strips().note_media_file(*id, std::move(file));
       if (row.thumbnail.empty() && !row.missing && requests != nullptr) {

@@ -202,6 +202,7 @@ void handle_delete_media(engine::Engine& engine, const cmd::DeleteMedia& c, Work
     wlog()->error("delete-media ignored: not in the pool media_id={}", media.value);
     return;
   }
+  const std::filesystem::path file = engine.project().media(media)->path;
   if (c.clips == cmd::MediaClips::Remove) {
     std::vector<std::pair<models::ClipId, models::TrackId>> clips;
     const auto& tl = engine.project().timeline;
@@ -233,7 +234,7 @@ void handle_delete_media(engine::Engine& engine, const cmd::DeleteMedia& c, Work
     for (models::TrackId t : tracks) remove_track_if_empty(engine, t);
     engine.end_history_group();
     wlog()->info("removed media and its referencing clips media_id={} clips={}", media.value, clips.size());
-    if (ctx.hooks.evict_thumbnail) ctx.hooks.evict_thumbnail(media);
+    if (ctx.hooks.evict_thumbnail) ctx.hooks.evict_thumbnail(file);
     publish_projection(engine, ctx.sink);
     return;
   }
@@ -248,7 +249,7 @@ void handle_delete_media(engine::Engine& engine, const cmd::DeleteMedia& c, Work
     return;
   }
   wlog()->info("removed media from pool media={}", media.value);
-  if (ctx.hooks.evict_thumbnail) ctx.hooks.evict_thumbnail(media);
+  if (ctx.hooks.evict_thumbnail) ctx.hooks.evict_thumbnail(file);
   publish_projection(engine, ctx.sink);
 }
 

@@ -62,8 +62,8 @@ struct WorkerHooks {
   // Thumbnail worker and strip worker registration of a media item.
   std::function<void(const MediaAnnouncement&)> request_thumbnail;
   std::function<void(const MediaAnnouncement&)> register_strip;
-  // Drops the cached thumbnail of a removed media item.
-  std::function<void(models::MediaId)> evict_thumbnail;
+  // Drops the cached thumbnail of a removed media item's file.
+  std::function<void(const std::filesystem::path&)> evict_thumbnail;
   // The export job: starts an export of the live project.
   std::function<void(engine::Engine&, const cmd::Export&, WorkerContext&)> start_export;
   // The assistant bridge: replays a plan on the live engine as one undo step.

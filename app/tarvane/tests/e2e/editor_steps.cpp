@@ -4,9 +4,20 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QUrl>
 #include <QWheelEvent>
 
+#include "dialog_steps.hpp"
+#include "shell/image_provider.hpp"
+
 namespace tarvane::e2e {
+
+void save_project_of_clip(const std::filesystem::path& media, const std::filesystem::path& project) {
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project_with_clip(media));
+  ASSERT_TRUE(save_as(editor, project));
+}
 
 QQuickItem* of_class(Editor& editor, const char* prefix) {
   QQuickItem* found = nullptr;
@@ -52,6 +63,30 @@ void seek(Editor& editor, int frame) {
   editor.click(ruler, QPointF(x + 0.5, ruler->height() / 2));
   ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.playhead === %1").arg(frame)))
       << editor.eval(QStringLiteral("TimelineState.playhead")).toInt() << " for " << frame;
+}
+
+QImage first_strip_tile(Editor& editor, const QString& part) {
+  QQuickItem* strip = editor.item(part);
+  if (strip == nullptr) return {};
+  for (QQuickItem* picture : editor.items(QStringLiteral("picture"), strip)) {
+    if (picture->property("status").toInt() != 1) continue;
+    const QUrl url = picture->property("source").toUrl();
+    // "image://tv/strip/..." -> "strip/...", with its query.
+    QString id = url.path().mid(1);
+    if (url.hasQuery()) id += QLatin1Char('?') + url.query();
+    return shell::image_store().image(id);
+  }
+  return {};
+}
+
+QImage tile_thumbnail(Editor& editor, const QString& name) {
+  for (QQuickItem* tile : editor.items(QStringLiteral("media_tile"))) {
+    const QQuickItem* label = editor.item(QStringLiteral("name_label"), tile);
+    if (label == nullptr || label->property("text").toString() != name) continue;
+    QQuickItem* thumbnail = editor.item(QStringLiteral("thumbnail"), tile);
+    return thumbnail != nullptr ? editor.grab(thumbnail) : QImage();
+  }
+  return {};
 }
 
 void open_category(Editor& editor, const QString& label) {

@@ -1,12 +1,16 @@
 #pragma once
-// Steps that several scenarios take in the editor as a person does: finding
-// the timeline element of a clip, picking a library category and dropping a
-// tile on the lanes, selecting a clip, seeking on the ruler, typing a value
-// into an inspector row, scrolling the inspector to a control and picking
-// from a drop-down.
+// Steps that several scenarios take in the editor as a person does: saving a
+// project of one clip, finding the timeline element of a clip, picking a
+// library category and dropping a tile on the lanes, selecting a clip,
+// seeking on the ruler, looking at a clip's strip or a library tile, typing
+// a value into an inspector row, scrolling the inspector to a control and
+// picking from a drop-down.
 
+#include <filesystem>
 #include <optional>
+#include <string>
 
+#include <QImage>
 #include <QPointF>
 #include <QQuickItem>
 #include <QString>
@@ -14,6 +18,10 @@
 #include "editor_driver.hpp"
 
 namespace tarvane::e2e {
+
+// In an editor of its own: a new project of one clip of `media`, saved to
+// `project`; the test fails when it cannot.
+void save_project_of_clip(const std::filesystem::path& media, const std::filesystem::path& project);
 
 // The first visible item whose class name starts with `prefix`, once the
 // window shows one; null when it never does.
@@ -49,6 +57,15 @@ void scroll_into_view(Editor& editor, QQuickItem* target);
 
 // Opens the compact select called `name` under `root` and picks `option`.
 void choose(Editor& editor, QQuickItem* root, const QString& name, const QString& option);
+
+// The picture of the first loaded tile of the clip strip `part`
+// (ClipFilmstrip or ClipWaveform) as the image provider serves it; null
+// while none is loaded.
+[[nodiscard]] QImage first_strip_tile(Editor& editor, const QString& part);
+
+// What the media library's tile named `name` shows as its thumbnail; null
+// while it shows none (or there is no such tile).
+[[nodiscard]] QImage tile_thumbnail(Editor& editor, const QString& name);
 
 // Types `text` into the number entry of the value row `row` and confirms it.
 void enter_value(Editor& editor, QQuickItem* row, const QString& text);

@@ -1,11 +1,13 @@
 // The library in the real editor: a project started from the start screen's
 // card, a clip made with ffmpeg imported with the library's Import button,
 // its tile dragged onto the timeline, and a shape tile of the Stickers
-// category dropped the same way.
+// category dropped the same way; sound files imported in a row, whose tiles
+// show their waveforms in the Media and the Audio tab.
 
 #include <gtest/gtest.h>
 
 #include "editor_driver.hpp"
+#include "editor_steps.hpp"
 #include "media_workers/media_fixtures.hpp"
 
 namespace tarvane::e2e {
@@ -55,6 +57,31 @@ TEST(Library, ImportsAClipAndDragsItsTileAndAShapeOntoTheTimeline) {
   ASSERT_TRUE(editor.wait_for(QStringLiteral(
       "(function() { let n = 0; const t = EditorState.project.timeline.tracks;"
       " for (let i = 0; i < t.count; ++i) n += t.get(i).clips.count; return n })() === %1").arg(clips_before + 1)));
+}
+
+TEST(Library, EveryTileOfEveryTabShowsItsWaveformOnceItIsMade) {
+  TempHome home("library-waveforms");
+  const QStringList names{QStringLiteral("low"), QStringLiteral("high")};
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project());
+  for (const QString& name : names) {
+    const fs::path sound = home.path() / (name.toStdString() + ".wav");
+    ASSERT_TRUE(workers::testing::run_ffmpeg("-f lavfi -i sine=frequency=" + std::string(name == "low" ? "220" : "880") +
+                                             ":duration=3 -af volume=7 " + sound.string()));
+    editor.file_answers.push_back(QString::fromStdString(sound.string()));
+    (void)editor.eval(QStringLiteral("EditorState.import_media()"));
+  }
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.audio_media.count === 2")));
+  for (const QString& name : names) {
+    EXPECT_TRUE(wait_until([&] { return shows_picture(tile_thumbnail(editor, name)); }))
+        << name.toStdString() << " has no waveform in the Media tab";
+  }
+  open_category(editor, QStringLiteral("Audio"));
+  for (const QString& name : names) {
+    EXPECT_TRUE(wait_until([&] { return shows_picture(tile_thumbnail(editor, name)); }))
+        << name.toStdString() << " has no waveform in the Audio tab";
+  }
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 // Two projects opened one after the other in one window, whose media have
 // the same ids: the second project's clips show the filmstrip frames of its
 // own files and nothing of the first project's files, also for a clip whose
-// file is missing (a file that cannot be read has no pictures of its own).
+// file is missing (a file that cannot be read has no pictures of its own),
+// and the first project opened again shows its own tiles and strips.
 
 #include <gtest/gtest.h>
 
 #include <QColor>
-#include <QUrl>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -14,8 +14,8 @@
 #include <utility>
 
 #include "editor_driver.hpp"
+#include "editor_steps.hpp"
 #include "media_workers/media_fixtures.hpp"
-#include "shell/image_provider.hpp"
 
 namespace tarvane::e2e {
 namespace {
@@ -37,22 +37,6 @@ void make_project(const fs::path& project, const fs::path& video, const fs::path
   editor.key(Qt::Key_S, Qt::ControlModifier);
   ASSERT_TRUE(editor.wait_for(
       QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty")));
-}
-
-// The picture of the first loaded tile of the strip `part` (ClipFilmstrip or
-// ClipWaveform) as the image provider serves it; null while none is loaded.
-QImage first_tile(Editor& editor, const QString& part) {
-  QQuickItem* strip = editor.item(part);
-  if (strip == nullptr) return {};
-  for (QQuickItem* picture : editor.items(QStringLiteral("picture"), strip)) {
-    if (picture->property("status").toInt() != 1) continue;
-    const QUrl url = picture->property("source").toUrl();
-    // "image://tv/strip/..." -> "strip/...", with its query.
-    QString id = url.path().mid(1);
-    if (url.hasQuery()) id += QLatin1Char('?') + url.query();
-    return shell::image_store().image(id);
-  }
-  return {};
 }
 
 // The mean colour of a picture.
@@ -91,7 +75,7 @@ int bar_rows(const QImage& tile) {
   return rows;
 }
 
-TEST(ProjectStrips, EachOpenedProjectShowsTheStripsOfItsOwnFiles) {
+TEST(ProjectStrips, EachOpenedProjectShowsTheStripsAndTilesOfItsOwnFiles) {
   TempHome home("project-strips");
   const fs::path bars = home.path() / "bars.mp4";
   const fs::path red = home.path() / "red.mp4";
@@ -128,10 +112,10 @@ TEST(ProjectStrips, EachOpenedProjectShowsTheStripsOfItsOwnFiles) {
   QImage frame;
   QImage wave;
   ASSERT_TRUE(wait_until(
-      [&] { return shows_picture(frame = first_tile(editor, QStringLiteral("ClipFilmstrip"))); }));
+      [&] { return shows_picture(frame = first_strip_tile(editor, QStringLiteral("ClipFilmstrip"))); }));
   ASSERT_FALSE(plain_red(frame));
   ASSERT_TRUE(wait_until([&] {
-    return bar_rows(wave = first_tile(editor, QStringLiteral("ClipWaveform"))) > 60;
+    return bar_rows(wave = first_strip_tile(editor, QStringLiteral("ClipWaveform"))) > 60;
   })) << bar_rows(wave);
 
   editor.file_answers.push_back(QString::fromStdString(b.string()));
@@ -142,20 +126,33 @@ TEST(ProjectStrips, EachOpenedProjectShowsTheStripsOfItsOwnFiles) {
   editor.click(editor.await_item(QStringLiteral("later_button")));
   ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.relink_dialog_open")));
   EXPECT_TRUE(wait_until([&] {
-    return plain_red(frame = first_tile(editor, QStringLiteral("ClipFilmstrip")));
+    return plain_red(frame = first_strip_tile(editor, QStringLiteral("ClipFilmstrip")));
   })) << "project b's clip shows another file's filmstrip, mean colour "
       << mean_colour(frame).name().toStdString();
-  EXPECT_TRUE(wait_until([&] {
-    QQuickItem* tile = editor.item(QStringLiteral("media_tile"));
-    QQuickItem* thumbnail =
-        tile != nullptr ? editor.item(QStringLiteral("thumbnail"), tile) : nullptr;
-    return thumbnail != nullptr && plain_red(editor.grab(thumbnail));
-  })) << "project b's media shows another file's thumbnail";
+  EXPECT_TRUE(wait_until([&] { return plain_red(tile_thumbnail(editor, QStringLiteral("red"))); }))
+      << "project b's media shows another file's thumbnail";
   // The missing sound's clip never shows the first project's waveform.
   EXPECT_FALSE(wait_until(
-      [&] { return !(wave = first_tile(editor, QStringLiteral("ClipWaveform"))).isNull(); },
+      [&] { return !(wave = first_strip_tile(editor, QStringLiteral("ClipWaveform"))).isNull(); },
       std::chrono::seconds(2)))
       << "project b's missing sound shows a waveform with " << bar_rows(wave) << " rows of bars";
+
+  // A again: its tiles show their own files' pictures once more.
+  editor.file_answers.push_back(QString::fromStdString(a.string()));
+  editor.key(Qt::Key_O, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(
+      QStringLiteral("EditorState.project_path === '%1'").arg(QString::fromStdString(a.string()))));
+  QImage tile;
+  EXPECT_TRUE(wait_until([&] {
+    tile = tile_thumbnail(editor, QStringLiteral("bars"));
+    return shows_picture(tile) && !plain_red(tile);
+  })) << "project a's video tile shows no picture of its own, mean colour " << mean_colour(tile).name().toStdString();
+  EXPECT_TRUE(wait_until([&] { return !tile_thumbnail(editor, QStringLiteral("speech")).isNull(); }))
+      << "project a's sound tile shows no waveform";
+  EXPECT_TRUE(wait_until([&] {
+    frame = first_strip_tile(editor, QStringLiteral("ClipFilmstrip"));
+    return shows_picture(frame) && !plain_red(frame);
+  })) << "project a's clip shows another file's filmstrip";
 }
 
 }  // namespace

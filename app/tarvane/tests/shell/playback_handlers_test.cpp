@@ -116,9 +116,10 @@ TEST(MediaLink, CloseStopsAndJoinsBothWorkersWhileSendersRemain) {
   ASSERT_TRUE(static_cast<bool>(app.ctx.hooks.register_strip));
   app.link->close();
   // Requests through those senders now reach nobody.
+  image_store().drop_thumbnail(media().video);
   app.announce(23, media().video, 64, false);
   QCoreApplication::processEvents();
-  EXPECT_EQ(image_store().thumbnail_url(23, media().video), QString());
+  EXPECT_EQ(image_store().thumbnail_url(media().video), QString());
 }
 
 TEST(StripHandlers, TileRangesFollowZoomSpeedAndVisibility) {
@@ -253,27 +254,43 @@ workers::ProjectionState projection_of(std::vector<ui::MediaRow> rows) {
   return state;
 }
 
-QString thumbnail_of(globals::EditorState& editor, const std::string& id) {
-  for (const QVariant& row : editor.project_models().media()->rows()) {
+QString thumbnail_of(const globals::RecordListModel& model, const std::string& id) {
+  for (const QVariant& row : model.rows()) {
     const auto media = row.value<globals::records::MediaRow>();
     if (media.id == id) return QString::fromStdString(media.thumbnail);
   }
   return {};
 }
 
-TEST(ThumbnailDelivery, SetsTheMediaRowAndIsServedByTheProvider) {
+QString thumbnail_of(globals::EditorState& editor, const std::string& id) {
+  return thumbnail_of(*editor.project_models().media(), id);
+}
+
+TEST(ThumbnailDelivery, SetsTheRowsOfItsFileInEveryTabAndIsServedByTheProvider) {
   Linked app;
   globals::EditorState& editor = *app.g.editor_state;
-  (void)editor.project_models().apply(
-      projection_of({media_row(6, media().image), media_row(17, media().video)}).project);
+  ui::MediaRow sound = media_row(18, media().tone);
+  sound.width = 0;
+  sound.is_audio = true;
+  workers::ProjectionState state =
+      projection_of({media_row(6, media().image), media_row(17, media().video), sound});
+  state.project.audio_media = {sound};
+  (void)editor.project_models().apply(std::move(state.project));
+  image_store().drop_thumbnail(media().video);
+  image_store().drop_thumbnail(media().tone);
 
   app.announce(17, media().video, 160, true);
   ASSERT_TRUE(pump_until([&] { return !thumbnail_of(editor, "17").isEmpty(); }));
   const QString url = thumbnail_of(editor, "17");
-  EXPECT_TRUE(url.startsWith("image://tv/thumb/17?r=")) << url.toStdString();
+  EXPECT_TRUE(url.startsWith("image://tv/thumb/")) << url.toStdString();
   EXPECT_EQ(thumbnail_of(editor, "6"), QString());
-  EXPECT_EQ(image_store().thumbnail_url(17, media().video), url);
-  EXPECT_EQ(image_store().thumbnail_url(17, media().tone), QString());  // another file
+  EXPECT_EQ(image_store().thumbnail_url(media().video), url);
+  EXPECT_EQ(image_store().thumbnail_url(media().tone), QString());  // another file
+
+  // A sound's waveform reaches its row in the Audio tab as in the Media tab.
+  app.announce(18, media().tone, 0, true);
+  ASSERT_TRUE(pump_until([&] { return !thumbnail_of(editor, "18").isEmpty(); }));
+  EXPECT_EQ(thumbnail_of(*editor.project_models().audio_media(), "18"), thumbnail_of(editor, "18"));
 
   TvImageProvider provider;
   QSize size;
@@ -283,38 +300,47 @@ TEST(ThumbnailDelivery, SetsTheMediaRowAndIsServedByTheProvider) {
   EXPECT_EQ(size, QSize(160, 90));  // the 160x90 source is not enlarged
 
   // Deleting the media drops its picture.
-  app.ctx.hooks.evict_thumbnail(models::MediaId{17});
-  ASSERT_TRUE(pump_until([&] { return image_store().thumbnail_url(17, media().video).isEmpty(); }));
+  app.ctx.hooks.evict_thumbnail(media().video);
+  ASSERT_TRUE(pump_until([&] { return image_store().thumbnail_url(media().video).isEmpty(); }));
   EXPECT_TRUE(provider.requestImage(url.mid(11), &size, QSize()).isNull());
 }
 
 // Rows of a new projection show the picture already made for their file, and
 // a row without one asks for it: after an import whose picture arrived before
-// its row, after an undo and a redo, after an undone delete.
+// its row, after an undo and a redo, after an undone delete, and when the
+// media id stands for another file in another project and back again.
 TEST(ThumbnailDelivery, ProjectedRowsTakeTheirPictureFromTheStoreOrAskForIt) {
   Linked app;
   globals::EditorState& editor = *app.g.editor_state;
   const auto project = [&](std::vector<ui::MediaRow> rows) {
     apply_projection(editor, projection_of(std::move(rows)), app.link->thumbnail_requests().get());
   };
-  image_store().drop_thumbnail(21);
+  image_store().drop_thumbnail(media().image);
+  image_store().drop_thumbnail(media().video);
 
   // The import's picture arrives before the projection that shows its row.
   app.announce(21, media().image, 160, false);
-  ASSERT_TRUE(
-      pump_until([&] { return !image_store().thumbnail_url(21, media().image).isEmpty(); }));
+  ASSERT_TRUE(pump_until([&] { return !image_store().thumbnail_url(media().image).isEmpty(); }));
   project({media_row(21, media().image)});
   const QString url = thumbnail_of(editor, "21");
-  EXPECT_TRUE(url.startsWith("image://tv/thumb/21?r=")) << url.toStdString();
+  EXPECT_TRUE(url.startsWith("image://tv/thumb/")) << url.toStdString();
 
   project({});                              // undo
   project({media_row(21, media().image)});  // redo
   EXPECT_EQ(thumbnail_of(editor, "21"), url);
 
+  // Another project whose media 21 is the video, then the first one again.
+  project({media_row(21, media().video)});
+  EXPECT_EQ(thumbnail_of(editor, "21"), QString());
+  ASSERT_TRUE(pump_until([&] { return !thumbnail_of(editor, "21").isEmpty(); }));
+  EXPECT_EQ(thumbnail_of(editor, "21"), image_store().thumbnail_url(media().video));
+  project({media_row(21, media().image)});
+  EXPECT_EQ(thumbnail_of(editor, "21"), url);
+
   // An undone delete: the picture was dropped, the returning row asks again.
-  app.ctx.hooks.evict_thumbnail(models::MediaId{21});
+  app.ctx.hooks.evict_thumbnail(media().image);
   project({});
-  ASSERT_TRUE(pump_until([&] { return image_store().thumbnail_url(21, media().image).isEmpty(); }));
+  ASSERT_TRUE(pump_until([&] { return image_store().thumbnail_url(media().image).isEmpty(); }));
   project({media_row(21, media().image)});
   EXPECT_EQ(thumbnail_of(editor, "21"), QString());
   ASSERT_TRUE(pump_until([&] { return !thumbnail_of(editor, "21").isEmpty(); }));

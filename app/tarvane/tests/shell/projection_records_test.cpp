@@ -88,8 +88,7 @@ QStringList clip_ids(const globals::RecordListModel& model) {
 TEST(Projection, FillsTheProjectAndMovesOneClipRowInPlace) {
   Editor editor;
   Fixture f;
-  const std::uint64_t media_id = f.media.value;
-  image_store().put_thumbnail(media_id, workers::media_file_key("/m/beach.mp4"),
+  image_store().put_thumbnail(workers::media_file_key("/m/beach.mp4"),
                               std::make_shared<workers::thumbnails::Thumbnail>());
 
   editor.deliver(f);
@@ -114,7 +113,7 @@ TEST(Projection, FillsTheProjectAndMovesOneClipRowInPlace) {
   const int start_role = clips->roleNames().key("start");
   EXPECT_EQ(clips->data(clips->index(1), start_role).toInt(), 30);
   // The media row shows the thumbnail the store holds for its file.
-  const QString thumbnail = image_store().thumbnail_url(media_id, "/m/beach.mp4");
+  const QString thumbnail = image_store().thumbnail_url("/m/beach.mp4");
   EXPECT_EQ(QString::fromStdString(media->get(0).value<rec::MediaRow>().thumbnail), thumbnail);
 
   QSignalSpy reset(clips, &QAbstractItemModel::modelReset);
@@ -137,7 +136,7 @@ TEST(Projection, FillsTheProjectAndMovesOneClipRowInPlace) {
   EXPECT_EQ(editor.state.project().tv_read_media(), media);
   EXPECT_EQ(editor.state.projection_revision(), 2);
   EXPECT_EQ(QString::fromStdString(media->get(0).value<rec::MediaRow>().thumbnail), thumbnail);
-  image_store().drop_thumbnail(media_id);
+  image_store().drop_thumbnail("/m/beach.mp4");
 }
 
 // Rows are matched by clip id: a removal or a move touches only the rows
