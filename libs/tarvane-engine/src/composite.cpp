@@ -16,6 +16,7 @@
 #include "tarvane/engine/canvas.hpp"
 #include "tarvane/engine/placement.hpp"
 #include "tarvane/models/effect_catalog.hpp"
+#include "tarvane/probe/file_refusal.hpp"
 #include "tarvane/support/log.hpp"
 
 namespace tarvane::engine {
@@ -56,29 +57,28 @@ bool file_missing(const std::filesystem::path& path) {
           error == std::errc::not_a_directory);
 }
 
-// A failure to read the media of `clip`: the layer left out of a preview when
-// the file is missing, else the failure naming the file.
+// A failure to read the media of `clip`: the layer left out of a preview,
+// else the failure naming the file and why in words. A refusal of the model
+// (a time it cannot map) is no failure of the file and stays as it is.
 EngineResult<std::optional<Layer>> media_failed(const LayerContext& ctx, const models::Clip& clip,
                                                 const models::MediaSource& media,
                                                 EngineError error) {
-  if (file_missing(media.path)) {
-    if (ctx.leave_out_missing_media) {
-      log()->debug("left out the layer of a missing media file clip_id={} path={}", clip.id.value,
-                   media.path.string());
-      return std::optional<Layer>{};
-    }
-    return std::unexpected(EngineError::media_not_found(media.path.string()));
+  if (error.kind() == EngineErrorKind::Model) return std::unexpected(std::move(error));
+  if (ctx.leave_out_unreadable_media) {
+    log()->debug("left out the layer of a media file that cannot be read clip_id={} path={} error={}",
+                 clip.id.value, media.path.string(), error.message());
+    return std::optional<Layer>{};
   }
-  const std::string text = fmt::format("cannot read {}: {}", media.path.string(), error.text());
+  if (file_missing(media.path)) return std::unexpected(EngineError::media_not_found(media.path.string()));
+  const std::string text =
+      fmt::format("cannot read {}: {}", media.path.string(), probe::read_failure_reason(media.path, error.text()));
   switch (error.kind()) {
-    case EngineErrorKind::Decoder:
-      return std::unexpected(EngineError::decoder(text));
     case EngineErrorKind::Cache:
       return std::unexpected(EngineError::cache(text));
     case EngineErrorKind::Io:
       return std::unexpected(EngineError::io(error.io_error().code, text));
     default:
-      return std::unexpected(std::move(error));
+      return std::unexpected(EngineError::decoder(text));
   }
 }
 

@@ -6,11 +6,11 @@
 // Tracks are walked in timeline order (the first is drawn first and covered by
 // later ones); Audio tracks and disabled tracks give nothing. Each clip gives
 // at most one layer; an active transition gives one layer holding both sides.
-// The first error of any clip fails the whole list: no partial frame. Only a
-// media clip whose file is missing is left out of a preview's list, so the
-// rest of the frame still shows; an export refuses it ("media file not found:
-// {path}"). Any other failure to read a source names the file ("cannot read
-// {path}: {the failure's text}").
+// The first error of any clip fails the whole list: no partial frame. A
+// media clip whose file cannot be read (missing, a device, damaged) is left
+// out of a preview's list, so the rest of the frame still shows; an export
+// refuses it, naming the file and why in words ("media file not found:
+// {path}", "cannot read {path}: it is a device, not a file").
 
 #include <cstdint>
 #include <optional>
@@ -60,9 +60,9 @@ struct LayerContext {
   // Only warming the caches (a prefetch): a picture the frame cache already
   // holds is not read, and its clip gives no layer.
   bool warm_only = false;
-  // A preview: a media clip whose file is missing gives no layer instead of
-  // failing the frame.
-  bool leave_out_missing_media = false;
+  // A preview: a media clip whose file cannot be read gives no layer instead
+  // of failing the frame.
+  bool leave_out_unreadable_media = false;
   // An export: time only moves forward, so at a clip's last tick its decoder
   // is told that its pictures end there (`VideoDecoder::set_end`), unless a
   // clip of the same file starting right after decodes on from it.

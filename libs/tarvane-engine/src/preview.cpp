@@ -45,8 +45,8 @@ EngineResult<PreviewFrame> render_preview(const models::Project& project,
   LayerContext ctx{project,        resources.frame_cache, resources.pool,     resources.raster,
                    spec,           legacy_cpu_path,       transform_override, 0.0F,
                    generator_clip, generator_override};
-  // One missing file leaves its clip out; everything else is drawn.
-  ctx.leave_out_missing_media = true;
+  // A file that cannot be read leaves its clip out; everything else is drawn.
+  ctx.leave_out_unreadable_media = true;
   const auto resolve_start = std::chrono::steady_clock::now();
   auto layers = resolve_layers(ctx, tick);
   if (!layers) return std::unexpected(layers.error());
@@ -89,7 +89,7 @@ EngineResult<void> prefetch_layers(const models::Project& project, cache::FrameC
   LayerContext ctx{project,         frame_cache, pool, raster, preview_spec(project),
                    legacy_cpu_path, {},          0.0F, {},     nullptr};
   ctx.warm_only = true;
-  ctx.leave_out_missing_media = true;
+  ctx.leave_out_unreadable_media = true;
   auto layers = resolve_layers(ctx, tick);
   if (!layers) return std::unexpected(layers.error());
   give_back(*layers, pool);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <array>
 #include <cstdlib>
 #include <fstream>
@@ -185,7 +187,7 @@ TEST_F(PreviewTest, EmptyInstantIsTheBackgroundAndOtherRatesAreRefused) {
   EXPECT_EQ(wrong.error().kind(), EngineErrorKind::Model);
 }
 
-TEST_F(PreviewTest, PrefetchOpensDecodersAndAMissingFileLeavesOnlyItsClipOut) {
+TEST_F(PreviewTest, PrefetchOpensDecodersAndAFileThatCannotBeReadLeavesOnlyItsClipOut) {
   const auto media = import(make_clip(dir_, "red.mp4", "red", 1));
   const auto video = add_track(TrackKind::Video);
   const auto text_track = add_track(TrackKind::Text);
@@ -209,15 +211,30 @@ TEST_F(PreviewTest, PrefetchOpensDecodersAndAMissingFileLeavesOnlyItsClipOut) {
   ASSERT_FALSE(exported.has_value());
   EXPECT_EQ(exported.error().message(), "media file not found: " + gone.string());
 
-  // A file that is there but cannot be read fails the frame, naming it.
-  std::ofstream(gone) << "not a movie";
-  frame = engine->render_preview_frame(t(3));
-  ASSERT_FALSE(frame.has_value());
-  EXPECT_EQ(frame.error().message(), "cannot read " + gone.string() + ": failed to open media");
-  exported = Engine::export_(engine->project(), dir_ / "out.mp4", false, {}, ignore_progress);
-  ASSERT_FALSE(exported.has_value());
-  EXPECT_EQ(exported.error().message(), "cannot read " + gone.string() + ": failed to open media");
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "out.mp4"));
+  // A file that is there but cannot be read is left out of the preview too;
+  // the export names it and says why in words.
+  const struct {
+    std::function<void()> make;
+    std::string why;
+  } unreadable[] = {
+      {[&] { std::ofstream(gone) << "not a movie"; }, "it is not a media file, or it is damaged"},
+      {[&] {
+         std::filesystem::remove(gone);
+         std::filesystem::create_directory(gone);
+       },
+       "it is a folder, not a file"},
+  };
+  for (const auto& u : unreadable) {
+    u.make();
+    frame = engine->render_preview_frame(t(3));
+    ASSERT_TRUE(frame.has_value()) << frame.error().message();
+    EXPECT_GT(pixel(*frame, 4, 4).r, 200) << u.why;
+    EXPECT_TRUE(engine->prefetch_frame(t(3)).has_value());
+    exported = Engine::export_(engine->project(), dir_ / "out.mp4", false, {}, ignore_progress);
+    ASSERT_FALSE(exported.has_value());
+    EXPECT_EQ(exported.error().message(), "cannot read " + gone.string() + ": " + u.why);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out.mp4"));
+  }
 
   engine->new_project();
   EXPECT_EQ(engine->open_decoder_count(), 0U);

@@ -12,13 +12,13 @@
 
 #include "globals/weak_global.hpp"
 #include "runtime/runtime.hpp"
-#include "shell/import_failures.hpp"
 #include "shell/projection_records.hpp"
 #include "shell/recent.hpp"
 #include "tarvane/engine/preview_frame.hpp"
 #include "tarvane/support/log.hpp"
 #include "tarvane/support/named_thread.hpp"
 #include "workers/export_progress.hpp"
+#include "workers/failed_files.hpp"
 
 namespace tarvane::shell {
 
@@ -32,7 +32,7 @@ struct GlobalsPoster::Targets {
   globals::WeakGlobal<globals::TimelineState> timeline;
   std::shared_ptr<workers::thumbnails::ThumbnailRequests> thumbnails;
   // The failed imports the error dialog shows now (UI thread only).
-  std::shared_ptr<std::vector<FailedImport>> failed_imports;
+  std::shared_ptr<std::vector<workers::FailedFile>> failed_imports;
   // The clip rows of the last projection (UI thread only).
   std::shared_ptr<workers::ProjectionCache> projection_cache;
 };
@@ -45,7 +45,7 @@ GlobalsPoster::GlobalsPoster(UiBridgePtr bridge, globals::Globals& globals,
                   globals::as_weak(globals.export_state.get()),
                   globals::as_weak(globals.preview_state.get()),
                   globals::as_weak(globals.timeline_state.get()), std::move(thumbnails),
-                  std::make_shared<std::vector<FailedImport>>(),
+                  std::make_shared<std::vector<workers::FailedFile>>(),
                   std::make_shared<workers::ProjectionCache>()})) {}
 
 namespace {
@@ -65,11 +65,11 @@ void apply_export(globals::ExportState& state, const workers::ExportStateUpdate&
 
 // Adds a failed import to the error dialog: to the files it lists while it
 // still shows them, else as a dialog of its own.
-void show_import_failure(globals::EditorState& editor, std::vector<FailedImport>& shown,
+void show_import_failure(globals::EditorState& editor, std::vector<workers::FailedFile>& shown,
                          workers::post::ImportFailed failure) {
-  if (shown.empty() || editor.error_message() != q(import_failure_message(shown))) shown.clear();
+  if (shown.empty() || editor.error_message() != q(workers::failed_files_message("import", shown))) shown.clear();
   shown.push_back({std::move(failure.path), std::move(failure.reason)});
-  editor.set_error_message(q(import_failure_message(shown)));
+  editor.set_error_message(q(workers::failed_files_message("import", shown)));
 }
 
 int next(int value) { return value < 2147483647 ? value + 1 : value; }

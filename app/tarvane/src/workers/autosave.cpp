@@ -73,6 +73,7 @@ bool handle_restore_autosave(engine::Engine& engine, const cmd::RestoreAutosave&
   ctx.tl_rate = engine.project().timeline.frame_rate;
   publish_projection(engine, ctx.sink);
   bump_session_epoch(ctx);
+  say_unreadable_media(ctx.sink, engine.project());
   return true;
 }
 

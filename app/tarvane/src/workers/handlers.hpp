@@ -124,6 +124,9 @@ void announce_media(const WorkerContext& ctx, const models::MediaSource& media);
 // strip worker all the same: its id then stands for that file there, not for
 // a file of the project opened before with the same id.
 void announce_project_media(const WorkerContext& ctx, const models::Project& project);
+// Says once, in the error dialog, which files of a project just opened or
+// restored are there but cannot be read (unreadable_media_notice).
+void say_unreadable_media(const UiSink& sink, const models::Project& project);
 
 // ---- autosave ----
 // Brings the slot up to date: true when it wrote or deleted it, false when

@@ -5,6 +5,7 @@
 
 #include "workers/handlers.hpp"
 #include "workers/import_failure.hpp"
+#include "workers/media_file_notices.hpp"
 #include "workers/posts.hpp"
 #include "workers/refusals.hpp"
 #include "workers/worker_log.hpp"
@@ -45,6 +46,13 @@ void announce_project_media(const WorkerContext& ctx, const models::Project& pro
       ctx.hooks.register_strip(
           MediaAnnouncement{media.id, media.path, media.width, media.has_audio, media.is_image});
     }
+  }
+}
+
+void say_unreadable_media(const UiSink& sink, const models::Project& project) {
+  if (auto notice = unreadable_media_notice(project)) {
+    wlog()->warn("project media cannot be read: {}", *notice);
+    publish_session_error(sink, std::move(*notice));
   }
 }
 
@@ -94,6 +102,8 @@ bool handle_open(engine::Engine& engine, const cmd::Open& c, WorkerContext& ctx)
   publish_recents(ctx.sink, c.path);
   publish_projection(engine, ctx.sink);
   bump_session_epoch(ctx);
+  // After the new session: the window closes the dialogs of the project left.
+  say_unreadable_media(ctx.sink, engine.project());
   return true;
 }
 
@@ -121,7 +131,7 @@ void handle_import_media(engine::Engine& engine, const cmd::ImportMedia& c, Work
   auto out = engine.apply(project_cmd(engine::act::Import{c.path}));
   if (!out) {
     wlog()->error("import failed: {} path={}", out.error().message(), c.path);
-    publish_import_failure(ctx.sink, c.path, import_failure_reason(imported_file_facts(c.path), out.error()));
+    publish_import_failure(ctx.sink, c.path, import_failure_reason(probe::file_facts(c.path), out.error()));
     return;
   }
   const auto* imported = out->get_if<engine::Outcome::Imported>();
@@ -144,7 +154,8 @@ void handle_relink_media(engine::Engine& engine, const cmd::RelinkMedia& c, Work
   auto out = engine.apply(project_cmd(engine::act::Relink{models::MediaId{*id}, c.path}));
   if (!out) {
     wlog()->error("relink failed: {} path={}", out.error().message(), c.path.string());
-    publish_session_error(ctx.sink, fmt::format("Couldn't relink to {}: {}", c.path.string(), out.error().message()));
+    publish_session_error(ctx.sink, fmt::format("Couldn't relink to {}: {}", c.path.string(),
+                                                import_failure_reason(probe::file_facts(c.path), out.error())));
     return;
   }
   if (out->get_if<engine::Outcome::Relinked>() == nullptr) {

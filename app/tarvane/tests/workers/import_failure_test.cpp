@@ -1,6 +1,8 @@
-// A refused import tells the user which file and why: a folder, a file they
-// may not read, an empty file, or one that is not media or is damaged.
+// A refused import or relink tells the user which file and why, the same
+// for both: a folder, a device or a pipe, a file they may not read, an empty
+// file, or one that is not media or is damaged.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -11,32 +13,55 @@
 namespace tarvane::workers::test {
 namespace {
 
-class ImportFailureTest : public WorkerTest {};
+class ImportFailureTest : public WorkerTest {
+ protected:
+  struct Refused {
+    std::filesystem::path path;
+    const char* reason;
+  };
+  // Files the editor cannot take, each with the reason the user is told.
+  std::vector<Refused> refused_files() {
+    std::filesystem::create_directories(dir_ / "folder.mp4");
+    { std::ofstream(dir_ / "empty.mp4"); }
+    { std::ofstream(dir_ / "corrupt.mp4", std::ios::binary) << std::string(4096, '\x5a') << "not a movie"; }
+    EXPECT_EQ(::mkfifo((dir_ / "pipe.mp4").c_str(), 0600), 0);
+    std::filesystem::create_symlink(dir_ / "loop.mp4", dir_ / "loop.mp4");
+    return {
+        {dir_ / "folder.mp4", "it is a folder, not a file"},
+        {dir_ / "empty.mp4", "the file is empty"},
+        {dir_ / "corrupt.mp4", "it is not a media file, or it is damaged"},
+        {dir_ / "gone.mp4", "the file doesn't exist"},
+        {dir_ / "pipe.mp4", "it is a pipe, not a file"},
+        {"/dev/zero", "it is a device, not a file"},
+        {dir_ / "loop.mp4", "Too many levels of symbolic links"},
+    };
+  }
+};
 
 TEST_F(ImportFailureTest, EachRefusedFileIsReportedWithItsReasonAndNothingEntersThePool) {
-  std::filesystem::create_directories(dir_ / "folder.mp4");
-  { std::ofstream(dir_ / "empty.mp4"); }
-  { std::ofstream(dir_ / "corrupt.mp4", std::ios::binary) << std::string(4096, '\x5a') << "not a movie"; }
-  const struct {
-    const char* name;
-    const char* reason;
-  } cases[] = {
-      {"folder.mp4", "it is a folder, not a file"},
-      {"empty.mp4", "the file is empty"},
-      {"corrupt.mp4", "it is not a media file, or it is damaged"},
-      {"gone.mp4", "the file doesn't exist"},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : refused_files()) {
     poster->clear();
-    const std::string path = (dir_ / c.name).string();
-    run(cmd::ImportMedia{path});
+    run(cmd::ImportMedia{c.path.string()});
     const auto failures = poster->all<post::ImportFailed>();
-    ASSERT_EQ(failures.size(), 1u) << c.name;
-    EXPECT_EQ(failures[0].path, path);
-    EXPECT_EQ(failures[0].reason, c.reason) << c.name;
-    EXPECT_EQ(poster->count<post::Projection>(), 0u) << c.name;
+    ASSERT_EQ(failures.size(), 1u) << c.path;
+    EXPECT_EQ(failures[0].path, c.path.string());
+    EXPECT_EQ(failures[0].reason, c.reason) << c.path;
+    EXPECT_EQ(poster->count<post::Projection>(), 0u) << c.path;
   }
   EXPECT_TRUE(engine->project().media_pool.empty());
+}
+
+TEST_F(ImportFailureTest, ARelinkToARefusedFileSaysTheImportsReasonAndKeepsTheMedia) {
+  const models::MediaId media = add_media();
+  const models::MediaSource before = *engine->project().media(media);
+  for (const auto& c : refused_files()) {
+    poster->clear();
+    run(cmd::RelinkMedia{id(media), c.path});
+    const auto errors = poster->all<post::SessionError>();
+    ASSERT_EQ(errors.size(), 1u) << c.path;
+    EXPECT_EQ(errors[0].message, "Couldn't relink to " + c.path.string() + ": " + c.reason);
+    EXPECT_EQ(*engine->project().media(media), before) << c.path;
+  }
 }
 
 // Reading is never refused to root, under which the tests run in CI, so the
@@ -44,10 +69,10 @@ TEST_F(ImportFailureTest, EachRefusedFileIsReportedWithItsReasonAndNothingEnters
 TEST(ImportFailureReason, ARefusedReadOrLookUpIsAMatterOfPermission) {
   const auto failed_open = engine::EngineError::probe("failed to open media");
   for (const std::errc refusal : {std::errc::permission_denied, std::errc::operation_not_permitted}) {
-    ImportedFileFacts unreadable;
+    probe::FileFacts unreadable;
     unreadable.open_error = std::make_error_code(refusal);
     EXPECT_EQ(import_failure_reason(unreadable, failed_open), "you don't have permission to read it");
-    ImportedFileFacts hidden;
+    probe::FileFacts hidden;
     hidden.status_error = std::make_error_code(refusal);
     EXPECT_EQ(import_failure_reason(hidden, failed_open), "you don't have permission to read it");
   }
@@ -65,7 +90,7 @@ TEST_F(ImportFailureTest, AFileWithoutReadPermissionIsReportedSoForAnOrdinaryUse
 }
 
 TEST(ImportFailureReason, AReadableMediaFileKeepsTheEnginesOwnReason) {
-  ImportedFileFacts fine;
+  probe::FileFacts fine;
   fine.size = 1000;
   EXPECT_EQ(import_failure_reason(fine, engine::EngineError::import("video has zero duration")),
             "video has zero duration");

@@ -1,0 +1,21 @@
+#pragma once
+// What the user is told about a project's media files that are there but do
+// not hold what the project expects: files it cannot read when the project
+// is opened. The project stays as it is: what cannot be read is drawn as
+// nothing and heard as silence.
+
+#include <optional>
+#include <string>
+
+#include "tarvane/models/project.hpp"
+
+namespace tarvane::workers {
+
+// The media files of `project` that are there (a missing file is the relink
+// dialog's) but that the file system refuses: a device, a pipe, a folder, a
+// file the user may not read, an empty file. "Couldn't read {path}: {reason}"
+// for one, for several a first line with their number and a line per file;
+// none when every file that is there may be read.
+[[nodiscard]] std::optional<std::string> unreadable_media_notice(const models::Project& project);
+
+}  // namespace tarvane::workers
