@@ -216,6 +216,13 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
   // for files whose timestamps begin above zero. Nothing else adds it again.
   const std::int64_t ts =
       lease->index->ticks_to_stream_ts((*source)->value, (*source)->rate.num, (*source)->rate.den);
+  // A clip that reaches past its file's end (a shorter file relinked, or
+  // written over the old one) shows nothing there, as a missing file does;
+  // the decoder is not asked, which would read the last pictures again.
+  if (lease->index->ends_before(ts)) {
+    log()->debug("past the end of its media clip_id={} path={} pts={}", clip.id.value, media->path.string(), ts);
+    return std::nullopt;
+  }
 
   // Set on every call: an export on the editor's own pool leaves no end
   // behind for the preview, nor the preview its targets for an export.
@@ -250,7 +257,7 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
     // asks for it again.
     auto picture = lease->picture_at(ts, pool.take_spent());
     if (!picture) return std::unexpected(EngineError::decoder(picture.error().message()));
-    if (!*picture) return std::unexpected(EngineError::preview("decoder returned no frame"));
+    if (!*picture) return std::nullopt;  // the stream ends before `ts` after all
     log()->debug(
         "decoded media frame ms={} pts={}",
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count(), ts);
@@ -261,7 +268,7 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
   // result must own it.
   auto decoded = lease->held_picture_at(ts);
   if (!decoded) return std::unexpected(EngineError::decoder(decoded.error().message()));
-  if (*decoded == nullptr) return std::unexpected(EngineError::preview("decoder returned no frame"));
+  if (*decoded == nullptr) return std::nullopt;  // the stream ends before `ts` after all
   const DecodedFrame& picture = **decoded;
   log()->debug(
       "decoded media frame ms={} pts={}",
@@ -332,7 +339,7 @@ EngineResult<std::optional<Layer>> resolve_clip_layer(LayerContext& ctx, const m
         if (media == nullptr) return std::unexpected(resolved.error());
         return media_failed(ctx, clip, *media, resolved.error());
       }
-      if (!*resolved) return std::optional<Layer>{};  // warm only, and already cached
+      if (!*resolved) return std::optional<Layer>{};  // warm only and cached, or past the file's end
       DecodedFrame* frame = &**resolved;
       cw = clip.crop.w * static_cast<float>(frame->width);
       ch = clip.crop.h * static_cast<float>(frame->height);

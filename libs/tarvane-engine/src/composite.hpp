@@ -10,7 +10,10 @@
 // media clip whose file cannot be read (missing, a device, damaged) is left
 // out of a preview's list, so the rest of the frame still shows; an export
 // refuses it, naming the file and why in words ("media file not found:
-// {path}", "cannot read {path}: it is a device, not a file").
+// {path}", "cannot read {path}: it is a device, not a file"). The part of a
+// clip past the end of its file's pictures (a file shorter than its clips
+// need, after a relink or a change on disk) gives no layer, in the preview
+// and the export alike.
 
 #include <cstdint>
 #include <optional>
@@ -84,8 +87,8 @@ struct LayerContext {
 // decode), else from the clip's decoder at the file's own size. Tick 0 of a
 // file whose first timestamp is above zero (MPEG-TS) is its first picture: the
 // stream's start time is added once, by the keyframe index. Nothing when
-// `warm_only` and the frame cache holds the picture already. `forward_only`
-// as in LayerContext.
+// `warm_only` and the frame cache holds the picture already, and nothing for
+// a time past the file's last picture. `forward_only` as in LayerContext.
 [[nodiscard]] EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
     const models::Project& project, cache::FrameCache* frame_cache, DecoderPool& pool,
     const models::Clip& clip, std::int64_t time, bool warm_only, bool forward_only = false);

@@ -9,6 +9,7 @@
 #include "tarvane/decoder/audio/denoise.hpp"
 #include "tarvane/decoder/audio/stretch.hpp"
 #include "tarvane/models/clip.hpp"
+#include "tarvane/probe/file_refusal.hpp"
 
 namespace tarvane::engine {
 namespace {
@@ -23,9 +24,11 @@ std::int64_t clamp64(i128 v) {
   return static_cast<std::int64_t>(v);
 }
 
+// Names the file and why it could not be read, in words.
 EngineError stage_error(std::string_view stage, const std::filesystem::path& path,
                         const DecoderError& error) {
-  return EngineError::export_(fmt::format("{} {}: {}", stage, path.string(), error.message()));
+  return EngineError::export_(
+      fmt::format("{} {}: {}", stage, path.string(), probe::read_failure_reason(path, error.message())));
 }
 
 bool unity_gain(const ExportAudioSource& s) {

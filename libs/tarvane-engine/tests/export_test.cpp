@@ -103,6 +103,37 @@ TEST_F(ExportTest, ReversedDoubleSpeedAudio) {
   EXPECT_NEAR(rms(audio, 0.58, 0.95), kToneRms, 0.025);
 }
 
+// A file written over by a shorter one (or a shorter file relinked): the
+// clip keeps its length, and where the file has nothing left the preview and
+// the export draw nothing and sound nothing, as for a missing file.
+TEST_F(ExportTest, APartOfAClipPastItsFilesEndIsBlackAndSilent) {
+  const auto path = make_clip(dir_, "clip.mp4", "red", 2);
+  const auto media = import(path);
+  const auto video = add_track(TrackKind::Video);
+  add_clip(video, media, 0, 48);
+  make_clip(dir_, "shorter.mp4", "blue", 1);
+  std::filesystem::rename(dir_ / "shorter.mp4", path);
+
+  for (const std::int64_t tick : {12, 36, 47}) {
+    auto frame = engine->render_preview_frame(t(tick));
+    ASSERT_TRUE(frame.has_value()) << tick << ": " << frame.error().message();
+    EXPECT_EQ(frame->rgba[2] > 150, tick < 24) << tick;  // blue, then the black background
+    EXPECT_TRUE(engine->prefetch_frame(t(tick)).has_value());
+  }
+
+  const auto out = dir_ / "out.mp4";
+  auto stats = export_to(out);
+  ASSERT_TRUE(stats.has_value()) << stats.error().message();
+  EXPECT_EQ(stats->frames, 48U);
+  const auto pixels = pixel_per_frame(out, 80, 45, dir_);
+  ASSERT_EQ(pixels.size(), 48U);
+  EXPECT_GT(pixels[12][2], 150);
+  for (std::size_t i = 26; i < pixels.size(); ++i) EXPECT_LT(pixels[i][2], 30) << "frame " << i;
+  const auto audio = decoded_audio(out, dir_);
+  EXPECT_NEAR(rms(audio, 0.2, 0.8), kToneRms, 0.02);
+  EXPECT_LT(rms(audio, 1.2, 1.9), 0.001);
+}
+
 TEST_F(ExportTest, VolumeAndFadesShapeTheMix) {
   const auto media = import(make_clip(dir_, "tone.mp4", "gray", 2));
   const auto video = add_track(TrackKind::Video);

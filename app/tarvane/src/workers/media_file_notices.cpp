@@ -2,9 +2,12 @@
 
 #include "workers/media_file_notices.hpp"
 
+#include <fmt/format.h>
+
 #include <vector>
 
 #include "tarvane/probe/file_refusal.hpp"
+#include "tarvane/support/utf8.hpp"
 #include "workers/failed_files.hpp"
 
 namespace tarvane::workers {
@@ -18,6 +21,27 @@ std::optional<std::string> unreadable_media_notice(const models::Project& projec
   }
   if (unreadable.empty()) return std::nullopt;
   return failed_files_message("read", unreadable);
+}
+
+std::optional<std::string> short_media_notice(const models::Project& project, models::MediaId media,
+                                              const std::string& name) {
+  const models::MediaSource* source = project.media(media);
+  if (source == nullptr) return std::nullopt;
+  std::size_t short_clips = 0;
+  for (const auto& [track_id, track] : project.timeline.tracks) {
+    for (const auto& [clip_id, clip] : track.clips) {
+      const auto* used = clip.content.media();
+      if (used == nullptr || used->media != media) continue;
+      const models::TimeRange& range = used->source;
+      const std::int64_t holds = models::rescale_ticks(source->duration.value, source->frame_rate, range.start.rate);
+      if (range.end_value() > holds) ++short_clips;
+    }
+  }
+  if (short_clips == 0) return std::nullopt;
+  const double seconds = models::ticks_to_seconds(source->duration.value, source->frame_rate);
+  return fmt::format("{} {} more of \u201c{}\u201d than the {:.1f} s of {}", short_clips,
+                     short_clips == 1 ? "clip uses" : "clips use", name, seconds,
+                     support::path_text(source->path.filename()));
 }
 
 }  // namespace tarvane::workers

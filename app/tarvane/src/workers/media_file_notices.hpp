@@ -1,8 +1,9 @@
 #pragma once
 // What the user is told about a project's media files that are there but do
 // not hold what the project expects: files it cannot read when the project
-// is opened. The project stays as it is: what cannot be read is drawn as
-// nothing and heard as silence.
+// is opened, and a relinked file shorter than the clips that use it. Both
+// leave the project as it is: what cannot be read is drawn as nothing and
+// heard as silence, and so is the part of a clip past its file's end.
 
 #include <optional>
 #include <string>
@@ -17,5 +18,12 @@ namespace tarvane::workers {
 // for one, for several a first line with their number and a line per file;
 // none when every file that is there may be read.
 [[nodiscard]] std::optional<std::string> unreadable_media_notice(const models::Project& project);
+
+// After `media` was relinked, the clips that use more of it than its new file
+// holds: "3 clips use more of “clip” than the 4.0 s of clip2.mp4", `name`
+// being what the media was called before the relink; none when every clip
+// fits.
+[[nodiscard]] std::optional<std::string> short_media_notice(const models::Project& project,
+                                                            models::MediaId media, const std::string& name);
 
 }  // namespace tarvane::workers

@@ -1,9 +1,12 @@
 // File commands and media-pool commands.
 
+#include <fmt/ranges.h>
+
 #include <set>
 #include <system_error>
 
 #include "workers/handlers.hpp"
+#include "workers/clip_projection.hpp"
 #include "workers/import_failure.hpp"
 #include "workers/media_file_notices.hpp"
 #include "workers/posts.hpp"
@@ -151,6 +154,8 @@ void handle_relink_media(engine::Engine& engine, const cmd::RelinkMedia& c, Work
     wlog()->error("relink ignored: unparsable media id media={}", c.media);
     return;
   }
+  const models::MediaSource* before = engine.project().media(models::MediaId{*id});
+  const std::string name = before != nullptr ? media_name(*before) : std::string();
   auto out = engine.apply(project_cmd(engine::act::Relink{models::MediaId{*id}, c.path}));
   if (!out) {
     wlog()->error("relink failed: {} path={}", out.error().message(), c.path.string());
@@ -165,6 +170,10 @@ void handle_relink_media(engine::Engine& engine, const cmd::RelinkMedia& c, Work
   wlog()->info("relinked media media={} path={}", *id, c.path.string());
   if (const models::MediaSource* media = engine.project().media(models::MediaId{*id})) announce_media(ctx, *media);
   publish_projection(engine, ctx.sink);
+  // The relink stays; the user learns that some clips now reach past the file.
+  if (auto notice = short_media_notice(engine.project(), models::MediaId{*id}, name)) {
+    publish_session_error(ctx.sink, std::move(*notice));
+  }
 }
 
 void handle_relink_from_folder(engine::Engine& engine, const cmd::RelinkFromFolder& c, WorkerContext& ctx) {
@@ -185,7 +194,9 @@ void handle_relink_from_folder(engine::Engine& engine, const cmd::RelinkFromFold
     return;
   }
   std::size_t count = 0;
+  std::vector<std::string> notices;
   for (const auto& [id, path] : candidates) {
+    const std::string name = media_name(*engine.project().media(id));
     auto out = engine.apply(project_cmd(engine::act::Relink{id, path}));
     if (!out) {
       wlog()->error("folder relink failed: {} path={}", out.error().message(), path.string());
@@ -194,12 +205,14 @@ void handle_relink_from_folder(engine::Engine& engine, const cmd::RelinkFromFold
     } else {
       ++count;
       if (const models::MediaSource* media = engine.project().media(id)) announce_media(ctx, *media);
+      if (auto notice = short_media_notice(engine.project(), id, name)) notices.push_back(std::move(*notice));
     }
   }
   if (count > 0) {
     wlog()->info("relinked media from folder count={} folder={}", count, c.folder.string());
     publish_projection(engine, ctx.sink);
   }
+  if (!notices.empty()) publish_session_error(ctx.sink, fmt::format("{}", fmt::join(notices, "\n")));
 }
 
 void handle_delete_media(engine::Engine& engine, const cmd::DeleteMedia& c, WorkerContext& ctx) {

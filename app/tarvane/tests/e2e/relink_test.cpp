@@ -1,9 +1,15 @@
 // Missing media: a source file moved away; reopening the project opens the
-// relink dialog, which finds the file in the folder the user points at.
+// relink dialog, which finds the file in the folder the user points at, or
+// the tile's "Missing" pill points it at another file, which may be shorter
+// than the clips that use it.
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "dialog_steps.hpp"
 #include "editor_driver.hpp"
+#include "editor_steps.hpp"
 #include "globals/frame_view.hpp"
 #include "media_workers/media_fixtures.hpp"
 
@@ -11,6 +17,31 @@ namespace tarvane::e2e {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Opens the project, one of whose files is missing, and answers the relink
+// dialog "Later".
+void open_and_relink_later(Editor& editor, const fs::path& project) {
+  editor.file_answers.push_back(QString::fromStdString(project.string()));
+  editor.key(Qt::Key_O, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.missing_media_count === 1")));
+  editor.click(editor.await_item(QStringLiteral("later_button")));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.relink_dialog_open")));
+}
+
+// The mean luma (0 to 255) of the movie's picture at `seconds`, -1 when none.
+int luma_at(const fs::path& movie, double seconds) {
+  const std::string luma = output_of("ffmpeg -v error -ss " + std::to_string(seconds) + " -i '" + movie.string() +
+                                     "' -frames:v 1 -vf scale=1:1 -f rawvideo -pix_fmt gray - | od -An -tu1");
+  return luma.empty() ? -1 : std::stoi(luma);
+}
+
+// The loudest sample of the movie's sound in [from, from + length) seconds, in dB.
+double peak_db(const fs::path& movie, double from, double length) {
+  const std::string report = output_of("ffmpeg -ss " + std::to_string(from) + " -t " + std::to_string(length) +
+                                       " -i '" + movie.string() + "' -af volumedetect -f null - 2>&1");
+  const auto at = report.find("max_volume: ");
+  return at == std::string::npos ? 0.0 : std::stod(report.substr(at + 12));
+}
 
 TEST(RelinkScenario, ReopenedProjectFindsMovedMediaInAChosenFolder) {
   TempHome home("relink");
@@ -20,14 +51,8 @@ TEST(RelinkScenario, ReopenedProjectFindsMovedMediaInAChosenFolder) {
   fs::create_directories(moved.parent_path());
   fs::copy_file(workers::testing::media().video, clip);
   const fs::path project = home.path() / "trip.tarvane";
-  {
-    Editor editor;
-    ASSERT_TRUE(editor.started());
-    ASSERT_TRUE(editor.new_project_with_clip(clip));
-    editor.file_answers.push_back(QString::fromStdString(project.string()));
-    editor.key(Qt::Key_S, Qt::ControlModifier);
-    ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty")));
-  }
+  save_project_of_clip(clip, project);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
   fs::rename(clip, moved);
 
   Editor editor;
@@ -75,11 +100,8 @@ TEST(RelinkScenario, LaterLeavesTheMissingClipOutOfThePlayerAndDrawsTheRest) {
 
   Editor editor;
   ASSERT_TRUE(editor.started());
-  editor.file_answers.push_back(QString::fromStdString(project.string()));
-  editor.key(Qt::Key_O, Qt::ControlModifier);
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.missing_media_count === 1")));
-  editor.click(editor.await_item(QStringLiteral("later_button")));
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.relink_dialog_open")));
+  open_and_relink_later(editor, project);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
   // The player draws the still; the missing video is left out, not the frame.
   auto* player =
       qobject_cast<globals::FrameView*>(editor.await_item(QStringLiteral("frame_image")));
@@ -88,6 +110,76 @@ TEST(RelinkScenario, LaterLeavesTheMissingClipOutOfThePlayerAndDrawsTheRest) {
   ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.playhead === 1")));
   EXPECT_TRUE(wait_until([&] { return shows_picture(player->frame()); }))
       << "the player is blank: brightness " << mean_brightness(player->frame());
+}
+
+TEST(RelinkScenario, AShorterFileShowsAndSoundsNothingPastItsEndAndTheExportSucceeds) {
+  TempHome home("relink-shorter");
+  const fs::path clip = home.path() / "footage" / "clip.mp4";
+  const fs::path shorter = home.path() / "footage" / "clip2.mp4";
+  fs::create_directories(clip.parent_path());
+  for (const auto& [file, seconds] : {std::pair{clip, 6}, std::pair{shorter, 4}}) {
+    ASSERT_TRUE(workers::testing::run_ffmpeg(
+        "-f lavfi -i testsrc=size=320x180:rate=24:duration=" + std::to_string(seconds) +
+        " -f lavfi -i sine=frequency=440:duration=" + std::to_string(seconds) +
+        " -pix_fmt yuv420p -c:a aac -shortest " + file.string()));
+  }
+  const fs::path project = home.path() / "trip.tarvane";
+  save_project_of_clip(clip, project);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  fs::rename(clip, home.path() / "clip.mp4");
+
+  // Opened with the file away: "Later", then the tile's pill points the
+  // media at the 4-second file.
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  open_and_relink_later(editor, project);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  editor.file_answers.push_back(QString::fromStdString(shorter.string()));
+  editor.click(editor.await_item(QStringLiteral("missing_badge")));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.missing_media_count === 0")));
+  QQuickItem* message = editor.await_item(QStringLiteral("message_label"));
+  ASSERT_NE(message, nullptr) << "the relink does not say that the file is shorter";
+  EXPECT_EQ(message->property("text").toString().toStdString(),
+            "1 clip uses more of \u201cclip\u201d than the 4.0 s of clip2.mp4");
+  editor.click(editor.await_item(QStringLiteral("ok_button")));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.error_message === ''")));
+  // The relink stays: the clip keeps its 6 seconds.
+  EXPECT_EQ(editor.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(0).duration")).toInt(),
+            144);
+
+  // The new file's pictures reach the tile and the clip's filmstrip.
+  EXPECT_TRUE(wait_until([&] { return shows_picture(tile_thumbnail(editor, QStringLiteral("clip2"))); }))
+      << "the relinked tile shows no picture";
+  EXPECT_TRUE(wait_until([&] { return shows_picture(first_strip_tile(editor, QStringLiteral("ClipFilmstrip"))); }))
+      << "the relinked clip's filmstrip shows no picture";
+
+  // The player shows the file up to its end and nothing after it.
+  auto* player = qobject_cast<globals::FrameView*>(editor.await_item(QStringLiteral("frame_image")));
+  ASSERT_NE(player, nullptr);
+  seek(editor, 36);
+  EXPECT_TRUE(wait_until([&] { return shows_picture(player->frame()); }));
+  seek(editor, 120);
+  EXPECT_TRUE(wait_until([&] { return !shows_picture(player->frame()) && mean_brightness(player->frame()) < 8; }))
+      << "past the file's end the player shows a picture, brightness " << mean_brightness(player->frame());
+
+  // The export draws nothing and sounds nothing past the file's end.
+  const fs::path out = home.path() / "trip.mp4";
+  editor.click(editor.await_item(QStringLiteral("export_button")));
+  ASSERT_NE(editor.await_item(QStringLiteral("ExportDialogLayer")), nullptr);
+  editor.file_answers.push_back(QString::fromStdString(out.string()));
+  editor.click(editor.await_item(QStringLiteral("browse_button")));
+  editor.click(editor.await_item(QStringLiteral("ExportStartButton")));
+  ASSERT_TRUE(wait_until([&] { return editor.eval(QStringLiteral("ExportState.export_done || ExportState.export_failed")).toBool(); },
+                         std::chrono::seconds(120)));
+  ASSERT_TRUE(editor.eval(QStringLiteral("ExportState.export_done")).toBool())
+      << editor.eval(QStringLiteral("ExportState.status_text")).toString().toStdString();
+  EXPECT_EQ(output_of("ffprobe -v error -select_streams v:0 -count_frames -show_entries stream=nb_read_frames "
+                      "-of csv=p=0 '" + out.string() + "'"),
+            "144");
+  EXPECT_GT(luma_at(out, 2.0), 40);
+  EXPECT_LT(luma_at(out, 5.0), 24);
+  EXPECT_GT(peak_db(out, 1.0, 2.0), -30.0);
+  EXPECT_LT(peak_db(out, 4.3, 1.5), -60.0);
 }
 
 }  // namespace

@@ -387,6 +387,25 @@ TEST_F(ProjectCommandsTest, RestoreLoadsTheSlotAsUnsavedWorkAndRefusesABrokenOne
   EXPECT_EQ(state.autosave.slot, slot);
 }
 
+TEST_F(ProjectCommandsTest, ARelinkToAShorterFileSaysHowManyClipsReachPastItAndStays) {
+  // A 2-second item, missing, and three clips of it, two longer than a second.
+  const auto video = add_track();
+  const auto media = add_media(48);
+  const std::string name = "media" + id(media);
+  add_clip(video, media, 0, 48);
+  add_clip(video, media, 48, 30);
+  add_clip(video, media, 100, 12);
+  const auto shorter = dir_ / "short.mp4";  // 1 s at 24 fps
+  ASSERT_TRUE(make_clip(shorter));
+
+  run(cmd::RelinkMedia{id(media), shorter});
+  EXPECT_EQ(engine->project().media(media)->path, shorter);
+  EXPECT_EQ(engine->project().timeline.duration().value, 112);
+  const auto said = poster->all<post::SessionError>();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].message, "2 clips use more of \u201c" + name + "\u201d than the 1.0 s of short.mp4");
+}
+
 TEST_F(ProjectCommandsTest, RelinkFromFolderTakesOnlyPlainNamesOfRegularFiles) {
   const auto real = dir_ / "clip.mp4";
   ASSERT_TRUE(make_clip(real));

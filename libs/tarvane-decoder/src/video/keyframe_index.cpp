@@ -70,6 +70,10 @@ std::expected<KeyframeIndex, DecoderError> build_keyframe_index(const std::files
     const int rc = av_read_frame(format, packet.get());
     if (rc == AVERROR_EOF) break;
     if (rc < 0) return std::unexpected(DecoderError::demux(rc));
+    if (packet->stream_index == stream_index) {
+      const std::int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+      if (stamp != AV_NOPTS_VALUE) index.last_picture = std::max(index.last_picture.value_or(stamp), stamp);
+    }
     if (packet->stream_index == stream_index && (packet->flags & AV_PKT_FLAG_KEY) != 0) {
       if (packet->pts != AV_NOPTS_VALUE) {
         index.keyframes.push_back(packet->pts);

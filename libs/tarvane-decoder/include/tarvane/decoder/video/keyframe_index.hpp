@@ -29,6 +29,10 @@ struct KeyframeIndex {
   // container gives none). Files such as MPEG-TS start well above 0, and tick 0
   // must still mean their first picture.
   std::int64_t start = 0;
+  // The latest timestamp of any picture of the stream (key or not): a target
+  // past it has no picture, however far the decoder reads. None when no
+  // packet carried a timestamp.
+  std::optional<std::int64_t> last_picture;
 
   // `start` + ticks × den × tb_den ÷ (num × tb_num), truncated toward zero and
   // saturated to the 64-bit range; `start` when a rate or time-base part is not
@@ -38,6 +42,9 @@ struct KeyframeIndex {
 
   // The last keyframe at or before `ts`, none when `ts` precedes the first.
   [[nodiscard]] std::optional<std::int64_t> keyframe_at_or_before(std::int64_t ts) const;
+
+  // Whether `ts` lies past the stream's last picture.
+  [[nodiscard]] bool ends_before(std::int64_t ts) const { return last_picture && ts > *last_picture; }
 };
 
 // Free form of `KeyframeIndex::ticks_to_stream_ts`.
