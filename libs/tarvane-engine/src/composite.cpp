@@ -88,6 +88,30 @@ EngineResult<std::optional<Layer>> resolve_side(LayerContext& ctx, const models:
   return resolve_clip_layer(ctx, clip, time);
 }
 
+// Has the pool open ahead the decoders of the video clips that come within a
+// second of `tick` on each track (looked for half a second and a second on).
+void open_coming_clips(LayerContext& ctx, const models::RationalTime& tick) {
+  const models::Rational rate = ctx.project.timeline.frame_rate;
+  const std::int64_t second = std::max<std::int64_t>(1, rate.num / std::max<std::int64_t>(rate.den, 1));
+  const models::Timeline& timeline = ctx.project.timeline;
+  for (const auto& track_id : timeline.order) {
+    const models::Track* track = timeline.track(track_id);
+    if (track == nullptr || track->kind == models::TrackKind::Audio || !track->enabled) continue;
+    auto now = track->clip_at(tick);
+    if (!now) continue;
+    for (const std::int64_t ahead : {second / 2, second}) {
+      auto coming = track->clip_at({tick.value + ahead, rate});
+      if (!coming || *coming == nullptr || *coming == *now) continue;
+      const models::Clip& clip = **coming;
+      const auto* ref = clip.content.media();
+      const models::MediaSource* media = ref != nullptr ? ctx.project.media(ref->media) : nullptr;
+      if (media == nullptr || media->is_image) continue;
+      auto first = clip.source_time_at(clip.timeline.start);
+      if (first && *first) ctx.pool.open_ahead(clip.id, media->path, **first);
+    }
+  }
+}
+
 // Tells the pool which clips and media `tick` shows: the clip under the tick
 // on every visible track, and both clips of a transition touching it (a
 // little more than the tick may draw, which only keeps those open).
@@ -120,6 +144,7 @@ void begin_pool_tick(LayerContext& ctx, const models::RationalTime& tick) {
     }
   }
   ctx.pool.begin_tick(clips, media);
+  if (ctx.open_ahead) open_coming_clips(ctx, tick);
 }
 
 // Where the pictures of `clip`'s decoder end when time only moves forward:

@@ -66,6 +66,9 @@ struct LayerContext {
   // A preview: a media clip whose file cannot be read gives no layer instead
   // of failing the frame.
   bool leave_out_unreadable_media = false;
+  // A preview in playback: the clips that start within a second have their
+  // decoders opened ahead (DecoderPool::open_ahead).
+  bool open_ahead = false;
   // An export: time only moves forward, so at a clip's last tick its decoder
   // is told that its pictures end there (`VideoDecoder::set_end`), unless a
   // clip of the same file starting right after decodes on from it.

@@ -1,6 +1,7 @@
 #include "decoder_pool.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 #include <vector>
 
@@ -88,7 +89,10 @@ EngineResult<DecoderLease> DecoderPool::get_or_open(models::ClipId clip, models:
   std::optional<std::int64_t> target;
   if (source) target = index->ticks_to_stream_ts(source->value, source->rate.num, source->rate.den);
   DecoderEntry entry{nullptr, *file, index, {}, use_now()};
-  if (auto spare = existing == decoders_.end() ? take_spare(*file, target) : std::nullopt) {
+  if (auto opened = take_opened(clip, *file)) {
+    entry.decoder = std::move(opened->decoder);
+    entry.held = std::move(opened->held);
+  } else if (auto spare = existing == decoders_.end() ? take_spare(*file, target) : std::nullopt) {
     if (spare->file == *file) {
       // The same file: the decoder and the picture it holds go on as they are.
       entry.decoder = std::move(spare->decoder);
@@ -129,6 +133,35 @@ std::optional<DecoderPool::DecoderEntry> DecoderPool::take_spare(const video::Fi
   DecoderEntry taken = std::move(*chosen);
   spare_.erase(chosen);
   return taken;
+}
+
+void DecoderPool::open_ahead(models::ClipId clip, const std::filesystem::path& path, models::RationalTime source) {
+  if (decoders_.contains(clip) || opening_.size() >= kOpeningAhead) return;
+  if (std::any_of(opening_.begin(), opening_.end(), [&](const Opening& o) { return o.clip == clip; })) return;
+  auto file = video::file_key_of(path);
+  if (!file) return;
+  if (!index_cache_) index_cache_ = std::make_shared<video::KeyframeIndexCache>();
+  // The thread has its own copies of all it reads.
+  opening_.push_back(Opening{
+      clip, tick_, std::async(std::launch::async, [path, source, file = *file, indexes = index_cache_, hwaccel = hwaccel_,
+                                            threads = threads_]() -> std::optional<Opened> {
+        auto decoder = VideoDecoder::open(path, hwaccel, indexes.get(), threads);
+        if (!decoder) return std::nullopt;
+        const std::int64_t target = decoder->ticks_to_stream_ts(source.value, source.rate.num, source.rate.den);
+        auto first = decoder->decode_at(target);
+        if (!first || !*first) return std::nullopt;
+        return Opened{std::make_unique<VideoDecoder>(std::move(*decoder)), file, HeldPicture{target, std::move(**first), {}}};
+      })});
+}
+
+std::optional<DecoderPool::Opened> DecoderPool::take_opened(models::ClipId clip, const video::FileKey& file) {
+  const auto it = std::find_if(opening_.begin(), opening_.end(), [&](const Opening& o) { return o.clip == clip; });
+  if (it == opening_.end()) return std::nullopt;
+  std::optional<Opened> opened = it->result.get();
+  opening_.erase(it);
+  if (!opened || opened->file != file) return std::nullopt;
+  ++decoded_;
+  return opened;
 }
 
 void DecoderPool::served(models::ClipId clip) {
@@ -195,6 +228,9 @@ EngineResult<ImageHandle> DecoderPool::open_image(models::MediaId media, const s
 
 void DecoderPool::begin_tick(std::span<const models::ClipId> clips, std::span<const models::MediaId> media) {
   ++tick_;
+  std::erase_if(opening_, [&](Opening& o) {
+    return tick_ - o.tick > kOpenedAheadTicks && o.result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
   // What the last tick's clips did not take closes before this tick's idle ones wait.
   spare_.clear();
   waiting_.clear();
@@ -220,7 +256,9 @@ video::VideoFrame DecoderPool::take_spent() {
 }
 
 void DecoderPool::clear() {
-  // Decoders first: they hold handles to the indexes.
+  // Decoders first: they hold handles to the indexes. Those being opened
+  // ahead are waited for.
+  opening_.clear();
   spare_.clear();
   spent_.clear();
   waiting_.clear();

@@ -43,6 +43,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <span>
@@ -158,6 +159,20 @@ class DecoderPool {
   // (EngineError::Decoder) leaves any previous entry in place.
   [[nodiscard]] EngineResult<ImageHandle> open_image(models::MediaId media, const std::filesystem::path& path);
 
+  // Opens the decoder of `clip` on a thread of its own, with its picture at
+  // `source` (the media time the clip is first shown at) decoded, unless
+  // the clip has a decoder, one is being opened for it, or kOpeningAhead
+  // are being opened already: in playback a clip that starts soon is then
+  // ready when it is first shown, instead of that frame waiting for the
+  // file's opening and the decoding of its first picture (0.3 s for a 4K
+  // clip on four cores). The clip's next get_or_open takes it, waiting for
+  // it if it is still being opened; a failure there opens it as before.
+  // Decoders opened ahead count as open only once taken; one not taken
+  // within kOpenedAheadTicks ticks closes (playback stopped before it).
+  static constexpr std::size_t kOpeningAhead = 2;
+  static constexpr std::uint64_t kOpenedAheadTicks = 96;
+  void open_ahead(models::ClipId clip, const std::filesystem::path& path, models::RationalTime source);
+
   // Begins another tick, which shows the decoders of `clips` (video clips) and
   // the stills of `media`: the others are idle, and they are closed down to
   // the pool's idle limit, least recently used first (held values live on
@@ -223,9 +238,25 @@ class DecoderPool {
   // `clip` has its decoder: once no clip of the tick waits, the spares close.
   void served(models::ClipId clip);
 
+  // A decoder opened ahead for the clip (waited for), when it was opened on
+  // `file` as it is now.
+  struct Opened {
+    std::unique_ptr<VideoDecoder> decoder;
+    decoder::video::FileKey file;
+    HeldPicture held;
+  };
+  std::optional<Opened> take_opened(models::ClipId clip, const decoder::video::FileKey& file);
+
   std::unordered_map<models::ClipId, DecoderEntry> decoders_;
   // Idle decoders beyond the limit, kept for `waiting_` to take over.
   std::vector<DecoderEntry> spare_;
+  // Decoders being opened ahead, and the tick that asked for each.
+  struct Opening {
+    models::ClipId clip;
+    std::uint64_t tick = 0;
+    std::future<std::optional<Opened>> result;
+  };
+  std::vector<Opening> opening_;
   // Clips of the tick that had no decoder when it began and have not asked yet.
   std::vector<models::ClipId> waiting_;
   // One per media: the index of the file version it was last asked for.

@@ -1,6 +1,7 @@
 #include "tarvane/engine/engine.hpp"
 
 #include <cmath>
+#include <utility>
 
 #include "decoder_pool.hpp"
 #include "dispatch.hpp"
@@ -30,6 +31,9 @@ struct Engine::Rendering {
   std::shared_ptr<PreviewBuffers> preview_buffers = std::make_shared<PreviewBuffers>();
   // The keyframe indexes of the pool, built ahead by the warmer.
   std::unique_ptr<IndexWarmer> warmer;
+  // The tick of the last preview frame, whose followers in playback open
+  // the clips that come next ahead.
+  std::optional<std::int64_t> last_preview_tick;
 };
 
 namespace {
@@ -255,9 +259,14 @@ EngineResult<void> Engine::prefetch_frame(const models::RationalTime& tick) {
 }
 
 EngineResult<PreviewFrame> Engine::render_preview_frame(const models::RationalTime& tick) {
+  // A tick a few after the last one: playback (the player steps one at a
+  // time, more when it falls behind).
+  constexpr std::int64_t kPlaybackStep = 4;
+  const std::optional<std::int64_t> last = std::exchange(rendering_->last_preview_tick, tick.value);
+  const bool playing = last && tick.value > *last && tick.value - *last <= kPlaybackStep;
   PreviewResources resources{frame_cache_.get(),     rendering_->pool,
                              rendering_->raster,     rendering_->gpu,
-                             rendering_->compositor, rendering_->preview_buffers};
+                             rendering_->compositor, rendering_->preview_buffers, playing};
   std::optional<models::ClipId> generator_clip;
   const models::Generator* generator = nullptr;
   if (generator_override_) {

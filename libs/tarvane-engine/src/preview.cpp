@@ -47,6 +47,7 @@ EngineResult<PreviewFrame> render_preview(const models::Project& project,
                    generator_clip, generator_override};
   // A file that cannot be read leaves its clip out; everything else is drawn.
   ctx.leave_out_unreadable_media = true;
+  ctx.open_ahead = resources.playing;
   const auto resolve_start = std::chrono::steady_clock::now();
   auto layers = resolve_layers(ctx, tick);
   if (!layers) return std::unexpected(layers.error());

@@ -21,6 +21,9 @@ struct PreviewResources {
   compositor::Compositor& compositor;
   // Frames shown and done with, drawn into again.
   const std::shared_ptr<PreviewBuffers>& buffers;
+  // The tick follows the one shown before it closely: playback, whose
+  // coming clips are opened ahead.
+  bool playing = false;
 };
 
 // Refuses a tick at another rate than the timeline's (the model's rate

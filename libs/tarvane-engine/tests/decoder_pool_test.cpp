@@ -149,6 +149,45 @@ TEST_F(DecoderPoolTest, AnExportsPicturesAreItsOwnAndOnesAskedForAgainAreNotDeco
   EXPECT_EQ(pool.pictures_decoded(), 3U);
 }
 
+TEST_F(DecoderPoolTest, AClipOpenedAheadIsTakenWhenShownWithItsFirstPictureDecoded) {
+  // 25 fps media on a 25 fps timeline: the clip is first shown at its
+  // source's picture 13, in the second group of pictures.
+  const models::RationalTime first{13, {25, 1}};
+  pool.open_ahead(ClipId{1}, media("clip.mp4"), first);
+  pool.open_ahead(ClipId{2}, media("other.mp4"), first);
+  pool.open_ahead(ClipId{3}, media("clip.mp4"), first);  // beyond the two opened at a time
+  EXPECT_EQ(pool.decoder_count(), 0U);  // open only once taken
+
+  DecoderPool fresh;
+  for (const std::uint64_t clip : {1, 2}) {
+    SCOPED_TRACE(clip);
+    const fs::path file = media(clip == 1 ? "clip.mp4" : "other.mp4");
+    auto lease = pool.get_or_open(ClipId{clip}, MediaId{clip}, file);
+    ASSERT_TRUE(lease.has_value()) << lease.error().message();
+    const std::int64_t target = lease->index->ticks_to_stream_ts(first.value, 25, 1);
+    const std::uint64_t decoded = pool.pictures_decoded();
+    auto picture = lease->held_picture_at(target);
+    ASSERT_TRUE(picture.has_value() && *picture != nullptr);
+    EXPECT_EQ(pool.pictures_decoded(), decoded);  // decoded ahead, not now
+    auto want = fresh.get_or_open(ClipId{clip}, MediaId{clip}, file);
+    ASSERT_TRUE(want.has_value());
+    auto wanted = want->held_picture_at(target);
+    ASSERT_TRUE(wanted.has_value() && *wanted != nullptr);
+    EXPECT_EQ((*picture)->pts, (*wanted)->pts);
+    EXPECT_EQ((*picture)->planes[0].data, (*wanted)->planes[0].data);
+    // And it decodes on from there.
+    auto next = lease->held_picture_at(target + 1);
+    ASSERT_TRUE(next.has_value() && *next != nullptr);
+    EXPECT_GT((*next)->pts, target);
+  }
+  EXPECT_EQ(pool.decoder_count(), 2U);
+  // A clip opened ahead for another file than the one it is shown from opens afresh.
+  pool.open_ahead(ClipId{4}, media("other.mp4"), first);
+  auto relinked = pool.get_or_open(ClipId{4}, MediaId{4}, media("clip.mp4"));
+  ASSERT_TRUE(relinked.has_value());
+  EXPECT_EQ(relinked->decoder.width(), 64U);
+}
+
 TEST_F(DecoderPoolTest, RelinkedMediaGetsANewDecoderAndTheNewFilesIndex) {
   auto before = pool.get_or_open(ClipId{1}, MediaId{7}, media("clip.mp4"));
   ASSERT_TRUE(before.has_value());
