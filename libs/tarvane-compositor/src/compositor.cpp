@@ -190,6 +190,10 @@ struct Compositor::Impl {
   std::function<void(std::uint8_t*, std::size_t, std::uint32_t, std::uint32_t)> bottom_rows;
   std::unique_ptr<CrossfadeMix> bottom_mix;
   bool keep_bottom = true;
+  // A preview frame: a dip to black at the bottom may be drawn on the CPU,
+  // within a level of the device. An export's frames are the device's to the
+  // level on either route.
+  bool preview_frame = false;
   const std::uint8_t* cpu_rows = nullptr;
   std::uint32_t band_y0 = 0;
   std::uint32_t band_y1 = 0;
@@ -1018,6 +1022,13 @@ bool is_drawable(const Layer& layer) {
          std::holds_alternative<Yuv420p>(layer.content);
 }
 
+// The opacity a dip to black shows its side at: the first side fading out
+// over the first half, the second fading in over the second.
+float dip_opacity_at(float progress) {
+  const float p = std::clamp(progress, 0.0F, 1.0F);
+  return p < 0.5F ? 1.0F - 2.0F * p : 2.0F * p - 1.0F;
+}
+
 }  // namespace
 
 const Layer* Compositor::Impl::dip_to_black_side(const Transition& t) const {
@@ -1065,6 +1076,22 @@ std::expected<void, Error> Compositor::Impl::encode_layers(const CanvasSpec& can
     }
   }
 
+  // And in a preview, a dip to black at the bottom whose shown side covers
+  // the canvas: that picture, faded to the background (its one pass on the
+  // device, as dip_to_black_side draws it, took 33-75 ms of a 1280 x 720
+  // frame on four loaded cores).
+  const Yuv420p* dip = nullptr;
+  float dip_opacity = 1.0F;
+  if (route == YuvConversion::Cpu && preview_frame && base == nullptr && crossfade == nullptr && !layers.empty()) {
+    const auto* t = std::get_if<Transition>(&layers.front().content);
+    if (const Layer* side = t != nullptr ? dip_to_black_side(*t) : nullptr) {
+      if ((dip = covering_picture(*side, w, h)) != nullptr) {
+        dip_opacity = dip_opacity_at(t->progress);
+        layers = layers.subspan(1);
+      }
+    }
+  }
+
   const bool needs_scratch = std::any_of(layers.begin(), layers.end(), [](const Layer& l) {
     return !l.effects.empty() || std::holds_alternative<Transition>(l.content);
   });
@@ -1089,12 +1116,18 @@ std::expected<void, Error> Compositor::Impl::encode_layers(const CanvasSpec& can
                    &mix = *bottom_mix](std::uint8_t* rgba, std::size_t row, std::uint32_t begin, std::uint32_t end) {
       crossfade_rows_to_rgba(from, to, mix, rgba, row, begin, end);
     };
+  } else if (dip != nullptr) {
+    bottom_rows = [dip, dip_opacity, background = canvas.background](std::uint8_t* rgba, std::size_t row,
+                                                                     std::uint32_t begin, std::uint32_t end) {
+      yuv420p_rows_to_rgba(*dip, rgba, row, begin, end);
+      faded_rows(rgba, row, dip->width, end - begin, dip_opacity, background);
+    };
   }
   if (bottom_rows) {
     if (auto r = fill_target_on_cpu(); !r) return r;
   }
 
-  bool nothing_drawn = base == nullptr && crossfade == nullptr;
+  bool nothing_drawn = base == nullptr && crossfade == nullptr && dip == nullptr;
   std::size_t i = 0;
   while (i < layers.size()) {
     const Layer& layer = layers[i];
@@ -1127,9 +1160,8 @@ std::expected<void, Error> Compositor::Impl::encode_layers(const CanvasSpec& can
         // straight over what lies below at the fade's opacity, instead of
         // both sides into scratch images, the fade into a third and that
         // over the canvas (the same mix within a level, in one pass of four).
-        const float p = std::clamp(t->progress, 0.0F, 1.0F);
         begin_pass(target->texture, nothing_drawn, canvas_clear, "dip_pass");
-        if (auto r = prepare_layer(w, h, *side, p < 0.5F ? 1.0F - 2.0F * p : 2.0F * p - 1.0F); !r) return r;
+        if (auto r = prepare_layer(w, h, *side, dip_opacity_at(t->progress)); !r) return r;
         end_pass();
         nothing_drawn = false;
         ++i;
@@ -1300,9 +1332,10 @@ std::expected<RgbaFrame, CompositorError> Compositor::composite_rgba(
     }
   }
   im.keep_bottom = true;
-  if (auto r = im.render_to_readback(context, canvas, layers, route); !r) {
-    return std::unexpected(r.error());
-  }
+  im.preview_frame = true;
+  auto rendered = im.render_to_readback(context, canvas, layers, route);
+  im.preview_frame = false;
+  if (!rendered) return std::unexpected(rendered.error());
   const Impl::Target& t = *im.target;
   frame.width = t.width;
   frame.height = t.height;

@@ -244,4 +244,24 @@ __attribute__((target_clones("avx2", "default"))) void yuv420p_rows_to_rgba(
   }
 }
 
+void faded_rows(std::uint8_t* rgba, std::size_t stride, std::uint32_t width, std::uint32_t rows, float opacity,
+                std::array<std::uint8_t, 3> background) {
+  // One table a channel: a level's faded level.
+  std::array<std::array<std::uint8_t, 256>, 3> level{};
+  for (std::size_t c = 0; c < 3; ++c) {
+    for (int v = 0; v < 256; ++v) {
+      const float faded = static_cast<float>(v) * opacity + static_cast<float>(background[c]) * (1.0F - opacity);
+      level[c][static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(std::clamp(std::lround(faded), 0L, 255L));
+    }
+  }
+  for (std::uint32_t y = 0; y < rows; ++y) {
+    std::uint8_t* px = rgba + y * stride;
+    for (std::uint32_t x = 0; x < width; ++x, px += 4) {
+      px[0] = level[0][px[0]];
+      px[1] = level[1][px[1]];
+      px[2] = level[2][px[2]];
+    }
+  }
+}
+
 }  // namespace tarvane::compositor

@@ -51,4 +51,11 @@ void crossfade_rows_to_rgba(const Yuv420p& from, const Yuv420p& to, const Crossf
                             std::uint8_t* rgba, std::size_t stride, std::uint32_t row_begin,
                             std::uint32_t row_end);
 
+// Rows of opaque pixels faded to `background` as the same picture drawn at
+// `opacity` over it: each colour level c becomes c × opacity + b × (1 −
+// opacity), rounded to the nearest level; alpha stays 255. `rows` rows of
+// `width` pixels, `stride` bytes apart, from `rgba` on.
+void faded_rows(std::uint8_t* rgba, std::size_t stride, std::uint32_t width, std::uint32_t rows, float opacity,
+                std::array<std::uint8_t, 3> background);
+
 }  // namespace tarvane::compositor

@@ -421,6 +421,33 @@ TEST_F(Yuv, CrossfadesOfWholePicturesDrawnOnTheCpuMatchTheShadersLevelForLevel) 
   }
 }
 
+TEST_F(Yuv, APreviewsDipToBlackOfWholePicturesDrawnOnTheCpuIsWithinALevelOfTheShader) {
+  // The side the dip shows, faded to the background on the CPU, with a
+  // picture over it drawn by the device; an export's planes stay the device's.
+  const std::uint32_t w = 96, h = 64;
+  const Layer from = noisy_layer(w, h, false, 31, 5);
+  const Layer to = noisy_layer(w, h, false, 37, 3);
+  Layer inset = noisy_layer(24, 16, false, 47);
+  inset.placement = {{70.0F, 40.0F}, {24.0F, 16.0F}, 0.0F, 1.0F};
+  const CanvasSpec canvas{w, h, {10, 20, 30}};
+  for (const float progress : {0.0F, 0.2F, 0.5F, 0.8F, 1.0F}) {
+    for (const bool with_inset : {false, true}) {
+      std::vector<Layer> layers{Layer::transition(from, to, "dip_to_black", progress)};
+      if (with_inset) layers.push_back(inset);
+      auto shader = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Gpu);
+      auto cpu = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Cpu);
+      ASSERT_TRUE(shader.has_value() && cpu.has_value());
+      int most = 0;
+      for (std::size_t i = 0; i < cpu->bytes.size(); ++i) most = std::max(most, std::abs(cpu->bytes[i] - shader->bytes[i]));
+      EXPECT_LE(most, 1) << "progress " << progress << (with_inset ? " with an inset" : "");
+      auto planes = gpu_->compositor.composite_yuv(gpu_->context, canvas, layers, YuvConversion::Cpu);
+      ASSERT_TRUE(planes.has_value());
+      const Yuv420Planes want = legacy_rgba_to_yuv420p(shader->bytes, w, h);
+      EXPECT_TRUE(planes->y == want.y && planes->u == want.u && planes->v == want.v) << "progress " << progress;
+    }
+  }
+}
+
 TEST_F(Yuv, LayersOverACrossfadeDrawnOnTheCpuLandWhereTheShadersPutThem) {
   // Over a crossfade the CPU draws (level for level as the device), only the
   // rows the layers above can touch go through the device; whatever they
