@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # The editor process's memory through a long session, measured from /proc
-# while editor_memory_job drives the real window (offscreen, Qt Quick's
-# software renderer) on a 1080p picture-in-picture project: CLIPS clips
+# while editor_memory_job drives the real window on a 1080p
+# picture-in-picture project: CLIPS clips
 # (default 1,000) of 15 pictures cut from a 60 s 1080p30 file with sound and a
 # music file, a quarter on each track (V1 the video full frame, V2 the same
 # file at 35 %, A1 its sound, A2 the music). Each figure's anchor is the same
 # process's memory before the step, in the same run:
 #   - after CLICKS (default 1,000) random presses on the ruler, against the
-#     memory after the open (goal: at most 1 GB);
+#     memory after the open (goal: at most 1 GB), three ways: the window as
+#     the editor draws it (its default renderer) on a private Xvfb display,
+#     on every core of the machine and pinned to four (CORES=, default 0-3),
+#     and offscreen with Qt Quick's software renderer on every core, which
+#     the later steps use too; the offscreen figure is printed against the
+#     window's on every core (goal: within 1.3x);
 #   - during the whole export of that project, the highest memory against the
 #     memory before it (goal: at most 200 MiB more), and after it (within
 #     100 MiB of before);
@@ -30,9 +35,13 @@ job=${JOB:-$build/bench/editor_memory_job}
 projects=$build/bench/many_clips_job
 clips=${CLIPS:-1000}
 clicks=${CLICKS:-1000}
+cores=${CORES:-0-3}
+num=${DISPLAY_NUMBER:-58}
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+xvfb=
+trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+start_private_display "$num"
 ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc2=s=1920x1080:r=30:d=60 \
   -f lavfi -i sine=frequency=440:sample_rate=48000:duration=60 -c:v libx264 -preset veryfast \
   -pix_fmt yuv420p -g 30 -bf 0 -c:a aac -ac 2 -shortest "$work/video.mp4"
@@ -46,8 +55,19 @@ editor() {  # the job's own lines, without the editor's log
   HOME=$work QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software QT_QUICK_CONTROLS_STYLE=Basic NO_COLOR=1 \
     "$job" "$@" 2>/dev/null | grep -E '^(export [0-9]+ of|[0-9]+ ruler presses)'
 }
-echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-editor clicks "$work/pip.tarvane" "$clicks"
+window() {  # as `editor`, in the window on the private display; TASKSET= pins it
+  HOME=$work DISPLAY=":$num" QT_QPA_PLATFORM=xcb NO_COLOR=1 ${TASKSET:+taskset -c $TASKSET} \
+    "$job" "$@" 2>/dev/null | grep -E '^[0-9]+ ruler presses'
+}
+after_presses() { sed -n 's/.* \([0-9]*\) MiB after the presses.*/\1/p'; }
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
+in_window=$(window clicks "$work/pip.tarvane" "$clicks")
+echo "window, $(nproc) cores: $in_window"
+echo "window, cores $cores: $(TASKSET=$cores window clicks "$work/pip.tarvane" "$clicks")"
+offscreen=$(editor clicks "$work/pip.tarvane" "$clicks")
+echo "offscreen, $(nproc) cores: $offscreen"
+awk -v w="$(after_presses <<<"$in_window")" -v o="$(after_presses <<<"$offscreen")" \
+  'BEGIN { if (w > 0 && o > 0) printf "offscreen against the window after the presses: %d against %d MiB (%.2fx)\n", o, w, w / o }'
 if [ -z "${SKIP_LONG:-}" ]; then
   editor exports "$work/pip.tarvane" "$work/out.mp4" 1
 fi
