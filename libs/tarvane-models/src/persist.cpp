@@ -11,6 +11,7 @@
 
 #include "project_decode.hpp"
 #include "project_encode.hpp"
+#include "project_stream.hpp"
 #include "tarvane/models/id_counters.hpp"
 #include "tarvane/support/atomic_write.hpp"
 #include "tarvane/support/utf8.hpp"
@@ -176,7 +177,11 @@ std::expected<ProjectSchema, ModelError> read_schema(const json& document) {
   return *schema;
 }
 
-std::expected<Project, ModelError> project_from_string(std::string_view text) {
+namespace {
+
+// The whole document parsed into a tree first, then decoded: every form and
+// every error a file can have.
+std::expected<Project, ModelError> project_from_tree(std::string_view text) {
   auto document = parse(text);
   if (!document) return std::unexpected(document.error());
   unwrap_legacy_envelope(*document);
@@ -190,6 +195,25 @@ std::expected<Project, ModelError> project_from_string(std::string_view text) {
   project->schema = std::move(*schema);
   raise_id_counters(*project);
   return std::move(*project);
+}
+
+}  // namespace
+
+std::expected<Project, ModelError> project_from_string(std::string_view text) {
+  // A file in the writer's form is read in one pass, without the tree; any
+  // other, or any fault, is the tree reader's, whose model and messages are
+  // the file's either way.
+  if (support::is_valid_utf8(text)) {
+    if (std::optional<Project> project = detail::stream_project(text)) {
+      ProjectSchema schema = project->schema;
+      if (schema.kind.empty()) schema.kind = kProjectKind;
+      if (auto ok = schema.check_supported(); !ok) return std::unexpected(ok.error());
+      project->schema = std::move(schema);
+      raise_id_counters(*project);
+      return std::move(*project);
+    }
+  }
+  return project_from_tree(text);
 }
 
 std::expected<Project, ModelError> read_project(const std::filesystem::path& path) {

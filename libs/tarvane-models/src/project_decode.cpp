@@ -711,6 +711,22 @@ D<ProjectSchema> schema_record(const json& j) {
 
 }  // namespace
 
+// ---- parts of a document, for the streamed reader ----
+
+D<ProjectMetadata> decode_metadata(const json& j) { return metadata(j); }
+D<Generator> decode_generator(const json& j) { return generator(j); }
+D<Param> decode_param(const json& j) { return param<float>(j); }
+D<Vec2Param> decode_vec2_param(const json& j) { return param<Vec2>(j); }
+D<CropRect> decode_crop(const json& j) { return crop_rect(j); }
+D<std::vector<EffectInstance>> decode_effects(const json& j) { return list<EffectInstance>(j, effect_instance); }
+D<std::vector<std::int64_t>> decode_beats(const json& j) { return list<std::int64_t>(j, i64); }
+D<std::vector<Transition>> decode_transitions(const json& j) { return list<Transition>(j, transition); }
+D<std::vector<Marker>> decode_markers(const json& j) { return list<Marker>(j, marker); }
+D<CanvasSettings> decode_canvas(const json& j) { return canvas(j); }
+std::string_view track_kind_name(std::size_t index) {
+  return index < kTrackKinds.size() ? kTrackKinds[index] : std::string_view();
+}
+
 std::expected<ProjectSchema, std::string> decode_schema(const json& j) {
   if (j.is_object() || j.is_array()) return schema_record(j);
   if (j.is_number_integer()) {

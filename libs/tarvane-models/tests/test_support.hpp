@@ -50,4 +50,75 @@ struct Fixture {
 
 inline std::string message_of(const ModelError& e) { return e.message(); }
 
+// A project that uses every record and every optional key.
+inline Project rich_project() {
+  Fixture f(1000, {30000, 1001});
+  Project& p = f.project;
+  p.metadata.description = "desc \"q\" \\ \n\t\x01 \u00e9";
+  p.metadata.author = "";
+  p.schema.extensions = {"x.one", "x.two"};
+  MediaSource img;
+  img.id = MediaId{f.media.value + 1};
+  img.path = "/media/still.png";
+  img.frame_rate = {1000, 1};
+  img.duration = {5000, {1000, 1}};
+  img.is_image = true;
+  p.insert_media(img);
+  const ClipId c = *p.add_clip(f.video, f.media, range_at(10, 200, {30000, 1001}), at24(0));
+  const ClipId d = *p.add_clip(f.video, f.media, range_at(300, 100, {30000, 1001}), at24(p.clip(c)->timeline.end_value()));
+  EXPECT_TRUE(p.add_transition(c, "dip_to_white"));
+  Clip& clip = *p.clip_mut(c);
+  clip.link = 7;
+  clip.speed = {3, 2};
+  clip.reversed = true;
+  clip.speed_curve = *speed_curve_preset("bullet");
+  clip.preserve_pitch = false;
+  clip.volume = Param::keyframed({{0, 0.25f, Easing::bezier(0.42f, 0, 0.58f, 1)}, {10, 1.0f, {}}});
+  clip.fade_in = 3;
+  clip.fade_out = 4;
+  clip.denoise = true;
+  clip.crop = {0.1f, 0.2f, 0.5f, 0.25f};
+  clip.flip_h = true;
+  clip.flip_v = true;
+  clip.effects = {{"glow", {{"threshold", Param::constant(0.5f)}, {"intensity", Param::keyframed({{0, 1.0f, Easing::ease_in()}})}}},
+                  {"mirror", {}}};
+  clip.beats = {12, 40};
+  clip.transform.anchor_point = Vec2Param::keyframed({{0, {0.0f, 1.0f}, Easing::ease_out()}});
+  clip.transform.rotation = Param::constant(-0.0f);
+  clip.transform.scale = Param::constant(1e-7f);
+  clip.transform.opacity = Param::constant(0.000001f);
+  clip.transform.position = Vec2Param::constant({1.5e13f, -90.0f});
+  (void)d;
+  const TrackId text = f.add_track(TrackKind::Text);
+  Generator::Text t{"Caption", {}};
+  t.style.font = "DejaVu Sans";
+  t.style.case_ = TextCase::Title;
+  t.style.stroke = TextStroke{{1, 2, 3, 4}, 2.5f};
+  t.style.background = TextBackground{{5, 6, 7, 8}, 12.0f};
+  t.style.shadow = TextShadow{{9, 10, 11, 12}, 3.0f, 4.0f};
+  t.style.align_h = TextAlignH::Right;
+  t.style.align_v = TextAlignV::Bottom;
+  EXPECT_TRUE(p.add_generated(text, t, range24(0, 48)));
+  const TrackId sticker = f.add_track(TrackKind::Sticker);
+  EXPECT_TRUE(p.add_generated(sticker, Generator::Shape{Shape::Ellipse, {0, 128, 255, 200}, 300.0f, 120.5f}, range24(0, 10)));
+  EXPECT_TRUE(p.add_generated(sticker, Generator::SolidColor{{10, 20, 30, 255}}, range24(10, 10)));
+  EXPECT_TRUE(p.add_generated(sticker, Generator::Sticker{}, range24(20, 10)));
+  for (auto [kind, gen] : {std::pair{TrackKind::Effect, Generator{Generator::Effect{}}},
+                           std::pair{TrackKind::Filter, Generator{Generator::Filter{}}},
+                           std::pair{TrackKind::Adjustment, Generator{Generator::Adjustment{}}}}) {
+    const TrackId tid = f.add_track(kind);
+    EXPECT_TRUE(p.add_generated(tid, gen, range24(0, 5)));
+  }
+  Track& vt = *p.timeline.track_mut(f.video);
+  vt.locked = true;
+  vt.duck_source = true;
+  vt.enabled = false;
+  vt.muted = true;
+  EXPECT_TRUE(p.timeline.add_marker({next_marker_id(), at24(12), "Beat \u266a", MarkerColor::Orange}));
+  EXPECT_TRUE(p.timeline.add_marker({next_marker_id(), at24(2), "Intro", MarkerColor::Teal}));
+  p.timeline.canvas = {CanvasAspect::Cinematic, {16, 32, 64}};
+  return p;
+}
+
+
 }  // namespace tarvane::models::test

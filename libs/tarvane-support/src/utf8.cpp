@@ -3,6 +3,7 @@
 #include <unicode/utf8.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace tarvane::support {
 
@@ -22,6 +23,14 @@ bool is_valid_utf8(std::string_view text) noexcept {
   const std::size_t length = text.size();
   std::size_t i = 0;
   while (i < length) {
+    // Eight bytes at a time through plain ASCII, most of a project file.
+    std::uint64_t word = 0;
+    while (i + sizeof word <= length) {
+      std::memcpy(&word, bytes + i, sizeof word);
+      if ((word & 0x8080808080808080ULL) != 0) break;
+      i += sizeof word;
+    }
+    if (i == length) break;
     if (bytes[i] < 0x80) {
       ++i;
       continue;

@@ -1,0 +1,150 @@
+// The one-pass reader gives the tree reader's model for every document it
+// takes, takes the writer's own form whatever the order of the members, and
+// leaves every other form and every fault to the tree reader, which then
+// gives its model or its message (persist_test checks those).
+
+#include "project_stream.hpp"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+#include "project_decode.hpp"
+#include "test_support.hpp"
+
+namespace tarvane::models {
+namespace {
+
+using json = nlohmann::json;
+using namespace test;
+
+std::string written(const Project& p) { return *persist::project_to_string(p); }
+
+// The writer's text with `edit` applied to its tree, written back in the
+// tree's own member order (sorted by name).
+std::string edited(const Project& p, const std::function<void(json&)>& edit) {
+  json j = json::parse(written(p));
+  edit(j);
+  return j.dump(1);
+}
+
+// `text` with the first `what` replaced by `by`.
+std::string with(std::string text, std::string_view what, std::string_view by) {
+  const auto at = text.find(what);
+  EXPECT_NE(at, std::string::npos) << what;
+  if (at != std::string::npos) text.replace(at, what.size(), by);
+  return text;
+}
+
+// A long timeline as the editor writes it: media clips end to end on a video
+// and an audio track, some keyframed, faded, linked or with effects.
+Project long_project() {
+  Fixture f(100'000);
+  for (int i = 0; i < 200; ++i) {
+    const ClipId v = f.add(f.video, i * 10, 48, i * 48);
+    const ClipId a = f.add(f.audio, i * 10, 48, i * 48);
+    Clip& c = *f.project.clip_mut(v);
+    c.link = static_cast<std::uint64_t>(i + 1);
+    f.project.clip_mut(a)->link = static_cast<std::uint64_t>(i + 1);
+    if (i % 3 == 0) c.volume = Param::keyframed({{0, 0.2f, {}}, {24, 1.0f, Easing::ease_in()}});
+    if (i % 5 == 0) c.effects.push_back({"glow", {{"threshold", Param::constant(0.55f)}}});
+    if (i % 7 == 0) c.fade_in = 5;
+    if (i % 11 == 0) c.transform.position = Vec2Param::constant({0.25f, -0.5f});
+  }
+  return f.project;
+}
+
+TEST(ProjectStream, ReadsEveryDocumentItTakesAsTheTreeReads) {
+  const Project rich = rich_project();
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"an empty project", written(Project::new_("untitled", {24, 1}))},
+      {"every record and optional member", written(rich)},
+      {"a long timeline", written(long_project())},
+      {"members in another order", edited(rich, [](json&) {})},
+      {"members the records do not have",
+       edited(rich,
+              [](json& j) {
+                j["future"] = {{"deep", json::array({1, {{"x", nullptr}}})}};
+                j["timeline"]["tracks"][0][1]["clips"][0][1]["later"] = "kept out";
+                j["media"][0][1]["codec"] = json::array();
+              })},
+      {"escapes, a surrogate pair, a negative zero and an exponent",
+       with(with(with(edited(rich,
+                             [](json& j) {
+                               j["name"] = "@";
+                               json& clip = j["timeline"]["tracks"][0][1]["clips"][0][1];
+                               clip["fade_in"] = 7;
+                               clip["transform"]["scale"] = 2.5;
+                             }),
+                      "\"@\"", R"("tab\t \"q\" \\ \/ \u00e9 \ud83c\udfac")"),
+                 "\"fade_in\": 7", "\"fade_in\": -0"),
+            "\"scale\": 2.5", "\"scale\": 25E-1")},
+      {"a generator by its bare name, a scale written as an integer",
+       edited(rich,
+              [](json& j) {
+                json& clip = j["timeline"]["tracks"][0][1]["clips"][0][1];
+                clip["content"] = {{"Generated", "Sticker"}};
+                clip["transform"]["scale"] = 2;
+                clip["link"] = nullptr;
+              })},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<Project> streamed = detail::stream_project(c.text);
+    ASSERT_TRUE(streamed.has_value());
+    const auto tree = detail::decode_project(json::parse(c.text));
+    ASSERT_TRUE(tree.has_value()) << tree.error();
+    EXPECT_EQ(*streamed, *tree);
+    EXPECT_EQ(written(*streamed), written(*tree));
+  }
+}
+
+TEST(ProjectStream, LeavesOtherFormsAndFaultsToTheTree) {
+  const Project rich = rich_project();
+  const std::string text = written(rich);
+  const auto clip = [](json& j) -> json& { return j["timeline"]["tracks"][0][1]["clips"][0][1]; };
+  std::string deep = "[]";
+  for (int i = 0; i < 130; ++i) deep = "[" + deep + "]";
+  // The name a placeholder, for writing into the text what a writer would not.
+  const std::string named = edited(rich, [](json& j) { j["name"] = "@"; });
+  const std::string numbered = edited(rich, [](json& j) { j["id"] = 424242; });
+  std::string twice = text;
+  twice.insert(twice.find("\"id\""), "\"name\": \"again\", ");
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"the legacy envelope", fmt::format(R"({{"project": {}, "version": 2}})", text)},
+      {"schema_version", edited(rich, [](json& j) { j["schema_version"] = j["schema"]; j.erase("schema"); })},
+      {"a bare schema number", edited(rich, [](json& j) { j["schema"] = 2; })},
+      {"a record as an array", edited(rich, [&](json& j) { clip(j)["timeline"]["start"] = json::array({0, {{"num", 24}, {"den", 1}}}); })},
+      {"a member twice", twice},
+      {"a value out of range", edited(rich, [](json& j) { j["media"][0][1]["width"] = 5'000'000'000LL; })},
+      {"a wrong type", edited(rich, [&](json& j) { clip(j)["reversed"] = 1; })},
+      {"a missing member", edited(rich, [&](json& j) { clip(j).erase("timeline"); })},
+      {"an unknown track kind", edited(rich, [](json& j) { j["timeline"]["tracks"][0][1]["kind"] = "video"; })},
+      {"a map entry of three", edited(rich, [](json& j) { j["media"][0].push_back(1); })},
+      {"deep nesting", edited(rich, [&](json& j) { j["deep"] = json::parse(deep); })},
+      {"a byte-order mark", "\xEF\xBB\xBF" + text},
+      {"a syntax error", text.substr(0, text.size() / 2)},
+      {"a trailing comma", text.substr(0, text.rfind('}')) + ",}"},
+      {"a lone surrogate", with(named, "\"@\"", R"("\udc00")")},
+      {"a number past the 64-bit range", with(numbered, "424242", "18446744073709551616")},
+      {"a leading zero", with(numbered, "424242", "01")},
+      {"a control character in a string", with(named, "\"@\"", "\"a\x01b\"")},
+      {"not an object", "[1, 2]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(detail::stream_project(c.text).has_value());
+  }
+}
+
+}  // namespace
+}  // namespace tarvane::models
