@@ -8,6 +8,7 @@
 
 #include "logic/ruler_logic.hpp"
 #include "logic/snap_logic.hpp"
+#include "logic/timeline_index.hpp"
 #include "logic/timeline_logic.hpp"
 #include "logic/viewer_math.hpp"
 
@@ -73,6 +74,29 @@ void BM_MarqueeSelection(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MarqueeSelection);
+
+// The first snap of a drag after an edit of one track (a clip of track 5
+// one frame longer): with the index built whole (0), as before, or made
+// from the index before the edit, taking the 15 tracks it left alone (1).
+void BM_FirstSnapAfterAnEdit(benchmark::State& state) {
+  const ui::TimelineView before = big_timeline();
+  ui::TimelineView after = before;
+  after.tracks[5].clips[100].duration += 1;
+  const TimelineIndex earlier(before);
+  (void)snap_frame(earlier, "1005", "5100", 12000, 100, 8, 3000);
+  std::vector<bool> unchanged(before.tracks.size(), true);
+  unchanged[5] = false;
+  for (auto _ : state) {
+    if (state.range(0) == 0) {
+      const TimelineIndex index(after);
+      benchmark::DoNotOptimize(snap_frame(index, "1005", "5100", 12000, 100, 8, 3000));
+    } else {
+      const TimelineIndex index(after, earlier, unchanged);
+      benchmark::DoNotOptimize(snap_frame(index, "1005", "5100", 12000, 100, 8, 3000));
+    }
+  }
+}
+BENCHMARK(BM_FirstSnapAfterAnEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_RulerTicks(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ruler_ticks(-12345.0f, 2560.0f, 3.0f, 30, 1));

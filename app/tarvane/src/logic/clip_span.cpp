@@ -1,4 +1,4 @@
-// The flat list of a timeline's clips that snapping and selection work on.
+// A timeline's clips as snapping and selection work on them.
 
 #include "logic/clip_span.hpp"
 
@@ -10,30 +10,20 @@ namespace tarvane::shell {
 
 std::int32_t ClipSpan::end() const { return sat_add(start, duration); }
 
-std::vector<ClipSpan> build_spans(const ui::TimelineView& timeline) {
-  std::vector<ClipSpan> spans;
-  std::size_t count = 0;
-  for (const auto& track : timeline.tracks) count += track.clips.size();
-  spans.reserve(count);
-  std::int32_t row = 0;
-  for (const auto& track : timeline.tracks) {
-    for (const auto& clip : track.clips) {
-      spans.push_back(ClipSpan{
-          .track_id = track.id,
-          .clip_id = clip.id,
-          .link = clip.link,
-          .track_index = row,
-          .color = track.color,
-          .start = clip.start,
-          .duration = clip.duration,
-          .kind = track.kind,
-          .locked = track.locked,
-      });
-    }
-    if (row == kI32Max) break;
-    ++row;
+void append_spans(const ui::TrackRow& track, std::int32_t row, std::vector<ClipSpan>& out) {
+  for (const auto& clip : track.clips) {
+    out.push_back(ClipSpan{
+        .track_id = track.id,
+        .clip_id = clip.id,
+        .link = clip.link,
+        .track_index = row,
+        .color = track.color,
+        .start = clip.start,
+        .duration = clip.duration,
+        .kind = track.kind,
+        .locked = track.locked,
+    });
   }
-  return spans;
 }
 
 std::optional<std::int32_t> main_track_row(const ui::TimelineView& timeline) {

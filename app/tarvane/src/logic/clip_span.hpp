@@ -1,6 +1,7 @@
 #pragma once
-// The flat list of every clip of a timeline that the snapping and selection
-// helpers work on: tracks top to bottom, each track's clips in model order.
+// A clip of a timeline as the snapping and selection helpers work on it;
+// they list every clip with tracks top to bottom, each track's clips in
+// model order.
 
 #include <cstdint>
 #include <optional>
@@ -29,7 +30,8 @@ struct ClipSpan {
   std::int32_t end() const;
 };
 
-std::vector<ClipSpan> build_spans(const ui::TimelineView& timeline);
+// The spans of one track, the row `row` of its timeline, appended to `out`.
+void append_spans(const ui::TrackRow& track, std::int32_t row, std::vector<ClipSpan>& out);
 
 // The main track is the last row of kind video; none when there is no such row.
 std::optional<std::int32_t> main_track_row(const ui::TimelineView& timeline);

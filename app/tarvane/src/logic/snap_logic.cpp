@@ -81,7 +81,7 @@ ui::SnapResult snap_frame(const TimelineIndex& index, std::string_view track_id,
   // The dragged clip: the clips of that id on the track of that id.
   std::vector<std::uint32_t> own;
   for (const std::uint32_t span : index.spans_of(clip_id))
-    if (index.spans()[span].track_id == track_id) own.push_back(span);
+    if (index.span(span).track_id == track_id) own.push_back(span);
   return index.snap(own, start, length, threshold, playhead);
 }
 
@@ -98,10 +98,9 @@ bool range_is_free(const ui::TrackRow& track, std::int32_t start, std::int32_t l
 bool range_is_free(const TimelineIndex& index, std::size_t row, std::int32_t start,
                    std::int32_t length, std::optional<std::string_view> ignore) {
   const std::int32_t end = sat_add(start, length);
-  const auto& spans = index.spans();
   bool free = true;
   index.for_each_near(row, start, end, [&](std::uint32_t i) {
-    const ClipSpan& clip = spans[i];
+    const ClipSpan& clip = index.span(i);
     if (!free || (ignore && clip.clip_id == *ignore)) return;
     if (clip.start < end && start < clip.end()) free = false;
   });
@@ -254,7 +253,7 @@ ui::DragPlacement snap_position(const TimelineIndex& index, std::string_view tra
   std::optional<std::size_t> own_row;
   const ui::ClipInfo* clip = nullptr;
   for (const std::uint32_t span : index.spans_of(clip_id)) {
-    const ClipSpan& s = index.spans()[span];
+    const ClipSpan& s = index.span(span);
     if (s.track_id != track_id) continue;
     const auto row = static_cast<std::size_t>(s.track_index);
     if (own_row && *own_row <= row) continue;
@@ -424,7 +423,7 @@ std::vector<ui::ClipGhost> clip_spans(const TimelineIndex& index,
   chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
   std::vector<ClipSpan> spans;
   spans.reserve(chosen.size());
-  for (const std::uint32_t i : chosen) spans.push_back(index.spans()[i]);
+  for (const std::uint32_t i : chosen) spans.push_back(index.span(i));
   sort_by_row_then_start(spans);
   std::vector<ui::ClipGhost> ghosts;
   ghosts.reserve(spans.size());

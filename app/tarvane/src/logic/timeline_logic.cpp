@@ -33,7 +33,7 @@ std::vector<std::string> group_of(const TimelineIndex& index, std::string_view c
   const ClipSpan* self = linkage ? index.first(clip_id) : nullptr;
   if (!self || self->link.empty()) return {std::string(clip_id)};
   std::vector<ClipSpan> members;
-  for (const std::uint32_t i : index.linked(self->link)) members.push_back(index.spans()[i]);
+  for (const std::uint32_t i : index.linked(self->link)) members.push_back(index.span(i));
   sort_by_row_then_start(members);
   std::vector<std::string> ids;
   ids.reserve(members.size());
@@ -48,7 +48,7 @@ const ClipSpan* topmost(const TimelineIndex& index, std::span<const std::string>
   std::uint32_t best_span = 0;
   for (const std::string_view id : id_set(ids)) {
     for (const std::uint32_t i : index.spans_of(id)) {
-      const ClipSpan& s = index.spans()[i];
+      const ClipSpan& s = index.span(i);
       if (!best || s.track_index < best->track_index ||
           (s.track_index == best->track_index &&
            (s.start < best->start || (s.start == best->start && i < best_span)))) {
@@ -192,7 +192,7 @@ ui::ClipSelection marquee_selection(const TimelineIndex& index, std::int32_t fro
     const double row = static_cast<double>(r);
     if (!(double{top_row} < row + 1.0 && double{bottom_row} > row)) continue;
     index.for_each_near(r, from_frame, to_frame, [&](std::uint32_t i) {
-      const ClipSpan& s = index.spans()[i];
+      const ClipSpan& s = index.span(i);
       if (s.locked) return;
       if (s.start < to_frame && from_frame < s.end()) hits.push_back(s);
     });

@@ -124,7 +124,7 @@ ui::TrimPlacement snap_edit(const TimelineIndex& index, std::string_view track_i
     const ClipSpan* self = index.first(clip_id);
     if (self != nullptr && !self->link.empty()) {
       for (const std::uint32_t i : index.linked(self->link)) {
-        const ClipSpan& span = index.spans()[i];
+        const ClipSpan& span = index.span(i);
         if (span.clip_id == clip_id) continue;
         linked.push_back(LinkedEntry{
             .row = span.track_index,
@@ -214,7 +214,7 @@ ui::GroupPlacement snap_group_position(const TimelineIndex& index,
   std::ranges::sort(chosen);
   std::vector<ClipSpan> selected;
   selected.reserve(chosen.size());
-  for (const std::uint32_t i : chosen) selected.push_back(index.spans()[i]);
+  for (const std::uint32_t i : chosen) selected.push_back(index.span(i));
   const auto anchor = std::ranges::find_if(
       selected, [&](const ClipSpan& s) { return s.track_id == track_id && s.clip_id == clip_id; });
   if (anchor == selected.end()) return ui::GroupPlacement{};
@@ -266,7 +266,7 @@ ui::GroupPlacement snap_group_position(const TimelineIndex& index,
       const std::int64_t end = start + span.duration;
       bool free = true;
       index.for_each_near(static_cast<std::size_t>(row_index), start, end, [&](std::uint32_t i) {
-        const ClipSpan& clip = index.spans()[i];
+        const ClipSpan& clip = index.span(i);
         if (!free || selection_set.contains(clip.clip_id)) return;
         if (clip.start < end && start < std::int64_t{clip.start} + clip.duration) free = false;
       });

@@ -16,11 +16,19 @@
 
 namespace tarvane::shell {
 
-// A timeline with its index, which borrows it.
+// A timeline with its index, which borrows it, and the stamps of its clip
+// rows (null for a timeline not the editor's).
 struct IndexedTimeline {
+  using Stamps = std::shared_ptr<const std::vector<ui::ClipRowStamps>>;
   explicit IndexedTimeline(std::shared_ptr<const ui::TimelineView> rows)
       : timeline(std::move(rows)), index(*timeline) {}
+  // The index of `rows`, whose clip rows have the stamps `row_stamps`, made
+  // from `earlier`'s (when given), whose rows it takes where the stamps tell
+  // that the clip rows are the same.
+  IndexedTimeline(std::shared_ptr<const ui::TimelineView> rows, Stamps row_stamps,
+                  const IndexedTimeline* earlier);
   std::shared_ptr<const ui::TimelineView> timeline;
+  Stamps stamps;
   TimelineIndex index;
 };
 
@@ -32,7 +40,9 @@ class TimelineRows {
   // The timeline of `record` with its rows.
   [[nodiscard]] std::shared_ptr<const ui::TimelineView> rows(
       const globals::records::TimelineView& record) const;
-  // The same with its index, built once for the editor's timeline.
+  // The same with its index, built once for the editor's timeline, from
+  // the index of the timeline before it where the edit left rows as they
+  // were.
   [[nodiscard]] std::shared_ptr<const IndexedTimeline> indexed(
       const globals::records::TimelineView& record);
   // timeline_end_frame of `record`, worked out once for the editor's timeline.

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+#include <string>
+
 #include "logic/snap_logic.hpp"
 #include "logic/timeline_logic.hpp"
 #include "test_timeline.hpp"
@@ -205,6 +209,104 @@ TEST(TimelineIndexGroup, SnapsAgainstTheClipsThatStay) {
   // is in no selected clip's row but its own.
   const ui::GroupPlacement far = snap_group_position(index, selection, "1", "s1", 16, 0, 9999, 2);
   EXPECT_FALSE(far.valid);
+}
+
+
+// Everything the index answers, as text, for comparing two indexes of one
+// timeline.
+std::string answers(const TimelineIndex& index) {
+  std::string out;
+  const auto add = [&out](auto... parts) {
+    ((out += std::to_string(parts), out += ' '), ...);
+    out += '\n';
+  };
+  std::set<std::string> ids, links;
+  for (std::uint32_t i = 0; i < index.span_count(); ++i) {
+    const ClipSpan& s = index.span(i);
+    out += s.track_id + " " + s.clip_id + " " + s.link + " ";
+    add(s.track_index, s.start, s.duration, s.kind, int{s.locked}, int{s.color[0]});
+    ids.insert(s.clip_id);
+    if (!s.link.empty()) links.insert(s.link);
+  }
+  for (const std::string& id : ids) {
+    for (const std::uint32_t i : index.spans_of(id)) add(i);
+    add(index.first(id) != nullptr ? index.first(id)->start : -1);
+  }
+  for (const std::string& link : links)
+    for (const std::uint32_t i : index.linked(link)) add(i);
+  const std::vector<std::uint32_t> skip{0, 3};
+  const auto in_skip = [&skip](std::uint32_t span) { return std::ranges::binary_search(skip, span); };
+  for (std::int32_t at = -5; at < 330; at += 7) {
+    const ui::SnapResult snap = index.snap(skip, at, 10, 6, 77);
+    add(snap.frame, snap.start, int{snap.snapped});
+    if (const auto edge = index.snap_edges(in_skip, at, at + 10, 6, 77))
+      add(edge->candidate, edge->shift, int{edge->second});
+  }
+  for (std::size_t r = 0; r < index.timeline().tracks.size(); ++r) {
+    add(index.row_begin(r), int{index.in_order(r)}, index.row_of(index.timeline().tracks[r].id).value_or(-1));
+    for (std::int64_t from = -10; from < 330; from += 25) {
+      index.for_each_near(r, from, from + 30, [&](std::uint32_t i) { add(i); });
+      add(index.first_ending_after(r, from).value_or(99999));
+    }
+  }
+  add(index.main_row().value_or(-1));
+  return out;
+}
+
+// The index of a timeline after an edit, made from the index before it with
+// the rows the edit left alone, answers as an index built whole.
+TEST(TimelineIndexEdit, TheRowsAnEditLeftAreTakenAndTheAnswersAreAnIndexBuiltWhole) {
+  const auto before = timeline({
+      track("v", 0, {beats_at(clip("a", 0, 60, "1"), {20, 40}), clip("b", 60, 60, "2"), clip("c", 150, 30)}),
+      track("t", 2, {clip("x", 10, 50), clip("y", 100, 20)}),
+      track("s", 1, {clip("m", 0, 60, "1"), clip("n", 60, 60, "2"), clip("o", 200, 100)}),
+  });
+  struct Case {
+    const char* name;
+    std::function<void(ui::TimelineView&)> edit;
+    std::vector<bool> unchanged;
+  };
+  const std::vector<Case> cases{
+      {"a split",
+       [](ui::TimelineView& t) {
+         t.tracks[0].clips[1].duration = 25;
+         t.tracks[0].clips.insert(t.tracks[0].clips.begin() + 2, clip("b2", 85, 35, "2"));
+       },
+       {false, true, true}},
+      {"a delete", [](ui::TimelineView& t) { t.tracks[2].clips.erase(t.tracks[2].clips.begin() + 1); },
+       {true, true, false}},
+      {"a move along the track", [](ui::TimelineView& t) { t.tracks[1].clips[1].start = 250; }, {true, false, true}},
+      {"a move to another track",
+       [](ui::TimelineView& t) {
+         t.tracks[1].clips.push_back(t.tracks[0].clips[2]);
+         t.tracks[0].clips.pop_back();
+       },
+       {false, false, true}},
+      {"an unlink and new beats",
+       [](ui::TimelineView& t) {
+         t.tracks[0].clips[0].link.clear();
+         t.tracks[2].clips[2].beats = {210, 220};
+       },
+       {false, true, false}},
+      {"a locked track", [](ui::TimelineView& t) { t.tracks[1].locked = true; }, {true, false, true}},
+      {"a track added at the end", [](ui::TimelineView& t) { t.tracks.push_back(track("w", 0, {clip("z", 5, 5)})); },
+       {true, true, true, false}},
+      {"a track removed", [](ui::TimelineView& t) { t.tracks.erase(t.tracks.begin() + 1); }, {true, false, false}},
+  };
+  for (const Case& c : cases) {
+    const TimelineIndex earlier(before);
+    (void)answers(earlier);  // its rows' lookups built, as a drag before the edit builds them
+    ui::TimelineView after = before;
+    c.edit(after);
+    const TimelineIndex taken(after, earlier, c.unchanged);
+    const TimelineIndex whole(after);
+    EXPECT_EQ(answers(taken), answers(whole)) << c.name;
+    for (std::size_t r = 0; r < after.tracks.size(); ++r) {
+      if (c.unchanged[r] && taken.row_begin(r) < taken.row_begin(r + 1)) {
+        EXPECT_EQ(&taken.span(taken.row_begin(r)), &earlier.span(earlier.row_begin(r))) << c.name << " row " << r;
+      }
+    }
+  }
 }
 
 }  // namespace

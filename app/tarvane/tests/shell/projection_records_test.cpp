@@ -407,6 +407,38 @@ TEST(Projection, HelpersReadTheRowsOfTheLastProjection) {
   EXPECT_EQ(rows.rows(made)->fps_num, 25);
 }
 
+// After an edit the index of the new timeline takes the rows of the tracks
+// the edit left alone from the index before it (told by their rows'
+// stamps), builds the edited track's again, and answers as one built whole.
+TEST(Projection, TheIndexAfterAnEditTakesTheTracksItLeftAlone) {
+  Editor editor;
+  Fixture f;
+  const models::TrackId other = f.project.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
+  for (const std::int64_t start : {0, 40}) ASSERT_TRUE(f.project.add_clip(other, f.media, {at(0), at(30)}, at(start)));
+  editor.deliver(f);
+  TimelineRows rows(&editor.state);
+  const auto first = rows.indexed(editor.state.project().timeline);
+  ASSERT_EQ(first->timeline->tracks.size(), 2u);
+  const std::size_t video = first->timeline->tracks[0].id == std::to_string(f.track.value) ? 0 : 1;
+  const std::size_t audio = 1 - video;
+
+  ASSERT_TRUE(f.project.split_clip(f.clips[1], at(45)).has_value());
+  editor.deliver(f);
+  const auto second = rows.indexed(editor.state.project().timeline);
+  ASSERT_NE(second, first);
+  const TimelineIndex& taken = second->index;
+  const TimelineIndex whole(*second->timeline);
+  EXPECT_EQ(&taken.span(taken.row_begin(audio)), &first->index.span(first->index.row_begin(audio)));
+  EXPECT_NE(&taken.span(taken.row_begin(video)), &first->index.span(first->index.row_begin(video)));
+  ASSERT_EQ(taken.span_count(), whole.span_count());
+  for (std::uint32_t i = 0; i < whole.span_count(); ++i) {
+    EXPECT_EQ(taken.span(i).clip_id, whole.span(i).clip_id);
+    EXPECT_EQ(taken.span(i).start, whole.span(i).start);
+    EXPECT_EQ(taken.span(i).duration, whole.span(i).duration);
+    EXPECT_EQ(taken.spans_of(taken.span(i).clip_id), whole.spans_of(whole.span(i).clip_id));
+  }
+}
+
 TEST(UiRecords, CompareStylesAndColoursByValue) {
   globals::UiRecords records;
   const rec::UiTextStyle plain;

@@ -56,6 +56,12 @@ class ProjectModels {
   [[nodiscard]] const std::shared_ptr<const ui::TimelineView>& timeline() const {
     return timeline_;
   }
+  // The stamps of the clip rows of each track of timeline(), in its order
+  // (a track's list is empty when its rows had none); null before the
+  // first projection.
+  [[nodiscard]] const std::shared_ptr<const std::vector<ui::ClipRowStamps>>& row_stamps() const {
+    return stamps_;
+  }
   // Whether `record` is the timeline record of the last projection (its
   // models and every other field), so that timeline() holds its rows.
   [[nodiscard]] bool holds(const ui::TimelineView& record) const;
