@@ -3,6 +3,8 @@
 // script noted to its first frameSwapped, printed in milliseconds.
 //
 //   bare_window_job LAUNCH_NS   (the realtime clock in nanoseconds just before the launch)
+//   bare_window_job             the window only, until the program is ended
+//                               (timed from outside by launch_watch)
 
 #include <cstdio>
 #include <string>
@@ -14,16 +16,16 @@
 #include "first_frame.hpp"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: bare_window_job LAUNCH_NS\n");
+  if (argc > 2) {
+    std::fprintf(stderr, "usage: bare_window_job [LAUNCH_NS]\n");
     return 2;
   }
-  const long long launch_ns = std::stoll(argv[1]);
+  const long long launch_ns = argc == 2 ? std::stoll(argv[1]) : 0;
   QGuiApplication app(argc, argv);
   QQmlApplicationEngine engine;
   engine.loadData("import QtQuick\nWindow { width: 1280; height: 800; visible: true; color: \"#1e1e1e\" }\n");
   if (engine.rootObjects().isEmpty()) return 1;
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().front());
-  tarvane::bench::exit_on_first_frame(window, launch_ns);
+  if (launch_ns != 0) tarvane::bench::exit_on_first_frame(window, launch_ns);
   return QGuiApplication::exec();
 }

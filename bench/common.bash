@@ -62,3 +62,14 @@ start_private_sound() {
     sound="a null sink of a private PulseAudio server"
   fi
 }
+
+# Writes the picture-in-picture media of many_clips_job's pip projects into
+# $1: video.mp4 (60 s of 1080p30 with sound, a keyframe every 30 pictures, no
+# B-pictures) and music.m4a (60 s).
+write_pip_media() {
+  ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc2=s=1920x1080:r=30:d=60 \
+    -f lavfi -i sine=frequency=440:sample_rate=48000:duration=60 -c:v libx264 -preset veryfast \
+    -pix_fmt yuv420p -g 30 -bf 0 -c:a aac -ac 2 -shortest "$1/video.mp4"
+  ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i sine=frequency=220:sample_rate=48000:duration=60 \
+    -c:a aac -ac 2 "$1/music.m4a"
+}

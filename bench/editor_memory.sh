@@ -42,11 +42,7 @@ work=$(mktemp -d)
 xvfb=
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 start_private_display "$num"
-ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc2=s=1920x1080:r=30:d=60 \
-  -f lavfi -i sine=frequency=440:sample_rate=48000:duration=60 -c:v libx264 -preset veryfast \
-  -pix_fmt yuv420p -g 30 -bf 0 -c:a aac -ac 2 -shortest "$work/video.mp4"
-ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i sine=frequency=220:sample_rate=48000:duration=60 \
-  -c:a aac -ac 2 "$work/music.m4a"
+write_pip_media "$work"
 "$projects" pip "$clips" "$work/pip.tarvane" "$work/pip" "$work/video.mp4" "$work/music.m4a" 2>/dev/null
 "$projects" pip 40 "$work/forty.tarvane" "$work/forty" "$work/video.mp4" "$work/music.m4a" 2>/dev/null
 "$projects" single "$work/single.tarvane" "$work/video.mp4" 10 2>/dev/null

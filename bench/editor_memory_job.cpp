@@ -42,6 +42,7 @@ Q_IMPORT_QML_PLUGIN(TarvanePlugin)
 Q_IMPORT_QML_PLUGIN(Tarvane_GlobalsPlugin)
 
 using namespace tarvane;
+using tarvane::bench::reset_peak_memory;
 using tarvane::bench::status_mib;
 
 namespace {
@@ -101,6 +102,7 @@ int exports(const std::filesystem::path& project, const std::filesystem::path& o
   pause_for(std::chrono::seconds(2));
   for (int i = 0; i < count; ++i) {
     std::filesystem::remove(out);
+    reset_peak_memory();
     const double before = status_mib("VmRSS:");
     double highest = before;
     // The memory once a tenth and nine tenths of the frames are done: the
@@ -125,6 +127,8 @@ int exports(const std::filesystem::path& project, const std::filesystem::path& o
         [&] { return editor.eval(QStringLiteral("ExportState.export_done || ExportState.export_failed")).toBool(); },
         std::chrono::hours(2));
     sampler.stop();
+    // The peak between the samples too.
+    highest = std::max(highest, status_mib("VmHWM:"));
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     if (!ended || !editor.eval(QStringLiteral("ExportState.export_done")).toBool()) {
       std::fprintf(stderr, "export %d failed: %s\n", i + 1,

@@ -7,10 +7,15 @@
 #   tarvane: export_job (layer resolution, GPU compositing on the machine's
 #            Vulkan device, YUV conversion, encode, audio mix);
 #   ffmpeg:  the same decode, an xfade + overlay filter graph (title pre-drawn
-#            to a PNG, as the editor rasterises it once), libx264 and AAC.
-# The figures are the ratios of the two medians of wall time, CPU time (user +
-# system) and peak memory, the two jobs run alternately. Builds in Release
-# without sanitizers. BENCH=path runs another build's export_job instead.
+#            to a PNG, as the editor rasterises it once), libx264 and AAC;
+#   x264:    the floor: the ffmpeg tool's libx264 alone, at the same settings,
+#            encoding the same pictures (the filter graph's, made once before
+#            the runs and read raw from a file), without sound.
+# The figures are the ratios of the medians of wall time, CPU time (user +
+# system) and peak memory against the ffmpeg tool, and the CPU time against
+# the floor; the three jobs run in turn. Builds in Release without
+# sanitizers. BENCH=path runs another build's export_job instead; CORES=list
+# pins every job to those cores (taskset -c).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARVANE_BENCH_BUILD_DIR:-$root/build/bench}
@@ -40,16 +45,27 @@ reference="ffmpeg -hide_banner -loglevel error -nostdin -y -i $video -i $video -
   -filter_complex '$graph' -map '[v]' -map 2:a -t 10 -c:v libx264 -crf 18 -preset medium -pix_fmt yuv420p \
   -c:a aac -b:a 192k -ac 2 -ar 48000 $work/reference.mp4"
 
-echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-# The two jobs take turns, one run each, so that a change in the machine's
-# load (it is shared) does not favour one side.
+# The floor's pictures: the filter graph's, raw.
+eval "ffmpeg -hide_banner -loglevel error -nostdin -y -i $video -i $video -i $music -loop 1 -i $title \
+  -filter_complex '$graph' -map '[v]' -t 10 -pix_fmt yuv420p -f rawvideo $work/pictures.yuv"
+floor="ffmpeg -hide_banner -loglevel error -nostdin -y -f rawvideo -pix_fmt yuv420p -s $size -r 30 \
+  -i $work/pictures.yuv -c:v libx264 -crf 18 -preset medium -pix_fmt yuv420p -an $work/floor.mp4"
+
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores${CORES:+, the jobs on cores $CORES}"
+# The jobs take turns, one run each, so that a change in the machine's load
+# (it is shared) does not favour one side.
 runs=${RUNS:-5}
 : >"$work/times"
 for _ in $(seq "$runs"); do
-  for side in tarvane ffmpeg; do
-    if [ "$side" = tarvane ]; then cmd="$bench $video $music $work/tarvane.mp4"; else cmd="$reference"; fi
+  for side in tarvane ffmpeg x264; do
+    case $side in
+      tarvane) cmd="$bench $video $music $work/tarvane.mp4" ;;
+      ffmpeg) cmd="$reference" ;;
+      x264) cmd="$floor" ;;
+    esac
     # Wall, user and system seconds and peak resident kilobytes of the whole process.
-    /usr/bin/time -f "$side %e %U %S %M" -a -o "$work/times" bash -c "$cmd" >/dev/null 2>&1
+    /usr/bin/time -f "$side %e %U %S %M" -a -o "$work/times" ${CORES:+taskset -c "$CORES"} bash -c "$cmd" \
+      >/dev/null 2>&1
   done
 done
 echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -68,3 +84,6 @@ for col in 2 3 4; do
   awk -v o="$o" -v r="$r" -v w="$what" -v n="$runs" \
     -v size="$size" 'BEGIN { printf "export of 10 s %s at 30 fps, %s, median of %d: tarvane %.2f, ffmpeg %.2f, ratio %.2f\n", size, w, n, o, r, o / r }'
 done
+awk -v o="$(median tarvane 3)" -v r="$(median ffmpeg 3)" -v f="$(median x264 3)" -v n="$runs" -v size="$size" \
+  'BEGIN { printf "export of 10 s %s at 30 fps, CPU time (s) against x264 alone encoding the same pictures, median of %d: tarvane %.2f (%.2f), ffmpeg %.2f (%.2f), x264 %.2f\n", size, n, o, o / f, r, r / f, f }'
+

@@ -8,8 +8,10 @@
 # the same run (the first open is held against it, and the first opens of
 # the larger projects against theirs and against 1 s). The first open waits
 # until the editor is prepared behind the start screen (its median time from
-# the start screen's showing is printed beside). The 80-clip runs take
-# turns with the others'. Medians of RUNS. Builds in Release without
+# the start screen's showing is printed beside). Each open is also timed to
+# the frame swap that shows the project's first picture in the player, and
+# those of the larger projects are held against the 80-clip project's. The
+# 80-clip runs take turns with the others'. Medians of RUNS. Builds in Release without
 # sanitizers; JOB=path and VIEW_JOB=path run another build's programs.
 # SIZES= the clip counts besides 80, RUNS= the runs, DISPLAY_NUMBER= the
 # private display.
@@ -32,7 +34,7 @@ trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 start_private_display "$num"
 write_timeline_projects "$view_job" "$work" 80 $sizes
 
-open() {  # clips; appends "clips first again prepared" to the times
+open() {  # clips; appends "clips first again prepared picture-first picture-again" to the times
   local line
   line=$(HOME=$work DISPLAY=":$num" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software NO_COLOR=1 \
     timeout 300 "$job" open "$work/p$1.tarvane" 2>/dev/null | grep 'open from the start screen' || true)
@@ -44,7 +46,7 @@ open() {  # clips; appends "clips first again prepared" to the times
 }
 open 80 >/dev/null  # once unmeasured: the files are then in the page cache
 : >"$work/times"
-echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores"
 for _ in $(seq "$runs"); do
   for n in $sizes; do
     open 80
@@ -52,7 +54,7 @@ for _ in $(seq "$runs"); do
   done
 done
 echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
-median() {  # clips, column (2 first, 3 again, 4 the editor prepared)
+median() {  # clips, column (2 first, 3 again, 4 the editor prepared, 5 and 6 first and again to the picture)
   awk -v n="$1" -v c="$2" '$1 == n && NF >= c { print $c }' "$work/times" | sort -g |
     awk '{ a[NR] = $1 } END { print (NR ? a[int((NR + 1) / 2)] : "-") }'
 }
@@ -61,5 +63,14 @@ for n in 80 $sizes; do
     BEGIN {
       printf "%d clips, medians of %d: first open of the session %s ms, open again %s ms (%s); editor prepared %s ms after the start screen showed\n",
              n, r, f, a, (f == "-" || a == "-" || a == 0) ? "-" : sprintf("%.2f", f / a), p
+    }'
+done
+for n in $sizes; do
+  awk -v n="$n" -v r="$runs" -v f="$(median "$n" 5)" -v a="$(median "$n" 6)" -v f80="$(median 80 5)" \
+    -v a80="$(median 80 6)" '
+    function ratio(x, y) { return (x == "-" || y == "-" || y == 0) ? "-" : sprintf("%.2f", x / y) }
+    BEGIN {
+      printf "%d clips against 80, to the first picture, medians of %d: first open of the session %s ms against %s ms (%s), open again %s ms against %s ms (%s)\n",
+             n, r, f, f80, ratio(f, f80), a, a80, ratio(a, a80)
     }'
 done

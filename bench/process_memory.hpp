@@ -21,4 +21,7 @@ inline double status_mib(const char* field) {
   return 0;
 }
 
+// Starts the peak (VmHWM) again from the resident memory of now.
+inline void reset_peak_memory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
 }  // namespace tarvane::bench

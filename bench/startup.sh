@@ -1,21 +1,33 @@
 #!/usr/bin/env bash
-# Start-up to a drawn window: the editor (startup_job, started as the editor
-# starts, with a fresh home folder) against a bare Qt Quick window of the same
-# size in a program of its own (bare_window_job), from launch to its first frame
-# swap. The editor's time to being ready for edits (its runtime loaded after
-# the first frame, the preview engine built) is reported beside it. Both run on a private Xvfb display with Qt Quick's software renderer,
-# pinned to the same two cores, taking turns; the figures are medians.
+# Start-up to a drawn window: the editor against a bare Qt Quick window of the
+# same size in a program of its own (bare_window_job), both with a fresh home
+# folder, on a private Xvfb display, pinned to the same two cores, taking
+# turns; the figures are medians.
+#   inside:  startup_job (started as the editor starts) and the bare window,
+#            Qt Quick's software renderer, from launch to the program's first
+#            frame swap; the editor's time to being ready for edits (its
+#            runtime loaded after the first frame, the preview engine built)
+#            is reported beside it;
+#   outside: the editor's own executable and the bare window as a person
+#            starts them (the renderer Qt chooses), timed by launch_watch
+#            from the display server: from launch to the first drawing on the
+#            window, to its last change (the picture settled), the redraws
+#            that changed no pixel in the first WATCH seconds (3), and the
+#            resident memory at the first picture.
 # Builds in Release without sanitizers; JOBS_DIR=folder runs the programs of
-# another build.
+# another build (its bench/ folder; the editor from EDITOR=path, else
+# JOBS_DIR/../app/tarvane/tarvane).
 # RUNS= and DISPLAY_NUMBER= change the run count and the display.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARVANE_BENCH_BUILD_DIR:-$root/build/bench}
 . "$root/bench/common.bash"
 if [ -z "${JOBS_DIR:-}" ]; then
-  build_bench_targets startup_job bare_window_job
+  build_bench_targets startup_job bare_window_job launch_watch tarvane
 fi
 bench=${JOBS_DIR:-$build/bench}
+editor=${EDITOR:-$bench/../app/tarvane/tarvane}
+watch=${WATCH:-3}
 runs=${RUNS:-9}
 num=${DISPLAY_NUMBER:-57}
 
@@ -49,3 +61,32 @@ median() {  # side, column
 }
 awk -v e="$(median editor 2)" -v b="$(median bare 2)" -v r="$(median editor 3)" -v n="$runs" \
   'BEGIN { printf "start-up to the first drawn frame, median of %d: editor %.0f ms, bare Qt Quick window %.0f ms, ratio %.2f; the editor ready for edits at %.0f ms\n", n, e, b, e / b, r }'
+
+watched() {  # program...; appends launch_watch's figures to the outside times
+  local home side=$1
+  shift
+  home=$(mktemp -d "$work/home.XXXXXX")
+  echo "$side $(HOME=$home DISPLAY=":$num" QT_QPA_PLATFORM=xcb NO_COLOR=1 "$bench/launch_watch" "$watch" \
+    taskset -c 0,1 "$@" 2>/dev/null | tail -n 1)" >>"$work/outside"
+}
+watched bare "$bench/bare_window_job" && watched editor "$editor"  # unmeasured: the page cache
+: >"$work/outside"
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores"
+for _ in $(seq "$runs"); do
+  sleep 0.5
+  watched bare "$bench/bare_window_job"
+  sleep 0.5
+  watched editor "$editor"
+done
+echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
+outside() {  # side, the name of the figure: its median
+  awk -v side="$1" -v name="$2" '$1 == side { for (i = 2; i < NF; ++i) if ($i == name) print $(i + 1) }' \
+    "$work/outside" | sort -g | awk '{ a[NR] = $1 } END { print (NR ? a[int((NR + 1) / 2)] : "-") }'
+}
+awk -v e="$(outside editor first)" -v b="$(outside bare first)" -v es="$(outside editor settled)" \
+  -v bs="$(outside bare settled)" -v eu="$(outside editor unchanged)" -v bu="$(outside bare unchanged)" \
+  -v er="$(outside editor rss)" -v br="$(outside bare rss)" -v n="$runs" -v w="$watch" '
+  BEGIN {
+    printf "start-up from outside, medians of %d: the first picture on the window: editor %.0f ms, bare Qt Quick window %.0f ms, ratio %.2f; settled %.0f against %.0f ms; redraws that changed no pixel in %d s: %s against %s; resident at the first picture %s against %s MiB\n",
+           n, e, b, e / b, es, bs, w, eu, bu, er, br
+  }'

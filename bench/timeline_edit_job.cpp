@@ -26,13 +26,17 @@
 //     open timed from the Open call to the first frame swap that draws the
 //     project's tracks. The first open waits until the preview engine is
 //     ready and the editor is prepared behind the start screen (at most 5 s)
-//     and reports how long after the start screen's showing that was.
+//     and reports how long after the start screen's showing that was. Each
+//     open is also timed to the first frame swap that shows the project's
+//     first picture in the player as well.
 //
 // Frame times come from the window's own render loop, taken in its event
 // loop. Figures go to standard output, one line per mode. With
 // TIMELINE_EDIT_STEPS set, the longest wait of each step (the press, the key,
 // the drag...) goes to standard error; with TIMELINE_EDIT_GAPS, every wait
-// over 50 ms as it comes.
+// over 50 ms as it comes; with TIMELINE_EDIT_MARKS, each timed edit's name
+// and the realtime clock (in seconds) at its start and end, to line a profile
+// up with.
 
 #include <gtest/gtest.h>
 
@@ -54,6 +58,7 @@
 
 #include "e2e/editor_driver.hpp"
 #include "globals/globals.hpp"
+#include "globals/preview_state.hpp"
 #include "globals/timeline_interaction.hpp"
 #include "shell/command_sender.hpp"
 #include "stall_probe.hpp"
@@ -83,38 +88,54 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+double realtime_s() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 double ms_since(const QElapsedTimer& clock) {
   return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
 // Milliseconds from `act` to the end of the first frame swap whose frame was
-// synchronised once `ready` held (-1 when none within a minute).
-double to_swap_after(QQuickWindow* window, const std::function<void()>& act,
-                     const std::function<bool()>& ready) {
+// synchronised once `ready[i]` held, for each i (-1 for one that did not hold
+// within a minute).
+std::vector<double> to_swaps_after(QQuickWindow* window, const std::function<void()>& act,
+                                   const std::vector<std::function<bool()>>& ready) {
   QEventLoop loop;
   QElapsedTimer clock;
-  double ms = -1;
-  bool synced = false;
+  std::vector<double> ms(ready.size(), -1);
+  std::vector<bool> synced(ready.size(), false);
+  const auto done = [&ms] { return std::ranges::all_of(ms, [](double m) { return m >= 0; }); };
   const auto sync = QObject::connect(
-      window, &QQuickWindow::beforeSynchronizing, &loop, [&] { synced = synced || ready(); },
+      window, &QQuickWindow::beforeSynchronizing, &loop,
+      [&] {
+        for (std::size_t i = 0; i < ready.size(); ++i) synced[i] = synced[i] || ready[i]();
+      },
       Qt::DirectConnection);
   const auto swapped = QObject::connect(
       window, &QQuickWindow::frameSwapped, &loop,
       [&] {
-        if (synced && ms < 0) {
-          ms = ms_since(clock);
-          QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        for (std::size_t i = 0; i < ready.size(); ++i) {
+          if (synced[i] && ms[i] < 0) ms[i] = ms_since(clock);
         }
+        if (done()) QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
       },
       Qt::DirectConnection);
   QTimer::singleShot(std::chrono::minutes(1), &loop, &QEventLoop::quit);
   clock.start();
   act();
   window->update();
-  if (ms < 0) loop.exec();
+  if (!done()) loop.exec();
   QObject::disconnect(sync);
   QObject::disconnect(swapped);
   return ms;
+}
+
+// Milliseconds from `act` to the end of the first frame swap whose frame was
+// synchronised once `ready` held (-1 when none within a minute).
+double to_swap_after(QQuickWindow* window, const std::function<void()>& act,
+                     const std::function<bool()>& ready) {
+  return to_swaps_after(window, act, {ready}).front();
 }
 
 // To the first swap after `act` (any frame).
@@ -142,19 +163,30 @@ class Session {
   QQuickWindow* window() { return editor_.window(); }
 
   // Opens the project from the start screen: milliseconds from the Open call
-  // to the swap of the first frame that draws its tracks.
-  double open(const std::filesystem::path& file) {
+  // to the swap of the first frame that draws its tracks; `picture_ms`, when
+  // given, gets those to the swap of the first frame that also shows a
+  // picture the preview made after the call (-1 when none came).
+  double open(const std::filesystem::path& file, double* picture_ms = nullptr) {
     editor_.file_answers.push_back(QString::fromStdString(file.string()));
-    const double ms = to_swap_after(
-        window(), [&] { (void)editor_.eval(QStringLiteral("EditorState.open_project()")); },
-        [&] {
-          return !g().app_state->show_home() &&
-                 g().editor_state->project_models().tracks()->count() > 0;
-        });
+    bool pictured = false;
+    const auto picture = QObject::connect(g().preview_state.get(), &globals::PreviewState::frameChanged,
+                                          window(), [&pictured] { pictured = true; });
+    const auto tracks_shown = [&] {
+      return !g().app_state->show_home() && g().editor_state->project_models().tracks()->count() > 0;
+    };
+    std::vector<std::function<bool()>> ready{tracks_shown};
+    if (picture_ms != nullptr) ready.emplace_back([&] { return pictured && tracks_shown(); });
+    const double start = realtime_s();
+    const std::vector<double> ms = to_swaps_after(
+        window(), [&] { (void)editor_.eval(QStringLiteral("EditorState.open_project()")); }, ready);
+    if (qEnvironmentVariableIsSet("TIMELINE_EDIT_MARKS"))
+      std::fprintf(stderr, "mark open %.6f %.6f\n", start, realtime_s());
+    QObject::disconnect(picture);
+    if (picture_ms != nullptr) *picture_ms = ms.back();
     // The lanes and the player settle before anything is measured.
     (void)e2e::wait_until([] { return false; }, std::chrono::milliseconds(1500));
     editor_.settle();
-    return ms;
+    return ms.front();
   }
 
   // Closes the project with the window's close button; true once the start
@@ -193,9 +225,13 @@ class Session {
 
   // Milliseconds from `act` to the first swap that draws a projection newer
   // than the one shown before it.
-  double edit(const std::function<void()>& act) {
+  double edit(const std::function<void()>& act, const char* name = "edit") {
     const int before = revision();
-    return to_swap_after(window(), act, [&] { return revision() > before; });
+    const double start = realtime_s();
+    const double ms = to_swap_after(window(), act, [&] { return revision() > before; });
+    if (qEnvironmentVariableIsSet("TIMELINE_EDIT_MARKS"))
+      std::fprintf(stderr, "mark %s %.6f %.6f\n", name, start, realtime_s());
+    return ms;
   }
 
   void click(QPointF p) {
@@ -242,7 +278,7 @@ int edits(const std::filesystem::path& file) {
     probe.step("select");
     s.click(s.at(audio, b + 30));
     probe.step("delete");
-    deletes.push_back(s.edit([&] { s.key(Qt::Key_Delete); }));
+    deletes.push_back(s.edit([&] { s.key(Qt::Key_Delete); }, "delete"));
     s.calm();
     // The drag: press a, move right by half a clip, release.
     const QPointF from = s.at(audio, a + 30);
@@ -255,14 +291,13 @@ int edits(const std::filesystem::path& file) {
     }
     s.editor().settle();
     probe.step("move");
-    moves.push_back(s.edit([&] {
-      QTest::mouseRelease(s.window(), Qt::LeftButton, Qt::NoModifier, to.toPoint(), 10);
-    }));
+    moves.push_back(s.edit(
+        [&] { QTest::mouseRelease(s.window(), Qt::LeftButton, Qt::NoModifier, to.toPoint(), 10); }, "move"));
     s.calm();
     probe.step("undo");
-    undos.push_back(s.edit([&] { s.key(Qt::Key_Z, Qt::ControlModifier); }));
+    undos.push_back(s.edit([&] { s.key(Qt::Key_Z, Qt::ControlModifier); }, "undo"));
     s.calm();
-    undos.push_back(s.edit([&] { s.key(Qt::Key_Z, Qt::ControlModifier); }));
+    undos.push_back(s.edit([&] { s.key(Qt::Key_Z, Qt::ControlModifier); }, "undo"));
     s.calm();
     // The split: a selected, the playhead into its middle with a press on the ruler.
     probe.step("select");
@@ -277,10 +312,10 @@ int edits(const std::filesystem::path& file) {
     s.click(QPointF(mid.x(), ruler->mapToScene(QPointF(0, ruler->height() / 2)).y()));
     s.calm();  // the frame at the new playhead is drawn before the split
     probe.step("split");
-    splits.push_back(s.edit([&] { s.key(Qt::Key_B, Qt::ControlModifier); }));
+    splits.push_back(s.edit([&] { s.key(Qt::Key_B, Qt::ControlModifier); }, "split"));
     s.calm();
     probe.step("undo");
-    undos.push_back(s.edit([&] { s.key(Qt::Key_Z, Qt::ControlModifier); }));
+    undos.push_back(s.edit([&] { s.key(Qt::Key_Z, Qt::ControlModifier); }, "undo"));
     s.calm();
     if (!s.editor().eval(QStringLiteral("!EditorState.can_undo")).toBool()) {
       std::fprintf(stderr, "round %d left an edit behind\n", round);
@@ -416,21 +451,26 @@ int opens(const std::filesystem::path& file) {
                         std::chrono::seconds(5));
   const double prepared = s.editor().session().editor_layer_prepared() ? ms_since(shown) : -1;
   s.editor().settle();
-  const double first = s.open(file);
+  double first_picture = -1;
+  const double first = s.open(file, &first_picture);
   std::vector<double> again;
+  std::vector<double> pictures_again;
   for (int i = 0; i < 3; ++i) {
     if (!s.close()) {
       std::fprintf(stderr, "the project did not close\n");
       return 1;
     }
-    again.push_back(s.open(file));
+    again.push_back(s.open(file, &pictures_again.emplace_back(-1)));
   }
-  std::printf("open from the start screen: first %.0f ms, again %.0f ms (%s)\n", first, median(again),
+  std::printf("open from the start screen: first %.0f ms, again %.0f ms (%s); to the first picture: "
+              "first %.0f ms, again %.0f ms\n",
+              first, median(again),
               prepared < 0 ? "the editor not prepared"
                            : QStringLiteral("the editor prepared %1 ms after the start screen showed")
                                  .arg(prepared, 0, 'f', 0)
                                  .toStdString()
-                                 .c_str());
+                                 .c_str(),
+              first_picture, median(pictures_again));
   std::fflush(stdout);
   return first < 0 ? 1 : 0;
 }
