@@ -188,6 +188,10 @@ struct Compositor::Impl {
   // finished canvas's rows outside the band; otherwise those rows are drawn
   // again where they are needed.
   std::function<void(std::uint8_t*, std::size_t, std::uint32_t, std::uint32_t)> bottom_rows;
+  // The bottom when it is one limited-range picture: in YUV, its rows outside
+  // the band are its own samples, as a frame of that picture alone is
+  // exported, instead of the same drawn and converted back.
+  const Yuv420p* bottom_picture = nullptr;
   std::unique_ptr<CrossfadeMix> bottom_mix;
   bool keep_bottom = true;
   // A preview frame: a dip to black at the bottom may be drawn on the CPU,
@@ -872,6 +876,28 @@ void Compositor::Impl::draw_cpu_rows(const CanvasSpec& canvas, const CpuFrame& f
     upright_picture_rows(placed, rgba, row, begin, end);
 }
 
+namespace {
+
+// The picture's own samples of the rows [begin, end) (pairs), columns
+// [x0, x1) (even), into planes of its size.
+void copy_picture_rows(const Yuv420p& picture, Yuv420Planes& planes, std::uint32_t begin, std::uint32_t end,
+                       std::uint32_t x0, std::uint32_t x1) {
+  const std::size_t width = planes.width;
+  const std::size_t half = width / 2;
+  for (std::uint32_t y = begin; y < end; ++y) {
+    std::memcpy(planes.y.data() + std::size_t{y} * width + x0,
+                picture.y.data() + std::size_t{y} * picture.y_stride + x0, x1 - x0);
+  }
+  for (std::uint32_t y = begin / 2; y < end / 2; ++y) {
+    std::memcpy(planes.u.data() + y * half + x0 / 2, picture.u.data() + std::size_t{y} * picture.u_stride + x0 / 2,
+                (x1 - x0) / 2);
+    std::memcpy(planes.v.data() + y * half + x0 / 2, picture.v.data() + std::size_t{y} * picture.v_stride + x0 / 2,
+                (x1 - x0) / 2);
+  }
+}
+
+}  // namespace
+
 Yuv420Planes Compositor::Impl::cpu_frame_yuv(const CanvasSpec& canvas, const CpuFrame& frame,
                                              Yuv420Planes reuse) {
   Yuv420Planes planes = planes_in(std::move(reuse), canvas.width, canvas.height);
@@ -902,22 +928,8 @@ Yuv420Planes Compositor::Impl::cpu_frame_yuv(const CanvasSpec& canvas, const Cpu
       drawn_x1 = std::max(drawn_x1, std::min(canvas.width, (placed.x1 + 1) / 2 * 2));
     }
   }
-  // The base picture's own samples of the rows [begin, end) (pairs), columns
-  // [x0, x1) (even).
   const auto copy_base = [&](std::uint32_t begin, std::uint32_t end, std::uint32_t x0,
-                             std::uint32_t x1) {
-    const std::size_t half = canvas.width / 2;
-    for (std::uint32_t y = begin; y < end; ++y) {
-      std::memcpy(planes.y.data() + std::size_t{y} * canvas.width + x0,
-                  base->y.data() + std::size_t{y} * base->y_stride + x0, x1 - x0);
-    }
-    for (std::uint32_t y = begin / 2; y < end / 2; ++y) {
-      std::memcpy(planes.u.data() + y * half + x0 / 2,
-                  base->u.data() + std::size_t{y} * base->u_stride + x0 / 2, (x1 - x0) / 2);
-      std::memcpy(planes.v.data() + y * half + x0 / 2,
-                  base->v.data() + std::size_t{y} * base->v_stride + x0 / 2, (x1 - x0) / 2);
-    }
-  };
+                             std::uint32_t x1) { copy_picture_rows(*base, planes, begin, end, x0, x1); };
   // In the drawn rows [begin, end), the base's own samples again beside the
   // pictures above: in the 2 × 2 blocks none of them reaches.
   const auto base_beside = [&](std::uint32_t begin, std::uint32_t end) {
@@ -1050,6 +1062,7 @@ std::expected<void, Error> Compositor::Impl::encode_layers(const CanvasSpec& can
 
   // Nothing of an earlier frame's bottom is left to draw or read.
   bottom_rows = nullptr;
+  bottom_picture = nullptr;
   cpu_rows = nullptr;
   // On the CPU route the frame starts at the topmost picture that covers the
   // canvas: what lies below it cannot show, and the picture itself goes into
@@ -1109,6 +1122,7 @@ std::expected<void, Error> Compositor::Impl::encode_layers(const CanvasSpec& can
     bottom_rows = [base](std::uint8_t* rgba, std::size_t row, std::uint32_t begin, std::uint32_t end) {
       yuv420p_rows_to_rgba(*base, rgba, row, begin, end);
     };
+    if (!base->full_range) bottom_picture = base;
   } else if (crossfade != nullptr) {
     bottom_mix = std::make_unique<CrossfadeMix>(crossfade_mix(crossfade->progress));
     bottom_rows = [&from = std::get<Yuv420p>(crossfade->from->content),
@@ -1360,13 +1374,18 @@ Yuv420Planes Compositor::Impl::yuv_on_cpu(Yuv420Planes reuse) {
   const std::uint32_t band_rows =
       static_cast<std::uint32_t>(((t.height + bands - 1) / bands + 1) / 2 * 2);
   const std::uint8_t* readback = t.readback.mapped();
-  // Rows [y0, y1) come from the read-back; the others are the bottom's,
-  // drawn a few rows at a time into memory the thread keeps, so that they
-  // are converted while still in its cache.
+  // Rows [y0, y1) come from the read-back; the others are the bottom's: a
+  // limited-range picture's own samples, else drawn a few rows at a time
+  // into memory the thread keeps, so that they are converted while still in
+  // its cache.
   const std::uint32_t y0 = bottom_rows ? band_y0 : 0;
   const std::uint32_t y1 = bottom_rows ? band_y1 : t.height;
   const std::size_t row = std::size_t{t.width} * 4;
   const auto from_bottom = [&](std::uint32_t begin, std::uint32_t end) {
+    if (bottom_picture != nullptr) {
+      copy_picture_rows(*bottom_picture, planes, begin, end, 0, t.width);
+      return;
+    }
     constexpr std::uint32_t kChunk = 16;  // rows: 240 KiB at 3840 pixels
     thread_local std::vector<std::uint8_t> chunk;
     if (chunk.size() < row * kChunk) chunk.resize(row * kChunk);

@@ -502,6 +502,34 @@ TEST_F(Yuv, LayersOverACrossfadeDrawnOnTheCpuLandWhereTheShadersPutThem) {
   }
 }
 
+TEST_F(Yuv, UnderATitleTheRowsItDoesNotReachKeepThePicturesOwnSamples) {
+  // An export frame of a limited-range picture covering the canvas with a
+  // title over rows 28-35: elsewhere the planes are the picture's samples,
+  // as in a frame of the picture alone, not the same drawn and converted back.
+  const std::uint32_t w = 96, h = 64;
+  const Layer picture = noisy_layer(w, h, false, 53);
+  Layer title = image_layer(20, 6, pattern(20, 6, 7, false));
+  title.placement = {{48.0F, 31.0F}, {20.0F, 6.0F}, 0.0F, 1.0F};
+  auto planes = gpu_->compositor.composite_yuv(gpu_->context, {w, h, {10, 20, 30}}, std::vector<Layer>{picture, title},
+                                               YuvConversion::Cpu);
+  ASSERT_TRUE(planes.has_value()) << planes.error().message();
+  const auto& f = std::get<Yuv420p>(picture.content);
+  for (const auto& [begin, end] : {std::pair{0U, 24U}, std::pair{40U, h}}) {
+    for (std::uint32_t y = begin; y < end; ++y) {
+      ASSERT_TRUE(std::equal(f.y.begin() + y * f.y_stride, f.y.begin() + y * f.y_stride + w,
+                             planes->y.begin() + y * w))
+          << "luma row " << y;
+    }
+    for (std::uint32_t y = begin / 2; y < end / 2; ++y) {
+      ASSERT_TRUE(std::equal(f.u.begin() + y * f.u_stride, f.u.begin() + y * f.u_stride + w / 2,
+                             planes->u.begin() + y * (w / 2)) &&
+                  std::equal(f.v.begin() + y * f.v_stride, f.v.begin() + y * f.v_stride + w / 2,
+                             planes->v.begin() + y * (w / 2)))
+          << "chroma row " << y;
+    }
+  }
+}
+
 TEST_F(Yuv, OddCanvasStaysInsideThePlanes) {
   const Yuv420Planes p = to_yuv(*this, gpu_, {5, 3, {255, 255, 255}}, {});
   EXPECT_EQ(p.y, std::vector<std::uint8_t>(15, 235));

@@ -58,8 +58,11 @@ enum class YuvConversion : std::uint8_t {
   // pictures covering the canvas, with nothing below it, is drawn on the CPU
   // level for level as that device draws it; the finished canvas is read
   // back as RGBA and converted by the integer converter of
-  // `legacy_rgba_to_yuv420p`. On a device that is itself a CPU this is
-  // several times cheaper. Agrees with the Gpu route within one level.
+  // `legacy_rgba_to_yuv420p`, but for the rows that no layer above a
+  // limited-range picture covering the canvas reaches, which are that
+  // picture's own samples (as in a frame of the picture alone). On a device
+  // that is itself a CPU this is several times cheaper. Agrees with the Gpu
+  // route within one level where the picture's colours are in the RGB range.
   Cpu,
 };
 
