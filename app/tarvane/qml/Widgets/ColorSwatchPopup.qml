@@ -6,7 +6,9 @@ import Tarvane.Globals
 // The editor's colour picker: the shared palette in rows of swatches on a
 // small floating panel, opened 32 px below its parent's top. A press outside
 // closes it; a pick is reported through `picked` and the opener closes it.
-// The panel is as large as its rows need, so every swatch lies inside it.
+// It takes the keyboard while it is open, so Escape closes the picker alone,
+// not the selection or the dialog behind it. The panel is as large as its
+// rows need, so every swatch lies inside it.
 Popup {
     id: root
 
@@ -22,8 +24,8 @@ Popup {
     height: swatch_column.implicitHeight + 20
     padding: 0
     modal: false
-    focus: false
-    closePolicy: Popup.CloseOnPressOutside
+    focus: true
+    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     background: null
 
     onClosed: root.destroy()

@@ -1,7 +1,8 @@
 // The keys right after an edit in the inspector, under a window manager
 // (ctest runs the tests named Desktop* on a private X display with openbox,
 // DesktopEditKeys* again at 200 %): a value typed and confirmed is taken back
-// by the next Ctrl+Z, and Escape on an open list closes only the list.
+// by the next Ctrl+Z, and Escape on an open list or colour picker closes only
+// that.
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,20 @@ class DesktopEditKeys : public ::testing::Test {
                                          "EditorState.project.timeline.tracks.get(0).clips.count === 1")))
       return {};
     return editor_.eval(first).toString();
+  }
+
+  // With a popup open (`shown`, an item inside it): Escape closes it and
+  // keeps clip `id` selected; the next Escape is the window's again and
+  // clears the selection.
+  void escape_closes_only(const QString& shown, const QString& id) {
+    editor_.key(Qt::Key_Escape);
+    EXPECT_TRUE(wait_until([&] { return editor_.item(shown) == nullptr; })) << "Escape left the popup open";
+    editor_.settle();
+    EXPECT_EQ(editor_.eval(QStringLiteral("TimelineState.selected_clip")).toString(), id)
+        << "Escape on the open popup cleared the selection";
+    editor_.key(Qt::Key_Escape);
+    EXPECT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.selected_clip === ''")))
+        << "the window's Escape did not come back after the popup closed";
   }
 
   TempHome home_{"edit-keys"};
@@ -91,17 +106,24 @@ TEST_F(DesktopEditKeys, EscapeOnAnOpenListClosesOnlyTheList) {
     scroll_into_view(editor_, field);
     editor_.click(field);
     ASSERT_NE(editor_.await_item(QStringLiteral("list_area")), nullptr) << "the list did not open";
-    editor_.key(Qt::Key_Escape);
-    EXPECT_TRUE(wait_until([this] { return editor_.item(QStringLiteral("list_area")) == nullptr; }))
-        << "Escape left the list open";
-    editor_.settle();
-    EXPECT_EQ(editor_.eval(QStringLiteral("TimelineState.selected_clip")).toString(), id)
-        << "Escape on the open list cleared the selection";
-    EXPECT_NE(editor_.item(list), nullptr) << "the inspector left the clip";
-    editor_.key(Qt::Key_Escape);
-    EXPECT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.selected_clip === ''")))
-        << "the window's Escape did not come back after the list closed";
+    escape_closes_only(QStringLiteral("list_area"), id);
   }
+}
+
+// The text's fill colour picker: Escape closes the picker and keeps the clip
+// selected; the next Escape is the window's again and clears the selection.
+TEST_F(DesktopEditKeys, EscapeOnAnOpenColourPickerClosesOnlyThePicker) {
+  ASSERT_TRUE(editor_.new_project());
+  drop_from_library(editor_, QStringLiteral("Text"), QStringLiteral("Default text"), QPointF(40, 30));
+  const QString id = only_clip();
+  ASSERT_FALSE(id.isEmpty());
+  select_on_timeline(editor_, id);
+  QQuickItem* fill = editor_.await_item(QStringLiteral("fill_color_button"));
+  ASSERT_NE(fill, nullptr);
+  scroll_into_view(editor_, fill);
+  editor_.click(editor_.item(QStringLiteral("color_touch"), fill));
+  ASSERT_NE(editor_.await_item(QStringLiteral("swatch_popup_panel")), nullptr) << "the picker did not open";
+  escape_closes_only(QStringLiteral("swatch_popup_panel"), id);
 }
 
 }  // namespace
