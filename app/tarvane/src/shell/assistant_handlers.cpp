@@ -100,6 +100,17 @@ QVariantMap chat_row(const QString& kind, const QString& text) {
   return QVariantMap{{QStringLiteral("kind"), kind}, {QStringLiteral("text"), text}};
 }
 
+// The row of an applied plan also holds, outside the model's roles, the edit
+// revision the plan left the editor at: the plan's name for its later undos
+// and redos.
+const QString kPlanField = QStringLiteral("plan");
+
+QVariantMap plan_row(const QString& kind, const QString& text, qint64 plan) {
+  QVariantMap row = chat_row(kind, text);
+  row.insert(kPlanField, plan);
+  return row;
+}
+
 }  // namespace
 
 template <class F>
@@ -128,7 +139,9 @@ void AssistantPoster::set_config_error(std::string error) {
 void AssistantPoster::append_row(ai::agent::ChatEntry entry) {
   post("chat row", [kind = q(entry.kind), text = q(entry.text)](globals::AssistantState& s) {
     QVariantList rows = s.messages()->rows();
-    rows.push_back(chat_row(kind, text));
+    // The plan's revision is posted before its row.
+    rows.push_back(kind == QStringLiteral("applied") ? plan_row(kind, text, s.plan_revision())
+                                                     : chat_row(kind, text));
     s.messages()->assign(rows);
   });
 }
@@ -143,12 +156,14 @@ void AssistantPoster::insert_row_above_prompt(ai::agent::ChatEntry entry) {
   });
 }
 
-void AssistantPoster::replace_applied_row(ai::agent::ChatEntry entry) {
-  post("chat row", [kind = q(entry.kind), text = q(entry.text)](globals::AssistantState& s) {
+void AssistantPoster::replace_plan_row(std::uint64_t plan, ai::agent::ChatEntry entry) {
+  post("plan row", [plan = static_cast<qint64>(plan), kind = q(entry.kind), text = q(entry.text)](
+                       globals::AssistantState& s) {
     auto* model = s.messages();
     for (int row = model->count() - 1; row >= 0; --row) {
-      if (model->get(row).toMap().value(QStringLiteral("kind")).toString() == QStringLiteral("applied")) {
-        model->set_row(row, chat_row(kind, text));
+      const QVariant tag = model->get(row).toMap().value(kPlanField);
+      if (tag.isValid() && tag.toLongLong() == plan) {
+        model->set_row(row, plan_row(kind, text, plan));
         return;
       }
     }
@@ -216,7 +231,8 @@ std::expected<std::unique_ptr<AssistantWorker>, std::string> start_assistant(
       [preview = std::move(preview)](workers::PreviewCommand command) {
         return preview->send(std::move(command));
       },
-      [sink](std::uint64_t revision) { sink->set_plan_revision(revision); });
+      [sink](std::uint64_t revision) { sink->set_plan_revision(revision); },
+      [sink](std::uint64_t plan, ai::agent::ChatEntry row) { sink->replace_plan_row(plan, std::move(row)); });
   auto thread = support::start_named_thread(
       "tarvane-agent", [inbox = std::move(inbox), cancel, sink = std::move(sink), live = std::move(live),
                         options = std::move(options)]() mutable {

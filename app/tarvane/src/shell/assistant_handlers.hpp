@@ -54,9 +54,10 @@ class AssistantPoster final : public ai::agent::AssistantSink {
   void set_config_path(std::string path) override;
   void set_configured(bool configured) override;
   void set_config_error(std::string error) override;
+  // An "applied" row is the row of the plan applied last (its
+  // plan_revision), for replace_plan_row.
   void append_row(ai::agent::ChatEntry entry) override;
   void insert_row_above_prompt(ai::agent::ChatEntry entry) override;
-  void replace_applied_row(ai::agent::ChatEntry entry) override;
   void extend_text(std::string piece) override;
   void set_running(bool running) override;
   void set_has_plan(bool has_plan) override;
@@ -64,6 +65,9 @@ class AssistantPoster final : public ai::agent::AssistantSink {
   void set_plan_applied(bool applied) override;
   // The edit revision an applied plan left the editor at.
   void set_plan_revision(std::uint64_t revision);
+  // Puts `entry` in the place of the row of the plan that left the editor at
+  // revision `plan` (workers::PlanStanding: after each undo and redo of it).
+  void replace_plan_row(std::uint64_t plan, ai::agent::ChatEntry entry);
 
  private:
   template <class F>

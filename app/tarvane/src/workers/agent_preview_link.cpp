@@ -17,7 +17,7 @@ std::optional<models::Project> AgentPreviewLink::snapshot(const std::atomic<bool
 ai::agent::PlanReply AgentPreviewLink::apply_plan(std::vector<ai::agent::AppliedEdit> plan) {
   using Kind = ai::agent::PlanReply::Kind;
   auto [reply, answer] = support::make_channel<AgentPlanOutcome>();
-  auto shared = std::make_shared<const AgentPlan>(AgentPlan{std::move(plan)});
+  auto shared = std::make_shared<const AgentPlan>(AgentPlan{std::move(plan), standing_});
   if (!send_ || !send_(cmd::ApplyAgentPlan{std::move(reply), std::move(shared)})) {
     return {Kind::NotResponding, {}};
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "tarvane/ai/agent/assistant_thread.hpp"
 #include "tarvane/ai/validate/validate_edit.hpp"
 #include "tarvane/ai/wire/wire_edit.hpp"
 #include "workers/posts.hpp"
@@ -35,6 +36,31 @@ struct IdMaps {
       markers[created.id] = change.id;
     }
   }
+};
+
+// Part of a plan's undo step that changes nothing in the project: it tells
+// whoever shows the plan that an undo took the plan back or a redo made it
+// again. Inside the step it is reverted with the plan's edits, and put back
+// with them when one of them fails to revert.
+class PlanStandingStep final : public engine::UndoStep {
+ public:
+  PlanStandingStep(PlanStanding standing, std::uint64_t plan, std::size_t edits, bool stands)
+      : standing_(std::move(standing)), plan_(plan), edits_(edits), stands_(stands) {}
+  [[nodiscard]] std::string_view name() const override { return "PlanStandingStep"; }
+
+ protected:
+  engine::EngineResult<engine::StepPtr> revert_self(engine::EditContext&) override {
+    const bool stands = !stands_;
+    standing_(plan_, stands ? ai::agent::ChatEntry{"applied", ai::agent::applied_text(edits_)}
+                            : ai::agent::ChatEntry{"status", ai::agent::undone_text(edits_)});
+    return std::make_unique<PlanStandingStep>(standing_, plan_, edits_, stands);
+  }
+
+ private:
+  PlanStanding standing_;
+  std::uint64_t plan_;
+  std::size_t edits_;
+  bool stands_;
 };
 
 }  // namespace
@@ -69,6 +95,9 @@ AgentPlanOutcome handle_apply_agent_plan(engine::Engine& engine, const AgentPlan
     publish_projection(engine, sink);
   }
 
+  // Recorded last, once every edit went through: a rollback never reverts it.
+  if (plan.standing && total > 0)
+    engine.record_step(std::make_unique<PlanStandingStep>(plan.standing, engine.revision(), total, true));
   engine.end_history_group();
   wlog()->info("agent plan applied steps={}", total);
   publish_projection(engine, sink);

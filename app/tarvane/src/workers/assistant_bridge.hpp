@@ -9,6 +9,7 @@
 // thread; AgentPreviewLink is what the assistant thread holds and blocks on.
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -26,8 +27,16 @@ namespace tarvane::workers {
 // created in the sandbox (with the sandbox's id for it).
 using PlanStep = ai::agent::AppliedEdit;
 
+// Hears, on the worker thread, each undo that takes an applied plan back and
+// each redo that makes it again, with the edit revision the plan left the
+// editor at (its name) and what its chat row says now: "Undid {n} edit{s}."
+// (a "status" row) or "Applied {n} edit{s} as one undo step." (an "applied"
+// row).
+using PlanStanding = std::function<void(std::uint64_t plan, ai::agent::ChatEntry row)>;
+
 struct AgentPlan {
   std::vector<PlanStep> steps;
+  PlanStanding standing;  // may be empty
 };
 
 // Replays the plan on the live engine inside one history group. Ids of
@@ -37,7 +46,8 @@ struct AgentPlan {
 // the end. On the first failure the group is rolled back (the project is as
 // it was before the plan) and the text "step {n}/{N}: {why}" is returned.
 // Success logs "agent plan applied" with the step count; an empty plan
-// leaves no undo step.
+// leaves no undo step. The plan's undo step tells `plan.standing` whenever
+// an undo or redo takes it back or makes it again, by whatever road.
 [[nodiscard]] AgentPlanOutcome handle_apply_agent_plan(engine::Engine& engine, const AgentPlan& plan,
                                                        const UiSink& sink);
 
@@ -52,10 +62,11 @@ class AgentPreviewLink final : public ai::agent::PreviewLink {
  public:
   using Send = std::function<bool(PreviewCommand)>;
   // `applied_at` hears the engine's edit revision after each applied plan,
-  // before the plan's verdict goes back to the assistant.
+  // before the plan's verdict goes back to the assistant; `standing` goes
+  // with every plan (see AgentPlan).
   using AppliedAt = std::function<void(std::uint64_t revision)>;
-  explicit AgentPreviewLink(Send send, AppliedAt applied_at = {})
-      : send_(std::move(send)), applied_at_(std::move(applied_at)) {}
+  explicit AgentPreviewLink(Send send, AppliedAt applied_at = {}, PlanStanding standing = {})
+      : send_(std::move(send)), applied_at_(std::move(applied_at)), standing_(std::move(standing)) {}
 
   // Waits for the copy until it arrives, the worker drops the request, or
   // `cancel` is raised.
@@ -69,6 +80,7 @@ class AgentPreviewLink final : public ai::agent::PreviewLink {
  private:
   Send send_;
   AppliedAt applied_at_;
+  PlanStanding standing_;
   std::optional<std::uint64_t> applied_revision_;
 };
 

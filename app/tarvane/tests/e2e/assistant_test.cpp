@@ -247,6 +247,46 @@ TEST_F(AssistantScenario, TheChatUndoIsOfferedOnlyWhileItsPlanIsTheNewestStep) {
       << chat(editor).toStdString();
 }
 
+// The plan's row tells whether the plan stands: "Undid" after the chat's
+// Undo, applied again after a Redo (the window's or the prompt's), undone
+// again after a Ctrl+Z.
+TEST_F(AssistantScenario, ThePlansRowFollowsUndoAndRedo) {
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project());
+  const QString markers = QStringLiteral("EditorState.project.timeline.markers.length");
+  const QString row_is = QStringLiteral("AssistantState.messages.get(AssistantState.messages.count - 1).text === '%1'");
+  const QString applied = QStringLiteral("Applied 1 edit as one undo step.");
+  const QString undone = QStringLiteral("Undid 1 edit.");
+
+  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat(editor).toStdString();
+  ASSERT_TRUE(apply(editor, 1));
+  ASSERT_TRUE(editor.wait_for(row_is.arg(applied))) << chat(editor).toStdString();
+  ASSERT_TRUE(wait_until([&] { return undo_offered(editor); }));
+  editor.click(editor.item(QStringLiteral("ChatMessageUndoButton")));
+  ASSERT_TRUE(editor.wait_for(markers + QStringLiteral(" === 0")));
+  ASSERT_TRUE(editor.wait_for(row_is.arg(undone))) << chat(editor).toStdString();
+
+  // The window's Redo, then the prompt's (Ctrl+Y is the prompt's own).
+  const struct {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool in_prompt;
+  } redos[] = {{"Ctrl+Shift+Z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, false},
+               {"Ctrl+Y in the prompt", Qt::Key_Y, Qt::ControlModifier, true}};
+  for (const auto& redo : redos) {
+    SCOPED_TRACE(redo.name);
+    if (redo.in_prompt) editor.click(editor.await_item(QStringLiteral("prompt_input")));
+    editor.key(redo.key, redo.modifiers);
+    ASSERT_TRUE(editor.wait_for(markers + QStringLiteral(" === 1")));
+    EXPECT_TRUE(editor.wait_for(row_is.arg(applied))) << chat(editor).toStdString();
+    editor.key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(editor.wait_for(markers + QStringLiteral(" === 0")));
+    EXPECT_TRUE(editor.wait_for(row_is.arg(undone))) << chat(editor).toStdString();
+  }
+}
+
 // A plan names the marker the project will hold: a dropped plan takes no number
 // from the project, and the marker Apply makes has the id the plan card showed.
 TEST_F(AssistantScenario, APlanNamesTheMarkerTheProjectWillHold) {

@@ -222,13 +222,12 @@ class Dispatcher {
     }
   }
 
-  // The chat's Undo of the plan applied last: its row then says so. The live
-  // project's owner undoes it only while its step is still the newest.
+  // The chat's Undo of the plan applied last. The live project's owner undoes
+  // it only while its step is still the newest, and its row then says so.
   void undo_plan() {
-    const std::size_t count = std::exchange(applied_count_, 0);
-    if (count == 0) return;
+    if (std::exchange(applied_count_, 0) == 0) return;
     sink_->set_plan_applied(false);
-    if (preview_->undo_plan()) sink_->replace_applied_row({"status", undone_text(count)});
+    (void)preview_->undo_plan();
   }
 
   void prompt(request::Prompt request) {

@@ -134,9 +134,6 @@ class RecordingSink final : public AssistantSink {
   void insert_row_above_prompt(ChatEntry entry) override {
     update([&] { chat.insert_above_prompt(std::move(entry)); });
   }
-  void replace_applied_row(ChatEntry entry) override {
-    update([&] { chat.replace_applied(std::move(entry)); });
-  }
   void extend_text(std::string piece) override {
     update([&] { chat.extend(piece); });
   }

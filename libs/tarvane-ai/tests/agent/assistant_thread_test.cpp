@@ -354,10 +354,9 @@ TEST_F(AssistantThreadTest, PlanRowsNameWhatTheProjectWillHold) {
   EXPECT_EQ(first, (std::vector<std::string>{track, marker}));
 }
 
-// The chat's Undo takes the applied plan back through the live project's owner, and
-// its row then says the edits were undone; a plan whose step is no longer the newest
-// keeps its row.
-TEST_F(AssistantThreadTest, TheChatUndoSaysTheEditsWereUndone) {
+// The chat's Undo takes the applied plan back through the live project's owner, once:
+// the owner, which sees every undo and redo of the plan, rewrites its row.
+TEST_F(AssistantThreadTest, TheChatUndoAsksTheOwnerOnce) {
   model_.then_stream(answer("", {{"add_marker", marker_at(1.0, "A")},
                                  {"set_track_locked", {{"track", 11}, {"locked", true}}}}));
   model_.then_stream(answer("Done."));
@@ -367,9 +366,7 @@ TEST_F(AssistantThreadTest, TheChatUndoSaysTheEditsWereUndone) {
   ASSERT_TRUE(sink_->plan_applied);
 
   send(request::UndoPlan{});
-  ASSERT_TRUE(sink_->wait([&] { return sink_->chat.rows().back().kind == "status"; }));
-  EXPECT_EQ(sink_->last_row(), (ChatEntry{"status", "Undid 2 edits."}));
-  EXPECT_FALSE(sink_->plan_applied);
+  ASSERT_TRUE(sink_->wait([&] { return !sink_->plan_applied; }));
   // Nothing is left to undo from the chat.
   send(request::UndoPlan{});
   model_.then_stream(answer("", {{"add_marker", marker_at(3.0, "C")}}));

@@ -37,8 +37,6 @@ class AssistantSink {
   virtual void append_row(ChatEntry entry) = 0;
   // A new row just above the newest "user" row (ChatLog::insert_above_prompt).
   virtual void insert_row_above_prompt(ChatEntry entry) = 0;
-  // Puts `entry` in the place of the newest "applied" row (ChatLog::replace_applied).
-  virtual void replace_applied_row(ChatEntry entry) = 0;
   // Streamed answer text: extends the last row when it is an "assistant" row, else
   // starts one (ChatLog::extend).
   virtual void extend_text(std::string piece) = 0;
@@ -73,7 +71,8 @@ class PreviewLink {
   // rolls the whole plan back on the first failure.
   [[nodiscard]] virtual PlanReply apply_plan(std::vector<AppliedEdit> plan) = 0;
   // Undoes the plan apply_plan applied last while its step is still the newest undo
-  // step; true when it did.
+  // step; true when it did. The owner rewrites the plan's row on every undo and
+  // redo of the plan (the window's keys undo and redo it too).
   [[nodiscard]] virtual bool undo_plan() = 0;
 
  protected:
@@ -113,12 +112,6 @@ class ChatLog {
     const auto prompt = std::find_if(rows_.rbegin(), rows_.rend(),
                                      [](const ChatEntry& row) { return row.kind == "user"; });
     rows_.insert(prompt == rows_.rend() ? rows_.begin() : std::prev(prompt.base()), std::move(entry));
-  }
-  // Puts the entry in the place of the newest "applied" row; nothing without one.
-  void replace_applied(ChatEntry entry) {
-    const auto applied = std::find_if(rows_.rbegin(), rows_.rend(),
-                                      [](const ChatEntry& row) { return row.kind == "applied"; });
-    if (applied != rows_.rend()) *applied = std::move(entry);
   }
   [[nodiscard]] const std::vector<ChatEntry>& rows() const noexcept { return rows_; }
 

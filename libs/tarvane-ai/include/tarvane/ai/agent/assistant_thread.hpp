@@ -68,7 +68,8 @@ void trim_conversation(std::vector<ConversationMessage>& conversation,
 // "Applied {n} edit{s} as one undo step."
 [[nodiscard]] std::string applied_text(std::size_t count);
 
-// What that row says once the chat's Undo took the plan back: "Undid {n} edit{s}."
+// What that row says while an undo has taken the plan back: "Undid {n} edit{s}."
+// The live project's owner writes both, as the plan is undone and redone.
 [[nodiscard]] std::string undone_text(std::size_t count);
 
 // The "error" row of an edit call that was not carried out: "Rejected {tool}: {reason}"
