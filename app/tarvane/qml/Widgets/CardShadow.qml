@@ -3,8 +3,9 @@ import Qt5Compat.GraphicalEffects
 
 // The soft shadow under a floating card or panel: a blurred rounded
 // rectangle of the card's size, shifted down by `offset_y`. The software
-// renderer cannot run the blur, so there the shadow is simply left out.
-Loader {
+// renderer cannot run the blur; there the shadow is a stack of rings
+// spreading as far as the blur (SoftShadow).
+Item {
     id: root
 
     property real radius: 8
@@ -12,20 +13,34 @@ Loader {
     property real blur: 32
     property color color: "#80000000"
 
-    active: GraphicsInfo.api !== GraphicsInfo.Software
-    visible: active
-    asynchronous: false
+    readonly property bool blurs: GraphicsInfo.api !== GraphicsInfo.Software
 
-    // The effect types carry no type information for the linter.
-    // qmllint disable unqualified
-    sourceComponent: RectangularGlow {
-        y: root.offset_y
-        width: root.width
-        height: root.height
-        glowRadius: root.blur / 2
-        spread: 0
+    SoftShadow {
+        anchors.fill: parent
+        visible: !root.blurs
+        radius: root.radius
+        offset_y: root.offset_y
+        spread: root.blur
         color: root.color
-        cornerRadius: root.radius + glowRadius
     }
-    // qmllint enable unqualified
+
+    Loader {
+        anchors.fill: parent
+        active: root.blurs
+        visible: active
+        asynchronous: false
+
+        // The effect types carry no type information for the linter.
+        // qmllint disable unqualified
+        sourceComponent: RectangularGlow {
+            y: root.offset_y
+            width: root.width
+            height: root.height
+            glowRadius: root.blur / 2
+            spread: 0
+            color: root.color
+            cornerRadius: root.radius + glowRadius
+        }
+        // qmllint enable unqualified
+    }
 }

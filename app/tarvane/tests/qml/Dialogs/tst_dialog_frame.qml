@@ -117,4 +117,24 @@ TestCase {
         compare(opened.editor.presses, 0)
         compare(data.open(), !data.backdrop_closes)
     }
+
+    function test_the_card_casts_its_shadow_data() {
+        return dialogs_data()
+    }
+
+    function test_the_card_casts_its_shadow(data) {
+        // Offscreen the tests draw with the software renderer, which cannot
+        // blur: the shadow is still there, darkest by the card's lower edge.
+        const opened = open_dialog(data.component, 1000, 700)
+        const card = opened.card
+        const shot = grabImage(opened.dialog)
+        const bottom = card.y + card.height
+        const middle = card.x + card.width / 2
+        const below = shot.pixel(middle, bottom + 4)
+        const further = shot.pixel(middle, bottom + 20)
+        const away = shot.pixel(middle, bottom + 60)
+        verify(below.r < further.r && further.r < away.r, `below ${below}, further ${further}, away ${away}`)
+        // None to the card's sides beyond its spread.
+        compare(String(shot.pixel(card.x - 40, card.y + card.height / 2)), String(away))
+    }
 }
