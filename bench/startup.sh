@@ -9,11 +9,14 @@
 #            runtime loaded after the first frame, the preview engine built)
 #            is reported beside it;
 #   outside: the editor's own executable and the bare window as a person
-#            starts them (the renderer Qt chooses), timed by launch_watch
-#            from the display server: from launch to the first drawing on the
-#            window, to its last change (the picture settled), the redraws
-#            that changed no pixel in the first WATCH seconds (3), and the
-#            resident memory at the first picture.
+#            starts them (each with the renderer it chooses: the editor
+#            Qt Quick's software renderer on a machine without a GPU, the
+#            bare window OpenGL), and the bare window with the software
+#            renderer too, timed by launch_watch from the display server: from
+#            launch to the first drawing on the window, to its last change
+#            (the picture settled), the redraws that changed no pixel in the
+#            first WATCH seconds (3), and the resident memory at the first
+#            picture.
 # Builds in Release without sanitizers; JOBS_DIR=folder runs the programs of
 # another build (its bench/ folder; the editor from EDITOR=path, else
 # JOBS_DIR/../app/tarvane/tarvane).
@@ -62,14 +65,16 @@ median() {  # side, column
 awk -v e="$(median editor 2)" -v b="$(median bare 2)" -v r="$(median editor 3)" -v n="$runs" \
   'BEGIN { printf "start-up to the first drawn frame, median of %d: editor %.0f ms, bare Qt Quick window %.0f ms, ratio %.2f; the editor ready for edits at %.0f ms\n", n, e, b, e / b, r }'
 
-watched() {  # program...; appends launch_watch's figures to the outside times
+watched() {  # side, program...; appends launch_watch's figures to the outside times
   local home side=$1
   shift
   home=$(mktemp -d "$work/home.XXXXXX")
   echo "$side $(HOME=$home DISPLAY=":$num" QT_QPA_PLATFORM=xcb NO_COLOR=1 "$bench/launch_watch" "$watch" \
     taskset -c 0,1 "$@" 2>/dev/null | tail -n 1)" >>"$work/outside"
 }
-watched bare "$bench/bare_window_job" && watched editor "$editor"  # unmeasured: the page cache
+# Unmeasured: the page cache.
+watched bare "$bench/bare_window_job" && watched editor "$editor" &&
+  watched soft env QT_QUICK_BACKEND=software "$bench/bare_window_job"
 : >"$work/outside"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores"
 for _ in $(seq "$runs"); do
@@ -77,16 +82,19 @@ for _ in $(seq "$runs"); do
   watched bare "$bench/bare_window_job"
   sleep 0.5
   watched editor "$editor"
+  sleep 0.5
+  watched soft env QT_QUICK_BACKEND=software "$bench/bare_window_job"
 done
 echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
 outside() {  # side, the name of the figure: its median
   awk -v side="$1" -v name="$2" '$1 == side { for (i = 2; i < NF; ++i) if ($i == name) print $(i + 1) }' \
     "$work/outside" | sort -g | awk '{ a[NR] = $1 } END { print (NR ? a[int((NR + 1) / 2)] : "-") }'
 }
-awk -v e="$(outside editor first)" -v b="$(outside bare first)" -v es="$(outside editor settled)" \
-  -v bs="$(outside bare settled)" -v eu="$(outside editor unchanged)" -v bu="$(outside bare unchanged)" \
-  -v er="$(outside editor rss)" -v br="$(outside bare rss)" -v n="$runs" -v w="$watch" '
+awk -v e="$(outside editor first)" -v b="$(outside bare first)" -v s="$(outside soft first)" \
+  -v es="$(outside editor settled)" -v bs="$(outside bare settled)" -v ss="$(outside soft settled)" \
+  -v eu="$(outside editor unchanged)" -v bu="$(outside bare unchanged)" -v su="$(outside soft unchanged)" \
+  -v er="$(outside editor rss)" -v br="$(outside bare rss)" -v sr="$(outside soft rss)" -v n="$runs" -v w="$watch" '
   BEGIN {
-    printf "start-up from outside, medians of %d: the first picture on the window: editor %.0f ms, bare Qt Quick window %.0f ms, ratio %.2f; settled %.0f against %.0f ms; redraws that changed no pixel in %d s: %s against %s; resident at the first picture %s against %s MiB\n",
-           n, e, b, e / b, es, bs, w, eu, bu, er, br
+    printf "start-up from outside, medians of %d: the first picture on the window: editor %.0f ms, bare Qt Quick window %.0f ms (%.2f), the same with the software renderer %.0f ms (%.2f); settled %.0f against %.0f and %.0f ms; redraws that changed no pixel in %d s: %s against %s and %s; resident at the first picture %s against %s and %s MiB\n",
+           n, e, b, e / b, s, e / s, es, bs, ss, w, eu, bu, su, er, br, sr
   }'
