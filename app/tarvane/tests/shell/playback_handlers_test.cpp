@@ -56,6 +56,10 @@ struct Linked {
   ~Linked() {
     ctx = {};  // the preview worker's side goes first, as at shutdown
     link->close();
+    // The joined workers may have posted deliveries the test did not wait
+    // for. They write the process-wide image store, so they run now rather
+    // than in the next test's event loop, over the pictures it dropped.
+    QCoreApplication::sendPostedEvents();
     bridge->close();
   }
   void announce(std::uint64_t id, const std::filesystem::path& path, std::uint32_t width,
