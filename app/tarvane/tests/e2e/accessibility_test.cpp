@@ -198,8 +198,11 @@ TEST(Accessibility, AFontSizeSetThroughAssistiveTechnologyIsCommitted) {
   EXPECT_EQ((*slider)["maximum"], 240.0);
   EXPECT_EQ((*slider)["step"], 1.0);
   EXPECT_TRUE(steps_once(*slider)) << (*slider)["actions"];
-  ASSERT_TRUE(set_value(*slider, 90));
-  ASSERT_TRUE(editor.wait_for(text + QStringLiteral(".style.size === 90")))
+  // A size the clip has already would be no edit at all, and the undo below
+  // would take back the drop.
+  ASSERT_NE(before, 150.0);
+  ASSERT_TRUE(set_value(*slider, 150));
+  ASSERT_TRUE(editor.wait_for(text + QStringLiteral(".style.size === 150")))
       << editor.eval(text + QStringLiteral(".style.size")).toDouble();
   editor.key(Qt::Key_Z, Qt::ControlModifier);
   ASSERT_TRUE(editor.wait_for(text + QStringLiteral(".style.size === %1").arg(before)));
