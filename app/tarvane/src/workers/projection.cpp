@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <span>
 
 #include <fmt/format.h>
 
@@ -44,6 +45,42 @@ models::Rgba marker_color(models::MarkerColor c) {
     case models::MarkerColor::Green: return {0x6F, 0xD8, 0x5E, 255};
   }
   return {0, 0, 0, 255};
+}
+
+// Writes the rows `built`, whose stamps are `stamps`, into the kept list
+// `list`. A kept list's rows stay where they are the rows wanted; an edit
+// usually changes a few rows in the middle of a track (a split adds one, a
+// delete takes one away), so the rows after them are the kept rows moved
+// along, not rows to copy again, which on a long track would be most of it.
+void write_clip_rows(ui::ClipRowBuffers::Rows& list, std::span<const ui::ClipInfo* const> built,
+                     const ui::ClipRowStamps& stamps) {
+  std::vector<ui::ClipInfo>& rows = list.rows;
+  const std::size_t kept = rows.size();
+  const std::size_t n = built.size();
+  std::size_t head = 0;
+  while (head < kept && head < n && list.stamps[head] == stamps[head]) ++head;
+  std::size_t tail = 0;
+  while (tail < kept - head && tail < n - head && list.stamps[kept - 1 - tail] == stamps[n - 1 - tail])
+    ++tail;
+  // The kept rows between head and tail that stay in place; the rest of the
+  // middle is taken away or made room for.
+  const std::size_t was_middle = kept - head - tail;
+  const std::size_t middle = n - head - tail;
+  const std::size_t in_place = std::min(was_middle, middle);
+  const auto at = [&rows](std::size_t i) { return rows.begin() + static_cast<std::ptrdiff_t>(i); };
+  if (was_middle > middle) {
+    rows.erase(at(head + middle), at(head + was_middle));
+  } else if (middle > was_middle) {
+    const std::size_t from = head + was_middle;
+    if (tail == 0) {
+      for (std::size_t i = from; i < head + middle; ++i) rows.push_back(*built[i]);
+    } else {
+      rows.insert(at(from), middle - was_middle, ui::ClipInfo{});
+      for (std::size_t i = from; i < head + middle; ++i) rows[i] = *built[i];
+    }
+  }
+  for (std::size_t i = head; i < head + in_place; ++i)
+    if (list.stamps[i] != stamps[i]) rows[i] = *built[i];
 }
 
 }  // namespace
@@ -127,22 +164,16 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
     ui::TrackRow row;
     row.id = std::to_string(track->id.value);
     const std::vector<const models::Clip*> clips = track->clips_sorted();
-    // A kept list's rows stay where they are the rows wanted.
-    ui::ClipRowBuffers::Rows list = cache.buffers()->take(row.id, clips.size());
-    std::vector<ui::ClipInfo>& rows = list.rows;
     ui::ClipRowStamps& stamps = out.row_stamps.emplace_back();
     stamps.reserve(clips.size());
+    std::vector<const ui::ClipInfo*> built;
+    built.reserve(clips.size());
     std::optional<models::MediaId> last_media;
     std::int32_t* last_uses = nullptr;
     for (const models::Clip* clip : clips) {
-      const ProjectionCache::Row built = cache.row(*track, *clip, p, s.generator_extents);
-      const std::size_t at = stamps.size();
-      if (at == rows.size()) {
-        rows.push_back(built.info);
-      } else if (list.stamps[at] != built.stamp) {
-        rows[at] = built.info;
-      }
-      stamps.push_back(built.stamp);
+      const ProjectionCache::Row r = cache.row(*track, *clip, p, s.generator_extents);
+      built.push_back(&r.info);
+      stamps.push_back(r.stamp);
       if (const auto* m = clip->content.media()) {
         if (m->media != last_media) {
           last_media = m->media;
@@ -151,8 +182,9 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
         ++*last_uses;
       }
     }
-    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(stamps.size()), rows.end());
-    static_cast<std::vector<ui::ClipInfo>&>(row.clips) = std::move(rows);
+    ui::ClipRowBuffers::Rows list = cache.buffers()->take(row.id, clips.size());
+    write_clip_rows(list, built, stamps);
+    static_cast<std::vector<ui::ClipInfo>&>(row.clips) = std::move(list.rows);
     for (const models::Transition& t : track->transitions) {
       const models::Clip* left = track->clip(t.left);
       if (left == nullptr) continue;

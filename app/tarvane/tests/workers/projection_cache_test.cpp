@@ -95,5 +95,57 @@ TEST(ProjectionCacheTest, RowsFromTheLastProjectionAreTheRowsBuiltAfresh) {
   }
 }
 
+// A long track's rows are built in the list its last projection gave back:
+// whatever an edit did to the track, the rows are those built afresh.
+TEST(ProjectionCacheTest, RowsWrittenIntoAKeptListAreTheRowsBuiltAfresh) {
+  CachedProject f;
+  // Past the smallest list that is kept, in clips of 20 frames.
+  for (std::int64_t i = 4; i < 300; ++i)
+    f.clips.push_back(
+        f.project.add_clip(f.video, f.media, {frames(10), frames(20)}, frames(120 + 20 * i)).value());
+  struct Step {
+    const char* name;
+    std::function<void(CachedProject&)> change;
+  };
+  const std::vector<Step> steps = {
+      {"a split in the middle",
+       [](CachedProject& f) { ASSERT_TRUE(f.project.split_clip(f.clips[150], frames(3130)).has_value()); }},
+      {"the first clip removed",
+       [](CachedProject& f) { ASSERT_TRUE(f.project.remove_clip(f.clips[0]).has_value()); }},
+      {"two clips removed in the middle",
+       [](CachedProject& f) {
+         ASSERT_TRUE(f.project.remove_clip(f.clips[100]).has_value());
+         ASSERT_TRUE(f.project.remove_clip(f.clips[101]).has_value());
+       }},
+      {"a clip added at the end",
+       [](CachedProject& f) {
+         (void)f.project.add_clip(f.video, f.media, {frames(0), frames(5)}, frames(9000));
+       }},
+      {"a clip moved to the start",
+       [](CachedProject& f) { ASSERT_TRUE(f.project.move_clip(f.clips[200], f.video, frames(0)).has_value()); }},
+      {"a clip changed in place",
+       [](CachedProject& f) { f.clip(f.clips[250]).volume = models::Param::constant(0.5f); }},
+      {"a clip moved to the end",
+       [](CachedProject& f) { ASSERT_TRUE(f.project.move_clip(f.clips[50], f.video, frames(9500)).has_value()); }},
+  };
+  ProjectionCache cache;
+  const auto give_back = [&cache](ProjectionState& state) {
+    for (std::size_t t = 0; t < state.project.timeline.tracks.size(); ++t) {
+      ui::TrackRow& track = state.project.timeline.tracks[t];
+      cache.buffers()->give(track.id, std::move(static_cast<std::vector<ui::ClipInfo>&>(track.clips)),
+                            state.row_stamps[t]);
+    }
+  };
+  ProjectionState last = build_projection(f.snapshot(), cache);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change(f);
+    ProjectionState cached = build_projection(f.snapshot(), cache);
+    EXPECT_EQ(cached.project, build_projection(f.snapshot()).project);
+    give_back(last);
+    last = std::move(cached);
+  }
+}
+
 }  // namespace
 }  // namespace tarvane::workers
