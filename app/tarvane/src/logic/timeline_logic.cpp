@@ -251,14 +251,19 @@ ui::ClipSelection modifier_selection(const TimelineIndex& index,
   return result;
 }
 
+std::int64_t track_end_frame(const ui::TrackRow& track, std::int32_t fps_num,
+                             std::int32_t fps_den) {
+  std::int64_t end = 0;
+  for (const auto& clip : track.clips) {
+    if (const auto e = clip_end(clip, fps_num, fps_den)) end = std::max(end, *e);
+  }
+  return end;
+}
+
 std::int32_t timeline_end_frame(const ui::TimelineView& timeline) {
   std::int64_t end = 0;
-  for (const auto& track : timeline.tracks) {
-    for (const auto& clip : track.clips) {
-      if (const auto e = clip_end(clip, timeline.fps_num, timeline.fps_den))
-        end = std::max(end, *e);
-    }
-  }
+  for (const auto& track : timeline.tracks)
+    end = std::max(end, track_end_frame(track, timeline.fps_num, timeline.fps_den));
   return saturate_i32(end);
 }
 

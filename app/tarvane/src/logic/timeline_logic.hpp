@@ -74,5 +74,9 @@ namespace tarvane::shell {
 // every clip needing conversion while the timeline rate itself is zero, as in
 // the record before the first projection) are left out rather than divided by.
 [[nodiscard]] std::int32_t timeline_end_frame(const ui::TimelineView& timeline);
+// The same for the clips of one row of a timeline of that rate, not yet
+// limited to 2147483647.
+[[nodiscard]] std::int64_t track_end_frame(const ui::TrackRow& track, std::int32_t fps_num,
+                                           std::int32_t fps_den);
 
 }  // namespace tarvane::shell

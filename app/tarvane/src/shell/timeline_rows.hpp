@@ -45,14 +45,25 @@ class TimelineRows {
   // were.
   [[nodiscard]] std::shared_ptr<const IndexedTimeline> indexed(
       const globals::records::TimelineView& record);
-  // timeline_end_frame of `record`, worked out once for the editor's timeline.
+  // timeline_end_frame of `record`, worked out once for the editor's
+  // timeline, from the ends of the rows of the timeline before it where the
+  // edit left them as they were.
   [[nodiscard]] std::int32_t end_frame(const globals::records::TimelineView& record);
 
  private:
   QPointer<globals::EditorState> editor_;
   std::shared_ptr<const IndexedTimeline> last_;  // the index of the editor's last timeline
-  std::weak_ptr<const ui::TimelineView> ended_;  // the timeline end_frame_ is of
-  std::int32_t end_frame_ = 0;
+  // The end of the editor's last timeline asked for, with the ends of its
+  // rows and their stamps.
+  struct Ends {
+    std::weak_ptr<const ui::TimelineView> timeline;
+    IndexedTimeline::Stamps stamps;
+    std::int32_t fps_num = 0;
+    std::int32_t fps_den = 0;
+    std::vector<std::int64_t> rows;
+    std::int32_t end = 0;
+  };
+  Ends ends_;
 };
 
 }  // namespace tarvane::shell

@@ -8,8 +8,10 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSignalSpy>
+#include <functional>
 
 #include "globals/globals.hpp"
+#include "logic/timeline_logic.hpp"
 #include "shell/image_provider.hpp"
 #include "shell/preview_link.hpp"
 #include "shell/timeline_rows.hpp"
@@ -436,6 +438,47 @@ TEST(Projection, TheIndexAfterAnEditTakesTheTracksItLeftAlone) {
     EXPECT_EQ(taken.span(i).start, whole.span(i).start);
     EXPECT_EQ(taken.span(i).duration, whole.span(i).duration);
     EXPECT_EQ(taken.spans_of(taken.span(i).clip_id), whole.spans_of(whole.span(i).clip_id));
+  }
+}
+
+// After each edit the timeline's end, worked out from the ends of the rows
+// the edit left alone, is the end of the whole timeline.
+TEST(Projection, TheEndAfterAnEditIsTheEndOfTheWholeTimeline) {
+  Editor editor;
+  Fixture f;
+  const models::TrackId other = f.project.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
+  std::vector<models::ClipId> others;
+  for (const std::int64_t start : {0, 40})
+    others.push_back(f.project.add_clip(other, f.media, {at(0), at(30)}, at(start)).value());
+  struct Step {
+    const char* name;
+    std::function<void(Fixture&)> change;
+  };
+  const std::vector<Step> steps = {
+      {"nothing", [](Fixture&) {}},
+      {"a split on the longest track",
+       [](Fixture& f) { ASSERT_TRUE(f.project.split_clip(f.clips[1], at(45)).has_value()); }},
+      {"the last clip of the longest track removed",
+       [](Fixture& f) { ASSERT_TRUE(f.project.remove_clip(f.clips[3]).has_value()); }},
+      {"the other track made the longest",
+       [&](Fixture& f) { ASSERT_TRUE(f.project.move_clip(others[1], other, at(200)).has_value()); }},
+      {"a track added further on",
+       [](Fixture& f) {
+         const models::TrackId added = f.project.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V2"));
+         ASSERT_TRUE(f.project.add_clip(added, f.media, {at(0), at(30)}, at(400)).has_value());
+       }},
+      {"a clip moved back", [&](Fixture& f) { ASSERT_TRUE(f.project.move_clip(others[1], other, at(100)).has_value()); }},
+      {"the rate changed", [](Fixture& f) { f.project.timeline.frame_rate = models::Rational{60, 1}; }},
+  };
+  editor.deliver(f);
+  TimelineRows rows(&editor.state);
+  (void)rows.end_frame(editor.state.project().timeline);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change(f);
+    editor.deliver(f);
+    const rec::TimelineView& timeline = editor.state.project().timeline;
+    EXPECT_EQ(rows.end_frame(timeline), timeline_end_frame(*rows.rows(timeline)));
   }
 }
 
