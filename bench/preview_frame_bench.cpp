@@ -29,7 +29,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <random>
@@ -38,23 +37,18 @@
 #include <vector>
 
 #include "libav_frames.hpp"
+#include "timing.hpp"
 #include "tarvane/cache/frame_cache.hpp"
 #include "tarvane/engine/engine.hpp"
 
 using namespace tarvane;
-using Clock = std::chrono::steady_clock;
+using tarvane::bench::Clock;
+using tarvane::bench::load_average;
+using tarvane::bench::median;
+using tarvane::bench::ms_since;
 using tarvane::bench::LibavFrames;
 
 namespace {
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-double ms_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 double cpu_ms(clockid_t clock) {
   timespec t{};
@@ -119,14 +113,6 @@ bool take_turns(std::size_t round, const std::array<Side, N>& sides) {
     if (!sides[(round + i) % N]()) return false;
   }
   return true;
-}
-
-// The machine's load averages, as /proc/loadavg gives them.
-std::string load_average() {
-  std::ifstream file("/proc/loadavg");
-  std::string one, five, fifteen;
-  file >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
 }
 
 // The median of the frame-by-frame ratios a / b: each frame is the same work

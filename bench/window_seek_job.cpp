@@ -34,24 +34,19 @@
 #include "libav_frames.hpp"
 #include "playback_project.hpp"
 #include "presented_pictures.hpp"
+#include "timing.hpp"
 #include "tarvane/support/log.hpp"
 
 Q_IMPORT_QML_PLUGIN(TarvanePlugin)
 Q_IMPORT_QML_PLUGIN(Tarvane_GlobalsPlugin)
 
 using namespace tarvane;
-using Clock = std::chrono::steady_clock;
+using tarvane::bench::Clock;
+using tarvane::bench::load_average;
+using tarvane::bench::median;
+using tarvane::bench::ms_since;
 
 namespace {
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
-double ms_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 struct Times {
   std::vector<double> first;
@@ -127,14 +122,6 @@ bool libav_round(const std::filesystem::path& uhd, double first_s, double second
   if (!frames.frame_at(second_s, width, height, rgba)) return false;
   times.second.push_back(ms_since(start));
   return true;
-}
-
-std::string load_average() {
-  double load[3] = {0, 0, 0};
-  (void)getloadavg(load, 3);
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f %.2f %.2f", load[0], load[1], load[2]);
-  return text;
 }
 
 }  // namespace
