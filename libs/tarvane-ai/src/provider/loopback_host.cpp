@@ -7,7 +7,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+
+#include "provider/provider_text.hpp"
 
 namespace tarvane::ai::providers {
 namespace {
@@ -49,9 +50,7 @@ std::vector<std::string> system_resolve(const std::string& name) {
 }
 
 std::optional<LoopbackHost> loopback_host(std::string_view raw_host, const HostResolver& resolve) {
-  std::string host(raw_host);
-  std::transform(host.begin(), host.end(), host.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string host = to_lower(std::string(raw_host));
   if (is_loopback_v4(host)) return LoopbackHost{};
   if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
     if (is_loopback_v6(host.substr(1, host.size() - 2))) return LoopbackHost{};

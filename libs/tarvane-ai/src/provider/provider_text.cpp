@@ -1,6 +1,7 @@
 #include "provider/provider_text.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 
 #include "tarvane/support/utf8.hpp"
@@ -23,6 +24,12 @@ std::string_view trim_ascii(std::string_view text) noexcept {
   if (first == std::string_view::npos) return {};
   const auto last = text.find_last_not_of(kSpace);
   return text.substr(first, last - first + 1);
+}
+
+std::string to_lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
 }
 
 void Redactor::add_secret(std::string secret) {

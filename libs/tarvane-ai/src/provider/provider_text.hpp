@@ -20,6 +20,9 @@ inline constexpr std::size_t kShownTextBytes = 500;
 // `text` with ASCII white space removed at both ends.
 [[nodiscard]] std::string_view trim_ascii(std::string_view text) noexcept;
 
+// `text` in lower case (URL schemes and host names compare without case).
+[[nodiscard]] std::string to_lower(std::string text);
+
 // Removes secrets (the API key, the user:password part of the endpoint URL) from texts
 // that are about to be shown or logged.
 class Redactor {
