@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <system_error>
 
 #include "placement_math.hpp"
@@ -50,13 +49,6 @@ compositor::UvRect uv_of(const models::Clip& clip) {
   return uv;
 }
 
-bool file_missing(const std::filesystem::path& path) {
-  std::error_code error;
-  return !std::filesystem::exists(path, error) &&
-         (!error || error == std::errc::no_such_file_or_directory ||
-          error == std::errc::not_a_directory);
-}
-
 // A failure to read the media of `clip`: the layer left out of a preview,
 // else the failure naming the file and why in words. A refusal of the model
 // (a time it cannot map) is no failure of the file and stays as it is.
@@ -69,9 +61,10 @@ EngineResult<std::optional<Layer>> media_failed(const LayerContext& ctx, const m
                  clip.id.value, media.path.string(), error.message());
     return std::optional<Layer>{};
   }
-  if (file_missing(media.path)) return std::unexpected(EngineError::media_not_found(media.path.string()));
-  const std::string text =
-      fmt::format("cannot read {}: {}", media.path.string(), probe::read_failure_reason(media.path, error.text()));
+  const probe::FileFacts facts = probe::file_facts(media.path);
+  if (probe::is_missing(facts)) return std::unexpected(EngineError::media_not_found(media.path.string()));
+  const std::string text = fmt::format("cannot read {}: {}", media.path.string(),
+                                       probe::file_refusal(facts).value_or(probe::reader_failure_words(error.text())));
   switch (error.kind()) {
     case EngineErrorKind::Cache:
       return std::unexpected(EngineError::cache(text));

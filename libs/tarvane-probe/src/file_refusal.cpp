@@ -32,15 +32,17 @@ FileFacts file_facts(const std::filesystem::path& path) {
   return facts;
 }
 
+bool is_missing(const FileFacts& facts) {
+  return facts.status_error == std::errc::no_such_file_or_directory ||
+         facts.status_error == std::errc::not_a_directory;
+}
+
 std::optional<std::string> file_refusal(const FileFacts& facts) {
   using std::filesystem::file_type;
   const auto refused = [](const std::error_code& code) {
     return code == std::errc::permission_denied || code == std::errc::operation_not_permitted;
   };
-  if (facts.status_error == std::errc::no_such_file_or_directory ||
-      facts.status_error == std::errc::not_a_directory) {
-    return "the file doesn't exist";
-  }
+  if (is_missing(facts)) return "the file doesn't exist";
   if (refused(facts.status_error) || refused(facts.open_error)) return "you don't have permission to read it";
   if (facts.status_error) return facts.status_error.message();
   switch (facts.type) {

@@ -29,6 +29,10 @@ struct FileFacts {
 // opens anything else: a device or a pipe may block or act on an open.
 [[nodiscard]] FileFacts file_facts(const std::filesystem::path& path);
 
+// Whether the facts say there is nothing at the path (a missing file or a
+// missing folder on its way).
+[[nodiscard]] bool is_missing(const FileFacts& facts);
+
 // The reason when the facts alone refuse the file: "the file doesn't exist",
 // "you don't have permission to read it", "it is a folder, not a file", "it
 // is a device, not a file", "it is a pipe, not a file", "it is a socket, not a
