@@ -105,14 +105,16 @@ EngineResult<encoder::EncoderSettings> resolve_export_settings(const models::Pro
 
   std::uint64_t w = 0;
   std::uint64_t h = 0;
-  if (!settings.height) {
+  if (!settings.short_side || canvas.width == 0 || canvas.height == 0) {
     w = std::max<std::uint64_t>(canvas.width, 2);
     h = std::max<std::uint64_t>(canvas.height, 2);
   } else {
-    h = std::max<std::uint64_t>(*settings.height, 2);
-    w = (canvas.width == 0 || canvas.height == 0)
-            ? std::max<std::uint64_t>(canvas.width, 2)
-            : std::max<std::uint64_t>(h * canvas.width / canvas.height, 2);
+    const std::uint64_t short_side = std::max<std::uint64_t>(*settings.short_side, 2);
+    const bool portrait = canvas.width < canvas.height;
+    const std::uint64_t long_side = portrait ? short_side * canvas.height / canvas.width
+                                             : short_side * canvas.width / canvas.height;
+    w = portrait ? short_side : std::max<std::uint64_t>(long_side, 2);
+    h = portrait ? std::max<std::uint64_t>(long_side, 2) : short_side;
   }
   w = std::min<std::uint64_t>(w, std::numeric_limits<std::uint32_t>::max()) & ~std::uint64_t{1};
   h = std::min<std::uint64_t>(h, std::numeric_limits<std::uint32_t>::max()) & ~std::uint64_t{1};

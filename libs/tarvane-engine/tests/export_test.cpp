@@ -392,7 +392,7 @@ TEST_F(ExportTest, OnlyAFinishedExportReplacesTheFileAtItsDestination) {
     }
   }
   // A finished one replaces it.
-  ASSERT_TRUE(export_to(out, {.height = 96}));
+  ASSERT_TRUE(export_to(out, {.short_side = 96}));
   EXPECT_EQ(probe_field(out, "v", "height"), "96");
   EXPECT_TRUE(hidden_files(dir_).empty());
 }
@@ -608,7 +608,7 @@ TEST_F(ExportTest, HigherExportRateCoversEveryStartedFramePeriod) {
   add_clip(add_track(TrackKind::Video), media, 0, 10);
   ExportSettings settings;
   settings.fps = models::Rational{60, 1};
-  settings.height = 46;
+  settings.short_side = 46;
   const auto out = dir_ / "sixty.mp4";
   auto stats = export_to(out, settings);
   ASSERT_TRUE(stats.has_value()) << stats.error().message();
@@ -621,18 +621,26 @@ TEST_F(ExportTest, HigherExportRateCoversEveryStartedFramePeriod) {
 TEST(ExportSettingsTest, SizesRatesAndBitRates) {
   auto project = models::Project::new_("p", {24, 1});
   struct Case {
-    std::optional<std::uint32_t> height;
+    models::CanvasAspect aspect;
+    std::optional<std::uint32_t> short_side;
     std::optional<models::Rational> fps;
     std::uint32_t width, out_height;
     std::uint64_t bit_rate;
   };
+  // A resolution names the short side, so a portrait canvas keeps its
+  // orientation at every size.
   const std::vector<Case> cases = {
-      {{}, {}, 1920, 1080, 7'464'960},
-      {720, models::Rational{30, 1}, 1280, 720, 4'147'200},
-      {480, {}, 852, 480, 2'000'000},
+      {models::CanvasAspect::Auto, {}, {}, 1920, 1080, 7'464'960},
+      {models::CanvasAspect::Auto, 720, models::Rational{30, 1}, 1280, 720, 4'147'200},
+      {models::CanvasAspect::Auto, 480, {}, 852, 480, 2'000'000},
+      {models::CanvasAspect::Vertical, {}, {}, 1080, 1920, 7'464'960},
+      {models::CanvasAspect::Vertical, 1080, {}, 1080, 1920, 7'464'960},
+      {models::CanvasAspect::Vertical, 2160, {}, 2160, 3840, 29'859'840},
+      {models::CanvasAspect::Square, 720, {}, 720, 720, 2'000'000},
   };
   for (const auto& c : cases) {
-    auto settings = resolve_export_settings(project, {c.height, c.fps, {}});
+    project.timeline.canvas.aspect = c.aspect;
+    auto settings = resolve_export_settings(project, {c.short_side, c.fps, {}});
     ASSERT_TRUE(settings.has_value());
     EXPECT_EQ(settings->width, c.width);
     EXPECT_EQ(settings->height, c.out_height);

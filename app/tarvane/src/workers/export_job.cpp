@@ -16,7 +16,7 @@
 namespace tarvane::workers {
 engine::ExportSettings export_settings_of(const cmd::Export& command) {
   engine::ExportSettings settings;
-  settings.height = command.height;
+  settings.short_side = command.short_side;
   if (command.fps) settings.fps = models::Rational{static_cast<std::int32_t>(*command.fps), 1};
   settings.crf = command.crf;
   return settings;

@@ -28,7 +28,7 @@ struct ExportJob {
   bool legacy_cpu_path = false;
 };
 
-// The engine settings of a command: its height, its whole frame rate as
+// The engine settings of a command: its short side, its whole frame rate as
 // (fps, 1), and always its quality.
 [[nodiscard]] engine::ExportSettings export_settings_of(const cmd::Export& command);
 

@@ -63,7 +63,7 @@ cmd::SetCanvas make_set_canvas(std::int32_t aspect, std::array<std::uint8_t, 3> 
 cmd::Export make_export(std::filesystem::path path, std::int32_t height, std::int32_t fps, std::int32_t crf) {
   cmd::Export e;
   e.path = std::move(path);
-  if (height > 0) e.height = static_cast<std::uint32_t>(height);
+  if (height > 0) e.short_side = static_cast<std::uint32_t>(height);
   if (fps > 0) e.fps = static_cast<std::uint32_t>(fps);
   e.crf = static_cast<std::uint8_t>(std::clamp(crf, 0, 51));
   return e;

@@ -60,7 +60,7 @@ inline auto fields(const wc::CancelExport&) { return std::tie(); }
 inline auto fields(const wc::Open& c) { return std::tie(c.path); }
 inline auto fields(const wc::Save& c) { return std::tie(c.path); }
 inline auto fields(const wc::RestoreAutosave& c) { return std::tie(c.autosave, c.source); }
-inline auto fields(const wc::Export& c) { return std::tie(c.path, c.height, c.fps, c.crf); }
+inline auto fields(const wc::Export& c) { return std::tie(c.path, c.short_side, c.fps, c.crf); }
 
 // Same kind and the same fields; a kind without a view fails the test.
 inline bool same(const workers::PreviewCommand& a, const workers::PreviewCommand& b) {

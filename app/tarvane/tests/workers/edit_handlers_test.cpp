@@ -344,7 +344,7 @@ TEST_F(EditHandlersTest, MarkersFlagsCanvasAndHistory) {
   EXPECT_TRUE(logs.contains("set canvas settings aspect=auto"));
   EXPECT_FALSE(track_flag_from_name("hidden").has_value());
   const auto e = make_export("out.mp4", 0, -1, 80);
-  EXPECT_FALSE(e.height.has_value());
+  EXPECT_FALSE(e.short_side.has_value());
   EXPECT_FALSE(e.fps.has_value());
   EXPECT_EQ(e.crf, 51);
   engine->new_project();

@@ -11,7 +11,10 @@ namespace tarvane::engine {
 
 // The user's choices; an absent field falls back to the project.
 struct ExportSettings {
-  std::optional<std::uint32_t> height;  // absent: the canvas size
+  // The output's short side, as a resolution is named ("1080p" is 1920x1080
+  // on a landscape canvas, 1080x1920 on a portrait one); the other side keeps
+  // the canvas's shape. Absent: the canvas size.
+  std::optional<std::uint32_t> short_side;
   std::optional<models::Rational> fps;  // absent: the timeline rate
   std::optional<std::uint8_t> crf;      // absent: 18
 };
