@@ -68,8 +68,11 @@ std::int64_t slot_length_us(std::int32_t level) {
   return level >= 0 ? std::int64_t{1'000'000} << level : std::int64_t{1'000'000} >> -level;
 }
 
-void UiStrips::note_media_file(std::uint64_t media_id, MediaFileKey file) {
-  files_[media_id] = std::move(file);
+bool UiStrips::note_media_file(std::uint64_t media_id, MediaFileKey file) {
+  auto [it, added] = files_.try_emplace(media_id, file);
+  if (added || it->second == file) return false;
+  it->second = std::move(file);
+  return true;
 }
 
 bool UiStrips::note_announced_file(std::uint64_t media_id, MediaFileKey file) {

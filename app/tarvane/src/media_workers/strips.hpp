@@ -153,8 +153,10 @@ class UiStrips {
   // The file behind a media id in the project the timeline shows, noted from
   // every projection before its clips ask for tiles: a project opened after
   // another whose ids are the same never looks up the other's files, however
-  // late the worker announces the new ones.
-  void note_media_file(std::uint64_t media_id, MediaFileKey file);
+  // late the worker announces the new ones. True when the id stood for
+  // another file before: the strips drawn for it are that file's, and the
+  // timeline must ask again.
+  bool note_media_file(std::uint64_t media_id, MediaFileKey file);
   // The worker's announcement of the file it now reads for a media id. It
   // only refreshes the size and time of the file noted for the id (a file
   // rewritten in place), or notes an id not known yet; an announcement of

@@ -4,7 +4,6 @@
 
 #include <QTimer>
 #include <chrono>
-#include <limits>
 #include <memory>
 #include <utility>
 
@@ -53,10 +52,7 @@ class ThumbnailPoster final : public thumbnails::ThumbnailSink {
 };
 
 void bump_revision(const globals::WeakGlobal<globals::StripState>& weak) {
-  if (auto* state = weak.upgrade()) {
-    const int revision = state->strip_revision();
-    if (revision < std::numeric_limits<int>::max()) state->set_strip_revision(revision + 1);
-  }
+  if (auto* state = weak.upgrade()) ask_strips_again(*state);
 }
 
 // The time within which deliveries share one bump of StripState.strip_revision.

@@ -157,6 +157,11 @@ QVariantList request_waveform_tiles(const TileQuery& query,
   return tile_rows(tiles, kWaveformKind, range->media_id, *range);
 }
 
+void ask_strips_again(globals::StripState& strips) {
+  const int revision = strips.strip_revision();
+  if (revision < std::numeric_limits<int>::max()) strips.set_strip_revision(revision + 1);
+}
+
 void install_strip_handlers(globals::StripState& state,
                             const support::Sender<strips::StripRequest>& worker) {
   // `revision` is only there so that the QML binding runs again after a delivery.

@@ -63,6 +63,10 @@ inline constexpr double kWaveformTilePixels = 64.0;
 [[nodiscard]] QVariantList request_waveform_tiles(const TileQuery& query,
                                                   const support::Sender<workers::strips::StripRequest>& worker);
 
+// Has every strip of the timeline ask for its tiles again: bumps
+// strip_revision (saturating).
+void ask_strips_again(globals::StripState& strips);
+
 // Installs request_filmstrip and request_waveform, each holding a copy of
 // `worker`.
 void install_strip_handlers(globals::StripState& strips,

@@ -30,6 +30,7 @@ struct GlobalsPoster::Targets {
   globals::WeakGlobal<globals::ExportState> export_state;
   globals::WeakGlobal<globals::PreviewState> preview;
   globals::WeakGlobal<globals::TimelineState> timeline;
+  globals::WeakGlobal<globals::StripState> strips;
   std::shared_ptr<workers::thumbnails::ThumbnailRequests> thumbnails;
   // The failed imports the error dialog shows now (UI thread only).
   std::shared_ptr<std::vector<workers::FailedFile>> failed_imports;
@@ -44,7 +45,8 @@ GlobalsPoster::GlobalsPoster(UiBridgePtr bridge, globals::Globals& globals,
           Targets{globals::as_weak(globals.editor_state.get()),
                   globals::as_weak(globals.export_state.get()),
                   globals::as_weak(globals.preview_state.get()),
-                  globals::as_weak(globals.timeline_state.get()), std::move(thumbnails),
+                  globals::as_weak(globals.timeline_state.get()),
+                  globals::as_weak(globals.strip_state.get()), std::move(thumbnails),
                   std::make_shared<std::vector<workers::FailedFile>>(),
                   std::make_shared<workers::ProjectionCache>()})) {}
 
@@ -126,7 +128,7 @@ std::expected<void, std::string> GlobalsPoster::post(workers::UiPost message) {
             if (editor != nullptr)
               apply_projection(*editor,
                                workers::build_projection(m.snapshot, *targets->projection_cache),
-                               targets->thumbnails.get());
+                               targets->thumbnails.get(), targets->strips.upgrade());
           } else if constexpr (std::is_same_v<T, workers::post::RecentProjects>) {
             if (editor == nullptr) return;
             QVariantList rows;

@@ -7,6 +7,7 @@
 
 #include "media_workers/strips.hpp"
 #include "shell/image_provider.hpp"
+#include "shell/playback_handlers.hpp"
 
 namespace tarvane::shell {
 namespace {
@@ -20,8 +21,9 @@ std::optional<std::uint64_t> media_id(const std::string& text) {
 
 }  // namespace
 
-void fill_thumbnails(ui::ProjectProjection& project,
+bool fill_thumbnails(ui::ProjectProjection& project,
                      workers::thumbnails::ThumbnailRequests* requests) {
+  bool files_changed = false;
   for (auto* rows : {&project.media, &project.audio_media}) {
     for (ui::MediaRow& row : *rows) {
       const auto id = media_id(row.id);
@@ -29,7 +31,8 @@ void fill_thumbnails(ui::ProjectProjection& project,
       workers::MediaFileKey file = workers::media_file_key(row.path);
       row.thumbnail = image_store().thumbnail_url(file).toStdString();
       // Before the new rows reach the timeline, whose clips then ask for tiles.
-      workers::strips::thread_strips().note_media_file(*id, std::move(file));
+      if (workers::strips::thread_strips().note_media_file(*id, std::move(file)))
+        files_changed = true;
       if (row.thumbnail.empty() && !row.missing && requests != nullptr) {
         (void)requests->ask(workers::thumbnails::ThumbnailRequest{
             row.path, *id,
@@ -38,11 +41,13 @@ void fill_thumbnails(ui::ProjectProjection& project,
       }
     }
   }
+  return files_changed;
 }
 
 void apply_projection(globals::EditorState& editor, workers::ProjectionState s,
-                      workers::thumbnails::ThumbnailRequests* requests) {
-  fill_thumbnails(s.project, requests);
+                      workers::thumbnails::ThumbnailRequests* requests,
+                      globals::StripState* strips) {
+  const bool files_changed = fill_thumbnails(s.project, requests);
   editor.set_project(editor.project_models().apply(std::move(s.project), std::move(s.row_buffers),
                                                     std::move(s.row_stamps)));
   editor.set_missing_media_count(s.missing_media_count);
@@ -55,6 +60,7 @@ void apply_projection(globals::EditorState& editor, workers::ProjectionState s,
   editor.set_has_project_path(s.has_project_path);
   editor.set_project_title(QString::fromStdString(s.project_title));
   editor.set_project_path(QString::fromStdString(s.project_path));
+  if (files_changed && strips != nullptr) ask_strips_again(*strips);
 }
 
 }  // namespace tarvane::shell

@@ -1,7 +1,9 @@
 // Two projects opened one after the other in one window, whose media have
-// the same ids: the second project's clips show the filmstrip frames of its
-// own files and nothing of the first project's files, also for a clip whose
-// file is missing (a file that cannot be read has no pictures of its own),
+// the same ids and whose files have the same names in other folders, so that
+// their clips' rows are alike: the second project's clips show the filmstrip
+// frames of its own files and nothing of the first project's files, also for
+// a clip whose file is missing (a file that cannot be read has no pictures of
+// its own) until it is pointed at another file, whose waveform it then shows;
 // and the first project opened again shows its own tiles and strips.
 
 #include <gtest/gtest.h>
@@ -78,18 +80,22 @@ int bar_rows(const QImage& tile) {
 TEST(ProjectStrips, EachOpenedProjectShowsTheStripsAndTilesOfItsOwnFiles) {
   TempHome home("project-strips");
   const fs::path bars = home.path() / "bars.mp4";
-  const fs::path red = home.path() / "red.mp4";
   const fs::path loud = home.path() / "speech.wav";
-  const fs::path gone = home.path() / "hum.wav";
+  fs::create_directory(home.path() / "b");
+  const fs::path red = home.path() / "b" / "bars.mp4";
+  const fs::path gone = home.path() / "b" / "speech.wav";
+  const fs::path quiet = home.path() / "b" / "quiet.wav";
   ASSERT_TRUE(workers::testing::run_ffmpeg(
       "-f lavfi -i testsrc=size=320x180:rate=24:duration=4 -pix_fmt yuv420p " + bars.string()));
   ASSERT_TRUE(workers::testing::run_ffmpeg(
       "-f lavfi -i color=c=red:size=320x180:rate=24:duration=4 -pix_fmt yuv420p " + red.string()));
   ASSERT_TRUE(workers::testing::run_ffmpeg(
       "-f lavfi -i sine=frequency=440:duration=4 -af volume=7 " + loud.string()));
+  ASSERT_TRUE(workers::testing::run_ffmpeg(
+      "-f lavfi -i sine=frequency=440:duration=4 -af volume=0.1 " + quiet.string()));
   const fs::path a = home.path() / "a.tarvane";
   const fs::path b = home.path() / "b.tarvane";
-  // B is A with other files of the same kind and size in place of A's.
+  // B is A with other files of the same names, kinds and sizes in place of A's.
   make_project(a, bars, loud);
   ASSERT_FALSE(::testing::Test::HasFatalFailure());
   {
@@ -129,15 +135,24 @@ TEST(ProjectStrips, EachOpenedProjectShowsTheStripsAndTilesOfItsOwnFiles) {
     return plain_red(frame = first_strip_tile(editor, QStringLiteral("ClipFilmstrip")));
   })) << "project b's clip shows another file's filmstrip, mean colour "
       << mean_colour(frame).name().toStdString();
-  EXPECT_TRUE(wait_until([&] { return plain_red(tile_thumbnail(editor, QStringLiteral("red"))); }))
+  EXPECT_TRUE(wait_until([&] { return plain_red(tile_thumbnail(editor, QStringLiteral("bars"))); }))
       << "project b's media shows another file's thumbnail";
   // The missing sound's clip never shows the first project's waveform.
   EXPECT_FALSE(wait_until(
       [&] { return !(wave = first_strip_tile(editor, QStringLiteral("ClipWaveform"))).isNull(); },
       std::chrono::seconds(2)))
       << "project b's missing sound shows a waveform with " << bar_rows(wave) << " rows of bars";
+  // Pointed at a quiet sound, the clip shows that sound's low bars.
+  editor.file_answers.push_back(QString::fromStdString(quiet.string()));
+  editor.click(editor.await_item(QStringLiteral("missing_badge")));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.missing_media_count === 0")));
+  EXPECT_TRUE(wait_until([&] {
+    const int rows = bar_rows(wave = first_strip_tile(editor, QStringLiteral("ClipWaveform")));
+    return rows > 0 && rows < 30;
+  })) << "the relinked sound's clip shows a waveform with " << bar_rows(wave) << " rows of bars";
 
-  // A again: its tiles show their own files' pictures once more.
+  // A again (the relink left B changed): its tiles show their own files' pictures once more.
+  editor.question_answers.push_back(QStringLiteral("Don't Save"));
   editor.file_answers.push_back(QString::fromStdString(a.string()));
   editor.key(Qt::Key_O, Qt::ControlModifier);
   ASSERT_TRUE(editor.wait_for(

@@ -359,5 +359,31 @@ TEST(ThumbnailDelivery, ProjectedRowsTakeTheirPictureFromTheStoreOrAskForIt) {
       gone.path, 22, workers::thumbnails::ThumbnailKind::Video}));
 }
 
+// A clip keeps its row when another project, or a relink, points its media
+// id at another file of the same name and length; the strips must then ask
+// for that file's tiles. Each projection in turn, and whether it has them ask.
+TEST(StripHandlers, AProjectionThatPointsAnIdAtAnotherFileHasTheStripsAskAgain) {
+  Linked app;
+  globals::EditorState& editor = *app.g.editor_state;
+  globals::StripState& strips = *app.g.strip_state;
+  const struct {
+    const char* step;
+    std::filesystem::path file;
+    bool asks_again;
+  } steps[] = {
+      {"first seen", media().video, false},
+      {"the same file", media().video, false},
+      {"another file", media().tone, true},
+      {"a missing file", media().dir / "gone.wav", true},
+      {"still missing", media().dir / "gone.wav", false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.step);
+    const int before = strips.strip_revision();
+    apply_projection(editor, projection_of({media_row(31, step.file)}), nullptr, &strips);
+    EXPECT_EQ(strips.strip_revision() > before, step.asks_again);
+  }
+}
+
 }  // namespace
 }  // namespace tarvane::shell
