@@ -202,6 +202,17 @@ std::string_view capped(std::string_view text) {
   return text.substr(0, end);
 }
 
+// The widest laid-out line, in pixels.
+double widest_line(PangoLayout* layout) {
+  double widest = 0.0;
+  for (GSList* l = pango_layout_get_lines_readonly(layout); l != nullptr; l = l->next) {
+    PangoRectangle logical{};
+    pango_layout_line_get_extents(static_cast<PangoLayoutLine*>(l->data), nullptr, &logical);
+    widest = std::max(widest, static_cast<double>(logical.width) / PANGO_SCALE);
+  }
+  return widest;
+}
+
 bool is_blank(std::string_view text) {
   const char* p = text.data();
   const char* end = text.data() + text.size();
@@ -234,16 +245,23 @@ TextLayout layout_text(FontSystem& fonts, std::string_view text, const models::T
   pango_font_description_set_style(desc.get(), style.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   pango_font_description_set_absolute_size(desc.get(), static_cast<double>(out.font_size) * PANGO_SCALE);
   pango_layout_set_font_description(layout.get(), desc.get());
+  // Always plain text: markup in a caption is shown as typed.
+  pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
   if (style.wrap) {
     const float width = std::max(W - 2.0F * out.margin, 1.0F);
     pango_layout_set_width(layout.get(), static_cast<int>(width * PANGO_SCALE));
-    // Words longer than the line break between characters.
-    pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+    // Lines break between words; a word wider than the line but not than the
+    // frame reaches into the margins whole.
+    pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD);
+    if (widest_line(layout.get()) > static_cast<double>(W)) {
+      // Only a word wider than the frame itself is broken, between
+      // characters, and then each part fills the frame's width.
+      pango_layout_set_width(layout.get(), static_cast<int>(std::max(W, 1.0F) * PANGO_SCALE));
+      pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+    }
   } else {
     pango_layout_set_width(layout.get(), -1);
   }
-  // Always plain text: markup in a caption is shown as typed.
-  pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
 
   std::vector<RawLine> raw;
   for (GSList* l = pango_layout_get_lines_readonly(layout.get()); l != nullptr; l = l->next) {
@@ -301,6 +319,9 @@ TextLayout layout_text(FontSystem& fonts, std::string_view text, const models::T
       case models::TextAlignH::Center: line.x = round_px((W - line.width) * 0.5); break;
       case models::TextAlignH::Right: line.x = round_px(W - out.margin - line.width); break;
     }
+    // A whole word wider than the line keeps inside the frame.
+    const std::int64_t room = round_px(W - line.width);
+    if (style.wrap && room >= 0) line.x = std::clamp<std::int64_t>(line.x, 0, room);
     const double baseline = static_cast<double>(k) * lh + (lh - r.text_height) * 0.5 + r.ascent;
     line.baseline = out.top + static_cast<std::int64_t>(std::trunc(std::clamp(baseline, -4.0e15, 4.0e15)));
     for (std::size_t i = 0; i < r.glyphs.size(); ++i) {

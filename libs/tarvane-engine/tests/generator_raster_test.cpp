@@ -341,6 +341,35 @@ TEST_F(GeneratorRasterTest, WrappingKeepsLinesInsideTheMargins) {
   EXPECT_EQ(raster_text::layout_text(*fonts, "one\ntwo", style, 1920, 1080).lines.size(), 2U);
 }
 
+TEST_F(GeneratorRasterTest, WrappingBreaksAWordOnlyWhenItIsWiderThanTheFrame) {
+  // A bold title on a 1080x1920 canvas: at 96 "Dashboard" is wider than the
+  // line (972 between the margins) but not than the frame, so it stays whole,
+  // also at the left and right; at 240 it is wider than the frame and breaks,
+  // every part inside it.
+  auto fonts = raster_text::make_font_system();
+  TextStyle style;
+  style.font = "DejaVu Sans";
+  style.bold = true;
+  style.size = 96;
+  for (const auto align : {TextAlignH::Left, TextAlignH::Center, TextAlignH::Right}) {
+    style.align_h = align;
+    const auto title = raster_text::layout_text(*fonts, "Dashboard Tutorial", style, 1080, 1920);
+    ASSERT_EQ(title.lines.size(), 2U);
+    EXPECT_EQ(title.lines[0].glyph_count, 9U);
+    EXPECT_GT(title.lines[0].width, 972);
+    EXPECT_EQ(title.lines[1].glyph_count, 8U);
+    for (const auto& line : title.lines) {
+      EXPECT_GE(line.x, 0);
+      EXPECT_LE(static_cast<double>(line.x) + line.width, 1080.0);
+    }
+  }
+  style.align_h = TextAlignH::Center;
+  style.size = 240;
+  const auto huge = raster_text::layout_text(*fonts, "Dashboard Tutorial", style, 1080, 1920);
+  EXPECT_GT(huge.lines.size(), 2U);
+  for (const auto& line : huge.lines) EXPECT_LE(line.width, 1080.0);
+}
+
 TEST_F(GeneratorRasterTest, InkPastTheCanvasGrowsTheRasterOnBothSides) {
   TextStyle style;
   style.wrap = false;
