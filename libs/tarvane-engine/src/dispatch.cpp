@@ -196,6 +196,9 @@ struct Dispatcher {
     if (x.clips.empty()) return std::unexpected(EngineError::model(ModelError::invalid_time_range()));
     return edited(a::link_clips(ctx, x.clips), Change::updated(x.clips.front()));
   }
+  EngineResult<Applied> operator()(act::DetachAudio& x) {
+    return edited(a::detach_audio(ctx, x.clip), &Change::created);
+  }
   EngineResult<Applied> operator()(act::Duck& x) {
     const models::ClipId first = x.music.empty() ? models::ClipId{} : x.music.front();
     return edited(a::edit::duck(ctx, x), Change::updated(first));

@@ -60,6 +60,8 @@ using ClipEdit = std::function<std::expected<void, models::ModelError>(models::P
                                                 const ClipEdit& edit);
 
 [[nodiscard]] EngineResult<StepPtr> link_clips(EditContext& ctx, const std::vector<ClipId>& clips);
+// Returns the new audio clip.
+[[nodiscard]] EngineResult<Handled<ClipId>> detach_audio(EditContext& ctx, ClipId clip);
 
 [[nodiscard]] EngineResult<Handled<MarkerId>> add_marker(EditContext& ctx, RationalTime at, std::string name,
                                                          std::optional<models::MarkerColor> color);

@@ -138,6 +138,7 @@ std::expected<ClipId, ModelError> Project::split_clip(ClipId clip_id, RationalTi
   right.flip_v = c->flip_v;
   right.effects = c->effects;
   right.beats = c->beats;
+  right.audio_detached = c->audio_detached;
   if (media_content != nullptr) {
     right.speed = c->speed;
     right.reversed = c->reversed;

@@ -532,12 +532,12 @@ D<std::vector<T>> list(const json& j, F&& element) {
 }
 
 D<Clip> clip(const json& j) {
-  auto f = record<18>(j, "Clip",
+  auto f = record<19>(j, "Clip",
                       {{{"id", true}, {"content", true}, {"timeline", true}, {"link", false}, {"transform", false},
                         {"speed", false}, {"reversed", false}, {"speed_curve", false}, {"preserve_pitch", false},
                         {"volume", false}, {"fade_in", false}, {"fade_out", false}, {"denoise", false},
                         {"crop", false}, {"flip_h", false}, {"flip_v", false}, {"effects", false},
-                        {"beats", false}}});
+                        {"beats", false}, {"audio_detached", false}}});
   if (!f) return Fail(f.error());
   const auto& v = *f;
   Clip c;
@@ -561,6 +561,7 @@ D<Clip> clip(const json& j) {
   if (v[15]) c.flip_v = TARVANE_TRY(boolean(*v[15]));
   if (v[16]) c.effects = TARVANE_TRY(list<EffectInstance>(*v[16], effect_instance));
   if (v[17]) c.beats = TARVANE_TRY(list<std::int64_t>(*v[17], i64));
+  if (v[18]) c.audio_detached = TARVANE_TRY(boolean(*v[18]));
   return c;
 }
 

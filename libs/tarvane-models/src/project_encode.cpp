@@ -532,6 +532,10 @@ class Encoder {
       for (std::int64_t b : c.beats) w_.integer(b);
       w_.end_array();
     }
+    if (c.audio_detached) {
+      w_.key("audio_detached");
+      w_.boolean(true);
+    }
     w_.end_object();
   }
 

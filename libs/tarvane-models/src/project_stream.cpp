@@ -129,10 +129,10 @@ constexpr Members<6> kTimelineMembers{"frame_rate", "tracks",  "order",
                                       "clip_index", "markers", "canvas"};
 constexpr Members<9> kTrackMembers{"id",     "kind",        "name",  "enabled",    "muted",
                                    "locked", "duck_source", "clips", "transitions"};
-constexpr Members<18> kClipMembers{"id",         "content",  "timeline",       "link",     "transform",
+constexpr Members<19> kClipMembers{"id",         "content",  "timeline",       "link",     "transform",
                                    "speed",      "reversed", "speed_curve",    "preserve_pitch",
                                    "volume",     "fade_in",  "fade_out",       "denoise",  "crop",
-                                   "flip_h",     "flip_v",   "effects",        "beats"};
+                                   "flip_h",     "flip_v",   "effects",        "beats",    "audio_detached"};
 constexpr Members<2> kContentMembers{"Media", "Generated"};
 constexpr Members<2> kMediaContentMembers{"media", "source"};
 constexpr Members<5> kTransformMembers{"position", "anchor_point", "scale", "rotation", "opacity"};
@@ -352,6 +352,7 @@ class Reader {
           case 12: return set(c.denoise, flag(v));
           case 14: return set(c.flip_h, flag(v));
           case 15: return set(c.flip_v, flag(v));
+          case 18: return set(c.audio_detached, flag(v));
           default: return false;
         }
       }

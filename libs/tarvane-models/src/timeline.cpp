@@ -1,6 +1,8 @@
 #include "tarvane/models/timeline.hpp"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace tarvane::models {
 
@@ -66,6 +68,7 @@ bool Timeline::clip_audio_active(ClipId id) const {
   if (t->kind == TrackKind::Audio) return true;
   if (t->kind != TrackKind::Video) return false;
   const Clip* c = t->clip(id);
+  if (c != nullptr && c->audio_detached) return false;
   if (c == nullptr || !c->link) return true;
   for (TrackId other : order) {
     const Track* o = track(other);
@@ -75,6 +78,30 @@ bool Timeline::clip_audio_active(ClipId id) const {
     }
   }
   return true;
+}
+
+namespace {
+std::string_view kind_prefix(TrackKind kind) {
+  switch (kind) {
+    case TrackKind::Video: return "V";
+    case TrackKind::Audio: return "A";
+    case TrackKind::Text: return "T";
+    case TrackKind::Sticker: return "ST";
+    case TrackKind::Effect: return "FX";
+    case TrackKind::Filter: return "F";
+    case TrackKind::Adjustment: return "ADJ";
+  }
+  return "V";
+}
+}  // namespace
+
+std::string Timeline::new_track_name(TrackKind kind) const {
+  std::size_t same = 0;
+  for (TrackId id : order) {
+    const Track* t = track(id);
+    if (t != nullptr && t->kind == kind) ++same;
+  }
+  return std::string(kind_prefix(kind)) + std::to_string(same + 1);
 }
 
 TrackId Timeline::add_track(Track track) {

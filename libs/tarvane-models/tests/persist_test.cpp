@@ -531,7 +531,7 @@ TEST(Persist, ClipDecodingRules) {
       {clip(R"({"Generated": "Sticker"})", R"(, "link": null, "whatever": {"deep": [1]})"), ""},
       {clip(R"({"Generated": {"Text": {"content": "t", "style": {"size": 40, "extra": true}}}})"), ""},
       {clip_doc(R"({"content": {"Generated": "Sticker"}, "timeline": {}})"), "missing field `id`"},
-      {clip_doc(R"([9, {"Generated": "Sticker"}])"), "invalid length 2, expected struct Clip with 18 elements"},
+      {clip_doc(R"([9, {"Generated": "Sticker"}])"), "invalid length 2, expected struct Clip with 19 elements"},
   };
   for (const Case& c : cases) {
     auto r = persist::project_from_string(c.doc);
@@ -554,6 +554,9 @@ TEST(Persist, ClipDecodingRules) {
   EXPECT_EQ(kf->clip(ClipId{9})->volume, Param::keyframed({{3, 0.5f, {}}}));
   auto written = persist::project_to_string(*kf);
   EXPECT_EQ(written->find("\"speed\""), std::string::npos);
+  // A clip of a file written before sounds could be detached keeps its sound.
+  EXPECT_FALSE(kf->clip(ClipId{9})->audio_detached);
+  EXPECT_EQ(written->find("\"audio_detached\""), std::string::npos);
   EXPECT_EQ(written->find("\"e\""), std::string::npos);
 }
 

@@ -63,6 +63,7 @@ TEST(SplitClip, MediaSourcesAndFields) {
   clip.fade_in = 5;
   clip.fade_out = 8;
   clip.link = 3;
+  clip.audio_detached = true;
   auto right = f.project.split_clip(c, at24(30));
   ASSERT_TRUE(right);
   EXPECT_EQ(f.clip(c).timeline, range24(0, 30));
@@ -74,6 +75,8 @@ TEST(SplitClip, MediaSourcesAndFields) {
   EXPECT_EQ(f.clip(*right).fade_in, 0);
   EXPECT_EQ(f.clip(*right).fade_out, 8);
   EXPECT_FALSE(f.clip(*right).link);
+  // Both parts of a picture whose sound was detached stay silent.
+  EXPECT_TRUE(f.clip(*right).audio_detached);
   EXPECT_EQ(f.project.timeline.track_of_clip(*right), f.video);
 
   const ClipId r = f.add(f.video, 0, 100, 200);

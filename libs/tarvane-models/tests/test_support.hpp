@@ -83,6 +83,7 @@ inline Project rich_project() {
   clip.effects = {{"glow", {{"threshold", Param::constant(0.5f)}, {"intensity", Param::keyframed({{0, 1.0f, Easing::ease_in()}})}}},
                   {"mirror", {}}};
   clip.beats = {12, 40};
+  clip.audio_detached = true;
   clip.transform.anchor_point = Vec2Param::keyframed({{0, {0.0f, 1.0f}, Easing::ease_out()}});
   clip.transform.rotation = Param::constant(-0.0f);
   clip.transform.scale = Param::constant(1e-7f);

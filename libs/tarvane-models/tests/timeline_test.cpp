@@ -109,6 +109,12 @@ TEST(Timeline, ClipAudioActive) {
   t.clip_mut(a)->link.reset();
   t.clip_mut(v2)->link = 4;
   EXPECT_TRUE(t.clip_audio_active(v));
+  // A picture whose sound was detached stays silent, linked or not.
+  t.clip_mut(v)->audio_detached = true;
+  EXPECT_FALSE(t.clip_audio_active(v));
+  t.clip_mut(v)->link.reset();
+  EXPECT_FALSE(t.clip_audio_active(v));
+  t.clip_mut(v)->audio_detached = false;
   EXPECT_FALSE(t.clip_audio_active(ClipId{123456789}));
   const TrackId text = f.add_track(TrackKind::Text);
   auto g = f.project.add_generated(text, Generator::Text{"hi", {}}, range24(0, 5));

@@ -29,21 +29,6 @@ std::expected<void, std::string> apply_action(engine::Engine& engine, engine::Ac
 
 std::string kind_name(TrackKind kind) { return std::string(models::to_string(kind)); }
 
-namespace {
-std::string_view kind_prefix(TrackKind kind) {
-  switch (kind) {
-    case TrackKind::Video: return "V";
-    case TrackKind::Audio: return "A";
-    case TrackKind::Text: return "T";
-    case TrackKind::Sticker: return "ST";
-    case TrackKind::Effect: return "FX";
-    case TrackKind::Filter: return "F";
-    case TrackKind::Adjustment: return "ADJ";
-  }
-  return "V";
-}
-}  // namespace
-
 std::expected<TrackId, std::string> create_track(engine::Engine& engine, TrackKind kind, std::int64_t row) {
   const auto& tl = engine.project().timeline;
   const auto n = static_cast<std::int64_t>(tl.order.size());
@@ -54,13 +39,7 @@ std::expected<TrackId, std::string> create_track(engine::Engine& engine, TrackKi
   } else {
     index = std::clamp<std::int64_t>(n - row, 0, n);
   }
-  std::size_t same = 0;
-  for (TrackId id : tl.order) {
-    const models::Track* t = tl.track(id);
-    if (t != nullptr && t->kind == kind) ++same;
-  }
-  std::string name = fmt::format("{}{}", kind_prefix(kind), same + 1);
-  auto out = engine.apply(engine::act::AddTrack{kind, std::move(name), static_cast<std::size_t>(index)});
+  auto out = engine.apply(engine::act::AddTrack{kind, tl.new_track_name(kind), static_cast<std::size_t>(index)});
   if (!out) return std::unexpected(out.error().message());
   const engine::Change* change = out->change();
   if (change == nullptr || change->kind != engine::Change::Kind::CreatedTrack) {

@@ -190,6 +190,9 @@ struct Describe {
                        ids(a.voice), ids(a.music), f(a.threshold), f(a.amount), f(a.attack),
                        f(a.release));
   }
+  std::string operator()(const act::DetachAudio& a) const {
+    return fmt::format("DetachAudio clip={}", a.clip.value);
+  }
   std::string operator()(const act::DetectBeats& a) const {
     return fmt::format("DetectBeats clip={}", a.clip.value);
   }

@@ -79,6 +79,11 @@ struct RippleDelete { ClipId clip; };
 struct ShiftClips { TrackId track; RationalTime from; RationalTime delta; };
 struct RippleInsert { TrackId track; MediaId media; TimeRange source; RationalTime at; };
 struct LinkClips { std::vector<ClipId> clips; };
+// Takes a video clip's sound out onto an audio clip of the same file, range
+// and timing, linked to the picture, which no longer plays it. The sound
+// goes to the nearest audio track below that is free over the clip's range,
+// or to a new audio track under all others.
+struct DetachAudio { ClipId clip; };
 struct Duck {
   std::vector<ClipId> voice;
   std::vector<ClipId> music;
@@ -113,7 +118,7 @@ namespace act {
 struct Project { ProjectCommand command; };
 }  // namespace act
 
-// 41 variants, in this order.
+// 42 variants, in this order.
 using Action = std::variant<
     act::AddTrack, act::AddClip, act::AddGenerated, act::SetGenerator, act::SetClipTransform, act::SetParamKeyframe,
     act::RemoveParamKeyframe, act::SetParamConstant, act::SetClipSpeed, act::SetSpeedCurve, act::SetClipPitch,
@@ -122,9 +127,9 @@ using Action = std::variant<
     act::RemoveClip, act::RemoveTrack, act::SetTrackEnabled, act::SetTrackMuted, act::SetTrackLocked,
     act::SetTrackDuckSource, act::RippleDelete, act::ShiftClips, act::RippleInsert, act::LinkClips, act::Duck,
     act::DetectBeats, act::ClearBeats, act::AddMarker, act::RemoveMarker, act::SetMarker, act::SetCanvas,
-    act::Project>;
+    act::Project, act::DetachAudio>;
 
-static_assert(std::variant_size_v<Action> == 41);
+static_assert(std::variant_size_v<Action> == 42);
 static_assert(std::variant_size_v<ProjectCommand> == 7);
 
 }  // namespace tarvane::engine

@@ -38,6 +38,9 @@ struct Clip {
   bool flip_v = false;
   std::vector<EffectInstance> effects;
   std::vector<std::int64_t> beats;     // ticks of the source range's rate
+  // A video clip whose sound was taken out onto an audio clip of its own:
+  // the picture stays silent even once the two are unlinked.
+  bool audio_detached = false;
 
   [[nodiscard]] bool is_media() const { return content.media() != nullptr; }
 

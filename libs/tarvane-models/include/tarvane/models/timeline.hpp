@@ -41,8 +41,12 @@ struct Timeline {
   // Largest Track::end over all tracks, at frame_rate.
   [[nodiscard]] RationalTime duration() const;
   // Whether the clip's own sound plays (Audio track: yes; Video track: unless
-  // a clip of its link group sits on an Audio track; other kinds: no).
+  // its sound was detached or a clip of its link group sits on an Audio
+  // track; other kinds: no).
   [[nodiscard]] bool clip_audio_active(ClipId id) const;
+  // The name a new track of `kind` gets: the kind's letters and one more
+  // than the number of tracks of that kind ("A3" beside two audio tracks).
+  [[nodiscard]] std::string new_track_name(TrackKind kind) const;
 
   // ---- tracks ----
   // Stores the track, appends its id to `order`, normalises the order.
