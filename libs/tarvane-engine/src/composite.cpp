@@ -81,6 +81,17 @@ EngineResult<std::optional<Layer>> resolve_side(LayerContext& ctx, const models:
   return resolve_clip_layer(ctx, clip, time);
 }
 
+// The stream timestamp of the picture of `clip` due at timeline time `at`,
+// from the source time as exactly as the stream's time base holds it; none
+// outside the clip.
+std::optional<std::int64_t> picture_target(const models::Clip& clip, const models::RationalTime& at,
+                                           const KeyframeIndex& index) {
+  const models::Rational stream_rate{index.time_base.den, index.time_base.num};
+  auto source = clip.source_time_at(at, stream_rate);
+  if (!source || !*source) return std::nullopt;
+  return index.picture_due_at(index.ticks_to_stream_ts((*source)->value, stream_rate.num, stream_rate.den));
+}
+
 // Has the pool open ahead the decoders of the video clips that come within a
 // second of `tick` on each track (looked for half a second and a second on).
 void open_coming_clips(LayerContext& ctx, const models::RationalTime& tick) {
@@ -161,11 +172,8 @@ std::optional<std::int64_t> clip_end(const models::Project& project, const model
     const auto* ref = (*found)->content.media();
     const models::MediaSource* other = ref != nullptr ? project.media(ref->media) : nullptr;
     if (other == nullptr || other->path != media.path) continue;
-    auto source = (*found)->source_time_at(next);
-    if (!source || !*source) continue;
-    const std::int64_t first =
-        decoder.ticks_to_stream_ts((*source)->value, (*source)->rate.num, (*source)->rate.den);
-    if (decoder.decodes_on_to(ts, first)) return std::nullopt;
+    const auto first = picture_target(**found, next, decoder.keyframe_index());
+    if (first && decoder.decodes_on_to(ts, *first)) return std::nullopt;
   }
   return ts;
 }
@@ -177,9 +185,9 @@ std::vector<std::int64_t> upcoming_targets(const models::Project& project, const
   constexpr std::int64_t kTicksAhead = 8;
   std::vector<std::int64_t> targets;
   for (std::int64_t k = 1; k <= kTicksAhead; ++k) {
-    auto source = clip.source_time_at({time + k, project.timeline.frame_rate});
-    if (!source || !*source) break;
-    targets.push_back(index.ticks_to_stream_ts((*source)->value, (*source)->rate.num, (*source)->rate.den));
+    const auto target = picture_target(clip, {time + k, project.timeline.frame_rate}, index);
+    if (!target) break;
+    targets.push_back(*target);
   }
   return targets;
 }
@@ -232,12 +240,16 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
   const bool full_range = lease->decoder.full_range();
   // The index adds the stream's start time: tick 0 is the first picture even
   // for files whose timestamps begin above zero. Nothing else adds it again.
-  const std::int64_t ts =
-      lease->index->ticks_to_stream_ts((*source)->value, (*source)->rate.num, (*source)->rate.den);
+  const models::Rational stream_rate{lease->index->time_base.den, lease->index->time_base.num};
+  auto exact = lift(clip.source_time_at(at, stream_rate));
+  if (!exact) return std::unexpected(exact.error());
+  if (!*exact) return std::unexpected(EngineError::preview("timeline position outside clip"));
+  const std::int64_t due = lease->index->ticks_to_stream_ts((*exact)->value, stream_rate.num, stream_rate.den);
+  const std::int64_t ts = lease->index->picture_due_at(due);
   // A clip that reaches past its file's end (a shorter file relinked, or
   // written over the old one) shows nothing there, as a missing file does;
   // the decoder is not asked, which would read the last pictures again.
-  if (lease->index->ends_before(ts)) {
+  if (lease->index->ends_before(due)) {
     log()->debug("past the end of its media clip_id={} path={} pts={}", clip.id.value, media->path.string(), ts);
     return std::nullopt;
   }

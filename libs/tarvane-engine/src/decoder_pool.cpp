@@ -87,7 +87,7 @@ EngineResult<DecoderLease> DecoderPool::get_or_open(models::ClipId clip, models:
   }
 
   std::optional<std::int64_t> target;
-  if (source) target = index->ticks_to_stream_ts(source->value, source->rate.num, source->rate.den);
+  if (source) target = index->picture_due_at(index->ticks_to_stream_ts(source->value, source->rate.num, source->rate.den));
   DecoderEntry entry{nullptr, *file, index, {}, use_now()};
   if (auto opened = take_opened(clip, *file)) {
     entry.decoder = std::move(opened->decoder);
@@ -147,7 +147,8 @@ void DecoderPool::open_ahead(models::ClipId clip, const std::filesystem::path& p
                                             threads = threads_]() -> std::optional<Opened> {
         auto decoder = VideoDecoder::open(path, hwaccel, indexes.get(), threads);
         if (!decoder) return std::nullopt;
-        const std::int64_t target = decoder->ticks_to_stream_ts(source.value, source.rate.num, source.rate.den);
+        const std::int64_t target = decoder->keyframe_index().picture_due_at(
+            decoder->ticks_to_stream_ts(source.value, source.rate.num, source.rate.den));
         auto first = decoder->decode_at(target);
         if (!first || !*first) return std::nullopt;
         return Opened{std::make_unique<VideoDecoder>(std::move(*decoder)), file, HeldPicture{target, std::move(**first), {}}};
@@ -170,6 +171,7 @@ void DecoderPool::served(models::ClipId clip) {
 }
 
 std::expected<const video::VideoFrame*, decoder::DecoderError> DecoderLease::held_picture_at(std::int64_t target) {
+  if (!index->ends_before(target)) target = index->picture_due_at(target);
   if (held.kept) {
     // An export's picture, kept by the decoder: held here again, and the
     // decoder keeps no more than its own pictures.
@@ -195,6 +197,7 @@ std::expected<const video::VideoFrame*, decoder::DecoderError> DecoderLease::hel
 
 std::expected<std::optional<video::VideoFrame>, decoder::DecoderError> DecoderLease::picture_at(
     std::int64_t target, video::VideoFrame spent) {
+  if (!index->ends_before(target)) target = index->picture_due_at(target);
   decoder.keep_last_picture(true);
   if (held.frame) {
     // Held by the preview, before the decoder kept its pictures: a copy.

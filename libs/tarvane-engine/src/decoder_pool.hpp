@@ -82,7 +82,8 @@ struct DecoderLease {
   HeldPicture& held;
   std::uint64_t& decoded;
 
-  // `VideoDecoder::decode_at` without a copy, except that a target the held
+  // `VideoDecoder::decode_at` (the picture due at `target`) without a copy,
+  // except that a target the held
   // picture answers (a transition's held edge, a freeze, a slowed clip asking
   // for the same picture again) is served from it instead of seeking and
   // decoding again. The result is the held picture itself (null when the

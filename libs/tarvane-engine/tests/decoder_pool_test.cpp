@@ -93,12 +93,13 @@ std::vector<HeldPictureCase> held_picture_cases(const DecoderLease& lease) {
   const auto tb = lease.decoder.time_base();
   const std::int64_t step = tb.den / (25 * tb.num);
   const std::int64_t second = lease.index->keyframes.front() + step;
+  const std::int64_t first = second - step;
   return {
-      {second - 100, second, 1},  // between pictures: the later one
-      {second - 100, second, 1},  // the same target again: held
-      {second, second, 1},        // up to the held picture's own time: held
-      {second + 1, second + step, 2},
-      {second, second, 3},  // backwards: decoded again
+      {second - 100, first, 1},  // between pictures: the one due there
+      {second - 100, first, 1},  // the same target again: held
+      {first + 50, first, 1},    // within the held picture's time: held
+      {second + 1, second, 2},
+      {first, first, 3},  // backwards: decoded again
   };
 }
 
@@ -176,7 +177,7 @@ TEST_F(DecoderPoolTest, AClipOpenedAheadIsTakenWhenShownWithItsFirstPictureDecod
     EXPECT_EQ((*picture)->pts, (*wanted)->pts);
     EXPECT_EQ((*picture)->planes[0].data, (*wanted)->planes[0].data);
     // And it decodes on from there.
-    auto next = lease->held_picture_at(target + 1);
+    auto next = lease->held_picture_at(lease->index->ticks_to_stream_ts(first.value + 1, 25, 1));
     ASSERT_TRUE(next.has_value() && *next != nullptr);
     EXPECT_GT((*next)->pts, target);
   }

@@ -319,6 +319,49 @@ TEST_F(ExportTest, PortraitPhoneVideoIsShownUpright) {
   EXPECT_LT(bottom[12][0], 60);
 }
 
+// Pictures at a variable rate (gaps of 70 and 30 ms, 20.2 a second on
+// average), each showing its number as its grey level: every frame of the
+// 24 fps timeline shows the picture due at its time, the last one at or
+// before it, in the preview as in the export.
+TEST_F(ExportTest, AVariableRateClipShowsThePictureDueAtEachFrame) {
+  const auto path = dir_ / "vfr.mp4";
+  ASSERT_TRUE(run("ffmpeg -nostdin -y -v error -f lavfi -i \"color=c=black:s=64x48:r=20:d=2,format=yuv420p,"
+                  "geq=lum=16+4*N:cb=128:cr=128,settb=1/90000,setpts='(0.05*N+0.02*mod(N,2))/TB'\" "
+                  "-fps_mode vfr -enc_time_base 1:90000 -video_track_timescale 90000 -c:v libx264 -g 12 "
+                  "-pix_fmt yuv420p -crf 10 " + quoted(path)));
+  const auto picture_time = [](int n) { return 0.05 * n + (n % 2 == 1 ? 0.02 : 0.0); };
+  const auto due = [&](int frame) {
+    int n = 0;
+    while (n + 1 < 40 && picture_time(n + 1) <= frame / 24.0 + 1e-9) ++n;
+    return n;
+  };
+  // A grey level back to the picture's number (limited-range luma 16 + 4n).
+  const auto number = [](int grey) { return static_cast<int>(std::lround(grey * 219.0 / 255.0 / 4.0)); };
+  const auto media = import(path);
+  const models::Rational average = engine->project().media(media)->frame_rate;
+  ASSERT_EQ(average, (models::Rational{2000, 99}));
+  // 38 ticks of the average rate: 1.881 s, 45 frames of the timeline.
+  auto added = engine->apply(act::AddClip{add_track(TrackKind::Video), media, {{0, average}, {38, average}}, t(0)});
+  ASSERT_TRUE(added.has_value()) << added.error().message();
+  constexpr int kFrames = 45;
+  ASSERT_EQ(engine->project().clip(models::ClipId{added->change()->id})->timeline.duration.value, kFrames);
+
+  for (const int frame : {4, 5, 6, 12, 29, 44}) {
+    auto shown = engine->render_preview_frame(t(frame));
+    ASSERT_TRUE(shown.has_value()) << frame << ": " << shown.error().message();
+    EXPECT_EQ(number(shown->rgba[(24 * shown->width + 32) * 4]), due(frame)) << "preview frame " << frame;
+  }
+
+  const auto out = dir_ / "vfr-out.mp4";
+  auto stats = export_to(out);
+  ASSERT_TRUE(stats.has_value()) << stats.error().message();
+  const auto pixels = pixel_per_frame(out, 32, 24, dir_);
+  ASSERT_EQ(pixels.size(), static_cast<std::size_t>(kFrames));
+  for (int frame = 0; frame < kFrames; ++frame) {
+    EXPECT_EQ(number(pixels[static_cast<std::size_t>(frame)][1]), due(frame)) << "exported frame " << frame;
+  }
+}
+
 TEST_F(ExportTest, AudioOfAStreamStartingAfterZeroStaysInSyncWithItsPicture) {
   // An MPEG-TS file whose streams start ten seconds in, with a white flash and
   // a beep both at one second.

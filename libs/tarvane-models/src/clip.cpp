@@ -14,6 +14,21 @@ std::int64_t saturate(__int128 v) {
   if (v < std::numeric_limits<std::int64_t>::min()) return std::numeric_limits<std::int64_t>::min();
   return static_cast<std::int64_t>(v);
 }
+
+__int128 floor_div(__int128 n, __int128 d) {
+  const __int128 q = n / d;
+  return (n % d != 0 && (n < 0) != (d < 0)) ? q - 1 : q;
+}
+
+// ⌊n × m ÷ d⌋ for d > 0 and |m| < 2^32, saturated to 64 bits, without
+// forming n × m.
+std::int64_t mul_div_floor(__int128 n, std::int64_t m, __int128 d) {
+  const __int128 q = floor_div(n, d);
+  const __int128 r = n - q * d;  // 0 <= r < d
+  constexpr __int128 kLimit = static_cast<__int128>(1) << 64;
+  if (q > kLimit || q < -kLimit) return saturate(((q > 0) == (m > 0)) ? kLimit : -kLimit);
+  return saturate(q * m + floor_div(r * m, d));
+}
 }  // namespace
 
 bool Clip::has_no_ramp() const {
@@ -56,6 +71,41 @@ std::expected<std::optional<RationalTime>, ModelError> Clip::source_time_at(cons
   std::int64_t value = reversed ? saturate(static_cast<__int128>(last) - p) : saturate(static_cast<__int128>(first) + p);
   value = std::clamp(value, first, last);
   return std::optional<RationalTime>{RationalTime{value, src.start.rate}};
+}
+
+std::expected<std::optional<RationalTime>, ModelError> Clip::source_time_at(const RationalTime& t,
+                                                                           Rational rate) const {
+  auto frame = source_time_at(t);
+  if (!frame) return frame;
+  if (!*frame || !rate.is_valid()) return std::optional<RationalTime>{};
+  const TimeRange& src = content.media()->source;
+  const Rational from = src.start.rate;
+  const Rational tl = timeline.start.rate;
+  // Source ticks to ticks of `rate`: × from.den × rate.num ÷ (from.num × rate.den).
+  const __int128 per_source = static_cast<__int128>(from.num) * rate.den;
+  const auto in_rate = [&](__int128 source_ticks) {
+    return mul_div_floor(source_ticks * from.den, rate.num, per_source);
+  };
+  const std::int64_t first = in_rate(src.start.value);
+  const std::int64_t last = in_rate(static_cast<__int128>(src.start.value) + std::max<std::int64_t>(src.duration.value - 1, 0));
+  const std::int64_t local = t.value - timeline.start.value;  // source_time_at checked it
+  std::int64_t p = 0;
+  if (has_no_ramp()) {
+    // local × speed timeline ticks, in seconds: × s.num × tl.den ÷ (s.den × tl.num).
+    const Rational s = effective_speed();
+    p = mul_div_floor(static_cast<__int128>(local) * s.num * tl.den, rate.num,
+                      static_cast<__int128>(s.den) * tl.num * rate.den);
+  } else {
+    double u = static_cast<double>(local) / static_cast<double>(std::max<std::int64_t>(timeline.duration.value, 1));
+    const double total = speed_curve_integral(speed_curve, 1.0);
+    if (total > 0.0) u = speed_curve_integral(speed_curve, u) / total;
+    const double ticks = std::floor(u * static_cast<double>(src.duration.value) * from.den * rate.num /
+                                    (static_cast<double>(from.num) * rate.den));
+    p = static_cast<std::int64_t>(std::clamp(ticks, 0.0, 9.0e18));
+  }
+  std::int64_t value = reversed ? saturate(static_cast<__int128>(last) - p) : saturate(static_cast<__int128>(first) + p);
+  value = std::clamp(value, first, std::max(first, last));
+  return std::optional<RationalTime>{RationalTime{value, rate}};
 }
 
 double Clip::speed_progress(const Param& curve, double x) {

@@ -44,6 +44,20 @@ std::optional<std::int64_t> KeyframeIndex::keyframe_at_or_before(std::int64_t ts
   return *std::prev(after);
 }
 
+std::int64_t KeyframeIndex::picture_due_at(std::int64_t ts) const {
+  if (pictures.empty() || ts < pictures.front()) return ts;
+  const auto count = static_cast<std::int64_t>(pictures.size());
+  const bool fine = count > 1 && 8 * (count - 1) <= pictures.back() - pictures.front();
+  const std::int64_t slack = fine && ts < std::numeric_limits<std::int64_t>::max() ? 1 : 0;
+  return *std::prev(std::upper_bound(pictures.begin(), pictures.end(), ts + slack));
+}
+
+bool KeyframeIndex::ends_before(std::int64_t ts) const {
+  if (!last_picture) return false;
+  if (last_picture_duration <= 0) return ts > *last_picture;
+  return ts >= saturating_add(*last_picture, last_picture_duration);
+}
+
 std::int64_t ticks_to_stream_ts(const KeyframeIndex& index, std::int64_t ticks,
                                 std::int32_t rate_num, std::int32_t rate_den) {
   return index.ticks_to_stream_ts(ticks, rate_num, rate_den);
@@ -72,7 +86,11 @@ std::expected<KeyframeIndex, DecoderError> build_keyframe_index(const std::files
     if (rc < 0) return std::unexpected(DecoderError::demux(rc));
     if (packet->stream_index == stream_index) {
       const std::int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-      if (stamp != AV_NOPTS_VALUE) index.last_picture = std::max(index.last_picture.value_or(stamp), stamp);
+      if (stamp != AV_NOPTS_VALUE) {
+        if (!index.last_picture || stamp >= *index.last_picture) index.last_picture_duration = packet->duration;
+        index.last_picture = std::max(index.last_picture.value_or(stamp), stamp);
+        index.pictures.push_back(stamp);
+      }
     }
     if (packet->stream_index == stream_index && (packet->flags & AV_PKT_FLAG_KEY) != 0) {
       if (packet->pts != AV_NOPTS_VALUE) {
@@ -88,6 +106,9 @@ std::expected<KeyframeIndex, DecoderError> build_keyframe_index(const std::files
   std::sort(index.keyframes.begin(), index.keyframes.end());
   index.keyframes.erase(std::unique(index.keyframes.begin(), index.keyframes.end()),
                         index.keyframes.end());
+  std::sort(index.pictures.begin(), index.pictures.end());
+  index.pictures.erase(std::unique(index.pictures.begin(), index.pictures.end()), index.pictures.end());
+  index.pictures.shrink_to_fit();
   if (index.keyframes.empty()) {
     return std::unexpected(DecoderError::unsupported("no keyframes found in stream"));
   }

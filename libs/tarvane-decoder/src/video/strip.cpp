@@ -19,6 +19,9 @@ constexpr const char* kLogTarget = "tarvane_decoder::video::strip";
 constexpr double kEndMargin = 0.05;
 constexpr double kForwardWindow = 3.0;
 constexpr int kMaxFramesPerTarget = 120;
+// A picture whose time (a timestamp times a time base, in doubles) lies this
+// little past a target is due at it.
+constexpr double kDueSlack = 1e-6;
 // Far beyond any real media, yet small enough to become whole microseconds.
 constexpr double kNoUpperLimit = 1e12;
 
@@ -53,11 +56,14 @@ std::expected<void, DecoderError> decode_filmstrip(const std::filesystem::path& 
     return std::strong_order(a.first, b.first) < 0;
   });
 
-  detail::FramePtr held;            // the most recently decoded frame
+  // A target shows the picture due at it, the last one at or before it, as
+  // the preview does: decoding goes one picture past it to know.
+  detail::FramePtr held;            // the picture shown for the last target
+  detail::FramePtr ahead;           // the picture decoded after it, not shown yet
   bool previous_was_fresh = false;  // the last target was answered by decoding
-  const auto held_time = [&]() -> std::optional<double> {
-    if (!held) return std::nullopt;
-    const auto ts = detail::frame_timestamp(*held);
+  const auto time_of = [&](const detail::FramePtr& frame) -> std::optional<double> {
+    if (!frame) return std::nullopt;
+    const auto ts = detail::frame_timestamp(*frame);
     if (!ts) return std::nullopt;
     return static_cast<double>(*ts) * seconds_per_unit;
   };
@@ -66,7 +72,7 @@ std::expected<void, DecoderError> decode_filmstrip(const std::filesystem::path& 
     if (stop.stop_requested()) return std::unexpected(DecoderError::stopped());
     // NaN and negative times mean the start; the end is clamped just before it.
     const double target = std::isnan(requested) ? 0.0 : std::clamp(requested, 0.0, last_usable);
-    const auto current_time = held_time();
+    const auto current_time = time_of(held);
     const bool seek = !(previous_was_fresh && current_time && target >= *current_time &&
                         target <= *current_time + kForwardWindow);
     bool have_current = !seek;
@@ -76,19 +82,24 @@ std::expected<void, DecoderError> decode_filmstrip(const std::filesystem::path& 
         log->debug("strip seek failed; decoding from current position path={} target_us={}",
                    path.string(), micros);
       }
+      ahead.reset();
     }
     int decoded = 0;
     while (decoded < kMaxFramesPerTarget) {
-      if (have_current) {
-        const auto time = held_time();
-        if (!time || *time >= target) break;
+      if (!ahead) {
+        auto next = reader.next();
+        if (!next) return std::unexpected(next.error());
+        if (!*next) break;
+        ahead = std::move(*next);
+        ++decoded;
       }
-      auto next = reader.next();
-      if (!next) return std::unexpected(next.error());
-      if (!*next) break;
-      held = std::move(*next);
+      const auto time = time_of(ahead);
+      const bool past = !time || *time > target + kDueSlack;
+      if (past && have_current) break;
+      held = std::move(ahead);
       have_current = true;
-      ++decoded;
+      // The first picture after a seek lies past the target: none earlier to show.
+      if (past) break;
     }
 
     if (have_current) {

@@ -244,6 +244,9 @@ std::expected<VideoDecoder, DecoderError> VideoDecoder::open_with(const std::fil
 std::expected<std::optional<VideoFrame>, DecoderError> VideoDecoder::decode_at(std::int64_t target,
                                                                                VideoFrame spent) {
   State& s = *state_;
+  // No picture is shown past the last one's time: nothing to decode.
+  if (s.index->ends_before(target)) return std::optional<VideoFrame>{};
+  target = s.index->picture_due_at(target);
   // Its memory goes back to the codec for the pictures decoded now.
   s.shown.reset();
   s.wanted = target;
@@ -386,13 +389,9 @@ std::optional<std::int64_t> VideoDecoder::State::past_end(const AVPacket& packet
 bool VideoDecoder::State::unwanted(const AVPacket& packet) const {
   if (!wanted || packet.pts == AV_NOPTS_VALUE) return false;
   if (packet.pts < *wanted) return true;
-  const std::int64_t picture = picture_time();
-  if (upcoming.empty() || picture <= 0 || packet.pts >= upcoming.back()) return false;
-  // The picture at p answers a target in (p - one picture, p].
-  const auto answers = [&](std::int64_t target) { return packet.pts - picture < target && target <= packet.pts; };
-  if (answers(*wanted)) return false;
-  const auto next = std::upper_bound(upcoming.begin(), upcoming.end(), packet.pts - picture);
-  return next == upcoming.end() || !answers(*next);
+  // Every target is the timestamp of the picture due at it.
+  if (upcoming.empty() || packet.pts == *wanted || packet.pts >= upcoming.back()) return false;
+  return !std::binary_search(upcoming.begin(), upcoming.end(), packet.pts);
 }
 
 // Leaves out a packet's picture when no target asks for it and no other
@@ -529,11 +528,14 @@ std::optional<std::int64_t> VideoDecoder::position() const { return state_->last
 
 std::uint64_t VideoDecoder::packets_sent() const { return state_->packets_sent; }
 
-void VideoDecoder::set_end(std::optional<std::int64_t> end) { state_->end = end; }
+void VideoDecoder::set_end(std::optional<std::int64_t> end) {
+  state_->end = end ? std::optional(state_->index->picture_due_at(*end)) : std::nullopt;
+}
 
 void VideoDecoder::set_upcoming(std::span<const std::int64_t> targets) {
   std::vector<std::int64_t>& upcoming = state_->upcoming;
-  upcoming.assign(targets.begin(), targets.end());
+  upcoming.clear();
+  for (const std::int64_t target : targets) upcoming.push_back(state_->index->picture_due_at(target));
   std::sort(upcoming.begin(), upcoming.end());
   upcoming.erase(std::unique(upcoming.begin(), upcoming.end()), upcoming.end());
 }

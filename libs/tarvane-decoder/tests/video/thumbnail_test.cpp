@@ -116,9 +116,21 @@ TEST(Filmstrip, AnswersInTimeOrderWithPositions) {
                                });
   ASSERT_TRUE(done.has_value()) << done.error().message();
   // 0.2 s is frame 5, 0.28 s frame 7, 1.0 s frame 25; 5.0 s is clamped to 1.95 s
-  // (0.05 s before the end), whose first picture at or after it is frame 49.
-  const std::vector<std::pair<std::size_t, int>> expected{{1, 5}, {3, 7}, {0, 25}, {2, 49}};
+  // (0.05 s before the end), where frame 48 (1.92 s) is shown.
+  const std::vector<std::pair<std::size_t, int>> expected{{1, 5}, {3, 7}, {0, 25}, {2, 48}};
   EXPECT_EQ(answers, expected);
+}
+
+TEST(Filmstrip, AVariableRateStreamShowsThePictureDueAtEachTime) {
+  // Pictures at 0, 0.07, 0.10, 0.17, 0.20, 0.27 s ...; a seek lands on the
+  // keyframe at picture 12 (0.6 s) for 1.0 s.
+  const double targets[] = {0.069, 0.07, 0.099, 0.1, 1.0 / 6, 0.2083, 1.0, 1.2699, 1.27};
+  const int due[] = {0, 1, 1, 2, 2, 4, 20, 24, 25};
+  std::vector<int> answers(std::size(targets), -1);
+  auto done = decode_filmstrip(media("vfr.mp4"), targets, 64, 48,
+                               [&](std::size_t position, RgbaImage image) { answers[position] = grey_frame(image); });
+  ASSERT_TRUE(done.has_value()) << done.error().message();
+  EXPECT_EQ(answers, std::vector<int>(std::begin(due), std::end(due)));
 }
 
 TEST(Filmstrip, AStopRequestEndsItAfterThePictureInHand) {

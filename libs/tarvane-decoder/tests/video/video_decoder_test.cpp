@@ -286,13 +286,38 @@ TEST(VideoDecoder, APictureDecodedIntoASpentOneIsTheSamePictureInTheSpentMemory)
   }
 }
 
-TEST(VideoDecoder, TargetBetweenPicturesGivesTheLaterOne) {
+TEST(VideoDecoder, TargetBetweenPicturesGivesThePictureDueThere) {
   VideoDecoder decoder = open_grey("grey.mp4");
   const std::int64_t at7 = decoder.ticks_to_stream_ts(7, 25, 1);
-  auto frame = decoder.decode_at(at7 + 1);
-  ASSERT_TRUE(frame.has_value() && frame->has_value());
-  EXPECT_EQ(frame_of_luma(mean_luma(**frame)), 8);
-  EXPECT_EQ((*frame)->pts, decoder.ticks_to_stream_ts(8, 25, 1));
+  const std::int64_t at8 = decoder.ticks_to_stream_ts(8, 25, 1);
+  // Shown from its timestamp until the next one's; a timestamp one unit of a
+  // fine time base late (a muxer's rounding) is still due.
+  const std::pair<std::int64_t, int> cases[] = {{at7, 7}, {at7 + 1, 7}, {(at7 + at8) / 2, 7}, {at8 - 2, 7},
+                                                {at8 - 1, 8}, {at8, 8}};
+  for (const auto& [target, picture] : cases) {
+    auto frame = decoder.decode_at(target);
+    ASSERT_TRUE(frame.has_value() && frame->has_value()) << target;
+    EXPECT_EQ(frame_of_luma(mean_luma(**frame)), picture) << target;
+    EXPECT_EQ((*frame)->pts, picture == 7 ? at7 : at8) << target;
+  }
+}
+
+// The grey pictures at a variable rate, gaps of 70 and 30 ms: each time
+// shows the last picture at or before it, however the average rate's ticks
+// fall.
+TEST(VideoDecoder, AVariableRateStreamShowsThePictureDueAtEachTime) {
+  VideoDecoder decoder = open_grey("vfr.mp4");
+  ASSERT_EQ(decoder.time_base().den, 90000);
+  const auto at = [](double seconds) { return static_cast<std::int64_t>(std::llround(seconds * 90000)); };
+  const std::pair<double, int> cases[] = {{0.0, 0},    {0.069, 0},  {0.07, 1},   {0.099, 1},  {0.1, 2},
+                                          {1.0 / 6, 2}, {0.17, 3},  {0.2083, 4}, {0.2699, 4}, {1.0, 20},
+                                          {1.5, 30},   {1.97, 39},  {0.5, 10}};
+  for (const auto& [seconds, picture] : cases) {
+    auto frame = decoder.decode_at(at(seconds));
+    ASSERT_TRUE(frame.has_value() && frame->has_value()) << seconds;
+    EXPECT_EQ(frame_of_luma(mean_luma(**frame)), picture) << seconds;
+    EXPECT_EQ((*frame)->pts, at(vfr_time(picture))) << seconds;
+  }
 }
 
 TEST(VideoDecoder, PastTheEndGivesNothingThenSeeksBack) {

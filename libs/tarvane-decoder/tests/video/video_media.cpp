@@ -95,6 +95,13 @@ void make_all(const std::filesystem::path& dir) {
       // Moving pictures, so the encoder uses its B-pictures.
       {ff + "-f lavfi -i testsrc2=s=64x48:r=25:d=2 " + h264, d + "motion.mp4"},
       {ff + grey + h264, d + "grey.mkv"},
+      // Variable frame rate: picture N at 0.05 N s, and 0.02 s later for odd
+      // N (gaps of 70 and 30 ms), luma 16 + 4N.
+      {ff +
+           "-f lavfi -i \"color=c=black:s=64x48:r=20:d=2,format=yuv420p,geq=lum=16+4*N:cb=128:cr=128,"
+           "settb=1/90000,setpts='(0.05*N+0.02*mod(N,2))/TB'\" -fps_mode vfr -enc_time_base 1:90000 "
+           "-video_track_timescale 90000 " + h264,
+       d + "vfr.mp4"},
       {ff + grey + h264, d + "grey.mov"},
       {ff + grey + h264 + "-f mpegts -output_ts_offset 10 ", d + "grey.ts"},
       {ff + grey + "-c:v libvpx-vp9 -deadline realtime -g 12 -crf 10 -b:v 0 ", d + "grey.webm"},

@@ -5,7 +5,8 @@
 // and frame N is a flat picture of luma 16 + 4N, so a decoded picture tells
 // which frame it is. "fall.mp4" is grey.mp4's stream setup with frame N at
 // luma 216 - 4N. "motion.mp4" is a moving test picture with the same stream
-// setup (B-pictures, a keyframe every 12 frames).
+// setup (B-pictures, a keyframe every 12 frames). "vfr.mp4" has the grey
+// pictures at a variable rate: picture N at vfr_time(N) seconds.
 
 #include <filesystem>
 #include <string>
@@ -19,6 +20,8 @@ inline std::filesystem::path media(const std::string& name) { return media_dir()
 inline constexpr int kGreyFrames = 50;
 inline constexpr int kGreyGop = 12;
 inline int grey_luma(int frame) { return 16 + 4 * frame; }
+inline constexpr int kVfrPictures = 40;
+inline double vfr_time(int picture) { return 0.05 * picture + (picture % 2 == 1 ? 0.02 : 0.0); }
 
 // The frame index whose luma is nearest to `luma`.
 int frame_of_luma(double luma);

@@ -57,6 +57,12 @@ struct Clip {
   // The source frame shown at timeline time t; none outside the clip or for
   // generated content. RateMismatch {expected: t.rate, got: clip rate}.
   [[nodiscard]] std::expected<std::optional<RationalTime>, ModelError> source_time_at(const RationalTime& t) const;
+  // The source time shown at timeline time t in ticks of `rate`, rounded
+  // down, as exactly as that rate allows: not snapped to the source range's
+  // rate, which for a stream of variable frame rate is only its average.
+  // Same range and errors as `source_time_at`; none also for an invalid rate.
+  [[nodiscard]] std::expected<std::optional<RationalTime>, ModelError> source_time_at(const RationalTime& t,
+                                                                                      Rational rate) const;
 
   // Source progress (0..1) at normalised clip position x under a ramp.
   [[nodiscard]] static double speed_progress(const Param& curve, double x);

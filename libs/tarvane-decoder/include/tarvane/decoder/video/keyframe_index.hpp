@@ -33,6 +33,11 @@ struct KeyframeIndex {
   // past it has no picture, however far the decoder reads. None when no
   // packet carried a timestamp.
   std::optional<std::int64_t> last_picture;
+  // The timestamp of every picture of the stream, ascending, each once.
+  std::vector<std::int64_t> pictures;
+  // How long the last picture is shown (its packet's duration); 0 when the
+  // file does not say.
+  std::int64_t last_picture_duration = 0;
 
   // `start` + ticks × den × tb_den ÷ (num × tb_num), truncated toward zero and
   // saturated to the 64-bit range; `start` when a rate or time-base part is not
@@ -43,8 +48,15 @@ struct KeyframeIndex {
   // The last keyframe at or before `ts`, none when `ts` precedes the first.
   [[nodiscard]] std::optional<std::int64_t> keyframe_at_or_before(std::int64_t ts) const;
 
-  // Whether `ts` lies past the stream's last picture.
-  [[nodiscard]] bool ends_before(std::int64_t ts) const { return last_picture && ts > *last_picture; }
+  // The timestamp of the picture due at `ts`: the last one at or before it,
+  // as a stream of variable frame rate shows its pictures. Timestamps in a
+  // fine time base (a unit at most an eighth of the average picture) are
+  // rounded by the muxer, so a picture up to one unit after `ts` counts as
+  // due. `ts` itself before the first picture, or without a picture list.
+  [[nodiscard]] std::int64_t picture_due_at(std::int64_t ts) const;
+
+  // Whether `ts` lies past the stream's last picture and the time it is shown.
+  [[nodiscard]] bool ends_before(std::int64_t ts) const;
 };
 
 // Free form of `KeyframeIndex::ticks_to_stream_ts`.

@@ -17,7 +17,9 @@ namespace tarvane::decoder::video {
 // Receives a target's position in the request list and its picture.
 using FilmstripSink = std::function<void(std::size_t position, RgbaImage image)>;
 
-// Decodes one picture per target time (seconds, any order), serving targets in
+// Decodes one picture per target time (seconds, any order): the picture due
+// at it, the last whose time is at or before it (the first picture for a
+// target before it), as the preview shows it. Serves targets in
 // ascending time so that nearby ones decode forward instead of seeking. Each
 // picture is fitted to max_width × max_height and handed to `sink` on the
 // calling thread. A target past the end is clamped to 0.05 s before it; a

@@ -64,8 +64,10 @@ class VideoDecoder {
   VideoDecoder& operator=(VideoDecoder&&) noexcept;
   ~VideoDecoder();
 
-  // The first picture whose timestamp is at or after `target` (stream time
-  // base); none when the stream ends before one. A target before the first
+  // The picture due at `target` (stream time base): the last whose
+  // timestamp is at or before it (`KeyframeIndex::picture_due_at`), so a
+  // stream of variable frame rate shows each picture until the next one is
+  // due; none when the stream has no picture there. A target before the first
   // keyframe fails with Unsupported "target is before the first keyframe",
   // except between the stream's start time and its first keyframe, which gives
   // the first picture. The decoder stays usable after any error. The planes
@@ -101,8 +103,8 @@ class VideoDecoder {
 
   // The targets expected after the next one, as playback asks for them
   // (stream time base, in any order; those not after the next target are
-  // ignored). A picture that neither the next target nor any of these
-  // would get, and that no other picture refers to, is not decoded, as the
+  // ignored). A picture due at neither the next target nor any of these,
+  // and that no other picture refers to, is not decoded, as the
   // pictures before a target are not: at twice the speed most of a clip's
   // pictures are never shown. A later target whose picture was left out so
   // (one not among these) is decoded again from its keyframe, so every
