@@ -8,7 +8,14 @@ target_compile_options(fmt::fmt INTERFACE
   "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/fmt_formatting_from_library.hpp>")
 find_package(spdlog REQUIRED)
 find_package(nlohmann_json 3.10 REQUIRED)
-find_package(toml11 3.7 REQUIRED)
+# toml++, header-only from Debian's headers, copied into the build tree with a
+# fault of its release mended (see the script).
+find_path(TOMLPLUSPLUS_INCLUDE_DIR toml++/toml.h REQUIRED)
+set(TOML_SOURCE_DIR "${TOMLPLUSPLUS_INCLUDE_DIR}")
+set(TOML_OUTPUT_DIR "${CMAKE_BINARY_DIR}/tomlplusplus")
+include(mend_tomlplusplus)
+add_library(tarvane_tomlplusplus INTERFACE)
+target_include_directories(tarvane_tomlplusplus SYSTEM INTERFACE "${TOML_OUTPUT_DIR}")
 find_package(CURL REQUIRED)
 find_package(Vulkan REQUIRED)
 find_package(ICU REQUIRED COMPONENTS uc i18n)

@@ -202,6 +202,40 @@ TEST_F(AssistantScenario, PlansApplyAsOneUndoStepAndFailuresApplyNothing) {
   EXPECT_EQ(editor.eval(markers).toInt(), 0);
 }
 
+// A hand-edited configuration that the TOML reader once crashed the editor
+// on, at its start and at every prompt: an empty array given a dotted key.
+// The card says what is wrong and where, a prompt gets the same words as its
+// error row, and the editor goes on with the project.
+TEST_F(AssistantScenario, AConfigurationTheReaderCannotTakeIsRefusedNamingItsLine) {
+  const fs::path config = home_.path() / ".tarvane" / "config.toml";
+  std::ofstream(config, std::ios::trunc) << "[ai]\n"
+                                            "base_url = \"http://localhost:11434/v1\"\n"
+                                            "model = \"llama3.1\"\n"
+                                            "stop = []\n"
+                                            "stop.0 = \"x\"\n";
+  const QString refusal = QString::fromStdString(
+      "could not parse " + config.string() +
+      ": TOML parse error at line 5, column 1: Error while parsing key-value pair: cannot redefine existing "
+      "array as dotted key-value pair");
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project());
+  QQuickItem* shown = editor.await_item(QStringLiteral("config_error"));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(wait_until([&] { return shown->property("text").toString() == refusal; }))
+      << shown->property("text").toString().toStdString();
+
+  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat(editor).toStdString();
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AssistantState.running && AssistantState.messages.get("
+                                             "AssistantState.messages.count - 1).kind === 'error'")))
+      << chat(editor).toStdString();
+  EXPECT_EQ(editor.eval(QStringLiteral("AssistantState.messages.get(AssistantState.messages.count - 1).text"))
+                .toString(),
+            refusal);
+  EXPECT_EQ(marker_answers_.load(), 0);
+  EXPECT_TRUE(editor.new_project());
+}
+
 // The chat's Undo takes back its own plan and nothing else: it is offered
 // only while the plan's step is the newest undo step.
 TEST_F(AssistantScenario, TheChatUndoIsOfferedOnlyWhileItsPlanIsTheNewestStep) {

@@ -6,18 +6,29 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <system_error>
 #include <vector>
 
-#include <toml.hpp>
+// The reader is toml++, compiled here from its headers (see
+// cmake/mend_tomlplusplus.cmake). Its checks of its own preconditions are left
+// out in every build: they guard no memory (its error paths follow them, and
+// the fuzz harness under bench/fuzz runs the reader clean without them), but a
+// failed one aborted the editor in a debug build ("[&", "a =[}") and told the
+// compiler to assume the impossible in a release build from clang.
+#pragma push_macro("NDEBUG")
+#undef NDEBUG
+#define TOML_ASSERT(expr) static_assert(true)
+#define TOML_EXCEPTIONS 0
+#define TOML_ENABLE_FORMATTERS 0
+#include <toml++/toml.h>
+#pragma pop_macro("NDEBUG")
 
 #include "config/toml_shape_check.hpp"
-#include "provider/provider_text.hpp"
 #include "tarvane/support/app_folder.hpp"
 #include "tarvane/support/utf8.hpp"
 
@@ -67,65 +78,86 @@ ReadOutcome read_file(const std::filesystem::path& path) {
 
 // What a value is, for "invalid type" texts. The value itself is never quoted: a
 // misplaced key must not end up in a chat row.
-std::string_view describe(const toml::value& node) {
+std::string_view describe(const toml::node& node) {
   switch (node.type()) {
-    case toml::value_t::string:
+    case toml::node_type::string:
       return "string";
-    case toml::value_t::integer:
+    case toml::node_type::integer:
       return "integer";
-    case toml::value_t::floating:
+    case toml::node_type::floating_point:
       return "floating point";
-    case toml::value_t::boolean:
+    case toml::node_type::boolean:
       return "boolean";
-    case toml::value_t::local_date:
+    case toml::node_type::date:
       return "date";
-    case toml::value_t::local_time:
+    case toml::node_type::time:
       return "time";
-    case toml::value_t::local_datetime:
-    case toml::value_t::offset_datetime:
+    case toml::node_type::date_time:
       return "datetime";
-    case toml::value_t::array:
+    case toml::node_type::array:
       return "sequence";
-    case toml::value_t::table:
+    case toml::node_type::table:
       return "map";
-    case toml::value_t::empty:
+    case toml::node_type::none:
       break;
   }
   return "value";
 }
 
-std::string located(const toml::source_location& where, std::string_view message) {
-  if (where.line() == 0) return fmt::format("TOML parse error: {}", message);
-  return fmt::format("TOML parse error at line {}, column {}: {}", where.line(), where.column(),
+std::string located(const toml::source_position& where, std::string_view message) {
+  if (!where) return fmt::format("TOML parse error: {}", message);
+  return fmt::format("TOML parse error at line {}, column {}: {}", where.line, where.column,
                      message);
 }
 
-std::string invalid_type(const toml::value& node, std::string_view expected) {
-  return located(node.location(),
+std::string invalid_type(const toml::node& node, std::string_view expected) {
+  return located(node.source().begin,
                  fmt::format("invalid type: {}, expected {}", describe(node), expected));
 }
 
-// The reader's description without the lines of the file it quotes (they may
-// hold a key): its first line, less the "[error] " mark and the name of the
-// reader's function.
-std::string description_of(const toml::exception& error) {
-  std::string_view text = error.what();
-  text = text.substr(0, text.find('\n'));
-  if (text.starts_with("[error] ")) text.remove_prefix(8);
-  if (text.starts_with("toml::")) {
-    if (const auto colon = text.find(": "); colon != std::string_view::npos) {
-      text.remove_prefix(colon + 2);
-    }
+// One character as the reader quotes it: itself, or for a control character
+// or one past U+007F its escape (\n, \u0001, \U0001F600).
+bool is_one_character(std::string_view text) {
+  const auto hex_digits = [&](std::size_t count) {
+    return text.size() == 2 + count && std::all_of(text.begin() + 2, text.end(), [](char c) {
+             return std::isxdigit(static_cast<unsigned char>(c));
+           });
+  };
+  if (text.size() >= 2 && text[0] == '\\') {
+    if (text.size() == 2) return std::string_view("btnfr").find(text[1]) != std::string_view::npos;
+    return (text[1] == 'u' && hex_digits(4)) || (text[1] == 'U' && hex_digits(8));
   }
-  return std::string(text);
+  if (text.empty()) return false;
+  std::size_t end = 0;
+  (void)support::next_code_point(text, end);
+  return end == text.size();
 }
 
-bool before(const toml::source_location& a, const toml::source_location& b) {
-  return a.line() != b.line() ? a.line() < b.line() : a.column() < b.column();
+// The reader's description with what it quotes of the document left out: a
+// quoted run of more than one character may be a value, and a value may be a
+// key. A single quoted character (saw '&', saw '\n') stays.
+std::string description_of(const toml::parse_error& error) {
+  std::string_view text = error.description();
+  text = text.substr(0, text.find('\n'));
+  std::string out;
+  while (!text.empty()) {
+    const auto open = text.find('\'');
+    const auto close = open == std::string_view::npos ? open : text.find('\'', open + 1);
+    if (close == std::string_view::npos) {
+      out += text;
+      break;
+    }
+    const std::string_view quoted = text.substr(open + 1, close - open - 1);
+    out += text.substr(0, open + 1);
+    out += is_one_character(quoted) || quoted.empty() ? quoted : std::string_view("\u2026");
+    out += '\'';
+    text.remove_prefix(close + 1);
+  }
+  return out;
 }
 
 // The `ai` value written as a table (header, inline or dotted keys).
-std::expected<AiSection, std::string> read_table(const toml::value& table) {
+std::expected<AiSection, std::string> read_table(const toml::table& table) {
   static constexpr std::array<std::string_view, 4> kFields = {"base_url", "model", "api_key",
                                                               "api_key_env"};
   std::array<std::optional<std::string>, 4> values;
@@ -133,25 +165,26 @@ std::expected<AiSection, std::string> read_table(const toml::value& table) {
   // Wrong types are reported in the order the keys are written, before missing keys.
   struct Present {
     std::size_t field;
-    const toml::value* node;
+    const toml::node* node;
   };
   std::vector<Present> present;
-  for (const auto& [key, node] : table.as_table()) {
-    const auto it = std::find(kFields.begin(), kFields.end(), key);
+  for (const auto& [key, node] : table) {
+    const auto it = std::find(kFields.begin(), kFields.end(), key.str());
     if (it == kFields.end()) continue;  // unknown keys are ignored
     present.push_back({static_cast<std::size_t>(it - kFields.begin()), &node});
   }
   std::sort(present.begin(), present.end(), [](const Present& a, const Present& b) {
-    return before(a.node->location(), b.node->location());
+    return a.node->source().begin < b.node->source().begin;
   });
   for (const auto& entry : present) {
-    if (!entry.node->is_string()) return std::unexpected(invalid_type(*entry.node, "a string"));
-    values[entry.field] = entry.node->as_string().str;
+    const auto* text = entry.node->as_string();
+    if (text == nullptr) return std::unexpected(invalid_type(*entry.node, "a string"));
+    values[entry.field] = text->get();
   }
   for (std::size_t field = 0; field < 2; ++field) {
     if (!values[field]) {
       return std::unexpected(
-          located(table.location(), fmt::format("missing field `{}`", kFields[field])));
+          located(table.source().begin, fmt::format("missing field `{}`", kFields[field])));
     }
   }
   return AiSection{std::move(*values[0]), std::move(*values[1]), std::move(values[2]),
@@ -159,22 +192,22 @@ std::expected<AiSection, std::string> read_table(const toml::value& table) {
 }
 
 // The `ai` value written as an array of strings in field order.
-std::expected<AiSection, std::string> read_array(const toml::value& value) {
-  const auto& array = value.as_array();
+std::expected<AiSection, std::string> read_array(const toml::array& array) {
   if (array.size() < 2) {
     return std::unexpected(located(
-        value.location(),
+        array.source().begin,
         fmt::format("invalid length {}, expected struct AiSection with 4 elements", array.size())));
   }
   if (array.size() > 4) {
     return std::unexpected(
-        located(value.location(),
+        located(array.source().begin,
                 fmt::format("invalid length {}, expected fewer elements in array", array.size())));
   }
   std::array<std::optional<std::string>, 4> values;
   for (std::size_t i = 0; i < array.size(); ++i) {
-    if (!array[i].is_string()) return std::unexpected(invalid_type(array[i], "a string"));
-    values[i] = array[i].as_string().str;
+    const auto* text = array[i].as_string();
+    if (text == nullptr) return std::unexpected(invalid_type(array[i], "a string"));
+    values[i] = text->get();
   }
   return AiSection{std::move(*values[0]), std::move(*values[1]), std::move(values[2]),
                    std::move(values[3])};
@@ -185,22 +218,19 @@ std::expected<ConfigFile, std::string> read_document(std::string_view text) {
     return std::unexpected(fmt::format("TOML parse error at line {}, column {}: {}", excess->line,
                                        excess->column, excess->what));
   }
-  toml::value document;
-  try {
-    std::istringstream in{std::string(text)};
-    document = toml::parse(in, "config.toml");
-  } catch (const toml::exception& error) {
-    return std::unexpected(located(error.location(), description_of(error)));
-  }
-  if (!document.is_table() || !document.contains("ai")) return ConfigFile{};
-  const toml::value& ai = document.at("ai");
+  const toml::parse_result document = toml::parse(text, std::string_view("config.toml"));
+  if (!document)
+    return std::unexpected(
+        located(document.error().source().begin, description_of(document.error())));
+  const toml::node* ai = document.table().get("ai");
+  if (ai == nullptr) return ConfigFile{};
   std::expected<AiSection, std::string> section;
-  if (ai.is_table()) {
-    section = read_table(ai);
-  } else if (ai.is_array()) {
-    section = read_array(ai);
+  if (const auto* table = ai->as_table()) {
+    section = read_table(*table);
+  } else if (const auto* array = ai->as_array()) {
+    section = read_array(*array);
   } else {
-    return std::unexpected(invalid_type(ai, "struct AiSection"));
+    return std::unexpected(invalid_type(*ai, "struct AiSection"));
   }
   if (!section) return std::unexpected(std::move(section.error()));
   return ConfigFile{std::move(*section)};

@@ -1,13 +1,9 @@
 #pragma once
-// The TOML reader descends into nested arrays, inline tables and the parts of
-// dotted keys by recursion, and joins a dotted key's parts in time that grows
-// with the square of their number: a configuration a few kilobytes deep
-// exhausts the stack, a long dotted key takes minutes. It also looks over the
-// whole line of every value it reads (for comments beside it), so a long line
-// of many values costs the square of its length: a one-line array of 1 MiB
-// takes minutes. And each key, value and table costs it microseconds, so a
-// file of a million tiny ones takes seconds. A real configuration is a few
-// short lines, so documents of any of these shapes are refused before parsing.
+// The TOML reader descends into the parts of a dotted key by recursion, with
+// no bound of its own: a key of 200,000 parts exhausts the stack. A real
+// configuration is a few short lines, so a document nested deeper than that,
+// with longer lines or with more items than any configuration has, is refused
+// before parsing, which also bounds the time and memory the reader takes.
 
 #include <cstddef>
 #include <optional>

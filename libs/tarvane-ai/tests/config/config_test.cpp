@@ -153,7 +153,8 @@ TEST_F(ConfigFileTest, RefusedDocumentsNameTheFaultAndItsPlace) {
        "invalid length 5, expected fewer elements in array"},
       {"array with a number", "ai = [\"a\", 2]\n", "invalid type: integer, expected a string"},
       {"bad syntax", "[ai]\nbase_url = \"http://x\nmodel = \"m\"\n", ""},
-      {"unclosed header", "[ai\n", "at line 1, column 1: an invalid key appeared."},
+      {"unclosed header", "[ai\n",
+       "at line 1, column 4: Error while parsing table header: expected ']', saw '\\n'"},
   };
   for (const auto& c : cases) {
     write(c.toml);
@@ -201,6 +202,50 @@ TEST_F(ConfigFileTest, CharactersBeyondAsciiOutsideStringsAreRefused) {
   const auto file = load(path_);
   ASSERT_TRUE(file.has_value()) << file.error();
   EXPECT_EQ(file->ai->base_url, "x\xC2\xA1");
+}
+
+// Files that TOML readers crashed on, aborted on or read into undefined
+// behaviour (found by fuzzing): an empty array given a dotted key or a table
+// of its name, an integer of more bits than 64, a table header with no key
+// and values cut short. Each is refused with the reader's description and its
+// place; what the file holds is not quoted back.
+TEST_F(ConfigFileTest, DocumentsReadersMishandledAreRefusedNamingTheirLine) {
+  const std::string sixty_five_ones(65, '1');
+  struct Case {
+    std::string toml;
+    std::string refusal;  // the text after "TOML parse error "
+  };
+  const Case cases[] = {
+      {"[ai]\nbase_url = \"http://localhost:11434/v1\"\nmodel = \"llama3.1\"\nstop = []\nstop.0 = "
+       "\"x\"\n",
+       "at line 5, column 1: Error while parsing key-value pair: cannot redefine existing array as "
+       "dotted key-value pair"},
+      {"[ai]\nbase_url = \"http://localhost:11434/v1\"\nmodel = \"llama3.1\"\nstop = "
+       "[]\n[ai.stop]\n",
+       "at line 5, column 1: Error while parsing table header: cannot redefine existing array "
+       "'\u2026' as table"},
+      {"seed = 0b" + sixty_five_ones + "\n",
+       "at line 1, column 75: Error while parsing binary integer: '\u2026' is not representable in "
+       "64 bits"},
+      {"[&",
+       "at line 1, column 2: Error while parsing key: expected bare key starting character or "
+       "string delimiter, saw '&'"},
+      {"[[[1]]]",
+       "at line 1, column 3: Error while parsing key: expected bare key starting character or "
+       "string delimiter, saw '['"},
+      {"a =[}", "at line 1, column 5: Error while parsing value: could not determine value type"},
+      {"a = 1979-10-27 1#",
+       "at line 1, column 5: Error while parsing value: could not determine value type"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.toml);
+    write(c.toml);
+    const auto file = load(path_);
+    ASSERT_FALSE(file.has_value());
+    EXPECT_EQ(file.error(),
+              "could not parse " + path_.string() + ": TOML parse error " + c.refusal);
+    EXPECT_EQ(file.error().find(sixty_five_ones), std::string::npos);
+  }
 }
 
 // Shapes that the reader would descend into until the stack ran out, or take
