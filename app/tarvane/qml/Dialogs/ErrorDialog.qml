@@ -4,7 +4,8 @@ import Tarvane
 import Tarvane.Globals
 
 // Tells the user that an operation failed: a fixed title, the failure text
-// the application published, and "OK". The layer above every other one
+// the application published, and "OK". A notice that reports no failure
+// comes with a title of its own (EditorState.notice_title). The layer above every other one
 // shows it while EditorState.error_message is not empty; the text is shown
 // as it is (plain text, wrapped, never cut) and a newer failure simply
 // replaces it. The keys (Escape, Return) are the main window's.
@@ -20,7 +21,7 @@ DialogFrame {
     TextLabel {
         objectName: "title_label"
         Layout.fillWidth: true
-        text: "Something went wrong"
+        text: EditorState.notice_title.length > 0 ? EditorState.notice_title : "Something went wrong"
         font.pixelSize: 15
         font.weight: 600
     }

@@ -35,6 +35,10 @@ class EditorState final : public GlobalBase {
   TV_MODEL(recent_projects, QStringLiteral("name"), QStringLiteral("path"))
   TV_STATE(int, session_generation, 0)
   TV_PROPERTY(QString, error_message, {})
+  // The error dialog's title while error_message holds a notice that reports
+  // no failure; empty for a failure. Any other change of error_message
+  // empties it, so a failure that follows a notice is never titled as one.
+  TV_STATE(QString, notice_title, {})
   // The number of edits refused so far (stopping at the 32-bit limit): a
   // control that showed the value it asked for shows the project's again
   // when it moves. Why the edit was refused is in error_message.
@@ -96,7 +100,14 @@ class EditorState final : public GlobalBase {
   TV_CALLBACK(void, undo, (), ())
 
  public:
-  using GlobalBase::GlobalBase;
+  explicit EditorState(QObject* parent = nullptr) : GlobalBase(parent) {
+    connect(this, &EditorState::error_messageChanged, this, [this] { set_notice_title({}); });
+  }
+  // A notice for the error dialog: `message` under `title`.
+  void show_notice(const QString& title, const QString& message) {
+    set_error_message(message);
+    set_notice_title(title);
+  }
   // The list models that `project` refers to, updated row by row.
   records::ProjectModels& project_models() { return m_project_models; }
 

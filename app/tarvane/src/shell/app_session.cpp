@@ -63,6 +63,9 @@ namespace {
 constexpr std::chrono::seconds kCloseWriteWait{4};
 constexpr std::chrono::seconds kAutosaveInterval{30};
 constexpr std::chrono::milliseconds kRecoveryOfferDelay{300};
+// How often the worker looks again for missing files while there are some: a
+// file put back shows as there soon after, for a few file look-ups.
+constexpr std::chrono::seconds kMissingMediaInterval{2};
 // How long show() waits for the window's first frame before it waits for the
 // preview engine anyway (a window that draws nothing, e.g. one never exposed).
 constexpr std::chrono::seconds kFirstFrameWait{2};
@@ -301,6 +304,14 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
   QObject::connect(s->autosave_timer_.get(), &QTimer::timeout, s->autosave_timer_.get(),
                    [sender] { sender->send(workers::cmd::Autosave{}); });
   s->autosave_timer_->start();
+  s->missing_media_timer_ = std::make_unique<QTimer>();
+  s->missing_media_timer_->setInterval(kMissingMediaInterval);
+  QObject::connect(s->missing_media_timer_.get(), &QTimer::timeout, s->missing_media_timer_.get(),
+                   [sender, editor = weak_editor] {
+                     if (editor && editor->missing_media_count() > 0)
+                       sender->send(workers::cmd::CheckMissingMedia{});
+                   });
+  s->missing_media_timer_->start();
   // Offered once the window is up; not after the session has gone.
   if (left_slot) {
     QTimer::singleShot(
@@ -395,6 +406,7 @@ void AppSession::shut_down() {
     log->warn("preview worker still writing after {} s; exiting anyway", kCloseWriteWait.count());
   }
   if (autosave_timer_) autosave_timer_->stop();
+  if (missing_media_timer_) missing_media_timer_->stop();
   // Ends the worker once it has handled what is queued; handlers that still
   // hold the sender are refused from here on.
   if (preview_worker_) preview_worker_->close();

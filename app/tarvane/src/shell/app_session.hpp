@@ -83,6 +83,7 @@ class AppSession {
   std::unique_ptr<CloseFilter> close_filter_;
   std::unique_ptr<TextFieldRelease> text_field_release_;
   std::unique_ptr<QTimer> autosave_timer_;
+  std::unique_ptr<QTimer> missing_media_timer_;
   std::jthread font_warmup_;
   std::jthread font_database_;
   bool shut_down_ = false;

@@ -143,6 +143,8 @@ std::expected<void, std::string> GlobalsPoster::post(workers::UiPost message) {
             if (auto* state = targets->export_state.upgrade()) apply_export(*state, m.update);
           } else if constexpr (std::is_same_v<T, workers::post::SessionError>) {
             if (editor != nullptr) editor->set_error_message(q(m.message));
+          } else if constexpr (std::is_same_v<T, workers::post::SessionNotice>) {
+            if (editor != nullptr) editor->show_notice(q(m.title), q(m.message));
           } else if constexpr (std::is_same_v<T, workers::post::EditRefused>) {
             if (editor == nullptr) return;
             editor->set_error_message(q(m.message));

@@ -8,6 +8,7 @@
 #include "tarvane/support/utf8.hpp"
 #include "workers/autosave.hpp"
 #include "workers/handlers.hpp"
+#include "workers/media_file_notices.hpp"
 #include "workers/posts.hpp"
 #include "workers/worker_log.hpp"
 
@@ -73,7 +74,7 @@ bool handle_restore_autosave(engine::Engine& engine, const cmd::RestoreAutosave&
   ctx.tl_rate = engine.project().timeline.frame_rate;
   publish_projection(engine, ctx.sink);
   bump_session_epoch(ctx);
-  say_unreadable_media(ctx.sink, engine.project());
+  say_unreadable_media(ctx.sink, engine.project(), kRecoveredTitle);
   return true;
 }
 

@@ -124,9 +124,15 @@ void announce_media(const WorkerContext& ctx, const models::MediaSource& media);
 // strip worker all the same: its id then stands for that file there, not for
 // a file of the project opened before with the same id.
 void announce_project_media(const WorkerContext& ctx, const models::Project& project);
-// Says once, in the error dialog, which files of a project just opened or
-// restored are there but cannot be read (unreadable_media_notice).
-void say_unreadable_media(const UiSink& sink, const models::Project& project);
+// Says once, in the error dialog under `title` (the project opened or
+// restored), which of its files are there but cannot be read
+// (unreadable_media_notice).
+void say_unreadable_media(const UiSink& sink, const models::Project& project, const char* title);
+
+// Looks for the pool's files again: when one that the last projection showed
+// as missing is there now it is announced, and the projection (and the
+// picture, by the caller) is made again. True when any file came back or went.
+bool handle_check_missing_media(engine::Engine& engine, WorkerContext& ctx);
 
 // ---- autosave ----
 // Brings the slot up to date: true when it wrote or deleted it, false when

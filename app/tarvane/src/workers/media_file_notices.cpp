@@ -26,7 +26,8 @@ std::optional<std::string> unreadable_media_notice(const models::Project& projec
 std::optional<std::string> short_media_notice(const models::Project& project, models::MediaId media,
                                               const std::string& name) {
   const models::MediaSource* source = project.media(media);
-  if (source == nullptr) return std::nullopt;
+  // A still fills a clip of any length.
+  if (source == nullptr || source->is_image) return std::nullopt;
   std::size_t short_clips = 0;
   for (const auto& [track_id, track] : project.timeline.tracks) {
     for (const auto& [clip_id, clip] : track.clips) {

@@ -12,6 +12,11 @@
 
 namespace tarvane::workers {
 
+// The error dialog's titles for these notices, which report no failure.
+inline constexpr const char* kRelinkedTitle = "Media relinked";
+inline constexpr const char* kOpenedTitle = "Project opened";
+inline constexpr const char* kRecoveredTitle = "Project recovered";
+
 // The media files of `project` that are there (a missing file is the relink
 // dialog's) but that the file system refuses: a device, a pipe, a folder, a
 // file the user may not read, an empty file. "Couldn't read {path}: {reason}"
@@ -22,7 +27,7 @@ namespace tarvane::workers {
 // After `media` was relinked, the clips that use more of it than its new file
 // holds: "3 clips use more of “clip” than the 4.0 s of clip2.mp4", `name`
 // being what the media was called before the relink; none when every clip
-// fits.
+// fits, and none for a still image, which fills a clip of any length.
 [[nodiscard]] std::optional<std::string> short_media_notice(const models::Project& project,
                                                             models::MediaId media, const std::string& name);
 

@@ -113,8 +113,15 @@ ProjectSnapshot snapshot_project(engine::Engine& engine) {
   return s;
 }
 
+namespace {
+thread_local std::set<models::MediaId> g_published_missing;
+}  // namespace
+
+const std::set<models::MediaId>& published_missing_media() { return g_published_missing; }
+
 void publish_projection(engine::Engine& engine, const UiSink& sink) {
   ProjectSnapshot snapshot = snapshot_project(engine);
+  g_published_missing = snapshot.missing_media;
   // The copy posted stays referenced here until the next one is posted, so
   // that the last reference (and the freeing of a long timeline) is dropped
   // on this thread, after the next post, not by the user interface.
@@ -153,6 +160,10 @@ void publish_export_state(const UiSink& sink, ExportStateUpdate update) {
 
 void publish_session_error(const UiSink& sink, std::string message) {
   send(sink, post::SessionError{std::move(message)}, "failed to publish session error: {}");
+}
+
+void publish_session_notice(const UiSink& sink, std::string title, std::string message) {
+  send(sink, post::SessionNotice{std::move(title), std::move(message)}, "failed to publish session notice: {}");
 }
 
 void publish_refusal(const UiSink& sink, std::string message) {

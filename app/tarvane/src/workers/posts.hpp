@@ -4,6 +4,7 @@
 // ignored: it never stops the worker.
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "tarvane/engine/engine.hpp"
@@ -15,6 +16,9 @@ namespace tarvane::workers {
 [[nodiscard]] ProjectSnapshot snapshot_project(engine::Engine& engine);
 // Audible clips to the mixer, then the snapshot to the user interface.
 void publish_projection(engine::Engine& engine, const UiSink& sink);
+// The pool items that the last projection published on this thread showed
+// as missing.
+[[nodiscard]] const std::set<models::MediaId>& published_missing_media();
 // The clips the mixer should play: volume keyframed or above 0, sound active
 // on the timeline, media in the pool with audio, and not on a muted track.
 [[nodiscard]] std::vector<models::ClipId> audible_clips(const models::Project& project);
@@ -24,6 +28,7 @@ void publish_recents(const UiSink& sink, const std::filesystem::path& path);
 void notify_saved(const UiSink& sink, bool ok);
 void publish_export_state(const UiSink& sink, ExportStateUpdate update);
 void publish_session_error(const UiSink& sink, std::string message);
+void publish_session_notice(const UiSink& sink, std::string title, std::string message);
 // An edit that could not be made, in words (see refusals.hpp).
 void publish_refusal(const UiSink& sink, std::string message);
 void publish_import_failure(const UiSink& sink, std::string path, std::string reason);

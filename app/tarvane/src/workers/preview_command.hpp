@@ -138,10 +138,14 @@ struct ApplyAgentPlan { support::Sender<AgentPlanOutcome> reply; std::shared_ptr
 // slot go, an empty project takes its place, and no new session is announced
 // (the start screen stays).
 struct DiscardSession {};
+// Looks again for the pool's files that were missing: the user interface
+// sends it now and then while some are, so that a file put back where the
+// project expects it is shown as there.
+struct CheckMissingMedia {};
 
 }  // namespace cmd
 
-// The 63 kinds; the index of a kind in the variant is its number.
+// The 64 kinds; the index of a kind in the variant is its number.
 using PreviewCommand = std::variant<
     cmd::Frame, cmd::ImportMedia, cmd::DropMedia, cmd::DropGenerated, cmd::MoveClip, cmd::MoveClipGroup,
     cmd::TrimClip, cmd::DeleteClips, cmd::SetGenerator, cmd::ResizeShape, cmd::PreviewShapeSize, cmd::SetClipSpeed,
@@ -153,9 +157,9 @@ using PreviewCommand = std::variant<
     cmd::AddMarker, cmd::RemoveMarker, cmd::Undo, cmd::Redo, cmd::Copy, cmd::Paste, cmd::Duplicate, cmd::Unlink,
     cmd::ToggleMainTrackMagnet, cmd::ToggleLinkage, cmd::SetTrackFlag, cmd::Export, cmd::CancelExport, cmd::Save,
     cmd::Open, cmd::RelinkMedia, cmd::RelinkFromFolder, cmd::DeleteMedia, cmd::NewSession, cmd::Autosave,
-    cmd::RestoreAutosave, cmd::AgentSnapshot, cmd::ApplyAgentPlan, cmd::DiscardSession>;
+    cmd::RestoreAutosave, cmd::AgentSnapshot, cmd::ApplyAgentPlan, cmd::DiscardSession, cmd::CheckMissingMedia>;
 
-static_assert(std::variant_size_v<PreviewCommand> == 63);
+static_assert(std::variant_size_v<PreviewCommand> == 64);
 
 // Whether the run loop renders the current tick after dispatching a command
 // of this kind on its own (DeleteMedia only when it removes clips): every

@@ -199,6 +199,10 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
           [&](const cmd::RestoreAutosave& c) {
             if (handle_restore_autosave(e, c, state.autosave, ctx)) state.clipboard.reset();
           },
+          [&](const cmd::CheckMissingMedia&) {
+            if (handle_check_missing_media(e, ctx))
+              render_and_deliver(e, ctx, state.current_tick);
+          },
           [&](const cmd::AgentSnapshot& c) { (void)c.reply.send(e.project()); },
           [&](const cmd::ApplyAgentPlan& c) {
             AgentPlanOutcome outcome = std::unexpected(std::string("the editor cannot apply plans"));

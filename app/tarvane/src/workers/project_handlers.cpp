@@ -7,6 +7,7 @@
 
 #include "workers/handlers.hpp"
 #include "workers/clip_projection.hpp"
+#include "workers/failed_files.hpp"
 #include "workers/import_failure.hpp"
 #include "workers/media_file_notices.hpp"
 #include "workers/posts.hpp"
@@ -23,6 +24,11 @@ bool can_query(const std::filesystem::path& path) {
   std::error_code ec;
   (void)std::filesystem::status(path, ec);
   return !ec && std::filesystem::exists(path, ec);
+}
+
+// A file that a relink could not take, and why in the user's words.
+FailedFile relink_failure(const std::filesystem::path& path, const engine::EngineError& error) {
+  return {path.string(), import_failure_reason(probe::file_facts(path), error)};
 }
 
 // A relink candidate's name must stay inside the chosen folder and name a
@@ -52,10 +58,26 @@ void announce_project_media(const WorkerContext& ctx, const models::Project& pro
   }
 }
 
-void say_unreadable_media(const UiSink& sink, const models::Project& project) {
+bool handle_check_missing_media(engine::Engine& engine, WorkerContext& ctx) {
+  const std::set<models::MediaId>& shown = published_missing_media();
+  std::set<models::MediaId> now;
+  for (const auto& [id, media] : engine.project().media_pool)
+    if (!can_query(media.path)) now.insert(id);
+  if (now == shown) return false;
+  for (const auto& [id, media] : engine.project().media_pool) {
+    if (shown.contains(id) && !now.contains(id)) {
+      wlog()->info("missing media is back media={} path={}", id.value, media.path.string());
+      announce_media(ctx, media);
+    }
+  }
+  publish_projection(engine, ctx.sink);
+  return true;
+}
+
+void say_unreadable_media(const UiSink& sink, const models::Project& project, const char* title) {
   if (auto notice = unreadable_media_notice(project)) {
     wlog()->warn("project media cannot be read: {}", *notice);
-    publish_session_error(sink, std::move(*notice));
+    publish_session_notice(sink, title, std::move(*notice));
   }
 }
 
@@ -106,7 +128,7 @@ bool handle_open(engine::Engine& engine, const cmd::Open& c, WorkerContext& ctx)
   publish_projection(engine, ctx.sink);
   bump_session_epoch(ctx);
   // After the new session: the window closes the dialogs of the project left.
-  say_unreadable_media(ctx.sink, engine.project());
+  say_unreadable_media(ctx.sink, engine.project(), kOpenedTitle);
   return true;
 }
 
@@ -159,8 +181,7 @@ void handle_relink_media(engine::Engine& engine, const cmd::RelinkMedia& c, Work
   auto out = engine.apply(project_cmd(engine::act::Relink{models::MediaId{*id}, c.path}));
   if (!out) {
     wlog()->error("relink failed: {} path={}", out.error().message(), c.path.string());
-    publish_session_error(ctx.sink, fmt::format("Couldn't relink to {}: {}", c.path.string(),
-                                                import_failure_reason(probe::file_facts(c.path), out.error())));
+    publish_session_error(ctx.sink, failed_files_message("relink to", {relink_failure(c.path, out.error())}));
     return;
   }
   if (out->get_if<engine::Outcome::Relinked>() == nullptr) {
@@ -172,7 +193,7 @@ void handle_relink_media(engine::Engine& engine, const cmd::RelinkMedia& c, Work
   publish_projection(engine, ctx.sink);
   // The relink stays; the user learns that some clips now reach past the file.
   if (auto notice = short_media_notice(engine.project(), models::MediaId{*id}, name)) {
-    publish_session_error(ctx.sink, std::move(*notice));
+    publish_session_notice(ctx.sink, kRelinkedTitle, std::move(*notice));
   }
 }
 
@@ -195,11 +216,13 @@ void handle_relink_from_folder(engine::Engine& engine, const cmd::RelinkFromFold
   }
   std::size_t count = 0;
   std::vector<std::string> notices;
+  std::vector<FailedFile> failed;
   for (const auto& [id, path] : candidates) {
     const std::string name = media_name(*engine.project().media(id));
     auto out = engine.apply(project_cmd(engine::act::Relink{id, path}));
     if (!out) {
       wlog()->error("folder relink failed: {} path={}", out.error().message(), path.string());
+      failed.push_back(relink_failure(path, out.error()));
     } else if (out->get_if<engine::Outcome::Relinked>() == nullptr) {
       wlog()->error("unexpected relink outcome: {} path={}", engine::debug_text(*out), path.string());
     } else {
@@ -212,7 +235,14 @@ void handle_relink_from_folder(engine::Engine& engine, const cmd::RelinkFromFold
     wlog()->info("relinked media from folder count={} folder={}", count, c.folder.string());
     publish_projection(engine, ctx.sink);
   }
-  if (!notices.empty()) publish_session_error(ctx.sink, fmt::format("{}", fmt::join(notices, "\n")));
+  // The files that could not be relinked are said as a relink of one file
+  // says it; the notes on the files relinked follow them.
+  if (!failed.empty()) {
+    notices.insert(notices.begin(), failed_files_message("relink to", failed));
+    publish_session_error(ctx.sink, fmt::format("{}", fmt::join(notices, "\n")));
+  } else if (!notices.empty()) {
+    publish_session_notice(ctx.sink, kRelinkedTitle, fmt::format("{}", fmt::join(notices, "\n")));
+  }
 }
 
 void handle_delete_media(engine::Engine& engine, const cmd::DeleteMedia& c, WorkerContext& ctx) {

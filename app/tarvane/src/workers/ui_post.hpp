@@ -87,6 +87,14 @@ struct SaveFinished { bool ok = false; };
 struct ExportState { ExportStateUpdate update; };
 // EditorState.error_message.
 struct SessionError { std::string message; };
+// A notice that reports no failure (a relink that leaves clips longer than
+// their file, files an opened project cannot read): the error dialog shows
+// `message` under `title` (EditorState.notice_title) instead of its title
+// for failures.
+struct SessionNotice {
+  std::string title;
+  std::string message;
+};
 // An edit the user asked for that could not be made: the error dialog says
 // why (EditorState.error_message) and EditorState.refused_edits + 1 tells
 // the controls to show the project's values again.
@@ -115,7 +123,7 @@ struct SessionGeneration {
 }  // namespace post
 
 using UiPost = std::variant<post::PreviewFrame, post::Projection, post::RecentProjects, post::SaveFinished,
-                            post::ExportState, post::SessionError, post::EditRefused, post::ImportFailed,
+                            post::ExportState, post::SessionError, post::SessionNotice, post::EditRefused, post::ImportFailed,
                             post::AutosaveNotice, post::KeyframeCommitEpoch, post::MainTrackMagnet,
                             post::SessionGeneration>;
 

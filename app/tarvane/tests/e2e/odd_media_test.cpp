@@ -88,6 +88,9 @@ TEST(OddMediaPaths, AProjectsFirstPictureIsItsOwnAndTheReasonIsSaidOnce) {
       ASSERT_NE(message, nullptr) << "nothing says that the file cannot be read";
       EXPECT_EQ(message->property("text").toString().toStdString(),
                 "Couldn't read " + c.media.string() + ": " + c.said);
+      // The project opened: the dialog says so rather than that something failed.
+      EXPECT_EQ(editor.await_item(QStringLiteral("title_label"))->property("text").toString().toStdString(),
+                "Project opened");
       editor.click(editor.await_item(QStringLiteral("ok_button")));
       ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.error_message === ''")));
       EXPECT_EQ(editor.eval(QStringLiteral("EditorState.missing_media_count")).toInt(), 0);

@@ -141,6 +141,9 @@ TEST(RelinkScenario, AShorterFileShowsAndSoundsNothingPastItsEndAndTheExportSucc
   ASSERT_NE(message, nullptr) << "the relink does not say that the file is shorter";
   EXPECT_EQ(message->property("text").toString().toStdString(),
             "1 clip uses more of \u201cclip\u201d than the 4.0 s of clip2.mp4");
+  // The relink was made: a note, not a failure.
+  EXPECT_EQ(editor.await_item(QStringLiteral("title_label"))->property("text").toString().toStdString(),
+            "Media relinked");
   editor.click(editor.await_item(QStringLiteral("ok_button")));
   ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.error_message === ''")));
   // The relink stays: the clip keeps its 6 seconds.
@@ -180,6 +183,53 @@ TEST(RelinkScenario, AShorterFileShowsAndSoundsNothingPastItsEndAndTheExportSucc
   EXPECT_LT(luma_at(out, 5.0), 24);
   EXPECT_GT(peak_db(out, 1.0, 2.0), -30.0);
   EXPECT_LT(peak_db(out, 4.3, 1.5), -60.0);
+}
+
+}  // namespace
+}  // namespace tarvane::e2e
+
+namespace tarvane::e2e {
+namespace {
+
+// The file comes back where the project expects it: the tile says so and
+// shows its picture, while the project stays open and after it is opened
+// again.
+TEST(RelinkScenario, ATileIsNoLongerMissingOnceItsFileIsBack) {
+  TempHome home("relink-back");
+  const fs::path clip = home.path() / "footage" / "clip.mp4";
+  const fs::path away = home.path() / "clip.mp4";
+  fs::create_directories(clip.parent_path());
+  fs::copy_file(workers::testing::media().video, clip);
+  const fs::path project = home.path() / "trip.tarvane";
+  save_project_of_clip(clip, project);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  fs::rename(clip, away);
+
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  open_and_relink_later(editor, project);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  ASSERT_NE(editor.await_item(QStringLiteral("missing_badge")), nullptr);
+
+  fs::rename(away, clip);
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("!EditorState.project.media.get(0).missing")))
+      << "the tile still says that its file is missing";
+  EXPECT_TRUE(wait_until([&] { return editor.item(QStringLiteral("missing_badge")) == nullptr; }));
+  EXPECT_TRUE(wait_until([&] { return shows_picture(tile_thumbnail(editor, QStringLiteral("clip"))); }))
+      << "the tile shows no picture";
+  auto* player = qobject_cast<globals::FrameView*>(editor.await_item(QStringLiteral("frame_image")));
+  ASSERT_NE(player, nullptr);
+  EXPECT_TRUE(wait_until([&] { return shows_picture(player->frame()); })) << "the player leaves the clip out";
+
+  editor.file_answers.push_back(QString::fromStdString(project.string()));
+  editor.key(Qt::Key_O, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.session_generation > 1")));
+  EXPECT_FALSE(editor.eval(QStringLiteral("EditorState.project.media.get(0).missing")).toBool());
+  EXPECT_EQ(editor.eval(QStringLiteral("EditorState.missing_media_count")).toInt(), 0);
+  EXPECT_TRUE(wait_until([&] { return editor.item(QStringLiteral("missing_badge")) == nullptr; }))
+      << "the reopened project's tile says that its file is missing";
+  EXPECT_TRUE(wait_until([&] { return shows_picture(tile_thumbnail(editor, QStringLiteral("clip"))); }))
+      << "the reopened project's tile shows no picture";
 }
 
 }  // namespace

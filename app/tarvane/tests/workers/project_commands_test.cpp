@@ -401,9 +401,69 @@ TEST_F(ProjectCommandsTest, ARelinkToAShorterFileSaysHowManyClipsReachPastItAndS
   run(cmd::RelinkMedia{id(media), shorter});
   EXPECT_EQ(engine->project().media(media)->path, shorter);
   EXPECT_EQ(engine->project().timeline.duration().value, 112);
-  const auto said = poster->all<post::SessionError>();
+  // A note on a relink that was made, not a failure.
+  EXPECT_EQ(poster->count<post::SessionError>(), 0u);
+  const auto said = poster->all<post::SessionNotice>();
   ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].title, "Media relinked");
   EXPECT_EQ(said[0].message, "2 clips use more of \u201c" + name + "\u201d than the 1.0 s of short.mp4");
+}
+
+TEST_F(ProjectCommandsTest, ARelinkedStillFillsItsClipsWhateverTheirLength) {
+  const auto logo = dir_ / "logo.png";
+  const auto other = dir_ / "other.png";
+  for (const auto& file : {logo, other}) {
+    ASSERT_EQ(std::system(("ffmpeg -nostdin -y -v error -f lavfi -i color=c=blue:s=32x32 -frames:v 1 '" +
+                           file.string() + "'")
+                              .c_str()),
+              0);
+  }
+  run(cmd::ImportMedia{logo.string()});
+  ASSERT_EQ(engine->project().media_pool.size(), 1u);
+  const auto media = engine->project().media_pool.begin()->first;
+  ASSERT_TRUE(engine->project().media(media)->is_image);
+  // A minute, far longer than the still's own length.
+  const models::Rational still_rate = engine->project().media(media)->frame_rate;
+  const models::RationalTime minute{60 * still_rate.num / still_rate.den, still_rate};
+  ASSERT_TRUE(engine->apply(engine::act::AddClip{add_track(), media, {{0, still_rate}, minute}, t(0)}));
+  std::filesystem::remove(logo);
+
+  run(cmd::RelinkMedia{id(media), other});
+  EXPECT_EQ(engine->project().media(media)->path, other);
+  EXPECT_EQ(poster->count<post::SessionNotice>(), 0u);
+  EXPECT_EQ(poster->count<post::SessionError>(), 0u);
+}
+
+// A folder relink says of a file it could not take what Locate… says of it,
+// also when that file is the only one left.
+TEST_F(ProjectCommandsTest, ARelinkFromAFolderSaysWhyAFileCouldNotBeTaken) {
+  const auto found = dir_ / "found";
+  std::filesystem::create_directories(found);
+  std::vector<models::MediaId> media;
+  for (const char* name : {"clip.mp4", "broken.mp4"}) {
+    ASSERT_TRUE(make_clip(dir_ / name));
+    run(cmd::ImportMedia{(dir_ / name).string()});
+    media.push_back(std::prev(engine->project().media_pool.end())->first);
+    std::filesystem::rename(dir_ / name, found / name);
+  }
+  ASSERT_EQ(media.size(), 2u);
+  // The folder's copy of the second file is empty.
+  std::filesystem::resize_file(found / "broken.mp4", 0);
+
+  run(cmd::RelinkMedia{id(media[1]), found / "broken.mp4"});
+  const auto errors = poster->all<post::SessionError>();
+  ASSERT_EQ(errors.size(), 1u);
+  const std::string locate_says = errors[0].message;
+  EXPECT_EQ(locate_says, "Couldn't relink to " + (found / "broken.mp4").string() + ": the file is empty");
+
+  for (const char* left : {"both missing", "only the empty one missing"}) {
+    poster->clear();
+    run(cmd::RelinkFromFolder{found});
+    EXPECT_EQ(engine->project().media(media[0])->path, found / "clip.mp4") << left;
+    const auto said = poster->all<post::SessionError>();
+    ASSERT_EQ(said.size(), 1u) << left;
+    EXPECT_EQ(said[0].message, locate_says) << left;
+  }
 }
 
 TEST_F(ProjectCommandsTest, RelinkFromFolderTakesOnlyPlainNamesOfRegularFiles) {

@@ -49,6 +49,17 @@ TestCase {
         compare(findChild(dialog, "title_label").text, "Something went wrong")
     }
 
+    function test_a_notice_keeps_its_title_until_a_failure_replaces_it() {
+        const dialog = open_dialog()
+        const title = findChild(dialog, "title_label")
+        EditorState.error_message = "1 clip uses more of \u201cclip\u201d than the 4.0 s of clip2.mp4"
+        TestGlobals.set(EditorState, "notice_title", "Media relinked")
+        compare(title.text, "Media relinked")
+        EditorState.error_message = "Couldn't save the project."
+        compare(EditorState.notice_title, "")
+        compare(title.text, "Something went wrong")
+    }
+
     function test_a_newer_failure_replaces_the_text_and_one_ok_closes() {
         const dialog = open_dialog()
         EditorState.error_message = "Second failure."
