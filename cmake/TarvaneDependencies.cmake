@@ -24,7 +24,7 @@ if(TARVANE_BUILD_TESTS)
 endif()
 
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET
-  libavformat libavcodec libavutil libswscale libswresample libavdevice)
+  libavformat libavcodec libavutil libswscale libswresample libavdevice libavfilter)
 pkg_check_modules(FFTW3F REQUIRED IMPORTED_TARGET fftw3f)
 pkg_check_modules(SPEEXDSP REQUIRED IMPORTED_TARGET speexdsp)
 pkg_check_modules(RUBBERBAND REQUIRED IMPORTED_TARGET rubberband)

@@ -362,6 +362,67 @@ TEST_F(ExportTest, AVariableRateClipShowsThePictureDueAtEachFrame) {
   }
 }
 
+// A picture of four flat colours on grey made into HDR (10-bit HEVC, BT.2020)
+// by zscale, SDR white at 203 nits, then brought back by the editor: the
+// preview and the export show the SDR picture again, and the export says what
+// its colours are.
+TEST_F(ExportTest, HdrClipsAreShownAndExportedAsTheirSdrPicture) {
+  const std::string pattern =
+      "color=c=0x808080:s=64x48:r=24:d=0.5,"
+      "drawbox=x=0:y=0:w=32:h=24:color=0xC03020:t=fill,drawbox=x=32:y=0:w=32:h=24:color=0x30A040:t=fill,"
+      "drawbox=x=0:y=24:w=32:h=24:color=0x2040C0:t=fill,drawbox=x=32:y=24:w=32:h=24:color=0xF0F0F0:t=fill,"
+      "format=gbrp";
+  const std::array<std::array<int, 3>, 4> colours{{{0xC0, 0x30, 0x20}, {0x30, 0xA0, 0x40}, {0x20, 0x40, 0xC0},
+                                                  {0xF0, 0xF0, 0xF0}}};
+  const std::array<std::pair<int, int>, 4> centres{{{12, 10}, {52, 10}, {12, 38}, {52, 38}}};
+  // A PQ clip, then an HLG one.
+  const std::array<std::string, 2> transfers{"smpte2084", "arib-std-b67"};
+  const auto video = add_track(TrackKind::Video);
+  for (std::size_t k = 0; k < transfers.size(); ++k) {
+    const auto path = dir_ / (transfers[k] + ".mp4");
+    ASSERT_TRUE(run("ffmpeg -nostdin -y -v error -f lavfi -i '" + pattern +
+                    "' -vf zscale=tin=709:pin=709:min=gbr:rin=full:t=linear:npl=203:p=709,format=gbrpf32le,"
+                    "zscale=tin=linear:pin=709:min=gbr:p=2020:t=" + transfers[k] +
+                    ":m=2020_ncl:r=limited:npl=203,format=yuv420p10le -c:v libx265 -x265-params log-level=error "
+                    "-crf 4 -color_primaries bt2020 -color_trc " + transfers[k] + " -colorspace bt2020nc " +
+                    quoted(path)));
+    add_clip(video, import(path), static_cast<std::int64_t>(12 * k), 12);
+  }
+
+  for (std::size_t k = 0; k < transfers.size(); ++k) {
+    auto shown = engine->render_preview_frame(t(static_cast<std::int64_t>(12 * k + 3)));
+    ASSERT_TRUE(shown.has_value()) << shown.error().message();
+    ASSERT_EQ(shown->width, 64U);
+    for (std::size_t q = 0; q < 4; ++q) {
+      const auto [x, y] = centres[q];
+      for (std::size_t c = 0; c < 3; ++c) {
+        EXPECT_NEAR(shown->rgba[(static_cast<std::size_t>(y) * 64 + static_cast<std::size_t>(x)) * 4 + c],
+                    colours[q][c], 6)
+            << transfers[k] << " preview quadrant " << q << " channel " << c;
+      }
+    }
+  }
+
+  const auto out = dir_ / "sdr.mp4";
+  auto stats = export_to(out);
+  ASSERT_TRUE(stats.has_value()) << stats.error().message();
+  EXPECT_EQ(probe_field(out, "v", "color_primaries"), "bt709");
+  EXPECT_EQ(probe_field(out, "v", "color_transfer"), "bt709");
+  EXPECT_EQ(probe_field(out, "v", "color_space"), "smpte170m");
+  EXPECT_EQ(probe_field(out, "v", "color_range"), "tv");
+  for (std::size_t q = 0; q < 4; ++q) {
+    const auto [x, y] = centres[q];
+    const auto pixels = pixel_per_frame(out, x, y, dir_);
+    ASSERT_EQ(pixels.size(), 24U);
+    for (std::size_t k = 0; k < transfers.size(); ++k) {
+      for (std::size_t c = 0; c < 3; ++c) {
+        EXPECT_NEAR(pixels[12 * k + 6][c], colours[q][c], 8)
+            << transfers[k] << " exported quadrant " << q << " channel " << c;
+      }
+    }
+  }
+}
+
 TEST_F(ExportTest, AudioOfAStreamStartingAfterZeroStaysInSyncWithItsPicture) {
   // An MPEG-TS file whose streams start ten seconds in, with a white flash and
   // a beep both at one second.

@@ -8,6 +8,7 @@
 #include "tarvane/support/log.hpp"
 #include "video/orient.hpp"
 #include "video/picture_reader.hpp"
+#include "video/sdr_picture.hpp"
 
 namespace tarvane::decoder::video {
 
@@ -37,6 +38,12 @@ std::expected<RgbaImage, DecoderError> fit_to_rgba(const AVFrame& frame, std::ui
                                                    probe::Orientation orientation) {
   if (frame.width <= 0 || frame.height <= 0) {
     return std::unexpected(DecoderError::unsupported("zero video dimensions"));
+  }
+  if (detail::is_hdr(frame)) {
+    detail::SdrConverter sdr;
+    auto shown = sdr.convert(frame);
+    if (!shown) return std::unexpected(shown.error());
+    return fit_to_rgba(**shown, max_width, max_height, orientation);
   }
   // Fitted as shown, then scaled in the stored orientation and turned.
   const auto shown_width = static_cast<int>(orientation.shown_width(

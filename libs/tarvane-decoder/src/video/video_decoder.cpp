@@ -13,6 +13,7 @@ extern "C" {
 #include "video/frame_convert.hpp"
 #include "video/media_input.hpp"
 #include "video/orient.hpp"
+#include "video/sdr_picture.hpp"
 
 namespace tarvane::decoder::video {
 
@@ -74,6 +75,8 @@ struct VideoDecoder::State {
   // pictures have not come out yet.
   std::vector<std::int64_t> in_flight;
   std::uint64_t packets_sent = 0;
+  // Brings PQ and HLG pictures into the editor's SDR picture.
+  detail::SdrConverter sdr;
 
   // One picture's time in stream time-base units; 0 when the frame rate is
   // unknown.
@@ -110,6 +113,7 @@ struct VideoDecoder::State {
   std::expected<detail::FramePtr, DecoderError> receive_picture();
   // `picture` in a layout frames take: transferred from the device, or
   // converted; itself when it is one already.
+  // An HDR picture is tone-mapped into the editor's SDR picture.
   std::expected<detail::FramePtr, DecoderError> software_picture(detail::FramePtr picture);
   // The frame of a software picture, written into `spent`'s planes, upright.
   std::expected<VideoFrame, DecoderError> frame_of(const AVFrame& source, VideoFrame spent) const;
@@ -485,11 +489,13 @@ std::expected<detail::FramePtr, DecoderError> VideoDecoder::State::software_pict
     if (const int rc = av_hwframe_transfer_data(transferred.get(), picture.get(), 0); rc < 0) {
       return std::unexpected(DecoderError::decode(rc));
     }
-    transferred->pts = picture->pts;
-    transferred->pkt_dts = picture->pkt_dts;
-    transferred->best_effort_timestamp = picture->best_effort_timestamp;
+    // Timestamps and the colour description (an HDR picture is told by it).
+    if (const int rc = av_frame_copy_props(transferred.get(), picture.get()); rc < 0) {
+      return std::unexpected(DecoderError::decode(rc));
+    }
     picture = std::move(transferred);
   }
+  if (detail::is_hdr(*picture)) return sdr.convert(*picture);
   switch (picture->format) {
     case AV_PIX_FMT_YUV420P:
     case AV_PIX_FMT_YUVJ420P:

@@ -97,6 +97,22 @@ TEST(Thumbnail, FitsAndComesFromATenthOfTheLength) {
   EXPECT_EQ(grey_frame(*ten), 5);
 }
 
+TEST(Thumbnail, AnHdrClipsTileAndStripShowItsSdrPicture) {
+  auto tile = decode_thumbnail(media("pq.mp4"), 32, 32);
+  ASSERT_TRUE(tile.has_value()) << tile.error().message();
+  std::vector<Rgba> shown{centre(*tile)};
+  const double targets[] = {0.1, 0.5};
+  auto done = decode_filmstrip(media("pq.mp4"), targets, 32, 32,
+                               [&](std::size_t, RgbaImage image) { shown.push_back(centre(image)); });
+  ASSERT_TRUE(done.has_value()) << done.error().message();
+  ASSERT_EQ(shown.size(), 3u);
+  for (const Rgba& pixel : shown) {
+    EXPECT_NEAR(pixel.r, kPqColour[0], 6);
+    EXPECT_NEAR(pixel.g, kPqColour[1], 6);
+    EXPECT_NEAR(pixel.b, kPqColour[2], 6);
+  }
+}
+
 TEST(Thumbnail, Refusals) {
   EXPECT_EQ(decode_thumbnail(media("tone.wav"), 10, 10).error().message(),
             "unsupported: no video stream found");

@@ -113,6 +113,14 @@ void make_all(const std::filesystem::path& dir) {
        d + "ten.mp4"},
       {ff + "-f lavfi -i testsrc=s=320x180:r=25:d=1 -c:v libx264 -pix_fmt yuv420p ",
        d + "wide.mp4"},
+      // HDR10 (PQ, BT.2020, 10-bit HEVC) made by zscale from a flat SDR
+      // colour, SDR white at 203 nits.
+      {ff + "-f lavfi -i color=c=0xC03020:s=64x48:r=25:d=1,format=gbrp -vf "
+            "zscale=tin=709:pin=709:min=gbr:rin=full:t=linear:npl=203:p=709,format=gbrpf32le,"
+            "zscale=tin=linear:pin=709:min=gbr:p=2020:t=smpte2084:m=2020_ncl:r=limited:npl=203,"
+            "format=yuv420p10le -c:v libx265 -x265-params log-level=error -crf 4 -color_primaries bt2020 "
+            "-color_trc smpte2084 -colorspace bt2020nc ",
+       d + "pq.mp4"},
       {ff + "-f lavfi -i testsrc=s=64x48:r=25:d=0.4 -c:v libx264 -pix_fmt yuv422p ",
        d + "yuv422.mkv"},
       {ff + "-f lavfi -i testsrc=s=64x48:r=25:d=0.4 -c:v png -pix_fmt rgba ", d + "rgba.mkv"},

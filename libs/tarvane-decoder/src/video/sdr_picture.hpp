@@ -1,0 +1,51 @@
+#pragma once
+// Pictures of high dynamic range (PQ or HLG transfer, as phones record by
+// default) brought into the editor's SDR picture, so that they look beside SDR
+// clips as they do on the phone's own SDR view: linear light with SDR white at
+// 203 nits, BT.709 primaries and transfer, highlights above SDR white clipped.
+// The result is 8-bit YUV 4:2:0 in limited range with the BT.601 matrix the
+// compositor reads every YUV picture with. libavfilter's zscale (zimg) does
+// the conversion.
+
+#include <expected>
+
+#include "tarvane/decoder/decoder_error.hpp"
+#include "video/media_input.hpp"
+
+struct AVFilterGraph;
+struct AVFilterContext;
+
+namespace tarvane::decoder::video::detail {
+
+// Whether the picture's transfer is PQ (SMPTE ST 2084) or HLG (ARIB STD-B67).
+[[nodiscard]] bool is_hdr(const AVFrame& frame);
+
+// Converts HDR pictures one after another; the filter graph is built for the
+// first picture and again only when the size, format or colour description
+// changes. Serves one thread at a time.
+class SdrConverter {
+ public:
+  SdrConverter() = default;
+  SdrConverter(SdrConverter&&) noexcept;
+  SdrConverter& operator=(SdrConverter&&) noexcept;
+  ~SdrConverter();
+
+  // The picture in the editor's SDR picture (AV_PIX_FMT_YUV420P), with the
+  // source's timestamps; `frame` is only read. Decode on a filter failure.
+  [[nodiscard]] std::expected<FramePtr, DecoderError> convert(const AVFrame& frame);
+
+ private:
+  struct Key {
+    int width = 0, height = 0, format = -1, transfer = 0, primaries = 0, matrix = 0, range = 0;
+    friend bool operator==(const Key&, const Key&) = default;
+  };
+  std::expected<void, DecoderError> build(const Key& key);
+  void release();
+
+  Key key_;
+  AVFilterGraph* graph_ = nullptr;
+  AVFilterContext* source_ = nullptr;  // owned by graph_
+  AVFilterContext* sink_ = nullptr;    // owned by graph_
+};
+
+}  // namespace tarvane::decoder::video::detail
