@@ -16,7 +16,48 @@ std::uint32_t even_up(std::uint64_t v) {
 
 }  // namespace
 
-Size canvas_size(const models::Project& project) {
+bool is_video(const models::MediaSource& media) {
+  return !media.is_image && media.width > 0 && media.height > 0;
+}
+
+Size video_frame(const models::MediaSource& media) { return {media.width, media.height}; }
+
+bool holds_video(const models::Project& project) {
+  for (const auto& [track_id, track] : project.timeline.tracks) {
+    if (track.kind != models::TrackKind::Video) continue;
+    for (const auto& [id, clip] : track.clips) {
+      const auto* media_ref = clip.content.media();
+      const models::MediaSource* media = media_ref != nullptr ? project.media(media_ref->media) : nullptr;
+      if (media != nullptr && is_video(*media)) return true;
+    }
+  }
+  return false;
+}
+
+std::optional<Size> first_video_frame(const models::Project& project) {
+  std::optional<Size> found;
+  std::int64_t earliest = 0;
+  for (const auto& track_id : project.timeline.order) {
+    const models::Track* track = project.timeline.track(track_id);
+    if (track == nullptr || track->kind != models::TrackKind::Video) continue;
+    for (const models::Clip* clip : track->clips_sorted()) {
+      const auto* media_ref = clip->content.media();
+      const models::MediaSource* media = media_ref != nullptr ? project.media(media_ref->media) : nullptr;
+      if (media == nullptr || !is_video(*media)) continue;
+      if (!found || clip->timeline.start.value < earliest) {
+        found = video_frame(*media);
+        earliest = clip->timeline.start.value;
+      }
+      break;  // the track's later clips start later
+    }
+  }
+  return found;
+}
+
+Size footage_frame(const models::Project& project) {
+  const models::CanvasSettings& canvas = project.timeline.canvas;
+  if (canvas.has_size()) return {canvas.width, canvas.height};
+  // A project from before the canvas kept its size: the largest footage.
   std::uint64_t w = 0, h = 0;
   for (const auto& track_id : project.timeline.order) {
     const models::Track* track = project.timeline.track(track_id);
@@ -30,10 +71,13 @@ Size canvas_size(const models::Project& project) {
       h = std::max<std::uint64_t>(h, media->height);
     }
   }
-  if (w == 0 || h == 0) {
-    w = 1920;
-    h = 1080;
-  }
+  if (w == 0 || h == 0) return {1920, 1080};
+  return {static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h)};
+}
+
+Size canvas_size(const models::Project& project) {
+  const Size frame = footage_frame(project);
+  const std::uint64_t w = frame.width, h = frame.height;
   const std::uint64_t m = std::min(w, h);
   std::uint64_t cw = w, ch = h;
   switch (project.timeline.canvas.aspect) {

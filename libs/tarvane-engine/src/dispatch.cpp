@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "handlers.hpp"
+#include "footage_format.hpp"
 #include "media_import.hpp"
 #include "tarvane/engine/history.hpp"
 #include "tarvane/models/persist.hpp"
@@ -54,6 +55,25 @@ EngineResult<Applied> structural(EditContext& ctx, F&& run) {
   return applied;
 }
 
+// Places a clip of `media`; when it is the timeline's first video, the
+// timeline takes on its format first (footage_format_due), `at` moves to the
+// new rate, and one step undoes both.
+template <class F>
+EngineResult<Applied> placing_footage(EditContext& ctx, models::TrackId track, models::MediaId media,
+                                      models::RationalTime& at, F&& place) {
+  const auto format = footage_format_due(ctx.project, track, media);
+  if (!format) return place();
+  models::Timeline before = ctx.project.timeline;
+  if (auto ok = apply_footage_format(ctx.project, *format, at); !ok) return std::unexpected(ok.error());
+  EngineResult<Applied> applied = place();
+  if (!applied) {
+    ctx.project.timeline = std::move(before);
+    return applied;
+  }
+  applied->step = std::make_unique<a::TimelineStep>(std::move(before));
+  return applied;
+}
+
 template <class F>
 EngineResult<Applied> transition_edit(EditContext& ctx, models::ClipId clip, F&& edit) {
   models::TransitionsSnapshot snapshot = ctx.project.transitions_snapshot();
@@ -76,7 +96,8 @@ struct Dispatcher {
     return edited(a::add_track(ctx, x.kind, std::move(x.name), x.index), &Change::created_track);
   }
   EngineResult<Applied> operator()(act::AddClip& x) {
-    return edited(a::add_clip(ctx, x.track, x.media, x.source, x.start), &Change::created);
+    return placing_footage(ctx, x.track, x.media, x.start,
+                           [&] { return edited(a::add_clip(ctx, x.track, x.media, x.source, x.start), &Change::created); });
   }
   EngineResult<Applied> operator()(act::AddGenerated& x) {
     return edited(a::add_generated(ctx, x.track, std::move(x.generator), x.range), &Change::created);
@@ -188,8 +209,10 @@ struct Dispatcher {
     });
   }
   EngineResult<Applied> operator()(act::RippleInsert& x) {
-    return structural(ctx, [&] {
-      return edited(a::edit::ripple_insert(ctx, x.track, x.media, x.source, x.at), &Change::created);
+    return placing_footage(ctx, x.track, x.media, x.at, [&] {
+      return structural(ctx, [&] {
+        return edited(a::edit::ripple_insert(ctx, x.track, x.media, x.source, x.at), &Change::created);
+      });
     });
   }
   EngineResult<Applied> operator()(act::LinkClips& x) {
@@ -223,7 +246,7 @@ struct Dispatcher {
     return edited(a::set_marker(ctx, x.marker, x.at, std::move(x.name), x.color), Change::updated_marker(x.marker));
   }
   EngineResult<Applied> operator()(act::SetCanvas& x) {
-    return edited(a::set_canvas(ctx, x.canvas), Change::updated_canvas());
+    return edited(a::set_canvas(ctx, x.canvas, x.frame_rate), Change::updated_canvas());
   }
   EngineResult<Applied> operator()(act::Project& x) { return std::visit(*this, x.command); }
 

@@ -69,7 +69,9 @@ using ClipEdit = std::function<std::expected<void, models::ModelError>(models::P
 [[nodiscard]] EngineResult<StepPtr> set_marker(EditContext& ctx, MarkerId marker, RationalTime at, std::string name,
                                                models::MarkerColor color);
 
-[[nodiscard]] EngineResult<StepPtr> set_canvas(EditContext& ctx, models::CanvasSettings canvas);
+// With a rate other than the timeline's, the whole timeline moves to it.
+[[nodiscard]] EngineResult<StepPtr> set_canvas(EditContext& ctx, models::CanvasSettings canvas,
+                                               std::optional<models::Rational> rate);
 
 enum class TrackFlag : std::uint8_t { Enabled, Muted, Locked, DuckSource };
 [[nodiscard]] EngineResult<StepPtr> set_track_flag(EditContext& ctx, TrackId track, TrackFlag flag, bool value);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "handlers.hpp"
+#include "tarvane/models/frame_rate_change.hpp"
 #include "undo_steps.hpp"
 
 namespace tarvane::engine::action {
@@ -61,7 +62,15 @@ EngineResult<StepPtr> TrackFlagsStep::revert_self(EditContext& ctx) {
   return inverse;
 }
 
-EngineResult<StepPtr> set_canvas(EditContext& ctx, models::CanvasSettings canvas) {
+EngineResult<StepPtr> set_canvas(EditContext& ctx, models::CanvasSettings canvas,
+                                 std::optional<models::Rational> rate) {
+  if (rate && *rate != ctx.project.timeline.frame_rate) {
+    models::Timeline before = ctx.project.timeline;
+    auto moved = lift(models::change_frame_rate(ctx.project.timeline, *rate));
+    if (!moved) return std::unexpected(moved.error());
+    ctx.project.timeline.canvas = canvas;
+    return std::make_unique<TimelineStep>(std::move(before));
+  }
   auto step = std::make_unique<CanvasStep>(ctx.project.timeline.canvas);
   ctx.project.timeline.canvas = canvas;
   return step;
@@ -70,6 +79,11 @@ EngineResult<StepPtr> set_canvas(EditContext& ctx, models::CanvasSettings canvas
 EngineResult<StepPtr> CanvasStep::revert_self(EditContext& ctx) {
   std::swap(canvas, ctx.project.timeline.canvas);
   return std::make_unique<CanvasStep>(canvas);
+}
+
+EngineResult<StepPtr> TimelineStep::revert_self(EditContext& ctx) {
+  std::swap(timeline, ctx.project.timeline);
+  return std::make_unique<TimelineStep>(std::move(timeline));
 }
 
 EngineResult<StepPtr> TransitionsStep::revert_self(EditContext& ctx) {

@@ -14,6 +14,7 @@
 #include "tarvane/models/marker.hpp"
 #include "tarvane/models/media_source.hpp"
 #include "tarvane/models/track.hpp"
+#include "tarvane/models/timeline.hpp"
 #include "tarvane/models/transition.hpp"
 
 namespace tarvane::engine::action {
@@ -162,6 +163,14 @@ struct CanvasStep final : UndoStep {
   explicit CanvasStep(models::CanvasSettings c) : canvas(c) {}
   models::CanvasSettings canvas;
   TARVANE_STEP(CanvasStep)
+};
+
+// The whole timeline as it was: the undo of a change of its frame rate,
+// which moves every clip, marker and keyframe.
+struct TimelineStep final : UndoStep {
+  explicit TimelineStep(models::Timeline t) : timeline(std::move(t)) {}
+  models::Timeline timeline;
+  TARVANE_STEP(TimelineStep)
 };
 
 struct TransitionsStep final : UndoStep {

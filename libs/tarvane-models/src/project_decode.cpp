@@ -647,11 +647,21 @@ D<Marker> marker(const json& j) {
 }
 
 D<CanvasSettings> canvas(const json& j) {
-  auto f = record<2>(j, "CanvasSettings", {{{"aspect", false}, {"background", false}}});
+  auto f = record<3>(j, "CanvasSettings", {{{"aspect", false}, {"background", false}, {"size", false}}});
   if (!f) return Fail(f.error());
   CanvasSettings c;
   if ((*f)[0]) c.aspect = TARVANE_TRY(plain_enum<CanvasAspect>(*(*f)[0], kAspects));
   if ((*f)[1]) c.background = TARVANE_TRY(channels<3>(*(*f)[1]));
+  if ((*f)[2]) {
+    const json& size = *(*f)[2];
+    constexpr std::string_view kSize = "a width and a height from 2 to 16384";
+    if (!size.is_array()) return invalid_type(size, kSize);
+    if (size.size() != 2) return invalid_length(size.size(), kSize);
+    c.width = TARVANE_TRY(u32(size[0]));
+    c.height = TARVANE_TRY(u32(size[1]));
+    if (c.width < 2 || c.height < 2 || c.width > kLargestCanvasSide || c.height > kLargestCanvasSide)
+      return invalid_value(size, kSize);
+  }
   return c;
 }
 

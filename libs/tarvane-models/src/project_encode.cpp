@@ -179,6 +179,13 @@ class Encoder {
         for (auto c : t.canvas.background) w_.unsigned_integer(c);
         w_.end_array();
       }
+      if (t.canvas.has_size()) {
+        w_.key("size");
+        w_.begin_array();
+        w_.unsigned_integer(t.canvas.width);
+        w_.unsigned_integer(t.canvas.height);
+        w_.end_array();
+      }
       w_.end_object();
     }
     w_.end_object();

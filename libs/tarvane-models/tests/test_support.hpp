@@ -117,7 +117,7 @@ inline Project rich_project() {
   vt.muted = true;
   EXPECT_TRUE(p.timeline.add_marker({next_marker_id(), at24(12), "Beat \u266a", MarkerColor::Orange}));
   EXPECT_TRUE(p.timeline.add_marker({next_marker_id(), at24(2), "Intro", MarkerColor::Teal}));
-  p.timeline.canvas = {CanvasAspect::Cinematic, {16, 32, 64}};
+  p.timeline.canvas = {CanvasAspect::Cinematic, {16, 32, 64}, 1080, 1920};
   return p;
 }
 

@@ -215,6 +215,11 @@ void install_editor_handlers(globals::Globals& g, CommandSenderPtr sender, Clock
   g.canvas_state->on_apply_canvas_settings([send](int aspect, const QColor& background) {
     send(wc::SetCanvas{aspect, rgb(background)});
   });
+  g.canvas_state->on_apply_canvas_format(
+      [send](int aspect, int width, int height, int frame_rate, const QColor& background) {
+        const auto side = [](int v) { return static_cast<std::uint32_t>(std::max(v, 0)); };
+        send(wc::SetCanvas{aspect, rgb(background), frame_rate, side(width), side(height)});
+      });
 }
 
 }  // namespace tarvane::shell

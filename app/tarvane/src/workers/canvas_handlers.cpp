@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "tarvane/engine/canvas.hpp"
+#include "tarvane/engine/timeline_rates.hpp"
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
 #include "workers/refusals.hpp"
@@ -35,13 +36,33 @@ float whole_pixel_position(float pixels, std::uint32_t side) {
 void handle_set_canvas(engine::Engine& engine, const cmd::SetCanvas& c, WorkerContext& ctx) {
   models::CanvasAspect aspect = models::CanvasAspect::Auto;
   if (c.aspect >= 0 && c.aspect <= 5) aspect = static_cast<models::CanvasAspect>(c.aspect);
-  if (auto out = engine.apply(engine::act::SetCanvas{{aspect, c.background}}); !out) {
+  const models::Project& p = engine.project();
+  models::CanvasSettings canvas = p.timeline.canvas;
+  const bool to_auto = aspect == models::CanvasAspect::Auto && canvas.aspect != models::CanvasAspect::Auto;
+  canvas.aspect = aspect;
+  canvas.background = c.background;
+  if (c.width > 0 && c.height > 0) {
+    canvas.width = std::min(c.width, models::kLargestCanvasSide);
+    canvas.height = std::min(c.height, models::kLargestCanvasSide);
+  } else if (to_auto) {
+    // Back to matching the footage: the first video's frame again.
+    if (const auto frame = engine::first_video_frame(p)) {
+      canvas.width = frame->width;
+      canvas.height = frame->height;
+    }
+  }
+  std::optional<models::Rational> rate;
+  if (c.frame_rate >= 0 && static_cast<std::size_t>(c.frame_rate) < engine::kTimelineRates.size())
+    rate = engine::kTimelineRates[static_cast<std::size_t>(c.frame_rate)];
+  if (auto out = engine.apply(engine::act::SetCanvas{canvas, rate}); !out) {
     wlog()->error("set canvas failed: {}", out.error().message());
     refuse_edit(engine, ctx.sink, "change the canvas", out.error().message());
     return;
   }
-  wlog()->info("set canvas settings aspect={} background=[{}, {}, {}]", models::to_string(aspect), c.background[0],
-               c.background[1], c.background[2]);
+  const engine::Size size = engine::canvas_size(engine.project());
+  const models::Rational now = engine.project().timeline.frame_rate;
+  wlog()->info("set canvas settings aspect={} background=[{}, {}, {}] size={}x{} rate={}/{}", models::to_string(aspect),
+               c.background[0], c.background[1], c.background[2], size.width, size.height, now.num, now.den);
   publish_projection(engine, ctx.sink);
 }
 

@@ -89,7 +89,15 @@ struct SetEffectParam { std::string clip; std::string param; std::int32_t index 
 struct AddTransition { std::string clip; std::string transition_id; AskedIn asked_in; };
 struct RemoveTransition { std::string clip; AskedIn asked_in; };
 struct SetTransitionDuration { std::string clip; std::int64_t duration = 0; AskedIn asked_in; };
-struct SetCanvas { std::int32_t aspect = 0; std::array<std::uint8_t, 3> background{0, 0, 0}; };
+// `frame_rate` indexes engine::kTimelineRates (outside it: the rate stays);
+// a size of 0 x 0 keeps the canvas's own.
+struct SetCanvas {
+  std::int32_t aspect = 0;
+  std::array<std::uint8_t, 3> background{0, 0, 0};
+  std::int32_t frame_rate = -1;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
 struct FitFill { std::string clip; std::int64_t tick = 0; FitMode mode = FitMode::Fit; AskedIn asked_in; };
 struct Override { std::string clip; std::int64_t tick = 0; models::ClipTransform transform; AskedIn asked_in; };
 struct Refresh { std::int64_t tick = 0; };

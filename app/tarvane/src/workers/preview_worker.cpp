@@ -80,6 +80,7 @@ void render_and_deliver(engine::Engine& engine, WorkerContext& ctx, std::int64_t
 
 void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& state, PreviewCommand command) {
   if (asked_elsewhere(command, ctx)) return;
+
   auto& e = engine;
   std::visit(
       Overloaded{
@@ -212,6 +213,13 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
           [&](const auto&) { handle_clip_property(e, command, ctx); },
       },
       command);
+  // A command may move the timeline to another rate (its first video, the
+  // canvas dialog, their undo): the ticks the worker counts in follow.
+  const models::Rational now = engine.project().timeline.frame_rate;
+  if (now != ctx.tl_rate && now.is_valid()) {
+    state.current_tick = models::rescale_ticks(state.current_tick, ctx.tl_rate, now);
+    ctx.tl_rate = now;
+  }
 }
 
 void serve(engine::Engine& engine, const support::Receiver<PreviewCommand>& commands, WorkerContext& ctx,

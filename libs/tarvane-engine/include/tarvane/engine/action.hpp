@@ -97,7 +97,9 @@ struct ClearBeats { ClipId clip; };
 struct AddMarker { RationalTime at; std::string name; std::optional<models::MarkerColor> color; };
 struct RemoveMarker { MarkerId marker; };
 struct SetMarker { MarkerId marker; RationalTime at; std::string name; models::MarkerColor color = models::MarkerColor::Teal; };
-struct SetCanvas { models::CanvasSettings canvas; };
+// With a frame rate, the whole timeline moves to it (models::change_frame_rate)
+// in the same step.
+struct SetCanvas { models::CanvasSettings canvas; std::optional<models::Rational> frame_rate; };
 
 // Project-level commands.
 struct Import { std::string path; };

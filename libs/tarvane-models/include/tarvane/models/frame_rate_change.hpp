@@ -1,0 +1,26 @@
+#pragma once
+// Moving a whole timeline to another frame rate.
+
+#include <expected>
+
+#include "tarvane/models/model_error.hpp"
+#include "tarvane/models/rational.hpp"
+#include "tarvane/models/timeline.hpp"
+
+namespace tarvane::models {
+
+// Every clip keeps its start and its end to the nearest frame of `rate`, so
+// clips that abutted still abut and none overlaps. A clip that would be left
+// without a frame keeps one, and what follows it on its track moves up by
+// as much:
+//
+//   60 fps   |a 0-3|b 3-4|c 4-10|            (b is one frame long)
+//   24 fps   |a 0-1|b 1-2|c 2-4|             (b rounds to 1-2, c to 2-4)
+//
+// Keyframes, fades and transitions go with the clips, markers keep their
+// time. Source ranges are untouched. InvalidTimeRange for an invalid rate,
+// TimeOverflow when a tick would leave the range of a tick count; either
+// way nothing changes.
+[[nodiscard]] std::expected<void, ModelError> change_frame_rate(Timeline& timeline, Rational rate);
+
+}  // namespace tarvane::models
