@@ -329,8 +329,8 @@ TEST_F(EditActionsTest, SavingOrOpeningAProjectClearsStaleTemporariesOfItsFolder
   ::waitpid(child, nullptr, 0);
   const auto file = dir_ / "p.tarvane";
   ASSERT_EQ(apply_error(act::Project{act::Save{file}}), "ok");
-  const auto stale = dir_ / (".p.tarvane." + std::to_string(child) + "-0.tmp");
-  const auto running = dir_ / ".p.tarvane.1-0.tmp";  // its writer still runs
+  const auto stale = dir_ / (".p.tarvane.tarvane-" + std::to_string(child) + "-0.tmp");
+  const auto running = dir_ / ".p.tarvane.tarvane-1-0.tmp";  // its writer still runs
   const std::function<Action()> actions[] = {
       [&] { return Action{act::Project{act::Save{file}}}; },
       [&] { return Action{act::Project{act::Open{file}}}; },

@@ -1,5 +1,6 @@
 #include "tarvane/support/temporary_files.hpp"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,8 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -16,6 +19,7 @@ namespace {
 std::atomic<unsigned> g_counter{0};
 
 constexpr std::string_view kSuffix = ".tmp";
+constexpr std::string_view kStamp = "tarvane-";
 
 // Digits only, no sign, no leading space: the whole text is the number.
 template <class T>
@@ -32,17 +36,19 @@ std::optional<T> whole_number(std::string_view text) {
 std::filesystem::path sibling_temporary(const std::filesystem::path& target) {
   const std::filesystem::path folder =
       target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  return folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
-                   std::to_string(g_counter.fetch_add(1)) + std::string(kSuffix));
+  return folder / ("." + target.filename().string() + "." + std::string(kStamp) + std::to_string(::getpid()) +
+                   "-" + std::to_string(g_counter.fetch_add(1)) + std::string(kSuffix));
 }
 
 std::optional<pid_t> temporary_writer(std::string_view name) {
   if (name.size() < 2 || name.front() != '.' || !name.ends_with(kSuffix)) return std::nullopt;
   name.remove_suffix(kSuffix.size());
-  // ".<target>.<pid>-<n>": the last dot ends the target's name.
+  // ".<target>.tarvane-<pid>-<n>": the last dot ends the target's name.
   const auto dot = name.rfind('.');
   if (dot == std::string_view::npos || dot < 2) return std::nullopt;
-  const std::string_view stamp = name.substr(dot + 1);
+  std::string_view stamp = name.substr(dot + 1);
+  if (!stamp.starts_with(kStamp)) return std::nullopt;
+  stamp.remove_prefix(kStamp.size());
   const auto dash = stamp.find('-');
   if (dash == std::string_view::npos) return std::nullopt;
   const auto pid = whole_number<pid_t>(stamp.substr(0, dash));
@@ -70,6 +76,51 @@ std::size_t remove_stale_temporaries(const std::filesystem::path& folder,
     }
     if (runs(*pid)) continue;
     if (::unlink(file.c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
+TemporaryFolderNote::TemporaryFolderNote(const std::filesystem::path& notes, const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(notes, error);
+  if (error) return;
+  const std::filesystem::path note =
+      notes / (std::to_string(::getpid()) + "-" + std::to_string(g_counter.fetch_add(1)));
+  const int fd = ::open(note.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  const std::string& text = folder.native();
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ::close(fd);
+  if (written) {
+    note_ = note;
+  } else {
+    ::unlink(note.c_str());
+  }
+}
+
+TemporaryFolderNote::~TemporaryFolderNote() {
+  if (!note_.empty()) ::unlink(note_.c_str());
+}
+
+std::size_t remove_abandoned_temporaries(const std::filesystem::path& notes,
+                                         const std::function<bool(pid_t)>& runs) {
+  std::error_code error;
+  std::filesystem::directory_iterator it(notes, error);
+  if (error) return 0;
+  std::size_t removed = 0;
+  for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
+    if (error) break;
+    const std::filesystem::path& note = it->path();
+    const std::string name = note.filename().native();
+    const auto dash = name.find('-');
+    const auto pid = dash == std::string::npos ? std::nullopt : whole_number<pid_t>(std::string_view(name).substr(0, dash));
+    if (!pid || *pid <= 0 || *pid == ::getpid() || runs(*pid)) continue;
+    struct stat st {};
+    if (::lstat(note.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    std::ifstream in(note, std::ios::binary);
+    const std::string folder((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!folder.empty()) removed += remove_stale_temporaries(folder, runs);
+    ::unlink(note.c_str());
   }
   return removed;
 }

@@ -270,6 +270,8 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
   workers::autosave::claim_unsaved_slot(workers::autosave::dir());
   // What killed autosaves were writing would otherwise stay for ever.
   (void)support::remove_stale_temporaries(workers::autosave::dir());
+  // And what killed exports were writing beside their destination.
+  (void)support::remove_abandoned_temporaries(workers::export_notes_dir());
   // Only what earlier sessions left is recovery: the scan runs before this
   // session can write a slot of its own, though the question comes later.
   const std::optional<workers::autosave::Candidate> left_slot =

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -29,8 +30,13 @@ void export_job(ExportJob job) {
   // destination; those of writers that have ended go now.
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(job.destination, error);
-  if (!error && absolute.has_parent_path())
+  // While it is written, a note says where this export's temporary is, for
+  // a start after this process was killed.
+  std::optional<support::TemporaryFolderNote> note;
+  if (!error && absolute.has_parent_path()) {
     (void)support::remove_stale_temporaries(absolute.parent_path());
+    note.emplace(export_notes_dir(), absolute.parent_path());
+  }
   ExportProgressReporter reporter(job.sink, job.flags);
   const engine::ExportProgress progress = [&reporter](std::uint64_t done, std::uint64_t total) {
     return reporter(done, total);

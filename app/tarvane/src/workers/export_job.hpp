@@ -13,6 +13,7 @@
 
 #include "tarvane/engine/engine.hpp"
 #include "tarvane/models/project.hpp"
+#include "workers/export_notes.hpp"
 #include "workers/preview_command.hpp"
 #include "workers/worker_context.hpp"
 
@@ -36,6 +37,7 @@ struct ExportJob {
 // writers in the destination's folder, runs the export, posts the finished,
 // cancelled or failed state, then clears `running`.
 void export_job(ExportJob job);
+
 
 // Runs export jobs on the export thread, one at a time.
 class ExportRunner {

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -16,6 +20,8 @@
 #include "dialog_steps.hpp"
 #include "editor_driver.hpp"
 #include "media_workers/media_fixtures.hpp"
+#include "tarvane/support/temporary_files.hpp"
+#include "workers/export_notes.hpp"
 
 namespace tarvane::e2e {
 namespace {
@@ -189,6 +195,36 @@ TEST(ExportDialog, AFileThereIsReplacedOnlyWhenTheUserSaysSo) {
   ASSERT_TRUE(export_ended());
   EXPECT_TRUE(editor.eval(QStringLiteral("ExportState.export_done")).toBool());
   EXPECT_EQ(editor.question_texts.size(), 2u);
+}
+
+// An export killed while it wrote (kill -9) leaves its hidden temporary
+// beside the destination; the next start of the editor removes it, and
+// nothing else of the folder.
+TEST(ExportDialog, AKilledExportsTemporaryIsGoneAtTheNextStart) {
+  TempHome home("export-killed");
+  const fs::path movies = home.path() / "Movies";
+  fs::create_directories(movies);
+  std::ofstream(movies / "holiday.mp4") << "the user's film";
+  // The export's process, ended as a kill ends it: nothing of it is undone.
+  const pid_t exporter = ::fork();
+  if (exporter == 0) {
+    (void)new support::TemporaryFolderNote(workers::export_notes_dir(), movies);
+    std::ofstream(support::sibling_temporary(movies / "trip.mp4")) << "the first 15 MB of a film";
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(exporter, &status, 0), exporter);
+  const auto files = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(movies)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  ASSERT_EQ(files().size(), 2u) << "the killed export left no temporary";
+
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  EXPECT_EQ(files(), std::vector<std::string>{"holiday.mp4"});
 }
 
 }  // namespace

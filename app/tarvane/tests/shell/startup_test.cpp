@@ -134,8 +134,8 @@ TEST(StartUpSession, RemovesTheAutosaveTemporariesOfWritersThatEnded) {
   if (ended == 0) ::_exit(0);
   ::waitpid(ended, nullptr, 0);
   const auto folder = home.path() / ".tarvane" / "autosave";
-  const auto stale = folder / (".0123456789abcdef.tarvane." + std::to_string(ended) + "-4.tmp");
-  const auto running = folder / ".0123456789abcdef.tarvane.1-4.tmp";
+  const auto stale = folder / (".0123456789abcdef.tarvane.tarvane-" + std::to_string(ended) + "-4.tmp");
+  const auto running = folder / ".0123456789abcdef.tarvane.tarvane-1-4.tmp";
   testing::write_text(stale, "a partial autosave");
   testing::write_text(running, "a partial autosave");
   const EditorRun run = run_editor(home.path());

@@ -216,9 +216,9 @@ TEST_F(ExportJobTest, AStartingExportRemovesTheTemporariesOfEndedWritersBesideIt
   const auto folder = dir_ / "Movies";
   std::filesystem::create_directories(folder);
   // What an export killed mid-way leaves, and what writers still running have.
-  const auto stale = folder / (".trip.mp4." + std::to_string(ended_process()) + "-0.tmp");
-  const auto running = folder / ".trip.mp4.1-0.tmp";
-  const auto elsewhere = dir_ / (".trip.mp4." + std::to_string(ended_process()) + "-0.tmp");
+  const auto stale = folder / (".trip.mp4.tarvane-" + std::to_string(ended_process()) + "-0.tmp");
+  const auto running = folder / ".trip.mp4.tarvane-1-0.tmp";
+  const auto elsewhere = dir_ / (".trip.mp4.tarvane-" + std::to_string(ended_process()) + "-0.tmp");
   for (const auto& file : {stale, running, elsewhere}) std::ofstream(file) << "half a movie";
   export_to(folder / "new.mp4");
   EXPECT_EQ(updates().back().phase, ExportPhase::Done);

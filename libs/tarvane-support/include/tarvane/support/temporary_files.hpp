@@ -3,8 +3,9 @@
 // exports) fill before renaming them over their target, and the clean-up of
 // the ones a killed process left behind.
 //
-// Name: ".<target name>.<pid>-<n>.tmp" in the target's folder, with the
-// writing process's id and a counter unique within that process.
+// Name: ".<target name>.tarvane-<pid>-<n>.tmp" in the target's folder, with
+// the writing process's id and a counter unique within that process; the
+// program's name in it keeps a user's own hidden files out of the clean-up.
 
 #include <cstddef>
 #include <filesystem>
@@ -33,5 +34,28 @@ namespace tarvane::support {
 // file that cannot be removed) only leave files in place.
 std::size_t remove_stale_temporaries(const std::filesystem::path& folder,
                                      const std::function<bool(pid_t)>& runs = process_runs);
+
+// While it lives, a note in `notes` (a folder of the program's own, made when
+// missing) says that this process writes temporaries in `folder`, so that a
+// later start can take away what the process left there if it was killed
+// (remove_abandoned_temporaries). The note goes with it. A note that cannot
+// be written leaves the clean-up to the next write into that folder.
+class TemporaryFolderNote {
+ public:
+  TemporaryFolderNote(const std::filesystem::path& notes, const std::filesystem::path& folder);
+  ~TemporaryFolderNote();
+  TemporaryFolderNote(const TemporaryFolderNote&) = delete;
+  TemporaryFolderNote& operator=(const TemporaryFolderNote&) = delete;
+
+ private:
+  std::filesystem::path note_;
+};
+
+// For every note in `notes` whose process no longer runs: removes the stale
+// temporaries of the folder it names (remove_stale_temporaries), then the
+// note. The notes of processes that run (another editor writing now) and
+// their temporaries stay. Returns how many temporaries were removed.
+std::size_t remove_abandoned_temporaries(const std::filesystem::path& notes,
+                                         const std::function<bool(pid_t)>& runs = process_runs);
 
 }  // namespace tarvane::support
