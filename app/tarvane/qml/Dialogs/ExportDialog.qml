@@ -73,20 +73,18 @@ DialogFrame {
             text: "Save to"
         }
 
-        Rectangle {
+        // The chosen file, as text: it is chosen with Browse…, whose save
+        // dialog checks the folder and asks before a file is replaced, so
+        // the row offers nothing to type into and does not look as if it did.
+        Item {
             objectName: "path_field"
             Layout.fillWidth: true
             Layout.preferredWidth: 0
             Layout.preferredHeight: 26
-            radius: 3
-            color: "#40000000"
-            border.width: 1
-            border.color: "#14FFFFFF"
 
             TextLabel {
                 objectName: "path_label"
-                x: 8
-                width: parent.width - 16
+                width: parent.width
                 height: 26
                 font.pixelSize: 11
                 verticalAlignment: Text.AlignVCenter

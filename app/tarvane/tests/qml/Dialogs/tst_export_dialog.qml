@@ -165,7 +165,21 @@ TestCase {
         compare(field.x, 104)
         compare(field.width, 432 - 104 - 8 - browse.width)
         compare(browse.width, Math.ceil(child(browse, "caption_label").implicitWidth) + 32)
-        compare(child(dialog, "path_label").width, field.width - 16)
+        compare(child(dialog, "path_label").width, field.width)
+    }
+
+    // The path is chosen with Browse… alone: the row shows it as text, with
+    // no box that looks as if it took a typed path.
+    function test_the_destination_reads_as_text_not_as_a_field() {
+        const dialog = open_dialog()
+        TestGlobals.set(ExportState, "destination", "/home/me/Movies/trip.mp4")
+        const field = child(dialog, "path_field")
+        verify(field.border === undefined && field.color === undefined, "the path sits in a box")
+        compare(child(dialog, "path_label").x, 0)
+        mouseClick(field)
+        keyClick(Qt.Key_A, Qt.ControlModifier)
+        keyClick(Qt.Key_X)
+        compare(ExportState.destination, "/home/me/Movies/trip.mp4")
     }
 
     function test_destination_data() {
