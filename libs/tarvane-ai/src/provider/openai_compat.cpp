@@ -98,7 +98,8 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
       curl_easy_getinfo(exchange.easy, CURLINFO_RESPONSE_CODE, &exchange.status);
       exchange.status_read = true;
     }
-    if (exchange.status >= 400) {
+    // A redirect's body is read like an error's: it is no answer.
+    if (exchange.status >= 300) {
       const std::size_t room = exchange.max_error_body_bytes - exchange.error_body.size();
       if (length > room) {
         exchange.error_body.append(data, room);
@@ -295,6 +296,10 @@ std::expected<ChatTurn, AiError> OpenAiCompat::stream_chat(const ChatRequest& re
   }
   long status = 0;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+  // Where a redirect points (libcurl works it out without following it).
+  const char* redirect = nullptr;
+  curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &redirect);
+  const std::string redirected_to = redirect != nullptr ? redactor.apply(redirect) : std::string();
   curl_multi_remove_handle(http_->multi, easy);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
   curl_easy_setopt(easy, CURLOPT_CURLU, nullptr);
@@ -309,6 +314,17 @@ std::expected<ChatTurn, AiError> OpenAiCompat::stream_chat(const ChatRequest& re
       failed ? redactor.apply(error_buffer[0] != '\0' ? error_buffer.data()
                                                       : curl_easy_strerror(result))
              : std::string();
+  // Redirects are not followed (the key would go wherever they point), and
+  // an answer that is only a redirect must not end the turn without a word.
+  if (status >= 300 && status < 400) {
+    return std::unexpected(AiError::http(
+        redirected_to.empty()
+            ? std::string("a redirect that names no address, which the assistant does not follow")
+            : fmt::format("a redirect to {}, which the assistant does not follow; set base_url to the "
+                          "address it names",
+                          redirected_to),
+        static_cast<std::uint16_t>(status)));
+  }
   if (status >= 400) {
     const std::string shown = failed ? std::string("<unreadable error body>")
                                      : redactor.shown(exchange.error_body, exchange.error_body_cut);

@@ -209,6 +209,44 @@ TEST(OpenAiCompat, ErrorStatusesCarryTheBodyCappedAndRedacted) {
             R"(the AI provider returned HTTP 401: {"error":"no key!"})");
 }
 
+// A redirect is not followed and is said in words, whether or not it has a
+// body; before, one with an empty body ended the turn with no answer at all.
+TEST(OpenAiCompat, ARedirectIsAnErrorThatSaysWhereItPoints) {
+  const struct {
+    const char* name;
+    int status;
+    const char* location;  // none when null
+    std::string body;
+    std::string shown;
+  } cases[] = {
+      {"301, empty body", 301, "https://api.example.com/v1/chat/completions", "",
+       "a redirect to https://api.example.com/v1/chat/completions, which the assistant does not follow; set "
+       "base_url to the address it names"},
+      {"307 with a page", 307, "/v2/chat/completions", "<html>moved</html>", ""},
+      {"302 without a location", 302, nullptr, "", "a redirect that names no address, which the assistant does not follow"},
+  };
+  LoopbackServer server;
+  std::size_t next = 0;
+  server.answer([&](const httplib::Request&, httplib::Response& response) {
+    response.status = cases[next].status;
+    if (cases[next].location != nullptr) response.set_header("Location", cases[next].location);
+    if (!cases[next].body.empty()) response.set_content(cases[next].body, "text/html");
+  });
+  OpenAiCompat client(server.base_url(), "m", std::nullopt);
+  for (; next < std::size(cases); ++next) {
+    SCOPED_TRACE(cases[next].name);
+    const Call call = chat(client);
+    ASSERT_FALSE(call.result.has_value());
+    const std::string shown = cases[next].shown.empty()
+                                  ? "a redirect to http://127.0.0.1:" + std::to_string(server.port()) +
+                                        "/v2/chat/completions, which the assistant does not follow; set "
+                                        "base_url to the address it names"
+                                  : cases[next].shown;
+    EXPECT_EQ(call.result.error(), AiError::http(shown, static_cast<std::uint16_t>(cases[next].status)));
+    EXPECT_TRUE(call.pieces.empty());
+  }
+}
+
 TEST(OpenAiCompat, ErrorBodyCutShortIsUnreadable) {
   LoopbackServer server;
   server.answer([](const httplib::Request&, httplib::Response& response) {
