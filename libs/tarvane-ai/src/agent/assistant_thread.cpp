@@ -24,6 +24,9 @@ auto log() { return support::logger("tarvane_ui::agent"); }
 
 constexpr std::string_view kNotResponding = "The editor engine is not responding.";
 constexpr std::string_view kStopped = "Stopped \xe2\x80\x94 nothing was applied.";
+// Under a preview prompt that ended without a plan of its own, so that what
+// follows (the older plan's card, its Apply) is not read as that prompt's.
+constexpr std::string_view kEarlierPlanWaits = "The earlier plan is still waiting to be applied.";
 // How often a wait that cannot be woken by the cancel flag looks at it.
 constexpr std::chrono::milliseconds kCancelPoll{20};
 
@@ -244,6 +247,8 @@ class Dispatcher {
     sink_->set_has_plan(false);
     sink_->set_plan_applied(false);
     sink_->append_row({"user", request.prompt});
+    waiting_plan_ = request.dry_run && !pending_.empty() ? std::optional(plan_number_) : std::nullopt;
+    prompt_completed_ = false;
 
     const auto file = read_configuration(true);
     if (!file) {
@@ -347,6 +352,7 @@ class Dispatcher {
       return;
     }
     log()->info("agent prompt completed actions={}", applied.size());
+    prompt_completed_ = true;
     conversation_.insert(conversation_.end(), std::make_move_iterator(result.messages.begin()),
                          std::make_move_iterator(result.messages.end()));
     trim_conversation(conversation_);
@@ -357,6 +363,7 @@ class Dispatcher {
       if (applied.empty()) return;
       if (!pending_.empty()) sink_->insert_row_above_prompt({"status", std::string(kPlanReplaced)});
       pending_ = std::move(applied);
+      ++plan_number_;
       summaries_.clear();
       for (auto& planned : result.plan) summaries_.push_back(std::move(planned.summary));
     } else if (!applied.empty()) {
@@ -367,6 +374,9 @@ class Dispatcher {
   // The panel always ends a prompt showing the plan that is really pending: a preview
   // prompt that stops early leaves the older plan in place, so it is shown again.
   void end_prompt() {
+    if (!prompt_completed_ && waiting_plan_ == plan_number_ && !pending_.empty())
+      sink_->append_row({"status", std::string(kEarlierPlanWaits)});
+    waiting_plan_.reset();
     if (!pending_.empty()) sink_->set_plan_items(summaries_);
     sink_->set_has_plan(!pending_.empty());
     sink_->set_running(false);
@@ -387,6 +397,12 @@ class Dispatcher {
   std::vector<AppliedEdit> pending_;
   std::vector<std::string> summaries_;
   std::optional<std::vector<ConversationMessage>> saved_;
+  // Counts the plans that were made pending; the one waiting when a preview
+  // prompt began, while that prompt runs; and whether the prompt's run ended
+  // without failing.
+  std::uint64_t plan_number_ = 0;
+  std::optional<std::uint64_t> waiting_plan_;
+  bool prompt_completed_ = false;
   // Edits of the plan applied last while the chat can still undo it; 0 otherwise.
   std::size_t applied_count_ = 0;
 };

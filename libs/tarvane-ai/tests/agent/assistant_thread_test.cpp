@@ -308,8 +308,9 @@ TEST_F(AssistantThreadTest, APlanIsSaidReplacedOnlyWhereANewPlanTookItsPlace) {
   before = sink_->rows().size();
   prompt_and_wait("again", true);
   const auto failed = rows_since(before);
-  ASSERT_EQ(failed.size(), 2u);
+  ASSERT_EQ(failed.size(), 3u);
   EXPECT_EQ(failed[1].kind, "error");
+  EXPECT_EQ(failed[2], (ChatEntry{"status", "The earlier plan is still waiting to be applied."}));
   EXPECT_TRUE(sink_->has_plan);
   EXPECT_EQ(sink_->plan_items, first_plan);
 
@@ -389,16 +390,37 @@ TEST_F(AssistantThreadTest, PreviewPromptThatStopsEarlyShowsTheOlderPlanAgain) {
   prompt_and_wait("first", true);
   ASSERT_TRUE(sink_->has_plan);
 
+  const std::string config = fmt::format("[ai]\nbase_url = \"{}\"\nmodel = \"m\"\n", model_.base_url());
   write_config("[ai]\nbase_url = 5\n");
   prompt_and_wait("second", true);
-  EXPECT_TRUE(sink_->last_row().text.starts_with("could not parse ")) << sink_->last_row().text;
+  const auto rows = sink_->rows();
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_TRUE(rows[rows.size() - 2].text.starts_with("could not parse ")) << rows[rows.size() - 2].text;
+  // The card that comes back is the earlier plan's, and the chat says so.
+  EXPECT_EQ(rows.back(), (ChatEntry{"status", "The earlier plan is still waiting to be applied."}));
   // The panel and the thread agree: the first plan is still pending, and Apply applies it.
   EXPECT_TRUE(sink_->has_plan);
   ASSERT_EQ(sink_->plan_items.size(), 1u);
   EXPECT_TRUE(sink_->plan_items[0].starts_with("added marker 'A' at 1.00s"));
+
+  // Stopped while the model thinks: "Applied" never follows the Stop's own row.
+  write_config(config);
+  model_.then_stall(text_chunk("Thinking"));
+  const std::size_t before = sink_->rows().size();
+  prompt("third", true);
+  ASSERT_TRUE(sink_->wait([&] { return sink_->chat.rows().back().text == "Thinking"; }));
+  cancel_->store(true);
+  ASSERT_TRUE(sink_->wait_prompts(3));
   send(request::Apply{});
   ASSERT_TRUE(sink_->wait([&] { return sink_->plan_applied; }));
   ASSERT_EQ(preview_->plans().size(), 1u);
+  const auto after = sink_->rows();
+  EXPECT_EQ(std::vector<ChatEntry>(after.begin() + static_cast<std::ptrdiff_t>(before), after.end()),
+            (std::vector<ChatEntry>{{"user", "third"},
+                                    {"assistant", "Thinking"},
+                                    {"error", "Stopped \xe2\x80\x94 nothing was applied."},
+                                    {"status", "The earlier plan is still waiting to be applied."},
+                                    {"applied", "Applied 1 edit as one undo step."}}));
 }
 
 struct FailureCase {
