@@ -45,11 +45,12 @@ Item {
             value: root.entry_text
             when: body_slot.item !== null
         }
+        // Aimed at the applied body alone, the one that has the property: a
+        // Binding aimed at whichever body is loaded complains of every other.
         Binding {
-            target: body_slot.item
+            target: body_slot.item !== null && body_slot.item.objectName === "ChatMessageApplied" ? body_slot.item : null
             property: "undoable"
             value: root.undoable
-            when: body_slot.item !== null && root.entry_kind === "applied"
         }
         Connections {
             target: body_slot.item

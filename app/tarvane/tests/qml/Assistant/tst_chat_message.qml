@@ -149,6 +149,26 @@ TestCase {
         compare(label.textFormat, Text.PlainText)
     }
 
+    // Only the applied body has an Undo button; no other body is asked for one.
+    function test_rows_of_every_kind_load_without_a_warning_data() {
+        return [
+            { tag: "user", kind: "user" },
+            { tag: "assistant", kind: "assistant" },
+            { tag: "action", kind: "action" },
+            { tag: "status", kind: "status" },
+            { tag: "applied", kind: "applied" },
+            { tag: "error", kind: "error" },
+        ]
+    }
+
+    function test_rows_of_every_kind_load_without_a_warning(data) {
+        failOnWarning(/undoable/)
+        const message = make(data.kind, "Some text")
+        message.undoable = true
+        message.entry = { kind: data.kind === "status" ? "error" : "status", text: "Other text" }
+        tryVerify(() => body(message).length === 1)
+    }
+
     function test_applied_row_puts_undo_right_after_its_text() {
         const message = make("applied", "Applied 2 edits as one undo step.")
         const applied = body(message)[0]
