@@ -52,7 +52,10 @@ Item {
         visible: root.has_details
         font.pixelSize: 11
         font.underline: true
-        color: clicker.containsMouse ? "#EEF0F4" : "#9AA3B5"
+        // A link that cannot be followed now (a dialog is open) is dimmed
+        // like the bar's other controls and does not light up.
+        opacity: root.enabled ? 1 : 0.35
+        color: clicker.containsMouse && root.enabled ? "#EEF0F4" : "#9AA3B5"
         text: "Details"
     }
 
@@ -64,7 +67,7 @@ Item {
         anchors.fill: parent
         enabled: root.has_details
         hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
+        cursorShape: root.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
         onClicked: root.show_details()
     }
 }

@@ -113,6 +113,31 @@ TestCase {
         }
     }
 
+    // Under a dialog the Details link is dimmed like File, Assistant and
+    // Export, and neither lights up under the pointer nor opens anything.
+    function test_autosave_details_under_a_dialog_data() {
+        return [
+            { tag: "the remove-media dialog", open: () => { AppState.remove_media_dialog_open = true } },
+            { tag: "the error card", open: () => { EditorState.error_message = "Couldn't save the project." } },
+        ]
+    }
+
+    function test_autosave_details_under_a_dialog(data) {
+        TestGlobals.set(EditorState, "autosave_notice", "Autosave failed")
+        TestGlobals.set(EditorState, "autosave_failing", true)
+        TestGlobals.set(EditorState, "autosave_detail", "Autosave failed: No space left on device.")
+        const bar = open_bar()
+        data.open()
+        const details = child(child(bar, "autosave_notice"), "autosave_details")
+        compare(details.opacity, child(bar, "export_button").opacity)
+        verify(details.opacity < 1)
+        mouseMove(details, details.width / 2, details.height / 2)
+        compare(String(details.color), "#9aa3b5")
+        const shown = EditorState.error_message
+        mouseClick(details)
+        compare(EditorState.error_message, shown)
+    }
+
     function test_title_data() {
         return [
             { tag: "never saved, no name", file: "", name: "", dirty: false, title: "Untitled project" },
