@@ -5,9 +5,10 @@ import Tarvane.Globals
 // Inline components and delegates below read this file's root by id.
 // qmllint disable unqualified
 
-// The clip's playback rate as one of eight fixed rates ("Custom" for any
-// other), its direction, and, while the clip is retimed in any way, whether
-// its audio keeps its pitch. Every value is a binding on the record; a
+// The clip's playback rate as one of eight fixed rates, and for footage of at
+// least twice the timeline's rate the one that shows each picture once
+// ("Custom" for any other), its direction, and, while the clip is retimed in
+// any way, whether its audio keeps its pitch. Every value is a binding on the record; a
 // gesture only sends the edit, and the record brings the change back.
 Item {
     id: root
@@ -15,20 +16,23 @@ Item {
     property clipInfo clip
 
     readonly property bool retimed: root.clip.speed_label !== ""
+    readonly property int slowNum: root.clip.every_picture_num
+    readonly property int slowDen: root.clip.every_picture_den
 
     function apply_speed(num, den, reversed) {
         InspectorState.set_clip_speed(root.clip.id, num, den, reversed)
     }
 
     function on_rate_chosen(label) {
-        root.apply_speed(SpeedChoices.rate_numerator(label), SpeedChoices.rate_denominator(label),
-                         root.clip.reversed)
+        root.apply_speed(SpeedChoices.rate_numerator(label, root.slowNum, root.slowDen),
+                         SpeedChoices.rate_denominator(label, root.slowNum, root.slowDen), root.clip.reversed)
     }
 
     // Sends the current speed again with the direction flipped.
     function on_reverse_clicked() {
-        root.apply_speed(SpeedChoices.speed_numerator(root.clip.speed),
-                         SpeedChoices.speed_denominator(root.clip.speed), !root.clip.reversed)
+        root.apply_speed(SpeedChoices.speed_numerator(root.clip.speed, root.slowNum, root.slowDen),
+                         SpeedChoices.speed_denominator(root.clip.speed, root.slowNum, root.slowDen),
+                         !root.clip.reversed)
         AppState.bump_interaction()
     }
 
@@ -51,9 +55,9 @@ Item {
         x: 106
         y: 40
         width: Math.max(root.width - 106, 0)
-        value: SpeedChoices.rate_label(root.clip.speed)
+        value: SpeedChoices.rate_label(root.clip.speed, root.slowNum, root.slowDen)
         placeholder: "Custom"
-        options: SpeedChoices.rate_options
+        options: SpeedChoices.rate_options_for(root.slowNum, root.slowDen)
         onSelected: label => root.on_rate_chosen(label)
     }
 

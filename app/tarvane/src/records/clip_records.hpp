@@ -115,6 +115,8 @@ struct UiTextStyle {
   F(Int, tail_room) /* frames the end may move later */                            \
   F(Int, content_height) /* content size in pixels, 0 when unknown */              \
   F(Int, content_width)                                                            \
+  F(Int, every_picture_num) /* the speed that shows each picture once, when the */ \
+  F(Int, every_picture_den) /* footage's rate is twice the timeline's; else 0 */  \
   F(Float, box_height) /* what a generated clip draws, in canvas pixels; */       \
   F(Float, box_width) /* the whole content while either side is not positive */  \
   F(Float, box_x) /* the box's centre less the content's centre */              \

@@ -10,6 +10,7 @@
 #include <fmt/ranges.h>
 
 #include "logic/saturating.hpp"
+#include "logic/speed_choices.hpp"
 #include "records/ui_text_style.hpp"
 #include "tarvane/models/effect_catalog.hpp"
 
@@ -212,6 +213,14 @@ ui::ClipInfo clip_info(const Clip& clip, const models::Project& project,
       info.content_width = saturate_i32(media->width);
       info.content_height = saturate_i32(media->height);
       info.has_audio = media->has_audio;
+      if (!media->is_image) {
+        const models::Rational timeline = project.timeline.frame_rate;
+        if (const auto slow = shell::every_picture_speed({media->frame_rate.num, media->frame_rate.den},
+                                                         {timeline.num, timeline.den})) {
+          info.every_picture_num = slow->num;
+          info.every_picture_den = slow->den;
+        }
+      }
     } else {
       info.name = fmt::format("Clip {}", clip.id.value);
     }

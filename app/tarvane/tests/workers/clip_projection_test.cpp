@@ -75,6 +75,20 @@ TEST(ClipInfo, NamesAndTrimRoomOfMediaClips) {
   EXPECT_FALSE(gone.has_audio);
 }
 
+TEST(ClipInfo, HighFrameRateFootageCarriesTheSpeedThatShowsEachPictureOnce) {
+  const struct {
+    models::Rational rate;
+    std::int32_t num, den;
+  } cases[] = {{{120, 1}, 1, 4}, {{240, 1}, 1, 8}, {{60, 1}, 1, 2}, {{50, 1}, 0, 0}, {{30, 1}, 0, 0}};
+  for (const auto& c : cases) {
+    // A 30 fps timeline.
+    const auto p = project_with(media("/x/fast.mp4", c.rate, 1000));
+    const auto info = clip_info(media_clip(models::MediaId{5}, c.rate, 0, 100, {30, 1}, 0, 100), p, {});
+    EXPECT_EQ(info.every_picture_num, c.num) << c.rate.num;
+    EXPECT_EQ(info.every_picture_den, c.den) << c.rate.num;
+  }
+}
+
 TEST(ClipInfo, GeneratedClipsHaveNoTrimLimitAndTheirKindKey) {
   const auto p = models::Project::new_("p", {30, 1});
   Clip c;

@@ -108,6 +108,33 @@ TestCase {
         compare(findChild(section, "reverse_box").checked, data.reversed)
     }
 
+    // 120 fps footage on a 24 fps timeline offers 1/5, 60 fps 2/5: the speeds
+    // that show every picture once, in order among the fixed rates.
+    function test_high_frame_rate_offers_every_picture_data() {
+        return [
+            { tag: "120 on 24", num: 1, den: 5, label: "0.2x", at: 0 },
+            { tag: "60 on 24", num: 2, den: 5, label: "0.4x", at: 1 }
+        ]
+    }
+
+    function test_high_frame_rate_offers_every_picture(data) {
+        const section = make({ every_picture_num: data.num, every_picture_den: data.den })
+        const select = findChild(section, "rate_select")
+        compare(select.options.length, 9)
+        compare(select.options[data.at], data.label)
+        compare(select.options[data.at + 1], data.at === 0 ? "0.25x" : "0.5x")
+        select.selected(data.label)
+        compare(calls("set_clip_speed"), [["7", data.num, data.den, false]])
+        // At that speed the drop-down shows it, the pitch row is there as for
+        // any slow clip, and a reverse sends the exact speed again.
+        const slow = make({ every_picture_num: data.num, every_picture_den: data.den,
+                            speed: data.num / data.den, speed_label: data.label })
+        compare(findChild(slow, "rate_select").value, data.label)
+        verify(findChild(slow, "SpeedKeepPitchRow").item !== null)
+        click_box(slow, "reverse_box")
+        compare(calls("set_clip_speed"), [["7", data.num, data.den, true]])
+    }
+
     function test_reverse_box_colours() {
         const off = findChild(make({ reversed: false }), "reverse_box")
         compare(off.color, Qt.rgba(1, 1, 1, 20 / 255))
