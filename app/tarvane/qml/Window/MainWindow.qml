@@ -65,6 +65,11 @@ Window {
     readonly property int playhead_frame: TimelineState.playhead
     readonly property int projection_serial: EditorState.projection_revision
     readonly property int project_serial: EditorState.session_generation
+    // The timeline's frames a second, and the rate its frame numbers were last
+    // counted in: the playhead and the marks keep their time when it changes.
+    readonly property real frame_rate: EditorState.project.timeline.fps_den > 0
+        ? EditorState.project.timeline.fps_num / EditorState.project.timeline.fps_den : 0
+    property real counted_frame_rate: 0
     readonly property bool full_screen: AppState.full_screen
     // The change handlers react from the end of the window's creation on:
     // the first evaluation of a mirror is its initial value, not a change.
@@ -153,6 +158,17 @@ Window {
     // before close, the editor replaces the start screen with a fresh view
     // (the timeline from its start at the default zoom), and the relink
     // dialog opens by itself when media files are missing.
+    function on_frame_rate_changed() {
+        const from = root.counted_frame_rate
+        root.counted_frame_rate = root.frame_rate
+        if (!(from > 0) || !(root.frame_rate > 0))
+            return
+        const moved = frame => frame < 0 ? frame : Math.round(frame * root.frame_rate / from)
+        TimelineState.playhead = moved(TimelineState.playhead)
+        TimelineState.in_point = moved(TimelineState.in_point)
+        TimelineState.out_point = moved(TimelineState.out_point)
+    }
+
     function on_project_changed() {
         root.close_project_dialogs()
         AppState.show_home = false
@@ -403,6 +419,7 @@ Window {
     onPlayhead_frameChanged: if (root.tracking) root.on_playhead_changed()
     onProjection_serialChanged: if (root.tracking) root.on_projection_published()
     onProject_serialChanged: if (root.tracking) root.on_project_changed()
+    onFrame_rateChanged: root.on_frame_rate_changed()
     onFull_screenChanged: if (root.tracking) root.on_full_screen_changed()
     onPlayingChanged: if (root.tracking) root.timer()
     onVisibilityChanged: root.on_visibility_changed()

@@ -36,8 +36,15 @@ TestCase {
         TestGlobals.set(EditorState, "project", UiRecords.modified(EditorState.project, { timeline: timeline }))
     }
 
+    function publish_format(w, h, num, den) {
+        const timeline = UiRecords.modified(EditorState.project.timeline,
+                                            { canvas_width: w, canvas_height: h, fps_num: num, fps_den: den })
+        TestGlobals.set(EditorState, "project", UiRecords.modified(EditorState.project, { timeline: timeline }))
+    }
+
     function init() {
         publish(1, "#000000", 1920, 1080)
+        publish_format(1920, 1080, 24, 1)
         AppState.canvas_dialog_open = true
         TestGlobals.set(AppState, "interaction_count", 0)
         canvasSpy.clear()
@@ -106,6 +113,47 @@ TestCase {
         compare(String(canvasSpy.signalArguments[0][1][1]), "#ff3b3b")
     }
 
+    function test_size_and_rate_show_the_project_data() {
+        return [
+            { tag: "a preset at 59.94", w: 1080, h: 1920, num: 60000, den: 1001, size: 2, size_text: "1080 \u00D7 1920 \u00B7 Vertical",
+              rate: 6, rate_text: "59.94 fps" },
+            { tag: "the footage's own size and rate", w: 1280, h: 720, num: 15, den: 1, size: 5, size_text: "1280 \u00D7 720",
+              rate: 8, rate_text: "15 fps" },
+        ]
+    }
+
+    function test_size_and_rate_show_the_project(data) {
+        publish_format(data.w, data.h, data.num, data.den)
+        const dialog = open_dialog()
+        const size = child(dialog, "size_dropdown")
+        const rate = child(dialog, "frame_rate_dropdown")
+        compare([size.current_index, size.current_value], [data.size, data.size_text])
+        compare([rate.current_index, rate.current_value], [data.rate, data.rate_text])
+        // They follow the project, as after an undo.
+        publish_format(1920, 1080, 24, 1)
+        compare([size.current_index, rate.current_index], [0, 1])
+    }
+
+    function test_a_size_pick_sends_the_preset_and_its_ratio() {
+        publish(0, "#FF3B3B", 1920, 1080)
+        const dialog = open_dialog()
+        child(dialog, "size_dropdown").select(4)
+        compare(canvasSpy.count, 1)
+        compare(canvasSpy.signalArguments[0][0], "apply_canvas_format")
+        compare(canvasSpy.signalArguments[0][1].slice(0, 4), [4, 1080, 1350, -1])
+        compare(String(canvasSpy.signalArguments[0][1][4]), "#ff3b3b")
+        compare(child(dialog, "ratio_dropdown").current_index, 4)
+    }
+
+    function test_a_rate_pick_sends_its_index_with_the_project_canvas() {
+        publish(2, "#000000", 1080, 1920)
+        const dialog = open_dialog()
+        child(dialog, "frame_rate_dropdown").select(3)
+        compare(canvasSpy.count, 1)
+        compare(canvasSpy.signalArguments[0][0], "apply_canvas_format")
+        compare(canvasSpy.signalArguments[0][1].slice(0, 4), [2, 0, 0, 3])
+    }
+
     function test_size_line_data() {
         return [
             { tag: "full HD", w: 1920, h: 1080, text: "Canvas size \u00B7 1920 \u00D7 1080" },
@@ -138,7 +186,11 @@ TestCase {
         compare(done.mapToItem(card, 0, 0).x + done.width, 480 - 24)
         const header = child(dialog, "header_row")
         const size_line = child(dialog, "canvas_size_line")
-        compare(card.height, 24 + 26 + 16 + ratio.height + 16 + 28 + 16 + size_line.height + 16 + 26 + 24)
+        const size = child(dialog, "size_dropdown")
+        const rate = child(dialog, "frame_rate_dropdown")
+        compare([size.x, size.width, rate.x, rate.width], [104, 328, 104, 328])
+        compare(card.height, 24 + 26 + 16 + ratio.height + 16 + size.height + 16 + rate.height + 16 + 28 + 16
+                + size_line.height + 16 + 26 + 24)
     }
 
     function test_close_paths_data() {
