@@ -156,6 +156,21 @@ void AssistantPoster::insert_row_above_prompt(ai::agent::ChatEntry entry) {
   });
 }
 
+void AssistantPoster::relabel_row(std::string from, std::string to) {
+  post("chat row", [from = q(from), to = q(to)](globals::AssistantState& s) {
+    auto* model = s.messages();
+    const QString action = QStringLiteral("action");
+    for (int row = model->count() - 1; row >= 0; --row) {
+      const QVariantMap entry = model->get(row).toMap();
+      if (entry.value(QStringLiteral("kind")).toString() == action &&
+          entry.value(QStringLiteral("text")).toString() == from) {
+        model->set_row(row, chat_row(action, to));
+        return;
+      }
+    }
+  });
+}
+
 void AssistantPoster::replace_plan_row(std::uint64_t plan, ai::agent::ChatEntry entry) {
   post("plan row", [plan = static_cast<qint64>(plan), kind = q(entry.kind), text = q(entry.text)](
                        globals::AssistantState& s) {

@@ -59,6 +59,7 @@ class AssistantPoster final : public ai::agent::AssistantSink {
   void append_row(ai::agent::ChatEntry entry) override;
   void insert_row_above_prompt(ai::agent::ChatEntry entry) override;
   void extend_text(std::string piece) override;
+  void relabel_row(std::string from, std::string to) override;
   void set_running(bool running) override;
   void set_has_plan(bool has_plan) override;
   void set_plan_items(std::vector<std::string> items) override;

@@ -26,9 +26,9 @@ ai::agent::PlanReply AgentPreviewLink::apply_plan(std::vector<ai::agent::Applied
   std::optional<AgentPlanOutcome> outcome = answer.recv();
   if (!outcome) return {Kind::NotResponding, {}};
   if (!*outcome) return {Kind::Refused, std::move(outcome->error())};
-  applied_revision_ = **outcome;
-  if (applied_at_) applied_at_(**outcome);
-  return {Kind::Applied, {}};
+  applied_revision_ = (*outcome)->revision;
+  if (applied_at_) applied_at_((*outcome)->revision);
+  return {Kind::Applied, {}, std::move((*outcome)->created)};
 }
 
 bool AgentPreviewLink::undo_plan() {

@@ -68,6 +68,8 @@ class PlanStandingStep final : public engine::UndoStep {
 AgentPlanOutcome handle_apply_agent_plan(engine::Engine& engine, const AgentPlan& plan, const UiSink& sink) {
   const std::size_t total = plan.steps.size();
   IdMaps ids;
+  AppliedAgentPlan applied;
+  applied.created.reserve(total);
   engine.begin_history_group();
 
   const auto fail = [&](std::string text) -> AgentPlanOutcome {
@@ -92,6 +94,7 @@ AgentPlanOutcome handle_apply_agent_plan(engine::Engine& engine, const AgentPlan
       return fail(fmt::format("step {}/{}: unexpected engine outcome {}", n, total, engine::debug_text(*outcome)));
     }
     ids.record(step.created, *change);
+    applied.created.push_back(step.created.kind == CreatedItem::Kind::Nothing ? 0 : change->id);
     publish_projection(engine, sink);
   }
 
@@ -101,7 +104,8 @@ AgentPlanOutcome handle_apply_agent_plan(engine::Engine& engine, const AgentPlan
   engine.end_history_group();
   wlog()->info("agent plan applied steps={}", total);
   publish_projection(engine, sink);
-  return engine.revision();
+  applied.revision = engine.revision();
+  return applied;
 }
 
 std::function<AgentPlanOutcome(engine::Engine&, const AgentPlan&, WorkerContext&)> make_apply_agent_plan() {

@@ -39,9 +39,16 @@ namespace tarvane::workers {
 // the installed plan handler.
 struct AgentPlan;
 
-// Outcome of an applied plan: nothing, or a failure text.
-// The engine's edit revision right after the plan, or why it was refused.
-using AgentPlanOutcome = std::expected<std::uint64_t, std::string>;
+// A plan applied: the engine's edit revision right after it, and the id the
+// live project gave what each step created (0 for a step that created
+// nothing), which differs from the sandbox's forecast when something else
+// drew an id between the preview and the Apply.
+struct AppliedAgentPlan {
+  std::uint64_t revision = 0;
+  std::vector<std::uint64_t> created;
+};
+// An applied plan, or why it was refused.
+using AgentPlanOutcome = std::expected<AppliedAgentPlan, std::string>;
 
 // The project a command that names its items (clips, media, tracks,
 // markers), its file or its export was asked in: the worker's number of that

@@ -347,6 +347,44 @@ TEST_F(AssistantScenario, APlanNamesTheMarkerTheProjectWillHold) {
   EXPECT_EQ(first, QStringLiteral("added marker 'Intro' at 1.00s (marker %1)").arg(id));
 }
 
+// A marker the user adds between a plan's preview and its Apply takes the id
+// the plan card forecast; the plan's own marker gets the next one, and the
+// plan's rows then name that one, never the user's marker.
+TEST_F(AssistantScenario, APlansRowsNameTheIdsItsApplyGave) {
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project());
+  const auto action_rows = [&] {
+    return editor
+        .eval(QStringLiteral("(function() { let rows = []; for (let i = 0; i < AssistantState.messages.count; ++i) {"
+                             " const m = AssistantState.messages.get(i); if (m.kind === 'action') rows.push(m.text); }"
+                             " return rows.join('|'); })()"))
+        .toString();
+  };
+  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat(editor).toStdString();
+  ASSERT_NE(editor.await_item(QStringLiteral("AssistantPlanCard")), nullptr);
+  ASSERT_TRUE(action_rows().startsWith(QStringLiteral("added marker 'Intro' at 1.00s (marker ")))
+      << action_rows().toStdString();
+
+  // The user's own marker, with the M key over the timeline.
+  editor.click(editor.await_item(QStringLiteral("TimelinePanel")));
+  editor.key(Qt::Key_M);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === 1")));
+  const QString mine = editor.eval(QStringLiteral("EditorState.project.timeline.markers[0].id")).toString();
+
+  ASSERT_TRUE(apply(editor, 2));
+  QString plans;
+  for (int i = 0; i < 2; ++i) {
+    const QString id = editor.eval(QStringLiteral("EditorState.project.timeline.markers[%1].id").arg(i)).toString();
+    if (id != mine) plans = id;
+  }
+  ASSERT_FALSE(plans.isEmpty());
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("AssistantState.messages.count > 0")));
+  EXPECT_TRUE(wait_until([&] {
+    return action_rows() == QStringLiteral("added marker 'Intro' at 1.00s (marker %1)").arg(plans);
+  })) << action_rows().toStdString() << " (the user's marker is " << mine.toStdString() << ")";
+}
+
 // Below a conversation taller than its area, the plan card takes its room
 // from the conversation, which still ends with the answer's last line.
 TEST_F(AssistantScenario, APlanCardLeavesTheAnswersEndInView) {

@@ -8,6 +8,7 @@
 
 #include "tarvane/ai/agent/agent_loop.hpp"
 #include "tarvane/ai/agent/sandbox_editor.hpp"
+#include "tarvane/ai/agent/system_message.hpp"
 #include "tarvane/ai/config/ai_config.hpp"
 #include "tarvane/ai/config/provider_setup.hpp"
 #include "tarvane/ai/provider/provider_json.hpp"
@@ -199,16 +200,19 @@ class Dispatcher {
 
   void apply() {
     std::vector<AppliedEdit> plan = std::exchange(pending_, {});
+    std::vector<std::string> summaries = std::exchange(summaries_, {});
     reset_run_state();
     sink_->set_has_plan(false);
-    if (!plan.empty()) apply_plan(std::move(plan));
+    if (!plan.empty()) apply_plan(std::move(plan), summaries);
   }
 
-  void apply_plan(std::vector<AppliedEdit> plan) {
+  // `summaries` are the plan's rows as the run wrote them, one per edit.
+  void apply_plan(std::vector<AppliedEdit> plan, const std::vector<std::string>& summaries) {
     const std::size_t count = plan.size();
-    const PlanReply reply = preview_->apply_plan(std::move(plan));
+    const PlanReply reply = preview_->apply_plan(plan);
     switch (reply.kind) {
       case PlanReply::Kind::Applied:
+        relabel_rows(plan, summaries, reply.created);
         sink_->append_row({"applied", applied_text(count)});
         sink_->set_plan_applied(true);
         applied_count_ = count;
@@ -222,6 +226,39 @@ class Dispatcher {
       case PlanReply::Kind::NotResponding:
         sink_->append_row({"error", std::string(kNotResponding)});
         break;
+    }
+  }
+
+  // The rows of a plan name the ids the sandbox forecast for what it creates.
+  // Where the live project gave others (the window drew one between the
+  // preview and the Apply), the rows are written again with the ids it gave.
+  void relabel_rows(const std::vector<AppliedEdit>& plan, const std::vector<std::string>& summaries,
+                    const std::vector<std::uint64_t>& created) {
+    if (created.size() != plan.size() || summaries.size() != plan.size()) return;
+    wire::IdMap clips;
+    wire::IdMap tracks;
+    wire::IdMap markers;
+    bool moved = false;
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+      const CreatedItem& item = plan[i].created;
+      if (item.kind == CreatedItem::Kind::Nothing) continue;
+      moved = moved || item.id != created[i];
+      (item.kind == CreatedItem::Kind::Clip ? clips : item.kind == CreatedItem::Kind::Track ? tracks : markers)[item.id] =
+          created[i];
+    }
+    if (!moved) return;
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+      wire::WireEdit edit = plan[i].edit;
+      edit.remap_ids(clips, tracks, markers);
+      std::optional<EditEffect> effect;
+      switch (plan[i].created.kind) {
+        case CreatedItem::Kind::Clip: effect = EditEffect{engine::Change::Kind::Created, created[i]}; break;
+        case CreatedItem::Kind::Track: effect = EditEffect{engine::Change::Kind::CreatedTrack, created[i]}; break;
+        case CreatedItem::Kind::Marker: effect = EditEffect{engine::Change::Kind::CreatedMarker, created[i]}; break;
+        case CreatedItem::Kind::Nothing: break;
+      }
+      std::string text = summarize_edit(edit, effect);
+      if (text != summaries[i]) sink_->relabel_row(summaries[i], std::move(text));
     }
   }
 
@@ -367,7 +404,9 @@ class Dispatcher {
       summaries_.clear();
       for (auto& planned : result.plan) summaries_.push_back(std::move(planned.summary));
     } else if (!applied.empty()) {
-      apply_plan(std::move(applied));
+      std::vector<std::string> summaries;
+      for (const auto& planned : result.plan) summaries.push_back(planned.summary);
+      apply_plan(std::move(applied), summaries);
     }
   }
 

@@ -137,6 +137,9 @@ class RecordingSink final : public AssistantSink {
   void extend_text(std::string piece) override {
     update([&] { chat.extend(piece); });
   }
+  void relabel_row(std::string from, std::string to) override {
+    update([&] { chat.relabel(from, std::move(to)); });
+  }
   void set_running(bool value) override {
     update([&] {
       running = value;

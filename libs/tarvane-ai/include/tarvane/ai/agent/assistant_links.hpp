@@ -40,6 +40,9 @@ class AssistantSink {
   // Streamed answer text: extends the last row when it is an "assistant" row, else
   // starts one (ChatLog::extend).
   virtual void extend_text(std::string piece) = 0;
+  // Gives the newest "action" row whose text is `from` the text `to`
+  // (ChatLog::relabel): a plan's rows name what the live project holds.
+  virtual void relabel_row(std::string from, std::string to) = 0;
   virtual void set_running(bool running) = 0;
   virtual void set_has_plan(bool has_plan) = 0;
   virtual void set_plan_items(std::vector<std::string> items) = 0;
@@ -56,6 +59,9 @@ struct PlanReply {
   enum class Kind : std::uint8_t { Applied, Refused, NotResponding };
   Kind kind = Kind::NotResponding;
   std::string text;  // why the plan was refused (Refused only)
+  // Applied only: the id the live project gave what each step created, 0
+  // where a step created nothing; empty when the owner does not say.
+  std::vector<std::uint64_t> created;
 };
 
 // The owner of the live project (the preview worker). Both calls block the assistant.
@@ -112,6 +118,14 @@ class ChatLog {
     const auto prompt = std::find_if(rows_.rbegin(), rows_.rend(),
                                      [](const ChatEntry& row) { return row.kind == "user"; });
     rows_.insert(prompt == rows_.rend() ? rows_.begin() : std::prev(prompt.base()), std::move(entry));
+  }
+  // Gives the newest "action" row whose text is `from` the text `to`; none
+  // such, nothing changes.
+  void relabel(std::string_view from, std::string to) {
+    const auto row = std::find_if(rows_.rbegin(), rows_.rend(), [&](const ChatEntry& entry) {
+      return entry.kind == "action" && entry.text == from;
+    });
+    if (row != rows_.rend()) row->text = std::move(to);
   }
   [[nodiscard]] const std::vector<ChatEntry>& rows() const noexcept { return rows_; }
 
