@@ -341,14 +341,19 @@ void recovery_dialog(CommandSenderPtr sender, const workers::autosave::Candidate
   QPushButton* discard = box->addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
   box->setDefaultButton(restore);
   let_answerer_press(box);
-  QObject::connect(box, &QMessageBox::finished, box, [box, restore, discard, sender, slot](int) {
+  // The slot's claim is held until the answer: another editor started
+  // meanwhile neither offers nor deletes it. A restore hands it on to the
+  // preview worker.
+  const auto offered = std::make_shared<workers::autosave::Candidate>(slot);
+  QObject::connect(box, &QMessageBox::finished, box, [box, restore, discard, sender, offered](int) {
     const QAbstractButton* clicked = box->clickedButton();
     if (clicked == restore) {
-      sender->send(workers::cmd::RestoreAutosave{slot.slot, slot.source});
+      sender->send(workers::cmd::RestoreAutosave{offered->slot, offered->source, offered->claim});
     } else if (clicked == discard) {
-      workers::autosave::discard(slot.slot);
+      workers::autosave::discard(offered->slot);
     }
     // Dismissed without a choice: the slot stays for the next start.
+    offered->claim.reset();
   });
   box->show();
 }

@@ -22,14 +22,22 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
 
 std::expected<bool, std::string> handle_autosave(engine::Engine& engine, AutosaveState& state) {
   const std::filesystem::path folder = autosave::dir();
+  // The project's slot, or the one beside it that this editor took because
+  // another editor with the same project open holds the first.
   const std::filesystem::path slot = autosave::slot_path(folder, engine.current_path());
-  if (state.slot && !same_path(*state.slot, slot)) {
-    autosave::discard(*state.slot);
+  const auto leave = [&state] {
+    if (state.slot) autosave::discard(*state.slot);
     state.slot.reset();
+    state.claim.reset();
+  };
+  if (state.claim && !same_path(state.claim->slot(), slot) &&
+      !same_path(state.claim->slot(), autosave::slot_beside(slot))) {
+    leave();
   }
   if (engine.revision() == engine.saved_revision()) {
-    autosave::discard(slot);
-    state.slot.reset();
+    // A slot of this project that no running editor holds is a killed one's.
+    if (!state.slot) autosave::discard_unclaimed(slot);
+    leave();
     return true;
   }
   if (state.slot && state.revision == engine.revision()) return false;
@@ -45,16 +53,27 @@ std::expected<bool, std::string> handle_autosave(engine::Engine& engine, Autosav
                                std::filesystem::perm_options::replace, ec);
   if (ec)
     wlog()->warn("autosave folder not made private: {} dir={}", ec.message(), folder.string());
+  if (!state.claim) {
+    auto claim = autosave::SlotClaim::take(slot);
+    if (!claim) claim = autosave::SlotClaim::take(autosave::slot_beside(slot));
+    if (!claim) {
+      wlog()->warn("autosave skipped: another editor holds the slot slot={}", slot.string());
+      return std::unexpected(fmt::format("another editor holds the autosave copies {} and {}",
+                                         support::path_text(slot), support::path_text(autosave::slot_beside(slot))));
+    }
+    state.claim = std::make_shared<autosave::SlotClaim>(std::move(*claim));
+  }
+  const std::filesystem::path& mine = state.claim->slot();
   // A crash mid-write keeps the previous slot; see write_slot for the order.
-  if (auto r = autosave::write_slot(engine.project(), slot, engine.current_path()); !r) {
+  if (auto r = autosave::write_slot(engine.project(), mine, engine.current_path()); !r) {
     if (r.error().sidecar) {
-      wlog()->warn("autosave meta write failed: {} slot={}", r.error().message, slot.string());
+      wlog()->warn("autosave meta write failed: {} slot={}", r.error().message, mine.string());
     } else {
-      wlog()->warn("autosave failed: {} slot={}", r.error().message, slot.string());
+      wlog()->warn("autosave failed: {} slot={}", r.error().message, mine.string());
     }
     return std::unexpected(r.error().message);
   }
-  state.slot = slot;
+  state.slot = mine;
   state.revision = engine.revision();
   return true;
 }
@@ -69,7 +88,16 @@ bool handle_restore_autosave(engine::Engine& engine, const cmd::RestoreAutosave&
   }
   wlog()->info("restored autosave autosave={} pool={}", c.autosave.string(), engine.project().media_pool.size());
   announce_project_media(ctx, engine.project());
-  state.slot = c.autosave;
+  state.claim = c.claim;
+  if (!state.claim) {
+    if (auto claim = autosave::SlotClaim::take(c.autosave)) {
+      state.claim = std::make_shared<autosave::SlotClaim>(std::move(*claim));
+    }
+  }
+  // A slot another editor holds stays that editor's: the next autosave
+  // writes one of this editor's own.
+  state.slot.reset();
+  if (state.claim) state.slot = c.autosave;
   state.revision = engine.revision();
   ctx.tl_rate = engine.project().timeline.frame_rate;
   publish_projection(engine, ctx.sink);

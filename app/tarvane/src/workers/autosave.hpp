@@ -15,6 +15,7 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,25 +66,76 @@ struct SlotWriteError {
     const std::optional<std::filesystem::path>& source,
     const std::function<bool()>& between = {});
 
+// A running editor's hold on one slot: an exclusive flock(2) on
+// "<slot>.lock" beside it. The preview worker holds the claim of the slot it
+// writes from its first write until it deletes or leaves the slot, and the
+// recovery scan holds the claim of the slot it offers until the question is
+// answered. No editor offers, writes or deletes a slot whose claim another
+// holds, so a second editor started with the same home neither offers the
+// first one's autosave nor deletes it. The lock goes with the process: the
+// slots of an editor that was killed can be claimed at once.
+class SlotClaim {
+ public:
+  // The claim; nothing when another process holds it (or this one, through
+  // another claim) or when the lock file cannot be made.
+  [[nodiscard]] static std::optional<SlotClaim> take(const std::filesystem::path& slot);
+  SlotClaim(SlotClaim&& other) noexcept;
+  SlotClaim& operator=(SlotClaim&& other) noexcept;
+  SlotClaim(const SlotClaim&) = delete;
+  SlotClaim& operator=(const SlotClaim&) = delete;
+  // Deletes the lock file and lets the lock go; the slot stays.
+  ~SlotClaim();
+
+  [[nodiscard]] const std::filesystem::path& slot() const { return slot_; }
+
+ private:
+  SlotClaim(std::filesystem::path slot, int fd) : slot_(std::move(slot)), fd_(fd) {}
+  void release();
+
+  std::filesystem::path slot_;
+  int fd_ = -1;
+};
+
+// The slot's file name followed by ".lock", in the same folder.
+[[nodiscard]] std::filesystem::path lock_path(const std::filesystem::path& slot);
+// Where an editor keeps its copy when another running editor holds `slot`
+// (the same project open in both): "<slot name less .tarvane>-<pid>.tarvane".
+[[nodiscard]] std::filesystem::path slot_beside(const std::filesystem::path& slot);
+
 // Deletes the slot, then its sidecar; errors (missing files too) are ignored.
+// The caller holds the slot's claim.
 void discard(const std::filesystem::path& slot);
+// Deletes the slot as discard does when no running editor holds it (a slot a
+// killed editor left of a project now saved); leaves it otherwise.
+void discard_unclaimed(const std::filesystem::path& slot);
 
 // Moves aside an "unsaved-<pid>" slot of this process's id left by an earlier
 // process that had the same id, so the preview worker of this process never
 // overwrites or deletes recovery data that it did not write. The slot keeps
-// being offered under its new name. Call before the preview worker starts.
+// being offered under its new name. A slot that a running editor holds (one
+// with this id in another process namespace) stays. Call before the preview
+// worker starts.
 void claim_unsaved_slot(const std::filesystem::path& folder);
 
 struct Candidate {
   std::filesystem::path slot;
   std::optional<std::filesystem::path> source;
   std::filesystem::file_time_type time;
+  // Held while the slot is offered; handed on to the preview worker with a
+  // restore.
+  std::shared_ptr<SlotClaim> claim;
 };
 
+// Which slots the scan may choose: the ones no running editor holds (the
+// start-up's scan, which claims the slot it chooses), or every one, as a
+// start after every running editor has ended would see them (no claim).
+enum class HeldSlots { kPassedOver, kAsAfterTheirEditorsEnd };
+
 // The scan: the newest slot that has a readable sidecar and whose project
-// file is missing or older than the slot. Nothing when the folder cannot be
-// listed or holds no such slot.
-[[nodiscard]] std::optional<Candidate> choose_slot(const std::filesystem::path& folder);
+// file is missing or older than the slot, of those `held` allows. Nothing
+// when the folder cannot be listed or holds no such slot.
+[[nodiscard]] std::optional<Candidate> choose_slot(const std::filesystem::path& folder,
+                                                   HeldSlots held = HeldSlots::kPassedOver);
 
 // The recovery question's text for a slot of `source`.
 [[nodiscard]] std::string recovery_text(const std::optional<std::filesystem::path>& source);

@@ -119,16 +119,28 @@ std::expected<void, SlotWriteError> write_slot(const models::Project& project,
   return {};
 }
 
+std::filesystem::path slot_beside(const std::filesystem::path& slot) {
+  return slot.parent_path() / fmt::format("{}-{}.tarvane", slot.stem().string(), ::getpid());
+}
+
 void discard(const std::filesystem::path& slot) {
   std::error_code ignored;
   std::filesystem::remove(slot, ignored);
   std::filesystem::remove(meta_path(slot), ignored);
 }
 
+void discard_unclaimed(const std::filesystem::path& slot) {
+  std::error_code error;
+  if (!std::filesystem::exists(slot, error) && !std::filesystem::exists(meta_path(slot), error)) return;
+  if (const auto claim = SlotClaim::take(slot)) discard(slot);
+}
+
 void claim_unsaved_slot(const std::filesystem::path& folder) {
   const std::filesystem::path mine = slot_path(folder, std::nullopt);
   std::error_code error;
   if (!std::filesystem::exists(mine, error)) return;
+  const auto claim = SlotClaim::take(mine);
+  if (!claim) return;
   // Whoever wrote it is gone: this process has that id now. The new name
   // still ends in ".tarvane", so the scan keeps offering it.
   const auto stamp = std::chrono::system_clock::now().time_since_epoch().count();
@@ -138,7 +150,7 @@ void claim_unsaved_slot(const std::filesystem::path& folder) {
   std::filesystem::rename(mine, aside, error);
 }
 
-std::optional<Candidate> choose_slot(const std::filesystem::path& folder) {
+std::optional<Candidate> choose_slot(const std::filesystem::path& folder, HeldSlots held) {
   std::error_code error;
   std::filesystem::directory_iterator it(folder, error);
   if (error) return std::nullopt;
@@ -161,7 +173,15 @@ std::optional<Candidate> choose_slot(const std::filesystem::path& folder) {
       const auto source_time = std::filesystem::last_write_time(*meta->source, source_error);
       if (!source_error && time <= source_time) continue;
     }
-    if (!chosen || time > chosen->time) chosen = Candidate{slot, meta->source, time};
+    if (chosen && time <= chosen->time) continue;
+    if (held == HeldSlots::kAsAfterTheirEditorsEnd) {
+      chosen = Candidate{slot, meta->source, time, nullptr};
+      continue;
+    }
+    // A slot a running editor holds is that editor's live work, not a crash's.
+    auto claim = SlotClaim::take(slot);
+    if (!claim) continue;
+    chosen = Candidate{slot, meta->source, time, std::make_shared<SlotClaim>(std::move(*claim))};
   }
   return chosen;
 }

@@ -34,6 +34,10 @@
 
 namespace tarvane::workers {
 
+namespace autosave {
+class SlotClaim;
+}  // namespace autosave
+
 // The assistant's plan (ordered steps, each an edit plus what it created in
 // the sandbox). Defined by the assistant bridge; the worker only carries it to
 // the installed plan handler.
@@ -145,7 +149,13 @@ struct RelinkFromFolder { std::filesystem::path folder; AskedIn asked_in; };
 struct DeleteMedia { std::string media; MediaClips clips = MediaClips::Keep; AskedIn asked_in; };
 struct NewSession {};
 struct Autosave {};
-struct RestoreAutosave { std::filesystem::path autosave; std::optional<std::filesystem::path> source; };
+// `claim`: the slot's claim that the recovery scan took, for the worker to
+// keep (it takes one itself when none comes).
+struct RestoreAutosave {
+  std::filesystem::path autosave;
+  std::optional<std::filesystem::path> source;
+  std::shared_ptr<autosave::SlotClaim> claim;
+};
 // The reply receives a copy of the live project; a gone receiver is ignored.
 struct AgentSnapshot { support::Sender<models::Project> reply; };
 struct ApplyAgentPlan { support::Sender<AgentPlanOutcome> reply; std::shared_ptr<const AgentPlan> plan; };

@@ -13,6 +13,7 @@
 
 #include "tarvane/engine/engine.hpp"
 #include "tarvane/models/project.hpp"
+#include "workers/autosave.hpp"
 #include "workers/clipboard.hpp"
 #include "workers/preview_command.hpp"
 #include "workers/ui_post.hpp"
@@ -117,9 +118,12 @@ struct WorkerContext {
 // again (said once), or working (nothing to say).
 enum class AutosaveHealth : std::uint8_t { kWorking, kFailing, kWorksAgain };
 
-// The autosave slot last written or restored, and the revision it holds.
+// The autosave slot last written or restored, and the revision it holds;
+// `claim` is held whenever `slot` is present (and also after a write that
+// failed, for the next try).
 struct AutosaveState {
   std::optional<std::filesystem::path> slot;
+  std::shared_ptr<autosave::SlotClaim> claim;
   std::uint64_t revision = 0;
   AutosaveHealth health = AutosaveHealth::kWorking;
 };

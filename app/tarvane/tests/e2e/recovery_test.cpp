@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -25,14 +27,39 @@ bool is_child() {
   return flag != nullptr && std::string_view(flag) == "1";
 }
 
-bool has_unsaved_slot(const fs::path& home) {
+// The slots of unsaved projects in the home's autosave folder.
+std::vector<fs::path> unsaved_slots(const fs::path& home) {
+  std::vector<fs::path> found;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(home / ".tarvane" / "autosave", error)) {
     const std::string name = entry.path().filename().string();
     // The slot is written after its sidecar: once it is there, it is offered.
-    if (name.starts_with("unsaved-") && name.ends_with(".tarvane")) return true;
+    if (name.starts_with("unsaved-") && name.ends_with(".tarvane")) found.push_back(entry.path());
   }
-  return false;
+  return found;
+}
+
+bool has_unsaved_slot(const fs::path& home) { return !unsaved_slots(home).empty(); }
+
+std::string contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Starts the child editor of RecoveryChild with `home`; true once it has its
+// edit autosaved.
+bool start_child_editor(QProcess& child, const TempHome& home) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HOME"), QString::fromStdString(home.path().string()));
+  env.insert(QStringLiteral("TARVANE_E2E_CHILD"), QStringLiteral("1"));
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::ForwardedChannels);
+  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RecoveryChild.*")});
+  if (!child.waitForStarted()) return false;
+  const bool ready = wait_until([&] { return fs::exists(home.path() / "child-ready") ||
+                                              child.state() == QProcess::NotRunning; },
+                                std::chrono::seconds(90));
+  return ready && fs::exists(home.path() / "child-ready");
 }
 
 // Runs in the child process only: edits a new project, lets the autosave
@@ -57,18 +84,7 @@ TEST(Recovery, RestoresUnsavedWorkAfterAKill) {
   if (is_child()) GTEST_SKIP();
   TempHome home("recovery");
   QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("HOME"), QString::fromStdString(home.path().string()));
-  env.insert(QStringLiteral("TARVANE_E2E_CHILD"), QStringLiteral("1"));
-  child.setProcessEnvironment(env);
-  child.setProcessChannelMode(QProcess::ForwardedChannels);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=RecoveryChild.*")});
-  ASSERT_TRUE(child.waitForStarted());
-  const bool ready = wait_until([&] { return fs::exists(home.path() / "child-ready") ||
-                                              child.state() == QProcess::NotRunning; },
-                                std::chrono::seconds(90));
-  ASSERT_TRUE(ready && fs::exists(home.path() / "child-ready")) << "the child never got its edits autosaved";
+  ASSERT_TRUE(start_child_editor(child, home)) << "the child never got its edits autosaved";
   child.kill();
   ASSERT_TRUE(child.waitForFinished(10000));
   ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
@@ -80,6 +96,40 @@ TEST(Recovery, RestoresUnsavedWorkAfterAKill) {
   EXPECT_EQ(editor.asked.front(), QStringLiteral("Restore unsaved work?"));
   ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
   EXPECT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === 1")));
+}
+
+// A second editor started with the same home while the first has unsaved
+// work autosaved (two real processes): it asks nothing, so the Discard that
+// erased the first one's slot is never offered, and it keeps its own work in
+// a slot of its own beside the first one's. Killed, the first one leaves its
+// slot whole for the next start.
+TEST(Recovery, ASecondEditorLeavesTheRunningOnesSlotAlone) {
+  if (is_child()) GTEST_SKIP();
+  TempHome home("recovery-two");
+  QProcess child;
+  ASSERT_TRUE(start_child_editor(child, home)) << "the child never got its edits autosaved";
+  const std::vector<fs::path> first = unsaved_slots(home.path());
+  ASSERT_EQ(first.size(), 1u);
+  const std::string work = contents(first.front());
+  const std::string meta = contents(workers::autosave::meta_path(first.front()));
+
+  {
+    Editor second;
+    second.question_answers.push_back(QStringLiteral("Discard"));
+    ASSERT_TRUE(second.started());
+    // The question would come 300 ms after the start.
+    EXPECT_FALSE(wait_until([&] { return !second.asked.empty(); }, std::chrono::seconds(3)))
+        << second.asked.front().toStdString();
+    shell::CommandSender& sender = *second.session().sender();
+    sender.send(workers::cmd::AddMarker{"m", "red", 0});
+    sender.send(workers::cmd::Autosave{});
+    ASSERT_TRUE(shell::wait_until_handled(sender, std::chrono::seconds(20)));
+    EXPECT_EQ(unsaved_slots(home.path()).size(), 2u);
+  }
+  child.kill();
+  ASSERT_TRUE(child.waitForFinished(10000));
+  EXPECT_EQ(contents(first.front()), work);
+  EXPECT_EQ(contents(workers::autosave::meta_path(first.front())), meta);
 }
 
 // An autosave this session writes before the recovery question comes up is

@@ -41,10 +41,13 @@ const QString kQuestion = QStringLiteral("Unsaved changes");
   return change_project(editor);
 }
 
-// Whether the next start would offer a recovery, once the worker is idle.
+// Whether the next start would offer a recovery (were this editor to end
+// now), once the worker is idle.
 bool recovery_would_be_offered(Editor& editor) {
   EXPECT_TRUE(shell::wait_until_handled(*editor.session().sender(), std::chrono::seconds(20)));
-  return workers::autosave::choose_slot(workers::autosave::dir()).has_value();
+  return workers::autosave::choose_slot(workers::autosave::dir(),
+                                        workers::autosave::HeldSlots::kAsAfterTheirEditorsEnd)
+      .has_value();
 }
 
 // Each way of leaving asks, names the project, and Cancel keeps it open.

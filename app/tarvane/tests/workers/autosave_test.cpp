@@ -8,6 +8,7 @@
 #include <csignal>
 
 #include "shell/temp_home.hpp"
+#include "slot_held_elsewhere.hpp"
 #include "tarvane/testing/child_output.hpp"
 #include "tarvane/support/utf8.hpp"
 
@@ -180,6 +181,33 @@ TEST_F(RecoveryScan, AnEarlierProcessesUnsavedSlotWithOurIdIsMovedAsideNotLost) 
   EXPECT_EQ(read_text(chosen->slot), "project");
   claim_unsaved_slot(folder_);  // nothing of ours left: no change
   EXPECT_TRUE(std::filesystem::exists(chosen->slot));
+}
+
+// The slots of a running editor are its live work: a second editor's scan
+// neither offers them nor deletes or moves them, and holds the one it offers
+// until the answer. Once the editor is gone, its slot is a crash's.
+TEST_F(RecoveryScan, ASlotAnotherRunningEditorHoldsIsNeitherOfferedNorTouched) {
+  const auto live = slot("live.tarvane", "{\"source\":null}", 5s);
+  const auto left = slot("left.tarvane", "{\"source\":null}", 30s);
+  const auto unsaved = slot(slot_name(std::nullopt), "{\"source\":null}", 60s);
+  {
+    SlotHeldElsewhere live_editor(live);
+    SlotHeldElsewhere same_id_editor(unsaved);
+    ASSERT_TRUE(live_editor.held() && same_id_editor.held());
+    auto chosen = choose_slot(folder_);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->slot, left);
+    EXPECT_FALSE(choose_slot(folder_));  // the offered one is held now
+    discard_unclaimed(live);
+    claim_unsaved_slot(folder_);
+    for (const auto& kept : {live, unsaved}) {
+      EXPECT_EQ(read_text(kept), "project") << kept;
+      EXPECT_TRUE(std::filesystem::exists(meta_path(kept))) << kept;
+    }
+  }
+  const auto chosen = choose_slot(folder_);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->slot, live);
 }
 
 TEST(AutosaveWrite, AStopBetweenTheTwoWritesLeavesNoSlotTheScanPassesOver) {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "slot_held_elsewhere.hpp"
 #include "tarvane/testing/unprivileged.hpp"
 #include "worker_fixture.hpp"
 #include "workers/autosave.hpp"
@@ -179,10 +180,12 @@ TEST_F(ProjectCommandsTest, AutosaveWritesOncePerRevisionAndDropsTheSlotOfASaved
   std::ifstream meta(autosave::meta_path(slot));
   std::string text((std::istreambuf_iterator<char>(meta)), {});
   EXPECT_EQ(text, R"({"source":null})");
-  // No leftovers of the temporary files.
+  // No leftovers of the temporary files: the slot, its sidecar and the lock
+  // that says this editor holds it.
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++files;
-  EXPECT_EQ(files, 2u);
+  EXPECT_EQ(files, 3u);
+  EXPECT_TRUE(std::filesystem::exists(autosave::lock_path(slot)));
 
   std::filesystem::remove(slot);
   run(cmd::Autosave{});  // same revision: nothing rewritten
@@ -198,6 +201,34 @@ TEST_F(ProjectCommandsTest, AutosaveWritesOncePerRevisionAndDropsTheSlotOfASaved
   EXPECT_FALSE(std::filesystem::exists(slot));
   EXPECT_FALSE(std::filesystem::exists(autosave::slot_path(folder, path)));
   EXPECT_FALSE(state.autosave.slot.has_value());
+}
+
+// The same project open in a second editor that holds its slot: this
+// editor neither deletes that slot (the project being saved here) nor writes
+// into it, but keeps its own copy beside it, and saving deletes only that.
+TEST_F(ProjectCommandsTest, AutosaveLeavesTheSlotAnotherEditorHoldsAlone) {
+  const auto path = dir_ / "shared.tarvane";
+  add_track();
+  run(cmd::Save{path});
+  const auto theirs = autosave::slot_path(autosave::dir(), path);
+  std::filesystem::create_directories(autosave::dir());
+  std::ofstream(theirs) << "their work";
+  ASSERT_TRUE(autosave::write_meta(theirs, path));
+  autosave::SlotHeldElsewhere other_editor(theirs);
+  ASSERT_TRUE(other_editor.held());
+
+  run(cmd::Autosave{});
+  add_track();
+  run(cmd::Autosave{});
+  const auto mine = autosave::slot_beside(theirs);
+  EXPECT_EQ(state.autosave.slot, mine);
+  EXPECT_TRUE(std::filesystem::exists(mine));
+  run(cmd::Save{path});
+  run(cmd::Autosave{});
+  EXPECT_FALSE(std::filesystem::exists(mine));
+  std::ifstream in(theirs);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "their work");
+  EXPECT_TRUE(std::filesystem::exists(autosave::meta_path(theirs)));
 }
 
 // The copies of the user's work are the user's alone: the folder is theirs
@@ -274,12 +305,12 @@ TEST_F(ProjectCommandsTest, ASaveDeletesTheSlotOfTheWorkItSavedAtOnce) {
     add_track();
     run(cmd::Autosave{});
     ASSERT_TRUE(std::filesystem::exists(s.slot)) << s.save;
-    ASSERT_TRUE(autosave::choose_slot(folder).has_value()) << s.save;
+    ASSERT_TRUE(autosave::choose_slot(folder, autosave::HeldSlots::kAsAfterTheirEditorsEnd)) << s.save;
     run(cmd::Save{s.to});
     ASSERT_FALSE(engine->has_unsaved_changes()) << s.save;
     EXPECT_FALSE(std::filesystem::exists(s.slot)) << s.save;
     EXPECT_FALSE(std::filesystem::exists(autosave::meta_path(s.slot))) << s.save;
-    EXPECT_FALSE(autosave::choose_slot(folder).has_value()) << s.save;
+    EXPECT_FALSE(autosave::choose_slot(folder, autosave::HeldSlots::kAsAfterTheirEditorsEnd)) << s.save;
   }
 }
 
