@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "globals/quick_accessible.hpp"
+
 namespace tarvane::globals {
 namespace {
 
@@ -41,14 +43,7 @@ class ComboBoxAccessible final : public QAccessibleObject,
   [[nodiscard]] QWindow* window() const override { return item_ ? item_->window() : nullptr; }
 
   [[nodiscard]] QAccessibleInterface* parent() const override {
-    if (!item_) return nullptr;
-    QQuickWindow* window = item_->window();
-    QQuickItem* content = window != nullptr ? window->contentItem() : nullptr;
-    for (QQuickItem* up = item_->parentItem(); up != nullptr; up = up->parentItem()) {
-      if (up == content) break;
-      if (QAccessibleInterface* found = QAccessible::queryAccessibleInterface(up)) return found;
-    }
-    return window != nullptr ? QAccessible::queryAccessibleInterface(window) : nullptr;
+    return item_ ? accessible_parent(*item_) : nullptr;
   }
 
   [[nodiscard]] QAccessibleInterface* child(int index) const override {
@@ -73,27 +68,20 @@ class ComboBoxAccessible final : public QAccessibleObject,
   }
 
   [[nodiscard]] QAccessible::State state() const override {
-    QAccessible::State state;
     if (!item_) {
-      state.invalid = true;
-      return state;
+      QAccessible::State gone;
+      gone.invalid = true;
+      return gone;
     }
-    const QQuickWindow* window = item_->window();
-    state.invisible = window == nullptr || !window->isVisible() || !item_->isVisible() || item_->opacity() <= 0;
-    state.disabled = !item_->isEnabled();
+    QAccessible::State state = item_state(*item_);
     state.focusable = true;
-    state.focused = item_->hasActiveFocus();
     state.expandable = true;
     state.expanded = item_->expanded();
     state.collapsed = !item_->expanded();
     return state;
   }
 
-  [[nodiscard]] QRect rect() const override {
-    if (!item_ || item_->window() == nullptr) return {};
-    const QRectF scene = item_->mapRectToScene(QRectF(0, 0, item_->width(), item_->height()));
-    return QRect(item_->window()->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize());
-  }
+  [[nodiscard]] QRect rect() const override { return item_ ? screen_rect(*item_) : QRect(); }
 
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);

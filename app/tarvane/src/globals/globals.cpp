@@ -2,6 +2,8 @@
 
 #include "globals/globals.hpp"
 
+#include "globals/menu_item_accessible.hpp"
+
 namespace tarvane::globals {
 namespace {
 
@@ -13,6 +15,7 @@ void install(const std::unique_ptr<T>& global) {
 }  // namespace
 
 void register_for_qml(Globals& g) {
+  install_menu_item_accessibility();
   install(g.assistant_state);
   install(g.app_state);
   install(g.canvas_state);

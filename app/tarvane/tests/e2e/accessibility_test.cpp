@@ -27,22 +27,27 @@ using nlohmann::json;
 // editor; its standard output, or nothing (the test then fails) when it
 // fails or hangs.
 std::optional<QString> client(const QStringList& args) {
-  QProcess process;
-  process.start(QStringLiteral("/usr/bin/python3"),
-                QStringList{QStringLiteral(TARVANE_ATSPI_CLIENT), QString::number(QCoreApplication::applicationPid())} +
-                    args);
-  if (!wait_until([&] { return process.state() == QProcess::NotRunning; }, std::chrono::seconds(90))) {
-    process.kill();
-    process.waitForFinished();
-    ADD_FAILURE() << "the accessibility client did not finish: " << args.join(' ').toStdString();
-    return std::nullopt;
-  }
-  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+  // A client that starts while the registry is still taking in a window
+  // just made may find the bus not answering yet; it is asked again.
+  for (int attempt = 1;; ++attempt) {
+    QProcess process;
+    process.start(QStringLiteral("/usr/bin/python3"),
+                  QStringList{QStringLiteral(TARVANE_ATSPI_CLIENT), QString::number(QCoreApplication::applicationPid())} +
+                      args);
+    if (!wait_until([&] { return process.state() == QProcess::NotRunning; }, std::chrono::seconds(90))) {
+      process.kill();
+      process.waitForFinished();
+      ADD_FAILURE() << "the accessibility client did not finish: " << args.join(' ').toStdString();
+      return std::nullopt;
+    }
+    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+      return QString::fromUtf8(process.readAllStandardOutput());
+    const QString errors = QString::fromUtf8(process.readAllStandardError());
+    if (attempt < 3 && errors.contains(QStringLiteral("Couldn't connect to accessibility bus"))) continue;
     ADD_FAILURE() << "the accessibility client failed: " << args.join(' ').toStdString() << "\n"
-                  << process.readAllStandardError().toStdString();
+                  << errors.toStdString();
     return std::nullopt;
   }
-  return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 // Every object of the editor's accessible tree, as the client describes it.
@@ -175,6 +180,58 @@ TEST(Accessibility, TheInspectorAndTheWindowSpeakToAssistiveTechnology) {
     EXPECT_FALSE((*field).value("text", std::string()).empty()) << field->dump();
     EXPECT_EQ((*field)["actions"], std::vector<std::string>{"Press"});
   }
+}
+
+bool has_state(const json& node, const char* state) {
+  const json& states = node["states"];
+  return std::find(states.begin(), states.end(), state) != states.end();
+}
+
+// The File menu as a screen reader meets it: a row drawn disabled is said to
+// be, every row can be pressed, and Open Recent is a submenu that holds the
+// recent project. A press runs the row's command.
+TEST(Accessibility, TheFileMenusRowsSayWhetherTheyActAndArePressed) {
+  TempHome home("accessibility-menu");
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project());
+  // Saved and unchanged: Save has nothing to do, and the project is recent.
+  editor.file_answers.push_back(QString::fromStdString((home.path() / "trip.tarvane").string()));
+  editor.key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty")));
+
+  const std::vector<json> window = tree();
+  const json* file = find(window, "push button", "File");
+  ASSERT_NE(file, nullptr) << names(window, "push button");
+  ASSERT_TRUE(act(*file, "Press"));
+  ASSERT_TRUE(wait_until([&] {
+    QQuickItem* bar = editor.item(QStringLiteral("TopBar"));
+    return bar != nullptr && bar->property("file_menu").value<QObject*>() != nullptr;
+  }));
+  editor.settle();
+  const std::vector<json> nodes = tree();
+  for (const char* label : {"New Project", "Open\u2026", "Open Recent", "Save", "Save As\u2026", "Canvas Settings\u2026"}) {
+    SCOPED_TRACE(label);
+    const json* row = find(nodes, "menu item", label);
+    ASSERT_NE(row, nullptr) << names(nodes, "menu item");
+    EXPECT_EQ((*row)["actions"], std::vector<std::string>{"Press"}) << row->dump();
+    const bool acts = std::string(label) != "Save";
+    EXPECT_EQ(has_state(*row, "enabled"), acts) << row->dump();
+    EXPECT_EQ(has_state(*row, "sensitive"), acts) << row->dump();
+  }
+  const json* recent = find(nodes, "menu item", "Open Recent");
+  ASSERT_NE(recent, nullptr);
+  EXPECT_TRUE(has_state(*recent, "expandable")) << recent->dump();
+  const std::string under = (*recent)["path"].get<std::string>() + ".";
+  const bool holds_trip = std::any_of(nodes.begin(), nodes.end(), [&](const json& node) {
+    return node["role"] == "menu item" && node["name"] == "trip" && node["path"].get<std::string>().starts_with(under);
+  });
+  EXPECT_TRUE(holds_trip) << "Open Recent holds no row for the recent project";
+
+  const json* canvas = find(nodes, "menu item", "Canvas Settings\u2026");
+  ASSERT_NE(canvas, nullptr);
+  ASSERT_TRUE(act(*canvas, "Press"));
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("AppState.canvas_dialog_open")));
 }
 
 // A font size set through assistive technology is an edit of the text clip,

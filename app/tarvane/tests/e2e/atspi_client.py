@@ -43,7 +43,8 @@ def at(app, path):
 
 
 def describe(node, path):
-    record = {"path": path, "role": node.get_role_name(), "name": node.get_name()}
+    record = {"path": path, "role": node.get_role_name(), "name": node.get_name(),
+              "states": sorted(state.value_nick for state in node.get_state_set().get_states())}
     interfaces = node.get_interfaces()
     if "Value" in interfaces:
         value = node.get_value_iface()

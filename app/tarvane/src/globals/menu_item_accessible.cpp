@@ -1,0 +1,110 @@
+// The accessibility interface of the window's menu rows.
+
+#include "globals/menu_item_accessible.hpp"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include "globals/quick_accessible.hpp"
+
+namespace tarvane::globals {
+namespace {
+
+class MenuItemAccessible final : public QAccessibleObject, public QAccessibleActionInterface {
+ public:
+  explicit MenuItemAccessible(QQuickItem* item) : QAccessibleObject(item), item_(item) {}
+
+  [[nodiscard]] QWindow* window() const override { return item_ ? item_->window() : nullptr; }
+  [[nodiscard]] QAccessibleInterface* parent() const override {
+    return item_ ? accessible_parent(*item_) : nullptr;
+  }
+
+  // A submenu's row holds the submenu: its popup, whose rows are the
+  // submenu's items.
+  [[nodiscard]] QAccessibleInterface* child(int index) const override {
+    QQuickItem* popup = submenu_popup();
+    return index == 0 && popup != nullptr ? QAccessible::queryAccessibleInterface(popup) : nullptr;
+  }
+  [[nodiscard]] int childCount() const override { return submenu_popup() != nullptr ? 1 : 0; }
+  [[nodiscard]] int indexOfChild(const QAccessibleInterface* child) const override {
+    QQuickItem* popup = submenu_popup();
+    return child != nullptr && popup != nullptr && child->object() == popup ? 0 : -1;
+  }
+
+  [[nodiscard]] QAccessible::Role role() const override { return QAccessible::MenuItem; }
+
+  [[nodiscard]] QString text(QAccessible::Text kind) const override {
+    if (!item_ || kind != QAccessible::Name) return {};
+    return item_->property("text").toString();
+  }
+
+  [[nodiscard]] QAccessible::State state() const override {
+    if (!item_) {
+      QAccessible::State gone;
+      gone.invalid = true;
+      return gone;
+    }
+    QAccessible::State state = item_state(*item_);
+    state.focusable = true;
+    state.focused = state.focused || item_->property("highlighted").toBool();
+    if (has_submenu()) {
+      state.hasPopup = true;
+      state.expandable = true;
+      QQuickItem* popup = submenu_popup();
+      state.expanded = popup != nullptr && popup->isVisible();
+    }
+    return state;
+  }
+
+  [[nodiscard]] QRect rect() const override { return item_ ? screen_rect(*item_) : QRect(); }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+    return QAccessibleObject::interface_cast(type);
+  }
+
+  [[nodiscard]] QStringList actionNames() const override { return {pressAction()}; }
+
+  // As a click on the row: it runs the row's command and closes the menu, or
+  // opens the row's submenu. A disabled row does nothing.
+  void doAction(const QString& name) override {
+    if (!item_ || name != pressAction() || !item_->isEnabled()) return;
+    QMetaObject::invokeMethod(item_, "clicked", Qt::QueuedConnection);
+  }
+
+  [[nodiscard]] QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  [[nodiscard]] QObject* submenu() const {
+    return item_ ? item_->property("subMenu").value<QObject*>() : nullptr;
+  }
+  [[nodiscard]] bool has_submenu() const { return submenu() != nullptr; }
+  // The item the submenu draws in: its content item's parent.
+  [[nodiscard]] QQuickItem* submenu_popup() const {
+    QObject* menu = submenu();
+    auto* content = menu != nullptr ? menu->property("contentItem").value<QQuickItem*>() : nullptr;
+    return content != nullptr ? content->parentItem() : nullptr;
+  }
+
+  QPointer<QQuickItem> item_;
+};
+
+QAccessibleInterface* menu_item_factory(const QString&, QObject* object) {
+  if (object == nullptr || !object->inherits("QQuickMenuItem")) return nullptr;
+  return new MenuItemAccessible(qobject_cast<QQuickItem*>(object));
+}
+
+}  // namespace
+
+void install_menu_item_accessibility() {
+  // Asked before the toolkit's factory, which answers for every item: the
+  // factory installed last is asked first.
+  QAccessible::removeFactory(&menu_item_factory);
+  QAccessible::installFactory(&menu_item_factory);
+}
+
+}  // namespace tarvane::globals
