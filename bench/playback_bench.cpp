@@ -145,7 +145,7 @@ int main(int, char** argv) {
       video.string() + "'";
   if (std::system(make.c_str()) != 0) fail("ffmpeg could not make the clip");
 
-  auto device = workers::audio::rtaudio_backend();
+  auto device = workers::audio::system_backend();
   auto output = workers::audio::open_audio_output(*device);
   const bool real_device = output.clock.mixer.has_value();
   PacedDevice paced;

@@ -44,6 +44,10 @@ class OutputBackend {
 
 // The RtAudio facility (PulseAudio or ALSA on Linux).
 [[nodiscard]] std::unique_ptr<OutputBackend> rtaudio_backend();
+// The system's output: a stream on the PulseAudio server when one answers
+// (it reports its latency, which the playback clock takes off), else the
+// RtAudio facility.
+[[nodiscard]] std::unique_ptr<OutputBackend> system_backend();
 
 struct AudioOutput {
   PlaybackClock clock;                   // without mixer and with rate 0 after the fallback

@@ -55,10 +55,25 @@ std::int32_t PlaybackClock::audio_position_at(std::int32_t fps_num, std::int32_t
   const std::int64_t base = shared->start_frame.load(std::memory_order_acquire);
   i128 pos = base;
   if (fps_num > 0 && fps_den > 0 && sample_rate > 0) {
-    const auto taken = static_cast<std::int64_t>(
-        std::min<std::uint64_t>(shared->frames_played.load(std::memory_order_acquire),
-                                std::numeric_limits<std::int64_t>::max() / 2));
-    std::int64_t frames = taken;
+    // Taken and not heard yet: the picture waits for the sound it goes with.
+    const auto taken = static_cast<std::int64_t>(std::min<std::uint64_t>(
+        shared->frames_played.load(std::memory_order_acquire), std::numeric_limits<std::int64_t>::max() / 4));
+    const std::uint64_t current = shared->session.load(std::memory_order_acquire);
+    std::int64_t heard = 0;
+    const std::int64_t heard_at = shared->heard_frames.load(std::memory_order_acquire);
+    const std::int64_t heard_ns = shared->heard_ns.load(std::memory_order_acquire);
+    // A report being written clears heard_session first and sets it last.
+    if (shared->heard_session.load(std::memory_order_acquire) == current &&
+        shared->heard_frames.load(std::memory_order_acquire) == heard_at &&
+        shared->heard_ns.load(std::memory_order_acquire) == heard_ns) {
+      const std::int64_t since_ns = std::max<std::int64_t>(now_ns - heard_ns, 0);
+      const i128 carried = static_cast<i128>(heard_at) + static_cast<i128>(since_ns) * sample_rate / 1'000'000'000;
+      heard = static_cast<std::int64_t>(std::min<i128>(carried, taken));
+    } else {
+      heard = taken - std::clamp<std::int64_t>(shared->output_latency_frames.load(std::memory_order_acquire), 0,
+                                               std::numeric_limits<std::int64_t>::max() / 4);
+    }
+    std::int64_t frames = std::max<std::int64_t>(heard, 0);
     const std::int64_t first_ns = shared->first_played_ns.load(std::memory_order_acquire);
     if (first_ns > 0) {
       const std::uint64_t session = shared->session.load(std::memory_order_acquire);
@@ -70,9 +85,9 @@ std::int32_t PlaybackClock::audio_position_at(std::int32_t fps_num, std::int32_t
       const std::int64_t since_ns = std::max<std::int64_t>(now_ns - shared->smooth_ns.load(std::memory_order_relaxed), 0);
       frames = shared->smooth_frames.load(std::memory_order_relaxed) +
                static_cast<std::int64_t>(static_cast<i128>(since_ns) * sample_rate / 1'000'000'000);
-      const std::int64_t lowest = taken - smooth_lag_frames();
-      if (frames > taken || frames < lowest) {
-        frames = std::clamp(frames, lowest, taken);
+      const std::int64_t lowest = heard - smooth_lag_frames();
+      if (frames > heard || frames < lowest) {
+        frames = std::clamp(frames, lowest, heard);
         shared->smooth_frames.store(frames, std::memory_order_relaxed);
         shared->smooth_ns.store(now_ns, std::memory_order_relaxed);
       }
@@ -148,6 +163,21 @@ void output_callback(std::span<float> buffer, OutputCallbackState& state) {
       shared.first_played_ns.store(steady_now_ns(), std::memory_order_release);
     if (underrun) shared.underruns.fetch_add(1, std::memory_order_acq_rel);
   }
+}
+
+void report_output_latency(PlaybackShared& shared, std::int64_t latency_frames, std::int64_t now_ns) {
+  latency_frames = std::max<std::int64_t>(latency_frames, 0);
+  shared.output_latency_frames.store(latency_frames, std::memory_order_release);
+  // A start between the two reads of the session would pair the count of one
+  // session with the other; that report is left out.
+  const std::uint64_t session = shared.session.load(std::memory_order_acquire);
+  const auto taken = static_cast<std::int64_t>(std::min<std::uint64_t>(
+      shared.frames_played.load(std::memory_order_acquire), std::numeric_limits<std::int64_t>::max() / 4));
+  if (shared.session.load(std::memory_order_acquire) != session) return;
+  shared.heard_session.store(0, std::memory_order_release);
+  shared.heard_frames.store(taken - latency_frames, std::memory_order_release);
+  shared.heard_ns.store(now_ns, std::memory_order_release);
+  shared.heard_session.store(session, std::memory_order_release);
 }
 
 void on_stream_error(std::string_view text) {

@@ -24,7 +24,19 @@ namespace tarvane::workers::audio {
 struct PlaybackShared {
   std::atomic<std::uint64_t> session{0};
   std::atomic<std::int64_t> start_frame{0};
+  // Frames of the session the output has taken from the mixer; they are
+  // heard some time later (see report_output_latency).
   std::atomic<std::uint64_t> frames_played{0};
+  // Frames the output has taken (of any session, silence too) that were not
+  // heard yet when it last said (its buffer and the sound server's); 0 for
+  // an output that says nothing.
+  std::atomic<std::int64_t> output_latency_frames{0};
+  // What of the session had been heard at heard_ns (steady-clock
+  // nanoseconds): frames_played less the latency at that moment. Valid
+  // while heard_session is the current session.
+  std::atomic<std::int64_t> heard_frames{0};
+  std::atomic<std::int64_t> heard_ns{0};
+  std::atomic<std::uint64_t> heard_session{0};
   std::atomic<std::uint64_t> underruns{0};  // never reset
   std::atomic<bool> playing{false};
   std::atomic<bool> scrubbing{false};
@@ -56,14 +68,17 @@ struct PlaybackClock {
   // (sample_rate × fps_den), truncated, clamped to the 32-bit range; just
   // start_frame when a rate is not positive.
   //
-  // `frames` is the device's count of frames taken (frames_played), smoothed:
+  // `frames` is the count of frames heard: the output's last report of what
+  // was heard (heard_frames at heard_ns) carried on at the sample rate, never
+  // past frames_played; before the session's first report, frames_played
+  // less the last latency reported. Smoothed:
   // devices take frames in bursts (a sound server that wakes every 100 ms
   // takes 100 ms at once), and a playhead that jumped with them showed a
   // tenth of the pictures. From the device's first frames on, the frames
-  // follow the steady clock, never past what the device has taken (it stalls
+  // follow the steady clock, never past what has been heard (they stall
   // with the device) and never more than smooth_lag_frames() behind it.
   // Before the device has taken frames this session (first_played_ns 0),
-  // `frames` is frames_played as it is. Call it from one thread.
+  // `frames` is the count heard as it is. Call it from one thread.
   [[nodiscard]] std::int32_t audio_position(std::int32_t fps_num, std::int32_t fps_den) const;
   // The same at the steady-clock time `now_ns`.
   [[nodiscard]] std::int32_t audio_position_at(std::int32_t fps_num, std::int32_t fps_den, std::int64_t now_ns) const;
@@ -83,6 +98,9 @@ struct OutputCallbackState {
   std::uint32_t channels = 2;
   bool has_chunk = false;  // the ring's front chunk is the one being played
   std::size_t read_pos = 0;
+  // The frames an output that fills a device's buffer holds ahead of what
+  // the callback hands it, as the device says when the stream starts.
+  std::atomic<std::int64_t> device_latency_frames{0};
 };
 
 // Steady-clock nanoseconds, as the clock's times are kept.
@@ -91,6 +109,12 @@ struct OutputCallbackState {
 // Fills `buffer` (interleaved over state.channels) from the chunks of the
 // current session. Never allocates, locks or waits.
 void output_callback(std::span<float> buffer, OutputCallbackState& state);
+
+// Called by the output on its own thread right after it has handed frames
+// on (after the callback, or after the write to a sound server): of the
+// frames taken, `latency_frames` are not heard yet at `now_ns`.
+void report_output_latency(PlaybackShared& shared, std::int64_t latency_frames,
+                           std::int64_t now_ns);
 
 // Logs "audio stream error: {}"; the stream is left as it is.
 void on_stream_error(std::string_view text);

@@ -43,6 +43,9 @@ int rtaudio_callback(void* output, void* /*input*/, unsigned int frames, double 
   const std::size_t n =
       static_cast<std::size_t>(frames) * std::max<std::uint32_t>(state->channels, 1);
   output_callback(std::span<float>(static_cast<float*>(output), n), *state);
+  // The frames just handed over are heard once the device's buffer ahead of them has played.
+  report_output_latency(*state->shared, state->device_latency_frames.load(std::memory_order_relaxed),
+                        steady_now_ns());
   return 0;
 }
 
@@ -118,6 +121,8 @@ class RtAudioBackend final : public OutputBackend {
       dac.openStream(&params, nullptr, RTAUDIO_FLOAT32, config.sample_rate, &buffer_frames,
                      &rtaudio_callback, &stream->state(), nullptr, &rtaudio_error);
       dac.startStream();
+      // What the device holds beyond the callback's buffer is heard that much later.
+      stream->state().device_latency_frames.store(dac.getStreamLatency(), std::memory_order_relaxed);
       return std::unique_ptr<OutputStream>(std::move(stream));
     } catch (const std::exception& e) {
       return std::unexpected(std::string(e.what()));

@@ -11,6 +11,6 @@ void release() {}
 
 void wait_released() {}
 
-std::unique_ptr<workers::audio::OutputBackend> audio_facility() { return workers::audio::rtaudio_backend(); }
+std::unique_ptr<workers::audio::OutputBackend> audio_facility() { return workers::audio::system_backend(); }
 
 }  // namespace tarvane::runtime

@@ -106,7 +106,7 @@ TEST(AudioOutput, DroppingTheStreamEndsAndJoinsTheMixer) {
 
 TEST(AudioOutput, TheSystemDeviceOpensOrFallsBackWithoutCrashing) {
   support::LogCapture logs;
-  auto backend = rtaudio_backend();
+  auto backend = system_backend();
   AudioOutput out = open_audio_output(*backend);
   EXPECT_TRUE(logs.contains("audio output ready", kLogTarget) ||
               logs.contains("audio output unavailable, playback clock falls back to wall time: ",

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "tarvane/support/log.hpp"
 
 namespace tarvane::workers::audio {
@@ -165,6 +167,47 @@ TEST(PlaybackClock, ADeviceThatTakesFramesInBurstsGivesAPositionThatFollowsTheSt
   // A new session starts over from its own first frames.
   out.clock.start(100);
   EXPECT_EQ(out.clock.audio_position_at(48'000, 1, first), 100);
+}
+
+// The output holds what it took for a while before it is heard (a sound
+// server's buffer): the position is what has been heard, so the picture
+// keeps with the sound instead of running that far ahead of it. One tick a
+// frame, and no frames taken yet by the callback's count, so the position is
+// the frames heard as they are.
+TEST(PlaybackClock, ThePositionIsWhatTheOutputSaysHasBeenHeard) {
+  PlaybackClock clock;
+  auto [tx, rx] = support::make_channel<MixerCommand>();
+  clock.mixer = tx;
+  clock.sample_rate = 48'000;
+  PlaybackShared& shared = *clock.shared;
+  constexpr std::int64_t ms = 1'000'000;
+  // The last report, of the session before: 125 ms still to be heard.
+  report_output_latency(shared, 6'000, 10 * ms);
+  clock.start(0);
+  struct Case {
+    const char* what;
+    std::uint64_t taken;              // frames the output has taken this session
+    std::optional<std::int64_t> latency;  // reported now, when set
+    std::int64_t now_ms;
+    std::int32_t position;
+  };
+  const Case cases[] = {
+      {"nothing heard yet", 4'000, std::nullopt, 20, 0},
+      {"before this session's report: the last latency", 9'000, std::nullopt, 30, 3'000},
+      {"a report", 9'000, 5'000, 100, 4'000},
+      {"carried on at the sample rate", 9'000, std::nullopt, 150, 6'400},
+      {"never past what was taken", 9'000, std::nullopt, 300, 9'000},
+      {"a report of more still to hear", 9'000, 8'000, 300, 1'000},
+  };
+  for (const Case& c : cases) {
+    shared.frames_played = c.taken;
+    if (c.latency) report_output_latency(shared, *c.latency, c.now_ms * ms);
+    EXPECT_EQ(clock.audio_position_at(48'000, 1, c.now_ms * ms), c.position) << c.what;
+  }
+  // A new session does not take the last one's report.
+  clock.start(50);
+  shared.frames_played = 2'000;
+  EXPECT_EQ(clock.audio_position_at(48'000, 1, 310 * ms), 50);
 }
 
 TEST(PlaybackClock, StreamErrorsAreLogged) {
