@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Tarvane
 import Tarvane.Globals
 
 // The previous- or next-keyframe arrow of a ValueMenu. A negative target
@@ -16,7 +17,7 @@ Rectangle {
     radius: 3
     color: area.containsMouse && root.target_frame >= 0 ? "#14FFFFFF" : "transparent"
 
-    Shape {
+    ClippedShape {
         objectName: "arrow"
         x: 4
         y: (root.height - 8) / 2

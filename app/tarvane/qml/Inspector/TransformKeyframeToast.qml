@@ -16,7 +16,7 @@ Rectangle {
     radius: 3
     color: "#1FD4A017"
 
-    Shape {
+    ClippedShape {
         objectName: "icon"
         x: 8
         y: (26 - 7) / 2

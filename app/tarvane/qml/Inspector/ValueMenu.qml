@@ -70,7 +70,7 @@ Item {
             opacity: root.keyframe_enabled ? 1 : 0.4
             color: toggle_area.containsMouse && root.keyframe_enabled ? "#14FFFFFF" : "transparent"
 
-            Shape {
+            ClippedShape {
                 objectName: "diamond"
                 x: 4.5
                 y: (root.height - 9) / 2

@@ -26,7 +26,7 @@ Item {
         color: "#080B12"
         clip: true
 
-        Shape {
+        ClippedShape {
             objectName: "thumbnail"
             x: 8
             y: 8

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Tarvane
 
 // A tinted library icon drawn from SVG path data in a 24 × 24 view box and
 // scaled to the item's size. Each entry of `paths` is {d, fill, half, round}:
@@ -14,7 +15,7 @@ Item {
     Repeater {
         model: root.paths
 
-        Shape {
+        ClippedShape {
             id: shape
 
             required property var modelData

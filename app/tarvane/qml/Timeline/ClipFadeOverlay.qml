@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Tarvane
 
 // A fade drawn over one end of an audio clip: the corner above the ramp
 // shaded, and the ramp from the bottom corner of the faded end up to the
@@ -24,7 +25,7 @@ Item {
     // A triangle whose outline ends at its third corner, as the playhead's
     // tip: one that returns to its first corner loses its fill under the
     // hardware renderer.
-    Shape {
+    ClippedShape {
         objectName: "shade"
         width: root.width
         height: root.height
@@ -40,7 +41,7 @@ Item {
         }
     }
 
-    Shape {
+    ClippedShape {
         objectName: "ramp"
         width: root.width
         height: root.height

@@ -20,7 +20,7 @@ Rectangle {
     radius: 2
     color: UiColor.with_alpha("#D4A017", root.host.dimmed ? 0.2 : 0.33)
 
-    Shape {
+    ClippedShape {
         objectName: "icon"
         x: root.icon_x
         y: 0.5

@@ -1,8 +1,9 @@
 import QtQuick
 import QtQuick.Shapes
+import Tarvane
 
 // The diamond of a keyframe mark, 9 × 9, filled amber.
-Shape {
+ClippedShape {
     id: root
 
     property color stroke: "#FFFFFF"

@@ -15,7 +15,7 @@ Item {
     height: root.host.clip_height
     opacity: root.host.dimmed ? 0.4 : 0.9
 
-    Shape {
+    ClippedShape {
         objectName: "envelope"
         width: root.host.clip_width
         height: root.host.clip_height

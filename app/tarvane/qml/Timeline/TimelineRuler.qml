@@ -145,7 +145,7 @@ Item {
     // The outline ends at its third corner and the fill closes it: Qt's
     // hardware renderer loses the fill of some triangles whose outline
     // returns to its first corner (the software renderer draws them).
-    Shape {
+    ClippedShape {
         objectName: "playhead_tip"
         x: root.playhead_x - 4.5
         y: 12
