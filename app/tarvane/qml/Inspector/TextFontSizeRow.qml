@@ -23,6 +23,19 @@ Item {
     signal size_entered(string text)
     signal size_text_requested(string text)
 
+    // A typed size beyond 8 to 240 is held at that end, and says so under the
+    // row until the next typing or a few seconds on.
+    property string range_note: ""
+
+    // Notes a typed text whose number lies beyond the sizes.
+    function note_typed(text) {
+        const typed = UiFormat.parse_number(text)
+        root.range_note = typed === undefined || !isFinite(typed) ? ""
+            : typed > 240 ? "Largest is 240" : typed < 8 ? "Smallest is 8" : ""
+        if (root.range_note !== "")
+            range_note_timer.restart()
+    }
+
     readonly property alias slider: slider
     readonly property alias input: font_size_input
 
@@ -103,10 +116,35 @@ Item {
             }
             // Enter and leaving the field both send the typed size; the
             // inspector skips a size that is already the clip's.
-            onAccepted: root.size_entered(font_size_input.text)
+            onTextEdited: root.range_note = ""
+            onAccepted: {
+                root.note_typed(font_size_input.text)
+                root.size_entered(font_size_input.text)
+            }
             onActiveFocusChanged: if (!font_size_input.activeFocus) root.size_entered(font_size_input.text)
             // Escape drops the typing and goes no further.
             Keys.onEscapePressed: root.show_size(root.clip_size)
         }
+    }
+
+    TextLabel {
+        objectName: "font_size_range_note"
+        x: 106
+        y: 28
+        width: root.width - 106
+        height: 14
+        visible: root.range_note !== ""
+        text: root.range_note
+        color: "#D4A017"
+        font.pixelSize: 10
+        horizontalAlignment: Text.AlignRight
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    Timer {
+        id: range_note_timer
+
+        interval: 4000
+        onTriggered: root.range_note = ""
     }
 }

@@ -11,6 +11,9 @@ Item {
     property clipInfo clip
     readonly property real canvas_width: transform.canvas_width
     readonly property real canvas_height: transform.canvas_height
+    // How far the picture may move, in canvas sides: a zoomed picture can be
+    // moved until its edge meets the frame's.
+    readonly property real position_room: Math.max(1, transform.shown_scale)
     property bool keyframe_toast_visible: false
 
     Component.onCompleted: root.epoch_recorded = true
@@ -29,6 +32,20 @@ Item {
     // section starts with is only recorded.
     readonly property int keyframe_epoch_seen: EditorState.keyframe_commit_epoch
     property bool epoch_recorded: false
+
+    // What Fit and Fill act on: this clip, and with it the other selected
+    // clips when it is one of them.
+    function framed_clips() {
+        const ids = [root.clip.id]
+        let among = false
+        for (const id of TimelineState.selected_clips) {
+            if (id === root.clip.id)
+                among = true
+            else
+                ids.push(id)
+        }
+        return among ? ids : [root.clip.id]
+    }
 
     onKeyframe_epoch_seenChanged: if (root.epoch_recorded) root.keyframe_toast_visible = true
 
@@ -87,7 +104,7 @@ Item {
             objectName: "fill_button"
             x: root.width - width
             text: "Fill"
-            onClicked: InspectorState.fit_to_canvas(root.clip.id, true, TimelineState.playhead)
+            onClicked: InspectorState.fit_to_canvas(root.framed_clips(), true, TimelineState.playhead)
         }
 
         ToggleChip {
@@ -96,7 +113,7 @@ Item {
             objectName: "fit_button"
             x: fill_button.x - 8 - width
             text: "Fit"
-            onClicked: InspectorState.fit_to_canvas(root.clip.id, false, TimelineState.playhead)
+            onClicked: InspectorState.fit_to_canvas(root.framed_clips(), false, TimelineState.playhead)
         }
     }
 
@@ -106,8 +123,8 @@ Item {
         width: root.width
         label: "Position X"
         unit: "px"
-        min: -root.canvas_width
-        max: root.canvas_width
+        min: -root.position_room * root.canvas_width
+        max: root.position_room * root.canvas_width
         reset_value: 0
         value: transform.shown_position_x * root.canvas_width
         keyframable: true
@@ -126,8 +143,8 @@ Item {
         width: root.width
         label: "Position Y"
         unit: "px"
-        min: -root.canvas_height
-        max: root.canvas_height
+        min: -root.position_room * root.canvas_height
+        max: root.position_room * root.canvas_height
         reset_value: 0
         value: transform.shown_position_y * root.canvas_height
         keyframable: true
@@ -187,7 +204,8 @@ Item {
         label: "Scale"
         unit: "%"
         min: 1
-        max: 400
+        // Room for a 4x zoom on a 9:16 frame filled with 16:9 footage (316 %).
+        max: 1600
         reset_value: 100
         value: transform.shown_scale * 100
         keyframable: true

@@ -15,7 +15,8 @@ import Tarvane.Globals
 // a typed number beyond that range is taken as the nearest end, or as the
 // row's value where that lies further out (what Fill or an anchor change set
 // can be typed back as shown), and "nan", "inf" or text that is no number is
-// refused.
+// refused. A typed number that was held so says so under the row
+// ("Largest is 400 %") until the next edit or a few seconds on.
 Item {
     id: root
 
@@ -32,6 +33,9 @@ Item {
     property bool keyframable: false
     property bool keyframe_enabled: false
     property keyframeStatus keyframe_info
+    // What the note under the row says after a typed number was held; empty
+    // while there is none.
+    property string range_note: ""
 
     // The number the slider shows. Bound to the clamped `value` until the
     // first user action; from then on the user's actions and the `value`
@@ -118,6 +122,7 @@ Item {
     }
 
     function commit_value(v) {
+        root.range_note = ""
         root.committed(v)
         AppState.bump_interaction()
     }
@@ -129,6 +134,11 @@ Item {
         const number = root.entry_edited ? UiFormat.parse_number(text) : undefined
         const held = number !== undefined && isFinite(number) ? root.clamp_typed(number) : undefined
         root.show_text(root.value)
+        root.range_note = held === undefined || Math.abs(held - number) < 1e-6 ? ""
+            : (number > held ? "Largest is " : "Smallest is ") + root.format_value(held)
+              + (root.unit === "" ? "" : " " + root.unit)
+        if (root.range_note !== "")
+            range_note_timer.restart()
         if (held !== undefined)
             root.committed(held)
     }
@@ -177,7 +187,10 @@ Item {
         height: 28
         cursorShape: Qt.PointingHandCursor
         onClicked: AppState.bump_interaction()
-        onDoubleClicked: root.committed(root.reset_value)
+        onDoubleClicked: {
+            root.range_note = ""
+            root.committed(root.reset_value)
+        }
 
         TextLabel {
             id: caption_text
@@ -404,6 +417,7 @@ Item {
             text: root.format_value(root.value)
 
             onTextEdited: {
+                root.range_note = ""
                 root.entry_edited = true
                 root.text_changed(entry.text)
             }
@@ -423,6 +437,28 @@ Item {
         font.pixelSize: 12
         font.weight: 500
         verticalAlignment: Text.AlignVCenter
+    }
+
+    // In the gap under the row, below the slider and the entry.
+    TextLabel {
+        objectName: "range_note"
+        x: root.caption_width + 10
+        y: 28
+        width: entry_box.x + entry_box.width - x
+        height: 14
+        visible: root.range_note !== ""
+        text: root.range_note
+        color: "#D4A017"
+        font.pixelSize: 10
+        horizontalAlignment: Text.AlignRight
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    Timer {
+        id: range_note_timer
+
+        interval: 4000
+        onTriggered: root.range_note = ""
     }
 
     Loader {

@@ -30,8 +30,9 @@ class InspectorState final : public GlobalBase {
   // 8
   TV_CALLBACK(records::SampledAudio, sample_audio, (const records::ClipInfo& clip, int frame),
               (clip, frame))
-  TV_CALLBACK(void, fit_to_canvas, (const QString& clip_id, bool fill, int frame),
-              (clip_id, fill, frame))
+  // The clip shown first, then the other selected clips: one undo step.
+  TV_CALLBACK(void, fit_to_canvas, (const QStringList& clip_ids, bool fill, int frame),
+              (clip_ids, fill, frame))
   TV_CALLBACK(void, preview_shape_size,
               (const QString& clip_id, float width, float height, int frame),
               (clip_id, width, height, frame))

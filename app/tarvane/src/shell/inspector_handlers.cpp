@@ -64,9 +64,11 @@ void install_inspector_state(globals::InspectorState& inspector, const CommandSe
                                       bool flip_h, bool flip_v) {
     send(*sender, wc::SetClipCrop{owned(clip), models::CropRect{x, y, w, h}, flip_h, flip_v});
   });
-  inspector.on_fit_to_canvas([sender](const QString& clip, bool fill, int frame) {
-    send(*sender,
-         wc::FitFill{owned(clip), tick(frame), fill ? wc::FitMode::Fill : wc::FitMode::Fit});
+  inspector.on_fit_to_canvas([sender](const QStringList& clips, bool fill, int frame) {
+    if (clips.isEmpty()) return;
+    wc::FitFill command{owned(clips.front()), tick(frame), fill ? wc::FitMode::Fill : wc::FitMode::Fit};
+    for (qsizetype i = 1; i < clips.size(); ++i) command.also.push_back(owned(clips[i]));
+    send(*sender, std::move(command));
   });
   inspector.on_set_generator([sender](const QString& clip, const QString& text,
                                       const QVariant& style) {

@@ -66,11 +66,59 @@ void handle_set_canvas(engine::Engine& engine, const cmd::SetCanvas& c, WorkerCo
   publish_projection(engine, ctx.sink);
 }
 
-void handle_fit_fill(engine::Engine& engine, const cmd::FitFill& c, WorkerContext& ctx) {
-  const auto id = parse_id(c.clip);
+namespace {
+
+// A keyed clip takes the new framing at every key alike: each scale key is
+// multiplied by the change at the tick, and each position key keeps its
+// offset from the tick's position, grown by as much, so a keyed zoom or pan
+// keeps its shape. All or nothing, in the caller's history group.
+bool reframe_keys(engine::Engine& engine, const models::Clip& clip, const models::ClipTransform& at_tick,
+                  const models::ClipTransform& framed, WorkerContext& ctx) {
+  const float factor = framed.scale / at_tick.scale;
+  const std::int64_t start = clip.timeline.start.value;
+  const auto key_time = [&](std::int64_t t) { return models::RationalTime{start + t, ctx.tl_rate}; };
+  std::vector<engine::Action> edits;
+  const models::AnimatedTransform& keys = clip.transform;
+  if (const auto* scale_keys = keys.scale.keyframes()) {
+    for (const auto& k : *scale_keys) {
+      edits.push_back(engine::act::SetParamKeyframe{clip.id, models::ClipParam::scale(), key_time(k.t),
+                                                    models::ParamValue::scalar(k.v * factor), k.e});
+    }
+  } else {
+    edits.push_back(engine::act::SetParamConstant{clip.id, models::ClipParam::scale(),
+                                                  models::ParamValue::scalar(framed.scale)});
+  }
+  const auto moved = [&](models::Vec2 p) {
+    return models::ParamValue::vec2((p.x - at_tick.position.x) * factor + framed.position.x,
+                                    (p.y - at_tick.position.y) * factor + framed.position.y);
+  };
+  if (const auto* position_keys = keys.position.keyframes()) {
+    for (const auto& k : *position_keys) {
+      edits.push_back(
+          engine::act::SetParamKeyframe{clip.id, models::ClipParam::position(), key_time(k.t), moved(k.v), k.e});
+    }
+  } else {
+    edits.push_back(engine::act::SetParamConstant{clip.id, models::ClipParam::position(),
+                                                  models::ParamValue::vec2(framed.position.x, framed.position.y)});
+  }
+  for (auto& edit : edits) {
+    if (auto out = engine.apply(std::move(edit)); !out) {
+      wlog()->error("fit/fill of keys failed: {} clip_id={}", out.error().message(), clip.id.value);
+      refuse_edit(engine, ctx.sink, "fit the clip's keyframes", out.error().message());
+      return false;
+    }
+  }
+  wlog()->info("fitted keyed clip clip_id={} factor={}", clip.id.value, factor);
+  bump_keyframe_epoch(ctx.sink);
+  return true;
+}
+
+// Fits or fills one clip; false when it was refused.
+bool fit_fill_one(engine::Engine& engine, const std::string& clip_text, const cmd::FitFill& c, WorkerContext& ctx) {
+  const auto id = parse_id(clip_text);
   if (!id) {
-    wlog()->error("fit/fill ignored: unparsable clip id clip={}", c.clip);
-    return;
+    wlog()->error("fit/fill ignored: unparsable clip id clip={}", clip_text);
+    return false;
   }
   const models::Project& p = engine.project();
   const models::Clip* clip = p.clip(models::ClipId{*id});
@@ -121,7 +169,7 @@ void handle_fit_fill(engine::Engine& engine, const cmd::FitFill& c, WorkerContex
     const bool fill = c.mode == cmd::FitMode::Fill;
     refuse_edit(engine, ctx.sink, fill ? "fill the canvas with the clip" : "fit the clip to the canvas",
                 "the clip shows nothing to fit");
-    return;
+    return false;
   }
   const float sx = static_cast<float>(canvas.width) / visible_w;
   const float sy = static_cast<float>(canvas.height) / visible_h;
@@ -132,7 +180,8 @@ void handle_fit_fill(engine::Engine& engine, const cmd::FitFill& c, WorkerContex
     scale = std::max(sx, sy) / std::min(sx, sy);
   }
   const double local = clip->local_offset(static_cast<double>(c.tick));
-  models::ClipTransform t = clip->transform.sample(local);
+  const models::ClipTransform sampled = clip->transform.sample(local);
+  models::ClipTransform t = sampled;
   scale = whole_percent_scale(scale, c.mode == cmd::FitMode::Fill);
   // The box's centre lands where a still's centre would: on the canvas centre.
   const float angle = t.rotation * 0.017453292f;
@@ -141,7 +190,35 @@ void handle_fit_fill(engine::Engine& engine, const cmd::FitFill& c, WorkerContex
   t.position = {whole_pixel_position(-(ox * std::cos(angle) - oy * std::sin(angle)), canvas.width),
                 whole_pixel_position(-(ox * std::sin(angle) + oy * std::cos(angle)), canvas.height)};
   t.scale = scale;
-  handle_set_transform(engine, c.clip, c.tick, t, ctx);
+  if (!clip->transform.scale.is_constant() || !clip->transform.position.is_constant()) {
+    if (!(sampled.scale > 0.0f)) return false;
+    const models::Clip keyed = *clip;
+    return reframe_keys(engine, keyed, sampled, t, ctx);
+  }
+  const std::uint64_t revision = engine.revision();
+  handle_set_transform(engine, clip_text, c.tick, t, ctx);
+  return engine.revision() != revision;
+}
+
+}  // namespace
+
+void handle_fit_fill(engine::Engine& engine, const cmd::FitFill& c, WorkerContext& ctx) {
+  // Every selected clip in one undo step.
+  engine.begin_history_group();
+  bool fitted = fit_fill_one(engine, c.clip, c, ctx);
+  bool applied_any = fitted;
+  for (const std::string& other : c.also) {
+    if (!fitted) break;
+    fitted = fit_fill_one(engine, other, c, ctx);
+    applied_any = applied_any || fitted;
+  }
+  if (!fitted) {
+    engine.rollback_history_group();
+    if (applied_any) publish_projection(engine, ctx.sink);
+    return;
+  }
+  engine.end_history_group();
+  publish_projection(engine, ctx.sink);
 }
 
 }  // namespace tarvane::workers

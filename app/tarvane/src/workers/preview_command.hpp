@@ -109,7 +109,14 @@ struct SetCanvas {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
 };
-struct FitFill { std::string clip; std::int64_t tick = 0; FitMode mode = FitMode::Fit; AskedIn asked_in; };
+// `also`: the other selected clips, fitted in the same undo step.
+struct FitFill {
+  std::string clip;
+  std::int64_t tick = 0;
+  FitMode mode = FitMode::Fit;
+  AskedIn asked_in;
+  std::vector<std::string> also;
+};
 struct Override { std::string clip; std::int64_t tick = 0; models::ClipTransform transform; AskedIn asked_in; };
 struct Refresh { std::int64_t tick = 0; };
 struct PreviewGenerator { std::string clip; models::Generator generator; std::int64_t tick = 0; AskedIn asked_in; };

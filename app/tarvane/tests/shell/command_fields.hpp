@@ -26,7 +26,7 @@ inline auto fields(const wc::ClearBeats& c) { return std::tie(c.clip); }
 inline auto fields(const wc::SetClipCrop& c) {
   return std::tie(c.clip, c.crop, c.flip_h, c.flip_v);
 }
-inline auto fields(const wc::FitFill& c) { return std::tie(c.clip, c.tick, c.mode); }
+inline auto fields(const wc::FitFill& c) { return std::tie(c.clip, c.tick, c.mode, c.also); }
 inline auto fields(const wc::SetGenerator& c) { return std::tie(c.clip, c.generator); }
 inline auto fields(const wc::ResizeShape& c) { return std::tie(c.clip, c.width, c.height); }
 inline auto fields(const wc::PreviewShapeSize& c) {

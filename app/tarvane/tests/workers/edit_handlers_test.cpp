@@ -374,6 +374,42 @@ TEST_F(EditHandlersTest, FitFillScalesToCoverTheCanvas) {
   EXPECT_TRUE(logs.contains("fit/fill ignored: unknown clip or degenerate content"));
 }
 
+// Fill on a keyed zoom and pan and on a second selected clip: every scale key
+// grows by the tick's change and every position key's offset with it, so the
+// move keeps its shape; one undo gives both clips back.
+TEST_F(EditHandlersTest, FitFillTakesEveryKeyAndEverySelectedClipInOneStep) {
+  const auto track = add_track();
+  auto& p = const_cast<models::Project&>(engine->project());
+  const auto media = add_media();
+  p.media_mut(media)->width = 1920;
+  p.media_mut(media)->height = 1080;
+  const auto keyed = add_clip(track, media, 0, 10);
+  const auto plain = add_clip(track, media, 10, 10);
+  ASSERT_TRUE(engine->apply(engine::act::SetCanvas{{models::CanvasAspect::Vertical, {0, 0, 0}, 1920, 1080}}));
+  models::Clip& k = *p.clip_mut(keyed);
+  k.transform.scale = models::Param::keyframed({{0, 1.0f, {}}, {9, 2.0f, {}}});
+  k.transform.position = models::Vec2Param::keyframed({{0, {0.0f, 0.0f}, {}}, {9, {0.1f, 0.0f}, {}}});
+  const auto history = engine->history().undo_size();
+
+  cmd::FitFill fill{id(keyed), 0, cmd::FitMode::Fill};
+  fill.also = {id(plain)};
+  run(fill);
+  // 1920x1080 filling 1080x1920: 3.16 as a whole percent that still covers.
+  const auto& scales = *clip(keyed).transform.scale.keyframes();
+  ASSERT_EQ(scales.size(), 2U);
+  EXPECT_FLOAT_EQ(scales[0].v, 3.17f);
+  EXPECT_FLOAT_EQ(scales[1].v, 6.34f);
+  const auto& positions = *clip(keyed).transform.position.keyframes();
+  ASSERT_EQ(positions.size(), 2U);
+  EXPECT_NEAR(positions[1].v.x, 0.317f, 1e-5f);
+  EXPECT_FLOAT_EQ(clip(plain).transform.sample(0).scale, 3.17f);
+  EXPECT_EQ(engine->history().undo_size(), history + 1);
+
+  ASSERT_TRUE(engine->undo());
+  EXPECT_FLOAT_EQ(clip(keyed).transform.scale.keyframes()->at(1).v, 2.0f);
+  EXPECT_FLOAT_EQ(clip(plain).transform.sample(0).scale, 1.0f);
+}
+
 // A generated item is fitted by what it draws: a shape by its own size, a
 // caption by its inked box, a cropped one by what the crop keeps of its box,
 // which lands on the canvas centre; a solid colour is the canvas already.

@@ -401,7 +401,8 @@ TestCase {
     function test_font_size_field_data() {
         return [
             { tag: "new size", text: "48", sent: [48] },
-            { tag: "past the largest", text: "300", sent: [240] },
+            { tag: "past the largest", text: "260", sent: [240], note: "Largest is 240" },
+            { tag: "below the smallest", text: "2", sent: [8], note: "Smallest is 8" },
             { tag: "not a number", text: "abc", sent: [] },
             { tag: "the same size", text: "90", sent: [] },
             // Escape drops the typed size; leaving then sends nothing.
@@ -420,6 +421,10 @@ TestCase {
         findChild(inspector, "text_input").forceActiveFocus()
         compare(sent_styles().map(style => style.size), data.sent)
         compare(input.text, "90")
+        // A held size says so under the row.
+        const note = findChild(inspector, "font_size_range_note")
+        compare(note.visible, data.note !== undefined)
+        compare(note.text, data.note === undefined ? "" : data.note)
     }
 
     // A press on the track previews the size under the pointer and the

@@ -120,13 +120,13 @@ TestCase {
             { tag: "exponent", text: "5e1", commits: [50] },
             { tag: "the value shown above the range", value: 800, text: "800", commits: [800] },
             { tag: "between the range and the value", value: 800, text: "500", commits: [500] },
-            { tag: "above the value shown", value: 800, text: "900", commits: [800] },
+            { tag: "above the value shown", value: 800, text: "900", commits: [800], note: "Largest is 800 %" },
             { tag: "the value shown below the range", value: -7, text: "-7", commits: [-7] },
             { tag: "plus sign", text: "+7", commits: [7] },
             { tag: "leading point", text: ".5", commits: [0.5] },
-            { tag: "above the range", text: "1000", commits: [100] },
-            { tag: "far above", text: "1e9", commits: [100] },
-            { tag: "below the range", text: "-5", commits: [0] },
+            { tag: "above the range", text: "1000", commits: [100], note: "Largest is 100 %" },
+            { tag: "far above", text: "1e9", commits: [100], note: "Largest is 100 %" },
+            { tag: "below the range", text: "-5", commits: [0], note: "Smallest is 0 %" },
             { tag: "not a number", text: "nan", commits: [] },
             { tag: "infinity", text: "inf", commits: [] },
             { tag: "negative infinity", text: "-infinity", commits: [] },
@@ -152,6 +152,14 @@ TestCase {
         compare(values(committed), data.commits)
         // The entry shows the host's value again, valid or not.
         compare(entry.text, String(shown))
+        // A held number says so under the row, until the next edit.
+        const note = findChild(row, "range_note")
+        compare(note.visible, data.note !== undefined)
+        compare(note.text, data.note === undefined ? "" : data.note)
+        if (data.note !== undefined) {
+            mouseDoubleClickSequence(findChild(row, "caption_area"))
+            compare(note.visible, false)
+        }
     }
 
     // The entry shows the value rounded; only what the user typed may go

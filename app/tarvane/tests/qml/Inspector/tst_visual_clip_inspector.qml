@@ -236,7 +236,12 @@ TestCase {
         const transform = findChild(inspector, "TransformSection")
         mouseClick(findChild(transform, "fit_button"))
         mouseClick(findChild(transform, "fill_button"))
-        compare(calls(inspectorCalls, "fit_to_canvas"), [["7", false, 10], ["7", true, 10]])
+        compare(calls(inspectorCalls, "fit_to_canvas"), [[["7"], false, 10], [["7"], true, 10]])
+        // With others selected, every one of them, the shown clip first.
+        TestGlobals.set(TimelineState, "selected_clips", ["3", "7", "9"])
+        mouseClick(findChild(transform, "fill_button"))
+        TestGlobals.set(TimelineState, "selected_clips", [])
+        compare(calls(inspectorCalls, "fit_to_canvas")[2], [["7", "3", "9"], true, 10])
         compare(findChild(transform, "fill_button").x + findChild(transform, "fill_button").width,
                 transform.width)
     }
@@ -293,7 +298,7 @@ TestCase {
     // slider's end before it reaches the project.
     function test_typed_values_stay_in_the_rows_range_data() {
         return [
-            { tag: "scale", row: "scale_row", text: "99999", call: "set_transform", at: 5, sent: 4 },
+            { tag: "scale", row: "scale_row", text: "99999", call: "set_transform", at: 5, sent: 16 },
             { tag: "position x", row: "position_x_row", text: "100000", call: "set_transform", at: 1, sent: 1 },
             { tag: "position y", row: "position_y_row", text: "-1e9", call: "set_transform", at: 2, sent: -1 },
             { tag: "shape width below", row: "ShapeWidthRow", text: "-5", call: "resize_shape", at: 1, sent: 8 },
