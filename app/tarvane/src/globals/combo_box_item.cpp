@@ -34,17 +34,11 @@ void collect_children(QQuickItem* item, QList<QQuickItem*>& out) {
 
 // The value reaches assistive technology as the field's read-only text too:
 // the bridge hands a combo box's value on only through its text.
-class ComboBoxAccessible final : public QAccessibleObject,
+class ComboBoxAccessible final : public QuickItemAccessible<ComboBoxItem>,
                                  public QAccessibleActionInterface,
                                  public QAccessibleTextInterface {
  public:
-  explicit ComboBoxAccessible(ComboBoxItem* item) : QAccessibleObject(item), item_(item) {}
-
-  [[nodiscard]] QWindow* window() const override { return item_ ? item_->window() : nullptr; }
-
-  [[nodiscard]] QAccessibleInterface* parent() const override {
-    return item_ ? accessible_parent(*item_) : nullptr;
-  }
+  explicit ComboBoxAccessible(ComboBoxItem* item) : QuickItemAccessible(item) {}
 
   [[nodiscard]] QAccessibleInterface* child(int index) const override {
     const QList<QQuickItem*> items = children();
@@ -68,20 +62,14 @@ class ComboBoxAccessible final : public QAccessibleObject,
   }
 
   [[nodiscard]] QAccessible::State state() const override {
-    if (!item_) {
-      QAccessible::State gone;
-      gone.invalid = true;
-      return gone;
-    }
-    QAccessible::State state = item_state(*item_);
+    QAccessible::State state = base_state();
+    if (!item_) return state;
     state.focusable = true;
     state.expandable = true;
     state.expanded = item_->expanded();
     state.collapsed = !item_->expanded();
     return state;
   }
-
-  [[nodiscard]] QRect rect() const override { return item_ ? screen_rect(*item_) : QRect(); }
 
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
@@ -128,8 +116,6 @@ class ComboBoxAccessible final : public QAccessibleObject,
     if (item_) collect_children(item_, items);
     return items;
   }
-
-  QPointer<ComboBoxItem> item_;
 };
 
 QAccessibleInterface* combo_box_factory(const QString&, QObject* object) {

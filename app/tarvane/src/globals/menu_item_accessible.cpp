@@ -14,14 +14,9 @@
 namespace tarvane::globals {
 namespace {
 
-class MenuItemAccessible final : public QAccessibleObject, public QAccessibleActionInterface {
+class MenuItemAccessible final : public QuickItemAccessible<QQuickItem>, public QAccessibleActionInterface {
  public:
-  explicit MenuItemAccessible(QQuickItem* item) : QAccessibleObject(item), item_(item) {}
-
-  [[nodiscard]] QWindow* window() const override { return item_ ? item_->window() : nullptr; }
-  [[nodiscard]] QAccessibleInterface* parent() const override {
-    return item_ ? accessible_parent(*item_) : nullptr;
-  }
+  explicit MenuItemAccessible(QQuickItem* item) : QuickItemAccessible(item) {}
 
   // A submenu's row holds the submenu: its popup, whose rows are the
   // submenu's items.
@@ -43,12 +38,8 @@ class MenuItemAccessible final : public QAccessibleObject, public QAccessibleAct
   }
 
   [[nodiscard]] QAccessible::State state() const override {
-    if (!item_) {
-      QAccessible::State gone;
-      gone.invalid = true;
-      return gone;
-    }
-    QAccessible::State state = item_state(*item_);
+    QAccessible::State state = base_state();
+    if (!item_) return state;
     state.focusable = true;
     state.focused = state.focused || item_->property("highlighted").toBool();
     if (has_submenu()) {
@@ -59,8 +50,6 @@ class MenuItemAccessible final : public QAccessibleObject, public QAccessibleAct
     }
     return state;
   }
-
-  [[nodiscard]] QRect rect() const override { return item_ ? screen_rect(*item_) : QRect(); }
 
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
@@ -89,8 +78,6 @@ class MenuItemAccessible final : public QAccessibleObject, public QAccessibleAct
     auto* content = menu != nullptr ? menu->property("contentItem").value<QQuickItem*>() : nullptr;
     return content != nullptr ? content->parentItem() : nullptr;
   }
-
-  QPointer<QQuickItem> item_;
 };
 
 QAccessibleInterface* menu_item_factory(const QString&, QObject* object) {

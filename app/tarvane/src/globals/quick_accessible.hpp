@@ -3,7 +3,10 @@
 // items in the place of the toolkit's.
 
 #include <QAccessible>
+#include <QAccessibleObject>
+#include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QRect>
 
 namespace tarvane::globals {
@@ -18,5 +21,30 @@ namespace tarvane::globals {
 // Invisible (no window, hidden, transparent), disabled and focused as the
 // item is; the caller adds what its role has.
 [[nodiscard]] QAccessible::State item_state(const QQuickItem& item);
+
+// What an interface for an `Item` (a QQuickItem) answers whatever its role:
+// its window, the accessible item above it, its place on the screen, and its
+// state as item_state gives it (invalid once the item is gone).
+template <class Item>
+class QuickItemAccessible : public QAccessibleObject {
+ public:
+  explicit QuickItemAccessible(Item* item) : QAccessibleObject(item), item_(item) {}
+
+  [[nodiscard]] QWindow* window() const override { return item_ ? item_->window() : nullptr; }
+  [[nodiscard]] QAccessibleInterface* parent() const override {
+    return item_ ? accessible_parent(*item_) : nullptr;
+  }
+  [[nodiscard]] QRect rect() const override { return item_ ? screen_rect(*item_) : QRect(); }
+
+ protected:
+  [[nodiscard]] QAccessible::State base_state() const {
+    if (item_) return item_state(*item_);
+    QAccessible::State gone;
+    gone.invalid = true;
+    return gone;
+  }
+
+  QPointer<Item> item_;
+};
 
 }  // namespace tarvane::globals
