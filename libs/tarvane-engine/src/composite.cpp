@@ -258,8 +258,11 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
   // behind for the preview, nor the preview its targets for an export.
   lease->decoder.set_end(forward_only ? clip_end(project, clip, *media, time, ts, lease->decoder)
                                       : std::nullopt);
-  lease->decoder.set_upcoming(frame_cache != nullptr ? upcoming_targets(project, clip, time, *lease->index)
-                                                     : std::vector<std::int64_t>{});
+  // An export asks for the ticks in turn too: a clip of more pictures a
+  // second than the timeline leaves out the ones no tick shows.
+  lease->decoder.set_upcoming(frame_cache != nullptr || forward_only
+                                  ? upcoming_targets(project, clip, time, *lease->index)
+                                  : std::vector<std::int64_t>{});
 
   Size target{media->width, media->height};
   if (frame_cache != nullptr) target = preview_size(target);

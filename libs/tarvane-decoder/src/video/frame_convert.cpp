@@ -29,29 +29,40 @@ bool is_hardware_format(int pixel_format) {
   }
 }
 
-std::expected<FramePtr, DecoderError> convert_to_yuv420p(const AVFrame& frame) {
-  SwsContextPtr sws(sws_getContext(
-      frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), frame.width,
-      frame.height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr));
-  if (!sws) {
-    return std::unexpected(DecoderError::decode(AVERROR(EINVAL)));
+std::expected<VideoFrame, DecoderError> convert_to_yuv420p(const AVFrame& frame, VideoFrame spent,
+                                                          SwsContextPtr& scaler) {
+  const auto pts = frame_timestamp(frame);
+  if (!pts) return std::unexpected(DecoderError::unsupported("decoded frame has no PTS"));
+  if (frame.width <= 0 || frame.height <= 0) return std::unexpected(DecoderError::unsupported("zero video dimensions"));
+  // The same size: swscale's unscaled converters, which take each plane as
+  // it is (a shift for 10-bit samples) instead of filtering it.
+  scaler.reset(sws_getCachedContext(scaler.release(), frame.width, frame.height,
+                                    static_cast<AVPixelFormat>(frame.format), frame.width, frame.height,
+                                    AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr));
+  if (!scaler) return std::unexpected(DecoderError::decode(AVERROR(EINVAL)));
+  VideoFrame out;
+  out.planes = std::move(spent.planes);
+  out.planes.resize(3);
+  out.format = FrameLayout::Yuv420p;
+  out.full_range = false;
+  out.pts = *pts;
+  out.width = static_cast<std::uint32_t>(frame.width);
+  out.height = static_cast<std::uint32_t>(frame.height);
+  std::uint8_t* planes[4] = {};
+  int strides[4] = {};
+  for (std::size_t p = 0; p < 3; ++p) {
+    const int width = p == 0 ? frame.width : (frame.width + 1) / 2;
+    const int rows = p == 0 ? frame.height : (frame.height + 1) / 2;
+    // Rows 32-byte aligned, as FFmpeg's own buffers are.
+    const int stride = FFALIGN(width, 32);
+    FramePlane& plane = out.planes[p];
+    plane.stride = stride;
+    plane.data.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(rows));
+    planes[p] = plane.data.data();
+    strides[p] = stride;
   }
-  FramePtr out(av_frame_alloc());
-  if (!out) {
-    return std::unexpected(DecoderError::decode(AVERROR(ENOMEM)));
-  }
-  out->format = AV_PIX_FMT_YUV420P;
-  out->width = frame.width;
-  out->height = frame.height;
-  if (const int rc = av_frame_get_buffer(out.get(), 32); rc < 0) {
-    return std::unexpected(DecoderError::decode(rc));
-  }
-  const int rows =
-      sws_scale(sws.get(), frame.data, frame.linesize, 0, frame.height, out->data, out->linesize);
-  if (rows <= 0) {
-    return std::unexpected(DecoderError::decode(rows < 0 ? rows : AVERROR(EINVAL)));
-  }
-  out->pts = frame.pts != AV_NOPTS_VALUE ? frame.pts : frame.best_effort_timestamp;
+  const int rows = sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, planes, strides);
+  if (rows <= 0) return std::unexpected(DecoderError::decode(rows < 0 ? rows : AVERROR(EINVAL)));
   return out;
 }
 

@@ -12,9 +12,12 @@ namespace tarvane::decoder::video::detail {
 // True for pixel formats whose pictures live in a hardware device's memory.
 [[nodiscard]] bool is_hardware_format(int pixel_format);
 
-// `frame` converted to YUV420P at the same size (SWS_BILINEAR); its pts is the
-// source pts, else the source best-effort timestamp. Decode on failure.
-[[nodiscard]] std::expected<FramePtr, DecoderError> convert_to_yuv420p(const AVFrame& frame);
+// A picture of another layout (10-bit, 4:2:2, ...) converted to 8-bit YUV
+// 4:2:0 at the same size straight into the plane buffers of `spent` where they
+// have room, through `scaler`, which is made for the first picture and again
+// only when the size or format changes. Decode on failure.
+[[nodiscard]] std::expected<VideoFrame, DecoderError> convert_to_yuv420p(const AVFrame& frame, VideoFrame spent,
+                                                                         SwsContextPtr& scaler);
 
 // Copies a YUV420P, YUVJ420P, NV12 or RGBA picture into a `VideoFrame`
 // (see the error texts in the implementation), into the plane buffers of

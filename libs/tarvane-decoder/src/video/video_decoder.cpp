@@ -77,6 +77,9 @@ struct VideoDecoder::State {
   std::uint64_t packets_sent = 0;
   // Brings PQ and HLG pictures into the editor's SDR picture.
   detail::SdrConverter sdr;
+  // Converts pictures of other layouts (10-bit among them) as their frames
+  // are made; kept from picture to picture.
+  mutable detail::SwsContextPtr scaler;
 
   // One picture's time in stream time-base units; 0 when the frame rate is
   // unknown.
@@ -111,11 +114,12 @@ struct VideoDecoder::State {
   [[nodiscard]] std::optional<std::int64_t> past_end(const AVPacket& packet) const;
   std::expected<void, DecoderError> feed_one_packet();
   std::expected<detail::FramePtr, DecoderError> receive_picture();
-  // `picture` in a layout frames take: transferred from the device, or
-  // converted; itself when it is one already.
+  // `picture` in a layout frames take or convert from: transferred from the
+  // device, or tone-mapped; itself otherwise.
   // An HDR picture is tone-mapped into the editor's SDR picture.
   std::expected<detail::FramePtr, DecoderError> software_picture(detail::FramePtr picture);
-  // The frame of a software picture, written into `spent`'s planes, upright.
+  // The frame of a software picture, written into `spent`'s planes (8-bit
+  // YUV 4:2:0 for a layout frames do not take), upright.
   std::expected<VideoFrame, DecoderError> frame_of(const AVFrame& source, VideoFrame spent) const;
 };
 
@@ -503,12 +507,16 @@ std::expected<detail::FramePtr, DecoderError> VideoDecoder::State::software_pict
     case AV_PIX_FMT_RGBA:
       return picture;
     default:
-      return detail::convert_to_yuv420p(*picture);
+      // Converted as its frame is made, into that frame's planes.
+      return picture;
   }
 }
 
 std::expected<VideoFrame, DecoderError> VideoDecoder::State::frame_of(const AVFrame& source, VideoFrame spent) const {
-  auto frame = detail::from_av_frame(source, std::move(spent));
+  const bool copied = source.format == AV_PIX_FMT_YUV420P || source.format == AV_PIX_FMT_YUVJ420P ||
+                      source.format == AV_PIX_FMT_NV12 || source.format == AV_PIX_FMT_RGBA;
+  auto frame = copied ? detail::from_av_frame(source, std::move(spent))
+                      : detail::convert_to_yuv420p(source, std::move(spent), scaler);
   if (!frame || orientation.is_upright()) return frame;
   return detail::orient_frame(*frame, orientation);
 }
