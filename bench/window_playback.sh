@@ -18,6 +18,9 @@
 # 3. window_seek_job on the same cores: the first and second seek into the 4K
 #    clip, press to new picture, against libav getting the same pictures
 #    (bench/libav_frames.hpp) in the same process, taking turns.
+# 4. 2 and 3 again with phone footage as the 4K clip: 4K60 10-bit HEVC with a
+#    keyframe every second, as phones write it (2x of 24 fps asks for 48 of
+#    its pictures a second).
 #
 # The sound: where a PulseAudio server program is found (PULSEAUDIO=path, else
 # `pulseaudio` on the PATH, or one unpacked under PULSE_ROOT=), a private
@@ -54,6 +57,10 @@ make_clip() {  # size seconds frequency file
 }
 make_clip 1920x1080 30 440 "$work/clip.mp4"
 make_clip 3840x2160 13 660 "$work/uhd.mp4"
+ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "testsrc2=s=3840x2160:r=60:d=13" \
+  -f lavfi -i "sine=frequency=660:sample_rate=48000:duration=13" -c:v libx265 -preset ultrafast \
+  -x265-params log-level=error:keyint=60:min-keyint=60 -pix_fmt yuv420p10le -tag:v hvc1 -c:a aac -ac 2 \
+  -shortest "$work/phone.mov"
 
 # The job's own lines, without the editor's log.
 run_window() {  # cores renderer program args...
@@ -77,4 +84,13 @@ for _ in $(seq "$runs"); do
 done
 echo "== seeks into the 4K clip, the editor's renderer, cores $cores"
 run_window "$cores" "" "$seek_job" "$work/clip.mp4" "$work/uhd.mp4" "$rounds"
+echo "== heavy footage with 4K60 10-bit HEVC as the 4K clip, the editor's renderer, cores $cores"
+for _ in $(seq "$runs"); do
+  taskset -c "$cores" ffmpeg -hide_banner -nostdin -benchmark -i "$work/phone.mov" -an -f null - 2>&1 |
+    awk -v cores="$cores" '/rtime=/ { split($0, a, "rtime="); sub("s", "", a[2]);
+      printf "  anchor: the ffmpeg tool decodes the HEVC clip at %.0f pictures a second on cores %s\n", 780 / a[2], cores }'
+  run_window "$cores" "" "$job" heavy "$work/clip.mp4" "$work/phone.mov"
+done
+echo "== seeks into the 4K60 10-bit HEVC clip, the editor's renderer, cores $cores"
+run_window "$cores" "" "$seek_job" "$work/clip.mp4" "$work/phone.mov" "$rounds"
 echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
