@@ -22,9 +22,6 @@ namespace {
 
 using json = nlohmann::json;
 
-// Deeper nesting is refused before parsing, so a hostile file cannot drive
-// the parser or the tree's destruction into deep recursion.
-constexpr int kMaxDepth = 128;
 // A project of tens of thousands of clips is a few tens of megabytes.
 constexpr std::uintmax_t kMaxFileBytes = 512ull * 1024 * 1024;
 
@@ -92,7 +89,9 @@ std::pair<std::size_t, std::size_t> line_column(std::string_view text, std::size
   return {line, col};
 }
 
-// Refuses a byte-order mark and nesting of 128 levels or more.
+// Refuses a byte-order mark and nesting of detail::kMaxNesting levels or
+// more, before parsing, so that no file drives the parser or the tree's
+// destruction into deep recursion.
 std::expected<void, std::string> pre_scan(std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF")) return std::unexpected("byte-order mark is not allowed at line 1 column 1");
   int depth = 0;
@@ -110,7 +109,7 @@ std::expected<void, std::string> pre_scan(std::string_view text) {
     if (c == '"') {
       in_string = true;
     } else if (c == '[' || c == '{') {
-      if (++depth >= kMaxDepth) {
+      if (++depth >= static_cast<int>(detail::kMaxNesting)) {
         auto [line, col] = line_column(text, i);
         return std::unexpected(fmt::format("recursion limit exceeded at line {} column {}", line, col));
       }

@@ -4,13 +4,21 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
+
+#include "project_decode.hpp"
 
 namespace tarvane::models {
 namespace {
 
 std::string rate_text(Rational rate) { return fmt::format("{}/{}", rate.num, rate.den); }
+
+// The latest tick an edit reaches: the assistant's tools refuse a time past
+// it, and the window counts ticks in numbers that hold no larger integer exactly.
+constexpr std::int64_t kLatestTick = std::int64_t{1} << 53;
 
 std::optional<std::string> media_fault(const MediaSource& media) {
   if (!media.frame_rate.is_valid())
@@ -27,6 +35,12 @@ std::optional<std::string> clip_fault(const Project& project, const Clip& clip) 
   if (placed.duration.value == 0) return fmt::format("clip {} has a duration of 0", id);
   if (placed.start.value < 0)
     return fmt::format("clip {} starts at {}, before the start of the timeline", id, placed.start.value);
+  if (placed.start.value > kLatestTick)
+    return fmt::format("clip {} starts at {}, past the latest tick an edit reaches ({})", id, placed.start.value,
+                       kLatestTick);
+  if (placed.duration.value > kLatestTick)
+    return fmt::format("clip {} lasts {} ticks, longer than an edit makes a clip ({})", id, placed.duration.value,
+                       kLatestTick);
   if (placed.start.rate != project.timeline.frame_rate)
     return fmt::format("clip {} is placed at the rate {}, not at the timeline's {}", id,
                        rate_text(placed.start.rate), rate_text(project.timeline.frame_rate));
@@ -54,8 +68,14 @@ std::expected<void, ModelError> check_project_values(const Project& project) {
   for (const auto& [id, media] : project.media_iter()) {
     if (auto fault = media_fault(media)) return refuse(std::move(*fault));
   }
+  // Two entries of one map with one id the readers refuse; these are two
+  // tracks' clips of one id, or entries that name another id than their own.
+  std::set<std::uint64_t> track_ids;
+  std::set<std::uint64_t> clip_ids;
   for (const auto& [track_id, track] : project.timeline.tracks) {
+    if (!track_ids.insert(track.id.value).second) return refuse(detail::used_twice("track", track.id.value));
     for (const Clip* clip : track.clips_sorted()) {
+      if (!clip_ids.insert(clip->id.value).second) return refuse(detail::used_twice("clip", clip->id.value));
       if (auto fault = clip_fault(project, *clip)) return refuse(std::move(*fault));
     }
   }

@@ -625,6 +625,8 @@ D<Track> track(const json& j) {
     cid = TARVANE_TRY(u64(k));
     Clip c;
     c = TARVANE_TRY(clip(val));
+    // One of the two would be kept without a word.
+    if (t.clips.contains(ClipId{cid})) return Fail(used_twice("clip", cid));
     t.clips.insert_or_assign(ClipId{cid}, std::move(c));
     return true;
   });
@@ -678,7 +680,7 @@ D<Timeline> timeline(const json& j) {
     id = TARVANE_TRY(u64(k));
     Track tr;
     tr = TARVANE_TRY(track(val));
-    t.tracks.insert_or_assign(TrackId{id}, std::move(tr));
+    if (!t.tracks.try_emplace(TrackId{id}, std::move(tr)).second) return Fail(used_twice("track", id));
     return true;
   });
   if (!ok) return Fail(ok.error());
@@ -734,6 +736,8 @@ D<std::vector<std::int64_t>> decode_beats(const json& j) { return list<std::int6
 D<std::vector<Transition>> decode_transitions(const json& j) { return list<Transition>(j, transition); }
 D<std::vector<Marker>> decode_markers(const json& j) { return list<Marker>(j, marker); }
 D<CanvasSettings> decode_canvas(const json& j) { return canvas(j); }
+std::string used_twice(std::string_view kind, std::uint64_t id) { return fmt::format("{} id {} is used twice", kind, id); }
+
 std::string_view track_kind_name(std::size_t index) {
   return index < kTrackKinds.size() ? kTrackKinds[index] : std::string_view();
 }

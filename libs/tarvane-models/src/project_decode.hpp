@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <string>
 #include <string_view>
@@ -30,5 +31,10 @@ std::expected<std::vector<Marker>, std::string> decode_markers(const nlohmann::j
 std::expected<CanvasSettings, std::string> decode_canvas(const nlohmann::json& j);
 // The file's name of track kind `index` ("Video", ...; empty past the last).
 std::string_view track_kind_name(std::size_t index);
+
+// The refusal of an id that two records of a kind share: "clip id 4 is used
+// twice". The readers give it for two entries of one map, the value check
+// (project_check.hpp) for two clips or tracks the model holds apart.
+std::string used_twice(std::string_view kind, std::uint64_t id);
 
 }  // namespace tarvane::models::detail

@@ -29,8 +29,6 @@ namespace {
 
 using json = nlohmann::json;
 
-// Deeper nesting is the tree reader's to refuse (it refuses it by name).
-constexpr std::size_t kMaxDepth = 128;
 
 // One scalar of the document as the parser gives it. As in the tree, a
 // number without a sign is Unsigned and one with a minus sign is Signed.
@@ -392,7 +390,7 @@ class Reader {
   }
 
   bool open(bool object) {
-    if (++depth_ >= kMaxDepth) return false;
+    if (++depth_ >= kMaxNesting) return false;
     Frame& f = frames_.back();
     if (f.kind == Kind::Tree) {
       ++f.depth;
@@ -544,12 +542,16 @@ class Reader {
       case Kind::MediaEntry:
         as<std::map<MediaId, MediaSource>>(done).insert_or_assign(MediaId{done.key}, std::move(media_));
         break;
+      // An id given twice is the tree reader's to refuse, by name.
       case Kind::TrackEntry:
-        as<std::map<TrackId, Track>>(done).insert_or_assign(TrackId{done.key}, std::move(track_));
+        if (!as<std::map<TrackId, Track>>(done).try_emplace(TrackId{done.key}, std::move(track_)).second) return false;
         break;
-      case Kind::ClipEntry:
-        as<SharedItemsMap<ClipId, Clip>>(done).insert_or_assign(ClipId{done.key}, std::move(clip_));
+      case Kind::ClipEntry: {
+        auto& clips = as<SharedItemsMap<ClipId, Clip>>(done);
+        if (clips.contains(ClipId{done.key})) return false;
+        clips.insert_or_assign(ClipId{done.key}, std::move(clip_));
         break;
+      }
       case Kind::ClipIndexEntry:
         as<SharedMap<ClipId, TrackId>>(done).insert_or_assign(ClipId{done.key}, TrackId{done.value});
         break;

@@ -12,12 +12,19 @@
 // reader then reads the text as it always has and gives its model or its
 // error, so a file reads the same either way.
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
 #include "tarvane/models/project.hpp"
 
 namespace tarvane::models::detail {
+
+// Arrays and objects nested this deep are refused (the tree reader names the
+// place; the one-pass reader leaves such a text to it). The writer nests 15
+// levels at most; a file nested far deeper holds what no edit made (64
+// levels of arrays under a key no record defines opened without a word).
+inline constexpr std::size_t kMaxNesting = 32;
 
 // The decoded document (its schema as written, the identifier counters
 // untouched), or nothing when the one-pass reader does not take the text.

@@ -5,7 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <nlohmann/json.hpp>
 
 #include "tarvane/testing/unprivileged.hpp"
 #include "test_support.hpp"
@@ -416,6 +420,61 @@ TEST(Persist, LegacyEnvelope) {
   EXPECT_EQ(zero->schema.version, 2u);
 }
 
+// Values no edit makes, each refused at the open with the value named, in
+// the same words whichever reader takes the file: the one-pass reader the
+// writer's form, the tree reader the legacy envelope around it.
+TEST(Persist, ValuesNoEditMakesAreRefusedNamingThemByBothReaders) {
+  using json = nlohmann::json;
+  const Project rich = rich_project();
+  const json written = json::parse(*persist::project_to_string(rich));
+  const auto edited = [&](const std::function<void(json&)>& edit) {
+    json j = written;
+    edit(j);
+    return j;
+  };
+  json tracks = written["timeline"]["tracks"];
+  const std::uint64_t track_id = tracks[0][0].get<std::uint64_t>();
+  const std::uint64_t clip_id = tracks[0][1]["clips"][0][0].get<std::uint64_t>();
+  json deep = json::array();
+  for (int level = 1; level < 64; ++level) deep = json::array({deep});
+  const struct {
+    const char* name;
+    json document;
+    std::string refusal;
+  } cases[] = {
+      {"a clip id twice in a track",
+       edited([](json& j) {
+         json& clips = j["timeline"]["tracks"][0][1]["clips"];
+         clips.push_back(clips[0]);
+       }),
+       fmt::format("invalid project file: clip id {} is used twice", clip_id)},
+      {"a track id twice",
+       edited([](json& j) {
+         json& list = j["timeline"]["tracks"];
+         list.push_back(list[0]);
+       }),
+       fmt::format("invalid project file: track id {} is used twice", track_id)},
+      // Named by its place, which the envelope moves.
+      {"64 levels of arrays under a key no record defines", edited([&](json& j) { j["later"] = deep; }),
+       "invalid project file: recursion limit exceeded at line 1 column "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = c.document.dump();
+    const std::string legacy = fmt::format(R"({{"project": {}, "version": 2}})", text);
+    for (const std::string& form : {text, legacy}) {
+      const auto read = persist::project_from_string(form);
+      ASSERT_FALSE(read.has_value());
+      EXPECT_TRUE(read.error().message().starts_with(c.refusal)) << read.error().message();
+      if (!c.refusal.ends_with(' ')) {
+        EXPECT_EQ(read.error().message(), c.refusal);
+      }
+    }
+  }
+  // The deepest nesting the writer makes (15 levels) reads as ever.
+  EXPECT_TRUE(persist::project_from_string(written.dump()));
+}
+
 TEST(Persist, BadFilesAreRefusedCleanly) {
   TempDir dir;
   struct Case {
@@ -424,14 +483,14 @@ TEST(Persist, BadFilesAreRefusedCleanly) {
   };
   std::string deep(200, '[');
   deep += std::string(200, ']');
-  std::string deep127 = std::string(127, '[') + std::string(127, ']');
+  std::string deep31 = std::string(31, '[') + std::string(31, ']');
   const Case cases[] = {
       {"", "invalid project file: "},
       {"\xEF\xBB\xBF" + std::string(kEmptyProject), "invalid project file: byte-order mark"},
       {deep, "invalid project file: recursion limit exceeded"},
       {std::string(kEmptyProject) + "x", "invalid project file: "},
       {"{\"a\": \"\xff\"}", "invalid project file: stream did not contain valid UTF-8"},
-      {deep127, "invalid project file: missing schema"},
+      {deep31, "invalid project file: missing schema"},
   };
   for (const Case& c : cases) {
     const auto path = dir.path() / "bad.tarvane";

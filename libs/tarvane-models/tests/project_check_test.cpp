@@ -51,6 +51,28 @@ TEST(ProjectCheck, AProjectIsRefusedForTheFirstValueTheModelCannotHold) {
       {"source start",
        [](Project& p, ClipId c, ClipId) { p.clip_mut(c)->content.media()->source.start.value = -3; },
        "clip {c} starts 3 frames before the start of its media"},
+      {"a start at the latest tick an edit reaches",
+       [](Project& p, ClipId c, ClipId) { p.clip_mut(c)->timeline.start.value = std::int64_t{1} << 53; }, ""},
+      {"a start past it",
+       [](Project& p, ClipId c, ClipId) { p.clip_mut(c)->timeline.start.value = 9'223'372'036'854'775'000; },
+       "clip {c} starts at 9223372036854775000, past the latest tick an edit reaches (9007199254740992)"},
+      {"a length past it",
+       [](Project& p, ClipId, ClipId t) { p.clip_mut(t)->timeline.duration.value = (std::int64_t{1} << 53) + 1; },
+       "clip {t} lasts 9007199254740993 ticks, longer than an edit makes a clip (9007199254740992)"},
+      {"one clip id in two tracks",
+       [](Project& p, ClipId c, ClipId t) {
+         Clip copy = *p.clip(t);
+         copy.id = c;
+         copy.timeline.start.value = 500;
+         p.timeline.tracks.at(*p.timeline.track_of_clip(t)).clips.insert_or_assign(ClipId{999}, copy);
+       },
+       "clip id {c} is used twice"},
+      {"one track id in two entries",
+       [](Project& p, ClipId, ClipId t) {
+         const TrackId text = *p.timeline.track_of_clip(t);
+         p.timeline.tracks.begin()->second.id = text;
+       },
+       "track id {x} is used twice"},
   };
   for (const Case& c : cases) {
     Fixture f;
@@ -61,7 +83,7 @@ TEST(ProjectCheck, AProjectIsRefusedForTheFirstValueTheModelCannotHold) {
     c.spoil(f.project, media_clip, *title);
     std::string expected = c.refusal;
     for (const auto& [mark, id] : {std::pair{"{m}", f.media.value}, std::pair{"{c}", media_clip.value},
-                                   std::pair{"{t}", title->value}}) {
+                                   std::pair{"{t}", title->value}, std::pair{"{x}", text.value}}) {
       if (const auto at = expected.find(mark); at != std::string::npos) expected.replace(at, 3, std::to_string(id));
     }
     const auto checked = check_project_values(f.project);

@@ -131,6 +131,16 @@ TEST(ProjectStream, LeavesOtherFormsAndFaultsToTheTree) {
       {"an unknown track kind", edited(rich, [](json& j) { j["timeline"]["tracks"][0][1]["kind"] = "video"; })},
       {"a map entry of three", edited(rich, [](json& j) { j["media"][0].push_back(1); })},
       {"deep nesting", edited(rich, [&](json& j) { j["deep"] = json::parse(deep); })},
+      {"nesting of 32 levels", edited(rich, [](json& j) {
+         json deeper = json::array();
+         for (int level = 1; level < 31; ++level) deeper = json::array({deeper});
+         j["deep"] = deeper;
+       })},
+      {"a clip id twice in a track", edited(rich, [](json& j) {
+         json& clips = j["timeline"]["tracks"][0][1]["clips"];
+         clips.push_back(clips[0]);
+       })},
+      {"a track id twice", edited(rich, [](json& j) { j["timeline"]["tracks"].push_back(j["timeline"]["tracks"][0]); })},
       {"a byte-order mark", "\xEF\xBB\xBF" + text},
       {"a syntax error", text.substr(0, text.size() / 2)},
       {"a trailing comma", text.substr(0, text.rfind('}')) + ",}"},

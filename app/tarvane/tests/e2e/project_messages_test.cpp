@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
 #include <fstream>
 #include <utility>
 
@@ -35,21 +36,30 @@ TEST(ProjectMessages, AProjectThatCannotBeOpenedSaysWhyInWords) {
       << R"({"schema": {"version": 3, "kind": "tarvane.project"}, "id": 1, "name": "n",
     "metadata": {}, "media": [], "timeline": {"frame_rate": {"num": 24, "den": 1}, "tracks": [],
     "order": [], "clip_index": []}})";
-  // A title track whose clip 3 lasts `duration` frames, on a timeline of `rate`.
-  const auto title_project = [&](const char* name, const char* rate, int duration) {
+  // A title track whose clip 3 starts at `start` and lasts `duration` frames,
+  // on a timeline of `rate`; the clip's entry is written `entries` times.
+  const auto title_project = [&](const char* name, const char* rate, int duration, std::int64_t start = 0,
+                                 int entries = 1) {
+    const std::string clip = fmt::format(
+        R"([3, {{"id": 3, "content": {{"Generated": {{"Text": {{"content": "Hi"}}}}}}, "timeline": {{"start":
+    {{"value": {2}, "rate": {0}}}, "duration": {{"value": {1}, "rate": {0}}}}}}}])",
+        rate, duration, start);
+    std::string clips = clip;
+    for (int entry = 1; entry < entries; ++entry) clips += ", " + clip;
     const fs::path path = home.path() / name;
     std::ofstream(path) << fmt::format(
         R"({{"schema": {{"version": 2, "kind": "tarvane.project"}}, "id": 1, "name": "n",
     "metadata": {{}}, "media": [], "timeline": {{"frame_rate": {0}, "tracks": [[1, {{"id": 1,
-    "kind": "Text", "name": "T", "enabled": true, "muted": false, "clips": [[3, {{"id": 3,
-    "content": {{"Generated": {{"Text": {{"content": "Hi"}}}}}}, "timeline": {{"start": {{"value": 0,
-    "rate": {0}}}, "duration": {{"value": {1}, "rate": {0}}}}}}}]]}}]], "order": [1],
+    "kind": "Text", "name": "T", "enabled": true, "muted": false, "clips": [{1}]}}]], "order": [1],
     "clip_index": [[3, 1]]}}}})",
-        rate, duration);
+        rate, clips);
     return path;
   };
-  const fs::path negative = title_project("negative.tarvane", R"({"num": 24, "den": 1})", -15);
+  const char* const rate24 = R"({"num": 24, "den": 1})";
+  const fs::path negative = title_project("negative.tarvane", rate24, -15);
   const fs::path no_rate = title_project("no-rate.tarvane", R"({"num": 30, "den": 0})", 24);
+  const fs::path twice = title_project("twice.tarvane", rate24, 24, 0, 2);
+  const fs::path far = title_project("far.tarvane", rate24, 24, 9'223'372'036'854'775'000);
 
   Editor editor;
   ASSERT_TRUE(editor.started());
@@ -81,7 +91,10 @@ TEST(ProjectMessages, AProjectThatCannotBeOpenedSaysWhyInWords) {
   // Values that no edit makes are refused at the open, naming the value.
   for (const auto& [path, reason] :
        {std::pair{negative, "clip 3 has a negative duration"},
-        std::pair{no_rate, "the timeline's frame rate 30/0 is not a frame rate"}}) {
+        std::pair{no_rate, "the timeline's frame rate 30/0 is not a frame rate"},
+        std::pair{twice, "clip id 3 is used twice"},
+        std::pair{far, "clip 3 starts at 9223372036854775000, past the latest tick an edit reaches "
+                       "(9007199254740992)"}}) {
     editor.file_answers.push_back(QString::fromStdString(path.string()));
     editor.key(Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(error_text(), "Couldn't open " + path.string() + ": invalid project file: " + reason);

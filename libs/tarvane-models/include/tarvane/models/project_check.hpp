@@ -12,6 +12,11 @@
 //   - a clip whose length on the timeline is not at least one tick, that
 //     starts before the timeline's start, or whose start is not counted at
 //     the timeline's rate (it could never be found at a tick);
+//   - a clip that starts past tick 2^53 or lasts longer, the latest an edit
+//     reaches (9,223,372,036,854,775,000 ticks opened, drawn as a timecode
+//     of 19884 hours);
+//   - a clip or track id that two clips or two tracks share (the readers
+//     refuse two entries of one map with one id: one was kept silently);
 //   - a media clip that names a media item the pool does not hold, or whose
 //     source range starts before its file's start or is counted at a rate
 //     that is not valid.
@@ -28,7 +33,7 @@ namespace tarvane::models {
 // The first impossible value found (the timeline's rate, media in id order,
 // then tracks in id order and their clips in time order) as InvalidProjectFile, whose text
 // names the record and the value: "clip 3 has a negative duration",
-// "the timeline's frame rate 30/0 is not a frame rate".
+// "the timeline's frame rate 30/0 is not a frame rate", "clip id 4 is used twice".
 [[nodiscard]] std::expected<void, ModelError> check_project_values(const Project& project);
 
 }  // namespace tarvane::models
