@@ -13,7 +13,16 @@ namespace {
 using models::TrackKind;
 using support::LogCapture;
 
-class EditHandlersTest : public WorkerTest {};
+class EditHandlersTest : public WorkerTest {
+ protected:
+  models::MediaId add_1080p_media() {
+    const auto media = add_media();
+    auto& p = const_cast<models::Project&>(engine->project());
+    p.media_mut(media)->width = 1920;
+    p.media_mut(media)->height = 1080;
+    return media;
+  }
+};
 
 TEST(IdParsing, AcceptsDecimalTextWithOneOptionalPlus) {
   const std::vector<std::pair<std::string, std::optional<std::uint64_t>>> cases{
@@ -356,11 +365,7 @@ TEST_F(EditHandlersTest, MarkersFlagsCanvasAndHistory) {
 
 TEST_F(EditHandlersTest, FitFillScalesToCoverTheCanvas) {
   const auto track = add_track();
-  auto& p = const_cast<models::Project&>(engine->project());
-  const auto media = add_media();
-  p.media_mut(media)->width = 1920;
-  p.media_mut(media)->height = 1080;
-  const auto c = add_clip(track, media, 0, 10);
+  const auto c = add_clip(track, add_1080p_media(), 0, 10);
   ASSERT_TRUE(engine->apply(engine::act::SetClipCrop{c, {0.0f, 0.0f, 0.5f, 1.0f}}).has_value());
   ASSERT_TRUE(engine->apply(engine::act::SetCanvas{{models::CanvasAspect::Vertical, {0, 0, 0}}}).has_value());
   run(cmd::FitFill{id(c), 0, cmd::FitMode::Fill});
@@ -380,9 +385,7 @@ TEST_F(EditHandlersTest, FitFillScalesToCoverTheCanvas) {
 TEST_F(EditHandlersTest, FitFillTakesEveryKeyAndEverySelectedClipInOneStep) {
   const auto track = add_track();
   auto& p = const_cast<models::Project&>(engine->project());
-  const auto media = add_media();
-  p.media_mut(media)->width = 1920;
-  p.media_mut(media)->height = 1080;
+  const auto media = add_1080p_media();
   const auto keyed = add_clip(track, media, 0, 10);
   const auto plain = add_clip(track, media, 10, 10);
   ASSERT_TRUE(engine->apply(engine::act::SetCanvas{{models::CanvasAspect::Vertical, {0, 0, 0}, 1920, 1080}}));
