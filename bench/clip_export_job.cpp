@@ -9,37 +9,19 @@
 #include <filesystem>
 #include <string>
 
+#include "job_result.hpp"
 #include "tarvane/engine/engine.hpp"
 
 using namespace tarvane;
-
-namespace {
-
-template <class T>
-T must(engine::EngineResult<T> result, const char* what) {
-  if (!result) {
-    std::fprintf(stderr, "%s: %s\n", what, result.error().message().c_str());
-    std::exit(1);
-  }
-  return std::move(*result);
-}
-
-}  // namespace
+using tarvane::bench::must;
 
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 4) {
     std::fprintf(stderr, "usage: clip_export_job VIDEO OUT.mp4 [RATE]\n");
     return 2;
   }
-  engine::EngineConfig config;
-  config.cache_dir = std::filesystem::temp_directory_path() / "tarvane-clip-export-bench-cache";
-  config.cache_max_bytes = 1 << 20;
-  auto made = engine::Engine::new_(config);
-  if (!made) {
-    std::fprintf(stderr, "engine: %s\n", made.error().message.c_str());
-    return 1;
-  }
-  auto& e = **made;
+  std::unique_ptr<engine::Engine> made = bench::job_engine("tarvane-clip-export-bench-cache");
+  auto& e = *made;
   const models::Rational rate{argc == 4 ? std::stoi(argv[3]) : 24, 1};
   e.replace_project(models::Project::new_("bench", rate));
   auto imported = must(e.apply(engine::act::Project{engine::act::Import{argv[1]}}), "import");
@@ -55,7 +37,7 @@ int main(int argc, char** argv) {
 
   // Measured on its own, as the editor's export job runs it.
   const models::Project project = e.project();
-  made->reset();
+  made.reset();
   const auto started = std::chrono::steady_clock::now();
   auto stats = engine::Engine::export_(project, argv[2], false, {}, [](std::uint64_t, std::uint64_t) { return true; });
   if (!stats) {

@@ -9,37 +9,19 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "job_result.hpp"
 #include "tarvane/engine/engine.hpp"
 
 using namespace tarvane;
-
-namespace {
-
-template <class T>
-T must(engine::EngineResult<T> result, const char* what) {
-  if (!result) {
-    std::fprintf(stderr, "%s: %s\n", what, result.error().message().c_str());
-    std::exit(1);
-  }
-  return std::move(*result);
-}
-
-}  // namespace
+using tarvane::bench::must;
 
 int main(int argc, char** argv) {
   if (argc != 4) {
     std::fprintf(stderr, "usage: export_job VIDEO AUDIO OUT.mp4\n");
     return 2;
   }
-  engine::EngineConfig config;
-  config.cache_dir = std::filesystem::temp_directory_path() / "tarvane-export-bench-cache";
-  config.cache_max_bytes = 1 << 20;
-  auto made = engine::Engine::new_(config);
-  if (!made) {
-    std::fprintf(stderr, "engine: %s\n", made.error().message.c_str());
-    return 1;
-  }
-  auto& e = **made;
+  std::unique_ptr<engine::Engine> made = bench::job_engine("tarvane-export-bench-cache");
+  auto& e = *made;
   // The timeline runs at the video's 30 fps.
   const models::Rational rate{30, 1};
   e.replace_project(models::Project::new_("bench", rate));
@@ -79,7 +61,7 @@ int main(int argc, char** argv) {
   // the editing engine that built the project (its GPU device and pipelines)
   // is gone before it starts.
   const models::Project project = e.project();
-  made->reset();
+  made.reset();
   const auto started = std::chrono::steady_clock::now();
   auto stats = engine::Engine::export_(project, argv[3], false, {},
                                        [](std::uint64_t, std::uint64_t) { return true; });

@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "job_result.hpp"
 #include "tarvane/engine/engine.hpp"
 #include "tarvane/models/persist.hpp"
 #include "process_memory.hpp"
@@ -38,20 +39,13 @@
 using tarvane::bench::status_mib;
 
 using namespace tarvane;
+using tarvane::bench::must;
 
 namespace {
 
 constexpr std::int64_t kClipFrames = 6;
 constexpr std::int64_t kGop = 30;
 
-template <class T>
-T must(engine::EngineResult<T> result, const char* what) {
-  if (!result) {
-    std::fprintf(stderr, "%s: %s\n", what, result.error().message().c_str());
-    std::exit(1);
-  }
-  return std::move(*result);
-}
 
 struct Cut {
   std::filesystem::path file;

@@ -75,22 +75,19 @@ echo "== 1080p30 on a 30 fps timeline, software renderer, cores 0,1"
 for _ in $(seq "$runs"); do
   run_window 0,1 software "$job" "$work/clip.mp4"
 done
-echo "== heavy footage on a 24 fps timeline, the editor's renderer, cores $cores; sound: $sound"
-for _ in $(seq "$runs"); do
-  taskset -c "$cores" ffmpeg -hide_banner -nostdin -benchmark -i "$work/uhd.mp4" -an -f null - 2>&1 |
-    awk -v cores="$cores" '/rtime=/ { split($0, a, "rtime="); sub("s", "", a[2]);
-      printf "  anchor: the ffmpeg tool decodes the 4K clip at %.0f pictures a second on cores %s\n", 390 / a[2], cores }'
-  run_window "$cores" "" "$job" heavy "$work/clip.mp4" "$work/uhd.mp4"
-done
-echo "== seeks into the 4K clip, the editor's renderer, cores $cores"
-run_window "$cores" "" "$seek_job" "$work/clip.mp4" "$work/uhd.mp4" "$rounds"
-echo "== heavy footage with 4K60 10-bit HEVC as the 4K clip, the editor's renderer, cores $cores"
-for _ in $(seq "$runs"); do
-  taskset -c "$cores" ffmpeg -hide_banner -nostdin -benchmark -i "$work/phone.mov" -an -f null - 2>&1 |
-    awk -v cores="$cores" '/rtime=/ { split($0, a, "rtime="); sub("s", "", a[2]);
-      printf "  anchor: the ffmpeg tool decodes the HEVC clip at %.0f pictures a second on cores %s\n", 780 / a[2], cores }'
-  run_window "$cores" "" "$job" heavy "$work/clip.mp4" "$work/phone.mov"
-done
-echo "== seeks into the 4K60 10-bit HEVC clip, the editor's renderer, cores $cores"
-run_window "$cores" "" "$seek_job" "$work/clip.mp4" "$work/phone.mov" "$rounds"
+# The heavy project's playback and the seeks, with `uhd` (of `pictures`
+# pictures) as its 4K clip, named `what`.
+heavy_and_seeks() {  # uhd pictures what
+  echo "== heavy footage with the $3 on a 24 fps timeline, the editor's renderer, cores $cores; sound: $sound"
+  for _ in $(seq "$runs"); do
+    taskset -c "$cores" ffmpeg -hide_banner -nostdin -benchmark -i "$1" -an -f null - 2>&1 |
+      awk -v cores="$cores" -v n="$2" -v what="$3" '/rtime=/ { split($0, a, "rtime="); sub("s", "", a[2]);
+        printf "  anchor: the ffmpeg tool decodes the %s at %.0f pictures a second on cores %s\n", what, n / a[2], cores }'
+    run_window "$cores" "" "$job" heavy "$work/clip.mp4" "$1"
+  done
+  echo "== seeks into the $3, the editor's renderer, cores $cores"
+  run_window "$cores" "" "$seek_job" "$work/clip.mp4" "$1" "$rounds"
+}
+heavy_and_seeks "$work/uhd.mp4" 390 "4K30 H.264 clip"
+heavy_and_seeks "$work/phone.mov" 780 "4K60 10-bit HEVC clip"
 echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
