@@ -38,6 +38,11 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 # The accessibility bus starts when it is first asked for; ask before the
 # editor starts, so that its bridge finds the bus at once. The tests keep the
 # session bus when TARVANE_ACCESSIBILITY_SESSION is set.
+# The session bus starts the accessibility bus's launcher with its own
+# environment, which lacks this session's runtime folder: the launcher would
+# then put its socket in ~/.cache/at-spi, shared by every session of the user,
+# and a second session running at the same time would take this one's bus.
+dbus-update-activation-environment XDG_RUNTIME_DIR DISPLAY
 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb
