@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Tarvane
 import Tarvane.Globals
+import Tarvane.TestSupport
 
 TestCase {
     id: testCase
@@ -133,6 +134,11 @@ TestCase {
         verify(findChild(slow, "SpeedKeepPitchRow").item !== null)
         click_box(slow, "reverse_box")
         compare(calls("set_clip_speed"), [["7", data.num, data.den, true]])
+        const shown = findChild(slow, "rate_select")
+        shown.open_popup()
+        tryCompare(shown.popup, "opened", true)
+        Screenshots.save(testCase, "Inspector/speed_every_picture_" + data.num + "_" + data.den)
+        shown.close_popup()
     }
 
     function test_reverse_box_colours() {
