@@ -57,7 +57,7 @@ inline std::uint64_t created_id(const engine::EngineResult<engine::Outcome>& res
 }  // namespace detail
 
 // Writes the project to `file`, cut from `hd` (1080p30 with sound, at least
-// 11 s) and `uhd` (4K30 with sound, at least 12 s); false, with the reason on
+// 11 s) and `uhd` (4K at 30 or 60 fps with sound, at least 12 s); false, with the reason on
 // standard error, when it cannot.
 inline bool write_playback_project(const std::filesystem::path& file, const std::filesystem::path& hd,
                                    const std::filesystem::path& uhd, PlaybackProject& out) {
@@ -97,10 +97,16 @@ inline bool write_playback_project(const std::filesystem::path& file, const std:
   std::vector<Placed> placed;
   const auto place = [&](models::MediaId media, std::int64_t from_s, std::int64_t seconds, std::int64_t at,
                          models::Rational speed) {
-    const models::TimeRange source{{from_s * 30, source_rate}, {seconds * 30, source_rate}};
-    auto v = e.apply(AddClip{picture, media, source, {at, rate}});
+    // In the file's own rate (a 4K clip may run at 60).
+    const models::Rational file_rate = e.project().media(media)->frame_rate;
+    const auto ticks = [&](std::int64_t s) { return s * file_rate.num / file_rate.den; };
+    const models::TimeRange source{{ticks(from_s), file_rate}, {ticks(seconds), file_rate}};
+    auto v = e.apply(AddClip{picture, media, source, {at, e.project().timeline.frame_rate}});
+    if (!detail::made(v, "clip")) return false;
+    // The first picture gives the timeline its file's rate: back to the project's.
+    if (placed.empty() && !detail::made(e.apply(SetCanvas{e.project().timeline.canvas, rate}), "rate")) return false;
     auto a = e.apply(AddClip{sound, media, source, {at, rate}});
-    if (!detail::made(v, "clip") || !detail::made(a, "clip")) return false;
+    if (!detail::made(a, "clip")) return false;
     const Placed clips{models::ClipId{detail::created_id(v)}, models::ClipId{detail::created_id(a)}};
     if (speed != models::Rational{1, 1} && (!detail::made(e.apply(SetClipSpeed{clips.picture, speed}), "speed") ||
                                             !detail::made(e.apply(SetClipSpeed{clips.sound, speed}), "speed")))
