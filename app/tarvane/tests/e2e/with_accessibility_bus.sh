@@ -18,14 +18,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-mkdir -m 700 "$work/runtime" "$work/cache"
+mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
-# The accessibility bus launcher keeps its socket in the user's cache folder,
-# the same file for every run of the same user; a folder of this run's own,
-# handed to the services the session bus starts, keeps a run beside it from
-# replacing the socket under this one.
-export XDG_CACHE_HOME="$work/cache"
-dbus-update-activation-environment XDG_RUNTIME_DIR XDG_CACHE_HOME
 
 # Xvfb picks a free display itself and writes its number once it accepts
 # connections, so parallel runs never race for one.
