@@ -11,6 +11,7 @@
 #include "tarvane/decoder/audio/audio_decoder.hpp"
 #include "tarvane/decoder/audio/beats.hpp"
 #include "tarvane/decoder/audio/ducking.hpp"
+#include "tarvane/models/ducking.hpp"
 #include "undo_steps.hpp"
 
 namespace tarvane::engine::action::edit {
@@ -61,26 +62,26 @@ struct Grid {
 
 int direction(float from, float to) { return (to > from) - (to < from); }
 
-// Adds a ducking key. Gain points lie 10 ms apart and keys one frame apart,
-// so a point may map to the tick of the last key (or, after a key moved on
-// by this rule, before it). The later point then replaces the last key,
-// unless that key is where the curve turns (the level key before a fall or
+// Adds a gain point. Gain points lie 10 ms apart and keys one frame apart,
+// so a point may map to the tick of the last one (or, after a point moved on
+// by this rule, before it). The later point then replaces the last one,
+// unless that one is where the curve turns (the full level before a fall or
 // after a rise, or the lowest before a rise): losing it would draw the
-// change from the key before it, far earlier, so it stays and the point goes
-// on the tick after it, when the clip has one.
-void add_duck_key(models::Param::Keyframes& keys, std::int64_t tick, float value, std::int64_t last_tick) {
-  if (keys.empty() || tick > keys.back().t) {
-    keys.push_back({tick, value, models::Easing{}});
+// change from the point before it, far earlier, so it stays and the new
+// point goes on the tick after it, when the clip has one.
+void add_gain_point(std::vector<models::DuckGain>& points, std::int64_t tick, float gain, std::int64_t last_tick) {
+  if (points.empty() || tick > points.back().tick) {
+    points.push_back({tick, gain});
     return;
   }
-  const models::Keyframe& last = keys.back();
-  const int before = keys.size() >= 2 ? direction(keys[keys.size() - 2].v, last.v) : 0;
-  const int after = direction(last.v, value);
-  if (after != 0 && after != before && last.t < last_tick) {
-    keys.push_back({last.t + 1, value, models::Easing{}});
+  const models::DuckGain& last = points.back();
+  const int before = points.size() >= 2 ? direction(points[points.size() - 2].gain, last.gain) : 0;
+  const int after = direction(last.gain, gain);
+  if (after != 0 && after != before && last.tick < last_tick) {
+    points.push_back({last.tick + 1, gain});
     return;
   }
-  keys.back().v = value;
+  points.back().gain = gain;
 }
 
 }  // namespace
@@ -151,18 +152,20 @@ EngineResult<StepPtr> duck(EditContext& ctx, const act::Duck& d) {
       std::span<const float> span(gains.data() + s, static_cast<std::size_t>(e - s));
       float lowest = 1.0f;
       for (float g : span) lowest = std::min(lowest, g);
-      if (lowest > 0.999f) continue;
-      models::Param::Keyframes keys;
-      for (const auto& point : decoder::audio::ducking::gain_keyframes(span, 0.02f)) {
-        const std::int64_t tick = std::max<std::int64_t>(
-            0, grid.ticks(s + static_cast<std::int64_t>(point.index)) - clip->timeline.start.value);
-        const float current = clip->volume.sample(static_cast<double>(tick), 1.0f);
-        const float value = std::clamp(point.gain * current, 0.0f, 10.0f);
-        add_duck_key(keys, tick, value, std::max<std::int64_t>(clip->timeline.duration.value - 1, 0));
+      // A duck replaces the one before it: the clip's own volume is lowered
+      // afresh, and where the voice no longer dips it, it gets its own back.
+      const models::Param own = models::without_ducking(clip->volume);
+      std::vector<models::DuckGain> points;
+      if (lowest <= 0.999f) {
+        for (const auto& point : decoder::audio::ducking::gain_keyframes(span, 0.02f)) {
+          const std::int64_t tick = std::max<std::int64_t>(
+              0, grid.ticks(s + static_cast<std::int64_t>(point.index)) - clip->timeline.start.value);
+          add_gain_point(points, tick, point.gain, std::max<std::int64_t>(clip->timeline.duration.value - 1, 0));
+        }
       }
-      if (keys.empty()) continue;
-      volumes.emplace_back(id, keys.size() == 1 ? models::Param::constant(keys.front().v)
-                                                : models::Param::keyframed(std::move(keys)));
+      models::Param volume = models::with_ducking(own, points);
+      if (volume == clip->volume) continue;
+      volumes.emplace_back(id, std::move(volume));
     }
   }
 

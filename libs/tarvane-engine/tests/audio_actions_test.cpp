@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine_fixture.hpp"
+#include "tarvane/models/ducking.hpp"
 
 using namespace tarvane;
 using namespace tarvane::engine;
@@ -92,5 +93,45 @@ TEST_F(AudioActionsTest, MusicKeepsItsLevelUntilTheVoiceStartsWhereverItsFirstSo
     }
     ASSERT_TRUE(engine->undo());
     ASSERT_TRUE(engine->apply(act::RemoveClip{voice}));
+  }
+}
+
+// Two copies of one music clip with the user's own volume keys: one ducked
+// under the voice, pressed again, then again after the voice has moved; the
+// other ducked once with the voice where it ended. Both curves are the same,
+// and the user's keys are still the user's.
+TEST_F(AudioActionsTest, ADuckReplacesTheDuckBeforeIt) {
+  const auto music_file = make_audio("music.wav", "'0.2*sin(2*PI*220*t)'", 12);
+  const auto voice = place(make_audio("voice.wav", "'if(between(t,0.2,2.2),0.5*sin(2*PI*800*t),0)'", 3));
+  const std::int64_t second = rate().num / rate().den;
+  const auto music = place(music_file);
+  const auto reference = place(music_file);
+  for (const auto id : {music, reference}) {
+    for (const auto& [tick, level] : {std::pair{0, 0.8f}, {10 * second, 0.4f}}) {
+      ASSERT_TRUE(engine->apply(act::SetParamKeyframe{id, models::ClipParam::volume(), t(tick),
+                                                      models::ParamValue::scalar(level), models::Easing{}}));
+    }
+  }
+  const models::Param own = clip(music).volume;
+  const auto voice_track = *engine->project().timeline.track_of_clip(voice);
+
+  ASSERT_TRUE(engine->apply(act::MoveClip{voice, voice_track, t(2 * second)}));
+  ASSERT_TRUE(engine->apply(act::Duck{{voice}, {music}}));
+  const models::Param first = clip(music).volume;
+  ASSERT_NE(first, own);
+  for (int press = 0; press < 2; ++press) {
+    ASSERT_TRUE(engine->apply(act::Duck{{voice}, {music}}));
+    EXPECT_EQ(clip(music).volume, first) << "press " << press + 2;
+  }
+
+  ASSERT_TRUE(engine->apply(act::MoveClip{voice, voice_track, t(7 * second + second / 3)}));
+  ASSERT_TRUE(engine->apply(act::Duck{{voice}, {music}}));
+  ASSERT_TRUE(engine->apply(act::Duck{{voice}, {reference}}));
+  const models::Param& moved = clip(music).volume;
+  EXPECT_EQ(moved, clip(reference).volume);
+  EXPECT_EQ(models::without_ducking(moved), own);
+  for (std::int64_t tick = 0; tick < 7 * second + second / 3; ++tick) {
+    ASSERT_NEAR(moved.sample(static_cast<double>(tick), 1.0f), own.sample(static_cast<double>(tick), 1.0f), 0.001f)
+        << "music at " << tick;
   }
 }

@@ -150,6 +150,37 @@ TEST_F(ExportTest, VolumeAndFadesShapeTheMix) {
   EXPECT_NEAR(rms(audio, 0.2, 0.3), kToneRms * 0.5 * 0.5, 0.01);
 }
 
+// Music ducked under a voice, the voice moved and the music ducked twice
+// more: the export dips once, to a third, and only where the voice is now.
+// (The voice's own track is muted, so the measure is the music's alone.)
+TEST_F(ExportTest, MusicDuckedAgainDipsOnceWhereTheVoiceIs) {
+  const auto music_media = import(make_clip(dir_, "music.mp4", "gray", 6));
+  const auto voice_file = dir_ / "voice.wav";
+  ASSERT_TRUE(run("ffmpeg -nostdin -y -v error -f lavfi -i \"aevalsrc='if(between(t,0.2,1.7),0.5*sin(2*PI*800*t),0)'"
+                  ":s=48000:d=2\" -ac 2 " + quoted(voice_file)));
+  const auto voice_media = import(voice_file);
+  const auto video = add_track(TrackKind::Video);
+  const auto voices = add_track(TrackKind::Audio);
+  const auto music = add_clip(video, music_media, 0, 144);
+  const models::MediaSource& voice_source = *engine->project().media(voice_media);
+  auto placed = engine->apply(
+      act::AddClip{voices, voice_media, {{0, voice_source.frame_rate}, voice_source.duration}, t(36)});
+  ASSERT_TRUE(placed.has_value()) << placed.error().message();
+  const models::ClipId voice{placed->change()->id};
+  ASSERT_TRUE(engine->apply(act::Duck{{voice}, {music}}));
+  ASSERT_TRUE(engine->apply(act::MoveClip{voice, voices, t(72)}));
+  ASSERT_TRUE(engine->apply(act::Duck{{voice}, {music}}));
+  ASSERT_TRUE(engine->apply(act::Duck{{voice}, {music}}));
+  ASSERT_TRUE(engine->apply(act::SetTrackMuted{voices, true}));
+
+  const auto out = dir_ / "ducked.mp4";
+  ASSERT_TRUE(export_to(out).has_value());
+  const double level = 20.0 * std::log10(kToneRms);
+  EXPECT_NEAR(astats_rms_db(out, 0.3, 3.1), level, 0.5);
+  EXPECT_NEAR(astats_rms_db(out, 3.6, 4.6), level + 20.0 * std::log10(0.34), 1.0);
+  EXPECT_NEAR(astats_rms_db(out, 5.6, 5.95), level, 1.0);
+}
+
 TEST_F(ExportTest, FastClipsStreamWithoutGaps) {
   // Forty seconds of tone played at speed 20: two seconds of output, mixed a
   // little at a time as the export does.

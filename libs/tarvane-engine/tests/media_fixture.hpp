@@ -81,6 +81,17 @@ inline std::vector<std::array<int, 3>> pixel_per_frame(const std::filesystem::pa
   return pixels;
 }
 
+// The RMS level in dB of the file's audio over seconds [from, to), as the
+// ffmpeg tool's astats filter measures it over both channels.
+inline double astats_rms_db(const std::filesystem::path& file, double from, double to) {
+  const std::string line = output_of("ffmpeg -nostdin -hide_banner -i " + quoted(file) +
+                                     " -map 0:a:0 -af atrim=start=" + std::to_string(from) +
+                                     ":end=" + std::to_string(to) +
+                                     ",astats=measure_perchannel=none -f null - 2>&1 | grep 'RMS level dB'");
+  const auto colon = line.rfind(':');
+  return colon == std::string::npos ? 0.0 : std::stod(line.substr(colon + 1));
+}
+
 // Root mean square of both channels over seconds [from, to).
 inline double rms(const std::vector<float>& samples, double from, double to) {
   const auto a = static_cast<std::size_t>(from * 48000) * 2;

@@ -309,10 +309,14 @@ D<BasicKeyframe<V>> keyframe(const json& j) {
   const json* t = nullptr;
   const json* v = nullptr;
   const json* e = nullptr;
+  const json* own = nullptr;
+  const json* ducking = nullptr;
   if (j.is_object()) {
     if (auto it = j.find("t"); it != j.end()) t = &*it;
     if (auto it = j.find("v"); it != j.end()) v = &*it;
     if (auto it = j.find("e"); it != j.end()) e = &*it;
+    if (auto it = j.find("own"); it != j.end()) own = &*it;
+    if (auto it = j.find("ducking"); it != j.end()) ducking = &*it;
   } else if (j.is_array() && j.size() >= 2 && j.size() <= 3) {
     t = &j[0];
     v = &j[1];
@@ -325,6 +329,8 @@ D<BasicKeyframe<V>> keyframe(const json& j) {
   k.t = TARVANE_TRY(i64(*t));
   k.v = TARVANE_TRY(param_value(*v, static_cast<V*>(nullptr)));
   if (e != nullptr) k.e = TARVANE_TRY(easing(*e));
+  if (own != nullptr) k.own = TARVANE_TRY(param_value(*own, static_cast<V*>(nullptr)));
+  if (ducking != nullptr) k.ducking = TARVANE_TRY(boolean(*ducking));
   return k;
 }
 

@@ -291,6 +291,14 @@ class Encoder {
         w_.key("e");
         easing(k.e);
       }
+      if (k.own) {
+        w_.key("own");
+        value(*k.own);
+      }
+      if (k.ducking) {
+        w_.key("ducking");
+        w_.boolean(true);
+      }
       w_.end_object();
     }
     w_.end_array();

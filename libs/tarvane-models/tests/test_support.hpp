@@ -73,7 +73,7 @@ inline Project rich_project() {
   clip.reversed = true;
   clip.speed_curve = *speed_curve_preset("bullet");
   clip.preserve_pitch = false;
-  clip.volume = Param::keyframed({{0, 0.25f, Easing::bezier(0.42f, 0, 0.58f, 1)}, {10, 1.0f, {}}});
+  clip.volume = Param::keyframed({{0, 0.25f, Easing::bezier(0.42f, 0, 0.58f, 1)}, {10, 1.0f, {}}, {12, 0.5f, {}, 1.0f, true}});
   clip.fade_in = 3;
   clip.fade_out = 4;
   clip.denoise = true;

@@ -27,6 +27,11 @@ struct BasicKeyframe {
   std::int64_t t = 0;  // clip-local tick, or thousandths for a speed curve
   V v{};
   Easing e;            // shape of the segment to the next keyframe
+  // Set only on volume keys a duck wrote (see ducking.hpp): `own` is the
+  // level of the clip's own volume at this key, which the duck lowered to
+  // `v`; `ducking` marks a key that only the duck put there.
+  std::optional<V> own;
+  bool ducking = false;
   friend bool operator==(const BasicKeyframe&, const BasicKeyframe&) = default;
 };
 
@@ -79,7 +84,8 @@ struct BasicParam {
   // The param becomes the constant; keyframes are dropped.
   void set_constant(V v) { data = v; }
   // A constant becomes one keyframe (the constant is dropped); a keyframe at
-  // the same tick gets the new value and easing; otherwise the keyframe is
+  // the same tick gets the new value and easing, and with a new value it is
+  // one the user set (no longer a duck's); otherwise the keyframe is
   // inserted in tick order.
   void upsert_keyframe(std::int64_t tick, Easing easing, V value);
   // Removes the keyframe at exactly `tick`; removing the only one leaves a
@@ -159,7 +165,7 @@ void BasicParam<V>::upsert_keyframe(std::int64_t tick, Easing easing, V value) {
   auto it = std::lower_bound(kf.begin(), kf.end(), tick,
                              [](const BasicKeyframe<V>& k, std::int64_t t) { return k.t < t; });
   if (it != kf.end() && it->t == tick) {
-    it->v = value;
+    if (!(it->v == value)) *it = BasicKeyframe<V>{tick, value, easing};
     it->e = easing;
   } else {
     kf.insert(it, BasicKeyframe<V>{tick, value, easing});
