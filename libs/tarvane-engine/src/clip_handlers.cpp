@@ -85,7 +85,8 @@ EngineResult<StepPtr> ClipStateStep::revert_self(EditContext& ctx) {
 
 namespace {
 
-// Gives the clip `from` the id `to` (free at this point), keeping everything else.
+// Gives the clip `from` the id `to` (free at this point), keeping everything
+// else, the transition after it included.
 std::expected<void, ModelError> rekey_clip(models::Timeline& timeline, ClipId from, ClipId to) {
   auto track = timeline.track_of_clip(from);
   if (!track) return std::unexpected(ModelError::unknown_clip(from));
@@ -98,6 +99,7 @@ std::expected<void, ModelError> rekey_clip(models::Timeline& timeline, ClipId fr
     (void)timeline.place_clip(*track, std::move(backup));
     return std::unexpected(placed.error());
   }
+  timeline.track_mut(*track)->hand_transition(from, to);
   return {};
 }
 
@@ -118,8 +120,10 @@ EngineResult<Handled<ClipId>> split_clip(EditContext& ctx, ClipId clip, Rational
   if (right_id && *right_id != right_part) {
     if (auto ok = lift(rekey_clip(ctx.project.timeline, right_part, *right_id)); !ok) {
       // Undo the split so that the failed redo changes nothing.
+      const auto track = ctx.project.timeline.track_of_clip(right_part);
       (void)ctx.project.remove_clip(right_part);
       if (models::Clip* live = ctx.project.clip_mut(clip)) *live = std::move(before);
+      if (track) ctx.project.timeline.track_mut(*track)->hand_transition(right_part, clip);
       return std::unexpected(ok.error());
     }
     right_part = *right_id;
@@ -133,8 +137,11 @@ EngineResult<StepPtr> SplitStep::revert_self(EditContext& ctx) {
     return std::unexpected(EngineError::model(ModelError::unknown_clip(right)));
   }
   if (ctx.project.clip(clip) == nullptr) return std::unexpected(EngineError::model(ModelError::unknown_clip(clip)));
+  const auto track = ctx.project.timeline.track_of_clip(right);
   (void)ctx.project.remove_clip(right);
   *ctx.project.clip_mut(clip) = std::move(before);
+  // The transition the right part took over goes back to the whole clip.
+  ctx.project.timeline.track_mut(*track)->hand_transition(right, clip);
   return std::make_unique<ResplitStep>(at, clip, right);
 }
 

@@ -181,6 +181,42 @@ TEST_F(ExportTest, MusicDuckedAgainDipsOnceWhereTheVoiceIs) {
   EXPECT_NEAR(astats_rms_db(out, 5.6, 5.95), level, 1.0);
 }
 
+// A clip growing from half size while it fades out, split inside the
+// animation and inside the fade: the export shows the same pictures and
+// plays the same levels as the clip did whole.
+TEST_F(ExportTest, ASplitClipExportsAsItDidWhole) {
+  const auto media = import(make_clip(dir_, "red.mp4", "red", 5));
+  const auto video = add_track(TrackKind::Video);
+  const auto clip = add_clip(video, media, 0, 100);
+  for (const auto& [tick, scale] : {std::pair{0, 0.5f}, {99, 1.0f}}) {
+    ASSERT_TRUE(engine->apply(act::SetParamKeyframe{clip, models::ClipParam::scale(), t(tick),
+                                                    models::ParamValue::scalar(scale), models::Easing{}}));
+  }
+  ASSERT_TRUE(engine->apply(act::SetParamConstant{clip, models::ClipParam::opacity(), models::ParamValue::scalar(0.6f)}));
+  ASSERT_TRUE(engine->apply(act::SetClipAudio{clip, std::nullopt, t(0), t(43)}));
+  const auto whole = dir_ / "whole.mp4";
+  ASSERT_TRUE(export_to(whole).has_value());
+  ASSERT_TRUE(engine->apply(act::SplitClip{clip, t(100 - 43 + 10)}));
+  const auto split = dir_ / "split.mp4";
+  ASSERT_TRUE(export_to(split).has_value());
+
+  // x = 4 is covered once the scale passes 0.95, x = 60 from the start.
+  for (const int x : {4, 60}) {
+    const auto was = pixel_per_frame(whole, x, 45, dir_);
+    const auto is = pixel_per_frame(split, x, 45, dir_);
+    ASSERT_EQ(is.size(), was.size());
+    for (std::size_t frame = 0; frame < was.size(); ++frame) {
+      for (int c = 0; c < 3; ++c) {
+        ASSERT_NEAR(is[frame][c], was[frame][c], 12) << "x " << x << ", frame " << frame;
+      }
+    }
+  }
+  const double cut = (100 - 43 + 10) / 24.0;
+  for (const auto& [from, to] : {std::pair{cut - 0.4, cut}, {cut, cut + 0.4}, {cut + 0.4, cut + 0.9}}) {
+    EXPECT_NEAR(astats_rms_db(split, from, to), astats_rms_db(whole, from, to), 0.5) << from << " s to " << to << " s";
+  }
+}
+
 TEST_F(ExportTest, FastClipsStreamWithoutGaps) {
   // Forty seconds of tone played at speed 20: two seconds of output, mixed a
   // little at a time as the export does.

@@ -5,6 +5,7 @@
 #include <limits>
 #include <system_error>
 
+#include "split_parts.hpp"
 #include "tarvane/models/id_counters.hpp"
 
 namespace tarvane::models {
@@ -112,8 +113,10 @@ std::expected<ClipId, ModelError> Project::split_clip(ClipId clip_id, RationalTi
     const std::int64_t L = media_content->source.start.value;
     const std::int64_t E = media_content->source.duration.value;
     if (E < 2) return std::unexpected(ModelError::invalid_time_range());
-    std::int64_t J = rescale_ticks(at.value - s, rate, m->frame_rate);
-    J = apply_speed(J, c->effective_speed());
+    // Under a ramp the whole source is spread over the clip, so the cut
+    // falls where the ramp has reached.
+    std::int64_t J = c->has_no_ramp() ? apply_speed(rescale_ticks(at.value - s, rate, m->frame_rate), c->effective_speed())
+                                      : detail::ramp_source_at(*c, at.value - s, E);
     J = std::clamp<std::int64_t>(J, 1, E - 1);
     const Rational mr = m->frame_rate;
     // Sums saturate: only a hand-edited file holds sources near the limits.
@@ -128,25 +131,20 @@ std::expected<ClipId, ModelError> Project::split_clip(ClipId clip_id, RationalTi
     }
   }
 
+  // Both parts keep everything the clip had; each takes its share of the
+  // keys and fades.
   const ClipId right_id = next_clip_id();
-  Clip right;
+  Clip right = *c;
   right.id = right_id;
-  right.content = c->content;
+  right.link.reset();
   if (right_source) right.content.media()->source = *right_source;
-  right.crop = c->crop;
-  right.flip_h = c->flip_h;
-  right.flip_v = c->flip_v;
-  right.effects = c->effects;
-  right.beats = c->beats;
-  right.audio_detached = c->audio_detached;
-  if (media_content != nullptr) {
-    right.speed = c->speed;
-    right.reversed = c->reversed;
-    right.volume = c->volume;
-    right.fade_out = c->fade_out;
-  }
   right.timeline = TimeRange{{at.value, rate}, {e - at.value, rate}};
+  Clip left_part = *c;
+  left_part.timeline = TimeRange{{s, rate}, {at.value - s, rate}};
+  if (left_source) left_part.content.media()->source = *left_source;
+  detail::share_keys_and_fades(*c, at.value - s, left_part, right);
   right.fit_fades();
+  left_part.fit_fades();
 
   auto track_id = timeline.track_of_clip(clip_id);
   if (!track_id) return std::unexpected(ModelError::unknown_clip(clip_id));
@@ -154,16 +152,16 @@ std::expected<ClipId, ModelError> Project::split_clip(ClipId clip_id, RationalTi
   // The right part goes into the range the left part gives up, so it cannot
   // overlap anything; the left part is changed only once placing succeeded.
   const TimeRange old_range = left->timeline;
-  left->timeline = TimeRange{{s, rate}, {at.value - s, rate}};
+  left->timeline = left_part.timeline;
   auto placed = timeline.place_clip(*track_id, std::move(right));
   left = timeline.clip_mut(clip_id);
   if (!placed) {
     left->timeline = old_range;
     return placed;
   }
-  left->fade_out = 0;
-  left->fit_fades();
-  if (left_source) left->content.media()->source = *left_source;
+  *left = std::move(left_part);
+  // The right part now meets the clip the whole clip met.
+  timeline.track_mut(*track_id)->hand_transition(clip_id, right_id);
   return placed;
 }
 

@@ -105,4 +105,10 @@ const Transition* Track::transition_after(ClipId left) const {
   return nullptr;
 }
 
+void Track::hand_transition(ClipId from, ClipId to) {
+  for (Transition& t : transitions) {
+    if (t.left == from) t.left = to;
+  }
+}
+
 }  // namespace tarvane::models

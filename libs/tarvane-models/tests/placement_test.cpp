@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "test_support.hpp"
 
 namespace tarvane::models {
@@ -120,8 +122,104 @@ TEST(SplitClip, GeneratedClip) {
   auto right = f.project.split_clip(*g, at24(50));
   ASSERT_TRUE(right);
   EXPECT_EQ(f.clip(*g).fade_out, 0);
-  EXPECT_EQ(f.clip(*right).fade_out, 0);
+  EXPECT_EQ(f.clip(*right).fade_out, 8);
   EXPECT_EQ(f.clip(*right).content, f.clip(*g).content);
+}
+
+// What a clip shows and plays at each of its ticks, and the part of a split
+// it falls in.
+struct Shown {
+  ClipTransform transform;
+  float gain;
+  float effect;
+  std::optional<RationalTime> source;
+};
+
+Shown shown(const Clip& c, std::int64_t timeline_tick) {
+  const std::int64_t local = timeline_tick - c.timeline.start.value;
+  const std::int64_t length = c.timeline.duration.value;
+  return {c.transform.sample_at_tick(local), Clip::volume_at(local, length, c.volume, c.fade_in, c.fade_out),
+          c.effects.empty() ? 0.0f : c.effects[0].params.at("threshold").sample(static_cast<double>(local)),
+          *c.source_time_at(at24(timeline_tick))};
+}
+
+// A split clip shows at every tick what the whole showed there: transform,
+// keys (linear and eased), effect parameters, volume and fades, pictures
+// under a speed ramp; crop, flips and effects go to both parts.
+TEST(SplitClip, BothPartsShowWhatTheWholeShowed) {
+  const auto animated = [](Clip& c) {
+    c.transform.scale = Param::keyframed({{0, 0.5f, {}}, {200, 1.0f, {}}});
+    c.transform.position = Vec2Param::keyframed({{20, {0.0f, 0.0f}, Easing::ease_in_out()}, {180, {0.3f, -0.2f}, {}}});
+    c.transform.rotation = Param::keyframed({{100, 0.0f, Easing::bezier(0.2f, 0.9f, 0.3f, 1.4f)}, {190, 45.0f, {}}});
+  };
+  const struct {
+    const char* name;
+    std::int64_t cut;  // ticks into the clip
+    std::function<void(Clip&)> set_up;
+  } cases[] = {
+      {"keyed scale, eased position and rotation", 142, animated},
+      {"a cut before every key and after every key", 10,
+       [](Clip& c) { c.transform.opacity = Param::keyframed({{50, 0.2f, Easing::ease_out()}, {60, 0.9f, {}}}); }},
+      {"a still look", 77,
+       [](Clip& c) {
+         c.transform.opacity = Param::constant(0.5f);
+         c.transform.anchor_point = Vec2Param::constant({0.5f, 1.0f});
+         c.transform.position = Vec2Param::constant({0.1f, 0.2f});
+         c.crop = {0.1f, 0.2f, 0.5f, 0.6f};
+         c.flip_h = true;
+         c.effects = {{"glow", {{"threshold", Param::keyframed({{0, 0.2f, {}}, {150, 0.8f, Easing::ease_in()}})}}}};
+       }},
+      {"a cut 10 ticks into a 43-tick fade-out", 200 - 43 + 10,
+       [](Clip& c) {
+         c.fade_out = 43;
+         c.volume = Param::keyframed({{0, 0.8f, {}}, {190, 0.4f, {}}});
+       }},
+      {"a cut inside a fade-in", 20,
+       [](Clip& c) {
+         c.fade_in = 48;
+         c.volume = Param::constant(0.7f);
+       }},
+      {"a speed ramp", 120, [](Clip& c) { c.speed_curve = *speed_curve_preset("montage"); }},
+      {"a reversed ramp", 50,
+       [](Clip& c) {
+         c.reversed = true;
+         c.speed_curve = *speed_curve_preset("hero");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f(1000);
+    const ClipId id = f.add(f.video, 100, 200, 50);
+    c.set_up(*f.project.clip_mut(id));
+    const Clip whole = f.clip(id);
+    auto right = f.project.split_clip(id, at24(50 + c.cut));
+    ASSERT_TRUE(right);
+    const Clip& left = f.clip(id);
+    const Clip& tail = f.clip(*right);
+    for (const Clip* part : {&left, &tail}) {
+      EXPECT_EQ(part->crop, whole.crop);
+      EXPECT_EQ(part->flip_h, whole.flip_h);
+      EXPECT_EQ(part->effects.size(), whole.effects.size());
+      EXPECT_EQ(part->speed, whole.speed);
+      EXPECT_EQ(part->reversed, whole.reversed);
+    }
+    for (std::int64_t tick = 50; tick < 250; ++tick) {
+      SCOPED_TRACE(tick);
+      const Shown was = shown(whole, tick);
+      const Shown is = shown(tick < 50 + c.cut ? left : tail, tick);
+      EXPECT_NEAR(is.transform.scale, was.transform.scale, 1e-4);
+      EXPECT_NEAR(is.transform.rotation, was.transform.rotation, 0.05);
+      EXPECT_NEAR(is.transform.opacity, was.transform.opacity, 1e-4);
+      EXPECT_NEAR(is.transform.position.x, was.transform.position.x, 1e-4);
+      EXPECT_NEAR(is.transform.position.y, was.transform.position.y, 1e-4);
+      EXPECT_EQ(is.transform.anchor_point, was.transform.anchor_point);
+      EXPECT_NEAR(is.effect, was.effect, 1e-3);
+      EXPECT_NEAR(is.gain, was.gain, 0.03 * was.gain + 1e-4);
+      ASSERT_TRUE(is.source && was.source);
+      EXPECT_NEAR(static_cast<double>(is.source->value), static_cast<double>(was.source->value), 1.0);
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
 }
 
 TEST(TrimClip, SourceFollowsTheEdges) {

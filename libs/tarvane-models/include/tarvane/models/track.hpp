@@ -49,6 +49,9 @@ struct Track {
   bool prune_transitions();
   // The transition whose left clip is `left`, or nullptr.
   [[nodiscard]] const Transition* transition_after(ClipId left) const;
+  // The transition after `from` becomes the one after `to`, as when `to`
+  // took over the end of `from` (the right part of a split).
+  void hand_transition(ClipId from, ClipId to);
 
   // Whether the track kind accepts the content.
   [[nodiscard]] bool can_hold(const ClipSource& content) const;

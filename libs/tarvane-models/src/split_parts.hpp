@@ -1,0 +1,23 @@
+#pragma once
+// What each part of a split clip takes of the whole, so that both show and
+// play at every moment what the whole did there.
+
+#include <cstdint>
+
+#include "tarvane/models/clip.hpp"
+
+namespace tarvane::models::detail {
+
+// `left` and `right` come in as copies of `whole` with their timeline
+// ranges (and sources) set; the cut lies `cut` ticks into the whole
+// (0 < cut < its duration). Keys of the transform, volume and effects go to
+// the part that shows their frame, with a key on each side of the cut where
+// a value is animated; the speed ramp is cut the same way in its own units;
+// a fade the cut runs through goes on in both parts at the level it had.
+void share_keys_and_fades(const Clip& whole, std::int64_t cut, Clip& left, Clip& right);
+
+// The source ticks the left part of a ramped clip shows, of `source_length`:
+// the source reached at the cut under the ramp.
+[[nodiscard]] std::int64_t ramp_source_at(const Clip& whole, std::int64_t cut, std::int64_t source_length);
+
+}  // namespace tarvane::models::detail
