@@ -82,6 +82,8 @@ enum class TrackFlag : std::uint8_t { Enabled, Muted, Locked, DuckSource };
 [[nodiscard]] EngineResult<Handled<ClipId>> ripple_delete(EditContext& ctx, ClipId clip);
 
 namespace edit {
+// TrimClip with LaterClips::Follow.
+[[nodiscard]] EngineResult<StepPtr> ripple_trim(EditContext& ctx, ClipId clip, TimeRange range);
 [[nodiscard]] EngineResult<Handled<ClipId>> ripple_insert(EditContext& ctx, TrackId track, MediaId media,
                                                           TimeRange source, RationalTime at);
 }  // namespace edit

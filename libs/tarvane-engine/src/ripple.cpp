@@ -40,6 +40,52 @@ EngineResult<StepPtr> ShiftStep::revert_self(EditContext& ctx) { return shift_cl
 
 namespace edit {
 
+//   ripple trim of B's right edge by -20, and of its left edge by +20:
+//     before  |A 0..60|B 60..120|C 120..180|
+//     after   |A 0..60|B 60..100|C 100..160|    (B shows 60..100 of before)
+//     after   |A 0..60|B 60..100|C 100..160|    (B shows 80..120 of before)
+EngineResult<StepPtr> ripple_trim(EditContext& ctx, ClipId clip, TimeRange range) {
+  const auto track = ctx.project.timeline.track_of_clip(clip);
+  const models::Clip* current = ctx.project.clip(clip);
+  if (!track || current == nullptr) return std::unexpected(EngineError::model(ModelError::unknown_clip(clip)));
+  const models::Rational rate = range.start.rate;
+  const RationalTime start = current->timeline.start;
+  const std::int64_t end = current->timeline.end_value();
+  const std::int64_t change = range.duration.value - current->timeline.duration.value;
+  const bool left_edge = range.start.value != start.value;
+  const auto trim = [&](TimeRange to) {
+    return edit_clip_state(ctx, clip, [&](models::Project& p) { return p.trim_clip(clip, to); });
+  };
+  // A longer clip makes room first, a shorter one closes up after; the
+  // steps undo in the other order.
+  std::vector<StepPtr> steps;
+  const auto add = [&](EngineResult<StepPtr> step) -> EngineResult<void> {
+    if (!step) {
+      for (auto it = steps.rbegin(); it != steps.rend(); ++it) (void)revert(std::move(*it), ctx);
+      return std::unexpected(step.error());
+    }
+    steps.push_back(std::move(*step));
+    return {};
+  };
+  EngineResult<void> ok;
+  if (!left_edge) {
+    if (change > 0) ok = add(shift_clips(ctx, *track, RationalTime{end, rate}, RationalTime{change, rate}));
+    if (ok) ok = add(trim(range));
+    if (ok && change < 0) ok = add(shift_clips(ctx, *track, RationalTime{end, rate}, RationalTime{change, rate}));
+  } else if (change <= 0) {
+    // The clip itself moves back to its start with the clips after it.
+    ok = add(trim(range));
+    if (ok && range.start.value != start.value) {
+      ok = add(shift_clips(ctx, *track, range.start, RationalTime{start.value - range.start.value, rate}));
+    }
+  } else {
+    ok = add(shift_clips(ctx, *track, start, RationalTime{change, rate}));
+    if (ok) ok = add(trim(TimeRange{start, range.duration}));
+  }
+  if (!ok) return std::unexpected(ok.error());
+  return std::make_unique<CompoundStep>(std::move(steps));
+}
+
 EngineResult<Handled<ClipId>> ripple_insert(EditContext& ctx, TrackId track, MediaId media, TimeRange source,
                                             RationalTime at) {
   const models::Rational rate = ctx.project.timeline.frame_rate;

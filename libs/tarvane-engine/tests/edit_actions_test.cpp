@@ -186,6 +186,48 @@ TEST_F(EditActionsTest, MovingAClipAwayDropsItsTransitionAndUndoBringsItBack) {
   EXPECT_TRUE(engine->project().timeline.track(track)->transitions.empty());
 }
 
+// A split or a ripple trim keeps the transition at a junction whose clips
+// still meet; one undo gives back the timeline as it was, one redo the edit.
+TEST_F(EditActionsTest, ASplitOrARippleTrimKeepsTheTransitionWhereTheClipsStillMeet) {
+  const auto track = add_track();
+  const auto media = add_media(3000);
+  const auto a = add_clip(track, media, 0, 60, 100);
+  const auto b = add_clip(track, media, 60, 60, 500);
+  const auto c = add_clip(track, media, 120, 60, 900);
+  ASSERT_TRUE(engine->apply(act::AddTransition{a, "crossfade"}));
+  ASSERT_TRUE(engine->apply(act::AddTransition{b, "crossfade"}));
+  using models::LaterClips;
+  const struct {
+    const char* name;
+    Action action;
+  } cases[] = {
+      {"a split of the clip before a junction", act::SplitClip{b, t(80)}},
+      {"the right edge ripple-trimmed shorter", act::TrimClip{b, range(60, 40), LaterClips::Follow}},
+      {"the right edge ripple-trimmed longer", act::TrimClip{b, range(60, 90), LaterClips::Follow}},
+      {"the left edge ripple-trimmed shorter", act::TrimClip{b, range(75, 45), LaterClips::Follow}},
+      {"the left edge ripple-trimmed longer", act::TrimClip{b, range(30, 90), LaterClips::Follow}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    const auto before = engine->project();
+    auto out = engine->apply(k.action);
+    ASSERT_TRUE(out) << out.error().message();
+    const models::Track& t = *engine->project().timeline.track(track);
+    ASSERT_EQ(t.transitions.size(), 2u);
+    for (const models::Transition& tr : t.transitions) {
+      EXPECT_TRUE(t.abuts(tr.left, tr.right)) << tr.left.value << " " << tr.right.value;
+    }
+    EXPECT_EQ(t.transitions[0].left, a);
+    EXPECT_EQ(t.transitions[1].right, c);
+    const auto after = engine->project();
+    ASSERT_TRUE(engine->undo());
+    EXPECT_EQ(engine->project(), before);
+    ASSERT_TRUE(engine->redo());
+    EXPECT_EQ(engine->project(), after);
+    ASSERT_TRUE(engine->undo());
+  }
+}
+
 TEST_F(EditActionsTest, MarkersWithoutColourCycleAndSetMarkerUndoesAllThree) {
   std::vector<models::MarkerColor> colours;
   for (int i = 0; i < 10; ++i) {

@@ -233,49 +233,16 @@ void handle_trim_clip(engine::Engine& engine, const cmd::TrimClip& c, bool linka
   }
   const models::Rational rate = p.timeline.frame_rate;
   auto t = [rate](std::int64_t v) { return RationalTime{v, rate}; };
-  auto trim = [&](ClipId id, std::int64_t s, std::int64_t d) {
-    return apply_action(engine, TrimClip{id, models::TimeRange{t(s), t(d)}});
-  };
 
   engine.begin_history_group();
   std::expected<void, std::string> result;
   ClipId failing{};
   for (const Entry& e : list) {
-    std::expected<void, std::string> r;
-    if (!ripple) {
-      r = trim(e.clip, e.start, e.duration);
-    } else {
-      const models::Clip* cur = engine.project().clip(e.clip);
-      const auto track = engine.project().timeline.contains_clip(e.clip);
-      if (cur == nullptr) {
-        r = std::unexpected(std::string("clip is not on the timeline"));
-      } else if (!track) {
-        r = std::unexpected(std::string("clip has no track"));
-      } else {
-        const std::int64_t cur_start = cur->timeline.start.value;
-        const RationalTime cur_start_time = cur->timeline.start;
-        const std::int64_t cur_dur = cur->timeline.duration.value;
-        const std::int64_t diff = e.duration - cur_dur;
-        const std::int64_t old_end = cur_start + cur_dur;
-        if (e.start == cur_start) {
-          if (diff > 0) {
-            r = apply_action(engine, ShiftClips{*track, t(old_end), t(diff)});
-            if (r) r = trim(e.clip, e.start, e.duration);
-          } else if (diff < 0) {
-            r = trim(e.clip, e.start, e.duration);
-            if (r) r = apply_action(engine, ShiftClips{*track, t(old_end), t(diff)});
-          } else {
-            r = trim(e.clip, e.start, e.duration);
-          }
-        } else if (diff <= 0) {
-          r = trim(e.clip, e.start, e.duration);
-          if (r) r = apply_action(engine, ShiftClips{*track, t(e.start), t(cur_start - e.start)});
-        } else {
-          r = apply_action(engine, ShiftClips{*track, cur_start_time, t(diff)});
-          if (r) r = trim(e.clip, cur_start, e.duration);
-        }
-      }
-    }
+    // On the magnetic lane the clip keeps its start and the clips after it
+    // follow: one engine edit, so a transition at either edge stays.
+    const std::expected<void, std::string> r = apply_action(
+        engine, TrimClip{e.clip, models::TimeRange{t(e.start), t(e.duration)},
+                         ripple ? models::LaterClips::Follow : models::LaterClips::Stay});
     if (!r) {
       result = std::move(r);
       failing = e.clip;

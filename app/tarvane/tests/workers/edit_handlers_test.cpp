@@ -179,6 +179,32 @@ TEST_F(EditHandlersTest, RippleTrimOnTheMainLaneMovesLaterClips) {
   EXPECT_TRUE(logs.contains("trimmed clip"));
 }
 
+// Dragging either edge of a clip between two transitions on the main lane
+// with the magnet on: both transitions stay, at junctions that still meet.
+TEST_F(EditHandlersTest, RippleTrimKeepsTheTransitionsAtTheClipsEdges) {
+  const auto main = add_track();
+  const auto media = add_media();
+  const auto a = add_clip(main, media, 0, 30);
+  const auto b = add_clip(main, media, 30, 30);
+  const auto c = add_clip(main, media, 60, 30);
+  ASSERT_TRUE(engine->apply(engine::act::AddTransition{a, "crossfade"}).has_value());
+  ASSERT_TRUE(engine->apply(engine::act::AddTransition{b, "crossfade"}).has_value());
+  const auto junctions = [&] {
+    const models::Track& t = *engine->project().timeline.track(main);
+    std::vector<bool> meet;
+    for (const models::Transition& tr : t.transitions) meet.push_back(t.abuts(tr.left, tr.right));
+    return meet;
+  };
+  run(cmd::TrimClip{id(b), 30, 20});
+  EXPECT_EQ(span(c).first, 50);
+  EXPECT_EQ(junctions(), (std::vector<bool>{true, true}));
+  run(cmd::TrimClip{id(b), 30, 28});
+  EXPECT_EQ(junctions(), (std::vector<bool>{true, true}));
+  run(cmd::TrimClip{id(b), 36, 22});
+  EXPECT_EQ(span(b), (std::pair<std::int64_t, std::int64_t>{30, 52}));
+  EXPECT_EQ(junctions(), (std::vector<bool>{true, true}));
+}
+
 TEST_F(EditHandlersTest, LinkedTrimAndSplitFollowTheLinkageFlag) {
   const auto video = add_track();
   const auto audio = add_track(TrackKind::Audio);

@@ -67,7 +67,11 @@ struct AddTransition { ClipId clip; std::string transition; };
 struct RemoveTransition { ClipId clip; };
 struct SetTransition { ClipId clip; std::int64_t duration = 0; };
 struct SplitClip { ClipId clip; RationalTime at; };
-struct TrimClip { ClipId clip; TimeRange range; };
+// The clip shows the part of its source that `range` gives it. With
+// LaterClips::Follow (a ripple trim on the magnetic main lane) it keeps its
+// start and the clips after it on its track move by the change in its
+// length, transitions at its edges staying where the clips still meet.
+struct TrimClip { ClipId clip; TimeRange range; models::LaterClips later = models::LaterClips::Stay; };
 struct MoveClip { ClipId clip; TrackId to_track; RationalTime start; };
 struct RemoveClip { ClipId clip; };
 struct RemoveTrack { TrackId track; };
