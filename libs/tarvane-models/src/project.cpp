@@ -7,6 +7,7 @@
 
 #include "split_parts.hpp"
 #include "tarvane/models/id_counters.hpp"
+#include "tarvane/models/retime.hpp"
 
 namespace tarvane::models {
 
@@ -256,8 +257,10 @@ std::expected<void, ModelError> Project::trim_clip(ClipId clip_id, TimeRange ran
     new_source = TimeRange{{saturate(first), mr}, {saturate(end - first), mr}};
   }
   Clip* target = timeline.clip_mut(clip_id);
+  const Clip before = *target;
   target->timeline = range;
   if (new_source) target->content.media()->source = *new_source;
+  keep_keys_on_pictures(*target, before);
   target->fit_fades();
   return {};
 }

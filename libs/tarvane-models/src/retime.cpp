@@ -47,6 +47,46 @@ void carry(BasicParam<V>& param, const auto& moved) {
 
 }  // namespace
 
+namespace {
+
+template <class F>
+void carry_all(Clip& clip, const F& moved) {
+  AnimatedTransform& t = clip.transform;
+  carry(t.position, moved);
+  carry(t.anchor_point, moved);
+  carry(t.scale, moved);
+  carry(t.rotation, moved);
+  carry(t.opacity, moved);
+  carry(clip.volume, moved);
+  for (EffectInstance& effect : clip.effects) {
+    for (auto& [id, param] : effect.params) carry(param, moved);
+  }
+}
+
+}  // namespace
+
+void keep_keys_on_pictures(Clip& clip, const Clip& before) {
+  const std::int64_t shift = clip.timeline.start.value - before.timeline.start.value;
+  const auto* was = before.content.media();
+  const auto* now = clip.content.media();
+  const bool ramped = !before.has_no_ramp() && was != nullptr && now != nullptr && now->source.duration.value > 0;
+  const std::int64_t old_length = std::max<std::int64_t>(before.timeline.duration.value, 1);
+  const std::int64_t new_length = std::max<std::int64_t>(clip.timeline.duration.value, 1);
+  carry_all(clip, [&](std::int64_t tick) -> std::int64_t {
+    if (!ramped || tick < 0 || tick >= old_length) return tick - shift;
+    // Under a ramp the whole source is spread over the clip: the key goes
+    // where the trimmed clip shows the source picture it was on.
+    const double x = (static_cast<double>(tick) + 0.5) / static_cast<double>(old_length);
+    const double picture = static_cast<double>(was->source.start.value) +
+                           source_fraction(before, x) * static_cast<double>(was->source.duration.value);
+    const double fraction = (picture - static_cast<double>(now->source.start.value)) /
+                            static_cast<double>(now->source.duration.value);
+    if (fraction < 0.0 || fraction > 1.0) return tick - shift;
+    return static_cast<std::int64_t>(
+        std::floor(position_showing(clip, fraction) * static_cast<double>(new_length)));
+  });
+}
+
 void carry_keyframes(Clip& clip, const Clip& before) {
   const std::int64_t old_length = std::max<std::int64_t>(before.timeline.duration.value, 1);
   const std::int64_t new_length = std::max<std::int64_t>(clip.timeline.duration.value, 1);
@@ -61,16 +101,7 @@ void carry_keyframes(Clip& clip, const Clip& before) {
     const double at = position_showing(clip, source_fraction(before, x)) * static_cast<double>(new_length);
     return std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(at)), 0, new_length - 1);
   };
-  AnimatedTransform& t = clip.transform;
-  carry(t.position, moved);
-  carry(t.anchor_point, moved);
-  carry(t.scale, moved);
-  carry(t.rotation, moved);
-  carry(t.opacity, moved);
-  carry(clip.volume, moved);
-  for (EffectInstance& effect : clip.effects) {
-    for (auto& [id, param] : effect.params) carry(param, moved);
-  }
+  carry_all(clip, moved);
 }
 
 }  // namespace tarvane::models

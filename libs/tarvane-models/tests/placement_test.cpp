@@ -222,6 +222,58 @@ TEST(SplitClip, BothPartsShowWhatTheWholeShowed) {
   }
 }
 
+// After a trim every key is still on the picture it was set on (a
+// generated clip's on its place on the timeline), and one that falls outside
+// the clip stays there for a trim back.
+TEST(TrimClip, KeysStayOnTheirPictures) {
+  const struct {
+    const char* name;
+    std::function<void(Clip&)> set_up;
+    TimeRange to;  // the clip is [100, 300) with keys at 10, 80 and 190
+  } cases[] = {
+      {"a left trim by 47", [](Clip&) {}, range24(147, 153)},
+      {"a right trim past a key", [](Clip&) {}, range24(100, 150)},
+      {"both edges out", [](Clip&) {}, range24(60, 280)},
+      {"reversed, a left trim", [](Clip& c) { c.reversed = true; }, range24(130, 170)},
+      {"at twice the speed, a left trim", [](Clip& c) { c.speed = {2, 1}; }, range24(120, 180)},
+      {"a ramp, a left trim", [](Clip& c) { c.speed_curve = *speed_curve_preset("montage"); }, range24(140, 160)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f(2000);
+    const ClipId id = f.add(f.video, 600, 200, 100);
+    Clip& clip = *f.project.clip_mut(id);
+    c.set_up(clip);
+    const Param keys = Param::keyframed({{10, 0.1f, {}}, {80, 0.5f, {}}, {190, 0.9f, {}}});
+    clip.transform.opacity = keys;
+    clip.volume = keys;
+    const Clip before = clip;
+    ASSERT_TRUE(f.project.trim_clip(id, c.to));
+    const Clip& after = f.clip(id);
+    ASSERT_EQ(after.transform.opacity.keyframes()->size(), 3u);
+    EXPECT_EQ(after.volume, after.transform.opacity);
+    for (std::size_t i = 0; i < 3; ++i) {
+      const std::int64_t was = before.timeline.start.value + (*keys.keyframes())[i].t;
+      const std::int64_t is = after.timeline.start.value + (*after.transform.opacity.keyframes())[i].t;
+      const auto shown = [](const Clip& k, std::int64_t tick) { return *k.source_time_at(at24(tick)); };
+      if (is < after.timeline.start.value || is >= after.timeline.end_value()) {
+        EXPECT_EQ(is, was) << "key " << i << " outside the clip";
+        continue;
+      }
+      ASSERT_TRUE(shown(before, was) && shown(after, is)) << "key " << i;
+      EXPECT_NEAR(static_cast<double>(shown(after, is)->value), static_cast<double>(shown(before, was)->value), 1.0)
+          << "key " << i;
+    }
+  }
+  // A text clip's key stays on its place on the timeline.
+  Fixture f;
+  const TrackId text = f.add_track(TrackKind::Text);
+  const ClipId caption = *f.project.add_generated(text, Generator::Text{"t", {}}, range24(0, 100));
+  f.project.clip_mut(caption)->transform.scale = Param::keyframed({{60, 2.0f, {}}});
+  ASSERT_TRUE(f.project.trim_clip(caption, range24(25, 75)));
+  EXPECT_EQ(f.clip(caption).transform.scale.keyframes()->front().t, 35);
+}
+
 TEST(TrimClip, SourceFollowsTheEdges) {
   struct Case {
     TimeRange to;

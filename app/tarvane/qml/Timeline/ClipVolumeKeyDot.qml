@@ -8,6 +8,9 @@ Rectangle {
     property int frame: 0
     property real value: 0
 
+    // A key a trim left outside the clip is kept but not shown.
+    visible: root.frame >= root.host.start_frame
+             && root.frame - root.host.start_frame < root.host.duration_frames
     x: (root.frame - root.host.start_frame) * root.host.px_per_frame - 3
     y: (1 - Math.max(Math.min(Math.fround(root.value * 0.5), 1), 0)) * root.host.clip_height - 3
     width: 6

@@ -22,12 +22,20 @@ std::string lower(std::string_view text) {
   return out;
 }
 
+// Whether a row's frame lies inside the clip: a trim may leave keys outside,
+// kept for a trim back, but no control of the window leads there.
+bool inside(const ui::ClipInfo& clip, const ui::KeyframeRow& row) {
+  return row.tick >= clip.start && row.tick - clip.start < clip.duration;
+}
+
 }  // namespace
 
-ui::KeyframeStatus keyframe_status(std::span<const ui::KeyframeRow> rows, std::int32_t frame) {
+ui::KeyframeStatus keyframe_status(const ui::ClipInfo& clip, std::span<const ui::KeyframeRow> rows,
+                                   std::int32_t frame) {
   ui::KeyframeStatus status;
-  if (rows.empty()) return status;
   for (const auto& row : rows) {
+    if (!inside(clip, row)) continue;
+    status.has_keyframes = true;
     if (row.tick == frame) {
       status.easing = row.easing;
       status.on_keyframe = true;
@@ -37,7 +45,6 @@ ui::KeyframeStatus keyframe_status(std::span<const ui::KeyframeRow> rows, std::i
       status.next = row.tick;
     }
   }
-  status.has_keyframes = true;
   return status;
 }
 
@@ -50,23 +57,25 @@ ui::SampledTransform sample_transform(const ui::ClipInfo& clip, std::int32_t fra
                               .position_y = t.position_y,
                               .rotation = t.rotation,
                               .scale = t.scale,
-                              .anchor_status = keyframe_status(clip.kf_anchor, frame),
-                              .opacity_status = keyframe_status(clip.kf_opacity, frame),
-                              .position_status = keyframe_status(clip.kf_position, frame),
-                              .rotation_status = keyframe_status(clip.kf_rotation, frame),
-                              .scale_status = keyframe_status(clip.kf_scale, frame)};
+                              .anchor_status = keyframe_status(clip, clip.kf_anchor, frame),
+                              .opacity_status = keyframe_status(clip, clip.kf_opacity, frame),
+                              .position_status = keyframe_status(clip, clip.kf_position, frame),
+                              .rotation_status = keyframe_status(clip, clip.kf_rotation, frame),
+                              .scale_status = keyframe_status(clip, clip.kf_scale, frame)};
 }
 
 ui::SampledAudio sample_audio(const ui::ClipInfo& clip, std::int32_t frame) {
   return ui::SampledAudio{.value = clip_volume_at(clip, frame),
-                          .status = keyframe_status(clip.kf_volume, frame)};
+                          .status = keyframe_status(clip, clip.kf_volume, frame)};
 }
 
 std::vector<std::int32_t> transform_keyframe_frames(const ui::ClipInfo& clip) {
   std::vector<std::int32_t> frames;
   for (const auto* list :
        {&clip.kf_position, &clip.kf_anchor, &clip.kf_scale, &clip.kf_rotation, &clip.kf_opacity}) {
-    for (const auto& row : *list) frames.push_back(row.tick);
+    for (const auto& row : *list) {
+      if (inside(clip, row)) frames.push_back(row.tick);
+    }
   }
   std::ranges::sort(frames);
   const auto repeated = std::ranges::unique(frames);

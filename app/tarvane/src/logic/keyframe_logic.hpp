@@ -14,9 +14,11 @@
 
 namespace tarvane::shell {
 
-// Keyframe state of one list at an (unclamped) frame: the easing of a row on
-// the frame, the nearest earlier and later rows (-1 for none).
-[[nodiscard]] ui::KeyframeStatus keyframe_status(std::span<const ui::KeyframeRow> rows,
+// Keyframe state of one of the clip's lists at an (unclamped) frame: the
+// easing of a row on the frame, the nearest earlier and later rows (-1 for
+// none). Rows outside the clip (a trim may leave keys there) do not count.
+[[nodiscard]] ui::KeyframeStatus keyframe_status(const ui::ClipInfo& clip,
+                                                 std::span<const ui::KeyframeRow> rows,
                                                  std::int32_t frame);
 
 // The clip's transform at the frame (taken into the clip) and the keyframe
@@ -26,8 +28,8 @@ namespace tarvane::shell {
 // The clip's volume at the frame and the keyframe state of its volume list.
 [[nodiscard]] ui::SampledAudio sample_audio(const ui::ClipInfo& clip, std::int32_t frame);
 
-// Frames holding a transform keyframe of any property (not volume), ascending,
-// without repeats.
+// Frames inside the clip holding a transform keyframe of any property (not
+// volume), ascending, without repeats.
 [[nodiscard]] std::vector<std::int32_t> transform_keyframe_frames(const ui::ClipInfo& clip);
 
 // The position that keeps the layer in place on the canvas when its anchor

@@ -14,9 +14,9 @@ namespace tarvane::workers {
 
 // "Couldn't <asked>: <reason>." `asked` names the edit in the window's words
 // ("change the clip's speed"); `reason` is the engine's text, in which a
-// track named by its id ("TrackId#3") is named as the timeline names it
-// ("V2") and the name of the error's kind ("invalid parameter: ") is left
-// out, as it says nothing of the cause.
+// track or a clip named by its id ("TrackId#3", "ClipId#1") is named as the
+// timeline names it ("V2", "\"tone.mp4\"") and the name of the error's kind
+// ("invalid parameter: ") is left out, as it says nothing of the cause.
 [[nodiscard]] std::string refusal_text(const models::Project& project, std::string_view asked,
                                        std::string_view reason);
 

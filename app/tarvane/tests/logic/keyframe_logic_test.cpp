@@ -103,6 +103,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeyframeStatusTest,
                                            StatusCase{5, {0, 10, -1, true, false}},
                                            StatusCase{35, {0, -1, 30, true, false}}));
 
+// A trim may leave keys outside the clip: no arrow, diamond or mark leads
+// there, while the value inside still follows them.
+TEST(KeyframeStatusTest, KeysOutsideTheClipLeadNowhere) {
+  ui::ClipInfo c = clip("1", 12, 13);  // frames 12 to 24
+  c.kf_volume = {row(10, 1.0f), row(20, 0.5f), row(30, 0.0f)};
+  c.kf_scale = {row(10, 1.0f), row(20, 2.0f), row(30, 3.0f)};
+  EXPECT_EQ(sample_audio(c, 15).status, (ui::KeyframeStatus{0, 20, -1, true, false}));
+  EXPECT_EQ(sample_audio(c, 24).status, (ui::KeyframeStatus{0, -1, 20, true, false}));
+  EXPECT_EQ(sample_transform(c, 24).scale_status, (ui::KeyframeStatus{0, -1, 20, true, false}));
+  EXPECT_NEAR(sample_audio(c, 24).value, 0.5f * 0.6f, 1e-6f);
+  EXPECT_EQ(transform_keyframe_frames(c), (std::vector<std::int32_t>{20}));
+  c.kf_volume = {row(30, 0.0f)};
+  EXPECT_FALSE(sample_audio(c, 15).status.has_keyframes);
+}
+
 TEST(SampleAudioTest, ConstantVolumeWithoutKeyframes) {
   ui::ClipInfo c = clip("1", 0, 100);
   c.volume = 0.4f;

@@ -1,5 +1,5 @@
-// Refused edits in words: the track an engine text names by id is named as
-// the timeline names it, and a move the engine refuses reaches the window.
+// Refused edits in words: the track or clip an engine text names by id is
+// named as the timeline names it, and a move the engine refuses reaches the window.
 
 #include "worker_fixture.hpp"
 #include "workers/refusals.hpp"
@@ -16,6 +16,11 @@ TEST_F(RefusalsTest, TheWordsNameTheEditAndWhatStoodInTheWay) {
   const auto v2 = create_track(*engine, TrackKind::Video, 0);
   ASSERT_TRUE(v2.has_value());
   const std::string v2_id = fmt::format("{}", *v2);
+  const auto text = add_track(TrackKind::Text);
+  const auto caption =
+      engine->apply(engine::act::AddGenerated{text, models::Generator::Text{"hi", {}}, {t(0), t(24)}});
+  ASSERT_TRUE(caption.has_value());
+  const std::string caption_id = fmt::format("{}", models::ClipId{caption->change()->id});
   const struct {
     std::string asked;
     std::string reason;
@@ -29,6 +34,8 @@ TEST_F(RefusalsTest, TheWordsNameTheEditAndWhatStoodInTheWay) {
        "Couldn't add the transition: clip has no abutting clip to its right."},
       {"change the clip's transform", "invalid transform: scale must be positive.",
        "Couldn't change the clip's transform: scale must be positive."},
+      {"set the keyframe", "invalid parameter: keyframe position 188 is outside clip " + caption_id,
+       "Couldn't set the keyframe: keyframe position 188 is outside clip \"Text\"."},
       {"paste", "", "Couldn't paste."},
   };
   for (const auto& c : cases) EXPECT_EQ(refusal_text(engine->project(), c.asked, c.reason), c.said);

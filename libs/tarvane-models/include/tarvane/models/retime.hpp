@@ -21,4 +21,11 @@ namespace tarvane::models {
 // of the clip, stay as they are.
 void carry_keyframes(Clip& clip, const Clip& before);
 
+// Moves every clip-local keyframe of `clip` (transform, volume and effect
+// parameters) after a trim from `before`, so that each stays on its frame:
+// on the source picture it was set on (under a ramp, found through the
+// pictures both clips show), or for generated content on its place on the
+// timeline. Keys that fall outside the clip are kept, for a trim back.
+void keep_keys_on_pictures(Clip& clip, const Clip& before);
+
 }  // namespace tarvane::models
