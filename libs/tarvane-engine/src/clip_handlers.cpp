@@ -24,6 +24,12 @@ EngineResult<Handled<ClipId>> add_generated(EditContext& ctx, TrackId track, mod
   return Handled<ClipId>{*id, std::make_unique<RemoveClipStep>(*id)};
 }
 
+EngineResult<Handled<ClipId>> add_clip_copy(EditContext& ctx, TrackId track, models::Clip clip, RationalTime start) {
+  auto id = lift(ctx.project.add_copy(track, std::move(clip), start));
+  if (!id) return std::unexpected(id.error());
+  return Handled<ClipId>{*id, std::make_unique<RemoveClipStep>(*id)};
+}
+
 EngineResult<StepPtr> remove_added_clip(EditContext& ctx, ClipId clip) {
   auto track = ctx.project.timeline.track_of_clip(clip);
   if (!track) return std::unexpected(EngineError::model(ModelError::unknown_clip(clip)));

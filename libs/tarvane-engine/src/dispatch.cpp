@@ -222,6 +222,9 @@ struct Dispatcher {
     if (x.clips.empty()) return std::unexpected(EngineError::model(ModelError::invalid_time_range()));
     return edited(a::link_clips(ctx, x.clips), Change::updated(x.clips.front()));
   }
+  EngineResult<Applied> operator()(act::AddClipCopy& x) {
+    return edited(a::add_clip_copy(ctx, x.track, std::move(x.clip), x.start), &Change::created);
+  }
   EngineResult<Applied> operator()(act::DetachAudio& x) {
     return edited(a::detach_audio(ctx, x.clip), &Change::created);
   }

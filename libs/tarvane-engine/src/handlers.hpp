@@ -38,6 +38,9 @@ using models::TrackId;
 
 [[nodiscard]] EngineResult<Handled<ClipId>> add_clip(EditContext& ctx, TrackId track, MediaId media,
                                                      TimeRange source, RationalTime start);
+// A copy of `clip` with a new id and no link, at `start` on `track`.
+[[nodiscard]] EngineResult<Handled<ClipId>> add_clip_copy(EditContext& ctx, TrackId track, models::Clip clip,
+                                                         RationalTime start);
 [[nodiscard]] EngineResult<Handled<ClipId>> add_generated(EditContext& ctx, TrackId track,
                                                           models::Generator generator, TimeRange range);
 // The handler of RemoveClip and the revert of a RemoveClipStep.

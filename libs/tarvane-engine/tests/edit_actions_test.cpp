@@ -76,6 +76,7 @@ TEST_F(EditActionsTest, EveryClipEditUndoesAndRedoesExactly) {
       act::AddMarker{t(12), "m", std::nullopt},
       act::SetCanvas{{models::CanvasAspect::Square, {1, 2, 3}}},
       act::SetTrackLocked{video, true},
+      act::AddClipCopy{video, clip(a), t(800)},
       act::RemoveTrack{text_track},
   };
   for (const auto& action : actions) {
@@ -225,6 +226,49 @@ TEST_F(EditActionsTest, ASplitOrARippleTrimKeepsTheTransitionWhereTheClipsStillM
     ASSERT_TRUE(engine->redo());
     EXPECT_EQ(engine->project(), after);
     ASSERT_TRUE(engine->undo());
+  }
+}
+
+// A copy keeps everything the user set on the clip; only its id, its link
+// and its place are its own.
+TEST_F(EditActionsTest, ACopyKeepsEverythingTheUserSetOnTheClip) {
+  const auto video = add_track();
+  const auto text_track = add_track(TrackKind::Text);
+  const auto media = add_media(3000, true);
+  const auto a = add_clip(video, media, 0, 100, 40);
+  const auto caption = add_text(text_track, 0, 48);
+  models::Project& p = project_mut();
+  models::Clip& dressed = *p.clip_mut(a);
+  dressed.link = 4;
+  dressed.transform.position = models::Vec2Param::keyframed({{0, {0.0f, 0.1f}, {}}, {50, {0.2f, 0.3f}, models::Easing::ease_in()}});
+  dressed.transform.opacity = models::Param::constant(0.5f);
+  dressed.crop = {0.1f, 0.1f, 0.5f, 0.5f};
+  dressed.flip_v = true;
+  dressed.effects = {{"gaussian_blur", {{"radius", models::Param::constant(7.0f)}}}};
+  dressed.speed_curve = *models::speed_curve_preset("hero");
+  dressed.preserve_pitch = false;
+  dressed.volume = models::Param::keyframed({{10, 0.4f, {}}, {90, 1.2f, {}}});
+  dressed.fade_in = 6;
+  dressed.fade_out = 9;
+  dressed.denoise = true;
+  models::Generator::Text styled{"caption", {}};
+  styled.style.size = 64.0f;
+  styled.style.background = models::TextBackground{{0, 0, 0, 160}, 12.0f};
+  p.clip_mut(caption)->content = models::ClipSource{models::Generator{styled}};
+  p.clip_mut(caption)->transform.position = models::Vec2Param::constant({0.0f, 0.35f});
+
+  for (const auto& [id, track] : {std::pair{a, video}, {caption, text_track}}) {
+    const models::Clip original = clip(id);
+    auto out = engine->apply(act::AddClipCopy{track, original, t(1000)});
+    ASSERT_TRUE(out) << out.error().message();
+    models::Clip copy = clip(ClipId{out->change()->id});
+    EXPECT_NE(copy.id, original.id);
+    EXPECT_FALSE(copy.link);
+    EXPECT_EQ(copy.timeline, range(1000, original.timeline.duration.value));
+    copy.id = original.id;
+    copy.link = original.link;
+    copy.timeline = original.timeline;
+    EXPECT_EQ(copy, original);
   }
 }
 

@@ -217,6 +217,32 @@ TEST_F(ExportTest, ASplitClipExportsAsItDidWhole) {
   }
 }
 
+// A clip moved, scaled, cropped and flipped, and a copy of it right after:
+// the copy's pictures in the export are the clip's.
+TEST_F(ExportTest, ACopyOfAClipExportsItsPictures) {
+  const auto media = import(make_clip(dir_, "red.mp4", "red", 2));
+  const auto video = add_track(TrackKind::Video);
+  const auto clip = add_clip(video, media, 0, 24);
+  models::ClipTransform look;
+  look.position = {-0.2f, 0.25f};
+  look.scale = 0.5f;
+  look.opacity = 0.7f;
+  ASSERT_TRUE(engine->apply(act::SetClipTransform{clip, look, std::nullopt}));
+  ASSERT_TRUE(engine->apply(act::SetClipCrop{clip, {0.0f, 0.0f, 0.5f, 1.0f}, true, false}));
+  ASSERT_TRUE(engine->apply(act::AddClipCopy{video, *engine->project().clip(clip), t(24)}));
+  const auto out = dir_ / "copied.mp4";
+  ASSERT_TRUE(export_to(out).has_value());
+  for (const auto& [x, y] : {std::pair{40, 60}, {50, 60}, {70, 60}, {120, 45}}) {
+    const auto pixels = pixel_per_frame(out, x, y, dir_);
+    ASSERT_EQ(pixels.size(), 48u);
+    for (std::size_t frame = 0; frame < 24; ++frame) {
+      for (int c = 0; c < 3; ++c) {
+        ASSERT_NEAR(pixels[frame + 24][c], pixels[frame][c], 12) << "(" << x << ", " << y << ") frame " << frame;
+      }
+    }
+  }
+}
+
 TEST_F(ExportTest, FastClipsStreamWithoutGaps) {
   // Forty seconds of tone played at speed 20: two seconds of output, mixed a
   // little at a time as the export does.

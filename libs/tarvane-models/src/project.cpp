@@ -96,6 +96,20 @@ std::expected<ClipId, ModelError> Project::add_generated(TrackId track, Generato
   return timeline.place_clip(track, std::move(clip));
 }
 
+std::expected<ClipId, ModelError> Project::add_copy(TrackId track, Clip clip, RationalTime start) {
+  if (const auto* m = clip.content.media(); m != nullptr && media(m->media) == nullptr) {
+    return std::unexpected(ModelError::unknown_media(m->media));
+  }
+  const Rational rate = timeline.frame_rate;
+  if (start.rate != rate) return std::unexpected(ModelError::rate_mismatch(rate, start.rate));
+  if (clip.timeline.duration.rate != rate) return std::unexpected(ModelError::rate_mismatch(rate, clip.timeline.duration.rate));
+  if (clip.timeline.duration.value < 1) return std::unexpected(ModelError::invalid_time_range());
+  clip.id = next_clip_id();
+  clip.link.reset();
+  clip.timeline.start = start;
+  return timeline.place_clip(track, std::move(clip));
+}
+
 std::expected<ClipId, ModelError> Project::split_clip(ClipId clip_id, RationalTime at) {
   const Clip* c = clip(clip_id);
   if (c == nullptr) return std::unexpected(ModelError::unknown_clip(clip_id));

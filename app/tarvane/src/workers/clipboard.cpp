@@ -32,8 +32,7 @@ std::optional<Clipboard> collect_clipboard(const engine::Engine& engine, const s
     const models::Track* track = p.timeline.track(*track_id);
     const models::Clip* clip = p.clip(ClipId{*id});
     if (track == nullptr || clip == nullptr) continue;
-    found.push_back({{clip->link, clip->content, *track_id, clip->timeline.duration.value, 0, track->kind},
-                     clip->timeline.start.value});
+    found.push_back({{*clip, *track_id, clip->timeline.duration.value, 0, track->kind}, clip->timeline.start.value});
   }
   if (found.empty()) return std::nullopt;
   std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.start < b.start; });
@@ -95,9 +94,9 @@ std::expected<void, std::string> place_clipboard_block(engine::Engine& engine,
   }
   std::vector<std::pair<std::uint64_t, ClipId>> linked;
   for (const Placement& pl : placements) {
-    auto added = add_clip_with_content(engine, pl.track, pl.entry->content, pl.entry->duration, pl.start + shift);
+    auto added = add_clip_copy(engine, pl.track, pl.entry->clip, pl.start + shift);
     if (!added) return std::unexpected(added.error());
-    if (pl.entry->link) linked.emplace_back(*pl.entry->link, *added);
+    if (pl.entry->clip.link) linked.emplace_back(*pl.entry->clip.link, *added);
   }
   std::vector<std::uint64_t> groups;
   for (const auto& [group, id] : linked) {
@@ -160,7 +159,7 @@ void handle_paste(engine::Engine& engine, const Clipboard& clipboard, std::int64
     if (auto r = apply_action(engine,
                               engine::act::ShiftClips{*lane, RationalTime{point, rate}, RationalTime{length, rate}});
         r) {
-      copy = add_clip_with_content(engine, *lane, e.content, e.duration, point);
+      copy = add_clip_copy(engine, *lane, e.clip, point);
     } else {
       copy = std::unexpected(r.error());
     }

@@ -1,21 +1,19 @@
 #pragma once
-// The worker's clip clipboard: copies of clips that Paste places again.
-// Only content and timing are copied; pasted clips start with the settings
-// of a new clip.
+// The worker's clip clipboard: copies of clips that Paste places again,
+// with everything the user set on them.
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-#include "tarvane/models/clip_source.hpp"
+#include "tarvane/models/clip.hpp"
 #include "tarvane/models/ids.hpp"
 #include "tarvane/models/track_kind.hpp"
 
 namespace tarvane::workers {
 
 struct ClipboardEntry {
-  std::optional<std::uint64_t> link;
-  models::ClipSource content;
+  models::Clip clip;  // as copied; its link groups the copies pasted together
   models::TrackId track;
   std::int64_t duration = 0;
   std::int64_t offset = 0;  // start - base_tick

@@ -71,6 +71,21 @@ std::vector<ClipId> link_group(const engine::Engine& engine, ClipId clip) {
   return out;
 }
 
+namespace {
+
+// Applies an action that adds one clip and gives the new clip's id.
+std::expected<ClipId, std::string> added_clip(engine::Engine& engine, engine::Action action) {
+  auto out = engine.apply(std::move(action));
+  if (!out) return std::unexpected(out.error().message());
+  const engine::Change* change = out->change();
+  if (change == nullptr || change->kind != engine::Change::Kind::Created) {
+    return std::unexpected(fmt::format("unexpected add outcome: {}", engine::debug_text(*out)));
+  }
+  return ClipId{change->id};
+}
+
+}  // namespace
+
 std::expected<ClipId, std::string> add_clip_with_content(engine::Engine& engine, TrackId track,
                                                          const models::ClipSource& content, std::int64_t duration,
                                                          std::int64_t start) {
@@ -83,13 +98,13 @@ std::expected<ClipId, std::string> add_clip_with_content(engine::Engine& engine,
         track, *content.generated(),
         models::TimeRange{RationalTime{start, rate}, RationalTime{std::max<std::int64_t>(duration, 1), rate}}};
   }
-  auto out = engine.apply(std::move(action));
-  if (!out) return std::unexpected(out.error().message());
-  const engine::Change* change = out->change();
-  if (change == nullptr || change->kind != engine::Change::Kind::Created) {
-    return std::unexpected(fmt::format("unexpected add outcome: {}", engine::debug_text(*out)));
-  }
-  return ClipId{change->id};
+  return added_clip(engine, std::move(action));
+}
+
+std::expected<ClipId, std::string> add_clip_copy(engine::Engine& engine, TrackId track, const models::Clip& clip,
+                                                 std::int64_t start) {
+  const models::Rational rate = engine.project().timeline.frame_rate;
+  return added_clip(engine, engine::act::AddClipCopy{track, clip, RationalTime{start, rate}});
 }
 
 std::int64_t first_fit(const models::Track& track, std::int64_t wanted, std::int64_t length) {

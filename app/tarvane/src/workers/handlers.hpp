@@ -36,6 +36,9 @@ void remove_track_if_empty(engine::Engine& engine, models::TrackId track);
                                                                                const models::ClipSource& content,
                                                                                std::int64_t duration,
                                                                                std::int64_t start);
+// A copy of `clip` keeping all it holds (engine::act::AddClipCopy) at `start`.
+[[nodiscard]] std::expected<models::ClipId, std::string> add_clip_copy(engine::Engine& engine, models::TrackId track,
+                                                                       const models::Clip& clip, std::int64_t start);
 // The first start at or after `wanted` where `length` ticks touch no clip.
 [[nodiscard]] std::int64_t first_fit(const models::Track& track, std::int64_t wanted, std::int64_t length);
 // "Video", "Audio", ...

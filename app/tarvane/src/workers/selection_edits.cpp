@@ -137,7 +137,7 @@ void handle_duplicate(engine::Engine& engine, const cmd::Duplicate& c, bool magn
       wlog()->error("duplicate ignored: clip not on the timeline clip_id={}", clip.value);
       return;
     }
-    const models::ClipSource content = original->content;
+    const models::Clip copied = *original;
     const std::int64_t end = original->timeline.end_value();
     const std::int64_t length = std::max<std::int64_t>(original->timeline.duration.value, 1);
     const models::Rational rate = p.timeline.frame_rate;
@@ -147,7 +147,7 @@ void handle_duplicate(engine::Engine& engine, const cmd::Duplicate& c, bool magn
       auto r = apply_action(engine, engine::act::ShiftClips{*track, RationalTime{end, rate}, RationalTime{length, rate}});
       std::expected<ClipId, std::string> copy = std::unexpected(std::string{});
       if (r) {
-        copy = add_clip_with_content(engine, *track, content, length, end);
+        copy = add_clip_copy(engine, *track, copied, end);
       } else {
         copy = std::unexpected(r.error());
       }
@@ -164,7 +164,7 @@ void handle_duplicate(engine::Engine& engine, const cmd::Duplicate& c, bool magn
       return;
     }
     const std::int64_t start = first_fit(*p.timeline.track(*track), end, length);
-    auto copy = add_clip_with_content(engine, *track, content, length, start);
+    auto copy = add_clip_copy(engine, *track, copied, start);
     if (!copy) {
       wlog()->error("duplicate failed: {} clip_id={} start_tick={}", copy.error(), clip.value, start);
       refuse_edit(engine, ctx.sink, "duplicate the clip", copy.error());

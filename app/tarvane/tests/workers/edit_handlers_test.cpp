@@ -270,6 +270,64 @@ TEST_F(EditHandlersTest, DuplicatePlacesCopiesAfterTheOriginals) {
   EXPECT_EQ(span(m2).first, 20);
 }
 
+// Copy and Paste, Duplicate of one clip (on the main lane and off it) and of
+// a block: every copy keeps all the user set on its clip.
+TEST_F(EditHandlersTest, CopiesKeepEverythingTheUserSetOnTheClip) {
+  const auto main = add_track();
+  const auto captions = add_track(TrackKind::Text);
+  const auto media = add_media(3000, true);
+  const auto video = add_clip(main, media, 0, 40);
+  auto made = engine->apply(engine::act::AddGenerated{captions, models::Generator::Text{"caption", {}}, {t(0), t(30)}});
+  ASSERT_TRUE(made.has_value());
+  const models::ClipId caption{made->change()->id};
+  models::Project& p = const_cast<models::Project&>(engine->project());
+  models::Clip& look = *p.clip_mut(caption);
+  std::get<models::Generator::Text>(look.content.generated()->value).style.background =
+      models::TextBackground{{0, 0, 0, 160}, 12.0f};
+  look.transform.position = models::Vec2Param::constant({0.0f, 0.35f});
+  look.transform.scale = models::Param::keyframed({{0, 1.0f, {}}, {20, 1.4f, models::Easing::ease_out()}});
+  models::Clip& shot = *p.clip_mut(video);
+  shot.crop = {0.1f, 0.0f, 0.8f, 1.0f};
+  shot.flip_h = true;
+  shot.effects = {{"gaussian_blur", {{"radius", models::Param::constant(7.0f)}}}};
+  shot.speed_curve = *models::speed_curve_preset("ramp_up");
+  shot.volume = models::Param::constant(0.5f);
+  shot.fade_out = 8;
+  shot.denoise = true;
+
+  const auto same = [](models::Clip copy, const models::Clip& original) {
+    copy.id = original.id;
+    copy.link = original.link;
+    copy.timeline.start = original.timeline.start;
+    return copy == original;
+  };
+  const struct {
+    const char* name;
+    std::vector<PreviewCommand> commands;
+  } cases[] = {
+      {"copy and paste", {cmd::Copy{{id(caption), id(video)}, {}}, cmd::Paste{200}}},
+      {"duplicate off the main lane", {cmd::Duplicate{{id(caption)}, {}}}},
+      {"duplicate on the main lane", {cmd::Duplicate{{id(video)}, {}}}},
+      {"duplicate a block", {cmd::Duplicate{{id(caption), id(video)}, {}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const models::Clip originals[] = {clip(caption), clip(video)};
+    std::vector<models::ClipId> before;
+    for (const auto& [cid, track] : engine->project().timeline.clip_index) before.push_back(cid);
+    for (const auto& command : c.commands) run(command);
+    int copies = 0;
+    for (const auto& [cid, track] : engine->project().timeline.clip_index) {
+      if (std::find(before.begin(), before.end(), cid) != before.end()) continue;
+      ++copies;
+      const models::Clip& copy = clip(cid);
+      EXPECT_TRUE(same(copy, originals[0]) || same(copy, originals[1])) << cid.value;
+    }
+    EXPECT_GE(copies, 1);
+    ASSERT_TRUE(engine->undo());
+  }
+}
+
 TEST_F(EditHandlersTest, UnlinkingOneClipFreesItsPartner) {
   const auto video = add_track();
   const auto audio = add_track(TrackKind::Audio);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tarvane/models/canvas_settings.hpp"
+#include "tarvane/models/clip.hpp"
 #include "tarvane/models/clip_param.hpp"
 #include "tarvane/models/clip_transform.hpp"
 #include "tarvane/models/easing.hpp"
@@ -88,6 +89,11 @@ struct LinkClips { std::vector<ClipId> clips; };
 // goes to the nearest audio track below that is free over the clip's range,
 // or to a new audio track under all others.
 struct DetachAudio { ClipId clip; };
+// Places a copy of `clip` at `start` on `track`: everything the user set on
+// it (transform and keys, crop, flips, effects, speed and ramp, volume and
+// fades, noise reduction, content with its text and style) with a new id
+// and no link.
+struct AddClipCopy { TrackId track; models::Clip clip; RationalTime start; };
 struct Duck {
   std::vector<ClipId> voice;
   std::vector<ClipId> music;
@@ -124,7 +130,7 @@ namespace act {
 struct Project { ProjectCommand command; };
 }  // namespace act
 
-// 42 variants, in this order.
+// 43 variants, in this order.
 using Action = std::variant<
     act::AddTrack, act::AddClip, act::AddGenerated, act::SetGenerator, act::SetClipTransform, act::SetParamKeyframe,
     act::RemoveParamKeyframe, act::SetParamConstant, act::SetClipSpeed, act::SetSpeedCurve, act::SetClipPitch,
@@ -133,9 +139,9 @@ using Action = std::variant<
     act::RemoveClip, act::RemoveTrack, act::SetTrackEnabled, act::SetTrackMuted, act::SetTrackLocked,
     act::SetTrackDuckSource, act::RippleDelete, act::ShiftClips, act::RippleInsert, act::LinkClips, act::Duck,
     act::DetectBeats, act::ClearBeats, act::AddMarker, act::RemoveMarker, act::SetMarker, act::SetCanvas,
-    act::Project, act::DetachAudio>;
+    act::Project, act::DetachAudio, act::AddClipCopy>;
 
-static_assert(std::variant_size_v<Action> == 42);
+static_assert(std::variant_size_v<Action> == 43);
 static_assert(std::variant_size_v<ProjectCommand> == 7);
 
 }  // namespace tarvane::engine

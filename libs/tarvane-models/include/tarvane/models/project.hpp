@@ -54,6 +54,11 @@ struct Project {
   [[nodiscard]] std::expected<ClipId, ModelError> add_clip(TrackId track, MediaId media, TimeRange source,
                                                            RationalTime start);
   [[nodiscard]] std::expected<ClipId, ModelError> add_generated(TrackId track, Generator generator, TimeRange range);
+  // A copy of `clip` (from this project or another) with a new id, no link
+  // and its timeline range moved to `start`; everything else is kept. Its
+  // media must be in the pool: UnknownMedia; then the checks of add_clip's
+  // placement (rate, kind rule, overlap).
+  [[nodiscard]] std::expected<ClipId, ModelError> add_copy(TrackId track, Clip clip, RationalTime start);
   // Returns the id of the new right part; the clip keeps its id as the left.
   [[nodiscard]] std::expected<ClipId, ModelError> split_clip(ClipId clip, RationalTime at);
   [[nodiscard]] std::expected<void, ModelError> move_clip(ClipId clip, TrackId track, RationalTime start);
