@@ -23,10 +23,12 @@ class EditActionsTest : public test_support::EngineTest {
   }
   // Applies, undoes and redoes, checking that each lands on the right
   // project, then undoes again so the next case starts from the same state.
-  void round_trip(Action action) {
+  // `check` looks at the project the action made.
+  void round_trip(Action action, const std::function<void()>& check = {}) {
     const auto before = engine->project();
     auto out = engine->apply(std::move(action));
     ASSERT_TRUE(out) << out.error().message();
+    if (check) check();
     const auto after = engine->project();
     ASSERT_TRUE(engine->undo());
     EXPECT_EQ(engine->project(), before);
@@ -210,22 +212,15 @@ TEST_F(EditActionsTest, ASplitOrARippleTrimKeepsTheTransitionWhereTheClipsStillM
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
-    const auto before = engine->project();
-    auto out = engine->apply(k.action);
-    ASSERT_TRUE(out) << out.error().message();
-    const models::Track& t = *engine->project().timeline.track(track);
-    ASSERT_EQ(t.transitions.size(), 2u);
-    for (const models::Transition& tr : t.transitions) {
-      EXPECT_TRUE(t.abuts(tr.left, tr.right)) << tr.left.value << " " << tr.right.value;
-    }
-    EXPECT_EQ(t.transitions[0].left, a);
-    EXPECT_EQ(t.transitions[1].right, c);
-    const auto after = engine->project();
-    ASSERT_TRUE(engine->undo());
-    EXPECT_EQ(engine->project(), before);
-    ASSERT_TRUE(engine->redo());
-    EXPECT_EQ(engine->project(), after);
-    ASSERT_TRUE(engine->undo());
+    round_trip(k.action, [&] {
+      const models::Track& t = *engine->project().timeline.track(track);
+      ASSERT_EQ(t.transitions.size(), 2u);
+      for (const models::Transition& tr : t.transitions) {
+        EXPECT_TRUE(t.abuts(tr.left, tr.right)) << tr.left.value << " " << tr.right.value;
+      }
+      EXPECT_EQ(t.transitions[0].left, a);
+      EXPECT_EQ(t.transitions[1].right, c);
+    });
   }
 }
 

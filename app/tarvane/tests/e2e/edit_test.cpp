@@ -321,5 +321,60 @@ TEST_F(EditScenario, RateOnTheMagneticMainLaneKeepsTheLanePackedAndOneUndoTakesI
 }
 
 
+// The red clip's position keyed at frames 10 and 80 and a transition to the
+// blue clip; its right edge dragged 20 frames left with the magnet on: the
+// transition stays, the key at 80 (past the clip's end now) leads nowhere,
+// and a copy pasted after the blue clip has the red clip's keys.
+TEST_F(EditScenario, ATrimKeepsTheTransitionAndLeavesNoControlOutsideTheClipAndACopyKeepsItsKeys) {
+  ASSERT_NO_FATAL_FAILURE(open_red_then_blue());
+  const QString red = editor_.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(0).id")).toString();
+  const QString red_clip = clip_expr(red);
+  select_on_timeline(editor_, red);
+  open_category(editor_, QStringLiteral("Transitions"));
+  click_first_catalogue_tile(editor_);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.timeline.tracks.get(0).transitions.length === 1")));
+
+  select_on_timeline(editor_, red);
+  QQuickItem* position_x = editor_.await_item(QStringLiteral("position_x_row"));
+  ASSERT_NE(position_x, nullptr);
+  scroll_into_view(editor_, position_x);
+  seek(editor_, 10);
+  enter_value(editor_, position_x, QStringLiteral("-40"));
+  ASSERT_TRUE(editor_.wait_for(red_clip + QStringLiteral(".position_x < 0")));
+  editor_.click(editor_.item(QStringLiteral("keyframe_toggle"), position_x));
+  ASSERT_TRUE(editor_.wait_for(red_clip + QStringLiteral(".kf_position.length === 1")));
+  seek(editor_, 80);
+  enter_value(editor_, position_x, QStringLiteral("40"));
+  ASSERT_TRUE(editor_.wait_for(red_clip + QStringLiteral(".kf_position.length === 2")));
+
+  QQuickItem* edge = editor_.item(QStringLiteral("right_edge"), clip_at(QStringLiteral("red"), 0));
+  ASSERT_NE(edge, nullptr);
+  // Above the transition's box, which sits over the junction.
+  drag_by(edge, QPointF(edge->width() / 2, 4), -20 * px_per_frame());
+  ASSERT_TRUE(shows("red@0+70 blue@70+90", "blue"));
+  EXPECT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.timeline.tracks.get(0).transitions.length === 1")));
+
+  seek(editor_, 30);
+  select_on_timeline(editor_, red);
+  position_x = editor_.await_item(QStringLiteral("position_x_row"));
+  ASSERT_NE(position_x, nullptr);
+  scroll_into_view(editor_, position_x);
+  editor_.click(editor_.item(QStringLiteral("next_keyframe"), position_x));
+  editor_.settle();
+  EXPECT_EQ(editor_.eval(QStringLiteral("TimelineState.playhead")).toInt(), 30);
+
+  editor_.key(Qt::Key_C, Qt::ControlModifier);
+  seek(editor_, 160);
+  editor_.key(Qt::Key_V, Qt::ControlModifier);
+  ASSERT_TRUE(shows("red@0+70 blue@70+90 red@160+70", "red"));
+  const QString pasted = editor_.eval(QStringLiteral(
+      "(function() { const c = EditorState.project.timeline.tracks.get(0).clips;"
+      " for (let i = 0; i < c.count; ++i) if (c.get(i).start === 160) return c.get(i).id; return '' })()")).toString();
+  ASSERT_FALSE(pasted.isEmpty());
+  EXPECT_TRUE(editor_.wait_for(clip_expr(pasted) + QStringLiteral(".kf_position.length === 2")));
+  EXPECT_EQ(editor_.eval(clip_expr(pasted) + QStringLiteral(".position_x")).toDouble(),
+            editor_.eval(red_clip + QStringLiteral(".position_x")).toDouble());
+}
+
 }  // namespace
 }  // namespace tarvane::e2e

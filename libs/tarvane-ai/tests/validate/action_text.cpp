@@ -190,6 +190,9 @@ struct Describe {
                        ids(a.voice), ids(a.music), f(a.threshold), f(a.amount), f(a.attack),
                        f(a.release));
   }
+  std::string operator()(const act::AddClipCopy& a) const {
+    return fmt::format("AddClipCopy track={} clip={} start={}", a.track.value, a.clip.id.value, a.start.value);
+  }
   std::string operator()(const act::DetachAudio& a) const {
     return fmt::format("DetachAudio clip={}", a.clip.value);
   }
