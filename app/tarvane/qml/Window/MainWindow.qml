@@ -66,7 +66,8 @@ Window {
     readonly property int projection_serial: EditorState.projection_revision
     readonly property int project_serial: EditorState.session_generation
     // The timeline's frames a second, and the rate its frame numbers were last
-    // counted in: the playhead and the marks keep their time when it changes.
+    // counted in: the playhead, the marks and the zoom (pixels a frame) keep
+    // their time when it changes.
     readonly property real frame_rate: EditorState.project.timeline.fps_den > 0
         ? EditorState.project.timeline.fps_num / EditorState.project.timeline.fps_den : 0
     property real counted_frame_rate: 0
@@ -167,6 +168,7 @@ Window {
         TimelineState.playhead = moved(TimelineState.playhead)
         TimelineState.in_point = moved(TimelineState.in_point)
         TimelineState.out_point = moved(TimelineState.out_point)
+        EditorCommands.zoom_anchor(TimelineState.zoom * from / root.frame_rate, TimelineState.playhead)
     }
 
     function on_project_changed() {

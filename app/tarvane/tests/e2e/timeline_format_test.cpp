@@ -59,8 +59,9 @@ TEST(TimelineFormat, TheFirstVideoSetsItAndTheCanvasDialogChangesTheRate) {
   EXPECT_EQ(timeline_format(editor), QStringLiteral("60/1 320x180"));
 
   // The canvas dialog shows the rate, and a new one moves every clip and
-  // the playhead (at 1 s) to their nearest frames.
-  seek(editor, 60);
+  // the playhead (at 1 s) to their nearest frames; the view keeps its scale.
+  (void)editor.eval(QStringLiteral("TimelineState.playhead = 60"));
+  const double seconds_wide = editor.eval(QStringLiteral("TimelineState.zoom * 60")).toDouble();
   editor.click(editor.await_item(QStringLiteral("file_button")));
   editor.click(editor.await_text(QStringLiteral("Canvas Settings\u2026")));
   ASSERT_TRUE(editor.wait_for(QStringLiteral("AppState.canvas_dialog_open")));
@@ -74,6 +75,8 @@ TEST(TimelineFormat, TheFirstVideoSetsItAndTheCanvasDialogChangesTheRate) {
   EXPECT_EQ(clip_spans(editor), QStringLiteral("0-60 60-120"));
   EXPECT_TRUE(editor.wait_for(QStringLiteral("TimelineState.playhead === 30")))
       << editor.eval(QStringLiteral("TimelineState.playhead")).toInt();
+  // A second of the timeline is as wide as before.
+  EXPECT_NEAR(editor.eval(QStringLiteral("TimelineState.zoom * 30")).toDouble(), seconds_wide, 1e-3);
   editor.key(Qt::Key_Escape);
   ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.canvas_dialog_open")));
 
