@@ -23,9 +23,10 @@ EngineResult<StepPtr> remove_track(EditContext& ctx, TrackId track) {
   auto pos = std::find(order.begin(), order.end(), track);
   if (pos == order.end()) return std::unexpected(EngineError::model(ModelError::unknown_track(track)));
   const auto index = static_cast<std::size_t>(pos - order.begin());
+  const bool main = ctx.project.timeline.main_lane() == track;
   auto removed = ctx.project.timeline.remove_track(track);
   if (!removed) return std::unexpected(EngineError::model(ModelError::unknown_track(track)));
-  return std::make_unique<RestoreTrackStep>(std::move(*removed), index);
+  return std::make_unique<RestoreTrackStep>(std::move(*removed), index, main);
 }
 
 EngineResult<StepPtr> RemoveTrackStep::revert_self(EditContext& ctx) { return remove_track(ctx, track); }
@@ -35,6 +36,7 @@ EngineResult<StepPtr> RestoreTrackStep::revert_self(EditContext& ctx) {
   if (auto ok = lift(ctx.project.timeline.insert_track(std::move(track), index)); !ok) {
     return std::unexpected(ok.error());
   }
+  if (main_lane) ctx.project.timeline.set_main_lane(id);
   return std::make_unique<RemoveTrackStep>(id);
 }
 

@@ -105,9 +105,10 @@ struct RemoveTrackStep final : UndoStep {
 };
 
 struct RestoreTrackStep final : UndoStep {
-  RestoreTrackStep(models::Track t, std::size_t i) : track(std::move(t)), index(i) {}
+  RestoreTrackStep(models::Track t, std::size_t i, bool main) : track(std::move(t)), index(i), main_lane(main) {}
   models::Track track;
   std::size_t index;
+  bool main_lane;  // the track was the main lane, and is again once restored
   TARVANE_STEP(RestoreTrackStep)
 };
 

@@ -145,14 +145,20 @@ TEST_F(EditActionsTest, TracksGoWhereTheIndexSaysAndComeBackWithTheirClips) {
   ASSERT_TRUE(engine->undo());
   ASSERT_TRUE(engine->redo());
   EXPECT_EQ(engine->project().timeline.order.back(), end);
+  // The first video track stays the main lane below and above it.
+  EXPECT_EQ(engine->project().timeline.main_lane(), first);
 
   const auto media = add_media();
   const auto a = add_clip(first, media, 0, 30);
   ASSERT_TRUE(engine->apply(act::RemoveTrack{first}));
   EXPECT_FALSE(engine->project().timeline.track_of_clip(a));
+  EXPECT_EQ(engine->project().timeline.main_lane(), bottom);
   ASSERT_TRUE(engine->undo());
   EXPECT_EQ(engine->project().timeline.track_of_clip(a), first);
   EXPECT_EQ(engine->project().timeline.order, (std::vector{bottom, first, end}));
+  EXPECT_EQ(engine->project().timeline.main_lane(), first) << "the restored track is no longer the main lane";
+  ASSERT_TRUE(engine->redo());
+  EXPECT_EQ(engine->project().timeline.main_lane(), bottom);
 }
 
 TEST_F(EditActionsTest, RedoneSplitKeepsTheRightPartsIdSoLaterStepsStillApply) {

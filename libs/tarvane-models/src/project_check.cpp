@@ -65,6 +65,12 @@ std::expected<void, ModelError> check_project_values(const Project& project) {
   if (!project.timeline.frame_rate.is_valid())
     return refuse(fmt::format("the timeline's frame rate {} is not a frame rate",
                               rate_text(project.timeline.frame_rate)));
+  if (const auto& lane = project.timeline.main_track) {
+    const Track* track = project.timeline.track(*lane);
+    if (track == nullptr || track->kind != TrackKind::Video)
+      return refuse(fmt::format("the timeline's main lane, track {}, is not a video track of the timeline",
+                                lane->value));
+  }
   for (const auto& [id, media] : project.media_iter()) {
     if (auto fault = media_fault(media)) return refuse(std::move(*fault));
   }

@@ -674,9 +674,9 @@ D<CanvasSettings> canvas(const json& j) {
 }
 
 D<Timeline> timeline(const json& j) {
-  auto f = record<6>(j, "Timeline",
+  auto f = record<7>(j, "Timeline",
                      {{{"frame_rate", true}, {"tracks", true}, {"order", true}, {"clip_index", true},
-                       {"markers", false}, {"canvas", false}}});
+                       {"markers", false}, {"canvas", false}, {"main_track", false}}});
   if (!f) return Fail(f.error());
   const auto& v = *f;
   Timeline t;
@@ -706,6 +706,11 @@ D<Timeline> timeline(const json& j) {
   if (!ok) return Fail(ok.error());
   if (v[4]) t.markers = TARVANE_TRY(list<Marker>(*v[4], marker));
   if (v[5]) t.canvas = TARVANE_TRY(canvas(*v[5]));
+  if (v[6]) {
+    std::uint64_t id = 0;
+    id = TARVANE_TRY(u64(*v[6]));
+    t.main_track = TrackId{id};
+  }
   return t;
 }
 

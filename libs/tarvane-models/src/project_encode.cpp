@@ -140,6 +140,10 @@ class Encoder {
     w_.begin_array();
     for (TrackId id : t.order) w_.unsigned_integer(id.value);
     w_.end_array();
+    if (t.main_track) {
+      w_.key("main_track");
+      w_.unsigned_integer(t.main_track->value);
+    }
     w_.key("clip_index");
     w_.begin_array();
     for (const auto& [cid, tid] : t.clip_index) {

@@ -123,8 +123,8 @@ using Members = std::array<std::string_view, N>;
 constexpr Members<6> kProjectMembers{"schema", "id", "name", "metadata", "media", "timeline"};
 constexpr Members<8> kMediaMembers{"id",       "path",     "width",     "height",
                                    "frame_rate", "duration", "has_audio", "is_image"};
-constexpr Members<6> kTimelineMembers{"frame_rate", "tracks",  "order",
-                                      "clip_index", "markers", "canvas"};
+constexpr Members<7> kTimelineMembers{"frame_rate", "tracks", "order",     "clip_index",
+                                      "markers",    "canvas", "main_track"};
 constexpr Members<9> kTrackMembers{"id",     "kind",        "name",  "enabled",    "muted",
                                    "locked", "duck_source", "clips", "transitions"};
 constexpr Members<19> kClipMembers{"id",         "content",  "timeline",       "link",     "transform",
@@ -309,6 +309,13 @@ class Reader {
           default: return false;
         }
       }
+      case Kind::Timeline: {
+        if (f.member != 6) return false;
+        TrackId id;
+        if (!set_id(id, v)) return false;
+        as<Timeline>(f).main_track = id;
+        return true;
+      }
       case Kind::Track: {
         Track& t = as<Track>(f);
         switch (f.member) {
@@ -439,7 +446,8 @@ class Reader {
           case 2: return !object && push(Kind::Order, &t.order);
           case 3: return !object && push(Kind::ClipIndex, &t.clip_index);
           case 4: return push_tree(TreeUse::Markers, &t.markers, object);
-          default: return push_tree(TreeUse::Canvas, &t.canvas, object);
+          case 5: return push_tree(TreeUse::Canvas, &t.canvas, object);
+          default: return false;
         }
       }
       case Kind::Track: {

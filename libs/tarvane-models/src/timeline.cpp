@@ -104,16 +104,38 @@ std::string Timeline::new_track_name(TrackKind kind) const {
   return std::string(kind_prefix(kind)) + std::to_string(same + 1);
 }
 
+std::optional<TrackId> Timeline::main_lane() const {
+  if (main_track) {
+    const Track* t = track(*main_track);
+    if (t != nullptr && t->kind == TrackKind::Video) return main_track;
+  }
+  for (TrackId id : order) {
+    const Track* t = track(id);
+    if (t != nullptr && t->kind == TrackKind::Video) return id;
+  }
+  return std::nullopt;
+}
+
+void Timeline::set_main_lane(std::optional<TrackId> lane) {
+  main_track.reset();
+  if (!lane || main_lane() == lane) return;
+  const Track* t = track(*lane);
+  if (t != nullptr && t->kind == TrackKind::Video) main_track = lane;
+}
+
 TrackId Timeline::add_track(Track track) {
   return insert_track_at(std::move(track), order.size());
 }
 
 TrackId Timeline::insert_track_at(Track track, std::size_t position) {
   const TrackId id = track.id;
+  std::optional<TrackId> lane = main_lane();
+  if (!lane && track.kind == TrackKind::Video) lane = id;
   position = std::min(position, order.size());
   order.insert(order.begin() + static_cast<std::ptrdiff_t>(position), id);
   tracks.insert_or_assign(id, std::move(track));
   normalize_order();
+  set_main_lane(lane);
   return id;
 }
 
@@ -123,6 +145,8 @@ std::expected<TrackId, ModelError> Timeline::insert_track(Track track, std::size
     if (clip_index.contains(cid)) return std::unexpected(ModelError::invalid_time_range());
   }
   const TrackId id = track.id;
+  std::optional<TrackId> lane = main_lane();
+  if (!lane && track.kind == TrackKind::Video) lane = id;
   std::vector<ClipId> ids;
   ids.reserve(track.clips.size());
   for (const auto& [cid, c] : track.clips) ids.push_back(cid);
@@ -131,16 +155,20 @@ std::expected<TrackId, ModelError> Timeline::insert_track(Track track, std::size
   tracks.emplace(id, std::move(track));
   normalize_order();
   for (ClipId cid : ids) clip_index[cid] = id;
+  set_main_lane(lane);
   return id;
 }
 
 std::optional<Track> Timeline::remove_track(TrackId id) {
   auto it = tracks.find(id);
   if (it == tracks.end()) return std::nullopt;
+  std::optional<TrackId> lane = main_lane();
+  if (lane == id) lane.reset();
   Track t = std::move(it->second);
   tracks.erase(it);
   std::erase(order, id);
   for (const auto& [cid, c] : t.clips) clip_index.erase(cid);
+  set_main_lane(lane);
   return t;
 }
 

@@ -107,6 +107,28 @@ TEST(Persist, RichProjectRoundTripsByteForByte) {
   EXPECT_NE(text->find("\"amount\"") == std::string::npos, false);
 }
 
+// The file names the main lane only where it is not the lowest video track;
+// a file that does not name it (as every older file) opens with the lowest.
+TEST(Persist, TheMainLaneIsReadAsItWasSaved) {
+  const Project p = rich_project();
+  const TrackId lane = *p.timeline.main_lane();
+  const TrackId lowest = *std::ranges::find_if(p.timeline.order, [&](TrackId id) {
+    return p.timeline.track(id)->kind == TrackKind::Video;
+  });
+  ASSERT_NE(lane, lowest);
+  const std::string text = *persist::project_to_string(p);
+  const std::string named = fmt::format("\"main_track\": {},\n", lane.value);
+  const auto at = text.find(named);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(persist::project_from_string(text)->timeline.main_lane(), lane);
+  std::string older = text;
+  older.erase(at, named.size());
+  const auto back = persist::project_from_string(older);
+  ASSERT_TRUE(back) << back.error().message();
+  EXPECT_EQ(back->timeline.main_lane(), lowest);
+  EXPECT_EQ(persist::project_to_string(*back)->find("main_track"), std::string::npos);
+}
+
 TEST(Persist, DefaultClipIsWrittenWithFiveKeys) {
   Fixture f;
   f.project.id = 5;

@@ -73,6 +73,11 @@ TEST(ProjectCheck, AProjectIsRefusedForTheFirstValueTheModelCannotHold) {
          p.timeline.tracks.begin()->second.id = text;
        },
        "track id {x} is used twice"},
+      {"main lane on a text track",
+       [](Project& p, ClipId, ClipId t) { p.timeline.main_track = p.timeline.track_of_clip(t); },
+       "the timeline's main lane, track {x}, is not a video track of the timeline"},
+      {"main lane on no track", [](Project& p, ClipId, ClipId) { p.timeline.main_track = TrackId{4444}; },
+       "the timeline's main lane, track 4444, is not a video track of the timeline"},
   };
   for (const Case& c : cases) {
     Fixture f;

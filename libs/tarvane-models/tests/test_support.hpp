@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tarvane/models/models.hpp"
 
 namespace tarvane::models::test {
@@ -118,6 +120,10 @@ inline Project rich_project() {
   EXPECT_TRUE(p.timeline.add_marker({next_marker_id(), at24(12), "Beat \u266a", MarkerColor::Orange}));
   EXPECT_TRUE(p.timeline.add_marker({next_marker_id(), at24(2), "Intro", MarkerColor::Teal}));
   p.timeline.canvas = {CanvasAspect::Cinematic, {16, 32, 64}, 1080, 1920};
+  // A video track made below the main lane, which the file then names.
+  const auto below = std::ranges::find(p.timeline.order, f.video) - p.timeline.order.begin();
+  p.timeline.insert_track_at(Track::new_(TrackKind::Video, "V0"), static_cast<std::size_t>(below));
+  EXPECT_EQ(p.timeline.main_lane(), f.video);
   return p;
 }
 

@@ -32,6 +32,33 @@ TEST(Timeline, OrderPutsAudioFirst) {
   EXPECT_EQ(t.order.size(), 4u);
 }
 
+// The main lane is the track the first Video track was: a Video track made
+// below it, above it or first in the order leaves it where it is; removing
+// it hands it to the lowest Video track left.
+TEST(Timeline, TheMainLaneStaysTheTrackItIs) {
+  Timeline t = Timeline::new_({24, 1});
+  EXPECT_EQ(t.main_lane(), std::nullopt);
+  const TrackId a = t.add_track(Track::new_(TrackKind::Audio, "A1"));
+  const TrackId text = t.add_track(Track::new_(TrackKind::Text, "T1"));
+  EXPECT_EQ(t.main_lane(), std::nullopt);
+  const TrackId v1 = t.add_track(Track::new_(TrackKind::Video, "V1"));
+  EXPECT_EQ(t.main_lane(), v1);
+  EXPECT_EQ(t.main_track, std::nullopt) << "the lowest Video track needs no name";
+  const TrackId below = t.insert_track_at(Track::new_(TrackKind::Video, "V2"), 0);
+  EXPECT_EQ(t.order, (std::vector<TrackId>{a, below, text, v1}));
+  EXPECT_EQ(t.main_lane(), v1);
+  EXPECT_EQ(t.main_track, v1);
+  const TrackId above = t.add_track(Track::new_(TrackKind::Video, "V3"));
+  EXPECT_EQ(t.main_lane(), v1);
+  ASSERT_TRUE(t.remove_track(below));
+  EXPECT_EQ(t.main_lane(), v1);
+  EXPECT_EQ(t.main_track, std::nullopt);
+  ASSERT_TRUE(t.remove_track(v1));
+  EXPECT_EQ(t.main_lane(), above);
+  t.set_main_lane(text);
+  EXPECT_EQ(t.main_lane(), above) << "a Text track is no main lane";
+}
+
 TEST(Timeline, InsertTrackRefusesIndexedClips) {
   Fixture f;
   const ClipId c = f.add(f.video, 0, 10, 0);

@@ -27,12 +27,12 @@ void append_spans(const ui::TrackRow& track, std::int32_t row, std::vector<ClipS
 }
 
 std::optional<std::int32_t> main_track_row(const ui::TimelineView& timeline) {
-  std::optional<std::int32_t> main;
   const auto rows = std::min<std::size_t>(timeline.tracks.size(), kI32Max);
   for (std::size_t i = 0; i < rows; ++i) {
-    if (timeline.tracks[i].kind == ui::kTrackKindVideo) main = static_cast<std::int32_t>(i);
+    const ui::TrackRow& track = timeline.tracks[i];
+    if (track.main_lane && track.kind == ui::kTrackKindVideo) return static_cast<std::int32_t>(i);
   }
-  return main;
+  return std::nullopt;
 }
 
 const ui::TrackRow* track_at(const ui::TimelineView& timeline, std::int64_t row) {

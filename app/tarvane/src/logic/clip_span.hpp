@@ -33,7 +33,8 @@ struct ClipSpan {
 // The spans of one track, the row `row` of its timeline, appended to `out`.
 void append_spans(const ui::TrackRow& track, std::int32_t row, std::vector<ClipSpan>& out);
 
-// The main track is the last row of kind video; none when there is no such row.
+// The main track: the video row the projection marks as the main lane; none
+// without one.
 std::optional<std::int32_t> main_track_row(const ui::TimelineView& timeline);
 
 // The row of a 32-bit index when it names one, else null.

@@ -58,12 +58,11 @@ std::int32_t new_track_lane(const ui::TimelineView& timeline, std::int32_t kind,
   return kind == ui::kTrackKindAudio ? std::max(lane, others) : std::min(lane, others);
 }
 
-// A Video clip that makes a new track at `row` below every Video track makes
-// the main lane (the lowest Video track), which it then starts: with the
-// magnet on it lands at 0, so the main lane never opens with a gap.
-bool starts_main_lane(const TimelineIndex& index, std::int32_t kind, std::int32_t row, bool magnet) {
-  const auto main_row = index.main_row();
-  return magnet && kind == ui::kTrackKindVideo && (!main_row || *main_row < row);
+// The first Video track made starts the main lane: with the magnet on it
+// lands at 0, so the main lane never opens with a gap. Once there is a main
+// lane, a new Video track is an ordinary one, above it or below it.
+bool starts_main_lane(const TimelineIndex& index, std::int32_t kind, bool magnet) {
+  return magnet && kind == ui::kTrackKindVideo && !index.main_row();
 }
 
 }  // namespace
@@ -322,7 +321,7 @@ ui::DragPlacement snap_position(const TimelineIndex& index, std::string_view tra
   const auto rows =
       static_cast<std::int32_t>(std::min<std::size_t>(timeline.tracks.size(), kI32Max));
   const std::int32_t new_row = new_track_lane(timeline, kind, std::clamp(target_track, 0, rows));
-  const bool at_zero = starts_main_lane(index, kind, new_row, magnet);
+  const bool at_zero = starts_main_lane(index, kind, magnet);
   return ui::DragPlacement{
       .track_id = {},
       .insert_at = 0,
@@ -393,7 +392,7 @@ ui::DropPlacement snap_drop_position(const TimelineIndex& index, std::int32_t ki
       static_cast<std::int32_t>(std::min<std::size_t>(timeline.tracks.size(), kI32Max));
   const std::int32_t row =
       usable ? target_track : new_track_lane(timeline, kind, std::clamp(target_track, 0, rows));
-  if (!usable && starts_main_lane(index, kind, row, magnet)) {
+  if (!usable && starts_main_lane(index, kind, magnet)) {
     landing = 0;
     snapped = false;
   }

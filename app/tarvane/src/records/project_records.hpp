@@ -42,7 +42,8 @@ inline constexpr std::int32_t kTrackKindAudio = 1;
   F(Bool, enabled)                                     \
   F(Bool, muted)                                       \
   F(Bool, locked)                                      \
-  F(Bool, duck_source)
+  F(Bool, duck_source)                                 \
+  F(Bool, main_lane) /* the track the magnet packs */
 struct TrackRow {
   TV_PLAIN_RECORD(TrackRow)
 };

@@ -13,13 +13,7 @@ using models::RationalTime;
 using models::TrackId;
 using models::TrackKind;
 
-std::optional<TrackId> main_lane(const models::Project& project) {
-  for (TrackId id : project.timeline.order) {
-    const models::Track* t = project.timeline.track(id);
-    if (t != nullptr && t->kind == TrackKind::Video) return id;
-  }
-  return std::nullopt;
-}
+std::optional<TrackId> main_lane(const models::Project& project) { return project.timeline.main_lane(); }
 
 std::expected<void, std::string> apply_action(engine::Engine& engine, engine::Action action) {
   auto out = engine.apply(std::move(action));

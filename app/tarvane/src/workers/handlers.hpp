@@ -22,7 +22,7 @@ namespace tarvane::workers {
 // ---- shared steps ----
 // A decimal unsigned 64-bit number with one optional leading '+'.
 [[nodiscard]] std::optional<std::uint64_t> parse_id(std::string_view text);
-// The first Video track of the track order.
+// The timeline's main lane (models::Timeline::main_lane).
 [[nodiscard]] std::optional<models::TrackId> main_lane(const models::Project& project);
 // Applies one action; the engine error's text on failure.
 [[nodiscard]] std::expected<void, std::string> apply_action(engine::Engine& engine, engine::Action action);

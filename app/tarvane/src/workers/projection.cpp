@@ -158,6 +158,7 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
   // The tracks first: the media rows count the clips of each media.
   std::map<models::MediaId, std::int32_t> uses;
   ui::TimelineView& view = out.project.timeline;
+  const std::optional<models::TrackId> main_lane = tl.main_lane();
   for (auto it = tl.order.rbegin(); it != tl.order.rend(); ++it) {
     const models::Track* track = tl.track(*it);
     if (track == nullptr) continue;
@@ -200,6 +201,7 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
     row.muted = track->muted;
     row.locked = track->locked;
     row.duck_source = track->duck_source;
+    row.main_lane = track->id == main_lane;
     view.tracks.push_back(std::move(row));
   }
   for (const auto& [id, m] : p.media_pool) {

@@ -330,6 +330,125 @@ TEST_F(TimelineFeedback, TheFirstDropOnAnEmptyProjectStartsTheMainLaneAtZero) {
   EXPECT_EQ(js_text(starts_of(0)), QStringLiteral("0"));
 }
 
+// A tile held over the empty row below V1 with the magnet on: the box shows
+// a new track there and the clip at the frame under the pointer, and there
+// it lands. V1 stays the main lane: the new clip moves where it is dragged,
+// and switching the magnet off and on packs V1 alone.
+TEST_F(TimelineFeedback, AClipDroppedBelowTheMainLaneLandsWhereItsBoxShowsIt) {
+  const fs::path red = make("red.mp4", "-f lavfi -i color=c=red:size=160x90:rate=24:duration=3 -pix_fmt yuv420p");
+  const fs::path blue = make("blue.mp4", "-f lavfi -i color=c=blue:size=160x90:rate=24:duration=1 -pix_fmt yuv420p");
+  ASSERT_TRUE(editor_.new_project_with_clip(red));
+  import(blue);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.magnet")));
+  // V1's red clip starts a few frames in, so the magnet has something to pack.
+  editor_.click(editor_.await_item(QStringLiteral("magnet_button")));
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("!TimelineState.magnet")));
+  const QString red_id = js_text(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(0).id"));
+  (void)editor_.eval(QStringLiteral("EditorState.move_clip('%1', '%2', 10, 0, false)").arg(red_id, track_id(0)));
+  ASSERT_TRUE(editor_.wait_for(starts_of(0) + QStringLiteral(" === '10'")));
+  editor_.click(editor_.await_item(QStringLiteral("magnet_button")));
+  ASSERT_TRUE(editor_.wait_for(starts_of(0) + QStringLiteral(" === '0'")));
+  const QString v1 = track_id(0);
+  QQuickItem* tile = nullptr;
+  ASSERT_TRUE(wait_until([&] {
+    for (QQuickItem* t : editor_.items(QStringLiteral("media_tile"))) {
+      if (editor_.eval(QStringLiteral("item.name"), t).toString() == QStringLiteral("blue")) tile = t;
+    }
+    return tile != nullptr;
+  }));
+
+  const QPointF from = Editor::centre(tile);
+  const QPointF to = lane_point(150, 1);
+  press(from);
+  move(from, to, 12);
+  QQuickItem* box = layer(QStringLiteral("DropLandingBox"));
+  ASSERT_NE(box, nullptr);
+  const int shown = box->property("start").toInt();
+  EXPECT_EQ(box->property("lane").toInt(), 1);
+  EXPECT_TRUE(box->property("new_track").toBool());
+  EXPECT_GT(shown, 100) << "the box shows the drop at frame " << shown << ", not under the pointer";
+  release(to);
+
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.timeline.tracks.count === 2")));
+  EXPECT_EQ(track_id(0), v1);
+  EXPECT_EQ(js_text(starts_of(1)), QString::number(shown)) << "the drop did not land where its box stood";
+  EXPECT_TRUE(editor_.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).main_lane")).toBool());
+  EXPECT_FALSE(editor_.eval(QStringLiteral("EditorState.project.timeline.tracks.get(1).main_lane")).toBool());
+
+  // The new clip moves sideways where its box shows it.
+  const QString blue_id = js_text(QStringLiteral("EditorState.project.timeline.tracks.get(1).clips.get(0).id"));
+  QQuickItem* element = clip_item(blue_id);
+  ASSERT_NE(element, nullptr);
+  const QPointF grab = Editor::centre(element);
+  const QPointF dragged = grab + QPointF(40 * zoom(), 0);
+  press(grab);
+  move(grab, dragged, 10);
+  QQuickItem* landing = layer(QStringLiteral("MoveLandingBox"));
+  ASSERT_NE(landing, nullptr) << "no landing box for the move";
+  const int moved_to = landing->property("start").toInt();
+  EXPECT_EQ(landing->property("lane").toInt(), 1);
+  EXPECT_GT(moved_to, shown);
+  release(dragged);
+  ASSERT_TRUE(editor_.wait_for(starts_of(1) + QStringLiteral(" === '%1'").arg(moved_to)))
+      << "the move of the clip below the main lane was not made";
+
+  // The magnet packs V1 only: the clip below keeps its place.
+  editor_.click(editor_.await_item(QStringLiteral("magnet_button")));
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("!TimelineState.magnet")));
+  editor_.click(editor_.await_item(QStringLiteral("magnet_button")));
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.magnet")));
+  editor_.settle();
+  (void)wait_until([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_EQ(js_text(starts_of(1)), QString::number(moved_to)) << "the magnet moved the clip below the main lane";
+  EXPECT_EQ(js_text(starts_of(0)), QStringLiteral("0"));
+}
+
+// V1 holds two clips joined by a cross fade, and a clip dropped below V1
+// makes a track there. V1 is still the main lane: with the magnet on, its
+// first clip dragged a little onto its neighbour keeps its place (no new
+// track, the cross fade stays), and deleting it closes the gap.
+TEST_F(TimelineFeedback, TheMainLaneKeepsRipplingAfterATrackIsMadeBelowIt) {
+  const fs::path red = make("red.mp4", "-f lavfi -i color=c=red:size=160x90:rate=24:duration=3 -pix_fmt yuv420p");
+  ASSERT_TRUE(editor_.new_project_with_clip(red));
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.magnet && EditorState.project.timeline.tracks.count === 1")));
+  const int length = editor_.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(0).duration")).toInt();
+  (void)editor_.eval(QStringLiteral("EditorState.drop_media(EditorState.project.media.get(0).id, '%1', %2, 0, true)")
+                         .arg(track_id(0))
+                         .arg(length));
+  const QString packed = QStringLiteral("0 %1").arg(length);
+  ASSERT_TRUE(editor_.wait_for(starts_of(0) + QStringLiteral(" === '%1'").arg(packed)));
+  const QString first = js_text(QStringLiteral(
+      "(function() { const c = EditorState.project.timeline.tracks.get(0).clips;"
+      " for (let j = 0; j < c.count; ++j) if (c.get(j).start === 0) return c.get(j).id })()"));
+  (void)editor_.eval(QStringLiteral("EffectsState.add_transition('%1', 'crossfade')").arg(first));
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.timeline.tracks.get(0).transitions.length === 1")));
+  (void)editor_.eval(QStringLiteral("EditorState.drop_media(EditorState.project.media.get(0).id, '', 300, 1, false)"));
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.timeline.tracks.count === 2")));
+  EXPECT_EQ(js_text(starts_of(1)), QStringLiteral("300"));
+
+  QQuickItem* element = clip_item(first);
+  ASSERT_NE(element, nullptr);
+  const QPointF from = Editor::centre(element);
+  const QPointF to = from + QPointF(length / 3.0 * zoom(), 0);
+  press(from);
+  move(from, to, 10);
+  EXPECT_EQ(layer(QStringLiteral("NewTrackLine")), nullptr) << "a sideways drag on V1 shows a new track";
+  EXPECT_NE(layer(QStringLiteral("MoveInsertBar")), nullptr) << "V1 takes no magnet insertion";
+  release(to);
+  editor_.settle();
+  (void)wait_until([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_EQ(editor_.eval(QStringLiteral("EditorState.project.timeline.tracks.count")).toInt(), 2);
+  EXPECT_EQ(js_text(starts_of(0)), packed);
+  EXPECT_EQ(editor_.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).transitions.length")).toInt(), 1)
+      << "the cross fade went";
+
+  editor_.click(clip_item(first));
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.selected_clip === '%1'").arg(first)));
+  editor_.key(Qt::Key_Delete);
+  EXPECT_TRUE(editor_.wait_for(starts_of(0) + QStringLiteral(" === '0'"))) << "the delete left a gap on V1";
+  EXPECT_EQ(js_text(starts_of(1)), QStringLiteral("300"));
+}
+
 // A library drag that starts with a few one- and two-pixel twitches upwards
 // over a media grid that can scroll, and then moves on steadily, still drops
 // its clip, and its ghost goes with it.

@@ -223,16 +223,16 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  false,
                  {"", 0, 50, 200, 200, 3, false, false, true, false, true}},
-        // A new video track below v2 is the new main lane, which the clip
-        // starts: with the magnet it lands at 0; above v2 it keeps its frame.
-        DragCase{"a new main lane starts at 0 with the magnet",
+        // A new video track below v2 does not take the main lane from it:
+        // the clip keeps its frame there, as above v2.
+        DragCase{"a new track below the main lane keeps its frame with the magnet",
                  "v1",
                  "b",
                  100,
                  9,
                  0,
                  true,
-                 {"", 0, 50, 0, 0, 3, false, false, true, false, true}},
+                 {"", 0, 50, 200, 200, 3, false, false, true, false, true}},
         DragCase{"a new track above the main lane keeps its frame with the magnet",
                  "v1",
                  "b",
@@ -267,6 +267,24 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  true,
                  {"", 0, 40, 0, 0, 3, false, false, true, false, true}}));
+
+// The main lane is the row the projection marks, not the lowest video row:
+// rows 0 video "v2" (the main lane, c: 0-100, d: 100-200), 1 video "v1"
+// below it (a: 0-50). With the magnet on, a is inserted only into v2, and a
+// drop onto v1 lands where it is dropped.
+TEST(SnapPositionTest, TheMagnetInsertsOnlyIntoTheMarkedMainLane) {
+  auto main = track("v2", 0, {clip("c", 0, 100), clip("d", 100, 100)});
+  main.main_lane = true;
+  const auto view = timeline({main, track("v1", 0, {clip("a", 0, 50)})});
+  EXPECT_EQ(snap_position(view, "v1", "a", 140, 0, 9999, 0, true),
+            (ui::DragPlacement{"v2", 100, 50, 100, 0, 0, false, true, false, false, true}));
+  EXPECT_EQ(snap_position(view, "v1", "a", 300, 1, 9999, 0, true),
+            (ui::DragPlacement{"v1", 0, 50, 300, 300, 1, false, false, false, false, true}));
+  EXPECT_EQ(snap_drop_position(view, 0, 30, 300, 1, 9999, 0, true),
+            (ui::DropPlacement{"v1", 0, 300, 0, 1, false, false}));
+  EXPECT_EQ(snap_drop_position(view, 0, 30, 300, 2, 9999, 0, true),
+            (ui::DropPlacement{"", 0, 300, 0, 2, false, false}));
+}
 
 // A new track stands where the track order lets a track of its kind stand:
 // the line that shows it is drawn there. Rows: 0 text "t1", 1 video "v1"
@@ -373,15 +391,15 @@ INSTANTIATE_TEST_SUITE_P(
         // The playhead at -3 pulls the start below 0: start 0, not snapped,
         // and e (0-40) is there, so the item lands after it.
         DropCase{"snapped below zero", 1, 30, -2, 3, -3, false, {"a1", 0, 40, 0, 3, false, false}},
-        // A video track made below v2 is the main lane the item starts.
-        DropCase{"a new main lane starts at 0 with the magnet",
+        // A video track made below v2 is no main lane: the item keeps its frame.
+        DropCase{"a new track below the main lane keeps its frame with the magnet",
                  0,
                  30,
                  300,
                  3,
                  9999,
                  true,
-                 {"", 0, 0, 0, 3, false, false}},
+                 {"", 0, 300, 0, 3, false, false}},
         DropCase{"a new track above the main lane keeps its frame with the magnet",
                  0,
                  30,

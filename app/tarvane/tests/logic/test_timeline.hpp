@@ -1,6 +1,7 @@
 #pragma once
 // Small builders for the timeline records the helpers read.
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,7 +37,14 @@ inline ui::TrackRow track(std::string id, int kind, std::vector<ui::ClipInfo> cl
   return t;
 }
 
+// Without a row marked as the main lane, the lowest video row is marked, as
+// the projection of a timeline whose video tracks were all made above it.
 inline ui::TimelineView timeline(std::vector<ui::TrackRow> tracks) {
+  if (std::ranges::none_of(tracks, [](const ui::TrackRow& t) { return t.main_lane; })) {
+    const auto video = std::ranges::find_if(tracks.rbegin(), tracks.rend(),
+                                            [](const ui::TrackRow& t) { return t.kind == ui::kTrackKindVideo; });
+    if (video != tracks.rend()) video->main_lane = true;
+  }
   ui::TimelineView v;
   v.fps_num = 30;
   v.fps_den = 1;

@@ -19,10 +19,17 @@ namespace tarvane::models {
 // per clip naming its track; `order` names every track once with Audio tracks
 // first; clips of a track do not overlap and are at `frame_rate`; markers are
 // sorted by (tick, id).
+//
+// The main lane is the Video track the magnet packs and edits ripple on. It
+// is the track the timeline's first Video track was, whatever tracks are
+// made later, below it or above it: `main_track` names it whenever it is not
+// the lowest Video track (the first in `order`), and is empty otherwise, so
+// a timeline of older files, which never name it, has the main lane it had.
 struct Timeline {
   Rational frame_rate{24, 1};
   std::map<TrackId, Track> tracks;
   std::vector<TrackId> order;
+  std::optional<TrackId> main_track;
   SharedMap<ClipId, TrackId> clip_index;  // shared with copies until changed
   std::vector<Marker> markers;
   CanvasSettings canvas;
@@ -48,7 +55,16 @@ struct Timeline {
   // than the number of tracks of that kind ("A3" beside two audio tracks).
   [[nodiscard]] std::string new_track_name(TrackKind kind) const;
 
+  // The main lane: `main_track` while it names a Video track of the
+  // timeline, else the first Video track in `order`; none without one.
+  [[nodiscard]] std::optional<TrackId> main_lane() const;
+  // Makes `lane` the main lane (none: the lowest Video track), keeping
+  // `main_track` empty where the lowest Video track is meant.
+  void set_main_lane(std::optional<TrackId> lane);
+
   // ---- tracks ----
+  // Adding a track keeps the main lane; the first Video track becomes it.
+  // Removing the main lane hands it to the lowest Video track left.
   // Stores the track, appends its id to `order`, normalises the order.
   TrackId add_track(Track track);
   // As add_track, inserting the id at min(position, order length).
