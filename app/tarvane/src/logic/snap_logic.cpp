@@ -65,6 +65,35 @@ bool starts_main_lane(const TimelineIndex& index, std::int32_t kind, bool magnet
   return magnet && kind == ui::kTrackKindVideo && !index.main_row();
 }
 
+// The start nearest to `wanted` (never below 0) where `length` frames fit
+// between the clips of `row` other than `ignore`: a clip pushed into a
+// neighbour stops against it, and passes it only once the nearer free place
+// lies beyond it. Of two places equally near, the earlier.
+std::int32_t nearest_free_start(const TimelineIndex& index, std::size_t row, std::int32_t wanted,
+                                std::int32_t length, std::optional<std::string_view> ignore) {
+  std::vector<std::pair<std::int32_t, std::int32_t>> clips;
+  clips.reserve(index.timeline().tracks[row].clips.size());
+  for (const auto& clip : index.timeline().tracks[row].clips) {
+    if (ignore && clip.id == *ignore) continue;
+    clips.emplace_back(clip.start, sat_add(clip.start, clip.duration));
+  }
+  std::ranges::sort(clips);
+  wanted = std::max(wanted, 0);
+  std::optional<std::int32_t> best;
+  const auto offer = [&](std::int32_t from, std::int32_t to) {
+    if (std::int64_t{to} - from < length) return;
+    const std::int32_t at = std::clamp(wanted, from, sat_sub(to, length));
+    if (!best || std::abs(std::int64_t{at} - wanted) < std::abs(std::int64_t{*best} - wanted)) best = at;
+  };
+  std::int32_t free_from = 0;
+  for (const auto& [start, end] : clips) {
+    if (start > free_from) offer(free_from, start);
+    free_from = std::max(free_from, end);
+  }
+  offer(free_from, kI32Max);
+  return best.value_or(free_from);
+}
+
 }  // namespace
 
 ui::SnapResult snap_frame(const ui::TimelineView& timeline, std::string_view track_id,
@@ -291,6 +320,8 @@ ui::DragPlacement snap_position(const TimelineIndex& index, std::string_view tra
       snap_frame(index, own_track.id, clip_id, proposed, d, threshold, playhead);
   const std::int32_t snapped_start = std::max(0, snap.start);
 
+  // A row that takes the clip keeps it: where it would overlap a neighbour
+  // it stops against it, and no track is made.
   if (const ui::TrackRow* target = track_at(timeline, target_track);
       target && target->kind == kind && !target->locked) {
     const auto target_row = static_cast<std::size_t>(target_track);
@@ -308,14 +339,13 @@ ui::DragPlacement snap_position(const TimelineIndex& index, std::string_view tra
                              .unchanged = same_row && snapped_start == s,
                              .valid = true};
     if (range_is_free(index, target_row, snapped_start, d, ignore)) return placed;
-    if (snapped_start != proposed && snap.snapped &&
-        range_is_free(index, target_row, proposed, d, ignore)) {
-      placed.start = proposed;
-      placed.snap_frame = 0;
-      placed.snapped = false;
-      placed.unchanged = same_row && proposed == s;
-      return placed;
-    }
+    placed.start = range_is_free(index, target_row, proposed, d, ignore)
+                       ? proposed
+                       : nearest_free_start(index, target_row, proposed, d, ignore);
+    placed.snap_frame = 0;
+    placed.snapped = false;
+    placed.unchanged = same_row && placed.start == s;
+    return placed;
   }
 
   const auto rows =

@@ -64,7 +64,11 @@ struct MagnetSlot {
 [[nodiscard]] MagnetSlot magnet_slot(const TimelineIndex& index, std::size_t row,
                                      std::optional<std::string_view> moving, std::int32_t proposed);
 
-// One clip dragged by `delta` frames toward the row `target_track`.
+// One clip dragged by `delta` frames toward the row `target_track`. A row
+// that takes the clip keeps it: where it would overlap a clip there it stops
+// against it (or goes to the nearer free place beyond), and with the magnet
+// on the main lane it is inserted between the clips. A new track is made only
+// for a row outside the tracks or one that cannot take the clip.
 [[nodiscard]] ui::DragPlacement snap_position(const ui::TimelineView& timeline,
                                               std::string_view track_id, std::string_view clip_id,
                                               std::int32_t delta, std::int32_t target_track,

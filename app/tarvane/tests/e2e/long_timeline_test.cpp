@@ -129,14 +129,15 @@ TEST_F(LongTimeline, AtFitTheLaneDrawsTheClipsAndAClickSelectsTheOneUnderIt) {
   EXPECT_EQ(clip_elements(), 0) << "a click left an element behind";
 }
 
-// A drag from a drawn clip moves it by what the pointer moved, into the gap
-// two clips on.
+// A drag from a drawn clip moves it by what the pointer moved: past the
+// clips two on and up into the band above the track, where a new track
+// takes it (on its own track it would stop against its neighbour).
 TEST_F(LongTimeline, AtFitADragMovesTheClipUnderIt) {
   const std::optional<double> x = pixel_in(100, false);
   ASSERT_TRUE(x.has_value());
   const QString id = clip_id(100);
   const double dx = std::round(x_of(102.0 * kPitch + kLength + 40) - x_of(100.0 * kPitch));
-  editor_.drag(at_x(*x), at_x(*x + dx));
+  editor_.drag(at_x(*x), at_x(*x + dx) - QPointF(0, 68));
   ASSERT_TRUE(editor_.wait_for(
       QStringLiteral("(function() { const c = EditorState.project.timeline.tracks.get(0).clips;"
                      " for (let j = 0; j < c.count; ++j) if (c.get(j).id === '%1') return "

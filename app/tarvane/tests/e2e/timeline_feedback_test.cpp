@@ -449,6 +449,38 @@ TEST_F(TimelineFeedback, TheMainLaneKeepsRipplingAfterATrackIsMadeBelowIt) {
   EXPECT_EQ(js_text(starts_of(1)), QStringLiteral("300"));
 }
 
+// With the magnet off, a clip of V1 dragged sideways into its neighbour:
+// the box stops against the neighbour on V1, no new-track line shows, and
+// the release puts the clip there, on its own track.
+TEST_F(TimelineFeedback, ASidewaysDragIntoANeighbourStopsAgainstIt) {
+  const fs::path red = make("red.mp4", "-f lavfi -i color=c=red:size=160x90:rate=24:duration=3 -pix_fmt yuv420p");
+  ASSERT_TRUE(editor_.new_project_with_clip(red));
+  editor_.click(editor_.await_item(QStringLiteral("magnet_button")));
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("!TimelineState.magnet && EditorState.project.timeline.tracks.count === 1")));
+  (void)editor_.eval(QStringLiteral("EditorState.drop_media(EditorState.project.media.get(0).id, '%1', 200, 0, false)")
+                         .arg(track_id(0)));
+  ASSERT_TRUE(editor_.wait_for(starts_of(0) + QStringLiteral(" === '0 200'")));
+  const QString first = js_text(QStringLiteral(
+      "(function() { const c = EditorState.project.timeline.tracks.get(0).clips;"
+      " for (let j = 0; j < c.count; ++j) if (c.get(j).start === 0) return c.get(j).id })()"));
+  const int length = editor_.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(0).duration")).toInt();
+
+  QQuickItem* element = clip_item(first);
+  ASSERT_NE(element, nullptr);
+  const QPointF from = Editor::centre(element);
+  const QPointF to = from + QPointF((200 - length + 20) * zoom(), 0);
+  press(from);
+  move(from, to, 12);
+  QQuickItem* box = layer(QStringLiteral("MoveLandingBox"));
+  ASSERT_NE(box, nullptr) << "no landing box on the clip's own row";
+  EXPECT_EQ(box->property("lane").toInt(), 0);
+  EXPECT_EQ(box->property("start").toInt(), 200 - length) << "the box does not stop against the neighbour";
+  EXPECT_EQ(layer(QStringLiteral("NewTrackLine")), nullptr) << "a sideways drag shows a new track";
+  release(to);
+  ASSERT_TRUE(editor_.wait_for(starts_of(0) + QStringLiteral(" === '%1 200'").arg(200 - length)));
+  EXPECT_EQ(editor_.eval(QStringLiteral("EditorState.project.timeline.tracks.count")).toInt(), 1);
+}
+
 // A library drag that starts with a few one- and two-pixel twitches upwards
 // over a media grid that can scroll, and then moves on steadily, still drops
 // its clip, and its ghost goes with it.
