@@ -2,16 +2,18 @@ import QtQuick
 import Tarvane
 import Tarvane.Globals
 
-// The body of the Effects and Transitions tabs: a hint line that says what a
-// click does, over a scrolling grid of catalogue tiles. The tiles are live
-// only while a clip is selected; a click reports the entry's id to `add`
-// with the selected clip.
+// The body of the Effects and Transitions tabs: a hint that says what a
+// click does (on two lines where one is too short for it), over a scrolling
+// grid of catalogue tiles. The tiles are live while a clip is selected, or
+// always with `live_unselected`; a click reports the entry's id to `add`
+// with the selected clip (empty for none).
 Item {
     id: root
 
     property var catalogue: null
     property string hint_selected: ""
     property string hint_unselected: ""
+    property bool live_unselected: false
     property color accent: "#6C4AC8"
     property color accent_dark: "#4D358F"
 
@@ -31,6 +33,9 @@ Item {
             width: root.width - 20
             height: 34
             verticalAlignment: Text.AlignVCenter
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
+            lineHeight: 0.95
             elide: Text.ElideRight
             color: "#9AA3B5"
             text: root.has_selection ? root.hint_selected : root.hint_unselected
@@ -57,7 +62,7 @@ Item {
                 x: grid.tile_x(index) // qmllint disable unqualified
                 y: grid.tile_y(index) // qmllint disable unqualified
                 label: model.label
-                has_selection: root.has_selection // qmllint disable unqualified
+                has_selection: root.has_selection || root.live_unselected // qmllint disable unqualified
                 accent: root.accent // qmllint disable unqualified
                 accent_dark: root.accent_dark // qmllint disable unqualified
                 onClicked: root.add(TimelineState.selected_clip, model.id) // qmllint disable unqualified

@@ -11,8 +11,9 @@ class EffectsState final : public GlobalBase {
 
   TV_CALLBACK(void, add_effect, (const QString& clip_id, const QString& effect_id),
               (clip_id, effect_id))
-  TV_CALLBACK(void, add_transition, (const QString& clip_id, const QString& transition_id),
-              (clip_id, transition_id))
+  // `clip_id`: the selected clip, empty for none; `playhead`: the playhead frame.
+  TV_CALLBACK(void, add_transition, (const QString& clip_id, const QString& transition_id, int playhead),
+              (clip_id, transition_id, playhead))
   TV_CALLBACK(void, remove_effect, (const QString& clip_id, int index), (clip_id, index))
   TV_CALLBACK(void, remove_transition, (const QString& clip_id), (clip_id))
   TV_CALLBACK(void, set_effect_param,

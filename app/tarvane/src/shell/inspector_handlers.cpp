@@ -127,8 +127,8 @@ void install_effects_state(globals::EffectsState& effects, const CommandSenderPt
   effects.on_add_effect([sender](const QString& clip, const QString& effect_id) {
     send(*sender, wc::AddEffect{owned(clip), owned(effect_id)});
   });
-  effects.on_add_transition([sender](const QString& clip, const QString& transition_id) {
-    send(*sender, wc::AddTransition{owned(clip), owned(transition_id)});
+  effects.on_add_transition([sender](const QString& clip, const QString& transition_id, int playhead) {
+    send(*sender, wc::AddTransition{owned(clip), owned(transition_id), playhead});
   });
   effects.on_remove_effect([sender](const QString& clip, int index) {
     send(*sender, wc::RemoveEffect{owned(clip), effect_index(index)});

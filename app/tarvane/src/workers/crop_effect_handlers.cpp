@@ -6,6 +6,7 @@
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
 #include "workers/refusals.hpp"
+#include "workers/transition_junction.hpp"
 #include "workers/worker_log.hpp"
 
 namespace tarvane::workers {
@@ -125,8 +126,24 @@ void handle_set_effect_param(engine::Engine& engine, const cmd::SetEffectParam& 
 
 void handle_add_transition(engine::Engine& engine, const cmd::AddTransition& c,
                            WorkerContext& ctx) {
+  std::optional<ClipId> selected;
+  if (!c.clip.empty()) {
+    const auto id = parse_id(c.clip);
+    if (!id) {
+      wlog()->error("add-transition ignored: unparsable clip id clip={}", c.clip);
+      return;
+    }
+    selected = ClipId{*id};
+  }
+  const auto left = transition_junction(engine.project().timeline, selected, c.tick);
+  if (!left) {
+    wlog()->error("add transition failed: {} clip={} tick={} transition_id={}", left.error(), c.clip, c.tick,
+                  c.transition_id);
+    refuse_edit(engine, ctx.sink, "add the transition", left.error());
+    return;
+  }
   single_action(
-      engine, c.clip, "add-transition", "add the transition", ctx,
+      engine, std::to_string(left->value), "add-transition", "add the transition", ctx,
       [&](ClipId id) {
         return engine::act::AddTransition{id, c.transition_id};
       },

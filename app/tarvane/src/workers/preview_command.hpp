@@ -97,7 +97,9 @@ struct SetClipCrop { std::string clip; models::CropRect crop; bool flip_h = fals
 struct AddEffect { std::string clip; std::string effect_id; AskedIn asked_in; };
 struct RemoveEffect { std::string clip; std::int32_t index = 0; AskedIn asked_in; };
 struct SetEffectParam { std::string clip; std::string param; std::int32_t index = 0; float value = 0.0f; AskedIn asked_in; };
-struct AddTransition { std::string clip; std::string transition_id; AskedIn asked_in; };
+// `clip`: the selected clip, empty for none; the transition goes to the
+// junction nearest the playhead `tick` (transition_junction.hpp).
+struct AddTransition { std::string clip; std::string transition_id; std::int64_t tick = 0; AskedIn asked_in; };
 struct RemoveTransition { std::string clip; AskedIn asked_in; };
 struct SetTransitionDuration { std::string clip; std::int64_t duration = 0; AskedIn asked_in; };
 // `frame_rate` indexes engine::kTimelineRates (outside it: the rate stays);

@@ -73,17 +73,28 @@ TEST_F(RefusedEdits, ARateThatWouldOverlapTheNextClipIsSaidAndTheListShowsTheRea
   EXPECT_TRUE(editor_.wait_for(QStringLiteral("EditorState.error_message === ''")));
 }
 
-// The first transition of the Transitions tab asked for on the only clip:
-// there is no clip after it.
-TEST_F(RefusedEdits, ATransitionWithNoClipAfterItIsSaid) {
+// The first transition of the Transitions tab asked for where no two clips
+// meet, with the only clip selected and with nothing selected: the card says
+// why, and nothing is added.
+TEST_F(RefusedEdits, ATransitionWithNoCutToGoToIsSaid) {
   const QString clip = js_text(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(0).id"));
-  select_on_timeline(editor_, clip);
+  const struct {
+    bool select;
+    QString said;
+  } cases[] = {
+      {true, QStringLiteral("Couldn't add the transition: the selected clip meets no other clip on its track.")},
+      {false, QStringLiteral("Couldn't add the transition: no two clips meet on the main lane.")},
+  };
   open_category(editor_, QStringLiteral("Transitions"));
-  click_first_catalogue_tile(editor_);
-  EXPECT_EQ(card_text(QStringLiteral("Couldn't add the transition")),
-            QStringLiteral("Couldn't add the transition: clip has no abutting clip to its right."));
-  editor_.click(editor_.await_item(QStringLiteral("ok_button")));
-  EXPECT_TRUE(editor_.wait_for(QStringLiteral("EditorState.error_message === ''")));
+  for (const auto& c : cases) {
+    if (c.select) select_on_timeline(editor_, clip);
+    click_first_catalogue_tile(editor_);
+    EXPECT_EQ(card_text(QStringLiteral("Couldn't add the transition")), c.said);
+    editor_.click(editor_.await_item(QStringLiteral("ok_button")));
+    EXPECT_TRUE(editor_.wait_for(QStringLiteral("EditorState.error_message === ''")));
+    if (c.select) (void)editor_.eval(QStringLiteral("EditorCommands.clear_selection()"));
+    ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.selected_clip === ''")));
+  }
   EXPECT_EQ(editor_.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).transitions.length")).toInt(), 0);
 }
 

@@ -420,7 +420,7 @@ TEST_F(TimelineFeedback, TheMainLaneKeepsRipplingAfterATrackIsMadeBelowIt) {
   const QString first = js_text(QStringLiteral(
       "(function() { const c = EditorState.project.timeline.tracks.get(0).clips;"
       " for (let j = 0; j < c.count; ++j) if (c.get(j).start === 0) return c.get(j).id })()"));
-  (void)editor_.eval(QStringLiteral("EffectsState.add_transition('%1', 'crossfade')").arg(first));
+  (void)editor_.eval(QStringLiteral("EffectsState.add_transition('%1', 'crossfade', 0)").arg(first));
   ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.timeline.tracks.get(0).transitions.length === 1")));
   (void)editor_.eval(QStringLiteral("EditorState.drop_media(EditorState.project.media.get(0).id, '', 300, 1, false)"));
   ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.timeline.tracks.count === 2")));

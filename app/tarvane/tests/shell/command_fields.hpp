@@ -42,7 +42,7 @@ inline auto fields(const wc::RemoveParamKeyframe& c) { return std::tie(c.clip, c
 inline auto fields(const wc::SetSpeedCurve& c) { return std::tie(c.clip, c.points); }
 inline auto fields(const wc::SetSpeedCurvePoint& c) { return std::tie(c.clip, c.index, c.value); }
 inline auto fields(const wc::AddEffect& c) { return std::tie(c.clip, c.effect_id); }
-inline auto fields(const wc::AddTransition& c) { return std::tie(c.clip, c.transition_id); }
+inline auto fields(const wc::AddTransition& c) { return std::tie(c.clip, c.transition_id, c.tick); }
 inline auto fields(const wc::RemoveEffect& c) { return std::tie(c.clip, c.index); }
 inline auto fields(const wc::RemoveTransition& c) { return std::tie(c.clip); }
 inline auto fields(const wc::SetEffectParam& c) {

@@ -179,7 +179,7 @@ TEST_F(ClipPropertyTest, EngineRefusalsAreLoggedPublishedAgainAndSaidInTheWindow
       {cmd::RemoveEffect{id(a), 0}, "remove effect failed: ", "Couldn't remove the effect: "},
       {cmd::RemoveEffect{id(a), -1}, "remove effect failed: ", "Couldn't remove the effect: "},
       {cmd::AddTransition{id(a), "crossfade"}, "add transition failed: ",
-       "Couldn't add the transition: clip has no abutting clip to its right."},
+       "Couldn't add the transition: the selected clip meets no other clip on its track."},
       {cmd::RemoveTransition{id(b)}, "remove transition failed: ", "Couldn't remove the transition: "},
       {cmd::SetTransitionDuration{id(a), 5}, "set transition failed: ", "Couldn't change the transition's length: "},
       {cmd::SetParamKeyframe{id(a), models::ClipParam::scale(), 40, models::ParamValue::scalar(2.0f), {}},

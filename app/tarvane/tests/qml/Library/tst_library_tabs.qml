@@ -88,6 +88,7 @@ TestCase {
         TestModels.assign(EffectsState.effects, [])
         TestModels.assign(EffectsState.transitions, [])
         TestGlobals.set(TimelineState, "selected_clip", "")
+        TestGlobals.set(TimelineState, "playhead", 0)
         AppState.drag_active = false
         effectsSpy.clear()
     }
@@ -161,12 +162,17 @@ TestCase {
         Screenshots.save(body, "Library/" + data.tag + "_tab")
     }
 
+    // Effects go to the selected clip, so their tiles wait for one;
+    // transitions go to a cut by the playhead (the selected clip's when there
+    // is one), so their tiles are live without a selection too.
     function test_catalogue_tabs_follow_the_selection_data() {
         return [
             { tag: "effects", component: effectsComponent, model: "effects", call: "add_effect", id: "sharpen",
-              on: "Click an effect to add it to the selected clip", off: "Select a clip to add an effect", clip: "42" },
+              on: "Click an effect to add it to the selected clip", off: "Select a clip to add an effect", clip: "42",
+              live_unselected: false, playhead: [] },
             { tag: "transitions", component: transitionsComponent, model: "transitions", call: "add_transition", id: "crossfade",
-              on: "Click to add a transition at the selected clip's end", off: "Select a clip to add a transition after it", clip: "7" },
+              on: "Click to add at the selected clip's cut nearest the playhead",
+              off: "Click to add at the cut nearest the playhead", clip: "7", live_unselected: true, playhead: [33] },
         ]
     }
 
@@ -174,6 +180,7 @@ TestCase {
         const rows = catalogue(10, "fx")
         rows[4] = { id: data.id, label: "Chosen" }
         TestModels.assign(EffectsState[data.model], rows)
+        TestGlobals.set(TimelineState, "playhead", 33)
         const body = createTemporaryObject(data.component, testCase)
         const hint = findChild(body, "hint")
         compare(hint.text, data.off)
@@ -183,10 +190,13 @@ TestCase {
         const chosen = tiles.itemAt(4)
         compare([chosen.x, chosen.y], [120, 120])
         compare([tiles.itemAt(9).x, tiles.itemAt(9).y], [10, 340])
-        compare(chosen.opacity, 0.45)
-        compare(findChild(chosen, "touch_area").active, false)
+        compare(chosen.opacity, data.live_unselected ? 1 : 0.45)
+        compare(findChild(chosen, "touch_area").active, data.live_unselected)
         mouseClick(chosen, 50, 50)
-        compare(effectsSpy.count, 0)
+        compare(effectsSpy.count, data.live_unselected ? 1 : 0)
+        if (data.live_unselected)
+            compare(effectsSpy.signalArguments[0][1], ["", data.id].concat(data.playhead))
+        effectsSpy.clear()
         Screenshots.save(body, "Library/" + data.tag + "_tab_no_selection")
 
         TestGlobals.set(TimelineState, "selected_clip", data.clip)
@@ -195,12 +205,31 @@ TestCase {
         mouseClick(chosen, 50, 50)
         compare(effectsSpy.count, 1)
         compare(effectsSpy.signalArguments[0][0], data.call)
-        compare(effectsSpy.signalArguments[0][1], [data.clip, data.id])
+        compare(effectsSpy.signalArguments[0][1], [data.clip, data.id].concat(data.playhead))
         Screenshots.save(body, "Library/" + data.tag + "_tab")
 
         TestGlobals.set(TimelineState, "selected_clip", "")
         compare(hint.text, data.off)
-        compare(findChild(chosen, "touch_area").active, false)
+        compare(findChild(chosen, "touch_area").active, data.live_unselected)
+    }
+
+    // A hint too long for the narrowest library panel runs onto a second
+    // line instead of being cut.
+    function test_catalogue_hints_read_whole_in_a_narrow_panel_data() {
+        return [
+            { tag: "effects", component: effectsComponent },
+            { tag: "transitions", component: transitionsComponent },
+        ]
+    }
+
+    function test_catalogue_hints_read_whole_in_a_narrow_panel(data) {
+        const body = createTemporaryObject(data.component, testCase, { width: 240 })
+        const hint = findChild(body, "hint")
+        for (const clip of ["", "7"]) {
+            TestGlobals.set(TimelineState, "selected_clip", clip)
+            verify(!hint.truncated, hint.text)
+            verify(hint.contentHeight <= hint.height, hint.text)
+        }
     }
 
     function test_catalogue_grid_columns_data() {
