@@ -81,6 +81,19 @@ class TimelineFeedback : public ::testing::Test {
     return found;
   }
 
+  // The media library's tile of the media called `name`, once it shows; null
+  // when it does not.
+  QQuickItem* media_tile(const QString& name) {
+    QQuickItem* tile = nullptr;
+    (void)wait_until([&] {
+      for (QQuickItem* t : editor_.items(QStringLiteral("media_tile"))) {
+        if (editor_.eval(QStringLiteral("item.name"), t).toString() == name) tile = t;
+      }
+      return tile != nullptr;
+    });
+    return tile;
+  }
+
   // What a feedback layer of the timeline shows, or null while it shows nothing.
   QQuickItem* layer(const QString& name) {
     editor_.settle();
@@ -202,13 +215,8 @@ TEST_F(TimelineFeedback, ALibraryDropLandsWhereItsBoxAndChipShowIt) {
   import(blue);
   editor_.click(editor_.await_item(QStringLiteral("magnet_button")));
   ASSERT_TRUE(editor_.wait_for(QStringLiteral("!TimelineState.magnet")));
-  QQuickItem* tile = nullptr;
-  ASSERT_TRUE(wait_until([&] {
-    for (QQuickItem* t : editor_.items(QStringLiteral("media_tile"))) {
-      if (editor_.eval(QStringLiteral("item.name"), t).toString() == QStringLiteral("blue")) tile = t;
-    }
-    return tile != nullptr;
-  }));
+  QQuickItem* tile = media_tile(QStringLiteral("blue"));
+  ASSERT_NE(tile, nullptr);
 
   const QPointF from = Editor::centre(tile);
   const QPointF to = lane_point(45, 0);
@@ -349,13 +357,8 @@ TEST_F(TimelineFeedback, AClipDroppedBelowTheMainLaneLandsWhereItsBoxShowsIt) {
   editor_.click(editor_.await_item(QStringLiteral("magnet_button")));
   ASSERT_TRUE(editor_.wait_for(starts_of(0) + QStringLiteral(" === '0'")));
   const QString v1 = track_id(0);
-  QQuickItem* tile = nullptr;
-  ASSERT_TRUE(wait_until([&] {
-    for (QQuickItem* t : editor_.items(QStringLiteral("media_tile"))) {
-      if (editor_.eval(QStringLiteral("item.name"), t).toString() == QStringLiteral("blue")) tile = t;
-    }
-    return tile != nullptr;
-  }));
+  QQuickItem* tile = media_tile(QStringLiteral("blue"));
+  ASSERT_NE(tile, nullptr);
 
   const QPointF from = Editor::centre(tile);
   const QPointF to = lane_point(150, 1);
