@@ -192,7 +192,7 @@ namespace tarvane::e2e {
 namespace {
 
 // The file comes back where the project expects it: the tile says so and
-// shows its picture, while the project stays open and after it is opened
+// shows its picture, the clip its filmstrip and waveform, while the project stays open and after it is opened
 // again.
 TEST(RelinkScenario, ATileIsNoLongerMissingOnceItsFileIsBack) {
   TempHome home("relink-back");
@@ -220,6 +220,10 @@ TEST(RelinkScenario, ATileIsNoLongerMissingOnceItsFileIsBack) {
   auto* player = qobject_cast<globals::FrameView*>(editor.await_item(QStringLiteral("frame_image")));
   ASSERT_NE(player, nullptr);
   EXPECT_TRUE(wait_until([&] { return shows_picture(player->frame()); })) << "the player leaves the clip out";
+  EXPECT_TRUE(wait_until([&] { return shows_picture(first_strip_tile(editor, QStringLiteral("ClipFilmstrip"))); }))
+      << "the clip's filmstrip shows no picture";
+  EXPECT_TRUE(wait_until([&] { return shows_picture(first_strip_tile(editor, QStringLiteral("ClipWaveformBand"))); }))
+      << "the clip's waveform shows nothing";
 
   editor.file_answers.push_back(QString::fromStdString(project.string()));
   editor.key(Qt::Key_O, Qt::ControlModifier);
