@@ -4,7 +4,8 @@ import Tarvane.Globals
 
 // One marker of the ruler, anchored at its frame: a flag in the marker's
 // colour with its name beside it. A right press on it removes the marker;
-// other presses go on to the ruler below, which seeks.
+// other presses go on to the ruler below, which seeks and, on a double click
+// over the flag or its name, opens the field that names the marker.
 Item {
     id: root
 
@@ -12,12 +13,31 @@ Item {
 
     width: 0
 
+    // Whether the name field is open in place of the name.
+    property bool naming: false
+
     // Asks the application to remove the marker; it goes away when the
     // timeline is published without it.
     function remove_marker() {
         AppState.bump_interaction()
         if (root.marker.id !== "")
             TimelineState.remove_marker(root.marker.id)
+    }
+
+    // Whether a point `dx` right of the marker's frame lies on its flag or
+    // its name.
+    function holds(dx) {
+        const right = name_label.active ? Math.max(8, name_label.x + name_label.width) : 8
+        return dx >= -8 && dx < right
+    }
+
+    // Asks the application to give the marker `name`; the ruler shows it
+    // when the timeline is published with it.
+    function rename_marker(name) {
+        root.naming = false
+        AppState.bump_interaction()
+        if (root.marker.id !== "" && name !== root.marker.name)
+            TimelineState.rename_marker(root.marker.id, name)
     }
 
     Rectangle {
@@ -31,8 +51,9 @@ Item {
     }
 
     Loader {
+        id: name_label
         objectName: "marker_name"
-        active: !!root.marker && root.marker.name !== ""
+        active: !!root.marker && root.marker.name !== "" && !root.naming
         visible: active
         x: 5
         y: 1
@@ -42,6 +63,19 @@ Item {
             font.pixelSize: 11
             color: root.marker.color // qmllint disable unqualified
             text: root.marker.name // qmllint disable unqualified
+        }
+    }
+
+    Loader {
+        objectName: "marker_name_field"
+        active: root.naming
+        visible: active
+        x: 5
+        y: 1
+        sourceComponent: RulerMarkerNameField {
+            name: root.marker.name // qmllint disable unqualified
+            onCommitted: name => root.rename_marker(name) // qmllint disable unqualified
+            onCancelled: root.naming = false // qmllint disable unqualified
         }
     }
 

@@ -7,7 +7,8 @@ import Tarvane.Globals
 // markers and the playhead pin, all in the lanes' horizontal coordinates
 // (frame 0 at the lanes' scroll offset). Pressing anywhere seeks; dragging
 // with the left button held keeps seeking; the frame snaps while snapping is
-// on. A right press on a marker is the marker's, which removes it.
+// on. A right press on a marker is the marker's, which removes it; a double
+// click on a marker opens the field that names it.
 Item {
     id: root
 
@@ -111,9 +112,26 @@ Item {
             if (seek_area.pressedButtons & Qt.LeftButton)
                 root.frame_at(mouse.x)
         }
+        onDoubleClicked: mouse => {
+            if (mouse.button === Qt.LeftButton)
+                root.name_marker_at(mouse.x)
+        }
+    }
+
+    // Opens the name field of the marker under x: the later of markers that
+    // overlap, as it is drawn over the others.
+    function name_marker_at(x) {
+        for (let i = marker_flags.count - 1; i >= 0; --i) {
+            const flag = marker_flags.itemAt(i)
+            if (flag !== null && flag.holds(x - flag.x)) {
+                flag.naming = true
+                return
+            }
+        }
     }
 
     Repeater {
+        id: marker_flags
         model: EditorState.project.timeline.markers
 
         RulerMarkerFlag {

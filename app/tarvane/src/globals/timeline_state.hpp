@@ -30,6 +30,7 @@ class TimelineState final : public GlobalBase {
   TV_CALLBACK(void, add_marker, (const QString& name, int frame, const QString& color),
               (name, frame, color))
   TV_CALLBACK(void, remove_marker, (const QString& marker_id), (marker_id))
+  TV_CALLBACK(void, rename_marker, (const QString& marker_id, const QString& name), (marker_id, name))
 
  public:
   using GlobalBase::GlobalBase;

@@ -210,6 +210,9 @@ void install_editor_handlers(globals::Globals& g, CommandSenderPtr sender, Clock
   });
   g.timeline_state->on_remove_marker(
       [send](const QString& marker_id) { send(wc::RemoveMarker{text(marker_id)}); });
+  g.timeline_state->on_rename_marker([send](const QString& marker_id, const QString& name) {
+    send(wc::RenameMarker{text(marker_id), text(name)});
+  });
   // The aspect index goes through unchanged: the worker reads anything
   // outside 0..5 as auto.
   g.canvas_state->on_apply_canvas_settings([send](int aspect, const QColor& background) {

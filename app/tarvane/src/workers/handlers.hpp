@@ -78,6 +78,7 @@ void handle_paste(engine::Engine& engine, const Clipboard& clipboard, std::int64
 // ---- markers, track flags, canvas, fit and fill, history ----
 void handle_add_marker(engine::Engine& engine, const cmd::AddMarker& c, WorkerContext& ctx);
 void handle_remove_marker(engine::Engine& engine, const cmd::RemoveMarker& c, WorkerContext& ctx);
+void handle_rename_marker(engine::Engine& engine, const cmd::RenameMarker& c, WorkerContext& ctx);
 void handle_set_track_flag(engine::Engine& engine, const cmd::SetTrackFlag& c, WorkerContext& ctx);
 void handle_set_canvas(engine::Engine& engine, const cmd::SetCanvas& c, WorkerContext& ctx);
 void handle_fit_fill(engine::Engine& engine, const cmd::FitFill& c, WorkerContext& ctx);

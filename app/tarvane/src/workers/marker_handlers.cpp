@@ -50,4 +50,25 @@ void handle_remove_marker(engine::Engine& engine, const cmd::RemoveMarker& c, Wo
   publish_projection(engine, ctx.sink);
 }
 
+void handle_rename_marker(engine::Engine& engine, const cmd::RenameMarker& c, WorkerContext& ctx) {
+  const auto id = parse_id(c.marker);
+  if (!id) {
+    wlog()->error("rename-marker ignored: unparsable marker id marker={}", c.marker);
+    return;
+  }
+  const models::Marker* marker = engine.project().timeline.marker(models::MarkerId{*id});
+  if (marker == nullptr) {
+    wlog()->error("rename-marker ignored: no marker marker_id={}", *id);
+    return;
+  }
+  if (marker->name == c.name) return;
+  if (auto out = engine.apply(engine::act::SetMarker{marker->id, marker->tick, c.name, marker->color}); !out) {
+    wlog()->error("rename marker failed: {} marker_id={}", out.error().message(), *id);
+    refuse_edit(engine, ctx.sink, "rename the marker", out.error().message());
+    return;
+  }
+  wlog()->info("renamed timeline marker marker_id={}", *id);
+  publish_projection(engine, ctx.sink);
+}
+
 }  // namespace tarvane::workers

@@ -131,6 +131,8 @@ struct RemoveKeyframes { std::string clip; std::int64_t tick = 0; AskedIn asked_
 struct Split { std::string clip; std::int64_t at_tick = 0; AskedIn asked_in; };
 struct AddMarker { std::string name; std::string color; std::int64_t at_tick = 0; };
 struct RemoveMarker { std::string marker; AskedIn asked_in; };
+// Keeps the marker's place and colour.
+struct RenameMarker { std::string marker; std::string name; AskedIn asked_in; };
 // `only_at_revision`: undo only while the engine is still at that edit
 // revision, that is while the step made there is the newest one; `undone`
 // hears whether a step was undone.
@@ -179,7 +181,7 @@ struct CheckMissingMedia {};
 
 }  // namespace cmd
 
-// The 64 kinds; the index of a kind in the variant is its number.
+// The 65 kinds; the index of a kind in the variant is its number.
 using PreviewCommand = std::variant<
     cmd::Frame, cmd::ImportMedia, cmd::DropMedia, cmd::DropGenerated, cmd::MoveClip, cmd::MoveClipGroup,
     cmd::TrimClip, cmd::DeleteClips, cmd::SetGenerator, cmd::ResizeShape, cmd::PreviewShapeSize, cmd::SetClipSpeed,
@@ -188,12 +190,12 @@ using PreviewCommand = std::variant<
     cmd::SetEffectParam, cmd::AddTransition, cmd::RemoveTransition, cmd::SetTransitionDuration, cmd::SetCanvas,
     cmd::FitFill, cmd::Override, cmd::Refresh, cmd::PreviewGenerator, cmd::ClearOverride, cmd::SetTransform,
     cmd::SetParamKeyframe, cmd::RemoveParamKeyframe, cmd::RetimeKeyframes, cmd::RemoveKeyframes, cmd::Split,
-    cmd::AddMarker, cmd::RemoveMarker, cmd::Undo, cmd::Redo, cmd::Copy, cmd::Paste, cmd::Duplicate, cmd::Unlink,
+    cmd::AddMarker, cmd::RemoveMarker, cmd::RenameMarker, cmd::Undo, cmd::Redo, cmd::Copy, cmd::Paste, cmd::Duplicate, cmd::Unlink,
     cmd::ToggleMainTrackMagnet, cmd::ToggleLinkage, cmd::SetTrackFlag, cmd::Export, cmd::CancelExport, cmd::Save,
     cmd::Open, cmd::RelinkMedia, cmd::RelinkFromFolder, cmd::DeleteMedia, cmd::NewSession, cmd::Autosave,
     cmd::RestoreAutosave, cmd::AgentSnapshot, cmd::ApplyAgentPlan, cmd::DiscardSession, cmd::CheckMissingMedia>;
 
-static_assert(std::variant_size_v<PreviewCommand> == 64);
+static_assert(std::variant_size_v<PreviewCommand> == 65);
 
 // Whether the run loop renders the current tick after dispatching a command
 // of this kind on its own (DeleteMedia only when it removes clips): every

@@ -137,6 +137,7 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
           [&](const cmd::Split& c) { handle_split(e, c, state.linkage, ctx); },
           [&](const cmd::AddMarker& c) { handle_add_marker(e, c, ctx); },
           [&](const cmd::RemoveMarker& c) { handle_remove_marker(e, c, ctx); },
+          [&](const cmd::RenameMarker& c) { handle_rename_marker(e, c, ctx); },
           [&](const cmd::Undo& c) {
             if (c.only_at_revision && *c.only_at_revision != e.revision()) {
               wlog()->info("undo skipped: the newest step is not the one asked for");

@@ -224,6 +224,17 @@ void Editor::click(QQuickItem* target, std::optional<QPointF> at, Qt::KeyboardMo
   QCoreApplication::processEvents();
 }
 
+void Editor::double_click(QQuickItem* target, std::optional<QPointF> at) {
+  if (target == nullptr) {
+    ADD_FAILURE() << "double click on a missing item";
+    return;
+  }
+  settle();
+  const QPointF point = at ? target->mapToScene(*at) : centre(target);
+  QTest::mouseDClick(window(), Qt::LeftButton, Qt::NoModifier, point.toPoint());
+  QCoreApplication::processEvents();
+}
+
 void Editor::drag(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers) {
   settle();
   constexpr int kSteps = 12;

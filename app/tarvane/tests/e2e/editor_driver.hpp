@@ -125,6 +125,8 @@ class Editor {
   // A left click at `at` in the item's coordinates (its centre when unset).
   void click(QQuickItem* target, std::optional<QPointF> at = std::nullopt,
              Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  // A left double click at `at` in the item's coordinates (its centre when unset).
+  void double_click(QQuickItem* target, std::optional<QPointF> at = std::nullopt);
   // Press on `from`, move in steps to `to` (both in window coordinates), release.
   void drag(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
   void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

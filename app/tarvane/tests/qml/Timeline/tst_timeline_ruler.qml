@@ -185,6 +185,64 @@ TestCase {
         compare(timelineSpy.count, 1)
     }
 
+    // A double click on a marker opens its field over the name; Enter or a
+    // press elsewhere commits the typed name, Escape drops it. Markers 6 and
+    // 7 share x 100: the later one, drawn on top, takes the double click on
+    // the flag; beside it only "Beat"'s name is there to take it.
+    function test_naming_a_marker_data() {
+        return [
+            {tag: "Enter renames", x: 104, typed: "Intro", end: "enter", calls: [["rename_marker", ["7", "Intro"]]]},
+            {tag: "on the name", x: 118, typed: "Drop", end: "enter", calls: [["rename_marker", ["6", "Drop"]]]},
+            {tag: "leaving the field commits", x: 104, typed: "Outro", end: "press", calls: [["rename_marker", ["7", "Outro"]]]},
+            {tag: "spaces are trimmed", x: 104, typed: "  Intro ", end: "enter", calls: [["rename_marker", ["7", "Intro"]]]},
+            {tag: "Escape drops the typing", x: 118, typed: "Drop", end: "escape", calls: []},
+            {tag: "the same name sends nothing", x: 118, typed: "Beat", end: "enter", calls: []},
+            {tag: "an empty name clears it", x: 118, typed: "", end: "enter", calls: [["rename_marker", ["6", ""]]]}
+        ]
+    }
+
+    function test_naming_a_marker(data) {
+        const ruler = makeRuler()
+        mouseDoubleClickSequence(ruler, data.x, 20)
+        const entry = findChild(ruler, "marker_name_entry")
+        verify(entry !== null)
+        verify(entry.activeFocus)
+        // It opens with the name selected, so typing replaces it.
+        compare(entry.selectedText, entry.text)
+        entry.text = data.typed
+        if (data.end === "enter")
+            keyClick(Qt.Key_Return)
+        else if (data.end === "escape")
+            keyClick(Qt.Key_Escape)
+        else
+            entry.focus = false
+        compare(calls(timelineSpy), data.calls)
+        tryVerify(() => findChild(ruler, "marker_name_entry") === null)
+        // The flags show the published names again.
+        const names = []
+        for (let i = 0; i < ruler.children.length; ++i)
+            if (ruler.children[i] instanceof RulerMarkerFlag)
+                names.push(findChild(ruler.children[i], "marker_name").active)
+        compare(names, [true, true, false])
+    }
+
+    function test_a_double_click_off_the_markers_opens_no_field() {
+        const ruler = makeRuler()
+        mouseDoubleClickSequence(ruler, 300, 20)
+        compare(findChild(ruler, "marker_name_entry"), null)
+        compare(TimelineState.playhead, 200)
+    }
+
+    function test_the_field_shows_over_the_ruler() {
+        const ruler = makeRuler()
+        mouseDoubleClickSequence(ruler, 118, 20)
+        const entry = findChild(ruler, "marker_name_entry")
+        verify(entry !== null)
+        entry.text = "Chorus"
+        Screenshots.save(ruler, "Timeline/ruler_marker_name_field")
+        keyClick(Qt.Key_Escape)
+    }
+
     function test_ticks_data() {
         return [
             {tag: "1 px per frame", scale: 1, labels: ["00:00", "00:03", "00:06"], first_x: 0},
