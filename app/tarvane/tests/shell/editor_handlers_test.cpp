@@ -96,6 +96,8 @@ std::string describe(const workers::PreviewCommand& command) {
           return fmt::format("AddMarker '{}' '{}' {}", c.name, c.color, c.at_tick);
         } else if constexpr (std::is_same_v<T, wc::RemoveMarker>) {
           return fmt::format("RemoveMarker {}", c.marker);
+        } else if constexpr (std::is_same_v<T, wc::RenameMarker>) {
+          return fmt::format("RenameMarker {} '{}'", c.marker, c.name);
         } else if constexpr (std::is_same_v<T, wc::SetCanvas>) {
           return fmt::format("SetCanvas {} {}", c.aspect, fmt::join(c.background, ","));
         } else {
@@ -170,6 +172,7 @@ TEST(EditorHandlers, EachCallbackSendsItsCommand) {
       // The keyboard's M: empty name and colour at the playhead.
       {"add_marker", [](auto& g) { g.timeline_state->add_marker("", 25, ""); }, "AddMarker '' '' 25"},
       {"remove_marker", [](auto& g) { g.timeline_state->remove_marker("m1"); }, "RemoveMarker m1"},
+      {"rename_marker", [](auto& g) { g.timeline_state->rename_marker("4", "Intro"); }, "RenameMarker 4 'Intro'"},
       // Alpha is dropped; an aspect outside 0..5 is the worker's to read as auto.
       {"apply_canvas_settings",
        [](auto& g) { g.canvas_state->apply_canvas_settings(9, QColor(10, 20, 30, 128)); },

@@ -78,6 +78,8 @@ TEST_F(EditHandlersTest, RefusedIdsAreLoggedAndChangeNothing) {
   cases.push_back({cmd::DropMedia{"q", "", 0, 0, cmd::EditMode::Overwrite}, "drop ignored: unparsable media id"});
   cases.push_back({cmd::DropMedia{"999", "", 0, 0, cmd::EditMode::Overwrite}, "drop ignored: media not in pool"});
   cases.push_back({cmd::RemoveMarker{"m"}, "remove-marker ignored: unparsable marker id"});
+  cases.push_back({cmd::RenameMarker{"m", "x"}, "rename-marker ignored: unparsable marker id"});
+  cases.push_back({cmd::RenameMarker{"999", "x"}, "rename-marker ignored: no marker"});
   cases.push_back({cmd::SetTrackFlag{"t", true, cmd::TrackFlag::Muted}, "set-track-flag ignored: unparsable track id"});
   cases.push_back({cmd::FitFill{"?", 0, cmd::FitMode::Fill}, "fit/fill ignored: unparsable clip id"});
   cases.push_back({cmd::Paste{0}, "paste ignored: clipboard empty"});
