@@ -13,8 +13,10 @@ Item {
 
     width: 0
 
-    // Whether the name field is open in place of the name.
+    // Whether the name field is open in place of the name; the open field
+    // lies over the playhead and the other markers.
     property bool naming: false
+    z: root.naming ? 1 : 0
 
     // Asks the application to remove the marker; it goes away when the
     // timeline is published without it.
