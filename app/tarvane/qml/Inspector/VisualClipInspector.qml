@@ -8,13 +8,15 @@ import Tarvane.Globals
 // The inspector body of a video, image or shape clip: the tab strip over one
 // scrolling column of sections. The body edits nothing itself; it decides
 // which sections the clip gets (shape size rows for shapes, speed for media
-// clips) and stacks them, 16 px apart inside a 16 px padding.
+// clips, the audio clip's Audio section for a video that plays its own
+// sound) and stacks them, 16 px apart inside a 16 px padding.
 Item {
     id: root
 
     property clipInfo clip
     readonly property bool is_shape: root.clip.kind === "rect" || root.clip.kind === "ellipse"
     readonly property bool is_media: root.clip.media !== ""
+    readonly property bool has_sound: root.is_media && root.clip.has_audio
     readonly property real column_width: Math.max(root.width - 10, 0)
     // The sections' width; below a 42 px body it goes negative, as the
     // column's padding no longer fits.
@@ -150,6 +152,29 @@ Item {
                 asynchronous: false
                 width: root.section_width
                 sourceComponent: SpeedRampSection {
+                    clip: root.clip
+                    width: root.section_width
+                }
+            }
+
+            Loader {
+                objectName: "VisualAudioSpacer"
+                active: root.has_sound
+                visible: active
+                asynchronous: false
+                width: root.section_width
+                sourceComponent: InspectorSpacer {
+                    width: root.section_width
+                }
+            }
+
+            Loader {
+                objectName: "VisualAudioBranch"
+                active: root.has_sound
+                visible: active
+                asynchronous: false
+                width: root.section_width
+                sourceComponent: AudioSection {
                     clip: root.clip
                     width: root.section_width
                 }

@@ -2,18 +2,19 @@ import QtQuick
 import Tarvane
 import Tarvane.Globals
 
-// An amber chip of the title strip carrying a short bold text, 3 px of chip
-// on either side of it.
+// A chip of the title strip (amber unless tinted) carrying a short bold
+// text, 3 px of chip on either side of it.
 Rectangle {
     id: root
 
     required property var host
     property alias text: label.text
+    property color tint: "#D4A017"
 
     width: label.implicitWidth + 6
     height: 10
     radius: 2
-    color: UiColor.with_alpha("#D4A017", root.host.dimmed ? 0.2 : 0.33)
+    color: UiColor.with_alpha(root.tint, root.host.dimmed ? 0.2 : 0.33)
 
     TextLabel {
         id: label

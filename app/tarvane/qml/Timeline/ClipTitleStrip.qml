@@ -3,8 +3,9 @@ import Tarvane
 import Tarvane.Globals
 
 // The title strip across the top of a clip: its name on the left and, from
-// the right edge, up to six badges (muted, volume, fade, volume keyframes,
-// speed, duration). The four audio badges exclude one another. A read-out
+// the right edge, up to eight badges (linked, out of step with its linked
+// partner by, muted, volume, fade, volume keyframes, speed, duration). The
+// four audio badges exclude one another. A read-out
 // only: presses go through to the clip's body. While the clip keeps its
 // parts (keep_parts, through a zoom until its turn) the badges stay as they
 // are too.
@@ -54,6 +55,33 @@ Rectangle {
         spacing: 4
 
         // qmllint disable unqualified
+        Loader {
+            objectName: "link_badge"
+            y: 2
+            active: root.host.keep_parts ? item !== null : root.host.clip.link !== "" && root.wide
+            visible: active
+            sourceComponent: ClipIconBadge {
+                host: root.host
+                // Two chain links.
+                icon: "M 4.2 3 L 2.6 3 Q 0.8 3 0.8 5 Q 0.8 7 2.6 7 L 4.2 7"
+                      + " M 5.8 3 L 7.4 3 Q 9.2 3 9.2 5 Q 9.2 7 7.4 7 L 5.8 7 M 3.2 5 L 6.8 5"
+                filled: false
+                stroked: true
+            }
+        }
+
+        Loader {
+            objectName: "sync_badge"
+            y: 2
+            active: root.host.keep_parts ? item !== null : root.host.clip.sync_offset !== "" && root.wide
+            visible: active
+            sourceComponent: ClipTextBadge {
+                host: root.host
+                tint: "#E5484D"
+                text: root.host.clip.sync_offset
+            }
+        }
+
         Loader {
             objectName: "muted_badge"
             y: 2

@@ -223,12 +223,13 @@ Rectangle {
     // An edge press always replaces the selection with this clip (or its
     // link group) and makes it the trimmed clip; `trimming` holds until the
     // edge is released, which is what the panel's trim commit waits for.
-    function begin_trim(start_edge) {
+    function begin_trim(start_edge, alone) {
         AppState.bump_interaction()
         UiState.set_selection(TimelineLogic.press_selection(EditorState.project.timeline,
                                                             root.track_id, root.clip_id,
-                                                            TimelineState.linkage))
+                                                            TimelineState.linkage && !alone))
         const view = TimelineInteraction
+        view.trim_alone = alone
         view.trim_track = root.track_id
         view.trim_clip = root.clip_id
         view.trim_from_start = start_edge
@@ -239,14 +240,36 @@ Rectangle {
         view.trimming = true
     }
 
-    function edge_pressed_changed(edge, start_edge) {
-        if (edge.pressed) {
-            edge.press_x = edge.mouseX
-            root.begin_trim(start_edge)
-            root.set_pointer(edge, edge.mouseX, edge.mouseY)
-        } else if (root.trimming) {
+    // Alt held on the press trims this clip alone, its linked clips left
+    // where they are (the second gesture of a J-cut or an L-cut).
+    function edge_pressed(edge, start_edge, mouse) {
+        edge.press_x = mouse.x
+        root.begin_trim(start_edge, (mouse.modifiers & Qt.AltModifier) !== 0)
+        root.set_pointer(edge, mouse.x, mouse.y)
+    }
+
+    function edge_pressed_changed(edge) {
+        if (!edge.pressed && root.trimming)
             TimelineInteraction.trimming = false
+    }
+
+    // A right press selects the clip (a selection it is part of stays) and
+    // opens the clip menu at the pointer.
+    function open_menu(mouse) {
+        AppState.bump_interaction()
+        if (root.selected) {
+            TimelineState.selected_track = root.track_id
+            TimelineState.selected_clip = root.clip_id
+        } else {
+            UiState.set_selection(TimelineLogic.press_selection(EditorState.project.timeline, root.track_id,
+                                                                root.clip_id, TimelineState.linkage))
         }
+        const menu = clipMenuComponent.createObject(root, {x: mouse.x, y: mouse.y})
+        if (menu === null) {
+            console.warn("TimelineClip: the clip menu could not be created")
+            return
+        }
+        menu.open()
     }
 
     function edge_moved(edge, mouse) {
@@ -281,6 +304,14 @@ Rectangle {
     }
 
     // ----- elements -----
+
+    Component {
+        id: clipMenuComponent
+
+        ClipMenu {
+            margins: 8
+        }
+    }
 
     Item {
         id: body_clip
@@ -375,14 +406,21 @@ Rectangle {
             width: root.clip_width
             height: root.clip_height
             enabled: !root.locked
-            acceptedButtons: Qt.LeftButton
+            acceptedButtons: Qt.LeftButton | Qt.RightButton
             preventStealing: true
             onPressed: mouse => {
+                if (mouse.button === Qt.RightButton) {
+                    root.open_menu(mouse)
+                    return
+                }
                 press_x = mouse.x
                 press_y = mouse.y
                 root.body_pressed(mouse)
             }
-            onReleased: root.body_released()
+            onReleased: mouse => {
+                if (mouse.button === Qt.LeftButton)
+                    root.body_released()
+            }
             onPositionChanged: mouse => root.body_moved(mouse)
         }
 
@@ -415,7 +453,8 @@ Rectangle {
             hoverEnabled: true
             preventStealing: true
             cursorShape: Qt.SizeHorCursor
-            onPressedChanged: root.edge_pressed_changed(left_edge, true)
+            onPressed: mouse => root.edge_pressed(left_edge, true, mouse)
+            onPressedChanged: root.edge_pressed_changed(left_edge)
             onPositionChanged: mouse => root.edge_moved(left_edge, mouse)
         }
 
@@ -432,7 +471,8 @@ Rectangle {
             hoverEnabled: true
             preventStealing: true
             cursorShape: Qt.SizeHorCursor
-            onPressedChanged: root.edge_pressed_changed(right_edge, false)
+            onPressed: mouse => root.edge_pressed(right_edge, false, mouse)
+            onPressedChanged: root.edge_pressed_changed(right_edge)
             onPositionChanged: mouse => root.edge_moved(right_edge, mouse)
         }
 

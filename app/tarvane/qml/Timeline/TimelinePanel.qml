@@ -104,7 +104,8 @@ Rectangle {
                                    TimelineInteraction.trim_clip,
                                    TimelineInteraction.trim_from_start, root.trim_frame_delta,
                                    TimelineState.playhead, root.snap_threshold_frames,
-                                   TimelineState.linkage, TimelineState.magnet)
+                                   TimelineState.linkage && !TimelineInteraction.trim_alone,
+                                   TimelineState.magnet)
     }
 
     // ----- drops from the library -----
@@ -237,10 +238,11 @@ Rectangle {
             return
         const target = root.trim_snap
         if (target.valid && !target.unchanged)
-            EditorState.trim_clip(view.trim_clip, target.start, target.duration)
+            EditorState.trim_clip(view.trim_clip, target.start, target.duration, view.trim_alone)
         view.trim_track = ""
         view.trim_clip = ""
         view.trim_delta = 0
+        view.trim_alone = false
     }
 
     // Where the last drop lands, until the projection that holds it arrives.

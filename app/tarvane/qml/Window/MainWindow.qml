@@ -264,6 +264,9 @@ Window {
         case "redo":
             EditorCommands.redo()
             return true
+        case "cut":
+            EditorCommands.cut()
+            return true
         case "copy":
             EditorCommands.copy()
             return true
@@ -273,6 +276,12 @@ Window {
         case "duplicate":
             EditorCommands.duplicate()
             return true
+        case "detach_audio":
+            EditorCommands.detach_audio()
+            return true
+        case "toggle_link":
+            EditorCommands.toggle_link()
+            return true
         case "toggle_loop":
             EditorCommands.toggle_loop()
             return true
@@ -281,6 +290,9 @@ Window {
             return true
         case "delete_selection":
             EditorCommands.delete_selection()
+            return true
+        case "ripple_delete":
+            EditorCommands.ripple_delete()
             return true
         case "clear_selection":
             EditorCommands.clear_selection()

@@ -180,13 +180,61 @@ bool EditorCommands::has_linked_selection() const {
                                                g_.timeline_state->selected_clips());
 }
 
+bool EditorCommands::can_detach_audio() const {
+  const auto info = selected_clip_info();
+  return info.found && info.track_kind == ui::kTrackKindVideo && !info.clip.media.empty() && info.clip.has_audio;
+}
+
+bool EditorCommands::can_link() const {
+  return g_.timeline_state->selected_clips().size() >= 2 && !has_linked_selection();
+}
+
+QVariantList EditorCommands::clip_menu_rows() const {
+  const bool selected = has_selected_clip();
+  const bool linked = has_linked_selection();
+  QVariantList rows;
+  const auto row = [&rows](const char* name, const char* text, const char* shortcut, bool enabled) {
+    rows.append(QVariantMap{{"name", name}, {"text", text}, {"shortcut", shortcut}, {"enabled", enabled}});
+  };
+  row("cut", "Cut", "Ctrl+X", selected);
+  row("copy", "Copy", "Ctrl+C", selected);
+  row("paste", "Paste", "Ctrl+V", can_paste());
+  row("duplicate", "Duplicate", "Ctrl+D", selected);
+  row("split", "Split at playhead", "Ctrl+B", playhead_in_selected_clip());
+  row("delete", "Delete", "Del", selected);
+  row("ripple_delete", "Ripple delete", "Shift+Del", selected);
+  if (can_detach_audio()) row("detach_audio", "Detach audio", "Ctrl+Shift+D", true);
+  row("link", linked ? "Unlink" : "Link", "Ctrl+Shift+L", linked || can_link());
+  return rows;
+}
+
+void EditorCommands::run_clip_command(const QString& name) {
+  if (name == "cut") cut();
+  else if (name == "copy") copy();
+  else if (name == "paste") paste();
+  else if (name == "duplicate") duplicate();
+  else if (name == "split") split();
+  else if (name == "delete") delete_selection();
+  else if (name == "ripple_delete") ripple_delete();
+  else if (name == "detach_audio") detach_audio();
+  else if (name == "link") toggle_link();
+}
+
 void EditorCommands::split() {
   if (!playhead_in_selected_clip()) return;
   g_.editor_state->split_at_playhead(g_.timeline_state->selected_clip(), g_.timeline_state->playhead());
 }
 
+void EditorCommands::cut() {
+  if (!has_selected_clip()) return;
+  copy();
+  delete_selection();
+}
+
 void EditorCommands::copy() {
-  if (has_selected_clip()) g_.editor_state->copy_selection(g_.timeline_state->selected_clips());
+  if (!has_selected_clip()) return;
+  g_.editor_state->copy_selection(g_.timeline_state->selected_clips());
+  copied_ = true;
 }
 
 void EditorCommands::paste() { g_.editor_state->paste(g_.timeline_state->playhead()); }
@@ -199,6 +247,24 @@ void EditorCommands::delete_selection() {
   if (!has_selected_clip()) return;
   g_.editor_state->delete_selection(g_.timeline_state->selected_clips());
   clear_selection();
+}
+
+void EditorCommands::ripple_delete() {
+  if (!has_selected_clip()) return;
+  g_.editor_state->ripple_delete_selection(g_.timeline_state->selected_clips());
+  clear_selection();
+}
+
+void EditorCommands::detach_audio() {
+  if (can_detach_audio()) g_.editor_state->detach_audio(g_.timeline_state->selected_clips());
+}
+
+void EditorCommands::toggle_link() {
+  if (has_linked_selection()) {
+    g_.editor_state->unlink_selection(g_.timeline_state->selected_clips());
+  } else if (can_link()) {
+    g_.editor_state->link_selection(g_.timeline_state->selected_clips());
+  }
 }
 
 void EditorCommands::clear_selection() {

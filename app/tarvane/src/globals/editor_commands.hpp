@@ -11,6 +11,7 @@
 #include <functional>
 
 #include <QElapsedTimer>
+#include <QVariantList>
 #include <QObject>
 
 #include "globals/global_base.hpp"
@@ -74,11 +75,28 @@ class EditorCommands final : public QObject {
   // The playhead lies strictly inside the selected clip (not on its edges).
   Q_INVOKABLE bool playhead_in_selected_clip() const;
   Q_INVOKABLE bool has_linked_selection() const;
+  // Whether the selected clip is a video clip that still plays its own sound.
+  Q_INVOKABLE bool can_detach_audio() const;
+  // Two or more selected clips, none linked yet.
+  Q_INVOKABLE bool can_link() const;
+  // Whether a copy was made in this run, so Paste has something to place.
+  Q_INVOKABLE bool can_paste() const { return copied_; }
+  // The clip menu for the selection: {name, text, shortcut, enabled} per
+  // row, Detach audio only while can_detach_audio().
+  Q_INVOKABLE QVariantList clip_menu_rows() const;
+  // Runs the command of the clip menu row called `name`.
+  Q_INVOKABLE void run_clip_command(const QString& name);
   Q_INVOKABLE void split();
+  Q_INVOKABLE void cut();
   Q_INVOKABLE void copy();
   Q_INVOKABLE void paste();
   Q_INVOKABLE void duplicate();
   Q_INVOKABLE void delete_selection();
+  // Deletes the selection and closes each gap on its own track.
+  Q_INVOKABLE void ripple_delete();
+  Q_INVOKABLE void detach_audio();
+  // Unlinks a selection that holds linked clips, else links it.
+  Q_INVOKABLE void toggle_link();
   Q_INVOKABLE void clear_selection();
   // Keeps the selection to clips that still exist after a new projection.
   Q_INVOKABLE void prune_selection();
@@ -101,6 +119,7 @@ class EditorCommands final : public QObject {
   Globals& g_;
   QElapsedTimer started_;
   Clock clock_;
+  bool copied_ = false;
 };
 
 TV_QML_SINGLETON(EditorCommands)

@@ -62,12 +62,16 @@ class EditorState final : public GlobalBase {
                float anchor_y, float scale, float rotation, float opacity, int frame),
               (clip_id, position_x, position_y, anchor_x, anchor_y, scale, rotation, opacity,
                frame))
-  TV_CALLBACK(void, trim_clip, (const QString& clip_id, int start, int duration),
-              (clip_id, start, duration))
+  // `alone`: the clip's linked clips stay as they are.
+  TV_CALLBACK(void, trim_clip, (const QString& clip_id, int start, int duration, bool alone),
+              (clip_id, start, duration, alone))
   TV_CALLBACK(void, copy_selection, (const QStringList& clip_ids), (clip_ids))
   TV_CALLBACK(void, delete_selection, (const QStringList& clip_ids), (clip_ids))
   TV_CALLBACK(void, duplicate_selection, (const QStringList& clip_ids), (clip_ids))
   TV_CALLBACK(void, unlink_selection, (const QStringList& clip_ids), (clip_ids))
+  TV_CALLBACK(void, link_selection, (const QStringList& clip_ids), (clip_ids))
+  TV_CALLBACK(void, ripple_delete_selection, (const QStringList& clip_ids), (clip_ids))
+  TV_CALLBACK(void, detach_audio, (const QStringList& clip_ids), (clip_ids))
   TV_CALLBACK(void, drop_generated,
               (const QString& key, const QString& track_id, int start, int row, int duration),
               (key, track_id, start, row, duration))

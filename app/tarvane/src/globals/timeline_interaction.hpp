@@ -50,6 +50,8 @@ class TimelineInteraction final : public QObject {
   TV_PROPERTY(QColor, trim_color, Qt::transparent)
   TV_PROPERTY(int, trim_duration, 0)
   TV_PROPERTY(bool, trim_from_start, false)
+  // The trim leaves the clip's linked clips alone (Alt held on the press).
+  TV_PROPERTY(bool, trim_alone, false)
   TV_PROPERTY(int, trim_row, 0)
   TV_PROPERTY(QString, trim_track, {})
   TV_PROPERTY(float, viewport_width, 0.0f)

@@ -31,10 +31,11 @@ KeyRoute ctrl_shortcut(const KeyPress& key) {
   if (is_letter(c, 'b')) return act(KeyAction::split);
   if (is_letter(c, 'z') && key.shift) return act(KeyAction::redo);
   if (c == U'z') return act(KeyAction::undo);
+  if (is_letter(c, 'x')) return act(KeyAction::cut);
   if (is_letter(c, 'c')) return act(KeyAction::copy);
   if (is_letter(c, 'v')) return act(KeyAction::paste);
-  if (is_letter(c, 'd')) return act(KeyAction::duplicate);
-  if (is_letter(c, 'l')) return act(KeyAction::toggle_loop);
+  if (is_letter(c, 'd')) return act(key.shift ? KeyAction::detach_audio : KeyAction::duplicate);
+  if (is_letter(c, 'l')) return act(key.shift ? KeyAction::toggle_link : KeyAction::toggle_loop);
   return act(KeyAction::reject);
 }
 
@@ -44,7 +45,7 @@ KeyRoute plain_key(const KeyPress& key) {
   switch (c) {
     case key_code::del:
     case key_code::backspace:
-      return act(KeyAction::delete_selection);
+      return act(key.shift ? KeyAction::ripple_delete : KeyAction::delete_selection);
     case key_code::escape:
       return act(KeyAction::clear_selection);
     case key_code::space:
@@ -114,12 +115,16 @@ std::string_view action_name(KeyAction action) {
     case KeyAction::split: return "split";
     case KeyAction::undo: return "undo";
     case KeyAction::redo: return "redo";
+    case KeyAction::cut: return "cut";
     case KeyAction::copy: return "copy";
     case KeyAction::paste: return "paste";
     case KeyAction::duplicate: return "duplicate";
+    case KeyAction::detach_audio: return "detach_audio";
+    case KeyAction::toggle_link: return "toggle_link";
     case KeyAction::toggle_loop: return "toggle_loop";
     case KeyAction::clear_marks: return "clear_marks";
     case KeyAction::delete_selection: return "delete_selection";
+    case KeyAction::ripple_delete: return "ripple_delete";
     case KeyAction::clear_selection: return "clear_selection";
     case KeyAction::toggle_playback: return "toggle_playback";
     case KeyAction::shuttle_reverse: return "shuttle_reverse";

@@ -101,6 +101,8 @@ struct UiTextStyle {
   F(Text, media) /* media id, empty for generated clips */                         \
   F(Text, name)                                                                    \
   F(Text, speed_label)                                                             \
+  F(Text, sync_offset) /* "+1.00s": how far a linked clip of the same file has  */  \
+  /* slipped from it, later positive; empty while they are in step */               \
   F(Text, text)                                                                    \
   F(Text, volume_path)                                                             \
   F(Record(UiTextStyle), style)                                                    \

@@ -119,8 +119,8 @@ void install_editor_state(globals::Globals& g, const CommandSenderPtr& sender,
                           transform(position_x, position_y, anchor_x, anchor_y, scale, rotation,
                                     opacity)});
   });
-  editor.on_trim_clip([send](const QString& clip_id, int start, int duration) {
-    send(wc::TrimClip{text(clip_id), tick(start), tick(duration)});
+  editor.on_trim_clip([send](const QString& clip_id, int start, int duration, bool alone) {
+    send(wc::TrimClip{text(clip_id), tick(start), tick(duration), {}, alone});
   });
   editor.on_copy_selection([send](const QStringList& ids) { send(wc::Copy{id_list(ids)}); });
   editor.on_delete_selection(
@@ -128,6 +128,10 @@ void install_editor_state(globals::Globals& g, const CommandSenderPtr& sender,
   editor.on_duplicate_selection(
       [send](const QStringList& ids) { send(wc::Duplicate{id_list(ids)}); });
   editor.on_unlink_selection([send](const QStringList& ids) { send(wc::Unlink{id_list(ids)}); });
+  editor.on_link_selection([send](const QStringList& ids) { send(wc::Link{id_list(ids)}); });
+  editor.on_ripple_delete_selection(
+      [send](const QStringList& ids) { send(wc::DeleteClips{id_list(ids), {}, true}); });
+  editor.on_detach_audio([send](const QStringList& ids) { send(wc::DetachAudio{id_list(ids)}); });
   editor.on_drop_generated([send](const QString& key, const QString& track_id, int start, int row,
                                   int duration) {
     const std::string key_text = text(key);

@@ -199,6 +199,41 @@ std::vector<float> speed_curve_samples(const Clip& clip) {
   return out;
 }
 
+SyncOffsets sync_offsets(const models::Project& project) {
+  struct Member {
+    models::ClipId clip;
+    models::MediaId media;
+    double anchor;  // the timeline second at which the file's second 0 would play
+  };
+  std::map<std::uint64_t, std::vector<Member>> groups;
+  for (const auto& [track_id, track] : project.timeline.tracks) {
+    for (const Clip* clip : track.clips_sorted()) {
+      const auto* source = clip->content.media();
+      if (!clip->link || source == nullptr || clip->reversed || !clip->has_no_ramp()) continue;
+      const models::Rational speed = clip->effective_speed();
+      if (!speed.is_valid()) continue;
+      const double factor = static_cast<double>(speed.num) / static_cast<double>(speed.den);
+      const double start = models::ticks_to_seconds(clip->timeline.start.value, clip->timeline.start.rate);
+      const double in = models::ticks_to_seconds(source->source.start.value, source->source.start.rate);
+      groups[*clip->link].push_back({clip->id, source->media, start - in / factor});
+    }
+  }
+  const models::Rational rate = project.timeline.frame_rate;
+  const double half_frame = rate.num > 0 && rate.den > 0 ? 0.5 * rate.den / rate.num : 0.0;
+  SyncOffsets out;
+  for (const auto& [group, members] : groups) {
+    for (const Member& m : members) {
+      for (const Member& partner : members) {
+        if (partner.clip == m.clip || partner.media != m.media) continue;
+        const double offset = m.anchor - partner.anchor;
+        if (std::abs(offset) >= half_frame) out.emplace(m.clip, fmt::format("{:+.2f}s", offset));
+        break;
+      }
+    }
+  }
+  return out;
+}
+
 ui::ClipInfo clip_info(const Clip& clip, const models::Project& project,
                        const GeneratorExtents& extents) {
   ui::ClipInfo info;
@@ -212,7 +247,8 @@ ui::ClipInfo clip_info(const Clip& clip, const models::Project& project,
       info.name = media_name(*media);
       info.content_width = saturate_i32(media->width);
       info.content_height = saturate_i32(media->height);
-      info.has_audio = media->has_audio;
+      // A picture whose sound was detached has none of its own to show.
+      info.has_audio = media->has_audio && !clip.audio_detached;
       if (!media->is_image) {
         const models::Rational timeline = project.timeline.frame_rate;
         if (const auto slow = shell::every_picture_speed({media->frame_rate.num, media->frame_rate.den},

@@ -24,6 +24,13 @@ using GeneratorExtents = std::map<models::ClipId, GeneratorExtent>;
 [[nodiscard]] ui::ClipInfo clip_info(const models::Clip& clip, const models::Project& project,
                                      const GeneratorExtents& extents);
 
+// For each linked clip whose group holds another forwards clip of the same
+// file: how far, in seconds of the timeline, its source sits from that
+// partner's ("+1.00s" when it plays the same moment of the file later).
+// Clips in step within half a frame have no entry.
+using SyncOffsets = std::map<models::ClipId, std::string>;
+[[nodiscard]] SyncOffsets sync_offsets(const models::Project& project);
+
 // The name of a media item everywhere in the user interface: the file name of
 // its path, or "Media " and the id when the path has none.
 [[nodiscard]] std::string media_name(const models::MediaSource& media);

@@ -60,6 +60,8 @@ void handle_split(engine::Engine& engine, const cmd::Split& c, bool linkage, Wor
 void handle_delete_clips(engine::Engine& engine, const cmd::DeleteClips& c, bool magnet, WorkerContext& ctx);
 void handle_duplicate(engine::Engine& engine, const cmd::Duplicate& c, bool magnet, WorkerContext& ctx);
 void handle_unlink(engine::Engine& engine, const cmd::Unlink& c, WorkerContext& ctx);
+void handle_link(engine::Engine& engine, const cmd::Link& c, WorkerContext& ctx);
+void handle_detach_audio(engine::Engine& engine, const cmd::DetachAudio& c, WorkerContext& ctx);
 
 // ---- clipboard ----
 [[nodiscard]] std::optional<Clipboard> collect_clipboard(const engine::Engine& engine,

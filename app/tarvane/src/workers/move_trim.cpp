@@ -213,7 +213,7 @@ void handle_trim_clip(engine::Engine& engine, const cmd::TrimClip& c, bool linka
     std::int64_t duration;
   };
   std::vector<Entry> list{{clip, start, duration}};
-  if (linkage) {
+  if (linkage && !c.alone) {
     const std::int64_t d_start = start - trimmed->timeline.start.value;
     const std::int64_t d_len = duration - trimmed->timeline.duration.value;
     for (ClipId other : link_group(engine, clip)) {
@@ -258,7 +258,7 @@ void handle_trim_clip(engine::Engine& engine, const cmd::TrimClip& c, bool linka
   }
   engine.end_history_group();
   wlog()->info("trimmed clip clip_id={} start_tick={} duration_ticks={} linkage={} ripple={}", clip.value, start,
-               duration, linkage, ripple);
+               duration, linkage && !c.alone, ripple);
   publish_projection(engine, ctx.sink);
 }
 

@@ -79,8 +79,11 @@ struct DropGenerated { models::Generator generator; std::string track; std::int6
 struct MoveClip { std::string clip; std::string track; std::int64_t row = 0; std::int64_t start_tick = 0; EditMode mode = EditMode::Overwrite; AskedIn asked_in; };
 struct GroupMove { std::string clip; std::string track; std::int64_t start_tick = 0; };
 struct MoveClipGroup { std::vector<GroupMove> moves; AskedIn asked_in; };
-struct TrimClip { std::string clip; std::int64_t start_tick = 0; std::int64_t duration_ticks = 0; AskedIn asked_in; };
-struct DeleteClips { std::vector<std::string> clips; AskedIn asked_in; };
+// `alone`: this clip only, its linked clips left as they are, whatever the
+// linkage flag says (the modifier-drag of one side's edge).
+struct TrimClip { std::string clip; std::int64_t start_tick = 0; std::int64_t duration_ticks = 0; AskedIn asked_in; bool alone = false; };
+// `ripple`: every clip closes its gap on its own track, magnet or not.
+struct DeleteClips { std::vector<std::string> clips; AskedIn asked_in; bool ripple = false; };
 struct SetGenerator { std::string clip; models::Generator generator; AskedIn asked_in; };
 struct ResizeShape { std::string clip; float width = 0.0f; float height = 0.0f; AskedIn asked_in; };
 struct PreviewShapeSize { std::string clip; std::int64_t tick = 0; float width = 0.0f; float height = 0.0f; AskedIn asked_in; };
@@ -142,6 +145,10 @@ struct Copy { std::vector<std::string> clips; AskedIn asked_in; };
 struct Paste { std::int64_t tick = 0; };
 struct Duplicate { std::vector<std::string> clips; AskedIn asked_in; };
 struct Unlink { std::vector<std::string> clips; AskedIn asked_in; };
+struct Link { std::vector<std::string> clips; AskedIn asked_in; };
+// Every video clip of the list that still plays its own sound gets it
+// detached onto an audio clip, as one undo step.
+struct DetachAudio { std::vector<std::string> clips; AskedIn asked_in; };
 struct ToggleMainTrackMagnet { bool enabled = true; };
 struct ToggleLinkage { bool enabled = true; };
 enum class TrackFlag : std::uint8_t { Enabled, Muted, Locked, DuckSource };
@@ -181,7 +188,7 @@ struct CheckMissingMedia {};
 
 }  // namespace cmd
 
-// The 65 kinds; the index of a kind in the variant is its number.
+// The 67 kinds; the index of a kind in the variant is its number.
 using PreviewCommand = std::variant<
     cmd::Frame, cmd::ImportMedia, cmd::DropMedia, cmd::DropGenerated, cmd::MoveClip, cmd::MoveClipGroup,
     cmd::TrimClip, cmd::DeleteClips, cmd::SetGenerator, cmd::ResizeShape, cmd::PreviewShapeSize, cmd::SetClipSpeed,
@@ -193,9 +200,10 @@ using PreviewCommand = std::variant<
     cmd::AddMarker, cmd::RemoveMarker, cmd::RenameMarker, cmd::Undo, cmd::Redo, cmd::Copy, cmd::Paste, cmd::Duplicate, cmd::Unlink,
     cmd::ToggleMainTrackMagnet, cmd::ToggleLinkage, cmd::SetTrackFlag, cmd::Export, cmd::CancelExport, cmd::Save,
     cmd::Open, cmd::RelinkMedia, cmd::RelinkFromFolder, cmd::DeleteMedia, cmd::NewSession, cmd::Autosave,
-    cmd::RestoreAutosave, cmd::AgentSnapshot, cmd::ApplyAgentPlan, cmd::DiscardSession, cmd::CheckMissingMedia>;
+    cmd::RestoreAutosave, cmd::AgentSnapshot, cmd::ApplyAgentPlan, cmd::DiscardSession, cmd::CheckMissingMedia,
+    cmd::Link, cmd::DetachAudio>;
 
-static_assert(std::variant_size_v<PreviewCommand> == 65);
+static_assert(std::variant_size_v<PreviewCommand> == 67);
 
 // Whether the run loop renders the current tick after dispatching a command
 // of this kind on its own (DeleteMedia only when it removes clips): every

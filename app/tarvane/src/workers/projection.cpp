@@ -111,7 +111,8 @@ void ProjectionCache::begin(const models::Project& project) {
 
 ProjectionCache::Row ProjectionCache::row(const models::Track& track, const models::Clip& clip,
                                           const models::Project& project,
-                                          const GeneratorExtents& extents) {
+                                          const GeneratorExtents& extents,
+                                          const std::string& sync_offset) {
   std::optional<GeneratorExtent> extent;
   if (clip.content.generated() != nullptr) {
     if (const auto it = extents.find(clip.id); it != extents.end()) extent = it->second;
@@ -131,10 +132,13 @@ ProjectionCache::Row ProjectionCache::row(const models::Track& track, const mode
   Entry& entry = clips_[clip.id.value];
   const bool same_clip =
       entry.clip != nullptr && (entry.clip.get() == &clip || *entry.clip == clip);
-  if (entry.pass == 0 || !same_extent(entry.extent) || !same_clip) {
+  // The offset depends on the clip's partners, which the clip's own value
+  // does not show.
+  if (entry.pass == 0 || !same_extent(entry.extent) || !same_clip || entry.info.sync_offset != sync_offset) {
     entry.clip = hold();
     entry.extent = extent;
     entry.info = clip_info(clip, project, extents);
+    entry.info.sync_offset = sync_offset;
     entry.stamp = ui::new_clip_row_stamp();
   } else if (entry.clip.get() != &clip) {
     // An equal value of another copy: held, it is found without a look next time.
@@ -155,6 +159,8 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
   ProjectionState out;
   const models::Timeline& tl = p.timeline;
 
+  const SyncOffsets sync = sync_offsets(p);
+  static const std::string in_step;
   // The tracks first: the media rows count the clips of each media.
   std::map<models::MediaId, std::int32_t> uses;
   ui::TimelineView& view = out.project.timeline;
@@ -172,7 +178,9 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
     std::optional<models::MediaId> last_media;
     std::int32_t* last_uses = nullptr;
     for (const models::Clip* clip : clips) {
-      const ProjectionCache::Row r = cache.row(*track, *clip, p, s.generator_extents);
+      const auto offset = sync.find(clip->id);
+      const ProjectionCache::Row r =
+          cache.row(*track, *clip, p, s.generator_extents, offset != sync.end() ? offset->second : in_step);
       built.push_back(&r.info);
       stamps.push_back(r.stamp);
       if (const auto* m = clip->content.media()) {

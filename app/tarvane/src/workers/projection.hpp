@@ -53,7 +53,8 @@ class ProjectionCache {
   // The row of `clip`, a clip of `track`, as clip_info builds it, from the
   // cache when it holds it.
   [[nodiscard]] Row row(const models::Track& track, const models::Clip& clip,
-                        const models::Project& project, const GeneratorExtents& extents);
+                        const models::Project& project, const GeneratorExtents& extents,
+                        const std::string& sync_offset);
   // Starts a projection of `project`; rows of clips not asked for since
   // the last start are dropped at the next.
   void begin(const models::Project& project);

@@ -106,7 +106,7 @@ void handle_delete_clips(engine::Engine& engine, const cmd::DeleteClips& c, bool
   engine.begin_history_group();
   for (const Entry& e : entries) {
     engine::Action action = engine::act::RemoveClip{e.clip};
-    if (magnet && lane && e.track == *lane) action = engine::act::RippleDelete{e.clip};
+    if (c.ripple || (magnet && lane && e.track == *lane)) action = engine::act::RippleDelete{e.clip};
     if (auto r = apply_action(engine, std::move(action)); !r) {
       wlog()->error("remove clip failed: {} clip_id={}", r.error(), e.clip.value);
       engine.rollback_history_group();
@@ -118,7 +118,7 @@ void handle_delete_clips(engine::Engine& engine, const cmd::DeleteClips& c, bool
   for (const Entry& e : entries) tracks.insert(e.track);
   for (TrackId t : tracks) remove_track_if_empty(engine, t);
   engine.end_history_group();
-  wlog()->info("removed clips count={}", c.clips.size());
+  wlog()->info("removed clips count={} ripple={}", c.clips.size(), c.ripple);
   publish_projection(engine, ctx.sink);
 }
 
@@ -242,6 +242,65 @@ void handle_unlink(engine::Engine& engine, const cmd::Unlink& c, WorkerContext& 
   }
   engine.end_history_group();
   wlog()->info("unlinked clip groups groups={} members={}", groups.size(), members.size());
+  publish_projection(engine, ctx.sink);
+}
+
+void handle_link(engine::Engine& engine, const cmd::Link& c, WorkerContext& ctx) {
+  std::vector<ClipId> clips;
+  for (const std::string& text : c.clips) {
+    const auto id = parse_id(text);
+    if (!id || engine.project().clip(ClipId{*id}) == nullptr) continue;
+    if (std::find(clips.begin(), clips.end(), ClipId{*id}) == clips.end()) clips.push_back(ClipId{*id});
+  }
+  if (clips.size() < 2) {
+    wlog()->info("link ignored: fewer than two clips selected");
+    return;
+  }
+  if (auto r = apply_action(engine, engine::act::LinkClips{clips}); !r) {
+    wlog()->error("link failed: {}", r.error());
+    refuse_edit(engine, ctx.sink, "link the clips", r.error());
+    return;
+  }
+  wlog()->info("linked clips count={}", clips.size());
+  publish_projection(engine, ctx.sink);
+}
+
+void handle_detach_audio(engine::Engine& engine, const cmd::DetachAudio& c, WorkerContext& ctx) {
+  const models::Project& p = engine.project();
+  std::vector<ClipId> pictures;
+  for (const std::string& text : c.clips) {
+    const auto id = parse_id(text);
+    if (!id) continue;
+    const ClipId clip{*id};
+    const auto track = p.timeline.track_of_clip(clip);
+    const models::Track* t = track ? p.timeline.track(*track) : nullptr;
+    // Only video clips that still play their own sound: a selection of a
+    // picture and its detached sound detaches nothing twice.
+    if (t == nullptr || t->kind != models::TrackKind::Video || !p.timeline.clip_audio_active(clip)) continue;
+    const models::Clip* picture = p.clip(clip);
+    const models::MediaSource* media =
+        picture != nullptr && picture->content.media() != nullptr ? p.media(picture->content.media()->media) : nullptr;
+    if (media == nullptr || !media->has_audio) continue;
+    if (std::find(pictures.begin(), pictures.end(), clip) == pictures.end()) pictures.push_back(clip);
+  }
+  if (pictures.empty()) {
+    wlog()->info("detach audio ignored: no video clip with its own sound selected");
+    return;
+  }
+  engine.begin_history_group();
+  std::vector<ClipId> sounds;
+  for (ClipId picture : pictures) {
+    auto out = engine.apply(engine::act::DetachAudio{picture});
+    if (!out) {
+      wlog()->error("detach audio failed: {} clip_id={}", out.error().message(), picture.value);
+      engine.rollback_history_group();
+      refuse_edit(engine, ctx.sink, "detach the clip's audio", out.error().message());
+      return;
+    }
+    sounds.push_back(ClipId{out->change()->id});
+  }
+  engine.end_history_group();
+  wlog()->info("detached audio clips={} first_sound={}", sounds.size(), sounds.front().value);
   publish_projection(engine, ctx.sink);
 }
 

@@ -58,15 +58,19 @@ std::string describe(const workers::PreviewCommand& command) {
         } else if constexpr (std::is_same_v<T, wc::Override>) {
           return fmt::format("Override {} {} [{}]", c.clip, c.tick, describe(c.transform));
         } else if constexpr (std::is_same_v<T, wc::TrimClip>) {
-          return fmt::format("TrimClip {} {} {}", c.clip, c.start_tick, c.duration_ticks);
+          return fmt::format("TrimClip {} {} {}{}", c.clip, c.start_tick, c.duration_ticks, c.alone ? " alone" : "");
         } else if constexpr (std::is_same_v<T, wc::Copy>) {
           return fmt::format("Copy [{}]", fmt::join(c.clips, ","));
         } else if constexpr (std::is_same_v<T, wc::DeleteClips>) {
-          return fmt::format("DeleteClips [{}]", fmt::join(c.clips, ","));
+          return fmt::format("DeleteClips [{}]{}", fmt::join(c.clips, ","), c.ripple ? " ripple" : "");
         } else if constexpr (std::is_same_v<T, wc::Duplicate>) {
           return fmt::format("Duplicate [{}]", fmt::join(c.clips, ","));
         } else if constexpr (std::is_same_v<T, wc::Unlink>) {
           return fmt::format("Unlink [{}]", fmt::join(c.clips, ","));
+        } else if constexpr (std::is_same_v<T, wc::Link>) {
+          return fmt::format("Link [{}]", fmt::join(c.clips, ","));
+        } else if constexpr (std::is_same_v<T, wc::DetachAudio>) {
+          return fmt::format("DetachAudio [{}]", fmt::join(c.clips, ","));
         } else if constexpr (std::is_same_v<T, wc::DropGenerated>) {
           return fmt::format("DropGenerated {} '{}' start {} duration {} row {}", describe(c.generator),
                              c.track, c.start_tick, c.duration_ticks, c.row);
@@ -142,12 +146,17 @@ TEST(EditorHandlers, EachCallbackSendsItsCommand) {
       {"set_transform",
        [](auto& g) { g.editor_state->set_transform("5", 0.1f, -0.0f, 0.5f, 0.25f, 1.5f, -90.0f, 0.3f, 30); },
        "SetTransform 5 30 [0.1 -0 0.5 0.25 1.5 -90 0.3]"},
-      {"trim_clip", [](auto& g) { g.editor_state->trim_clip("5", 10, 2147483647); },
+      {"trim_clip", [](auto& g) { g.editor_state->trim_clip("5", 10, 2147483647, false); },
        "TrimClip 5 10 2147483647"},
+      {"trim_clip alone", [](auto& g) { g.editor_state->trim_clip("5", 10, 4, true); }, "TrimClip 5 10 4 alone"},
       {"copy_selection", [](auto& g) { g.editor_state->copy_selection({}); }, "Copy []"},
       {"delete_selection", [](auto& g) { g.editor_state->delete_selection({"2", "1"}); }, "DeleteClips [2,1]"},
       {"duplicate_selection", [](auto& g) { g.editor_state->duplicate_selection({"9"}); }, "Duplicate [9]"},
       {"unlink_selection", [](auto& g) { g.editor_state->unlink_selection({"4", "x"}); }, "Unlink [4,x]"},
+      {"link_selection", [](auto& g) { g.editor_state->link_selection({"4", "7"}); }, "Link [4,7]"},
+      {"ripple_delete_selection", [](auto& g) { g.editor_state->ripple_delete_selection({"3"}); },
+       "DeleteClips [3] ripple"},
+      {"detach_audio", [](auto& g) { g.editor_state->detach_audio({"6"}); }, "DetachAudio [6]"},
       {"drop_generated", [](auto& g) { g.editor_state->drop_generated("ellipse", "8", 12, 1, 90); },
        "DropGenerated shape 1 255,255,255,255 200x200 '8' start 12 duration 90 row 1"},
       {"move_clip_group",

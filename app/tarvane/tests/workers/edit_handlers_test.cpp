@@ -330,6 +330,70 @@ TEST_F(EditHandlersTest, CopiesKeepEverythingTheUserSetOnTheClip) {
   }
 }
 
+TEST_F(EditHandlersTest, ATrimAloneMovesOneSideOfALinkedPairSoJAndLCutsAreTwoDrags) {
+  // Picture and sound of one file at 10-34, source from its frame 10; the
+  // sound starts 6 frames early (J) and runs 4 frames past the cut (L).
+  const auto video = add_track();
+  const auto media = add_media(3000, true);
+  auto added = engine->apply(engine::act::AddClip{video, media, {t(10), t(24)}, t(10)});
+  ASSERT_TRUE(added.has_value());
+  const models::ClipId v{added->change()->id};
+  run(cmd::DetachAudio{{id(v)}});
+  const models::Timeline& tl = engine->project().timeline;
+  const auto sound = tl.track(tl.order.front())->clips_sorted().front()->id;
+  state.magnet = false;
+  run(cmd::TrimClip{id(sound), 4, 30, {}, true});
+  run(cmd::TrimClip{id(sound), 4, 34, {}, true});
+  EXPECT_EQ(span(v), (std::pair<std::int64_t, std::int64_t>{10, 34}));
+  EXPECT_EQ(span(sound), (std::pair<std::int64_t, std::int64_t>{4, 38}));
+  // The sound still plays the file's moment under the picture's frame.
+  EXPECT_EQ(clip(sound).content.media()->source.start.value, 4);
+  EXPECT_EQ(clip(v).link, clip(sound).link);
+  // Without it the pair trims together.
+  run(cmd::TrimClip{id(v), 12, 22});
+  EXPECT_EQ(span(sound), (std::pair<std::int64_t, std::int64_t>{6, 38}));
+}
+
+TEST_F(EditHandlersTest, DetachLinkAndRippleDeleteAreOneStepEach) {
+  const auto video = add_track();
+  const auto side = add_track();
+  const auto voiced = add_media(3000, true);
+  const auto silent = add_media(3000, false);
+  const auto v = add_clip(video, voiced, 0, 10);
+  const auto w = add_clip(video, silent, 10, 10);
+  const auto later = add_clip(video, voiced, 30, 10);
+  const auto o = add_clip(side, silent, 0, 10);
+  state.magnet = false;
+
+  auto depth = undo_depth();
+  LogCapture logs;
+  run(cmd::DetachAudio{{id(w)}});
+  EXPECT_TRUE(logs.contains("detach audio ignored"));
+  EXPECT_EQ(undo_depth(), depth);
+  run(cmd::DetachAudio{{id(v), id(w), "x"}});
+  EXPECT_TRUE(logs.contains("detached audio clips=1"));
+  EXPECT_EQ(undo_depth(), depth + 1);
+  EXPECT_TRUE(clip(v).audio_detached);
+  // A second detach of the same picture has nothing to take.
+  logs.clear();
+  run(cmd::DetachAudio{{id(v)}});
+  EXPECT_TRUE(logs.contains("detach audio ignored"));
+
+  depth = undo_depth();
+  run(cmd::Link{{id(w), id(o), id(w)}});
+  EXPECT_EQ(undo_depth(), depth + 1);
+  ASSERT_TRUE(clip(w).link.has_value());
+  EXPECT_EQ(clip(w).link, clip(o).link);
+  logs.clear();
+  run(cmd::Link{{id(o)}});
+  EXPECT_TRUE(logs.contains("link ignored"));
+
+  // A ripple delete closes the gap with the magnet off.
+  run(cmd::DeleteClips{{id(w)}, {}, true});
+  EXPECT_EQ(span(later).first, 20);
+  (void)side;
+}
+
 TEST_F(EditHandlersTest, UnlinkingOneClipFreesItsPartner) {
   const auto video = add_track();
   const auto audio = add_track(TrackKind::Audio);

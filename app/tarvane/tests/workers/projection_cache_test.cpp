@@ -95,6 +95,33 @@ TEST(ProjectionCacheTest, RowsFromTheLastProjectionAreTheRowsBuiltAfresh) {
   }
 }
 
+// How far a linked clip has slipped from its partner of the same file
+// depends on the partner, which the clip's own value does not show: moving
+// one clip of the pair changes the other's row too.
+TEST(ProjectionCacheTest, ALinkedClipShowsHowFarItsPartnerSlippedAndLosesItOnceBackInStep) {
+  CachedProject f;
+  f.clip(f.clips[0]).link = 5;
+  f.clip(f.clips[1]).link = 5;
+  // Second 10 of the file under 0 and under 30: one second apart.
+  ProjectionCache cache;
+  const auto offsets = [](const ProjectionState& s) {
+    std::vector<std::string> out;
+    for (const auto& row : s.project.timeline.tracks) {
+      for (const auto& c : row.clips) out.push_back(c.sync_offset);
+    }
+    return out;
+  };
+  const ProjectionState slipped = build_projection(f.snapshot(), cache);
+  EXPECT_EQ(offsets(slipped), (std::vector<std::string>{"", "-1.00s", "+1.00s", "", ""}));
+  ASSERT_TRUE(f.project.remove_clip(f.clips[2]).has_value());
+  ASSERT_TRUE(f.project.remove_clip(f.clips[3]).has_value());
+  const models::TrackId audio = f.project.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A"));
+  ASSERT_TRUE(f.project.move_clip(f.clips[1], audio, frames(0)).has_value());
+  const ProjectionState in_step = build_projection(f.snapshot(), cache);
+  EXPECT_EQ(in_step.project, build_projection(f.snapshot()).project);
+  EXPECT_EQ(offsets(in_step), (std::vector<std::string>{"", "", ""}));
+}
+
 // A long track's rows are built in the list its last projection gave back:
 // whatever an edit did to the track, the rows are those built afresh.
 TEST(ProjectionCacheTest, RowsWrittenIntoAKeptListAreTheRowsBuiltAfresh) {

@@ -83,10 +83,11 @@ TestCase {
 
     function test_sections_follow_the_clip_data() {
         return [
-            { tag: "video", fields: { media: "3" }, shape: false, speed: true },
-            { tag: "rect", fields: { kind: "rect", shape_width: 199.5, shape_height: 150 }, shape: true, speed: false },
-            { tag: "ellipse", fields: { kind: "ellipse", shape_width: 200, shape_height: 80 }, shape: true, speed: false },
-            { tag: "solid", fields: { kind: "solid" }, shape: false, speed: false },
+            { tag: "video", fields: { media: "3" }, shape: false, speed: true, sound: false },
+            { tag: "video with sound", fields: { media: "3", has_audio: true }, shape: false, speed: true, sound: true },
+            { tag: "rect", fields: { kind: "rect", shape_width: 199.5, shape_height: 150 }, shape: true, speed: false, sound: false },
+            { tag: "ellipse", fields: { kind: "ellipse", shape_width: 200, shape_height: 80 }, shape: true, speed: false, sound: false },
+            { tag: "solid", fields: { kind: "solid" }, shape: false, speed: false, sound: false },
         ]
     }
 
@@ -96,6 +97,9 @@ TestCase {
             compare(findChild(inspector, name).item !== null, data.shape, name)
         for (const name of ["VisualSpacerB", "VisualSpeedBranch", "VisualSpeedRampBranch"])
             compare(findChild(inspector, name).item !== null, data.speed, name)
+        // A video that plays its own sound gets the audio clip's section.
+        for (const name of ["VisualAudioSpacer", "VisualAudioBranch"])
+            compare(findChild(inspector, name).item !== null, data.sound, name)
         const transform = findChild(inspector, "TransformSection")
         const crop = findChild(inspector, "CropSection")
         compare(transform.x, 16)

@@ -208,10 +208,53 @@ TestCase {
         mouseRelease(element, 30, 20, Qt.LeftButton, Qt.ShiftModifier)
     }
 
+    function menu() {
+        return findChild(testCase, "ClipMenu")
+    }
+
+    function test_a_right_click_selects_and_opens_the_clip_menu_which_escape_closes_alone() {
+        TimelineState.linkage = true
+        const element = makeClip(clip10)
+        mouseClick(element, 30, 20, Qt.RightButton)
+        compare(TimelineState.selected_clips, ["10", "20"])
+        compare(TimelineState.selected_clip, "10")
+        const shown = findChild(element, "ClipMenu")
+        verify(shown !== null)
+        tryCompare(shown, "opened", true)
+        // The editor's rows, each with its shortcut; Link turns into Unlink
+        // on a linked selection, and nothing can be pasted before a copy.
+        const rows = shown.rows
+        compare(rows.map(r => r.text), ["Cut", "Copy", "Paste", "Duplicate", "Split at playhead", "Delete",
+                                        "Ripple delete", "Unlink"])
+        compare(rows.map(r => r.shortcut), ["Ctrl+X", "Ctrl+C", "Ctrl+V", "Ctrl+D", "Ctrl+B", "Del",
+                                            "Shift+Del", "Ctrl+Shift+L"])
+        compare(rows.map(r => r.enabled), [true, true, false, true, false, true, true, true])
+        const paste = findChild(shown.contentItem, "clip_menu_paste")
+        verify(paste !== null)
+        verify(!paste.enabled)
+        compare(findChild(paste, "row_shortcut").text, "Ctrl+V")
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => findChild(element, "ClipMenu") === null)
+        // Escape closed the menu alone: the selection stays.
+        compare(TimelineState.selected_clips, ["10", "20"])
+    }
+
+    function test_a_right_click_on_a_clip_of_the_selection_keeps_the_selection() {
+        UiState.set_selection(UiRecords.make_selection({clip: "20", track: "2", clips: ["20", "11", "10"]}))
+        const element = makeClip(clip10)
+        mouseClick(element, 30, 20, Qt.RightButton)
+        compare(TimelineState.selected_clips, ["20", "11", "10"])
+        compare(TimelineState.selected_clip, "10")
+        const shown = findChild(element, "ClipMenu")
+        verify(shown !== null)
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => findChild(element, "ClipMenu") === null)
+    }
+
     function test_other_buttons_and_a_locked_track_do_nothing() {
         const element = makeClip(clip10)
-        mousePress(element, 30, 20, Qt.RightButton)
-        mouseRelease(element, 30, 20, Qt.RightButton)
+        mousePress(element, 30, 20, Qt.MiddleButton)
+        mouseRelease(element, 30, 20, Qt.MiddleButton)
         compare(TimelineState.selected_clips, [])
         element.locked = true
         for (const x of [2, 30, 198]) {
@@ -224,8 +267,11 @@ TestCase {
 
     function test_an_edge_drag_trims_data() {
         return [
-            {tag: "start edge", x: 3, start_edge: true},
-            {tag: "end edge", x: 197, start_edge: false}
+            {tag: "start edge", x: 3, start_edge: true, modifiers: Qt.NoModifier, selected: ["10", "20"]},
+            {tag: "end edge", x: 197, start_edge: false, modifiers: Qt.NoModifier, selected: ["10", "20"]},
+            // Alt trims this side of the linked pair alone.
+            {tag: "start edge with Alt", x: 3, start_edge: true, modifiers: Qt.AltModifier, selected: ["10"]},
+            {tag: "end edge with Alt", x: 197, start_edge: false, modifiers: Qt.AltModifier, selected: ["10"]}
         ]
     }
 
@@ -234,13 +280,13 @@ TestCase {
         UiState.set_selection(UiRecords.make_selection({clip: "11", track: "1", clips: ["11"]}))
         const element = makeClip(clip10)
         const before = AppState.interaction_count
-        mousePress(element, data.x, 20)
+        mousePress(element, data.x, 20, Qt.LeftButton, data.modifiers)
         compare(AppState.interaction_count, before + 1)
-        compare(TimelineState.selected_clips, ["10", "20"])
+        compare(TimelineState.selected_clips, data.selected)
         const view = TimelineInteraction
         compare([view.trim_track, view.trim_clip, view.trim_from_start, view.trim_row,
-                 view.trim_duration, view.trim_delta, view.trimming],
-                ["1", "10", data.start_edge, 0, 100, 0, true])
+                 view.trim_duration, view.trim_delta, view.trimming, view.trim_alone],
+                ["1", "10", data.start_edge, 0, 100, 0, true, data.modifiers === Qt.AltModifier])
         verify(Qt.colorEqual(view.trim_color, "#4A6FA5"))
         verify(element.trimming)
         compare(view.drag_clip, "")

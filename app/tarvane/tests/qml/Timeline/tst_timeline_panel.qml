@@ -437,9 +437,19 @@ TestCase {
         compare(calls(editorSpy, "trim_clip").length, 0)
         view.trimming = false
         tryCompare(view, "trim_clip", "")
-        compare(calls(editorSpy, "trim_clip"), [["11", 200, 40]])
+        compare(calls(editorSpy, "trim_clip"), [["11", 200, 40, false]])
         compare(view.trim_delta, 0)
         compare(view.trim_track, "")
+        // A trim with Alt held is sent as the clip's alone.
+        view.trim_track = "1"
+        view.trim_clip = "11"
+        view.trim_alone = true
+        view.trimming = true
+        view.trim_delta = -20
+        view.trimming = false
+        tryCompare(view, "trim_clip", "")
+        compare(calls(editorSpy, "trim_clip")[1], ["11", 200, 40, true])
+        verify(!view.trim_alone)
     }
 
     function test_library_drop_data() {

@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Controls
+import Tarvane
+import Tarvane.Globals
+
+// The menu a right click opens on a clip: the editor's clip commands for the
+// selection, in the rows of the editor's popup lists, each with its shortcut
+// and dimmed where it cannot act (read once, at the opening: the selection
+// does not change while the menu is up). Detach audio is offered only on a
+// video clip that still plays its own sound. The menu takes the keyboard
+// while it is open, so Escape closes it alone.
+Popup {
+    id: root
+
+    // Each row: {name, text, shortcut, enabled} (EditorCommands.clip_menu_rows).
+    property var rows: []
+
+    function build_rows() {
+        root.rows = EditorCommands.clip_menu_rows()
+    }
+
+    function run(name) {
+        root.close()
+        AppState.bump_interaction()
+        EditorCommands.run_clip_command(name)
+    }
+
+    objectName: "ClipMenu"
+    width: 216
+    height: root.rows.length * 26 + 16
+    padding: 0
+    modal: false
+    focus: true
+    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+
+    onAboutToShow: root.build_rows()
+    onClosed: root.destroy()
+
+    background: Item {
+        // The shadow: the panel's shape, darker and 6 px lower.
+        Rectangle {
+            y: 6
+            width: parent.width
+            height: parent.height
+            radius: 6
+            color: "#40000000"
+        }
+
+        Rectangle {
+            objectName: "panel"
+            width: parent.width
+            height: parent.height
+            radius: 6
+            color: "#1A2030"
+            border.width: 1
+            border.color: "#1FFFFFFF"
+        }
+    }
+
+    contentItem: Item {
+        Repeater {
+            model: root.rows
+
+            // qmllint disable unqualified
+            ValueMenuPopupRow {
+                required property int index
+                required property var modelData
+
+                objectName: "clip_menu_" + modelData.name
+                x: 8
+                y: 8 + 26 * index
+                width: root.width - 16
+                text: modelData.text
+                shortcut: modelData.shortcut
+                enabled: modelData.enabled
+                onChosen: root.run(modelData.name)
+            }
+            // qmllint enable unqualified
+        }
+    }
+}
