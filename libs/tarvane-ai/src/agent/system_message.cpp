@@ -220,6 +220,7 @@ std::string base_summary(const wire::WireEdit& edit) {
                                e.voice.size());
           },
           [](const DetectBeats& e) { return fmt::format("detected beats on clip {}", e.clip); },
+          [](const DetachAudio& e) { return fmt::format("detached the audio of clip {}", e.clip); },
           [](const SplitClip& e) {
             return fmt::format("split clip {} at {}", e.clip, time_text(e.at));
           },

@@ -112,6 +112,29 @@ Result edit(const wire::DetectBeats& e, const Project& p) {
   return act::DetectBeats{ClipId{e.clip}};
 }
 
+Result edit(const wire::DetachAudio& e, const Project& p) {
+  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  TARVANE_TRY(check_media_clip(*clip, "detach_audio"));
+  const auto track = p.timeline.track_of_clip(clip->id);
+  const models::Track* holder = track ? p.timeline.track(*track) : nullptr;
+  if (holder == nullptr || holder->kind != models::TrackKind::Video) {
+    return std::unexpected(fmt::format(
+        "clip {} is not on a video track; detach_audio takes the sound out of a video clip", e.clip));
+  }
+  const models::MediaSource* media = p.media(clip->content.media()->media);
+  if (media == nullptr || !media->has_audio) {
+    return std::unexpected(fmt::format("clip {}'s media has no sound to detach", e.clip));
+  }
+  if (!p.timeline.clip_audio_active(clip->id)) {
+    if (auto companion = linked_audio_companion(p, *clip)) {
+      return std::unexpected(fmt::format("clip {}'s sound already plays through linked audio clip {}", e.clip,
+                                         companion->value));
+    }
+    return std::unexpected(fmt::format("clip {}'s sound is already detached", e.clip));
+  }
+  return act::DetachAudio{ClipId{e.clip}};
+}
+
 Result edit(const wire::AddMarker& e, const Project& p) {
   TARVANE_TRY(check_not_negative("at", e.at));
   auto at = TARVANE_TRY(seconds_to_time("at", e.at, p.timeline.frame_rate));

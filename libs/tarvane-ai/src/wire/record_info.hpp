@@ -610,6 +610,16 @@ struct RecordInfo<DetectBeats> {
       std::make_tuple(field("clip", &DetectBeats::clip, "Id of the media clip to analyze."));
 };
 
+template <>
+struct RecordInfo<DetachAudio> {
+  static constexpr std::string_view name = "DetachAudio";
+  static constexpr std::string_view description =
+      "Take a video clip's own sound out onto a linked audio clip\nof the same file and "
+      "timing; the picture no longer plays it.";
+  static constexpr auto fields =
+      std::make_tuple(field("clip", &DetachAudio::clip, "Id of the video clip whose sound to detach."));
+};
+
 #undef TARVANE_GENERATOR_EXAMPLES
 
 template <class R>

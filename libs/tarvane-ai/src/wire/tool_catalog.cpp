@@ -143,6 +143,12 @@ constexpr std::array<std::string_view, kEditToolCount> kDescriptions = {
     "Set the project canvas: aspect ratio preset ('auto' follows the footage; "
     "'16:9', '9:16', '1:1', '4:5', '21:9' reshape it) and/or the background color "
     "shown where no clip covers the canvas. Omitted fields keep their current value.",
+    // 39. detach_audio
+    "Detach a video clip's own sound onto an audio clip of its own: the same file, "
+    "source range, speed, ramp, reverse, pitch, volume and fades, at the same place, "
+    "on the nearest free audio track below (or a new one), linked to the picture, "
+    "which no longer plays it. Then trim or move the audio clip alone, e.g. for a "
+    "J-cut or L-cut. Only for a video clip that still plays its own sound.",
 };
 
 constexpr std::string_view kDescribeProjectDescription =

@@ -262,6 +262,14 @@ const std::vector<Case>& cases() {
       {"duck", R"({"voice":[100],"music":[102],"release":-1})",
        "rejected: duck attack/release must be non-negative seconds"},
       {"detect_beats", R"({"clip":102})", "DetectBeats clip=102"},
+      {"detach_audio", R"({"clip":100})", "DetachAudio clip=100"},
+      {"detach_audio", R"({"clip":102})",
+       "rejected: clip 102 is not on a video track; detach_audio takes the sound out of a video clip"},
+      {"detach_audio", R"({"clip":103})",
+       "rejected: clip 103 is a generated clip; detach_audio only works on media clips (footage "
+       "with a source file)"},
+      {"detach_audio", R"({"clip":105})", "rejected: clip 105's sound already plays through linked audio clip 106"},
+      {"detach_audio", R"({"clip":999})", "rejected: clip 999 does not exist; " + kClips},
       {"detect_beats", R"({"clip":103})",
        "rejected: clip 103 is a generated clip; detect_beats only works on media clips (footage "
        "with a source file)"},

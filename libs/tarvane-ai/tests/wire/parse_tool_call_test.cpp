@@ -22,7 +22,7 @@ const std::string kAvailable =
     "set_clip_speed, set_speed_curve, set_clip_pitch, set_clip_audio, set_denoise, duck, "
     "detect_beats, split_clip, trim_clip, move_clip, remove_clip, remove_track, "
     "set_track_enabled, set_track_muted, set_track_locked, ripple_delete, shift_clips, "
-    "ripple_insert, link_clips, add_marker, remove_marker, set_marker, set_canvas";
+    "ripple_insert, link_clips, add_marker, remove_marker, set_marker, set_canvas, detach_audio";
 
 TEST(ParseToolCall, UnknownToolNamesListEveryEditTool) {
   for (const std::string name :
@@ -97,6 +97,7 @@ TEST(ParseToolCall, EveryToolNameParsesToItsOwnAlternative) {
       R"({"marker": 1})",
       R"({"marker": 1})",
       R"({})",
+      R"({"clip": 1})",
   };
   static_assert(std::size(arguments) == kEditToolCount);
   for (std::size_t i = 0; i < kEditToolCount; ++i) {
@@ -135,6 +136,7 @@ TEST(RemapIds, ReplacesOnlyIdsOfTheirOwnKind) {
       {AddTrack{WireTrackKind::Video, "V", 5u}, AddTrack{WireTrackKind::Video, "V", 5u}},
       {AddMarker{5, {}, {}}, AddMarker{5, {}, {}}},
       {SetCanvas{}, SetCanvas{}},
+      {DetachAudio{10}, DetachAudio{110}},
   };
   for (auto c : cases) {
     SCOPED_TRACE(std::string(c.before.tool_name()));

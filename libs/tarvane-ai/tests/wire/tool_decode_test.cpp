@@ -304,6 +304,8 @@ TEST(ToolDecode, SpeedAndAudioTools) {
       {"duck", R"({"voice": [1]})", "missing field `music`"},
       {"duck", R"([[1]])", "invalid length 1, expected struct Duck with 5 elements"},
       {"detect_beats", R"({"clip": 6})", WireEdit(DetectBeats{6})},
+      {"detach_audio", R"({"clip": 6})", WireEdit(DetachAudio{6})},
+      {"detach_audio", R"({"clip": -1})", "invalid value: integer `-1`, expected u64"},
       {"detect_beats", R"({})", "missing field `clip`"},
   });
 }

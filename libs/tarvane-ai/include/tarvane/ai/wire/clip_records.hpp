@@ -160,4 +160,9 @@ struct DetectBeats {  // detect_beats
   bool operator==(const DetectBeats&) const = default;
 };
 
+struct DetachAudio {  // detach_audio
+  std::uint64_t clip = 0;
+  bool operator==(const DetachAudio&) const = default;
+};
+
 }  // namespace tarvane::ai::wire

@@ -1,5 +1,5 @@
 #pragma once
-// The fixed set of tools offered to the language model: 38 edit tools, each bound to one
+// The fixed set of tools offered to the language model: 39 edit tools, each bound to one
 // argument record and one WireEdit alternative, plus the read-only describe_project.
 
 #include <array>
@@ -11,7 +11,7 @@
 
 namespace tarvane::ai::wire {
 
-// The 38 edit-tool names in catalogue order (the order of WireEdit's alternatives).
+// The 39 edit-tool names in catalogue order (the order of WireEdit's alternatives).
 // describe_project is not among them.
 inline constexpr std::array<std::string_view, kEditToolCount> TOOL_NAMES = {"add_track",
                                                                             "add_clip",
@@ -50,13 +50,14 @@ inline constexpr std::array<std::string_view, kEditToolCount> TOOL_NAMES = {"add
                                                                             "add_marker",
                                                                             "remove_marker",
                                                                             "set_marker",
-                                                                            "set_canvas"};
+                                                                            "set_canvas",
+                                                                            "detach_audio"};
 
-// The 38 edit tools in catalogue order, with their schemas built afresh. No state.
+// The 39 edit tools in catalogue order, with their schemas built afresh. No state.
 [[nodiscard]] std::vector<ToolSpec> tool_catalog();
 
 // describe_project: parameters {"properties": {}, "type": "object"}. The agent loop
-// appends it as the 39th tool and answers its calls itself.
+// appends it as the 40th tool and answers its calls itself.
 [[nodiscard]] ToolSpec describe_project_tool();
 
 }  // namespace tarvane::ai::wire

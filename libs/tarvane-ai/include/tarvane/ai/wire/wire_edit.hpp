@@ -1,6 +1,6 @@
 #pragma once
 // The assistant's edit vocabulary: one alternative per edit tool, holding that tool's
-// argument record, in the order of the tool catalogue (add_track first, set_canvas
+// argument record, in the order of the tool catalogue (add_track first, detach_audio
 // last). There is deliberately no alternative for project commands (save, open, import,
 // relink, export): the model can never reach a file operation or name a path.
 
@@ -25,11 +25,12 @@ using WireEditVariant =
                  SetClipSpeed, SetSpeedCurve, SetClipPitch, SetClipAudio, SetDenoise, Duck,
                  DetectBeats, SplitClip, TrimClip, MoveClip, RemoveClip, RemoveTrack,
                  SetTrackEnabled, SetTrackMuted, SetTrackLocked, RippleDelete, ShiftClips,
-                 RippleInsert, LinkClips, AddMarker, RemoveMarker, SetMarker, SetCanvas>;
+                 RippleInsert, LinkClips, AddMarker, RemoveMarker, SetMarker, SetCanvas,
+                 DetachAudio>;
 
 inline constexpr std::size_t kEditToolCount = std::variant_size_v<WireEditVariant>;
 
-// A variant of the 38 records; std::visit, std::get and std::holds_alternative work on
+// A variant of the 39 records; std::visit, std::get and std::holds_alternative work on
 // it directly.
 class WireEdit : public WireEditVariant {
  public:
