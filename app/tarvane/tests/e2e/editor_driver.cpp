@@ -213,14 +213,15 @@ QImage Editor::grab(const QQuickItem* target) {
   return whole.copy(area & whole.rect());
 }
 
-void Editor::click(QQuickItem* target, std::optional<QPointF> at, Qt::KeyboardModifiers modifiers) {
+void Editor::click(QQuickItem* target, std::optional<QPointF> at, Qt::KeyboardModifiers modifiers,
+                   Qt::MouseButton button) {
   if (target == nullptr) {
     ADD_FAILURE() << "click on a missing item";
     return;
   }
   settle();
   const QPointF point = at ? target->mapToScene(*at) : centre(target);
-  QTest::mouseClick(window(), Qt::LeftButton, modifiers, point.toPoint());
+  QTest::mouseClick(window(), button, modifiers, point.toPoint());
   QCoreApplication::processEvents();
 }
 

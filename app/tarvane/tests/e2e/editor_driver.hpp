@@ -122,9 +122,10 @@ class Editor {
   void settle();
   // What the window shows over the item, from a freshly drawn frame.
   [[nodiscard]] QImage grab(const QQuickItem* target);
-  // A left click at `at` in the item's coordinates (its centre when unset).
+  // A click (left unless told) at `at` in the item's coordinates (its centre
+  // when unset).
   void click(QQuickItem* target, std::optional<QPointF> at = std::nullopt,
-             Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier, Qt::MouseButton button = Qt::LeftButton);
   // A left double click at `at` in the item's coordinates (its centre when unset).
   void double_click(QQuickItem* target, std::optional<QPointF> at = std::nullopt);
   // Press on `from`, move in steps to `to` (both in window coordinates), release.
