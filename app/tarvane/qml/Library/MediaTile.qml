@@ -21,6 +21,7 @@ Rectangle {
         AppState.drag_media_id = root.item.id
         AppState.drag_generator_key = ""
         AppState.drag_kind = root.item.is_audio ? 1 : 0
+        AppState.drag_has_audio = root.item.has_audio
         AppState.drag_duration = root.item.duration_frames
         AppState.drag_width = root.width
         AppState.drag_height = root.height

@@ -126,8 +126,16 @@ Rectangle {
         return root.library_drop_hover ? root.drop_target_now() : root.idle_drop
     }
 
+    // A video with sound held over an audio lane drops its sound there.
+    function drop_kind() {
+        const lane = root.drop_lane
+        if (AppState.drag_kind !== 0 || !AppState.drag_has_audio || lane < 0 || lane >= root.tracks.rowCount())
+            return AppState.drag_kind
+        return root.tracks.get(lane).kind === 1 ? 1 : 0
+    }
+
     function drop_target_now() {
-        return SnapLogic.snap_drop_position(root.timeline, AppState.drag_kind, AppState.drag_duration,
+        return SnapLogic.snap_drop_position(root.timeline, root.drop_kind(), AppState.drag_duration,
                                             root.drop_frame, root.drop_lane, TimelineState.playhead,
                                             root.snap_threshold_frames, TimelineState.magnet)
     }

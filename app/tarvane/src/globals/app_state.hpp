@@ -31,6 +31,8 @@ class AppState final : public GlobalBase {
   // The TrackKind number the dragged item needs: 0 video, 1 audio, 2 text,
   // 3 sticker or shape.
   TV_PROPERTY(int, drag_kind, 0)
+  // The dragged media has sound (a video with sound can go to an audio lane).
+  TV_PROPERTY(bool, drag_has_audio, false)
   TV_PROPERTY(QString, drag_generator_key, {})
   TV_PROPERTY(bool, drag_over_timeline, false)
   TV_PROPERTY(float, drag_offset_x, 0.0f)

@@ -46,6 +46,17 @@ TrackKind kind_for(const models::Generator& g) {
 }
 
 // The named track when it exists and is of `kind`.
+// The kind of track a dropped media item goes to: audio for a file without
+// a picture, and for a video with sound dropped on an audio track (its sound
+// goes there); video otherwise.
+TrackKind drop_kind(const models::Project& p, const models::MediaSource& media, const std::string& track) {
+  if (media.has_audio && media.width == 0) return TrackKind::Audio;
+  if (!media.has_audio || media.is_image) return TrackKind::Video;
+  const auto id = parse_id(track);
+  const models::Track* t = id ? p.timeline.track(TrackId{*id}) : nullptr;
+  return t != nullptr && t->kind == TrackKind::Audio ? TrackKind::Audio : TrackKind::Video;
+}
+
 const models::Track* usable_track(const models::Project& p, const std::string& text, TrackKind kind) {
   const auto id = parse_id(text);
   if (!id) return nullptr;
@@ -67,7 +78,7 @@ void handle_drop_media(engine::Engine& engine, const cmd::DropMedia& c, WorkerCo
     return;
   }
   const models::Rational rate = engine.project().timeline.frame_rate;
-  const TrackKind kind = media->width == 0 && media->has_audio ? TrackKind::Audio : TrackKind::Video;
+  const TrackKind kind = drop_kind(engine.project(), *media, c.track);
   const std::int64_t length = media_length_in(*media, rate);
   const std::int64_t start = std::max<std::int64_t>(c.start_tick, 0);
   const models::TimeRange source{RationalTime{0, media->frame_rate}, media->duration};

@@ -451,6 +451,25 @@ TEST_F(EditHandlersTest, UndoOfTheMagnetsPackingSwitchesItOffAndRedoOnAgain) {
   EXPECT_TRUE(poster->all<post::MainTrackMagnet>().back().enabled);
 }
 
+TEST_F(EditHandlersTest, AVideoWithSoundDroppedOnAnAudioTrackPutsItsSoundThereAndNoPicture) {
+  const auto video = add_track();
+  const auto audio = add_track(TrackKind::Audio);
+  const auto voiced = add_media(48, true);
+  const auto silent = add_media(48, false);
+  run(cmd::DropMedia{id(voiced), id(audio), 30, 0, cmd::EditMode::Insert});
+  const models::Track& lane = *engine->project().timeline.track(audio);
+  ASSERT_EQ(lane.clips.size(), 1u);
+  const models::Clip& sound = lane.clips.begin()->second;
+  EXPECT_EQ(sound.timeline.start.value, 30);
+  EXPECT_EQ(sound.content.media()->media, voiced);
+  EXPECT_TRUE(engine->project().timeline.clip_audio_active(sound.id));
+  EXPECT_TRUE(engine->project().timeline.track(video)->clips.empty());
+  EXPECT_EQ(engine->project().timeline.tracks.size(), 2u);
+  // A video without sound still goes to a video track.
+  run(cmd::DropMedia{id(silent), id(audio), 0, 0, cmd::EditMode::Overwrite});
+  EXPECT_EQ(engine->project().timeline.track(audio)->clips.size(), 1u);
+}
+
 TEST_F(EditHandlersTest, DropsChooseTrackKindAndFreePlace) {
   const auto video = add_track();
   const auto media = add_media(8);

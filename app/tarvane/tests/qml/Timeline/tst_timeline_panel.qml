@@ -456,6 +456,9 @@ TestCase {
         return [
             {tag: "media over the lanes", key: "", kind: 1, x: 20 + 160 + 300,
              y: 30 + 70 + 68 * 2 + 10, expect: ["drop_media", ["7", "2", 300, 1, false]]},
+            // A video with sound over an audio lane lands there: its sound.
+            {tag: "a video with sound over an audio lane", key: "", kind: 0, has_audio: true, x: 20 + 160 + 300,
+             y: 30 + 70 + 68 * 2 + 10, expect: ["drop_media", ["7", "2", 300, 1, false]], box_lane: 1},
             // Above the first lane a text track is made at the top.
             {tag: "a generator over the lanes", key: "text", kind: 2, x: 20 + 160 + 120,
              y: 30 + 70 + 10, expect: ["drop_generated", ["text", "", 120, 0, 45]]},
@@ -469,6 +472,7 @@ TestCase {
     function test_library_drop(data) {
         const panel = makePanel()
         AppState.drag_kind = data.kind
+        AppState.drag_has_audio = data.has_audio === true
         AppState.drag_duration = 45
         AppState.drag_media_id = "7"
         AppState.drag_generator_key = data.key
@@ -476,7 +480,15 @@ TestCase {
         AppState.drag_y = data.y
         AppState.drag_active = true
         compare(AppState.drag_over_timeline, data.expect !== null)
+        if (data.box_lane !== undefined) {
+            // The box shows the drop on that lane before the release.
+            const box = findChild(panel, "DropLandingBox")
+            verify(box.active)
+            compare(box.item.lane, data.box_lane)
+            compare(panel.drop_target.track_id, data.expect[1][1])
+        }
         AppState.drag_active = false
+        AppState.drag_has_audio = false
         verify(!AppState.drag_over_timeline)
         const sent = calls(editorSpy, "drop_media").concat(calls(editorSpy, "drop_generated"))
         if (data.expect === null) {
