@@ -9,9 +9,11 @@ import QtQuick.Shapes
 // keyframe arrows over the title bar, and the ruler's playhead tip scrolled
 // past the lanes left a band of copies over the track headers, where nothing
 // else repainted. Under that renderer the shape's bounds are therefore made
-// to reach past any view (a path of two points, which draws nothing), so
-// that they always meet the clip and the renderer hands the true one; with
-// a GPU the path is empty.
+// to reach past any view (one line from far above-left to far below-right,
+// neither stroked nor filled, so it draws nothing), so that they always meet
+// the clip and the renderer hands the true one; with a GPU the path is
+// empty. A pair of single points does not do: zero-length pieces add nothing
+// to the bounds, which then reached only up and left of the shape.
 Shape {
     id: root
 
@@ -24,7 +26,7 @@ Shape {
         fillColor: "transparent"
         PathSvg {
             path: root.software_renderer
-                  ? "M -100000 -100000 L -100000 -100000 M 100000 100000 L 100000 100000" : ""
+                  ? "M -100000 -100000 L 100000 100000" : ""
         }
     }
 }
