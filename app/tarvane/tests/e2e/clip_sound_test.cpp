@@ -15,6 +15,8 @@
 #include "editor_driver.hpp"
 #include "editor_steps.hpp"
 #include "media_workers/media_fixtures.hpp"
+// The engine's export tests read an export's sound the same way.
+#include "../../../../libs/tarvane-engine/tests/media_fixture.hpp"
 
 namespace tarvane::e2e {
 namespace {
@@ -24,25 +26,11 @@ namespace fs = std::filesystem;
 // The level of the lavfi sine (amplitude 1/8) spread over two channels.
 constexpr double kToneRms = 0.125 / 2;
 
-// Interleaved stereo floats at 48 kHz of the file's sound.
-std::vector<float> decoded_audio(const fs::path& file) {
-  const fs::path raw = file.parent_path() / (file.stem().string() + ".f32");
-  EXPECT_TRUE(workers::testing::run_ffmpeg("-i '" + file.string() + "' -map 0:a:0 -f f32le -ac 2 -ar 48000 '" +
-                                           raw.string() + "'"));
-  std::ifstream in(raw, std::ios::binary);
-  std::vector<float> samples;
-  float v = 0;
-  while (in.read(reinterpret_cast<char*>(&v), sizeof v)) samples.push_back(v);
-  return samples;
-}
+using engine::test_support::rms;
 
-double rms(const std::vector<float>& samples, double from, double to) {
-  const auto a = static_cast<std::size_t>(from * 48000) * 2;
-  const auto b = std::min(samples.size(), static_cast<std::size_t>(to * 48000) * 2);
-  if (b <= a) return 0.0;
-  double sum = 0;
-  for (std::size_t i = a; i < b; ++i) sum += static_cast<double>(samples[i]) * samples[i];
-  return std::sqrt(sum / static_cast<double>(b - a));
+// The file's sound, as interleaved stereo floats at 48 kHz.
+std::vector<float> decoded_audio(const fs::path& file) {
+  return engine::test_support::decoded_audio(file, file.parent_path());
 }
 
 // The first second at which the sound is clearly heard.
