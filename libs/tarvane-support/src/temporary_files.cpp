@@ -31,6 +31,21 @@ std::optional<T> whole_number(std::string_view text) {
   return value;
 }
 
+// "<pid>-<n>", the stamp that names a writer's temporaries and its notes.
+std::optional<pid_t> stamp_pid(std::string_view stamp) {
+  const auto dash = stamp.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  const auto pid = whole_number<pid_t>(stamp.substr(0, dash));
+  if (!pid || *pid <= 0 || !whole_number<unsigned>(stamp.substr(dash + 1))) return std::nullopt;
+  return pid;
+}
+
+// A link, a folder or another user's file of an editor's name is not the editor's.
+bool owned_regular_file(const std::filesystem::path& file) {
+  struct stat st {};
+  return ::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
 }  // namespace
 
 std::filesystem::path sibling_temporary(const std::filesystem::path& target) {
@@ -49,11 +64,7 @@ std::optional<pid_t> temporary_writer(std::string_view name) {
   std::string_view stamp = name.substr(dot + 1);
   if (!stamp.starts_with(kStamp)) return std::nullopt;
   stamp.remove_prefix(kStamp.size());
-  const auto dash = stamp.find('-');
-  if (dash == std::string_view::npos) return std::nullopt;
-  const auto pid = whole_number<pid_t>(stamp.substr(0, dash));
-  if (!pid || *pid <= 0 || !whole_number<unsigned>(stamp.substr(dash + 1))) return std::nullopt;
-  return pid;
+  return stamp_pid(stamp);
 }
 
 bool process_runs(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
@@ -68,13 +79,7 @@ std::size_t remove_stale_temporaries(const std::filesystem::path& folder,
     if (error) break;
     const std::filesystem::path& file = it->path();
     const auto pid = temporary_writer(file.filename().native());
-    if (!pid || *pid == ::getpid()) continue;
-    struct stat st {};
-    // A link, a folder or another user's file of that name is not ours.
-    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
-      continue;
-    }
-    if (runs(*pid)) continue;
+    if (!pid || *pid == ::getpid() || !owned_regular_file(file) || runs(*pid)) continue;
     if (::unlink(file.c_str()) == 0) ++removed;
   }
   return removed;
@@ -111,12 +116,8 @@ std::size_t remove_abandoned_temporaries(const std::filesystem::path& notes,
   for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
     if (error) break;
     const std::filesystem::path& note = it->path();
-    const std::string name = note.filename().native();
-    const auto dash = name.find('-');
-    const auto pid = dash == std::string::npos ? std::nullopt : whole_number<pid_t>(std::string_view(name).substr(0, dash));
-    if (!pid || *pid <= 0 || *pid == ::getpid() || runs(*pid)) continue;
-    struct stat st {};
-    if (::lstat(note.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    const auto pid = stamp_pid(note.filename().native());
+    if (!pid || *pid == ::getpid() || runs(*pid) || !owned_regular_file(note)) continue;
     std::ifstream in(note, std::ios::binary);
     const std::string folder((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!folder.empty()) removed += remove_stale_temporaries(folder, runs);
