@@ -63,19 +63,32 @@ QVariantList tile_rows(const std::vector<strips::StripTile>& tiles, const char* 
 
 void install_playback_handlers(globals::PlaybackState& playback, globals::TimelineState& timeline,
                                std::function<audio::PlaybackClock()> clock) {
-  playback.on_current_position([clock](int start_frame, int start_ms, int now_ms, int fps_num,
-                                       int fps_den, int rate_num, int rate_den) {
+  // The shared record of the clock the current run was started on. The
+  // output opens on a thread of its own, after the window has drawn: a run
+  // started before that runs on the wall clock, and the output's own clock,
+  // never started, stands at frame 0. The run goes on there from where the
+  // picture is, and the sound starts at that frame.
+  auto run = std::make_shared<std::shared_ptr<audio::PlaybackShared>>();
+  playback.on_current_position([clock, run](int start_frame, int start_ms, int now_ms, int fps_num,
+                                            int fps_den, int rate_num, int rate_den) {
     const audio::PlaybackClock now = clock();
-    if (now.audio_clocked(rate_num, rate_den)) return now.audio_position(fps_num, fps_den);
-    return wall_clock_position(start_frame, start_ms, now_ms, fps_num, fps_den, rate_num,
-                               rate_den);
+    const int wall = wall_clock_position(start_frame, start_ms, now_ms, fps_num, fps_den, rate_num, rate_den);
+    if (!now.audio_clocked(rate_num, rate_den)) return wall;
+    if (*run != now.shared) {
+      now.start(wall);
+      *run = now.shared;
+      return wall;
+    }
+    return now.audio_position(fps_num, fps_den);
   });
-  playback.on_resume_playback([clock](int frame, int rate_num, int rate_den) {
+  playback.on_resume_playback([clock, run](int frame, int rate_num, int rate_den) {
+    const audio::PlaybackClock now = clock();
+    *run = now.shared;
     // Only normal forward speed plays sound; shuttling runs on the wall clock.
     if (rate_num == 1 && rate_den == 1) {
-      clock().start(frame);
+      now.start(frame);
     } else {
-      clock().stop();
+      now.stop();
     }
   });
   playback.on_pause_playback([clock] { clock().stop(); });

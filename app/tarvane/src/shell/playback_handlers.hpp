@@ -20,7 +20,8 @@ namespace tarvane::shell {
 
 // Installs current_position, resume_playback, pause_playback and
 // finish_playback, each asking `clock` for the clock of the moment (the wall
-// clock until the audio output is open). finish_playback clears
+// clock until the audio output is open; a run started before goes on from
+// where it is on the output's clock once it is). finish_playback clears
 // TimelineState.playing one event-loop turn later (the timeline is held weakly).
 void install_playback_handlers(globals::PlaybackState& playback, globals::TimelineState& timeline,
                                std::function<workers::audio::PlaybackClock()> clock);
