@@ -42,7 +42,7 @@ class OutputBackend {
       const DeviceConfig& config, std::unique_ptr<OutputCallbackState> state) = 0;
 };
 
-// The RtAudio facility (PulseAudio or ALSA on Linux).
+// The RtAudio facility: ALSA's default device on Linux (never JACK).
 [[nodiscard]] std::unique_ptr<OutputBackend> rtaudio_backend();
 // The system's output: a stream on the PulseAudio server when one answers
 // (it reports its latency, which the playback clock takes off), else the

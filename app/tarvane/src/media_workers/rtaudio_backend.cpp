@@ -73,6 +73,19 @@ class ProbeOutputToLog {
   std::streambuf* previous_;
 };
 
+// The API RtAudio is made for. Left to itself it tries JACK first, whose
+// client library reads the PATH with strtok, which keeps its place in one
+// buffer for the whole process: a strtok of another thread between two of its
+// calls (the Vulkan loader's, as the preview worker starts) hands it a
+// pointer into that thread's freed copy. The editor does not play through
+// JACK: the sound server has its own stream (pulse_backend), and without one
+// the sound goes to ALSA's default device.
+#if defined(__linux__)
+constexpr RtAudio::Api kApi = RtAudio::LINUX_ALSA;
+#else
+constexpr RtAudio::Api kApi = RtAudio::UNSPECIFIED;
+#endif
+
 class RtAudioBackend final : public OutputBackend {
  public:
   std::optional<std::expected<DeviceConfig, std::string>> default_output() override {
@@ -80,7 +93,7 @@ class RtAudioBackend final : public OutputBackend {
     try {
       {
         ProbeOutputToLog quiet;
-        dac_ = std::make_unique<RtAudio>();
+        dac_ = std::make_unique<RtAudio>(kApi);
       }
       dac_->showWarnings(false);
       if (dac_->getDeviceCount() == 0) return std::nullopt;
