@@ -125,6 +125,9 @@ void handle_delete_media(engine::Engine& engine, const cmd::DeleteMedia& c, Work
 void handle_discard_session(engine::Engine& engine, AutosaveState& autosave, WorkerContext& ctx);
 // Thumbnail request and strip registration of one pool item.
 void announce_media(const WorkerContext& ctx, const models::MediaSource& media);
+// The same for an item whose file was just read whole (an import, a relink):
+// a file held missing (missing_files.hpp) is missing no longer.
+void announce_read_media(const WorkerContext& ctx, const models::MediaSource& media);
 // The same for every item of a project just opened or restored. A file that
 // cannot be found gets no thumbnail request, but it is registered with the
 // strip worker all the same: its id then stands for that file there, not for
@@ -135,9 +138,13 @@ void announce_project_media(const WorkerContext& ctx, const models::Project& pro
 // (unreadable_media_notice).
 void say_unreadable_media(const UiSink& sink, const models::Project& project, const char* title);
 
-// Looks for the pool's files again: when one that the last projection showed
-// as missing is there now it is announced, and the projection (and the
-// picture, by the caller) is made again. True when any file came back or went.
+// Looks for the pool's files again: a file held missing that has stayed the
+// same since the last check and opens as media is back. The same file is
+// announced; another one under its name (another length, another size) is
+// taken as a relink to it is, with the relink's notice. Then the projection
+// (and the picture, by the caller) is made again. A file that is still
+// changing or cannot be read stays missing and is looked at again by the
+// next check. True when any file came back or went.
 bool handle_check_missing_media(engine::Engine& engine, WorkerContext& ctx);
 
 // ---- autosave ----

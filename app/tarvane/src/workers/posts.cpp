@@ -2,11 +2,11 @@
 
 #include "workers/posts.hpp"
 
-#include <system_error>
 #include <unordered_set>
 #include <utility>
 
 #include "tarvane/support/utf8.hpp"
+#include "workers/missing_files.hpp"
 #include "workers/worker_log.hpp"
 
 namespace tarvane::workers {
@@ -23,13 +23,6 @@ void send(const UiSink& sink, UiPost message, fmt::format_string<std::string_vie
   if (auto r = sink.poster->post(std::move(message)); !r) {
     wlog()->error(failure, std::string_view(r.error()));
   }
-}
-
-bool file_exists(const std::filesystem::path& path) {
-  std::error_code ec;
-  (void)std::filesystem::status(path, ec);
-  if (ec) return false;
-  return std::filesystem::exists(path, ec);
 }
 
 }  // namespace
@@ -97,9 +90,13 @@ ProjectSnapshot snapshot_project(engine::Engine& engine) {
       }
     }
   }
+  MissingFiles& files = missing_files();
+  std::set<std::filesystem::path> pool_files;
   for (const auto& [media_id, media] : p.media_pool) {
-    if (!file_exists(media.path)) s.missing_media.insert(media_id);
+    pool_files.insert(media.path);
+    if (files.missing(media.path)) s.missing_media.insert(media_id);
   }
+  files.keep_only(pool_files);
   s.project = std::make_shared<const models::Project>(p);
   if (const auto& path = engine.current_path()) {
     s.project_title = file_stem_text(*path);

@@ -6,10 +6,12 @@
 #include <system_error>
 
 #include "workers/handlers.hpp"
+#include "tarvane/probe/probe.hpp"
 #include "workers/clip_projection.hpp"
 #include "workers/failed_files.hpp"
 #include "workers/import_failure.hpp"
 #include "workers/media_file_notices.hpp"
+#include "workers/missing_files.hpp"
 #include "workers/posts.hpp"
 #include "workers/refusals.hpp"
 #include "workers/worker_log.hpp"
@@ -39,12 +41,26 @@ bool plain_file_name(const std::filesystem::path& name) {
   return text.find('/') == std::string::npos && text.find('\\') == std::string::npos;
 }
 
+// Whether the probe finds the file the pool knows: the same file put back,
+// not another one under its name.
+bool same_media(const models::MediaSource& media, const probe::MediaInfo& info) {
+  if (info.is_image != media.is_image || info.width != media.width || info.height != media.height) return false;
+  if (media.is_image) return true;
+  return info.has_audio == media.has_audio && info.duration == media.duration.value &&
+         models::Rational{info.frame_rate.num, info.frame_rate.den} == media.frame_rate;
+}
+
 }  // namespace
 
 void announce_media(const WorkerContext& ctx, const models::MediaSource& media) {
   const MediaAnnouncement a{media.id, media.path, media.width, media.has_audio, media.is_image};
   if (ctx.hooks.request_thumbnail) ctx.hooks.request_thumbnail(a);
   if (ctx.hooks.register_strip) ctx.hooks.register_strip(a);
+}
+
+void announce_read_media(const WorkerContext& ctx, const models::MediaSource& media) {
+  missing_files().take_back(media.path);
+  announce_media(ctx, media);
 }
 
 void announce_project_media(const WorkerContext& ctx, const models::Project& project) {
@@ -59,18 +75,47 @@ void announce_project_media(const WorkerContext& ctx, const models::Project& pro
 }
 
 bool handle_check_missing_media(engine::Engine& engine, WorkerContext& ctx) {
-  const std::set<models::MediaId>& shown = published_missing_media();
+  MissingFiles& files = missing_files();
+  std::set<std::filesystem::path> whole;
+  for (const auto& [id, media] : engine.project().media_pool)
+    if (files.settled(media.path)) whole.insert(media.path);
+  std::vector<models::MediaId> candidates;
+  for (const auto& [id, media] : engine.project().media_pool)
+    if (whole.contains(media.path)) candidates.push_back(id);
+  bool relinked = false;
+  std::vector<std::string> notices;
+  for (models::MediaId id : candidates) {
+    const models::MediaSource media = *engine.project().media(id);
+    auto info = probe::probe(media.path);
+    if (!info) {
+      wlog()->info("missing media is there but cannot be read: {} media={} path={}", info.error().message(), id.value,
+                   media.path.string());
+      continue;
+    }
+    if (same_media(media, *info)) {
+      wlog()->info("missing media is back media={} path={}", id.value, media.path.string());
+      announce_read_media(ctx, media);
+      continue;
+    }
+    // Another file under its name: it is taken as a relink to it would be.
+    auto out = engine.apply(project_cmd(engine::act::Relink{id, media.path}));
+    if (!out || out->get_if<engine::Outcome::Relinked>() == nullptr) {
+      wlog()->info("missing media is there but cannot be taken: {} media={} path={}",
+                   out ? engine::debug_text(*out) : out.error().message(), id.value, media.path.string());
+      continue;
+    }
+    wlog()->info("missing media is back as another file media={} path={}", id.value, media.path.string());
+    relinked = true;
+    files.take_back(media.path);
+    if (const models::MediaSource* taken = engine.project().media(id)) announce_read_media(ctx, *taken);
+    if (auto notice = short_media_notice(engine.project(), id, media_name(media))) notices.push_back(std::move(*notice));
+  }
   std::set<models::MediaId> now;
   for (const auto& [id, media] : engine.project().media_pool)
-    if (!can_query(media.path)) now.insert(id);
-  if (now == shown) return false;
-  for (const auto& [id, media] : engine.project().media_pool) {
-    if (shown.contains(id) && !now.contains(id)) {
-      wlog()->info("missing media is back media={} path={}", id.value, media.path.string());
-      announce_media(ctx, media);
-    }
-  }
+    if (files.missing(media.path)) now.insert(id);
+  if (now == published_missing_media() && !relinked) return false;
   publish_projection(engine, ctx.sink);
+  if (!notices.empty()) publish_session_notice(ctx.sink, kRelinkedTitle, fmt::format("{}", fmt::join(notices, "\n")));
   return true;
 }
 
@@ -166,7 +211,7 @@ void handle_import_media(engine::Engine& engine, const cmd::ImportMedia& c, Work
   }
   wlog()->info("imported media into pool media={} path={} pool={}", imported->media.value, c.path,
                engine.project().media_pool.size());
-  if (const models::MediaSource* media = engine.project().media(imported->media)) announce_media(ctx, *media);
+  if (const models::MediaSource* media = engine.project().media(imported->media)) announce_read_media(ctx, *media);
   publish_projection(engine, ctx.sink);
 }
 
@@ -189,7 +234,7 @@ void handle_relink_media(engine::Engine& engine, const cmd::RelinkMedia& c, Work
     return;
   }
   wlog()->info("relinked media media={} path={}", *id, c.path.string());
-  if (const models::MediaSource* media = engine.project().media(models::MediaId{*id})) announce_media(ctx, *media);
+  if (const models::MediaSource* media = engine.project().media(models::MediaId{*id})) announce_read_media(ctx, *media);
   publish_projection(engine, ctx.sink);
   // The relink stays; the user learns that some clips now reach past the file.
   if (auto notice = short_media_notice(engine.project(), models::MediaId{*id}, name)) {
@@ -227,7 +272,7 @@ void handle_relink_from_folder(engine::Engine& engine, const cmd::RelinkFromFold
       wlog()->error("unexpected relink outcome: {} path={}", engine::debug_text(*out), path.string());
     } else {
       ++count;
-      if (const models::MediaSource* media = engine.project().media(id)) announce_media(ctx, *media);
+      if (const models::MediaSource* media = engine.project().media(id)) announce_read_media(ctx, *media);
       if (auto notice = short_media_notice(engine.project(), id, name)) notices.push_back(std::move(*notice));
     }
   }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "dialog_steps.hpp"
@@ -12,6 +14,8 @@
 #include "editor_steps.hpp"
 #include "globals/frame_view.hpp"
 #include "media_workers/media_fixtures.hpp"
+#include "shell/command_sender.hpp"
+#include "workers/preview_command.hpp"
 
 namespace tarvane::e2e {
 namespace {
@@ -41,6 +45,23 @@ double peak_db(const fs::path& movie, double from, double length) {
                                        " -i '" + movie.string() + "' -af volumedetect -f null - 2>&1");
   const auto at = report.find("max_volume: ");
   return at == std::string::npos ? 0.0 : std::stod(report.substr(at + 12));
+}
+
+// The one clip's file is back: the tile loses its pill and shows the picture,
+// and so do the player, the clip's filmstrip and its waveform.
+void expect_shown_again(Editor& editor) {
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("!EditorState.project.media.get(0).missing")))
+      << "the tile still says that its file is missing";
+  EXPECT_TRUE(wait_until([&] { return editor.item(QStringLiteral("missing_badge")) == nullptr; }));
+  EXPECT_TRUE(wait_until([&] { return shows_picture(tile_thumbnail(editor, QStringLiteral("clip"))); }))
+      << "the tile shows no picture";
+  auto* player = qobject_cast<globals::FrameView*>(editor.await_item(QStringLiteral("frame_image")));
+  ASSERT_NE(player, nullptr);
+  EXPECT_TRUE(wait_until([&] { return shows_picture(player->frame()); })) << "the player leaves the clip out";
+  EXPECT_TRUE(wait_until([&] { return shows_picture(first_strip_tile(editor, QStringLiteral("ClipFilmstrip"))); }))
+      << "the clip's filmstrip shows no picture";
+  EXPECT_TRUE(wait_until([&] { return shows_picture(first_strip_tile(editor, QStringLiteral("ClipWaveformBand"))); }))
+      << "the clip's waveform shows nothing";
 }
 
 TEST(RelinkScenario, ReopenedProjectFindsMovedMediaInAChosenFolder) {
@@ -212,18 +233,7 @@ TEST(RelinkScenario, ATileIsNoLongerMissingOnceItsFileIsBack) {
   ASSERT_NE(editor.await_item(QStringLiteral("missing_badge")), nullptr);
 
   fs::rename(away, clip);
-  EXPECT_TRUE(editor.wait_for(QStringLiteral("!EditorState.project.media.get(0).missing")))
-      << "the tile still says that its file is missing";
-  EXPECT_TRUE(wait_until([&] { return editor.item(QStringLiteral("missing_badge")) == nullptr; }));
-  EXPECT_TRUE(wait_until([&] { return shows_picture(tile_thumbnail(editor, QStringLiteral("clip"))); }))
-      << "the tile shows no picture";
-  auto* player = qobject_cast<globals::FrameView*>(editor.await_item(QStringLiteral("frame_image")));
-  ASSERT_NE(player, nullptr);
-  EXPECT_TRUE(wait_until([&] { return shows_picture(player->frame()); })) << "the player leaves the clip out";
-  EXPECT_TRUE(wait_until([&] { return shows_picture(first_strip_tile(editor, QStringLiteral("ClipFilmstrip"))); }))
-      << "the clip's filmstrip shows no picture";
-  EXPECT_TRUE(wait_until([&] { return shows_picture(first_strip_tile(editor, QStringLiteral("ClipWaveformBand"))); }))
-      << "the clip's waveform shows nothing";
+  expect_shown_again(editor);
 
   editor.file_answers.push_back(QString::fromStdString(project.string()));
   editor.key(Qt::Key_O, Qt::ControlModifier);
@@ -234,6 +244,46 @@ TEST(RelinkScenario, ATileIsNoLongerMissingOnceItsFileIsBack) {
       << "the reopened project's tile says that its file is missing";
   EXPECT_TRUE(wait_until([&] { return shows_picture(tile_thumbnail(editor, QStringLiteral("clip"))); }))
       << "the reopened project's tile shows no picture";
+}
+
+// A file copied back into place appears at its first bytes and grows: it is
+// missing until it is whole, and what the window shows is made of the whole
+// file.
+TEST(RelinkScenario, AFileCopiedBackIsTakenBackOnceWhole) {
+  TempHome home("relink-copied-back");
+  const fs::path clip = home.path() / "footage" / "clip.mp4";
+  fs::create_directories(clip.parent_path());
+  fs::copy_file(workers::testing::media().video, clip);
+  const fs::path project = home.path() / "trip.tarvane";
+  save_project_of_clip(clip, project);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  std::string bytes;
+  {
+    std::ifstream in(clip, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  fs::remove(clip);
+
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  open_and_relink_later(editor, project);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+
+  std::ofstream out(clip, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
+  out.flush();
+  // The checks the window sends every two seconds, here at once.
+  for (int check = 0; check < 3; ++check) {
+    editor.session().sender()->send(workers::cmd::CheckMissingMedia{});
+    ASSERT_TRUE(shell::wait_until_handled(*editor.session().sender(), std::chrono::seconds(20)));
+    editor.settle();
+    EXPECT_TRUE(editor.eval(QStringLiteral("EditorState.project.media.get(0).missing")).toBool())
+        << "half of the file is taken as the file, at check " << check;
+  }
+
+  out.write(bytes.data() + bytes.size() / 2, static_cast<std::streamsize>(bytes.size() - bytes.size() / 2));
+  out.close();
+  expect_shown_again(editor);
 }
 
 }  // namespace

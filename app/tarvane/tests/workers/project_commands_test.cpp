@@ -18,11 +18,10 @@ namespace {
 using models::TrackKind;
 using support::LogCapture;
 
-bool make_clip(const std::filesystem::path& path) {
-  const std::string command =
-      "ffmpeg -nostdin -y -v error -f lavfi -i color=c=red:s=64x36:r=24:d=1 -c:v libx264 -preset ultrafast "
-      "-pix_fmt yuv420p '" +
-      path.string() + "'";
+bool make_clip(const std::filesystem::path& path, int seconds = 1) {
+  const std::string command = "ffmpeg -nostdin -y -v error -f lavfi -i color=c=red:s=64x36:r=24:d=" +
+                              std::to_string(seconds) + " -c:v libx264 -preset ultrafast -pix_fmt yuv420p '" +
+                              path.string() + "'";
   return std::system(command.c_str()) == 0;
 }
 
@@ -438,6 +437,61 @@ TEST_F(ProjectCommandsTest, ARelinkToAShorterFileSaysHowManyClipsReachPastItAndS
   ASSERT_EQ(said.size(), 1u);
   EXPECT_EQ(said[0].title, "Media relinked");
   EXPECT_EQ(said[0].message, "2 clips use more of \u201c" + name + "\u201d than the 1.0 s of short.mp4");
+}
+
+// A missing file put back in its place is taken back once two checks in a row
+// find it unchanged and it opens: the same file as it was, another file under
+// its name as a relink to it is, and a file that does not open stays missing.
+TEST_F(ProjectCommandsTest, AFilePutBackIsTakenBackOnceItOpens) {
+  struct Case {
+    const char* what;
+    int seconds;  // of the clip put back; 0: a file that is no media
+    bool missing;
+    std::int64_t duration;  // of the pool item afterwards, in frames
+    const char* notice;
+  };
+  const Case cases[] = {
+      {"the same file", 2, false, 48, nullptr},
+      {"a shorter file", 1, false, 24, "1 clip uses more of \u201cclip\u201d than the 1.0 s of clip.mp4"},
+      {"no media", 0, true, 48, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine->new_project();
+    const auto file = dir_ / c.what / "clip.mp4";
+    std::filesystem::create_directories(file.parent_path());
+    ASSERT_TRUE(make_clip(file, 2));
+    run(cmd::ImportMedia{file.string()});
+    ASSERT_EQ(engine->project().media_pool.size(), 1u);
+    const auto media = engine->project().media_pool.begin()->first;
+    add_clip(add_track(), media, 0, 48);
+    std::filesystem::remove(file);
+    publish_projection(*engine, ctx.sink);
+    ASSERT_TRUE(published_missing_media().contains(media));
+    poster->clear();
+
+    if (c.seconds > 0) {
+      ASSERT_TRUE(make_clip(file, c.seconds));
+    } else {
+      std::ofstream(file) << "not a video";
+    }
+    const auto revision = engine->revision();
+    run(cmd::CheckMissingMedia{});
+    EXPECT_TRUE(published_missing_media().contains(media)) << "taken at its first sight";
+    run(cmd::CheckMissingMedia{});
+    EXPECT_EQ(published_missing_media().contains(media), c.missing);
+    EXPECT_EQ(engine->project().media(media)->path, file);
+    EXPECT_EQ(engine->project().media(media)->duration.value, c.duration);
+    // Only another file changes the project.
+    EXPECT_EQ(engine->revision() != revision, c.duration != 48);
+    EXPECT_EQ(poster->count<post::SessionError>(), 0u);
+    const auto said = poster->all<post::SessionNotice>();
+    ASSERT_EQ(said.size(), c.notice != nullptr ? 1u : 0u);
+    if (c.notice != nullptr) {
+      EXPECT_EQ(said[0].title, "Media relinked");
+      EXPECT_EQ(said[0].message, c.notice);
+    }
+  }
 }
 
 TEST_F(ProjectCommandsTest, ARelinkedStillFillsItsClipsWhateverTheirLength) {
