@@ -45,7 +45,6 @@ TrackKind kind_for(const models::Generator& g) {
   return std::visit(V{}, g.value);
 }
 
-// The named track when it exists and is of `kind`.
 // The kind of track a dropped media item goes to: audio for a file without
 // a picture, and for a video with sound dropped on an audio track (its sound
 // goes there); video otherwise.
@@ -57,6 +56,7 @@ TrackKind drop_kind(const models::Project& p, const models::MediaSource& media, 
   return t != nullptr && t->kind == TrackKind::Audio ? TrackKind::Audio : TrackKind::Video;
 }
 
+// The named track when it exists and is of `kind`.
 const models::Track* usable_track(const models::Project& p, const std::string& text, TrackKind kind) {
   const auto id = parse_id(text);
   if (!id) return nullptr;
