@@ -79,14 +79,18 @@ QImage first_strip_tile(Editor& editor, const QString& part) {
   return {};
 }
 
-QImage tile_thumbnail(Editor& editor, const QString& name) {
+QQuickItem* media_tile(Editor& editor, const QString& name) {
   for (QQuickItem* tile : editor.items(QStringLiteral("media_tile"))) {
     const QQuickItem* label = editor.item(QStringLiteral("name_label"), tile);
-    if (label == nullptr || label->property("text").toString() != name) continue;
-    QQuickItem* thumbnail = editor.item(QStringLiteral("thumbnail"), tile);
-    return thumbnail != nullptr ? editor.grab(thumbnail) : QImage();
+    if (label != nullptr && label->property("text").toString() == name) return tile;
   }
-  return {};
+  return nullptr;
+}
+
+QImage tile_thumbnail(Editor& editor, const QString& name) {
+  QQuickItem* tile = media_tile(editor, name);
+  QQuickItem* thumbnail = tile != nullptr ? editor.item(QStringLiteral("thumbnail"), tile) : nullptr;
+  return thumbnail != nullptr ? editor.grab(thumbnail) : QImage();
 }
 
 void open_category(Editor& editor, const QString& label) {

@@ -63,6 +63,9 @@ void choose(Editor& editor, QQuickItem* root, const QString& name, const QString
 // while none is loaded.
 [[nodiscard]] QImage first_strip_tile(Editor& editor, const QString& part);
 
+// The media library's tile named `name`; null while none is shown.
+[[nodiscard]] QQuickItem* media_tile(Editor& editor, const QString& name);
+
 // What the media library's tile named `name` shows as its thumbnail; null
 // while it shows none (or there is no such tile).
 [[nodiscard]] QImage tile_thumbnail(Editor& editor, const QString& name);

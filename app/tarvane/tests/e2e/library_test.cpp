@@ -133,11 +133,7 @@ TEST(Library, AVideoDroppedOnAnAudioLanePutsItsSoundThereAtTheDropTime) {
   const int frame = 120;
   const double x = editor.eval(QStringLiteral("TimelineInteraction.scroll_x + %1 * TimelineState.zoom").arg(frame))
                        .toDouble();
-  QQuickItem* tile = nullptr;
-  for (QQuickItem* t : editor.items(QStringLiteral("media_tile"))) {
-    const QQuickItem* label = editor.item(QStringLiteral("name_label"), t);
-    if (label != nullptr && label->property("text").toString() == QStringLiteral("walk")) tile = t;
-  }
+  QQuickItem* tile = media_tile(editor, QStringLiteral("walk"));
   ASSERT_NE(tile, nullptr);
   editor.drag(Editor::centre(tile), QPointF(lanes->mapToScene(QPointF(x, 0)).x(), Editor::centre(sound).y()));
 
