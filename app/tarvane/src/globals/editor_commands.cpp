@@ -45,18 +45,21 @@ void EditorCommands::play() {
   set_play_start_frame(state.playhead());
   set_play_start_ms(now_ms());
   set_last_tick_frame(state.playhead());
+  run_ended_ = false;
   state.set_playing(true);
   g_.playback_state->resume_playback(state.playhead(), state.shuttle_rate(), state.rate_den());
 }
 
 void EditorCommands::pause() {
+  run_ended_ = false;
   g_.timeline_state->set_playing(false);
   g_.playback_state->pause_playback();
 }
 
 void EditorCommands::toggle_playback() {
   auto& state = *g_.timeline_state;
-  if (state.playing()) {
+  // Space as the run reaches its end plays again, as it does a moment later.
+  if (state.playing() && !run_ended_) {
     pause();
     return;
   }
@@ -115,6 +118,7 @@ void EditorCommands::tick_playback() {
       break;
     case shell::TickStep::Kind::Finish:
       set_last_tick_frame(step.frame);
+      run_ended_ = true;
       // The handler clears `playing` later, from the event loop.
       g_.playback_state->finish_playback();
       break;

@@ -120,6 +120,9 @@ class EditorCommands final : public QObject {
   QElapsedTimer started_;
   Clock clock_;
   bool copied_ = false;
+  // The last tick reached the end of the range: the run is over, though
+  // TimelineState.playing is cleared only on the next turn of the event loop.
+  bool run_ended_ = false;
 };
 
 TV_QML_SINGLETON(EditorCommands)

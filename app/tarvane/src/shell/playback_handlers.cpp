@@ -63,27 +63,33 @@ QVariantList tile_rows(const std::vector<strips::StripTile>& tiles, const char* 
 
 void install_playback_handlers(globals::PlaybackState& playback, globals::TimelineState& timeline,
                                std::function<audio::PlaybackClock()> clock) {
-  // The shared record of the clock the current run was started on. The
-  // output opens on a thread of its own, after the window has drawn: a run
-  // started before that runs on the wall clock, and the output's own clock,
-  // never started, stands at frame 0. The run goes on there from where the
-  // picture is, and the sound starts at that frame.
-  auto run = std::make_shared<std::shared_ptr<audio::PlaybackShared>>();
+  // The shared record of the clock the current run was started on, and how
+  // many runs were started. The output opens on a thread of its own, after
+  // the window has drawn: a run started before that runs on the wall clock,
+  // and the output's own clock, never started, stands at frame 0. The run
+  // goes on there from where the picture is, and the sound starts at that
+  // frame.
+  struct Run {
+    std::shared_ptr<audio::PlaybackShared> clock;
+    std::uint64_t starts = 0;
+  };
+  auto run = std::make_shared<Run>();
   playback.on_current_position([clock, run](int start_frame, int start_ms, int now_ms, int fps_num,
                                             int fps_den, int rate_num, int rate_den) {
     const audio::PlaybackClock now = clock();
     const int wall = wall_clock_position(start_frame, start_ms, now_ms, fps_num, fps_den, rate_num, rate_den);
     if (!now.audio_clocked(rate_num, rate_den)) return wall;
-    if (*run != now.shared) {
+    if (run->clock != now.shared) {
       now.start(wall);
-      *run = now.shared;
+      run->clock = now.shared;
       return wall;
     }
     return now.audio_position(fps_num, fps_den);
   });
   playback.on_resume_playback([clock, run](int frame, int rate_num, int rate_den) {
     const audio::PlaybackClock now = clock();
-    *run = now.shared;
+    run->clock = now.shared;
+    ++run->starts;
     // Only normal forward speed plays sound; shuttling runs on the wall clock.
     if (rate_num == 1 && rate_den == 1) {
       now.start(frame);
@@ -93,12 +99,13 @@ void install_playback_handlers(globals::PlaybackState& playback, globals::Timeli
   });
   playback.on_pause_playback([clock] { clock().stop(); });
   QPointer<globals::TimelineState> weak(&timeline);
-  playback.on_finish_playback([clock, weak] {
+  playback.on_finish_playback([clock, weak, run] {
     clock().stop();
-    // Cleared from the event loop, not inside the tick that reported the end.
+    // Cleared from the event loop, not inside the tick that reported the end;
+    // a run started in between (Space as the end came) plays on.
     if (!weak) return;
-    QTimer::singleShot(0, weak.data(), [weak] {
-      if (weak) weak->set_playing(false);
+    QTimer::singleShot(0, weak.data(), [weak, run, starts = run->starts] {
+      if (weak && run->starts == starts) weak->set_playing(false);
     });
   });
 }
