@@ -40,15 +40,15 @@ class PresentedPictures {
     shown_ = player_->frame().cacheKey();
     drawing_ = shown_;
     clock_.start();
-    QObject::connect(window_, &QQuickWindow::beforeSynchronizing, player_,
+    QObject::connect(window_, &QQuickWindow::beforeSynchronizing, &connections_,
                      [this] { drawing_ = player_->frame().cacheKey(); }, Qt::DirectConnection);
-    QObject::connect(window_, &QQuickWindow::frameSwapped, player_, [this] {
+    QObject::connect(window_, &QQuickWindow::frameSwapped, &connections_, [this] {
       ++swaps_;
       if (drawing_ != shown_) presented_.push_back({clock_.nsecsElapsed(), mark_ ? mark_() : 0});
       shown_ = drawing_;
     }, Qt::DirectConnection);
   }
-  void stop() { QObject::disconnect(window_, nullptr, player_, nullptr); }
+  void stop() { QObject::disconnect(window_, nullptr, &connections_, nullptr); }
 
   [[nodiscard]] const std::vector<Presented>& presented() const { return presented_; }
   [[nodiscard]] int swaps() const { return swaps_; }
@@ -63,6 +63,8 @@ class PresentedPictures {
   qint64 shown_ = 0;
   int swaps_ = 0;
   std::vector<Presented> presented_;
+  // The receiver of this count's connections, so that counts can overlap.
+  QObject connections_;
 };
 
 }  // namespace tarvane::bench

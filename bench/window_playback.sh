@@ -6,7 +6,8 @@
 #    a 1080p30 clip with sound; over 15 seconds the window's frame swaps that
 #    presented a new picture in the player are counted. The anchor is the
 #    timeline's own rate (30 frames a second), which the job prints with the
-#    playhead's rate.
+#    playhead's rate, and how long after Space the playhead first stepped and
+#    the first new picture was presented.
 # 2. window_playback_job heavy HD UHD, the window as the editor draws it (its
 #    default renderer), pinned to four cores (CORES=, default 0-3): a 24 fps
 #    timeline of a 1080p30 clip, a 1 s crossfade into a 4K30 clip at 2x, a dip
@@ -26,8 +27,12 @@
 # `pulseaudio` on the PATH, or one unpacked under PULSE_ROOT=), a private
 # server with a null sink plays it at the device's pace, and the playhead
 # follows it as on a desktop; otherwise playback runs on the wall clock in
-# silence, and the script says so. RUNS= repeats the playback runs, ROUNDS= the
-# seek rounds. Builds in Release without sanitizers; JOB=path and SEEK_JOB=path
+# silence, and the script says so. Space comes three seconds after the
+# editor started: for its first two seconds or so the null sink takes the
+# stream the editor connects at start-up only in the long blocks it plays
+# while idle, which held the first step back by up to a second; later it
+# takes it at once. RUNS= repeats the playback runs, ROUNDS= the seek
+# rounds. Builds in Release without sanitizers; JOB=path and SEEK_JOB=path
 # run another build's programs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -15,7 +15,10 @@
 //     and UHD (4K30), and plays it to its end. Printed for each of its parts
 //     and for the first second after Space: the new pictures presented a
 //     second and the playhead's steps a second, over the wall time the
-//     playhead spent there. The playhead follows the sound when there is an
+//     playhead spent there.
+//
+// Both print how long after Space the playhead first stepped and the player
+// first presented a new picture. The playhead follows the sound when there is an
 //     audio output, so a playhead that keeps the timeline's rate is sound
 //     that keeps time.
 
@@ -76,6 +79,20 @@ bool show_start(e2e::Editor& editor, const std::function<bool()>& shown) {
   return false;
 }
 
+// A private null sink takes a newly connected stream only in the long blocks
+// it plays while idle, for up to two seconds after the editor has connected
+// at start-up; later it takes it at once. Space comes three seconds after the
+// editor started, so the first step after Space measures the editor, not
+// that.
+void hold_for_the_sound(std::chrono::steady_clock::time_point started) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(started + std::chrono::seconds(3) -
+                                                                          std::chrono::steady_clock::now());
+  if (left.count() <= 0) return;
+  QEventLoop loop;
+  QTimer::singleShot(left, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
 bool press_play(e2e::Editor& editor) {
   editor.key(Qt::Key_Space);
   if (editor.wait_for(QStringLiteral("TimelineState.playing && TimelineState.playhead > 0"))) return true;
@@ -93,6 +110,15 @@ void play_for(e2e::Editor& editor, std::chrono::milliseconds limit) {
   loop.exec();
 }
 
+// How long after Space the playhead first stepped and the player first
+// presented a new picture.
+void print_first_after_space(std::int64_t step_ns, const std::vector<bench::PresentedPictures::Presented>& presented) {
+  std::printf("  the first step %.0f ms after Space, the first new picture %s\n", static_cast<double>(step_ns) / 1e6,
+              presented.empty() ? "never"
+                                : (std::to_string(static_cast<long long>(presented.front().ns / 1'000'000)) +
+                                   " ms after Space").c_str());
+}
+
 int plain(const std::filesystem::path& media) {
   e2e::TempHome home("window-playback");
   const std::filesystem::path project_file = home.path() / "playback.tarvane";
@@ -101,6 +127,7 @@ int plain(const std::filesystem::path& media) {
     std::fprintf(stderr, "project: %s\n", written.error().message.c_str());
     return 1;
   }
+  const auto started = std::chrono::steady_clock::now();
   e2e::Editor editor;
   if (!editor.started() || !open_project(editor, project_file, 30)) return 1;
   // The player shows the empty timeline's picture until the clip's first one arrives.
@@ -124,9 +151,17 @@ int plain(const std::filesystem::path& media) {
   if (!show_start(editor, [&] { return !player->frame().isNull() && player->frame().cacheKey() != empty_timeline; }))
     return 1;
   const double fps = editor.eval(QStringLiteral("EditorState.project.timeline.fps_num / EditorState.project.timeline.fps_den")).toDouble();
+  hold_for_the_sound(started);
+  globals::TimelineState* timeline = editor.g().timeline_state.get();
+  // From Space to the playhead's first step and to the first new picture.
+  bench::PresentedPictures after_space(editor.window(), player, nullptr);
+  std::int64_t first_step_ns = -1;
+  QObject::connect(timeline, &globals::TimelineState::playheadChanged, player, [&] {
+    if (first_step_ns < 0) first_step_ns = after_space.elapsed_ns();
+  });
+  after_space.start();
   if (!press_play(editor)) return 1;
 
-  globals::TimelineState* timeline = editor.g().timeline_state.get();
   bench::PresentedPictures pictures(editor.window(), player, nullptr);
   int arrived = 0;
   // The frames asked for: every step of the playhead sends one request.
@@ -142,11 +177,13 @@ int plain(const std::filesystem::path& media) {
   const int to = timeline->playhead();
   QObject::disconnect(editor.g().preview_state.get(), nullptr, player, nullptr);
   QObject::disconnect(timeline, nullptr, player, nullptr);
+  after_space.stop();
   std::printf("%.1f s of playback of a %.3g fps timeline: %.2f new pictures presented a second (%.2f reached the "
               "player, %.2f asked for), %.2f frame swaps a second, playhead %.2f timeline frames a second%s\n",
               seconds, fps, static_cast<double>(pictures.presented().size()) / seconds, arrived / seconds,
               steps / seconds, pictures.swaps() / seconds, (to - from) / seconds,
               still_playing ? "" : " (playback stopped early)");
+  print_first_after_space(first_step_ns, after_space.presented());
   editor.key(Qt::Key_Space);
   return 0;
 }
@@ -184,6 +221,7 @@ int heavy(const std::filesystem::path& hd, const std::filesystem::path& uhd) {
   const std::filesystem::path project_file = home.path() / "heavy.tarvane";
   bench::PlaybackProject project;
   if (!bench::write_playback_project(project_file, hd, uhd, project)) return 1;
+  const auto started = std::chrono::steady_clock::now();
   e2e::Editor editor;
   if (!editor.started() || !open_project(editor, project_file, static_cast<int>(project.rate.num))) return 1;
   auto* player = qobject_cast<globals::FrameView*>(editor.await_item(QStringLiteral("frame_image")));
@@ -193,6 +231,7 @@ int heavy(const std::filesystem::path& hd, const std::filesystem::path& uhd) {
   }
   if (!show_start(editor, [&] { return e2e::shows_picture(player->frame()); })) return 1;
   editor.settle();
+  hold_for_the_sound(started);
 
   globals::TimelineState* timeline = editor.g().timeline_state.get();
   bench::PresentedPictures pictures(editor.window(), player, [timeline] { return timeline->playhead(); });
@@ -214,10 +253,11 @@ int heavy(const std::filesystem::path& hd, const std::filesystem::path& uhd) {
 
   const double seconds = static_cast<double>(end_ns) / 1e9;
   std::printf("%.1f s of playback of a %lld-tick %d fps timeline%s: %.2f new pictures presented a second, playhead "
-              "%.2f steps a second; the first step %.0f ms after Space\n",
+              "%.2f steps a second\n",
               seconds, static_cast<long long>(project.duration), static_cast<int>(project.rate.num),
               finished ? "" : " (stopped before its end)", static_cast<double>(pictures.presented().size()) / seconds,
-              static_cast<double>(steps.size()) / seconds, static_cast<double>(steps.front().ns) / 1e6);
+              static_cast<double>(steps.size()) / seconds);
+  print_first_after_space(steps.front().ns, pictures.presented());
   int first_second = 0;
   for (const auto& p : pictures.presented()) first_second += p.ns < 1'000'000'000 ? 1 : 0;
   std::printf("  %-22s %5.1f new pictures\n", "first second", static_cast<double>(first_second));
