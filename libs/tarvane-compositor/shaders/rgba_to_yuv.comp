@@ -3,7 +3,7 @@
 
 // One invocation per canvas pixel: writes its Y sample, and for pixels at even
 // (x, y) the U and V samples of the 2x2 block they start (averaged, limited
-// range BT.601). One 32-bit word per sample, value 0..255. Every store is
+// range BT.709). One 32-bit word per sample, value 0..255. Every store is
 // bounds-checked: odd canvas sizes leave a last column or row whose chroma
 // index would fall outside the plane.
 
@@ -20,10 +20,11 @@ layout(set = 0, binding = 4) uniform RgbaToYuvParams {
   uint uv_stride;
 } params;
 
+// BT.709 (Kr = 0.2126, Kb = 0.0722), limited range, in the usual 8-bit integer form.
 vec3 rgb_to_yuv(vec3 c) {
-  return vec3((66.0 * c.r + 129.0 * c.g + 25.0 * c.b + 128.0) / 256.0 + 16.0,
-              (-38.0 * c.r - 74.0 * c.g + 112.0 * c.b + 128.0) / 256.0 + 128.0,
-              (112.0 * c.r - 94.0 * c.g - 18.0 * c.b + 128.0) / 256.0 + 128.0);
+  return vec3((47.0 * c.r + 157.0 * c.g + 16.0 * c.b + 128.0) / 256.0 + 16.0,
+              (-26.0 * c.r - 86.0 * c.g + 112.0 * c.b + 128.0) / 256.0 + 128.0,
+              (112.0 * c.r - 102.0 * c.g - 10.0 * c.b + 128.0) / 256.0 + 128.0);
 }
 
 vec3 load_rgb(uint x, uint y) {

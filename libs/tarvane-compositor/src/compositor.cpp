@@ -188,7 +188,7 @@ struct Compositor::Impl {
   // finished canvas's rows outside the band; otherwise those rows are drawn
   // again where they are needed.
   std::function<void(std::uint8_t*, std::size_t, std::uint32_t, std::uint32_t)> bottom_rows;
-  // The bottom when it is one limited-range picture: in YUV, its rows outside
+  // The bottom when it is one picture in the export's YUV: its rows outside
   // the band are its own samples, as a frame of that picture alone is
   // exported, instead of the same drawn and converted back.
   const Yuv420p* bottom_picture = nullptr;
@@ -291,7 +291,7 @@ struct Compositor::Impl {
                             std::uint32_t x_begin = 0, std::uint32_t x_end = UINT32_MAX);
   // A planned frame in YUV: drawn a few rows at a time over the row threads
   // and converted while still in the processor's cache. Where only a
-  // limited-range base picture shows (the 2 × 2 blocks no picture above
+  // base picture in the export's YUV shows (the 2 × 2 blocks no picture above
   // reaches), the frame holds that picture's own samples, as a frame of that
   // picture alone is exported.
   Yuv420Planes cpu_frame_yuv(const CanvasSpec& canvas, const CpuFrame& frame, Yuv420Planes reuse);
@@ -714,8 +714,7 @@ std::expected<void, Error> Compositor::Impl::prepare_layer(std::uint32_t w, std:
     if (!set) return std::unexpected(set.error());
     draw(pipes.blit_pipeline.get(), pipes.blit_layout.get(), *set, 6);
   } else if (const auto* f = std::get_if<Yuv420p>(&layer.content)) {
-    auto buf = push_uniform(placement_uniforms(w, h, layer.placement, layer.uv_rect, opacity,
-                                               f->full_range ? 1.0F : 0.0F));
+    auto buf = push_uniform(placement_uniforms(w, h, layer.placement, layer.uv_rect, opacity, yuv_flags(*f)));
     if (!buf) return std::unexpected(buf.error());
     auto set = make_set(pipes.yuv_bind.get(), "yuv_bind",
                         {texture(*up.planes[0]), texture(*up.planes[1]), texture(*up.planes[2]),
@@ -916,7 +915,7 @@ Yuv420Planes Compositor::Impl::cpu_frame_yuv(const CanvasSpec& canvas, const Cpu
   std::uint32_t drawn_x0 = 0;
   std::uint32_t drawn_x1 = canvas.width;
   const Yuv420p* base = frame.base;
-  if (base != nullptr && !base->full_range) {
+  if (base != nullptr && in_export_yuv(*base)) {
     drawn_y0 = canvas.height;
     drawn_y1 = 0;
     drawn_x0 = canvas.width;
@@ -964,7 +963,7 @@ Yuv420Planes Compositor::Impl::cpu_frame_yuv(const CanvasSpec& canvas, const Cpu
       if (from < to) {
         draw_cpu_rows(canvas, frame, chunk.data(), row, from, to, drawn_x0, drawn_x1);
         rgba_rows_to_yuv420p(chunk.data(), row, from, to, planes, drawn_x0, drawn_x1);
-        if (base != nullptr && !base->full_range) base_beside(from, to);
+        if (base != nullptr && in_export_yuv(*base)) base_beside(from, to);
       }
       if (to < stop) copy_base(to, stop, 0, canvas.width);
     }
@@ -1122,7 +1121,7 @@ std::expected<void, Error> Compositor::Impl::encode_layers(const CanvasSpec& can
     bottom_rows = [base](std::uint8_t* rgba, std::size_t row, std::uint32_t begin, std::uint32_t end) {
       yuv420p_rows_to_rgba(*base, rgba, row, begin, end);
     };
-    if (!base->full_range) bottom_picture = base;
+    if (in_export_yuv(*base)) bottom_picture = base;
   } else if (crossfade != nullptr) {
     bottom_mix = std::make_unique<CrossfadeMix>(crossfade_mix(crossfade->progress));
     bottom_rows = [&from = std::get<Yuv420p>(crossfade->from->content),
@@ -1375,7 +1374,7 @@ Yuv420Planes Compositor::Impl::yuv_on_cpu(Yuv420Planes reuse) {
       static_cast<std::uint32_t>(((t.height + bands - 1) / bands + 1) / 2 * 2);
   const std::uint8_t* readback = t.readback.mapped();
   // Rows [y0, y1) come from the read-back; the others are the bottom's: a
-  // limited-range picture's own samples, else drawn a few rows at a time
+  // the own samples of a picture in the export's YUV, else drawn a few rows at a time
   // into memory the thread keeps, so that they are converted while still in
   // its cache.
   const std::uint32_t y0 = bottom_rows ? band_y0 : 0;

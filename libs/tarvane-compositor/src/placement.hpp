@@ -12,7 +12,7 @@ namespace tarvane::compositor {
 
 struct PlacementUniforms {
   std::array<float, 4> linear{};         // columns of the 2x2 part: m00, m10, m01, m11
-  std::array<float, 4> trans_opacity{};  // tx, ty, opacity, YUV full-range flag (else 0)
+  std::array<float, 4> trans_opacity{};  // tx, ty, opacity, `yuv_flags` of a YUV picture (else 0)
   std::array<float, 4> uv_rect{};
 };
 static_assert(sizeof(PlacementUniforms) == 48);
@@ -22,6 +22,12 @@ struct SolidUniforms {
   PlacementUniforms placement;
 };
 static_assert(sizeof(SolidUniforms) == 64);
+
+// How the YUV layer shader reads a picture's samples: 1 for full range, plus
+// 2 for the BT.709 matrix (else BT.601).
+constexpr float yuv_flags(const Yuv420p& picture) {
+  return (picture.full_range ? 1.0F : 0.0F) + (picture.matrix == YuvMatrix::Bt709 ? 2.0F : 0.0F);
+}
 
 // The uniforms of a layer placed on a canvas of width × height pixels. A content
 // point (cx, cy) of the unit quad lands at canvas pixel

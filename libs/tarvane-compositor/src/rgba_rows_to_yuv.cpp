@@ -5,9 +5,7 @@
 namespace tarvane::compositor {
 namespace {
 
-inline std::uint8_t luma(const std::uint8_t* p) {
-  return static_cast<std::uint8_t>(((66 * p[0] + 129 * p[1] + 25 * p[2] + 128) >> 8) + 16);
-}
+inline std::uint8_t luma(const std::uint8_t* p) { return export_luma(p[0], p[1], p[2]); }
 
 void luma_row(const std::uint8_t* src, std::uint32_t width, std::uint8_t* dst) {
   for (std::uint32_t x = 0; x < width; ++x) dst[x] = luma(src + 4 * static_cast<std::size_t>(x));
@@ -41,8 +39,8 @@ __attribute__((target_clones("avx2", "default"))) void rgba_rows_to_yuv420p(
       const int R = (p[0] + p[4] + q[0] + q[4]) >> 2;
       const int G = (p[1] + p[5] + q[1] + q[5]) >> 2;
       const int B = (p[2] + p[6] + q[2] + q[6]) >> 2;
-      u[i] = static_cast<std::uint8_t>(((-38 * R - 74 * G + 112 * B + 128) >> 8) + 128);
-      v[i] = static_cast<std::uint8_t>(((112 * R - 94 * G - 18 * B + 128) >> 8) + 128);
+      u[i] = export_cb(R, G, B);
+      v[i] = export_cr(R, G, B);
     }
   }
 }

@@ -1,9 +1,9 @@
 #pragma once
-// The integer BT.601 limited-range conversion of RGBA rows into YUV 4:2:0
-// planes, for one band of rows at a time so that a frame can be split over
-// threads. Y = ((66 R + 129 G + 25 B + 128) >> 8) + 16 per pixel; U and V from
-// the floored average of each whole 2 × 2 block (>> is floor division, also
-// for negative sums). A last odd column or row takes no part in chroma.
+// The integer conversion of RGBA rows into the export's YUV 4:2:0 planes
+// (`export_luma`, `export_cb`, `export_cr`), for one band of rows at a time so
+// that a frame can be split over threads: luma per pixel, U and V from the
+// floored average of each whole 2 × 2 block. A last odd column or row takes
+// no part in chroma.
 
 #include <cstddef>
 #include <cstdint>

@@ -280,13 +280,15 @@ __attribute__((target_clones("avx2", "default"))) void upright_picture_rows(
     const int down = luma.weight;
     const int chroma_down = chroma.weight;
     if (!f.full_range) {
+      const LimitedChroma weights = limited_chroma(f.matrix);
       for (std::size_t k = 0; k < columns; ++k) {
-        pixels[k] = limited_range_pixel(mix(ya[k], yb[k], down), mix(ua[k], ub[k], chroma_down),
+        pixels[k] = limited_range_pixel(weights, mix(ya[k], yb[k], down), mix(ua[k], ub[k], chroma_down),
                                         mix(va[k], vb[k], chroma_down));
       }
     } else {
+      const FullChroma weights = full_chroma(f.matrix);
       for (std::size_t k = 0; k < columns; ++k) {
-        pixels[k] = full_range_pixel(mix(ya[k], yb[k], down), mix(ua[k], ub[k], chroma_down),
+        pixels[k] = full_range_pixel(weights, mix(ya[k], yb[k], down), mix(ua[k], ub[k], chroma_down),
                                      mix(va[k], vb[k], chroma_down));
       }
     }

@@ -6,7 +6,7 @@
 // edges at 1/256 pixel), each sampled at its centre with bilinear filtering of
 // 8-bit textures (positions rounded to 1/256 texel, clamped at the edges, across and
 // then down, each step rounded to 8 bits), chroma sited as the shader sites
-// it, then BT.601 in the picture's range. Agrees with the shader within one
+// it, then the picture's matrix in its range. Agrees with the shader within one
 // level. For one band of rows at a time, so that a frame can be split over
 // threads.
 

@@ -95,46 +95,50 @@ struct ChromaTaps {
 }
 
 // The YUV layer shader's arithmetic as a device that is itself a CPU runs
-// it, in 32-bit floats with no fused multiply-add (the file is built without
-// contraction): a texel read as k · (1/255) and scaled back by 255, the terms
-// of each sum added in the order that device adds them, the sum scaled by
-// 1/256, clamped and written as k · (1/255) · 255 rounded to the nearest
-// level, ties to even. Only sums halfway between two levels depend on this.
-inline float texel_level(int k) { return static_cast<float>(k) * (1.0F / 255.0F) * 255.0F; }
+// it: samples are whole levels, so every sum is an exact integer in 32-bit
+// floats; the sum is scaled by 1/256, clamped and written as k · (1/255) ·
+// 255 rounded to the nearest level, ties to even. Only sums halfway between
+// two levels depend on the writing.
+inline float texel_level(int k) { return static_cast<float>(k); }
 
 inline std::uint8_t written_level(float sum) {
   const float scaled = std::clamp(sum * (1.0F / 256.0F), 0.0F, 255.0F) * (1.0F / 255.0F);
   return static_cast<std::uint8_t>(std::nearbyint(scaled * 255.0F));
 }
 
-// Per-sample terms of the limited-range sums (each as the shader forms it)
-// and the two channels that depend on two samples only.
+// Per-sample terms of one matrix's limited-range sums (each as the shader
+// forms it) and the two channels that depend on two samples only.
 struct ShaderTerms {
   std::array<float, 256> luma{};     // 298 · (y − 16) + 128
-  std::array<float, 256> green_u{};  // 100 · (u − 128)
-  std::array<float, 256> green_v{};  // 208 · (v − 128)
+  std::array<float, 256> green_u{};  // gu · (u − 128)
+  std::array<float, 256> green_v{};  // gv · (v − 128)
   std::vector<std::uint8_t> red;     // by y << 8 | v
   std::vector<std::uint8_t> blue;    // by y << 8 | u
 
-  ShaderTerms() : red(65536), blue(65536) {
-    for (int k = 0; k < 256; ++k) {
-      luma[k] = 298.0F * (texel_level(k) - 16.0F) + 128.0F;
-      green_u[k] = 100.0F * (texel_level(k) - 128.0F);
-      green_v[k] = 208.0F * (texel_level(k) - 128.0F);
+  explicit ShaderTerms(const LimitedChroma& k) : red(65536), blue(65536) {
+    const auto rv = static_cast<float>(k.rv);
+    const auto gu = static_cast<float>(k.gu);
+    const auto gv = static_cast<float>(k.gv);
+    const auto bu = static_cast<float>(k.bu);
+    for (int i = 0; i < 256; ++i) {
+      luma[i] = 298.0F * (texel_level(i) - 16.0F);
+      green_u[i] = gu * (texel_level(i) - 128.0F);
+      green_v[i] = gv * (texel_level(i) - 128.0F);
     }
     for (int y = 0; y < 256; ++y) {
       const float l = 298.0F * (texel_level(y) - 16.0F);
       for (int c = 0; c < 256; ++c) {
-        red[y << 8 | c] = written_level(l + 409.0F * (texel_level(c) - 128.0F) + 128.0F);
-        blue[y << 8 | c] = written_level(l + 516.0F * (texel_level(c) - 128.0F) + 128.0F);
+        red[y << 8 | c] = written_level(l + rv * (texel_level(c) - 128.0F) + 128.0F);
+        blue[y << 8 | c] = written_level(l + bu * (texel_level(c) - 128.0F) + 128.0F);
       }
     }
   }
 };
 
-const ShaderTerms& shader_terms() {
-  static const ShaderTerms terms;
-  return terms;
+const ShaderTerms& shader_terms(YuvMatrix matrix) {
+  static const ShaderTerms bt601(limited_chroma(YuvMatrix::Bt601));
+  static const ShaderTerms bt709(limited_chroma(YuvMatrix::Bt709));
+  return matrix == YuvMatrix::Bt709 ? bt709 : bt601;
 }
 
 }  // namespace
@@ -156,7 +160,8 @@ CrossfadeMix crossfade_mix(float progress) {
 __attribute__((target_clones("avx2", "default"))) void crossfade_rows_to_rgba(
     const Yuv420p& from, const Yuv420p& to, const CrossfadeMix& mix, std::uint8_t* rgba, std::size_t stride,
     std::uint32_t row_begin, std::uint32_t row_end) {
-  const ShaderTerms& terms = shader_terms();
+  const ShaderTerms& from_terms = shader_terms(from.matrix);
+  const ShaderTerms& to_terms = shader_terms(to.matrix);
   const std::uint32_t w = from.width;
   const std::uint32_t ch = from.height / 2;
   FilteredRows from_u(from.u, from.u_stride, w);
@@ -181,12 +186,14 @@ __attribute__((target_clones("avx2", "default"))) void crossfade_rows_to_rgba(
     for (std::uint32_t x = 0; x < w; ++x) {
       const std::uint32_t a = fy[x];
       const std::uint32_t b = ty[x];
-      const std::uint32_t ar = terms.red[a << 8 | fv[x]];
-      const std::uint32_t br = terms.red[b << 8 | tv[x]];
-      const std::uint32_t ag = written_level(terms.luma[a] - terms.green_v[fv[x]] - terms.green_u[fu[x]]);
-      const std::uint32_t bg = written_level(terms.luma[b] - terms.green_v[tv[x]] - terms.green_u[tu[x]]);
-      const std::uint32_t ab = terms.blue[a << 8 | fu[x]];
-      const std::uint32_t bb = terms.blue[b << 8 | tu[x]];
+      const std::uint32_t ar = from_terms.red[a << 8 | fv[x]];
+      const std::uint32_t br = to_terms.red[b << 8 | tv[x]];
+      const std::uint32_t ag =
+          written_level(from_terms.luma[a] - (from_terms.green_u[fu[x]] + from_terms.green_v[fv[x]]) + 128.0F);
+      const std::uint32_t bg =
+          written_level(to_terms.luma[b] - (to_terms.green_u[tu[x]] + to_terms.green_v[tv[x]]) + 128.0F);
+      const std::uint32_t ab = from_terms.blue[a << 8 | fu[x]];
+      const std::uint32_t bb = to_terms.blue[b << 8 | tu[x]];
       pixels[x] = std::uint32_t{mix.level[ar << 8 | br]} | std::uint32_t{mix.level[ag << 8 | bg]} << 8 |
                   std::uint32_t{mix.level[ab << 8 | bb]} << 16 | alpha;
     }
@@ -233,9 +240,11 @@ __attribute__((target_clones("avx2", "default"))) void yuv420p_rows_to_rgba(
         vs[x] = mix(va[x], vb[x], up);
       }
       if (!picture.full_range) {
-        for (std::uint32_t x = begin; x < end; ++x) pixels[x] = limited_range_pixel(luma[x], us[x], vs[x]);
+        const LimitedChroma k = limited_chroma(picture.matrix);
+        for (std::uint32_t x = begin; x < end; ++x) pixels[x] = limited_range_pixel(k, luma[x], us[x], vs[x]);
       } else {
-        for (std::uint32_t x = begin; x < end; ++x) pixels[x] = full_range_pixel(luma[x], us[x], vs[x]);
+        const FullChroma k = full_chroma(picture.matrix);
+        for (std::uint32_t x = begin; x < end; ++x) pixels[x] = full_range_pixel(k, luma[x], us[x], vs[x]);
       }
       // Little-endian words: bytes R, G, B, A in memory order.
       std::memcpy(rgba + static_cast<std::size_t>(y - row_begin) * stride + std::size_t{begin} * 4, pixels.data() + begin,

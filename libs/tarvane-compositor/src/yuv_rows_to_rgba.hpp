@@ -4,7 +4,7 @@
 // centre), computed on the CPU for a device that is itself a CPU: chroma
 // filtered between sample centres with weights 3/4 and 1/4, across and then
 // down, each step rounded to 8 bits as that device filters 8-bit textures
-// (edges clamped); then BT.601 in the picture's range, rounded to the nearest
+// (edges clamped); then the picture's matrix in its range, rounded to the nearest
 // level; alpha 255. Agrees with the shader within one level. For one band of
 // rows at a time, so that a picture can be split over threads.
 
@@ -44,7 +44,7 @@ struct CrossfadeMix {
 // of the canvas's size (even width and height) into `rgba` (which holds row
 // `row_begin`), rows `stride` bytes apart, level for level as a device that is itself a CPU draws it:
 // each side as the YUV layer shader draws it into an 8-bit image (the same
-// chroma filter as above, then the shader's BT.601 sums in 32-bit floats, in
+// chroma filter as above, then the shader's sums of each side's matrix in 32-bit floats, in
 // the order that device adds them, so that a sum halfway between two levels
 // rounds the same way), then `mix` of the two.
 void crossfade_rows_to_rgba(const Yuv420p& from, const Yuv420p& to, const CrossfadeMix& mix,

@@ -204,13 +204,13 @@ TEST(EffectsLookup, GivesTheSlotOfEachParameter) {
   EXPECT_EQ(transitions::transition_ids().size(), 8U);
 }
 
-TEST(LegacyRgbaToYuv, UsesIntegerBt601) {
+TEST(LegacyRgbaToYuv, UsesIntegerBt709) {
   struct Case {
     std::array<std::uint8_t, 3> rgb;
     int y, u, v;
   };
   for (const Case& c : {Case{{0, 0, 0}, 16, 128, 128}, Case{{255, 255, 255}, 235, 128, 128},
-                        Case{{255, 0, 0}, 82, 90, 240}}) {
+                        Case{{255, 0, 0}, 63, 102, 240}}) {
     std::vector<std::uint8_t> px(16, 255);
     for (std::size_t i = 0; i < 16; ++i) {
       if (i % 4 != 3) px[i] = c.rgb[i % 4];
@@ -227,8 +227,8 @@ TEST(LegacyRgbaToYuv, UsesIntegerBt601) {
                                         0,   0, 255, 255, 10, 20,  30, 255};
   const Yuv420Planes out = legacy_rgba_to_yuv420p(block, 2, 2);
   const int r = (255 + 0 + 0 + 10) >> 2, g = (0 + 255 + 0 + 20) >> 2, b = (0 + 0 + 255 + 30) >> 2;
-  EXPECT_EQ(out.u[0], ((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128);
-  EXPECT_EQ(out.v[0], ((112 * r - 94 * g - 18 * b + 128) >> 8) + 128);
+  EXPECT_EQ(out.u[0], ((-26 * r - 86 * g + 112 * b + 128) >> 8) + 128);
+  EXPECT_EQ(out.v[0], ((112 * r - 102 * g - 10 * b + 128) >> 8) + 128);
   // A short list never reads past its end; missing pixels count as black.
   const Yuv420Planes short_out = legacy_rgba_to_yuv420p(std::vector<std::uint8_t>(8, 255), 2, 2);
   EXPECT_EQ(short_out.y, (std::vector<std::uint8_t>{235, 235, 16, 16}));

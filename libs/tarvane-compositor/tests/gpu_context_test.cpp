@@ -24,8 +24,8 @@ TEST_F(Context, ContextsComeAndGoIndependently) {
     ASSERT_TRUE(comp.has_value()) << comp.error().message();
     auto planes = comp->composite_yuv(*ctx, {4, 2, {255, 0, 0}}, {});
     ASSERT_TRUE(planes.has_value());
-    EXPECT_EQ(planes->y, std::vector<std::uint8_t>(8, 82));
-    EXPECT_EQ(planes->u, std::vector<std::uint8_t>(2, 90));
+    EXPECT_EQ(planes->y, std::vector<std::uint8_t>(8, 63));
+    EXPECT_EQ(planes->u, std::vector<std::uint8_t>(2, 102));
     EXPECT_EQ(planes->v, std::vector<std::uint8_t>(2, 240));
     // A compositor refuses frames of another context.
     auto wrong = comp->composite_rgba(gpu_->context, {4, 2, {0, 0, 0}}, {});

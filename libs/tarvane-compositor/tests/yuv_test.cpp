@@ -1,6 +1,7 @@
 // YUV layers in both ranges and the RGBA-to-YUV export conversion.
 #include "gpu_fixture.hpp"
 #include "rgba_rows_to_yuv.hpp"
+#include "yuv_pixel.hpp"
 #include "yuv_rows_to_rgba.hpp"
 
 namespace tarvane::compositor::testing {
@@ -35,26 +36,36 @@ Layer yuv_layer(std::uint32_t w, std::uint32_t h, std::uint8_t y, std::uint8_t u
   return layer;
 }
 
-TEST_F(Yuv, LayersConvertInBothRanges) {
+TEST_F(Yuv, LayersConvertInBothRangesWithTheirOwnMatrix) {
   struct Case {
     std::uint8_t y, u, v;
     bool full_range;
+    YuvMatrix matrix;
     Pixel want;
   };
   const std::vector<Case> cases{
-      {16, 128, 128, false, {0, 0, 0, 255}},
-      {235, 128, 128, false, {255, 255, 255, 255}},
-      {16, 128, 128, true, {16, 16, 16, 255}},
-      {235, 128, 128, true, {235, 235, 235, 255}},
+      {16, 128, 128, false, YuvMatrix::Bt709, {0, 0, 0, 255}},
+      {235, 128, 128, false, YuvMatrix::Bt709, {255, 255, 255, 255}},
+      {16, 128, 128, true, YuvMatrix::Bt709, {16, 16, 16, 255}},
+      {235, 128, 128, true, YuvMatrix::Bt601, {235, 235, 235, 255}},
       // Limited range red: (298·65 + 409·112 + 128) / 256 etc., clamped.
-      {81, 90, 240, false, {255, 0, 0, 255}},
+      {81, 90, 240, false, YuvMatrix::Bt601, {255, 0, 0, 255}},
+      // The same in BT.709: (298·47 + 459·112 + 128) / 256 etc.
+      {63, 102, 240, false, YuvMatrix::Bt709, {255, 0, 0, 255}},
+      // Red of one matrix read with the other: orange-red, and a darker red.
+      {81, 90, 240, false, YuvMatrix::Bt709, {255, 24, 0, 255}},
+      {63, 102, 240, false, YuvMatrix::Bt601, {234, 0, 3, 255}},
       // Full range: R = y + 1.402 v, G = y − 0.344136 u − 0.714136 v, B = y + 1.772 u.
-      {100, 140, 110, true, {75, 109, 121, 255}},
+      {100, 140, 110, true, YuvMatrix::Bt601, {75, 109, 121, 255}},
+      // R = y + 1.5748 v, G = y − 0.187324 u − 0.468124 v, B = y + 1.8556 u.
+      {100, 140, 110, true, YuvMatrix::Bt709, {72, 106, 122, 255}},
   };
   for (const Case& c : cases) {
-    const RgbaFrame f = render({8, 4, {1, 2, 3}}, {yuv_layer(8, 4, c.y, c.u, c.v, c.full_range)});
-    EXPECT_LE(max_diff(pixel(f, 2, 1), c.want), 1)
-        << int(c.y) << "/" << int(c.u) << "/" << int(c.v) << " full " << c.full_range;
+    Layer layer = yuv_layer(8, 4, c.y, c.u, c.v, c.full_range);
+    std::get<Yuv420p>(layer.content).matrix = c.matrix;
+    const RgbaFrame f = render({8, 4, {1, 2, 3}}, {layer});
+    EXPECT_LE(max_diff(pixel(f, 2, 1), c.want), 1) << int(c.y) << "/" << int(c.u) << "/" << int(c.v) << " full "
+                                                   << c.full_range << " matrix " << int(c.matrix);
   }
 }
 
@@ -108,10 +119,10 @@ TEST_F(Yuv, CanvasConvertsToLimitedRangePlanes) {
     std::array<std::uint8_t, 3> bg;
     int y_min, y_max, u, v;
   };
-  // Red: Y 82.2 truncated; the float route may land one below on rounding.
+  // Red: Y 63.3 truncated; the float route may land one below on rounding.
   for (const Case& c :
        {Case{{0, 0, 0}, 16, 16, 128, 128}, Case{{255, 255, 255}, 235, 235, 128, 128},
-        Case{{255, 0, 0}, 81, 82, 90, 240}}) {
+        Case{{255, 0, 0}, 62, 63, 102, 240}}) {
     const Yuv420Planes p = to_yuv(*this, gpu_, {4, 2, c.bg}, {});
     ASSERT_EQ(p.y.size(), 8U);
     ASSERT_EQ(p.u.size(), 2U);
@@ -131,8 +142,8 @@ TEST_F(Yuv, ChromaAveragesEachBlockAndMatchesTheCpuRoute) {
   const Yuv420Planes p = to_yuv(*this, gpu_, {2, 2, {0, 0, 0}}, {image_layer(2, 2, block)});
   const double r = (255 + 40) / 4.0, g = (255 + 80) / 4.0, b = (255 + 120) / 4.0;
   ASSERT_EQ(p.u.size(), 1U);
-  EXPECT_EQ(p.u[0], static_cast<int>((-38 * r - 74 * g + 112 * b + 128) / 256 + 128));
-  EXPECT_EQ(p.v[0], static_cast<int>((112 * r - 94 * g - 18 * b + 128) / 256 + 128));
+  EXPECT_EQ(p.u[0], static_cast<int>((-26 * r - 86 * g + 112 * b + 128) / 256 + 128));
+  EXPECT_EQ(p.v[0], static_cast<int>((112 * r - 102 * g - 10 * b + 128) / 256 + 128));
 
   const auto px = pattern(24, 16, 61);
   const Yuv420Planes gpu_planes =
@@ -338,6 +349,36 @@ TEST_F(Yuv, UprightPicturesDrawnOnTheCpuAgreeWithTheShader) {
   }
 }
 
+TEST_F(Yuv, ABt601PictureBelowIsConvertedEverywhereOnTheCpuRoute) {
+  // Only samples already in the export's YUV may be taken as they are: a
+  // BT.601 picture covering the canvas comes out as its drawing converted,
+  // alone or under a picture or an image.
+  const CanvasSpec canvas{40, 30, {10, 200, 30}};
+  Layer base = noisy_layer(40, 30, false, 3);
+  std::get<Yuv420p>(base.content).matrix = YuvMatrix::Bt601;
+  Layer picture = noisy_layer(16, 12, false, 5);
+  picture.placement = {{12.0F, 9.0F}, {16.0F, 12.0F}, 0.0F, 1.0F};
+  Layer image = image_layer(8, 6, std::vector<std::uint8_t>(8 * 6 * 4, 200));
+  image.placement = {{30.0F, 20.0F}, {8.0F, 6.0F}, 0.0F, 1.0F};
+  const std::vector<std::pair<const char*, std::vector<Layer>>> frames{
+      {"alone", {base}}, {"under a picture", {base, picture}}, {"under an image", {base, image}}};
+  for (const auto& [name, layers] : frames) {
+    auto drawing = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Cpu);
+    auto exported = gpu_->compositor.composite_yuv(gpu_->context, canvas, layers, YuvConversion::Cpu);
+    ASSERT_TRUE(drawing.has_value() && exported.has_value()) << name;
+    Yuv420Planes converted;
+    converted.width = canvas.width;
+    converted.height = canvas.height;
+    converted.y.resize(std::size_t{canvas.width} * canvas.height);
+    converted.u.resize(std::size_t{canvas.width / 2} * (canvas.height / 2));
+    converted.v.resize(converted.u.size());
+    rgba_rows_to_yuv420p(drawing->bytes.data(), std::size_t{canvas.width} * 4, 0, canvas.height, converted);
+    EXPECT_EQ(exported->y, converted.y) << name;
+    EXPECT_EQ(exported->u, converted.u) << name;
+    EXPECT_EQ(exported->v, converted.v) << name;
+  }
+}
+
 TEST_F(Yuv, AFrameIsWrittenIntoTheMemoryOfAnEarlierOneOnEitherRoute) {
   const CanvasSpec canvas{40, 30, {10, 200, 30}};
   Layer upper = noisy_layer(16, 12, false, 5);
@@ -361,14 +402,16 @@ TEST_F(Yuv, AFrameIsWrittenIntoTheMemoryOfAnEarlierOneOnEitherRoute) {
   }
 }
 
-// A limited-range picture whose sums land halfway between two levels: every
-// chroma pair (u, v) fills a 4×4 block, whose middle 2×2 pixels take it
-// unfiltered; their lumas are those that put green (two of them), red and
-// blue exactly halfway. The other pixels are noise.
-Layer halfway_sums_layer() {
+// A limited-range picture of `matrix` whose sums land halfway between two
+// levels: every chroma pair (u, v) fills a 4×4 block, whose middle 2×2 pixels
+// take it unfiltered; their lumas are those that put green (two of them), red
+// and blue exactly halfway. The other pixels are noise.
+Layer halfway_sums_layer(YuvMatrix matrix) {
   const std::uint32_t w = 1024, h = 1024;
   Layer layer = noisy_layer(w, h, false, 29, 0);
   auto& f = std::get<Yuv420p>(layer.content);
+  f.matrix = matrix;
+  const LimitedChroma k = limited_chroma(matrix);
   // The lumas in 0..255 whose 298 · (y − 16) + rest is a multiple of 256 (x + 1/2 levels after the
   // +128).
   const auto halfway_lumas = [](int rest) {
@@ -387,8 +430,8 @@ Layer halfway_sums_layer() {
           f.v[r * f.v_stride + c] = static_cast<std::uint8_t>(v);
         }
       }
-      std::vector<int> lumas = halfway_lumas(-100 * (u - 128) - 208 * (v - 128));
-      for (int rest : {409 * (v - 128), 516 * (u - 128)}) {
+      std::vector<int> lumas = halfway_lumas(-k.gu * (u - 128) - k.gv * (v - 128));
+      for (int rest : {k.rv * (v - 128), k.bu * (u - 128)}) {
         const std::vector<int> more = halfway_lumas(rest);
         if (!more.empty()) lumas.push_back(more.front());
       }
@@ -403,20 +446,25 @@ Layer halfway_sums_layer() {
 TEST_F(Yuv, CrossfadesOfWholePicturesDrawnOnTheCpuMatchTheShadersLevelForLevel) {
   // On the CPU route a crossfade between two limited-range pictures that
   // cover the canvas is drawn on the CPU; it must give the device's levels
-  // exactly, sums halfway between two levels included.
-  const Layer halfway = halfway_sums_layer();
-  const Layer noise = noisy_layer(1024, 1024, false, 31, 5);
+  // exactly, sums halfway between two levels included, of either matrix on
+  // either side.
   const CanvasSpec canvas{1024, 1024, {10, 20, 30}};
-  for (const float progress : {0.0F, 1.0F / 24.0F, 0.5F, 0.77F, 1.0F}) {
-    for (const bool halfway_first : {true, false}) {
-      const std::vector<Layer> layers{halfway_first ? Layer::transition(halfway, noise, "crossfade", progress)
-                                                    : Layer::transition(noise, halfway, "crossfade", progress)};
-      auto shader = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Gpu);
-      auto cpu = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Cpu);
-      ASSERT_TRUE(shader.has_value() && cpu.has_value());
-      std::size_t differing = 0;
-      for (std::size_t i = 0; i < cpu->bytes.size(); ++i) differing += cpu->bytes[i] != shader->bytes[i];
-      EXPECT_EQ(differing, 0U) << "progress " << progress << ", halfway sums first " << halfway_first;
+  for (const YuvMatrix matrix : {YuvMatrix::Bt709, YuvMatrix::Bt601}) {
+    const Layer halfway = halfway_sums_layer(matrix);
+    Layer noise = noisy_layer(1024, 1024, false, 31, 5);
+    std::get<Yuv420p>(noise.content).matrix = matrix == YuvMatrix::Bt709 ? YuvMatrix::Bt601 : YuvMatrix::Bt709;
+    for (const float progress : {0.0F, 1.0F / 24.0F, 0.5F, 0.77F, 1.0F}) {
+      for (const bool halfway_first : {true, false}) {
+        const std::vector<Layer> layers{halfway_first ? Layer::transition(halfway, noise, "crossfade", progress)
+                                                      : Layer::transition(noise, halfway, "crossfade", progress)};
+        auto shader = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Gpu);
+        auto cpu = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Cpu);
+        ASSERT_TRUE(shader.has_value() && cpu.has_value());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < cpu->bytes.size(); ++i) differing += cpu->bytes[i] != shader->bytes[i];
+        EXPECT_EQ(differing, 0U) << "progress " << progress << ", halfway sums first " << halfway_first
+                                 << ", halfway matrix " << static_cast<int>(matrix);
+      }
     }
   }
 }

@@ -421,7 +421,7 @@ std::expected<void, EncoderError> Exporter::Impl::encode_picture(AVFrame& pictur
   frame->color_range = AVCOL_RANGE_MPEG;
   frame->color_primaries = AVCOL_PRI_BT709;
   frame->color_trc = AVCOL_TRC_BT709;
-  frame->colorspace = AVCOL_SPC_SMPTE170M;
+  frame->colorspace = AVCOL_SPC_BT709;
   frame->pts = static_cast<std::int64_t>(frames_written);
   if (int rc = avcodec_send_frame(video.get(), frame); rc < 0) return std::unexpected(EncoderError::encode(rc));
   ++frames_written;

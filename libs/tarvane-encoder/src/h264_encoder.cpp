@@ -71,13 +71,13 @@ std::expected<OpenedH264Encoder, EncoderError> open_h264_encoder(bool prefer_har
     ctx->width = to_int(params.width);
     ctx->height = to_int(params.height);
     ctx->pix_fmt = candidate.pix_fmt;
-    // The editor's picture: BT.709 primaries and transfer, limited range, in
-    // the BT.601 matrix every YUV conversion of the compositor uses. Said in
-    // the stream, so that players do not guess from the picture size.
+    // The editor's picture: BT.709 primaries, transfer and matrix, limited
+    // range. Said in the stream, so that players do not guess from the
+    // picture size.
     ctx->color_range = AVCOL_RANGE_MPEG;
     ctx->color_primaries = AVCOL_PRI_BT709;
     ctx->color_trc = AVCOL_TRC_BT709;
-    ctx->colorspace = AVCOL_SPC_SMPTE170M;
+    ctx->colorspace = AVCOL_SPC_BT709;
     ctx->framerate = AVRational{params.fps_num, params.fps_den};
     ctx->time_base = AVRational{params.fps_den, params.fps_num};
     const bool x264 = std::string_view(candidate.codec->name) == "libx264";

@@ -238,6 +238,7 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
   auto lease = pool.get_or_open(clip.id, media_ref->media, media->path, **source);
   if (!lease) return std::unexpected(lease.error());
   const bool full_range = lease->decoder.full_range();
+  const decoder::video::YuvMatrix matrix = lease->decoder.matrix();
   // The index adds the stream's start time: tick 0 is the first picture even
   // for files whose timestamps begin above zero. Nothing else adds it again.
   const models::Rational stream_rate{lease->index->time_base.den, lease->index->time_base.num};
@@ -279,6 +280,7 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
       auto frame = unpack_yuv420p(std::move(*packed), target.width, target.height);
       if (!frame) return std::unexpected(frame.error());
       frame->full_range = full_range;
+      frame->matrix = matrix;
       return std::move(*frame);
     }
   }
@@ -327,6 +329,7 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
     frame = picture;
   }
   frame.full_range = full_range;
+  frame.matrix = matrix;
   if (auto packed = pack_yuv420p(frame, frame_cache->spent_buffer())) {
     // A full writer queue or a stopped writer only costs a later decode.
     (void)frame_cache->put(cache_key, ts, std::move(*packed));
@@ -385,10 +388,18 @@ EngineResult<std::optional<Layer>> resolve_clip_layer(LayerContext& ctx, const m
       } else {
         auto planes = frame_to_yuv_planes(std::move(*frame));
         if (!planes) return std::unexpected(planes.error());
-        layer.content =
-            compositor::Yuv420p{std::move(planes->y), std::move(planes->u), std::move(planes->v),
-                                planes->width,        planes->height,       planes->y_stride,
-                                planes->u_stride,     planes->v_stride,     planes->full_range};
+        layer.content = compositor::Yuv420p{
+            std::move(planes->y),
+            std::move(planes->u),
+            std::move(planes->v),
+            planes->width,
+            planes->height,
+            planes->y_stride,
+            planes->u_stride,
+            planes->v_stride,
+            planes->full_range,
+            planes->matrix == decoder::video::YuvMatrix::Bt709 ? compositor::YuvMatrix::Bt709
+                                                               : compositor::YuvMatrix::Bt601};
       }
     }
     fit = fit_scale(cw, ch, W, H);

@@ -41,12 +41,13 @@ bool transform_animated(const models::Project& project) {
   return false;
 }
 
-// The picture of a layer list that is one limited-range video picture
-// covering the canvas: compositing would only turn it into RGB and back.
+// The picture of a layer list that is one video picture covering the canvas
+// whose samples are already the export's YUV: compositing would only turn it
+// into RGB and back. Pictures of another matrix or range are converted.
 compositor::Yuv420p* whole_canvas_picture(std::vector<Layer>& layers, const compositor::CanvasSpec& canvas) {
   if (layers.size() != 1) return nullptr;
   const auto* picture = compositor::covering_picture(layers.front(), canvas.width, canvas.height);
-  if (picture == nullptr || picture->full_range) return nullptr;
+  if (picture == nullptr || !compositor::in_export_yuv(*picture)) return nullptr;
   return &std::get<compositor::Yuv420p>(layers.front().content);
 }
 
@@ -158,12 +159,9 @@ Yuv420Planes background_planes(const compositor::CanvasSpec& canvas) {
   planes.width = canvas.width;
   planes.height = canvas.height;
   const std::size_t chroma = static_cast<std::size_t>(canvas.width / 2) * (canvas.height / 2);
-  planes.y.assign(static_cast<std::size_t>(canvas.width) * canvas.height,
-                  static_cast<std::uint8_t>(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16));
-  planes.u.assign(chroma,
-                  static_cast<std::uint8_t>(((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128));
-  planes.v.assign(chroma,
-                  static_cast<std::uint8_t>(((112 * r - 94 * g - 18 * b + 128) >> 8) + 128));
+  planes.y.assign(static_cast<std::size_t>(canvas.width) * canvas.height, compositor::export_luma(r, g, b));
+  planes.u.assign(chroma, compositor::export_cb(r, g, b));
+  planes.v.assign(chroma, compositor::export_cr(r, g, b));
   return planes;
 }
 

@@ -54,8 +54,8 @@ struct ExportClock {
 
 using SharedPlanes = std::shared_ptr<const compositor::Yuv420Planes>;
 
-// A frame of the plain background: its colour in BT.601 limited range,
-// in integers (>> rounds towards minus infinity for negative sums).
+// A frame of the plain background: its colour in the export's YUV, as the
+// compositor converts it.
 [[nodiscard]] compositor::Yuv420Planes background_planes(const compositor::CanvasSpec& canvas);
 
 // What an export composites with: a device, its compositor and where the

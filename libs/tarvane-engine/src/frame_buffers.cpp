@@ -129,6 +129,7 @@ EngineResult<DecodedFrame> copy_frame(const DecodedFrame& frame, DecodedFrame sp
   out.width = frame.width;
   out.height = frame.height;
   out.full_range = frame.full_range;
+  out.matrix = frame.matrix;
   out.format = frame.format;
   out.planes.resize(frame.planes.size());
   if (frame.format != FrameFormat::Yuv420p) {
@@ -214,6 +215,7 @@ EngineResult<YuvPlanes> to_yuv_planes(const DecodedFrame& frame, DecodedFrame* o
       out.u_stride = static_cast<std::uint32_t>(frame.planes[1].stride);
       out.v_stride = static_cast<std::uint32_t>(frame.planes[2].stride);
       out.full_range = frame.full_range;
+      out.matrix = frame.matrix;
       return out;
     }
     case FrameFormat::Nv12: {
@@ -232,6 +234,7 @@ EngineResult<YuvPlanes> to_yuv_planes(const DecodedFrame& frame, DecodedFrame* o
       out.u_stride = (frame.width + 1) / 2;
       out.v_stride = (frame.width + 1) / 2;
       out.full_range = frame.full_range;
+      out.matrix = frame.matrix;
       return out;
     }
   }
@@ -262,6 +265,14 @@ EngineResult<RgbaImage> yuv420p_to_rgba(const DecodedFrame& frame) {
   const std::uint8_t* up = frame.planes[1].data.data();
   const std::uint8_t* vp = frame.planes[2].data.data();
   std::uint8_t* dst = out.bytes.data();
+  // Chroma terms in 1/256 (R = c + rv V, G = c - gu U - gv V, B = c + bu U):
+  // BT.709 from Kr = 0.2126, Kb = 0.0722, BT.601 from Kr = 0.299, Kb = 0.114.
+  struct Terms {
+    std::int32_t rv, gu, gv, bu;
+  };
+  const bool bt709 = frame.matrix == decoder::video::YuvMatrix::Bt709;
+  const Terms k = frame.full_range ? (bt709 ? Terms{403, 48, 120, 475} : Terms{359, 88, 183, 454})
+                                   : (bt709 ? Terms{459, 55, 136, 541} : Terms{409, 100, 208, 516});
   for (std::uint64_t y = 0; y < h; ++y) {
     const std::uint8_t* yrow = yp + y * ys;
     const std::uint8_t* urow = up + (y / 2) * us;
@@ -270,23 +281,10 @@ EngineResult<RgbaImage> yuv420p_to_rgba(const DecodedFrame& frame) {
       const std::int32_t Y = yrow[x];
       const std::int32_t U = static_cast<std::int32_t>(urow[x / 2]) - 128;
       const std::int32_t V = static_cast<std::int32_t>(vrow[x / 2]) - 128;
-      std::int32_t r = 0;
-      std::int32_t g = 0;
-      std::int32_t b = 0;
-      if (frame.full_range) {
-        const std::int32_t c = 256 * Y + 128;
-        r = c + 359 * V;
-        g = c - 88 * U - 183 * V;
-        b = c + 454 * U;
-      } else {
-        const std::int32_t c = 298 * Y - 4640;
-        r = c + 409 * V;
-        g = c - 100 * U - 208 * V;
-        b = c + 516 * U;
-      }
-      dst[0] = clamp_channel(r);
-      dst[1] = clamp_channel(g);
-      dst[2] = clamp_channel(b);
+      const std::int32_t c = frame.full_range ? 256 * Y + 128 : 298 * Y - 4640;
+      dst[0] = clamp_channel(c + k.rv * V);
+      dst[1] = clamp_channel(c - k.gu * U - k.gv * V);
+      dst[2] = clamp_channel(c + k.bu * U);
       dst[3] = 255;
       dst += 4;
     }
@@ -320,6 +318,7 @@ EngineResult<RgbaImage> frame_to_rgba(const DecodedFrame& frame) {
       yuv.height = frame.height;
       yuv.pts = frame.pts;
       yuv.full_range = frame.full_range;
+      yuv.matrix = frame.matrix;
       yuv.format = FrameFormat::Yuv420p;
       yuv.planes.resize(3);
       yuv.planes[0] = frame.planes[0];

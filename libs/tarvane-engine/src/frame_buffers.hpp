@@ -39,6 +39,7 @@ struct YuvPlanes {
   std::uint32_t u_stride = 0;
   std::uint32_t v_stride = 0;
   bool full_range = false;  // true: 0..255 samples; false: 16..235 luma
+  decoder::video::YuvMatrix matrix = decoder::video::YuvMatrix::Bt709;
 };
 
 // width × height RGBA8 pixels, straight alpha, rows top first without padding.
@@ -62,8 +63,8 @@ struct ChromaPlanes {
                                                        Yuv420pBuffer spent = {});
 
 // Rebuilds a frame of `width` × `height` from packed bytes: format Yuv420p,
-// three planes with strides w, ⌈w/2⌉, ⌈w/2⌉, pts 0, full_range false (the caller
-// sets the decoder's flag). Error: "packed YUV is {} bytes, expected {}".
+// three planes with strides w, ⌈w/2⌉, ⌈w/2⌉, pts 0, full_range false and BT.709
+// (the caller sets the decoder's range and matrix). Error: "packed YUV is {} bytes, expected {}".
 [[nodiscard]] EngineResult<DecodedFrame> unpack_yuv420p(std::span<const std::uint8_t> packed,
                                                         std::uint32_t width, std::uint32_t height);
 // The same from a buffer the frame may take: its luma plane keeps the buffer.
@@ -85,12 +86,12 @@ struct ChromaPlanes {
 [[nodiscard]] EngineResult<YuvPlanes> frame_to_yuv_planes(DecodedFrame&& frame);
 
 // RGBA on the CPU for the legacy path: RGBA frames are copied row by row,
-// YUV 4:2:0 and NV12 converted with BT.601. Errors: "RGBA frame has no plane",
+// YUV 4:2:0 and NV12 converted with the frame's own matrix. Errors: "RGBA frame has no plane",
 // "RGBA plane row out of bounds", the errors of `split_nv12_chroma` and
 // `yuv420p_to_rgba`.
 [[nodiscard]] EngineResult<RgbaImage> frame_to_rgba(const DecodedFrame& frame);
 
-// BT.601 in integer form, limited or full range by the frame's flag; alpha 255.
+// The frame's matrix in integer form, limited or full range by its flag; alpha 255.
 // Chroma is shared by each 2 × 2 block (an odd last column or row uses the
 // chroma of its block). Errors: "YUV420P frame missing planes", "YUV420P plane
 // row out of bounds".

@@ -15,6 +15,7 @@
 #include "export_audio.hpp"
 #include "export_frames.hpp"
 #include "media_fixture.hpp"
+#include "tarvane/decoder/video/thumbnail.hpp"
 #include "tarvane/support/log.hpp"
 // The decoder's tests make the turned phone-video fixture; so do these.
 #include "../../tarvane-decoder/tests/video/track_matrix.hpp"
@@ -501,7 +502,7 @@ TEST_F(ExportTest, HdrClipsAreShownAndExportedAsTheirSdrPicture) {
   ASSERT_TRUE(stats.has_value()) << stats.error().message();
   EXPECT_EQ(probe_field(out, "v", "color_primaries"), "bt709");
   EXPECT_EQ(probe_field(out, "v", "color_transfer"), "bt709");
-  EXPECT_EQ(probe_field(out, "v", "color_space"), "smpte170m");
+  EXPECT_EQ(probe_field(out, "v", "color_space"), "bt709");
   EXPECT_EQ(probe_field(out, "v", "color_range"), "tv");
   for (std::size_t q = 0; q < 4; ++q) {
     const auto [x, y] = centres[q];
@@ -513,6 +514,154 @@ TEST_F(ExportTest, HdrClipsAreShownAndExportedAsTheirSdrPicture) {
             << transfers[k] << " exported quadrant " << q << " channel " << c;
       }
     }
+  }
+}
+
+// A file's first picture as ffmpeg turns it into RGB (its own tags, or the
+// matrix `read_as` names), with swscale's exact rounding: width × height × 3.
+std::vector<std::uint8_t> ffmpeg_rgb(const std::filesystem::path& file, std::uint32_t width, std::uint32_t height,
+                                     const std::filesystem::path& dir, int frame = 0,
+                                     const std::string& read_as = "auto") {
+  const auto raw = dir / "picture.rgb";
+  EXPECT_TRUE(run("ffmpeg -nostdin -y -v error -i " + quoted(file) + " -map 0:v:0 -vf 'select=eq(n\\," +
+                  std::to_string(frame) + "),scale=flags=accurate_rnd+full_chroma_int:in_color_matrix=" + read_as +
+                  ",format=rgb24' -frames:v 1 -f rawvideo -pix_fmt rgb24 " + quoted(raw)));
+  std::ifstream in(raw, std::ios::binary);
+  std::vector<std::uint8_t> rgb(std::size_t{width} * height * 3);
+  in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+  EXPECT_EQ(in.gcount(), static_cast<std::streamsize>(rgb.size())) << file;
+  return rgb;
+}
+
+// Four flat quadrants of saturated colours, where BT.601 and BT.709 tell
+// apart by 20 levels and more: red, green, blue and magenta, made into
+// YUV 4:2:0 with `matrix` ("bt709" or "bt601") and stored losslessly with
+// `tags` (ffmpeg's colour options; none leaves the file untagged). A quarter
+// of a second at 24 fps.
+std::filesystem::path make_quadrants(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height,
+                                     const std::string& matrix, const std::string& tags) {
+  EXPECT_TRUE(run("ffmpeg -nostdin -y -v error -f lavfi -i 'color=c=gray:s=" + std::to_string(width) + "x" +
+                  std::to_string(height) +
+                  ":r=24:d=0.25,"
+                  "drawbox=x=0:y=0:w=iw/2:h=ih/2:color=0xF01818:t=fill,"
+                  "drawbox=x=iw/2:y=0:w=iw/2:h=ih/2:color=0x18E018:t=fill,"
+                  "drawbox=x=0:y=ih/2:w=iw/2:h=ih/2:color=0x1818F0:t=fill,"
+                  "drawbox=x=iw/2:y=ih/2:w=iw/2:h=ih/2:color=0xF018F0:t=fill,format=gbrp' -vf scale=out_color_matrix=" +
+                  matrix + ":out_range=tv,format=yuv420p -c:v libx264 -preset ultrafast -qp 0 " + tags + " " +
+                  quoted(path)));
+  return path;
+}
+
+// The RGB at the centres of the quadrants of a width × height picture.
+std::array<std::array<int, 3>, 4> quadrant_centres(const std::vector<std::uint8_t>& rgb, std::uint32_t width,
+                                                   std::uint32_t height) {
+  std::array<std::array<int, 3>, 4> centres{};
+  for (std::size_t q = 0; q < 4; ++q) {
+    const std::size_t x = width / 4 + (q % 2) * width / 2;
+    const std::size_t y = height / 4 + (q / 2) * height / 2;
+    for (std::size_t c = 0; c < 3; ++c) centres[q][c] = rgb[(y * width + x) * 3 + c];
+  }
+  return centres;
+}
+
+// A source of each kind is read with its own matrix in the tile, the
+// preview and the export, and the export is BT.709 and says so. The HD
+// source without tags is BT.709 by its size; only it and the tagged HD one
+// are the export's YUV already.
+TEST_F(ExportTest, EverySourceIsReadWithItsOwnMatrixAndTheExportIsBt709) {
+  struct Source {
+    std::string name;
+    std::uint32_t width, height;
+    std::string matrix;  // the samples' matrix
+    std::string tags;    // what the file says of it
+  };
+  const std::vector<Source> sources{
+      {"hd709.mp4", 1280, 720, "bt709", "-colorspace bt709 -color_primaries bt709 -color_trc bt709"},
+      {"sd601.mp4", 640, 480, "bt601", "-colorspace smpte170m -color_primaries smpte170m -color_trc smpte170m"},
+      {"hd_untagged.mp4", 1280, 720, "bt709", ""},
+  };
+  const auto video = add_track(TrackKind::Video);
+  // The RGB of each source's quadrant centres, as ffmpeg reads the file.
+  std::vector<std::array<std::array<int, 3>, 4>> wanted;
+  for (std::size_t k = 0; k < sources.size(); ++k) {
+    const Source& s = sources[k];
+    const auto path = make_quadrants(dir_ / s.name, s.width, s.height, s.matrix, s.tags);
+    const auto centres = quadrant_centres(
+        ffmpeg_rgb(path, s.width, s.height, dir_, 0, s.tags.empty() ? s.matrix : "auto"), s.width, s.height);
+    wanted.push_back(centres);
+    add_clip(video, import(path), static_cast<std::int64_t>(6 * k), 6);
+
+    // The tile, a quarter of the size.
+    auto tile = decoder::video::decode_thumbnail(path, s.width / 4, s.height / 4);
+    ASSERT_TRUE(tile.has_value()) << tile.error().message();
+    for (std::size_t q = 0; q < 4; ++q) {
+      const std::size_t x = tile->width / 4 + (q % 2) * tile->width / 2;
+      const std::size_t y = tile->height / 4 + (q / 2) * tile->height / 2;
+      for (std::size_t c = 0; c < 3; ++c) {
+        EXPECT_NEAR(tile->pixels[(y * tile->width + x) * 4 + c], centres[q][c], 4)
+            << s.name << " tile quadrant " << q << " channel " << c;
+      }
+    }
+  }
+  // Where each source's quadrant centres land on the 1280 × 720 canvas: the
+  // SD picture is fitted to its height, 160 pixels in from each side.
+  const auto on_canvas = [&](std::size_t k, std::size_t q) {
+    const Source& s = sources[k];
+    const double scale = std::min(1280.0 / s.width, 720.0 / s.height);
+    const double left = (1280.0 - s.width * scale) / 2;
+    const double top = (720.0 - s.height * scale) / 2;
+    return std::pair{left + (s.width / 4.0 + static_cast<double>(q % 2) * s.width / 2.0) * scale,
+                     top + (s.height / 4.0 + static_cast<double>(q / 2) * s.height / 2.0) * scale};
+  };
+
+  for (std::size_t k = 0; k < sources.size(); ++k) {
+    auto shown = engine->render_preview_frame(t(static_cast<std::int64_t>(6 * k + 2)));
+    ASSERT_TRUE(shown.has_value()) << shown.error().message();
+    const double scale = shown->width / 1280.0;
+    for (std::size_t q = 0; q < 4; ++q) {
+      const auto [x, y] = on_canvas(k, q);
+      const auto px = static_cast<std::size_t>(x * scale);
+      const auto py = static_cast<std::size_t>(y * scale);
+      for (std::size_t c = 0; c < 3; ++c) {
+        EXPECT_NEAR(shown->rgba[(py * shown->width + px) * 4 + c], wanted[k][q][c], 4)
+            << sources[k].name << " preview quadrant " << q << " channel " << c;
+      }
+    }
+  }
+
+  const auto out = dir_ / "bt709.mp4";
+  auto stats = export_to(out);
+  ASSERT_TRUE(stats.has_value()) << stats.error().message();
+  EXPECT_EQ(probe_field(out, "v", "color_primaries"), "bt709");
+  EXPECT_EQ(probe_field(out, "v", "color_transfer"), "bt709");
+  EXPECT_EQ(probe_field(out, "v", "color_space"), "bt709");
+  EXPECT_EQ(probe_field(out, "v", "color_range"), "tv");
+  for (std::size_t k = 0; k < sources.size(); ++k) {
+    const auto rgb = ffmpeg_rgb(out, 1280, 720, dir_, static_cast<int>(6 * k + 3));
+    for (std::size_t q = 0; q < 4; ++q) {
+      const auto [x, y] = on_canvas(k, q);
+      const std::size_t at = (static_cast<std::size_t>(y) * 1280 + static_cast<std::size_t>(x)) * 3;
+      for (std::size_t c = 0; c < 3; ++c) {
+        EXPECT_NEAR(rgb[at + c], wanted[k][q][c], 5)
+            << sources[k].name << " exported quadrant " << q << " channel " << c;
+      }
+    }
+  }
+}
+
+// A BT.601 picture that covers the canvas alone is converted into the
+// export's BT.709, not passed through as it is under the BT.709 tag.
+TEST_F(ExportTest, ABt601PictureCoveringTheCanvasIsConvertedForTheExport) {
+  const auto path = make_quadrants(dir_ / "sd.mp4", 320, 240, "bt601", "-colorspace smpte170m");
+  const auto wanted = quadrant_centres(ffmpeg_rgb(path, 320, 240, dir_), 320, 240);
+  add_clip(add_track(TrackKind::Video), import(path), 0, 6);
+  const auto out = dir_ / "sd709.mp4";
+  auto stats = export_to(out);
+  ASSERT_TRUE(stats.has_value()) << stats.error().message();
+  EXPECT_EQ(probe_field(out, "v", "color_space"), "bt709");
+  const auto got = quadrant_centres(ffmpeg_rgb(out, 320, 240, dir_, 3), 320, 240);
+  for (std::size_t q = 0; q < 4; ++q) {
+    for (std::size_t c = 0; c < 3; ++c) EXPECT_NEAR(got[q][c], wanted[q][c], 5) << "quadrant " << q << " channel " << c;
   }
 }
 
@@ -709,7 +858,7 @@ TEST_F(ExportTest, CutsOfOneFileDecodeOnWhereTheyContinueAndSeekOnlyWhereTheyJum
   const auto pattern = dir_ / "pattern.mp4";
   ASSERT_TRUE(
       run("ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=s=160x90:r=24:d=3 -c:v libx264 "
-          "-preset veryfast -bf 3 -g 24 -x264-params scenecut=0 -pix_fmt yuv420p " +
+          "-preset veryfast -bf 3 -g 24 -x264-params scenecut=0 -pix_fmt yuv420p -colorspace bt709 " +
           quoted(pattern)));
   const auto media = import(pattern);
   const auto video = add_track(TrackKind::Video);
@@ -761,10 +910,11 @@ TEST_F(ExportTest, CutsOfOneFileDecodeOnWhereTheyContinueAndSeekOnlyWhereTheyJum
 }
 
 TEST_F(ExportTest, WholeVideoPicturesExportWithoutADevice) {
-  // Cuts of video and a gap need no compositing, so the export's own job
-  // opens no device for them: with no Vulkan driver to load they still
-  // export. A title needs one, and the export names what is missing.
-  const auto media = import(make_clip(dir_, "red.mp4", "red", 1));
+  // Cuts of video in the export's own YUV (BT.709, limited range) and a gap
+  // need no compositing, so the export's own job opens no device for them:
+  // with no Vulkan driver to load they still export. A title needs one, and
+  // the export names what is missing.
+  const auto media = import(make_clip(dir_, "red.mp4", "red", 1, "anull", "-colorspace bt709"));
   const auto video = add_track(TrackKind::Video);
   add_clip(video, media, 0, 12);
   add_clip(video, media, 18, 6, 12);

@@ -303,28 +303,39 @@ TEST(FrameBuffers, RgbaFramesOnlyOnTheLegacyPath) {
   EXPECT_EQ(preview_text(frame_to_rgba(negative).error()), "preview: RGBA plane row out of bounds");
 }
 
-TEST(FrameBuffers, Bt601Conversion) {
+TEST(FrameBuffers, ConversionUsesTheFramesOwnMatrixAndRange) {
+  using decoder::video::YuvMatrix;
   struct Case {
     std::uint8_t y, u, v;
     bool full;
+    YuvMatrix matrix;
     std::array<std::uint8_t, 4> rgba;
   };
   const Case cases[] = {
-      {16, 128, 128, false, {0, 0, 0, 255}},
-      {235, 128, 128, false, {255, 255, 255, 255}},
-      {0, 128, 128, false, {0, 0, 0, 255}},
-      {255, 128, 128, true, {255, 255, 255, 255}},
-      {0, 128, 128, true, {0, 0, 0, 255}},
-      // Pure red in limited range: Y 81, U 90, V 240.
-      {81, 90, 240, false, {255, 0, 0, 255}},
-      {128, 128, 128, true, {128, 128, 128, 255}},
+      {16, 128, 128, false, YuvMatrix::Bt709, {0, 0, 0, 255}},
+      {235, 128, 128, false, YuvMatrix::Bt709, {255, 255, 255, 255}},
+      {0, 128, 128, false, YuvMatrix::Bt601, {0, 0, 0, 255}},
+      {255, 128, 128, true, YuvMatrix::Bt709, {255, 255, 255, 255}},
+      {0, 128, 128, true, YuvMatrix::Bt601, {0, 0, 0, 255}},
+      // Pure red in limited range: Y 81, U 90, V 240 in BT.601; Y 63, U 102, V 240 in BT.709.
+      {81, 90, 240, false, YuvMatrix::Bt601, {255, 0, 0, 255}},
+      {63, 102, 240, false, YuvMatrix::Bt709, {255, 0, 0, 255}},
+      // Red of one matrix read with the other: orange-red, and a darker red.
+      {81, 90, 240, false, YuvMatrix::Bt709, {255, 24, 0, 255}},
+      {63, 102, 240, false, YuvMatrix::Bt601, {234, 0, 3, 255}},
+      // Full range: R = Y + 1.402 V ... in BT.601, R = Y + 1.5748 V ... in BT.709.
+      {100, 140, 110, true, YuvMatrix::Bt601, {75, 109, 121, 255}},
+      {100, 140, 110, true, YuvMatrix::Bt709, {72, 106, 122, 255}},
+      {128, 128, 128, true, YuvMatrix::Bt709, {128, 128, 128, 255}},
   };
   for (const auto& c : cases) {
-    auto rgba = frame_to_rgba(flat_yuv(c.y, c.u, c.v, c.full));
+    DecodedFrame frame = flat_yuv(c.y, c.u, c.v, c.full);
+    frame.matrix = c.matrix;
+    auto rgba = frame_to_rgba(frame);
     ASSERT_TRUE(rgba.has_value());
     ASSERT_EQ(rgba->bytes.size(), 16U);
     for (int i = 0; i < 4; ++i) {
-      EXPECT_NEAR(rgba->bytes[i], c.rgba[i], c.y == 81 ? 1 : 0) << int{c.y} << " channel " << i;
+      EXPECT_NEAR(rgba->bytes[i], c.rgba[i], 1) << int{c.y} << " matrix " << int(c.matrix) << " channel " << i;
     }
   }
 }

@@ -1,5 +1,7 @@
 #include "video/frame_convert.hpp"
 
+#include "video/yuv_matrix.hpp"
+
 #include <fmt/format.h>
 
 #include <cstdlib>
@@ -44,7 +46,10 @@ std::expected<VideoFrame, DecoderError> convert_to_yuv420p(const AVFrame& frame,
   out.planes = std::move(spent.planes);
   out.planes.resize(3);
   out.format = FrameLayout::Yuv420p;
-  out.full_range = false;
+  // The samples keep their matrix, and their range but for the JPEG
+  // formats', which swscale brings into limited range.
+  out.full_range = full_range(frame) && !is_jpeg_format(frame.format);
+  out.matrix = yuv_matrix(frame);
   out.pts = *pts;
   out.width = static_cast<std::uint32_t>(frame.width);
   out.height = static_cast<std::uint32_t>(frame.height);
@@ -75,7 +80,6 @@ std::expected<VideoFrame, DecoderError> from_av_frame(const AVFrame& frame, Vide
     case AV_PIX_FMT_YUV420P:
     case AV_PIX_FMT_YUVJ420P:
       out.format = FrameLayout::Yuv420p;
-      out.full_range = frame.format == AV_PIX_FMT_YUVJ420P;
       plane_count = 3;
       break;
     case AV_PIX_FMT_NV12:
@@ -104,6 +108,8 @@ std::expected<VideoFrame, DecoderError> from_av_frame(const AVFrame& frame, Vide
   }
   const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
   const int height = frame.height;
+  out.full_range = full_range(frame);
+  out.matrix = yuv_matrix(frame);
   out.pts = *pts;
   out.width = static_cast<std::uint32_t>(frame.width);
   out.height = static_cast<std::uint32_t>(height);

@@ -38,6 +38,7 @@ VideoFrame orient_frame(const VideoFrame& frame, probe::Orientation orientation)
   VideoFrame out;
   out.pts = frame.pts;
   out.full_range = frame.full_range;
+  out.matrix = frame.matrix;
   out.format = frame.format;
   out.width = orientation.shown_width(frame.width, frame.height);
   out.height = orientation.shown_height(frame.width, frame.height);

@@ -57,6 +57,7 @@ std::expected<VideoFrame, DecoderError> scale_yuv420p(const VideoFrame& frame, s
   VideoFrame out;
   out.pts = frame.pts;
   out.full_range = frame.full_range;
+  out.matrix = frame.matrix;
   out.width = width;
   out.height = height;
   out.format = FrameLayout::Yuv420p;

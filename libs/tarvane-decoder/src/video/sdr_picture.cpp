@@ -92,10 +92,10 @@ std::expected<void, DecoderError> SdrConverter::build(const Key& key) {
     return std::unexpected(DecoderError::decode(rc));
   }
   // Linear light with SDR white at 203 nits and BT.709 primaries, then the
-  // BT.709 transfer, in the compositor's YUV.
+  // BT.709 transfer and matrix in limited range: the editor's own YUV.
   const std::string chain = fmt::format(
       "zscale=tin={}:pin={}:min={}:rin={}:t=linear:npl=203:p=709,format=gbrpf32le,"
-      "zscale=tin=linear:pin=709:min=gbr:t=709:m=470bg:r=limited,format=yuv420p",
+      "zscale=tin=linear:pin=709:min=gbr:t=709:m=709:r=limited,format=yuv420p",
       transfer_name(key.transfer), primaries_name(key.primaries), matrix_name(key.matrix),
       key.range == AVCOL_RANGE_JPEG ? "full" : "limited");
   InOutPtr outputs(avfilter_inout_alloc());
@@ -142,6 +142,10 @@ std::expected<FramePtr, DecoderError> SdrConverter::convert(const AVFrame& frame
     release();
     return std::unexpected(DecoderError::decode(rc));
   }
+  out->colorspace = AVCOL_SPC_BT709;
+  out->color_primaries = AVCOL_PRI_BT709;
+  out->color_trc = AVCOL_TRC_BT709;
+  out->color_range = AVCOL_RANGE_MPEG;
   out->pts = frame.pts;
   out->pkt_dts = frame.pkt_dts;
   out->best_effort_timestamp = frame.best_effort_timestamp;

@@ -3,9 +3,8 @@
 // default) brought into the editor's SDR picture, so that they look beside SDR
 // clips as they do on the phone's own SDR view: linear light with SDR white at
 // 203 nits, BT.709 primaries and transfer, highlights above SDR white clipped.
-// The result is 8-bit YUV 4:2:0 in limited range with the BT.601 matrix the
-// compositor reads every YUV picture with. libavfilter's zscale (zimg) does
-// the conversion.
+// The result is 8-bit YUV 4:2:0 in limited range with the BT.709 matrix, and
+// says so. libavfilter's zscale (zimg) does the conversion.
 
 #include <expected>
 

@@ -9,6 +9,7 @@
 #include "video/orient.hpp"
 #include "video/picture_reader.hpp"
 #include "video/sdr_picture.hpp"
+#include "video/yuv_matrix.hpp"
 
 namespace tarvane::decoder::video {
 
@@ -61,6 +62,7 @@ std::expected<RgbaImage, DecoderError> fit_to_rgba(const AVFrame& frame, std::ui
                      static_cast<int>(out_width), static_cast<int>(out_height), AV_PIX_FMT_RGBA,
                      SWS_AREA, nullptr, nullptr, nullptr));
   if (!sws) return std::unexpected(DecoderError::decode(AVERROR(EINVAL)));
+  detail::read_with_own_matrix(*sws, frame);
   detail::FramePtr scaled(av_frame_alloc());
   if (!scaled) return std::unexpected(DecoderError::decode(AVERROR(ENOMEM)));
   scaled->format = AV_PIX_FMT_RGBA;

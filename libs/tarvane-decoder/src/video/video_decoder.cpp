@@ -14,6 +14,7 @@ extern "C" {
 #include "video/media_input.hpp"
 #include "video/orient.hpp"
 #include "video/sdr_picture.hpp"
+#include "video/yuv_matrix.hpp"
 
 namespace tarvane::decoder::video {
 
@@ -44,7 +45,9 @@ struct VideoDecoder::State {
   HwAccel accel = HwAccel::Off;
   int threads = 0;  // as asked for when the codec was opened
   FrameLayout native_layout = FrameLayout::Yuv420p;
+  // The range and matrix of the pictures handed out.
   bool full_range = false;
+  YuvMatrix matrix = YuvMatrix::Bt709;
   std::uint32_t width = 0;  // as shown
   std::uint32_t height = 0;
   probe::Orientation orientation;  // from the stream's display matrix
@@ -234,7 +237,13 @@ std::expected<VideoDecoder, DecoderError> VideoDecoder::open_with(const std::fil
   state->width = state->orientation.shown_width(coded_width, coded_height);
   state->height = state->orientation.shown_height(coded_width, coded_height);
   state->native_layout = settle_layout(state->codec->pix_fmt, state->accel != HwAccel::Off);
-  state->full_range = state->codec->pix_fmt == AV_PIX_FMT_YUVJ420P;
+  // As the pictures will say: HDR ones are tone-mapped into limited-range
+  // BT.709, the JPEG formats but 4:2:0 converted into limited range.
+  const AVCodecContext& codec = *state->codec;
+  const bool hdr = codec.color_trc == AVCOL_TRC_SMPTE2084 || codec.color_trc == AVCOL_TRC_ARIB_STD_B67;
+  state->full_range = !hdr && detail::full_range(codec.pix_fmt, codec.color_range) &&
+                      (codec.pix_fmt == AV_PIX_FMT_YUVJ420P || !detail::is_jpeg_format(codec.pix_fmt));
+  state->matrix = hdr ? YuvMatrix::Bt709 : detail::yuv_matrix(codec.colorspace, codec.width, codec.height);
 
   if (index_cache != nullptr) {
     auto index = index_cache->get(path);
@@ -567,6 +576,7 @@ Rational VideoDecoder::frame_rate() const { return state_->frame_rate; }
 std::uint32_t VideoDecoder::width() const { return state_->width; }
 std::uint32_t VideoDecoder::height() const { return state_->height; }
 bool VideoDecoder::full_range() const { return state_->full_range; }
+YuvMatrix VideoDecoder::matrix() const { return state_->matrix; }
 FrameLayout VideoDecoder::native_layout() const { return state_->native_layout; }
 HwAccel VideoDecoder::hw_accel() const { return state_->accel; }
 const KeyframeIndex& VideoDecoder::keyframe_index() const { return *state_->index; }

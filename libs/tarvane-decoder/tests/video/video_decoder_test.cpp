@@ -337,17 +337,24 @@ TEST(VideoDecoder, TruncatedStreamEndsWithoutError) {
   EXPECT_FALSE(beyond->has_value());
 }
 
-TEST(VideoDecoder, OtherPixelFormatsAndRanges) {
+TEST(VideoDecoder, OtherPixelFormatsRangesAndMatrices) {
   struct Case {
     const char* file;
     FrameLayout layout;
     std::size_t planes;
     bool full_range;
+    YuvMatrix matrix;  // of YUV pictures
+    std::uint32_t width = 64;
+    std::uint32_t height = 48;
   };
   const Case cases[] = {
-      {"yuv422.mkv", FrameLayout::Yuv420p, 3, false},  // converted to 4:2:0
-      {"rgba.mkv", FrameLayout::Rgba, 1, false},
-      {"mjpeg.mov", FrameLayout::Yuv420p, 3, true},
+      {"yuv422.mkv", FrameLayout::Yuv420p, 3, false, YuvMatrix::Bt601},  // converted to 4:2:0; untagged SD
+      {"rgba.mkv", FrameLayout::Rgba, 1, false, YuvMatrix::Bt709},
+      {"mjpeg.mov", FrameLayout::Yuv420p, 3, true, YuvMatrix::Bt601},
+      {"bt709.mkv", FrameLayout::Yuv420p, 3, false, YuvMatrix::Bt709},
+      {"hd.mkv", FrameLayout::Yuv420p, 3, false, YuvMatrix::Bt709, 1280, 720},  // untagged HD
+      {"full10.mkv", FrameLayout::Yuv420p, 3, true, YuvMatrix::Bt709},          // converted, range kept
+      {"pq.mp4", FrameLayout::Yuv420p, 3, false, YuvMatrix::Bt709},             // tone-mapped
   };
   for (const Case& c : cases) {
     auto decoder = VideoDecoder::open(media(c.file), HwAccel::Software);
@@ -359,8 +366,12 @@ TEST(VideoDecoder, OtherPixelFormatsAndRanges) {
     EXPECT_EQ(f.planes.size(), c.planes) << c.file;
     EXPECT_EQ(f.full_range, c.full_range) << c.file;
     EXPECT_EQ(decoder->full_range(), c.full_range) << c.file;
-    EXPECT_EQ(f.width, 64u);
-    EXPECT_EQ(f.height, 48u);
+    if (c.layout != FrameLayout::Rgba) {
+      EXPECT_EQ(f.matrix, c.matrix) << c.file;
+      EXPECT_EQ(decoder->matrix(), c.matrix) << c.file;
+    }
+    EXPECT_EQ(f.width, c.width) << c.file;
+    EXPECT_EQ(f.height, c.height) << c.file;
     for (std::size_t p = 0; p < f.planes.size(); ++p) {
       const std::size_t rows = p == 0 ? f.height : f.height / 2;
       EXPECT_EQ(f.planes[p].data.size(), static_cast<std::size_t>(f.planes[p].stride) * rows);

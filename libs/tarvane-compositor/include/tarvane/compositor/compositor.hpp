@@ -59,8 +59,8 @@ enum class YuvConversion : std::uint8_t {
   // level for level as that device draws it; the finished canvas is read
   // back as RGBA and converted by the integer converter of
   // `legacy_rgba_to_yuv420p`, but for the rows that no layer above a
-  // limited-range picture covering the canvas reaches, which are that
-  // picture's own samples (as in a frame of the picture alone). On a device
+  // picture in the export's YUV (`in_export_yuv`) covering the canvas
+  // reaches, which are that picture's own samples (as in a frame of the picture alone). On a device
   // that is itself a CPU this is several times cheaper. Agrees with the Gpu
   // route within one level where the picture's colours are in the RGB range.
   Cpu,
@@ -97,7 +97,7 @@ class Compositor {
       const gpu::GpuContext& context, const CanvasSpec& canvas, std::span<const Layer> layers,
       YuvConversion route, std::vector<std::uint8_t> reuse = {});
 
-  // The export route: the same frame converted to limited-range BT.601
+  // The export route: the same frame converted to limited-range BT.709
   // YUV 4:2:0, on the GPU unless `conversion` asks for the CPU. For an odd
   // canvas the chroma planes cover the whole 2 × 2 blocks only
   // (width ÷ 2 × height ÷ 2). The CPU conversion writes into the buffers of

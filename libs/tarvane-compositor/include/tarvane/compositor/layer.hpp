@@ -54,6 +54,12 @@ struct LayerEffect {
   return luma_side / 2 + luma_side % 2;
 }
 
+// The matrix a picture's YUV samples were made with from R'G'B'.
+enum class YuvMatrix : std::uint8_t {
+  Bt601,  // Kr = 0.299, Kb = 0.114: standard-definition video
+  Bt709,  // Kr = 0.2126, Kb = 0.0722: high definition, and the editor's own
+};
+
 // A decoded video frame, planar YUV 4:2:0. U and V are ⌈width/2⌉ × ⌈height/2⌉
 // samples (an odd last column or row has chroma of its own). Each plane must
 // hold at least stride × (rows − 1) + row width bytes.
@@ -67,8 +73,15 @@ struct Yuv420p {
   std::uint32_t u_stride = 0;
   std::uint32_t v_stride = 0;
   bool full_range = false;  // true: 0..255 samples; false: 16..235 luma, 16..240 chroma
+  YuvMatrix matrix = YuvMatrix::Bt709;
   friend bool operator==(const Yuv420p&, const Yuv420p&) = default;
 };
+
+// Whether the picture's samples are already the export's YUV (limited range,
+// BT.709), so that they can be taken as they are instead of going through RGB.
+[[nodiscard]] constexpr bool in_export_yuv(const Yuv420p& picture) {
+  return !picture.full_range && picture.matrix == YuvMatrix::Bt709;
+}
 
 // An 8-bit RGBA image, straight alpha, rows top first, tightly packed. The
 // pixel list is shared and immutable: several layers and frames may hold it.

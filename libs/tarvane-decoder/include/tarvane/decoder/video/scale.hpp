@@ -9,7 +9,7 @@
 
 namespace tarvane::decoder::video {
 
-// `frame` resized to `width` × `height`, keeping its pts and range flag.
+// `frame` resized to `width` × `height`, keeping its pts, range and matrix.
 // A same-size request returns a copy. Errors (Unsupported): "scale_yuv420p
 // requires YUV420P input", "scale_yuv420p target must be non-zero and even",
 // "YUV420P frame missing planes", and "YUV420P plane too small" for planes

@@ -129,7 +129,9 @@ class VideoDecoder {
   [[nodiscard]] Rational frame_rate() const;
   [[nodiscard]] std::uint32_t width() const;
   [[nodiscard]] std::uint32_t height() const;
+  // The range and matrix of the pictures it hands out (each picture says its own).
   [[nodiscard]] bool full_range() const;
+  [[nodiscard]] YuvMatrix matrix() const;
   [[nodiscard]] FrameLayout native_layout() const;
   [[nodiscard]] HwAccel hw_accel() const;
   [[nodiscard]] const KeyframeIndex& keyframe_index() const;

@@ -15,6 +15,12 @@ enum class FrameLayout {
   Rgba,     // one plane of 8-bit R, G, B, A
 };
 
+// The matrix a picture's YUV samples were made with from R'G'B'.
+enum class YuvMatrix : std::uint8_t {
+  Bt601,  // standard definition
+  Bt709,  // high definition, and the editor's own
+};
+
 struct FramePlane {
   // Exactly `stride` × rows bytes, rows padded to the stride as FFmpeg gave them.
   std::vector<std::uint8_t> data;
@@ -28,7 +34,8 @@ struct VideoFrame {
   std::int64_t pts = 0;            // presentation timestamp in the stream time base
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  bool full_range = false;  // decoded as JPEG-range YUV (AV_PIX_FMT_YUVJ420P)
+  bool full_range = false;  // full-range YUV samples (0..255)
+  YuvMatrix matrix = YuvMatrix::Bt709;
   FrameLayout format = FrameLayout::Yuv420p;
 
   [[nodiscard]] FrameLayout layout() const { return format; }
