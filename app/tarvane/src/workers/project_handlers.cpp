@@ -76,9 +76,10 @@ void announce_project_media(const WorkerContext& ctx, const models::Project& pro
 
 bool handle_check_missing_media(engine::Engine& engine, WorkerContext& ctx) {
   MissingFiles& files = missing_files();
+  // Each file once, however many items of the pool name it.
   std::set<std::filesystem::path> whole;
-  for (const auto& [id, media] : engine.project().media_pool)
-    if (files.settled(media.path)) whole.insert(media.path);
+  for (const auto& [id, media] : engine.project().media_pool) whole.insert(media.path);
+  std::erase_if(whole, [&](const std::filesystem::path& path) { return !files.settled(path); });
   std::vector<models::MediaId> candidates;
   for (const auto& [id, media] : engine.project().media_pool)
     if (whole.contains(media.path)) candidates.push_back(id);

@@ -494,6 +494,27 @@ TEST_F(ProjectCommandsTest, AFilePutBackIsTakenBackOnceItOpens) {
   }
 }
 
+// Two items of the pool relinked to one file: the file is looked at once a
+// check, so the first check that finds it back does not take it for both.
+TEST_F(ProjectCommandsTest, AFileThatTwoItemsShareIsLookedAtOnceACheck) {
+  const auto file = dir_ / "clip.mp4";
+  ASSERT_TRUE(make_clip(file));
+  run(cmd::ImportMedia{file.string()});
+  ASSERT_EQ(engine->project().media_pool.size(), 1u);
+  models::MediaSource twin = engine->project().media_pool.begin()->second;
+  twin.id = models::next_media_id();
+  const_cast<models::Project&>(engine->project()).insert_media(twin);
+  std::filesystem::remove(file);
+  publish_projection(*engine, ctx.sink);
+  ASSERT_EQ(published_missing_media().size(), 2u);
+
+  ASSERT_TRUE(make_clip(file));
+  run(cmd::CheckMissingMedia{});
+  EXPECT_EQ(published_missing_media().size(), 2u) << "taken at its first sight";
+  run(cmd::CheckMissingMedia{});
+  EXPECT_TRUE(published_missing_media().empty());
+}
+
 TEST_F(ProjectCommandsTest, ARelinkedStillFillsItsClipsWhateverTheirLength) {
   const auto logo = dir_ / "logo.png";
   const auto other = dir_ / "other.png";
