@@ -456,6 +456,15 @@ TEST_F(ExportTest, AVariableRateClipShowsThePictureDueAtEachFrame) {
   }
 }
 
+// The export says it is BT.709 in primaries, transfer and matrix, and
+// limited range.
+void expect_bt709_tags(const std::filesystem::path& out) {
+  EXPECT_EQ(probe_field(out, "v", "color_primaries"), "bt709");
+  EXPECT_EQ(probe_field(out, "v", "color_transfer"), "bt709");
+  EXPECT_EQ(probe_field(out, "v", "color_space"), "bt709");
+  EXPECT_EQ(probe_field(out, "v", "color_range"), "tv");
+}
+
 // A picture of four flat colours on grey made into HDR (10-bit HEVC, BT.2020)
 // by zscale, SDR white at 203 nits, then brought back by the editor: the
 // preview and the export show the SDR picture again, and the export says what
@@ -500,10 +509,7 @@ TEST_F(ExportTest, HdrClipsAreShownAndExportedAsTheirSdrPicture) {
   const auto out = dir_ / "sdr.mp4";
   auto stats = export_to(out);
   ASSERT_TRUE(stats.has_value()) << stats.error().message();
-  EXPECT_EQ(probe_field(out, "v", "color_primaries"), "bt709");
-  EXPECT_EQ(probe_field(out, "v", "color_transfer"), "bt709");
-  EXPECT_EQ(probe_field(out, "v", "color_space"), "bt709");
-  EXPECT_EQ(probe_field(out, "v", "color_range"), "tv");
+  expect_bt709_tags(out);
   for (std::size_t q = 0; q < 4; ++q) {
     const auto [x, y] = centres[q];
     const auto pixels = pixel_per_frame(out, x, y, dir_);
@@ -632,10 +638,7 @@ TEST_F(ExportTest, EverySourceIsReadWithItsOwnMatrixAndTheExportIsBt709) {
   const auto out = dir_ / "bt709.mp4";
   auto stats = export_to(out);
   ASSERT_TRUE(stats.has_value()) << stats.error().message();
-  EXPECT_EQ(probe_field(out, "v", "color_primaries"), "bt709");
-  EXPECT_EQ(probe_field(out, "v", "color_transfer"), "bt709");
-  EXPECT_EQ(probe_field(out, "v", "color_space"), "bt709");
-  EXPECT_EQ(probe_field(out, "v", "color_range"), "tv");
+  expect_bt709_tags(out);
   for (std::size_t k = 0; k < sources.size(); ++k) {
     const auto rgb = ffmpeg_rgb(out, 1280, 720, dir_, static_cast<int>(6 * k + 3));
     for (std::size_t q = 0; q < 4; ++q) {
@@ -658,7 +661,7 @@ TEST_F(ExportTest, ABt601PictureCoveringTheCanvasIsConvertedForTheExport) {
   const auto out = dir_ / "sd709.mp4";
   auto stats = export_to(out);
   ASSERT_TRUE(stats.has_value()) << stats.error().message();
-  EXPECT_EQ(probe_field(out, "v", "color_space"), "bt709");
+  expect_bt709_tags(out);
   const auto got = quadrant_centres(ffmpeg_rgb(out, 320, 240, dir_, 3), 320, 240);
   for (std::size_t q = 0; q < 4; ++q) {
     for (std::size_t c = 0; c < 3; ++c) EXPECT_NEAR(got[q][c], wanted[q][c], 5) << "quadrant " << q << " channel " << c;
