@@ -267,6 +267,13 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
 
   Size target{media->width, media->height};
   if (frame_cache != nullptr) target = preview_size(target);
+  // The preview's pictures of layouts that need converting are converted
+  // straight to its size; an export's keep theirs.
+  if (frame_cache != nullptr) {
+    lease->decoder.set_converted_size(target.width, target.height);
+  } else {
+    lease->decoder.set_converted_size(0, 0);
+  }
 
   const auto started = std::chrono::steady_clock::now();
   if (frame_cache != nullptr && target.width > 0 && target.height > 0) {

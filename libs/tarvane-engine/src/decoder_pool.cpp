@@ -200,8 +200,11 @@ std::expected<std::optional<video::VideoFrame>, decoder::DecoderError> DecoderLe
   if (!index->ends_before(target)) target = index->picture_due_at(target);
   decoder.keep_last_picture(true);
   if (held.frame) {
-    // Held by the preview, before the decoder kept its pictures: a copy.
-    if (held.target <= target && target <= held.frame->pts) return std::optional<video::VideoFrame>(*held.frame);
+    // Held by the preview, before the decoder kept its pictures: a copy,
+    // where it is the whole picture (the preview's may be converted smaller).
+    if (held.target <= target && target <= held.frame->pts && held.frame->width == decoder.width() &&
+        held.frame->height == decoder.height())
+      return std::optional<video::VideoFrame>(*held.frame);
     held.frame.reset();
   }
   if (held.kept && held.target <= target && target <= *held.kept) return decoder.last_picture(std::move(spent));

@@ -30,10 +30,12 @@ class DecoderPoolTest : public ::testing::Test {
     const std::string script =
         "(" + ff + "-f lavfi -i testsrc=s=64x48:r=25:d=1 -c:v libx264 -pix_fmt yuv420p -g 10 " + d + "clip.mp4) & " +
         "(" + ff + "-f lavfi -i testsrc=s=32x24:r=25:d=1 -c:v libx264 -pix_fmt yuv420p -g 10 " + d + "other.mp4) & " +
+        "(" + ff + "-f lavfi -i testsrc=s=64x48:r=25:d=1 -c:v libx265 -pix_fmt yuv420p10le -x265-params log-level=error " +
+        d + "ten.mov) & " +
         "(" + ff + "-f lavfi -i color=c=red:s=5000x100 -frames:v 1 " + d + "wide.png) & " +
         "(" + ff + "-f lavfi -i color=c=blue:s=40x30 -frames:v 1 " + d + "small.png) & wait";
     ASSERT_EQ(std::system(script.c_str()), 0);
-    for (const char* name : {"clip.mp4", "other.mp4", "wide.png", "small.png"}) {
+    for (const char* name : {"clip.mp4", "other.mp4", "ten.mov", "wide.png", "small.png"}) {
       ASSERT_TRUE(fs::exists(dir_ / name)) << name;
     }
     std::ofstream(dir_ / "noise.mp4") << std::string(4096, '\x5a');
@@ -148,6 +150,25 @@ TEST_F(DecoderPoolTest, AnExportsPicturesAreItsOwnAndOnesAskedForAgainAreNotDeco
   ASSERT_TRUE(held.has_value() && *held != nullptr);
   EXPECT_EQ((*held)->pts, second_picture);
   EXPECT_EQ(pool.pictures_decoded(), 3U);
+}
+
+TEST_F(DecoderPoolTest, AnExportAfterThePreviewGetsTheWholePictureWhereThePreviewsWasConvertedSmaller) {
+  // The preview has 10-bit pictures converted straight to its smaller size;
+  // an export on the same decoder takes the whole picture, not that one.
+  auto lease = pool.get_or_open(ClipId{1}, MediaId{7}, media("ten.mov"));
+  ASSERT_TRUE(lease.has_value());
+  const std::int64_t first = lease->index->pictures.front();
+  lease->decoder.set_converted_size(32, 24);
+  auto held = lease->held_picture_at(first);
+  ASSERT_TRUE(held.has_value() && *held != nullptr);
+  EXPECT_EQ((*held)->width, 32U);
+  EXPECT_EQ((*held)->height, 24U);
+  lease->decoder.set_converted_size(0, 0);
+  auto exported = lease->picture_at(first, {});
+  ASSERT_TRUE(exported.has_value() && exported->has_value());
+  EXPECT_EQ((*exported)->pts, first);
+  EXPECT_EQ((*exported)->width, 64U);
+  EXPECT_EQ((*exported)->height, 48U);
 }
 
 TEST_F(DecoderPoolTest, AClipOpenedAheadIsTakenWhenShownWithItsFirstPictureDecoded) {

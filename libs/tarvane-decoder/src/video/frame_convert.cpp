@@ -32,15 +32,21 @@ bool is_hardware_format(int pixel_format) {
 }
 
 std::expected<VideoFrame, DecoderError> convert_to_yuv420p(const AVFrame& frame, VideoFrame spent,
-                                                          SwsContextPtr& scaler) {
+                                                          SwsContextPtr& scaler, int width, int height) {
   const auto pts = frame_timestamp(frame);
   if (!pts) return std::unexpected(DecoderError::unsupported("decoded frame has no PTS"));
   if (frame.width <= 0 || frame.height <= 0) return std::unexpected(DecoderError::unsupported("zero video dimensions"));
+  if (width <= 0 || height <= 0) {
+    width = frame.width;
+    height = frame.height;
+  }
   // The same size: swscale's unscaled converters, which take each plane as
-  // it is (a shift for 10-bit samples) instead of filtering it.
+  // it is (a shift for 10-bit samples) instead of filtering it. Another: an
+  // area average, as pictures are scaled down for the preview.
+  const bool same = width == frame.width && height == frame.height;
   scaler.reset(sws_getCachedContext(scaler.release(), frame.width, frame.height,
-                                    static_cast<AVPixelFormat>(frame.format), frame.width, frame.height,
-                                    AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr));
+                                    static_cast<AVPixelFormat>(frame.format), width, height, AV_PIX_FMT_YUV420P,
+                                    same ? SWS_BILINEAR : SWS_AREA, nullptr, nullptr, nullptr));
   if (!scaler) return std::unexpected(DecoderError::decode(AVERROR(EINVAL)));
   VideoFrame out;
   out.planes = std::move(spent.planes);
@@ -51,15 +57,15 @@ std::expected<VideoFrame, DecoderError> convert_to_yuv420p(const AVFrame& frame,
   out.full_range = full_range(frame) && !is_jpeg_format(frame.format);
   out.matrix = yuv_matrix(frame);
   out.pts = *pts;
-  out.width = static_cast<std::uint32_t>(frame.width);
-  out.height = static_cast<std::uint32_t>(frame.height);
+  out.width = static_cast<std::uint32_t>(width);
+  out.height = static_cast<std::uint32_t>(height);
   std::uint8_t* planes[4] = {};
   int strides[4] = {};
   for (std::size_t p = 0; p < 3; ++p) {
-    const int width = p == 0 ? frame.width : (frame.width + 1) / 2;
-    const int rows = p == 0 ? frame.height : (frame.height + 1) / 2;
+    const int row_bytes = p == 0 ? width : (width + 1) / 2;
+    const int rows = p == 0 ? height : (height + 1) / 2;
     // Rows 32-byte aligned, as FFmpeg's own buffers are.
-    const int stride = FFALIGN(width, 32);
+    const int stride = FFALIGN(row_bytes, 32);
     FramePlane& plane = out.planes[p];
     plane.stride = stride;
     plane.data.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(rows));

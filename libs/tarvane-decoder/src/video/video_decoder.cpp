@@ -81,8 +81,11 @@ struct VideoDecoder::State {
   // Brings PQ and HLG pictures into the editor's SDR picture.
   detail::SdrConverter sdr;
   // Converts pictures of other layouts (10-bit among them) as their frames
-  // are made; kept from picture to picture.
+  // are made, to `converted_width` × `converted_height` when set (as
+  // stored, not as shown); kept from picture to picture.
   mutable detail::SwsContextPtr scaler;
+  int converted_width = 0;
+  int converted_height = 0;
 
   // One picture's time in stream time-base units; 0 when the frame rate is
   // unknown.
@@ -525,7 +528,8 @@ std::expected<VideoFrame, DecoderError> VideoDecoder::State::frame_of(const AVFr
   const bool copied = source.format == AV_PIX_FMT_YUV420P || source.format == AV_PIX_FMT_YUVJ420P ||
                       source.format == AV_PIX_FMT_NV12 || source.format == AV_PIX_FMT_RGBA;
   auto frame = copied ? detail::from_av_frame(source, std::move(spent))
-                      : detail::convert_to_yuv420p(source, std::move(spent), scaler);
+                      : detail::convert_to_yuv420p(source, std::move(spent), scaler, converted_width,
+                                                   converted_height);
   if (!frame || orientation.is_upright()) return frame;
   return detail::orient_frame(*frame, orientation);
 }
@@ -561,6 +565,15 @@ void VideoDecoder::set_upcoming(std::span<const std::int64_t> targets) {
   for (const std::int64_t target : targets) upcoming.push_back(state_->index->picture_due_at(target));
   std::sort(upcoming.begin(), upcoming.end());
   upcoming.erase(std::unique(upcoming.begin(), upcoming.end()), upcoming.end());
+}
+
+void VideoDecoder::set_converted_size(std::uint32_t width, std::uint32_t height) {
+  State& s = *state_;
+  const bool smaller = width > 0 && height > 0 && width % 2 == 0 && height % 2 == 0 &&
+                       width <= s.width && height <= s.height && (width < s.width || height < s.height);
+  // The stored picture is turned after it is converted.
+  s.converted_width = smaller ? static_cast<int>(s.orientation.shown_width(width, height)) : 0;
+  s.converted_height = smaller ? static_cast<int>(s.orientation.shown_height(width, height)) : 0;
 }
 
 bool VideoDecoder::decodes_on_to(std::int64_t from, std::int64_t target) const {

@@ -99,6 +99,28 @@ TEST(Orientation, DecodedFramesAreUpright) {
   }
 }
 
+TEST(Orientation, TenBitPicturesConvertedSmallerAreUpright) {
+  // Converted straight to a smaller shown size, as for the preview.
+  const Case cases[] = {
+      {"quarter10.mp4", 16, 8, Quarter::TopLeft, true},
+      {"rot90-10.mp4", 8, 16, Quarter::TopRight, true},
+  };
+  for (const Case& c : cases) {
+    auto decoder = VideoDecoder::open(media(c.file), HwAccel::Software);
+    ASSERT_TRUE(decoder.has_value()) << c.file << ": " << decoder.error().message();
+    decoder->set_converted_size(c.width, c.height);
+    auto frame = decoder->decode_at(decoder->ticks_to_stream_ts(0, 25, 1));
+    ASSERT_TRUE(frame.has_value() && frame->has_value()) << c.file;
+    const VideoFrame& f = **frame;
+    ASSERT_EQ(f.width, c.width) << c.file;
+    ASSERT_EQ(f.height, c.height) << c.file;
+    const auto red = bright_quarter(c.width, c.height, [&](std::uint32_t x, std::uint32_t y) {
+      return f.planes[2].data[(y / 2) * static_cast<std::size_t>(f.planes[2].stride) + x / 2] - 128;
+    });
+    EXPECT_EQ(red, c.red) << c.file;
+  }
+}
+
 TEST(Orientation, ThumbnailsStillsAndStripsAreUpright) {
   for (const Case& c : kCases) {
     // Fitted into a box half the shown size.

@@ -286,6 +286,45 @@ TEST(VideoDecoder, APictureDecodedIntoASpentOneIsTheSamePictureInTheSpentMemory)
   }
 }
 
+TEST(VideoDecoder, PicturesThatNeedConvertingComeOutAtTheSizeAskedFor) {
+  // A caller that scales every picture down has 10-bit pictures converted to
+  // its size in the same pass; pictures taken as they are keep their size,
+  // and no size, a larger one or an odd one leaves every picture its own.
+  struct Case {
+    const char* file;
+    std::uint32_t asked_width, asked_height;
+    std::uint32_t width, height;
+  };
+  const Case cases[] = {
+      {"grey10.mov", 32, 24, 32, 24},
+      {"grey10.mov", 0, 0, 64, 48},
+      {"grey10.mov", 128, 96, 64, 48},
+      {"grey10.mov", 31, 24, 64, 48},
+      {"grey.mp4", 32, 24, 64, 48},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " asked " + std::to_string(c.asked_width) + "x" +
+                 std::to_string(c.asked_height));
+    VideoDecoder decoder = open_grey(c.file);
+    decoder.set_converted_size(c.asked_width, c.asked_height);
+    // Every picture still the one asked for, in any order.
+    for (int i : {0, 7, 30, 3, 49, 12}) {
+      auto frame = decoder.decode_at(decoder.ticks_to_stream_ts(i, 25, 1));
+      ASSERT_TRUE(frame.has_value() && frame->has_value()) << "tick " << i;
+      const VideoFrame& f = **frame;
+      EXPECT_EQ(f.width, c.width) << "tick " << i;
+      EXPECT_EQ(f.height, c.height) << "tick " << i;
+      for (std::size_t p = 0; p < 3; ++p) {
+        const std::uint32_t row = p == 0 ? f.width : f.width / 2;
+        const std::uint32_t rows = p == 0 ? f.height : f.height / 2;
+        ASSERT_GE(f.planes.at(p).stride, static_cast<std::int32_t>(row));
+        ASSERT_GE(f.planes[p].data.size(), static_cast<std::size_t>(f.planes[p].stride) * rows);
+      }
+      EXPECT_EQ(frame_of_luma(mean_luma(f)), i);
+    }
+  }
+}
+
 TEST(VideoDecoder, TargetBetweenPicturesGivesThePictureDueThere) {
   VideoDecoder decoder = open_grey("grey.mp4");
   const std::int64_t at7 = decoder.ticks_to_stream_ts(7, 25, 1);

@@ -149,6 +149,9 @@ void make_all(const std::filesystem::path& dir) {
       // Pictures that show how they are turned.
       {ff + "-f lavfi -i " + quarter(":r=25:d=1") + " -c:v libx264 -pix_fmt yuv420p ",
        d + "quarter.mp4"},
+      {ff + "-f lavfi -i " + quarter(":r=25:d=1") +
+           " -c:v libx265 -pix_fmt yuv420p10le -x265-params log-level=error -crf 4 -tag:v hvc1 ",
+       d + "quarter10.mp4"},
       {ff + "-f lavfi -i " + quarter("") + " -frames:v 1 -pix_fmt yuvj420p ", d + "quarter.jpg"},
   });
   // Track matrices in 16.16 (the last value 2.30), stored point (p, q) shown
@@ -166,6 +169,10 @@ void make_all(const std::filesystem::path& dir) {
     if (!test_media::with_track_matrix(d + "quarter.mp4", d + name, matrix)) {
       ADD_FAILURE() << "no track header to turn in quarter.mp4";
     }
+  }
+  // 10-bit, as phones record portrait video.
+  if (!test_media::with_track_matrix(d + "quarter10.mp4", d + "rot90-10.mp4", test_media::quarter_turn_matrix(16))) {
+    ADD_FAILURE() << "no track header to turn in quarter10.mp4";
   }
   with_exif_orientation(d + "quarter.jpg", d + "exif6.jpg", 6);
   with_exif_orientation(d + "quarter.jpg", d + "exif3.jpg", 3);

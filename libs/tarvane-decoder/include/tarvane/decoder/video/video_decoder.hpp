@@ -112,6 +112,15 @@ class VideoDecoder {
   // decoded. Empty, the default: every picture after the target is decoded.
   void set_upcoming(std::span<const std::int64_t> targets);
 
+  // The size pictures of a layout frames do not take as they are (10-bit,
+  // 4:2:2, ...) come out at: a caller that scales every picture to one size,
+  // as the preview does, has them converted and scaled down in one pass
+  // instead of converted at their full size first. `width` × `height` is the
+  // shown (upright) size, both even; 0 × 0, the default, and a size other
+  // than smaller on both sides: their own size. Pictures of the layouts
+  // frames take keep their size.
+  void set_converted_size(std::uint32_t width, std::uint32_t height);
+
   // Whether a decoder whose last picture was at `from` reaches `target` by
   // decoding on, without a seek: `target` lies after `from`, and `from` in
   // `target`'s group of pictures or at most four pictures before its keyframe.
