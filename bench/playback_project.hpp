@@ -151,4 +151,48 @@ inline bool write_playback_project(const std::filesystem::path& file, const std:
   return true;
 }
 
+// Writes a project of one clip to `file`: the whole of `media` (video with
+// sound) at normal speed from the start of a `rate` timeline, its sound
+// linked to it. The clip's stretch is `out.uhd` and its only part; false,
+// with the reason on standard error, when it cannot.
+inline bool write_single_clip_project(const std::filesystem::path& file, const std::filesystem::path& media,
+                                      models::Rational rate, PlaybackProject& out) {
+  using namespace engine::act;
+  engine::EngineConfig config;
+  config.cache_dir = file.parent_path() / "project-builder-cache";
+  auto made_engine = engine::Engine::new_(config);
+  if (!made_engine) {
+    std::fprintf(stderr, "engine: %s\n", made_engine.error().message.c_str());
+    return false;
+  }
+  engine::Engine& e = **made_engine;
+  e.replace_project(models::Project::new_("one clip", rate));
+  auto in = e.apply(engine::act::Project{Import{media.string()}});
+  auto v1 = e.apply(AddTrack{models::TrackKind::Video, "V1", {}});
+  auto a1 = e.apply(AddTrack{models::TrackKind::Audio, "A1", {}});
+  if (!detail::made(in, "import") || !detail::made(v1, "track") || !detail::made(a1, "track")) return false;
+  const models::MediaId id = in->get_if<engine::Outcome::Imported>()->media;
+  const models::MediaSource& source = *e.project().media(id);
+  const models::TimeRange whole{{0, source.frame_rate}, source.duration};
+  auto v = e.apply(AddClip{models::TrackId{detail::created_id(v1)}, id, whole, {0, rate}});
+  if (!detail::made(v, "clip")) return false;
+  // The picture gives the timeline its file's rate: back to the one asked for.
+  if (!detail::made(e.apply(SetCanvas{e.project().timeline.canvas, rate}), "rate")) return false;
+  auto a = e.apply(AddClip{models::TrackId{detail::created_id(a1)}, id, whole, {0, rate}});
+  if (!detail::made(a, "clip")) return false;
+  const models::ClipId picture{detail::created_id(v)};
+  if (!detail::made(e.apply(LinkClips{{picture, models::ClipId{detail::created_id(a)}}}), "link")) return false;
+  if (auto written = models::persist::write_project(e.project(), file); !written) {
+    std::fprintf(stderr, "project: %s\n", written.error().message.c_str());
+    return false;
+  }
+  out.rate = rate;
+  out.project = e.project();
+  out.duration = out.project.timeline.duration().value;
+  out.uhd_clip = picture;
+  out.uhd = {"the clip", 0, out.duration};
+  out.parts = {out.uhd};
+  return true;
+}
+
 }  // namespace tarvane::bench

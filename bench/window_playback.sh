@@ -22,6 +22,19 @@
 # 4. 2 and 3 again with phone footage as the 4K clip: 4K60 10-bit HEVC with a
 #    keyframe every second, as phones write it (2x of 24 fps asks for 48 of
 #    its pictures a second).
+# 5. Phone footage at normal speed, each clip alone on a 24 fps timeline with
+#    its sound (window_playback_job normal), the editor's renderer, on the same
+#    cores: 4K60 10-bit HEVC with the encoder's own keyframe spacing (about
+#    4 s), the same with a keyframe every second, and 4K 10-bit HEVC of
+#    variable frame rate (intervals of 25-80 ms, a keyframe about every
+#    second). Printed: the distinct pictures presented a second against the
+#    distinct source pictures due a second at the ticks played (24 for the
+#    60 fps clips; fewer for the variable-rate one, whose longer intervals
+#    hold a picture over two ticks). The anchor beside each: the pictures a
+#    second the ffmpeg tool decodes the clip at on the same cores.
+# 6. 3 again with the variable-rate clip as the 4K clip: its seeks against
+#    libav's, to set beside 4's seeks into the constant-rate clip of the same
+#    size.
 #
 # The sound: where a PulseAudio server program is found (PULSEAUDIO=path, else
 # `pulseaudio` on the PATH, or one unpacked under PULSE_ROOT=), a private
@@ -95,4 +108,38 @@ heavy_and_seeks() {  # uhd pictures what
 }
 heavy_and_seeks "$work/uhd.mp4" 390 "4K30 H.264 clip"
 heavy_and_seeks "$work/phone.mov" 780 "4K60 10-bit HEVC clip"
+
+# 4K 10-bit HEVC as phones write it: one of 60 fps with the encoder's own
+# keyframe spacing, and one of variable rate (a picture 25-80 ms after the one
+# before, chosen from a 200 fps source) with a keyframe every 24 pictures.
+hevc() {  # input-options... -- output-options... file
+  local in=() out=()
+  while [ "$1" != -- ]; do in+=("$1"); shift; done
+  shift
+  while [ $# -gt 1 ]; do out+=("$1"); shift; done
+  ffmpeg -hide_banner -loglevel error -nostdin -y "${in[@]}" -c:v libx265 -preset ultrafast "${out[@]}" \
+    -pix_fmt yuv420p10le -tag:v hvc1 -c:a aac -ac 2 -shortest "$1"
+}
+hevc -f lavfi -i "testsrc2=s=3840x2160:r=60:d=13" -f lavfi -i "sine=frequency=660:sample_rate=48000:duration=13" \
+  -- -x265-params log-level=error "$work/uhd60.mov"
+hevc -f lavfi -i "testsrc2=s=3840x2160:r=200:d=15" -f lavfi -i "sine=frequency=660:sample_rate=48000:duration=15" \
+  -- -vf "select='isnan(prev_selected_t)+gte(t-prev_selected_t\,0.024+0.055*(0.5+0.5*sin(n/37)))',settb=1/90000" \
+  -fps_mode vfr -x265-params log-level=error:keyint=24:min-keyint=24 "$work/vfr.mov"
+pictures_of() { ffprobe -v error -select_streams v -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$1"; }
+echo "== phone footage at normal speed on a 24 fps timeline, the editor's renderer, cores $cores; sound: $sound"
+for clip in "uhd60.mov:4K60 10-bit HEVC clip" "phone.mov:4K60 10-bit HEVC clip, 1 s keyframes" \
+  "vfr.mov:4K 10-bit HEVC clip of variable rate"; do
+  file=$work/${clip%%:*}
+  what=${clip#*:}
+  echo " $what:"
+  for _ in $(seq "$runs"); do
+    taskset -c "$cores" ffmpeg -hide_banner -nostdin -benchmark -i "$file" -an -f null - 2>&1 |
+      awk -v cores="$cores" -v n="$(pictures_of "$file")" '/rtime=/ { split($0, a, "rtime="); sub("s", "", a[2]);
+        printf "  anchor: the ffmpeg tool decodes it at %.0f pictures a second on cores %s\n", n / a[2], cores }'
+    echo "  load average $(cut -d' ' -f1-3 /proc/loadavg)"
+    run_window "$cores" "" "$job" normal "$file"
+  done
+done
+echo "== seeks into the 4K 10-bit HEVC clip of variable rate, the editor's renderer, cores $cores"
+run_window "$cores" "" "$seek_job" "$work/clip.mp4" "$work/vfr.mov" "$rounds"
 echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -16,18 +16,28 @@
 //     and for the first second after Space: the new pictures presented a
 //     second and the playhead's steps a second, over the wall time the
 //     playhead spent there.
+//   window_playback_job normal MEDIA
+//     a 24 fps timeline of MEDIA alone at normal speed with its sound
+//     (bench/playback_project.hpp), played to its end. Printed, from the
+//     playhead's first step to its last: the distinct pictures presented a
+//     second, beside the distinct source pictures due at the ticks the
+//     playhead passed, a second (24 for a clip of 24 fps or more; fewer for a
+//     clip of variable rate whose pictures stay longer than a tick), and the
+//     playhead's steps a second.
 //
-// Both print how long after Space the playhead first stepped and the player
+// All print how long after Space the playhead first stepped and the player
 // first presented a new picture. The playhead follows the sound when there is an
 //     audio output, so a playhead that keeps the timeline's rate is sound
 //     that keeps time.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +52,7 @@
 #include "globals/globals.hpp"
 #include "playback_project.hpp"
 #include "presented_pictures.hpp"
+#include "tarvane/decoder/video/keyframe_index.hpp"
 #include "tarvane/models/persist.hpp"
 #include "tarvane/support/log.hpp"
 
@@ -216,6 +227,72 @@ void print_part(const bench::TimelinePart& part, const std::vector<Step>& steps,
               part.name.c_str(), shown / seconds, moves / seconds, seconds);
 }
 
+// The source pictures due at ticks [from, to) of a timeline at `rate` whose
+// one clip shows `media` from its start at normal speed: how many differ.
+std::optional<int> pictures_due(const std::filesystem::path& media, models::Rational rate, int from, int to) {
+  auto index = decoder::video::build_keyframe_index(media);
+  if (!index) {
+    std::fprintf(stderr, "index: %s\n", index.error().message().c_str());
+    return std::nullopt;
+  }
+  std::optional<std::int64_t> last;
+  int due = 0;
+  for (int tick = from; tick < to; ++tick) {
+    const std::int64_t picture = index->picture_due_at(
+        index->ticks_to_stream_ts(tick, static_cast<std::int32_t>(rate.num), static_cast<std::int32_t>(rate.den)));
+    if (last != picture) ++due;
+    last = picture;
+  }
+  return due;
+}
+
+int normal(const std::filesystem::path& media) {
+  e2e::TempHome home("window-playback-normal");
+  const std::filesystem::path project_file = home.path() / "normal.tarvane";
+  bench::PlaybackProject project;
+  if (!bench::write_single_clip_project(project_file, media, {24, 1}, project)) return 1;
+  const auto started = std::chrono::steady_clock::now();
+  e2e::Editor editor;
+  if (!editor.started() || !open_project(editor, project_file, 24)) return 1;
+  auto* player = qobject_cast<globals::FrameView*>(editor.await_item(QStringLiteral("frame_image")));
+  if (player == nullptr) {
+    std::fprintf(stderr, "no player\n");
+    return 1;
+  }
+  if (!show_start(editor, [&] { return e2e::shows_picture(player->frame()); })) return 1;
+  editor.settle();
+  hold_for_the_sound(started);
+
+  globals::TimelineState* timeline = editor.g().timeline_state.get();
+  bench::PresentedPictures pictures(editor.window(), player, nullptr, true);
+  std::vector<Step> steps;
+  QObject::connect(timeline, &globals::TimelineState::playheadChanged, player,
+                   [&] { steps.push_back({pictures.elapsed_ns(), timeline->playhead()}); });
+  pictures.start();
+  editor.key(Qt::Key_Space);
+  play_for(editor, std::chrono::seconds(40));
+  pictures.stop();
+  QObject::disconnect(timeline, nullptr, player, nullptr);
+  if (timeline->playing()) editor.key(Qt::Key_Space);
+  if (steps.size() < 2) {
+    std::fprintf(stderr, "playback did not start\n");
+    return 1;
+  }
+  const std::int64_t first_ns = steps.front().ns;
+  const std::int64_t last_ns = steps.back().ns;
+  const double seconds = static_cast<double>(last_ns - first_ns) / 1e9;
+  const auto shown = std::count_if(pictures.presented().begin(), pictures.presented().end(),
+                                   [&](const auto& p) { return p.ns > first_ns && p.ns <= last_ns; });
+  const auto due = pictures_due(media, project.rate, steps.front().playhead, steps.back().playhead);
+  if (!due) return 1;
+  std::printf("  %.1f s of playback of the clip on a 24 fps timeline: %5.1f distinct pictures presented a second "
+              "of %5.1f due, playhead %5.1f steps a second\n",
+              seconds, static_cast<double>(shown) / seconds, *due / seconds,
+              static_cast<double>(steps.size() - 1) / seconds);
+  print_first_after_space(first_ns, pictures.presented());
+  return 0;
+}
+
 int heavy(const std::filesystem::path& hd, const std::filesystem::path& uhd) {
   e2e::TempHome home("window-playback-heavy");
   const std::filesystem::path project_file = home.path() / "heavy.tarvane";
@@ -269,12 +346,16 @@ int heavy(const std::filesystem::path& hd, const std::filesystem::path& uhd) {
 
 int main(int argc, char** argv) {
   const bool is_heavy = argc == 4 && std::string(argv[1]) == "heavy";
-  if (argc != 2 && !is_heavy) {
-    std::fprintf(stderr, "usage: window_playback_job MEDIA\n       window_playback_job heavy HD UHD\n");
+  const bool is_normal = argc == 3 && std::string(argv[1]) == "normal";
+  if (argc != 2 && !is_heavy && !is_normal) {
+    std::fprintf(stderr,
+                 "usage: window_playback_job MEDIA\n       window_playback_job heavy HD UHD\n"
+                 "       window_playback_job normal MEDIA\n");
     return 2;
   }
   support::init_logging();
   QApplication app(argc, argv);
   if (is_heavy) return heavy(std::filesystem::absolute(argv[2]), std::filesystem::absolute(argv[3]));
+  if (is_normal) return normal(std::filesystem::absolute(argv[2]));
   return plain(std::filesystem::absolute(argv[1]));
 }
