@@ -115,14 +115,18 @@ inline bool write_playback_project(const std::filesystem::path& file, const std:
     placed.push_back(clips);
     return true;
   };
-  // A: 5 s (120 ticks); B: 12 s of source at 2x, 6 s (144 ticks); C: 6 s.
-  if (!place(hd_id, 0, 5, 0, {1, 1}) || !place(uhd_id, 0, 12, 120, {2, 1}) || !place(hd_id, 5, 6, 264, {1, 1}))
-    return false;
+  // A: 5 s (120 ticks); B: 12 s of source at 2x, 6 s (144 ticks, a tick
+  // less for a file whose rate is not whole, as one of variable rate); C: 6 s
+  // from B's end.
+  if (!place(hd_id, 0, 5, 0, {1, 1}) || !place(uhd_id, 0, 12, 120, {2, 1})) return false;
+  const models::TimeRange b = e.project().timeline.clip(placed[1].picture)->timeline;
+  const std::int64_t c_start = b.start.value + b.duration.value;
+  if (!place(hd_id, 5, 6, c_start, {1, 1})) return false;
   if (!detail::made(e.apply(AddTransition{placed[0].picture, "crossfade"}), "crossfade") ||
       !detail::made(e.apply(AddTransition{placed[1].picture, "dip_to_black"}), "dip to black"))
     return false;
 
-  const models::TimeRange over_c{{264, rate}, {144, rate}};
+  const models::TimeRange over_c{{c_start, rate}, {144, rate}};
   auto inset = e.apply(AddClip{models::TrackId{detail::created_id(v2)}, hd_id,
                                {{5 * 30, source_rate}, {6 * 30, source_rate}}, over_c.start});
   if (!detail::made(inset, "inset")) return false;
@@ -145,9 +149,9 @@ inline bool write_playback_project(const std::filesystem::path& file, const std:
   out.project = e.project();
   out.duration = out.project.timeline.duration().value;
   out.uhd_clip = placed[1].picture;
-  out.uhd = {"4K at 2x", 132, 252};
-  out.parts = {{"1080p", 0, 108},          {"crossfade into 4K", 108, 132}, out.uhd,
-               {"dip to black", 252, 276}, {"1080p, inset, title", 276, out.duration}};
+  out.uhd = {"4K at 2x", 132, c_start - 12};
+  out.parts = {{"1080p", 0, 108}, {"crossfade into 4K", 108, 132}, out.uhd, {"dip to black", c_start - 12, c_start + 12},
+               {"1080p, inset, title", c_start + 12, out.duration}};
   return true;
 }
 
