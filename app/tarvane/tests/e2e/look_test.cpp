@@ -22,13 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The library tile that shows the media called `name`.
-QQuickItem* media_tile(Editor& editor, const QString& name) {
-  return find_in(editor.window()->contentItem(), [&](QQuickItem* i) {
-    return i->objectName() == QStringLiteral("media_tile") && editor.item_with_text(name, i) != nullptr;
-  });
-}
-
 // The id of a clip once the timeline shows it; empty when it never does.
 QString clip_id(Editor& editor, int track, int index) {
   const QString clip = QStringLiteral("EditorState.project.timeline.tracks.get(%1).clips.get(%2)").arg(track).arg(index);
