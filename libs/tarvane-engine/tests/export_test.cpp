@@ -635,18 +635,21 @@ TEST_F(ExportTest, EverySourceIsReadWithItsOwnMatrixAndTheExportIsBt709) {
     }
   }
 
-  const auto out = dir_ / "bt709.mp4";
-  auto stats = export_to(out);
-  ASSERT_TRUE(stats.has_value()) << stats.error().message();
-  expect_bt709_tags(out);
-  for (std::size_t k = 0; k < sources.size(); ++k) {
-    const auto rgb = ffmpeg_rgb(out, 1280, 720, dir_, static_cast<int>(6 * k + 3));
-    for (std::size_t q = 0; q < 4; ++q) {
-      const auto [x, y] = on_canvas(k, q);
-      const std::size_t at = (static_cast<std::size_t>(y) * 1280 + static_cast<std::size_t>(x)) * 3;
-      for (std::size_t c = 0; c < 3; ++c) {
-        EXPECT_NEAR(rgb[at + c], wanted[k][q][c], 5)
-            << sources[k].name << " exported quadrant " << q << " channel " << c;
+  // The export, and the export of the CPU path that turns every picture into RGBA first.
+  for (const bool legacy : {false, true}) {
+    const auto out = dir_ / (legacy ? "bt709_legacy.mp4" : "bt709.mp4");
+    auto stats = Engine::export_(engine->project(), out, legacy, {}, [](std::uint64_t, std::uint64_t) { return true; });
+    ASSERT_TRUE(stats.has_value()) << stats.error().message();
+    expect_bt709_tags(out);
+    for (std::size_t k = 0; k < sources.size(); ++k) {
+      const auto rgb = ffmpeg_rgb(out, 1280, 720, dir_, static_cast<int>(6 * k + 3));
+      for (std::size_t q = 0; q < 4; ++q) {
+        const auto [x, y] = on_canvas(k, q);
+        const std::size_t at = (static_cast<std::size_t>(y) * 1280 + static_cast<std::size_t>(x)) * 3;
+        for (std::size_t c = 0; c < 3; ++c) {
+          EXPECT_NEAR(rgb[at + c], wanted[k][q][c], 5)
+              << sources[k].name << " exported quadrant " << q << " channel " << c << (legacy ? " (CPU path)" : "");
+        }
       }
     }
   }
