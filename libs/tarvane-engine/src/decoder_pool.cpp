@@ -219,13 +219,16 @@ std::expected<std::optional<video::VideoFrame>, decoder::DecoderError> DecoderLe
 }
 
 EngineResult<ImageHandle> DecoderPool::open_image(models::MediaId media, const std::filesystem::path& path) {
-  if (auto it = images_.find(media); it != images_.end() && it->second.path == path) {
+  // As for a video: a picture of another version of the file is never shown.
+  auto file = video::file_key_of(path);
+  if (!file) return std::unexpected(EngineError::decoder(file.error().message()));
+  if (auto it = images_.find(media); it != images_.end() && it->second.file == *file) {
     it->second.used = use_now();
     return ImageHandle{it->second.pixels, it->second.width, it->second.height};
   }
   auto decoded = video::decode_still_image(path, kMaxImageSide, kMaxImageSide);
   if (!decoded) return std::unexpected(EngineError::decoder(decoded.error().message()));
-  ImageEntry entry{path, std::make_shared<const std::vector<std::uint8_t>>(std::move(decoded->pixels)),
+  ImageEntry entry{*file, std::make_shared<const std::vector<std::uint8_t>>(std::move(decoded->pixels)),
                    decoded->width, decoded->height, use_now()};
   auto [it, inserted] = images_.insert_or_assign(media, std::move(entry));
   (void)inserted;

@@ -155,9 +155,11 @@ class DecoderPool {
                                                        const std::filesystem::path& path,
                                                        std::optional<models::RationalTime> source = std::nullopt);
 
-  // The picture of an image media, decoded once per media and path (fitted
-  // into 4096 × 4096, never enlarged) and then shared. A failure
-  // (EngineError::Decoder) leaves any previous entry in place.
+  // The picture of an image media, decoded once per media and file version
+  // (path, size, modification time; fitted into 4096 × 4096, never enlarged)
+  // and then shared: a still rewritten in place, or put back as another
+  // picture, is decoded again. A failure (EngineError::Decoder, also a file
+  // that is not there) leaves any previous entry in place.
   [[nodiscard]] EngineResult<ImageHandle> open_image(models::MediaId media, const std::filesystem::path& path);
 
   // Opens the decoder of `clip` on a thread of its own, with its picture at
@@ -225,7 +227,7 @@ class DecoderPool {
     std::shared_ptr<const KeyframeIndex> index;
   };
   struct ImageEntry {
-    std::filesystem::path path;
+    decoder::video::FileKey file;
     std::shared_ptr<const std::vector<std::uint8_t>> pixels;
     std::uint32_t width = 0;
     std::uint32_t height = 0;

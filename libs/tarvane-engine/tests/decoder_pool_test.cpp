@@ -300,6 +300,20 @@ TEST_F(DecoderPoolTest, StillImagesAreDecodedOnceAndFittedTo4096) {
   EXPECT_EQ(pool.image_count(), 2U);
 }
 
+TEST_F(DecoderPoolTest, AStillRewrittenInPlaceIsDecodedAgain) {
+  const fs::path work = dir_ / "rewritten.png";
+  fs::copy_file(media("small.png"), work, fs::copy_options::overwrite_existing);
+  auto before = pool.open_image(MediaId{4}, work);
+  ASSERT_TRUE(before.has_value()) << before.error().message();
+  EXPECT_EQ(before->width, 40U);
+
+  fs::copy_file(media("wide.png"), work, fs::copy_options::overwrite_existing);
+  auto after = pool.open_image(MediaId{4}, work);
+  ASSERT_TRUE(after.has_value()) << after.error().message();
+  EXPECT_EQ(after->width, 4096U);
+  EXPECT_EQ(pool.image_count(), 1U);
+}
+
 TEST_F(DecoderPoolTest, ClearClosesEverythingAndHeldValuesLiveOn) {
   std::shared_ptr<const KeyframeIndex> held_index;
   std::shared_ptr<const std::vector<std::uint8_t>> held_pixels;
