@@ -151,6 +151,9 @@ void Mixer::apply_batch(std::vector<MixerCommand> commands) {
     }
   }
   if (timeline) apply_timeline(std::move(*timeline));
+  // Stopped too: the clips at and after the position are rendered while the
+  // user looks, so that Space does not wait for them.
+  render_ahead();
 }
 
 void Mixer::apply_timeline(command::Timeline timeline) {
@@ -190,11 +193,10 @@ void Mixer::advance() {
 }
 
 void Mixer::render_ahead() {
-  if (!playing_) return;
   const std::int64_t until = position_ + kRenderAheadSeconds * static_cast<std::int64_t>(sr_);
   std::vector<const MixVoice*> soon;
   for (const MixVoice& voice : voices_) {
-    if (!voice.render || voice.start <= position_ || voice.start > until || failed_.contains(voice.path)) continue;
+    if (!voice.render || voice.end <= position_ || voice.start > until || failed_.contains(voice.path)) continue;
     const bool rendered = std::any_of(renders_.begin(), renders_.end(),
                                       [&](const auto& entry) { return entry.first == *voice.render; });
     if (!rendered) soon.push_back(&voice);
@@ -269,8 +271,19 @@ const std::vector<float>* Mixer::rendered_for(const MixVoice& voice) {
     if (key == *voice.render) return buffer.get();
   }
   if (failed_.contains(voice.path)) return nullptr;
-  // Rendered ahead, or being rendered: taken from there; else rendered now.
-  std::optional<RenderAhead::Rendering> taken = ahead_->take(*voice.render);
+  std::optional<RenderAhead::Rendering> taken;
+  if (playing_) {
+    // Rendered ahead, or being rendered: taken from there; else rendered now.
+    taken = ahead_->take(*voice.render);
+  } else {
+    // A scrub's burst leaves out a clip not rendered yet rather than hold the
+    // mixer, and a Space behind it, while the clip is rendered.
+    taken = ahead_->take_done(*voice.render);
+    if (!taken) {
+      ahead_->ask(*voice.render);
+      return nullptr;
+    }
+  }
   auto rendered = taken ? std::move(*taken) : render_clip(*voice.render, sr_);
   if (!rendered) {
     log()->warn("audio render failed: {} path={}", rendered.error(), voice.path.string());

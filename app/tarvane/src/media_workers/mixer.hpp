@@ -4,10 +4,11 @@
 //
 // Plain clips are streamed from their files through one decoder per clip;
 // clips that change speed, play reversed, follow a speed ramp or reduce
-// noise are rendered whole once per RenderKey and mixed from memory. While
-// playing, those that start within kRenderAheadSeconds of the position are
-// rendered ahead on a thread of their own (RenderAhead). Volume and fades are
-// applied while mixing; the sum is clamped to -1..1.
+// noise are rendered whole once per RenderKey and mixed from memory. Those
+// under the position or starting within kRenderAheadSeconds of it are
+// rendered ahead on a thread of their own (RenderAhead), playing or stopped;
+// a scrub leaves out one not rendered yet. Volume and fades are applied while
+// mixing; the sum is clamped to -1..1.
 
 #include <cstdint>
 #include <filesystem>
@@ -111,7 +112,8 @@ class Mixer {
   void mix_plain(const MixVoice& voice, std::int64_t a, std::int64_t b, std::span<float> chunk);
   void mix_rendered(const MixVoice& voice, std::int64_t a, std::int64_t b, std::span<float> chunk);
   const std::vector<float>* rendered_for(const MixVoice& voice);
-  // Asks for the renderings of the processed clips that start soon.
+  // Asks for the renderings of the processed clips under the position and
+  // of those that start soon.
   void render_ahead();
 
   std::uint32_t sr_;

@@ -65,6 +65,15 @@ std::optional<RenderAhead::Rendering> RenderAhead::take(const RenderKey& key) {
   return done;
 }
 
+std::optional<RenderAhead::Rendering> RenderAhead::take_done(const RenderKey& key) {
+  std::lock_guard lock(mutex_);
+  auto it = find(key);
+  if (it == entries_.end() || it->dropped || !it->done) return std::nullopt;
+  Rendering done = std::move(*it->done);
+  entries_.erase(it);
+  return done;
+}
+
 void RenderAhead::keep_only(std::span<const RenderKey> keys) {
   std::lock_guard lock(mutex_);
   for (Entry& e : entries_) e.dropped = std::find(keys.begin(), keys.end(), e.key) == keys.end();

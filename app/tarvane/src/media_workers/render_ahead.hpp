@@ -6,8 +6,8 @@
 // the mixer itself as the position reached it, the device ran dry meanwhile,
 // and the clock, the playhead and the picture stood still with the sound.
 //
-// The mixer asks for the renderings it will need soon (`ask`) and takes each
-// when it needs it (`take`). A rendering asked for and not begun yet is
+// The mixer asks for the renderings it will need soon (`ask`), playing or
+// not, and takes each when it needs it (`take`). A rendering asked for and not begun yet is
 // rendered by the caller of `take`; one under way is waited for. Either way
 // `take` gives what rendering on the spot would have given.
 
@@ -47,6 +47,9 @@ class RenderAhead {
   // The rendering of `key`, once: nothing when it was never asked for (or
   // was taken already).
   [[nodiscard]] std::optional<Rendering> take(const RenderKey& key);
+  // The rendering of `key` when it is done; nothing, and no waiting, while
+  // it is not.
+  [[nodiscard]] std::optional<Rendering> take_done(const RenderKey& key);
   // Drops the renderings asked for whose key is not in `keys` (the one under
   // way ends and is dropped then).
   void keep_only(std::span<const RenderKey> keys);

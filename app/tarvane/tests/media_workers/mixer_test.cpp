@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -203,6 +204,30 @@ TEST(Mixer, AProcessedClipAheadOfThePositionIsRenderedBeforeThePositionReachesIt
   const int crossings = zero_crossings(left, 28'800 - kChunkFrames, 43'200 - kChunkFrames);  // 0.3 s
   EXPECT_NEAR(crossings, 2 * 880 * 0.3, 2 * 880 * 0.3 * 0.05);
   EXPECT_EQ(mixer.renders_made(), 1u);
+}
+
+TEST(Mixer, StoppedTheProcessedClipUnderThePositionIsRenderedAheadAndAScrubDoesNotWaitForIt) {
+  const auto& m = media();
+  AudioClipSpec fast = clip(m.tone, 0, 48'000);
+  fast.source_duration = 96'000;
+  fast.needs_stretch = true;
+  fast.pitch_factor = 2.0f;
+  Mixer mixer(kRate);
+  mixer.apply(command::Timeline{{fast}, kSampleTicks});
+  mixer.apply(command::Scrub{4'800, 1});
+  // Mixed at once, the scrub's first chunk leaves the clip out while it is rendered.
+  const auto scrubbed = mix(mixer, kChunkFrames);
+  EXPECT_TRUE(std::all_of(scrubbed.begin(), scrubbed.end(), [](float s) { return s == 0.0f; }));
+  EXPECT_EQ(mixer.renders_made(), 0u);
+  for (int i = 0; i < 20'000 && mixer.renders_made_ahead() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(mixer.renders_made_ahead(), 1u);
+
+  mixer.apply(command::Play{0, 2});
+  const auto left = mix(mixer, 48'000);
+  EXPECT_NEAR(zero_crossings(left, 4'800, 43'200), 2 * 880 * 0.8, 2 * 880 * 0.8 * 0.05);
+  EXPECT_EQ(mixer.renders_made(), 1u);
+  EXPECT_EQ(mixer.renders_made_ahead(), 1u);
 }
 
 TEST(Mixer, DenoiseAtA441kHzDeviceRendersTheWholeClip) {
