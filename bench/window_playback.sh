@@ -15,7 +15,10 @@
 #    with sound. Per part: new pictures presented a second and the playhead's
 #    steps a second. The anchor is the timeline's rate, 24; beside it, the
 #    pictures a second the ffmpeg tool decodes the 4K clip at on the same cores
-#    (2x of 24 fps asks for 48 of them, whatever the tool can do).
+#    (2x of 24 fps asks for 48 of them, whatever the tool can do). Then
+#    window_playback_job click HD UHD: the same project in an editor of its
+#    own, a press in the 4K at 2x part and Space at once; how long after
+#    Space the playhead first stepped.
 # 3. window_seek_job on the same cores: the first and second seek into the 4K
 #    clip, press to new picture, against libav getting the same pictures
 #    (bench/libav_frames.hpp) in the same process, taking turns.
@@ -102,6 +105,9 @@ heavy_and_seeks() {  # uhd pictures what
       awk -v cores="$cores" -v n="$2" -v what="$3" '/rtime=/ { split($0, a, "rtime="); sub("s", "", a[2]);
         printf "  anchor: the ffmpeg tool decodes the %s at %.0f pictures a second on cores %s\n", what, n / a[2], cores }'
     run_window "$cores" "" "$job" heavy "$work/clip.mp4" "$1"
+  done
+  for _ in $(seq "$runs"); do
+    run_window "$cores" "" "$job" click "$work/clip.mp4" "$1"
   done
   echo "== seeks into the $3, the editor's renderer, cores $cores"
   run_window "$cores" "" "$seek_job" "$work/clip.mp4" "$1" "$rounds"

@@ -25,10 +25,15 @@
 //     clip of variable rate whose pictures stay longer than a tick), and the
 //     playhead's steps a second.
 //
-// All print how long after Space the playhead first stepped and the player
-// first presented a new picture. The playhead follows the sound when there is an
-//     audio output, so a playhead that keeps the timeline's rate is sound
-//     that keeps time.
+//   window_playback_job click HD UHD
+//     the heavy project again: a press on the ruler in its 4K at 2x part and
+//     Space at once, as a person who knows where to play from does. Printed:
+//     how long after Space the playhead first stepped.
+//
+// The others print how long after Space the playhead first stepped and the
+// player first presented a new picture. The playhead follows the sound when
+// there is an audio output, so a playhead that keeps the timeline's rate is
+// sound that keeps time.
 
 #include <gtest/gtest.h>
 
@@ -43,6 +48,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
@@ -342,20 +348,64 @@ int heavy(const std::filesystem::path& hd, const std::filesystem::path& uhd) {
   return 0;
 }
 
+int click(const std::filesystem::path& hd, const std::filesystem::path& uhd) {
+  e2e::TempHome home("window-playback-click");
+  const std::filesystem::path project_file = home.path() / "heavy.tarvane";
+  bench::PlaybackProject project;
+  if (!bench::write_playback_project(project_file, hd, uhd, project)) return 1;
+  const auto started = std::chrono::steady_clock::now();
+  e2e::Editor editor;
+  if (!editor.started() || !open_project(editor, project_file, static_cast<int>(project.rate.num))) return 1;
+  QQuickItem* ruler = editor.await_item(QStringLiteral("TimelineRuler"));
+  if (ruler == nullptr) {
+    std::fprintf(stderr, "no ruler\n");
+    return 1;
+  }
+  editor.settle();
+  hold_for_the_sound(started);
+  const auto frame = static_cast<double>(project.uhd.first + project.uhd.end) / 2;
+  editor.click(ruler, QPointF(frame * ruler->property("pixels_per_frame").toDouble() +
+                                  ruler->property("scroll_x").toDouble() + 0.5,
+                              ruler->height() / 2));
+  globals::TimelineState* timeline = editor.g().timeline_state.get();
+  QElapsedTimer since_space;
+  std::int64_t first_step_ns = -1;
+  QEventLoop loop;
+  QObject::connect(timeline, &globals::TimelineState::playheadChanged, &loop, [&] {
+    first_step_ns = since_space.nsecsElapsed();
+    loop.quit();
+  });
+  QTimer::singleShot(std::chrono::seconds(10), &loop, &QEventLoop::quit);
+  since_space.start();
+  editor.key(Qt::Key_Space);
+  loop.exec();
+  if (timeline->playing()) editor.key(Qt::Key_Space);
+  if (first_step_ns < 0) {
+    std::fprintf(stderr, "playback did not start\n");
+    return 1;
+  }
+  std::printf("  Space at once after a press in the 4K at 2x part: the first step %.0f ms after Space\n",
+              static_cast<double>(first_step_ns) / 1e6);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const bool is_heavy = argc == 4 && std::string(argv[1]) == "heavy";
+  const bool is_click = argc == 4 && std::string(argv[1]) == "click";
   const bool is_normal = argc == 3 && std::string(argv[1]) == "normal";
-  if (argc != 2 && !is_heavy && !is_normal) {
+  if (argc != 2 && !is_heavy && !is_click && !is_normal) {
     std::fprintf(stderr,
                  "usage: window_playback_job MEDIA\n       window_playback_job heavy HD UHD\n"
+                 "       window_playback_job click HD UHD\n"
                  "       window_playback_job normal MEDIA\n");
     return 2;
   }
   support::init_logging();
   QApplication app(argc, argv);
   if (is_heavy) return heavy(std::filesystem::absolute(argv[2]), std::filesystem::absolute(argv[3]));
+  if (is_click) return click(std::filesystem::absolute(argv[2]), std::filesystem::absolute(argv[3]));
   if (is_normal) return normal(std::filesystem::absolute(argv[2]));
   return plain(std::filesystem::absolute(argv[1]));
 }
