@@ -52,10 +52,12 @@ std::expected<VideoFrame, DecoderError> convert_to_yuv420p(const AVFrame& frame,
   out.planes = std::move(spent.planes);
   out.planes.resize(3);
   out.format = FrameLayout::Yuv420p;
-  // The samples keep their matrix, and their range but for the JPEG
-  // formats', which swscale brings into limited range.
-  out.full_range = full_range(frame) && !is_jpeg_format(frame.format);
-  out.matrix = yuv_matrix(frame);
+  // YUV samples keep their matrix, and their range but for the JPEG formats',
+  // which swscale brings into limited range; RGB becomes the editor's YUV.
+  const bool yuv = is_yuv_format(frame.format);
+  if (!yuv) write_editor_yuv(*scaler);
+  out.full_range = yuv && full_range(frame) && !is_jpeg_format(frame.format);
+  out.matrix = yuv ? yuv_matrix(frame) : YuvMatrix::Bt709;
   out.pts = *pts;
   out.width = static_cast<std::uint32_t>(width);
   out.height = static_cast<std::uint32_t>(height);

@@ -241,12 +241,15 @@ std::expected<VideoDecoder, DecoderError> VideoDecoder::open_with(const std::fil
   state->height = state->orientation.shown_height(coded_width, coded_height);
   state->native_layout = settle_layout(state->codec->pix_fmt, state->accel != HwAccel::Off);
   // As the pictures will say: HDR ones are tone-mapped into limited-range
-  // BT.709, the JPEG formats but 4:2:0 converted into limited range.
+  // BT.709, RGB ones converted into it, the JPEG formats but 4:2:0 converted
+  // into limited range.
   const AVCodecContext& codec = *state->codec;
   const bool hdr = codec.color_trc == AVCOL_TRC_SMPTE2084 || codec.color_trc == AVCOL_TRC_ARIB_STD_B67;
   state->full_range = !hdr && detail::full_range(codec.pix_fmt, codec.color_range) &&
                       (codec.pix_fmt == AV_PIX_FMT_YUVJ420P || !detail::is_jpeg_format(codec.pix_fmt));
-  state->matrix = hdr ? YuvMatrix::Bt709 : detail::yuv_matrix(codec.colorspace, codec.width, codec.height);
+  state->matrix = hdr || !detail::is_yuv_format(codec.pix_fmt)
+                      ? YuvMatrix::Bt709
+                      : detail::yuv_matrix(codec.colorspace, codec.width, codec.height);
 
   if (index_cache != nullptr) {
     auto index = index_cache->get(path);

@@ -62,4 +62,20 @@ void read_with_own_matrix(SwsContext& context, const AVFrame& frame) {
                            saturation);
 }
 
+void write_editor_yuv(SwsContext& context) {
+  int* in_table = nullptr;
+  int* out_table = nullptr;
+  int in_full = 0;
+  int out_full = 0;
+  int brightness = 0;
+  int contrast = 0;
+  int saturation = 0;
+  if (sws_getColorspaceDetails(&context, &in_table, &in_full, &out_table, &out_full, &brightness, &contrast,
+                               &saturation) < 0) {
+    return;
+  }
+  sws_setColorspaceDetails(&context, in_table, in_full, sws_getCoefficients(SWS_CS_ITU709), 0, brightness, contrast,
+                           saturation);
+}
+
 }  // namespace tarvane::decoder::video::detail

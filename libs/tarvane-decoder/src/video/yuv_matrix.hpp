@@ -28,4 +28,8 @@ namespace tarvane::decoder::video::detail {
 // Pictures of other formats are left to swscale's own reading.
 void read_with_own_matrix(SwsContext& context, const AVFrame& frame);
 
+// Sets `context`, which turns an RGB or grey picture into YUV, to write the
+// editor's own: limited-range BT.709 (swscale's default is BT.601).
+void write_editor_yuv(SwsContext& context);
+
 }  // namespace tarvane::decoder::video::detail

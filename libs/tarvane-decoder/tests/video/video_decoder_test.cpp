@@ -376,6 +376,22 @@ TEST(VideoDecoder, TruncatedStreamEndsWithoutError) {
   EXPECT_FALSE(beyond->has_value());
 }
 
+TEST(VideoDecoder, RgbPicturesBecomeLimitedRangeBt709) {
+  // Pure red in RGB: Y 63, U 102, V 240 in limited-range BT.709 (BT.601 would give 81, 90, 240).
+  auto decoder = VideoDecoder::open(media("red_rgb.mkv"), HwAccel::Software);
+  ASSERT_TRUE(decoder.has_value()) << decoder.error().message();
+  auto frame = decoder->decode_at(decoder->ticks_to_stream_ts(1, 25, 1));
+  ASSERT_TRUE(frame.has_value() && frame->has_value());
+  const VideoFrame& f = **frame;
+  ASSERT_EQ(f.layout(), FrameLayout::Yuv420p);
+  EXPECT_EQ(f.matrix, YuvMatrix::Bt709);
+  EXPECT_EQ(decoder->matrix(), YuvMatrix::Bt709);
+  EXPECT_FALSE(f.full_range);
+  EXPECT_NEAR(f.planes[0].data[0], 63, 1);
+  EXPECT_NEAR(f.planes[1].data[0], 102, 1);
+  EXPECT_NEAR(f.planes[2].data[0], 240, 1);
+}
+
 TEST(VideoDecoder, OtherPixelFormatsRangesAndMatrices) {
   struct Case {
     const char* file;

@@ -136,6 +136,7 @@ void make_all(const std::filesystem::path& dir) {
       {ff + "-f lavfi -i testsrc=s=64x48:r=25:d=0.4 -c:v libx265 -x265-params log-level=error "
             "-pix_fmt yuv420p10le -color_range pc -colorspace bt709 ",
        d + "full10.mkv"},
+      {ff + "-f lavfi -i color=c=red:s=1280x720:r=25:d=0.12 -c:v png -pix_fmt rgb24 ", d + "red_rgb.mkv"},
       {ff + "-f lavfi -i testsrc=s=64x48:r=25:d=0.4 -c:v mjpeg -pix_fmt yuvj420p ",
        d + "mjpeg.mov"},
       {ff + "-f lavfi -i testsrc=s=64x47:r=25:d=0.4 -c:v rawvideo -pix_fmt nv12 ",
