@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,19 @@ bool made(const engine::EngineResult<T>& result, const char* what) {
   return false;
 }
 
+// An engine to build a project to be written to `file`, its cache beside
+// it; none, with the reason on standard error, when it cannot be made.
+inline std::unique_ptr<engine::Engine> builder_engine(const std::filesystem::path& file) {
+  engine::EngineConfig config;
+  config.cache_dir = file.parent_path() / "project-builder-cache";
+  auto made = engine::Engine::new_(config);
+  if (!made) {
+    std::fprintf(stderr, "engine: %s\n", made.error().message.c_str());
+    return nullptr;
+  }
+  return std::move(*made);
+}
+
 inline std::uint64_t created_id(const engine::EngineResult<engine::Outcome>& result) {
   return result->change()->id;
 }
@@ -62,14 +76,9 @@ inline std::uint64_t created_id(const engine::EngineResult<engine::Outcome>& res
 inline bool write_playback_project(const std::filesystem::path& file, const std::filesystem::path& hd,
                                    const std::filesystem::path& uhd, PlaybackProject& out) {
   using namespace engine::act;
-  engine::EngineConfig config;
-  config.cache_dir = file.parent_path() / "project-builder-cache";
-  auto made_engine = engine::Engine::new_(config);
-  if (!made_engine) {
-    std::fprintf(stderr, "engine: %s\n", made_engine.error().message.c_str());
-    return false;
-  }
-  engine::Engine& e = **made_engine;
+  auto made_engine = detail::builder_engine(file);
+  if (!made_engine) return false;
+  engine::Engine& e = *made_engine;
   const models::Rational rate = out.rate;
   e.replace_project(models::Project::new_("heavy playback", rate));
   auto hd_in = e.apply(engine::act::Project{Import{hd.string()}});
@@ -162,14 +171,9 @@ inline bool write_playback_project(const std::filesystem::path& file, const std:
 inline bool write_single_clip_project(const std::filesystem::path& file, const std::filesystem::path& media,
                                       models::Rational rate, PlaybackProject& out) {
   using namespace engine::act;
-  engine::EngineConfig config;
-  config.cache_dir = file.parent_path() / "project-builder-cache";
-  auto made_engine = engine::Engine::new_(config);
-  if (!made_engine) {
-    std::fprintf(stderr, "engine: %s\n", made_engine.error().message.c_str());
-    return false;
-  }
-  engine::Engine& e = **made_engine;
+  auto made_engine = detail::builder_engine(file);
+  if (!made_engine) return false;
+  engine::Engine& e = *made_engine;
   e.replace_project(models::Project::new_("one clip", rate));
   auto in = e.apply(engine::act::Project{Import{media.string()}});
   auto v1 = e.apply(AddTrack{models::TrackKind::Video, "V1", {}});

@@ -211,6 +211,24 @@ struct Step {
   int playhead = 0;
 };
 
+// Presses Space and plays for at most 40 s or until playback stops,
+// `pictures` counting from just before the press: the playhead's steps, and
+// in `end_ns` the time counted when it ended. Playback may still be on.
+std::vector<Step> play_through(e2e::Editor& editor, globals::FrameView& player, bench::PresentedPictures& pictures,
+                               std::int64_t& end_ns) {
+  globals::TimelineState* timeline = editor.g().timeline_state.get();
+  std::vector<Step> steps;
+  QObject::connect(timeline, &globals::TimelineState::playheadChanged, &player,
+                   [&] { steps.push_back({pictures.elapsed_ns(), timeline->playhead()}); });
+  pictures.start();
+  editor.key(Qt::Key_Space);
+  play_for(editor, std::chrono::seconds(40));
+  end_ns = pictures.elapsed_ns();
+  pictures.stop();
+  QObject::disconnect(timeline, nullptr, &player, nullptr);
+  return steps;
+}
+
 // New pictures and playhead steps a second over the wall time the playhead
 // spent in `part`.
 void print_part(const bench::TimelinePart& part, const std::vector<Step>& steps, std::int64_t end_ns,
@@ -231,6 +249,24 @@ void print_part(const bench::TimelinePart& part, const std::vector<Step>& steps,
   const double seconds = static_cast<double>(ns) / 1e9;
   std::printf("  %-22s %5.1f new pictures a second, playhead %5.1f steps a second (%.2f s of wall time)\n",
               part.name.c_str(), shown / seconds, moves / seconds, seconds);
+}
+
+// Opens `project_file` (a timeline at `fps`) in the freshly started `editor`
+// and gets it ready for Space: its start shown in the player, the window
+// settled, the sound's first seconds past. The player; none, with the
+// reason, when any of it fails.
+globals::FrameView* open_to_play(e2e::Editor& editor, const std::filesystem::path& project_file, int fps) {
+  const auto started = std::chrono::steady_clock::now();
+  if (!editor.started() || !open_project(editor, project_file, fps)) return nullptr;
+  auto* player = qobject_cast<globals::FrameView*>(editor.await_item(QStringLiteral("frame_image")));
+  if (player == nullptr) {
+    std::fprintf(stderr, "no player\n");
+    return nullptr;
+  }
+  if (!show_start(editor, [&] { return e2e::shows_picture(player->frame()); })) return nullptr;
+  editor.settle();
+  hold_for_the_sound(started);
+  return player;
 }
 
 // The source pictures due at ticks [from, to) of a timeline at `rate` whose
@@ -257,28 +293,14 @@ int normal(const std::filesystem::path& media) {
   const std::filesystem::path project_file = home.path() / "normal.tarvane";
   bench::PlaybackProject project;
   if (!bench::write_single_clip_project(project_file, media, {24, 1}, project)) return 1;
-  const auto started = std::chrono::steady_clock::now();
   e2e::Editor editor;
-  if (!editor.started() || !open_project(editor, project_file, 24)) return 1;
-  auto* player = qobject_cast<globals::FrameView*>(editor.await_item(QStringLiteral("frame_image")));
-  if (player == nullptr) {
-    std::fprintf(stderr, "no player\n");
-    return 1;
-  }
-  if (!show_start(editor, [&] { return e2e::shows_picture(player->frame()); })) return 1;
-  editor.settle();
-  hold_for_the_sound(started);
+  globals::FrameView* player = open_to_play(editor, project_file, 24);
+  if (player == nullptr) return 1;
 
   globals::TimelineState* timeline = editor.g().timeline_state.get();
   bench::PresentedPictures pictures(editor.window(), player, nullptr, true);
-  std::vector<Step> steps;
-  QObject::connect(timeline, &globals::TimelineState::playheadChanged, player,
-                   [&] { steps.push_back({pictures.elapsed_ns(), timeline->playhead()}); });
-  pictures.start();
-  editor.key(Qt::Key_Space);
-  play_for(editor, std::chrono::seconds(40));
-  pictures.stop();
-  QObject::disconnect(timeline, nullptr, player, nullptr);
+  std::int64_t end_ns = 0;
+  const std::vector<Step> steps = play_through(editor, *player, pictures, end_ns);
   if (timeline->playing()) editor.key(Qt::Key_Space);
   if (steps.size() < 2) {
     std::fprintf(stderr, "playback did not start\n");
@@ -304,29 +326,14 @@ int heavy(const std::filesystem::path& hd, const std::filesystem::path& uhd) {
   const std::filesystem::path project_file = home.path() / "heavy.tarvane";
   bench::PlaybackProject project;
   if (!bench::write_playback_project(project_file, hd, uhd, project)) return 1;
-  const auto started = std::chrono::steady_clock::now();
   e2e::Editor editor;
-  if (!editor.started() || !open_project(editor, project_file, static_cast<int>(project.rate.num))) return 1;
-  auto* player = qobject_cast<globals::FrameView*>(editor.await_item(QStringLiteral("frame_image")));
-  if (player == nullptr) {
-    std::fprintf(stderr, "no player\n");
-    return 1;
-  }
-  if (!show_start(editor, [&] { return e2e::shows_picture(player->frame()); })) return 1;
-  editor.settle();
-  hold_for_the_sound(started);
+  globals::FrameView* player = open_to_play(editor, project_file, static_cast<int>(project.rate.num));
+  if (player == nullptr) return 1;
 
   globals::TimelineState* timeline = editor.g().timeline_state.get();
   bench::PresentedPictures pictures(editor.window(), player, [timeline] { return timeline->playhead(); });
-  std::vector<Step> steps;
-  QObject::connect(timeline, &globals::TimelineState::playheadChanged, player,
-                   [&] { steps.push_back({pictures.elapsed_ns(), timeline->playhead()}); });
-  pictures.start();
-  editor.key(Qt::Key_Space);
-  play_for(editor, std::chrono::seconds(40));
-  const std::int64_t end_ns = pictures.elapsed_ns();
-  pictures.stop();
-  QObject::disconnect(timeline, nullptr, player, nullptr);
+  std::int64_t end_ns = 0;
+  const std::vector<Step> steps = play_through(editor, *player, pictures, end_ns);
   const bool finished = !timeline->playing() && timeline->playhead() >= project.duration - 1;
   if (timeline->playing()) editor.key(Qt::Key_Space);
   if (steps.empty()) {
