@@ -4,6 +4,8 @@
 
 #include <system_error>
 
+#include "tarvane/probe/file_refusal.hpp"
+
 namespace tarvane::workers {
 
 namespace {
@@ -30,8 +32,11 @@ bool MissingFiles::settled(const std::filesystem::path& path) {
   const auto at = held_.find(path);
   if (at == held_.end()) return false;
   Seen& seen = at->second;
+  // A file that cannot be read yet (no permission, empty, not a plain file)
+  // counts as not there: a change of its permissions alone leaves its size
+  // and time as they were, and it is to be looked at again all the same.
   std::optional<MediaFileKey> now;
-  if (found(path)) {
+  if (!probe::file_refusal(probe::file_facts(path))) {
     // A time of 0: its size or time could not be read.
     if (MediaFileKey key = media_file_key(path); key.mtime_ns != 0) now = std::move(key);
   }

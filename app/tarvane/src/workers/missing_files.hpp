@@ -26,8 +26,9 @@ class MissingFiles {
   // media item deleted).
   void keep_only(const std::set<std::filesystem::path>& paths);
   // A check of a held file: true once for each version of it, at the
-  // second check in a row that finds it there and unchanged; false for a
-  // file not held, not there, still changing, or whose version was tried.
+  // second check in a row that finds it there, readable and unchanged;
+  // false for a file not held, not there or not readable, still changing,
+  // or whose version was tried.
   [[nodiscard]] bool settled(const std::filesystem::path& path);
   // The file is back (a check found it whole, or a relink or an import read
   // it): no longer missing.
