@@ -44,38 +44,57 @@ bool full_range(int format, int color_range) {
 
 bool full_range(const AVFrame& frame) { return full_range(frame.format, frame.color_range); }
 
-void read_with_own_matrix(SwsContext& context, const AVFrame& frame) {
-  if (!is_yuv_format(frame.format)) return;
-  int* in_table = nullptr;
-  int* out_table = nullptr;
+namespace {
+
+// A context's colour conversion: the tables and ranges of its source and
+// its destination (for the RGB side they are not used).
+struct ColourDetails {
+  const int* in_table = nullptr;
   int in_full = 0;
+  const int* out_table = nullptr;
   int out_full = 0;
   int brightness = 0;
   int contrast = 0;
   int saturation = 0;
-  if (sws_getColorspaceDetails(&context, &in_table, &in_full, &out_table, &out_full, &brightness, &contrast,
-                               &saturation) < 0) {
-    return;  // not a conversion between YUV and RGB
+};
+
+// Changes the source's and the destination's tables and ranges by `change`.
+template <typename Change>
+void change_details(SwsContext& context, Change change) {
+  ColourDetails d;
+  int* in_table = nullptr;
+  int* out_table = nullptr;
+  if (sws_getColorspaceDetails(&context, &in_table, &d.in_full, &out_table, &d.out_full, &d.brightness,
+                               &d.contrast, &d.saturation) < 0) {
+    return;  // a context that converts no colours
   }
-  const int* own = sws_getCoefficients(yuv_matrix(frame) == YuvMatrix::Bt709 ? SWS_CS_ITU709 : SWS_CS_ITU601);
-  sws_setColorspaceDetails(&context, own, full_range(frame) ? 1 : 0, out_table, out_full, brightness, contrast,
-                           saturation);
+  d.in_table = in_table;
+  d.out_table = out_table;
+  change(d);
+  sws_setColorspaceDetails(&context, d.in_table, d.in_full, d.out_table, d.out_full, d.brightness, d.contrast,
+                           d.saturation);
+}
+
+// swscale's table of a matrix.
+const int* table_of(YuvMatrix matrix) {
+  return sws_getCoefficients(matrix == YuvMatrix::Bt709 ? SWS_CS_ITU709 : SWS_CS_ITU601);
+}
+
+}  // namespace
+
+void read_with_own_matrix(SwsContext& context, const AVFrame& frame) {
+  if (!is_yuv_format(frame.format)) return;
+  change_details(context, [&frame](ColourDetails& d) {
+    d.in_table = table_of(yuv_matrix(frame));
+    d.in_full = full_range(frame) ? 1 : 0;
+  });
 }
 
 void write_editor_yuv(SwsContext& context) {
-  int* in_table = nullptr;
-  int* out_table = nullptr;
-  int in_full = 0;
-  int out_full = 0;
-  int brightness = 0;
-  int contrast = 0;
-  int saturation = 0;
-  if (sws_getColorspaceDetails(&context, &in_table, &in_full, &out_table, &out_full, &brightness, &contrast,
-                               &saturation) < 0) {
-    return;
-  }
-  sws_setColorspaceDetails(&context, in_table, in_full, sws_getCoefficients(SWS_CS_ITU709), 0, brightness, contrast,
-                           saturation);
+  change_details(context, [](ColourDetails& d) {
+    d.out_table = table_of(YuvMatrix::Bt709);
+    d.out_full = 0;
+  });
 }
 
 }  // namespace tarvane::decoder::video::detail
