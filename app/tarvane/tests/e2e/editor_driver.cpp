@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include <QApplication>
 #include <QQmlContext>
@@ -17,20 +18,28 @@ namespace tarvane::e2e {
 
 namespace fs = std::filesystem;
 
+ScopedVariable::ScopedVariable(std::string name, const std::string& value) : name_(std::move(name)) {
+  if (const char* old = std::getenv(name_.c_str())) old_ = old;
+  ::setenv(name_.c_str(), value.c_str(), 1);
+}
+
+ScopedVariable::~ScopedVariable() {
+  if (old_) {
+    ::setenv(name_.c_str(), old_->c_str(), 1);
+  } else {
+    ::unsetenv(name_.c_str());
+  }
+}
+
 TempHome::TempHome(const std::string& name) {
   path_ = fs::temp_directory_path() / ("tarvane-e2e-" + name + "-" + std::to_string(::getpid()));
   fs::remove_all(path_);
   fs::create_directories(path_);
-  if (const char* home = std::getenv("HOME")) old_home_ = home;
-  ::setenv("HOME", path_.c_str(), 1);
+  home_.emplace("HOME", path_.string());
 }
 
 TempHome::~TempHome() {
-  if (old_home_) {
-    ::setenv("HOME", old_home_->c_str(), 1);
-  } else {
-    ::unsetenv("HOME");
-  }
+  home_.reset();
   std::error_code ignored;
   fs::remove_all(path_, ignored);
 }

@@ -25,6 +25,21 @@
 
 namespace tarvane::e2e {
 
+// An environment variable set to `value` while it lives, then put back as it
+// was. Made before the editor starts its threads and kept until they have
+// ended: a thread reading the environment while it changes reads freed memory.
+class ScopedVariable {
+ public:
+  ScopedVariable(std::string name, const std::string& value);
+  ~ScopedVariable();
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
 // A fresh folder that HOME points at while it lives.
 class TempHome {
  public:
@@ -36,7 +51,7 @@ class TempHome {
 
  private:
   std::filesystem::path path_;
-  std::optional<std::string> old_home_;
+  std::optional<ScopedVariable> home_;
 };
 
 // The mean brightness (0 to 255) of an image; 0 for a null one.

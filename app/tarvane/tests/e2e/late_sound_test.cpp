@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -83,28 +82,6 @@ class SilentSoundServer {
   bool stopped_ = false;
 };
 
-// PULSE_SERVER for the editor, set before it starts its threads and put back
-// after they have ended.
-class SoundServerVariable {
- public:
-  explicit SoundServerVariable(const std::string& address) {
-    if (const char* old = std::getenv("PULSE_SERVER")) old_ = old;
-    ::setenv("PULSE_SERVER", address.c_str(), 1);
-  }
-  ~SoundServerVariable() {
-    if (old_) {
-      ::setenv("PULSE_SERVER", old_->c_str(), 1);
-    } else {
-      ::unsetenv("PULSE_SERVER");
-    }
-  }
-  SoundServerVariable(const SoundServerVariable&) = delete;
-  SoundServerVariable& operator=(const SoundServerVariable&) = delete;
-
- private:
-  std::optional<std::string> old_;
-};
-
 TEST(LateSound, PlaybackStartedBeforeTheSoundServerAnswersGoesOnWithTheSound) {
   TempHome home("late-sound");
   const fs::path clip = home.path() / "tone.mp4";
@@ -113,7 +90,8 @@ TEST(LateSound, PlaybackStartedBeforeTheSoundServerAnswersGoesOnWithTheSound) {
                                            clip.string()));
   SilentSoundServer server(home.path() / "pulse");
   ASSERT_TRUE(server.stopped()) << "no PulseAudio server could be started";
-  const SoundServerVariable variable(server.address());
+  // For the editor's connection, before it starts its threads.
+  const ScopedVariable variable("PULSE_SERVER", server.address());
   Editor editor;
   ASSERT_TRUE(editor.started());
   // The editor waits for the server's answer while it closes.

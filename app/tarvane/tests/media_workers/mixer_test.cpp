@@ -31,6 +31,16 @@ AudioClipSpec clip(const std::filesystem::path& path, std::int64_t start, std::i
   return s;
 }
 
+// A second of the timeline from `start` playing two seconds of the 440 Hz
+// tone at double speed, pitch not kept: a clip that is rendered whole.
+AudioClipSpec double_speed_tone(std::int64_t start) {
+  AudioClipSpec s = clip(media().tone, start, 48'000);
+  s.source_duration = 96'000;
+  s.needs_stretch = true;
+  s.pitch_factor = 2.0f;
+  return s;
+}
+
 // Left channel of `frames` frames mixed from the mixer's position on.
 std::vector<float> mix(Mixer& mixer, std::size_t frames) {
   std::vector<float> left;
@@ -137,12 +147,7 @@ TEST(Mixer, MutedTracksAreNeverHeard) {
 }
 
 TEST(Mixer, SpeedChangesRenderOnceAndTransposeWithoutPitchLock) {
-  const auto& m = media();
-  // Two seconds of the 440 Hz tone played in one at double speed, pitch not kept.
-  AudioClipSpec fast = clip(m.tone, 0, 48'000);
-  fast.source_duration = 96'000;
-  fast.needs_stretch = true;
-  fast.pitch_factor = 2.0f;
+  AudioClipSpec fast = double_speed_tone(0);
   Mixer mixer = playing({fast});
   const auto left = mix(mixer, 49'000);
   const int crossings = zero_crossings(left, 4'800, 43'200);  // 0.8 s
@@ -188,13 +193,8 @@ TEST(Mixer, SpeedRampsAndReversedClipsFillTheirWholeLength) {
 }
 
 TEST(Mixer, AProcessedClipAheadOfThePositionIsRenderedBeforeThePositionReachesIt) {
-  const auto& m = media();
-  // The tone at double speed, pitch not kept, from half a second on.
-  AudioClipSpec fast = clip(m.tone, 24'000, 48'000);
-  fast.source_duration = 96'000;
-  fast.needs_stretch = true;
-  fast.pitch_factor = 2.0f;
-  Mixer mixer = playing({fast});
+  // From half a second on.
+  Mixer mixer = playing({double_speed_tone(24'000)});
   (void)mix(mixer, kChunkFrames);  // the first chunk asks for it
   for (int i = 0; i < 20'000 && mixer.renders_made_ahead() == 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -207,13 +207,8 @@ TEST(Mixer, AProcessedClipAheadOfThePositionIsRenderedBeforeThePositionReachesIt
 }
 
 TEST(Mixer, StoppedTheProcessedClipUnderThePositionIsRenderedAheadAndAScrubDoesNotWaitForIt) {
-  const auto& m = media();
-  AudioClipSpec fast = clip(m.tone, 0, 48'000);
-  fast.source_duration = 96'000;
-  fast.needs_stretch = true;
-  fast.pitch_factor = 2.0f;
   Mixer mixer(kRate);
-  mixer.apply(command::Timeline{{fast}, kSampleTicks});
+  mixer.apply(command::Timeline{{double_speed_tone(0)}, kSampleTicks});
   mixer.apply(command::Scrub{4'800, 1});
   // Mixed at once, the scrub's first chunk leaves the clip out while it is rendered.
   const auto scrubbed = mix(mixer, kChunkFrames);
