@@ -100,6 +100,8 @@ TEST(LateSound, PlaybackStartedBeforeTheSoundServerAnswersGoesOnWithTheSound) {
     ~AnswerAtEnd() { server.answer(); }
   } answer_at_end{server};
   ASSERT_TRUE(editor.new_project_with_clip(clip));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorCommands.timeline_end() === 192")));
+  editor.settle();
 
   seek(editor, 24);
   editor.key(Qt::Key_Space);

@@ -25,6 +25,7 @@ TEST(PlaybackEnd, SpacePressedAsPlaybackEndsPlaysAgainFromTheStart) {
   ASSERT_TRUE(editor.new_project_with_clip(clip));
   ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorCommands.timeline_end() === 24")));
   const int end = 24;
+  editor.settle();
 
   // The press comes in the same turn of the event loop as the tick that
   // reached the end, before the editor has shown playback stopped.
