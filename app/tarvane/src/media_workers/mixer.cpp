@@ -271,18 +271,15 @@ const std::vector<float>* Mixer::rendered_for(const MixVoice& voice) {
     if (key == *voice.render) return buffer.get();
   }
   if (failed_.contains(voice.path)) return nullptr;
-  std::optional<RenderAhead::Rendering> taken;
-  if (playing_) {
-    // Rendered ahead, or being rendered: taken from there; else rendered now.
-    taken = ahead_->take(*voice.render);
-  } else {
-    // A scrub's burst leaves out a clip not rendered yet rather than hold the
-    // mixer, and a Space behind it, while the clip is rendered.
-    taken = ahead_->take_done(*voice.render);
-    if (!taken) {
-      ahead_->ask(*voice.render);
-      return nullptr;
-    }
+  // Rendered ahead: taken from there. One not rendered yet is asked for and
+  // left out until it is done, playing or scrubbing: rendered here, it held
+  // the mixer, the device ran dry, and the clock, the playhead and the
+  // picture stood still (Space right after an edit of the clip waited for
+  // it). Its sound joins in step once it is done.
+  std::optional<RenderAhead::Rendering> taken = ahead_->take(*voice.render);
+  if (!taken && ahead_->renders_ahead()) {
+    ahead_->ask(*voice.render);
+    return nullptr;
   }
   auto rendered = taken ? std::move(*taken) : render_clip(*voice.render, sr_);
   if (!rendered) {

@@ -7,8 +7,8 @@
 // noise are rendered whole once per RenderKey and mixed from memory. Those
 // under the position or starting within kRenderAheadSeconds of it are
 // rendered ahead on a thread of their own (RenderAhead), playing or stopped;
-// a scrub leaves out one not rendered yet. Volume and fades are applied while
-// mixing; the sum is clamped to -1..1.
+// one not rendered yet is left out until it is. Volume and fades are applied
+// while mixing; the sum is clamped to -1..1.
 
 #include <cstdint>
 #include <filesystem>

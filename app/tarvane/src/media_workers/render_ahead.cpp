@@ -14,7 +14,7 @@ RenderAhead::RenderAhead(Render render) : render_(std::move(render)) {
   if (thread) {
     thread_ = std::move(*thread);
   } else {
-    // Without it every rendering is made by `take`, as the position reaches it.
+    // Without it the mixer renders each clip itself as the position reaches it.
     support::logger(kLogTarget)->warn("audio renders ahead of playback unavailable: {}", thread.error());
   }
 }
@@ -46,26 +46,6 @@ bool RenderAhead::asked(const RenderKey& key) const {
 }
 
 std::optional<RenderAhead::Rendering> RenderAhead::take(const RenderKey& key) {
-  std::unique_lock lock(mutex_);
-  auto it = find(key);
-  if (it == entries_.end() || it->dropped) return std::nullopt;
-  if (!it->started) {
-    // Not begun: rendered here at once rather than after what is queued before it.
-    entries_.erase(it);
-    lock.unlock();
-    return render_(key);
-  }
-  changed_.wait(lock, [&] {
-    it = find(key);
-    return it == entries_.end() || it->done.has_value();
-  });
-  if (it == entries_.end()) return std::nullopt;
-  Rendering done = std::move(*it->done);
-  entries_.erase(it);
-  return done;
-}
-
-std::optional<RenderAhead::Rendering> RenderAhead::take_done(const RenderKey& key) {
   std::lock_guard lock(mutex_);
   auto it = find(key);
   if (it == entries_.end() || it->dropped || !it->done) return std::nullopt;

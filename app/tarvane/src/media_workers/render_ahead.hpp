@@ -7,9 +7,7 @@
 // and the clock, the playhead and the picture stood still with the sound.
 //
 // The mixer asks for the renderings it will need soon (`ask`), playing or
-// not, and takes each when it needs it (`take`). A rendering asked for and not begun yet is
-// rendered by the caller of `take`; one under way is waited for. Either way
-// `take` gives what rendering on the spot would have given.
+// not, and takes each once it is done (`take`), never waiting for one.
 
 #include <condition_variable>
 #include <cstdint>
@@ -33,7 +31,7 @@ class RenderAhead {
   using Rendering = std::expected<std::vector<float>, std::string>;
   using Render = std::function<Rendering(const RenderKey&)>;
 
-  // `render` runs on the thread of its own, or on the caller of `take`.
+  // `render` runs on the thread of its own.
   explicit RenderAhead(Render render);
   // Waits for the rendering under way, if any; what is queued is dropped.
   ~RenderAhead();
@@ -44,12 +42,13 @@ class RenderAhead {
   void ask(const RenderKey& key);
   // Whether `key` was asked for and not taken yet.
   [[nodiscard]] bool asked(const RenderKey& key) const;
-  // The rendering of `key`, once: nothing when it was never asked for (or
-  // was taken already).
+  // The rendering of `key` once it is done, once; nothing, at once, while it
+  // is queued or under way, and when it was never asked for (or was taken
+  // already).
   [[nodiscard]] std::optional<Rendering> take(const RenderKey& key);
-  // The rendering of `key` when it is done; nothing, and no waiting, while
-  // it is not.
-  [[nodiscard]] std::optional<Rendering> take_done(const RenderKey& key);
+  // Whether renderings are made on the thread of its own; without it nothing
+  // asked for is ever done.
+  [[nodiscard]] bool renders_ahead() const { return thread_.joinable(); }
   // Drops the renderings asked for whose key is not in `keys` (the one under
   // way ends and is dropped then).
   void keep_only(std::span<const RenderKey> keys);

@@ -41,6 +41,13 @@ AudioClipSpec double_speed_tone(std::int64_t start) {
   return s;
 }
 
+// Waits until the mixer's thread of its own has made `count` renderings.
+void wait_rendered_ahead(const Mixer& mixer, std::uint64_t count) {
+  for (int i = 0; i < 20'000 && mixer.renders_made_ahead() < count; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(mixer.renders_made_ahead(), count);
+}
+
 // Left channel of `frames` frames mixed from the mixer's position on.
 std::vector<float> mix(Mixer& mixer, std::size_t frames) {
   std::vector<float> left;
@@ -149,6 +156,7 @@ TEST(Mixer, MutedTracksAreNeverHeard) {
 TEST(Mixer, SpeedChangesRenderOnceAndTransposeWithoutPitchLock) {
   AudioClipSpec fast = double_speed_tone(0);
   Mixer mixer = playing({fast});
+  wait_rendered_ahead(mixer, 1);
   const auto left = mix(mixer, 49'000);
   const int crossings = zero_crossings(left, 4'800, 43'200);  // 0.8 s
   EXPECT_NEAR(crossings, 2 * 880 * 0.8, 2 * 880 * 0.8 * 0.05);
@@ -165,6 +173,7 @@ TEST(Mixer, SpeedChangesRenderOnceAndTransposeWithoutPitchLock) {
   fast.source_duration = 72'000;
   fast.pitch_factor = 1.5f;
   mixer.apply(command::Timeline{{fast}, kSampleTicks});
+  wait_rendered_ahead(mixer, 2);
   (void)mix(mixer, 2'048);
   EXPECT_EQ(mixer.renders_made(), 2u);
   EXPECT_EQ(mixer.rendered_count(), 1u);
@@ -182,6 +191,7 @@ TEST(Mixer, SpeedRampsAndReversedClipsFillTheirWholeLength) {
   reversed.needs_stretch = true;
   reversed.reversed = true;
   Mixer mixer = playing({ramp, reversed});
+  wait_rendered_ahead(mixer, 2);
   const auto left = mix(mixer, 41'000);
   float loudest = 0.0f;
   for (std::size_t i = 1'000; i < 23'000; ++i) loudest = std::max(loudest, std::abs(left[i]));
@@ -196,9 +206,7 @@ TEST(Mixer, AProcessedClipAheadOfThePositionIsRenderedBeforeThePositionReachesIt
   // From half a second on.
   Mixer mixer = playing({double_speed_tone(24'000)});
   (void)mix(mixer, kChunkFrames);  // the first chunk asks for it
-  for (int i = 0; i < 20'000 && mixer.renders_made_ahead() == 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_EQ(mixer.renders_made_ahead(), 1u);
+  wait_rendered_ahead(mixer, 1);
   const auto left = mix(mixer, 48'000);  // frames 1,024 to 49,024
   EXPECT_EQ(left[24'000 - kChunkFrames - 1], 0.0f);
   const int crossings = zero_crossings(left, 28'800 - kChunkFrames, 43'200 - kChunkFrames);  // 0.3 s
@@ -206,23 +214,35 @@ TEST(Mixer, AProcessedClipAheadOfThePositionIsRenderedBeforeThePositionReachesIt
   EXPECT_EQ(mixer.renders_made(), 1u);
 }
 
-TEST(Mixer, StoppedTheProcessedClipUnderThePositionIsRenderedAheadAndAScrubDoesNotWaitForIt) {
+TEST(Mixer, AProcessedClipNotRenderedYetIsLeftOutUntilItIsAndStoppedItIsRenderedAhead) {
+  const auto silent = [](const std::vector<float>& left) {
+    return std::all_of(left.begin(), left.end(), [](float s) { return s == 0.0f; });
+  };
   Mixer mixer(kRate);
   mixer.apply(command::Timeline{{double_speed_tone(0)}, kSampleTicks});
+  // Stopped, the clip under the position is asked for; a scrub mixed at
+  // once leaves it out while it is rendered.
   mixer.apply(command::Scrub{4'800, 1});
-  // Mixed at once, the scrub's first chunk leaves the clip out while it is rendered.
-  const auto scrubbed = mix(mixer, kChunkFrames);
-  EXPECT_TRUE(std::all_of(scrubbed.begin(), scrubbed.end(), [](float s) { return s == 0.0f; }));
+  EXPECT_TRUE(silent(mix(mixer, kChunkFrames)));
   EXPECT_EQ(mixer.renders_made(), 0u);
-  for (int i = 0; i < 20'000 && mixer.renders_made_ahead() == 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_EQ(mixer.renders_made_ahead(), 1u);
-
+  wait_rendered_ahead(mixer, 1);
   mixer.apply(command::Play{0, 2});
-  const auto left = mix(mixer, 48'000);
-  EXPECT_NEAR(zero_crossings(left, 4'800, 43'200), 2 * 880 * 0.8, 2 * 880 * 0.8 * 0.05);
+  EXPECT_NEAR(zero_crossings(mix(mixer, 48'000), 4'800, 43'200), 2 * 880 * 0.8, 2 * 880 * 0.8 * 0.05);
   EXPECT_EQ(mixer.renders_made(), 1u);
-  EXPECT_EQ(mixer.renders_made_ahead(), 1u);
+
+  // Playing right after a change of its speed, the clip is left out until
+  // its new rendering is done, and then joins where the position is.
+  AudioClipSpec slower = double_speed_tone(0);
+  slower.source_duration = 72'000;
+  slower.pitch_factor = 1.5f;
+  mixer.apply(command::Timeline{{slower}, kSampleTicks});
+  mixer.apply(command::Play{0, 3});
+  EXPECT_TRUE(silent(mix(mixer, kChunkFrames)));
+  EXPECT_EQ(mixer.renders_made(), 1u);
+  wait_rendered_ahead(mixer, 2);
+  const auto left = mix(mixer, 40'000);  // frames 1,024 to 41,024
+  EXPECT_NEAR(zero_crossings(left, 4'800, 28'800), 2 * 660 * 0.5, 2 * 660 * 0.5 * 0.05);
+  EXPECT_EQ(mixer.renders_made(), 2u);
 }
 
 TEST(Mixer, DenoiseAtA441kHzDeviceRendersTheWholeClip) {
