@@ -37,6 +37,8 @@ struct PlaybackProject {
   // its picture.
   TimelinePart uhd;
   models::ClipId uhd_clip;
+  // The first clip's picture (the 1080p clip at the start).
+  models::ClipId hd_clip;
   // The project as written.
   models::Project project;
   std::vector<TimelinePart> parts;
@@ -158,6 +160,7 @@ inline bool write_playback_project(const std::filesystem::path& file, const std:
   out.project = e.project();
   out.duration = out.project.timeline.duration().value;
   out.uhd_clip = placed[1].picture;
+  out.hd_clip = placed[0].picture;
   out.uhd = {"4K at 2x", 132, c_start - 12};
   out.parts = {{"1080p", 0, 108}, {"crossfade into 4K", 108, 132}, out.uhd, {"dip to black", c_start - 12, c_start + 12},
                {"1080p, inset, title", c_start + 12, out.duration}};

@@ -17,8 +17,9 @@
 #    pictures a second the ffmpeg tool decodes the 4K clip at on the same cores
 #    (2x of 24 fps asks for 48 of them, whatever the tool can do). Then
 #    window_playback_job click HD UHD: the same project in an editor of its
-#    own, a press in the 4K at 2x part and Space at once; how long after
-#    Space the playhead first stepped.
+#    own, a press in the 4K at 2x part and Space at once, and (edit) the first
+#    clip's speed set to 1.5x and Space at once; how long after Space the
+#    playhead first stepped.
 # 3. window_seek_job on the same cores: the first and second seek into the 4K
 #    clip, press to new picture, against libav getting the same pictures
 #    (bench/libav_frames.hpp) in the same process, taking turns.
@@ -108,6 +109,7 @@ heavy_and_seeks() {  # uhd pictures what
   done
   for _ in $(seq "$runs"); do
     run_window "$cores" "" "$job" click "$work/clip.mp4" "$1"
+    run_window "$cores" "" "$job" edit "$work/clip.mp4" "$1"
   done
   echo "== seeks into the $3, the editor's renderer, cores $cores"
   run_window "$cores" "" "$seek_job" "$work/clip.mp4" "$1" "$rounds"

@@ -28,7 +28,10 @@
 //   window_playback_job click HD UHD
 //     the heavy project again: a press on the ruler in its 4K at 2x part and
 //     Space at once, as a person who knows where to play from does. Printed:
-//     how long after Space the playhead first stepped.
+//     how long after Space the playhead first stepped;
+//   window_playback_job edit HD UHD
+//     the same after a press at the start and the first clip's speed set to
+//     1.5x, Space as soon as the timeline shows it.
 //
 // The others print how long after Space the playhead first stepped and the
 // player first presented a new picture. The playhead follows the sound when
@@ -355,7 +358,10 @@ int heavy(const std::filesystem::path& hd, const std::filesystem::path& uhd) {
   return 0;
 }
 
-int click(const std::filesystem::path& hd, const std::filesystem::path& uhd) {
+// What is done right before Space in click_then_play.
+enum class BeforeSpace { press_in_uhd, speed_edit };
+
+int click_then_play(const std::filesystem::path& hd, const std::filesystem::path& uhd, BeforeSpace before) {
   e2e::TempHome home("window-playback-click");
   const std::filesystem::path project_file = home.path() / "heavy.tarvane";
   bench::PlaybackProject project;
@@ -370,10 +376,22 @@ int click(const std::filesystem::path& hd, const std::filesystem::path& uhd) {
   }
   editor.settle();
   hold_for_the_sound(started);
-  const auto frame = static_cast<double>(project.uhd.first + project.uhd.end) / 2;
+  const double frame = before == BeforeSpace::press_in_uhd
+                           ? static_cast<double>(project.uhd.first + project.uhd.end) / 2
+                           : 0;
   editor.click(ruler, QPointF(frame * ruler->property("pixels_per_frame").toDouble() +
                                   ruler->property("scroll_x").toDouble() + 0.5,
                               ruler->height() / 2));
+  if (before == BeforeSpace::speed_edit) {
+    // The first clip and its sound at 1.5x, as the inspector sets it.
+    const int seen = editor.eval(QStringLiteral("EditorState.projection_revision")).toInt();
+    (void)editor.eval(QStringLiteral("InspectorState.set_clip_speed('%1', 3, 2, false)")
+                          .arg(QString::number(project.hd_clip.value)));
+    if (!editor.wait_for(QStringLiteral("EditorState.projection_revision > %1").arg(seen))) {
+      std::fprintf(stderr, "the speed did not change\n");
+      return 1;
+    }
+  }
   globals::TimelineState* timeline = editor.g().timeline_state.get();
   QElapsedTimer since_space;
   std::int64_t first_step_ns = -1;
@@ -391,7 +409,8 @@ int click(const std::filesystem::path& hd, const std::filesystem::path& uhd) {
     std::fprintf(stderr, "playback did not start\n");
     return 1;
   }
-  std::printf("  Space at once after a press in the 4K at 2x part: the first step %.0f ms after Space\n",
+  std::printf("  Space at once after %s: the first step %.0f ms after Space\n",
+              before == BeforeSpace::press_in_uhd ? "a press in the 4K at 2x part" : "the first clip's speed set to 1.5x",
               static_cast<double>(first_step_ns) / 1e6);
   return 0;
 }
@@ -401,18 +420,21 @@ int click(const std::filesystem::path& hd, const std::filesystem::path& uhd) {
 int main(int argc, char** argv) {
   const bool is_heavy = argc == 4 && std::string(argv[1]) == "heavy";
   const bool is_click = argc == 4 && std::string(argv[1]) == "click";
+  const bool is_edit = argc == 4 && std::string(argv[1]) == "edit";
   const bool is_normal = argc == 3 && std::string(argv[1]) == "normal";
-  if (argc != 2 && !is_heavy && !is_click && !is_normal) {
+  if (argc != 2 && !is_heavy && !is_click && !is_edit && !is_normal) {
     std::fprintf(stderr,
                  "usage: window_playback_job MEDIA\n       window_playback_job heavy HD UHD\n"
-                 "       window_playback_job click HD UHD\n"
+                 "       window_playback_job click HD UHD\n       window_playback_job edit HD UHD\n"
                  "       window_playback_job normal MEDIA\n");
     return 2;
   }
   support::init_logging();
   QApplication app(argc, argv);
   if (is_heavy) return heavy(std::filesystem::absolute(argv[2]), std::filesystem::absolute(argv[3]));
-  if (is_click) return click(std::filesystem::absolute(argv[2]), std::filesystem::absolute(argv[3]));
+  if (is_click || is_edit)
+    return click_then_play(std::filesystem::absolute(argv[2]), std::filesystem::absolute(argv[3]),
+                           is_click ? BeforeSpace::press_in_uhd : BeforeSpace::speed_edit);
   if (is_normal) return normal(std::filesystem::absolute(argv[2]));
   return plain(std::filesystem::absolute(argv[1]));
 }
