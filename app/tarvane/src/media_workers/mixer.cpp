@@ -196,7 +196,8 @@ void Mixer::render_ahead() {
   const std::int64_t until = position_ + kRenderAheadSeconds * static_cast<std::int64_t>(sr_);
   std::vector<const MixVoice*> soon;
   for (const MixVoice& voice : voices_) {
-    if (!voice.render || voice.end <= position_ || voice.start > until || failed_.contains(voice.path)) continue;
+    if (!voice.render || voice.end <= position_ || voice.start > until || failed_.contains(voice.path))
+      continue;
     const bool rendered = std::any_of(renders_.begin(), renders_.end(),
                                       [&](const auto& entry) { return entry.first == *voice.render; });
     if (!rendered) soon.push_back(&voice);

@@ -77,7 +77,8 @@ void install_playback_handlers(globals::PlaybackState& playback, globals::Timeli
   playback.on_current_position([clock, run](int start_frame, int start_ms, int now_ms, int fps_num,
                                             int fps_den, int rate_num, int rate_den) {
     const audio::PlaybackClock now = clock();
-    const int wall = wall_clock_position(start_frame, start_ms, now_ms, fps_num, fps_den, rate_num, rate_den);
+    const int wall =
+        wall_clock_position(start_frame, start_ms, now_ms, fps_num, fps_den, rate_num, rate_den);
     if (!now.audio_clocked(rate_num, rate_den)) return wall;
     if (run->clock != now.shared) {
       now.start(wall);

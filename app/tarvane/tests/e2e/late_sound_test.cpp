@@ -38,13 +38,16 @@ class SilentSoundServer {
     server_.setProcessEnvironment(env);
     server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server_.setStandardOutputFile(QProcess::nullDevice());
-    server_.start(program, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                            QStringLiteral("--disable-shm=yes"), QStringLiteral("--use-pid-file=no"),
-                            QStringLiteral("--log-level=error"), QStringLiteral("-L"),
-                            QStringLiteral("module-null-sink sink_name=test"), QStringLiteral("-L"),
-                            QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1")
-                                .arg(QString::fromStdString(socket_.string()))});
-    if (!server_.waitForStarted() || !wait_until([&] { return fs::exists(socket_) && has_answered(); }))
+    server_.start(program,
+                  {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+                   QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disable-shm=yes"),
+                   QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-level=error"),
+                   QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=test"),
+                   QStringLiteral("-L"),
+                   QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1")
+                       .arg(QString::fromStdString(socket_.string()))});
+    if (!server_.waitForStarted() ||
+        !wait_until([&] { return fs::exists(socket_) && has_answered(); }))
       return;
     stopped_ = ::kill(static_cast<pid_t>(server_.processId()), SIGSTOP) == 0;
   }
@@ -63,8 +66,11 @@ class SilentSoundServer {
     stopped_ = false;
   }
   // Whether the server answers and plays a stream of a client.
-  [[nodiscard]] bool plays_a_stream() { return !pactl({QStringLiteral("list"), QStringLiteral("short"),
-                                                       QStringLiteral("sink-inputs")}).value_or("").empty(); }
+  [[nodiscard]] bool plays_a_stream() {
+    return !pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")})
+                .value_or("")
+                .empty();
+  }
 
  private:
   [[nodiscard]] bool has_answered() { return pactl({QStringLiteral("info")}).has_value(); }
