@@ -27,7 +27,8 @@ namespace tarvane::e2e {
 
 // An environment variable set to `value` while it lives, then put back as it
 // was. Made before the editor starts its threads and kept until they have
-// ended: a thread reading the environment while it changes reads freed memory.
+// ended: a change of the environment while another thread reads it is
+// undefined behaviour (a new variable moves the whole list).
 class ScopedVariable {
  public:
   ScopedVariable(std::string name, const std::string& value);
