@@ -68,7 +68,10 @@ Rectangle {
     function open_file_menu() {
         if (root.file_menu !== null)
             root.file_menu.close()
-        const menu = fileMenuComponent.createObject(fileButton, { x: 0, y: 26 })
+        // A press on the File button itself does not close the menu, so that
+        // its click can: the button opens the menu and closes it again.
+        const menu = fileMenuComponent.createObject(fileButton, {
+            x: 0, y: 26, closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent })
         menu.closed.connect(() => {
             if (root.file_menu === menu)
                 root.file_menu = null
@@ -188,7 +191,12 @@ Rectangle {
         y: 7
         enabled: !root.dialog_open
         label: "File"
-        onClicked: root.open_file_menu()
+        onClicked: {
+            if (root.file_menu !== null)
+                root.file_menu.close()
+            else
+                root.open_file_menu()
+        }
     }
 
     TopBarButton {

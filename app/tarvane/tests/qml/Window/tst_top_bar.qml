@@ -374,8 +374,20 @@ TestCase {
                                 "Save", "Save As\u2026", "-", "Canvas Settings\u2026"])
         // Opening again leaves one menu.
         const first = menu
-        mouseClick(child(bar, "file_button"))
+        bar.open_file_menu()
         tryVerify(() => bar.file_menu !== null && bar.file_menu !== first && bar.file_menu.opened)
+        bar.file_menu.close()
+        tryCompare(bar, "file_menu", null)
+    }
+
+    function test_a_second_click_on_file_closes_the_menu() {
+        const bar = open_bar()
+        const menu = open_menu(bar)
+        mouseClick(child(bar, "file_button"))
+        tryCompare(bar, "file_menu", null)
+        verify(!menu.visible)
+        // And a third opens it again.
+        open_menu(bar)
         bar.file_menu.close()
         tryCompare(bar, "file_menu", null)
     }
