@@ -1373,10 +1373,10 @@ Yuv420Planes Compositor::Impl::yuv_on_cpu(Yuv420Planes reuse) {
   const std::uint32_t band_rows =
       static_cast<std::uint32_t>(((t.height + bands - 1) / bands + 1) / 2 * 2);
   const std::uint8_t* readback = t.readback.mapped();
-  // Rows [y0, y1) come from the read-back; the others are the bottom's: a
-  // the own samples of a picture in the export's YUV, else drawn a few rows at a time
-  // into memory the thread keeps, so that they are converted while still in
-  // its cache.
+  // Rows [y0, y1) come from the read-back; the others are the bottom's: the
+  // own samples of a picture in the export's YUV, else drawn a few rows at a
+  // time into memory the thread keeps, so that they are converted while still
+  // in its cache.
   const std::uint32_t y0 = bottom_rows ? band_y0 : 0;
   const std::uint32_t y1 = bottom_rows ? band_y1 : t.height;
   const std::size_t row = std::size_t{t.width} * 4;

@@ -107,7 +107,6 @@ bool handle_check_missing_media(engine::Engine& engine, WorkerContext& ctx) {
     }
     wlog()->info("missing media is back as another file media={} path={}", id.value, media.path.string());
     relinked = true;
-    files.take_back(media.path);
     if (const models::MediaSource* taken = engine.project().media(id)) announce_read_media(ctx, *taken);
     if (auto notice = short_media_notice(engine.project(), id, media_name(media))) notices.push_back(std::move(*notice));
   }

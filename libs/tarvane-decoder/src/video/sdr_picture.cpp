@@ -42,9 +42,11 @@ using InOutPtr = std::unique_ptr<AVFilterInOut, InOutDeleter>;
 
 }  // namespace
 
-bool is_hdr(const AVFrame& frame) {
-  return frame.color_trc == AVCOL_TRC_SMPTE2084 || frame.color_trc == AVCOL_TRC_ARIB_STD_B67;
+bool is_hdr_transfer(int transfer) {
+  return transfer == AVCOL_TRC_SMPTE2084 || transfer == AVCOL_TRC_ARIB_STD_B67;
 }
+
+bool is_hdr(const AVFrame& frame) { return is_hdr_transfer(frame.color_trc); }
 
 SdrConverter::SdrConverter(SdrConverter&& other) noexcept
     : key_(other.key_),

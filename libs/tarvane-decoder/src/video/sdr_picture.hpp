@@ -16,7 +16,9 @@ struct AVFilterContext;
 
 namespace tarvane::decoder::video::detail {
 
-// Whether the picture's transfer is PQ (SMPTE ST 2084) or HLG (ARIB STD-B67).
+// Whether a transfer (an AVColorTransferCharacteristic) is PQ (SMPTE ST 2084)
+// or HLG (ARIB STD-B67); the same of a picture's.
+[[nodiscard]] bool is_hdr_transfer(int transfer);
 [[nodiscard]] bool is_hdr(const AVFrame& frame);
 
 // Converts HDR pictures one after another; the filter graph is built for the

@@ -244,7 +244,7 @@ std::expected<VideoDecoder, DecoderError> VideoDecoder::open_with(const std::fil
   // BT.709, RGB ones converted into it, the JPEG formats but 4:2:0 converted
   // into limited range.
   const AVCodecContext& codec = *state->codec;
-  const bool hdr = codec.color_trc == AVCOL_TRC_SMPTE2084 || codec.color_trc == AVCOL_TRC_ARIB_STD_B67;
+  const bool hdr = detail::is_hdr_transfer(codec.color_trc);
   state->full_range = !hdr && detail::full_range(codec.pix_fmt, codec.color_range) &&
                       (codec.pix_fmt == AV_PIX_FMT_YUVJ420P || !detail::is_jpeg_format(codec.pix_fmt));
   state->matrix = hdr || !detail::is_yuv_format(codec.pix_fmt)

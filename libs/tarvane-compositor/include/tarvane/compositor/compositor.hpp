@@ -60,9 +60,10 @@ enum class YuvConversion : std::uint8_t {
   // back as RGBA and converted by the integer converter of
   // `legacy_rgba_to_yuv420p`, but for the rows that no layer above a
   // picture in the export's YUV (`in_export_yuv`) covering the canvas
-  // reaches, which are that picture's own samples (as in a frame of the picture alone). On a device
-  // that is itself a CPU this is several times cheaper. Agrees with the Gpu
-  // route within one level where the picture's colours are in the RGB range.
+  // reaches, which are that picture's own samples (as in a frame of the
+  // picture alone). On a device that is itself a CPU this is several times
+  // cheaper. Agrees with the Gpu route within one level where the picture's
+  // colours are in the RGB range.
   Cpu,
 };
 
