@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: clip_export_job VIDEO OUT.mp4 [RATE]\n");
     return 2;
   }
-  std::unique_ptr<engine::Engine> made = bench::job_engine("tarvane-clip-export-bench-cache");
+  std::unique_ptr<engine::Engine> made = bench::job_engine("clip-export-bench-cache");
   auto& e = *made;
   const models::Rational rate{argc == 4 ? std::stoi(argv[3]) : 24, 1};
   e.replace_project(models::Project::new_("bench", rate));

@@ -1,5 +1,10 @@
-# Sourced by the benchmark scripts that build their own programs ($root and
-# $build set). Not a benchmark itself: bench/run runs only *.sh.
+# Sourced by every benchmark script ($root and $build set). Not a benchmark
+# itself: bench/run runs only *.sh.
+
+# A step that fails stops the script (set -e) saying which, where and how, so
+# that no benchmark ends without a word.
+set -E
+trap '_failed=$?; echo "${0##*/}: cannot run: \"$BASH_COMMAND\" failed with status $_failed at line $LINENO" >&2' ERR
 
 # Configures the Release benchmark tree with every component and builds the
 # targets given.

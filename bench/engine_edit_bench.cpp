@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench_dir.hpp"
 #include "tarvane/engine/engine.hpp"
 #include "tarvane/models/id_counters.hpp"
 
@@ -24,8 +25,7 @@ double median_us(std::vector<double> v) {
 }  // namespace
 
 int main() {
-  const auto dir = std::filesystem::temp_directory_path() / "tarvane-engine-edit-bench";
-  std::filesystem::remove_all(dir);
+  const tarvane::bench::BenchDir dir("engine-edit-bench");
   engine::EngineConfig config;
   config.cache_dir = dir / "cache";
   auto made = engine::Engine::new_(config);
@@ -97,6 +97,5 @@ int main() {
     std::printf("%-14s %12.1f %12.1f %12.1f\n", kind.name, median_us(apply), median_us(undo), median_us(redo));
   }
   made->reset();
-  std::filesystem::remove_all(dir);
   return 0;
 }

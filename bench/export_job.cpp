@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: export_job VIDEO AUDIO OUT.mp4\n");
     return 2;
   }
-  std::unique_ptr<engine::Engine> made = bench::job_engine("tarvane-export-bench-cache");
+  std::unique_ptr<engine::Engine> made = bench::job_engine("export-bench-cache");
   auto& e = *made;
   // The timeline runs at the video's 30 fps.
   const models::Rational rate{30, 1};

@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "bench_dir.hpp"
 #include "tarvane/engine/engine.hpp"
 
 namespace tarvane::bench {
@@ -21,11 +22,13 @@ T must(engine::EngineResult<T> result, const char* what) {
   return std::move(*result);
 }
 
-// An engine whose disk frame cache (1 MiB) is the temporary folder's
-// `cache_name`; the job ends when none opens.
+// An engine whose disk frame cache (1 MiB) is a folder of this run's own
+// (tarvane-<cache_name>-XXXXXX under the temporary folder, removed when the
+// program ends); the job ends when none opens.
 inline std::unique_ptr<engine::Engine> job_engine(const char* cache_name) {
+  static const BenchDir cache(cache_name);
   engine::EngineConfig config;
-  config.cache_dir = std::filesystem::temp_directory_path() / cache_name;
+  config.cache_dir = cache.path();
   config.cache_max_bytes = 1 << 20;
   auto made = engine::Engine::new_(std::move(config));
   if (!made) {

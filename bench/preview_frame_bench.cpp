@@ -36,12 +36,15 @@
 #include <thread>
 #include <vector>
 
+#include "bench_dir.hpp"
 #include "libav_frames.hpp"
 #include "timing.hpp"
 #include "tarvane/cache/frame_cache.hpp"
 #include "tarvane/engine/engine.hpp"
 
 using namespace tarvane;
+using tarvane::bench::BenchDir;
+using tarvane::bench::cannot_run;
 using tarvane::bench::Clock;
 using tarvane::bench::load_average;
 using tarvane::bench::median;
@@ -143,36 +146,33 @@ void print_ratios(const Times& engine, const Times& plain, const Times& skipping
 
 int main() {
   const std::string load_before = load_average();
-  const auto dir = std::filesystem::temp_directory_path() / "tarvane-preview-bench";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const BenchDir dir("preview-frame-bench");
   const auto video = dir / "1080p.mp4";
   const std::string make =
       "ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc2=s=1920x1080:r=30:d=20 "
       "-c:v libx264 -preset veryfast -pix_fmt yuv420p -g 60 -bf 3 '" +
       video.string() + "'";
-  if (std::system(make.c_str()) != 0) return 1;
+  if (std::system(make.c_str()) != 0) cannot_run("the ffmpeg tool did not make %s", video.c_str());
 
   engine::EngineConfig config;
   config.cache_dir = dir / "cache";
   auto made = engine::Engine::new_(config);
-  if (!made) {
-    std::fprintf(stderr, "engine: %s\n", made.error().message.c_str());
-    return 1;
-  }
+  if (!made) cannot_run("engine: %s", made.error().message.c_str());
   auto& e = **made;
   auto imported = e.apply(engine::act::Project{engine::act::Import{video.string()}});
+  if (!imported) cannot_run("import: %s", imported.error().message().c_str());
   auto track = e.apply(engine::act::AddTrack{models::TrackKind::Video, "v", {}});
-  if (!imported || !track) return 1;
+  if (!track) cannot_run("adding a track: %s", track.error().message().c_str());
   const auto media_id = imported->get_if<engine::Outcome::Imported>()->media;
   const auto* media = e.project().media(media_id);
+  // The first video placed sets the timeline's rate: the frames are asked for
+  // at the rate it has after that.
+  const auto placed = e.apply(engine::act::AddClip{models::TrackId{track->change()->id},
+                                                   media_id,
+                                                   {{0, media->frame_rate}, media->duration},
+                                                   {0, media->frame_rate}});
+  if (!placed) cannot_run("placing the clip: %s", placed.error().message().c_str());
   const models::Rational rate = e.project().timeline.frame_rate;
-  if (!e.apply(engine::act::AddClip{models::TrackId{track->change()->id},
-                                    media_id,
-                                    {{0, media->frame_rate}, media->duration},
-                                    {0, rate}})) {
-    return 1;
-  }
 
   std::mt19937 rng(7);
   std::uniform_int_distribution<std::int64_t> pick(0, 19 * rate.num / rate.den);
@@ -194,7 +194,11 @@ int main() {
   // A frame, shown and handed back.
   const auto show = [&](std::int64_t t) {
     auto frame = e.render_preview_frame({t, rate});
-    if (!frame) return false;
+    if (!frame) {
+      std::fprintf(stderr, "preview frame at tick %lld: %s\n", static_cast<long long>(t),
+                   frame.error().message().c_str());
+      return false;
+    }
     if (frame->buffers) frame->buffers->give_back(std::move(frame->rgba));
     return true;
   };
@@ -217,7 +221,7 @@ int main() {
   const std::int64_t warm_up = pick_ticks(1).front();
   const std::vector<std::int64_t> ticks = pick_ticks(25);
   auto first = e.render_preview_frame({warm_up, rate});
-  if (!first) return 1;
+  if (!first) cannot_run("the first preview frame: %s", first.error().message().c_str());
   const auto width = static_cast<int>(first->width);
   const auto height = static_cast<int>(first->height);
   first->buffers->give_back(std::move(first->rgba));
@@ -229,7 +233,7 @@ int main() {
     std::fprintf(stderr, "libav reference failed at %.3f s\n", seconds_of(t));
     return false;
   };
-  if (!one(reference, warm_up) || !one(skipping, warm_up)) return 1;
+  if (!one(reference, warm_up) || !one(skipping, warm_up)) cannot_run("the libav reference gave no first frame");
   settle();
   Times seek, libav, skip;
   for (std::size_t round = 0; round < ticks.size(); ++round) {
@@ -238,10 +242,10 @@ int main() {
         [&] { return engine_frame(seek, t); },
         [&] { return measure(libav, [&] { return one(reference, t); }); },
         [&] { return measure(skip, [&] { return one(skipping, t); }); }};
-    if (!take_turns(round, sides)) return 1;
+    if (!take_turns(round, sides)) cannot_run("a frame of one layer failed (above)");
   }
   std::vector<double> cached;
-  if (!cached_frames(ticks, cached)) return 1;
+  if (!cached_frames(ticks, cached)) cannot_run("a cached frame of one layer failed (above)");
 
   // Two video layers: a second 1080p file over the first at half size, so the
   // frame is composited. The reference decodes both pictures the frame shows.
@@ -250,23 +254,24 @@ int main() {
       "ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc=s=1920x1080:r=30:d=20 "
       "-c:v libx264 -preset veryfast -pix_fmt yuv420p -g 60 -bf 3 '" +
       second.string() + "'";
-  if (std::system(make_second.c_str()) != 0) return 1;
+  if (std::system(make_second.c_str()) != 0) cannot_run("the ffmpeg tool did not make %s", second.c_str());
   auto imported_second = e.apply(engine::act::Project{engine::act::Import{second.string()}});
+  if (!imported_second) cannot_run("import: %s", imported_second.error().message().c_str());
   auto upper = e.apply(engine::act::AddTrack{models::TrackKind::Video, "v2", {}});
-  if (!imported_second || !upper) return 1;
+  if (!upper) cannot_run("adding a track: %s", upper.error().message().c_str());
   const auto second_id = imported_second->get_if<engine::Outcome::Imported>()->media;
   const auto* second_media = e.project().media(second_id);
   auto pip = e.apply(engine::act::AddClip{models::TrackId{upper->change()->id},
                                           second_id,
                                           {{0, second_media->frame_rate}, second_media->duration},
                                           {0, rate}});
-  if (!pip) return 1;
+  if (!pip) cannot_run("placing the upper clip: %s", pip.error().message().c_str());
   models::ClipTransform half;
   half.scale = 0.5F;
   half.position = {0.2F, 0.2F};
   if (!e.apply(
           engine::act::SetClipTransform{models::ClipId{pip->change()->id}, half, std::nullopt}))
-    return 1;
+    cannot_run("the upper clip's transform was refused");
   const std::int64_t layered_warm_up = pick_ticks(1).front();
   const std::vector<std::int64_t> layered_ticks = pick_ticks(25);
   LibavFrames reference_second(second.string(), false);
@@ -282,7 +287,7 @@ int main() {
   };
   if (!show(layered_warm_up) || !both(reference, reference_second, layered_warm_up) ||
       !both(skipping, skipping_second, layered_warm_up)) {
-    return 1;
+    cannot_run("the first two-layer frame failed (above)");
   }
   settle();
   Times two, two_libav, two_skip;
@@ -292,10 +297,10 @@ int main() {
         [&] { return engine_frame(two, t); },
         [&] { return measure(two_libav, [&] { return both(reference, reference_second, t); }); },
         [&] { return measure(two_skip, [&] { return both(skipping, skipping_second, t); }); }};
-    if (!take_turns(round, sides)) return 1;
+    if (!take_turns(round, sides)) cannot_run("a two-layer frame failed (above)");
   }
   std::vector<double> two_cached;
-  if (!cached_frames(layered_ticks, two_cached)) return 1;
+  if (!cached_frames(layered_ticks, two_cached)) cannot_run("a cached two-layer frame failed (above)");
 
   std::printf("load average %s -> %s\n", load_before.c_str(), load_average().c_str());
   std::printf("random-seek preview frame: %.1f ms median, CPU %.1f ms median\n", median(seek.wall),
@@ -317,6 +322,5 @@ int main() {
   print_ratios(two, two_libav, two_skip);
   std::printf("cached two-layer frame:    %.2f ms median\n", median(two_cached));
   made->reset();
-  std::filesystem::remove_all(dir);
   return 0;
 }
