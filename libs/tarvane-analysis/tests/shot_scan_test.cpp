@@ -1,0 +1,180 @@
+// Shot changes and measures of footage made by the ffmpeg tool at test time.
+
+#include "tarvane/analysis/shot_scan.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tarvane::analysis {
+namespace {
+
+namespace fs = std::filesystem;
+
+// 320x180 at 30 fps, 13 s:
+//   [0, 60)     testsrc2
+//   [60, 120)   smptebars                            cut at 60
+//   [120, 180)  testsrc2 blurred                     cut at 120
+//   [180, 330)  colorchart, a 1 s dissolve into      cut at 180
+//               testsrc over [240, 270)              change at 255
+//   [330, 390)  testsrc2 seen through a shaking crop cut at 330
+constexpr int kFrames = 390;
+const std::vector<std::int64_t> kChanges = {60, 120, 180, 255, 330};
+
+class Footage : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    dir() = fs::temp_directory_path() / ("tarvane-shots-" + std::to_string(::getpid()));
+    fs::create_directories(dir());
+    const std::string s = "s=320x180:r=30";
+    const std::string graph =
+        "testsrc2=" + s + ":d=2[a];smptebars=" + s + ":d=2[b];testsrc2=" + s +
+        ":d=2,boxblur=6:2[c];colorchart=r=30:d=3,scale=320:180,setsar=1[d0];testsrc=" + s +
+        ":d=3[d1];[d0][d1]xfade=transition=fade:duration=1:offset=2[d];testsrc2=s=480x270:r=30:d=2,"
+        "crop=320:180:x='80+60*sin(n*2.1)':y='45+40*cos(n*1.3)'[e];"
+        "[a][b][c][d][e]concat=n=5:v=1:a=0,format=yuv420p[out]";
+    run("ffmpeg -hide_banner -loglevel error -nostdin -y -filter_complex \"" + graph +
+        "\" -map \"[out]\" -c:v libx264 -preset veryfast -crf 16 -g 90 " +
+        (dir() / "shots.mp4").string());
+    run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc2=s=320x180:r=25:d=4 "
+        "-c:v libx264 -preset veryfast -crf 16 " +
+        (dir() / "one.mp4").string());
+    // A pan over a still picture with detail in both directions.
+    run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "
+        "mandelbrot=s=640x360:end_pts=0.04 "
+        "-frames:v 1 " +
+        (dir() / "texture.png").string());
+    run("ffmpeg -hide_banner -loglevel error -nostdin -y -loop 1 -r 25 -i " +
+        (dir() / "texture.png").string() +
+        " -t 4 -vf crop=320:180:x='n*3':y='n',format=yuv420p -c:v libx264 -preset veryfast -crf "
+        "16 " +
+        (dir() / "pan.mp4").string());
+    run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i sine=d=1 " +
+        (dir() / "tone.wav").string());
+    run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc2=s=64x48 -frames:v "
+        "1 " +
+        (dir() / "still.png").string());
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir(), ec);
+  }
+  static fs::path& dir() {
+    static fs::path path;
+    return path;
+  }
+
+ private:
+  static void run(const std::string& command) {
+    if (std::system(command.c_str()) != 0) ADD_FAILURE() << "fixture command failed: " << command;
+  }
+};
+
+[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Footage);
+
+fs::path media(const std::string& name) { return Footage::dir() / name; }
+
+TEST(ShotScan, FindsEveryCutAndDissolveWithinOneFrameAndNothingElse) {
+  auto found = scan_shots(media("shots.mp4"));
+  ASSERT_TRUE(found.has_value()) << found.error().message();
+  EXPECT_EQ(found->frames, kFrames);
+  EXPECT_EQ(found->frame_rate, (FrameRate{30, 1}));
+  ASSERT_EQ(found->changes.size(), kChanges.size());
+  for (std::size_t i = 0; i < kChanges.size(); ++i) {
+    EXPECT_NEAR(found->changes[i].frame, kChanges[i], 1) << "change " << i;
+  }
+  EXPECT_EQ(found->changes[3].kind, ShotChangeKind::Gradual);
+  for (const std::size_t cut : {0U, 1U, 2U, 4U}) {
+    EXPECT_EQ(found->changes[cut].kind, ShotChangeKind::Cut) << "change " << cut;
+    EXPECT_EQ(found->changes[cut].frame, kChanges[cut]) << "a cut is exact";
+  }
+
+  ASSERT_EQ(found->shots.size(), kChanges.size() + 1);
+  std::int64_t at = 0;
+  for (const FoundShot& shot : found->shots) {
+    EXPECT_EQ(shot.start, at);
+    EXPECT_GT(shot.end, shot.start);
+    EXPECT_GE(shot.steadiness, 0.0f);
+    EXPECT_LE(shot.steadiness, 1.0f);
+    EXPECT_GE(shot.sharpness, 0.0f);
+    EXPECT_LE(shot.sharpness, 1.0f);
+    at = shot.end;
+  }
+  EXPECT_EQ(at, kFrames);
+  // The blurred shot is the least sharp, the shaking one the least steady.
+  const auto& shots = found->shots;
+  const auto least = [&](auto measure) {
+    return std::min_element(
+               shots.begin(), shots.end(),
+               [&](const FoundShot& a, const FoundShot& b) { return measure(a) < measure(b); }) -
+           shots.begin();
+  };
+  EXPECT_EQ(least([](const FoundShot& s) { return s.sharpness; }), 2);
+  EXPECT_EQ(least([](const FoundShot& s) { return s.steadiness; }), 5);
+  for (std::size_t i = 0; i + 1 < shots.size(); ++i) {
+    EXPECT_GT(shots[i].steadiness, 0.8f) << "shot " << i << " stands still";
+  }
+  EXPECT_LT(shots[5].steadiness, 0.3f);
+}
+
+TEST(ShotScan, OneShotIsOneShotAndASteadyPanIsSteady) {
+  for (const char* name : {"one.mp4", "pan.mp4"}) {
+    auto found = scan_shots(media(name));
+    ASSERT_TRUE(found.has_value()) << found.error().message();
+    EXPECT_TRUE(found->changes.empty()) << name;
+    ASSERT_EQ(found->shots.size(), 1U) << name;
+    EXPECT_EQ(found->shots[0].start, 0);
+    EXPECT_EQ(found->shots[0].end, 100);
+    EXPECT_EQ(found->frame_rate, (FrameRate{25, 1}));
+    EXPECT_GT(found->shots[0].steadiness, 0.8f) << name;
+  }
+}
+
+TEST(ShotScan, ReportsProgressInOrderAndStopsWhenAsked) {
+  std::vector<double> seen;
+  auto whole = scan_shots(media("shots.mp4"), [&](double f) { seen.push_back(f); });
+  ASSERT_TRUE(whole.has_value());
+  ASSERT_FALSE(seen.empty());
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_LE(seen.size(), 101U);
+  EXPECT_DOUBLE_EQ(seen.back(), 1.0);
+
+  std::stop_source stop;
+  seen.clear();
+  auto stopped = scan_shots(
+      media("shots.mp4"),
+      [&](double f) {
+        seen.push_back(f);
+        if (f >= 0.3) stop.request_stop();
+      },
+      stop.get_token());
+  ASSERT_FALSE(stopped.has_value());
+  EXPECT_EQ(stopped.error(), AnalysisError::stopped());
+  EXPECT_LT(seen.back(), 0.5);
+}
+
+TEST(ShotScan, RefusesWhatHoldsNoVideoInWords) {
+  struct Case {
+    const char* name;
+    AnalysisError::Kind kind;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"tone.wav", AnalysisError::Kind::Unsupported, "unsupported: no video stream found"},
+      {"still.png", AnalysisError::Kind::Unsupported, "unsupported: no video stream found"},
+      {"missing.mp4", AnalysisError::Kind::Open, "failed to open media"},
+  };
+  for (const Case& c : cases) {
+    auto found = scan_shots(media(c.name));
+    ASSERT_FALSE(found.has_value()) << c.name;
+    EXPECT_EQ(found.error().kind, c.kind) << c.name;
+    EXPECT_EQ(found.error().message(), c.text) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tarvane::analysis
