@@ -117,9 +117,9 @@ std::jthread spawn_font_warmup(UiBridgePtr bridge,
 }
 
 void offer_recovery(CommandSenderPtr sender, UiBridge& bridge,
-                    const workers::autosave::Candidate& slot) {
+                    const std::vector<workers::autosave::Candidate>& left) {
   const std::string refused =
-      bridge.post([sender, slot] { dialogs::recovery_dialog(sender, slot); });
+      bridge.post([sender, candidates = left] { dialogs::recovery_dialog(sender, candidates); });
   if (!refused.empty()) {
     tarvane::support::logger("tarvane_ui")->error("failed to offer autosave recovery: {}", refused);
   }
@@ -274,8 +274,8 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
   (void)support::remove_abandoned_temporaries(workers::export_notes_dir());
   // Only what earlier sessions left is recovery: the scan runs before this
   // session can write a slot of its own, though the question comes later.
-  const std::optional<workers::autosave::Candidate> left_slot =
-      workers::autosave::choose_slot(workers::autosave::dir());
+  const std::vector<workers::autosave::Candidate> left_slots =
+      workers::autosave::choose_slots(workers::autosave::dir());
 
   // The assistant reaches the live project only through the preview worker.
   auto assistant = start_assistant(bridge, g, sender);
@@ -315,10 +315,10 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
                    });
   s->missing_media_timer_->start();
   // Offered once the window is up; not after the session has gone.
-  if (left_slot) {
+  if (!left_slots.empty()) {
     QTimer::singleShot(
         kRecoveryOfferDelay, s->autosave_timer_.get(),
-        [sender, bridge, slot = *left_slot] { offer_recovery(sender, *bridge, slot); });
+        [sender, bridge, left = left_slots] { offer_recovery(sender, *bridge, left); });
   }
 
   fill_catalogues(*g.effects_state);

@@ -2,9 +2,13 @@
 
 #include "shell/dialogs.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <utility>
 
+#include <QDateTime>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -331,12 +335,39 @@ void ask_to_save_changes(const QString& project_name, std::function<void(SaveCha
   box->show();
 }
 
-void recovery_dialog(CommandSenderPtr sender, const workers::autosave::Candidate& slot) {
-  QMessageBox* box =
-      new_question(QStringLiteral("Restore unsaved work?"),
-                   QString::fromStdString(workers::autosave::recovery_text(slot.source)));
-  // Another question is open: the slot stays for the next start.
-  if (box == nullptr) return;
+namespace {
+
+// "Copy 1 of 2, autosaved 2026-12-28 10:31:05.", after the question's text
+// when one project left several copies to choose from.
+QString which_copy(std::size_t index, std::size_t count, std::filesystem::file_time_type time) {
+  const auto when = std::chrono::file_clock::to_sys(time);
+  const QDateTime local = QDateTime::fromMSecsSinceEpoch(
+      std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count());
+  return QStringLiteral("Copy %1 of %2, autosaved %3.")
+      .arg(index + 1)
+      .arg(count)
+      .arg(local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+void ask_about_slot(CommandSenderPtr sender, std::shared_ptr<std::vector<workers::autosave::Candidate>> offers,
+                    std::size_t index) {
+  if (index >= offers->size()) return;
+  const workers::autosave::Candidate& slot = (*offers)[index];
+  QString text = QString::fromStdString(workers::autosave::recovery_text(slot.source));
+  const auto copies = std::count_if(offers->begin(), offers->end(),
+                                    [&](const auto& other) { return other.source == slot.source; });
+  if (copies > 1) {
+    const auto nth = std::count_if(offers->begin(), offers->begin() + static_cast<std::ptrdiff_t>(index),
+                                   [&](const auto& other) { return other.source == slot.source; });
+    text += QStringLiteral("\n\n") + which_copy(static_cast<std::size_t>(nth), static_cast<std::size_t>(copies),
+                                                slot.time);
+  }
+  QMessageBox* box = new_question(QStringLiteral("Restore unsaved work?"), text);
+  // Another question is open: the slots stay for the next start.
+  if (box == nullptr) {
+    offers->clear();
+    return;
+  }
   QPushButton* restore = box->addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
   QPushButton* discard = box->addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
   box->setDefaultButton(restore);
@@ -344,18 +375,33 @@ void recovery_dialog(CommandSenderPtr sender, const workers::autosave::Candidate
   // The slot's claim is held until the answer: another editor started
   // meanwhile neither offers nor deletes it. A restore hands it on to the
   // preview worker.
-  const auto offered = std::make_shared<workers::autosave::Candidate>(slot);
-  QObject::connect(box, &QMessageBox::finished, box, [box, restore, discard, sender, offered](int) {
+  QObject::connect(box, &QMessageBox::finished, box, [box, restore, discard, sender, offers, index](int) {
+    workers::autosave::Candidate& offered = (*offers)[index];
     const QAbstractButton* clicked = box->clickedButton();
     if (clicked == restore) {
-      sender->send(workers::cmd::RestoreAutosave{offered->slot, offered->source, offered->claim});
+      sender->send(workers::cmd::RestoreAutosave{offered.slot, offered.source, offered.claim});
     } else if (clicked == discard) {
-      workers::autosave::discard(offered->slot);
+      workers::autosave::discard(offered.slot);
     }
     // Dismissed without a choice: the slot stays for the next start.
-    offered->claim.reset();
+    offered.claim.reset();
+    // The next question once this one has gone.
+    QTimer::singleShot(0, [sender, offers, index] { ask_about_slot(sender, offers, index + 1); });
   });
   box->show();
+}
+
+}  // namespace
+
+void recovery_dialog(CommandSenderPtr sender, std::vector<workers::autosave::Candidate> offers) {
+  ask_about_slot(std::move(sender), std::make_shared<std::vector<workers::autosave::Candidate>>(std::move(offers)),
+                 0);
+}
+
+void offer_left_work(CommandSenderPtr sender, const std::filesystem::path& project) {
+  std::vector<workers::autosave::Candidate> left = workers::autosave::choose_slots(
+      workers::autosave::dir(), workers::autosave::HeldSlots::kPassedOver, project);
+  if (!left.empty()) recovery_dialog(std::move(sender), std::move(left));
 }
 
 }  // namespace tarvane::shell::dialogs

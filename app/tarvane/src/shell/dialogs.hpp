@@ -100,7 +100,14 @@ void ask_to_replace_file(const QString& file_name, std::function<void(bool)> on_
 // Keep Exporting; `on_answer` gets true for Cancel Export. Dismissing it is
 // Keep Exporting.
 void ask_to_cancel_export(std::function<void(bool)> on_answer);
-// The start-up recovery question for one slot (Restore / Discard).
-void recovery_dialog(CommandSenderPtr sender, const workers::autosave::Candidate& slot);
+// The recovery question (Restore / Discard) for each slot in turn, newest
+// first; with several, each question says which copy it is and when it was
+// autosaved. Each slot's claim is held until its own answer; the slots of
+// questions that cannot be asked (another question is open) stay for later.
+void recovery_dialog(CommandSenderPtr sender, std::vector<workers::autosave::Candidate> offers);
+// The recovery question for what editors that ended without saving left of
+// the project at `project` (called when it is opened); nothing when they
+// left nothing there or it is held by a running editor.
+void offer_left_work(CommandSenderPtr sender, const std::filesystem::path& project);
 
 }  // namespace tarvane::shell::dialogs

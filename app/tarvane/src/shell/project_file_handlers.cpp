@@ -38,8 +38,14 @@ void install_project_file_handlers(globals::Globals& g, CommandSenderPtr sender)
   const auto switch_to = [sender, weak_export](bool discarded, workers::PreviewCommand command) {
     end_export_of_left_project(weak_export.upgrade(), *sender);
     if (!discarded) sender->send(workers::cmd::Autosave{});
+    const auto* open = std::get_if<workers::cmd::Open>(&command);
+    const std::optional<std::filesystem::path> opened =
+        open != nullptr ? std::optional(open->path) : std::nullopt;
     sender->send(std::move(command));
     if (discarded) sender->send(workers::cmd::Autosave{});
+    // What an editor that ended without saving left of the project opened
+    // is offered now, not only at the next start; a restore follows the open.
+    if (opened) dialogs::offer_left_work(sender, *opened);
   };
   g.editor_state->on_open_project([sender, weak_editor, weak_export, switch_to] {
     leave_project(weak_editor, weak_export, sender, [switch_to](bool discarded) {

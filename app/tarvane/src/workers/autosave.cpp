@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <system_error>
 
 #include "tarvane/support/utf8.hpp"
@@ -15,30 +14,49 @@
 namespace tarvane::workers {
 
 namespace {
-bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end());
+
+// How many names an editor tries for its copy of one project: the slot's
+// own, then the ones beside it.
+constexpr int kSlotNames = 8;
+
+// A slot of this editor's own for the project's copies: the project's slot
+// when nobody has it, else one beside it. A name that a running editor holds
+// is passed over, and so is one whose slot and sidecar are both there: that
+// is the work of an editor that ended without saving, kept for the user to
+// restore. (A slot without its sidecar is never offered, and a sidecar alone
+// is a first autosave stopped between its two writes: nothing to keep.)
+std::shared_ptr<autosave::SlotClaim> claim_own_slot(const std::filesystem::path& slot) {
+  for (int nth = 0; nth < kSlotNames; ++nth) {
+    const std::filesystem::path name = nth == 0 ? slot : autosave::slot_beside(slot, nth);
+    auto claim = autosave::SlotClaim::take(name);
+    if (!claim) continue;
+    std::error_code error;
+    if (std::filesystem::exists(name, error) && std::filesystem::exists(autosave::meta_path(name), error)) {
+      continue;
+    }
+    return std::make_shared<autosave::SlotClaim>(std::move(*claim));
+  }
+  return nullptr;
 }
+
 }  // namespace
 
 std::expected<bool, std::string> handle_autosave(engine::Engine& engine, AutosaveState& state) {
   const std::filesystem::path folder = autosave::dir();
-  // The project's slot, or the one beside it that this editor took because
-  // another editor with the same project open holds the first.
-  const std::filesystem::path slot = autosave::slot_path(folder, engine.current_path());
+  const std::optional<std::filesystem::path>& project = engine.current_path();
+  const std::filesystem::path slot = autosave::slot_path(folder, project);
+  // Only the slot this editor wrote or restored is ever deleted here; every
+  // other one, a killed editor's included, is left for the recovery offer.
   const auto leave = [&state] {
     if (state.slot) autosave::discard(*state.slot);
     state.slot.reset();
     state.claim.reset();
+    state.source.reset();
   };
-  if (state.claim && !same_path(state.claim->slot(), slot) &&
-      !same_path(state.claim->slot(), autosave::slot_beside(slot))) {
-    leave();
-  }
+  if (state.claim && state.source != project) leave();
   if (engine.revision() == engine.saved_revision()) {
-    // A slot of this project that no running editor holds is a killed one's.
-    if (!state.slot) autosave::discard_unclaimed(slot);
     leave();
-    return true;
+    return false;
   }
   if (state.slot && state.revision == engine.revision()) return false;
   std::error_code ec;
@@ -54,18 +72,17 @@ std::expected<bool, std::string> handle_autosave(engine::Engine& engine, Autosav
   if (ec)
     wlog()->warn("autosave folder not made private: {} dir={}", ec.message(), folder.string());
   if (!state.claim) {
-    auto claim = autosave::SlotClaim::take(slot);
-    if (!claim) claim = autosave::SlotClaim::take(autosave::slot_beside(slot));
-    if (!claim) {
-      wlog()->warn("autosave skipped: another editor holds the slot slot={}", slot.string());
-      return std::unexpected(fmt::format("another editor holds the autosave copies {} and {}",
-                                         support::path_text(slot), support::path_text(autosave::slot_beside(slot))));
+    state.claim = claim_own_slot(slot);
+    if (!state.claim) {
+      wlog()->warn("autosave skipped: other editors hold the slots slot={}", slot.string());
+      return std::unexpected(fmt::format("other editors hold or left {} autosave copies of this project in {}",
+                                         kSlotNames, support::path_text(folder)));
     }
-    state.claim = std::make_shared<autosave::SlotClaim>(std::move(*claim));
+    state.source = project;
   }
   const std::filesystem::path& mine = state.claim->slot();
   // A crash mid-write keeps the previous slot; see write_slot for the order.
-  if (auto r = autosave::write_slot(engine.project(), mine, engine.current_path()); !r) {
+  if (auto r = autosave::write_slot(engine.project(), mine, project); !r) {
     if (r.error().sidecar) {
       wlog()->warn("autosave meta write failed: {} slot={}", r.error().message, mine.string());
     } else {
@@ -88,7 +105,10 @@ bool handle_restore_autosave(engine::Engine& engine, const cmd::RestoreAutosave&
   }
   wlog()->info("restored autosave autosave={} pool={}", c.autosave.string(), engine.project().media_pool.size());
   announce_project_media(ctx, engine.project());
+  // Whatever this editor had autosaved stays on disk (offered at a later
+  // start): only the restored slot is this session's now.
   state.claim = c.claim;
+  state.source = c.source;
   if (!state.claim) {
     if (auto claim = autosave::SlotClaim::take(c.autosave)) {
       state.claim = std::make_shared<autosave::SlotClaim>(std::move(*claim));

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tarvane/models/project.hpp"
 
@@ -69,11 +70,13 @@ struct SlotWriteError {
 // A running editor's hold on one slot: an exclusive flock(2) on
 // "<slot>.lock" beside it. The preview worker holds the claim of the slot it
 // writes from its first write until it deletes or leaves the slot, and the
-// recovery scan holds the claim of the slot it offers until the question is
+// recovery scan holds the claim of each slot it offers until its question is
 // answered. No editor offers, writes or deletes a slot whose claim another
 // holds, so a second editor started with the same home neither offers the
 // first one's autosave nor deletes it. The lock goes with the process: the
-// slots of an editor that was killed can be claimed at once.
+// slots of an editor that was killed can be claimed at once, and are then
+// offered to the user (never written over or deleted unasked: an editor
+// writes only into a slot that it made or restored).
 class SlotClaim {
  public:
   // The claim; nothing when another process holds it (or this one, through
@@ -98,16 +101,15 @@ class SlotClaim {
 
 // The slot's file name followed by ".lock", in the same folder.
 [[nodiscard]] std::filesystem::path lock_path(const std::filesystem::path& slot);
-// Where an editor keeps its copy when another running editor holds `slot`
-// (the same project open in both): "<slot name less .tarvane>-<pid>.tarvane".
-[[nodiscard]] std::filesystem::path slot_beside(const std::filesystem::path& slot);
+// Where an editor keeps its copy when `slot` is another editor's (held by a
+// running one, or left by one that ended without saving):
+// "<slot name less .tarvane>-<pid>.tarvane", and for the `nth` one after
+// that "<slot name less .tarvane>-<pid>-<nth>.tarvane".
+[[nodiscard]] std::filesystem::path slot_beside(const std::filesystem::path& slot, int nth = 1);
 
 // Deletes the slot, then its sidecar; errors (missing files too) are ignored.
 // The caller holds the slot's claim.
 void discard(const std::filesystem::path& slot);
-// Deletes the slot as discard does when no running editor holds it (a slot a
-// killed editor left of a project now saved); leaves it otherwise.
-void discard_unclaimed(const std::filesystem::path& slot);
 
 // Moves aside an "unsaved-<pid>" slot of this process's id left by an earlier
 // process that had the same id, so the preview worker of this process never
@@ -131,9 +133,15 @@ struct Candidate {
 // start after every running editor has ended would see them (no claim).
 enum class HeldSlots { kPassedOver, kAsAfterTheirEditorsEnd };
 
-// The scan: the newest slot that has a readable sidecar and whose project
-// file is missing or older than the slot, of those `held` allows. Nothing
-// when the folder cannot be listed or holds no such slot.
+// The scan: every slot that has a readable sidecar and whose project file is
+// missing or older than the slot, of those `held` allows, newest first (two
+// slots of one project included: each may hold work the other lacks). Only
+// the slots of `project` when one is given. Nothing when the folder cannot
+// be listed or holds no such slot.
+[[nodiscard]] std::vector<Candidate> choose_slots(
+    const std::filesystem::path& folder, HeldSlots held = HeldSlots::kPassedOver,
+    const std::optional<std::filesystem::path>& project = std::nullopt);
+// The newest of them.
 [[nodiscard]] std::optional<Candidate> choose_slot(const std::filesystem::path& folder,
                                                    HeldSlots held = HeldSlots::kPassedOver);
 

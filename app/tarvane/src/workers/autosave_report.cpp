@@ -28,8 +28,8 @@ void autosave_and_report(engine::Engine& engine, AutosaveState& state, const UiS
                                    : std::string())});
     return;
   }
-  // Only a write (or the removal of a slot no longer needed) shows that
-  // autosaving works; a tick with nothing to do says nothing.
+  // Only a copy written shows that autosaving works; a tick with nothing to
+  // write (a Save included, which leaves nothing unsaved) says nothing.
   if (!*done) return;
   switch (state.health) {
     case AutosaveHealth::kWorking:

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -119,20 +120,15 @@ std::expected<void, SlotWriteError> write_slot(const models::Project& project,
   return {};
 }
 
-std::filesystem::path slot_beside(const std::filesystem::path& slot) {
-  return slot.parent_path() / fmt::format("{}-{}.tarvane", slot.stem().string(), ::getpid());
+std::filesystem::path slot_beside(const std::filesystem::path& slot, int nth) {
+  if (nth <= 1) return slot.parent_path() / fmt::format("{}-{}.tarvane", slot.stem().string(), ::getpid());
+  return slot.parent_path() / fmt::format("{}-{}-{}.tarvane", slot.stem().string(), ::getpid(), nth);
 }
 
 void discard(const std::filesystem::path& slot) {
   std::error_code ignored;
   std::filesystem::remove(slot, ignored);
   std::filesystem::remove(meta_path(slot), ignored);
-}
-
-void discard_unclaimed(const std::filesystem::path& slot) {
-  std::error_code error;
-  if (!std::filesystem::exists(slot, error) && !std::filesystem::exists(meta_path(slot), error)) return;
-  if (const auto claim = SlotClaim::take(slot)) discard(slot);
 }
 
 void claim_unsaved_slot(const std::filesystem::path& folder) {
@@ -150,11 +146,12 @@ void claim_unsaved_slot(const std::filesystem::path& folder) {
   std::filesystem::rename(mine, aside, error);
 }
 
-std::optional<Candidate> choose_slot(const std::filesystem::path& folder, HeldSlots held) {
+std::vector<Candidate> choose_slots(const std::filesystem::path& folder, HeldSlots held,
+                                    const std::optional<std::filesystem::path>& project) {
   std::error_code error;
   std::filesystem::directory_iterator it(folder, error);
-  if (error) return std::nullopt;
-  std::optional<Candidate> chosen;
+  if (error) return {};
+  std::vector<Candidate> chosen;
   for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
     if (error) break;
     const std::filesystem::path slot = it->path();
@@ -173,17 +170,26 @@ std::optional<Candidate> choose_slot(const std::filesystem::path& folder, HeldSl
       const auto source_time = std::filesystem::last_write_time(*meta->source, source_error);
       if (!source_error && time <= source_time) continue;
     }
-    if (chosen && time <= chosen->time) continue;
+    if (project && meta->source != project) continue;
     if (held == HeldSlots::kAsAfterTheirEditorsEnd) {
-      chosen = Candidate{slot, meta->source, time, nullptr};
+      chosen.push_back(Candidate{slot, meta->source, time, nullptr});
       continue;
     }
     // A slot a running editor holds is that editor's live work, not a crash's.
     auto claim = SlotClaim::take(slot);
     if (!claim) continue;
-    chosen = Candidate{slot, meta->source, time, std::make_shared<SlotClaim>(std::move(*claim))};
+    chosen.push_back(Candidate{slot, meta->source, time, std::make_shared<SlotClaim>(std::move(*claim))});
   }
+  // Newest first; of equal times, the first listed first.
+  std::stable_sort(chosen.begin(), chosen.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.time > b.time; });
   return chosen;
+}
+
+std::optional<Candidate> choose_slot(const std::filesystem::path& folder, HeldSlots held) {
+  std::vector<Candidate> chosen = choose_slots(folder, held);
+  if (chosen.empty()) return std::nullopt;
+  return std::move(chosen.front());
 }
 
 std::string recovery_text(const std::optional<std::filesystem::path>& source) {

@@ -148,9 +148,10 @@ void say_unreadable_media(const UiSink& sink, const models::Project& project, co
 bool handle_check_missing_media(engine::Engine& engine, WorkerContext& ctx);
 
 // ---- autosave ----
-// Brings the slot up to date: true when it wrote or deleted it, false when
-// the slot already held this revision; the error is why it could not be
-// written.
+// Brings the slot up to date: true when it wrote a copy, false when there
+// was nothing to write (the slot already held this revision, or nothing
+// unsaved remains and this editor's own slot was deleted); the error is why
+// it could not be written.
 std::expected<bool, std::string> handle_autosave(engine::Engine& engine, AutosaveState& state);
 // The same, telling the user once when autosaving starts failing and once
 // when it works again.

@@ -120,10 +120,11 @@ enum class AutosaveHealth : std::uint8_t { kWorking, kFailing, kWorksAgain };
 
 // The autosave slot last written or restored, and the revision it holds;
 // `claim` is held whenever `slot` is present (and also after a write that
-// failed, for the next try).
+// failed, for the next try), for the copies of the project at `source`.
 struct AutosaveState {
   std::optional<std::filesystem::path> slot;
   std::shared_ptr<autosave::SlotClaim> claim;
+  std::optional<std::filesystem::path> source;
   std::uint64_t revision = 0;
   AutosaveHealth health = AutosaveHealth::kWorking;
 };

@@ -46,20 +46,31 @@ std::string contents(const fs::path& file) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Starts the child editor of RecoveryChild with `home`; true once it has its
-// edit autosaved.
-bool start_child_editor(QProcess& child, const TempHome& home) {
+// Starts the child editor that runs `test` with `home`; true once it has
+// written the file `ready` in the home folder.
+bool start_child_editor(QProcess& child, const TempHome& home,
+                        const QString& test = QStringLiteral("RecoveryChild.*"),
+                        const char* ready = "child-ready") {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("HOME"), QString::fromStdString(home.path().string()));
   env.insert(QStringLiteral("TARVANE_E2E_CHILD"), QStringLiteral("1"));
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::ForwardedChannels);
-  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RecoveryChild.*")});
+  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
   if (!child.waitForStarted()) return false;
-  const bool ready = wait_until([&] { return fs::exists(home.path() / "child-ready") ||
-                                              child.state() == QProcess::NotRunning; },
-                                std::chrono::seconds(90));
-  return ready && fs::exists(home.path() / "child-ready");
+  const bool started = wait_until([&] { return fs::exists(home.path() / ready) ||
+                                                child.state() == QProcess::NotRunning; },
+                                  std::chrono::seconds(90));
+  return started && fs::exists(home.path() / ready);
+}
+
+// The project the editors of SharedHome share.
+fs::path shared_project(const fs::path& home) { return home / "film.tarvane"; }
+
+// Waits, in a child, until the test kills it.
+void wait_to_be_killed() {
+  (void)wait_until([] { return false; }, std::chrono::minutes(3));
+  FAIL() << "the child was not killed";
 }
 
 // Runs in the child process only: edits a new project, lets the autosave
@@ -76,8 +87,98 @@ TEST(RecoveryChild, EditsAndWaitsToBeKilled) {
   editor.session().sender()->send(workers::cmd::Autosave{});
   ASSERT_TRUE(wait_until([&] { return has_unsaved_slot(home); }));
   std::ofstream(home / "child-ready") << "ready";
-  (void)wait_until([] { return false; }, std::chrono::minutes(2));
-  FAIL() << "the child was not killed";
+  wait_to_be_killed();
+}
+
+// The first editor of SharedHome: saves the project, marks it, has the
+// marker autosaved and waits to be killed.
+TEST(SharedHomeChild, SavesMarksAndWaitsToBeKilled) {
+  if (!is_child()) GTEST_SKIP() << "runs in a child process of SharedHome";
+  const fs::path home(std::getenv("HOME"));
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project());
+  editor.file_answers.push_back(QString::fromStdString(shared_project(home).string()));
+  editor.key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty")));
+  editor.key(Qt::Key_M);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === 1")));
+  editor.session().sender()->send(workers::cmd::Autosave{});
+  const fs::path slot = workers::autosave::slot_path(workers::autosave::dir(), shared_project(home));
+  ASSERT_TRUE(wait_until([&] { return fs::exists(slot); }));
+  std::ofstream(home / "marked") << "ready";
+  wait_to_be_killed();
+}
+
+// The second: opens the same project from the recent list and leaves it
+// as it is; once the first is gone, autosaves as its timer does in a minute.
+TEST(SharedHomeChild, OpensTheProjectUnchangedAndKeepsRunning) {
+  if (!is_child()) GTEST_SKIP() << "runs in a child process of SharedHome";
+  const fs::path home(std::getenv("HOME"));
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  (void)editor.eval(QStringLiteral("EditorState.open_recent_project('%1')")
+                        .arg(QString::fromStdString(shared_project(home).string())));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home && EditorState.has_project_path && "
+                                             "!EditorState.project_dirty")));
+  // The first editor holds its slot: nothing is offered.
+  EXPECT_TRUE(editor.asked.empty());
+  std::ofstream(home / "opened") << "ready";
+  ASSERT_TRUE(wait_until([&] { return fs::exists(home / "first-killed"); }, std::chrono::seconds(90)));
+  for (int tick = 0; tick < 2; ++tick) {
+    editor.session().sender()->send(workers::cmd::Autosave{});
+    ASSERT_TRUE(shell::wait_until_handled(*editor.session().sender(), std::chrono::seconds(20)));
+  }
+  EXPECT_TRUE(editor.asked.empty());
+  std::ofstream(home / "ticked") << "ready";
+  wait_to_be_killed();
+}
+
+// Two editors on one home with one project: the first, with a marker
+// autosaved, is killed; the second, which has the project open unchanged,
+// keeps running and leaves the first one's slot alone. A third editor
+// offers the marker at its start and, dismissed, again when the project is
+// opened; restored, the marker is back.
+TEST(Recovery, AKilledEditorsWorkIsOfferedWhileAnotherHasItsProjectOpen) {
+  if (is_child()) GTEST_SKIP();
+  TempHome home("recovery-shared");
+  QProcess first;
+  ASSERT_TRUE(start_child_editor(first, home, QStringLiteral("SharedHomeChild.SavesMarks*"), "marked"))
+      << "the first editor never got its marker autosaved";
+  QProcess second;
+  ASSERT_TRUE(start_child_editor(second, home, QStringLiteral("SharedHomeChild.OpensTheProject*"), "opened"))
+      << "the second editor never opened the project";
+  first.kill();
+  ASSERT_TRUE(first.waitForFinished(10000));
+  std::ofstream(home.path() / "first-killed") << "killed";
+  ASSERT_TRUE(wait_until([&] { return fs::exists(home.path() / "ticked") || second.state() == QProcess::NotRunning; },
+                         std::chrono::seconds(90)));
+  ASSERT_TRUE(fs::exists(home.path() / "ticked")) << "the second editor stopped";
+  const fs::path slot = workers::autosave::slot_path(home.path() / ".tarvane" / "autosave",
+                                                     shared_project(home.path()));
+  EXPECT_TRUE(fs::exists(slot));
+  EXPECT_TRUE(fs::exists(workers::autosave::meta_path(slot)));
+
+  {
+    Editor third;
+    ASSERT_TRUE(third.started());
+    ASSERT_TRUE(wait_until([&] { return !third.asked.empty(); }));
+    EXPECT_EQ(third.asked, std::vector<QString>{QStringLiteral("Restore unsaved work?")});
+    EXPECT_EQ(third.question_texts.back().toStdString(),
+              workers::autosave::recovery_text(shared_project(home.path())));
+    // Dismissed: it stays, no longer held, and opening its project asks again.
+    ASSERT_TRUE(wait_until([&] { return workers::autosave::SlotClaim::take(slot).has_value(); }));
+    EXPECT_TRUE(fs::exists(slot));
+    third.question_answers.push_back(QStringLiteral("Restore"));
+    (void)third.eval(QStringLiteral("EditorState.open_recent_project('%1')")
+                         .arg(QString::fromStdString(shared_project(home.path()).string())));
+    ASSERT_TRUE(wait_until([&] { return third.asked.size() == 2; }));
+    EXPECT_EQ(third.asked.back(), QStringLiteral("Restore unsaved work?"));
+    EXPECT_TRUE(third.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === 1 && "
+                                              "EditorState.project_dirty")));
+  }
+  second.kill();
+  ASSERT_TRUE(second.waitForFinished(10000));
 }
 
 TEST(Recovery, RestoresUnsavedWorkAfterAKill) {

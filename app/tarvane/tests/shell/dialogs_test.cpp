@@ -71,7 +71,7 @@ TEST(NativeDialogs, RecoveryAnswers) {
   testing::RecordingSender sender;
 
   const auto answer = [&](const char* button) {
-    dialogs::recovery_dialog(sender.link, candidate);
+    dialogs::recovery_dialog(sender.link, {candidate});
     auto* box = open_dialog<QMessageBox>();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->windowTitle(), "Restore unsaved work?");
@@ -98,6 +98,40 @@ TEST(NativeDialogs, RecoveryAnswers) {
   EXPECT_EQ(sender.sent().size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(slot));
   EXPECT_FALSE(std::filesystem::exists(workers::autosave::meta_path(slot)));
+}
+
+// Two copies of one project are both asked about, newest first, each saying
+// which it is; answering the first brings up the second.
+TEST(NativeDialogs, TwoCopiesOfOneProjectAreAskedAboutInTurn) {
+  testing::TempHome home;
+  const auto source = home.path() / "trip.tarvane";
+  std::vector<workers::autosave::Candidate> offered;
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (const char* name : {"newer.tarvane", "older.tarvane"}) {
+    const auto slot = home.path() / "autosave" / name;
+    testing::write_text(slot, "project");
+    testing::write_text(workers::autosave::meta_path(slot), workers::autosave::serialise_meta({source}));
+    offered.push_back({slot, source, now - std::chrono::minutes(offered.size() * 5)});
+  }
+  testing::RecordingSender sender;
+  dialogs::recovery_dialog(sender.link, offered);
+  const QString question = QString::fromStdString(workers::autosave::recovery_text(source));
+  for (std::size_t nth = 0; nth < offered.size(); ++nth) {
+    settle();
+    auto* box = open_dialog<QMessageBox>();
+    ASSERT_NE(box, nullptr) << "no question for copy " << nth + 1;
+    EXPECT_TRUE(box->text().startsWith(question + QStringLiteral("\n\nCopy %1 of 2, autosaved ").arg(nth + 1)))
+        << box->text().toStdString();
+    for (QAbstractButton* b : box->buttons()) {
+      if (b->text() == (nth == 0 ? QStringLiteral("Restore") : QStringLiteral("Discard"))) b->click();
+    }
+  }
+  settle();
+  EXPECT_EQ(open_dialog<QMessageBox>(), nullptr);
+  ASSERT_EQ(sender.sent().size(), 1u);
+  EXPECT_TRUE(testing::same(sender.sent()[0], workers::cmd::RestoreAutosave{offered[0].slot, source}));
+  EXPECT_TRUE(std::filesystem::exists(offered[0].slot));
+  EXPECT_FALSE(std::filesystem::exists(offered[1].slot));
 }
 
 // The question before leaving a changed project, in its standard form;

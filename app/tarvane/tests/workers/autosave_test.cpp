@@ -154,13 +154,26 @@ TEST_F(RecoveryScan, ProjectSavedAtOrAfterTheSlotIsNotOffered) {
   EXPECT_EQ(chosen->source, older);
 }
 
-TEST_F(RecoveryScan, TheNewestEligibleSlotWinsAndDeletedProjectsAreEligible) {
-  slot("old.tarvane", "{\"source\":null}", 30s);
-  const auto newest = slot("new.tarvane", meta_for(home_.path() / "gone.tarvane"), 5s);
-  slot("mid.tarvane", "{\"source\":null}", 10s);
-  const auto chosen = choose_slot(folder_);
-  ASSERT_TRUE(chosen);
-  EXPECT_EQ(chosen->slot, newest);
+// Every eligible slot is offered, newest first, two of one project too; a
+// project's own offer holds only its slots.
+TEST_F(RecoveryScan, EveryEligibleSlotIsOfferedNewestFirstAndDeletedProjectsAreEligible) {
+  const auto gone = home_.path() / "gone.tarvane";
+  const auto old = slot("old.tarvane", "{\"source\":null}", 30s);
+  const auto newest = slot("new.tarvane", meta_for(gone), 5s);
+  const auto mid = slot("mid.tarvane", "{\"source\":null}", 10s);
+  const auto second = slot("new-2.tarvane", meta_for(gone), 20s);
+  const auto slots_of = [](const std::vector<Candidate>& chosen) {
+    std::vector<std::filesystem::path> slots;
+    for (const auto& c : chosen) slots.push_back(c.slot);
+    return slots;
+  };
+  EXPECT_EQ(slots_of(choose_slots(folder_, HeldSlots::kAsAfterTheirEditorsEnd, gone)),
+            (std::vector{newest, second}));
+  const auto chosen = choose_slots(folder_);
+  EXPECT_EQ(slots_of(chosen), (std::vector{newest, mid, second, old}));
+  // Each is held until it is answered.
+  EXPECT_TRUE(choose_slots(folder_).empty());
+  EXPECT_EQ(choose_slot(folder_, HeldSlots::kAsAfterTheirEditorsEnd)->slot, newest);
 }
 
 TEST_F(RecoveryScan, DiscardRemovesBothFilesAndIgnoresMissingOnes) {
@@ -198,7 +211,6 @@ TEST_F(RecoveryScan, ASlotAnotherRunningEditorHoldsIsNeitherOfferedNorTouched) {
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->slot, left);
     EXPECT_FALSE(choose_slot(folder_));  // the offered one is held now
-    discard_unclaimed(live);
     claim_unsaved_slot(folder_);
     for (const auto& kept : {live, unsaved}) {
       EXPECT_EQ(read_text(kept), "project") << kept;

@@ -230,6 +230,44 @@ TEST_F(ProjectCommandsTest, AutosaveLeavesTheSlotAnotherEditorHoldsAlone) {
   EXPECT_TRUE(std::filesystem::exists(autosave::meta_path(theirs)));
 }
 
+// What an editor killed with unsaved work left of a project open here too
+// stays for the user: this editor's ticks neither delete it (with nothing
+// unsaved here) nor write into it (with changes here), and a Save here
+// deletes only this editor's own copy. Two such slots stay beside each other.
+TEST_F(ProjectCommandsTest, AutosaveNeverDeletesOrWritesOverWhatAGoneEditorLeft) {
+  const auto path = dir_ / "shared.tarvane";
+  add_track();
+  run(cmd::Save{path});
+  const auto folder = autosave::dir();
+  std::filesystem::create_directories(folder);
+  const auto first = autosave::slot_path(folder, path);
+  const auto second = autosave::slot_beside(first);
+  for (const auto& left : {first, second}) {
+    std::ofstream(left) << "their work";
+    ASSERT_TRUE(autosave::write_meta(left, path));
+  }
+  const auto kept = [&] {
+    for (const auto& left : {first, second}) {
+      std::ifstream in(left);
+      if (std::string((std::istreambuf_iterator<char>(in)), {}) != "their work") return false;
+      if (!std::filesystem::exists(autosave::meta_path(left))) return false;
+    }
+    return true;
+  };
+
+  run(cmd::Autosave{});
+  EXPECT_TRUE(kept()) << "an unchanged project's tick";
+  add_track();
+  run(cmd::Autosave{});
+  EXPECT_TRUE(kept()) << "a changed project's tick";
+  ASSERT_TRUE(state.autosave.slot.has_value());
+  const auto mine = *state.autosave.slot;
+  EXPECT_EQ(mine, autosave::slot_beside(first, 2));
+  run(cmd::Save{path});
+  EXPECT_FALSE(std::filesystem::exists(mine));
+  EXPECT_TRUE(kept()) << "a Save";
+}
+
 // The copies of the user's work are the user's alone: the folder is theirs
 // (an open one an earlier version left too) and nobody else can read a slot
 // or its sidecar, whatever the project's own file allows, as an untitled
@@ -356,9 +394,13 @@ TEST_F(ProjectCommandsTest, AutosaveTellsWhenItStartsFailingAndWhenItWorksAgainO
     bool edited;   // the project changed since the last tick
     std::optional<std::string> notice;  // the start of the line posted, if any
     bool failing;
+    bool saved = false;  // a Save instead of the tick (which then autosaves)
   } ticks[] = {
       {false, true, std::nullopt, false},
       {true, true, failed, true},
+      {true, true, std::nullopt, false},
+      // Nothing left unsaved proves nothing either: no copy was written.
+      {true, true, std::nullopt, false, true},
       {true, true, std::nullopt, false},
       {true, false, std::nullopt, false},
       {false, true, "Autosave works again", false},
@@ -374,7 +416,11 @@ TEST_F(ProjectCommandsTest, AutosaveTellsWhenItStartsFailingAndWhenItWorksAgainO
     if (t.blocked) std::ofstream(blocker) << "in the way";
     if (t.edited) add_track();
     poster->clear();
-    run(cmd::Autosave{});
+    if (t.saved) {
+      run(cmd::Save{dir_ / "saved.tarvane"});
+    } else {
+      run(cmd::Autosave{});
+    }
     const auto notices = poster->all<post::AutosaveNotice>();
     ASSERT_EQ(notices.size(), t.notice ? 1u : 0u) << "tick " << tick;
     if (t.notice) {
