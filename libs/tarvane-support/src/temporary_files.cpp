@@ -87,8 +87,13 @@ std::size_t remove_stale_temporaries(const std::filesystem::path& folder,
 
 TemporaryFolderNote::TemporaryFolderNote(const std::filesystem::path& notes, const std::filesystem::path& folder) {
   std::error_code error;
-  std::filesystem::create_directories(notes, error);
-  if (error) return;
+  // The notes name the user's folders: the notes folder is the user's alone,
+  // whatever the umask, like the program's other folders.
+  if (notes.has_parent_path()) std::filesystem::create_directories(notes.parent_path(), error);
+  if (::mkdir(notes.c_str(), 0700) != 0 && errno != EEXIST) return;
+  struct stat st {};
+  if (::lstat(notes.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return;
+  if ((st.st_mode & 077) != 0 && ::chmod(notes.c_str(), 0700) != 0) return;
   const std::filesystem::path note =
       notes / (std::to_string(::getpid()) + "-" + std::to_string(g_counter.fetch_add(1)));
   const int fd = ::open(note.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

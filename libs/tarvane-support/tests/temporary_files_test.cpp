@@ -155,4 +155,22 @@ TEST(TemporaryFiles, AKilledWritersTemporaryGoesAtTheNextStart) {
   fs::remove_all(dir);
 }
 
+// The notes folder names the user's folders: it is the user's alone under
+// any umask, and one an earlier version left open is narrowed.
+TEST(TemporaryFiles, TheNotesFolderIsPrivateUnderAnyUmask) {
+  const fs::path dir = fs::temp_directory_path() / ("tarvane-notes-mode-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  const mode_t old_mask = ::umask(0);
+  {
+    tarvane::support::TemporaryFolderNote note(dir / "made", dir);
+    fs::create_directories(dir / "open");
+    fs::permissions(dir / "open", fs::perms::all);
+    tarvane::support::TemporaryFolderNote narrowed(dir / "open", dir);
+  }
+  ::umask(old_mask);
+  EXPECT_EQ(fs::status(dir / "made").permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(dir / "open").permissions(), fs::perms::owner_all);
+  fs::remove_all(dir);
+}
+
 }  // namespace

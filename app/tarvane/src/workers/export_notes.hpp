@@ -1,6 +1,6 @@
 #pragma once
-// Where running exports note the folder of their temporary: a start after a
-// killed export removes what it left there (support::TemporaryFolderNote,
+// Where running exports and saves note the folder of their temporary: a
+// start after a killed export or Save removes what it left there (support::TemporaryFolderNote,
 // support::remove_abandoned_temporaries). Header-only, so that the window's
 // start-up reaches it without the export job and what it links.
 

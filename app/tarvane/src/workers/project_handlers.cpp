@@ -7,7 +7,9 @@
 
 #include "workers/handlers.hpp"
 #include "tarvane/probe/probe.hpp"
+#include "tarvane/support/temporary_files.hpp"
 #include "workers/clip_projection.hpp"
+#include "workers/export_notes.hpp"
 #include "workers/failed_files.hpp"
 #include "workers/import_failure.hpp"
 #include "workers/media_file_notices.hpp"
@@ -133,7 +135,16 @@ void handle_save(engine::Engine& engine, const cmd::Save& c, AutosaveState& auto
     notify_saved(ctx.sink, false);
     return;
   }
+  // The whole project is written to a temporary beside the file first; a
+  // Save killed meanwhile leaves it, and the next start takes it away.
+  std::optional<support::TemporaryFolderNote> note;
+  std::error_code absolute_error;
+  if (const auto absolute = std::filesystem::absolute(*path, absolute_error);
+      !absolute_error && absolute.has_parent_path()) {
+    note.emplace(export_notes_dir(), absolute.parent_path());
+  }
   auto out = engine.apply(project_cmd(engine::act::Save{*path}));
+  note.reset();
   if (!out) {
     wlog()->error("save failed: {} path={}", out.error().message(), path->string());
     publish_session_error(ctx.sink,

@@ -36,7 +36,7 @@ std::size_t remove_stale_temporaries(const std::filesystem::path& folder,
                                      const std::function<bool(pid_t)>& runs = process_runs);
 
 // While it lives, a note in `notes` (a folder of the program's own, made when
-// missing) says that this process writes temporaries in `folder`, so that a
+// missing, and made or narrowed to 0700 whatever the umask) says that this process writes temporaries in `folder`, so that a
 // later start can take away what the process left there if it was killed
 // (remove_abandoned_temporaries). The note goes with it. A note that cannot
 // be written leaves the clean-up to the next write into that folder.
