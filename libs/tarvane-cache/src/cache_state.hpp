@@ -71,6 +71,8 @@ struct FrameCache::State {
   // fail with this errno value instead of writing.
   int fail_appends_with = 0;
   int fail_flushes_with = 0;
+  // Free bytes on the cache's disk that no frame may take.
+  std::uint64_t keep_free_bytes = FrameCache::kKeepFreeBytes;
 
   detail::BoundedQueue<detail::WriterMessage> queue{FrameCache::kQueueCapacity};
   // Buffers of frames the writer is done with, newest last (spent_buffer()).

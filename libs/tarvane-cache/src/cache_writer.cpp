@@ -70,6 +70,15 @@ void FrameCache::State::write_frame_locked(detail::WriterMessage& msg) {
   // An index entry holds a 32-bit length; no preview frame comes near that.
   if (msg.bytes.size() > UINT32_MAX) return;
 
+  // The disk's last free space is kept for the user's own files: a Save must
+  // never fail because previews filled the disk.
+  if (const auto free = detail::free_bytes(dir_fd.get());
+      free && *free < keep_free_bytes + msg.bytes.size()) {
+    log()->warn("frame-cache leaves the disk's last free space alone; pausing writes free_bytes={} kept_free={}",
+                *free, keep_free_bytes);
+    paused.store(true, std::memory_order_release);
+    return;
+  }
   const std::uint64_t offset = entry.manifest.write_cursor;
   auto written = fail_appends_with != 0
                      ? std::expected<void, detail::IoFailure>(std::unexpect, detail::errno_failure(fail_appends_with))

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,12 @@ namespace tarvane::cache::detail {
 bool IoFailure::disk_full() const { return err == ENOSPC || err == EDQUOT; }
 
 IoFailure errno_failure(int err) { return IoFailure{err, std::strerror(err)}; }
+
+std::expected<std::uint64_t, IoFailure> free_bytes(int fd) {
+  struct statvfs st {};
+  if (::fstatvfs(fd, &st) != 0) return std::unexpected(errno_failure(errno));
+  return static_cast<std::uint64_t>(st.f_bavail) * static_cast<std::uint64_t>(st.f_frsize);
+}
 
 std::expected<UniqueFd, IoFailure> open_regular(int dir_fd, const std::string& name, int flags,
                                                 bool create) {

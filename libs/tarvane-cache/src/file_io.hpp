@@ -33,6 +33,9 @@ struct IoFailure {
 // length (space a file system reserves past the end is not ours to count).
 [[nodiscard]] std::expected<std::uint64_t, IoFailure> disk_usage(int fd);
 
+// Bytes an unprivileged writer may still use on the file system of `fd`.
+[[nodiscard]] std::expected<std::uint64_t, IoFailure> free_bytes(int fd);
+
 // Reads exactly `out.size()` bytes at `offset`; a short file is a failure.
 [[nodiscard]] std::expected<void, IoFailure> read_exact(int fd, std::span<std::uint8_t> out,
                                                         std::uint64_t offset);

@@ -312,6 +312,29 @@ TEST_F(FrameCacheTest, AFullDiskPausesWrites) {
   EXPECT_EQ(cache->get(a, 0), frame(1));
 }
 
+// Previews never take the disk's last free space: a frame that would eat
+// into what is kept free is not written, and writes pause.
+TEST_F(FrameCacheTest, TheDisksLastFreeSpaceIsLeftForOtherFiles) {
+  tarvane::support::LogCapture capture;
+  auto cache = open();
+  auto& state = detail::FrameCacheAccess::state(*cache);
+  auto a = register_source(*cache, source("a.mp4"));
+  static_cast<void>(cache->put(a, 0, frame(1)));
+  cache->sync();
+  ASSERT_EQ(cache->get(a, 0), frame(1));
+  {
+    std::lock_guard lock(state.mutex);
+    // More than any disk has free.
+    state.keep_free_bytes = std::uint64_t{1} << 62;
+  }
+  static_cast<void>(cache->put(a, 1, frame(2)));
+  cache->sync();
+  EXPECT_TRUE(cache->paused());
+  EXPECT_EQ(cache->get(a, 1), std::nullopt);
+  EXPECT_TRUE(capture.contains("frame-cache leaves the disk's last free space alone; pausing writes free_bytes="));
+  EXPECT_EQ(cache->get(a, 0), frame(1));
+}
+
 TEST_F(FrameCacheTest, LimitBelowOneFrameEvictsEverything) {
   auto cache = open(kFrame - 1);
   auto key = register_source(*cache, source("a.mp4"));

@@ -44,6 +44,10 @@ class FrameCache {
   static constexpr std::size_t kQueueCapacity = 256;
   // Indexes are rewritten after this many appends (and when the writer stops).
   static constexpr std::uint32_t kAppendsPerFlush = 64;
+  // What the cache leaves free on its disk for everything else (a Save, an
+  // export): a frame that would eat into it is not written, and writes pause
+  // as they do on a full disk.
+  static constexpr std::uint64_t kKeepFreeBytes = 1ULL << 30;
 
   // Creates `dir` and its missing parents (mode 0700), checks the folder is a real
   // folder owned by the current user, locks it, and starts the writer thread.
@@ -94,7 +98,8 @@ class FrameCache {
 
   // False when another instance holds the folder: this cache then stores nothing.
   [[nodiscard]] bool disk_enabled() const;
-  // True after a disk-full write until the next successful append.
+  // True after a disk-full write, or a frame that the disk's last free
+  // space could not take (kKeepFreeBytes), until the next successful append.
   [[nodiscard]] bool paused() const;
   // Bytes counted against the limit (real blob lengths).
   [[nodiscard]] std::uint64_t total_bytes() const;
