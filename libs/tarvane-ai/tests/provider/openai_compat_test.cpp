@@ -328,14 +328,19 @@ TEST(OpenAiCompat, ServerThatNeverAnswersEndsWithAClearError) {
                 server.base_url() + "/chat/completions: no response within 0.2 seconds")));
 }
 
+// The stream's text comes only after longer than the stall limit, measured
+// by the server; the comments before it come sixty times as often as the
+// limit, so a loaded machine cannot stretch a gap between two past it.
 TEST(OpenAiCompat, KeepAliveCommentsKeepASlowStreamGoing) {
+  constexpr auto kStall = 3000ms;
   LoopbackServer server;
-  server.answer([](const httplib::Request&, httplib::Response& response) {
+  server.answer([&](const httplib::Request&, httplib::Response& response) {
     response.set_chunked_content_provider(
-        "text/event-stream", [](std::size_t, httplib::DataSink& sink) {
-          for (int i = 0; i < 12; ++i) {
+        "text/event-stream", [&](std::size_t, httplib::DataSink& sink) {
+          const auto start = std::chrono::steady_clock::now();
+          while (std::chrono::steady_clock::now() - start < kStall + 500ms) {
             sink.write(": keep-alive\n\n", 14);
-            std::this_thread::sleep_for(100ms);
+            std::this_thread::sleep_for(kStall / 60);
           }
           const std::string last = data(text_chunk("finally")) + "data: [DONE]\n\n";
           sink.write(last.data(), last.size());
@@ -344,7 +349,7 @@ TEST(OpenAiCompat, KeepAliveCommentsKeepASlowStreamGoing) {
         });
   });
   OpenAiCompatOptions options;
-  options.stall_timeout = 1000ms;
+  options.stall_timeout = kStall;
   OpenAiCompat client(server.base_url(), "m", std::nullopt, options);
   const Call call = chat(client);
   ASSERT_TRUE(call.result.has_value()) << call.result.error().message();
