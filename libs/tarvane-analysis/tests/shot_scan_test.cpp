@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "footage.hpp"
+
 namespace tarvane::analysis {
 namespace {
 
-namespace fs = std::filesystem;
+using testing::media;
 
 // 320x180 at 30 fps, 13 s:
 //   [0, 60)     testsrc2
@@ -24,59 +26,6 @@ namespace fs = std::filesystem;
 //   [330, 390)  testsrc2 seen through a shaking crop cut at 330
 constexpr int kFrames = 390;
 const std::vector<std::int64_t> kChanges = {60, 120, 180, 255, 330};
-
-class Footage : public ::testing::Environment {
- public:
-  void SetUp() override {
-    dir() = fs::temp_directory_path() / ("tarvane-shots-" + std::to_string(::getpid()));
-    fs::create_directories(dir());
-    const std::string s = "s=320x180:r=30";
-    const std::string graph =
-        "testsrc2=" + s + ":d=2[a];smptebars=" + s + ":d=2[b];testsrc2=" + s +
-        ":d=2,boxblur=6:2[c];colorchart=r=30:d=3,scale=320:180,setsar=1[d0];testsrc=" + s +
-        ":d=3[d1];[d0][d1]xfade=transition=fade:duration=1:offset=2[d];testsrc2=s=480x270:r=30:d=2,"
-        "crop=320:180:x='80+60*sin(n*2.1)':y='45+40*cos(n*1.3)'[e];"
-        "[a][b][c][d][e]concat=n=5:v=1:a=0,format=yuv420p[out]";
-    run("ffmpeg -hide_banner -loglevel error -nostdin -y -filter_complex \"" + graph +
-        "\" -map \"[out]\" -c:v libx264 -preset veryfast -crf 16 -g 90 " +
-        (dir() / "shots.mp4").string());
-    run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc2=s=320x180:r=25:d=4 "
-        "-c:v libx264 -preset veryfast -crf 16 " +
-        (dir() / "one.mp4").string());
-    // A pan over a still picture with detail in both directions.
-    run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "
-        "mandelbrot=s=640x360:end_pts=0.04 "
-        "-frames:v 1 " +
-        (dir() / "texture.png").string());
-    run("ffmpeg -hide_banner -loglevel error -nostdin -y -loop 1 -r 25 -i " +
-        (dir() / "texture.png").string() +
-        " -t 4 -vf crop=320:180:x='n*3':y='n',format=yuv420p -c:v libx264 -preset veryfast -crf "
-        "16 " +
-        (dir() / "pan.mp4").string());
-    run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i sine=d=1 " +
-        (dir() / "tone.wav").string());
-    run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc2=s=64x48 -frames:v "
-        "1 " +
-        (dir() / "still.png").string());
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir(), ec);
-  }
-  static fs::path& dir() {
-    static fs::path path;
-    return path;
-  }
-
- private:
-  static void run(const std::string& command) {
-    if (std::system(command.c_str()) != 0) ADD_FAILURE() << "fixture command failed: " << command;
-  }
-};
-
-[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Footage);
-
-fs::path media(const std::string& name) { return Footage::dir() / name; }
 
 TEST(ShotScan, FindsEveryCutAndDissolveWithinOneFrameAndNothingElse) {
   auto found = scan_shots(media("shots.mp4"));
