@@ -24,10 +24,21 @@ TEST(ProviderJson, MessagesInTheirWireForm) {
        R"({"function":{"arguments":"{\"at\":1.5,\"name\":\"Intro\"}","name":"add_marker"},)"
        R"("id":"call_1","type":"function"},)"
        R"({"function":{"arguments":"{}","name":"describe_project"},"id":"","type":"function"}]})"},
+      {message::User{"What is this?", {"\xff\xd8\xff", "ab"}},
+       R"({"content":[{"text":"What is this?","type":"text"},)"
+       R"({"image_url":{"url":"data:image/jpeg;base64,/9j/"},"type":"image_url"},)"
+       R"({"image_url":{"url":"data:image/jpeg;base64,YWI="},"type":"image_url"}],"role":"user"})"},
       {message::Tool{"call_1", "ok: added marker"},
        R"({"content":"ok: added marker","role":"tool","tool_call_id":"call_1"})"},
   };
   for (const auto& c : cases) EXPECT_EQ(compact_json(message_json(c.message)), c.expected);
+}
+
+TEST(ProviderJson, Base64OfEveryRemainder) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+      {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xff\xfe\xfd", "//79"}};
+  for (const auto& [bytes, text] : cases) EXPECT_EQ(base64(bytes), text) << text;
 }
 
 TEST(ProviderJson, ToolDefinition) {

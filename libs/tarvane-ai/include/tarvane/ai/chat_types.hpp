@@ -31,6 +31,9 @@ struct System {
 };
 struct User {
   std::string content;
+  // Pictures shown with the text, each a whole JPEG file; sent as image parts
+  // (data URLs) after the text, to a model that takes pictures.
+  std::vector<std::string> jpeg_pictures = {};
   friend bool operator==(const User&, const User&) = default;
 };
 struct Assistant {

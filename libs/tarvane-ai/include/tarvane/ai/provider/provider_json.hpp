@@ -14,8 +14,13 @@ namespace tarvane::ai::providers {
 // One message: {"content", "role"} plus "tool_calls" for an assistant message that has
 // any (each {"function": {"arguments": <compact JSON text>, "name"}, "id",
 // "type": "function"}) or "tool_call_id" for a tool result. An assistant's content is
-// "" when empty, never null.
+// "" when empty, never null. A user message with pictures has as its content the
+// parts [{"text", "type": "text"}, {"image_url": {"url": "data:image/jpeg;base64,..."},
+// "type": "image_url"}, ...], the text first.
 [[nodiscard]] nlohmann::json message_json(const ConversationMessage& message);
+
+// `bytes` as base64 (RFC 4648, with padding).
+[[nodiscard]] std::string base64(std::string_view bytes);
 
 // One offered tool: {"function": {"description", "name", "parameters"}, "type": "function"}.
 [[nodiscard]] nlohmann::json tool_definition_json(const wire::ToolSpec& tool);

@@ -1,0 +1,53 @@
+#include "tarvane/ai/provider/picture_description.hpp"
+
+#include <vector>
+
+#include "provider/provider_text.hpp"
+#include "tarvane/support/utf8.hpp"
+
+namespace tarvane::ai::providers {
+
+std::string description_line(std::string_view answer) {
+  const std::string valid = support::to_valid_utf8(answer);
+  std::string_view rest = valid;
+  std::string_view line;
+  while (!rest.empty()) {
+    const auto end = rest.find('\n');
+    line = trim_ascii(rest.substr(0, end));
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    if (!line.empty()) break;
+  }
+  // "Description: a red mug ..." and the like: the label goes.
+  if (const auto colon = line.find(':');
+      colon != std::string_view::npos && colon <= 16 &&
+      line.substr(0, colon).find(' ') == std::string_view::npos) {
+    line = trim_ascii(line.substr(colon + 1));
+  }
+  while (line.size() >= 2 && (line.front() == '"' || line.front() == '\'') &&
+         line.back() == line.front()) {
+    line = trim_ascii(line.substr(1, line.size() - 2));
+  }
+  std::string out;
+  for (const char c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      if (!out.empty() && out.back() != ' ') out += ' ';
+      continue;
+    }
+    out += c;
+  }
+  return cap_text(out, kMaxDescriptionBytes);
+}
+
+std::expected<std::string, AiError> describe_picture(ChatProvider& provider, std::string jpeg,
+                                                     const std::atomic<bool>& cancel) {
+  std::vector<ConversationMessage> messages;
+  messages.emplace_back(message::User{std::string(kDescribeQuestion), {std::move(jpeg)}});
+  auto turn = provider.stream_chat(ChatRequest{messages, {}}, cancel, [](std::string_view) {});
+  if (!turn) return std::unexpected(turn.error());
+  std::string line = description_line(turn->content);
+  if (line.empty()) return std::unexpected(AiError::bad_response("the model described nothing"));
+  return line;
+}
+
+}  // namespace tarvane::ai::providers
