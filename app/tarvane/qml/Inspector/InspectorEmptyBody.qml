@@ -3,8 +3,8 @@ import Tarvane
 import Tarvane.Globals
 
 // The inspector's body while nothing is selected: the panel title, a
-// scrollable list of facts about the project and a footer with a "Modify"
-// pill that does nothing yet.
+// scrollable list of facts about the project and a footer whose "Modify"
+// button opens the canvas dialog, where the canvas and rate are changed.
 Item {
     id: root
 
@@ -66,14 +66,25 @@ Item {
         color: "#222A3A"
 
         Rectangle {
+            id: modify_pill
+
             objectName: "modify_pill"
             x: root.body_width - 80
             y: 10
             width: 70
             height: 20
             radius: 5
-            color: "#666666"
+            color: modify_area.containsMouse ? "#777777" : "#666666"
             border.width: 0
+
+            // The press action of assistive technology: a click.
+            function accessiblePressAction() {
+                AppState.canvas_dialog_open = true
+            }
+
+            Accessible.role: Accessible.Button
+            Accessible.name: "Modify"
+            Accessible.description: "Canvas size, frame rate and background"
 
             TextLabel {
                 objectName: "modify_label"
@@ -81,6 +92,16 @@ Item {
                 y: (20 - height) * 0.5
                 text: "Modify"
                 color: StylePalette.foreground
+                Accessible.ignored: true
+            }
+
+            MouseArea {
+                id: modify_area
+
+                anchors.fill: parent
+                hoverEnabled: true
+                cursorShape: Qt.PointingHandCursor
+                onClicked: AppState.canvas_dialog_open = true
             }
         }
     }

@@ -58,21 +58,26 @@ Rectangle {
     onWanted_bodyChanged: Qt.callLater(root.settle_body) // qmllint disable type
     // qmllint disable unqualified
 
-    // Fixed placeholder facts shown while nothing is selected; they do not
-    // follow the open project.
-    readonly property var info_rows: [
-        { label: "Name", value: "dummy project" },
-        { label: "Path", value: "/home/user/Videos/tarvane/media/placeholder_clip_0001.mp4" },
-        { label: "Color space", value: "sRGB" },
-        { label: "Imported media", value: "100" },
-        { label: "Proxy", value: "100" },
-        { label: "Timeline name", value: "Main timeline" },
-        { label: "Width", value: "1920" },
-        { label: "Height", value: "1080" },
-        { label: "Frame rate", value: "30" },
-        { label: "Resolution", value: "1920\u00d71080" },
-        { label: "Aspect ratio", value: "16:9" }
-    ]
+    // The open project as it is, while nothing is selected: what the title
+    // bar calls it, its file, its canvas, rate, length and media.
+    readonly property var info_rows: {
+        EditorState.projection_revision
+        const project = EditorState.project
+        const timeline = project.timeline
+        const num = timeline.fps_num
+        const den = timeline.fps_den
+        const rate = den > 0 ? Math.round(num / den * 100) / 100 : 0
+        const end = TimeFormat.timeline_end_frame(timeline)
+        const media = project.media ? project.media.count : 0
+        return [
+            { label: "Name", value: EditorState.project_title !== "" ? EditorState.project_title : project.name },
+            { label: "File", value: EditorState.has_project_path ? EditorState.project_path : "Not saved yet" },
+            { label: "Canvas", value: Math.round(timeline.canvas_width) + " \u00d7 " + Math.round(timeline.canvas_height) },
+            { label: "Frame rate", value: rate > 0 ? rate + " fps" : "" },
+            { label: "Duration", value: TimeFormat.format_timecode(end, num, den, timeline.drop_frame) },
+            { label: "Media", value: media === 1 ? "1 file" : media + " files" }
+        ]
+    }
 
     color: "#1A2030"
     radius: 6

@@ -60,6 +60,9 @@ TestCase {
     function cleanup() {
         select("", "")
         TestGlobals.set(EditorState, "project", UiRecords.make_projection({}))
+        TestGlobals.set(EditorState, "project_title", "")
+        TestGlobals.set(EditorState, "project_path", "")
+        TestGlobals.set(EditorState, "has_project_path", false)
     }
 
     function test_one_body_per_selection_data() {
@@ -136,24 +139,60 @@ TestCase {
         compare(bodies(panel), ["InspectorEmptyBody"])
     }
 
-    function test_the_empty_body_lists_the_project_facts() {
+    // A saved 25 fps project of two files, 10 s long.
+    function publish_project() {
+        TestGlobals.set(EditorState, "project", UiRecords.make_projection({
+            name: "untitled",
+            media: [{ id: "1", name: "a.mp4" }, { id: "2", name: "b.wav" }],
+            timeline: { fps_num: 25, fps_den: 1, canvas_width: 1280, canvas_height: 720,
+                        tracks: [{ id: "t0", kind: 0, enabled: true, clips: [{ id: "c0", start: 0, duration: 250, start_num: 25, start_den: 1, duration_num: 25, duration_den: 1 }] }] }
+        }))
+        TestGlobals.set(EditorState, "project_title", "trip")
+        TestGlobals.set(EditorState, "project_path", "/films/trip.tarvane")
+        TestGlobals.set(EditorState, "has_project_path", true)
+        wait(0)
+    }
+
+    function row_texts(body) {
+        const rows = Array.from(findChild(body, "row_list").children).filter(child => child.row_data !== undefined)
+        return rows.map(row => [findChild(row, "label_text").text, findChild(row, "value_text").text])
+    }
+
+    // Nothing selected: the project as it is, nothing made up; Modify opens
+    // the canvas dialog.
+    function test_the_empty_body_shows_the_project_as_it_is() {
+        publish_project()
         const panel = make()
         const body = findChild(panel, "InspectorEmptyBody").item
         compare(findChild(body, "header").title, "Inspector")
-        const labels = []
-        const rows = Array.from(findChild(body, "row_list").children).filter(child => child.row_data !== undefined)
-        for (const row of rows)
-            labels.push(findChild(row, "label_text").text)
-        compare(labels, ["Name", "Path", "Color space", "Imported media", "Proxy", "Timeline name",
-                         "Width", "Height", "Frame rate", "Resolution", "Aspect ratio"])
-        compare(findChild(rows[9], "value_text").text, "1920\u00d71080")
+        compare(row_texts(body), [["Name", "trip"], ["File", "/films/trip.tarvane"], ["Canvas", "1280 \u00d7 720"],
+                                  ["Frame rate", "25 fps"], ["Duration", TimeFormat.format_timecode(250, 25, 1, false)],
+                                  ["Media", "2 files"]])
+        TestGlobals.set(EditorState, "project", UiRecords.make_projection({
+            timeline: { fps_num: 30000, fps_den: 1001, canvas_width: 1920, canvas_height: 1080 } }))
+        TestGlobals.set(EditorState, "project_title", "")
+        TestGlobals.set(EditorState, "has_project_path", false)
+        wait(0)
+        compare(row_texts(body)[0], ["Name", ""])
+        compare(row_texts(body)[1], ["File", "Not saved yet"])
+        compare(row_texts(body)[3], ["Frame rate", "29.97 fps"])
+        compare(row_texts(body)[5], ["Media", "0 files"])
+
         const pill = findChild(body, "modify_pill")
         compare(pill.mapToItem(body, 0, 0), Qt.point(360 - 80, 640 - 40 + 10))
         compare(findChild(body, "modify_label").text, "Modify")
+        compare(pill.Accessible.role, Accessible.Button)
+        AppState.canvas_dialog_open = false
+        mouseClick(pill)
+        verify(AppState.canvas_dialog_open)
+        AppState.canvas_dialog_open = false
+        publish_project()
         Screenshots.save(panel, "Inspector/no_selection")
     }
 
     function test_a_long_value_wraps_and_pushes_the_rows_down() {
+        publish_project()
+        TestGlobals.set(EditorState, "project_path", "/home/user/Videos/tarvane/projects/a-very-long-folder-name/trip.tarvane")
         const panel = make()
         panel.width = 240
         const body = findChild(panel, "InspectorEmptyBody").item
