@@ -33,8 +33,10 @@ inline void cannot_run(const char* format, ...) {
 class BenchDir {
  public:
   explicit BenchDir(const std::string& name) {
-    std::string pattern = (std::filesystem::temp_directory_path() / ("tarvane-" + name + "-XXXXXX")).string();
-    if (::mkdtemp(pattern.data()) == nullptr) cannot_run("no temporary folder for %s", name.c_str());
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / ("tarvane-" + name + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+      cannot_run("no temporary folder for %s", name.c_str());
     path_ = pattern;
   }
   BenchDir(const BenchDir&) = delete;
@@ -44,7 +46,9 @@ class BenchDir {
     std::filesystem::remove_all(path_, ignored);
   }
   [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-  [[nodiscard]] std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  [[nodiscard]] std::filesystem::path operator/(const std::string& name) const {
+    return path_ / name;
+  }
 
  private:
   std::filesystem::path path_;

@@ -1,8 +1,9 @@
 #pragma once
-// A JSON text read as a stream of events for a reader of nlohmann's SAX
-// interface (null, boolean, number_integer, number_unsigned, number_float,
-// string, start_object, key, end_object, start_array, end_array), in one
-// pass over the bytes and without a tree.
+// A JSON text read as a stream of events for a reader of the shape of
+// nlohmann's SAX interface (null, boolean, number_integer, number_unsigned,
+// number_float, string, start_object, key, end_object, start_array,
+// end_array; strings and keys as views, into the text itself where they hold
+// no escape), in one pass over the bytes and without a tree.
 //
 // nlohmann's own parser costs some 50 instructions a byte, keeping every
 // byte of the current token for its error messages; the project file of a
@@ -43,7 +44,17 @@ class JsonEvents {
 
  private:
   void space() {
-    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    for (;;) {
+      // The writer indents with runs of spaces: eight at a time.
+      while (end_ - p_ >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p_, 8);
+        if (word != 0x2020202020202020ULL) break;
+        p_ += 8;
+      }
+      if (p_ == end_ || !(*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) return;
+      ++p_;
+    }
   }
 
   bool literal(std::string_view word) {
@@ -59,7 +70,7 @@ class JsonEvents {
     switch (*p_) {
       case '{': return object();
       case '[': return array();
-      case '"': return string() && sink_.string(text_);
+      case '"': return string() && sink_.string(view_);
       case 't': return literal("true") && sink_.boolean(true);
       case 'f': return literal("false") && sink_.boolean(false);
       case 'n': return literal("null") && sink_.null();
@@ -70,7 +81,7 @@ class JsonEvents {
   bool object() {
     ++p_;
     return sink_.start_object(std::size_t(-1)) && sequence('}', [this] {
-             if (p_ == end_ || *p_ != '"' || !string() || !sink_.key(text_)) return false;
+             if (p_ == end_ || *p_ != '"' || !string() || !sink_.key(view_)) return false;
              space();
              if (p_ == end_ || *p_ != ':') return false;
              ++p_;
@@ -106,10 +117,17 @@ class JsonEvents {
     }
   }
 
-  // A string into text_, its escapes undone.
+  // A string into view_, its escapes undone (into text_ when it has any).
   bool string() {
     ++p_;
-    text_.clear();
+    const char* first = p_;
+    while (p_ != end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20) ++p_;
+    if (p_ != end_ && *p_ == '"') {
+      view_ = std::string_view(first, static_cast<std::size_t>(p_ - first));
+      ++p_;
+      return true;
+    }
+    text_.assign(first, p_);
     for (;;) {
       const char* run = p_;
       while (p_ != end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20) ++p_;
@@ -117,6 +135,7 @@ class JsonEvents {
       if (p_ == end_ || static_cast<unsigned char>(*p_) < 0x20) return false;
       if (*p_ == '"') {
         ++p_;
+        view_ = text_;
         return true;
       }
       if (++p_ == end_) return false;
@@ -233,6 +252,7 @@ class JsonEvents {
   const char* end_;
   Sink& sink_;
   std::string text_;
+  std::string_view view_;
   const std::string empty_;
 };
 

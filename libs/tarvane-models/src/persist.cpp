@@ -11,16 +11,12 @@
 
 #include "project_decode.hpp"
 #include "project_encode.hpp"
-#include "project_stream.hpp"
 #include "tarvane/models/id_counters.hpp"
 #include "tarvane/support/atomic_write.hpp"
-#include "tarvane/support/utf8.hpp"
 
 namespace tarvane::models::persist {
 
 namespace {
-
-using json = nlohmann::json;
 
 // A project of tens of thousands of clips is a few tens of megabytes.
 constexpr std::uintmax_t kMaxFileBytes = 512ull * 1024 * 1024;
@@ -74,95 +70,35 @@ std::expected<std::string, ModelError> read_whole_file(const std::filesystem::pa
   return text;
 }
 
-// Line and column (1-based) of a byte offset, for messages.
-std::pair<std::size_t, std::size_t> line_column(std::string_view text, std::size_t offset) {
-  std::size_t line = 1;
-  std::size_t col = 1;
-  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      col = 1;
-    } else {
-      ++col;
-    }
-  }
-  return {line, col};
-}
+using detail::Value;
 
-// Refuses a byte-order mark and nesting of detail::kMaxNesting levels or
-// more, before parsing, so that no file drives the parser or the tree's
-// destruction into deep recursion.
-std::expected<void, std::string> pre_scan(std::string_view text) {
-  if (text.starts_with("\xEF\xBB\xBF")) return std::unexpected("byte-order mark is not allowed at line 1 column 1");
-  int depth = 0;
-  bool in_string = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (in_string) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        in_string = false;
-      }
-      continue;
-    }
-    if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth >= static_cast<int>(detail::kMaxNesting)) {
-        auto [line, col] = line_column(text, i);
-        return std::unexpected(fmt::format("recursion limit exceeded at line {} column {}", line, col));
-      }
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return {};
-}
-
-std::expected<json, ModelError> parse(std::string_view text) {
-  if (!support::is_valid_utf8(text)) {
-    return std::unexpected(ModelError::invalid_project_file("stream did not contain valid UTF-8"));
-  }
-  if (auto ok = pre_scan(text); !ok) return std::unexpected(ModelError::invalid_project_file(ok.error()));
-  try {
-    return json::parse(text.begin(), text.end());
-  } catch (const json::exception& e) {
-    std::string msg = e.what();
-    // Drop the library's "[json.exception.parse_error.101] " prefix.
-    if (auto pos = msg.find("] "); msg.starts_with("[json.exception") && pos != std::string::npos) {
-      msg.erase(0, pos + 2);
-    }
-    return std::unexpected(ModelError::invalid_project_file(msg));
-  }
-}
-
-}  // namespace
-
-void unwrap_legacy_envelope(json& document) {
-  if (!document.is_object() || document.empty() || !document.contains("project") || !document.contains("version") ||
-      document.contains("schema") || document.contains("schema_version")) {
-    return;
+// {"project": {...}, "version": N}: the inner object, with schema N when it
+// has none of its own (or one of version 0).
+const Value& unwrap_legacy_envelope(detail::Document& document, const Value& root) {
+  if (!root.is_object() || root.empty() || !root.contains("project") || !root.contains("version") ||
+      root.contains("schema") || root.contains("schema_version")) {
+    return root;
   }
   std::optional<std::uint64_t> version;
-  if (const json& v = document["version"]; v.is_number_unsigned()) version = v.get<std::uint64_t>();
-  json inner = std::move(document["project"]);
-  document = std::move(inner);
-  if (!document.is_object() || !version) return;
+  if (const Value& v = *root.find("version"); v.is_number_unsigned()) version = v.get<std::uint64_t>();
+  const Value& inner = *root.find("project");
+  if (!inner.is_object() || !version) return inner;
   bool stamp = false;
-  if (auto it = document.find("schema"); it != document.end()) {
+  if (auto it = inner.find("schema"); it != inner.end()) {
     if (it->is_object()) {
       auto ver = it->find("version");
       stamp = ver != it->end() && ver->is_number_integer() && ver->get<std::int64_t>() == 0;
     }
-  } else if (!document.contains("schema_version")) {
+  } else if (!inner.contains("schema_version")) {
     stamp = true;
   }
-  if (stamp) document["schema"] = *version;
+  if (!stamp) return inner;
+  return document.with_member(inner, "schema", Value::unsigned_number(*version));
 }
 
-std::expected<ProjectSchema, ModelError> read_schema(const json& document) {
-  const json* node = nullptr;
+// The "schema" (or "schema_version") member as a record or a bare integer.
+std::expected<ProjectSchema, ModelError> read_schema(const Value& document) {
+  const Value* node = nullptr;
   if (document.is_object()) {
     if (auto it = document.find("schema"); it != document.end()) {
       node = &*it;
@@ -176,43 +112,22 @@ std::expected<ProjectSchema, ModelError> read_schema(const json& document) {
   return *schema;
 }
 
-namespace {
+}  // namespace
 
-// The whole document parsed into a tree first, then decoded: every form and
-// every error a file can have.
-std::expected<Project, ModelError> project_from_tree(std::string_view text) {
-  auto document = parse(text);
-  if (!document) return std::unexpected(document.error());
-  unwrap_legacy_envelope(*document);
-  auto schema = read_schema(*document);
+std::expected<Project, ModelError> project_from_string(std::string_view text) {
+  auto document = detail::read_json_document(text);
+  if (!document) return std::unexpected(ModelError::invalid_project_file(document.error()));
+  const Value& root = unwrap_legacy_envelope(**document, (*document)->root());
+  auto schema = read_schema(root);
   if (!schema) return std::unexpected(schema.error());
   if (schema->kind.empty()) schema->kind = kProjectKind;
   if (auto ok = schema->check_supported(); !ok) return std::unexpected(ok.error());
   // Versions 1 and 2 share one form: migrating from 1 changes nothing.
-  auto project = detail::decode_project(*document);
+  auto project = detail::decode_project(root);
   if (!project) return std::unexpected(ModelError::invalid_project_file(project.error()));
   project->schema = std::move(*schema);
   raise_id_counters(*project);
   return std::move(*project);
-}
-
-}  // namespace
-
-std::expected<Project, ModelError> project_from_string(std::string_view text) {
-  // A file in the writer's form is read in one pass, without the tree; any
-  // other, or any fault, is the tree reader's, whose model and messages are
-  // the file's either way.
-  if (support::is_valid_utf8(text)) {
-    if (std::optional<Project> project = detail::stream_project(text)) {
-      ProjectSchema schema = project->schema;
-      if (schema.kind.empty()) schema.kind = kProjectKind;
-      if (auto ok = schema.check_supported(); !ok) return std::unexpected(ok.error());
-      project->schema = std::move(schema);
-      raise_id_counters(*project);
-      return std::move(*project);
-    }
-  }
-  return project_from_tree(text);
 }
 
 std::expected<Project, ModelError> read_project(const std::filesystem::path& path) {

@@ -1,4 +1,5 @@
-// The project file's parsed JSON tree to typed records. The decoders check
+// The project file's document (json_document.hpp) to typed records: the one
+// place that says what the file holds and in which forms. The decoders check
 // form and range only; no cross-record invariant is checked here.
 #include "project_decode.hpp"
 
@@ -16,23 +17,23 @@ namespace tarvane::models::detail {
 
 namespace {
 
-using json = nlohmann::json;
+using json = Value;
 template <class T>
 using D = std::expected<T, std::string>;
 using Fail = std::unexpected<std::string>;
 
 std::string describe(const json& j) {
   switch (j.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return fmt::format("boolean `{}`", j.get<bool>());
-    case json::value_t::number_integer: return fmt::format("integer `{}`", j.get<std::int64_t>());
-    case json::value_t::number_unsigned: return fmt::format("integer `{}`", j.get<std::uint64_t>());
-    case json::value_t::number_float: return fmt::format("floating point `{}`", j.get<double>());
-    case json::value_t::string: return fmt::format("string \"{}\"", j.get_ref<const std::string&>());
-    case json::value_t::array: return "sequence";
-    case json::value_t::object: return "map";
-    default: return "value";
+    case Value::Type::Null: return "null";
+    case Value::Type::Boolean: return fmt::format("boolean `{}`", j.get<bool>());
+    case Value::Type::Signed: return fmt::format("integer `{}`", j.get<std::int64_t>());
+    case Value::Type::Unsigned: return fmt::format("integer `{}`", j.get<std::uint64_t>());
+    case Value::Type::Float: return fmt::format("floating point `{}`", j.get<double>());
+    case Value::Type::String: return fmt::format("string \"{}\"", j.text());
+    case Value::Type::Array: return "sequence";
+    case Value::Type::Object: return "map";
   }
+  return "value";
 }
 
 Fail invalid_type(const json& j, std::string_view expected) {
@@ -150,20 +151,20 @@ std::string expected_names(std::span<const std::string_view> names) {
 // A plain enumeration: its name, or an object {name: null}.
 template <class E, std::size_t N>
 D<E> plain_enum(const json& j, const std::array<std::string_view, N>& names) {
-  const std::string* name = nullptr;
+  std::string_view name;
   if (j.is_string()) {
-    name = &j.get_ref<const std::string&>();
+    name = j.text();
   } else if (j.is_object()) {
     if (j.size() != 1) return invalid_value(j, "map with a single key");
-    name = &j.begin().key();
+    name = j.begin().key();
     if (!j.begin().value().is_null()) return invalid_type(j.begin().value(), "unit variant");
   } else {
     return invalid_type(j, "string or map");
   }
   for (std::size_t i = 0; i < N; ++i) {
-    if (names[i] == *name) return static_cast<E>(i);
+    if (names[i] == name) return static_cast<E>(i);
   }
-  return Fail(fmt::format("unknown variant `{}`, expected {}", *name, expected_names(names)));
+  return Fail(fmt::format("unknown variant `{}`, expected {}", name, expected_names(names)));
 }
 
 constexpr std::array<std::string_view, 7> kTrackKinds{"Video", "Audio", "Text", "Sticker", "Effect", "Filter", "Adjustment"};
@@ -185,19 +186,19 @@ struct Tagged {
 template <std::size_t N>
 D<Tagged> tagged_enum(const json& j, const std::array<std::string_view, N>& names,
                       const std::array<std::string_view, N>& kinds /* "unit", "struct", "newtype" */) {
-  const std::string* name = nullptr;
+  std::string_view name;
   const json* body = nullptr;
   if (j.is_string()) {
-    name = &j.get_ref<const std::string&>();
+    name = j.text();
   } else if (j.is_object()) {
     if (j.size() != 1) return invalid_value(j, "map with a single key");
-    name = &j.begin().key();
+    name = j.begin().key();
     body = &j.begin().value();
   } else {
     return invalid_type(j, "string or map");
   }
   for (std::size_t i = 0; i < N; ++i) {
-    if (names[i] != *name) continue;
+    if (names[i] != name) continue;
     if (body == nullptr && kinds[i] != "unit") {
       return Fail(fmt::format("invalid type: unit variant, expected {} variant", kinds[i]));
     }
@@ -207,7 +208,7 @@ D<Tagged> tagged_enum(const json& j, const std::array<std::string_view, N>& name
     }
     return Tagged{i, body};
   }
-  return Fail(fmt::format("unknown variant `{}`, expected {}", *name, expected_names(names)));
+  return Fail(fmt::format("unknown variant `{}`, expected {}", name, expected_names(names)));
 }
 
 // ---- maps ----
@@ -735,23 +736,7 @@ D<ProjectSchema> schema_record(const json& j) {
 
 }  // namespace
 
-// ---- parts of a document, for the streamed reader ----
-
-D<ProjectMetadata> decode_metadata(const json& j) { return metadata(j); }
-D<Generator> decode_generator(const json& j) { return generator(j); }
-D<Param> decode_param(const json& j) { return param<float>(j); }
-D<Vec2Param> decode_vec2_param(const json& j) { return param<Vec2>(j); }
-D<CropRect> decode_crop(const json& j) { return crop_rect(j); }
-D<std::vector<EffectInstance>> decode_effects(const json& j) { return list<EffectInstance>(j, effect_instance); }
-D<std::vector<std::int64_t>> decode_beats(const json& j) { return list<std::int64_t>(j, i64); }
-D<std::vector<Transition>> decode_transitions(const json& j) { return list<Transition>(j, transition); }
-D<std::vector<Marker>> decode_markers(const json& j) { return list<Marker>(j, marker); }
-D<CanvasSettings> decode_canvas(const json& j) { return canvas(j); }
 std::string used_twice(std::string_view kind, std::uint64_t id) { return fmt::format("{} id {} is used twice", kind, id); }
-
-std::string_view track_kind_name(std::size_t index) {
-  return index < kTrackKinds.size() ? kTrackKinds[index] : std::string_view();
-}
 
 std::expected<ProjectSchema, std::string> decode_schema(const json& j) {
   if (j.is_object() || j.is_array()) return schema_record(j);

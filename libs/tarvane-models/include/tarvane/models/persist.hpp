@@ -43,11 +43,6 @@ struct IoError {
 [[nodiscard]] std::expected<Project, ModelError> project_from_string(std::string_view text);
 [[nodiscard]] std::expected<Project, ModelError> read_project(const std::filesystem::path& path);
 
-// {"project": {...}, "version": N} -> the inner object (with schema N).
-void unwrap_legacy_envelope(nlohmann::json& document);
-// The "schema" (or "schema_version") member as a record or a bare integer.
-[[nodiscard]] std::expected<ProjectSchema, ModelError> read_schema(const nlohmann::json& document);
-
 }  // namespace tarvane::models::persist
 
 template <>

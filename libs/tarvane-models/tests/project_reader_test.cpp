@@ -1,9 +1,11 @@
-// The one-pass reader gives the tree reader's model for every document it
-// takes, takes the writer's own form whatever the order of the members, and
-// leaves every other form and every fault to the tree reader, which then
-// gives its model or its message (persist_test checks those).
+// The project reader reads the text in one pass into its document when the
+// event reader takes it, and through nlohmann's parser otherwise: either way
+// the document is nlohmann's tree of the text, value for value, and the model
+// is the one the decoders make of that tree. The forms and faults the event
+// reader leaves to nlohmann's parser give its tree or its message
+// (persist_test checks what the reader makes of them).
 
-#include "project_stream.hpp"
+#include "json_document.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -22,6 +24,59 @@ using json = nlohmann::json;
 using namespace test;
 
 std::string written(const Project& p) { return *persist::project_to_string(p); }
+
+// The document as nlohmann's tree, to set beside the tree nlohmann parses.
+json tree_of(const detail::Value& v) {
+  using T = detail::Value::Type;
+  switch (v.type()) {
+    case T::Null: return nullptr;
+    case T::Boolean: return v.get<bool>();
+    case T::Signed: return v.get<std::int64_t>();
+    case T::Unsigned: return v.get<std::uint64_t>();
+    case T::Float: return v.get<double>();
+    case T::String: return v.get<std::string>();
+    case T::Array: {
+      json out = json::array();
+      for (const auto& e : v) out.push_back(tree_of(e));
+      return out;
+    }
+    case T::Object: {
+      json out = json::object();
+      for (auto it = v.begin(); it != v.end(); ++it) {
+        EXPECT_FALSE(out.contains(it.key())) << it.key();
+        out[std::string(it.key())] = tree_of(it.value());
+      }
+      return out;
+    }
+  }
+  return nullptr;
+}
+
+// The same type and value, down to the kind of every number.
+void expect_same_tree(const json& a, const json& b) {
+  ASSERT_EQ(a.type(), b.type()) << a.dump() << " / " << b.dump();
+  if (a.is_object()) {
+    ASSERT_EQ(a.size(), b.size());
+    for (auto it = a.begin(); it != a.end(); ++it) {
+      ASSERT_TRUE(b.contains(it.key())) << it.key();
+      expect_same_tree(it.value(), b[it.key()]);
+    }
+  } else if (a.is_array()) {
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) expect_same_tree(a[i], b[i]);
+  } else {
+    EXPECT_EQ(a, b);
+  }
+}
+
+// The project the decoders make of nlohmann's tree of the text.
+Project from_nlohmann(const std::string& text) {
+  const auto document = detail::document_of(json::parse(text));
+  EXPECT_TRUE(document);
+  auto project = detail::decode_project(document->root());
+  EXPECT_TRUE(project.has_value()) << project.error();
+  return project ? std::move(*project) : Project{};
+}
 
 // The writer's text with `edit` applied to its tree, written back in the
 // tree's own member order (sorted by name).
@@ -57,7 +112,7 @@ Project long_project() {
   return f.project;
 }
 
-TEST(ProjectStream, ReadsEveryDocumentItTakesAsTheTreeReads) {
+TEST(ProjectReader, ReadsEveryDocumentInOnePassAsNlohmannsTreeReads) {
   const Project rich = rich_project();
   const struct {
     const char* name;
@@ -96,16 +151,19 @@ TEST(ProjectStream, ReadsEveryDocumentItTakesAsTheTreeReads) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::optional<Project> streamed = detail::stream_project(c.text);
-    ASSERT_TRUE(streamed.has_value());
-    const auto tree = detail::decode_project(json::parse(c.text));
-    ASSERT_TRUE(tree.has_value()) << tree.error();
-    EXPECT_EQ(*streamed, *tree);
-    EXPECT_EQ(written(*streamed), written(*tree));
+    const auto document = detail::read_json_document(c.text);
+    ASSERT_TRUE(document.has_value()) << document.error();
+    expect_same_tree(tree_of((*document)->root()), json::parse(c.text));
+    const auto read = persist::project_from_string(c.text);
+    ASSERT_TRUE(read.has_value()) << read.error().message();
+    Project tree = from_nlohmann(c.text);
+    tree.schema = read->schema;
+    EXPECT_EQ(*read, tree);
+    EXPECT_EQ(written(*read), written(tree));
   }
 }
 
-TEST(ProjectStream, LeavesOtherFormsAndFaultsToTheTree) {
+TEST(ProjectReader, OtherFormsAndFaultsGiveNlohmannsTreeOrMessage) {
   const Project rich = rich_project();
   const std::string text = written(rich);
   const auto clip = [](json& j) -> json& { return j["timeline"]["tracks"][0][1]["clips"][0][1]; };
@@ -152,7 +210,25 @@ TEST(ProjectStream, LeavesOtherFormsAndFaultsToTheTree) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_FALSE(detail::stream_project(c.text).has_value());
+    const auto document = detail::read_json_document(c.text);
+    json tree;
+    std::string message;
+    try {
+      tree = json::parse(c.text);
+    } catch (const json::exception& e) {
+      message = e.what();
+    }
+    if (document) {
+      ASSERT_TRUE(message.empty()) << message;
+      expect_same_tree(tree_of((*document)->root()), tree);
+    } else if (!message.empty()) {
+      EXPECT_TRUE(message.ends_with(document.error())) << message << " / " << document.error();
+    } else {
+      // Refused before nlohmann's parser: the byte-order mark and deep nesting.
+      EXPECT_TRUE(document.error().starts_with("byte-order mark") ||
+                  document.error().starts_with("recursion limit exceeded"))
+          << document.error();
+    }
   }
 }
 

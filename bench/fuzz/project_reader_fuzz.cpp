@@ -1,0 +1,100 @@
+// libFuzzer harness of the project file's reader: every input is read with
+// persist::project_from_string, the function every open calls (the UTF-8
+// check, the one-pass event reader and its document, nlohmann's parser for
+// what that reader leaves, the legacy forms, the schema and the decoders).
+// Whatever the text, the reader must come back with a project or a message,
+// and:
+// - the one-pass document is nlohmann's tree of the same text, value for
+//   value, down to the kind of every number (or nlohmann refuses the text);
+// - a project it reads is written, and the written text reads back as the
+//   same project, written byte for byte the same again.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "json_document.hpp"
+#include "tarvane/models/persist.hpp"
+
+namespace {
+
+using json = nlohmann::json;
+using tarvane::models::detail::Value;
+
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "project reader fuzz: %s\n", what);
+  std::abort();
+}
+
+bool same(const Value& v, const json& j) {
+  using T = Value::Type;
+  switch (v.type()) {
+    case T::Null:
+      return j.is_null();
+    case T::Boolean:
+      return j.is_boolean() && j.get<bool>() == v.get<bool>();
+    case T::Signed:
+      return j.is_number_integer() && !j.is_number_unsigned() &&
+             j.get<std::int64_t>() == v.get<std::int64_t>();
+    case T::Unsigned:
+      return j.is_number_unsigned() && j.get<std::uint64_t>() == v.get<std::uint64_t>();
+    case T::Float: {
+      if (!j.is_number_float()) return false;
+      const double a = j.get<double>();
+      const double b = v.get<double>();
+      return a == b || (a != a && b != b);
+    }
+    case T::String:
+      return j.is_string() && j.get_ref<const std::string&>() == v.text();
+    case T::Array: {
+      if (!j.is_array() || j.size() != v.size()) return false;
+      for (std::size_t i = 0; i < v.size(); ++i) {
+        if (!same(v[i], j[i])) return false;
+      }
+      return true;
+    }
+    case T::Object: {
+      if (!j.is_object() || j.size() != v.size()) return false;
+      for (auto it = v.begin(); it != v.end(); ++it) {
+        const auto at = j.find(std::string(it.key()));
+        if (at == j.end() || !same(it.value(), *at)) return false;
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  namespace persist = tarvane::models::persist;
+
+  if (const auto document = tarvane::models::detail::read_json_document(text)) {
+    json tree;
+    try {
+      tree = json::parse(text.begin(), text.end());
+    } catch (const json::exception&) {
+      fail("a text nlohmann refuses was read into a document");
+    }
+    if (!same((*document)->root(), tree)) fail("the document is not nlohmann's tree of the text");
+  }
+
+  const auto project = persist::project_from_string(text);
+  if (!project) {
+    if (project.error().message().empty()) fail("a refusal without a message");
+    return 0;
+  }
+  const auto written = persist::project_to_string(*project);
+  if (!written)
+    return 0;  // a path that is not UTF-8 or a number that is not finite, refused by name
+  const auto again = persist::project_from_string(*written);
+  if (!again) fail("the written text of a project read is refused");
+  const auto rewritten = persist::project_to_string(*again);
+  if (!rewritten || *rewritten != *written) fail("the written text reads back as another project");
+  return 0;
+}
