@@ -1,0 +1,22 @@
+#pragma once
+// Where a media clip shows its source's shot changes, on the timeline.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "tarvane/models/clip.hpp"
+
+namespace tarvane::models {
+
+// The timeline ticks, ascending, at which `clip` starts showing another
+// shot: for each change (the first source frame of a shot, at the source
+// range's rate) that the clip passes, the first tick whose picture is of the
+// new shot, as Clip::source_time_at picks pictures (speed, ramp and reverse
+// included, so a split there is exact to the frame). Only ticks strictly
+// inside the clip count: a change at its first or past its last picture is
+// no split. Generated clips have none.
+[[nodiscard]] std::vector<std::int64_t> shot_change_ticks(
+    const Clip& clip, std::span<const std::int64_t> change_frames);
+
+}  // namespace tarvane::models
