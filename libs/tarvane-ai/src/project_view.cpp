@@ -44,6 +44,8 @@ ClipContentView content_view(const models::Project& project, const models::ClipS
     } else {
       v.file = "<missing>";
     }
+    // The source may be counted finer than its file's pictures.
+    if (m->source.start.rate.is_valid()) rate = m->source.start.rate;
     v.source_start_seconds = models::ticks_to_seconds(m->source.start.value, rate);
     v.source_duration_seconds = models::ticks_to_seconds(m->source.duration.value, rate);
     return v;

@@ -169,7 +169,9 @@ TEST_F(FootageFormatTest, TheCanvasEditChangesTheRateAndMovesEveryClipInOneStep)
   ASSERT_TRUE(engine->apply(act::SetCanvas{canvas, models::Rational{24000, 1001}}));
   EXPECT_EQ(rate(), (models::Rational{24000, 1001}));
   EXPECT_EQ(canvas_size(engine->project()), (Size{1080, 1920}));
-  EXPECT_EQ(spans(video), (std::vector<std::pair<std::int64_t, std::int64_t>>{{0, 48}, {48, 96}}));
+  // Each 2 s clip fills 47.95 frames at 23.976: 47 of them, so that none
+  // runs past its file, the second still meeting the first.
+  EXPECT_EQ(spans(video), (std::vector<std::pair<std::int64_t, std::int64_t>>{{0, 47}, {47, 94}}));
   EXPECT_TRUE(engine->undo());
   EXPECT_EQ(engine->project().timeline, before.timeline);
   EXPECT_FALSE(engine->apply(act::SetCanvas{canvas, models::Rational{0, 1}}));

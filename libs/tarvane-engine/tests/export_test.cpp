@@ -218,6 +218,96 @@ TEST_F(ExportTest, ASplitClipExportsAsItDidWhole) {
   }
 }
 
+// The decoded pictures of two exports differ nowhere: the PSNR of every
+// frame pair, as ffmpeg measures it, is infinite or above 60 dB. Gives the
+// frames that differ.
+std::vector<int> differing_frames(const std::filesystem::path& a, const std::filesystem::path& b,
+                                  const std::filesystem::path& dir) {
+  const auto stats = dir / "psnr.log";
+  EXPECT_TRUE(run("ffmpeg -nostdin -v error -i " + quoted(a) + " -i " + quoted(b) +
+                  " -lavfi \"[0:v][1:v]psnr=stats_file=" + stats.string() + "\" -f null -"));
+  std::ifstream in(stats);
+  std::vector<int> out;
+  std::string line;
+  int frame = 0;
+  while (std::getline(in, line)) {
+    const auto at = line.find("psnr_avg:");
+    if (at != std::string::npos) {
+      const std::string value = line.substr(at + 9, line.find(' ', at) - at - 9);
+      if (value != "inf" && std::stod(value) < 60.0) out.push_back(frame);
+    }
+    ++frame;
+  }
+  EXPECT_GT(frame, 0);
+  return out;
+}
+
+// A clip split between two of its file's pictures exports picture for
+// picture as it did whole: 30 fps on a 60 fps timeline, at 0.75x, and on a
+// 23.976 fps timeline moved there from 60; at its own speed the sound too,
+// sample for sample (a ramp is not yet exact: its parts' curves are
+// integrated apart).
+TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
+  const auto file = dir_ / "counter.mp4";
+  ASSERT_TRUE(run("ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=s=160x90:r=30:d=3 -f lavfi -i "
+                  "sine=frequency=440:sample_rate=48000:duration=3 -c:v libx264 -preset ultrafast -g 15 "
+                  "-pix_fmt yuv420p -c:a aac -ac 2 " + quoted(file)));
+  const struct {
+    const char* name;
+    models::Rational rate;
+    std::optional<models::Rational> by_way_of;
+    models::Rational speed;
+    std::int64_t cut;
+  } cases[] = {
+      {"30 fps on 60", {60, 1}, std::nullopt, {1, 1}, 91},
+      {"0.75x", {30, 1}, std::nullopt, {3, 4}, 119},
+      {"23.976 after 60", {24000, 1001}, models::Rational{60, 1}, {1, 1}, 37},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineConfig config;
+    config.cache_dir = dir_ / c.name;
+    auto made = Engine::new_(config);
+    ASSERT_TRUE(made.has_value());
+    engine = std::move(*made);
+    const auto media = import(file);
+    const auto video = add_track(TrackKind::Video);
+    const auto* source = engine->project().media(media);
+    // The first clip gives the timeline its footage's rate; the rate the
+    // case wants comes after.
+    auto added = engine->apply(act::AddClip{video, media, {{0, source->frame_rate}, source->duration}, t(0)});
+    ASSERT_TRUE(added);
+    const models::ClipId clip{added->change()->id};
+    const models::CanvasSettings canvas = engine->project().timeline.canvas;
+    ASSERT_TRUE(engine->apply(act::SetCanvas{canvas, c.by_way_of.value_or(c.rate)}));
+    if (c.speed != models::Rational{1, 1}) {
+      ASSERT_TRUE(engine->apply(act::SetClipSpeed{clip, c.speed, false}));
+    }
+    if (c.by_way_of) {
+      ASSERT_TRUE(engine->apply(act::SetCanvas{canvas, c.rate}));
+    }
+    const auto whole = dir_ / "whole.mp4";
+    ASSERT_TRUE(export_to(whole).has_value());
+    ASSERT_TRUE(engine->apply(act::SplitClip{clip, t(c.cut)}));
+    const auto split = dir_ / "split.mp4";
+    ASSERT_TRUE(export_to(split).has_value());
+    EXPECT_EQ(probe_field(split, "v", "nb_frames"), probe_field(whole, "v", "nb_frames"));
+    EXPECT_EQ(differing_frames(whole, split, dir_), std::vector<int>{});
+    if (c.speed == models::Rational{1, 1}) {
+      const auto was = decoded_audio(whole, dir_);
+      const auto is = decoded_audio(split, dir_);
+      ASSERT_EQ(is.size(), was.size());
+      // The cut itself is exact; the last AAC frame of the file differs by
+      // at most 0.0004 between the two (-68 dB), within the coder's error.
+      std::size_t first_off = is.size();
+      for (std::size_t i = 0; i < is.size() && first_off == is.size(); ++i) {
+        if (std::fabs(is[i] - was[i]) > 1e-3f) first_off = i;
+      }
+      EXPECT_EQ(first_off, is.size()) << "sample " << first_off / 2;
+    }
+  }
+}
+
 // A clip moved, scaled, cropped and flipped, and a copy of it right after:
 // the copy's pictures in the export are the clip's.
 TEST_F(ExportTest, ACopyOfAClipExportsItsPictures) {

@@ -90,6 +90,28 @@ std::expected<std::optional<RationalTime>, ModelError> Clip::source_time_at(cons
   const std::int64_t last = in_rate(static_cast<__int128>(src.start.value) + std::max<std::int64_t>(src.duration.value - 1, 0));
   const std::int64_t local = t.value - timeline.start.value;  // source_time_at checked it
   std::int64_t p = 0;
+  if (has_no_ramp() && !reversed) {
+    // The source start and the time played since, summed before rounding
+    // down: a part of a split clip whose start falls between two ticks of
+    // `rate` shows what the whole showed at every tick.
+    //   start: src.start × from.den ÷ from.num seconds
+    //   since: local × s.num × tl.den ÷ (s.den × tl.num) seconds
+    const Rational s = effective_speed();
+    const __int128 start_over = from.num;
+    const __int128 since_over = static_cast<__int128>(s.den) * tl.num;
+    __int128 a = 0;
+    __int128 b = 0;
+    __int128 sum = 0;
+    __int128 scaled = 0;
+    const __int128 over = start_over * since_over;
+    if (!__builtin_mul_overflow(static_cast<__int128>(src.start.value) * from.den, since_over, &a) &&
+        !__builtin_mul_overflow(static_cast<__int128>(local) * s.num * tl.den, start_over, &b) &&
+        !__builtin_add_overflow(a, b, &sum) && !__builtin_mul_overflow(sum, static_cast<__int128>(rate.num), &scaled)) {
+      std::int64_t value = mul_div_floor(scaled, 1, over * rate.den);
+      value = std::clamp(value, first, std::max(first, last));
+      return std::optional<RationalTime>{RationalTime{value, rate}};
+    }
+  }
   if (has_no_ramp()) {
     // local × speed timeline ticks, in seconds: × s.num × tl.den ÷ (s.den × tl.num).
     const Rational s = effective_speed();

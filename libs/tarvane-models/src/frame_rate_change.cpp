@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "tarvane/models/rational_time.hpp"
@@ -14,6 +15,32 @@ namespace {
 // Far below the saturation of rescale_ticks, so a clip made one frame
 // longer can never wrap.
 constexpr std::int64_t kMaxTick = std::numeric_limits<std::int64_t>::max() / 4;
+
+// The whole ticks of `rate` a media clip of constant speed takes to play its
+// source range, rounded down (it never runs past its source), with whether
+// that count rounded; none for other clips.
+struct Held {
+  std::int64_t ticks;
+  bool whole;
+};
+
+std::optional<Held> held_ticks(const Clip& clip, Rational rate) {
+  const auto* media = clip.content.media();
+  if (media == nullptr || !clip.has_no_ramp()) return std::nullopt;
+  const Rational from = media->source.duration.rate;
+  const Rational speed = clip.effective_speed();
+  if (!from.is_valid()) return std::nullopt;
+  const __int128 per = static_cast<__int128>(from.den) * rate.num * speed.den;
+  const __int128 over = static_cast<__int128>(from.num) * rate.den * speed.num;
+  __int128 product = 0;
+  if (media->source.duration.value < 0 ||
+      __builtin_mul_overflow(static_cast<__int128>(media->source.duration.value), per, &product)) {
+    return std::nullopt;
+  }
+  const __int128 ticks = product / over;
+  if (ticks > kMaxTick) return std::nullopt;
+  return Held{static_cast<std::int64_t>(ticks), product % over == 0};
+}
 
 }  // namespace
 
@@ -30,11 +57,25 @@ std::expected<void, ModelError> change_frame_rate(Timeline& timeline, Rational r
     std::vector<ClipId> order;
     for (const Clip* c : track.clips_sorted()) order.push_back(c->id);
     std::int64_t taken_until = std::numeric_limits<std::int64_t>::min();
+    std::optional<std::int64_t> old_end;
     for (const ClipId id : order) {
       Clip* clip = track.clip_mut(id);
       const Clip before = *clip;
-      const std::int64_t start = std::max(at_rate(before.timeline.start.value), taken_until);
-      const std::int64_t end = std::max(at_rate(before.timeline.end_value()), start + 1);
+      // A clip that met the one before still meets it.
+      const bool meets = old_end == before.timeline.start.value;
+      const std::int64_t start = meets ? taken_until : std::max(at_rate(before.timeline.start.value), taken_until);
+      std::int64_t end = std::max(at_rate(before.timeline.end_value()), start + 1);
+      // A clip that plays its whole source takes its length from the source,
+      // not from its length at the old rate: it never runs past its file,
+      // and lengths do not drift over repeated changes.
+      if (const auto now = held_ticks(before, rate)) {
+        const auto then = held_ticks(before, from);
+        const std::int64_t length = before.timeline.duration.value;
+        const bool plays_all = then && (length == then->ticks || (!then->whole && length == then->ticks + 1));
+        const std::int64_t held = std::max<std::int64_t>(now->ticks, 1);
+        end = plays_all ? start + held : std::min(end, start + held);
+        end = std::max(end, start + 1);
+      }
       if (start > kMaxTick || end > kMaxTick || start < -kMaxTick) {
         return std::unexpected(ModelError::time_overflow());
       }
@@ -44,6 +85,7 @@ std::expected<void, ModelError> change_frame_rate(Timeline& timeline, Rational r
       clip->fit_fades();
       carry_keyframes(*clip, before);
       taken_until = end;
+      old_end = before.timeline.end_value();
     }
     for (Transition& t : track.transitions) t.duration = std::max<std::int64_t>(at_rate(t.duration), 1);
   }

@@ -8,6 +8,7 @@
 #include "split_parts.hpp"
 #include "tarvane/models/id_counters.hpp"
 #include "tarvane/models/retime.hpp"
+#include "tarvane/models/source_rate.hpp"
 
 namespace tarvane::models {
 
@@ -24,6 +25,19 @@ std::int64_t apply_speed(std::int64_t value, Rational speed) {
 }
 
 std::int64_t diff(std::int64_t a, std::int64_t b) { return saturate(static_cast<__int128>(a) - b); }
+
+// `ticks` of the timeline rate played at `speed`, in ticks of the source
+// rate `to`: ticks × speed.num × rate.den × to.num ÷ (speed.den × rate.num ×
+// to.den), truncated toward zero; exact at a rate from exact_source_rate.
+std::int64_t source_ticks(std::int64_t ticks, Rational rate, Rational speed, Rational to) {
+  const __int128 per = static_cast<__int128>(speed.num) * rate.den * to.num;
+  const __int128 over = static_cast<__int128>(speed.den) * rate.num * to.den;
+  __int128 product = 0;
+  if (__builtin_mul_overflow(static_cast<__int128>(ticks), per, &product)) {
+    return apply_speed(rescale_ticks(ticks, rate, to), speed);
+  }
+  return saturate(product / over);
+}
 }  // namespace
 
 Project Project::new_(std::string name, Rational frame_rate) {
@@ -119,25 +133,29 @@ std::expected<ClipId, ModelError> Project::split_clip(ClipId clip_id, RationalTi
   const std::int64_t e = saturate(static_cast<__int128>(s) + c->timeline.duration.value);
   if (!(s < at.value && at.value < e)) return std::unexpected(ModelError::invalid_time_range());
 
+  // The source is counted at a rate that holds the cut exactly, so both
+  // parts show every picture the whole showed.
+  Clip whole = *c;
+  refine_source_rate(whole);
   std::optional<TimeRange> left_source;
   std::optional<TimeRange> right_source;
-  const auto* media_content = c->content.media();
+  const auto* media_content = whole.content.media();
   if (media_content != nullptr) {
     const MediaSource* m = media(media_content->media);
     if (m == nullptr) return std::unexpected(ModelError::unknown_media(media_content->media));
     const std::int64_t L = media_content->source.start.value;
     const std::int64_t E = media_content->source.duration.value;
     if (E < 2) return std::unexpected(ModelError::invalid_time_range());
+    const Rational mr = media_content->source.start.rate;
     // Under a ramp the whole source is spread over the clip, so the cut
     // falls where the ramp has reached.
-    std::int64_t J = c->has_no_ramp() ? apply_speed(rescale_ticks(at.value - s, rate, m->frame_rate), c->effective_speed())
-                                      : detail::ramp_source_at(*c, at.value - s, E);
+    std::int64_t J = whole.has_no_ramp() ? source_ticks(at.value - s, rate, whole.effective_speed(), mr)
+                                         : detail::ramp_source_at(whole, at.value - s, E);
     J = std::clamp<std::int64_t>(J, 1, E - 1);
-    const Rational mr = m->frame_rate;
     // Sums saturate: only a hand-edited file holds sources near the limits.
     auto range = [&](__int128 a, __int128 len) { return TimeRange{{saturate(a), mr}, {saturate(len), mr}}; };
     const __int128 L128 = L;
-    if (!c->reversed) {
+    if (!whole.reversed) {
       left_source = range(L128, J);
       right_source = range(L128 + J, static_cast<__int128>(E) - J);
     } else {
@@ -149,15 +167,15 @@ std::expected<ClipId, ModelError> Project::split_clip(ClipId clip_id, RationalTi
   // Both parts keep everything the clip had; each takes its share of the
   // keys and fades.
   const ClipId right_id = next_clip_id();
-  Clip right = *c;
+  Clip right = whole;
   right.id = right_id;
   right.link.reset();
   if (right_source) right.content.media()->source = *right_source;
   right.timeline = TimeRange{{at.value, rate}, {e - at.value, rate}};
-  Clip left_part = *c;
+  Clip left_part = whole;
   left_part.timeline = TimeRange{{s, rate}, {at.value - s, rate}};
   if (left_source) left_part.content.media()->source = *left_source;
-  detail::share_keys_and_fades(*c, at.value - s, left_part, right);
+  detail::share_keys_and_fades(whole, at.value - s, left_part, right);
   right.fit_fades();
   left_part.fit_fades();
 
@@ -220,15 +238,28 @@ std::expected<void, ModelError> Project::trim_clip(ClipId clip_id, TimeRange ran
   if (*overlap) return std::unexpected(ModelError::overlap(*track_id));
 
   std::optional<TimeRange> new_source;
+  // A moved edge is counted at a source rate that holds it exactly.
+  Clip exact = *c;
   if (const auto* mc = c->content.media()) {
     const MediaSource* m = media(mc->media);
     if (m == nullptr) return std::unexpected(ModelError::unknown_media(mc->media));
-    const Rational mr = m->frame_rate;
+    if (!m->is_image) refine_source_rate(exact);
+  }
+  if (const auto* mc = exact.content.media()) {
+    const MediaSource* m = media(mc->media);
+    const Rational mr = mc->source.start.rate;
     const Rational speed = c->effective_speed();
-    // Timeline ticks as source ticks at the clip's speed, and back.
-    const auto to_source = [&](std::int64_t ticks) { return apply_speed(rescale_ticks(ticks, rate, mr), speed); };
+    // Timeline ticks as source ticks at the clip's speed, and back (rounded
+    // down: an edge goes no further out than the pictures the file has).
+    const auto to_source = [&](std::int64_t ticks) { return source_ticks(ticks, rate, speed, mr); };
     const auto to_timeline = [&](__int128 ticks) {
-      return rescale_ticks(apply_speed(saturate(ticks), Rational{speed.den, speed.num}), mr, rate);
+      const __int128 per = static_cast<__int128>(speed.den) * mr.den * rate.num;
+      const __int128 over = static_cast<__int128>(speed.num) * mr.num * rate.den;
+      __int128 product = 0;
+      if (__builtin_mul_overflow(ticks, per, &product)) {
+        return rescale_ticks(apply_speed(saturate(ticks), Rational{speed.den, speed.num}), mr, rate);
+      }
+      return saturate(product >= 0 ? product / over : -((-product + over - 1) / over));
     };
     const __int128 L = mc->source.start.value;
     const __int128 E = mc->source.duration.value;
@@ -261,7 +292,7 @@ std::expected<void, ModelError> Project::trim_clip(ClipId clip_id, TimeRange ran
       // An edge moved out no further than the timeline frames the file has
       // beyond the range is inside the file, even where its converted move
       // rounds past the file's edge: it stops there.
-      const __int128 file_end = m->duration.value;
+      const __int128 file_end = rescale_ticks(m->duration.value, m->duration.rate, mr);
       const __int128 start_reach = c->reversed ? out_right : -static_cast<__int128>(in_left);
       const __int128 end_reach = c->reversed ? -static_cast<__int128>(in_left) : out_right;
       if (first < 0 && start_reach <= to_timeline(L)) first = 0;
@@ -273,6 +304,8 @@ std::expected<void, ModelError> Project::trim_clip(ClipId clip_id, TimeRange ran
   Clip* target = timeline.clip_mut(clip_id);
   const Clip before = *target;
   target->timeline = range;
+  target->content = exact.content;
+  target->beats = exact.beats;
   if (new_source) target->content.media()->source = *new_source;
   keep_keys_on_pictures(*target, before);
   target->fit_fades();

@@ -308,23 +308,26 @@ TEST(TrimClip, SourceFollowsTheEdges) {
 }
 
 // Source frames 600..1200 of a 1,200-frame 30 fps file on the 24 fps
-// timeline: a 480-tick piece that reaches the file's end.
-TEST(TrimClip, RateConversionsNeverPushTheSourcePastTheFile) {
+// timeline: a 480-tick piece that reaches the file's end. A moved edge is
+// counted exactly, at 120/1 (one 24 fps tick is 5 of its ticks, a 30 fps
+// picture 4), and no edge goes past the file's last picture.
+TEST(TrimClip, EdgesMoveExactlyAndNeverPastTheFile) {
   const Rational fps30{30, 1};
+  const Rational fine{120, 1};
   struct Case {
     const char* trim;
     std::int64_t start, duration;  // the new timeline range
     std::int64_t file = 1200;
-    std::int64_t first, last;      // the source range's ends; last -1: refused
+    std::int64_t first, last;      // the source range's ends at 120/1; last -1: refused
   };
   const Case cases[] = {
-      {"left edge 24 frames in", 24, 456, 1200, 630, 1200},
-      {"left edge 50 frames in", 50, 430, 1200, 663, 1200},
-      {"left edge 51 frames in", 51, 429, 1200, 664, 1200},
-      {"left edge 50 in, right edge 3 in", 50, 427, 1200, 663, 1196},
-      {"right edge 1 frame out", 0, 481, 1200, 600, -1},
-      {"right edge 2 out, the file 2 frames longer", 0, 482, 1202, 600, 1202},
-      {"right edge 3 out, the file 2 frames longer", 0, 483, 1202, 600, -1},
+      {"left edge 24 frames in", 24, 456, 1200, 2520, 4800},
+      {"left edge 50 frames in: picture 662.5", 50, 430, 1200, 2650, 4800},
+      {"left edge 51 frames in", 51, 429, 1200, 2655, 4800},
+      {"left edge 50 in, right edge 3 in", 50, 427, 1200, 2650, 4785},
+      {"right edge 1 frame out", 0, 481, 1200, 2400, -1},
+      {"right edge 1 out, the file 2 pictures longer", 0, 481, 1202, 2400, 4805},
+      {"right edge 2 out, the file 2 pictures longer: half a picture past it", 0, 482, 1202, 2400, -1},
   };
   for (const Case& k : cases) {
     Fixture f(k.file, fps30);
@@ -334,10 +337,11 @@ TEST(TrimClip, RateConversionsNeverPushTheSourcePastTheFile) {
     if (k.last < 0) {
       ASSERT_FALSE(r) << k.trim;
       EXPECT_EQ(r.error().kind, ModelErrorKind::SourceOutOfBounds) << k.trim;
+      EXPECT_EQ(f.clip(id).content.media()->source, range_at(600, 600, fps30)) << k.trim;
       continue;
     }
     ASSERT_TRUE(r) << k.trim << ": " << r.error().message();
-    EXPECT_EQ(f.clip(id).content.media()->source, range_at(k.first, k.last - k.first, fps30)) << k.trim;
+    EXPECT_EQ(f.clip(id).content.media()->source, range_at(k.first, k.last - k.first, fine)) << k.trim;
   }
 }
 

@@ -164,8 +164,9 @@ std::pair<std::int32_t, std::int32_t> trim_room(const Clip& clip, const models::
   const models::Rational media_rate = media_ref->source.start.rate;
   const models::Rational timeline_rate = clip.timeline.start.rate;
   const std::int64_t head = media_ref->source.start.value;
-  const std::int64_t tail =
-      media->duration.value - media_ref->source.start.value - media_ref->source.duration.value;
+  // The source may be counted finer than its file's pictures.
+  const std::int64_t tail = models::rescale_ticks(media->duration.value, media->duration.rate, media_rate) -
+                            media_ref->source.start.value - media_ref->source.duration.value;
   return {saturate_i32(media_to_timeline(head, media_rate, timeline_rate)),
           saturate_i32(media_to_timeline(tail, media_rate, timeline_rate))};
 }

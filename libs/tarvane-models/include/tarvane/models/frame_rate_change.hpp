@@ -17,6 +17,11 @@ namespace tarvane::models {
 //   60 fps   |a 0-3|b 3-4|c 4-10|            (b is one frame long)
 //   24 fps   |a 0-1|b 1-2|c 2-4|             (b rounds to 1-2, c to 2-4)
 //
+// A media clip of constant speed that plays its whole source range takes
+// the whole ticks of `rate` its source fills (rounded down, so it never runs
+// past its file, and taken from the source each time, so repeated changes do
+// not drift); a clip that met the one before it still meets it.
+//
 // Keyframes, fades and transitions go with the clips, markers keep their
 // time. Source ranges are untouched. InvalidTimeRange for an invalid rate,
 // TimeOverflow when a tick would leave the range of a tick count; either

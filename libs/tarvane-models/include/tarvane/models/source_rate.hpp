@@ -1,0 +1,34 @@
+#pragma once
+// The rate a clip counts its source at, fine enough that every cut, trim
+// and rate change lands on the source time it means.
+//
+//   a 30 fps file on a 60 fps timeline, cut at tick 899:
+//     at 30/1   the cut is picture 449.5, which 30/1 cannot hold
+//     at 60/1   the cut is tick 899 of the source, exactly
+//
+// A source range starts at its media's frame rate; the edits move it to a
+// multiple of that rate only when a cut or an edge falls between two of its
+// ticks, so a clip whose cuts all land on pictures keeps its media's rate.
+
+#include <optional>
+
+#include "tarvane/models/clip.hpp"
+#include "tarvane/models/rational.hpp"
+
+namespace tarvane::models {
+
+// The coarsest rate that holds every tick of `source` and every whole tick
+// of a timeline of `timeline_rate` played at `speed` (source seconds per
+// timeline tick: timeline_rate.den × speed.num ÷ (timeline_rate.num ×
+// speed.den)); `source` itself when it holds both already. None for an
+// invalid rate or when that rate does not fit a Rational's parts.
+[[nodiscard]] std::optional<Rational> exact_source_rate(Rational source, Rational timeline_rate, Rational speed);
+
+// Counts a media clip's source range and beat marks at the rate of
+// `exact_source_rate` for its timeline rate and speed (a ramp is taken at
+// its constant speed), every value multiplied exactly. Generated clips,
+// clips whose rate holds their ticks already and clips whose rate would not
+// fit are left as they are.
+void refine_source_rate(Clip& clip);
+
+}  // namespace tarvane::models

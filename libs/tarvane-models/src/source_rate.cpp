@@ -1,0 +1,61 @@
+#include "tarvane/models/source_rate.hpp"
+
+#include <limits>
+
+namespace tarvane::models {
+
+namespace {
+
+struct Fraction {
+  __int128 num;
+  __int128 den;
+};
+
+// std::gcd does not take __int128 in strict C++ mode.
+__int128 gcd(__int128 a, __int128 b) {
+  while (b != 0) {
+    const __int128 r = a % b;
+    a = b;
+    b = r;
+  }
+  return a;
+}
+
+Fraction reduced(__int128 num, __int128 den) {
+  const __int128 g = gcd(num, den);
+  return {num / g, den / g};
+}
+
+bool fits(__int128 v) { return v >= 1 && v <= std::numeric_limits<std::int32_t>::max(); }
+
+}  // namespace
+
+std::optional<Rational> exact_source_rate(Rational source, Rational timeline_rate, Rational speed) {
+  if (!source.is_valid() || !timeline_rate.is_valid() || !speed.is_valid()) return std::nullopt;
+  // Timeline ticks at the speed, as a rate of source ticks a second.
+  const Fraction step = reduced(static_cast<__int128>(timeline_rate.num) * speed.den,
+                                static_cast<__int128>(timeline_rate.den) * speed.num);
+  const Fraction own = reduced(source.num, source.den);
+  // The least common multiple of two rates p/q and r/s in lowest terms is
+  // lcm(p, r) / gcd(q, s).
+  const __int128 num = own.num / gcd(own.num, step.num) * step.num;
+  const __int128 den = gcd(own.den, step.den);
+  if (num == own.num && den == own.den) return source;
+  if (!fits(num) || !fits(den)) return std::nullopt;
+  return Rational{static_cast<std::int32_t>(num), static_cast<std::int32_t>(den)};
+}
+
+void refine_source_rate(Clip& clip) {
+  ClipSource::Media* media = clip.content.media();
+  if (media == nullptr) return;
+  const Rational from = media->source.start.rate;
+  const auto to = exact_source_rate(from, clip.timeline.start.rate, clip.effective_speed());
+  if (!to || *to == from) return;
+  // `to` is a whole multiple of `from`: every tick of `from` is a whole
+  // number of ticks of `to`, so rescaling is exact.
+  const auto at_to = [&](std::int64_t v) { return rescale_ticks(v, from, *to); };
+  media->source = TimeRange{{at_to(media->source.start.value), *to}, {at_to(media->source.duration.value), *to}};
+  for (std::int64_t& beat : clip.beats) beat = at_to(beat);
+}
+
+}  // namespace tarvane::models

@@ -1,0 +1,190 @@
+// A cut, a trim or a frame-rate change keeps the exact source time it
+// means, so the parts of a split clip show every picture the whole showed.
+
+#include "tarvane/models/source_rate.hpp"
+
+#include <gtest/gtest.h>
+
+#include "tarvane/models/frame_rate_change.hpp"
+#include "test_support.hpp"
+
+namespace tarvane::models {
+namespace {
+
+using namespace test;
+
+TEST(ExactSourceRate, HoldsTheMediaPicturesAndEveryTimelineTick) {
+  const struct {
+    Rational source, timeline, speed;
+    std::optional<Rational> rate;
+  } cases[] = {
+      {{30, 1}, {30, 1}, {1, 1}, Rational{30, 1}},
+      {{30, 1}, {60, 1}, {1, 1}, Rational{60, 1}},
+      {{30, 1}, {30, 1}, {3, 4}, Rational{120, 1}},  // a timeline tick is 0.75 of a picture
+      {{30, 1}, {30, 1}, {2, 1}, Rational{30, 1}},
+      {{60, 1}, {24000, 1001}, {1, 1}, Rational{24000, 1}},
+      {{30000, 1001}, {30000, 1001}, {1, 1}, Rational{30000, 1001}},
+      {{48, 2}, {24, 1}, {1, 1}, Rational{48, 2}},  // the same rate, as written
+      {{30, 1}, {0, 1}, {1, 1}, std::nullopt},
+      {{2147483647, 1}, {2147483646, 1}, {1, 1}, std::nullopt},  // would not fit
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(exact_source_rate(c.source, c.timeline, c.speed), c.rate)
+        << debug_text(c.source) << " on " << debug_text(c.timeline) << " at " << debug_text(c.speed);
+  }
+}
+
+// One media item of `pictures` at `media_rate` on a timeline of `rate`, one
+// clip of all of it at tick 0.
+struct OneClip {
+  Project project;
+  TrackId video;
+  MediaId media;
+  ClipId clip;
+
+  OneClip(Rational rate, Rational media_rate, std::int64_t pictures) : project(Project::new_("untitled", rate)) {
+    video = project.timeline.add_track(Track::new_(TrackKind::Video, "V1"));
+    MediaSource m;
+    m.id = next_media_id();
+    m.path = "/media/clip.mp4";
+    m.frame_rate = media_rate;
+    m.duration = {pictures, media_rate};
+    m.has_audio = true;
+    media = project.insert_media(m);
+    clip = *project.add_clip(video, media, range_at(0, pictures, media_rate), {0, rate});
+  }
+};
+
+// The picture (at the media rate) and the stream time (at a decoder's
+// 1/15360 time base) shown at each tick from `begin` to `end`, by the clip
+// of the track there. The last tick's stream time is left out: there the
+// whole clip holds its last picture's start, and a part counted finer the
+// time within that picture.
+struct Picture {
+  std::int64_t picture;
+  std::int64_t stream;
+  friend bool operator==(const Picture&, const Picture&) = default;
+};
+
+// The first tick at which two runs differ, none when they agree.
+std::optional<std::int64_t> first_difference(const std::vector<Picture>& a, const std::vector<Picture>& b) {
+  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+    if (i >= a.size() || i >= b.size() || !(a[i] == b[i])) return static_cast<std::int64_t>(i);
+  }
+  return std::nullopt;
+}
+
+std::vector<Picture> pictures_of(const Project& p, TrackId track, std::int64_t end, Rational media_rate,
+                                 std::int64_t begin = 0) {
+  std::vector<Picture> out;
+  const Rational rate = p.timeline.frame_rate;
+  for (std::int64_t t = begin; t < end; ++t) {
+    const Clip* c = *p.timeline.track(track)->clip_at({t, rate});
+    EXPECT_NE(c, nullptr) << t;
+    if (c == nullptr) return out;
+    const auto picture = *c->source_time_at({t, rate}, media_rate);
+    const auto stream = *c->source_time_at({t, rate}, {15360, 1});
+    out.push_back({picture->value, t + 1 < end ? stream->value : 0});
+  }
+  return out;
+}
+
+TEST(SplitClip, BothPartsShowEveryPictureOfTheWholeWhateverTheRates) {
+  const struct {
+    const char* name;
+    Rational rate, media_rate;
+    std::int64_t pictures;
+    Rational speed;
+    std::int64_t cut;
+  } cases[] = {
+      {"30 fps on 60, cut between two pictures", {60, 1}, {30, 1}, 900, {1, 1}, 899},
+      {"0.75x, cut at 89.25 pictures", {30, 1}, {30, 1}, 300, {3, 4}, 119},
+      {"0.75x on 30 fps, 29.97 media", {30, 1}, {30000, 1001}, 300, {3, 4}, 203},
+      {"2x, 60 fps media on 24", {24, 1}, {60, 1}, 600, {2, 1}, 37},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OneClip s(c.rate, c.media_rate, c.pictures);
+    ASSERT_TRUE(s.project.set_clip_speed(s.clip, c.speed, false));
+    const std::int64_t length = s.project.clip(s.clip)->timeline.duration.value;
+    const auto whole = pictures_of(s.project, s.video, length, c.media_rate);
+    auto right = s.project.split_clip(s.clip, {c.cut, c.rate});
+    ASSERT_TRUE(right) << right.error().message();
+    EXPECT_EQ(first_difference(pictures_of(s.project, s.video, length, c.media_rate), whole), std::nullopt);
+    // The parts together hold the whole source, and their sum is its length.
+    const auto& left_source = s.project.clip(s.clip)->content.media()->source;
+    const auto& right_source = s.project.clip(*right)->content.media()->source;
+    EXPECT_EQ(left_source.end(), right_source.start);
+    EXPECT_EQ(rescale_ticks(right_source.end_value(), right_source.start.rate, c.media_rate), c.pictures);
+  }
+}
+
+TEST(SplitClip, TheExactCutIsSavedAndReadBack) {
+  OneClip s({60, 1}, {30, 1}, 900);
+  auto right = s.project.split_clip(s.clip, {899, {60, 1}});
+  ASSERT_TRUE(right);
+  EXPECT_EQ(s.project.clip(*right)->content.media()->source, range_at(899, 901, {60, 1}));
+  const auto text = persist::project_to_string(s.project);
+  ASSERT_TRUE(text);
+  const auto back = persist::project_from_string(*text);
+  ASSERT_TRUE(back) << back.error().message();
+  EXPECT_EQ(back->timeline, s.project.timeline);
+}
+
+TEST(SplitClip, RepeatedCutsOfAPartStayExact) {
+  OneClip s({60, 1}, {30, 1}, 900);
+  const auto whole = pictures_of(s.project, s.video, 1800, {30, 1});
+  ClipId part = s.clip;
+  for (const std::int64_t cut : {7, 299, 301, 1001, 1799}) {
+    auto right = s.project.split_clip(part, {cut, {60, 1}});
+    ASSERT_TRUE(right);
+    part = *right;
+  }
+  EXPECT_EQ(first_difference(pictures_of(s.project, s.video, 1800, {30, 1}), whole), std::nullopt);
+}
+
+TEST(TrimClip, AnEdgeBetweenTwoPicturesShowsWhatTheWholeShowedThere) {
+  OneClip s({60, 1}, {30, 1}, 900);
+  const auto whole = pictures_of(s.project, s.video, 1800, {30, 1});
+  ASSERT_TRUE(s.project.trim_clip(s.clip, range_at(301, 1800 - 301 - 3, {60, 1})));
+  // The ticks the clip still covers show what they showed.
+  const auto kept = std::vector<Picture>(whole.begin() + 301, whole.end() - 4);
+  auto trimmed = pictures_of(s.project, s.video, 1800 - 3, {30, 1}, 301);
+  trimmed.pop_back();
+  EXPECT_EQ(first_difference(trimmed, kept), std::nullopt);
+}
+
+TEST(FrameRateChange, AClipThatPlaysItsFileNeverRunsPastItNorDrifts) {
+  // 10 s of 60 fps: 239.76 ticks at 23.976, so 239 of them.
+  OneClip s({60, 1}, {60, 1}, 600);
+  ASSERT_TRUE(change_frame_rate(s.project.timeline, {24000, 1001}));
+  EXPECT_EQ(s.project.clip(s.clip)->timeline.duration.value, 239);
+  ASSERT_TRUE(change_frame_rate(s.project.timeline, {60, 1}));
+  EXPECT_EQ(s.project.clip(s.clip)->timeline.duration.value, 600);
+
+  // A 13.240 s clip followed by a second one it meets, through seven changes.
+  OneClip t({25, 1}, {25, 1}, 331);
+  const ClipId next = *t.project.add_clip(t.video, t.media, range_at(0, 100, {25, 1}), {331, {25, 1}});
+  for (const Rational rate : {Rational{24000, 1001}, Rational{60, 1}, Rational{30000, 1001}, Rational{24, 1},
+                              Rational{50, 1}, Rational{24000, 1001}, Rational{25, 1}}) {
+    ASSERT_TRUE(change_frame_rate(t.project.timeline, rate));
+    const Clip& a = *t.project.clip(t.clip);
+    const Clip& b = *t.project.clip(next);
+    EXPECT_LE(ticks_to_seconds(a.timeline.duration.value, rate), 13.24) << debug_text(rate);
+    EXPECT_EQ(a.timeline.end_value(), b.timeline.start.value) << debug_text(rate);
+  }
+  EXPECT_EQ(t.project.clip(t.clip)->timeline.duration.value, 331);
+  EXPECT_EQ(t.project.clip(next)->timeline, range_at(331, 100, {25, 1}));
+}
+
+TEST(SplitClip, AfterARateChangeTheCutIsStillExact) {
+  OneClip s({60, 1}, {60, 1}, 600);
+  ASSERT_TRUE(change_frame_rate(s.project.timeline, {24000, 1001}));
+  const Rational rate{24000, 1001};
+  const auto whole = pictures_of(s.project, s.video, 239, {60, 1});
+  ASSERT_TRUE(s.project.split_clip(s.clip, {101, rate}));
+  EXPECT_EQ(first_difference(pictures_of(s.project, s.video, 239, {60, 1}), whole), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tarvane::models
