@@ -321,6 +321,8 @@ EngineResult<models::Project> read_project_file(const std::filesystem::path& pat
   auto project = lift(models::persist::read_project(path));
   if (!project) return std::unexpected(project.error());
   if (auto ok = lift(models::check_project_values(*project)); !ok) return std::unexpected(ok.error());
+  // What was learnt from a file that has changed since is no longer its.
+  (void)models::drop_stale_analysis(project->media_pool);
   return project;
 }
 

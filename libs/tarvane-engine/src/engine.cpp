@@ -131,6 +131,15 @@ EngineResult<void> Engine::load_project_file(const std::filesystem::path& file,
   return {};
 }
 
+bool Engine::set_media_analysis(models::MediaId media, models::AnalysisRef analysis) {
+  models::MediaSource* item = project_.media_mut(media);
+  if (item == nullptr) return false;
+  if (item->analysis == analysis) return true;
+  item->analysis = std::move(analysis);
+  ++revision_;
+  return true;
+}
+
 EngineResult<Outcome> Engine::apply(Action action) {
   if (auto* project_action = std::get_if<act::Project>(&action)) {
     if (const auto* command = std::get_if<act::Export>(&project_action->command)) {

@@ -451,6 +451,30 @@ TEST_F(EditActionsTest, LoadingAProjectFileClearsOverridesAndCountsAsUnsaved) {
   EXPECT_EQ(engine->project(), before);
 }
 
+// What an analysis job learnt is kept with the project: an unsaved change
+// without an undo step, saved with it, and found again on opening while the
+// file is the one it was made from.
+TEST_F(EditActionsTest, AnalysisIsAnUnsavedChangeKeptWhileItsFileIsUnchanged) {
+  const models::MediaId media = add_media();
+  const auto media_path = engine->project().media(media)->path;
+  std::ofstream(media_path) << "speech";
+  const auto file = dir_ / "p.tarvane";
+  ASSERT_EQ(apply_error(act::Project{act::Save{file}}), "ok");
+  const models::AnalysisRef analysis(models::MediaAnalysis{
+      *models::read_fingerprint(media_path), models::Transcript{"en", {{"hi", 0, 300000}}}, std::nullopt});
+  EXPECT_FALSE(engine->set_media_analysis(models::MediaId{999}, analysis));
+  ASSERT_TRUE(engine->set_media_analysis(media, analysis));
+  EXPECT_TRUE(engine->has_unsaved_changes());
+  EXPECT_EQ(engine->history().undo_size(), 0u);
+  ASSERT_EQ(apply_error(act::Project{act::Save{file}}), "ok");
+  ASSERT_EQ(apply_error(act::Project{act::Open{file}}), "ok");
+  EXPECT_EQ(engine->project().media(media)->analysis, analysis);
+  // The file changed: what was learnt from it goes.
+  std::ofstream(media_path) << "other speech";
+  ASSERT_EQ(apply_error(act::Project{act::Open{file}}), "ok");
+  EXPECT_FALSE(engine->project().media(media)->analysis);
+}
+
 TEST_F(EditActionsTest, NewProjectHasNoUnsavedChanges) {
   EXPECT_EQ(engine->revision(), 0u);
   EXPECT_EQ(engine->saved_revision(), 0u);

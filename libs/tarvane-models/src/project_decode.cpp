@@ -574,10 +574,63 @@ D<Clip> clip(const json& j) {
 
 // ---- project-level records ----
 
+D<TranscriptWord> transcript_word(const json& j) {
+  auto f = record<3>(j, "TranscriptWord", {{{"text", true}, {"start_us", true}, {"end_us", true}}});
+  if (!f) return Fail(f.error());
+  TranscriptWord w;
+  w.text = TARVANE_TRY(text(*(*f)[0]));
+  w.start_us = TARVANE_TRY(i64(*(*f)[1]));
+  w.end_us = TARVANE_TRY(i64(*(*f)[2]));
+  if (w.start_us < 0 || w.end_us < w.start_us) return invalid_value(*(*f)[2], "a word ending at or after its start");
+  return w;
+}
+
+D<Transcript> transcript(const json& j) {
+  auto f = record<2>(j, "Transcript", {{{"language", false}, {"words", true}}});
+  if (!f) return Fail(f.error());
+  Transcript t;
+  if ((*f)[0]) t.language = TARVANE_TRY(text(*(*f)[0]));
+  t.words = TARVANE_TRY(list<TranscriptWord>(*(*f)[1], transcript_word));
+  return t;
+}
+
+D<float> unit_measure(const json& j) {
+  const float v = TARVANE_TRY(f32(j));
+  if (v < 0 || v > 1) return invalid_value(j, "a measure from 0 to 1");
+  return v;
+}
+
+D<Shot> shot(const json& j) {
+  auto f = record<5>(j, "Shot",
+                     {{{"start", true}, {"end", true}, {"steadiness", true}, {"sharpness", true},
+                       {"description", false}}});
+  if (!f) return Fail(f.error());
+  Shot s;
+  s.start = TARVANE_TRY(i64(*(*f)[0]));
+  s.end = TARVANE_TRY(i64(*(*f)[1]));
+  if (s.start < 0 || s.end <= s.start) return invalid_value(*(*f)[1], "a shot ending after its start");
+  s.steadiness = TARVANE_TRY(unit_measure(*(*f)[2]));
+  s.sharpness = TARVANE_TRY(unit_measure(*(*f)[3]));
+  if ((*f)[4]) s.description = TARVANE_TRY(text(*(*f)[4]));
+  return s;
+}
+
+D<AnalysisRef> media_analysis(const json& j) {
+  auto f = record<4>(j, "MediaAnalysis",
+                     {{{"size", true}, {"mtime_ns", true}, {"transcript", false}, {"shots", false}}});
+  if (!f) return Fail(f.error());
+  MediaAnalysis a;
+  a.fingerprint.size = TARVANE_TRY(u64(*(*f)[0]));
+  a.fingerprint.mtime_ns = TARVANE_TRY(i64(*(*f)[1]));
+  if ((*f)[2]) a.transcript = TARVANE_TRY(transcript(*(*f)[2]));
+  if ((*f)[3]) a.shots = TARVANE_TRY(list<Shot>(*(*f)[3], shot));
+  return AnalysisRef(std::move(a));
+}
+
 D<MediaSource> media_source(const json& j) {
-  auto f = record<8>(j, "MediaSource",
+  auto f = record<9>(j, "MediaSource",
                      {{{"id", true}, {"path", true}, {"width", true}, {"height", true}, {"frame_rate", true},
-                       {"duration", true}, {"has_audio", true}, {"is_image", false}}});
+                       {"duration", true}, {"has_audio", true}, {"is_image", false}, {"analysis", false}}});
   if (!f) return Fail(f.error());
   const auto& v = *f;
   MediaSource m;
@@ -593,6 +646,7 @@ D<MediaSource> media_source(const json& j) {
   m.duration = TARVANE_TRY(rational_time(*v[5]));
   m.has_audio = TARVANE_TRY(boolean(*v[6]));
   if (v[7]) m.is_image = TARVANE_TRY(boolean(*v[7]));
+  if (v[8]) m.analysis = TARVANE_TRY(media_analysis(*v[8]));
   return m;
 }
 

@@ -120,6 +120,57 @@ class Encoder {
       w_.key("is_image");
       w_.boolean(true);
     }
+    if (m.analysis) {
+      w_.key("analysis");
+      analysis(*m.analysis);
+    }
+    w_.end_object();
+  }
+
+  // {"size", "mtime_ns", "transcript"?: {"language", "words": [[text,
+  // start_us, end_us], ...]}, "shots"?: [{...}, ...]}
+  void analysis(const MediaAnalysis& a) {
+    w_.begin_object();
+    w_.key("size");
+    w_.unsigned_integer(a.fingerprint.size);
+    w_.key("mtime_ns");
+    w_.integer(a.fingerprint.mtime_ns);
+    if (a.transcript) {
+      w_.key("transcript");
+      w_.begin_object();
+      w_.key("language");
+      w_.string(a.transcript->language);
+      w_.key("words");
+      w_.begin_array();
+      for (const TranscriptWord& word : a.transcript->words) {
+        w_.begin_array();
+        w_.string(word.text);
+        w_.integer(word.start_us);
+        w_.integer(word.end_us);
+        w_.end_array();
+      }
+      w_.end_array();
+      w_.end_object();
+    }
+    if (a.shots) {
+      w_.key("shots");
+      w_.begin_array();
+      for (const Shot& shot : *a.shots) {
+        w_.begin_object();
+        w_.key("start");
+        w_.integer(shot.start);
+        w_.key("end");
+        w_.integer(shot.end);
+        w_.key("steadiness");
+        w_.number(shot.steadiness);
+        w_.key("sharpness");
+        w_.number(shot.sharpness);
+        w_.key("description");
+        w_.string(shot.description);
+        w_.end_object();
+      }
+      w_.end_array();
+    }
     w_.end_object();
   }
 

@@ -66,6 +66,10 @@ inline Project rich_project() {
   img.duration = {5000, {1000, 1}};
   img.is_image = true;
   p.insert_media(img);
+  p.media_mut(f.media)->analysis = AnalysisRef(MediaAnalysis{
+      {123456789, 1767000000123456789},
+      Transcript{"en", {{"Hello,", 0, 480000}, {"\"world\"", 480000, 1020000}, {"", 1020000, 1020000}}},
+      std::vector<Shot>{{0, 48, 0.75f, 0.5f, "A desk \u00e9"}, {48, 1000, 1.0f, 0.0f, ""}}});
   const ClipId c = *p.add_clip(f.video, f.media, range_at(10, 200, {30000, 1001}), at24(0));
   const ClipId d = *p.add_clip(f.video, f.media, range_at(300, 100, {30000, 1001}), at24(p.clip(c)->timeline.end_value()));
   EXPECT_TRUE(p.add_transition(c, "dip_to_white"));

@@ -82,6 +82,11 @@ class Engine {
   // one undo takes back the edit and the setting together. Changes nothing
   // now: the owner has already made the change the step reverts.
   void record_step(StepPtr step);
+  // Stores what was learnt from a media item's file (the result of an
+  // analysis job), replacing what it had. Not an edit of the user's: no undo
+  // step, but an unsaved change, so the next save and autosave keep it.
+  // False, changing nothing, when the pool has no such item.
+  bool set_media_analysis(models::MediaId media, models::AnalysisRef analysis);
 
   // ---- overrides ----
   void set_preview_override(std::optional<std::pair<models::ClipId, models::Generator>> value);

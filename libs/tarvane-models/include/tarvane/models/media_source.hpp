@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "tarvane/models/ids.hpp"
+#include "tarvane/models/media_analysis.hpp"
 #include "tarvane/models/rational.hpp"
 #include "tarvane/models/rational_time.hpp"
 
@@ -21,6 +22,8 @@ struct MediaSource {
   RationalTime duration;      // at frame_rate
   bool has_audio = false;
   bool is_image = false;
+  // What was learnt from the file (words, shots); none for most items.
+  AnalysisRef analysis;
 
   friend bool operator==(const MediaSource&, const MediaSource&) = default;
 };

@@ -14,6 +14,7 @@
 #include "tarvane/models/ids.hpp"
 #include "tarvane/models/later_clips.hpp"
 #include "tarvane/models/marker.hpp"
+#include "tarvane/models/media_analysis.hpp"
 #include "tarvane/models/media_source.hpp"
 #include "tarvane/models/model_error.hpp"
 #include "tarvane/models/param.hpp"
