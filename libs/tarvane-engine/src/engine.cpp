@@ -109,14 +109,23 @@ void Engine::new_project() {
   reset_project(models::Project::new_("untitled", {24, 1}));
   current_path_.reset();
   ++revision_;
-  saved_revision_ = revision_;
+  mark_saved();
 }
 
 void Engine::replace_project(models::Project project) {
   reset_project(std::move(project));
   current_path_.reset();
   ++revision_;
+  mark_saved();
+}
+
+void Engine::mark_saved() {
   saved_revision_ = revision_;
+  saved_project_ = project_;
+}
+
+void Engine::note_saved_state() {
+  if (saved_project_ && project_ == *saved_project_) saved_revision_ = revision_;
 }
 
 EngineResult<void> Engine::load_project_file(const std::filesystem::path& file,
@@ -127,6 +136,8 @@ EngineResult<void> Engine::load_project_file(const std::filesystem::path& file,
   reset_project(std::move(*project));
   current_path_ = std::move(current_path);
   saved_revision_ = revision_;
+  // What the file of `current_path` holds is not known here.
+  saved_project_.reset();
   ++revision_;
   return {};
 }
@@ -161,7 +172,7 @@ EngineResult<Outcome> Engine::apply(Action action) {
   if (!applied) return std::unexpected(applied.error());
   Outcome& outcome = applied->outcome;
   if (outcome.get_if<Outcome::Saved>()) {
-    saved_revision_ = revision_;
+    mark_saved();
   } else if (outcome.get_if<Outcome::Opened>() || outcome.get_if<Outcome::Loaded>()) {
     // A project from a file replaces everything: no overrides of the old one
     // may touch the new one.
@@ -170,7 +181,7 @@ EngineResult<Outcome> Engine::apply(Action action) {
     generator_override_.reset();
     group_start_.reset();
     ++revision_;
-    saved_revision_ = revision_;
+    mark_saved();
     warm_indexes();
   } else if (!outcome.get_if<Outcome::Exported>()) {
     ++revision_;
@@ -188,6 +199,7 @@ bool Engine::undo() {
   if (!inverse) return false;
   history_.push_redo(std::move(*inverse));
   ++revision_;
+  note_saved_state();
   return true;
 }
 
@@ -199,6 +211,7 @@ bool Engine::redo() {
   if (!inverse) return false;
   history_.push_undo(std::move(*inverse));
   ++revision_;
+  note_saved_state();
   return true;
 }
 

@@ -409,6 +409,27 @@ TEST_F(EditActionsTest, SaveOpenAndLoadManageThePathAndTheCounters) {
   EXPECT_EQ(engine->history().undo_size(), 0u);
 }
 
+// Undo or redo back to the project as saved leaves nothing unsaved; any
+// other state of the history is a change.
+TEST_F(EditActionsTest, UndoBackToTheSavedProjectLeavesNothingUnsaved) {
+  const auto track = add_track();
+  const auto media = add_media();
+  add_clip(track, media, 0, 30);
+  ASSERT_EQ(apply_error(act::Project{act::Save{dir_ / "p.tarvane"}}), "ok");
+  add_clip(track, media, 30, 30);
+  add_clip(track, media, 60, 30);
+  const struct {
+    bool undo;
+    bool unsaved;
+  } steps[] = {{true, true}, {true, false}, {true, true}, {false, false}, {false, true}, {true, false}};
+  int n = 0;
+  for (const auto& step : steps) {
+    ASSERT_TRUE(step.undo ? engine->undo() : engine->redo()) << n;
+    EXPECT_EQ(engine->has_unsaved_changes(), step.unsaved) << "step " << n;
+    ++n;
+  }
+}
+
 TEST_F(EditActionsTest, SavingOrOpeningAProjectClearsStaleTemporariesOfItsFolder) {
   // The id of a writer that was killed: a child that has ended.
   const pid_t child = ::fork();

@@ -160,5 +160,34 @@ TEST(UnsavedChanges, ANormalCloseLeavesNothingToRecover) {
   EXPECT_TRUE(fs::exists(home.path() / "closed.tarvane"));
 }
 
+// Undo back to what was saved: the title's change dot goes, and closing
+// asks nothing; Redo brings the dot back.
+TEST(UnsavedChanges, UndoBackToTheSavedProjectClearsTheChangeDot) {
+  TempHome home("unsaved-undo");
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project());
+  editor.file_answers.push_back(QString::fromStdString((home.path() / "trip.tarvane").string()));
+  editor.key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty")));
+  editor.asked.clear();
+  const auto title = [&] { return editor.await_item(QStringLiteral("project_title"))->property("text").toString(); };
+  EXPECT_EQ(title(), QStringLiteral("trip"));
+  editor.key(Qt::Key_M);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project_dirty")));
+  EXPECT_EQ(title(), QStringLiteral("\u25CF trip"));
+  editor.key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!EditorState.project_dirty && EditorState.can_redo")));
+  EXPECT_EQ(title(), QStringLiteral("trip"));
+  EXPECT_FALSE(recovery_would_be_offered(editor));
+  editor.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project_dirty")));
+  editor.key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!EditorState.project_dirty")));
+  editor.window()->close();
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("AppState.show_home")));
+  EXPECT_TRUE(editor.asked.empty());
+}
+
 }  // namespace
 }  // namespace tarvane::e2e

@@ -126,6 +126,7 @@ class Engine {
   [[nodiscard]] const models::Project& project() const { return project_; }
   [[nodiscard]] std::uint64_t revision() const { return revision_; }
   [[nodiscard]] std::uint64_t saved_revision() const { return saved_revision_; }
+  // Also false after undo or redo bring the project back to what was saved.
   [[nodiscard]] bool has_unsaved_changes() const { return revision_ != saved_revision_; }
   [[nodiscard]] const std::optional<std::filesystem::path>& current_path() const { return current_path_; }
   [[nodiscard]] const History& history() const { return history_; }
@@ -147,6 +148,10 @@ class Engine {
   // Has the keyframe indexes of the project's video files built ahead, on a
   // thread of their own, for their first seek.
   void warm_indexes();
+  // The project as it is now is the one its file holds.
+  void mark_saved();
+  // After an undo or redo: back at the saved project, nothing is unsaved.
+  void note_saved_state();
 
   EngineConfig config_;
   std::shared_ptr<cache::FrameCache> frame_cache_;
@@ -156,6 +161,10 @@ class Engine {
   History history_;
   std::uint64_t revision_ = 0;
   std::uint64_t saved_revision_ = 0;
+  // The project as last saved, opened or started, while the file holds it:
+  // an undo or redo that brings the project back to it leaves nothing
+  // unsaved.
+  std::optional<models::Project> saved_project_;
   std::optional<std::filesystem::path> current_path_;
   std::optional<std::pair<models::ClipId, models::Generator>> generator_override_;
   // The project as it was when the open history group began.
