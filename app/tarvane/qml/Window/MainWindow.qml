@@ -243,6 +243,9 @@ Window {
         case "close_canvas_dialog":
             AppState.canvas_dialog_open = false
             return true
+        case "leave_full_screen":
+            AppState.full_screen = false
+            return true
         case "new_project":
             EditorState.new_project()
             return true

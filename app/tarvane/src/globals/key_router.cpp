@@ -55,6 +55,7 @@ records::KeyCommand KeyRouter::route(int key, const QString& text, int modifiers
     modes.relink_dialog_open = app->relink_dialog_open();
     modes.export_dialog_open = app->export_dialog_open();
     modes.canvas_dialog_open = app->canvas_dialog_open();
+    modes.full_screen = app->full_screen();
   }
   modes.error_shown = editor != nullptr && !editor->error_message().isEmpty();
   modes.exporting = exports != nullptr && exports->exporting();

@@ -94,6 +94,8 @@ KeyRoute route_key(const KeyPress& key, const WindowModes& modes) {
     return modal(key, KeyAction::close_export_dialog, false);
   }
   if (modes.canvas_dialog_open) return modal(key, KeyAction::close_canvas_dialog, false);
+  // Escape leaves the full-screen player, as it leaves every full screen.
+  if (modes.full_screen && !ctrl && key.code == key_code::escape) return act(KeyAction::leave_full_screen);
   if (ctrl) return ctrl_shortcut(key);
   return plain_key(key);
 }
@@ -108,6 +110,7 @@ std::string_view action_name(KeyAction action) {
     case KeyAction::close_relink_dialog: return "close_relink_dialog";
     case KeyAction::close_export_dialog: return "close_export_dialog";
     case KeyAction::close_canvas_dialog: return "close_canvas_dialog";
+    case KeyAction::leave_full_screen: return "leave_full_screen";
     case KeyAction::new_project: return "new_project";
     case KeyAction::open_project: return "open_project";
     case KeyAction::save: return "save";

@@ -44,6 +44,7 @@ struct WindowModes {
   bool export_dialog_open = false;
   bool exporting = false;
   bool canvas_dialog_open = false;
+  bool full_screen = false;
 };
 
 enum class KeyAction : std::uint8_t {
@@ -55,6 +56,7 @@ enum class KeyAction : std::uint8_t {
   close_relink_dialog,
   close_export_dialog,  // resets the export state first
   close_canvas_dialog,
+  leave_full_screen,
   new_project,
   open_project,
   save,

@@ -175,6 +175,22 @@ TEST(DesktopWindow, AMinimisedWindowComesBackMaximisedAndTheGlyphFollowsTheWindo
   EXPECT_EQ(window->size(), editor.opened_size());
 }
 
+// Escape leaves the full-screen player, and the window is as it was.
+TEST(DesktopWindow, EscapeLeavesFullScreen) {
+  if (!x11::on_x()) GTEST_SKIP() << "needs an X display";
+  TempHome home("full-screen");
+  Editor editor(Editor::Size::opening_size);
+  ASSERT_TRUE(editor_maximised(editor));
+  QWindow* window = editor.window();
+  editor.click(editor.await_item(QStringLiteral("full_screen_area")));
+  ASSERT_TRUE(wait_until([&] { return window->visibility() == QWindow::FullScreen; }));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("AppState.full_screen")));
+  editor.key(Qt::Key_Escape);
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("!AppState.full_screen")));
+  EXPECT_TRUE(wait_until([&] { return maximised(window); }, std::chrono::seconds(5)));
+  EXPECT_NE(editor.item(QStringLiteral("EditorLayer")), nullptr);
+}
+
 TEST(DesktopWindow, ARestoredWindowFitsTheScreenWhateverSizesThePanelsWereDraggedTo) {
   if (!x11::on_x()) GTEST_SKIP() << "needs an X display";
   TempHome home("restore-fits");

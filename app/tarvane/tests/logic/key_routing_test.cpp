@@ -42,6 +42,8 @@ constexpr WindowModes relink{.relink_dialog_open = true};
 constexpr WindowModes export_idle{.export_dialog_open = true};
 constexpr WindowModes export_running{.export_dialog_open = true, .exporting = true};
 constexpr WindowModes canvas{.canvas_dialog_open = true};
+constexpr WindowModes full_screen{.full_screen = true};
+constexpr WindowModes full_screen_error{.error_shown = true, .full_screen = true};
 constexpr WindowModes settings_and_export{.settings_dialog_open = true, .export_dialog_open = true};
 
 KeyRoute act(A a) { return KeyRoute{a}; }
@@ -85,7 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"export running: Escape keeps it", export_running, k::escape, none, act(A::swallow)},
         Case{"export: Ctrl+Z is taken", export_idle, U'z', ctrl, act(A::swallow)},
         Case{"canvas: Escape", canvas, k::escape, none, act(A::close_canvas_dialog)},
-        Case{"canvas: Enter does nothing", canvas, k::enter, none, act(A::swallow)}));
+        Case{"canvas: Enter does nothing", canvas, k::enter, none, act(A::swallow)},
+        Case{"full screen: Escape leaves it", full_screen, k::escape, none, act(A::leave_full_screen)},
+        Case{"full screen: Space still plays", full_screen, k::space, none, act(A::toggle_playback)},
+        Case{"full screen with error: Escape clears it first", full_screen_error, k::escape, none,
+             act(A::clear_error)}));
 
 INSTANTIATE_TEST_SUITE_P(
     CtrlShortcuts, KeyRoutingTest,
