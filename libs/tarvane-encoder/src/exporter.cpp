@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "output_file.hpp"
 #include "tarvane/encoder/h264_encoder.hpp"
 #include "tarvane/av/av_ptr.hpp"
 #include "tarvane/av/ffmpeg_init.hpp"
@@ -51,6 +52,7 @@ struct AudioPart {
   int frame_size = 1024;
   std::vector<float> pending;
   std::int64_t samples_written = 0;
+  std::int64_t start = 0;  // the first sample's place against the first picture
 };
 
 }  // namespace
@@ -243,6 +245,7 @@ std::expected<Exporter, EncoderError> Exporter::open(const std::filesystem::path
     auto audio = open_audio(output, settings.sample_rate, global_header);
     if (!audio) return fail(audio.error());
     self.audio = std::move(*audio);
+    self.audio->start = std::min<std::int64_t>(settings.audio_start, 0);
   }
 
   if (rc = avformat_write_header(output, nullptr); rc < 0) return fail(self.muxer_error(rc));
@@ -273,22 +276,7 @@ void Exporter::abandon() noexcept {
 }
 
 std::expected<void, EncoderError> Exporter::Impl::put_in_place() {
-  // A file being replaced keeps its permissions; the data is on the disk
-  // before the name points at it, so a power cut leaves the old or the new.
-  const int fd = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::unexpected(write_error(AVERROR(errno)));
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) (void)::fchmod(fd, st.st_mode & 07777);
-  const int synced = ::fsync(fd) == 0 ? 0 : errno;
-  ::close(fd);
-  if (synced != 0) return std::unexpected(write_error(AVERROR(synced)));
-  if (::rename(temporary.c_str(), path.c_str()) != 0)
-    return std::unexpected(write_error(AVERROR(errno)));
-  if (const int dfd = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-    (void)::fsync(dfd);
-    ::close(dfd);
-  }
-  return {};
+  return encoder::put_in_place(temporary, path);
 }
 
 const std::filesystem::path& Exporter::path() const { return impl_->path; }
@@ -444,7 +432,7 @@ std::expected<void, EncoderError> Exporter::Impl::encode_audio_frame(const float
     left[i] = interleaved[2 * i];
     right[i] = interleaved[2 * i + 1];
   }
-  frame->pts = a.samples_written;
+  frame->pts = a.start + a.samples_written;
   a.samples_written += samples;
   if (int rc = avcodec_send_frame(a.context.get(), frame.get()); rc < 0)
     return std::unexpected(EncoderError::encode(rc));

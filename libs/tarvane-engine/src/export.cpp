@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -26,10 +27,61 @@ std::int64_t clamp64(i128 v) {
   return static_cast<std::int64_t>(v);
 }
 
+// The sample where output frame `frame` starts.
+std::int64_t frame_start_sample(std::uint64_t frame, const encoder::EncoderSettings& enc) {
+  return clamp64(static_cast<i128>(frame) * enc.fps_den * kExportSampleRate / enc.fps_num);
+}
+
+// What the export writes: the output frames [first, end) and the samples
+// [sound_from, sound_to) of its sound.
+struct ExportSpan {
+  std::uint64_t first = 0;
+  std::uint64_t end = 0;
+  std::int64_t sound_from = 0;
+  std::int64_t sound_to = 0;
+};
+
+// The sound frames a piece carries past each of its inner ends, so that the
+// frames on both sides of the join are encoded from the sound around them.
+constexpr std::int64_t kPieceSoundMargin = 2 * encoder::kAudioFrameSamples;
+
+// The part of `n` output frames the settings ask for. A part that is not the
+// whole timeline is a piece: its sound starts on the grid of sound frames a
+// margin before its first picture and ends a margin after its last, except
+// at the timeline's own start and end.
+EngineResult<ExportSpan> export_span(const ExportSettings& settings, const encoder::EncoderSettings& enc,
+                                     std::uint64_t n) {
+  const auto frame_of = [&enc](double seconds) -> std::optional<std::uint64_t> {
+    if (!std::isfinite(seconds) || seconds < 0) return std::nullopt;
+    const double frame = std::round(seconds * enc.fps_num / enc.fps_den);
+    if (frame >= static_cast<double>(kMaxExportFrames)) return kMaxExportFrames;
+    return static_cast<std::uint64_t>(frame);
+  };
+  ExportSpan span{0, n, 0, 0};
+  if (settings.from_seconds) {
+    const auto first = frame_of(*settings.from_seconds);
+    if (!first) return std::unexpected(EngineError::export_("the range's start is not a time"));
+    span.first = *first;
+  }
+  if (settings.to_seconds) {
+    const auto end = frame_of(*settings.to_seconds);
+    if (!end) return std::unexpected(EngineError::export_("the range's end is not a time"));
+    span.end = std::min(*end, n);
+  }
+  if (span.first >= n) return std::unexpected(EngineError::export_("the range starts after the timeline ends"));
+  if (span.first >= span.end) return std::unexpected(EngineError::export_("the range ends before it starts"));
+  span.sound_from = frame_start_sample(span.first, enc);
+  span.sound_to = frame_start_sample(span.end, enc);
+  constexpr std::int64_t grid = encoder::kAudioFrameSamples;
+  if (span.first > 0) span.sound_from = std::max<std::int64_t>(span.sound_from / grid * grid - kPieceSoundMargin, 0);
+  if (span.end < n) span.sound_to = (span.sound_to + grid - 1) / grid * grid + kPieceSoundMargin;
+  return span;
+}
+
 // The export's sound, mixed on a thread of its own ahead of the encoder: for
-// each output frame, the audio up to that frame's end, in pieces of at most
-// kMaxAudioChunkFrames frames, the last piece of a frame marked. Dropping the
-// mixer stops its thread.
+// each output frame, the audio up to that frame's end (the last one's up to
+// the span's sound end), in pieces of at most kMaxAudioChunkFrames frames, the
+// last piece of a frame marked. Dropping the mixer stops its thread.
 class AudioMixer {
  public:
   struct Piece {
@@ -37,17 +89,14 @@ class AudioMixer {
     bool ends_frame = false;
   };
 
-  AudioMixer(ExportAudioMix mix, std::uint64_t frames, const encoder::EncoderSettings& enc) {
+  AudioMixer(ExportAudioMix mix, const ExportSpan& span, const encoder::EncoderSettings& enc) {
     auto [tx, rx] = support::make_bounded_channel<EngineResult<Piece>>(kQueuedPieces);
     pieces_ = std::move(rx);
-    auto thread = support::start_named_thread("export-audio", [mix = std::move(mix), frames,
-                                                              fps_num = enc.fps_num,
-                                                              fps_den = enc.fps_den,
+    auto thread = support::start_named_thread("export-audio", [mix = std::move(mix), span, enc,
                                                               tx = std::move(tx)]() mutable {
-      std::int64_t position = 0;
-      for (std::uint64_t i = 0; i < frames; ++i) {
-        const std::int64_t target =
-            clamp64(static_cast<i128>(i + 1) * fps_den * kExportSampleRate / fps_num);
+      std::int64_t position = span.sound_from;
+      for (std::uint64_t i = span.first; i < span.end; ++i) {
+        const std::int64_t target = i + 1 == span.end ? span.sound_to : frame_start_sample(i + 1, enc);
         do {
           const std::int64_t count = std::min(target - position, kMaxAudioChunkFrames);
           Piece piece;
@@ -150,7 +199,11 @@ EngineResult<ExportStats> export_timeline(const models::Project& project, Decode
   if (frames > static_cast<i128>(kMaxExportFrames)) {
     return std::unexpected(EngineError::export_("timeline is too long to export"));
   }
-  const auto n = static_cast<std::uint64_t>(frames);
+  const auto whole = static_cast<std::uint64_t>(frames);
+  auto spanned = export_span(settings, enc, whole);
+  if (!spanned) return std::unexpected(spanned.error());
+  const ExportSpan span = *spanned;
+  const std::uint64_t n = span.end - span.first;
 
   // A canvas an open device cannot hold is refused before any plane is sized
   // from it; a device opened later refuses it before it composites.
@@ -164,6 +217,7 @@ EngineResult<ExportStats> export_timeline(const models::Project& project, Decode
 
   enc.audio = audio.has_value();
   enc.sample_rate = kExportSampleRate;
+  enc.audio_start = span.sound_from - frame_start_sample(span.first, enc);
   auto opened = encoder::Exporter::open(path, enc);
   if (!opened) return std::unexpected(EngineError::encoder(opened.error().message()));
   encoder::Exporter exporter = std::move(*opened);
@@ -175,16 +229,16 @@ EngineResult<ExportStats> export_timeline(const models::Project& project, Decode
 
   support::logger("tarvane_engine::export")
       ->info(
-          "exporting timeline frames={} width={} height={} fps_num={} fps_den={} crf={} audio={} "
+          "exporting timeline frames={} first={} width={} height={} fps_num={} fps_den={} crf={} audio={} "
           "path={}",
-          n, enc.width, enc.height, enc.fps_num, enc.fps_den, enc.crf, enc.audio, path.string());
+          n, span.first, enc.width, enc.height, enc.fps_num, enc.fps_den, enc.crf, enc.audio, path.string());
   if (!progress(0, n)) return fail(EngineError::export_cancelled());
 
   // Pictures and sound are made ahead on threads of their own while this one
   // feeds the encoder; leaving the function stops them.
   std::optional<AudioMixer> mixer;
-  if (audio) mixer.emplace(std::move(*audio), n, enc);
-  ExportFrames pictures(project, pool, device, clock, n, legacy_cpu_path);
+  if (audio) mixer.emplace(std::move(*audio), span, enc);
+  ExportFrames pictures(project, pool, device, clock, n, legacy_cpu_path, span.first);
 
   for (std::uint64_t i = 0; i < n; ++i) {
     auto planes = pictures.next();

@@ -236,7 +236,7 @@ struct ExportFrames::State {
 };
 
 ExportFrames::ExportFrames(const models::Project& project, DecoderPool& pool, ExportDevice& device,
-                           ExportClock clock, std::uint64_t frames, bool legacy_cpu_path)
+                           ExportClock clock, std::uint64_t frames, bool legacy_cpu_path, std::uint64_t first)
     : state_(std::make_unique<State>()) {
   const Size size = canvas_size(project);
   const compositor::CanvasSpec canvas{size.width, size.height, project.timeline.canvas.background};
@@ -248,12 +248,12 @@ ExportFrames::ExportFrames(const models::Project& project, DecoderPool& pool, Ex
 
   auto layers_thread = support::start_named_thread(
       "export-layers",
-      [&project, &pool, canvas, clock, frames, legacy_cpu_path, recycler, tx = std::move(layer_tx)] {
+      [&project, &pool, canvas, clock, frames, first, legacy_cpu_path, recycler, tx = std::move(layer_tx)] {
         const models::Rational rate = project.timeline.frame_rate;
         GeneratorRasterizer raster;
         std::optional<std::pair<std::int64_t, float>> previous;
         std::size_t pictures = 0;  // in the last frame resolved
-        for (std::uint64_t i = 0; i < frames; ++i) {
+        for (std::uint64_t i = first; i < first + frames; ++i) {
           const auto instant = clock.at(i);
           if (previous == instant) {
             if (!tx.send(Repeat{})) return;

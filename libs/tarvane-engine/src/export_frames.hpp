@@ -101,8 +101,9 @@ class ExportFrames {
   // Starts both threads. The project, pool and device are borrowed until the
   // pipeline is destroyed; nothing else may use them meanwhile.
   // `legacy_cpu_path` resolves video into RGBA on the CPU.
+  // The `frames` output frames from `first` on.
   ExportFrames(const models::Project& project, DecoderPool& pool, ExportDevice& device, ExportClock clock,
-               std::uint64_t frames, bool legacy_cpu_path);
+               std::uint64_t frames, bool legacy_cpu_path, std::uint64_t first = 0);
   ~ExportFrames();
   ExportFrames(const ExportFrames&) = delete;
   ExportFrames& operator=(const ExportFrames&) = delete;

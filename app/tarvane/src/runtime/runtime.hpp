@@ -15,6 +15,7 @@
 #include <stop_token>
 #include <string>
 
+#include "cli/command_line.hpp"
 #include "media_workers/audio_output.hpp"
 #include "media_workers/mixer.hpp"
 #include "media_workers/strips.hpp"
@@ -42,6 +43,8 @@ struct Runtime {
   // The preview worker's hooks for exports and the assistant's plans.
   StartExport (*make_start_export)();
   ApplyAgentPlan (*make_apply_agent_plan)();
+  // The command line's runs without a window (cli/jobs.hpp): the exit status.
+  int (*command_line_job)(const cli::CommandLine&);
 };
 
 // The runtime, once start-up has let it load (see `release`): waits for that

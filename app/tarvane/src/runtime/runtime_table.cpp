@@ -2,6 +2,7 @@
 
 #include "runtime/runtime.hpp"
 
+#include "cli/jobs.hpp"
 #include "workers/assistant_bridge.hpp"
 #include "workers/export_job.hpp"
 
@@ -16,6 +17,7 @@ const Runtime& linked() {
       .assistant_main = &ai::agent::serve_assistant,
       .make_start_export = &workers::make_start_export,
       .make_apply_agent_plan = &workers::make_apply_agent_plan,
+      .command_line_job = &cli::run_job,
   };
   return table;
 }

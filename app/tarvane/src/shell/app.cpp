@@ -2,13 +2,21 @@
 
 #include "shell/app.hpp"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
+
+#include <fmt/format.h>
 
 #include <QApplication>
 #include <QTimer>
 
+#include "cli/command_line.hpp"
 #include "shell/app_session.hpp"
+#include "tarvane/models/persist.hpp"
+#include "tarvane/models/project_check.hpp"
 #include "tarvane/support/frame_memory.hpp"
 #include "tarvane/support/log.hpp"
 
@@ -20,9 +28,41 @@ bool quit_after_start() {
   return flag != nullptr && std::string_view(flag) == "1";
 }
 
+std::filesystem::path absolute_form(const std::filesystem::path& path) {
+  std::error_code error;
+  auto out = std::filesystem::absolute(path, error);
+  return error ? path : out.lexically_normal();
+}
+
 }  // namespace
 
-std::expected<void, std::string> run_app(int& argc, char** argv) {
+std::vector<std::string> open_start_files(const StartFiles& start, const CommandSenderPtr& sender) {
+  std::vector<std::string> refused;
+  if (start.project) {
+    const std::filesystem::path file = absolute_form(*start.project);
+    auto project = models::persist::read_project(file);
+    if (!project) {
+      refused.push_back(fmt::format("cannot open {}: {}", file.string(), project.error().message()));
+    } else if (auto checked = models::check_project_values(*project); !checked) {
+      refused.push_back(fmt::format("cannot open {}: {}", file.string(), checked.error().message()));
+    }
+    // Sent whatever the file holds: the window says why it cannot open it.
+    sender->send(workers::cmd::Open{file});
+    return refused;
+  }
+  if (start.media.empty()) return refused;
+  sender->send(workers::cmd::NewSession{});
+  for (const auto& media : start.media) {
+    const std::filesystem::path file = absolute_form(media);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error) || ::access(file.c_str(), R_OK) != 0)
+      refused.push_back(fmt::format("cannot open {}: no such readable file", file.string()));
+    sender->send(workers::cmd::ImportMedia{file.string()});
+  }
+  return refused;
+}
+
+std::expected<int, std::string> run_app(int& argc, char** argv, const StartFiles& start) {
   // Before any thread: the allocator's arenas are settled as threads first allocate.
   tarvane::support::keep_frame_memory();
   tarvane::support::init_logging();
@@ -39,11 +79,17 @@ std::expected<void, std::string> run_app(int& argc, char** argv) {
   // counts as running once the engine is ready, and an engine that cannot be
   // made ends it with status 1.
   std::string engine_error;
-  (*session)->show([&engine_error, log](const std::expected<void, std::string>& ready) {
+  int start_status = 0;
+  const CommandSenderPtr sender = (*session)->sender();
+  (*session)->show([&engine_error, &start_status, &start, sender, log](const std::expected<void, std::string>& ready) {
     if (!ready) {
       engine_error = ready.error();
       QCoreApplication::exit(1);
       return;
+    }
+    for (const std::string& refused : open_start_files(start, sender)) {
+      std::fprintf(stderr, "tarvane: %s\n", refused.c_str());
+      start_status = cli::kUsageStatus;
     }
     log->info("event loop running");
     if (quit_after_start()) {
@@ -55,7 +101,7 @@ std::expected<void, std::string> run_app(int& argc, char** argv) {
   (*session)->shut_down();
   if (!engine_error.empty()) return std::unexpected(engine_error);
   if (status != 0) return std::unexpected("the event loop failed with status " + std::to_string(status));
-  return {};
+  return start_status;
 }
 
 }  // namespace tarvane::shell

@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <QQuickWindow>
 
@@ -15,10 +18,25 @@
 
 namespace tarvane::shell {
 
-// Runs the editor; returns the start-up or event-loop error text.
+// What the window starts on, from the command line: a project to open, or
+// media files a new project imports (neither: the start screen).
+struct StartFiles {
+  std::optional<std::filesystem::path> project;
+  std::vector<std::filesystem::path> media;
+};
+
+// Runs the editor; returns its exit status, or the start-up or event-loop
+// error text. A start file that cannot be opened is said on standard error
+// as well as in the window, and makes the status cli::kUsageStatus.
 // With TARVANE_QUIT_AFTER_START=1 in the environment the event loop ends
 // right after start-up (for start-up checks).
-[[nodiscard]] std::expected<void, std::string> run_app(int& argc, char** argv);
+[[nodiscard]] std::expected<int, std::string> run_app(int& argc, char** argv, const StartFiles& start = {});
+
+// Sends the preview worker what opens `start` in the window: the project, or
+// a new project and an import of each media file. Returns the texts of the
+// start files that cannot be opened, for standard error (the window says
+// them too). Reads the project file, so it runs once the window has drawn.
+[[nodiscard]] std::vector<std::string> open_start_files(const StartFiles& start, const CommandSenderPtr& sender);
 
 // The close routine of the window and of WindowChrome::close_window: while
 // the start screen shows, it ends the event loop (asking first while an

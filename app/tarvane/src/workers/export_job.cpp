@@ -23,13 +23,14 @@ engine::ExportSettings export_settings_of(const cmd::Export& command) {
   return settings;
 }
 
-void export_job(ExportJob job) {
-  const std::string path = job.destination.string();
-  wlog()->info("export job started path={}", path);
+engine::EngineResult<engine::ExportStats> run_export(const std::filesystem::path& destination,
+                                                     const models::Project& project,
+                                                     const engine::ExportSettings& settings, bool legacy_cpu_path,
+                                                     const engine::ExportProgress& progress) {
   // An export killed before it finished left its hidden temporary beside its
   // destination; those of writers that have ended go now.
   std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(job.destination, error);
+  const std::filesystem::path absolute = std::filesystem::absolute(destination, error);
   // While it is written, a note says where this export's temporary is, for
   // a start after this process was killed.
   std::optional<support::TemporaryFolderNote> note;
@@ -37,12 +38,17 @@ void export_job(ExportJob job) {
     (void)support::remove_stale_temporaries(absolute.parent_path());
     note.emplace(export_notes_dir(), absolute.parent_path());
   }
+  return engine::Engine::export_(project, destination, legacy_cpu_path, settings, progress);
+}
+
+void export_job(ExportJob job) {
+  const std::string path = job.destination.string();
+  wlog()->info("export job started path={}", path);
   ExportProgressReporter reporter(job.sink, job.flags);
   const engine::ExportProgress progress = [&reporter](std::uint64_t done, std::uint64_t total) {
     return reporter(done, total);
   };
-  const auto result = engine::Engine::export_(job.project, job.destination, job.legacy_cpu_path,
-                                              job.settings, progress);
+  const auto result = run_export(job.destination, job.project, job.settings, job.legacy_cpu_path, progress);
   if (result) {
     wlog()->info("export job finished frames={} width={} height={} path={}", result->frames,
                  result->width, result->height, path);

@@ -33,6 +33,16 @@ struct ExportJob {
 // (fps, 1), and always its quality.
 [[nodiscard]] engine::ExportSettings export_settings_of(const cmd::Export& command);
 
+// An export as every export runs, the dialog's and the command line's:
+// removes the stale temporaries of ended writers in the destination's folder,
+// notes where this one's temporary is while it is written (for a start after
+// this process was killed), and runs the engine's export.
+[[nodiscard]] engine::EngineResult<engine::ExportStats> run_export(const std::filesystem::path& destination,
+                                                                   const models::Project& project,
+                                                                   const engine::ExportSettings& settings,
+                                                                   bool legacy_cpu_path,
+                                                                   const engine::ExportProgress& progress);
+
 // The body of the export thread: removes the stale temporaries of ended
 // writers in the destination's folder, runs the export, posts the finished,
 // cancelled or failed state, then clears `running`.

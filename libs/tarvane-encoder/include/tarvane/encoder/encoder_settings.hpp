@@ -5,11 +5,20 @@
 
 namespace tarvane::encoder {
 
+// The samples of one AAC frame: the sound of an export is encoded in frames
+// of this many samples from its start.
+inline constexpr std::int64_t kAudioFrameSamples = 1024;
+
 struct EncoderSettings {
   // Write an AAC stereo track.
   bool audio = false;
   // Audio sample rate in Hz (the engine always uses 48,000); read only when `audio` is set.
   std::uint32_t sample_rate = 48'000;
+  // Where the first sample written lies against the first picture, in
+  // samples (0 or less). A piece of a longer export starts its sound a little
+  // before its first picture, so that the piece before can be joined to it
+  // without a seam; the container's edit list hides what lies before.
+  std::int64_t audio_start = 0;
   // Video bit rate in bits per second, used by every H.264 encoder but libx264.
   std::uint64_t bit_rate = 0;
   // Output frame size: non-zero and even.

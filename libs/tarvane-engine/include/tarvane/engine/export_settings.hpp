@@ -17,6 +17,14 @@ struct ExportSettings {
   std::optional<std::uint32_t> short_side;
   std::optional<models::Rational> fps;  // absent: the timeline rate
   std::optional<std::uint8_t> crf;      // absent: 18
+  // A part of the timeline, in seconds from its start: the output frames from
+  // the one nearest `from_seconds` up to (not with) the one nearest
+  // `to_seconds`. Absent: from the start, to the end. A part is written as a
+  // piece that joins the pieces beside it without a seam: its first picture
+  // is a keyframe, and its sound runs a little past both ends, on the grid of
+  // sound frames the whole export has, for the join to cut on.
+  std::optional<double> from_seconds;
+  std::optional<double> to_seconds;
 };
 
 // Called with (frames done, frames total); answers true to go on, false to cancel.

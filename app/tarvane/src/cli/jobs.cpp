@@ -1,0 +1,174 @@
+#include "cli/jobs.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "tarvane/encoder/piece_join.hpp"
+#include "tarvane/models/persist.hpp"
+#include "tarvane/models/project_check.hpp"
+#include "workers/export_job.hpp"
+#include "workers/preview_command.hpp"
+
+namespace tarvane::cli {
+namespace {
+
+std::atomic<bool> g_stop{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void on_stop_signal(int /*signal*/) { g_stop.store(true); }
+
+// Ctrl+C and SIGTERM ask the run to stop; the previous handlers come back
+// with the end of the run.
+class StopSignals {
+ public:
+  StopSignals() {
+    struct sigaction action {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, &previous_int_);
+    ::sigaction(SIGTERM, &action, &previous_term_);
+  }
+  ~StopSignals() {
+    ::sigaction(SIGINT, &previous_int_, nullptr);
+    ::sigaction(SIGTERM, &previous_term_, nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  struct sigaction previous_int_ {};
+  struct sigaction previous_term_ {};
+};
+
+void say(const std::string& text) {
+  std::fputs(text.c_str(), stderr);
+  std::fflush(stderr);
+}
+
+// Progress on standard error: a bar redrawn in place on a terminal, else a
+// line a second.
+class ProgressLine {
+ public:
+  explicit ProgressLine(std::string what) : what_(std::move(what)), terminal_(::isatty(STDERR_FILENO) == 1) {}
+  ~ProgressLine() {
+    if (terminal_ && drawn_) say("\n");
+  }
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+
+  void operator()(std::uint64_t done, std::uint64_t total, std::string_view unit) {
+    const auto now = std::chrono::steady_clock::now();
+    const bool last = done >= total;
+    if (drawn_ && !last && now - shown_ < (terminal_ ? std::chrono::milliseconds(100) : std::chrono::seconds(1)))
+      return;
+    shown_ = now;
+    drawn_ = true;
+    const unsigned percent = total == 0 ? 100 : static_cast<unsigned>(done * 100 / total);
+    if (terminal_) {
+      constexpr unsigned kWidth = 30;
+      const unsigned filled = percent * kWidth / 100;
+      say(fmt::format("\r{} [{}{}] {:3}%  {}/{} {}", what_, std::string(filled, '#'),
+                      std::string(kWidth - filled, '-'), percent, done, total, unit));
+    } else {
+      say(fmt::format("{}: {}% ({} of {} {})\n", what_, percent, done, total, unit));
+    }
+  }
+
+ private:
+  std::string what_;
+  bool terminal_;
+  bool drawn_ = false;
+  std::chrono::steady_clock::time_point shown_{};
+};
+
+bool readable(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error) && ::access(path.c_str(), R_OK) == 0;
+}
+
+int run_export(const CommandLine& line) {
+  const std::filesystem::path& file = *line.project;
+  auto project = models::persist::read_project(file);
+  if (!project) {
+    say(fmt::format("tarvane: cannot open {}: {}\n", file.string(), project.error().message()));
+    return kUsageStatus;
+  }
+  if (auto checked = models::check_project_values(*project); !checked) {
+    say(fmt::format("tarvane: cannot open {}: {}\n", file.string(), checked.error().message()));
+    return kUsageStatus;
+  }
+  // The dialog's choices mean here what they mean there.
+  const workers::cmd::Export command =
+      workers::make_export(line.output, line.choices.short_side, line.choices.fps, line.choices.crf);
+  engine::ExportSettings settings = workers::export_settings_of(command);
+  settings.from_seconds = line.choices.from_seconds;
+  settings.to_seconds = line.choices.to_seconds;
+
+  StopSignals signals;
+  ProgressLine shown("Exporting");
+  const engine::ExportProgress progress = [&shown](std::uint64_t done, std::uint64_t total) {
+    if (g_stop.load()) return false;
+    shown(done, total, "frames");
+    return true;
+  };
+  const auto result = workers::run_export(line.output, *project, settings, false, progress);
+  if (result) {
+    say(fmt::format("Saved {}×{}, {} frames to {}\n", result->width, result->height, result->frames,
+                    line.output.string()));
+    return 0;
+  }
+  if (result.error().kind() == engine::EngineErrorKind::ExportCancelled) {
+    say("Export cancelled\n");
+    return kStoppedStatus;
+  }
+  say(fmt::format("Export failed: {}\n", result.error().message()));
+  return 1;
+}
+
+int run_join(const CommandLine& line) {
+  for (const auto& piece : line.pieces) {
+    if (!readable(piece)) {
+      say(fmt::format("tarvane: cannot open {}: no such readable file\n", piece.string()));
+      return kUsageStatus;
+    }
+  }
+  StopSignals signals;
+  ProgressLine shown("Joining");
+  const encoder::JoinProgress progress = [&shown](std::size_t done, std::size_t total) {
+    if (g_stop.load()) return false;
+    shown(done, total, "pieces");
+    return true;
+  };
+  const auto result = encoder::join_pieces(line.output, line.pieces, progress);
+  if (result) {
+    say(fmt::format("Joined {} pieces, {} frames to {}\n", result->pieces, result->frames, line.output.string()));
+    return 0;
+  }
+  if (result.error().kind == encoder::EncoderError::Kind::Unsupported &&
+      result.error().detail == encoder::kJoinCancelled) {
+    say("Join cancelled\n");
+    return kStoppedStatus;
+  }
+  say(fmt::format("Join failed: {}\n", result.error().message()));
+  return 1;
+}
+
+}  // namespace
+
+int run_job(const CommandLine& line) {
+  g_stop.store(false);
+  if (line.action == Action::Export) return run_export(line);
+  if (line.action == Action::Join) return run_join(line);
+  say("tarvane: nothing to run without a window\n");
+  return kUsageStatus;
+}
+
+}  // namespace tarvane::cli

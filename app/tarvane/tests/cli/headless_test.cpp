@@ -1,0 +1,250 @@
+// The editor run from the command line as a user or a render farm runs it:
+// the help and version texts and the refusals without a window, a project
+// and media opened in the window, an export without a display stopped by
+// Ctrl+C, and a long export rendered in pieces and joined, against the
+// whole export.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "cli_fixtures.hpp"
+
+namespace tarvane::cli::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+
+std::vector<std::string> folder_names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::ranges::sort(names);
+  return names;
+}
+
+TEST(CommandLineRun, AnswersWithoutAWindowAndRefusesWhatItCannotDo) {
+  TempFolder home("answers");
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string out;  // a part of standard output
+    std::string err;  // a part of standard error
+  };
+  const std::vector<Case> cases = {
+      {{"--help"}, 0, "Usage: tarvane [PROJECT.tarvane | MEDIA...]", ""},
+      {{"--version"}, 0, "Tarvane ", ""},
+      {{"--frobnicate"}, 2, "", "tarvane: unknown option --frobnicate\nTry 'tarvane --help'."},
+      {{"--export", (home.path() / "none.tarvane").string(), "-o", (home.path() / "out.mp4").string()},
+       2,
+       "",
+       "tarvane: cannot open " + (home.path() / "none.tarvane").string()},
+      {{"--join", (home.path() / "all.mp4").string(), (home.path() / "none.mp4").string()},
+       2,
+       "",
+       "tarvane: cannot open " + (home.path() / "none.mp4").string()},
+  };
+  for (const Case& c : cases) {
+    const EditorRun run = run_editor(home.path(), c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments.front() << "\n" << run.out << run.err;
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << c.arguments.front() << ": " << run.out;
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << c.arguments.front() << ": " << run.err;
+  }
+  // Nothing was written.
+  EXPECT_EQ(folder_names(home.path()), std::vector<std::string>{});
+}
+
+TEST(CommandLineRun, OpensAProjectOrImportsMediaInTheWindow) {
+  TempFolder home("window");
+  const fs::path clip = home.path() / "clip.mp4";
+  make_clip(clip, 2);
+  const fs::path project = home.path() / "film.tarvane";
+  write_project(project, clip);
+  const std::string window = "QT_QPA_PLATFORM=offscreen TARVANE_QUIT_AFTER_START=1 SPDLOG_LEVEL=info";
+
+  const EditorRun opened = run_editor(home.path(), {project.string()}, window);
+  EXPECT_EQ(opened.status, 0) << opened.err;
+  EXPECT_NE(opened.out.find("opened project path=" + project.string()), std::string::npos) << opened.out;
+
+  const EditorRun imported = run_editor(home.path(), {clip.string()}, window);
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  EXPECT_NE(imported.out.find("new session"), std::string::npos) << imported.out;
+  EXPECT_NE(imported.out.find(clip.string()), std::string::npos) << imported.out;
+
+  // A file that cannot be opened: said on standard error, and the window
+  // still starts (where it says so too), ending with status 2.
+  const fs::path missing = home.path() / "gone.tarvane";
+  const EditorRun refused = run_editor(home.path(), {missing.string()}, window);
+  EXPECT_EQ(refused.status, 2) << refused.err;
+  EXPECT_NE(refused.err.find("tarvane: cannot open " + missing.string()), std::string::npos) << refused.err;
+  EXPECT_NE(refused.out.find("open failed"), std::string::npos) << refused.out;
+}
+
+// The editor started with its standard error on a pipe, for a test to read
+// while it runs.
+struct Child {
+  pid_t pid = -1;
+  int err = -1;
+};
+
+Child start_editor(const fs::path& home, const std::vector<std::string>& arguments) {
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(pipe_fds[1], STDERR_FILENO);
+    ::close(pipe_fds[0]);
+    ::close(pipe_fds[1]);
+    ::setenv("HOME", home.c_str(), 1);
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    std::vector<char*> argv;
+    std::string program = TARVANE_EXECUTABLE;
+    argv.push_back(program.data());
+    std::vector<std::string> words = arguments;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(pipe_fds[1]);
+  return {pid, pipe_fds[0]};
+}
+
+TEST(CommandLineExport, CtrlCStopsItAndLeavesTheEarlierMovie) {
+  TempFolder home("stop");
+  const fs::path clip = home.path() / "clip.mp4";
+  make_clip(clip, 40);
+  const fs::path project = home.path() / "film.tarvane";
+  write_project(project, clip);
+  const fs::path out = home.path() / "out" / "film.mp4";
+  fs::create_directories(out.parent_path());
+  {
+    std::ofstream earlier(out, std::ios::binary);
+    earlier << "an earlier movie, kept byte for byte";
+  }
+  const std::string before = read_all(out);
+
+  Child child = start_editor(home.path(), {"--export", project.string(), "--output", out.string()});
+  ASSERT_GT(child.pid, 0);
+  // Once it reports frames done, Ctrl+C.
+  std::string err;
+  char buffer[512];
+  bool under_way = false;
+  while (!under_way) {
+    const ssize_t n = ::read(child.err, buffer, sizeof buffer);
+    if (n <= 0) break;
+    err.append(buffer, static_cast<std::size_t>(n));
+    // The first line comes before the first frame, the next one a second later.
+    under_way = err.find("Exporting: ", err.find("Exporting: ") + 1) != std::string::npos;
+  }
+  ASSERT_TRUE(under_way) << err;
+  ::kill(child.pid, SIGINT);
+  while (true) {
+    const ssize_t n = ::read(child.err, buffer, sizeof buffer);
+    if (n <= 0) break;
+    err.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(child.err);
+  int raw = 0;
+  ASSERT_EQ(::waitpid(child.pid, &raw, 0), child.pid);
+  ASSERT_TRUE(WIFEXITED(raw)) << err;
+  EXPECT_EQ(WEXITSTATUS(raw), 130) << err;
+  EXPECT_NE(err.find("Export cancelled"), std::string::npos) << err;
+  EXPECT_EQ(read_all(out), before);
+  // No partial file beside it.
+  EXPECT_EQ(folder_names(out.parent_path()), std::vector<std::string>{"film.mp4"});
+}
+
+// Per-frame PSNR of `a` against `b` from the ffmpeg tool; an identical frame counts as 100 dB.
+std::vector<double> frame_psnr(const fs::path& a, const fs::path& b, const fs::path& log) {
+  (void)shell_output("ffmpeg -v error -nostdin -i '" + a.string() + "' -i '" + b.string() +
+                     "' -lavfi \"[0:v][1:v]psnr=stats_file='" + log.string() + "'\" -f null - 2>&1");
+  std::vector<double> out;
+  std::istringstream in(read_all(log));
+  for (std::string line; std::getline(in, line);) {
+    const auto at = line.find("psnr_avg:");
+    if (at == std::string::npos) continue;
+    const std::string value = line.substr(at + 9, line.find(' ', at) - at - 9);
+    out.push_back(value == "inf" ? 100.0 : std::stod(value));
+  }
+  return out;
+}
+
+std::string probe(const fs::path& movie, const std::string& what) {
+  return shell_output("ffprobe -v error " + what + " -of csv=p=0 '" + movie.string() + "'");
+}
+
+// Signal to noise of `test` against `reference` over [from, to), in dB.
+double snr(const std::vector<std::int16_t>& reference, const std::vector<std::int16_t>& test, std::size_t from,
+           std::size_t to) {
+  double signal = 0;
+  double noise = 0;
+  for (std::size_t i = from; i < to && i < reference.size() && i < test.size(); ++i) {
+    signal += static_cast<double>(reference[i]) * reference[i];
+    const double d = static_cast<double>(reference[i]) - test[i];
+    noise += d * d;
+  }
+  return noise == 0 ? 200.0 : 10 * std::log10(signal / noise);
+}
+
+TEST(CommandLineExport, ThreePiecesJoinedAreTheWholeExport) {
+  TempFolder home("pieces");
+  const fs::path clip = home.path() / "clip.mp4";
+  make_clip(clip, 60);
+  const fs::path project = home.path() / "film.tarvane";
+  write_project(project, clip);
+  const fs::path whole = home.path() / "whole.mp4";
+  EditorRun run = run_editor(home.path(), {"--export", project.string(), "--output", whole.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("Saved 320×180, 1440 frames to " + whole.string()), std::string::npos) << run.err;
+
+  std::vector<std::string> join = {"--join", (home.path() / "joined.mp4").string()};
+  const std::vector<std::pair<std::string, std::string>> ranges = {{"0", "20"}, {"20", "40"}, {"40", "60"}};
+  for (std::size_t k = 0; k < ranges.size(); ++k) {
+    const fs::path piece = home.path() / ("piece" + std::to_string(k + 1) + ".mp4");
+    run = run_editor(home.path(), {"--export", project.string(), "--output", piece.string(), "--from",
+                                   ranges[k].first, "--to", ranges[k].second});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("480 frames"), std::string::npos) << run.err;
+    join.push_back(piece.string());
+  }
+  run = run_editor(home.path(), join);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("Joined 3 pieces, 1440 frames"), std::string::npos) << run.err;
+  const fs::path joined = home.path() / "joined.mp4";
+
+  // The same length to the frame, and to the sample.
+  const std::string frames = "-select_streams v -count_packets -show_entries stream=nb_read_packets";
+  EXPECT_EQ(probe(joined, frames), "1440\n");
+  EXPECT_EQ(probe(whole, frames), "1440\n");
+  const std::string durations = "-show_entries stream=codec_type,duration";
+  EXPECT_EQ(probe(joined, durations), probe(whole, durations));
+  // A keyframe where each piece starts.
+  const std::string keys = probe(joined, "-select_streams v -show_entries packet=pts_time,flags");
+  for (const char* at : {"0.000000,K", "20.000000,K", "40.000000,K"})
+    EXPECT_NE(keys.find(at), std::string::npos) << at;
+  // The pictures within the encoder's rounding, everywhere.
+  const std::vector<double> psnr = frame_psnr(joined, whole, home.path() / "psnr.log");
+  ASSERT_EQ(psnr.size(), 1440U);
+  const auto worst = std::ranges::min_element(psnr);
+  EXPECT_GE(*worst, 45.0) << "frame " << (worst - psnr.begin());
+  // The sound: as long, and the whole export's around each join (no gap, no click).
+  const std::vector<std::int16_t> a = sound_samples(whole);
+  const std::vector<std::int16_t> b = sound_samples(joined);
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_GT(a.size(), 47'000U * 60);
+  EXPECT_GT(snr(a, b, 0, a.size()), 30.0);
+  for (const std::size_t seam : {std::size_t{20 * 48'000}, std::size_t{40 * 48'000}})
+    EXPECT_GT(snr(a, b, seam - 4800, seam + 4800), 30.0) << "at " << seam / 48'000 << " s";
+}
+
+}  // namespace
+}  // namespace tarvane::cli::testing
