@@ -29,6 +29,11 @@
 //     and reports how long after the start screen's showing that was. Each
 //     open is also timed to the first frame swap that shows the project's
 //     first picture in the player as well.
+//   timeline_edit_job recent PROJECT
+//     opens PROJECT once, then closes it and opens it again with a click on
+//     its entry in the start screen's recent projects, several times; each
+//     timed from the click to the first frame swap that draws its tracks and
+//     to the first that shows its first picture.
 //
 // Frame times come from the window's own render loop, taken in its event
 // loop. Figures go to standard output, one line per mode. With
@@ -166,8 +171,20 @@ class Session {
   // to the swap of the first frame that draws its tracks; `picture_ms`, when
   // given, gets those to the swap of the first frame that also shows a
   // picture the preview made after the call (-1 when none came).
-  double open(const std::filesystem::path& file, double* picture_ms = nullptr) {
-    editor_.file_answers.push_back(QString::fromStdString(file.string()));
+  // With `from_recent`, the open is a click on the project's entry in the
+  // start screen's recent projects instead, timed from the click.
+  double open(const std::filesystem::path& file, double* picture_ms = nullptr, bool from_recent = false) {
+    QPoint entry;
+    if (from_recent) {
+      QQuickItem* row = editor_.item_with_text(QString::fromStdString(file.string()));
+      if (row == nullptr) {
+        std::fprintf(stderr, "no recent entry of %s on the start screen\n", file.c_str());
+        return -1;
+      }
+      entry = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();
+    } else {
+      editor_.file_answers.push_back(QString::fromStdString(file.string()));
+    }
     bool pictured = false;
     const auto picture = QObject::connect(g().preview_state.get(), &globals::PreviewState::frameChanged,
                                           window(), [&pictured] { pictured = true; });
@@ -178,7 +195,15 @@ class Session {
     if (picture_ms != nullptr) ready.emplace_back([&] { return pictured && tracks_shown(); });
     const double start = realtime_s();
     const std::vector<double> ms = to_swaps_after(
-        window(), [&] { (void)editor_.eval(QStringLiteral("EditorState.open_project()")); }, ready);
+        window(),
+        [&] {
+          if (from_recent) {
+            QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, entry);
+          } else {
+            (void)editor_.eval(QStringLiteral("EditorState.open_project()"));
+          }
+        },
+        ready);
     if (qEnvironmentVariableIsSet("TIMELINE_EDIT_MARKS"))
       std::fprintf(stderr, "mark open %.6f %.6f\n", start, realtime_s());
     QObject::disconnect(picture);
@@ -475,12 +500,48 @@ int opens(const std::filesystem::path& file) {
   return first < 0 ? 1 : 0;
 }
 
+// Opens the project once from the start screen (unmeasured: it puts the
+// project on the recent list), then kRounds times closes it and opens it
+// again with a click on its recent entry, each timed from the click to the
+// first frame swap that draws its tracks and to the one that also shows its
+// first picture.
+int recent_opens(const std::filesystem::path& file) {
+  e2e::TempHome home("recent-open");
+  Session s;
+  if (!s.start()) return 1;
+  (void)shell::wait_until_handled(*s.editor().session().sender(), std::chrono::seconds(10));
+  (void)e2e::wait_until([&s] { return s.editor().session().editor_layer_prepared(); },
+                        std::chrono::seconds(5));
+  s.editor().settle();
+  if (s.open(file) < 0) {
+    std::fprintf(stderr, "the project did not open\n");
+    return 1;
+  }
+  std::vector<double> tracks;
+  std::vector<double> pictures;
+  for (int i = 0; i < kRounds; ++i) {
+    if (!s.close()) {
+      std::fprintf(stderr, "the project did not close\n");
+      return 1;
+    }
+    tracks.push_back(s.open(file, &pictures.emplace_back(-1), true));
+    if (tracks.back() < 0 || pictures.back() < 0) {
+      std::fprintf(stderr, "the open from the recent entry drew no tracks or no picture within a minute\n");
+      return 1;
+    }
+  }
+  std::printf("open from its recent entry, medians of %d: to the tracks %.0f ms, to the first picture %.0f ms\n",
+              kRounds, median(tracks), median(pictures));
+  std::fflush(stdout);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (argc != 3 || (mode != "edits" && mode != "drags" && mode != "open")) {
-    std::fprintf(stderr, "usage: timeline_edit_job edits|drags|open PROJECT\n");
+  if (argc != 3 || (mode != "edits" && mode != "drags" && mode != "open" && mode != "recent")) {
+    std::fprintf(stderr, "usage: timeline_edit_job edits|drags|open|recent PROJECT\n");
     return 2;
   }
   support::init_logging();
@@ -488,5 +549,6 @@ int main(int argc, char** argv) {
   const std::filesystem::path file = std::filesystem::absolute(argv[2]);
   if (mode == "edits") return edits(file);
   if (mode == "drags") return drags(file);
+  if (mode == "recent") return recent_opens(file);
   return opens(file);
 }

@@ -16,7 +16,7 @@ namespace tarvane::models::detail {
 Value::const_iterator Value::find(std::string_view name) const {
   if (type_ != Type::Object) return end();
   for (std::uint32_t i = 0; i < count_; ++i) {
-    if (kids_[i].name() == name) return const_iterator(kids_ + i);
+    if (kids_[i].named(name)) return const_iterator(kids_ + i);
   }
   return end();
 }
@@ -188,7 +188,7 @@ class DocumentBuilder {
     if (count <= 16) {
       for (std::size_t i = first; i < pending_.size() && !twice; ++i) {
         for (std::size_t k = i + 1; k < pending_.size(); ++k) {
-          if (pending_[i].name() == pending_[k].name()) {
+          if (pending_[i].named(pending_[k].name())) {
             twice = true;
             break;
           }

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <expected>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -97,8 +98,13 @@ class Value {
     return is_object() && find(name) != end();
   }
 
-  // An object member's name.
+  // An object member's name, and whether it is `other` (the length and the
+  // first byte first: most names of a record differ in one of them).
   [[nodiscard]] std::string_view name() const { return {key_, key_size_}; }
+  [[nodiscard]] bool named(std::string_view other) const {
+    return key_size_ == other.size() &&
+           (key_size_ == 0 || (key_[0] == other[0] && std::memcmp(key_, other.data(), key_size_) == 0));
+  }
 
   // A string's text (empty for any other).
   [[nodiscard]] std::string_view text() const {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -51,22 +52,33 @@ std::expected<std::string, ModelError> read_whole_file(const std::filesystem::pa
     return std::unexpected(ModelError::invalid_project_file(
         fmt::format("file is larger than {} bytes", kMaxFileBytes)));
   }
+  // A regular file is read straight into the text, at its size; anything
+  // else (a pipe, a file that grows) in pieces after that.
   std::string text;
-  if (S_ISREG(info.st_mode)) text.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[1 << 16];
+  std::size_t have = 0;
+  if (S_ISREG(info.st_mode)) {
+    text.resize_and_overwrite(static_cast<std::size_t>(info.st_size) + 1,
+                              [](char*, std::size_t n) { return n; });
+  }
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (have == text.size()) {
+      if (text.size() > kMaxFileBytes) {
+        return std::unexpected(ModelError::invalid_project_file(
+            fmt::format("file is larger than {} bytes", kMaxFileBytes)));
+      }
+      const std::size_t grown =
+          std::min<std::size_t>(std::max<std::size_t>(text.size() * 2, 1 << 16), kMaxFileBytes + 1);
+      text.resize_and_overwrite(grown, [](char*, std::size_t n) { return n; });
+    }
+    const ssize_t n = ::read(fd, text.data() + have, text.size() - have);
     if (n < 0) {
       if (errno == EINTR) continue;
       return std::unexpected(unreadable(errno));
     }
     if (n == 0) break;
-    if (text.size() + static_cast<std::size_t>(n) > kMaxFileBytes) {
-      return std::unexpected(ModelError::invalid_project_file(
-          fmt::format("file is larger than {} bytes", kMaxFileBytes)));
-    }
-    text.append(buffer, static_cast<std::size_t>(n));
+    have += static_cast<std::size_t>(n);
   }
+  text.resize(have);
   return text;
 }
 

@@ -110,9 +110,12 @@ D<std::array<const json*, N>> record(const json& j, std::string_view struct_name
                                      const std::array<FieldSpec, N>& fields) {
   std::array<const json*, N> out{};
   if (j.is_object()) {
-    for (auto it = j.begin(); it != j.end(); ++it) {
+    for (const json& member : j) {
       for (std::size_t i = 0; i < N; ++i) {
-        if (fields[i].key == it.key()) out[i] = &it.value();
+        if (member.named(fields[i].key)) {
+          out[i] = &member;
+          break;
+        }
       }
     }
     for (std::size_t i = 0; i < N; ++i) {
