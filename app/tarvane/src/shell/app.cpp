@@ -71,6 +71,8 @@ std::expected<int, std::string> run_app(int& argc, char** argv, const StartFiles
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tarvane"));
+  // The desktop entry the window belongs to, for its icon in docks and task bars.
+  QGuiApplication::setDesktopFileName(QStringLiteral("tarvane"));
 
   auto session = AppSession::start(app);
   if (!session) return std::unexpected(session.error());
