@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "globals/weak_global.hpp"
@@ -17,6 +18,9 @@ namespace tarvane::shell {
 void install_export_handlers(globals::Globals& g, CommandSenderPtr sender) {
   g.export_state->set_destination(QString::fromStdString(export_::default_path()));
   const auto weak_export = globals::as_weak(g.export_state.get());
+  const auto weak_editor = globals::as_weak(g.editor_state.get());
+  const auto weak_app = globals::as_weak(g.app_state.get());
+
   // The destination the user chose in the save dialog since the last export
   // started, and the project it was chosen for: that dialog asked before
   // replacing a file there, for that project's export only.
@@ -25,10 +29,15 @@ void install_export_handlers(globals::Globals& g, CommandSenderPtr sender) {
     std::uint64_t session = 0;
   };
   auto chosen = std::make_shared<Chosen>();
-  g.export_state->on_choose_destination([weak_export, chosen, sender] {
+  // The last destination the user picked, and for which project: it stays
+  // that project's destination; any other project's export dialog opens on
+  // that project's own name in its folder (export_::default_path).
+  auto picked = std::make_shared<Chosen>();
+  g.export_state->on_choose_destination([weak_export, chosen, picked, sender] {
     dialogs::pick_export_path(weak_export,
-                              [chosen, asked = sender->shown_session()](const QString& path) {
+                              [chosen, picked, asked = sender->shown_session()](const QString& path) {
                                 *chosen = Chosen{path, asked};
+                                *picked = *chosen;
                               });
   });
   g.export_state->on_start_export(
@@ -56,10 +65,29 @@ void install_export_handlers(globals::Globals& g, CommandSenderPtr sender) {
         }
         sender->send(std::move(command));
       });
+  QObject::connect(g.app_state.get(), &globals::AppState::export_dialog_openChanged, g.export_state.get(),
+                   [weak_app, weak_editor, weak_export, picked, sender] {
+                     auto* app = weak_app.upgrade();
+                     auto* editor = weak_editor.upgrade();
+                     auto* state = weak_export.upgrade();
+                     if (app == nullptr || editor == nullptr || state == nullptr || !app->export_dialog_open())
+                       return;
+                     if (!picked->path.isEmpty() && state->destination() == picked->path &&
+                         picked->session == sender->shown_session())
+                       return;
+                     const std::optional<std::filesystem::path> project =
+                         editor->has_project_path()
+                             ? std::optional(std::filesystem::path(editor->project_path().toStdString()))
+                             : std::nullopt;
+                     state->set_destination(QString::fromStdString(
+                         export_::default_path(project, editor->project().name)));
+                   });
   g.export_state->on_cancel_export([sender] { sender->send(workers::cmd::CancelExport{}); });
   g.export_state->on_reveal_export([weak_export] {
     if (auto* state = weak_export.upgrade()) {
-      export_::reveal_in_file_manager(state->destination().toStdString());
+      export_::reveal_in_file_manager(state->destination().toStdString(), [weak_export](const QString& said) {
+        if (auto* shown = weak_export.upgrade()) shown->set_status_text(said);
+      });
     }
   });
 }

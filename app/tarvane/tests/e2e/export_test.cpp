@@ -92,6 +92,10 @@ TEST(ExportDialog, ExportsTheTimelineShowsProgressRevealsAndCancels) {
   EXPECT_EQ(opener.opened.front(), QUrl::fromLocalFile(QString::fromStdString(out.parent_path().string())));
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
   EXPECT_TRUE(editor.eval(QStringLiteral("AppState.export_dialog_open && ExportState.export_done")).toBool());
+  // With no file manager to answer, the dialog says so and where the file is.
+  click_slot(editor, QStringLiteral("ExportOpenButton"));
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("ExportState.status_text === 'No file manager opened. The export is at %1'")
+                                  .arg(QString::fromStdString(out.string()))));
   click_slot(editor, QStringLiteral("ExportDoneButton"));
   ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.export_dialog_open")));
   EXPECT_FALSE(editor.eval(QStringLiteral("ExportState.export_done")).toBool());
@@ -122,6 +126,42 @@ TEST(ExportDialog, ExportsTheTimelineShowsProgressRevealsAndCancels) {
   EXPECT_EQ(editor.eval(QStringLiteral("AppState.export_dialog_open")).toBool(), true);
   editor.key(Qt::Key_Escape);
   ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.export_dialog_open")));
+}
+
+// The export dialog opens on the project's own name in the project's folder,
+// and for a project never saved in the user's Videos folder; a destination
+// the user picked stays that project's.
+TEST(ExportDialog, TheDefaultDestinationIsTheProjectsNameInItsFolder) {
+  TempHome home("export-default");
+  fs::create_directories(home.path() / "Videos");
+  fs::create_directories(home.path() / "films");
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  const auto open_dialog_on = [&](const fs::path& expected) {
+    editor.click(editor.await_item(QStringLiteral("export_button")));
+    ASSERT_NE(editor.await_item(QStringLiteral("ExportDialogLayer")), nullptr);
+    EXPECT_EQ(editor.eval(QStringLiteral("ExportState.destination")).toString().toStdString(), expected.string());
+    editor.key(Qt::Key_Escape);
+    ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.export_dialog_open")));
+  };
+  ASSERT_TRUE(editor.new_project());
+  open_dialog_on(home.path() / "Videos" / "untitled.mp4");
+  editor.file_answers.push_back(QString::fromStdString((home.path() / "films" / "trip.tarvane").string()));
+  editor.key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty")));
+  open_dialog_on(home.path() / "films" / "trip.mp4");
+
+  const fs::path picked = home.path() / "Videos" / "final.mp4";
+  editor.click(editor.await_item(QStringLiteral("export_button")));
+  ASSERT_NE(editor.await_item(QStringLiteral("ExportDialogLayer")), nullptr);
+  editor.file_answers.push_back(QString::fromStdString(picked.string()));
+  editor.click(editor.await_item(QStringLiteral("browse_button")));
+  ASSERT_TRUE(wait_until([&] { return editor.file_answers.empty(); }));
+  editor.key(Qt::Key_Escape);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.export_dialog_open")));
+  open_dialog_on(picked);
+  ASSERT_TRUE(editor.new_project());
+  open_dialog_on(home.path() / "Videos" / "untitled.mp4");
 }
 
 TEST(ExportDialog, AFileThereIsReplacedOnlyWhenTheUserSaysSo) {

@@ -7,15 +7,23 @@
 namespace tarvane::shell {
 namespace {
 
-TEST(ExportDestination, DefaultPathPrefersMoviesThenHomeThenUserProfile) {
+// A saved project exports beside its file under its own name; one never
+// saved goes to the user's Videos folder (else Movies, else home) under its
+// name, which never leads into another folder.
+TEST(ExportDestination, DefaultPathIsTheProjectsNameInItsFolderElseVideos) {
   testing::TempHome home;
   ::unsetenv("USERPROFILE");
+  EXPECT_EQ(export_::default_path(std::filesystem::path("/films/trip.tarvane"), "other"), "/films/trip.mp4");
   EXPECT_EQ(export_::default_path(), (home.path() / "untitled.mp4").string());
+  EXPECT_EQ(export_::default_path(std::nullopt, "trip"), (home.path() / "trip.mp4").string());
+  EXPECT_EQ(export_::default_path(std::nullopt, "../a/b"), (home.path() / "..-a-b.mp4").string());
   testing::write_text(home.path() / "Movies", "a file, not a folder");
   EXPECT_EQ(export_::default_path(), (home.path() / "untitled.mp4").string());
   std::filesystem::remove(home.path() / "Movies");
   std::filesystem::create_directory(home.path() / "Movies");
   EXPECT_EQ(export_::default_path(), (home.path() / "Movies" / "untitled.mp4").string());
+  std::filesystem::create_directory(home.path() / "Videos");
+  EXPECT_EQ(export_::default_path(std::nullopt, "trip"), (home.path() / "Videos" / "trip.mp4").string());
   ::unsetenv("HOME");
   ::setenv("USERPROFILE", "/profile", 1);
   EXPECT_EQ(export_::default_path(), "/profile/untitled.mp4");
