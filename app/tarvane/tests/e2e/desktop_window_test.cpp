@@ -114,7 +114,7 @@ TEST(DesktopMenu, TheHighlightedRowOfOpenRecentReads) {
   EXPECT_TRUE(recent->isEnabled());
   EXPECT_GE(text_contrast(highlighted(editor, recent)), 4.5);
   // The submenu opens beside the row; its one row is the project.
-  QQuickItem* trip = menu_row(editor, QStringLiteral("trip"));
+  QQuickItem* trip = menu_row(editor, QStringLiteral("trip  \u2014  /films"));
   ASSERT_NE(trip, nullptr);
   EXPECT_GE(text_contrast(highlighted(editor, trip)), 4.5);
   editor.key(Qt::Key_Escape);

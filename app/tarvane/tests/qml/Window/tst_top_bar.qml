@@ -424,7 +424,16 @@ TestCase {
         const recent = menu.menuAt(2)
         verify(recent.enabled)
         compare(recent.count, 2)
-        compare([recent.itemAt(0).text, recent.itemAt(1).text], ["trip", "trip"])
+        // Each says where it is.
+        compare([recent.itemAt(0).text, recent.itemAt(1).text], ["trip  \u2014  /a", "trip  \u2014  /b"])
+        // The list reordered while the menu is open (a save, an open) leaves
+        // the rows where they are; a project new to it comes last.
+        TestModels.assign(EditorState.recent_projects, [{ name: "new", path: "/c/new.tarvane" },
+                                                        { name: "trip", path: "/b/trip.tarvane" },
+                                                        { name: "trip", path: "/a/trip.tarvane" }])
+        compare(recent.count, 3)
+        compare([recent.itemAt(0).text, recent.itemAt(1).text, recent.itemAt(2).text],
+                ["trip  \u2014  /a", "trip  \u2014  /b", "new  \u2014  /c"])
         recent.itemAt(1).triggered()
         compare(editorSpy.signalArguments[0][0], "open_recent_project")
         compare(editorSpy.signalArguments[0][1], ["/b/trip.tarvane"])
