@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <optional>
 #include <string>
 
 #include "cli_fixtures.hpp"
@@ -84,6 +86,71 @@ TEST(Install, TheInstalledEditorRunsWithoutItsBuildTree) {
   EXPECT_NE(export_said.find("Saved 852×480, 48 frames to " + movie.string()), std::string::npos) << export_said;
   EXPECT_EQ(shell_output("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 '" + movie.string() + "'"),
             "h264\naac\n");
+}
+
+}  // namespace
+}  // namespace tarvane::cli::testing
+
+namespace tarvane::cli::testing {
+namespace {
+
+// The Debian package made by CPack from this build tree (with the release's
+// configuration but for a quicker compression), through lintian, then
+// installed with dpkg, run and removed with apt-get, as on a fresh machine.
+// This machine is shared: the install happens in a mount namespace of its
+// own whose /usr, /etc and /var are overlays on the machine's, so the
+// package database and every file the package and its triggers write are
+// the namespace's alone, and go with it.
+TEST(DebianPackage, InstallsRunsAndIsRemovedWithoutLintianErrors) {
+  TempFolder work("package");
+  auto [packed, pack_said] = run_shell("cpack --config '" TARVANE_BUILD_DIR "/CPackConfig.cmake' -B '" +
+                                       (work.path() / "deb").string() + "' -D CPACK_DEBIAN_COMPRESSION_TYPE=gzip");
+  ASSERT_TRUE(packed) << pack_said;
+  std::optional<fs::path> deb;
+  for (const auto& entry : fs::directory_iterator(work.path() / "deb"))
+    if (entry.path().extension() == ".deb") deb = entry.path();
+  ASSERT_TRUE(deb) << pack_said;
+  EXPECT_NE(shell_output("dpkg-deb -f '" + deb->string() + "' Depends").find("qml6-module-qtquick-controls"),
+            std::string::npos);
+
+  const std::string lint = shell_output("lintian '" + deb->string() + "' 2>&1");
+  EXPECT_EQ(lint.find("\nE: "), std::string::npos) << lint;
+  EXPECT_FALSE(lint.starts_with("E: ")) << lint;
+
+  const fs::path clip = work.path() / "clip.mp4";
+  make_clip(clip, 1);
+  const fs::path project = work.path() / "film.tarvane";
+  write_project(project, clip);
+  const fs::path movie = work.path() / "film.mp4";
+  const fs::path script = work.path() / "in-namespace.sh";
+  {
+    std::ofstream out(script);
+    out << "set -e\n"
+           "layers=$(mktemp -d)\n"
+           "mount -t tmpfs none \"$layers\"\n"
+           "for d in usr etc var; do\n"
+           "  mkdir -p \"$layers/$d-up\" \"$layers/$d-work\"\n"
+           "  mount -t overlay overlay -o \"lowerdir=/$d,upperdir=$layers/$d-up,workdir=$layers/$d-work\" \"/$d\"\n"
+           "done\n"
+           "export DEBIAN_FRONTEND=noninteractive\n"
+           "dpkg -i '" << deb->string() << "' >/dev/null\n"
+           "test -x /usr/bin/tarvane\n"
+           "tarvane --version\n"
+           "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb HOME='" << work.path().string()
+        << "' tarvane --export '" << project.string() << "' --output '" << movie.string() << "'\n"
+           "apt-get remove -y tarvane >/dev/null\n"
+           "test ! -e /usr/bin/tarvane && test ! -e /usr/lib/tarvane\n"
+           "echo removed\n";
+  }
+  auto [ran, ran_said] = run_shell("unshare --mount --propagation private sh '" + script.string() + "'");
+  ASSERT_TRUE(ran) << ran_said;
+  EXPECT_NE(ran_said.find("Tarvane "), std::string::npos) << ran_said;
+  EXPECT_NE(ran_said.find("Saved 320×180, 24 frames to " + movie.string()), std::string::npos) << ran_said;
+  EXPECT_NE(ran_said.find("removed"), std::string::npos) << ran_said;
+  EXPECT_EQ(shell_output("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 '" + movie.string() + "'"),
+            "h264\naac\n");
+  // The machine's own package database never heard of it.
+  EXPECT_EQ(shell_output("dpkg-query -W tarvane 2>/dev/null"), "");
 }
 
 }  // namespace
