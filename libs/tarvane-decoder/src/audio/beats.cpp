@@ -9,15 +9,19 @@
 
 #include <fftw3.h>
 
-namespace tarvane::decoder::audio::beats {
-namespace {
+#include "tarvane/decoder/audio/fftw_planner.hpp"
 
-// FFTW's planner is not thread-safe (only executing a plan is), and the
-// analyses run on whichever thread asks for them.
+namespace tarvane::decoder::audio {
+
 std::mutex& fftw_planner_mutex() {
   static std::mutex m;
   return m;
 }
+
+}  // namespace tarvane::decoder::audio
+
+namespace tarvane::decoder::audio::beats {
+namespace {
 
 struct FftwFree {
   void operator()(void* p) const { fftwf_free(p); }
