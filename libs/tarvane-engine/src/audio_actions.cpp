@@ -1,13 +1,16 @@
-// Ducking and beat detection: both decode clip audio on the calling thread,
-// analyse it, and store the result as one undoable clip edit.
+// Ducking, beat detection and synchronising by sound: each decodes clip
+// audio on the calling thread, analyses it, and makes one undoable edit.
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "dispatch.hpp"
 #include "handlers.hpp"
 #include "rounding.hpp"
+#include "tarvane/analysis/sound_offset.hpp"
 #include "tarvane/decoder/audio/audio_decoder.hpp"
 #include "tarvane/decoder/audio/beats.hpp"
 #include "tarvane/decoder/audio/ducking.hpp"
@@ -209,6 +212,127 @@ EngineResult<StepPtr> detect_beats(EditContext& ctx, models::ClipId id) {
     if (!r) return std::unexpected(r.error());
     return {};
   });
+}
+
+}  // namespace tarvane::engine::action::edit
+
+namespace tarvane::engine::action::edit {
+namespace {
+
+// The longest stretch of a clip's sound that synchronising reads: half an
+// hour (a second camera late by more is not a recording of the same take).
+constexpr std::int64_t kLongestSyncFrames = std::int64_t{analysis::kSoundOffsetRate} * 60 * 30;
+
+ModelError refusal(std::string text) { return ModelError::invalid_parameter(std::move(text)); }
+
+// The clip and every clip linked to it, in timeline order.
+std::vector<models::ClipId> with_linked(const models::Project& p, models::ClipId id) {
+  const models::Clip* clip = p.clip(id);
+  if (clip == nullptr || !clip->link) return {id};
+  std::vector<models::ClipId> out;
+  for (models::TrackId track_id : p.timeline.order) {
+    const models::Track* track = p.timeline.track(track_id);
+    if (track == nullptr) continue;
+    for (const models::Clip* other : track->clips_sorted()) {
+      if (other->link == clip->link) out.push_back(other->id);
+    }
+  }
+  return out;
+}
+
+// The sound the clip plays, mono at the analysis rate, from its first frame.
+EngineResult<std::vector<float>> clip_sound(const models::Project& p, models::ClipId id) {
+  const models::Clip* clip = p.clip(id);
+  if (clip == nullptr) return std::unexpected(EngineError::model(ModelError::unknown_clip(id)));
+  const auto* media_ref = clip->content.media();
+  const models::MediaSource* media = media_ref != nullptr ? p.media(media_ref->media) : nullptr;
+  if (media == nullptr || !media->has_audio) {
+    return std::unexpected(EngineError::model(refusal(fmt::format("ClipId#{} has no sound", id.value))));
+  }
+  if (clip->speed.num != clip->speed.den || clip->reversed || !clip->has_no_ramp()) {
+    return std::unexpected(EngineError::model(
+        refusal(fmt::format("ClipId#{} does not play at its own speed", id.value))));
+  }
+  const models::Rational rate = media_ref->source.start.rate;
+  if (!rate.is_valid()) return std::unexpected(EngineError::model(ModelError::invalid_time_range()));
+  const std::int64_t start = to_frames(media_ref->source.start.value, rate, analysis::kSoundOffsetRate);
+  const std::int64_t count = std::min(kLongestSyncFrames,
+                                      to_frames(media_ref->source.duration.value, rate, analysis::kSoundOffsetRate));
+  return decode_mono(media->path, analysis::kSoundOffsetRate, start, count);
+}
+
+// Moves the clip by `delta` ticks; where it would start before 0 its head is
+// trimmed away first, so what stays of it is heard at the same instant.
+std::expected<void, ModelError> shift_clip(models::Project& p, models::ClipId id, std::int64_t delta) {
+  const auto track = p.timeline.track_of_clip(id);
+  const models::Clip* clip = p.clip(id);
+  if (!track || clip == nullptr) return std::unexpected(ModelError::unknown_clip(id));
+  const models::TimeRange span = clip->timeline;
+  const std::int64_t start = span.start.value + delta;
+  if (start < 0) {
+    const std::int64_t cut = -start;
+    if (cut >= span.duration.value) {
+      return std::unexpected(refusal(fmt::format("ClipId#{} would lie wholly before the timeline's start", id.value)));
+    }
+    const models::TimeRange kept{models::RationalTime{span.start.value + cut, span.start.rate},
+                                 models::RationalTime{span.duration.value - cut, span.duration.rate}};
+    if (auto ok = p.trim_clip(id, kept); !ok) return ok;
+  }
+  return p.move_clip(id, *track, models::RationalTime{std::max<std::int64_t>(start, 0), span.start.rate});
+}
+
+}  // namespace
+
+EngineResult<StepPtr> sync_by_sound(EditContext& ctx, const std::vector<models::ClipId>& clips) {
+  const models::Project& p = ctx.project;
+  // One group per link group: the clips of a group move together, and the
+  // first selected clip of each is the one heard.
+  struct Group {
+    models::ClipId heard;
+    std::vector<models::ClipId> members;
+  };
+  std::vector<Group> groups;
+  for (models::ClipId id : clips) {
+    if (p.clip(id) == nullptr) return std::unexpected(EngineError::model(ModelError::unknown_clip(id)));
+    const bool known = std::any_of(groups.begin(), groups.end(), [&](const Group& g) {
+      return std::find(g.members.begin(), g.members.end(), id) != g.members.end();
+    });
+    if (!known) groups.push_back({id, with_linked(p, id)});
+  }
+  if (groups.size() < 2) {
+    return std::unexpected(EngineError::model(refusal("two clips that are not linked to each other are needed")));
+  }
+  auto reference = clip_sound(p, groups.front().heard);
+  if (!reference) return std::unexpected(reference.error());
+
+  const models::Rational rate = p.timeline.frame_rate;
+  const models::Clip* first = p.clip(groups.front().heard);
+  std::vector<std::int64_t> deltas;
+  for (std::size_t g = 1; g < groups.size(); ++g) {
+    const models::ClipId id = groups[g].heard;
+    auto sound = clip_sound(p, id);
+    if (!sound) return std::unexpected(sound.error());
+    const auto offset = analysis::find_sound_offset(*reference, *sound, analysis::kSoundOffsetRate);
+    if (!offset) {
+      return std::unexpected(EngineError::model(refusal(
+          fmt::format("ClipId#{} shares no sound with ClipId#{}", id.value, groups.front().heard.value))));
+    }
+    // What the first clip plays `t` after its start, this one plays
+    // `t + offset` after its own: it starts `offset` before the first.
+    const std::int64_t target = first->timeline.start.value - models::seconds_to_ticks(offset->seconds, rate);
+    deltas.push_back(target - p.clip(id)->timeline.start.value);
+  }
+
+  models::Timeline before = ctx.project.timeline;
+  for (std::size_t g = 1; g < groups.size(); ++g) {
+    for (models::ClipId member : groups[g].members) {
+      if (auto ok = shift_clip(ctx.project, member, deltas[g - 1]); !ok) {
+        ctx.project.timeline = std::move(before);
+        return std::unexpected(EngineError::model(ok.error()));
+      }
+    }
+  }
+  return std::make_unique<TimelineStep>(std::move(before));
 }
 
 }  // namespace tarvane::engine::action::edit

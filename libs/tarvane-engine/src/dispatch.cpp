@@ -235,6 +235,10 @@ struct Dispatcher {
   EngineResult<Applied> operator()(act::DetectBeats& x) {
     return edited(a::edit::detect_beats(ctx, x.clip), Change::updated(x.clip));
   }
+  EngineResult<Applied> operator()(act::SyncBySound& x) {
+    const models::ClipId first = x.clips.empty() ? models::ClipId{} : x.clips.front();
+    return structural(ctx, [&] { return edited(a::edit::sync_by_sound(ctx, x.clips), Change::updated(first)); });
+  }
   EngineResult<Applied> operator()(act::ClearBeats& x) {
     return clip_state(ctx, x.clip, [&](models::Project& p) -> std::expected<void, ModelError> {
       auto r = p.set_clip_beats(x.clip, {});

@@ -29,6 +29,9 @@ namespace edit {
 [[nodiscard]] EngineResult<StepPtr> duck(EditContext& ctx, const act::Duck& duck);
 // Analyses the media clip's audio and stores its beats.
 [[nodiscard]] EngineResult<StepPtr> detect_beats(EditContext& ctx, models::ClipId clip);
+// SyncBySound: moves and trims the clips and returns the step that puts the
+// timeline back; a refusal leaves the timeline as it was.
+[[nodiscard]] EngineResult<StepPtr> sync_by_sound(EditContext& ctx, const std::vector<models::ClipId>& clips);
 }  // namespace edit
 }  // namespace action
 

@@ -193,6 +193,8 @@ bool EditorCommands::can_link() const {
   return g_.timeline_state->selected_clips().size() >= 2 && !has_linked_selection();
 }
 
+bool EditorCommands::can_sync_by_sound() const { return g_.timeline_state->selected_clips().size() >= 2; }
+
 QVariantList EditorCommands::clip_menu_rows() const {
   const bool selected = has_selected_clip();
   const bool linked = has_linked_selection();
@@ -209,6 +211,7 @@ QVariantList EditorCommands::clip_menu_rows() const {
   row("ripple_delete", "Ripple delete", "Shift+Del", selected);
   if (can_detach_audio()) row("detach_audio", "Detach audio", "Ctrl+Shift+D", true);
   row("link", linked ? "Unlink" : "Link", "Ctrl+Shift+L", linked || can_link());
+  row("sync_by_sound", "Synchronise by sound", "", can_sync_by_sound());
   return rows;
 }
 
@@ -222,6 +225,7 @@ void EditorCommands::run_clip_command(const QString& name) {
   else if (name == "ripple_delete") ripple_delete();
   else if (name == "detach_audio") detach_audio();
   else if (name == "link") toggle_link();
+  else if (name == "sync_by_sound") sync_by_sound();
 }
 
 void EditorCommands::split() {
@@ -261,6 +265,10 @@ void EditorCommands::ripple_delete() {
 
 void EditorCommands::detach_audio() {
   if (can_detach_audio()) g_.editor_state->detach_audio(g_.timeline_state->selected_clips());
+}
+
+void EditorCommands::sync_by_sound() {
+  if (can_sync_by_sound()) g_.editor_state->sync_by_sound(g_.timeline_state->selected_clips());
 }
 
 void EditorCommands::toggle_link() {

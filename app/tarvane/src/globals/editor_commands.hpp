@@ -79,6 +79,8 @@ class EditorCommands final : public QObject {
   Q_INVOKABLE bool can_detach_audio() const;
   // Two or more selected clips, none linked yet.
   Q_INVOKABLE bool can_link() const;
+  // Two or more selected clips.
+  Q_INVOKABLE bool can_sync_by_sound() const;
   // Whether a copy was made in this run, so Paste has something to place.
   Q_INVOKABLE bool can_paste() const { return copied_; }
   // The clip menu for the selection: {name, text, shortcut, enabled} per
@@ -95,6 +97,8 @@ class EditorCommands final : public QObject {
   // Deletes the selection and closes each gap on its own track.
   Q_INVOKABLE void ripple_delete();
   Q_INVOKABLE void detach_audio();
+  // Lines the selected clips up by their sound.
+  Q_INVOKABLE void sync_by_sound();
   // Unlinks a selection that holds linked clips, else links it.
   Q_INVOKABLE void toggle_link();
   Q_INVOKABLE void clear_selection();

@@ -175,6 +175,10 @@ void handle_set_denoise(engine::Engine& engine, const cmd::SetDenoise& c, bool l
 void handle_set_clip_audio(engine::Engine& engine, const cmd::SetClipAudio& c, WorkerContext& ctx);
 void handle_duck_under_voice(engine::Engine& engine, const cmd::DuckUnderVoice& c, WorkerContext& ctx);
 void handle_detect_beats(engine::Engine& engine, const cmd::DetectBeats& c, WorkerContext& ctx);
+// The clip that stays is the one on the main lane, else the one that starts
+// first (the upper one of two that start together); a notice names how far
+// each other one moved.
+void handle_sync_by_sound(engine::Engine& engine, const cmd::SyncBySound& c, WorkerContext& ctx);
 void handle_clear_beats(engine::Engine& engine, const cmd::ClearBeats& c, WorkerContext& ctx);
 // Seconds to ticks of `rate`, rounded half away from zero; negative and NaN
 // give 0, and too large a value saturates.

@@ -71,6 +71,8 @@ std::string describe(const workers::PreviewCommand& command) {
           return fmt::format("Link [{}]", fmt::join(c.clips, ","));
         } else if constexpr (std::is_same_v<T, wc::DetachAudio>) {
           return fmt::format("DetachAudio [{}]", fmt::join(c.clips, ","));
+        } else if constexpr (std::is_same_v<T, wc::SyncBySound>) {
+          return fmt::format("SyncBySound [{}]", fmt::join(c.clips, ","));
         } else if constexpr (std::is_same_v<T, wc::DropGenerated>) {
           return fmt::format("DropGenerated {} '{}' start {} duration {} row {}", describe(c.generator),
                              c.track, c.start_tick, c.duration_ticks, c.row);
@@ -157,6 +159,7 @@ TEST(EditorHandlers, EachCallbackSendsItsCommand) {
       {"ripple_delete_selection", [](auto& g) { g.editor_state->ripple_delete_selection({"3"}); },
        "DeleteClips [3] ripple"},
       {"detach_audio", [](auto& g) { g.editor_state->detach_audio({"6"}); }, "DetachAudio [6]"},
+      {"sync_by_sound", [](auto& g) { g.editor_state->sync_by_sound({"6", "2"}); }, "SyncBySound [6,2]"},
       {"drop_generated", [](auto& g) { g.editor_state->drop_generated("ellipse", "8", 12, 1, 90); },
        "DropGenerated shape 1 255,255,255,255 200x200 '8' start 12 duration 90 row 1"},
       {"move_clip_group",

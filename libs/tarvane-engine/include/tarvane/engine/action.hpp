@@ -103,6 +103,12 @@ struct Duck {
   float release = 0.32f;
 };
 struct DetectBeats { ClipId clip; };
+// Lines the clips up by their sound: the first stays, and each other one
+// moves, with every clip linked to it, to the nearest frame where its sound
+// meets the first one's (found by Engine::apply from the files). A clip that
+// would then start before the timeline's start starts there with its head
+// trimmed by as much. Media clips with sound at their own speed only.
+struct SyncBySound { std::vector<ClipId> clips; };
 struct ClearBeats { ClipId clip; };
 struct AddMarker { RationalTime at; std::string name; std::optional<models::MarkerColor> color; };
 struct RemoveMarker { MarkerId marker; };
@@ -130,7 +136,7 @@ namespace act {
 struct Project { ProjectCommand command; };
 }  // namespace act
 
-// 43 variants, in this order.
+// 44 variants, in this order.
 using Action = std::variant<
     act::AddTrack, act::AddClip, act::AddGenerated, act::SetGenerator, act::SetClipTransform, act::SetParamKeyframe,
     act::RemoveParamKeyframe, act::SetParamConstant, act::SetClipSpeed, act::SetSpeedCurve, act::SetClipPitch,
@@ -139,9 +145,9 @@ using Action = std::variant<
     act::RemoveClip, act::RemoveTrack, act::SetTrackEnabled, act::SetTrackMuted, act::SetTrackLocked,
     act::SetTrackDuckSource, act::RippleDelete, act::ShiftClips, act::RippleInsert, act::LinkClips, act::Duck,
     act::DetectBeats, act::ClearBeats, act::AddMarker, act::RemoveMarker, act::SetMarker, act::SetCanvas,
-    act::Project, act::DetachAudio, act::AddClipCopy>;
+    act::Project, act::DetachAudio, act::AddClipCopy, act::SyncBySound>;
 
-static_assert(std::variant_size_v<Action> == 43);
+static_assert(std::variant_size_v<Action> == 44);
 static_assert(std::variant_size_v<ProjectCommand> == 7);
 
 }  // namespace tarvane::engine

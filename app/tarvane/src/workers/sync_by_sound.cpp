@@ -1,0 +1,111 @@
+// Clips of one scene from several cameras or recorders, lined up by their
+// sound: which one stays, the engine's edit, and the notice that says how
+// far each other one moved.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <tuple>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "workers/clip_projection.hpp"
+#include "workers/handlers.hpp"
+#include "workers/posts.hpp"
+#include "workers/refusals.hpp"
+#include "workers/worker_log.hpp"
+
+namespace tarvane::workers {
+
+using models::ClipId;
+
+namespace {
+
+// The timeline tick where the clip's source would begin: what moves when a
+// clip is moved, and stays when its head is trimmed.
+std::int64_t source_anchor(const models::Clip& clip, models::Rational rate) {
+  const auto* media = clip.content.media();
+  const std::int64_t head = media != nullptr ? models::rescale_ticks(media->source.start.value,
+                                                                     media->source.start.rate, rate)
+                                             : 0;
+  return clip.timeline.start.value - head;
+}
+
+// The clip that stays first: one on the main lane, else the one that starts
+// first, the upper one of two that start together.
+std::vector<ClipId> reference_first(const models::Project& p, std::vector<ClipId> clips) {
+  const auto lane = p.timeline.main_lane();
+  const auto row = [&](ClipId id) {
+    const auto track = p.timeline.track_of_clip(id);
+    const auto& order = p.timeline.order;
+    // The order runs from the bottom of the stack up.
+    const auto at = track ? std::find(order.begin(), order.end(), *track) : order.end();
+    return -static_cast<std::ptrdiff_t>(at - order.begin());
+  };
+  const auto key = [&](ClipId id) {
+    const bool on_lane = lane && p.timeline.track_of_clip(id) == lane;
+    return std::make_tuple(!on_lane, p.clip(id)->timeline.start.value, row(id));
+  };
+  const auto first = std::min_element(clips.begin(), clips.end(), [&](ClipId a, ClipId b) { return key(a) < key(b); });
+  std::rotate(clips.begin(), first, first + 1);
+  return clips;
+}
+
+std::string clip_name(const models::Project& p, ClipId id) {
+  const models::Clip* clip = p.clip(id);
+  return clip != nullptr ? fmt::format("\"{}\"", clip_info(*clip, p, {}).name) : std::string{"a clip"};
+}
+
+}  // namespace
+
+void handle_sync_by_sound(engine::Engine& engine, const cmd::SyncBySound& c, WorkerContext& ctx) {
+  const models::Project& p = engine.project();
+  std::vector<ClipId> clips;
+  for (const std::string& text : c.clips) {
+    const auto id = parse_id(text);
+    if (!id || p.clip(ClipId{*id}) == nullptr) {
+      wlog()->error("sync by sound ignored: unknown clip clip={}", text);
+      return;
+    }
+    if (std::find(clips.begin(), clips.end(), ClipId{*id}) == clips.end()) clips.push_back(ClipId{*id});
+  }
+  if (clips.size() < 2) {
+    wlog()->info("sync by sound ignored: fewer than two clips selected");
+    return;
+  }
+  clips = reference_first(p, std::move(clips));
+  const models::Rational rate = p.timeline.frame_rate;
+  std::vector<std::int64_t> before;
+  for (ClipId id : clips) before.push_back(source_anchor(*p.clip(id), rate));
+
+  auto out = engine.apply(engine::act::SyncBySound{clips});
+  if (!out) {
+    wlog()->error("sync by sound failed: {} reference={}", out.error().message(), clips.front().value);
+    refuse_edit(engine, ctx.sink, "synchronise the clips by their sound", out.error().message());
+    return;
+  }
+  const models::Project& now = engine.project();
+  const std::string reference = clip_name(now, clips.front());
+  std::vector<std::string> lines;
+  for (std::size_t i = 1; i < clips.size(); ++i) {
+    const models::Clip* clip = now.clip(clips[i]);
+    if (clip == nullptr) continue;
+    const std::int64_t moved = source_anchor(*clip, rate) - before[i];
+    const std::string name = clip_name(now, clips[i]);
+    if (moved == 0) {
+      lines.push_back(fmt::format("{} was already in step with {}.", name, reference));
+      continue;
+    }
+    const double seconds = std::abs(models::ticks_to_seconds(moved, rate));
+    const std::int64_t frames = std::abs(moved);
+    lines.push_back(fmt::format("{} was {:.2f} s {} {}; it moved {} frame{} {}.", name, seconds,
+                                moved < 0 ? "late against" : "early against", reference, frames,
+                                frames == 1 ? "" : "s", moved < 0 ? "earlier" : "later"));
+  }
+  wlog()->info("synchronised by sound reference={} clips={}", clips.front().value, clips.size());
+  publish_projection(engine, ctx.sink);
+  publish_session_notice(ctx.sink, "Synchronised by sound", fmt::format("{}", fmt::join(lines, "\n")));
+}
+
+}  // namespace tarvane::workers

@@ -1,0 +1,149 @@
+// Two cameras of one spoken scene lined up by their sound: footage made by
+// the ffmpeg tool around one espeak-ng voice, the second camera late by a
+// known time, at another level and under hiss.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "engine_fixture.hpp"
+#include "media_fixture.hpp"
+
+using namespace tarvane;
+using namespace tarvane::engine;
+using test_support::quoted;
+using test_support::run;
+
+class SyncBySoundTest : public test_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ASSERT_TRUE(run(fmt::format("espeak-ng -w {} 'The first camera saw the whole scene. The second one "
+                                "started late, stood further off and heard the room hum over every word.'",
+                                quoted(dir_ / "voice.wav"))));
+    ASSERT_TRUE(run(fmt::format("ffmpeg -nostdin -y -v error -i {} -af adelay=1000:all=1,apad=pad_dur=1 -ar 48000 {}",
+                                quoted(dir_ / "voice.wav"), quoted(dir_ / "scene.wav"))));
+  }
+
+  // A 30 fps camera that heard the scene `late` seconds after it started, at
+  // `gain`, with hiss of amplitude `hiss` when not 0; its picture lasts as
+  // long as its sound.
+  std::filesystem::path camera(const std::string& name, double late, double gain = 1.0, double hiss = 0.0) {
+    std::string sound = fmt::format("[0:a]adelay={}:all=1,volume={}", std::lround(late * 1000), gain);
+    if (hiss > 0) {
+      sound += fmt::format(",lowpass=f=3500[s];anoisesrc=color=white:amplitude={}:seed=3[n];"
+                           "[s][n]amix=inputs=2:duration=first:normalize=0",
+                           hiss);
+    }
+    sound += "[a]";
+    const auto path = dir_ / name;
+    const std::string command = fmt::format(
+        "ffmpeg -nostdin -y -v error -i {} -f lavfi -i testsrc2=s=160x90:r=30 -filter_complex '{}' "
+        "-map 1:v -map '[a]' -shortest -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -ac 2 {}",
+        quoted(dir_ / "scene.wav"), sound, quoted(path));
+    EXPECT_TRUE(run(command)) << command;
+    return path;
+  }
+
+  // Imports the file and places all of it on `track` at `at` timeline ticks.
+  models::ClipId place(const std::filesystem::path& file, models::TrackId track, std::int64_t at) {
+    auto imported = engine->apply(act::Project{act::Import{file.string()}});
+    EXPECT_TRUE(imported) << (imported ? "" : imported.error().message());
+    if (!imported) return {};
+    const auto media_id = imported->get_if<Outcome::Imported>()->media;
+    const auto* media = engine->project().media(media_id);
+    auto out = engine->apply(act::AddClip{track, media_id, {{0, media->frame_rate}, media->duration}, t(at)});
+    EXPECT_TRUE(out) << (out ? "" : out.error().message());
+    return out ? models::ClipId{out->change()->id} : models::ClipId{};
+  }
+
+  std::int64_t start_of(models::ClipId id) const { return clip(id).timeline.start.value; }
+  double source_in_seconds(models::ClipId id) const {
+    const auto& s = clip(id).content.media()->source.start;
+    return models::ticks_to_seconds(s.value, s.rate);
+  }
+};
+
+TEST_F(SyncBySoundTest, TheLateCameraMovesToWithinAFrameOfItsTrueOffset) {
+  struct Case {
+    const char* name;
+    double late;
+    double gain;
+    double hiss;
+  };
+  const Case cases[] = {
+      {"0.3 s late", 0.3, 1.0, 0.0},
+      {"2 s late", 2.0, 1.0, 0.0},
+      {"10 s late", 10.0, 1.0, 0.0},
+      {"0.3 s late, a quarter as loud, under hiss", 0.3, 0.25, 0.04},
+  };
+  const auto first_track = add_track();
+  const auto second_track = add_track();
+  const auto first = place(camera("first.mp4", 0.0), first_track, 0);
+  ASSERT_EQ(rate(), (models::Rational{30, 1}));
+  // Far enough in for the second camera to move earlier by ten seconds.
+  ASSERT_TRUE(engine->apply(act::MoveClip{first, first_track, t(360)}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto second = place(camera(fmt::format("second-{}.mp4", c.late), c.late, c.gain, c.hiss), second_track, 0);
+    const auto before = engine->project();
+    auto out = engine->apply(act::SyncBySound{{first, second}});
+    ASSERT_TRUE(out) << out.error().message();
+    EXPECT_NEAR(static_cast<double>(start_of(second)), 360.0 - c.late * 30.0, 1.0);
+    EXPECT_EQ(start_of(first), 360);
+    // One undo step.
+    ASSERT_TRUE(engine->undo());
+    EXPECT_EQ(engine->project().timeline, before.timeline);
+    ASSERT_TRUE(engine->apply(act::RemoveClip{second}));
+  }
+}
+
+TEST_F(SyncBySoundTest, ACameraThatWouldStartBeforeTheTimelineLosesItsHeadAndItsLinkedSoundMovesWithIt) {
+  const auto first_track = add_track();
+  const auto second_track = add_track();
+  const auto first = place(camera("first.mp4", 0.0), first_track, 0);
+  const auto second = place(camera("second.mp4", 2.0, 0.5), second_track, 90);
+  auto detached = engine->apply(act::DetachAudio{second});
+  ASSERT_TRUE(detached) << detached.error().message();
+  const models::ClipId sound{detached->change()->id};
+  // The first camera alone picked with the second's sound: the picture moves too.
+  auto out = engine->apply(act::SyncBySound{{first, sound}});
+  ASSERT_TRUE(out) << out.error().message();
+  for (models::ClipId moved : {second, sound}) {
+    EXPECT_EQ(start_of(moved), 0);
+    EXPECT_NEAR(source_in_seconds(moved), 2.0, 1.0 / 30.0);
+  }
+  EXPECT_EQ(clip(second).timeline, clip(sound).timeline);
+}
+
+TEST_F(SyncBySoundTest, ClipsWithoutSharedSoundAreRefusedInWordsAndNothingMoves) {
+  ASSERT_TRUE(run(fmt::format("espeak-ng -v en+f3 -w {} 'Nothing of this was ever said in the other room.'",
+                              quoted(dir_ / "other.wav"))));
+  const auto first_track = add_track();
+  const auto second_track = add_track();
+  const auto first = place(camera("first.mp4", 0.0), first_track, 0);
+  const auto other = place(dir_ / "other.wav", add_track(models::TrackKind::Audio), 30);
+  const auto silent = place(test_support::make_clip(dir_, "silent.mp4", "red", 3, "anull", "-an"), second_track, 0);
+  const auto text = add_text(add_track(models::TrackKind::Text), 300, 30);
+  const auto before = engine->project();
+  struct Case {
+    std::vector<models::ClipId> clips;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{first, other}, fmt::format("invalid parameter: ClipId#{} shares no sound with ClipId#{}", other.value,
+                                   first.value)},
+      {{first, silent}, fmt::format("invalid parameter: ClipId#{} has no sound", silent.value)},
+      {{text, first}, fmt::format("invalid parameter: ClipId#{} has no sound", text.value)},
+      {{first}, "invalid parameter: two clips that are not linked to each other are needed"},
+  };
+  for (const Case& c : cases) {
+    auto out = engine->apply(act::SyncBySound{c.clips});
+    ASSERT_FALSE(out);
+    EXPECT_EQ(out.error().message(), c.message);
+    EXPECT_EQ(engine->project(), before);
+  }
+}
