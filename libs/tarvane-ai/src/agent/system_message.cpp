@@ -221,6 +221,9 @@ std::string base_summary(const wire::WireEdit& edit) {
           },
           [](const DetectBeats& e) { return fmt::format("detected beats on clip {}", e.clip); },
           [](const DetachAudio& e) { return fmt::format("detached the audio of clip {}", e.clip); },
+          [](const SyncBySound& e) {
+            return fmt::format("synchronised clips {} by their sound", join_ids(e.clips));
+          },
           [](const SplitClip& e) {
             return fmt::format("split clip {} at {}", e.clip, time_text(e.at));
           },

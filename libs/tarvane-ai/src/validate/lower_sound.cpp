@@ -135,6 +135,36 @@ Result edit(const wire::DetachAudio& e, const Project& p) {
   return act::DetachAudio{ClipId{e.clip}};
 }
 
+Result edit(const wire::SyncBySound& e, const Project& p) {
+  if (e.clips.size() < 2) return std::unexpected(std::string("sync_by_sound needs at least two clip ids"));
+  std::vector<ClipId> ids;
+  std::vector<std::uint64_t> groups;
+  for (std::uint64_t id : e.clips) {
+    auto clip = TARVANE_TRY(find_clip(p, id));
+    TARVANE_TRY(check_media_clip(*clip, "sync_by_sound"));
+    const models::MediaSource* media = p.media(clip->content.media()->media);
+    if (media == nullptr || !media->has_audio) {
+      return std::unexpected(fmt::format("clip {}'s media has no sound to synchronise by", id));
+    }
+    if (clip->speed.num != clip->speed.den || clip->reversed || !clip->has_no_ramp()) {
+      return std::unexpected(fmt::format(
+          "clip {} does not play at its own speed; sync_by_sound needs clips at 1x, not reversed, without a ramp",
+          id));
+    }
+    if (std::find(ids.begin(), ids.end(), ClipId{id}) != ids.end()) {
+      return std::unexpected(fmt::format("clip {} is named twice", id));
+    }
+    ids.push_back(ClipId{id});
+    // A clip linked to one already named moves with it: it is not a second recording.
+    const std::uint64_t group = clip->link ? *clip->link : ~std::uint64_t{0} - id;
+    if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(group);
+  }
+  if (groups.size() < 2) {
+    return std::unexpected(std::string("sync_by_sound needs clips that are not all linked to each other"));
+  }
+  return act::SyncBySound{std::move(ids)};
+}
+
 Result edit(const wire::AddMarker& e, const Project& p) {
   TARVANE_TRY(check_not_negative("at", e.at));
   auto at = TARVANE_TRY(seconds_to_time("at", e.at, p.timeline.frame_rate));

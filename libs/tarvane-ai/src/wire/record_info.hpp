@@ -611,6 +611,17 @@ struct RecordInfo<DetectBeats> {
 };
 
 template <>
+struct RecordInfo<SyncBySound> {
+  static constexpr std::string_view name = "SyncBySound";
+  static constexpr std::string_view description =
+      "Line up recordings of one scene by their sound: the first clip stays,\nthe "
+      "others move (with their linked clips) to where their sound meets it.";
+  static constexpr auto fields = std::make_tuple(field(
+      "clips", &SyncBySound::clips,
+      "Ids of the media clips with sound to line up (at least two); the first\nstays where it is."));
+};
+
+template <>
 struct RecordInfo<DetachAudio> {
   static constexpr std::string_view name = "DetachAudio";
   static constexpr std::string_view description =

@@ -149,6 +149,13 @@ constexpr std::array<std::string_view, kEditToolCount> kDescriptions = {
     "on the nearest free audio track below (or a new one), linked to the picture, "
     "which no longer plays it. Then trim or move the audio clip alone, e.g. for a "
     "J-cut or L-cut. Only for a video clip that still plays its own sound.",
+    // 40. sync_by_sound
+    "Line up clips of one scene from several cameras or recorders by their sound: "
+    "the first clip stays, and each other one moves, with the clips linked to it, to "
+    "the nearest frame where its sound meets the first one's (a clip that would then "
+    "start before 0 starts at 0 with its head trimmed). Pass media clips with sound "
+    "(video clips with audio, or audio clips) at their own speed; refused when the "
+    "sounds have nothing in common.",
 };
 
 constexpr std::string_view kDescribeProjectDescription =

@@ -41,7 +41,7 @@ void WireEdit::remap_ids(const IdMap& clip_ids, const IdMap& track_ids, const Id
         if constexpr (std::is_same_v<R, MoveClip>) {
           remap(edit.clip, clip_ids);
           remap(edit.to_track, track_ids);
-        } else if constexpr (std::is_same_v<R, LinkClips>) {
+        } else if constexpr (std::is_same_v<R, LinkClips> || std::is_same_v<R, SyncBySound>) {
           remap_all(edit.clips, clip_ids);
         } else if constexpr (std::is_same_v<R, Duck>) {
           remap_all(edit.voice, clip_ids);

@@ -71,6 +71,7 @@ TEST(EditSummary, EveryToolAndItsEdges) {
        "ducked 2 music clip(s) under 1 voice clip(s)"},
       {DetectBeats{7}, "detected beats on clip 7"},
       {DetachAudio{7}, "detached the audio of clip 7"},
+      {SyncBySound{{7, 3}}, "synchronised clips 7, 3 by their sound"},
       {SplitClip{7, 1.234}, "split clip 7 at 1.23s"},
       {TrimClip{7, 1, 2},
        "trimmed clip 7 to 1.00s\xe2\x80\x93"

@@ -196,6 +196,11 @@ struct Describe {
   std::string operator()(const act::DetachAudio& a) const {
     return fmt::format("DetachAudio clip={}", a.clip.value);
   }
+  std::string operator()(const act::SyncBySound& a) const {
+    std::vector<std::uint64_t> ids;
+    for (const auto& c : a.clips) ids.push_back(c.value);
+    return fmt::format("SyncBySound clips=[{}]", fmt::join(ids, ","));
+  }
   std::string operator()(const act::DetectBeats& a) const {
     return fmt::format("DetectBeats clip={}", a.clip.value);
   }

@@ -270,6 +270,16 @@ const std::vector<Case>& cases() {
        "with a source file)"},
       {"detach_audio", R"({"clip":105})", "rejected: clip 105's sound already plays through linked audio clip 106"},
       {"detach_audio", R"({"clip":999})", "rejected: clip 999 does not exist; " + kClips},
+      {"sync_by_sound", R"({"clips":[102,100]})", "SyncBySound clips=[102,100]"},
+      {"sync_by_sound", R"({"clips":[100,105,106]})", "SyncBySound clips=[100,105,106]"},
+      {"sync_by_sound", R"({"clips":[105,106]})",
+       "rejected: sync_by_sound needs clips that are not all linked to each other"},
+      {"sync_by_sound", R"({"clips":[100]})", "rejected: sync_by_sound needs at least two clip ids"},
+      {"sync_by_sound", R"({"clips":[100,100]})", "rejected: clip 100 is named twice"},
+      {"sync_by_sound", R"({"clips":[100,103]})",
+       "rejected: clip 103 is a generated clip; sync_by_sound only works on media clips (footage "
+       "with a source file)"},
+      {"sync_by_sound", R"({"clips":[100,999]})", "rejected: clip 999 does not exist; " + kClips},
       {"detect_beats", R"({"clip":103})",
        "rejected: clip 103 is a generated clip; detect_beats only works on media clips (footage "
        "with a source file)"},
@@ -472,7 +482,8 @@ TEST(ValidateEdit, AbsentArgumentsTakeTheCurrentValues) {
 // Duck and beat detection decode the clips' sound, which the demo's media files (which
 // do not exist) cannot give; their lowering is checked by the table alone.
 bool needs_media_files(const Case& c) {
-  return std::string_view(c.tool) == "duck" || std::string_view(c.tool) == "detect_beats";
+  return std::string_view(c.tool) == "duck" || std::string_view(c.tool) == "detect_beats" ||
+         std::string_view(c.tool) == "sync_by_sound";
 }
 
 class EngineFixture : public ::testing::Test {

@@ -22,7 +22,7 @@ const std::string kAvailable =
     "set_clip_speed, set_speed_curve, set_clip_pitch, set_clip_audio, set_denoise, duck, "
     "detect_beats, split_clip, trim_clip, move_clip, remove_clip, remove_track, "
     "set_track_enabled, set_track_muted, set_track_locked, ripple_delete, shift_clips, "
-    "ripple_insert, link_clips, add_marker, remove_marker, set_marker, set_canvas, detach_audio";
+    "ripple_insert, link_clips, add_marker, remove_marker, set_marker, set_canvas, detach_audio, sync_by_sound";
 
 TEST(ParseToolCall, UnknownToolNamesListEveryEditTool) {
   for (const std::string name :
@@ -98,6 +98,7 @@ TEST(ParseToolCall, EveryToolNameParsesToItsOwnAlternative) {
       R"({"marker": 1})",
       R"({})",
       R"({"clip": 1})",
+      R"({"clips": [1, 2]})",
   };
   static_assert(std::size(arguments) == kEditToolCount);
   for (std::size_t i = 0; i < kEditToolCount; ++i) {
@@ -137,6 +138,7 @@ TEST(RemapIds, ReplacesOnlyIdsOfTheirOwnKind) {
       {AddMarker{5, {}, {}}, AddMarker{5, {}, {}}},
       {SetCanvas{}, SetCanvas{}},
       {DetachAudio{10}, DetachAudio{110}},
+      {SyncBySound{{10, 99, 11}}, SyncBySound{{110, 99, 111}}},
   };
   for (auto c : cases) {
     SCOPED_TRACE(std::string(c.before.tool_name()));

@@ -305,6 +305,8 @@ TEST(ToolDecode, SpeedAndAudioTools) {
       {"duck", R"([[1]])", "invalid length 1, expected struct Duck with 5 elements"},
       {"detect_beats", R"({"clip": 6})", WireEdit(DetectBeats{6})},
       {"detach_audio", R"({"clip": 6})", WireEdit(DetachAudio{6})},
+      {"sync_by_sound", R"({"clips": [4, 2]})", WireEdit(SyncBySound{{4, 2}})},
+      {"sync_by_sound", R"({"clips": 4})", "invalid type: integer `4`, expected a sequence"},
       {"detach_audio", R"({"clip": -1})", "invalid value: integer `-1`, expected u64"},
       {"detect_beats", R"({})", "missing field `clip`"},
   });

@@ -80,7 +80,7 @@ TEST(ToolSchema, AddMarkerIsExactlyTheDocumentedSchema) {
 
 TEST(ToolSchema, CatalogueHasTheEditToolsInOrder) {
   const auto tools = tool_catalog();
-  ASSERT_EQ(tools.size(), 39u);
+  ASSERT_EQ(tools.size(), 40u);
   std::set<std::string_view> unique;
   for (std::size_t i = 0; i < tools.size(); ++i) {
     EXPECT_EQ(tools[i].name, TOOL_NAMES[i]);
@@ -89,9 +89,9 @@ TEST(ToolSchema, CatalogueHasTheEditToolsInOrder) {
     EXPECT_EQ(tools[i].description.find('"'), std::string_view::npos) << tools[i].name;
     EXPECT_EQ(tools[i].description.find('\n'), std::string_view::npos) << tools[i].name;
   }
-  EXPECT_EQ(unique.size(), 39u);
+  EXPECT_EQ(unique.size(), 40u);
   EXPECT_EQ(tools.front().name, "add_track");
-  EXPECT_EQ(tools.back().name, "detach_audio");
+  EXPECT_EQ(tools.back().name, "sync_by_sound");
   EXPECT_EQ(tool(tools, "add_track").description,
             "Add a track to the timeline stack (video, audio, text, or sticker overlay lane).");
   EXPECT_EQ(tool(tools, "detect_beats").description,
@@ -247,6 +247,7 @@ TEST(ToolSchema, EveryToolHasItsRecordShape) {
          {"release", opt_num}}}},
       {"detect_beats", {"DetectBeats", {"clip"}, {{"clip", id}}}},
       {"detach_audio", {"DetachAudio", {"clip"}, {{"clip", id}}}},
+      {"sync_by_sound", {"SyncBySound", {"clips"}, {{"clips", "array<" + id + ">"}}}},
       {"split_clip", {"SplitClip", {"clip", "at"}, {{"clip", id}, {"at", num}}}},
       {"trim_clip",
        {"TrimClip",

@@ -165,4 +165,9 @@ struct DetachAudio {  // detach_audio
   bool operator==(const DetachAudio&) const = default;
 };
 
+struct SyncBySound {                 // sync_by_sound
+  std::vector<std::uint64_t> clips;  // the first stays; validation wants at least two
+  bool operator==(const SyncBySound&) const = default;
+};
+
 }  // namespace tarvane::ai::wire

@@ -1,6 +1,6 @@
 #pragma once
 // The assistant's edit vocabulary: one alternative per edit tool, holding that tool's
-// argument record, in the order of the tool catalogue (add_track first, detach_audio
+// argument record, in the order of the tool catalogue (add_track first, sync_by_sound
 // last). There is deliberately no alternative for project commands (save, open, import,
 // relink, export): the model can never reach a file operation or name a path.
 
@@ -26,11 +26,11 @@ using WireEditVariant =
                  DetectBeats, SplitClip, TrimClip, MoveClip, RemoveClip, RemoveTrack,
                  SetTrackEnabled, SetTrackMuted, SetTrackLocked, RippleDelete, ShiftClips,
                  RippleInsert, LinkClips, AddMarker, RemoveMarker, SetMarker, SetCanvas,
-                 DetachAudio>;
+                 DetachAudio, SyncBySound>;
 
 inline constexpr std::size_t kEditToolCount = std::variant_size_v<WireEditVariant>;
 
-// A variant of the 39 records; std::visit, std::get and std::holds_alternative work on
+// A variant of the 40 records; std::visit, std::get and std::holds_alternative work on
 // it directly.
 class WireEdit : public WireEditVariant {
  public:
@@ -47,8 +47,8 @@ class WireEdit : public WireEditVariant {
   //
   //   track ids: add_clip, add_generated, ripple_insert, shift_clips, remove_track and
   //              the three set_track_* flags; move_clip's to_track
-  //   clip ids:  the `clip` of every clip tool, move_clip's clip, link_clips' list,
-  //              duck's voice and music lists
+  //   clip ids:  the `clip` of every clip tool, move_clip's clip, link_clips' and
+  //              sync_by_sound's lists, duck's voice and music lists
   //   marker ids: remove_marker, set_marker
   void remap_ids(const IdMap& clip_ids, const IdMap& track_ids, const IdMap& marker_ids);
 
