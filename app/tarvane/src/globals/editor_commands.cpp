@@ -193,7 +193,17 @@ bool EditorCommands::can_link() const {
   return g_.timeline_state->selected_clips().size() >= 2 && !has_linked_selection();
 }
 
-bool EditorCommands::can_sync_by_sound() const { return g_.timeline_state->selected_clips().size() >= 2; }
+bool EditorCommands::can_sync_by_sound() const {
+  const auto& state = *g_.timeline_state;
+  const QStringList selected = state.selected_clips();
+  if (selected.size() < 2) return false;
+  // A picture and its own linked sound are one recording, not two.
+  const QStringList group = g_.timeline_logic
+                                ->press_selection(g_.editor_state->project().timeline, state.selected_track(),
+                                                  state.selected_clip(), true)
+                                .tv_read_clips();
+  return std::any_of(selected.begin(), selected.end(), [&](const QString& id) { return !group.contains(id); });
+}
 
 QVariantList EditorCommands::clip_menu_rows() const {
   const bool selected = has_selected_clip();

@@ -79,7 +79,7 @@ class EditorCommands final : public QObject {
   Q_INVOKABLE bool can_detach_audio() const;
   // Two or more selected clips, none linked yet.
   Q_INVOKABLE bool can_link() const;
-  // Two or more selected clips.
+  // Two or more selected clips, not all of one link group.
   Q_INVOKABLE bool can_sync_by_sound() const;
   // Whether a copy was made in this run, so Paste has something to place.
   Q_INVOKABLE bool can_paste() const { return copied_; }

@@ -224,11 +224,13 @@ TestCase {
         // The editor's rows, each with its shortcut; Link turns into Unlink
         // on a linked selection, and nothing can be pasted before a copy.
         const rows = shown.rows
+        // Synchronise by sound wants two recordings: a picture and its
+        // linked sound are one.
         compare(rows.map(r => r.text), ["Cut", "Copy", "Paste", "Duplicate", "Split at playhead", "Delete",
-                                        "Ripple delete", "Unlink"])
+                                        "Ripple delete", "Unlink", "Synchronise by sound"])
         compare(rows.map(r => r.shortcut), ["Ctrl+X", "Ctrl+C", "Ctrl+V", "Ctrl+D", "Ctrl+B", "Del",
-                                            "Shift+Del", "Ctrl+Shift+L"])
-        compare(rows.map(r => r.enabled), [true, true, false, true, false, true, true, true])
+                                            "Shift+Del", "Ctrl+Shift+L", ""])
+        compare(rows.map(r => r.enabled), [true, true, false, true, false, true, true, true, false])
         const paste = findChild(shown.contentItem, "clip_menu_paste")
         verify(paste !== null)
         verify(!paste.enabled)
