@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 // The reader is toml++, compiled here from its headers (see
@@ -76,32 +78,32 @@ ReadOutcome read_file(const std::filesystem::path& path) {
   return outcome;
 }
 
-// What a value is, for "invalid type" texts. The value itself is never quoted: a
-// misplaced key must not end up in a chat row.
+// What a value is, in the words of someone writing the file. The value
+// itself is never quoted: a misplaced key must not end up in a chat row.
 std::string_view describe(const toml::node& node) {
   switch (node.type()) {
     case toml::node_type::string:
-      return "string";
+      return "text";
     case toml::node_type::integer:
-      return "integer";
+      return "a whole number";
     case toml::node_type::floating_point:
-      return "floating point";
+      return "a decimal number";
     case toml::node_type::boolean:
-      return "boolean";
+      return "true or false";
     case toml::node_type::date:
-      return "date";
+      return "a date";
     case toml::node_type::time:
-      return "time";
+      return "a time";
     case toml::node_type::date_time:
-      return "datetime";
+      return "a date and time";
     case toml::node_type::array:
-      return "sequence";
+      return "a list";
     case toml::node_type::table:
-      return "map";
+      return "a table";
     case toml::node_type::none:
       break;
   }
-  return "value";
+  return "a value";
 }
 
 std::string located(const toml::source_position& where, std::string_view message) {
@@ -110,9 +112,55 @@ std::string located(const toml::source_position& where, std::string_view message
                      message);
 }
 
-std::string invalid_type(const toml::node& node, std::string_view expected) {
-  return located(node.source().begin,
-                 fmt::format("invalid type: {}, expected {}", describe(node), expected));
+// The refusals of a value, one text each for every table of the file: the
+// key by its name and table, what it must be in plain words, and its line.
+std::string at(const toml::source_position& where, std::string_view message) {
+  if (!where) return std::string(message);
+  return fmt::format("line {}, column {}: {}", where.line, where.column, message);
+}
+
+std::string not_text(const toml::node& node, std::string_view key, std::string_view table) {
+  return at(node.source().begin,
+            fmt::format("`{}` in [{}] must be text in quotes, not {}", key, table, describe(node)));
+}
+
+std::string missing_key(const toml::node& table_node, std::string_view key, std::string_view table) {
+  return at(table_node.source().begin, fmt::format("[{}] needs `{}`, as text in quotes", table, key));
+}
+
+// A control character (a NUL among them) in a value, which no address, name
+// or key holds, and which would cut or change what is sent or logged.
+std::optional<std::string> control_character(const toml::node& node, std::string_view value,
+                                             std::string_view key, std::string_view table) {
+  for (const char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      return at(node.source().begin,
+                fmt::format("`{}` in [{}] holds the control character U+{:04X}; write it without one", key,
+                            table, byte));
+    }
+  }
+  return std::nullopt;
+}
+
+// The line and column (from 1, counting characters) of the first byte that
+// is not UTF-8.
+std::pair<std::size_t, std::size_t> first_bad_byte(std::string_view text) {
+  std::size_t line = 1;
+  std::size_t column = 1;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t start = i;
+    const char32_t point = support::next_code_point(text, i);
+    if (!support::is_valid_utf8(text.substr(start, i - start))) break;
+    if (point == U'\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return {line, column};
 }
 
 // One character as the reader quotes it: itself, or for a control character
@@ -178,14 +226,13 @@ std::expected<AiSection, std::string> read_table(const toml::table& table) {
   });
   for (const auto& entry : present) {
     const auto* text = entry.node->as_string();
-    if (text == nullptr) return std::unexpected(invalid_type(*entry.node, "a string"));
+    if (text == nullptr) return std::unexpected(not_text(*entry.node, kFields[entry.field], "ai"));
+    if (auto refused = control_character(*entry.node, text->get(), kFields[entry.field], "ai"))
+      return std::unexpected(std::move(*refused));
     values[entry.field] = text->get();
   }
   for (std::size_t field = 0; field < 2; ++field) {
-    if (!values[field]) {
-      return std::unexpected(
-          located(table.source().begin, fmt::format("missing field `{}`", kFields[field])));
-    }
+    if (!values[field]) return std::unexpected(missing_key(table, kFields[field], "ai"));
   }
   return AiSection{std::move(*values[0]), std::move(*values[1]), std::move(values[2]),
                    std::move(values[3])};
@@ -193,20 +240,20 @@ std::expected<AiSection, std::string> read_table(const toml::table& table) {
 
 // The `ai` value written as an array of strings in field order.
 std::expected<AiSection, std::string> read_array(const toml::array& array) {
-  if (array.size() < 2) {
-    return std::unexpected(located(
-        array.source().begin,
-        fmt::format("invalid length {}, expected struct AiSection with 4 elements", array.size())));
-  }
-  if (array.size() > 4) {
-    return std::unexpected(
-        located(array.source().begin,
-                fmt::format("invalid length {}, expected fewer elements in array", array.size())));
+  static constexpr std::array<std::string_view, 4> kFields = {"base_url", "model", "api_key",
+                                                              "api_key_env"};
+  if (array.size() < 2 || array.size() > 4) {
+    return std::unexpected(at(array.source().begin,
+                              fmt::format("`ai` written as a list holds 2 to 4 texts in quotes (base_url, model, "
+                                          "then api_key and api_key_env if wanted), not {}",
+                                          array.size())));
   }
   std::array<std::optional<std::string>, 4> values;
   for (std::size_t i = 0; i < array.size(); ++i) {
     const auto* text = array[i].as_string();
-    if (text == nullptr) return std::unexpected(invalid_type(array[i], "a string"));
+    if (text == nullptr) return std::unexpected(not_text(array[i], kFields[i], "ai"));
+    if (auto refused = control_character(array[i], text->get(), kFields[i], "ai"))
+      return std::unexpected(std::move(*refused));
     values[i] = text->get();
   }
   return AiSection{std::move(*values[0]), std::move(*values[1]), std::move(values[2]),
@@ -230,7 +277,9 @@ std::expected<ConfigFile, std::string> read_document(std::string_view text) {
   } else if (const auto* array = ai->as_array()) {
     section = read_array(*array);
   } else {
-    return std::unexpected(invalid_type(*ai, "struct AiSection"));
+    return std::unexpected(
+        at(ai->source().begin, fmt::format("`ai` must be a table ([ai] with its keys on the lines below), not {}",
+                                           describe(*ai))));
   }
   if (!section) return std::unexpected(std::move(section.error()));
   return ConfigFile{std::move(*section)};
@@ -251,8 +300,10 @@ std::expected<ConfigFile, std::string> load(const std::filesystem::path& path) {
       break;
   }
   if (!support::is_valid_utf8(read.text)) {
-    return std::unexpected(
-        fmt::format("could not read {}: stream did not contain valid UTF-8", path.string()));
+    const auto [line, column] = first_bad_byte(read.text);
+    return std::unexpected(fmt::format(
+        "could not read {}: line {}, column {}: the file is not UTF-8 text there; save it as UTF-8",
+        path.string(), line, column));
   }
   auto document = read_document(read.text);
   if (!document) {

@@ -579,8 +579,8 @@ TEST_F(AssistantThreadTest, AnUnreadableConfigurationIsReportedFromTheStart) {
   ASSERT_TRUE(sink_->wait([&] { return !sink_->config_error.empty(); }));
   EXPECT_FALSE(sink_->configured);
   EXPECT_EQ(sink_->config_error, "could not parse " + options_.config_path.string() +
-                                     ": TOML parse error at line 2, column 12: invalid type: "
-                                     "integer, expected a string");
+                                     ": line 2, column 12: `base_url` in [ai] must be text in quotes, "
+                                     "not a whole number");
 
   write_config(fmt::format("[ai]\nbase_url = \"{}\"\nmodel = \"m\"\n", model_.base_url()));
   model_.then_stream(answer("Hello."));
@@ -642,7 +642,7 @@ TEST_F(AssistantThreadTest, ConfigurationCasesSurfaceAsChatRows) {
   prompt_and_wait("hi");
   EXPECT_TRUE(sink_->last_row().text.starts_with("could not parse " +
                                                  options_.config_path.string() + ": "));
-  EXPECT_NE(sink_->last_row().text.find("missing field `model`"), std::string::npos)
+  EXPECT_NE(sink_->last_row().text.find("[ai] needs `model`"), std::string::npos)
       << sink_->last_row().text;
 
   write_config(

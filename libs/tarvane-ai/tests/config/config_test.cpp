@@ -133,36 +133,46 @@ TEST_F(ConfigFileTest, AcceptedDocuments) {
 struct Refused {
   const char* name;
   const char* toml;
-  const char* ends_with;  // the end of the TOML reader's description
+  const char* ends_with;  // the end of the message
 };
 
+// A value the file cannot hold is refused naming the key and its table, what
+// it must be in plain words, and its line; a syntax error keeps the TOML
+// reader's own description of the place.
 TEST_F(ConfigFileTest, RefusedDocumentsNameTheFaultAndItsPlace) {
   const Refused cases[] = {
       {"missing model", "[ai]\nbase_url = \"http://x\"\n",
-       "at line 1, column 1: missing field `model`"},
-      {"both missing names base_url", "[ai]\napi_key = \"k\"\n", "missing field `base_url`"},
+       ": line 1, column 1: [ai] needs `model`, as text in quotes"},
+      {"both missing names base_url", "[ai]\napi_key = \"k\"\n", "[ai] needs `base_url`, as text in quotes"},
       {"number as base_url", "[ai]\nbase_url = 5\nmodel = \"m\"\n",
-       "at line 2, column 12: invalid type: integer, expected a string"},
+       ": line 2, column 12: `base_url` in [ai] must be text in quotes, not a whole number"},
       {"wrong type is found before a missing key", "[ai]\nmodel = true\n",
-       "invalid type: boolean, expected a string"},
+       "`model` in [ai] must be text in quotes, not true or false"},
       {"ai as a string", "ai = \"sk-secret-value\"\n",
-       "invalid type: string, expected struct AiSection"},
+       ": line 1, column 6: `ai` must be a table ([ai] with its keys on the lines below), not text"},
       {"array too short", "ai = [\"http://x\"]\n",
-       "invalid length 1, expected struct AiSection with 4 elements"},
-      {"array too long", "ai = [\"a\", \"b\", \"c\", \"d\", \"e\"]\n",
-       "invalid length 5, expected fewer elements in array"},
-      {"array with a number", "ai = [\"a\", 2]\n", "invalid type: integer, expected a string"},
+       "`ai` written as a list holds 2 to 4 texts in quotes (base_url, model, then api_key and "
+       "api_key_env if wanted), not 1"},
+      {"array too long", "ai = [\"a\", \"b\", \"c\", \"d\", \"e\"]\n", "api_key_env if wanted), not 5"},
+      {"array with a number", "ai = [\"a\", 2]\n", "`model` in [ai] must be text in quotes, not a whole number"},
+      {"a NUL in base_url", "[ai]\nbase_url = \"http://x\\u0000y\"\nmodel = \"m\"\n",
+       ": line 2, column 12: `base_url` in [ai] holds the control character U+0000; write it without one"},
+      {"a line break in the key", "[ai]\nbase_url = \"http://x\"\nmodel = \"m\"\napi_key = \"sk-secret-value\\n\"\n",
+       ": line 4, column 11: `api_key` in [ai] holds the control character U+000A; write it without one"},
       {"bad syntax", "[ai]\nbase_url = \"http://x\nmodel = \"m\"\n", ""},
       {"unclosed header", "[ai\n",
-       "at line 1, column 4: Error while parsing table header: expected ']', saw '\\n'"},
+       ": TOML parse error at line 1, column 4: Error while parsing table header: expected ']', saw '\\n'"},
   };
   for (const auto& c : cases) {
     write(c.toml);
     const auto file = load(path_);
     ASSERT_FALSE(file.has_value()) << c.name;
-    const std::string prefix = "could not parse " + path_.string() + ": TOML parse error";
+    const std::string prefix = "could not parse " + path_.string() + ": ";
     EXPECT_TRUE(file.error().starts_with(prefix)) << c.name << ": " << file.error();
     EXPECT_TRUE(file.error().ends_with(c.ends_with)) << c.name << ": " << file.error();
+    // Said in the user's words, never the reader's.
+    for (const char* code_word : {"struct", "invalid type", "missing field", "invalid length", "expected a string"})
+      EXPECT_EQ(file.error().find(code_word), std::string::npos) << c.name << ": " << file.error();
     // The key that a misplaced value might be never shows up in the text.
     EXPECT_EQ(file.error().find("sk-secret-value"), std::string::npos) << c.name;
     EXPECT_EQ(provider_settings(path_).error(), (SetupRefusal{false, file.error()})) << c.name;
@@ -311,8 +321,8 @@ TEST_F(ConfigFileTest, DocumentsOfCostlyShapesAreRefusedBeforeReading) {
 
 TEST_F(ConfigFileTest, UnreadableFilesSayCouldNotRead) {
   write("[ai]\nbase_url = \"http://x\"\nmodel = \"caf\xE9\"\n");
-  EXPECT_EQ(load(path_).error(),
-            "could not read " + path_.string() + ": stream did not contain valid UTF-8");
+  EXPECT_EQ(load(path_).error(), "could not read " + path_.string() +
+                                     ": line 3, column 13: the file is not UTF-8 text there; save it as UTF-8");
 
   fs::remove(path_);
   fs::create_directories(path_);  // a folder where the file should be

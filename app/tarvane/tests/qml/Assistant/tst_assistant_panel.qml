@@ -147,7 +147,7 @@ TestCase {
     // A file that is there but cannot be read is not a missing [ai] table: the
     // card says what is wrong with it, in its own words.
     function test_setup_card_shows_why_the_file_could_not_be_read() {
-        const error = "could not parse /home/ana/.tarvane/config.toml: TOML parse error at line 2, column 12: invalid type: integer, expected a string"
+        const error = "could not parse /home/ana/.tarvane/config.toml: line 2, column 12: `base_url` in [ai] must be text in quotes, not a whole number"
         AssistantFixture.set_configured(false)
         AssistantFixture.set_config_path("/home/ana/.tarvane/config.toml")
         AssistantFixture.set_config_error(error)
