@@ -4,9 +4,11 @@
 # end, half video with sound, half audio); timeline_edit_job drives the
 # editor's real window on a private Xvfb display with Qt Quick's software
 # renderer:
-#   edits  a Delete, a move by drag and release, a split with Ctrl+B and the
-#          Ctrl+Z of each, on the audio track in view, each from the key or
-#          the release to the frame swap that draws the new projection;
+#   edits  a Delete, a move by drag and release, a split with Ctrl+B, a trim
+#          of a video clip's right edge by drag and release, the Ctrl+Z of
+#          each and the Ctrl+Shift+Z of the split, on the tracks in view, each
+#          from the key or the release to the frame swap that draws the new
+#          projection;
 #   drags  one pointer move of a clip move, an edge trim and a marquee, each
 #          to the frame swap that draws it; and the speed of the edge
 #          auto-scroll while a moved clip is held beyond the lanes' right edge
@@ -18,8 +20,9 @@
 # every figure is printed beside its own. Medians of RUNS runs (each run the
 # median of its rounds). Builds in Release without sanitizers; JOB=path and
 # VIEW_JOB=path run another build's programs. SIZES= the clip counts against
-# the anchor, RUNS= the runs, LIMIT= seconds a run may take, DISPLAY_NUMBER=
-# the private display.
+# the anchor, RUNS= the runs (5), MODES= the modes ("edits drags"), CORES=
+# the cores every run is pinned to (taskset -c, 11-14), LIMIT= seconds a run
+# may take, DISPLAY_NUMBER= the private display.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARVANE_BENCH_BUILD_DIR:-$root/build/bench}
@@ -30,7 +33,9 @@ fi
 job=${JOB:-$build/bench/timeline_edit_job}
 view_job=${VIEW_JOB:-$build/bench/timeline_view_job}
 sizes=${SIZES:-5000}
-runs=${RUNS:-3}
+runs=${RUNS:-5}
+modes=${MODES:-edits drags}
+cores=${CORES:-11-14}
 limit=${LIMIT:-600}
 num=${DISPLAY_NUMBER:-58}
 
@@ -43,7 +48,7 @@ write_timeline_projects "$view_job" "$work" 80 $sizes
 run() {  # mode clips; appends "clips mode figures..." to the times
   local line
   line=$(HOME=$work DISPLAY=":$num" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software NO_COLOR=1 \
-    timeout "$limit" "$job" "$1" "$work/p$2.tarvane" 2>/dev/null | grep -E 'edits to the screen|drags, one' || true)
+    timeout "$limit" taskset -c "$cores" "$job" "$1" "$work/p$2.tarvane" 2>/dev/null | grep -E 'edits to the screen|drags, one' || true)
   if [ -z "$line" ]; then
     echo "$2 clips: no $1 figures within $limit s" >&2
     return
@@ -53,10 +58,10 @@ run() {  # mode clips; appends "clips mode figures..." to the times
 }
 run edits 80 >/dev/null  # once unmeasured: the files are then in the page cache
 : >"$work/times"
-echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); cores $cores of $(nproc)"
 for _ in $(seq "$runs"); do
   for n in $sizes; do
-    for mode in edits drags; do
+    for mode in $modes; do
       run "$mode" 80
       run "$mode" "$n"
     done
@@ -73,7 +78,9 @@ worst() {  # clips, mode, column: the largest of the runs
 }
 # "median ms (worst run ms)" of the longest waits of the window's thread
 wait_of() {  # clips, mode
-  echo "$(median "$1" "$2" 5) ms (worst run $(worst "$1" "$2" 5) ms)"
+  local c=5
+  [ "$2" = edits ] && c=7
+  echo "$(median "$1" "$2" $c) ms (worst run $(worst "$1" "$2" $c) ms)"
 }
 figure() {  # label, unit, mode, column, clips
   awk -v l="$1" -v u="$2" -v x="$(median "$5" "$3" "$4")" -v a="$(median 80 "$3" "$4")" '
@@ -82,7 +89,8 @@ figure() {  # label, unit, mode, column, clips
 for n in $sizes; do
   echo "$n clips against 80, medians of $runs runs:"
   echo "  edits to the screen: $(figure split ms edits 1 "$n"); $(figure delete ms edits 2 "$n");" \
-    "$(figure move ms edits 3 "$n"); $(figure undo ms edits 4 "$n")"
+    "$(figure move ms edits 3 "$n"); $(figure trim ms edits 4 "$n"); $(figure undo ms edits 5 "$n");" \
+    "$(figure redo ms edits 6 "$n")"
   echo "  one pointer move to the screen: $(figure 'clip move' ms drags 1 "$n"); $(figure trim ms drags 2 "$n");" \
     "$(figure marquee ms drags 3 "$n")"
   echo "  edge auto-scroll at full speed (the rule: 1000 px/s): $(figure '' px/s drags 4 "$n")"

@@ -7,7 +7,9 @@
 //     opens PROJECT from the start screen, then, on the audio track in view
 //     and with the person's own keys and pointer: Delete of a selected clip,
 //     a move of its left neighbour into the gap (drag and release), Ctrl+Z
-//     of both, a split with Ctrl+B at the playhead and its Ctrl+Z; each
+//     of both, a split with Ctrl+B at the playhead, its Ctrl+Z, Ctrl+Shift+Z
+//     and Ctrl+Z again, a trim of a video clip's right edge (drag and
+//     release) and its Ctrl+Z; each
 //     timed from the key or the release to the window's first frame swap
 //     that draws the new projection. Prints the medians over the rounds, and
 //     the longest time the window's thread kept its event loop waiting
@@ -292,7 +294,12 @@ int edits(const std::filesystem::path& file) {
     std::fprintf(stderr, "no audio lane\n");
     return 1;
   }
-  std::vector<double> splits, deletes, moves, undos;
+  const int video = s.row_of(0);
+  if (video < 0) {
+    std::fprintf(stderr, "no video lane\n");
+    return 1;
+  }
+  std::vector<double> splits, deletes, moves, trims, undos, redos;
   StallProbe probe(qEnvironmentVariableIsSet("TIMELINE_EDIT_GAPS"));
   probe.restart();
   for (int round = 0; round < kRounds; ++round) {
@@ -342,6 +349,34 @@ int edits(const std::filesystem::path& file) {
     probe.step("undo");
     undos.push_back(s.edit([&] { s.key(Qt::Key_Z, Qt::ControlModifier); }, "undo"));
     s.calm();
+    probe.step("redo");
+    redos.push_back(s.edit([&] { s.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }, "redo"));
+    s.calm();
+    undos.push_back(s.edit([&] { s.key(Qt::Key_Z, Qt::ControlModifier); }, "undo"));
+    s.calm();
+    // The trim: the right edge of the video clip over a, pressed just inside
+    // and dragged a quarter of a clip inwards, released.
+    (void)s.editor().eval(QStringLiteral("EditorCommands.clear_selection()"));
+    const QPointF edge = s.at(video, a + 60 - 1.0 / s.zoom());
+    const QPointF in = s.at(video, a + 45 - 1.0 / s.zoom());
+    probe.step("trim drag");
+    QTest::mousePress(s.window(), Qt::LeftButton, Qt::NoModifier, edge.toPoint());
+    for (int i = 1; i <= 8; ++i) {
+      QTest::mouseMove(s.window(), (edge + (in - edge) * (i / 8.0)).toPoint(), 10);
+      QCoreApplication::processEvents();
+    }
+    s.editor().settle();
+    probe.step("trim");
+    trims.push_back(s.edit(
+        [&] { QTest::mouseRelease(s.window(), Qt::LeftButton, Qt::NoModifier, in.toPoint(), 10); }, "trim"));
+    if (trims.back() < 0) {
+      std::fprintf(stderr, "round %d: the trim drew no new projection within a minute\n", round);
+      return 1;
+    }
+    s.calm();
+    probe.step("undo");
+    undos.push_back(s.edit([&] { s.key(Qt::Key_Z, Qt::ControlModifier); }, "undo"));
+    s.calm();
     if (!s.editor().eval(QStringLiteral("!EditorState.can_undo")).toBool()) {
       std::fprintf(stderr, "round %d left an edit behind\n", round);
       return 1;
@@ -356,9 +391,10 @@ int edits(const std::filesystem::path& file) {
               " for (let i = 0; i < t.count; ++i) n += t.get(i).clips.count; return n })()"))
           .toInt();
   std::printf(
-      "%d clips: edits to the screen: split %.1f ms, delete %.1f ms, move %.1f ms, undo %.1f ms;"
-      " the longest wait of the window's thread %.0f ms\n",
-      clips, median(splits), median(deletes), median(moves), median(undos), stall);
+      "%d clips: edits to the screen: split %.1f ms, delete %.1f ms, move %.1f ms, trim %.1f ms, undo %.1f ms,"
+      " redo %.1f ms; the longest wait of the window's thread %.0f ms\n",
+      clips, median(splits), median(deletes), median(moves), median(trims), median(undos), median(redos),
+      stall);
   std::fflush(stdout);
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "tarvane/engine/engine.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -124,8 +125,25 @@ void Engine::mark_saved() {
   saved_project_ = project_;
 }
 
+namespace {
+
+// Whether the projects have the same tracks with as many clips each: equal
+// projects do, and most undo and redo steps leave a long project's clip count
+// other than the saved one's, which this tells without comparing every clip.
+bool same_clip_counts(const models::Project& a, const models::Project& b) {
+  const auto& x = a.timeline.tracks;
+  const auto& y = b.timeline.tracks;
+  if (x.size() != y.size() || a.timeline.clip_index.size() != b.timeline.clip_index.size()) return false;
+  return std::ranges::equal(x, y, [](const auto& p, const auto& q) {
+    return p.first == q.first && p.second.clips.size() == q.second.clips.size();
+  });
+}
+
+}  // namespace
+
 void Engine::note_saved_state() {
-  if (saved_project_ && project_ == *saved_project_) saved_revision_ = revision_;
+  if (saved_project_ && same_clip_counts(project_, *saved_project_) && project_ == *saved_project_)
+    saved_revision_ = revision_;
 }
 
 EngineResult<void> Engine::load_project_file(const std::filesystem::path& file,

@@ -3,6 +3,7 @@
 #include "workers/clip_projection.hpp"
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 #include <limits>
 
@@ -202,11 +203,15 @@ std::vector<float> speed_curve_samples(const Clip& clip) {
 
 SyncOffsets sync_offsets(const models::Project& project) {
   struct Member {
+    std::uint64_t group;
     models::ClipId clip;
     models::MediaId media;
     double anchor;  // the timeline second at which the file's second 0 would play
   };
-  std::map<std::uint64_t, std::vector<Member>> groups;
+  // One list for every group, each group's members in the order met (by
+  // track, then by start): a long timeline's links are most of its clips,
+  // and a list of their own each would be an allocation each.
+  std::vector<Member> members;
   for (const auto& [track_id, track] : project.timeline.tracks) {
     for (const Clip* clip : track.clips_sorted()) {
       const auto* source = clip->content.media();
@@ -216,21 +221,26 @@ SyncOffsets sync_offsets(const models::Project& project) {
       const double factor = static_cast<double>(speed.num) / static_cast<double>(speed.den);
       const double start = models::ticks_to_seconds(clip->timeline.start.value, clip->timeline.start.rate);
       const double in = models::ticks_to_seconds(source->source.start.value, source->source.start.rate);
-      groups[*clip->link].push_back({clip->id, source->media, start - in / factor});
+      members.push_back({*clip->link, clip->id, source->media, start - in / factor});
     }
   }
+  std::stable_sort(members.begin(), members.end(),
+                   [](const Member& a, const Member& b) { return a.group < b.group; });
   const models::Rational rate = project.timeline.frame_rate;
   const double half_frame = rate.num > 0 && rate.den > 0 ? 0.5 * rate.den / rate.num : 0.0;
   SyncOffsets out;
-  for (const auto& [group, members] : groups) {
-    for (const Member& m : members) {
-      for (const Member& partner : members) {
-        if (partner.clip == m.clip || partner.media != m.media) continue;
-        const double offset = m.anchor - partner.anchor;
-        if (std::abs(offset) >= half_frame) out.emplace(m.clip, fmt::format("{:+.2f}s", offset));
+  for (auto first = members.begin(); first != members.end();) {
+    auto last = first;
+    while (last != members.end() && last->group == first->group) ++last;
+    for (auto m = first; m != last; ++m) {
+      for (auto partner = first; partner != last; ++partner) {
+        if (partner->clip == m->clip || partner->media != m->media) continue;
+        const double offset = m->anchor - partner->anchor;
+        if (std::abs(offset) >= half_frame) out.emplace(m->clip, fmt::format("{:+.2f}s", offset));
         break;
       }
     }
+    first = last;
   }
   return out;
 }
