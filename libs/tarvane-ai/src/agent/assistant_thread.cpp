@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <deque>
+#include <filesystem>
+#include <system_error>
 #include <optional>
 #include <utility>
 
@@ -30,6 +32,10 @@ constexpr std::string_view kStopped = "Stopped \xe2\x80\x94 nothing was applied.
 constexpr std::string_view kEarlierPlanWaits = "The earlier plan is still waiting to be applied.";
 // How often a wait that cannot be woken by the cancel flag looks at it.
 constexpr std::chrono::milliseconds kCancelPoll{20};
+// How often the configuration file is read again while the panel shows it
+// unusable (its error, or no [ai] table): a file mended meanwhile clears the
+// setup card without waiting for a prompt.
+constexpr std::chrono::milliseconds kConfigRecheck{1000};
 
 // One prompt as the sandbox thread carries it out.
 struct RunJob {
@@ -125,8 +131,7 @@ class Dispatcher {
     sink_->set_config_path(options_.config_path.string());
     const auto file = read_configuration(false);
     if (!file) return;  // the panel is gone
-    sink_->set_configured(file->has_value() && (*file)->ai.has_value());
-    sink_->set_config_error(file->has_value() ? std::string() : file->error());
+    show_configuration(*file);
 
     auto [job_tx, job_rx] = support::make_channel<RunJob>();
     auto [outcome_tx, outcome_rx] = support::make_channel<RunOutcome>();
@@ -160,7 +165,38 @@ class Dispatcher {
       return request;
     }
     if (closing_) return std::nullopt;
+    while (!configuration_usable_) {
+      if (auto request = requests_.recv_for(kConfigRecheck)) return request;
+      if (requests_.disconnected()) return std::nullopt;
+      recheck_configuration();
+    }
     return requests_.recv();
+  }
+
+  // What the panel shows of the configuration file: configured, or why not.
+  void show_configuration(const std::expected<config::ConfigFile, std::string>& file) {
+    const bool configured = file.has_value() && file->ai.has_value();
+    sink_->set_configured(configured);
+    sink_->set_config_error(file.has_value() ? std::string() : file.error());
+    configuration_usable_ = configured;
+    last_config_error_ = file.has_value() ? std::string() : file.error();
+  }
+
+  // Between requests: only a regular file is read here (a pipe or a device
+  // at the path could block the thread; the prompt's own read copes with
+  // those), and the panel hears only of a change.
+  void recheck_configuration() {
+    std::error_code error;
+    const auto status = std::filesystem::status(options_.config_path, error);
+    if (error && status.type() != std::filesystem::file_type::not_found) return;
+    if (status.type() != std::filesystem::file_type::not_found &&
+        status.type() != std::filesystem::file_type::regular)
+      return;
+    auto file = config::load(options_.config_path);
+    const std::string shown = file.has_value() ? std::string() : file.error();
+    const bool configured = file.has_value() && file->ai.has_value();
+    if (configured == configuration_usable_ && shown == last_config_error_) return;
+    show_configuration(file);
   }
 
   void handle(AgentRequest request) {
@@ -294,14 +330,17 @@ class Dispatcher {
       return;
     }
     sink_->set_config_error(file->has_value() ? std::string() : file->error());
+    last_config_error_ = file->has_value() ? std::string() : file->error();
     auto settings = config::provider_settings(*file, options_.config_path);
     if (!settings) {
       if (settings.error().no_ai_table) sink_->set_configured(false);
+      configuration_usable_ = false;
       sink_->append_row({"error", settings.error().chat_text});
       end_prompt();
       return;
     }
     sink_->set_configured(true);
+    configuration_usable_ = true;
 
     const bool dry_run = request.dry_run;
     if (!jobs_.send(RunJob{std::move(*settings), conversation_, std::move(request.selection),
@@ -431,6 +470,9 @@ class Dispatcher {
   support::Receiver<RunOutcome> outcomes_;
   std::deque<AgentRequest> deferred_;
   bool closing_ = false;
+  // The configuration as the panel last heard of it.
+  bool configuration_usable_ = false;
+  std::string last_config_error_;
 
   std::vector<ConversationMessage> conversation_;
   std::vector<AppliedEdit> pending_;

@@ -582,7 +582,9 @@ TEST_F(AssistantThreadTest, AnUnreadableConfigurationIsReportedFromTheStart) {
                                      ": line 2, column 12: `base_url` in [ai] must be text in quotes, "
                                      "not a whole number");
 
+  // Mended: the setup card clears without a prompt.
   write_config(fmt::format("[ai]\nbase_url = \"{}\"\nmodel = \"m\"\n", model_.base_url()));
+  EXPECT_TRUE(sink_->wait([&] { return sink_->configured && sink_->config_error.empty(); }));
   model_.then_stream(answer("Hello."));
   prompt_and_wait("hi");
   EXPECT_TRUE(sink_->configured);
