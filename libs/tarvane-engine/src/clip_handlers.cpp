@@ -60,6 +60,8 @@ EngineResult<StepPtr> retime_clip(EditContext& ctx, ClipId clip, models::LaterCl
   const models::Clip* current = ctx.project.clip(clip);
   if (!track || current == nullptr) return std::unexpected(EngineError::model(ModelError::unknown_clip(clip)));
   const TimeRange before = current->timeline;
+  const Partners partners =
+      later == models::LaterClips::Follow ? partners_after(ctx, *track, before.end_value(), clip) : Partners{};
   auto state = edit_clip_state(ctx, clip, edit);
   if (!state || later == models::LaterClips::Stay) return state;
   const std::int64_t change = ctx.project.clip(clip)->timeline.duration.value - before.duration.value;
@@ -77,6 +79,14 @@ EngineResult<StepPtr> retime_clip(EditContext& ctx, ClipId clip, models::LaterCl
     steps.push_back(std::move(*state));
     steps.push_back(std::move(back));
   }
+  // The partners of the clips that moved follow them; when one cannot,
+  // nothing of the edit stays.
+  auto follow = move_partners(ctx, partners, change);
+  if (!follow) {
+    (void)revert(std::make_unique<CompoundStep>(std::move(steps)), ctx);
+    return std::unexpected(follow.error());
+  }
+  if (*follow) steps.push_back(std::move(*follow));
   return std::make_unique<CompoundStep>(std::move(steps));
 }
 

@@ -84,6 +84,30 @@ enum class TrackFlag : std::uint8_t { Enabled, Muted, Locked, DuckSource };
                                                 RationalTime delta);
 [[nodiscard]] EngineResult<Handled<ClipId>> ripple_delete(EditContext& ctx, ClipId clip);
 
+// A ripple of the main lane moves the linked partners of every clip it
+// moves, so that each picture keeps its sound beside it:
+//
+//   V1 (main)  |A ...|B ....|C ...|       ripple delete of A
+//   A1         |a ...|b ....|c ...|
+//   after      |B ....|C ...|
+//              |a ...|b ....|c ...|  ->  b and c move with B and C (a, A's
+//                                        own sound, is the caller's)
+//
+// The partners, on other tracks, of the clips of `track` that start at or
+// after `from`, when `track` is the main lane; the link group of `own` (the
+// clip the edit is about) is left out, so a J- or L-cut made on it stays.
+struct Partners {
+  std::vector<ClipId> clips;
+};
+[[nodiscard]] Partners partners_after(const EditContext& ctx, TrackId track, std::int64_t from,
+                                      std::optional<ClipId> own);
+// Moves `partners` by `delta` all at once; none moves before tick 0 or into
+// a clip that stays (Overlap with its track, nothing moved). The step moves
+// them back; none for an empty list.
+[[nodiscard]] EngineResult<StepPtr> move_partners(EditContext& ctx, const Partners& partners, std::int64_t delta);
+// RippleDelete: the ripple delete with the partners of the clips it moves.
+[[nodiscard]] EngineResult<Handled<ClipId>> ripple_delete_with_partners(EditContext& ctx, ClipId clip);
+
 namespace edit {
 // TrimClip with LaterClips::Follow.
 [[nodiscard]] EngineResult<StepPtr> ripple_trim(EditContext& ctx, ClipId clip, TimeRange range);

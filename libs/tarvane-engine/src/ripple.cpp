@@ -53,6 +53,9 @@ EngineResult<StepPtr> ripple_trim(EditContext& ctx, ClipId clip, TimeRange range
   const std::int64_t end = current->timeline.end_value();
   const std::int64_t change = range.duration.value - current->timeline.duration.value;
   const bool left_edge = range.start.value != start.value;
+  // The clips after it move by its change in length, and their partners
+  // with them; its own partner stays (the J- or L-cut a one-sided trim makes).
+  const Partners partners = partners_after(ctx, *track, end, clip);
   const auto trim = [&](TimeRange to) {
     return edit_clip_state(ctx, clip, [&](models::Project& p) { return p.trim_clip(clip, to); });
   };
@@ -81,6 +84,11 @@ EngineResult<StepPtr> ripple_trim(EditContext& ctx, ClipId clip, TimeRange range
   } else {
     ok = add(shift_clips(ctx, *track, start, RationalTime{change, rate}));
     if (ok) ok = add(trim(TimeRange{start, range.duration}));
+  }
+  if (ok && !partners.clips.empty()) {
+    auto follow = move_partners(ctx, partners, change);
+    if (follow && !*follow) return std::make_unique<CompoundStep>(std::move(steps));
+    ok = add(std::move(follow));
   }
   if (!ok) return std::unexpected(ok.error());
   return std::make_unique<CompoundStep>(std::move(steps));

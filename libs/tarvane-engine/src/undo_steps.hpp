@@ -85,6 +85,15 @@ struct ShiftStep final : UndoStep {
   TARVANE_STEP(ShiftStep)
 };
 
+// The starts clips had, each on its own track, given back all at once: the
+// linked partners that followed a ripple of the main lane.
+struct StartsStep final : UndoStep {
+  using Start = std::pair<models::ClipId, models::RationalTime>;
+  explicit StartsStep(std::vector<Start> s) : starts(std::move(s)) {}
+  std::vector<Start> starts;
+  TARVANE_STEP(StartsStep)
+};
+
 struct RippleRestoreStep final : UndoStep {
   RippleRestoreStep(models::Clip c, models::TrackId t) : clip(std::move(c)), track(t) {}
   models::Clip clip;

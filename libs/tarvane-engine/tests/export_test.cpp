@@ -308,6 +308,40 @@ TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
   }
 }
 
+// Three sentences, each a picture of its own colour whose sound speaks for
+// its first second only, back to back on the main lane with their sounds
+// detached below. The first picture's head trimmed alone by 14 frames: each
+// later sentence's picture and sound still begin together in the export.
+TEST_F(ExportTest, ARippleOfTheMainLaneKeepsEveryLaterSentenceInStepWithItsSound) {
+  const auto video = add_track(TrackKind::Video);
+  const char* colors[] = {"red", "lime", "blue"};
+  std::vector<models::ClipId> pictures;
+  for (int i = 0; i < 3; ++i) {
+    const auto media = import(make_clip(dir_, std::string(colors[i]) + ".mp4", colors[i], 2,
+                                        "\"volume='if(lt(t,1),1,0)':eval=frame\""));
+    pictures.push_back(add_clip(video, media, 48 * i, 48));
+    ASSERT_TRUE(engine->apply(act::DetachAudio{pictures.back()}));
+  }
+  ASSERT_EQ(rate(), (models::Rational{24, 1}));
+  ASSERT_TRUE(engine->apply(act::TrimClip{pictures[0], range(14, 34), models::LaterClips::Follow}));
+  const auto out = dir_ / "sentences.mp4";
+  ASSERT_TRUE(export_to(out).has_value());
+  const auto pixels = pixel_per_frame(out, 80, 45, dir_);
+  for (int i = 1; i < 3; ++i) {
+    SCOPED_TRACE(colors[i]);
+    const int first = 48 * i - 14;
+    ASSERT_GT(pixels.size(), static_cast<std::size_t>(first + 40));
+    // Its picture from its first frame on, its sound for the first second.
+    const auto& at_start = pixels[static_cast<std::size_t>(first)];
+    const auto& before_it = pixels[static_cast<std::size_t>(first - 1)];
+    EXPECT_NE(at_start, before_it);
+    EXPECT_EQ(pixels[static_cast<std::size_t>(first + 40)], at_start);
+    const double begins = first / 24.0;
+    EXPECT_GT(astats_rms_db(out, begins + 0.1, begins + 0.9), -35.0);
+    EXPECT_LT(astats_rms_db(out, begins + 1.1, begins + 1.9), -60.0);
+  }
+}
+
 // A clip moved, scaled, cropped and flipped, and a copy of it right after:
 // the copy's pictures in the export are the clip's.
 TEST_F(ExportTest, ACopyOfAClipExportsItsPictures) {

@@ -233,16 +233,48 @@ void handle_trim_clip(engine::Engine& engine, const cmd::TrimClip& c, bool linka
   }
   const models::Rational rate = p.timeline.frame_rate;
   auto t = [rate](std::int64_t v) { return RationalTime{v, rate}; };
+  // A growing clip of the main lane first: its ripple moves the clips after
+  // it and their partners, which makes room for its own partners' trims; a
+  // shrinking one last, once its partners are out of the way of those.
+  const bool grows = duration >= trimmed->timeline.duration.value;
+  std::stable_partition(list.begin(), list.end(), [&](const Entry& e) {
+    return (lane && p.timeline.contains_clip(e.clip) == lane) == grows;
+  });
 
   engine.begin_history_group();
   std::expected<void, std::string> result;
   ClipId failing{};
   for (const Entry& e : list) {
-    // On the magnetic lane the clip keeps its start and the clips after it
-    // follow: one engine edit, so a transition at either edge stays.
-    const std::expected<void, std::string> r = apply_action(
-        engine, TrimClip{e.clip, models::TimeRange{t(e.start), t(e.duration)},
-                         ripple ? models::LaterClips::Follow : models::LaterClips::Stay});
+    const bool on_lane = lane && engine.project().timeline.contains_clip(e.clip) == lane;
+    std::expected<void, std::string> r;
+    if (ripple && on_lane) {
+      // On the magnetic lane the clip keeps its start and the clips after it
+      // follow, their partners with them: one engine edit, so a transition
+      // at either edge stays.
+      r = apply_action(engine, TrimClip{e.clip, models::TimeRange{t(e.start), t(e.duration)},
+                                        models::LaterClips::Follow});
+    } else if (ripple) {
+      // A partner of the lane's clip keeps its start beside it as that clip
+      // does: its head trimmed in place, the rest of its track left alone.
+      const models::Clip* partner = engine.project().clip(e.clip);
+      const auto on = engine.project().timeline.contains_clip(e.clip);
+      const std::int64_t keep = partner != nullptr ? partner->timeline.start.value : e.start;
+      const std::int64_t moved = e.start - keep;
+      const TrimClip in_place{e.clip, models::TimeRange{t(keep + moved), t(e.duration)}, models::LaterClips::Stay};
+      if (moved > 0 && on) {
+        r = apply_action(engine, in_place);
+        if (r) r = apply_action(engine, MoveClip{e.clip, *on, t(keep)});
+      } else if (moved < 0 && on) {
+        r = apply_action(engine, MoveClip{e.clip, *on, t(keep - moved)});
+        if (r) r = apply_action(engine, TrimClip{e.clip, models::TimeRange{t(keep), t(e.duration)},
+                                                 models::LaterClips::Stay});
+      } else {
+        r = apply_action(engine, TrimClip{e.clip, models::TimeRange{t(keep), t(e.duration)}, models::LaterClips::Stay});
+      }
+    } else {
+      r = apply_action(engine, TrimClip{e.clip, models::TimeRange{t(e.start), t(e.duration)},
+                                        models::LaterClips::Stay});
+    }
     if (!r) {
       result = std::move(r);
       failing = e.clip;

@@ -17,9 +17,9 @@ using models::ClipId;
 namespace {
 
 // With the magnet on, a retime of a clip whose edit reaches the main lane
-// keeps that lane packed: every clip the edit changes moves the clips after
-// it on its own track by its change in length, so the lane closes up or
-// makes room, and the partners of the clips after it stay beside them.
+// keeps that lane packed: the lane's clip moves the clips after it by its
+// change in length, and their partners on other tracks with them, so the
+// lane closes up or makes room and every picture keeps its sound beside it.
 // Elsewhere the clips after it stay and a retime into one is refused.
 models::LaterClips later_clips(const engine::Engine& engine, std::string_view clip, bool linkage,
                                bool magnet) {
@@ -34,6 +34,14 @@ models::LaterClips later_clips(const engine::Engine& engine, std::string_view cl
   return models::LaterClips::Stay;
 }
 
+// Follow for the main lane's clip alone: its ripple moves the clips after
+// it and their partners, so its own partners elsewhere only retime.
+models::LaterClips later_for(const engine::Engine& engine, ClipId target, models::LaterClips later) {
+  if (later == models::LaterClips::Stay) return later;
+  return engine.project().timeline.track_of_clip(target) == main_lane(engine.project()) ? later
+                                                                                        : models::LaterClips::Stay;
+}
+
 }  // namespace
 
 void handle_set_clip_speed(engine::Engine& engine, const cmd::SetClipSpeed& c, bool linkage,
@@ -42,7 +50,7 @@ void handle_set_clip_speed(engine::Engine& engine, const cmd::SetClipSpeed& c, b
   linked_edit(
       engine, c.clip, linkage, ctx, {"set-clip-speed", "set clip speed", "change the clip's speed"},
       [&](ClipId id) -> engine::Action {
-        return engine::act::SetClipSpeed{id, {c.num, c.den}, c.reversed, later};
+        return engine::act::SetClipSpeed{id, {c.num, c.den}, c.reversed, later_for(engine, id, later)};
       },
       [&](ClipId id, std::size_t n) {
         wlog()->info("retimed clip clip_id={} num={} den={} reversed={} clips={}", id.value, c.num,
@@ -70,7 +78,7 @@ void handle_set_speed_curve(engine::Engine& engine, const cmd::SetSpeedCurve& c,
   linked_edit(
       engine, c.clip, linkage, ctx, {"set-speed-curve", "set speed curve", "change the clip's speed ramp"},
       [&](ClipId id) -> engine::Action {
-        return engine::act::SetSpeedCurve{id, c.points, later};
+        return engine::act::SetSpeedCurve{id, c.points, later_for(engine, id, later)};
       },
       [&](ClipId id, std::size_t n) {
         wlog()->info("set speed ramp clip_id={} points={} clips={}", id.value, points, n);

@@ -330,6 +330,55 @@ TEST_F(EditHandlersTest, CopiesKeepEverythingTheUserSetOnTheClip) {
   }
 }
 
+// Three pictures on the magnetic main lane, each with its sound detached
+// below it: an Alt-drag of one picture's head, and a drag of both sides,
+// leave every later picture with its sound, in one undo step each.
+TEST_F(EditHandlersTest, ATrimOnTheMagneticLaneKeepsEveryLaterPictureWithItsSound) {
+  const auto video = add_track();
+  const auto media = add_media(3000, true);
+  std::vector<models::ClipId> pictures;
+  std::vector<models::ClipId> sounds;
+  for (int i = 0; i < 3; ++i) {
+    auto added = engine->apply(engine::act::AddClip{video, media, {t(200 * i + 100), t(48)}, t(48 * i)});
+    ASSERT_TRUE(added.has_value());
+    pictures.push_back(models::ClipId{added->change()->id});
+    run(cmd::DetachAudio{{id(pictures.back())}});
+    for (const auto& [cid, track] : engine->project().timeline.clip_index) {
+      if (cid != pictures.back() && clip(cid).link == clip(pictures.back()).link) sounds.push_back(cid);
+    }
+  }
+  ASSERT_EQ(sounds.size(), 3u);
+  const auto in_step = [&](std::size_t i) {
+    return span(pictures[i]).first == span(sounds[i]).first &&
+           clip(pictures[i]).content.media()->source.start == clip(sounds[i]).content.media()->source.start;
+  };
+  const auto before = engine->project();
+  const struct {
+    const char* drag;
+    cmd::TrimClip trim;
+    std::int64_t change;
+    bool own_in_step;
+  } cases[] = {
+      {"Alt, the head in by 14", {id(pictures[0]), 14, 34, {}, true}, -14, false},
+      {"Alt, the tail out by 9", {id(pictures[0]), 0, 57, {}, true}, 9, true},
+      {"both sides, the head in by 14", {id(pictures[0]), 14, 34}, -14, true},
+      {"both sides, the tail out by 9", {id(pictures[0]), 0, 57}, 9, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.drag);
+    const auto depth = undo_depth();
+    run(c.trim);
+    EXPECT_EQ(undo_depth(), depth + 1);
+    EXPECT_EQ(span(pictures[1]).first, 48 + c.change);
+    EXPECT_EQ(span(pictures[2]).first, 96 + c.change);
+    EXPECT_TRUE(in_step(1));
+    EXPECT_TRUE(in_step(2));
+    EXPECT_EQ(in_step(0), c.own_in_step);
+    ASSERT_TRUE(engine->undo());
+    EXPECT_EQ(engine->project().timeline, before.timeline);
+  }
+}
+
 TEST_F(EditHandlersTest, ATrimAloneMovesOneSideOfALinkedPairSoJAndLCutsAreTwoDrags) {
   // Picture and sound of one file at 10-34, source from its frame 10; the
   // sound starts 6 frames early (J) and runs 4 frames past the cut (L).

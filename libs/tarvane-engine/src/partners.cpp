@@ -1,0 +1,209 @@
+// The linked partners that follow a ripple of the main lane.
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "handlers.hpp"
+#include "undo_steps.hpp"
+
+namespace tarvane::engine::action {
+
+using models::ModelError;
+
+namespace {
+
+enum class SetStarts : std::uint8_t { Checked, Unchecked };
+
+// Gives every clip of `starts` its start at once; Checked, a start before 0
+// or an overlap on a track it touched puts every start back.
+EngineResult<StepPtr> set_starts(EditContext& ctx, const std::vector<StartsStep::Start>& starts, SetStarts check) {
+  models::Timeline& timeline = ctx.project.timeline;
+  std::vector<StartsStep::Start> previous;
+  std::set<TrackId> touched;
+  for (const auto& [id, start] : starts) {
+    const auto track = timeline.track_of_clip(id);
+    if (!track || timeline.clip(id) == nullptr) {
+      return std::unexpected(EngineError::model(ModelError::unknown_clip(id)));
+    }
+    if (start.value < 0) return std::unexpected(EngineError::model(ModelError::invalid_time_range()));
+    touched.insert(*track);
+  }
+  const auto put = [&](const std::vector<StartsStep::Start>& list) {
+    for (const auto& [id, start] : list) {
+      timeline.track_mut(*timeline.track_of_clip(id))->clips.edit(id)->timeline.start = start;
+    }
+  };
+  for (const auto& [id, start] : starts) previous.emplace_back(id, timeline.clip(id)->timeline.start);
+  put(starts);
+  if (check == SetStarts::Checked) {
+    for (const TrackId track_id : touched) {
+      const std::vector<const models::Clip*> sorted = timeline.track(track_id)->clips_sorted();
+      for (std::size_t i = 1; i < sorted.size(); ++i) {
+        if (sorted[i - 1]->timeline.end_value() > sorted[i]->timeline.start.value) {
+          put(previous);
+          return std::unexpected(EngineError::model(ModelError::overlap(track_id)));
+        }
+      }
+    }
+  }
+  return std::make_unique<StartsStep>(std::move(previous));
+}
+
+}  // namespace
+
+Partners partners_after(const EditContext& ctx, TrackId track, std::int64_t from, std::optional<ClipId> own) {
+  const models::Timeline& timeline = ctx.project.timeline;
+  Partners out;
+  if (timeline.main_lane() != track) return out;
+  const models::Track* lane = timeline.track(track);
+  if (lane == nullptr) return out;
+  std::optional<std::uint64_t> own_group;
+  if (own) {
+    if (const models::Clip* c = timeline.clip(*own)) own_group = c->link;
+  }
+  std::set<std::uint64_t> groups;
+  for (const auto& [id, clip] : lane->clips) {
+    if (clip.link && clip.timeline.start.value >= from && clip.link != own_group) groups.insert(*clip.link);
+  }
+  if (groups.empty()) return out;
+  for (const auto& [track_id, other] : timeline.tracks) {
+    if (track_id == track) continue;
+    for (const auto& [id, clip] : other.clips) {
+      if (clip.link && groups.contains(*clip.link)) out.clips.push_back(id);
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// The first two clips of a touched track that overlap, as (earlier, later).
+std::optional<std::pair<ClipId, ClipId>> first_overlap(const models::Timeline& timeline,
+                                                       const std::set<TrackId>& tracks) {
+  for (const TrackId id : tracks) {
+    const models::Track* track = timeline.track(id);
+    if (track == nullptr) continue;
+    const std::vector<const models::Clip*> sorted = track->clips_sorted();
+    for (std::size_t i = 1; i < sorted.size(); ++i) {
+      if (sorted[i - 1]->timeline.end_value() > sorted[i]->timeline.start.value) {
+        return std::pair{sorted[i - 1]->id, sorted[i]->id};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// The track of `kind` nearest the video tracks, other than `not_on`, free over `range`.
+std::optional<TrackId> free_track(const models::Timeline& timeline, models::TrackKind kind, TrackId not_on,
+                                  const TimeRange& range) {
+  for (auto it = timeline.order.rbegin(); it != timeline.order.rend(); ++it) {
+    const models::Track* t = timeline.track(*it);
+    if (t == nullptr || t->kind != kind || *it == not_on) continue;
+    auto busy = t->overlaps(range, std::nullopt);
+    if (busy && !*busy) return *it;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+// A partner that would run into a clip that stays on its track (the sound
+// of a J- or L-cut reaching past its picture) goes to the nearest track of
+// its kind that is free there, a new one when none is, so it still plays
+// beside its picture.
+EngineResult<StepPtr> move_partners(EditContext& ctx, const Partners& partners, std::int64_t delta) {
+  if (partners.clips.empty() || delta == 0) return StepPtr{};
+  models::Timeline& timeline = ctx.project.timeline;
+  std::vector<std::pair<ClipId, RationalTime>> starts;
+  std::set<ClipId> moving;
+  std::set<TrackId> tracks;
+  for (const ClipId id : partners.clips) {
+    const models::Clip* clip = ctx.project.clip(id);
+    const auto track = timeline.track_of_clip(id);
+    if (clip == nullptr || !track) return std::unexpected(EngineError::model(ModelError::unknown_clip(id)));
+    std::int64_t start = 0;
+    if (__builtin_add_overflow(clip->timeline.start.value, delta, &start)) {
+      return std::unexpected(EngineError::model(ModelError::time_overflow()));
+    }
+    if (start < 0) return std::unexpected(EngineError::model(ModelError::invalid_time_range()));
+    starts.emplace_back(id, RationalTime{start, clip->timeline.start.rate});
+    moving.insert(id);
+    tracks.insert(*track);
+  }
+  auto moved = set_starts(ctx, starts, SetStarts::Unchecked);
+  if (!moved) return std::unexpected(moved.error());
+  std::vector<StartsStep::Start> previous = static_cast<StartsStep&>(**moved).starts;
+  // Those that run into a clip that stays come off their track for now.
+  struct Displaced {
+    models::Clip clip;
+    TrackId from;
+    RationalTime was;
+  };
+  std::vector<Displaced> displaced;
+  const auto undo_all = [&] {
+    for (const Displaced& d : displaced) (void)timeline.place_clip(d.from, d.clip);
+    (void)set_starts(ctx, previous, SetStarts::Unchecked);
+  };
+  while (const auto pair = first_overlap(timeline, tracks)) {
+    const bool first_moves = moving.contains(pair->first);
+    const bool second_moves = moving.contains(pair->second);
+    if (first_moves == second_moves) {
+      undo_all();
+      return std::unexpected(EngineError::model(ModelError::overlap(*timeline.track_of_clip(pair->first))));
+    }
+    const ClipId out = first_moves ? pair->first : pair->second;
+    const TrackId from = *timeline.track_of_clip(out);
+    const auto was = std::find_if(previous.begin(), previous.end(), [&](const auto& s) { return s.first == out; });
+    displaced.push_back({*timeline.take_clip(out), from, was->second});
+    previous.erase(was);
+  }
+  std::vector<StepPtr> steps;
+  for (std::size_t i = 0; i < displaced.size(); ++i) {
+    const Displaced& d = displaced[i];
+    const models::TrackKind kind = timeline.track(d.from)->kind;
+    std::optional<TrackId> target = free_track(timeline, kind, d.from, d.clip.timeline);
+    if (!target) {
+      auto added = add_track(ctx, kind, timeline.new_track_name(kind), 0);
+      if (!added) {
+        for (auto it = steps.rbegin(); it != steps.rend(); ++it) (void)revert(std::move(*it), ctx);
+        displaced.erase(displaced.begin(), displaced.begin() + static_cast<std::ptrdiff_t>(i));
+        undo_all();
+        return std::unexpected(added.error());
+      }
+      target = added->id;
+      steps.push_back(std::move(added->step));
+    }
+    const ClipId id = d.clip.id;
+    (void)timeline.place_clip(*target, d.clip);
+    steps.push_back(std::make_unique<MoveStep>(d.was, id, d.from));
+  }
+  // Undone first: the partners that stayed on their tracks go back before
+  // the displaced ones return to theirs.
+  steps.push_back(std::make_unique<StartsStep>(std::move(previous)));
+  if (steps.size() == 1) return std::move(steps.front());
+  return std::make_unique<CompoundStep>(std::move(steps));
+}
+
+EngineResult<StepPtr> StartsStep::revert_self(EditContext& ctx) { return set_starts(ctx, starts, SetStarts::Checked); }
+
+EngineResult<Handled<ClipId>> ripple_delete_with_partners(EditContext& ctx, ClipId clip) {
+  const auto track = ctx.project.timeline.track_of_clip(clip);
+  const models::Clip* removed = ctx.project.clip(clip);
+  if (!track || removed == nullptr) return std::unexpected(EngineError::model(ModelError::unknown_clip(clip)));
+  const std::int64_t delta = -removed->timeline.duration.value;
+  const Partners partners = partners_after(ctx, *track, removed->timeline.start.value, clip);
+  auto handled = ripple_delete(ctx, clip);
+  if (!handled || partners.clips.empty()) return handled;
+  auto follow = move_partners(ctx, partners, delta);
+  if (!follow) {
+    (void)revert(std::move(handled->step), ctx);
+    return std::unexpected(follow.error());
+  }
+  std::vector<StepPtr> steps;
+  steps.push_back(std::move(handled->step));
+  if (*follow) steps.push_back(std::move(*follow));
+  return Handled<ClipId>{clip, std::make_unique<CompoundStep>(std::move(steps))};
+}
+
+}  // namespace tarvane::engine::action

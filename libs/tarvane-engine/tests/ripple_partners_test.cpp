@@ -1,0 +1,138 @@
+// A ripple of the magnetic main lane moves the linked partners of every clip
+// it moves, so each later picture keeps its sound beside it, in one undo step.
+
+#include <gtest/gtest.h>
+
+#include "engine_fixture.hpp"
+#include "media_fixture.hpp"
+
+namespace tarvane::engine {
+namespace {
+
+using namespace test_support;
+using models::ClipId;
+using models::TrackId;
+using models::TrackKind;
+
+// V1 (the main lane) holds three 48-tick pictures back to back, each with its
+// sound detached onto A1 beside it, and a music clip on A2 that no picture
+// owns.
+class RipplePartnersTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    lane = add_track(TrackKind::Video);
+    const auto media = add_media(3000, true);
+    for (int i = 0; i < 3; ++i) {
+      pictures.push_back(add_clip(lane, media, 48 * i, 48, 100 * i + 100));
+      auto out = engine->apply(act::DetachAudio{pictures.back()});
+      ASSERT_TRUE(out.has_value()) << out.error().message();
+      sounds.push_back(ClipId{out->change()->id});
+    }
+    music_track = add_track(TrackKind::Audio);
+    music = add_clip(music_track, add_media(3000, true), 100, 20);
+  }
+  struct Place {
+    TrackId track;
+    std::int64_t start, end, source;
+    friend bool operator==(const Place&, const Place&) = default;
+  };
+  Place place(ClipId id) const {
+    const models::Clip& c = clip(id);
+    return {*engine->project().timeline.track_of_clip(id), c.timeline.start.value, c.timeline.end_value(),
+            c.content.media()->source.start.value};
+  }
+  // Each later picture and its sound start together and show one source time.
+  void expect_in_step(std::size_t from) const {
+    for (std::size_t i = from; i < pictures.size(); ++i) {
+      EXPECT_EQ(place(sounds[i]).start, place(pictures[i]).start) << i;
+      EXPECT_EQ(place(sounds[i]).source, place(pictures[i]).source) << i;
+    }
+  }
+  TrackId lane, music_track;
+  std::vector<ClipId> pictures, sounds;
+  ClipId music;
+};
+
+TEST_F(RipplePartnersTest, APictureTrimmedAloneMovesTheSoundsOfTheClipsAfterIt) {
+  const models::Project before = engine->project();
+  const Place own = place(sounds[0]);
+  struct Case {
+    const char* name;
+    models::TimeRange range;  // of the first picture
+    std::int64_t change;
+  };
+  const Case cases[] = {
+      {"head in by 12: an L-cut of its sound", range(12, 36), -12},
+      {"tail in by 12", range(0, 36), -12},
+      {"tail out by 10", range(0, 58), 10},
+      {"head out by 10: its sound starts later than it", range(-10, 58), 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(engine->apply(act::TrimClip{pictures[0], c.range, models::LaterClips::Follow}));
+    // The lane stays packed, the clips after it move by the change and their
+    // sounds with them; the trimmed picture's own sound and the music stay.
+    EXPECT_EQ(place(pictures[0]).start, 0);
+    EXPECT_EQ(place(pictures[1]).start, 48 + c.change);
+    EXPECT_EQ(place(pictures[2]).start, 96 + c.change);
+    expect_in_step(1);
+    EXPECT_EQ(place(sounds[0]), own);
+    EXPECT_EQ(place(music), (Place{music_track, 100, 120, 0}));
+    ASSERT_TRUE(engine->undo());
+    EXPECT_EQ(engine->project().timeline, before.timeline);
+    ASSERT_TRUE(engine->redo());
+    expect_in_step(1);
+    ASSERT_TRUE(engine->undo());
+    EXPECT_EQ(engine->project().timeline, before.timeline);
+  }
+}
+
+TEST_F(RipplePartnersTest, ASoundThatWouldRunIntoTheTrimmedOnesGoesToAFreeTrack) {
+  // The first picture's tail in by 12: its sound runs 12 ticks past it, where
+  // the second sound now begins; the second sound plays from another track.
+  const models::Project before = engine->project();
+  ASSERT_TRUE(engine->apply(act::TrimClip{pictures[0], range(0, 36), models::LaterClips::Follow}));
+  expect_in_step(1);
+  EXPECT_EQ(place(sounds[0]).end, 48);
+  EXPECT_NE(place(sounds[1]).track, place(sounds[0]).track);
+  EXPECT_EQ(place(sounds[2]).track, place(sounds[0]).track);
+  ASSERT_TRUE(engine->undo());
+  EXPECT_EQ(engine->project().timeline, before.timeline);
+}
+
+TEST_F(RipplePartnersTest, ARippleDeleteAndARetimeOnTheLaneMoveTheLaterSounds) {
+  const models::Project before = engine->project();
+  ASSERT_TRUE(engine->apply(act::RemoveClip{sounds[0]}));
+  ASSERT_TRUE(engine->apply(act::RippleDelete{pictures[0]}));
+  EXPECT_EQ(place(pictures[1]).start, 0);
+  expect_in_step(1);
+  EXPECT_EQ(place(music).start, 100);
+  ASSERT_TRUE(engine->undo());
+  ASSERT_TRUE(engine->undo());
+  EXPECT_EQ(engine->project().timeline, before.timeline);
+
+  // Twice as fast: 24 ticks shorter, the sound of the first retimed apart.
+  ASSERT_TRUE(engine->apply(act::SetClipSpeed{sounds[0], {2, 1}, false}));
+  ASSERT_TRUE(engine->apply(act::SetClipSpeed{pictures[0], {2, 1}, false, models::LaterClips::Follow}));
+  EXPECT_EQ(place(pictures[1]).start, 24);
+  expect_in_step(0);
+  ASSERT_TRUE(engine->undo());
+  ASSERT_TRUE(engine->undo());
+  EXPECT_EQ(engine->project().timeline, before.timeline);
+}
+
+// Off the main lane a ripple moves its own track only, as before.
+TEST_F(RipplePartnersTest, ARippleOfAnotherTrackLeavesThePartnersAlone) {
+  const auto upper = add_track(TrackKind::Video);
+  const auto media = add_media(3000, true);
+  const auto a = add_clip(upper, media, 0, 24);
+  const auto b = add_clip(upper, media, 24, 24);
+  ASSERT_TRUE(engine->apply(act::LinkClips{{b, music}}));
+  ASSERT_TRUE(engine->apply(act::RippleDelete{a}));
+  EXPECT_EQ(place(b).start, 0);
+  EXPECT_EQ(place(music).start, 100);
+}
+
+}  // namespace
+}  // namespace tarvane::engine
