@@ -15,6 +15,7 @@
 
 #include "output_file.hpp"
 #include "tarvane/encoder/h264_encoder.hpp"
+#include "tarvane/encoder/piece_join.hpp"
 #include "tarvane/av/av_ptr.hpp"
 #include "tarvane/av/ffmpeg_init.hpp"
 #include "tarvane/support/log.hpp"
@@ -248,6 +249,7 @@ std::expected<Exporter, EncoderError> Exporter::open(const std::filesystem::path
     self.audio->start = std::min<std::int64_t>(settings.audio_start, 0);
   }
 
+  if (settings.piece) av_dict_set(&output->metadata, "comment", piece_note(*settings.piece).c_str(), 0);
   if (rc = avformat_write_header(output, nullptr); rc < 0) return fail(self.muxer_error(rc));
   self.video_stream_tb = output->streams[self.video_stream]->time_base;
   if (self.audio) self.audio->stream_tb = output->streams[self.audio->stream_index]->time_base;

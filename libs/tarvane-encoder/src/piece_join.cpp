@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
@@ -40,6 +41,7 @@ struct Piece {
   std::uint64_t frames = 0;
   std::int64_t sound_first = kNone;  // the first and last sound frame's start, in samples
   std::int64_t sound_last = kNone;
+  std::optional<EncoderSettings::Piece> note;  // which frames of the export it holds
 };
 
 EncoderError refused(const Piece& piece, std::string_view what) {
@@ -82,6 +84,8 @@ std::expected<void, EncoderError> survey(Piece& piece) {
   auto input = open_input(piece);
   if (!input) return std::unexpected(input.error());
   AVFormatContext* in = input->get();
+  if (const AVDictionaryEntry* comment = av_dict_get(in->metadata, "comment", nullptr, 0))
+    piece.note = read_piece_note(comment->value);
   for (unsigned i = 0; i < in->nb_streams; ++i) {
     const AVCodecParameters& par = *in->streams[i]->codecpar;
     if (par.codec_type == AVMEDIA_TYPE_VIDEO && par.codec_id == AV_CODEC_ID_H264 && piece.video < 0) {
@@ -139,6 +143,24 @@ struct Output {
 
 }  // namespace
 
+std::string piece_note(const EncoderSettings::Piece& piece) {
+  return fmt::format("Tarvane export piece: frames {} to {} of {}", piece.first, piece.end, piece.total);
+}
+
+std::optional<EncoderSettings::Piece> read_piece_note(std::string_view text) {
+  EncoderSettings::Piece piece;
+  unsigned long long first = 0, end = 0, total = 0;
+  char rest = 0;
+  const std::string copy(text);
+  if (std::sscanf(copy.c_str(), "Tarvane export piece: frames %llu to %llu of %llu%c", &first, &end, &total, &rest) != 3)
+    return std::nullopt;
+  if (first >= end || end > total) return std::nullopt;
+  piece.first = first;
+  piece.end = end;
+  piece.total = total;
+  return piece;
+}
+
 std::expected<JoinStats, EncoderError> join_pieces(const std::filesystem::path& destination,
                                                    std::span<const std::filesystem::path> paths,
                                                    const JoinProgress& progress) {
@@ -158,6 +180,30 @@ std::expected<JoinStats, EncoderError> join_pieces(const std::filesystem::path& 
     if (std::filesystem::equivalent(paths[k], absolute, same))
       return std::unexpected(refused(pieces[k], "is the file the join would write"));
     if (auto ok = survey(pieces[k]); !ok) return std::unexpected(ok.error());
+  }
+
+  // The pieces follow each other from the export's first frame to its last.
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    const Piece& p = pieces[k];
+    if (!p.note) return std::unexpected(refused(p, "was not exported as a piece (with --from or --to)"));
+    const auto& note = *p.note;
+    const auto& head_note = *pieces.front().note;
+    if (note.total != head_note.total) {
+      return std::unexpected(refused(p, fmt::format("is a piece of another export ({} frames; piece 1's has {})",
+                                                    note.total, head_note.total)));
+    }
+    if (k == 0 && note.first != 0)
+      return std::unexpected(refused(p, fmt::format("starts at frame {}, not at the export's first frame", note.first)));
+    if (k > 0 && note.first != pieces[k - 1].note->end) {
+      return std::unexpected(refused(p, fmt::format("starts at frame {} but piece {} ends at frame {}: a piece is "
+                                                    "missing, repeated or out of order",
+                                                    note.first, k, pieces[k - 1].note->end)));
+    }
+    if (note.end - note.first != p.frames) return std::unexpected(refused(p, "holds other frames than it says"));
+    if (k + 1 == pieces.size() && note.end != note.total) {
+      return std::unexpected(refused(
+          p, fmt::format("is the last one given and ends at frame {} of {}: a piece is missing", note.end, note.total)));
+    }
   }
 
   // Every piece's streams take the first one's parameters.

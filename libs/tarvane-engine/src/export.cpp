@@ -218,6 +218,7 @@ EngineResult<ExportStats> export_timeline(const models::Project& project, Decode
   enc.audio = audio.has_value();
   enc.sample_rate = kExportSampleRate;
   enc.audio_start = span.sound_from - frame_start_sample(span.first, enc);
+  if (settings.from_seconds || settings.to_seconds) enc.piece = encoder::EncoderSettings::Piece{span.first, span.end, whole};
   auto opened = encoder::Exporter::open(path, enc);
   if (!opened) return std::unexpected(EngineError::encoder(opened.error().message()));
   encoder::Exporter exporter = std::move(*opened);

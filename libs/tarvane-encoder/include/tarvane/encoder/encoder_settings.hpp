@@ -2,6 +2,7 @@
 // What an export is opened with.
 
 #include <cstdint>
+#include <optional>
 
 namespace tarvane::encoder {
 
@@ -31,6 +32,14 @@ struct EncoderSettings {
   bool prefer_hardware = false;
   // Constant rate factor, used by libx264 only.
   std::uint8_t crf = 18;
+  // A piece of a longer export: its output frames [first, end) of `total`,
+  // noted in the movie for the join to check the pieces' order.
+  struct Piece {
+    std::uint64_t first = 0;
+    std::uint64_t end = 0;
+    std::uint64_t total = 0;
+  };
+  std::optional<Piece> piece;
 };
 
 // The same settings under the name the export loop uses for them.

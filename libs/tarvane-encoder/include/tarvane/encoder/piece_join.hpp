@@ -5,7 +5,8 @@
 // order, and the movie is what the export of the whole would have been but
 // for the encoders' rounding.
 //
-// Each piece must hold one H.264 picture stream and, when any does, one AAC
+// Each piece must say which frames of the export it holds, the pieces
+// following each other from the first frame to the last, and hold one H.264 picture stream and, when any does, one AAC
 // sound stream, with the parameters of the first piece's (size, pixel format,
 // time base, codec headers, sample rate, channels), and start on a keyframe.
 // The pictures follow each other piece after piece. The sound of each piece
@@ -25,9 +26,13 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "tarvane/encoder/encoder_error.hpp"
+#include "tarvane/encoder/encoder_settings.hpp"
 
 namespace tarvane::encoder {
 
@@ -45,6 +50,11 @@ using JoinProgress = std::function<bool(std::size_t done, std::size_t total)>;
 [[nodiscard]] std::expected<JoinStats, EncoderError> join_pieces(const std::filesystem::path& destination,
                                                                  std::span<const std::filesystem::path> pieces,
                                                                  const JoinProgress& progress);
+
+// The note a piece carries in its movie (the container's comment), and the
+// piece it names; nothing for a text that is not such a note.
+[[nodiscard]] std::string piece_note(const EncoderSettings::Piece& piece);
+[[nodiscard]] std::optional<EncoderSettings::Piece> read_piece_note(std::string_view text);
 
 // The text of the error a cancelled join returns.
 inline constexpr const char* kJoinCancelled = "join cancelled";
