@@ -4,10 +4,10 @@ import Tarvane
 import Tarvane.Globals
 
 // The header of one track left of its lane: the track's name and its
-// one-letter toggles, "V" (enabled) on tracks other than audio, "M" (muted)
-// and "V" (voice source for ducking) on audio tracks, and "L" (locked) on
-// every track. A click only asks the application to flip the flag; the
-// toggle lights up when the track is published again.
+// toggles, each with a glyph and a tooltip of its own: hide on tracks other
+// than audio, mute and voice (the source music ducks under) on audio
+// tracks, and lock on every track. A click only asks the application to
+// flip the flag; the toggle lights up when the track is published again.
 Rectangle {
     id: root
 
@@ -59,7 +59,9 @@ Rectangle {
             Layout.maximumHeight: 18
             Layout.alignment: Qt.AlignTop
             sourceComponent: TrackToggle {
-                letter: "V"
+                glyph: "hide"
+                name: "Hide track"
+                tip: root.track.enabled ? "Hide this track" : "Show this track" // qmllint disable unqualified
                 active: !root.track.enabled // qmllint disable unqualified
                 onToggled: {
                     AppState.bump_interaction()
@@ -78,7 +80,9 @@ Rectangle {
             Layout.maximumHeight: 18
             Layout.alignment: Qt.AlignTop
             sourceComponent: TrackToggle {
-                letter: "M"
+                glyph: "mute"
+                name: "Mute track"
+                tip: root.track.muted ? "Unmute this track" : "Mute this track" // qmllint disable unqualified
                 active: root.track.muted // qmllint disable unqualified
                 onToggled: {
                     AppState.bump_interaction()
@@ -97,7 +101,12 @@ Rectangle {
             Layout.maximumHeight: 18
             Layout.alignment: Qt.AlignTop
             sourceComponent: TrackToggle {
-                letter: "V"
+                glyph: "voice"
+                name: "Voice track"
+                // qmllint disable unqualified
+                tip: root.track.duck_source ? "Voice track: music ducks under it. Click to stop"
+                                            : "Make this the voice track: music ducks under it"
+                // qmllint enable unqualified
                 active: root.track.duck_source // qmllint disable unqualified
                 onToggled: {
                     AppState.bump_interaction()
@@ -113,7 +122,9 @@ Rectangle {
             Layout.minimumHeight: 18
             Layout.maximumHeight: 18
             Layout.alignment: Qt.AlignTop
-            letter: "L"
+            glyph: "lock"
+            name: "Lock track"
+            tip: !!root.track && root.track.locked ? "Unlock this track" : "Lock this track"
             active: !!root.track && root.track.locked
             onToggled: {
                 AppState.bump_interaction()

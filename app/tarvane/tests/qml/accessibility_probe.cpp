@@ -33,7 +33,9 @@ QVariantMap AccessibilityProbe::state(QQuickItem* item) const {
   return {{QStringLiteral("expandable"), bool(state.expandable)},
           {QStringLiteral("expanded"), bool(state.expanded)},
           {QStringLiteral("disabled"), bool(state.disabled)},
-          {QStringLiteral("focusable"), bool(state.focusable)}};
+          {QStringLiteral("focusable"), bool(state.focusable)},
+          {QStringLiteral("checkable"), bool(state.checkable)},
+          {QStringLiteral("checked"), bool(state.checked)}};
 }
 
 QVariantMap AccessibilityProbe::value(QQuickItem* item) const {

@@ -20,7 +20,7 @@ class AccessibilityProbe : public QObject {
   // The string `which` ("name", "value" or "description").
   Q_INVOKABLE QString text(QQuickItem* item, const QString& which) const;
   // Its state flags that a drop-down and a control have: "expandable",
-  // "expanded", "disabled", "focusable" (each a bool).
+  // "expanded", "disabled", "focusable", "checkable", "checked" (each a bool).
   Q_INVOKABLE QVariantMap state(QQuickItem* item) const;
   // The value interface's current value, minimum, maximum and step
   // ({} when the item has no value interface).

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Tarvane
 import Tarvane.Globals
+import Tarvane.TestSupport
 
 TestCase {
     id: testCase
@@ -46,25 +47,26 @@ TestCase {
         for (const name of ["TrackEnabledToggle", "TrackMutedToggle", "TrackDuckToggle"]) {
             const loader = findChild(row, name)
             if (loader.active)
-                found.push([loader.item.letter, loader.mapToItem(row, 0, 0).x])
+                found.push([loader.item.glyph, loader.mapToItem(row, 0, 0).x])
         }
         const lock = findChild(row, "TrackLockToggle")
-        found.push([lock.letter, lock.mapToItem(row, 0, 0).x])
+        found.push([lock.glyph, lock.mapToItem(row, 0, 0).x])
         return found
     }
 
     function test_toggles_by_kind_data() {
         return [
-            {tag: "video", kind: 0, letters: [["V", 58], ["L", 78]]},
-            {tag: "text", kind: 2, letters: [["V", 58], ["L", 78]]},
-            {tag: "adjustment", kind: 6, letters: [["V", 58], ["L", 78]]},
-            {tag: "audio", kind: 1, letters: [["M", 38], ["V", 58], ["L", 78]]}
+            {tag: "video", kind: 0, letters: [["hide", 58], ["lock", 78]]},
+            {tag: "text", kind: 2, letters: [["hide", 58], ["lock", 78]]},
+            {tag: "adjustment", kind: 6, letters: [["hide", 58], ["lock", 78]]},
+            {tag: "audio", kind: 1, letters: [["mute", 38], ["voice", 58], ["lock", 78]]}
         ]
     }
 
     function test_toggles_by_kind(data) {
         const row = makeRow({kind: data.kind})
         compare(letters(row), data.letters)
+        Screenshots.save(row, "Timeline/track_header_" + data.tag)
         const name = findChild(row, "track_name")
         compare(name.mapToItem(row, 0, 0), Qt.point(8, 4))
         compare([name.width, name.height], [100 - 12 - 20 * data.letters.length, 52])
@@ -74,7 +76,7 @@ TestCase {
     function test_a_kind_change_swaps_the_toggles() {
         const row = makeRow({kind: 0})
         row.track = track({kind: 1})
-        compare(letters(row).map(l => l[0]), ["M", "V", "L"])
+        compare(letters(row).map(l => l[0]), ["mute", "voice", "lock"])
     }
 
     function test_clicks_ask_for_the_flag_data() {
