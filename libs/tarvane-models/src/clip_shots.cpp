@@ -36,4 +36,10 @@ std::vector<std::int64_t> shot_change_ticks(const Clip& clip,
   return out;
 }
 
+std::vector<std::int64_t> shot_changes(const std::vector<Shot>& shots) {
+  std::vector<std::int64_t> out;
+  for (std::size_t i = 1; i < shots.size(); ++i) out.push_back(shots[i].start);
+  return out;
+}
+
 }  // namespace tarvane::models

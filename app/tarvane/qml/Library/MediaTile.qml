@@ -129,6 +129,18 @@ Rectangle {
             }
         }
 
+        Loader {
+            objectName: "shot_marks"
+            y: root.height - 22 - 6
+            width: root.width
+            height: 6
+            active: root.item.shot_marks.length > 0
+            visible: active
+            sourceComponent: MediaTileShotMarks {
+                marks: root.item.shot_marks // qmllint disable unqualified
+            }
+        }
+
         Rectangle {
             objectName: "name_strip"
             y: root.height - 22

@@ -52,6 +52,7 @@ Rectangle {
     readonly property real fade_out: root.clip ? root.clip.fade_out : 0
     readonly property string clip_kind: root.clip ? root.clip.kind : ""
     readonly property int beat_count: root.clip ? root.clip.beats.length : 0
+    readonly property int shot_change_count: root.clip ? root.clip.shot_changes.length : 0
 
     // ----- derived -----
 
@@ -349,6 +350,13 @@ Rectangle {
             active: root.keep_parts ? item !== null : root.in_view && root.audio_media && root.volume_keyed && root.clip_width > 40
             visible: active
             sourceComponent: ClipVolumeEnvelope { host: root }
+        }
+
+        Loader {
+            objectName: "ClipShotTicks"
+            active: root.keep_parts ? item !== null : root.in_view && root.video_media && root.shot_change_count > 0 && root.clip_width > 24
+            visible: active
+            sourceComponent: ClipShotTicks { host: root }
         }
 
         Loader {

@@ -189,6 +189,16 @@ bool EditorCommands::can_detach_audio() const {
   return info.found && info.track_kind == ui::kTrackKindVideo && !info.clip.media.empty() && info.clip.has_audio;
 }
 
+bool EditorCommands::can_split_at_shots() const {
+  const auto& selected = g_.timeline_state->selected_clips();
+  for (const auto& track : g_.editor_state->project().timeline.tracks) {
+    for (const auto& clip : track.clips) {
+      if (!clip.shot_changes.empty() && selected.contains(QString::fromStdString(clip.id))) return true;
+    }
+  }
+  return false;
+}
+
 bool EditorCommands::can_link() const {
   return g_.timeline_state->selected_clips().size() >= 2 && !has_linked_selection();
 }
@@ -220,6 +230,7 @@ QVariantList EditorCommands::clip_menu_rows() const {
   row("delete", "Delete", "Del", selected);
   row("ripple_delete", "Ripple delete", "Shift+Del", selected);
   if (can_detach_audio()) row("detach_audio", "Detach audio", "Ctrl+Shift+D", true);
+  if (can_split_at_shots()) row("split_at_shots", "Split at shot changes", "", true);
   row("link", linked ? "Unlink" : "Link", "Ctrl+Shift+L", linked || can_link());
   row("sync_by_sound", "Synchronise by sound", "", can_sync_by_sound());
   return rows;
@@ -234,6 +245,7 @@ void EditorCommands::run_clip_command(const QString& name) {
   else if (name == "delete") delete_selection();
   else if (name == "ripple_delete") ripple_delete();
   else if (name == "detach_audio") detach_audio();
+  else if (name == "split_at_shots") split_at_shots();
   else if (name == "link") toggle_link();
   else if (name == "sync_by_sound") sync_by_sound();
 }
@@ -279,6 +291,10 @@ void EditorCommands::detach_audio() {
 
 void EditorCommands::sync_by_sound() {
   if (can_sync_by_sound()) g_.editor_state->sync_by_sound(g_.timeline_state->selected_clips());
+}
+
+void EditorCommands::split_at_shots() {
+  if (can_split_at_shots()) g_.editor_state->split_at_shots(g_.timeline_state->selected_clips());
 }
 
 void EditorCommands::toggle_link() {

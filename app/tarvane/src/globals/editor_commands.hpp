@@ -77,6 +77,8 @@ class EditorCommands final : public QObject {
   Q_INVOKABLE bool has_linked_selection() const;
   // Whether the selected clip is a video clip that still plays its own sound.
   Q_INVOKABLE bool can_detach_audio() const;
+  // Whether a selected clip shows shot changes of its footage.
+  Q_INVOKABLE bool can_split_at_shots() const;
   // Two or more selected clips, none linked yet.
   Q_INVOKABLE bool can_link() const;
   // Two or more selected clips, not all of one link group.
@@ -84,7 +86,8 @@ class EditorCommands final : public QObject {
   // Whether a copy was made in this run, so Paste has something to place.
   Q_INVOKABLE bool can_paste() const { return copied_; }
   // The clip menu for the selection: {name, text, shortcut, enabled} per
-  // row, Detach audio only while can_detach_audio().
+  // row, Detach audio only while can_detach_audio(), Split at shot changes
+  // only while can_split_at_shots().
   Q_INVOKABLE QVariantList clip_menu_rows() const;
   // Runs the command of the clip menu row called `name`.
   Q_INVOKABLE void run_clip_command(const QString& name);
@@ -99,6 +102,8 @@ class EditorCommands final : public QObject {
   Q_INVOKABLE void detach_audio();
   // Lines the selected clips up by their sound.
   Q_INVOKABLE void sync_by_sound();
+  // Splits each selected clip at every shot change inside it, as one undo step.
+  Q_INVOKABLE void split_at_shots();
   // Unlinks a selection that holds linked clips, else links it.
   Q_INVOKABLE void toggle_link();
   Q_INVOKABLE void clear_selection();

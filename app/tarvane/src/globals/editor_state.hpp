@@ -73,6 +73,7 @@ class EditorState final : public GlobalBase {
   TV_CALLBACK(void, ripple_delete_selection, (const QStringList& clip_ids), (clip_ids))
   TV_CALLBACK(void, detach_audio, (const QStringList& clip_ids), (clip_ids))
   TV_CALLBACK(void, sync_by_sound, (const QStringList& clip_ids), (clip_ids))
+  TV_CALLBACK(void, split_at_shots, (const QStringList& clip_ids), (clip_ids))
   TV_CALLBACK(void, drop_generated,
               (const QString& key, const QString& track_id, int start, int row, int duration),
               (key, track_id, start, row, duration))

@@ -79,6 +79,7 @@ struct UiTextStyle {
 // keyframe list is empty.
 #define TV_RECORD_ClipInfo(F, A)                                                   \
   F(Ints, beats) /* beat marks as timeline frames */                               \
+  F(Ints, shot_changes) /* where another shot starts, as timeline frames */        \
   F(List(EffectRow), effects) /* chain order */                                    \
   F(List(KeyframeRow), kf_anchor)                                                  \
   F(List(KeyframeRow), kf_opacity)                                                 \

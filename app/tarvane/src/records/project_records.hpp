@@ -74,6 +74,7 @@ struct TimelineView {
   F(Text, name)                  \
   F(Text, path)                  \
   F(Text, thumbnail)             \
+  F(Floats, shot_marks) /* shot changes, 0-1 of the length */ \
   F(Int, duration_frames)        \
   F(Int, height)                 \
   F(Int, width)                  \

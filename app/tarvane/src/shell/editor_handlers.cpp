@@ -133,6 +133,7 @@ void install_editor_state(globals::Globals& g, const CommandSenderPtr& sender,
       [send](const QStringList& ids) { send(wc::DeleteClips{id_list(ids), {}, true}); });
   editor.on_detach_audio([send](const QStringList& ids) { send(wc::DetachAudio{id_list(ids)}); });
   editor.on_sync_by_sound([send](const QStringList& ids) { send(wc::SyncBySound{id_list(ids)}); });
+  editor.on_split_at_shots([send](const QStringList& ids) { send(wc::SplitAtShots{id_list(ids)}); });
   editor.on_drop_generated([send](const QString& key, const QString& track_id, int start, int row,
                                   int duration) {
     const std::string key_text = text(key);

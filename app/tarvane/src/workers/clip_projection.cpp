@@ -13,6 +13,7 @@
 #include "logic/saturating.hpp"
 #include "logic/speed_choices.hpp"
 #include "records/ui_text_style.hpp"
+#include "tarvane/models/clip_shots.hpp"
 #include "tarvane/models/effect_catalog.hpp"
 
 namespace tarvane::workers {
@@ -330,6 +331,15 @@ ui::ClipInfo clip_info(const Clip& clip, const models::Project& project,
   info.ramp_average = static_cast<float>(clip.speed_curve_mean());
 
   for (std::int64_t b : clip.beat_ticks()) info.beats.push_back(saturate_i32(b));
+  if (const auto* source = clip.content.media()) {
+    if (const models::MediaSource* media = project.media(source->media)) {
+      if (const auto* shots = media->analysis.shots()) {
+        for (std::int64_t t : models::shot_change_ticks(clip, models::shot_changes(*shots))) {
+          info.shot_changes.push_back(saturate_i32(t));
+        }
+      }
+    }
+  }
   const std::int64_t offset = clip.timeline.start.value;
   info.kf_position = rows(clip.transform.position, offset);
   info.kf_anchor = rows(clip.transform.anchor_point, offset);

@@ -62,6 +62,7 @@ void handle_duplicate(engine::Engine& engine, const cmd::Duplicate& c, bool magn
 void handle_unlink(engine::Engine& engine, const cmd::Unlink& c, WorkerContext& ctx);
 void handle_link(engine::Engine& engine, const cmd::Link& c, WorkerContext& ctx);
 void handle_detach_audio(engine::Engine& engine, const cmd::DetachAudio& c, WorkerContext& ctx);
+void handle_split_at_shots(engine::Engine& engine, const cmd::SplitAtShots& c, bool linkage, WorkerContext& ctx);
 
 // ---- clipboard ----
 [[nodiscard]] std::optional<Clipboard> collect_clipboard(const engine::Engine& engine,

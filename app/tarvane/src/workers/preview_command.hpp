@@ -152,6 +152,9 @@ struct DetachAudio { std::vector<std::string> clips; AskedIn asked_in; };
 // The clips of the list (and those linked to them) lined up by their sound
 // against one of them, as one undo step; a notice says by how much each moved.
 struct SyncBySound { std::vector<std::string> clips; AskedIn asked_in; };
+// Every clip of the list is split at each shot change of its footage inside
+// it, as one undo step.
+struct SplitAtShots { std::vector<std::string> clips; AskedIn asked_in; };
 struct ToggleMainTrackMagnet { bool enabled = true; };
 struct ToggleLinkage { bool enabled = true; };
 enum class TrackFlag : std::uint8_t { Enabled, Muted, Locked, DuckSource };
@@ -191,7 +194,7 @@ struct CheckMissingMedia {};
 
 }  // namespace cmd
 
-// The 68 kinds; the index of a kind in the variant is its number.
+// The 69 kinds; the index of a kind in the variant is its number.
 using PreviewCommand = std::variant<
     cmd::Frame, cmd::ImportMedia, cmd::DropMedia, cmd::DropGenerated, cmd::MoveClip, cmd::MoveClipGroup,
     cmd::TrimClip, cmd::DeleteClips, cmd::SetGenerator, cmd::ResizeShape, cmd::PreviewShapeSize, cmd::SetClipSpeed,
@@ -204,9 +207,9 @@ using PreviewCommand = std::variant<
     cmd::ToggleMainTrackMagnet, cmd::ToggleLinkage, cmd::SetTrackFlag, cmd::Export, cmd::CancelExport, cmd::Save,
     cmd::Open, cmd::RelinkMedia, cmd::RelinkFromFolder, cmd::DeleteMedia, cmd::NewSession, cmd::Autosave,
     cmd::RestoreAutosave, cmd::AgentSnapshot, cmd::ApplyAgentPlan, cmd::DiscardSession, cmd::CheckMissingMedia,
-    cmd::Link, cmd::DetachAudio, cmd::SyncBySound>;
+    cmd::Link, cmd::DetachAudio, cmd::SyncBySound, cmd::SplitAtShots>;
 
-static_assert(std::variant_size_v<PreviewCommand> == 68);
+static_assert(std::variant_size_v<PreviewCommand> == 69);
 
 // Whether the run loop renders the current tick after dispatching a command
 // of this kind on its own (DeleteMedia only when it removes clips): every

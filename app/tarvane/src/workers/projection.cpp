@@ -11,6 +11,7 @@
 
 #include "logic/saturating.hpp"
 #include "tarvane/engine/canvas.hpp"
+#include "tarvane/models/clip_shots.hpp"
 #include "tarvane/models/effect_catalog.hpp"
 #include "workers/clip_projection.hpp"
 
@@ -229,6 +230,11 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
     row.is_audio = m.width == 0 && m.has_audio;
     row.is_image = m.is_image;
     row.missing = s.missing_media.contains(id);
+    if (const auto* shots = m.analysis.shots(); shots != nullptr && m.duration.value > 0) {
+      for (const std::int64_t change : models::shot_changes(*shots)) {
+        row.shot_marks.push_back(static_cast<float>(static_cast<double>(change) / static_cast<double>(m.duration.value)));
+      }
+    }
     out.project.media.push_back(row);
     if (row.is_audio) out.project.audio_media.push_back(row);
   }

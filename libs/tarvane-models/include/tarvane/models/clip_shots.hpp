@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tarvane/models/clip.hpp"
+#include "tarvane/models/media_analysis.hpp"
 
 namespace tarvane::models {
 
@@ -18,5 +19,8 @@ namespace tarvane::models {
 // no split. Generated clips have none.
 [[nodiscard]] std::vector<std::int64_t> shot_change_ticks(
     const Clip& clip, std::span<const std::int64_t> change_frames);
+
+// The source frames where each shot after the first starts: the changes.
+[[nodiscard]] std::vector<std::int64_t> shot_changes(const std::vector<Shot>& shots);
 
 }  // namespace tarvane::models

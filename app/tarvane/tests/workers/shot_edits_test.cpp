@@ -1,0 +1,83 @@
+// Split at shot changes against the real engine.
+
+#include "tarvane/models/media_analysis.hpp"
+#include "worker_fixture.hpp"
+
+namespace tarvane::workers::test {
+namespace {
+
+using models::TrackKind;
+
+class ShotEditsTest : public WorkerTest {
+ protected:
+  // Shots [0, 100), [100, 250) and [250, 3000) of the media.
+  void give_shots(models::MediaId media) {
+    std::vector<models::Shot> shots = {
+        {0, 100, 0.9f, 0.8f, ""}, {100, 250, 0.2f, 0.7f, "a red mug"}, {250, 3000, 0.5f, 0.1f, ""}};
+    ASSERT_TRUE(engine->set_media_analysis(media, models::with_shots({}, {}, std::move(shots))));
+  }
+  std::vector<std::pair<std::int64_t, std::int64_t>> spans(models::TrackId track) const {
+    std::vector<std::pair<std::int64_t, std::int64_t>> out;
+    for (const models::Clip* c : engine->project().timeline.track(track)->clips_sorted()) {
+      out.emplace_back(c->timeline.start.value, c->timeline.end_value());
+    }
+    return out;
+  }
+};
+
+TEST_F(ShotEditsTest, SplitsEachClipAndItsLinkedSoundAtEveryChangeInsideItAsOneStep) {
+  const auto video = add_track();
+  const auto audio = add_track(TrackKind::Audio);
+  const auto media = add_media(3000, true);
+  give_shots(media);
+  // Source [0, 300) at 10 holds the changes at 100 and 250; the other clip
+  // shows [0, 50), inside the first shot.
+  auto placed = engine->apply(engine::act::AddClip{video, media, {t(0), t(300)}, t(10)});
+  ASSERT_TRUE(placed.has_value());
+  const models::ClipId picture{placed->change()->id};
+  auto sound_placed = engine->apply(engine::act::AddClip{audio, media, {t(0), t(300)}, t(10)});
+  ASSERT_TRUE(sound_placed.has_value());
+  const models::ClipId sound{sound_placed->change()->id};
+  ASSERT_TRUE(engine->apply(engine::act::LinkClips{{picture, sound}}).has_value());
+  const auto other = add_clip(video, media, 400, 50);
+  state.linkage = true;
+
+  const auto depth = undo_depth();
+  run(cmd::SplitAtShots{{id(picture), id(other)}});
+  const std::vector<std::pair<std::int64_t, std::int64_t>> pieces = {
+      {10, 110}, {110, 260}, {260, 310}, {400, 450}};
+  EXPECT_EQ(spans(video), pieces);
+  EXPECT_EQ(spans(audio), (std::vector<std::pair<std::int64_t, std::int64_t>>{
+                              {10, 110}, {110, 260}, {260, 310}}));
+  EXPECT_EQ(undo_depth(), depth + 1);
+  // The first piece keeps the clip's id; each piece is linked to the sound under it.
+  EXPECT_EQ(span(picture), (std::pair<std::int64_t, std::int64_t>{10, 110}));
+  const auto v = engine->project().timeline.track(video)->clips_sorted();
+  const auto a = engine->project().timeline.track(audio)->clips_sorted();
+  for (std::size_t i = 0; i < 3; ++i) {
+    ASSERT_TRUE(v[i]->link.has_value());
+    EXPECT_EQ(v[i]->link, a[i]->link) << i;
+    EXPECT_EQ(v[i]->content.media()->source.start.value,
+              std::vector<std::int64_t>({0, 100, 250})[i]);
+  }
+  run(cmd::Undo{});
+  EXPECT_EQ(spans(video),
+            (std::vector<std::pair<std::int64_t, std::int64_t>>{{10, 310}, {400, 450}}));
+}
+
+TEST_F(ShotEditsTest, ClipsWithoutShotsAreRefusedInWords) {
+  const auto video = add_track();
+  const auto media = add_media(3000, true);
+  const auto c = add_clip(video, media, 0, 300);
+  const auto depth = undo_depth();
+  run(cmd::SplitAtShots{{id(c)}});
+  EXPECT_EQ(undo_depth(), depth);
+  const auto refused = poster->all<post::EditRefused>();
+  ASSERT_EQ(refused.size(), 1U);
+  EXPECT_EQ(
+      refused[0].message,
+      "Couldn't split at shot changes: no shot change has been found inside the selected clips.");
+}
+
+}  // namespace
+}  // namespace tarvane::workers::test
