@@ -223,6 +223,10 @@ class Session {
       editor_.question_answers.push_back(QStringLiteral("Don't Save"));
     (void)editor_.eval(QStringLiteral("WindowChrome.close_window()"));
     const bool home = editor_.wait_for(QStringLiteral("AppState.show_home"));
+    // The editor's own event loop deletes what the close let go of (the
+    // editor layer's items) as soon as it returns; this program's turns of
+    // the loop do not, and the next open's timed loop would.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     (void)e2e::wait_until([] { return false; }, std::chrono::milliseconds(500));
     editor_.settle();
     return home;
