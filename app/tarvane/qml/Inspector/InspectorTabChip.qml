@@ -2,7 +2,8 @@ import QtQuick
 import Tarvane
 import Tarvane.Globals
 
-// One tab of the inspector's tab strip: its label with 14 px on each side,
+// One tab of the inspector's tab strip: its label with 14 px on each side
+// (less in a narrow strip),
 // gold while current, dimmed otherwise. Only the current chip takes clicks;
 // a click on another falls through to the strip beneath it.
 Item {
@@ -10,8 +11,11 @@ Item {
 
     property string label
     property bool is_current: false
+    // Smaller in a strip too narrow for every tab at its full size.
+    property int font_size: 15
+    property real side: 14
 
-    width: label_text.implicitWidth + 28
+    width: label_text.implicitWidth + 2 * root.side
     height: 50
     opacity: root.is_current ? 1 : 0.78
 
@@ -22,7 +26,7 @@ Item {
         width: root.width
         height: 50
         text: root.label
-        font.pixelSize: 15
+        font.pixelSize: root.font_size
         font.weight: 600
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

@@ -4,8 +4,9 @@ import Tarvane.Globals
 
 // The row of category tabs at the top of each clip inspector. The first tab
 // is current and stays so; the others are dimmed and cannot be chosen. A
-// click anywhere on the strip only counts as an interaction; a row wider
-// than the strip pans sideways.
+// click anywhere on the strip only counts as an interaction. A strip too
+// narrow for every tab at full size sets them smaller, down to 9 px text,
+// so each reads whole; one narrower still pans sideways, by drag or wheel.
 Rectangle {
     id: root
 
@@ -15,13 +16,70 @@ Rectangle {
     property real strip_width: 0
     property real strip_y: 0
 
+    // The row's width at full size; narrower, the text gets smaller (to no
+    // less than 9 px) and the room beside each label is what is left.
+    readonly property int count: root.tabs.length
+    readonly property real natural_width: measure.implicitWidth + 28 * root.count
+        + 8 * Math.max(0, root.count - 1) + 32
+    readonly property bool fits: root.strip_width <= 0 || root.natural_width <= root.strip_width
+    readonly property int font_size: root.fits ? 15
+        : Math.max(9, Math.min(15, Math.floor(15 * root.strip_width / root.natural_width)))
+    readonly property real chip_spacing: root.fits ? 8 : 4
+    readonly property real row_padding: root.fits ? 16 : 8
+    readonly property real chip_side: root.fits || root.count === 0 ? 14
+        : Math.max(4, Math.min(14, Math.floor((root.strip_width - measure_small.implicitWidth
+            - root.chip_spacing * (root.count - 1) - 2 * root.row_padding) / (2 * root.count))))
+
     x: 0
     y: root.strip_y
+
+    // The labels at full size and at the size they get, never shown.
+    Row {
+        id: measure
+
+        visible: false
+
+        Repeater {
+            model: root.tabs
+
+            // qmllint disable unqualified
+            TextLabel {
+                required property string modelData
+
+                text: modelData
+                font.pixelSize: 15
+                font.weight: 600
+            }
+            // qmllint enable unqualified
+        }
+    }
+
+    Row {
+        id: measure_small
+
+        visible: false
+
+        Repeater {
+            model: root.tabs
+
+            // qmllint disable unqualified
+            TextLabel {
+                required property string modelData
+
+                text: modelData
+                font.pixelSize: root.font_size
+                font.weight: 600
+            }
+            // qmllint enable unqualified
+        }
+    }
     width: root.strip_width
     height: 50
     color: "#222A3A"
 
     Flickable {
+        id: strip_view
+
         objectName: "strip_view"
         width: root.strip_width
         height: 50
@@ -30,6 +88,16 @@ Rectangle {
         contentHeight: 50
         boundsBehavior: Flickable.StopAtBounds
         flickableDirection: Flickable.HorizontalFlick
+
+        // A mouse wheel pans a row that still does not fit.
+        WheelHandler {
+            acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+            onWheel: event => {
+                const step = event.angleDelta.x !== 0 ? -event.angleDelta.x : -event.angleDelta.y
+                const limit = Math.max(0, strip_view.contentWidth - strip_view.width)
+                strip_view.contentX = Math.max(0, Math.min(limit, strip_view.contentX + step / 2))
+            }
+        }
 
         MouseArea {
             objectName: "strip_touch_area"
@@ -42,9 +110,9 @@ Rectangle {
             id: chip_row
 
             objectName: "tab_row"
-            leftPadding: 16
-            rightPadding: 16
-            spacing: 8
+            leftPadding: root.row_padding
+            rightPadding: root.row_padding
+            spacing: root.chip_spacing
             height: 50
 
             Repeater {
@@ -57,6 +125,8 @@ Rectangle {
 
                     label: modelData
                     is_current: index === root.current_tab
+                    font_size: root.font_size
+                    side: root.chip_side
                 }
                 // qmllint enable unqualified
             }

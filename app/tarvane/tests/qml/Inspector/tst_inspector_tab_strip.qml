@@ -32,7 +32,7 @@ TestCase {
     }
 
     function test_the_first_chip_is_current(data) {
-        const strip = createTemporaryObject(stripComponent, testCase, { tabs: data.tabs, strip_width: 400 })
+        const strip = createTemporaryObject(stripComponent, testCase, { tabs: data.tabs, strip_width: 700 })
         compare(strip.height, 50)
         compare(strip.color, Qt.color("#222A3A"))
         const row = chips(strip)
@@ -46,6 +46,38 @@ TestCase {
             compare(row[i].opacity, i === 0 ? 1 : 0.78)
             compare(label.color, Qt.color(i === 0 ? "#D4A017" : "#EEF0F4"))
             x += row[i].width + 8
+        }
+    }
+
+    // However narrow the inspector, every tab reads whole: the row sets its
+    // tabs smaller until they fit, and pans past the smallest size.
+    function test_every_tab_is_whole_in_a_narrow_strip_data() {
+        return [
+            { tag: "wide", width: 700, shrunk: false, pans: false },
+            { tag: "the inspector at its width in a 1280 px window", width: 340, shrunk: true, pans: false },
+            { tag: "narrower than the smallest", width: 150, shrunk: true, pans: true },
+        ]
+    }
+
+    function test_every_tab_is_whole_in_a_narrow_strip(data) {
+        const tabs = ["Text", "Animation", "Tracking", "Text to speech", "AI avatars"]
+        const strip = createTemporaryObject(stripComponent, testCase, { tabs: tabs, strip_width: data.width })
+        waitForItemPolished(findChild(strip, "tab_row"))
+        const row = chips(strip)
+        for (const chip of row) {
+            const label = findChild(chip, "chip_label")
+            verify(!label.truncated, label.text)
+            compare(label.font.pixelSize < 15, data.shrunk, label.text)
+        }
+        const view = findChild(strip, "strip_view")
+        const last = row[row.length - 1]
+        const end = last.x + last.width
+        compare(end > data.width, data.pans)
+        if (data.pans) {
+            mouseWheel(strip, 50, 25, 0, -240)
+            verify(view.contentX > 0)
+        } else {
+            verify(findChild(strip, "tab_row").implicitWidth <= data.width)
         }
     }
 
