@@ -224,7 +224,9 @@ TEST(Accessibility, TheFileMenusRowsSayWhetherTheyActAndArePressed) {
   EXPECT_TRUE(has_state(*recent, "expandable")) << recent->dump();
   const std::string under = (*recent)["path"].get<std::string>() + ".";
   const bool holds_trip = std::any_of(nodes.begin(), nodes.end(), [&](const json& node) {
-    return node["role"] == "menu item" && node["name"] == "trip" && node["path"].get<std::string>().starts_with(under);
+    // A recent row reads the project's name and its folder.
+    return node["role"] == "menu item" && node["name"].get<std::string>().starts_with("trip  \u2014  ") &&
+           node["path"].get<std::string>().starts_with(under);
   });
   EXPECT_TRUE(holds_trip) << "Open Recent holds no row for the recent project";
 

@@ -77,7 +77,7 @@ TEST(DesktopExportDialog, TheExportDialogGoesWithItsProjectAndNeverWritesAnother
   ASSERT_TRUE(editor.wait_for(QStringLiteral("AppState.show_home")));
   EXPECT_FALSE(layer_open(editor, "ExportDialogLayer"));
 
-  // Ctrl+O ▸ p7: no dialog over it; its export to p1's movie asks first.
+  // Ctrl+O ▸ p7: no dialog over it; its export opens on its own name, not on p1's movie.
   editor.file_answers.push_back(QString::fromStdString(p7.string()));
   editor.key(Qt::Key_O, Qt::ControlModifier);
   ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home && EditorState.project_path === '%1'")
@@ -85,12 +85,8 @@ TEST(DesktopExportDialog, TheExportDialogGoesWithItsProjectAndNeverWritesAnother
   EXPECT_FALSE(layer_open(editor, "ExportDialogLayer"));
   editor.click(editor.await_item(QStringLiteral("export_button")));
   ASSERT_TRUE(wait_until([&] { return layer_open(editor, "ExportDialogLayer"); }));
-  EXPECT_EQ(editor.eval(QStringLiteral("ExportState.destination")).toString().toStdString(), final_cut.string());
-  editor.question_answers.push_back(QStringLiteral("Cancel"));
-  click_slot(editor, QStringLiteral("ExportStartButton"));
-  ASSERT_TRUE(wait_until([&] { return !editor.question_texts.empty(); }));
-  EXPECT_EQ(editor.question_texts,
-            std::vector<QString>{QStringLiteral("\u201cp1final.mp4\u201d already exists. Do you want to replace it?")});
+  EXPECT_EQ(editor.eval(QStringLiteral("ExportState.destination")).toString().toStdString(),
+            (home.path() / "p7.mp4").string());
 
   // An export asked for in p7 while p1 is on its way exports nothing.
   const fs::path raced = home.path() / "p7race.mp4";
