@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,45 +62,21 @@ TEST(CommandLineRun, AnswersWithoutAWindowAndRefusesWhatItCannotDo) {
   EXPECT_EQ(folder_names(home.path()), std::vector<std::string>{});
 }
 
-TEST(CommandLineRun, OpensAProjectOrImportsMediaInTheWindow) {
-  TempFolder home("window");
-  const fs::path clip = home.path() / "clip.mp4";
-  make_clip(clip, 2);
-  const fs::path project = home.path() / "film.tarvane";
-  write_project(project, clip);
-  const std::string window = "QT_QPA_PLATFORM=offscreen TARVANE_QUIT_AFTER_START=1 SPDLOG_LEVEL=info";
-
-  const EditorRun opened = run_editor(home.path(), {project.string()}, window);
-  EXPECT_EQ(opened.status, 0) << opened.err;
-  EXPECT_NE(opened.out.find("opened project path=" + project.string()), std::string::npos) << opened.out;
-
-  const EditorRun imported = run_editor(home.path(), {clip.string()}, window);
-  EXPECT_EQ(imported.status, 0) << imported.err;
-  EXPECT_NE(imported.out.find("new session"), std::string::npos) << imported.out;
-  EXPECT_NE(imported.out.find(clip.string()), std::string::npos) << imported.out;
-
-  // A file that cannot be opened: said on standard error, and the window
-  // still starts (where it says so too), ending with status 2.
-  const fs::path missing = home.path() / "gone.tarvane";
-  const EditorRun refused = run_editor(home.path(), {missing.string()}, window);
-  EXPECT_EQ(refused.status, 2) << refused.err;
-  EXPECT_NE(refused.err.find("tarvane: cannot open " + missing.string()), std::string::npos) << refused.err;
-  EXPECT_NE(refused.out.find("open failed"), std::string::npos) << refused.out;
-}
-
-// The editor started with its standard error on a pipe, for a test to read
-// while it runs.
+// The editor started with its standard error (or its log, standard output)
+// on a pipe, for a test to read while it runs; the other one goes nowhere.
 struct Child {
   pid_t pid = -1;
   int err = -1;
 };
 
-Child start_editor(const fs::path& home, const std::vector<std::string>& arguments) {
+Child start_editor(const fs::path& home, const std::vector<std::string>& arguments, bool log = false) {
   int pipe_fds[2];
   if (::pipe(pipe_fds) != 0) return {};
   const pid_t pid = ::fork();
   if (pid == 0) {
-    ::dup2(pipe_fds[1], STDERR_FILENO);
+    const int nowhere = ::open("/dev/null", O_WRONLY);
+    ::dup2(pipe_fds[1], log ? STDOUT_FILENO : STDERR_FILENO);
+    ::dup2(nowhere, log ? STDERR_FILENO : STDOUT_FILENO);
     ::close(pipe_fds[0]);
     ::close(pipe_fds[1]);
     ::setenv("HOME", home.c_str(), 1);
@@ -116,6 +93,52 @@ Child start_editor(const fs::path& home, const std::vector<std::string>& argumen
   }
   ::close(pipe_fds[1]);
   return {pid, pipe_fds[0]};
+}
+
+TEST(CommandLineRun, OpensAProjectOrImportsMediaInTheWindow) {
+  TempFolder home("window");
+  const fs::path clip = home.path() / "clip.mp4";
+  make_clip(clip, 2);
+  const fs::path project = home.path() / "film.tarvane";
+  write_project(project, clip);
+  const std::string window = "QT_QPA_PLATFORM=offscreen TARVANE_QUIT_AFTER_START=1 SPDLOG_LEVEL=info";
+
+  // Opened while another editor has it open: a window of its own.
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ::setenv("SPDLOG_LEVEL", "info", 1);
+  Child first = start_editor(home.path(), {project.string()}, true);
+  ::unsetenv("QT_QPA_PLATFORM");
+  ::unsetenv("SPDLOG_LEVEL");
+  ASSERT_GT(first.pid, 0);
+  std::string first_log;
+  char buffer[512];
+  while (first_log.find("opened project path=" + project.string()) == std::string::npos) {
+    const ssize_t n = ::read(first.err, buffer, sizeof buffer);
+    if (n <= 0) break;
+    first_log.append(buffer, static_cast<std::size_t>(n));
+  }
+  ASSERT_NE(first_log.find("opened project path="), std::string::npos) << first_log;
+  const EditorRun opened = run_editor(home.path(), {project.string()}, window);
+  EXPECT_EQ(opened.status, 0) << opened.err;
+  EXPECT_NE(opened.out.find("opened project path=" + project.string()), std::string::npos) << opened.out;
+  int raw = 0;
+  EXPECT_EQ(::waitpid(first.pid, &raw, WNOHANG), 0) << "the first editor ended";
+  ::kill(first.pid, SIGKILL);
+  ::waitpid(first.pid, &raw, 0);
+  ::close(first.err);
+
+  const EditorRun imported = run_editor(home.path(), {clip.string()}, window);
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  EXPECT_NE(imported.out.find("new session"), std::string::npos) << imported.out;
+  EXPECT_NE(imported.out.find(clip.string()), std::string::npos) << imported.out;
+
+  // A file that cannot be opened: said on standard error, and the window
+  // still starts (where it says so too), ending with status 2.
+  const fs::path missing = home.path() / "gone.tarvane";
+  const EditorRun refused = run_editor(home.path(), {missing.string()}, window);
+  EXPECT_EQ(refused.status, 2) << refused.err;
+  EXPECT_NE(refused.err.find("tarvane: cannot open " + missing.string()), std::string::npos) << refused.err;
+  EXPECT_NE(refused.out.find("open failed"), std::string::npos) << refused.out;
 }
 
 TEST(CommandLineExport, CtrlCStopsItAndLeavesTheEarlierMovie) {

@@ -36,7 +36,8 @@ TEST(Install, TheInstalledEditorRunsWithoutItsBuildTree) {
         "share/metainfo/org.tarvane.Tarvane.metainfo.xml", "share/icons/hicolor/16x16/apps/tarvane.png",
         "share/icons/hicolor/24x24/apps/tarvane.png", "share/icons/hicolor/32x32/apps/tarvane.png",
         "share/icons/hicolor/48x48/apps/tarvane.png", "share/icons/hicolor/64x64/apps/tarvane.png",
-        "share/icons/hicolor/128x128/apps/tarvane.png", "share/icons/hicolor/512x512/apps/tarvane.png"})
+        "share/icons/hicolor/128x128/apps/tarvane.png", "share/icons/hicolor/512x512/apps/tarvane.png",
+        "share/man/man1/tarvane.1.gz"})
     EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
   const fs::path share = prefix / "share";
 
