@@ -204,8 +204,9 @@ std::string description_of(const toml::parse_error& error) {
   return out;
 }
 
-// The `ai` value written as a table (header, inline or dotted keys).
-std::expected<AiSection, std::string> read_table(const toml::table& table) {
+// The `ai` value, or the `vision` table of the same form, written as a table
+// (header, inline or dotted keys). `vision = true|false` is read in [ai] only.
+std::expected<AiSection, std::string> read_table(const toml::table& table, std::string_view name = "ai") {
   static constexpr std::array<std::string_view, 4> kFields = {"base_url", "model", "api_key",
                                                               "api_key_env"};
   std::array<std::optional<std::string>, 4> values;
@@ -226,16 +227,25 @@ std::expected<AiSection, std::string> read_table(const toml::table& table) {
   });
   for (const auto& entry : present) {
     const auto* text = entry.node->as_string();
-    if (text == nullptr) return std::unexpected(not_text(*entry.node, kFields[entry.field], "ai"));
-    if (auto refused = control_character(*entry.node, text->get(), kFields[entry.field], "ai"))
+    if (text == nullptr) return std::unexpected(not_text(*entry.node, kFields[entry.field], name));
+    if (auto refused = control_character(*entry.node, text->get(), kFields[entry.field], name))
       return std::unexpected(std::move(*refused));
     values[entry.field] = text->get();
   }
   for (std::size_t field = 0; field < 2; ++field) {
-    if (!values[field]) return std::unexpected(missing_key(table, kFields[field], "ai"));
+    if (!values[field]) return std::unexpected(missing_key(table, kFields[field], name));
   }
-  return AiSection{std::move(*values[0]), std::move(*values[1]), std::move(values[2]),
-                   std::move(values[3])};
+  AiSection section{std::move(*values[0]), std::move(*values[1]), std::move(values[2]),
+                    std::move(values[3])};
+  if (const toml::node* vision = name == "ai" ? table.get("vision") : nullptr) {
+    const auto* flag = vision->as_boolean();
+    if (flag == nullptr) {
+      return std::unexpected(at(vision->source().begin,
+                                fmt::format("`vision` in [ai] must be true or false, not {}", describe(*vision))));
+    }
+    section.vision = flag->get();
+  }
+  return section;
 }
 
 // The `ai` value written as an array of strings in field order.
@@ -270,6 +280,7 @@ std::expected<ConfigFile, std::string> read_document(std::string_view text) {
     return std::unexpected(
         located(document.error().source().begin, description_of(document.error())));
   const toml::node* ai = document.table().get("ai");
+  // [vision] names another endpoint of the assistant's: without [ai] it has no use.
   if (ai == nullptr) return ConfigFile{};
   std::expected<AiSection, std::string> section;
   if (const auto* table = ai->as_table()) {
@@ -282,7 +293,19 @@ std::expected<ConfigFile, std::string> read_document(std::string_view text) {
                                            describe(*ai))));
   }
   if (!section) return std::unexpected(std::move(section.error()));
-  return ConfigFile{std::move(*section)};
+  ConfigFile file{std::move(*section)};
+  if (const toml::node* vision = document.table().get("vision")) {
+    const auto* table = vision->as_table();
+    if (table == nullptr) {
+      return std::unexpected(at(vision->source().begin,
+                                fmt::format("`vision` must be a table ([vision] with its keys on the lines below), not {}",
+                                            describe(*vision))));
+    }
+    auto read = read_table(*table, "vision");
+    if (!read) return std::unexpected(std::move(read.error()));
+    file.vision = std::move(*read);
+  }
+  return file;
 }
 
 }  // namespace

@@ -31,4 +31,25 @@ std::expected<ProviderSettings, SetupRefusal> provider_settings(
                           std::move(*key)};
 }
 
+std::string no_vision_text(const std::filesystem::path& path) {
+  return fmt::format(
+      "The configured model takes no pictures: set vision = true in [ai], or add a [vision] table "
+      "(base_url + model) to {}, then try again.",
+      path.string());
+}
+
+std::expected<ProviderSettings, SetupRefusal> vision_settings(std::expected<ConfigFile, std::string> file,
+                                                              const std::filesystem::path& path) {
+  if (!file) return std::unexpected(SetupRefusal{false, std::move(file.error())});
+  const AiSection* section = file->vision ? &*file->vision : file->ai && file->ai->vision ? &*file->ai : nullptr;
+  if (section == nullptr) return std::unexpected(SetupRefusal{!file->ai, no_vision_text(path)});
+  auto key = section->resolve_api_key();
+  if (!key) return std::unexpected(SetupRefusal{false, std::move(key.error())});
+  return ProviderSettings{section->base_url, section->model, std::move(*key)};
+}
+
+std::expected<ProviderSettings, SetupRefusal> vision_settings(const std::filesystem::path& path) {
+  return vision_settings(load(path), path);
+}
+
 }  // namespace tarvane::ai::config

@@ -388,5 +388,63 @@ TEST_F(ConfigFileTest, ProviderSettingsCarryTheResolvedKey) {
                           "environment variable is unset"}));
 }
 
+TEST_F(ConfigFileTest, TheModelThatTakesPicturesIsTheVisionTableElseAiWithVisionOn) {
+  const std::string ai = "[ai]\nbase_url = \"http://localhost:11434/v1\"\nmodel = \"llama3.1\"\n";
+  const std::string refusal = no_vision_text(path_);
+  ScopedEnv env("TARVANE_TEST_VISION_KEY", "sk-vision");
+  const struct {
+    const char* what;
+    std::string text;
+    std::expected<ProviderSettings, SetupRefusal> settings;
+  } cases[] = {
+      {"[ai] alone takes no pictures", ai, std::unexpected(SetupRefusal{false, refusal})},
+      {"vision = false", ai + "vision = false\n", std::unexpected(SetupRefusal{false, refusal})},
+      {"vision = true in [ai]", ai + "vision = true\n",
+       ProviderSettings{"http://localhost:11434/v1", "llama3.1", std::nullopt}},
+      {"a [vision] table wins, with its own key rules",
+       ai + "vision = true\n[vision]\nbase_url = \"https://vision.example.com/v1\"\nmodel = "
+            "\"gpt-4o-mini\"\n"
+            "api_key_env = \"TARVANE_TEST_VISION_KEY\"\n",
+       ProviderSettings{"https://vision.example.com/v1", "gpt-4o-mini", "sk-vision"}},
+      {"no file", "", std::unexpected(SetupRefusal{true, refusal})},
+  };
+  for (const auto& c : cases) {
+    write(c.text);
+    EXPECT_EQ(vision_settings(path_), c.settings) << c.what;
+    // The assistant's own settings stay those of [ai].
+    if (!c.text.empty()) {
+      EXPECT_EQ(provider_settings(path_)->model, "llama3.1") << c.what;
+    }
+  }
+  EXPECT_EQ(
+      refusal,
+      "The configured model takes no pictures: set vision = true in [ai], or add a [vision] table "
+      "(base_url + model) to " +
+          path_.string() + ", then try again.");
+}
+
+TEST_F(ConfigFileTest, VisionSettingsOfTheWrongShapeAreRefusedByNameAndLine) {
+  const std::string ai = "[ai]\nbase_url = \"u\"\nmodel = \"m\"\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {ai + "vision = \"yes\"\n",
+       "line 4, column 10: `vision` in [ai] must be true or false, not text"},
+      {ai + "vision = 1\n",
+       "line 4, column 10: `vision` in [ai] must be true or false, not a whole number"},
+      {ai + "[vision]\nmodel = \"m\"\n",
+       "line 4, column 1: [vision] needs `base_url`, as text in quotes"},
+      {ai + "[vision]\nbase_url = 5\nmodel = \"m\"\n",
+       "line 5, column 12: `base_url` in [vision] must be text in quotes, not a whole number"},
+      {"vision = 3\n" + ai,
+       "line 1, column 10: `vision` must be a table ([vision] with its keys on the lines below), "
+       "not a whole number"},
+  };
+  for (const auto& [text, why] : cases) {
+    write(text);
+    auto file = load(path_);
+    ASSERT_FALSE(file.has_value()) << text;
+    EXPECT_EQ(file.error(), "could not parse " + path_.string() + ": " + why) << text;
+  }
+}
+
 }  // namespace
 }  // namespace tarvane::ai::config

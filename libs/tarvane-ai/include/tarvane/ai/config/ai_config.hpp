@@ -1,12 +1,16 @@
 #pragma once
 // The assistant's one piece of configuration: `~/.tarvane/config.toml`, written by the
-// user and read afresh for every prompt. Only its `[ai]` table matters:
+// user and read afresh for every prompt. Its `[ai]` table names the chat service:
 //
 //   [ai]
 //   base_url = "http://localhost:11434/v1"   # the client appends "/chat/completions"
 //   model = "qwen2.5:7b"
 //   api_key = "..."                           # optional
 //   api_key_env = "OPENAI_API_KEY"            # optional; wins over api_key
+//   vision = true                             # optional: the model takes pictures
+//
+// and an optional `[vision]` table of the same keys names another model (and
+// endpoint) that takes pictures, for describing footage.
 //
 // A missing file, or one without `ai`, means "not configured", which is not an error.
 // Failures are plain texts shown to the user unchanged as a chat row.
@@ -25,6 +29,8 @@ struct AiSection {
   std::string model;
   std::optional<std::string> api_key;
   std::optional<std::string> api_key_env;
+  // `vision = true`: the model takes pictures (read in [ai] only).
+  bool vision = false;
 
   // The key to send, or none. With `api_key_env` set, `api_key` is not looked at and
   // the named variable must be set, valid UTF-8 and non-empty; otherwise the text
@@ -35,9 +41,12 @@ struct AiSection {
   friend bool operator==(const AiSection&, const AiSection&) = default;
 };
 
-// The whole document; every key other than `ai` is ignored.
+// The whole document; every key other than `ai` and `vision` is ignored.
 struct ConfigFile {
   std::optional<AiSection> ai;
+  // `[vision]`: a chat model that takes pictures, in the form of [ai] (base_url,
+  // model, api_key or api_key_env), for describing footage and looking at it.
+  std::optional<AiSection> vision;
 
   friend bool operator==(const ConfigFile&, const ConfigFile&) = default;
 };

@@ -47,4 +47,16 @@ struct SetupRefusal {
 [[nodiscard]] std::expected<ProviderSettings, SetupRefusal> provider_settings(
     std::expected<ConfigFile, std::string> file, const std::filesystem::path& path);
 
+// "The configured model takes no pictures: set vision = true in [ai], or add a [vision]
+// table (base_url + model) to {path}, then try again."
+[[nodiscard]] std::string no_vision_text(const std::filesystem::path& path);
+
+// The chat service that takes pictures: the `[vision]` table when there is one, else
+// `[ai]` when it says `vision = true`; its key resolved as for `[ai]`. Read or parse
+// failures and an unset key variable give their texts unchanged; a file with neither
+// gives no_vision_text (no_ai_table set when it has no [ai] either).
+[[nodiscard]] std::expected<ProviderSettings, SetupRefusal> vision_settings(
+    std::expected<ConfigFile, std::string> file, const std::filesystem::path& path);
+[[nodiscard]] std::expected<ProviderSettings, SetupRefusal> vision_settings(const std::filesystem::path& path);
+
 }  // namespace tarvane::ai::config
