@@ -121,7 +121,15 @@ Item {
                 root.note_typed(font_size_input.text)
                 root.size_entered(font_size_input.text)
             }
-            onActiveFocusChanged: if (!font_size_input.activeFocus) root.size_entered(font_size_input.text)
+            // Leaving with a typed size notes it as Enter does; the clip's
+            // own size shown again after Enter leaves Enter's note.
+            onActiveFocusChanged: {
+                if (font_size_input.activeFocus)
+                    return
+                if (font_size_input.text !== UiFormat.format_rounded(root.clip_size, 0))
+                    root.note_typed(font_size_input.text)
+                root.size_entered(font_size_input.text)
+            }
             // Escape drops the typing and goes no further.
             Keys.onEscapePressed: root.show_size(root.clip_size)
         }

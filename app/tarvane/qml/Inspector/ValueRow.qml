@@ -128,9 +128,15 @@ Item {
     }
 
     // Enter or leaving the entry: typed text that reads as a finite number
-    // commits, held by clamp_typed; anything else (untouched text included)
-    // is dropped. Either way the entry shows the host's value again.
+    // commits, held by clamp_typed; anything else is dropped. Either way the
+    // entry shows the host's value again. Untouched text commits nothing and
+    // leaves the note as it is: leaving the entry right after Enter keeps the
+    // note that Enter gave.
     function commit_text(text) {
+        if (!root.entry_edited) {
+            root.show_text(root.value)
+            return
+        }
         const number = root.entry_edited ? UiFormat.parse_number(text) : undefined
         const held = number !== undefined && isFinite(number) ? root.clamp_typed(number) : undefined
         root.show_text(root.value)

@@ -403,6 +403,9 @@ TestCase {
             { tag: "new size", text: "48", sent: [48] },
             { tag: "past the largest", text: "260", sent: [240], note: "Largest is 240" },
             { tag: "below the smallest", text: "2", sent: [8], note: "Smallest is 8" },
+            // Leaving the field without Enter says the same.
+            { tag: "past the largest, leaving the field", text: "260", key: Qt.Key_Tab, sent: [240],
+              note: "Largest is 240" },
             { tag: "not a number", text: "abc", sent: [] },
             { tag: "the same size", text: "90", sent: [] },
             // Escape drops the typed size; leaving then sends nothing.

@@ -162,6 +162,33 @@ TestCase {
         }
     }
 
+    // A held number says so however it was committed: Enter (then leaving
+    // the entry, which keeps Enter's note) or leaving the entry alone.
+    function test_a_held_number_says_so_however_it_is_committed_data() {
+        return [
+            { tag: "enter, then leaving", enter: true },
+            { tag: "leaving", enter: false },
+        ]
+    }
+
+    function test_a_held_number_says_so_however_it_is_committed(data) {
+        const row = make({ width: 408, min: 0, max: 100, value: 12 })
+        const entry = findChild(row, "entry")
+        mouseClick(findChild(row, "entry_box"))
+        entry.selectAll()
+        keySequence("Backspace")
+        for (const ch of "999")
+            keyClick(ch)
+        if (data.enter)
+            keyClick(Qt.Key_Return)
+        testCase.forceActiveFocus()
+        verify(!entry.activeFocus)
+        compare(values(committed), [100])
+        const note = findChild(row, "range_note")
+        verify(note.visible)
+        compare(note.text, "Largest is 100 %")
+    }
+
     // The entry shows the value rounded; only what the user typed may go
     // back, or a 0.25 s fade shown as "0.3" would become 0.3 s.
     function test_the_entry_commits_only_typed_text_data() {
