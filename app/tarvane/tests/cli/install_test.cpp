@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <optional>
 #include <string>
@@ -143,7 +145,9 @@ TEST(DebianPackage, InstallsRunsAndIsRemovedWithoutLintianErrors) {
            "test ! -e /usr/bin/tarvane && test ! -e /usr/lib/tarvane\n"
            "echo removed\n";
   }
-  auto [ran, ran_said] = run_shell("unshare --mount --propagation private sh '" + script.string() + "'");
+  // As root a mount namespace of its own; otherwise a user namespace too.
+  const std::string unshare = ::geteuid() == 0 ? "unshare --mount" : "unshare -r --mount";
+  auto [ran, ran_said] = run_shell(unshare + " --propagation private sh '" + script.string() + "'");
   ASSERT_TRUE(ran) << ran_said;
   EXPECT_NE(ran_said.find("Tarvane "), std::string::npos) << ran_said;
   EXPECT_NE(ran_said.find("Saved 320×180, 24 frames to " + movie.string()), std::string::npos) << ran_said;
