@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <system_error>
 #include <optional>
 #include <utility>
@@ -113,6 +114,34 @@ class SandboxRunner {
   const AssistantOptions& options_;
   std::unique_ptr<engine::Engine> engine_;
 };
+
+// The conversation with every tool call and tool answer written into the
+// assistant's own text ("add_marker: ok: added marker …"): what any chat
+// service takes, whatever ids another gave the calls.
+std::vector<ConversationMessage> as_plain_text(std::vector<ConversationMessage> conversation) {
+  std::vector<ConversationMessage> out;
+  const auto append_to_assistant = [&out](const std::string& line) {
+    if (out.empty() || !std::holds_alternative<message::Assistant>(out.back()))
+      out.emplace_back(message::Assistant{});
+    auto& said = std::get<message::Assistant>(out.back()).content;
+    if (!said.empty()) said += '\n';
+    said += line;
+  };
+  std::map<std::string, std::string> names;
+  for (auto& m : conversation) {
+    if (auto* assistant = std::get_if<message::Assistant>(&m)) {
+      if (!assistant->content.empty()) append_to_assistant(assistant->content);
+      for (const auto& call : assistant->tool_calls) names[call.id] = call.name;
+      if (assistant->content.empty() && assistant->tool_calls.empty()) continue;
+    } else if (const auto* tool = std::get_if<message::Tool>(&m)) {
+      const auto name = names.find(tool->tool_call_id);
+      append_to_assistant((name != names.end() ? name->second + ": " : std::string()) + tool->content);
+    } else {
+      out.push_back(std::move(m));
+    }
+  }
+  return out;
+}
 
 class Dispatcher {
  public:
@@ -341,6 +370,14 @@ class Dispatcher {
     }
     sink_->set_configured(true);
     configuration_usable_ = true;
+    // A conversation moved to another service: the tool calls and their
+    // answers carry the old service's ids, which another may refuse, so
+    // the history goes on as plain text.
+    if (conversation_service_ && *conversation_service_ != settings->base_url) {
+      conversation_ = as_plain_text(std::move(conversation_));
+      if (saved_) saved_ = as_plain_text(std::move(*saved_));
+    }
+    conversation_service_ = settings->base_url;
 
     const bool dry_run = request.dry_run;
     if (!jobs_.send(RunJob{std::move(*settings), conversation_, std::move(request.selection),
@@ -470,6 +507,8 @@ class Dispatcher {
   support::Receiver<RunOutcome> outcomes_;
   std::deque<AgentRequest> deferred_;
   bool closing_ = false;
+  // The service the conversation was last sent to.
+  std::optional<std::string> conversation_service_;
   // The configuration as the panel last heard of it.
   bool configuration_usable_ = false;
   std::string last_config_error_;

@@ -191,6 +191,30 @@ TEST_F(AssistantThreadTest, PromptRoundTripAppliesAPlanOfSeveralEdits) {
   EXPECT_EQ(preview_->plans()[1].size(), 1u);
 }
 
+// A conversation moved to another service mid-way: the first service's tool
+// calls and their answers go on as the assistant's plain text, so a strict
+// service never sees ids it did not give; the exchange itself is kept.
+TEST_F(AssistantThreadTest, AConversationMovedToAnotherServiceSendsNoToolCallIds) {
+  model_.then_stream(answer("", {{"add_marker", marker_at(2.0, "Intro")}}));
+  model_.then_stream(answer("Added the intro marker."));
+  start();
+  prompt_and_wait("Add an intro marker");
+  ScriptedModel other;
+  other.then_stream(answer("Fine."));
+  write_config(fmt::format("[ai]\nbase_url = \"{}\"\nmodel = \"m\"\napi_key = \"{}\"\n", other.base_url(), kKey));
+  prompt_and_wait("Thanks");
+  ASSERT_EQ(other.bodies().size(), 1u);
+  const json body = json::parse(other.bodies()[0]);
+  const std::string sent = body["messages"].dump();
+  EXPECT_EQ(sent.find("tool_call_id"), std::string::npos) << sent;
+  EXPECT_EQ(sent.find("tool_calls"), std::string::npos) << sent;
+  EXPECT_EQ(sent.find("call_0"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("Add an intro marker"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("add_marker: ok: "), std::string::npos) << sent;
+  EXPECT_NE(sent.find("Added the intro marker."), std::string::npos) << sent;
+  for (const auto& m : body["messages"]) EXPECT_NE(m["role"], "tool") << sent;
+}
+
 TEST_F(AssistantThreadTest, PreviewedPlanWaitsForApplyOrDiscard) {
   model_.then_stream(answer("", {{"add_marker", marker_at(1.0, "A")},
                                  {"set_track_locked", {{"track", 11}, {"locked", true}}}}));
