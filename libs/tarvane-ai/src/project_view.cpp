@@ -6,6 +6,7 @@
 
 #include "tarvane/ai/validate/number_text.hpp"
 #include "tarvane/ai/validate/shared_checks.hpp"
+#include "tarvane/models/clip_shots.hpp"
 #include "tarvane/support/utf8.hpp"
 
 namespace tarvane::ai::validate {
@@ -63,6 +64,43 @@ ClipContentView content_view(const models::Project& project, const models::ClipS
   return OtherContentView{"sticker"};
 }
 
+// The pieces of the clip between the ticks where it starts showing another shot,
+// each named by the shot its first picture is of.
+void shot_views(const models::Project& project, const models::Clip& clip, ClipView& v) {
+  const auto* source = clip.content.media();
+  const models::MediaSource* media = source != nullptr ? project.media(source->media) : nullptr;
+  const auto* shots = media != nullptr ? media->analysis.shots() : nullptr;
+  if (shots == nullptr) return;
+  v.shots_found = true;
+  const models::Rational rate = project.timeline.frame_rate;
+  const models::Rational source_rate = source->source.start.rate;
+  std::vector<std::int64_t> edges = models::shot_change_ticks(clip, models::shot_changes(*shots));
+  edges.insert(edges.begin(), clip.timeline.start.value);
+  edges.push_back(clip.timeline.end_value());
+  const auto frame_at = [&](std::int64_t tick) {
+    auto frame = clip.source_time_at(models::RationalTime{tick, rate});
+    return frame && *frame ? (*frame)->value : source->source.start.value;
+  };
+  for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+    const std::int64_t first = frame_at(edges[i]);
+    const std::int64_t last = frame_at(edges[i + 1] - 1);
+    const auto shot = std::find_if(shots->begin(), shots->end(),
+                                   [&](const models::Shot& s) { return s.start <= first && first < s.end; });
+    if (shot == shots->end()) continue;
+    ShotView view;
+    view.start_frames = edges[i];
+    view.end_frames = edges[i + 1];
+    view.start_seconds = models::ticks_to_seconds(edges[i], rate);
+    view.end_seconds = models::ticks_to_seconds(edges[i + 1], rate);
+    view.source_start_seconds = models::ticks_to_seconds(std::min(first, last), source_rate);
+    view.source_end_seconds = models::ticks_to_seconds(std::max(first, last) + 1, source_rate);
+    view.steadiness = shot->steadiness;
+    view.sharpness = shot->sharpness;
+    view.description = shot->description;
+    v.shots.push_back(std::move(view));
+  }
+}
+
 ClipView clip_view(const models::Project& project, const models::Track& track,
                    const models::Clip& clip) {
   const models::Rational rate = project.timeline.frame_rate;
@@ -100,6 +138,7 @@ ClipView clip_view(const models::Project& project, const models::Track& track,
   v.effects = effect_views(clip.effects);
   if (const models::Transition* t = track.transition_after(clip.id))
     v.transition = t->transition_id;
+  if (track.kind == models::TrackKind::Video) shot_views(project, clip, v);
   return v;
 }
 

@@ -55,7 +55,9 @@ json effect_json(const EffectView& effect) {
   return out;
 }
 
-json clip_json(const ClipView& clip) {
+namespace {
+
+json clip_json_within(const ClipView& clip, std::size_t& shot_budget) {
   json out = json::object();
   out["id"] = clip.id;
   out["start_seconds"] = number(clip.start_seconds);
@@ -84,12 +86,20 @@ json clip_json(const ClipView& clip) {
     out["effects"] = std::move(effects);
   }
   if (clip.transition) out["transition"] = *clip.transition;
+  if (!clip.shots.empty()) {
+    const std::size_t shown = std::min({clip.shots.size(), kDescribedShotsPerClip, shot_budget});
+    shot_budget -= shown;
+    json shots = json::array();
+    for (std::size_t i = 0; i < shown; ++i) shots.push_back(shot_json(clip.shots[i]));
+    out["shots"] = std::move(shots);
+    if (shown < clip.shots.size()) out["more_shots"] = clip.shots.size() - shown;
+  }
   return out;
 }
 
-json track_json(const TrackView& track) {
+json track_json_within(const TrackView& track, std::size_t& shot_budget) {
   json clips = json::array();
-  for (const auto& c : track.clips) clips.push_back(clip_json(c));
+  for (const auto& c : track.clips) clips.push_back(clip_json_within(c, shot_budget));
   json out = json::object();
   out["id"] = track.id;
   out["kind"] = track.kind;
@@ -98,6 +108,32 @@ json track_json(const TrackView& track) {
   out["muted"] = track.muted;
   out["locked"] = track.locked;
   out["clips"] = std::move(clips);
+  return out;
+}
+
+}  // namespace
+
+json clip_json(const ClipView& clip) {
+  std::size_t budget = kDescribedShotsPerClip;
+  return clip_json_within(clip, budget);
+}
+
+json track_json(const TrackView& track) {
+  std::size_t budget = kDescribedShots;
+  return track_json_within(track, budget);
+}
+
+json shot_json(const ShotView& shot) {
+  json out = json::object();
+  out["start"] = number(shot.start_seconds);
+  out["end"] = number(shot.end_seconds);
+  out["start_frames"] = shot.start_frames;
+  out["end_frames"] = shot.end_frames;
+  out["source_start"] = number(shot.source_start_seconds);
+  out["source_end"] = number(shot.source_end_seconds);
+  out["steadiness"] = number(std::round(shot.steadiness * 100.0) / 100.0);
+  out["sharpness"] = number(std::round(shot.sharpness * 100.0) / 100.0);
+  if (!shot.description.empty()) out["description"] = shot.description;
   return out;
 }
 
@@ -136,7 +172,8 @@ json project_json(const ProjectView& view) {
   out["frame_rate_fps"] = number(view.frame_rate_fps);
   out["duration_seconds"] = number(view.duration_seconds);
   json tracks = json::array();
-  for (const auto& t : view.tracks) tracks.push_back(track_json(t));
+  std::size_t shot_budget = kDescribedShots;
+  for (const auto& t : view.tracks) tracks.push_back(track_json_within(t, shot_budget));
   out["tracks"] = std::move(tracks);
   if (!view.markers.empty()) {
     json markers = json::array();

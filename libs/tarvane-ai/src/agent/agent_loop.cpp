@@ -1,6 +1,7 @@
 #include "tarvane/ai/agent/agent_loop.hpp"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <algorithm>
 #include <unordered_set>
@@ -36,6 +37,8 @@ class Run {
     messages_.emplace_back(message::User{prompt});
     tools_ = wire::tool_catalog();
     tools_.push_back(wire::describe_project_tool());
+    tools_.push_back(wire::get_shots_tool());
+    tools_.push_back(wire::split_at_shots_tool());
   }
 
   AgentRunResult execute() {
@@ -90,29 +93,88 @@ class Run {
       describe_ids_.insert(call.id);
       return providers::compact_json(state_json(editor_.project_view(), selection_));
     }
+    using Why = event::Rejected::Why;
+    if (call.name == wire::get_shots_tool().name || call.name == wire::split_at_shots_tool().name) {
+      if (!call.unreadable.empty())
+        return rejected(call, fmt::format("the arguments are not valid JSON: {}", call.unreadable),
+                        Why::Unreadable);
+      auto shots = clip_shots(call.arguments);
+      if (!shots) return rejected(call, shots.error());
+      if (call.name == wire::get_shots_tool().name) {
+        nlohmann::json out = {{"clip_id", shots->id}, {"shots", nlohmann::json::array()}};
+        for (const auto& shot : shots->shots) out["shots"].push_back(validate::shot_json(shot));
+        return providers::compact_json(out);
+      }
+      return split_at_shots(call, *shots);
+    }
     ++edit_count_;
     if (edit_count_ > options_.max_edits)
       return std::unexpected(
           Failure{fmt::format("exceeded the {}-edit cap for one prompt", options_.max_edits)});
-    using Why = event::Rejected::Why;
     if (!call.unreadable.empty())
       return rejected(call, fmt::format("the arguments are not valid JSON: {}", call.unreadable),
                       Why::Unreadable);
     auto edit = wire::parse_tool_call(call.name, call.arguments);
     if (!edit) return rejected(call, edit.error(), is_tool(call.name) ? Why::Refused : Why::UnknownTool);
+    return carry_out(call, *edit);
+  }
 
+  // The clip a shot tool names, with its shots; the refusal in words otherwise.
+  std::expected<validate::ClipView, std::string> clip_shots(const nlohmann::json& arguments) {
+    const auto id = arguments.is_object() && arguments.contains("clip_id") ? arguments["clip_id"] : nlohmann::json();
+    if (!id.is_number_unsigned() && !(id.is_number_integer() && id.get<std::int64_t>() >= 0))
+      return std::unexpected(std::string("clip_id must be a clip's id, a whole number"));
+    const auto wanted = id.get<std::uint64_t>();
+    const validate::ProjectView view = editor_.project_view();
+    for (const auto& track : view.tracks) {
+      for (const auto& clip : track.clips) {
+        if (clip.id != wanted) continue;
+        if (track.kind != "video" || !std::holds_alternative<validate::MediaContentView>(clip.content))
+          return std::unexpected(fmt::format("clip {} is not a video clip of a file: only those have shots", wanted));
+        if (!clip.shots_found)
+          return std::unexpected(fmt::format(
+              "clip {} has no shots yet: its footage is still being scanned for shot changes; plan without "
+              "them or ask again later",
+              wanted));
+        return clip;
+      }
+    }
+    return std::unexpected(fmt::format("no clip {} on the timeline", wanted));
+  }
+
+  // Split clip edits at each shot change, last first, so the clip keeps its id as the
+  // first piece; each is one step of the plan.
+  std::expected<std::string, Failure> split_at_shots(const ToolCall& call, const validate::ClipView& clip) {
+    if (clip.shots.size() < 2)
+      return rejected(call, fmt::format("clip {} shows one shot: there is no shot change inside it", clip.id));
+    std::vector<std::string> done;
+    for (std::size_t i = clip.shots.size() - 1; i >= 1; --i) {
+      ++edit_count_;
+      if (edit_count_ > options_.max_edits)
+        return std::unexpected(
+            Failure{fmt::format("exceeded the {}-edit cap for one prompt", options_.max_edits)});
+      auto result = carry_out(call, wire::WireEdit{wire::SplitClip{clip.id, clip.shots[i].start_seconds}});
+      if (!result) return result;
+      if (result->starts_with("rejected: ")) return *result;
+      done.push_back(*result);
+    }
+    return fmt::format("ok: split clip {} at its {} shot changes ({})", clip.id, done.size(),
+                       fmt::join(done, "; "));
+  }
+
+  std::expected<std::string, Failure> carry_out(const ToolCall& call, const wire::WireEdit& edit) {
     std::optional<EditEffect> effect;
     if (options_.dry_run) {
-      auto checked = editor_.check_edit(*edit);
+      auto checked = editor_.check_edit(edit);
       if (!checked) return rejected(call, checked.error());
     } else {
-      auto applied = editor_.apply_edit(*edit);
+      auto applied = editor_.apply_edit(edit);
       if (!applied) return rejected(call, applied.error());
       effect = *applied;
     }
-    std::string summary = summarize_edit(*edit, effect);
-    if (sink_) sink_(event::Edit{*edit, summary});
-    plan_.push_back(PlannedEdit{*edit, summary});
+    std::string summary = summarize_edit(edit, effect);
+    if (sink_) sink_(event::Edit{edit, summary});
+    plan_.push_back(PlannedEdit{edit, summary});
     if (options_.dry_run) return "validated (dry run, not yet applied): " + summary;
     return "ok: " + summary;
   }

@@ -163,6 +163,25 @@ constexpr std::string_view kDescribeProjectDescription =
     "seconds, the media pool, and the user's selection and playhead. Call this "
     "whenever you are unsure about ids or timing.";
 
+constexpr std::string_view kGetShotsDescription =
+    "Get every shot of a video clip's footage that the clip shows, in timeline order: each "
+    "with start and end (timeline seconds; start_frames and end_frames in timeline frames), "
+    "source_start and source_end (seconds in the media file, for add_clip or ripple_insert), "
+    "steadiness and sharpness (0 to 1, higher is steadier or sharper) and, when the footage "
+    "was described, a description of what the shot shows. Shot changes are found in the "
+    "background after import; the project description lists a few shots per clip.";
+
+constexpr std::string_view kSplitAtShotsDescription =
+    "Split a video clip at every shot change inside it, so each shot becomes a clip of its own "
+    "(the first keeps the clip's id); clips linked to it split with it.";
+
+nlohmann::json clip_id_schema() {
+  return nlohmann::json{{"type", "object"},
+                        {"properties", {{"clip_id", {{"type", "integer"}, {"minimum", 0},
+                                                     {"description", "The id of a video clip on the timeline."}}}}},
+                        {"required", nlohmann::json::array({"clip_id"})}};
+}
+
 template <std::size_t... I>
 void append_tools(std::vector<ToolSpec>& tools, std::index_sequence<I...>) {
   (tools.push_back(ToolSpec{TOOL_NAMES[I], kDescriptions[I],
@@ -191,5 +210,9 @@ ToolSpec describe_project_tool() {
   return ToolSpec{"describe_project", kDescribeProjectDescription,
                   nlohmann::json{{"type", "object"}, {"properties", nlohmann::json::object()}}};
 }
+
+ToolSpec get_shots_tool() { return ToolSpec{"get_shots", kGetShotsDescription, clip_id_schema()}; }
+
+ToolSpec split_at_shots_tool() { return ToolSpec{"split_at_shots", kSplitAtShotsDescription, clip_id_schema()}; }
 
 }  // namespace tarvane::ai::wire

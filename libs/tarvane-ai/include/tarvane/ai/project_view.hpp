@@ -54,6 +54,21 @@ struct OtherContentView {
 using ClipContentView = std::variant<MediaContentView, TextContentView, SolidContentView,
                                      ShapeContentView, OtherContentView>;
 
+// One shot of a clip's footage as far as the clip shows it: where on the timeline
+// (start to end, seconds and frames) and which part of the file (source seconds),
+// its measures (0-1, higher is steadier or sharper) and what it shows, when known.
+struct ShotView {
+  double start_seconds = 0;
+  double end_seconds = 0;
+  std::int64_t start_frames = 0;
+  std::int64_t end_frames = 0;
+  double source_start_seconds = 0;
+  double source_end_seconds = 0;
+  double steadiness = 0;
+  double sharpness = 0;
+  std::string description;  // not written when empty
+};
+
 // Optional members are present only when they differ from a new clip's defaults.
 struct ClipView {
   std::uint64_t id = 0;
@@ -75,6 +90,11 @@ struct ClipView {
   bool flip_v = false;                        // written only when true
   std::vector<EffectView> effects;            // written only when not empty
   std::optional<std::string> transition;      // the transition at the clip's right cut
+  // The shots it shows, in timeline order; none when its footage has not been
+  // scanned (shots_found false) or it is no video clip. The project description
+  // carries them within a budget (project_json), get_shots in full.
+  bool shots_found = false;
+  std::vector<ShotView> shots;
 };
 
 struct TrackView {
@@ -139,7 +159,13 @@ struct SelectionView {
 
 // JSON values; nlohmann's object keeps its members in ascending byte order of their
 // names, and a non-finite number is written as null.
+// Shots the project description carries at most, over all clips, and per clip;
+// a clip with more says how many were left out ("more_shots"), for get_shots.
+inline constexpr std::size_t kDescribedShots = 120;
+inline constexpr std::size_t kDescribedShotsPerClip = 24;
 [[nodiscard]] nlohmann::json project_json(const ProjectView& view);
+// One shot as the model reads it.
+[[nodiscard]] nlohmann::json shot_json(const ShotView& shot);
 [[nodiscard]] nlohmann::json track_json(const TrackView& track);
 [[nodiscard]] nlohmann::json clip_json(const ClipView& clip);
 [[nodiscard]] nlohmann::json effect_json(const EffectView& effect);

@@ -61,4 +61,10 @@ inline constexpr std::array<std::string_view, kEditToolCount> TOOL_NAMES = {"add
 // appends it as the 41st tool and answers its calls itself.
 [[nodiscard]] ToolSpec describe_project_tool();
 
+// get_shots {clip_id}: a video clip's shots in full. split_at_shots {clip_id}: split
+// clips at every shot change inside it. The agent loop offers both after
+// describe_project and answers them itself (a split at shots as split_clip edits).
+[[nodiscard]] ToolSpec get_shots_tool();
+[[nodiscard]] ToolSpec split_at_shots_tool();
+
 }  // namespace tarvane::ai::wire

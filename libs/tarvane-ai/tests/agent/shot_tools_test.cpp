@@ -1,0 +1,195 @@
+// The shot tools through the agent loop over the real sandbox engine: the project
+// description carries the shots found, get_shots gives them in full, split_at_shots
+// splits at them, and a scripted conversation places the shots it picked from
+// get_shots, to the frame, in the project as saved and read again.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+
+#include "tarvane/ai/agent/agent_loop.hpp"
+#include "tarvane/ai/agent/sandbox_editor.hpp"
+#include "tarvane/models/id_counters.hpp"
+#include "tarvane/models/persist.hpp"
+
+namespace tarvane::ai::agent {
+namespace {
+
+using nlohmann::json;
+constexpr models::Rational kRate{30, 1};
+
+// Each turn is made from the requests so far, as a model answers what it read.
+class ShotScript final : public ChatProvider {
+ public:
+  using Turn = std::function<ChatTurn(const std::vector<ConversationMessage>&)>;
+  std::deque<Turn> turns;
+  std::vector<std::vector<ConversationMessage>> requests;
+
+  std::expected<ChatTurn, AiError> stream_chat(const ChatRequest& request, const std::atomic<bool>&,
+                                               const TextCallback&) override {
+    requests.emplace_back(request.messages.begin(), request.messages.end());
+    if (turns.empty()) return ChatTurn{"done", {}, FinishReason::Stop};
+    auto turn = std::move(turns.front());
+    turns.pop_front();
+    return turn(requests.back());
+  }
+};
+
+ChatTurn tool_calls_turn(std::vector<ToolCall> tool_calls) {
+  return ChatTurn{"", std::move(tool_calls), FinishReason::ToolCalls};
+}
+
+const std::string& last_shot_tool_result(const std::vector<ConversationMessage>& messages) {
+  return std::get<message::Tool>(messages.back()).content;
+}
+
+class ShotToolsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                     ("tarvane-shot-tools-" + std::to_string(::getpid())));
+    std::filesystem::create_directories(*dir_);
+    engine::EngineConfig config = engine::EngineConfig::sandbox();
+    config.cache_dir = *dir_;
+    auto created = engine::Engine::new_(config);
+    ASSERT_TRUE(created.has_value()) << created.error().message;
+    engine_ = created->release();
+  }
+  static void TearDownTestSuite() {
+    delete engine_;
+    std::filesystem::remove_all(*dir_);
+    delete dir_;
+  }
+
+  // V1: a 20 s interview; V2: 20 s of B-roll whose file holds five 4 s shots.
+  void SetUp() override {
+    models::Project p = models::Project::new_("shots", kRate);
+    interview_track_ = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
+    broll_track_ = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V2"));
+    const auto media = [&](const char* name) {
+      models::MediaSource m;
+      m.id = models::next_media_id();
+      m.path = *dir_ / name;
+      m.width = 1920;
+      m.height = 1080;
+      m.frame_rate = kRate;
+      m.duration = {600, kRate};
+      return p.insert_media(m);
+    };
+    interview_media_ = media("interview.mp4");
+    broll_media_ = media("broll.mp4");
+    interview_ = *p.add_clip(interview_track_, interview_media_, {{0, kRate}, {600, kRate}}, {0, kRate});
+    broll_ = *p.add_clip(broll_track_, broll_media_, {{0, kRate}, {600, kRate}}, {0, kRate});
+    engine_->replace_project(std::move(p));
+    std::vector<models::Shot> shots = {
+        {0, 120, 0.90f, 0.8f, "a red mug on a wooden table"},   {120, 240, 0.20f, 0.7f, "a red mug, the camera shaking"},
+        {240, 360, 0.99f, 0.9f, "a street with cars"},          {360, 480, 0.70f, 0.6f, "a hand lifts the red mug"},
+        {480, 600, 0.95f, 0.9f, "the red mug close up, steam rising"},
+    };
+    ASSERT_TRUE(engine_->set_media_analysis(broll_media_, models::with_shots({}, {}, std::move(shots))));
+  }
+
+  AgentRunResult go(const std::string& prompt) {
+    SandboxEditor editor(*engine_, applied_);
+    return run(provider_, editor, selection_, {}, prompt, {}, cancel_, [](const AgentEvent&) {});
+  }
+  std::vector<const models::Clip*> clips_on(const models::Project& p, models::TrackId track) const {
+    return p.timeline.track(track)->clips_sorted();
+  }
+
+  static inline std::filesystem::path* dir_ = nullptr;
+  static inline engine::Engine* engine_ = nullptr;
+  models::TrackId interview_track_, broll_track_;
+  models::MediaId interview_media_, broll_media_;
+  models::ClipId interview_, broll_;
+  ShotScript provider_;
+  std::vector<AppliedEdit> applied_;
+  EditorSelection selection_{{}, 0.0, std::nullopt, std::nullopt};
+  std::atomic<bool> cancel_{false};
+};
+
+TEST_F(ShotToolsTest, TheThreeSteadiestShotsOfTheMugArePlacedToTheFrameAndSaved) {
+  // The model reads the B-roll's shots, keeps the mug's, takes the three steadiest and
+  // places exactly their parts of the file over the interview, one after another.
+  provider_.turns.push_back([&](const auto&) {
+    return tool_calls_turn({{"c1", "get_shots", {{"clip_id", broll_.value}}}});
+  });
+  provider_.turns.push_back([&](const std::vector<ConversationMessage>& messages) {
+    json shots = json::parse(last_shot_tool_result(messages))["shots"];
+    std::vector<json> mug;
+    for (const auto& s : shots) {
+      if (s["description"].get<std::string>().find("mug") != std::string::npos) mug.push_back(s);
+    }
+    std::sort(mug.begin(), mug.end(), [](const json& a, const json& b) { return a["steadiness"] > b["steadiness"]; });
+    std::vector<ToolCall> plan = {{"c2", "remove_clip", {{"clip", broll_.value}}}};
+    double at = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+      const double from = mug[i]["source_start"];
+      const double to = mug[i]["source_end"];
+      plan.push_back({"c" + std::to_string(3 + i), "add_clip",
+                      {{"track", broll_track_.value}, {"media", broll_media_.value}, {"source_start", from},
+                       {"source_duration", to - from}, {"start", at}}});
+      at += to - from;
+    }
+    return tool_calls_turn(plan);
+  });
+  provider_.turns.push_back([](const auto&) { return ChatTurn{"Placed the three steadiest mug shots.", {}, FinishReason::Stop}; });
+
+  const auto result = go("use the three steadiest shots of the mug as B-roll over the interview");
+  ASSERT_FALSE(result.failed()) << std::get<status::Failed>(result.status).reason;
+  // The description the model read first gave the shots already.
+  const std::string& system = std::get<message::System>(provider_.requests[0][0]).content;
+  EXPECT_NE(system.find("\"description\":\"the red mug close up, steam rising\""), std::string::npos);
+  EXPECT_NE(system.find("\"steadiness\":0.95"), std::string::npos);
+
+  const auto path = *dir_ / "saved.tarvane";
+  ASSERT_TRUE(models::persist::write_project(engine_->project(), path).has_value());
+  auto saved = models::persist::read_project(path);
+  ASSERT_TRUE(saved.has_value()) << saved.error().message();
+  const auto placed = clips_on(*saved, broll_track_);
+  ASSERT_EQ(placed.size(), 3U);
+  const std::pair<std::int64_t, std::int64_t> expected_source[] = {{480, 120}, {0, 120}, {360, 120}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto& source = placed[i]->content.media()->source;
+    EXPECT_EQ(source.start.value, expected_source[i].first) << i;
+    EXPECT_EQ(source.duration.value, expected_source[i].second) << i;
+    EXPECT_EQ(placed[i]->timeline.start.value, static_cast<std::int64_t>(120 * i)) << i;
+    EXPECT_EQ(placed[i]->timeline.duration.value, 120) << i;
+  }
+  EXPECT_EQ(clips_on(*saved, interview_track_).size(), 1U);
+  ASSERT_NE(saved->media(broll_media_)->analysis.shots(), nullptr);
+  EXPECT_EQ(saved->media(broll_media_)->analysis.shots()->size(), 5U);
+}
+
+TEST_F(ShotToolsTest, SplitAtShotsSplitsAtEveryChangeAndRefusalsAreSaidInWords) {
+  provider_.turns.push_back([&](const auto&) {
+    return tool_calls_turn({{"a", "get_shots", {{"clip_id", interview_.value}}},
+                  {"b", "get_shots", {{"clip_id", 999}}},
+                  {"c", "split_at_shots", {{"clip_id", "x"}}},
+                  {"d", "split_at_shots", {{"clip_id", broll_.value}}}});
+  });
+  const auto result = go("split the B-roll at its shots");
+  ASSERT_FALSE(result.failed());
+  const auto& answers = provider_.requests[1];
+  const auto tool = [&](std::size_t from_end) { return std::get<message::Tool>(answers[answers.size() - from_end]).content; };
+  EXPECT_EQ(tool(4), "rejected: clip " + std::to_string(interview_.value) +
+                         " has no shots yet: its footage is still being scanned for shot changes; plan without them "
+                         "or ask again later");
+  EXPECT_EQ(tool(3), "rejected: no clip 999 on the timeline");
+  EXPECT_EQ(tool(2), "rejected: clip_id must be a clip's id, a whole number");
+  EXPECT_TRUE(tool(1).starts_with("ok: split clip " + std::to_string(broll_.value) + " at its 4 shot changes")) << tool(1);
+  const auto pieces = clips_on(engine_->project(), broll_track_);
+  ASSERT_EQ(pieces.size(), 5U);
+  EXPECT_EQ(pieces[0]->id, broll_);
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(pieces[i]->timeline.start.value, static_cast<std::int64_t>(120 * i));
+    EXPECT_EQ(pieces[i]->content.media()->source.start.value, static_cast<std::int64_t>(120 * i));
+  }
+  EXPECT_EQ(result.plan.size(), 4U);  // one split_clip step each, replayed on the live project
+}
+
+}  // namespace
+}  // namespace tarvane::ai::agent
