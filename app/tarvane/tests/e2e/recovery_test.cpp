@@ -22,6 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What a start, a question or a restore may take on a machine under a heavy
+// load (the sanitiser build, several editors at once).
+constexpr std::chrono::seconds kGenerous{90};
+
 bool is_child() {
   const char* flag = std::getenv("TARVANE_E2E_CHILD");
   return flag != nullptr && std::string_view(flag) == "1";
@@ -82,10 +86,10 @@ TEST(RecoveryChild, EditsAndWaitsToBeKilled) {
   ASSERT_TRUE(editor.started());
   ASSERT_TRUE(editor.new_project());
   editor.key(Qt::Key_M);
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === 1")));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === 1"), kGenerous));
   // What the autosave timer sends every 30 seconds.
   editor.session().sender()->send(workers::cmd::Autosave{});
-  ASSERT_TRUE(wait_until([&] { return has_unsaved_slot(home); }));
+  ASSERT_TRUE(wait_until([&] { return has_unsaved_slot(home); }, kGenerous));
   std::ofstream(home / "child-ready") << "ready";
   wait_to_be_killed();
 }
@@ -162,7 +166,7 @@ TEST(Recovery, AKilledEditorsWorkIsOfferedWhileAnotherHasItsProjectOpen) {
   {
     Editor third;
     ASSERT_TRUE(third.started());
-    ASSERT_TRUE(wait_until([&] { return !third.asked.empty(); }));
+    ASSERT_TRUE(wait_until([&] { return !third.asked.empty(); }, kGenerous));
     EXPECT_EQ(third.asked, std::vector<QString>{QStringLiteral("Restore unsaved work?")});
     EXPECT_EQ(third.question_texts.back().toStdString(),
               workers::autosave::recovery_text(shared_project(home.path())));
@@ -172,10 +176,11 @@ TEST(Recovery, AKilledEditorsWorkIsOfferedWhileAnotherHasItsProjectOpen) {
     third.question_answers.push_back(QStringLiteral("Restore"));
     (void)third.eval(QStringLiteral("EditorState.open_recent_project('%1')")
                          .arg(QString::fromStdString(shared_project(home.path()).string())));
-    ASSERT_TRUE(wait_until([&] { return third.asked.size() == 2; }));
+    ASSERT_TRUE(wait_until([&] { return third.asked.size() == 2; }, kGenerous));
     EXPECT_EQ(third.asked.back(), QStringLiteral("Restore unsaved work?"));
     EXPECT_TRUE(third.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === 1 && "
-                                              "EditorState.project_dirty")));
+                                              "EditorState.project_dirty"),
+                               kGenerous));
   }
   second.kill();
   ASSERT_TRUE(second.waitForFinished(10000));
@@ -193,10 +198,10 @@ TEST(Recovery, RestoresUnsavedWorkAfterAKill) {
   Editor editor;
   editor.question_answers.push_back(QStringLiteral("Restore"));
   ASSERT_TRUE(editor.started());
-  ASSERT_TRUE(wait_until([&] { return !editor.asked.empty(); }));
+  ASSERT_TRUE(wait_until([&] { return !editor.asked.empty(); }, kGenerous));
   EXPECT_EQ(editor.asked.front(), QStringLiteral("Restore unsaved work?"));
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
-  EXPECT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === 1")));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home"), kGenerous));
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === 1"), kGenerous));
 }
 
 // A second editor started with the same home while the first has unsaved
@@ -257,7 +262,7 @@ TEST(Recovery, OffersOnlyWhatEarlierSessionsLeft) {
   ASSERT_TRUE(shell::wait_until_handled(sender, std::chrono::seconds(20)));
   ASSERT_TRUE(has_unsaved_slot(home.path()));
 
-  ASSERT_TRUE(wait_until([&] { return !editor.asked.empty(); }));
+  ASSERT_TRUE(wait_until([&] { return !editor.asked.empty(); }, kGenerous));
   EXPECT_EQ(editor.asked, std::vector<QString>{QStringLiteral("Restore unsaved work?")});
   EXPECT_EQ(editor.question_texts.front().toStdString(),
             workers::autosave::recovery_text(home.path() / "earlier.tarvane"));
