@@ -8,6 +8,7 @@ Rectangle {
     required property var host
     property int change_frame: 0
 
+    objectName: "clip_shot_tick"
     x: (root.change_frame - root.host.start_frame) * root.host.px_per_frame - 1
     y: 0
     width: 2

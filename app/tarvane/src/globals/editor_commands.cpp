@@ -191,7 +191,10 @@ bool EditorCommands::can_detach_audio() const {
 
 bool EditorCommands::can_split_at_shots() const {
   const auto& selected = g_.timeline_state->selected_clips();
-  for (const auto& track : g_.editor_state->project().timeline.tracks) {
+  // The clip rows live in the models; the last projection's timeline has them all.
+  const auto& timeline = g_.editor_state->project_models().timeline();
+  if (!timeline) return false;
+  for (const auto& track : timeline->tracks) {
     for (const auto& clip : track.clips) {
       if (!clip.shot_changes.empty() && selected.contains(QString::fromStdString(clip.id))) return true;
     }
