@@ -115,6 +115,30 @@ TestCase {
 
     // Under a dialog the Details link is dimmed like File, Assistant and
     // Export, and neither lights up under the pointer nor opens anything.
+    // Under a dialog the dimmed File, Assistant and Export buttons say to
+    // assistive technology that they are disabled, and pressing one does
+    // nothing; once the dialog is gone they are buttons to press again.
+    function test_buttons_dimmed_under_a_dialog_report_disabled() {
+        const bar = open_bar()
+        const names = ["file_button", "assistant_button", "export_button"]
+        for (const name of names) {
+            const button = child(bar, name)
+            compare(AccessibilityProbe.role(button), Accessible.Button, name)
+            verify(!AccessibilityProbe.state(button).disabled, name)
+            compare(AccessibilityProbe.actions(button), ["Press"], name)
+        }
+        compare(AccessibilityProbe.text(child(bar, "export_button"), "name"), child(bar, "export_button").label)
+        AppState.canvas_dialog_open = true
+        for (const name of names)
+            verify(AccessibilityProbe.state(child(bar, name)).disabled, name)
+        AccessibilityProbe.act(child(bar, "export_button"), "Press")
+        wait(0)
+        verify(!AppState.export_dialog_open)
+        AppState.canvas_dialog_open = false
+        AccessibilityProbe.act(child(bar, "export_button"), "Press")
+        tryVerify(() => AppState.export_dialog_open)
+    }
+
     function test_autosave_details_under_a_dialog_data() {
         return [
             { tag: "the remove-media dialog", open: () => { AppState.remove_media_dialog_open = true } },
