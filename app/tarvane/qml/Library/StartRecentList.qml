@@ -5,9 +5,12 @@ import Tarvane.Globals
 // The recent projects, one row each in the model's order (newest first),
 // 54 px apart. A click reopens the project at the entry's stored path, not
 // the text the row shows, which may be elided. The list neither scrolls nor
-// clips: the application keeps at most ten entries.
+// clips: the application keeps at most ten entries. `opening` comes once a
+// row has asked for its project.
 Item {
     id: root
+
+    signal opening()
 
     Repeater {
         objectName: "recent_rows"
@@ -20,7 +23,10 @@ Item {
 
             y: 54 * index
             width: root.width // qmllint disable unqualified
-            onClicked: EditorState.open_recent_project(path)
+            onClicked: {
+                EditorState.open_recent_project(path)
+                root.opening() // qmllint disable unqualified
+            }
         }
     }
 }

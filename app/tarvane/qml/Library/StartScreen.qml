@@ -6,9 +6,12 @@ import Tarvane.Globals
 // 252 px left column (product mark, navigation, footer) and a main column of
 // at most 1,090 px with the heading, the two start cards and the recent
 // projects. It keeps no state: everything follows the recent-projects model,
-// the window-button flag and the window's maximised state.
+// the window-button flag and the window's maximised state. `opening` comes
+// once a recent project has been asked for.
 Rectangle {
     id: root
+
+    signal opening()
 
     readonly property int recent_count: EditorState.recent_projects.count
     readonly property real body_height: Math.max(root.height - 40, 0)
@@ -391,7 +394,9 @@ Rectangle {
                     y: recentHeader.height + 8
                     width: recentSection.width
                     height: recentSection.height - y
-                    sourceComponent: StartRecentList {}
+                    sourceComponent: StartRecentList {
+                        onOpening: root.opening() // qmllint disable unqualified
+                    }
                 }
             }
         }

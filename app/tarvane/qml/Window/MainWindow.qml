@@ -12,7 +12,8 @@ import Tarvane.Globals
 //   content
 //     key scope: start screen | full-screen preview | editor (exactly one
 //       shown; the session's first editor is built hidden behind the start
-//       screen, see prepare_editor_layer)
+//       screen, see prepare_editor_layer, and so is the editor of a recent
+//       project asked for from a later one while it is read)
 //     drag ghost, export, canvas, settings (over the whole content)
 //     relink, remove-media, error (below the screen's 40 px title bar)
 //     the window's resize edges (a normal window without a system frame)
@@ -32,7 +33,8 @@ Window {
     // is then built hidden behind the start screen, in small steps between
     // the window's events, so that the first project opened shows it
     // instead of building it. Cleared when that editor is shown; every
-    // editor after it is built when shown, as a fresh one.
+    // editor after it is built afresh, when shown or, for a recent project
+    // asked for from the start screen, while the project is read.
     property bool prepare_editor_layer: false
 
     // The window's menu: one entry named after the program, holding
@@ -82,6 +84,9 @@ Window {
     // for the start screen. Going back to the start screen (a close) also
     // leaves full screen, so the next project opens in the editor.
     function on_window_state_changed() {
+        // A later start screen has no editor behind it until a project is asked for.
+        if (!AppState.show_home)
+            root.prepare_editor_layer = false
         if (AppState.show_home) {
             AppState.full_screen = false
             root.close_project_dialogs()
@@ -522,7 +527,11 @@ Window {
                 objectName: "StartScreenLayer"
                 anchors.fill: parent
                 active: AppState.show_home
-                sourceComponent: StartScreen {}
+                // The editor is built behind the start screen while a recent
+                // project is read, as behind the session's first one.
+                sourceComponent: StartScreen {
+                    onOpening: root.prepare_editor_layer = true // qmllint disable unqualified
+                }
             }
 
             LayerSlot {
@@ -537,7 +546,9 @@ Window {
 
                 objectName: "EditorLayer"
                 anchors.fill: parent
-                active: !AppState.full_screen && (!AppState.show_home || root.prepare_editor_layer)
+                // Behind the start screen it becomes active only once it is
+                // asynchronous, whichever of the two follows the preparation first.
+                active: !AppState.full_screen && (!AppState.show_home || (root.prepare_editor_layer && editorLayer.asynchronous))
                 visible: !AppState.show_home && !AppState.full_screen
                 // Prepared in steps; shown, it is completed at once.
                 asynchronous: AppState.show_home && root.prepare_editor_layer
