@@ -141,6 +141,7 @@ Item {
         objectName: "noise_box"
         x: 106
         y: 172 + 7
+        name: "Reduce noise"
         checked: root.clip.denoise
         onClicked: {
             InspectorState.set_denoise(root.clip.id, !root.clip.denoise)

@@ -8,8 +8,18 @@ Rectangle {
     id: root
 
     property bool checked: false
+    // What the flag is, read out by assistive technology ("Reduce noise").
+    property string name
 
     signal clicked()
+
+    // The actions of assistive technology: a click.
+    function accessiblePressAction() {
+        root.clicked()
+    }
+    function accessibleToggleAction() {
+        root.clicked()
+    }
 
     width: 14
     height: 14
@@ -17,6 +27,11 @@ Rectangle {
     border.width: 1
     color: root.checked ? "#D4A017" : Qt.rgba(1, 1, 1, 20 / 255)
     border.color: root.checked ? "#D4A017" : Qt.rgba(1, 1, 1, 47 / 255)
+
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: root.name
+    Accessible.checkable: true
+    Accessible.checked: root.checked
 
     MouseArea {
         objectName: "area"

@@ -22,6 +22,7 @@ Item {
 
     InspectorCheckBox {
         objectName: "keep_pitch_box"
+        name: "Keep pitch"
         x: 106
         y: 7
         checked: root.clip.preserve_pitch

@@ -68,6 +68,7 @@ Item {
 
     InspectorCheckBox {
         objectName: "reverse_box"
+        name: "Reverse"
         x: 106
         y: 84 + 7
         checked: root.clip.reversed

@@ -13,12 +13,22 @@ Rectangle {
 
     signal clicked
 
+    // The press action of assistive technology: a click.
+    function accessiblePressAction() {
+        root.clicked()
+    }
+
     width: label.implicitWidth + 32
     height: 26
     radius: 3
     border.width: 1
     border.color: root.active ? "#D4A017" : "#22FFFFFF"
     color: root.active ? "#1FD4A017" : area.containsMouse ? "#14FFFFFF" : "transparent"
+
+    // A button of its text to assistive technology (Fit, Fill, Detect beats,
+    // Duck under voice), pressed as a click is.
+    Accessible.role: Accessible.Button
+    Accessible.name: root.text
 
     TextLabel {
         id: label
@@ -32,6 +42,8 @@ Rectangle {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         color: root.active ? "#D4A017" : "#EEF0F4"
+        // The chip reads out its text itself.
+        Accessible.ignored: true
     }
 
     MouseArea {
