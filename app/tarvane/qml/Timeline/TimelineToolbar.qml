@@ -20,7 +20,7 @@ Item {
         TimelineState.playhead
         TimelineState.selected_clip
         TimelineState.selected_track
-        return EditorCommands.playhead_in_selected_clip()
+        return EditorCommands.can_split()
     }
     readonly property bool delete_enabled: TimelineState.selected_clip !== ""
     readonly property bool unlink_enabled: {

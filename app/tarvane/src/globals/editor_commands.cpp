@@ -253,7 +253,13 @@ void EditorCommands::run_clip_command(const QString& name) {
   else if (name == "sync_by_sound") sync_by_sound();
 }
 
+bool EditorCommands::can_split() const { return !has_selected_clip() || playhead_in_selected_clip(); }
+
 void EditorCommands::split() {
+  if (!has_selected_clip()) {
+    g_.editor_state->split_at_playhead(QString(), g_.timeline_state->playhead());
+    return;
+  }
   if (!playhead_in_selected_clip()) return;
   g_.editor_state->split_at_playhead(g_.timeline_state->selected_clip(), g_.timeline_state->playhead());
 }

@@ -74,6 +74,9 @@ class EditorCommands final : public QObject {
   Q_INVOKABLE tarvane::globals::records::ResolvedClip selected_clip_info() const;
   // The playhead lies strictly inside the selected clip (not on its edges).
   Q_INVOKABLE bool playhead_in_selected_clip() const;
+  // Split can run: the playhead inside the selected clip, or nothing
+  // selected (then it splits what is under the playhead, or says nothing is).
+  Q_INVOKABLE bool can_split() const;
   Q_INVOKABLE bool has_linked_selection() const;
   // Whether the selected clip is a video clip that still plays its own sound.
   Q_INVOKABLE bool can_detach_audio() const;
@@ -91,6 +94,9 @@ class EditorCommands final : public QObject {
   Q_INVOKABLE QVariantList clip_menu_rows() const;
   // Runs the command of the clip menu row called `name`.
   Q_INVOKABLE void run_clip_command(const QString& name);
+  // The selected clip (and its linked partners) at the playhead; with
+  // nothing selected, every clip under the playhead on a track that is not
+  // locked, as one undo step.
   Q_INVOKABLE void split();
   Q_INVOKABLE void cut();
   Q_INVOKABLE void copy();

@@ -15,7 +15,61 @@ using models::ClipId;
 using models::RationalTime;
 using models::TrackId;
 
+namespace {
+
+// Split with nothing selected: every clip strictly under the playhead on a
+// track that is not locked, one undo step; the tails of each link group are
+// linked again as a linked split links them.
+void split_under_playhead(engine::Engine& engine, const cmd::Split& c, WorkerContext& ctx) {
+  const models::Project& p = engine.project();
+  const models::Rational rate = p.timeline.frame_rate;
+  std::vector<ClipId> under;
+  for (const TrackId track_id : p.timeline.order) {
+    const models::Track* track = p.timeline.track(track_id);
+    if (track == nullptr || track->locked) continue;
+    const auto at = track->clip_at(RationalTime{c.at_tick, rate});
+    if (at && *at != nullptr && (*at)->timeline.start.value < c.at_tick) under.push_back((*at)->id);
+  }
+  if (under.empty()) {
+    wlog()->info("split ignored: no clip under the playhead at_tick={}", c.at_tick);
+    refuse_edit(engine, ctx.sink, "split at the playhead", "no clip of an unlocked track is under the playhead");
+    return;
+  }
+  std::map<std::uint64_t, std::vector<ClipId>> tails;
+  engine.begin_history_group();
+  for (const ClipId id : under) {
+    const std::optional<std::uint64_t> group = engine.project().clip(id)->link;
+    auto out = engine.apply(engine::act::SplitClip{id, RationalTime{c.at_tick, rate}});
+    if (!out || out->change() == nullptr || out->change()->kind != engine::Change::Kind::Created) {
+      const std::string reason = out ? engine::debug_text(*out) : out.error().message();
+      wlog()->error("split clip failed: {} member={} at_tick={}", reason, id.value, c.at_tick);
+      engine.rollback_history_group();
+      refuse_edit(engine, ctx.sink, "split at the playhead", reason);
+      return;
+    }
+    if (group) tails[*group].push_back(ClipId{out->change()->id});
+  }
+  for (const auto& [group, ids] : tails) {
+    if (ids.size() < 2) continue;
+    if (auto r = apply_action(engine, engine::act::LinkClips{ids}); !r) {
+      wlog()->error("split failed linking tails: {}", r.error());
+      engine.rollback_history_group();
+      refuse_edit(engine, ctx.sink, "split at the playhead", r.error());
+      return;
+    }
+  }
+  engine.end_history_group();
+  wlog()->info("split clips under the playhead count={} at_tick={}", under.size(), c.at_tick);
+  publish_projection(engine, ctx.sink);
+}
+
+}  // namespace
+
 void handle_split(engine::Engine& engine, const cmd::Split& c, bool linkage, WorkerContext& ctx) {
+  if (c.clip.empty()) {
+    split_under_playhead(engine, c, ctx);
+    return;
+  }
   const auto parsed = parse_id(c.clip);
   if (!parsed) {
     wlog()->error("split ignored: unparsable clip id clip={}", c.clip);

@@ -209,6 +209,24 @@ TEST_F(EditScenario, SplitTrimRippleDeleteSnapLinkAndMarkWithUndoAndRedo) {
   EXPECT_TRUE(inspector_follows());
   undo_and_redo("red@0+90 blue@90+90", "red", split, "red");
 
+  // Ctrl+B with nothing selected: at the cut it says nothing is under the
+  // playhead; ten frames on it cuts the clip there, and Ctrl+Z takes it back.
+  editor_.key(Qt::Key_Escape);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.selected_clip === ''")));
+  editor_.key(Qt::Key_B, Qt::ControlModifier);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral(
+      "EditorState.error_message === \"Couldn't split at the playhead: no clip of an unlocked track is under the "
+      "playhead.\"")))
+      << editor_.eval(QStringLiteral("EditorState.error_message")).toString().toStdString();
+  editor_.click(editor_.await_item(QStringLiteral("ok_button")));
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.error_message === ''")));
+  editor_.click(ruler, QPointF(55 * ppf + 0.5, ruler->height() / 2));
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.playhead === 55")));
+  editor_.key(Qt::Key_B, Qt::ControlModifier);
+  ASSERT_TRUE(shows("red@0+45 red@45+10 red@55+35 blue@90+90", "red"));
+  editor_.key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(shows(split, "red"));
+
   // Trim: the right edge of the second half dragged 10 frames left; the
   // magnet closes the gap behind it on the main track.
   QQuickItem* tail = clip_at(QStringLiteral("red"), 45);

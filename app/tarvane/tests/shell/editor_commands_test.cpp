@@ -195,6 +195,14 @@ TEST_F(EditorCommandsTest, SplitOnlyStrictlyInsideTheSelectedClip) {
   ASSERT_EQ(invoked.count(), 1);
   EXPECT_EQ(invoked.at(0).at(0).toString(), "split_at_playhead");
   EXPECT_EQ(invoked.at(0).at(1).toList(), (QVariantList{"11", 50}));
+
+  // With nothing selected, the clips under the playhead, whatever they are.
+  select("", "", {});
+  EXPECT_TRUE(commands().can_split());
+  state().set_playhead(20);
+  commands().split();
+  ASSERT_EQ(invoked.count(), 2);
+  EXPECT_EQ(invoked.at(1).at(1).toList(), (QVariantList{"", 20}));
 }
 
 TEST_F(EditorCommandsTest, ClipCommandsNeedASelection) {

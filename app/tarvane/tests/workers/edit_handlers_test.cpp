@@ -239,6 +239,44 @@ TEST_F(EditHandlersTest, LinkedTrimAndSplitFollowTheLinkageFlag) {
   EXPECT_TRUE(logs.contains("split clip failed: "));
 }
 
+// Split with nothing selected: the clips under the playhead on every track
+// that is not locked, a linked pair's tails linked again, one undo step; a
+// word in the window when no clip is there.
+TEST_F(EditHandlersTest, SplitWithNothingSelectedCutsWhatIsUnderThePlayhead) {
+  const auto video = add_track();
+  const auto audio = add_track(TrackKind::Audio);
+  const auto locked = add_track();
+  const auto media = add_media(3000, true);
+  const auto v = add_clip(video, media, 0, 40);
+  const auto a = add_clip(audio, media, 0, 40);
+  ASSERT_TRUE(engine->apply(engine::act::LinkClips{{v, a}}).has_value());
+  const auto kept = add_clip(locked, media, 10, 40);
+  ASSERT_TRUE(engine->apply(engine::act::SetTrackLocked{locked, true}).has_value());
+  add_clip(video, media, 40, 20);  // starts at the playhead: nothing to cut
+  const auto before = engine->project();
+  const auto depth = undo_depth();
+  run(cmd::Split{"", 25});
+  EXPECT_EQ(undo_depth(), depth + 1);
+  EXPECT_EQ(span(v), (std::pair<std::int64_t, std::int64_t>{0, 25}));
+  EXPECT_EQ(span(a), (std::pair<std::int64_t, std::int64_t>{0, 25}));
+  EXPECT_EQ(span(kept), (std::pair<std::int64_t, std::int64_t>{10, 50}));
+  const auto* vtail = engine->project().timeline.track(video)->clip_at(t(30)).value();
+  const auto* atail = engine->project().timeline.track(audio)->clip_at(t(30)).value();
+  ASSERT_TRUE(vtail && atail);
+  EXPECT_TRUE(vtail->link.has_value());
+  EXPECT_EQ(vtail->link, atail->link);
+  ASSERT_TRUE(engine->undo());
+  EXPECT_EQ(engine->project().timeline, before.timeline);
+
+  poster->clear();
+  run(cmd::Split{"", 40});
+  run(cmd::Split{"", 500});
+  const auto said = poster->all<post::EditRefused>();
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_EQ(said[0].message, "Couldn't split at the playhead: no clip of an unlocked track is under the playhead.");
+  EXPECT_EQ(engine->project().timeline, before.timeline);
+}
+
 TEST_F(EditHandlersTest, DeleteRipplesTheMainLaneAndRemovesEmptiedTracks) {
   const auto main = add_track();
   const auto other = add_track();

@@ -106,10 +106,10 @@ TestCase {
             compare(calls(editorSpy)[0], ["split_at_playhead", ["10", data.playhead]])
     }
 
-    function test_without_a_selection_split_delete_and_unlink_do_nothing() {
+    function test_without_a_selection_delete_and_unlink_do_nothing() {
         const toolbar = makeToolbar()
         TimelineState.playhead = 150
-        for (const name of ["split_button", "delete_button", "unlink_button"]) {
+        for (const name of ["delete_button", "unlink_button"]) {
             const b = button(toolbar, name)
             verify(!b.enabled)
             compare(b.opacity, 0.35)
@@ -118,6 +118,17 @@ TestCase {
             mouseClick(b)
         }
         compare(editorSpy.count, 0)
+    }
+
+    // With nothing selected, Split splits what is under the playhead.
+    function test_without_a_selection_split_asks_for_the_clips_under_the_playhead() {
+        const toolbar = makeToolbar()
+        TimelineState.playhead = 150
+        const split = button(toolbar, "split_button")
+        verify(split.enabled)
+        mouseClick(split)
+        compare(editorSpy.count, 1)
+        compare(calls(editorSpy)[0], ["split_at_playhead", ["", 150]])
     }
 
     function test_delete_sends_the_selection_and_clears_it() {
