@@ -83,12 +83,16 @@ Rectangle {
     readonly property bool dimmed: root.moving || root.trimming || root.selection_in_drag
                                    || !root.track_enabled
 
-    readonly property bool show_volume_keys_badge: root.volume_keyed
-    readonly property bool show_muted_badge: !root.volume_keyed && Math.abs(root.volume) < 1e-6
-    readonly property bool show_volume_badge: !root.volume_keyed
+    // The sound badges belong to a clip that plays sound: a picture whose
+    // sound was detached shows none (its level is the sound clip's now).
+    readonly property bool plays_sound: root.audio_media || root.video_media_with_audio
+    readonly property bool show_volume_keys_badge: root.plays_sound && root.volume_keyed
+    readonly property bool show_muted_badge: root.plays_sound && !root.volume_keyed && Math.abs(root.volume) < 1e-6
+    readonly property bool show_volume_badge: root.plays_sound && !root.volume_keyed
                                               && !(Math.abs(root.volume - 1) < 1e-6)
                                               && !(Math.abs(root.volume) < 1e-6)
-    readonly property bool show_fade_badge: !root.volume_keyed && Math.abs(root.volume - 1) < 1e-6
+    readonly property bool show_fade_badge: root.plays_sound && !root.volume_keyed
+                                            && Math.abs(root.volume - 1) < 1e-6
                                             && (root.fade_in > 0 || root.fade_out > 0)
     readonly property bool show_fade_knobs: root.audio_media && root.selected && !root.dimmed
 

@@ -246,6 +246,23 @@ SyncOffsets sync_offsets(const models::Project& project) {
   return out;
 }
 
+std::set<models::ClipId> alone_in_link_group(const models::Project& project) {
+  // Per group: how many clips, and the first met.
+  std::map<std::uint64_t, std::pair<std::size_t, models::ClipId>> groups;
+  for (const auto& [track_id, track] : project.timeline.tracks) {
+    for (const auto& [id, clip] : track.clips) {
+      if (!clip.link) continue;
+      auto& [count, first] = groups[*clip.link];
+      if (count++ == 0) first = id;
+    }
+  }
+  std::set<models::ClipId> out;
+  for (const auto& [group, entry] : groups) {
+    if (entry.first == 1) out.insert(entry.second);
+  }
+  return out;
+}
+
 ui::ClipInfo clip_info(const Clip& clip, const models::Project& project,
                        const GeneratorExtents& extents) {
   ui::ClipInfo info;

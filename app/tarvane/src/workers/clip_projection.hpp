@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,8 @@ using GeneratorExtents = std::map<models::ClipId, GeneratorExtent>;
 // Clips in step within half a frame have no entry.
 using SyncOffsets = std::map<models::ClipId, std::string>;
 [[nodiscard]] SyncOffsets sync_offsets(const models::Project& project);
+// The clips whose link group holds no other clip (what Unlink leaves).
+[[nodiscard]] std::set<models::ClipId> alone_in_link_group(const models::Project& project);
 
 // The name of a media item everywhere in the user interface: the file name of
 // its path, or "Media " and the id when the path has none.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <set>
 #include <span>
 
 #include <fmt/format.h>
@@ -113,7 +114,7 @@ void ProjectionCache::begin(const models::Project& project) {
 ProjectionCache::Row ProjectionCache::row(const models::Track& track, const models::Clip& clip,
                                           const models::Project& project,
                                           const GeneratorExtents& extents,
-                                          const std::string& sync_offset) {
+                                          const std::string& sync_offset, bool partnered) {
   std::optional<GeneratorExtent> extent;
   if (clip.content.generated() != nullptr) {
     if (const auto it = extents.find(clip.id); it != extents.end()) extent = it->second;
@@ -135,11 +136,14 @@ ProjectionCache::Row ProjectionCache::row(const models::Track& track, const mode
       entry.clip != nullptr && (entry.clip.get() == &clip || *entry.clip == clip);
   // The offset depends on the clip's partners, which the clip's own value
   // does not show.
-  if (entry.pass == 0 || !same_extent(entry.extent) || !same_clip || entry.info.sync_offset != sync_offset) {
+  const std::string link = partnered && clip.link ? std::to_string(*clip.link) : std::string();
+  if (entry.pass == 0 || !same_extent(entry.extent) || !same_clip || entry.info.sync_offset != sync_offset ||
+      entry.info.link != link) {
     entry.clip = hold();
     entry.extent = extent;
     entry.info = clip_info(clip, project, extents);
     entry.info.sync_offset = sync_offset;
+    entry.info.link = link;
     entry.stamp = ui::new_clip_row_stamp();
   } else if (entry.clip.get() != &clip) {
     // An equal value of another copy: held, it is found without a look next time.
@@ -161,6 +165,7 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
   const models::Timeline& tl = p.timeline;
 
   const SyncOffsets sync = sync_offsets(p);
+  const std::set<models::ClipId> alone = alone_in_link_group(p);
   static const std::string in_step;
   // The tracks first: the media rows count the clips of each media.
   std::map<models::MediaId, std::int32_t> uses;
@@ -181,7 +186,8 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
     for (const models::Clip* clip : clips) {
       const auto offset = sync.find(clip->id);
       const ProjectionCache::Row r =
-          cache.row(*track, *clip, p, s.generator_extents, offset != sync.end() ? offset->second : in_step);
+          cache.row(*track, *clip, p, s.generator_extents, offset != sync.end() ? offset->second : in_step,
+                    !alone.contains(clip->id));
       built.push_back(&r.info);
       stamps.push_back(r.stamp);
       if (const auto* m = clip->content.media()) {

@@ -52,9 +52,11 @@ class ProjectionCache {
   };
   // The row of `clip`, a clip of `track`, as clip_info builds it, from the
   // cache when it holds it.
+  // `partnered`: another clip shares the clip's link group (a group of
+  // one, as Unlink leaves, is shown as no link).
   [[nodiscard]] Row row(const models::Track& track, const models::Clip& clip,
                         const models::Project& project, const GeneratorExtents& extents,
-                        const std::string& sync_offset);
+                        const std::string& sync_offset, bool partnered = true);
   // Starts a projection of `project`; rows of clips not asked for since
   // the last start are dropped at the next.
   void begin(const models::Project& project);

@@ -122,6 +122,26 @@ TEST(ProjectionCacheTest, ALinkedClipShowsHowFarItsPartnerSlippedAndLosesItOnceB
   EXPECT_EQ(offsets(in_step), (std::vector<std::string>{"", "", ""}));
 }
 
+// A clip shows a link only while another clip shares its group: Unlink
+// leaves each in a group of its own, and a removed partner leaves one alone.
+TEST(ProjectionCacheTest, ALinkIsShownOnlyWhileAnotherClipSharesIt) {
+  CachedProject f;
+  f.clip(f.clips[0]).link = 5;
+  f.clip(f.clips[1]).link = 5;
+  f.clip(f.clips[2]).link = 6;  // alone, as after Unlink
+  ProjectionCache cache;
+  const auto links = [](const ProjectionState& s) {
+    std::vector<std::string> out;
+    for (const auto& c : s.project.timeline.tracks.back().clips) out.push_back(c.link);
+    return out;
+  };
+  EXPECT_EQ(links(build_projection(f.snapshot(), cache)), (std::vector<std::string>{"5", "5", "", ""}));
+  ASSERT_TRUE(f.project.remove_clip(f.clips[1]).has_value());
+  const ProjectionState left = build_projection(f.snapshot(), cache);
+  EXPECT_EQ(links(left), (std::vector<std::string>{"", "", ""}));
+  EXPECT_EQ(left.project, build_projection(f.snapshot()).project);
+}
+
 // A long track's rows are built in the list its last projection gave back:
 // whatever an edit did to the track, the rows are those built afresh.
 TEST(ProjectionCacheTest, RowsWrittenIntoAKeptListAreTheRowsBuiltAfresh) {

@@ -394,13 +394,19 @@ TestCase {
             {tag: "gain", volume: 1.25, keyed: false, fade_in: 0, flags: [false, true, false, false]},
             {tag: "unity with a fade", volume: 1, keyed: false, fade_in: 0.5,
              flags: [false, false, true, false]},
-            {tag: "keyed", volume: 0, keyed: true, fade_in: 0.5, flags: [false, false, false, true]}
+            {tag: "keyed", volume: 0, keyed: true, fade_in: 0.5, flags: [false, false, false, true]},
+            // A picture whose sound was detached: its level is the sound clip's.
+            {tag: "a picture without its sound", volume: 0.5, keyed: false, fade_in: 0, silent: true,
+             flags: [false, false, false, false]},
+            {tag: "a picture without its sound, keyed", volume: 0, keyed: true, fade_in: 0.5, silent: true,
+             flags: [false, false, false, false]}
         ]
     }
 
     function test_badge_flags(data) {
         const element = makeClip(clip({id: "10", start: 0, duration: 100, volume: data.volume,
-                                       has_volume_keys: data.keyed, fade_in: data.fade_in}))
+                                       has_volume_keys: data.keyed, fade_in: data.fade_in, media: "5",
+                                       has_audio: !data.silent}))
         compare([element.show_muted_badge, element.show_volume_badge, element.show_fade_badge,
                  element.show_volume_keys_badge], data.flags)
     }

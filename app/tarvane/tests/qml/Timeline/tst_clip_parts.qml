@@ -366,8 +366,11 @@ TestCase {
         ]
     }
 
+    // The sound badges are those of a clip that plays sound.
+    readonly property var sounding: ({media: "5", has_audio: true})
+
     function test_title_badges(data) {
-        const element = makeClip(data.fields, {px_per_frame: data.zoom})
+        const element = makeClip(Object.assign({}, testCase.sounding, data.fields), {px_per_frame: data.zoom})
         compare(badges(element), data.badges)
         const strip = part(element, "ClipTitleStrip")
         compare([strip.width, strip.height], [element.width, 14])
@@ -397,7 +400,7 @@ TestCase {
     }
 
     function test_a_dimmed_strip() {
-        const element = makeClip({volume: 0}, {track_enabled: false})
+        const element = makeClip(Object.assign({volume: 0}, testCase.sounding), {track_enabled: false})
         const strip = part(element, "ClipTitleStrip")
         compare(UiFormat.alpha_byte(strip.color.a), 32)
         compare(findChild(strip, "name").opacity, 0.35)
