@@ -23,14 +23,15 @@ trap cleanup EXIT
 # connections, so parallel runs never race for one.
 Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xpid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+# Up to 60 s each: a display and a window manager start slowly on a loaded machine.
+for _ in $(seq 1200); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "on_desktop: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n 1 "$work/display")"
 
 HOME="$work" openbox >/dev/null 2>&1 &
 wpid=$!
 # The window manager is ready once it has announced itself on the root window.
-for _ in $(seq 100); do
+for _ in $(seq 1200); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.05
 done
