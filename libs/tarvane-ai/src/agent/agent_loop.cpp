@@ -39,6 +39,7 @@ class Run {
     tools_.push_back(wire::describe_project_tool());
     tools_.push_back(wire::get_shots_tool());
     tools_.push_back(wire::split_at_shots_tool());
+    tools_.push_back(wire::look_at_tool());
   }
 
   AgentRunResult execute() {
@@ -77,6 +78,14 @@ class Run {
           if (!content) return std::unexpected(std::move(content.error()));
           messages_.emplace_back(message::Tool{call.id, std::move(*content)});
         }
+        // What look_at asked to see comes after the answers, as a user message.
+        if (!pictures_.empty()) {
+          messages_.emplace_back(message::User{fmt::format("The pictures look_at asked for: {}.",
+                                                           fmt::join(picture_names_, "; ")),
+                                               std::move(pictures_)});
+          pictures_.clear();
+          picture_names_.clear();
+        }
         if (turn_count == options_.max_turns)
           return std::unexpected(
               Failure{fmt::format("exceeded the {}-turn cap for one prompt", options_.max_turns)});
@@ -94,6 +103,27 @@ class Run {
       return providers::compact_json(state_json(editor_.project_view(), selection_));
     }
     using Why = event::Rejected::Why;
+    if (call.name == wire::look_at_tool().name) {
+      if (!call.unreadable.empty())
+        return rejected(call, fmt::format("the arguments are not valid JSON: {}", call.unreadable),
+                        Why::Unreadable);
+      if (!options_.vision)
+        return rejected(call, "the configured model takes no pictures, so it cannot look at the footage "
+                              "(vision = true in [ai] says it does)");
+      const auto& a = call.arguments;
+      const bool id_ok = a.is_object() && a.contains("clip_id") &&
+                         (a["clip_id"].is_number_unsigned() ||
+                          (a["clip_id"].is_number_integer() && a["clip_id"].get<std::int64_t>() >= 0));
+      if (!id_ok) return rejected(call, "clip_id must be a clip's id, a whole number");
+      if (!a.contains("time") || !a["time"].is_number()) return rejected(call, "time must be a number of seconds");
+      const auto clip = a["clip_id"].get<std::uint64_t>();
+      const double time = a["time"].get<double>();
+      auto picture = editor_.picture_at(clip, time);
+      if (!picture) return rejected(call, picture.error());
+      pictures_.push_back(std::move(*picture));
+      picture_names_.push_back(fmt::format("clip {} at {}s", clip, time));
+      return fmt::format("ok: the picture of clip {} at {}s is in the next message", clip, time);
+    }
     if (call.name == wire::get_shots_tool().name || call.name == wire::split_at_shots_tool().name) {
       if (!call.unreadable.empty())
         return rejected(call, fmt::format("the arguments are not valid JSON: {}", call.unreadable),
@@ -197,6 +227,11 @@ class Run {
       if (auto* tool = std::get_if<message::Tool>(&message);
           tool && describe_ids_.contains(tool->tool_call_id))
         tool->content = std::string(kOmittedState);
+      // Pictures are not carried into later prompts: the conversation keeps their names.
+      if (auto* user = std::get_if<message::User>(&message); user && !user->jpeg_pictures.empty()) {
+        user->jpeg_pictures.clear();
+        user->content += " (pictures not kept)";
+      }
     }
     if (!text.empty()) fresh.emplace_back(message::Assistant{text, {}});
     AgentRunStatus status = status::Validated{};
@@ -217,6 +252,8 @@ class Run {
   std::vector<ConversationMessage> messages_;
   std::vector<wire::ToolSpec> tools_;
   std::unordered_set<std::string> describe_ids_;
+  std::vector<std::string> pictures_;       // JPEGs look_at asked for in this turn
+  std::vector<std::string> picture_names_;  // what each shows
   std::vector<PlannedEdit> plan_;
   unsigned edit_count_ = 0;
 };

@@ -45,6 +45,7 @@ struct RunJob {
   EditorSelection selection;
   std::string prompt;
   bool dry_run = false;
+  bool vision = false;  // [ai] says its model takes pictures
 };
 
 struct RunOutcome {
@@ -92,7 +93,7 @@ class SandboxRunner {
     providers::OpenAiCompat client(job.settings.base_url, job.settings.model, job.settings.api_key,
                                    options_.client);
     SandboxEditor editor(*engine_, outcome.applied, &forecast);
-    const AgentRunOptions run_options{options_.max_edits, options_.max_turns, false};
+    const AgentRunOptions run_options{options_.max_edits, options_.max_turns, false, job.vision};
     const AgentEventSink on_event = [this](const AgentEvent& event) {
       if (const auto* text = std::get_if<event::AssistantText>(&event)) {
         sink_->extend_text(text->text);
@@ -380,8 +381,9 @@ class Dispatcher {
     conversation_service_ = settings->base_url;
 
     const bool dry_run = request.dry_run;
+    const bool vision = file->has_value() && (*file)->ai && (*file)->ai->vision;
     if (!jobs_.send(RunJob{std::move(*settings), conversation_, std::move(request.selection),
-                           std::move(request.prompt), dry_run})) {
+                           std::move(request.prompt), dry_run, vision})) {
       sink_->append_row({"error", std::string(kNotResponding)});
       end_prompt();
       return;

@@ -2,6 +2,12 @@
 
 #include "tarvane/ai/validate/validate_edit.hpp"
 
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "tarvane/analysis/shot_pictures.hpp"
+
 namespace tarvane::ai::agent {
 
 validate::ProjectView SandboxEditor::project_view() {
@@ -28,6 +34,33 @@ std::expected<void, std::string> SandboxEditor::check_edit(const wire::WireEdit&
   auto action = validate::validate_edit(edit, engine_.project());
   if (!action) return std::unexpected(std::move(action.error()));
   return {};
+}
+
+std::expected<std::string, std::string> SandboxEditor::picture_at(std::uint64_t clip_id, double seconds) {
+  const models::Project& p = engine_.project();
+  const models::Clip* clip = p.clip(models::ClipId{clip_id});
+  if (clip == nullptr) return std::unexpected(fmt::format("no clip {} on the timeline", clip_id));
+  const auto* source = clip->content.media();
+  const models::MediaSource* media = source != nullptr ? p.media(source->media) : nullptr;
+  if (media == nullptr || media->is_image || media->width == 0)
+    return std::unexpected(fmt::format("clip {} is not a video clip of a file", clip_id));
+  const models::Rational rate = p.timeline.frame_rate;
+  if (!std::isfinite(seconds) || !rate.is_valid())
+    return std::unexpected(std::string("time must be a finite number of seconds"));
+  const std::int64_t tick = models::seconds_to_ticks(seconds, rate);
+  auto frame = clip->source_time_at(models::RationalTime{tick, rate});
+  if (!frame || !*frame)
+    return std::unexpected(fmt::format("{}s is not inside clip {} ({}s to {}s)", seconds, clip_id,
+                                       models::ticks_to_seconds(clip->timeline.start.value, rate),
+                                       models::ticks_to_seconds(clip->timeline.end_value(), rate)));
+  const std::int64_t frames[] = {(*frame)->value};
+  const models::Rational source_rate = source->source.start.rate;
+  std::string jpeg;
+  auto done = analysis::jpeg_pictures(media->path, frames, analysis::FrameRate{source_rate.num, source_rate.den},
+                                      [&](std::size_t, analysis::JpegPicture picture) { jpeg = std::move(picture.bytes); });
+  if (!done) return std::unexpected("its picture could not be read: " + done.error().message());
+  if (jpeg.empty()) return std::unexpected(std::string("its file has no picture there"));
+  return jpeg;
 }
 
 void SandboxEditor::begin_group() { engine_.begin_history_group(); }

@@ -175,6 +175,10 @@ constexpr std::string_view kSplitAtShotsDescription =
     "Split a video clip at every shot change inside it, so each shot becomes a clip of its own "
     "(the first keeps the clip's id); clips linked to it split with it.";
 
+constexpr std::string_view kLookAtDescription =
+    "Look at the picture a video clip shows at a timeline position (seconds): it is shown to you "
+    "in the next message, as a small picture. Use it to see what a shot shows before you choose it.";
+
 nlohmann::json clip_id_schema() {
   return nlohmann::json{{"type", "object"},
                         {"properties", {{"clip_id", {{"type", "integer"}, {"minimum", 0},
@@ -214,5 +218,12 @@ ToolSpec describe_project_tool() {
 ToolSpec get_shots_tool() { return ToolSpec{"get_shots", kGetShotsDescription, clip_id_schema()}; }
 
 ToolSpec split_at_shots_tool() { return ToolSpec{"split_at_shots", kSplitAtShotsDescription, clip_id_schema()}; }
+
+ToolSpec look_at_tool() {
+  nlohmann::json schema = clip_id_schema();
+  schema["properties"]["time"] = {{"type", "number"}, {"description", "Timeline position in seconds, inside the clip."}};
+  schema["required"] = nlohmann::json::array({"clip_id", "time"});
+  return ToolSpec{"look_at", kLookAtDescription, std::move(schema)};
+}
 
 }  // namespace tarvane::ai::wire

@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <filesystem>
 #include <functional>
 
 #include "tarvane/ai/agent/agent_loop.hpp"
 #include "tarvane/ai/agent/sandbox_editor.hpp"
 #include "tarvane/models/id_counters.hpp"
+#include "tarvane/decoder/video/thumbnail.hpp"
 #include "tarvane/models/persist.hpp"
 
 namespace tarvane::ai::agent {
@@ -92,9 +95,11 @@ class ShotToolsTest : public ::testing::Test {
     ASSERT_TRUE(engine_->set_media_analysis(broll_media_, models::with_shots({}, {}, std::move(shots))));
   }
 
-  AgentRunResult go(const std::string& prompt) {
+  AgentRunResult go(const std::string& prompt, bool vision = false) {
     SandboxEditor editor(*engine_, applied_);
-    return run(provider_, editor, selection_, {}, prompt, {}, cancel_, [](const AgentEvent&) {});
+    AgentRunOptions options;
+    options.vision = vision;
+    return run(provider_, editor, selection_, {}, prompt, options, cancel_, [](const AgentEvent&) {});
   }
   std::vector<const models::Clip*> clips_on(const models::Project& p, models::TrackId track) const {
     return p.timeline.track(track)->clips_sorted();
@@ -189,6 +194,48 @@ TEST_F(ShotToolsTest, SplitAtShotsSplitsAtEveryChangeAndRefusalsAreSaidInWords) 
     EXPECT_EQ(pieces[i]->content.media()->source.start.value, static_cast<std::int64_t>(120 * i));
   }
   EXPECT_EQ(result.plan.size(), 4U);  // one split_clip step each, replayed on the live project
+}
+
+TEST_F(ShotToolsTest, LookAtShowsTheModelThePictureInTheNextMessageOnlyWhenItTakesPictures) {
+  // The B-roll's file: 20 s, red for the first 10 s, blue after.
+  const auto file = *dir_ / "broll.mp4";
+  ASSERT_EQ(std::system(("ffmpeg -hide_banner -loglevel error -nostdin -y -filter_complex "
+                         "\"color=red:s=640x360:r=30:d=10[a];color=blue:s=640x360:r=30:d=10[b];[a][b]concat=n=2:v=1:a=0,"
+                         "format=yuv420p[o]\" -map \"[o]\" -c:v libx264 -preset veryfast '" +
+                         file.string() + "'")
+                            .c_str()),
+            0);
+  const auto look = [&] {
+    provider_.turns.push_back([&](const auto&) {
+      return tool_calls_turn({{"a", "look_at", {{"clip_id", broll_.value}, {"time", 12.5}}},
+                              {"b", "look_at", {{"clip_id", broll_.value}, {"time", 99}}}});
+    });
+  };
+  look();
+  ASSERT_FALSE(go("what does the B-roll show at 12.5 s?", true).failed());
+  const auto& second = provider_.requests.at(1);
+  EXPECT_EQ(std::get<message::Tool>(second[second.size() - 3]).content,
+            "ok: the picture of clip " + std::to_string(broll_.value) + " at 12.5s is in the next message");
+  EXPECT_TRUE(std::get<message::Tool>(second[second.size() - 2]).content.starts_with("rejected: 99s is not inside clip"));
+  const auto& shown = std::get<message::User>(second.back());
+  ASSERT_EQ(shown.jpeg_pictures.size(), 1U);
+  const auto jpeg_file = *dir_ / "shown.jpg";
+  std::ofstream(jpeg_file, std::ios::binary) << shown.jpeg_pictures[0];
+  auto picture = decoder::video::decode_still_image(jpeg_file, 4096, 4096);
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_EQ(picture->width, 512U);
+  EXPECT_EQ(picture->height, 288U);
+  const std::size_t middle = (std::size_t{144} * 512 + 256) * 4;
+  EXPECT_GT(picture->pixels[middle + 2], 200) << "the blue half";
+  EXPECT_LT(picture->pixels[middle], 60);
+
+  provider_.requests.clear();
+  look();
+  ASSERT_FALSE(go("and now?", false).failed());
+  const auto& refused = provider_.requests.at(1);
+  EXPECT_EQ(std::get<message::Tool>(refused.back()).content,
+            "rejected: the configured model takes no pictures, so it cannot look at the footage (vision = true "
+            "in [ai] says it does)");
 }
 
 }  // namespace

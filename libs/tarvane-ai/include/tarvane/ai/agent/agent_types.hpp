@@ -39,6 +39,13 @@ class AgentEditor {
       const wire::WireEdit& edit) = 0;
   // Validates only.
   [[nodiscard]] virtual std::expected<void, std::string> check_edit(const wire::WireEdit& edit) = 0;
+  // The picture a video clip shows at `seconds` of the timeline, as a JPEG of at most
+  // 512 pixels on its long side; the refusal in words otherwise.
+  [[nodiscard]] virtual std::expected<std::string, std::string> picture_at(std::uint64_t clip, double seconds) {
+    (void)clip;
+    (void)seconds;
+    return std::unexpected(std::string("this editor shows no pictures"));
+  }
   virtual void begin_group() = 0;
   virtual void commit_group() = 0;
   virtual void rollback_group() = 0;
@@ -53,6 +60,7 @@ struct AgentRunOptions {
   unsigned max_edits = 32;  // edit tool calls per prompt, rejected ones included
   unsigned max_turns = 16;  // answers with tool calls per prompt
   bool dry_run = false;     // validate edits without applying them
+  bool vision = false;      // the model takes pictures: look_at shows it one
 };
 
 namespace event {

@@ -26,6 +26,7 @@ class SandboxEditor final : public AgentEditor {
   [[nodiscard]] std::expected<EditEffect, std::string> apply_edit(
       const wire::WireEdit& edit) override;
   [[nodiscard]] std::expected<void, std::string> check_edit(const wire::WireEdit& edit) override;
+  [[nodiscard]] std::expected<std::string, std::string> picture_at(std::uint64_t clip, double seconds) override;
   void begin_group() override;
   void commit_group() override;
   void rollback_group() override;

@@ -66,5 +66,8 @@ inline constexpr std::array<std::string_view, kEditToolCount> TOOL_NAMES = {"add
 // describe_project and answers them itself (a split at shots as split_clip edits).
 [[nodiscard]] ToolSpec get_shots_tool();
 [[nodiscard]] ToolSpec split_at_shots_tool();
+// look_at {clip_id, time}: the picture the clip shows there, in the next message
+// (refused when the configured model takes no pictures).
+[[nodiscard]] ToolSpec look_at_tool();
 
 }  // namespace tarvane::ai::wire
