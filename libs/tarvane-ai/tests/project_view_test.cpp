@@ -183,3 +183,49 @@ TEST(ProjectView, SelectionWritesInAndOutOnlyWhenSet) {
 
 }  // namespace
 }  // namespace tarvane::ai::validate
+
+namespace tarvane::ai::validate {
+namespace {
+
+// Two 30-shot clips of one file: the description carries 24 shots of the first and
+// the rest of the budget of the second, each saying how many more get_shots has.
+TEST(ProjectView, ShotsAreDescribedWithinTheirBudget) {
+  using namespace models;
+  const Rational rate{30, 1};
+  Project p = Project::new_("Shots", rate);
+  MediaSource m{MediaId{3}, "/m/broll.mp4", 1920, 1080, rate, {900, rate}, false, false};
+  std::vector<Shot> shots;
+  for (int i = 0; i < 30; ++i) shots.push_back(Shot{30 * i, 30 * (i + 1), 0.5f, 0.25f, i == 1 ? "a red mug" : ""});
+  m.analysis = with_shots({}, {}, shots);
+  p.insert_media(m);
+  Track v;
+  v.id = TrackId{1};
+  v.kind = TrackKind::Video;
+  v.name = "V1";
+  p.timeline.add_track(v);
+  for (std::uint64_t c = 0; c < 6; ++c) {
+    Clip clip;
+    clip.id = ClipId{10 + c};
+    clip.content = ClipSource::Media{MediaId{3}, TimeRange{{0, rate}, {900, rate}}};
+    clip.timeline = TimeRange{{static_cast<std::int64_t>(900 * c), rate}, {900, rate}};
+    ASSERT_TRUE(p.timeline.place_clip(TrackId{1}, clip));
+  }
+  const ProjectView view = project_view(p);
+  ASSERT_EQ(view.tracks[0].clips[0].shots.size(), 30U);
+  const nlohmann::json j = project_json(view);
+  const auto& clips = j["tracks"][0]["clips"];
+  std::size_t described = 0;
+  for (std::size_t c = 0; c < 6; ++c) {
+    const std::size_t shown = clips[c].contains("shots") ? clips[c]["shots"].size() : 0;
+    EXPECT_LE(shown, kDescribedShotsPerClip);
+    EXPECT_EQ(clips[c].value("more_shots", std::size_t{0}), 30 - shown) << c;
+    described += shown;
+  }
+  EXPECT_EQ(described, kDescribedShots);
+  EXPECT_EQ(clips[0]["shots"][1].dump(),
+            R"({"description":"a red mug","end":2.0,"end_frames":60,"sharpness":0.25,"source_end":2.0,)"
+            R"("source_start":1.0,"start":1.0,"start_frames":30,"steadiness":0.5})");
+}
+
+}  // namespace
+}  // namespace tarvane::ai::validate
