@@ -10,6 +10,9 @@ Item {
     id: root
 
     property var marker
+    // The pixels its name may take before the next marker's flag; the name
+    // is elided there rather than drawn over it.
+    property real room: Infinity
 
     width: 0
 
@@ -60,8 +63,9 @@ Item {
         x: 5
         y: 1
         sourceComponent: TextLabel {
-            width: Math.ceil(implicitWidth)
+            width: Math.max(0, Math.min(Math.ceil(implicitWidth), root.room)) // qmllint disable unqualified
             height: Math.ceil(implicitHeight)
+            elide: Text.ElideRight
             font.pixelSize: 11
             color: root.marker.color // qmllint disable unqualified
             text: root.marker.name // qmllint disable unqualified

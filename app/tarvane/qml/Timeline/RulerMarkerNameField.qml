@@ -53,7 +53,6 @@ Rectangle {
         selectedTextColor: "#EEF0F4"
         selectionColor: "#54D4A017"
         selectByMouse: true
-        maximumLength: 200
         font.pixelSize: 11
         verticalAlignment: TextInput.AlignVCenter
         text: root.name

@@ -136,9 +136,20 @@ Item {
 
         RulerMarkerFlag {
             required property var modelData
+            required property int index
             marker: modelData
             height: root.height // qmllint disable unqualified
             x: modelData.tick * root.pixels_per_frame + root.scroll_x
+            // Up to the flag of the next marker at a later frame, 3 px short
+            // of it; markers are in time order.
+            room: {
+                const markers = EditorState.project.timeline.markers
+                for (let i = index + 1; i < markers.length; ++i) {
+                    if (markers[i].tick > modelData.tick)
+                        return (markers[i].tick - modelData.tick) * root.pixels_per_frame - 5 - 6 // qmllint disable unqualified
+                }
+                return Infinity
+            }
         }
     }
 

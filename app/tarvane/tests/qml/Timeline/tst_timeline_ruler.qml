@@ -168,6 +168,29 @@ TestCase {
         Screenshots.save(ruler, "Timeline/ruler_markers")
     }
 
+    // A long name is taken whole and drawn only up to the next marker, elided.
+    function test_a_long_marker_name_stops_before_the_next_marker() {
+        const long_name = "a marker name well past two hundred characters ".repeat(6)
+        TestGlobals.set(EditorState, "project", UiRecords.make_projection({timeline: {
+            fps_num: 30, fps_den: 1, tracks: [],
+            markers: [{id: "5", name: long_name, color: "#00E5C7", tick: 20},
+                      {id: "6", name: "B", color: "#00E5C7", tick: 60}]}}))
+        const ruler = makeRuler()
+        const rows = []
+        for (let i = 0; i < ruler.children.length; ++i)
+            if (ruler.children[i] instanceof RulerMarkerFlag)
+                rows.push(ruler.children[i])
+        compare(rows.length, 2)
+        const label = findChild(rows[0], "marker_name").item
+        compare(label.text, long_name)
+        compare(label.elide, Text.ElideRight)
+        verify(rows[0].x + 5 + label.width <= rows[1].x - 3, label.width)
+        rows[0].naming = true
+        const entry = findChild(rows[0], "marker_name_entry")
+        compare(entry.text, long_name)
+        compare(entry.maximumLength, 32767)
+    }
+
     function test_a_right_press_on_a_marker_removes_it_without_seeking() {
         const ruler = makeRuler()
         TimelineState.playhead = 7
