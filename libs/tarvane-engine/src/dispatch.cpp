@@ -218,6 +218,11 @@ struct Dispatcher {
       });
     });
   }
+  EngineResult<Applied> operator()(act::PlaceSource& x) {
+    return placing_footage(ctx, x.track, x.media, x.at, [&] {
+      return structural(ctx, [&] { return edited(a::edit::place_source(ctx, x), &Change::created); });
+    });
+  }
   EngineResult<Applied> operator()(act::LinkClips& x) {
     if (x.clips.empty()) return std::unexpected(EngineError::model(ModelError::invalid_time_range()));
     return edited(a::link_clips(ctx, x.clips), Change::updated(x.clips.front()));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tarvane/engine/action.hpp"
 #include "tarvane/engine/undo_step.hpp"
 #include "tarvane/models/generator.hpp"
 #include "tarvane/models/marker.hpp"
@@ -113,6 +114,8 @@ namespace edit {
 [[nodiscard]] EngineResult<StepPtr> ripple_trim(EditContext& ctx, ClipId clip, TimeRange range);
 [[nodiscard]] EngineResult<Handled<ClipId>> ripple_insert(EditContext& ctx, TrackId track, MediaId media,
                                                           TimeRange source, RationalTime at);
+// PlaceSource; the step puts the whole timeline back.
+[[nodiscard]] EngineResult<Handled<ClipId>> place_source(EditContext& ctx, const act::PlaceSource& place);
 }  // namespace edit
 
 // Timeline length of a source duration at the timeline rate, rounded half

@@ -259,6 +259,13 @@ std::string base_summary(const wire::WireEdit& edit) {
                 time_text(e.at), e.track);
           },
           [](const LinkClips& e) { return fmt::format("linked clips {}", join_ids(e.clips)); },
+          [](const InsertClip& e) {
+            return fmt::format("inserted media {} at {} on track {} (what follows pushed along)", e.media,
+                               time_text(e.at), e.track);
+          },
+          [](const OverwriteClip& e) {
+            return fmt::format("laid media {} over track {} from {}", e.media, e.track, time_text(e.at));
+          },
           [](const AddMarker& e) {
             const std::string name =
                 e.name && !e.name->empty() ? fmt::format(" '{}'", *e.name) : std::string{};

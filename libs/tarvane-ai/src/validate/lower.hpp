@@ -53,6 +53,8 @@ Result edit(const wire::Duck& e, const Project& p);
 Result edit(const wire::DetectBeats& e, const Project& p);
 Result edit(const wire::DetachAudio& e, const Project& p);
 Result edit(const wire::SyncBySound& e, const Project& p);
+Result edit(const wire::InsertClip& e, const Project& p);
+Result edit(const wire::OverwriteClip& e, const Project& p);
 Result edit(const wire::AddMarker& e, const Project& p);
 Result edit(const wire::RemoveMarker& e, const Project& p);
 Result edit(const wire::SetMarker& e, const Project& p);

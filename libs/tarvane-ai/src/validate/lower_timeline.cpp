@@ -139,6 +139,26 @@ Result edit(const wire::RippleInsert& e, const Project& p) {
   return act::RippleInsert{TrackId{e.track}, MediaId{e.media}, placed.source, placed.position};
 }
 
+namespace {
+
+template <class Place>
+Result place_source(const Place& e, const Project& p, act::PlaceMode mode) {
+  auto track = TARVANE_TRY(find_track(p, e.track));
+  auto media = TARVANE_TRY(find_media(p, e.media));
+  TARVANE_TRY(check_media_track(*track));
+  auto placed = TARVANE_TRY(
+      check_source_range(*media, "at", e.source_start, e.source_duration, e.at, rate_of(p)));
+  return act::PlaceSource{TrackId{e.track}, MediaId{e.media}, placed.source, placed.position, mode};
+}
+
+}  // namespace
+
+Result edit(const wire::InsertClip& e, const Project& p) { return place_source(e, p, act::PlaceMode::Insert); }
+
+Result edit(const wire::OverwriteClip& e, const Project& p) {
+  return place_source(e, p, act::PlaceMode::Overwrite);
+}
+
 Result edit(const wire::LinkClips& e, const Project& p) {
   if (e.clips.size() < 2)
     return std::unexpected(std::string("link_clips needs at least two clip ids"));

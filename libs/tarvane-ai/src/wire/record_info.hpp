@@ -611,6 +611,34 @@ struct RecordInfo<DetectBeats> {
 };
 
 template <>
+struct RecordInfo<InsertClip> {
+  static constexpr std::string_view name = "InsertClip";
+  static constexpr std::string_view description =
+      "Insert a range of media at a point of a track, cutting the clip there\nand pushing "
+      "what follows (and its linked clips) along.";
+  static constexpr auto fields = std::make_tuple(
+      field("track", &InsertClip::track, "Target track id (video or audio)."),
+      field("media", &InsertClip::media, kMediaId),
+      field("source_start", &InsertClip::source_start, kSourceStart),
+      field("source_duration", &InsertClip::source_duration, kSourceDuration),
+      field("at", &InsertClip::at, "Timeline position of the insert, in seconds."));
+};
+
+template <>
+struct RecordInfo<OverwriteClip> {
+  static constexpr std::string_view name = "OverwriteClip";
+  static constexpr std::string_view description =
+      "Lay a range of media over a track from a point; what lies there (and\nits linked "
+      "clips) gives way.";
+  static constexpr auto fields = std::make_tuple(
+      field("track", &OverwriteClip::track, "Target track id (video or audio)."),
+      field("media", &OverwriteClip::media, kMediaId),
+      field("source_start", &OverwriteClip::source_start, kSourceStart),
+      field("source_duration", &OverwriteClip::source_duration, kSourceDuration),
+      field("at", &OverwriteClip::at, "Timeline position the range starts at, in seconds."));
+};
+
+template <>
 struct RecordInfo<SyncBySound> {
   static constexpr std::string_view name = "SyncBySound";
   static constexpr std::string_view description =

@@ -156,6 +156,15 @@ constexpr std::array<std::string_view, kEditToolCount> kDescriptions = {
     "start before 0 starts at 0 with its head trimmed). Pass media clips with sound "
     "(video clips with audio, or audio clips) at their own speed; refused when the "
     "sounds have nothing in common.",
+    // 41. insert_clip
+    "Insert a marked range of a media item at a timeline position on a track: a clip "
+    "there is cut at that point, and everything after it on the track moves right by "
+    "the range's length, together with the clips linked to what moves (its detached "
+    "sound stays in step). Times are in seconds.",
+    // 42. overwrite_clip
+    "Lay a marked range of a media item over a track from a timeline position: what "
+    "lies there for the range's length (and the clips linked to it, such as its "
+    "detached sound) gives way; nothing else moves. Times are in seconds.",
 };
 
 constexpr std::string_view kDescribeProjectDescription =

@@ -72,6 +72,8 @@ TEST(EditSummary, EveryToolAndItsEdges) {
       {DetectBeats{7}, "detected beats on clip 7"},
       {DetachAudio{7}, "detached the audio of clip 7"},
       {SyncBySound{{7, 3}}, "synchronised clips 7, 3 by their sound"},
+      {InsertClip{2, 4, 0, 1, 3}, "inserted media 4 at 3.00s on track 2 (what follows pushed along)"},
+      {OverwriteClip{2, 4, 0, 1, 3}, "laid media 4 over track 2 from 3.00s"},
       {SplitClip{7, 1.234}, "split clip 7 at 1.23s"},
       {TrimClip{7, 1, 2},
        "trimmed clip 7 to 1.00s\xe2\x80\x93"

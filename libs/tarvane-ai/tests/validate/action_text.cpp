@@ -182,6 +182,11 @@ struct Describe {
     return fmt::format("RippleInsert track={} media={} source={} at={}", a.track.value,
                        a.media.value, r(a.source), t(a.at));
   }
+  std::string operator()(const act::PlaceSource& a) const {
+    return fmt::format("PlaceSource {} track={} media={} source={} at={}",
+                       a.mode == act::PlaceMode::Insert ? "insert" : "overwrite", a.track.value, a.media.value,
+                       r(a.source), t(a.at));
+  }
   std::string operator()(const act::LinkClips& a) const {
     return fmt::format("LinkClips {}", ids(a.clips));
   }

@@ -22,7 +22,8 @@ const std::string kAvailable =
     "set_clip_speed, set_speed_curve, set_clip_pitch, set_clip_audio, set_denoise, duck, "
     "detect_beats, split_clip, trim_clip, move_clip, remove_clip, remove_track, "
     "set_track_enabled, set_track_muted, set_track_locked, ripple_delete, shift_clips, "
-    "ripple_insert, link_clips, add_marker, remove_marker, set_marker, set_canvas, detach_audio, sync_by_sound";
+    "ripple_insert, link_clips, add_marker, remove_marker, set_marker, set_canvas, detach_audio, sync_by_sound, "
+    "insert_clip, overwrite_clip";
 
 TEST(ParseToolCall, UnknownToolNamesListEveryEditTool) {
   for (const std::string name :
@@ -99,6 +100,8 @@ TEST(ParseToolCall, EveryToolNameParsesToItsOwnAlternative) {
       R"({})",
       R"({"clip": 1})",
       R"({"clips": [1, 2]})",
+      R"({"track": 1, "media": 1, "source_start": 0, "source_duration": 1, "at": 0})",
+      R"({"track": 1, "media": 1, "source_start": 0, "source_duration": 1, "at": 0})",
   };
   static_assert(std::size(arguments) == kEditToolCount);
   for (std::size_t i = 0; i < kEditToolCount; ++i) {
@@ -139,6 +142,8 @@ TEST(RemapIds, ReplacesOnlyIdsOfTheirOwnKind) {
       {SetCanvas{}, SetCanvas{}},
       {DetachAudio{10}, DetachAudio{110}},
       {SyncBySound{{10, 99, 11}}, SyncBySound{{110, 99, 111}}},
+      {InsertClip{20, 5, 0, 1, 0}, InsertClip{120, 5, 0, 1, 0}},
+      {OverwriteClip{5, 5, 0, 1, 0}, OverwriteClip{205, 5, 0, 1, 0}},
   };
   for (auto c : cases) {
     SCOPED_TRACE(std::string(c.before.tool_name()));

@@ -80,7 +80,7 @@ TEST(ToolSchema, AddMarkerIsExactlyTheDocumentedSchema) {
 
 TEST(ToolSchema, CatalogueHasTheEditToolsInOrder) {
   const auto tools = tool_catalog();
-  ASSERT_EQ(tools.size(), 40u);
+  ASSERT_EQ(tools.size(), 42u);
   std::set<std::string_view> unique;
   for (std::size_t i = 0; i < tools.size(); ++i) {
     EXPECT_EQ(tools[i].name, TOOL_NAMES[i]);
@@ -89,9 +89,9 @@ TEST(ToolSchema, CatalogueHasTheEditToolsInOrder) {
     EXPECT_EQ(tools[i].description.find('"'), std::string_view::npos) << tools[i].name;
     EXPECT_EQ(tools[i].description.find('\n'), std::string_view::npos) << tools[i].name;
   }
-  EXPECT_EQ(unique.size(), 40u);
+  EXPECT_EQ(unique.size(), 42u);
   EXPECT_EQ(tools.front().name, "add_track");
-  EXPECT_EQ(tools.back().name, "sync_by_sound");
+  EXPECT_EQ(tools.back().name, "overwrite_clip");
   EXPECT_EQ(tool(tools, "add_track").description,
             "Add a track to the timeline stack (video, audio, text, or sticker overlay lane).");
   EXPECT_EQ(tool(tools, "detect_beats").description,
@@ -277,6 +277,14 @@ TEST(ToolSchema, EveryToolHasItsRecordShape) {
          {"source_duration", num},
          {"at", num}}}},
       {"link_clips", {"LinkClips", {"clips"}, {{"clips", "array<" + id + ">"}}}},
+      {"insert_clip",
+       {"InsertClip",
+        {"track", "media", "source_start", "source_duration", "at"},
+        {{"track", id}, {"media", id}, {"source_start", num}, {"source_duration", num}, {"at", num}}}},
+      {"overwrite_clip",
+       {"OverwriteClip",
+        {"track", "media", "source_start", "source_duration", "at"},
+        {{"track", id}, {"media", id}, {"source_start", num}, {"source_duration", num}, {"at", num}}}},
       {"add_marker",
        {"AddMarker",
         {"at"},

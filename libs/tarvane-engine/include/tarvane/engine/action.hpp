@@ -83,6 +83,18 @@ struct SetTrackDuckSource { TrackId track; bool duck_source = false; };
 struct RippleDelete { ClipId clip; };
 struct ShiftClips { TrackId track; RationalTime from; RationalTime delta; };
 struct RippleInsert { TrackId track; MediaId media; TimeRange source; RationalTime at; };
+// A marked range of a media item placed at `at` on `track`. Insert cuts the
+// clips there at `at` and pushes what follows along, on the track and on
+// every track that holds a clip linked to one pushed, so linked clips stay in
+// step:
+//     before  V1 |A 0..60      |B 60..90|     A1 |a 0..60      |
+//     insert N (20 ticks) at 30
+//     after   V1 |A 0..30|N 30..50|A 50..80|B 80..110|
+//             A1 |a 0..30|        |a 50..80|
+// Overwrite lays it over what is there: the clips under [at, at + length) on
+// the track, and the clips linked to them, lose that part.
+enum class PlaceMode : std::uint8_t { Insert, Overwrite };
+struct PlaceSource { TrackId track; MediaId media; TimeRange source; RationalTime at; PlaceMode mode = PlaceMode::Insert; };
 struct LinkClips { std::vector<ClipId> clips; };
 // Takes a video clip's sound out onto an audio clip of the same file, range
 // and timing, linked to the picture, which no longer plays it. The sound
@@ -136,7 +148,7 @@ namespace act {
 struct Project { ProjectCommand command; };
 }  // namespace act
 
-// 44 variants, in this order.
+// 45 variants, in this order.
 using Action = std::variant<
     act::AddTrack, act::AddClip, act::AddGenerated, act::SetGenerator, act::SetClipTransform, act::SetParamKeyframe,
     act::RemoveParamKeyframe, act::SetParamConstant, act::SetClipSpeed, act::SetSpeedCurve, act::SetClipPitch,
@@ -145,9 +157,9 @@ using Action = std::variant<
     act::RemoveClip, act::RemoveTrack, act::SetTrackEnabled, act::SetTrackMuted, act::SetTrackLocked,
     act::SetTrackDuckSource, act::RippleDelete, act::ShiftClips, act::RippleInsert, act::LinkClips, act::Duck,
     act::DetectBeats, act::ClearBeats, act::AddMarker, act::RemoveMarker, act::SetMarker, act::SetCanvas,
-    act::Project, act::DetachAudio, act::AddClipCopy, act::SyncBySound>;
+    act::Project, act::DetachAudio, act::AddClipCopy, act::SyncBySound, act::PlaceSource>;
 
-static_assert(std::variant_size_v<Action> == 44);
+static_assert(std::variant_size_v<Action> == 45);
 static_assert(std::variant_size_v<ProjectCommand> == 7);
 
 }  // namespace tarvane::engine

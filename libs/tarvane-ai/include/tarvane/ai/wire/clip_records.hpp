@@ -165,6 +165,26 @@ struct DetachAudio {  // detach_audio
   bool operator==(const DetachAudio&) const = default;
 };
 
+// insert_clip and overwrite_clip: a marked range of a media item placed at a
+// point of a track.
+struct InsertClip {  // insert_clip
+  std::uint64_t track = 0;
+  std::uint64_t media = 0;
+  double source_start = 0;
+  double source_duration = 0;
+  double at = 0;
+  bool operator==(const InsertClip&) const = default;
+};
+
+struct OverwriteClip {  // overwrite_clip
+  std::uint64_t track = 0;
+  std::uint64_t media = 0;
+  double source_start = 0;
+  double source_duration = 0;
+  double at = 0;
+  bool operator==(const OverwriteClip&) const = default;
+};
+
 struct SyncBySound {                 // sync_by_sound
   std::vector<std::uint64_t> clips;  // the first stays; validation wants at least two
   bool operator==(const SyncBySound&) const = default;

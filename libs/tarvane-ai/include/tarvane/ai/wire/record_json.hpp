@@ -20,13 +20,13 @@
 
 namespace tarvane::ai::wire {
 
-// Defined for the 40 argument records, the six enumerations and WireGenerator. The value
+// Defined for the 42 argument records, the six enumerations and WireGenerator. The value
 // is consumed: texts and lists move into the result.
 template <class T>
 [[nodiscard]] std::expected<T, DecodeError> from_json(nlohmann::json value);
 
 // The record's own object schema: "type" "object", "properties", "required" (when any
-// member is required) and "description". Defined for the 40 argument records.
+// member is required) and "description". Defined for the 42 argument records.
 template <class R>
 [[nodiscard]] nlohmann::json json_schema();
 

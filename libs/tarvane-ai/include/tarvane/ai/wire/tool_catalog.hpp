@@ -1,5 +1,5 @@
 #pragma once
-// The fixed set of tools offered to the language model: 40 edit tools, each bound to one
+// The fixed set of tools offered to the language model: 42 edit tools, each bound to one
 // argument record and one WireEdit alternative, plus the read-only describe_project.
 
 #include <array>
@@ -11,7 +11,7 @@
 
 namespace tarvane::ai::wire {
 
-// The 40 edit-tool names in catalogue order (the order of WireEdit's alternatives).
+// The 42 edit-tool names in catalogue order (the order of WireEdit's alternatives).
 // describe_project is not among them.
 inline constexpr std::array<std::string_view, kEditToolCount> TOOL_NAMES = {"add_track",
                                                                             "add_clip",
@@ -52,13 +52,15 @@ inline constexpr std::array<std::string_view, kEditToolCount> TOOL_NAMES = {"add
                                                                             "set_marker",
                                                                             "set_canvas",
                                                                             "detach_audio",
-                                                                            "sync_by_sound"};
+                                                                            "sync_by_sound",
+                                                                            "insert_clip",
+                                                                            "overwrite_clip"};
 
-// The 40 edit tools in catalogue order, with their schemas built afresh. No state.
+// The 42 edit tools in catalogue order, with their schemas built afresh. No state.
 [[nodiscard]] std::vector<ToolSpec> tool_catalog();
 
 // describe_project: parameters {"properties": {}, "type": "object"}. The agent loop
-// appends it as the 41st tool and answers its calls itself.
+// appends it as the 43rd tool and answers its calls itself.
 [[nodiscard]] ToolSpec describe_project_tool();
 
 // get_shots {clip_id}: a video clip's shots in full. split_at_shots {clip_id}: split

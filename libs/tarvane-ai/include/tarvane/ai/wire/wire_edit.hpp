@@ -1,6 +1,6 @@
 #pragma once
 // The assistant's edit vocabulary: one alternative per edit tool, holding that tool's
-// argument record, in the order of the tool catalogue (add_track first, sync_by_sound
+// argument record, in the order of the tool catalogue (add_track first, overwrite_clip
 // last). There is deliberately no alternative for project commands (save, open, import,
 // relink, export): the model can never reach a file operation or name a path.
 
@@ -26,11 +26,11 @@ using WireEditVariant =
                  DetectBeats, SplitClip, TrimClip, MoveClip, RemoveClip, RemoveTrack,
                  SetTrackEnabled, SetTrackMuted, SetTrackLocked, RippleDelete, ShiftClips,
                  RippleInsert, LinkClips, AddMarker, RemoveMarker, SetMarker, SetCanvas,
-                 DetachAudio, SyncBySound>;
+                 DetachAudio, SyncBySound, InsertClip, OverwriteClip>;
 
 inline constexpr std::size_t kEditToolCount = std::variant_size_v<WireEditVariant>;
 
-// A variant of the 40 records; std::visit, std::get and std::holds_alternative work on
+// A variant of the 42 records; std::visit, std::get and std::holds_alternative work on
 // it directly.
 class WireEdit : public WireEditVariant {
  public:
@@ -45,8 +45,9 @@ class WireEdit : public WireEditVariant {
   // kind is replaced by the mapped value; other ids stay. Media ids, effect indexes and
   // every other field are never touched. Cannot fail.
   //
-  //   track ids: add_clip, add_generated, ripple_insert, shift_clips, remove_track and
-  //              the three set_track_* flags; move_clip's to_track
+  //   track ids: add_clip, add_generated, ripple_insert, insert_clip, overwrite_clip,
+  //              shift_clips, remove_track and the three set_track_* flags;
+  //              move_clip's to_track
   //   clip ids:  the `clip` of every clip tool, move_clip's clip, link_clips' and
   //              sync_by_sound's lists, duck's voice and music lists
   //   marker ids: remove_marker, set_marker

@@ -1,0 +1,162 @@
+// Insert and overwrite of a marked source range at a point of a track.
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <set>
+
+#include "handlers.hpp"
+#include "tarvane/models/id_counters.hpp"
+#include "undo_steps.hpp"
+
+namespace tarvane::engine::action::edit {
+namespace {
+
+using models::ModelError;
+
+// The clips linked to any of `clips` that lie on other tracks than `track`,
+// with their tracks.
+std::vector<std::pair<TrackId, ClipId>> partners_elsewhere(const models::Project& p, TrackId track,
+                                                           const std::vector<const models::Clip*>& clips) {
+  std::set<std::uint64_t> links;
+  for (const models::Clip* c : clips) {
+    if (c->link) links.insert(*c->link);
+  }
+  std::vector<std::pair<TrackId, ClipId>> out;
+  if (links.empty()) return out;
+  for (TrackId id : p.timeline.order) {
+    if (id == track) continue;
+    const models::Track* t = p.timeline.track(id);
+    if (t == nullptr) continue;
+    for (const models::Clip* c : t->clips_sorted()) {
+      if (c->link && links.contains(*c->link)) out.emplace_back(id, c->id);
+    }
+  }
+  return out;
+}
+
+// Cuts the clip at `at` when `at` lies strictly inside it; the part after
+// the cut, when there is one.
+std::expected<std::optional<ClipId>, ModelError> cut_at(models::Project& p, ClipId id, std::int64_t at) {
+  const models::Clip* c = p.clip(id);
+  if (c == nullptr || !(c->timeline.start.value < at && at < c->timeline.end_value())) return std::nullopt;
+  auto right = p.split_clip(id, RationalTime{at, c->timeline.start.rate});
+  if (!right) return std::unexpected(right.error());
+  return *right;
+}
+
+// The parts a cut made of linked clips, linked again among themselves: a
+// part of the picture after the cut stays with the part of its sound.
+class Relinks {
+ public:
+  void add(const models::Project& p, ClipId original, std::optional<ClipId> part) {
+    const models::Clip* c = p.clip(original);
+    if (part && c != nullptr && c->link) parts_[*c->link].push_back(*part);
+  }
+  void apply(models::Project& p) const {
+    for (const auto& [link, parts] : parts_) {
+      if (parts.size() < 2) continue;
+      const std::uint64_t group = models::next_link_group();
+      for (ClipId id : parts) {
+        if (models::Clip* c = p.clip_mut(id)) c->link = group;
+      }
+    }
+  }
+
+ private:
+  std::map<std::uint64_t, std::vector<ClipId>> parts_;
+};
+
+// The clips of `track` that reach past `from` (Insert) or overlap [from, to)
+// (Overwrite).
+std::vector<const models::Clip*> touched(const models::Track& track, std::int64_t from, std::int64_t to) {
+  std::vector<const models::Clip*> out;
+  for (const models::Clip* c : track.clips_sorted()) {
+    if (c->timeline.end_value() > from && c->timeline.start.value < to) out.push_back(c);
+  }
+  return out;
+}
+
+std::expected<void, ModelError> insert(models::Project& p, TrackId track, std::int64_t at, std::int64_t length) {
+  const models::Track* t = p.timeline.track(track);
+  if (t == nullptr) return std::unexpected(ModelError::unknown_track(track));
+  const auto pushed = touched(*t, at, std::numeric_limits<std::int64_t>::max());
+  std::vector<std::pair<TrackId, ClipId>> cuts;
+  for (const models::Clip* c : pushed) cuts.emplace_back(track, c->id);
+  const auto partners = partners_elsewhere(p, track, pushed);
+  cuts.insert(cuts.end(), partners.begin(), partners.end());
+  std::set<TrackId> tracks{track};
+  Relinks relinks;
+  for (const auto& [on, id] : cuts) {
+    tracks.insert(on);
+    auto part = cut_at(p, id, at);
+    if (!part) return std::unexpected(part.error());
+    relinks.add(p, id, *part);
+  }
+  relinks.apply(p);
+  const models::Rational rate = p.timeline.frame_rate;
+  for (TrackId on : tracks) {
+    auto shifted = p.shift_clips(on, RationalTime{at, rate}, RationalTime{length, rate});
+    if (!shifted) return std::unexpected(shifted.error());
+  }
+  return {};
+}
+
+std::expected<void, ModelError> overwrite(models::Project& p, TrackId track, std::int64_t from, std::int64_t to) {
+  const models::Track* t = p.timeline.track(track);
+  if (t == nullptr) return std::unexpected(ModelError::unknown_track(track));
+  const auto covered = touched(*t, from, to);
+  std::vector<std::pair<TrackId, ClipId>> cuts;
+  for (const models::Clip* c : covered) cuts.emplace_back(track, c->id);
+  const auto partners = partners_elsewhere(p, track, covered);
+  cuts.insert(cuts.end(), partners.begin(), partners.end());
+  // Each clip is cut at the range's start and at its end, and the part
+  // between goes.
+  Relinks relinks;
+  for (const auto& [on, id] : cuts) {
+    const models::Clip* c = p.clip(id);
+    if (c == nullptr) continue;
+    const bool starts_inside = c->timeline.start.value >= from && c->timeline.start.value < to;
+    auto part = cut_at(p, id, from);
+    if (!part) return std::unexpected(part.error());
+    const std::optional<ClipId> inside = starts_inside ? std::optional<ClipId>(id) : *part;
+    if (!inside) continue;
+    auto tail = cut_at(p, *inside, to);
+    if (!tail) return std::unexpected(tail.error());
+    relinks.add(p, id, *tail);
+    (void)p.remove_clip(*inside);
+  }
+  relinks.apply(p);
+  return {};
+}
+
+}  // namespace
+
+EngineResult<Handled<ClipId>> place_source(EditContext& ctx, const act::PlaceSource& place) {
+  models::Project& p = ctx.project;
+  const models::Track* track = p.timeline.track(place.track);
+  if (track == nullptr) return std::unexpected(EngineError::model(ModelError::unknown_track(place.track)));
+  if (p.media(place.media) == nullptr) {
+    return std::unexpected(EngineError::model(ModelError::unknown_media(place.media)));
+  }
+  const models::Rational rate = p.timeline.frame_rate;
+  if (place.at.rate != rate) return std::unexpected(EngineError::model(ModelError::rate_mismatch(rate, place.at.rate)));
+  if (place.at.value < 0) return std::unexpected(EngineError::model(ModelError::invalid_time_range()));
+  const std::int64_t length = converted_length(place.source.duration, rate);
+  if (length < 1 || place.source.duration.value < 1) {
+    return std::unexpected(EngineError::model(ModelError::invalid_time_range()));
+  }
+  const std::int64_t at = place.at.value;
+  models::Timeline before = p.timeline;
+  auto made = place.mode == act::PlaceMode::Insert ? insert(p, place.track, at, length)
+                                                    : overwrite(p, place.track, at, at + length);
+  std::expected<ClipId, ModelError> id = std::unexpected(ModelError::invalid_time_range());
+  if (made) id = p.add_clip(place.track, place.media, place.source, place.at);
+  if (!made || !id) {
+    p.timeline = std::move(before);
+    return std::unexpected(EngineError::model(!made ? made.error() : id.error()));
+  }
+  return Handled<ClipId>{*id, std::make_unique<TimelineStep>(std::move(before))};
+}
+
+}  // namespace tarvane::engine::action::edit

@@ -1,0 +1,94 @@
+// Insert and overwrite of a marked source range at a point of a track, with
+// a linked picture and sound kept in step.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "engine_fixture.hpp"
+
+using namespace tarvane;
+using namespace tarvane::engine;
+
+class PlaceSourceTest : public test_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    video = add_track(models::TrackKind::Video);
+    sound = add_track(models::TrackKind::Audio);
+    const auto footage = add_media(3000, true);
+    a = add_clip(video, footage, 0, 60);
+    b = add_clip(video, footage, 60, 30, 100);
+    a_sound = add_clip(sound, footage, 0, 60);
+    ASSERT_TRUE(engine->apply(act::LinkClips{{a, a_sound}}));
+    insert_media = add_media(300, true);
+  }
+
+  // "start+duration@source" of each clip of the track in order, with a
+  // letter per link group ("-" unlinked).
+  std::string lane(models::TrackId track) {
+    std::map<std::uint64_t, char> letters;
+    std::string out;
+    for (const models::Clip* c : engine->project().timeline.track(track)->clips_sorted()) {
+      char group = '-';
+      if (c->link) group = letters.try_emplace(*c->link, static_cast<char>('p' + letters.size())).first->second;
+      if (!out.empty()) out += ' ';
+      out += fmt::format("{}+{}@{}{}", c->timeline.start.value, c->timeline.duration.value,
+                         c->content.media()->source.start.value, group);
+    }
+    return out;
+  }
+
+  EngineResult<Outcome> place(std::int64_t at, act::PlaceMode mode) {
+    return engine->apply(act::PlaceSource{video, insert_media, range(40, 20), t(at), mode});
+  }
+
+  models::TrackId video, sound;
+  models::ClipId a, b, a_sound;
+  models::MediaId insert_media;
+};
+
+TEST_F(PlaceSourceTest, InsertCutsAtThePointAndPushesWhatFollowsWithItsLinkedSound) {
+  const auto before = engine->project();
+  auto out = place(30, act::PlaceMode::Insert);
+  ASSERT_TRUE(out) << out.error().message();
+  EXPECT_EQ(lane(video), "0+30@0p 30+20@40- 50+30@30q 80+30@100-");
+  EXPECT_EQ(lane(sound), "0+30@0p 50+30@30q");
+  ASSERT_TRUE(engine->undo());
+  EXPECT_EQ(engine->project().timeline, before.timeline);
+}
+
+TEST_F(PlaceSourceTest, OverwriteLaysTheRangeOverWhatIsThereAndItsLinkedSound) {
+  struct Case {
+    std::int64_t at;
+    std::string video, sound;
+  };
+  const Case cases[] = {
+      {20, "0+20@0p 20+20@40- 40+20@40q 60+30@100-", "0+20@0p 40+20@40q"},
+      // Over the end of one clip and the start of the next.
+      {50, "0+50@0p 50+20@40- 70+20@110-", "0+50@0p"},
+      // Past the end of the lane.
+      {200, "0+60@0p 60+30@100- 200+20@40-", "0+60@0p"},
+  };
+  const auto before = engine->project();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at);
+    auto out = place(c.at, act::PlaceMode::Overwrite);
+    ASSERT_TRUE(out) << out.error().message();
+    EXPECT_EQ(lane(video), c.video);
+    EXPECT_EQ(lane(sound), c.sound);
+    ASSERT_TRUE(engine->undo());
+    EXPECT_EQ(engine->project().timeline, before.timeline);
+  }
+}
+
+TEST_F(PlaceSourceTest, ABadRangeOrTrackIsRefusedAndChangesNothing) {
+  const auto before = engine->project();
+  EXPECT_FALSE(engine->apply(act::PlaceSource{video, insert_media, range(290, 20), t(0)}));
+  EXPECT_FALSE(engine->apply(act::PlaceSource{models::TrackId{999}, insert_media, range(0, 20), t(0)}));
+  EXPECT_FALSE(engine->apply(act::PlaceSource{video, insert_media, range(0, 20), t(-1)}));
+  EXPECT_EQ(engine->project(), before);
+}
