@@ -6,6 +6,7 @@
 
 #include "decoder_pool.hpp"
 #include "dispatch.hpp"
+#include "handlers.hpp"
 #include "export.hpp"
 #include "generator_raster.hpp"
 #include "index_warmer.hpp"
@@ -293,7 +294,43 @@ std::optional<GeneratorBox> Engine::generator_box(const models::Generator& gener
   return drawn_box(generator, *raster, canvas.width, canvas.height);
 }
 
+namespace {
+
+// The media item alone, all of it on one video track from tick 0, on the
+// project's canvas: what the player shows of a source. Its track and clip
+// take ids no project gives.
+std::optional<models::Project> source_project(const models::Project& project, models::MediaId media) {
+  const models::MediaSource* item = project.media(media);
+  if (item == nullptr || !item->frame_rate.is_valid()) return std::nullopt;
+  models::Project source;
+  source.schema = project.schema;
+  source.timeline.frame_rate = project.timeline.frame_rate;
+  source.timeline.canvas = project.timeline.canvas;
+  source.media_pool.emplace(media, *item);
+  models::Track track;
+  track.id = models::TrackId{~std::uint64_t{0}};
+  track.kind = models::TrackKind::Video;
+  const models::TrackId id = source.timeline.add_track(std::move(track));
+  models::Clip clip;
+  clip.id = models::ClipId{~std::uint64_t{0}};
+  clip.content = models::ClipSource::Media{media, models::TimeRange{{0, item->frame_rate}, item->duration}};
+  const std::int64_t length = action::converted_length(item->duration, project.timeline.frame_rate);
+  clip.timeline = models::TimeRange{{0, project.timeline.frame_rate}, {std::max<std::int64_t>(length, 1),
+                                                                        project.timeline.frame_rate}};
+  if (!source.timeline.place_clip(id, std::move(clip))) return std::nullopt;
+  return source;
+}
+
+}  // namespace
+
 EngineResult<void> Engine::prefetch_frame(const models::RationalTime& tick) {
+  if (source_view) {
+    const auto source = source_project(project_, *source_view);
+    if (source) {
+      return prefetch_layers(*source, frame_cache_.get(), rendering_->pool, rendering_->raster, tick,
+                             config_.legacy_cpu_path);
+    }
+  }
   return prefetch_layers(project_, frame_cache_.get(), rendering_->pool, rendering_->raster, tick,
                          config_.legacy_cpu_path);
 }
@@ -307,6 +344,11 @@ EngineResult<PreviewFrame> Engine::render_preview_frame(const models::RationalTi
   PreviewResources resources{frame_cache_.get(),     rendering_->pool,
                              rendering_->raster,     rendering_->gpu,
                              rendering_->compositor, rendering_->preview_buffers, playing};
+  if (source_view) {
+    if (const auto source = source_project(project_, *source_view)) {
+      return render_preview(*source, resources, tick, config_.legacy_cpu_path, std::nullopt, std::nullopt, nullptr);
+    }
+  }
   std::optional<models::ClipId> generator_clip;
   const models::Generator* generator = nullptr;
   if (generator_override_) {

@@ -92,3 +92,40 @@ TEST_F(PlaceSourceTest, ABadRangeOrTrackIsRefusedAndChangesNothing) {
   EXPECT_FALSE(engine->apply(act::PlaceSource{video, insert_media, range(0, 20), t(-1)}));
   EXPECT_EQ(engine->project(), before);
 }
+
+#include "media_fixture.hpp"
+
+class SourceViewTest : public test_support::EngineTest {
+ protected:
+  models::MediaId import(const std::filesystem::path& file) {
+    auto imported = engine->apply(act::Project{act::Import{file.string()}});
+    EXPECT_TRUE(imported) << (imported ? "" : imported.error().message());
+    return imported ? imported->get_if<Outcome::Imported>()->media : models::MediaId{};
+  }
+  // The red and blue of the picture's centre at `tick`.
+  std::pair<int, int> centre(std::int64_t tick) {
+    auto frame = engine->render_preview_frame(t(tick));
+    EXPECT_TRUE(frame) << (frame ? "" : frame.error().message());
+    if (!frame || frame->width == 0) return {-1, -1};
+    const std::size_t i = (static_cast<std::size_t>(frame->height / 2) * frame->width + frame->width / 2) * 4;
+    return {frame->rgba[i], frame->rgba[i + 2]};
+  }
+};
+
+// The player shows a library item alone while it is the source, whatever the
+// timeline holds at that tick, and the timeline again after.
+TEST_F(SourceViewTest, TheSourceShowsTheItemAloneAndTheTimelineComesBack) {
+  const auto red = import(test_support::make_clip(dir_, "red.mp4", "red", 2));
+  const auto blue = import(test_support::make_clip(dir_, "blue.mp4", "blue", 2));
+  const auto track = add_track();
+  const auto* media = engine->project().media(red);
+  ASSERT_TRUE(engine->apply(act::AddClip{track, red, {{0, media->frame_rate}, media->duration}, t(0)}));
+  EXPECT_GT(centre(10).first, 200);
+  engine->source_view = blue;
+  ASSERT_TRUE(engine->prefetch_frame(t(10)));
+  const auto shown = centre(10);
+  EXPECT_LT(shown.first, 60);
+  EXPECT_GT(shown.second, 200);
+  engine->source_view.reset();
+  EXPECT_GT(centre(10).first, 200);
+}

@@ -95,6 +95,11 @@ class Engine {
   }
   // Written directly by the owner while the user drags a clip on the canvas.
   std::optional<std::pair<models::ClipId, models::ClipTransform>> transform_override;
+  // A media item the player shows alone, as a source to mark a range in:
+  // while it is set (and in the pool), prefetch_frame and render_preview_frame
+  // show the item's picture at the tick (from its first frame, at the
+  // timeline rate) fitted to the canvas, instead of the timeline.
+  std::optional<models::MediaId> source_view;
 
   // ---- rendering ----
   // The size of a generated item's picture on the canvas: the canvas itself
