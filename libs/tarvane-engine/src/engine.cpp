@@ -103,6 +103,7 @@ void Engine::reset_project(models::Project project) {
   group_start_.reset();
   clear_decoders();
   transform_override.reset();
+  source_view.reset();
   generator_override_.reset();
   warm_indexes();
 }

@@ -6,7 +6,9 @@ import Tarvane.Globals
 // there is none), the duration in the top right corner, the name along the
 // bottom and, for a file that cannot be found, the "Missing" pill. A left
 // press starts a library drag at once; the timeline turns its release into a
-// drop. A right press opens the tile's menu.
+// drop, and makes the tile the one the Insert (",") and Overwrite (".") keys
+// place; a double click opens the item in the player as a source. A right
+// press opens the tile's menu.
 Rectangle {
     id: root
 
@@ -91,10 +93,17 @@ Rectangle {
             // taken away all the same ends the drag.
             preventStealing: true
             onPressed: mouse => {
-                if (mouse.button === Qt.LeftButton)
+                if (mouse.button === Qt.LeftButton) {
+                    EditorCommands.pick_tile(root.item.id, root.item.duration_frames)
                     root.start_drag(mouse)
+                }
                 else if (mouse.button === Qt.RightButton)
                     root.open_menu_at(mouse.x, mouse.y)
+            }
+            // A double click opens the item in the player as a source.
+            onDoubleClicked: mouse => {
+                if (mouse.button === Qt.LeftButton)
+                    EditorCommands.open_source(root.item.id, root.item.name, root.item.duration_frames)
             }
             onReleased: AppState.drag_active = false
             onCanceled: AppState.drag_active = false

@@ -60,6 +60,9 @@ Rectangle {
         return TimeFormat.timeline_end_frame(root.timeline)
     }
 
+    // While a library item is shown alone as a source.
+    readonly property bool showing_source: PreviewState.source_shown
+
     // ----- on-canvas editing -----
 
     // The live transform stands in for the stored one only while it belongs
@@ -72,8 +75,9 @@ Rectangle {
     // the inspector rewrites the clip's row in place.
     readonly property var selection_box: {
         EditorState.projection_revision
+        // A source shows no clip of the timeline to edit.
         return ViewerMath.selection_overlay(
-            root.timeline, TimelineState.selected_clip, TimelineState.playhead,
+            root.timeline, root.showing_source ? "" : TimelineState.selected_clip, TimelineState.playhead,
             root.viewport_width, root.viewport_height, PreviewState.viewer_zoom,
             PreviewState.viewer_pan_x, PreviewState.viewer_pan_y, root.use_override,
             root.live_transform)
@@ -246,7 +250,7 @@ Rectangle {
             width: root.width
             height: 50
             header_width: root.width
-            title: "Preview"
+            title: root.showing_source ? "Source" : "Preview"
         }
 
         Item {
@@ -512,6 +516,15 @@ Rectangle {
                 onUpdated: root.zoom_view_at(centroid.position.x, centroid.position.y,
                                              root.pinch_start_zoom * activeScale)
             }
+        }
+
+        SourceBar {
+            x: 10
+            y: 50 + root.viewport_height + 2
+            width: root.viewport_width
+            height: 20
+            visible: root.showing_source
+            timeline: root.timeline
         }
 
         PlayerTransportRow {

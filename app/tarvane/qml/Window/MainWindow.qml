@@ -180,6 +180,7 @@ Window {
         root.close_project_dialogs()
         AppState.show_home = false
         EditorCommands.pause()
+        EditorCommands.forget_source()
         EditorCommands.clear_selection()
         EditorCommands.clear_marks()
         EditorCommands.go_to_start()
@@ -332,7 +333,25 @@ Window {
         case "go_to_end":
             EditorCommands.go_to_end()
             return true
+        case "show_timeline":
+            if (!EditorCommands.source_shown())
+                return false
+            EditorCommands.show_timeline()
+            return true
+        case "insert_source":
+            EditorCommands.insert_source()
+            return true
+        case "overwrite_source":
+            EditorCommands.overwrite_source()
+            return true
         case "nudge":
+            // A source is stepped through; nothing of the timeline moves.
+            if (EditorCommands.source_shown()) {
+                if (command.fallback_step === 0)
+                    return false
+                EditorCommands.step_frames(command.fallback_step)
+                return true
+            }
             if (root.nudge_selection(command.dx, command.dy))
                 return true
             // Left and right step the playhead when nothing could move; up

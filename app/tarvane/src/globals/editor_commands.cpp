@@ -57,6 +57,8 @@ void EditorCommands::pause() {
 }
 
 void EditorCommands::toggle_playback() {
+  // A source is looked at frame by frame; only the timeline plays.
+  if (source_shown()) return;
   auto& state = *g_.timeline_state;
   // Space as the run reaches its end plays again, as it does a moment later.
   if (state.playing() && !run_ended_) {
@@ -126,6 +128,10 @@ void EditorCommands::tick_playback() {
 }
 
 void EditorCommands::step_frames(int delta) {
+  if (source_shown()) {
+    seek_source(g_.preview_state->source_tick() + delta);
+    return;
+  }
   auto& state = *g_.timeline_state;
   state.set_playhead(shell::stepped_playhead(state.playhead(), delta, timeline_end()));
 }
@@ -146,13 +152,107 @@ void apply(TimelineState& state, shell::Marks marks) {
 }  // namespace
 
 void EditorCommands::mark_in() {
+  if (source_shown()) {
+    auto& source = *g_.preview_state;
+    const auto marks = shell::marked_in({source.source_in(), source.source_out()}, source.source_tick());
+    source.set_source_in(marks.in_point);
+    source.set_source_out(marks.out_point);
+    return;
+  }
   auto& state = *g_.timeline_state;
   apply(state, shell::marked_in({state.in_point(), state.out_point()}, state.playhead()));
 }
 
 void EditorCommands::mark_out() {
+  if (source_shown()) {
+    auto& source = *g_.preview_state;
+    const auto marks = shell::marked_out({source.source_in(), source.source_out()}, source.source_tick());
+    source.set_source_in(marks.in_point);
+    source.set_source_out(marks.out_point);
+    return;
+  }
   auto& state = *g_.timeline_state;
   apply(state, shell::marked_out({state.in_point(), state.out_point()}, state.playhead()));
+}
+
+// ----- the player's source -----
+
+void EditorCommands::open_source(const QString& media_id, const QString& name, int duration) {
+  if (media_id.isEmpty()) return;
+  pause();
+  auto& source = *g_.preview_state;
+  source.set_source_name(name);
+  source.set_source_duration(std::max(duration, 1));
+  source.set_source_tick(0);
+  source.set_source_in(-1);
+  source.set_source_out(-1);
+  source.set_source_media(media_id);
+  source.set_source_shown(true);
+  pick_tile(media_id, duration);
+  g_.editor_state->show_source(media_id);
+  g_.editor_state->seek_source(0);
+}
+
+void EditorCommands::show_timeline() {
+  if (!source_shown()) return;
+  g_.preview_state->set_source_shown(false);
+  g_.editor_state->show_source({});
+  g_.editor_state->seek(g_.timeline_state->playhead());
+}
+
+bool EditorCommands::source_shown() const { return g_.preview_state->source_shown(); }
+
+void EditorCommands::forget_source() {
+  show_timeline();
+  g_.preview_state->set_source_media({});
+  pick_tile({}, 0);
+}
+
+void EditorCommands::seek_source(int frame) {
+  if (!source_shown()) return;
+  auto& source = *g_.preview_state;
+  const int at = std::clamp(frame, 0, std::max(source.source_duration() - 1, 0));
+  source.set_source_tick(at);
+  g_.editor_state->seek_source(at);
+}
+
+void EditorCommands::pick_tile(const QString& media_id, int duration) {
+  g_.preview_state->set_tile_media(media_id);
+  g_.preview_state->set_tile_duration(duration);
+}
+
+namespace {
+
+// The range Insert and Overwrite place: the source's marks, an unset one
+// standing for the item's start or end; the whole tile without a source.
+struct SourceRange {
+  QString media;
+  int in = 0;
+  int out = 0;
+};
+
+SourceRange source_range(const PreviewState& source) {
+  const bool tile_is_source = source.tile_media().isEmpty() || source.tile_media() == source.source_media();
+  if (source.source_media().isEmpty() || !tile_is_source) return {source.tile_media(), 0, source.tile_duration()};
+  const int in = source.source_in() >= 0 ? source.source_in() : 0;
+  const int out = source.source_out() >= 0 ? source.source_out() : source.source_duration();
+  return {source.source_media(), in, out};
+}
+
+}  // namespace
+
+void EditorCommands::insert_source() {
+  const SourceRange range = source_range(*g_.preview_state);
+  if (range.media.isEmpty() || range.out <= range.in) return;
+  g_.editor_state->place_source(range.media, g_.timeline_state->selected_track(), range.in, range.out,
+                                g_.timeline_state->playhead(), true);
+}
+
+void EditorCommands::overwrite_source() {
+  const SourceRange range = source_range(*g_.preview_state);
+  if (range.media.isEmpty() || range.out <= range.in) return;
+  g_.editor_state->place_source(range.media, g_.timeline_state->selected_track(), range.in, range.out,
+                                g_.timeline_state->playhead(), false);
 }
 
 void EditorCommands::clear_marks() { apply(*g_.timeline_state, {}); }

@@ -60,9 +60,29 @@ class EditorCommands final : public QObject {
   Q_INVOKABLE void go_to_start();
   Q_INVOKABLE void go_to_end();
 
-  // Marks and markers.
+  // Marks and markers. While the player shows a source, I and O mark it.
   Q_INVOKABLE void mark_in();
   Q_INVOKABLE void mark_out();
+
+  // The player's source: the media item alone, its own playhead and marks.
+  // Opening it starts at its first frame, unmarked; the timeline's player
+  // comes back with show_timeline.
+  Q_INVOKABLE void open_source(const QString& media_id, const QString& name, int duration);
+  Q_INVOKABLE void show_timeline();
+  // No source and no tile: a new project's start.
+  Q_INVOKABLE void forget_source();
+  Q_INVOKABLE bool source_shown() const;
+  // The source's playhead at `frame`, kept within the item.
+  Q_INVOKABLE void seek_source(int frame);
+  // The library tile last pressed, the item Insert and Overwrite place while
+  // no source is shown.
+  Q_INVOKABLE void pick_tile(const QString& media_id, int duration);
+  // The source's marked range (all of it where a mark is unset), or the
+  // whole of the tile last pressed when that is another item, put at the
+  // timeline's playhead on the selected clip's track: pushing what follows
+  // along, or laid over it.
+  Q_INVOKABLE void insert_source();
+  Q_INVOKABLE void overwrite_source();
   Q_INVOKABLE void clear_marks();
   Q_INVOKABLE void toggle_loop();
   Q_INVOKABLE void add_marker();

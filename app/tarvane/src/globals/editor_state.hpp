@@ -74,6 +74,15 @@ class EditorState final : public GlobalBase {
   TV_CALLBACK(void, detach_audio, (const QStringList& clip_ids), (clip_ids))
   TV_CALLBACK(void, sync_by_sound, (const QStringList& clip_ids), (clip_ids))
   TV_CALLBACK(void, split_at_shots, (const QStringList& clip_ids), (clip_ids))
+  // The player shows the media item alone as a source (empty: the timeline).
+  TV_CALLBACK(void, show_source, (const QString& media_id), (media_id))
+  // The source's picture at `frame` (timeline ticks from its first frame).
+  TV_CALLBACK(void, seek_source, (int frame), (frame))
+  // The source range [in, out) of the item inserted or laid over the track
+  // at `at`.
+  TV_CALLBACK(void, place_source,
+              (const QString& media_id, const QString& track_id, int in, int out, int at, bool insert),
+              (media_id, track_id, in, out, at, insert))
   TV_CALLBACK(void, drop_generated,
               (const QString& key, const QString& track_id, int start, int row, int duration),
               (key, track_id, start, row, duration))

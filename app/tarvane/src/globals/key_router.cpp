@@ -29,6 +29,7 @@ char32_t shortcut_code(int key, const QString& text, bool shift) {
     case Qt::Key_Down: return k::down;
     case Qt::Key_Home: return k::home;
     case Qt::Key_End: return k::end;
+    case Qt::Key_Insert: return k::insert;
     default: break;
   }
   const QList<uint> points = text.toUcs4();

@@ -21,6 +21,21 @@ class PreviewState final : public GlobalBase {
   TV_PROPERTY(float, viewer_pan_x, 0.0f)
   TV_PROPERTY(float, viewer_pan_y, 0.0f)
   TV_PROPERTY(float, viewer_zoom, 1.0f)
+  // The media item last opened as a source (empty before one is), whether
+  // the player shows it alone (else the timeline); its name, length
+  // (timeline frames), the source's own playhead and its in and out marks
+  // (-1 while unset; out is exclusive), kept while the timeline is shown.
+  TV_PROPERTY(QString, source_media, {})
+  TV_PROPERTY(bool, source_shown, false)
+  TV_PROPERTY(QString, source_name, {})
+  TV_PROPERTY(int, source_duration, 0)
+  TV_PROPERTY(int, source_tick, 0)
+  TV_PROPERTY(int, source_in, -1)
+  TV_PROPERTY(int, source_out, -1)
+  // The library tile last pressed: what the Insert and Overwrite keys place
+  // while no source is shown.
+  TV_PROPERTY(QString, tile_media, {})
+  TV_PROPERTY(int, tile_duration, 0)
 
  public:
   using GlobalBase::GlobalBase;

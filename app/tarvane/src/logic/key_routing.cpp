@@ -62,6 +62,11 @@ KeyRoute plain_key(const KeyPress& key) {
       return act(KeyAction::go_to_start);
     case key_code::end:
       return act(KeyAction::go_to_end);
+    case key_code::insert:
+    case U',':
+      return act(KeyAction::insert_source);
+    case U'.':
+      return act(KeyAction::overwrite_source);
     default:
       break;
   }
@@ -71,6 +76,7 @@ KeyRoute plain_key(const KeyPress& key) {
   if (is_letter(c, 'i')) return act(KeyAction::mark_in);
   if (is_letter(c, 'o')) return act(KeyAction::mark_out);
   if (is_letter(c, 'm')) return act(KeyAction::add_marker);
+  if (is_letter(c, 'q')) return act(KeyAction::show_timeline);
   return act(KeyAction::reject);
 }
 
@@ -138,6 +144,9 @@ std::string_view action_name(KeyAction action) {
     case KeyAction::add_marker: return "add_marker";
     case KeyAction::nudge: return "nudge";
     case KeyAction::go_to_start: return "go_to_start";
+    case KeyAction::show_timeline: return "show_timeline";
+    case KeyAction::insert_source: return "insert_source";
+    case KeyAction::overwrite_source: return "overwrite_source";
     case KeyAction::go_to_end: return "go_to_end";
   }
   return "reject";

@@ -21,6 +21,7 @@ inline constexpr char32_t up = 0xF700;
 inline constexpr char32_t down = 0xF701;
 inline constexpr char32_t left = 0xF702;
 inline constexpr char32_t right = 0xF703;
+inline constexpr char32_t insert = 0xF727;
 inline constexpr char32_t home = 0xF729;
 inline constexpr char32_t end = 0xF72B;
 }  // namespace key_code
@@ -88,6 +89,11 @@ enum class KeyAction : std::uint8_t {
   nudge,
   go_to_start,
   go_to_end,
+  // The player's source: back to the timeline's player, and its marked
+  // range put at the playhead.
+  show_timeline,
+  insert_source,
+  overwrite_source,
 };
 
 struct KeyRoute {

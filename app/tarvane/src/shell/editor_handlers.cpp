@@ -134,6 +134,13 @@ void install_editor_state(globals::Globals& g, const CommandSenderPtr& sender,
   editor.on_detach_audio([send](const QStringList& ids) { send(wc::DetachAudio{id_list(ids)}); });
   editor.on_sync_by_sound([send](const QStringList& ids) { send(wc::SyncBySound{id_list(ids)}); });
   editor.on_split_at_shots([send](const QStringList& ids) { send(wc::SplitAtShots{id_list(ids)}); });
+  editor.on_show_source([send](const QString& media_id) { send(wc::ShowSource{text(media_id)}); });
+  editor.on_seek_source([send](int frame) { send(wc::Frame{tick(frame)}); });
+  editor.on_place_source([send](const QString& media_id, const QString& track_id, int in, int out, int at,
+                                bool insert) {
+    send(wc::PlaceSource{text(media_id), text(track_id), tick(in), tick(out), tick(at),
+                         insert ? wc::EditMode::Insert : wc::EditMode::Overwrite});
+  });
   editor.on_drop_generated([send](const QString& key, const QString& track_id, int start, int row,
                                   int duration) {
     const std::string key_text = text(key);

@@ -180,6 +180,8 @@ void handle_detect_beats(engine::Engine& engine, const cmd::DetectBeats& c, Work
 // first (the upper one of two that start together); a notice names how far
 // each other one moved.
 void handle_sync_by_sound(engine::Engine& engine, const cmd::SyncBySound& c, WorkerContext& ctx);
+void handle_show_source(engine::Engine& engine, const cmd::ShowSource& c);
+void handle_place_source(engine::Engine& engine, const cmd::PlaceSource& c, bool magnet, WorkerContext& ctx);
 void handle_clear_beats(engine::Engine& engine, const cmd::ClearBeats& c, WorkerContext& ctx);
 // Seconds to ticks of `rate`, rounded half away from zero; negative and NaN
 // give 0, and too large a value saturates.

@@ -155,6 +155,25 @@ struct SyncBySound { std::vector<std::string> clips; AskedIn asked_in; };
 // Every clip of the list is split at each shot change of its footage inside
 // it, as one undo step.
 struct SplitAtShots { std::vector<std::string> clips; AskedIn asked_in; };
+// The player shows the media item alone as a source from now on (its
+// frames then come for the ticks of Frame), or the timeline again when
+// `media` is empty.
+struct ShowSource { std::string media; };
+// The source range [in_tick, out_tick) of a media item (ticks of the
+// timeline rate from its first frame) inserted or laid over `track` at
+// `at_tick` as one undo step. A track that cannot hold the item gives way to
+// the main lane (a picture) or the first audio track (a sound alone), made
+// when there is none. With the magnet on, the main lane takes it no later
+// than its end.
+struct PlaceSource {
+  std::string media;
+  std::string track;
+  std::int64_t in_tick = 0;
+  std::int64_t out_tick = 0;
+  std::int64_t at_tick = 0;
+  EditMode mode = EditMode::Insert;
+  AskedIn asked_in;
+};
 struct ToggleMainTrackMagnet { bool enabled = true; };
 struct ToggleLinkage { bool enabled = true; };
 enum class TrackFlag : std::uint8_t { Enabled, Muted, Locked, DuckSource };
@@ -194,7 +213,7 @@ struct CheckMissingMedia {};
 
 }  // namespace cmd
 
-// The 69 kinds; the index of a kind in the variant is its number.
+// The 71 kinds; the index of a kind in the variant is its number.
 using PreviewCommand = std::variant<
     cmd::Frame, cmd::ImportMedia, cmd::DropMedia, cmd::DropGenerated, cmd::MoveClip, cmd::MoveClipGroup,
     cmd::TrimClip, cmd::DeleteClips, cmd::SetGenerator, cmd::ResizeShape, cmd::PreviewShapeSize, cmd::SetClipSpeed,
@@ -207,9 +226,9 @@ using PreviewCommand = std::variant<
     cmd::ToggleMainTrackMagnet, cmd::ToggleLinkage, cmd::SetTrackFlag, cmd::Export, cmd::CancelExport, cmd::Save,
     cmd::Open, cmd::RelinkMedia, cmd::RelinkFromFolder, cmd::DeleteMedia, cmd::NewSession, cmd::Autosave,
     cmd::RestoreAutosave, cmd::AgentSnapshot, cmd::ApplyAgentPlan, cmd::DiscardSession, cmd::CheckMissingMedia,
-    cmd::Link, cmd::DetachAudio, cmd::SyncBySound, cmd::SplitAtShots>;
+    cmd::Link, cmd::DetachAudio, cmd::SyncBySound, cmd::SplitAtShots, cmd::ShowSource, cmd::PlaceSource>;
 
-static_assert(std::variant_size_v<PreviewCommand> == 69);
+static_assert(std::variant_size_v<PreviewCommand> == 71);
 
 // Whether the run loop renders the current tick after dispatching a command
 // of this kind on its own (DeleteMedia only when it removes clips): every

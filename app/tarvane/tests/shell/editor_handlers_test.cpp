@@ -73,6 +73,11 @@ std::string describe(const workers::PreviewCommand& command) {
           return fmt::format("DetachAudio [{}]", fmt::join(c.clips, ","));
         } else if constexpr (std::is_same_v<T, wc::SyncBySound>) {
           return fmt::format("SyncBySound [{}]", fmt::join(c.clips, ","));
+        } else if constexpr (std::is_same_v<T, wc::ShowSource>) {
+          return fmt::format("ShowSource '{}'", c.media);
+        } else if constexpr (std::is_same_v<T, wc::PlaceSource>) {
+          return fmt::format("PlaceSource {} '{}' {}..{} at {} {}", c.media, c.track, c.in_tick, c.out_tick, c.at_tick,
+                             c.mode == wc::EditMode::Insert ? "insert" : "overwrite");
         } else if constexpr (std::is_same_v<T, wc::DropGenerated>) {
           return fmt::format("DropGenerated {} '{}' start {} duration {} row {}", describe(c.generator),
                              c.track, c.start_tick, c.duration_ticks, c.row);
@@ -160,6 +165,11 @@ TEST(EditorHandlers, EachCallbackSendsItsCommand) {
        "DeleteClips [3] ripple"},
       {"detach_audio", [](auto& g) { g.editor_state->detach_audio({"6"}); }, "DetachAudio [6]"},
       {"sync_by_sound", [](auto& g) { g.editor_state->sync_by_sound({"6", "2"}); }, "SyncBySound [6,2]"},
+      {"show_source", [](auto& g) { g.editor_state->show_source("4"); }, "ShowSource '4'"},
+      {"place_source", [](auto& g) { g.editor_state->place_source("4", "2", 10, 40, 96, true); },
+       "PlaceSource 4 '2' 10..40 at 96 insert"},
+      {"place_source overwrite", [](auto& g) { g.editor_state->place_source("4", "", 0, 5, 0, false); },
+       "PlaceSource 4 '' 0..5 at 0 overwrite"},
       {"drop_generated", [](auto& g) { g.editor_state->drop_generated("ellipse", "8", 12, 1, 90); },
        "DropGenerated shape 1 255,255,255,255 200x200 '8' start 12 duration 90 row 1"},
       {"move_clip_group",

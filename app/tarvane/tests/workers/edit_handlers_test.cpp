@@ -775,3 +775,42 @@ TEST_F(EditHandlersTest, KeyframesAtATickMoveAndGoAsOneStep) {
 
 }  // namespace
 }  // namespace tarvane::workers::test
+
+namespace tarvane::workers::test {
+namespace {
+
+// The source's marked range goes to the track asked for when it can hold
+// the item, else to the main lane; the magnetic main lane takes it no later
+// than its end; an empty range is refused in words. One undo step each.
+TEST_F(EditHandlersTest, APlacedSourceRangeFindsItsTrackAndTheMagnetLeavesNoGap) {
+  const auto lane = add_track();
+  const auto sounds = add_track(models::TrackKind::Audio);
+  const auto footage = add_media(3000, true);
+  const auto a = add_clip(lane, footage, 0, 60);
+  const auto depth = undo_depth();
+  // Asked for the audio track: a picture goes to the main lane instead.
+  run(cmd::PlaceSource{id(footage), id(sounds), 10, 30, 500, cmd::EditMode::Insert});
+  EXPECT_EQ(undo_depth(), depth + 1);
+  const auto* lane_track = engine->project().timeline.track(lane);
+  ASSERT_EQ(lane_track->clips.size(), 2u);
+  const models::Clip* placed = lane_track->clips_sorted().back();
+  EXPECT_EQ(placed->timeline.start.value, 60) << "the magnet keeps it at the lane's end";
+  EXPECT_EQ(placed->timeline.duration.value, 20);
+  EXPECT_EQ(placed->content.media()->source.start.value, 10);
+  EXPECT_TRUE(engine->project().timeline.track(sounds)->clips.empty());
+  EXPECT_EQ(span(a), (std::pair<std::int64_t, std::int64_t>{0, 60}));
+
+  state.magnet = false;
+  run(cmd::PlaceSource{id(footage), id(lane), 0, 10, 200, cmd::EditMode::Overwrite});
+  EXPECT_EQ(lane_track->clips_sorted().back()->timeline.start.value, 200);
+
+  const auto before = undo_depth();
+  run(cmd::PlaceSource{id(footage), id(lane), 30, 30, 0, cmd::EditMode::Insert});
+  EXPECT_EQ(undo_depth(), before);
+  const auto said = poster->all<post::EditRefused>();
+  ASSERT_FALSE(said.empty());
+  EXPECT_EQ(said.back().message, "Couldn't insert the marked range: the marked range is empty.");
+}
+
+}  // namespace
+}  // namespace tarvane::workers::test
