@@ -138,6 +138,7 @@ void handle_delete_clips(engine::Engine& engine, const cmd::DeleteClips& c, bool
     ClipId clip;
     TrackId track;
     std::int64_t start;
+    bool beside_lane = false;
   };
   std::vector<Entry> entries;
   for (const std::string& text : c.clips) {
@@ -155,8 +156,6 @@ void handle_delete_clips(engine::Engine& engine, const cmd::DeleteClips& c, bool
     entries.push_back({ClipId{*id}, *track, clip != nullptr ? clip->timeline.start.value : 0});
   }
   if (entries.empty()) return;
-  // Latest first, so a ripple delete never moves a clip still to be deleted.
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.start > b.start; });
   // A ripple of the main lane moves the partners of the clips after it, so
   // a deleted partner of a clip deleted there leaves its own track as it is.
   std::set<std::uint64_t> lane_groups;
@@ -164,12 +163,22 @@ void handle_delete_clips(engine::Engine& engine, const cmd::DeleteClips& c, bool
     const models::Clip* clip = p.clip(e.clip);
     if (lane && e.track == *lane && clip != nullptr && clip->link && (c.ripple || magnet)) lane_groups.insert(*clip->link);
   }
+  for (Entry& e : entries) {
+    const models::Clip* clip = p.clip(e.clip);
+    e.beside_lane = lane && e.track != *lane && clip != nullptr && clip->link && lane_groups.contains(*clip->link);
+  }
+  // Those partners go first, so the later sounds the ripple brings along
+  // find their places free and stay on their tracks (a sound pushed onto a
+  // new track would lose its track's mute); then latest first, so a ripple
+  // delete never moves a clip still to be deleted.
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    if (a.beside_lane != b.beside_lane) return a.beside_lane;
+    return a.start > b.start;
+  });
   engine.begin_history_group();
   for (const Entry& e : entries) {
-    const models::Clip* clip = engine.project().clip(e.clip);
-    const bool beside_lane = lane && e.track != *lane && clip != nullptr && clip->link && lane_groups.contains(*clip->link);
     engine::Action action = engine::act::RemoveClip{e.clip};
-    if (!beside_lane && (c.ripple || (magnet && lane && e.track == *lane))) action = engine::act::RippleDelete{e.clip};
+    if (!e.beside_lane && (c.ripple || (magnet && lane && e.track == *lane))) action = engine::act::RippleDelete{e.clip};
     if (auto r = apply_action(engine, std::move(action)); !r) {
       wlog()->error("remove clip failed: {} clip_id={}", r.error(), e.clip.value);
       engine.rollback_history_group();

@@ -417,6 +417,43 @@ TEST_F(EditHandlersTest, ATrimOnTheMagneticLaneKeepsEveryLaterPictureWithItsSoun
   }
 }
 
+// Three pictures on the magnetic main lane with their sounds detached onto a
+// muted track: deleting the first picture with its sound (Delete and Ripple
+// delete) brings the later sounds along on that track, still muted.
+TEST_F(EditHandlersTest, ADeleteOnTheMagneticLaneKeepsTheLaterSoundsOnTheirMutedTrack) {
+  const auto video = add_track();
+  const auto media = add_media(3000, true);
+  std::vector<models::ClipId> pictures;
+  std::vector<models::ClipId> sounds;
+  for (int i = 0; i < 3; ++i) {
+    auto added = engine->apply(engine::act::AddClip{video, media, {t(200 * i + 100), t(48)}, t(48 * i)});
+    ASSERT_TRUE(added.has_value());
+    pictures.push_back(models::ClipId{added->change()->id});
+    run(cmd::DetachAudio{{id(pictures.back())}});
+    for (const auto& [cid, track] : engine->project().timeline.clip_index) {
+      if (cid != pictures.back() && clip(cid).link == clip(pictures.back()).link) sounds.push_back(cid);
+    }
+  }
+  ASSERT_EQ(sounds.size(), 3u);
+  const auto sound_track = *engine->project().timeline.track_of_clip(sounds[0]);
+  ASSERT_EQ(*engine->project().timeline.track_of_clip(sounds[2]), sound_track);
+  run(cmd::SetTrackFlag{id(sound_track), true, cmd::TrackFlag::Muted});
+  const auto before = engine->project();
+  for (const bool ripple : {false, true}) {
+    SCOPED_TRACE(ripple ? "Ripple delete" : "Delete");
+    run(cmd::DeleteClips{{id(pictures[0]), id(sounds[0])}, {}, ripple});
+    for (std::size_t i : {1u, 2u}) {
+      EXPECT_EQ(span(pictures[i]).first, 48 * (static_cast<std::int64_t>(i) - 1));
+      EXPECT_EQ(span(sounds[i]).first, span(pictures[i]).first);
+      EXPECT_EQ(engine->project().timeline.track_of_clip(sounds[i]), sound_track);
+    }
+    ASSERT_NE(engine->project().timeline.track(sound_track), nullptr);
+    EXPECT_TRUE(engine->project().timeline.track(sound_track)->muted);
+    ASSERT_TRUE(engine->undo());
+    EXPECT_EQ(engine->project().timeline, before.timeline);
+  }
+}
+
 TEST_F(EditHandlersTest, ATrimAloneMovesOneSideOfALinkedPairSoJAndLCutsAreTwoDrags) {
   // Picture and sound of one file at 10-34, source from its frame 10; the
   // sound starts 6 frames early (J) and runs 4 frames past the cut (L).
