@@ -24,15 +24,21 @@ void split_under_playhead(engine::Engine& engine, const cmd::Split& c, WorkerCon
   const models::Project& p = engine.project();
   const models::Rational rate = p.timeline.frame_rate;
   std::vector<ClipId> under;
+  bool cut_there = false;
   for (const TrackId track_id : p.timeline.order) {
     const models::Track* track = p.timeline.track(track_id);
     if (track == nullptr || track->locked) continue;
     const auto at = track->clip_at(RationalTime{c.at_tick, rate});
-    if (at && *at != nullptr && (*at)->timeline.start.value < c.at_tick) under.push_back((*at)->id);
+    if (!at || *at == nullptr) continue;
+    if ((*at)->timeline.start.value < c.at_tick) under.push_back((*at)->id);
+    else cut_there = true;
   }
   if (under.empty()) {
     wlog()->info("split ignored: no clip under the playhead at_tick={}", c.at_tick);
-    refuse_edit(engine, ctx.sink, "split at the playhead", "no clip of an unlocked track is under the playhead");
+    // A second press at the same place finds the cut already made.
+    refuse_edit(engine, ctx.sink, "split at the playhead",
+                cut_there ? "the clips at the playhead are already cut there"
+                          : "no clip of an unlocked track is under the playhead");
     return;
   }
   std::map<std::uint64_t, std::vector<ClipId>> tails;

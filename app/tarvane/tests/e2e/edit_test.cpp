@@ -209,14 +209,14 @@ TEST_F(EditScenario, SplitTrimRippleDeleteSnapLinkAndMarkWithUndoAndRedo) {
   EXPECT_TRUE(inspector_follows());
   undo_and_redo("red@0+90 blue@90+90", "red", split, "red");
 
-  // Ctrl+B with nothing selected: at the cut it says nothing is under the
-  // playhead; ten frames on it cuts the clip there, and Ctrl+Z takes it back.
+  // Ctrl+B with nothing selected: at the cut it says the clips are cut there
+  // already; ten frames on it cuts the clip there, and Ctrl+Z takes it back.
   editor_.key(Qt::Key_Escape);
   ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.selected_clip === ''")));
   editor_.key(Qt::Key_B, Qt::ControlModifier);
   ASSERT_TRUE(editor_.wait_for(QStringLiteral(
-      "EditorState.error_message === \"Couldn't split at the playhead: no clip of an unlocked track is under the "
-      "playhead.\"")))
+      "EditorState.error_message === \"Couldn't split at the playhead: the clips at the playhead are already cut "
+      "there.\"")))
       << editor_.eval(QStringLiteral("EditorState.error_message")).toString().toStdString();
   editor_.click(editor_.await_item(QStringLiteral("ok_button")));
   ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.error_message === ''")));

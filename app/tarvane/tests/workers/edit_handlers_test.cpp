@@ -273,7 +273,8 @@ TEST_F(EditHandlersTest, SplitWithNothingSelectedCutsWhatIsUnderThePlayhead) {
   run(cmd::Split{"", 500});
   const auto said = poster->all<post::EditRefused>();
   ASSERT_EQ(said.size(), 2u);
-  EXPECT_EQ(said[0].message, "Couldn't split at the playhead: no clip of an unlocked track is under the playhead.");
+  EXPECT_EQ(said[0].message, "Couldn't split at the playhead: the clips at the playhead are already cut there.");
+  EXPECT_EQ(said[1].message, "Couldn't split at the playhead: no clip of an unlocked track is under the playhead.");
   EXPECT_EQ(engine->project().timeline, before.timeline);
 }
 
