@@ -80,6 +80,12 @@ using ClipEdit = std::function<std::expected<void, models::ModelError>(models::P
 enum class TrackFlag : std::uint8_t { Enabled, Muted, Locked, DuckSource };
 [[nodiscard]] EngineResult<StepPtr> set_track_flag(EditContext& ctx, TrackId track, TrackFlag flag, bool value);
 
+// Roll, slip and slide (models/cut_edits.hpp); the step puts back every clip
+// the edit changed.
+[[nodiscard]] EngineResult<StepPtr> roll_edit(EditContext& ctx, ClipId left, ClipId right, RationalTime at);
+[[nodiscard]] EngineResult<StepPtr> slip_clip(EditContext& ctx, ClipId clip, RationalTime offset);
+[[nodiscard]] EngineResult<StepPtr> slide_clip(EditContext& ctx, ClipId clip, RationalTime start);
+
 // Ripple edits.
 [[nodiscard]] EngineResult<StepPtr> shift_clips(EditContext& ctx, TrackId track, RationalTime from,
                                                 RationalTime delta);

@@ -104,4 +104,9 @@ void carry_keyframes(Clip& clip, const Clip& before) {
   carry_all(clip, moved);
 }
 
+void move_keys(Clip& clip, std::int64_t by) {
+  if (by == 0) return;
+  carry_all(clip, [by](std::int64_t tick) { return tick + by; });
+}
+
 }  // namespace tarvane::models

@@ -65,6 +65,13 @@ class EditorState final : public GlobalBase {
   // `alone`: the clip's linked clips stay as they are.
   TV_CALLBACK(void, trim_clip, (const QString& clip_id, int start, int duration, bool alone),
               (clip_id, start, duration, alone))
+  // The timeline's edit-point tools (the worker's cmd::CutEdit): the cut
+  // between `clip_id` and `other_id` to `frame`; the pictures of `clip_id`
+  // moved by `frames`; `clip_id` moved to `start`.
+  TV_CALLBACK(void, roll_edit, (const QString& clip_id, const QString& other_id, int frame, bool alone),
+              (clip_id, other_id, frame, alone))
+  TV_CALLBACK(void, slip_clip, (const QString& clip_id, int frames, bool alone), (clip_id, frames, alone))
+  TV_CALLBACK(void, slide_clip, (const QString& clip_id, int start, bool alone), (clip_id, start, alone))
   TV_CALLBACK(void, copy_selection, (const QStringList& clip_ids), (clip_ids))
   TV_CALLBACK(void, delete_selection, (const QStringList& clip_ids), (clip_ids))
   TV_CALLBACK(void, duplicate_selection, (const QStringList& clip_ids), (clip_ids))

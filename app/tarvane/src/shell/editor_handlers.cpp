@@ -122,6 +122,15 @@ void install_editor_state(globals::Globals& g, const CommandSenderPtr& sender,
   editor.on_trim_clip([send](const QString& clip_id, int start, int duration, bool alone) {
     send(wc::TrimClip{text(clip_id), tick(start), tick(duration), {}, alone});
   });
+  editor.on_roll_edit([send](const QString& clip_id, const QString& other_id, int frame, bool alone) {
+    send(wc::CutEdit{wc::CutEditKind::Roll, text(clip_id), text(other_id), tick(frame), alone});
+  });
+  editor.on_slip_clip([send](const QString& clip_id, int frames, bool alone) {
+    send(wc::CutEdit{wc::CutEditKind::Slip, text(clip_id), {}, tick(frames), alone});
+  });
+  editor.on_slide_clip([send](const QString& clip_id, int start, bool alone) {
+    send(wc::CutEdit{wc::CutEditKind::Slide, text(clip_id), {}, tick(start), alone});
+  });
   editor.on_copy_selection([send](const QStringList& ids) { send(wc::Copy{id_list(ids)}); });
   editor.on_delete_selection(
       [send](const QStringList& ids) { send(wc::DeleteClips{id_list(ids)}); });

@@ -48,6 +48,9 @@ void remove_track_if_empty(engine::Engine& engine, models::TrackId track);
 void handle_move_clip(engine::Engine& engine, const cmd::MoveClip& c, bool magnet, WorkerContext& ctx);
 void handle_move_clip_group(engine::Engine& engine, const cmd::MoveClipGroup& c, WorkerContext& ctx);
 void handle_trim_clip(engine::Engine& engine, const cmd::TrimClip& c, bool linkage, bool magnet, WorkerContext& ctx);
+// Roll, slip or slide of the clip and, with linkage and not `alone`, of its
+// linked clips at the same edit point, as one undo step.
+void handle_cut_edit(engine::Engine& engine, const cmd::CutEdit& c, bool linkage, WorkerContext& ctx);
 
 // ---- drops ----
 void handle_drop_media(engine::Engine& engine, const cmd::DropMedia& c, WorkerContext& ctx);

@@ -82,6 +82,12 @@ struct MoveClipGroup { std::vector<GroupMove> moves; AskedIn asked_in; };
 // `alone`: this clip only, its linked clips left as they are, whatever the
 // linkage flag says (the modifier-drag of one side's edge).
 struct TrimClip { std::string clip; std::int64_t start_tick = 0; std::int64_t duration_ticks = 0; AskedIn asked_in; bool alone = false; };
+// The timeline's edit-point tools. Roll: the cut between `clip` and `other`
+// (which starts where `clip` ends) moves to `tick`. Slip: the pictures of
+// `clip` move by `tick` under its fixed place. Slide: `clip` moves to start
+// at `tick` while the clips touching it trim. `alone`: as for TrimClip.
+enum class CutEditKind : std::uint8_t { Roll, Slip, Slide };
+struct CutEdit { CutEditKind kind = CutEditKind::Roll; std::string clip; std::string other; std::int64_t tick = 0; bool alone = false; AskedIn asked_in; };
 // `ripple`: every clip closes its gap on its own track, magnet or not.
 struct DeleteClips { std::vector<std::string> clips; AskedIn asked_in; bool ripple = false; };
 struct SetGenerator { std::string clip; models::Generator generator; AskedIn asked_in; };
@@ -213,7 +219,7 @@ struct CheckMissingMedia {};
 
 }  // namespace cmd
 
-// The 71 kinds; the index of a kind in the variant is its number.
+// The 72 kinds; the index of a kind in the variant is its number.
 using PreviewCommand = std::variant<
     cmd::Frame, cmd::ImportMedia, cmd::DropMedia, cmd::DropGenerated, cmd::MoveClip, cmd::MoveClipGroup,
     cmd::TrimClip, cmd::DeleteClips, cmd::SetGenerator, cmd::ResizeShape, cmd::PreviewShapeSize, cmd::SetClipSpeed,
@@ -226,9 +232,10 @@ using PreviewCommand = std::variant<
     cmd::ToggleMainTrackMagnet, cmd::ToggleLinkage, cmd::SetTrackFlag, cmd::Export, cmd::CancelExport, cmd::Save,
     cmd::Open, cmd::RelinkMedia, cmd::RelinkFromFolder, cmd::DeleteMedia, cmd::NewSession, cmd::Autosave,
     cmd::RestoreAutosave, cmd::AgentSnapshot, cmd::ApplyAgentPlan, cmd::DiscardSession, cmd::CheckMissingMedia,
-    cmd::Link, cmd::DetachAudio, cmd::SyncBySound, cmd::SplitAtShots, cmd::ShowSource, cmd::PlaceSource>;
+    cmd::Link, cmd::DetachAudio, cmd::SyncBySound, cmd::SplitAtShots, cmd::ShowSource, cmd::PlaceSource,
+    cmd::CutEdit>;
 
-static_assert(std::variant_size_v<PreviewCommand> == 71);
+static_assert(std::variant_size_v<PreviewCommand> == 72);
 
 // Whether the run loop renders the current tick after dispatching a command
 // of this kind on its own (DeleteMedia only when it removes clips): every

@@ -198,6 +198,15 @@ struct Describe {
   std::string operator()(const act::AddClipCopy& a) const {
     return fmt::format("AddClipCopy track={} clip={} start={}", a.track.value, a.clip.id.value, a.start.value);
   }
+  std::string operator()(const act::RollEdit& a) const {
+    return fmt::format("RollEdit left={} right={} at={}", a.left.value, a.right.value, t(a.at));
+  }
+  std::string operator()(const act::SlipClip& a) const {
+    return fmt::format("SlipClip clip={} offset={}", a.clip.value, t(a.offset));
+  }
+  std::string operator()(const act::SlideClip& a) const {
+    return fmt::format("SlideClip clip={} start={}", a.clip.value, t(a.start));
+  }
   std::string operator()(const act::DetachAudio& a) const {
     return fmt::format("DetachAudio clip={}", a.clip.value);
   }

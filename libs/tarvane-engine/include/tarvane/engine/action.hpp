@@ -74,6 +74,13 @@ struct SplitClip { ClipId clip; RationalTime at; };
 // length, transitions at its edges staying where the clips still meet.
 struct TrimClip { ClipId clip; TimeRange range; models::LaterClips later = models::LaterClips::Stay; };
 struct MoveClip { ClipId clip; TrackId to_track; RationalTime start; };
+// The edits of an edit point that leave the lane's length as it is
+// (models/cut_edits.hpp): the cut between two touching clips moves to `at`;
+// a clip's pictures move by `offset` under its fixed place; a clip moves to
+// `start` while the clips touching it trim to keep touching.
+struct RollEdit { ClipId left; ClipId right; RationalTime at; };
+struct SlipClip { ClipId clip; RationalTime offset; };
+struct SlideClip { ClipId clip; RationalTime start; };
 struct RemoveClip { ClipId clip; };
 struct RemoveTrack { TrackId track; };
 struct SetTrackEnabled { TrackId track; bool enabled = true; };
@@ -148,7 +155,7 @@ namespace act {
 struct Project { ProjectCommand command; };
 }  // namespace act
 
-// 45 variants, in this order.
+// 48 variants, in this order.
 using Action = std::variant<
     act::AddTrack, act::AddClip, act::AddGenerated, act::SetGenerator, act::SetClipTransform, act::SetParamKeyframe,
     act::RemoveParamKeyframe, act::SetParamConstant, act::SetClipSpeed, act::SetSpeedCurve, act::SetClipPitch,
@@ -157,9 +164,10 @@ using Action = std::variant<
     act::RemoveClip, act::RemoveTrack, act::SetTrackEnabled, act::SetTrackMuted, act::SetTrackLocked,
     act::SetTrackDuckSource, act::RippleDelete, act::ShiftClips, act::RippleInsert, act::LinkClips, act::Duck,
     act::DetectBeats, act::ClearBeats, act::AddMarker, act::RemoveMarker, act::SetMarker, act::SetCanvas,
-    act::Project, act::DetachAudio, act::AddClipCopy, act::SyncBySound, act::PlaceSource>;
+    act::Project, act::DetachAudio, act::AddClipCopy, act::SyncBySound, act::PlaceSource, act::RollEdit,
+    act::SlipClip, act::SlideClip>;
 
-static_assert(std::variant_size_v<Action> == 45);
+static_assert(std::variant_size_v<Action> == 48);
 static_assert(std::variant_size_v<ProjectCommand> == 7);
 
 }  // namespace tarvane::engine

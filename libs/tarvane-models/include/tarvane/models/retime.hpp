@@ -28,4 +28,9 @@ void carry_keyframes(Clip& clip, const Clip& before);
 // timeline. Keys that fall outside the clip are kept, for a trim back.
 void keep_keys_on_pictures(Clip& clip, const Clip& before);
 
+// Moves every clip-local keyframe of `clip` (transform, volume and effect
+// parameters) by `by` ticks, as when its pictures move under it (a slip).
+// Keys that leave the clip are kept, for a slip back.
+void move_keys(Clip& clip, std::int64_t by);
+
 }  // namespace tarvane::models

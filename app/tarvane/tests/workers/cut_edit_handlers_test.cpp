@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "worker_fixture.hpp"
+
+using namespace tarvane;
+using namespace tarvane::workers;
+using namespace tarvane::workers::test;
+using models::ClipId;
+using models::TrackKind;
+
+// Two shots of a scene, each a picture on V1 linked to its sound on A1:
+//   V1  |-- v1 [0, 40) --|-- v2 [40, 80) --|
+//   A1  |-- a1 [0, 40) --|-- a2 [40, 80) --|
+// Each second shot shows its file from tick 100, so its cut can move
+// either way.
+class CutEditHandlersTest : public WorkerTest {
+ protected:
+  void SetUp() override {
+    WorkerTest::SetUp();
+    video = add_track();
+    audio = add_track(TrackKind::Audio);
+    first = add_media(3000, true);
+    second = add_media(3000, true);
+    v1 = place(video, first, 0, 0);
+    a1 = place(audio, first, 0, 0);
+    v2 = place(video, second, 40, 100);
+    a2 = place(audio, second, 40, 100);
+    EXPECT_TRUE(engine->apply(engine::act::LinkClips{{v1, a1}}).has_value());
+    EXPECT_TRUE(engine->apply(engine::act::LinkClips{{v2, a2}}).has_value());
+  }
+  ClipId place(models::TrackId track, models::MediaId media, std::int64_t start, std::int64_t source) {
+    auto out = engine->apply(engine::act::AddClip{track, media, {t(source), t(40)}, t(start)});
+    EXPECT_TRUE(out.has_value());
+    return ClipId{out->change()->id};
+  }
+  std::int64_t source_start(ClipId c) const { return clip(c).content.media()->source.start.value; }
+
+  models::TrackId video, audio;
+  models::MediaId first, second;
+  ClipId v1, a1, v2, a2;
+};
+
+TEST_F(CutEditHandlersTest, ARollMovesTheLinkedCutsOrThePictureAloneAsOneStep) {
+  for (const bool magnet : {true, false}) {
+    SCOPED_TRACE(magnet);
+    state.magnet = magnet;
+    const auto depth = undo_depth();
+    run(cmd::CutEdit{cmd::CutEditKind::Roll, id(v1), id(v2), 50});
+    EXPECT_EQ(undo_depth(), depth + 1);
+    EXPECT_EQ(span(v1), (std::pair<std::int64_t, std::int64_t>{0, 50}));
+    EXPECT_EQ(span(a1), (std::pair<std::int64_t, std::int64_t>{0, 50}));
+    EXPECT_EQ(span(v2), (std::pair<std::int64_t, std::int64_t>{50, 80}));
+    EXPECT_EQ(span(a2), (std::pair<std::int64_t, std::int64_t>{50, 80}));
+    EXPECT_EQ(source_start(v2), 110);
+    EXPECT_EQ(source_start(a2), 110);
+    ASSERT_TRUE(engine->undo());
+
+    // The J-cut: the picture's cut alone moves 10 later, the second shot's
+    // sound comes in under the end of the first picture, both still in sync.
+    run(cmd::CutEdit{cmd::CutEditKind::Roll, id(v1), id(v2), 50, true});
+    EXPECT_EQ(span(v1), (std::pair<std::int64_t, std::int64_t>{0, 50}));
+    EXPECT_EQ(span(a1), (std::pair<std::int64_t, std::int64_t>{0, 40}));
+    EXPECT_EQ(span(v2), (std::pair<std::int64_t, std::int64_t>{50, 80}));
+    EXPECT_EQ(span(a2), (std::pair<std::int64_t, std::int64_t>{40, 80}));
+    EXPECT_EQ(source_start(v2) - clip(v2).timeline.start.value, source_start(a2) - clip(a2).timeline.start.value);
+    ASSERT_TRUE(engine->undo());
+  }
+}
+
+TEST_F(CutEditHandlersTest, SlipAndSlideMoveTheLinkedClipsTogether) {
+  run(cmd::CutEdit{cmd::CutEditKind::Slip, id(v2), {}, -6});
+  EXPECT_EQ(source_start(v2), 106);
+  EXPECT_EQ(source_start(a2), 106);
+  EXPECT_EQ(span(v2), (std::pair<std::int64_t, std::int64_t>{40, 80}));
+
+  const models::ClipId v3 = place(video, first, 80, 500);
+  const models::ClipId a3 = place(audio, first, 80, 500);
+  ASSERT_TRUE(engine->apply(engine::act::LinkClips{{v3, a3}}).has_value());
+  const auto depth = undo_depth();
+  run(cmd::CutEdit{cmd::CutEditKind::Slide, id(v2), {}, 45});
+  EXPECT_EQ(undo_depth(), depth + 1);
+  for (const ClipId c : {v1, a1}) EXPECT_EQ(span(c), (std::pair<std::int64_t, std::int64_t>{0, 45}));
+  for (const ClipId c : {v2, a2}) EXPECT_EQ(span(c), (std::pair<std::int64_t, std::int64_t>{45, 85}));
+  for (const ClipId c : {v3, a3}) EXPECT_EQ(span(c), (std::pair<std::int64_t, std::int64_t>{85, 120}));
+  EXPECT_EQ(source_start(v3), 505);
+}
+
+TEST_F(CutEditHandlersTest, ARefusalIsSaidInTheWindowAndChangesNothing) {
+  const models::Project before = engine->project();
+  // The first shot's file has nothing before its first picture.
+  run(cmd::CutEdit{cmd::CutEditKind::Slip, id(v1), {}, 3});
+  EXPECT_EQ(engine->project(), before);
+  const auto said = poster->all<post::EditRefused>();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said.front().message.find("Couldn't slip the clip: \""), std::string::npos) << said.front().message;
+  EXPECT_NE(said.front().message.find("has no more pictures before its first one."), std::string::npos)
+      << said.front().message;
+}
