@@ -231,6 +231,15 @@ std::string base_summary(const wire::WireEdit& edit) {
             return fmt::format("trimmed clip {} to {}\xe2\x80\x93{}", e.clip, time_text(e.start),
                                time_text(e.start + e.duration));
           },
+          [](const RollEdit& e) {
+            return fmt::format("rolled the cut after clip {} to {}", e.clip, time_text(e.at));
+          },
+          [](const SlipClip& e) {
+            return fmt::format("slipped clip {} by {}", e.clip, time_text(e.offset));
+          },
+          [](const SlideClip& e) {
+            return fmt::format("slid clip {} to {}", e.clip, time_text(e.start));
+          },
           [](const MoveClip& e) {
             return fmt::format("moved clip {} to {} on track {}", e.clip, time_text(e.start),
                                e.to_track);

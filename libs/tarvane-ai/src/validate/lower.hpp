@@ -29,6 +29,9 @@ Result edit(const wire::RippleDelete& e, const Project& p);
 Result edit(const wire::ShiftClips& e, const Project& p);
 Result edit(const wire::RippleInsert& e, const Project& p);
 Result edit(const wire::LinkClips& e, const Project& p);
+Result edit(const wire::RollEdit& e, const Project& p);
+Result edit(const wire::SlipClip& e, const Project& p);
+Result edit(const wire::SlideClip& e, const Project& p);
 
 // Clip look, effects and transitions (lower_look.cpp).
 Result edit(const wire::SetClipTransform& e, const Project& p);

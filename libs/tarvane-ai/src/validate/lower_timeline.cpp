@@ -4,6 +4,7 @@
 
 #include "tarvane/ai/validate/number_text.hpp"
 #include "tarvane/ai/validate/shared_checks.hpp"
+#include "tarvane/models/cut_edits.hpp"
 #include "validate/lower.hpp"
 
 namespace tarvane::ai::validate::lower {
@@ -169,6 +170,47 @@ Result edit(const wire::LinkClips& e, const Project& p) {
     ids.push_back(ClipId{id});
   }
   return act::LinkClips{std::move(ids)};
+}
+
+Result edit(const wire::RollEdit& e, const Project& p) {
+  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  const std::optional<ClipId> next = models::touching_clip_after(p, ClipId{e.clip});
+  if (!next) {
+    return std::unexpected(fmt::format(
+        "no clip starts where clip {} ends on its track; roll_edit moves the cut between two touching clips",
+        e.clip));
+  }
+  const models::Rational rate = rate_of(p);
+  auto at = TARVANE_TRY(seconds_to_time("at", e.at, rate));
+  const std::int64_t start = clip->timeline.start.value;
+  const std::int64_t end = p.clip(*next)->timeline.end_value();
+  if (!(start < at.value && at.value < end)) {
+    return std::unexpected(fmt::format("cut position {}s is not strictly inside clip {} and clip {} ({}s to {}s)",
+                                       fixed3(e.at), e.clip, next->value,
+                                       fixed3(models::ticks_to_seconds(start, rate)),
+                                       fixed3(models::ticks_to_seconds(end, rate))));
+  }
+  return act::RollEdit{ClipId{e.clip}, *next, at};
+}
+
+Result edit(const wire::SlipClip& e, const Project& p) {
+  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  const auto* media = clip->content.media();
+  if (media == nullptr) {
+    return std::unexpected(fmt::format("clip {} is a generated clip; slip_clip only works on media clips", e.clip));
+  }
+  if (const models::MediaSource* m = p.media(media->media); m != nullptr && m->is_image) {
+    return std::unexpected(fmt::format("clip {} is a still image, which has no other pictures to slip to", e.clip));
+  }
+  auto offset = TARVANE_TRY(seconds_to_time("offset", e.offset, rate_of(p)));
+  return act::SlipClip{ClipId{e.clip}, offset};
+}
+
+Result edit(const wire::SlideClip& e, const Project& p) {
+  TARVANE_TRY(find_clip(p, e.clip));
+  auto start = TARVANE_TRY(seconds_to_time("start", e.start, rate_of(p)));
+  TARVANE_TRY(check_not_negative("start", e.start));
+  return act::SlideClip{ClipId{e.clip}, start};
 }
 
 }  // namespace tarvane::ai::validate::lower

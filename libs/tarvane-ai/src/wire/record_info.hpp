@@ -229,6 +229,41 @@ struct RecordInfo<ShiftClips> {
 };
 
 template <>
+struct RecordInfo<RollEdit> {
+  static constexpr std::string_view name = "RollEdit";
+  static constexpr std::string_view description =
+      "Move the cut between a clip and the clip that starts where it ends on\nits track: one "
+      "grows as the other shrinks, the track keeps its length.";
+  static constexpr auto fields = std::make_tuple(
+      field("clip", &RollEdit::clip, "Id of the clip before the cut."),
+      field("at", &RollEdit::at,
+            "New timeline position of the cut, in seconds; strictly inside the\ntwo clips together."));
+};
+
+template <>
+struct RecordInfo<SlipClip> {
+  static constexpr std::string_view name = "SlipClip";
+  static constexpr std::string_view description =
+      "Move a media clip's pictures under its fixed place and length: it shows\nanother part of "
+      "its file; its keyframes stay on their pictures.";
+  static constexpr auto fields = std::make_tuple(
+      field("clip", &SlipClip::clip),
+      field("offset", &SlipClip::offset,
+            "Signed seconds the pictures move on the timeline; positive shows\nearlier pictures."));
+};
+
+template <>
+struct RecordInfo<SlideClip> {
+  static constexpr std::string_view name = "SlideClip";
+  static constexpr std::string_view description =
+      "Move a clip to a new start on its track while the clips touching its two\nends trim to "
+      "keep touching it; the track keeps its length.";
+  static constexpr auto fields =
+      std::make_tuple(field("clip", &SlideClip::clip),
+                      field("start", &SlideClip::start, "New timeline start of the clip, in seconds."));
+};
+
+template <>
 struct RecordInfo<RippleInsert> {
   static constexpr std::string_view name = "RippleInsert";
   static constexpr std::string_view description =

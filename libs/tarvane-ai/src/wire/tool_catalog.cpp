@@ -165,6 +165,20 @@ constexpr std::array<std::string_view, kEditToolCount> kDescriptions = {
     "Lay a marked range of a media item over a track from a timeline position: what "
     "lies there for the range's length (and the clips linked to it, such as its "
     "detached sound) gives way; nothing else moves. Times are in seconds.",
+    // 43. roll_edit
+    "Move the cut between a clip and the clip right after it on its track to a new "
+    "position in seconds: the one grows as the other shrinks and the track keeps its "
+    "length (a roll). Both must touch, and each file must have the pictures the new cut "
+    "asks for. Roll a picture's cut without its detached sound for a J-cut or L-cut.",
+    // 44. slip_clip
+    "Slip a media clip: its place and length stay, its pictures move by a signed number "
+    "of seconds (positive shows earlier pictures of the file, negative later ones), its "
+    "keyframes staying on their pictures. The file must have the pictures. Not valid for "
+    "generated clips or still images.",
+    // 45. slide_clip
+    "Slide a clip to a new start (seconds) between its neighbours: it keeps its content "
+    "and the clips touching its two ends trim to keep touching it, so the track keeps its "
+    "length. A side with a gap keeps the gap, which the move must fit.",
 };
 
 constexpr std::string_view kDescribeProjectDescription =

@@ -163,11 +163,11 @@ TEST_F(AssistantThreadTest, PromptRoundTripAppliesAPlanOfSeveralEdits) {
       messages[4]["content"].get<std::string>().starts_with("rejected: clip 999 does not exist"))
       << messages[4]["content"];
   EXPECT_EQ(messages[5]["content"], "ok: muted track 10");
-  EXPECT_EQ(second["tools"].size(), 46u);
-  EXPECT_EQ(second["tools"][42]["function"]["name"], "describe_project");
-  EXPECT_EQ(second["tools"][43]["function"]["name"], "get_shots");
-  EXPECT_EQ(second["tools"][44]["function"]["name"], "split_at_shots");
-  EXPECT_EQ(second["tools"][45]["function"]["name"], "look_at");
+  EXPECT_EQ(second["tools"].size(), wire::kEditToolCount + 4);
+  EXPECT_EQ(second["tools"][wire::kEditToolCount]["function"]["name"], "describe_project");
+  EXPECT_EQ(second["tools"][wire::kEditToolCount + 1]["function"]["name"], "get_shots");
+  EXPECT_EQ(second["tools"][wire::kEditToolCount + 2]["function"]["name"], "split_at_shots");
+  EXPECT_EQ(second["tools"][wire::kEditToolCount + 3]["function"]["name"], "look_at");
   const json third = json::parse(bodies[2]);
   EXPECT_NE(third["messages"].back()["content"].get<std::string>().find("\"Intro\""),
             std::string::npos);

@@ -79,6 +79,9 @@ TEST(EditSummary, EveryToolAndItsEdges) {
        "trimmed clip 7 to 1.00s\xe2\x80\x93"
        "3.00s"},
       {MoveClip{7, 2, 4}, "moved clip 7 to 4.00s on track 2"},
+      {RollEdit{7, 1.5}, "rolled the cut after clip 7 to 1.50s"},
+      {SlipClip{7, -0.25}, "slipped clip 7 by -0.25s"},
+      {SlideClip{7, 2}, "slid clip 7 to 2.00s"},
       {RemoveClip{7}, "removed clip 7"},
       {RemoveTrack{2}, "removed track 2"},
       {SetTrackEnabled{2, false}, "hid track 2"},

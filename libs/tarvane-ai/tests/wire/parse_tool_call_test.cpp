@@ -23,7 +23,8 @@ const std::string kAvailable =
     "detect_beats, split_clip, trim_clip, move_clip, remove_clip, remove_track, "
     "set_track_enabled, set_track_muted, set_track_locked, ripple_delete, shift_clips, "
     "ripple_insert, link_clips, add_marker, remove_marker, set_marker, set_canvas, detach_audio, sync_by_sound, "
-    "insert_clip, overwrite_clip";
+    "insert_clip, overwrite_clip, "
+    "roll_edit, slip_clip, slide_clip";
 
 TEST(ParseToolCall, UnknownToolNamesListEveryEditTool) {
   for (const std::string name :
@@ -102,6 +103,9 @@ TEST(ParseToolCall, EveryToolNameParsesToItsOwnAlternative) {
       R"({"clips": [1, 2]})",
       R"({"track": 1, "media": 1, "source_start": 0, "source_duration": 1, "at": 0})",
       R"({"track": 1, "media": 1, "source_start": 0, "source_duration": 1, "at": 0})",
+      R"({"clip": 1, "at": 1})",
+      R"({"clip": 1, "offset": -1})",
+      R"({"clip": 1, "start": 2})",
   };
   static_assert(std::size(arguments) == kEditToolCount);
   for (std::size_t i = 0; i < kEditToolCount; ++i) {

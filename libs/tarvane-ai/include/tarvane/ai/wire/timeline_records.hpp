@@ -102,6 +102,25 @@ struct ShiftClips {  // shift_clips
   bool operator==(const ShiftClips&) const = default;
 };
 
+// The edit-point tools: the lane keeps its length.
+struct RollEdit {  // roll_edit
+  std::uint64_t clip = 0;  // the clip before the cut
+  double at = 0;
+  bool operator==(const RollEdit&) const = default;
+};
+
+struct SlipClip {  // slip_clip
+  std::uint64_t clip = 0;
+  double offset = 0;  // signed; positive shows earlier pictures
+  bool operator==(const SlipClip&) const = default;
+};
+
+struct SlideClip {  // slide_clip
+  std::uint64_t clip = 0;
+  double start = 0;
+  bool operator==(const SlideClip&) const = default;
+};
+
 struct RippleInsert {  // ripple_insert
   std::uint64_t track = 0;
   std::uint64_t media = 0;
