@@ -147,6 +147,9 @@ Rectangle {
     // Whether the body's pointer has travelled past the drag threshold since
     // its press: until then the press is a click, which moves nothing.
     property bool body_dragged: false
+    // Whether this element's press armed a roll, slip or slide
+    // (TimelineTools), which its release commits.
+    property bool cut_pressed: false
 
     x: root.clip_x
     y: root.clip_y
@@ -162,6 +165,8 @@ Rectangle {
     // is selected afterwards.
     function body_pressed(mouse) {
         AppState.bump_interaction()
+        if (TimelineTools.tool !== "select" && root.tool_pressed(mouse))
+            return
         const timeline = EditorState.project.timeline
         if (mouse.modifiers & Qt.ShiftModifier) {
             UiState.set_selection(TimelineLogic.modifier_selection(
@@ -197,6 +202,10 @@ Rectangle {
     // A release after a drag hands the move to the panel's commit; a click's
     // release only disarms it, so a snap near the clip commits nothing.
     function body_released() {
+        if (root.cut_pressed) {
+            root.commit_cut_edit()
+            return
+        }
         if (!root.moving)
             return
         const view = TimelineInteraction
@@ -212,6 +221,11 @@ Rectangle {
     }
 
     function body_moved(mouse) {
+        if (root.cut_pressed) {
+            TimelineTools.edit_dx = mouse.x - body_area.press_x
+            root.set_pointer(body_area, mouse.x, mouse.y)
+            return
+        }
         if (!root.moving)
             return
         const dx = mouse.x - body_area.press_x
@@ -245,17 +259,107 @@ Rectangle {
         view.trimming = true
     }
 
-    // Alt held on the press trims this clip alone, its linked clips left
-    // where they are (the second gesture of a J-cut or an L-cut).
+    // Shift or Alt held on the press trims this clip alone, its linked
+    // clips left where they are (a J-cut or an L-cut); Shift because window
+    // managers take Alt-drags for themselves. With the roll tool an edge
+    // that another clip touches moves the cut between the two instead.
     function edge_pressed(edge, start_edge, mouse) {
         edge.press_x = mouse.x
-        root.begin_trim(start_edge, (mouse.modifiers & Qt.AltModifier) !== 0)
+        const alone = (mouse.modifiers & (Qt.AltModifier | Qt.ShiftModifier)) !== 0
+        const other = TimelineTools.tool === "roll"
+            ? TimelineTools.touching_clip(EditorState.project.timeline, root.track_id, root.clip_id,
+                                          !start_edge)
+            : ""
+        if (other !== "") {
+            AppState.bump_interaction()
+            root.begin_cut_edit("roll", start_edge ? other : root.clip_id,
+                                start_edge ? root.clip_id : other, alone)
+        } else {
+            root.begin_trim(start_edge, alone)
+        }
         root.set_pointer(edge, mouse.x, mouse.y)
     }
 
     function edge_pressed_changed(edge) {
+        if (!edge.pressed && root.cut_pressed)
+            root.commit_cut_edit()
         if (!edge.pressed && root.trimming)
             TimelineInteraction.trimming = false
+    }
+
+    // ----- the tools -----
+
+    // A body press with a tool other than select: the cut tool splits the
+    // clip at the pressed frame, the forward tool selects every clip from
+    // there on (Shift: on this track only), slip and slide arm their drag.
+    // Returns whether the tool took the press.
+    function tool_pressed(mouse) {
+        const tool = TimelineTools.tool
+        const frame = root.start_frame + TimelineGeometry.frames_for(mouse.x, root.px_per_frame)
+        const shift = (mouse.modifiers & Qt.ShiftModifier) !== 0
+        const timeline = EditorState.project.timeline
+        if (tool === "cut") {
+            UiState.set_selection(TimelineLogic.press_selection(timeline, root.track_id, root.clip_id,
+                                                                TimelineState.linkage))
+            if (frame > root.start_frame && frame < root.start_frame + root.duration_frames)
+                EditorState.split_at_playhead(root.clip_id, frame)
+            return true
+        }
+        if (tool === "forward") {
+            UiState.set_selection(TimelineLogic.marquee_selection(
+                timeline, frame, 2147483647, shift ? root.lane_index + 0.25 : -1,
+                shift ? root.lane_index + 0.75 : 2147483647, false))
+            return true
+        }
+        if (tool !== "slip" && tool !== "slide")
+            return false
+        const alone = (mouse.modifiers & (Qt.AltModifier | Qt.ShiftModifier)) !== 0
+        body_area.press_x = mouse.x
+        root.begin_cut_edit(tool, root.clip_id, "", alone)
+        return true
+    }
+
+    // Arms a roll (of the cut between `left` and `right`), a slip or a
+    // slide (of `left`), selecting what it edits.
+    function begin_cut_edit(kind, left, right, alone) {
+        UiState.set_selection(TimelineLogic.press_selection(EditorState.project.timeline,
+                                                            root.track_id, root.clip_id,
+                                                            TimelineState.linkage && !alone))
+        const tools = TimelineTools
+        tools.edit_track = root.track_id
+        tools.edit_clip = left
+        tools.edit_other = right
+        tools.edit_cut = left === root.clip_id ? root.start_frame + root.duration_frames
+                                               : root.start_frame
+        tools.edit_start = root.start_frame
+        tools.edit_duration = root.duration_frames
+        tools.edit_row = root.lane_index
+        tools.edit_dx = 0
+        tools.edit_alone = alone
+        tools.edit_kind = kind
+        root.cut_pressed = true
+    }
+
+    // The release: the edit the pointer's travel asks for, if it moves
+    // anything, then the gesture is cleared.
+    function commit_cut_edit() {
+        root.cut_pressed = false
+        const tools = TimelineTools
+        const frames = TimelineGeometry.frames_for(tools.edit_dx, TimelineState.zoom)
+        if (frames !== 0) {
+            if (tools.edit_kind === "roll")
+                EditorState.roll_edit(tools.edit_clip, tools.edit_other, tools.edit_cut + frames,
+                                      tools.edit_alone)
+            else if (tools.edit_kind === "slip")
+                EditorState.slip_clip(tools.edit_clip, frames, tools.edit_alone)
+            else if (tools.edit_kind === "slide")
+                EditorState.slide_clip(tools.edit_clip, tools.edit_start + frames, tools.edit_alone)
+        }
+        tools.edit_kind = ""
+        tools.edit_clip = ""
+        tools.edit_other = ""
+        tools.edit_track = ""
+        tools.edit_dx = 0
     }
 
     // A right press selects the clip (a selection it is part of stays) and
@@ -278,6 +382,11 @@ Rectangle {
     }
 
     function edge_moved(edge, mouse) {
+        if (root.cut_pressed) {
+            TimelineTools.edit_dx = mouse.x - edge.press_x
+            root.set_pointer(edge, mouse.x, mouse.y)
+            return
+        }
         if (!root.trimming)
             return
         TimelineInteraction.trim_delta = mouse.x - edge.press_x

@@ -472,6 +472,16 @@ Rectangle {
             onPositionChanged: mouse => root.lanes_moved(mouse.x, mouse.y)
             onWheel: wheel => root.lanes_wheel(wheel)
 
+            // The row under the pointer, for the keys that act on one track.
+            HoverHandler {
+                onPointChanged: TimelineTools.pointer_row = TimelineGeometry.lane_at(
+                    point.position.y - TimelineInteraction.scroll_y)
+                onHoveredChanged: {
+                    if (!hovered)
+                        TimelineTools.pointer_row = -1
+                }
+            }
+
             Item {
                 id: lanes_content
                 objectName: "lanes_content"
@@ -672,6 +682,13 @@ Rectangle {
                     active: root.library_drop_hover
                     visible: active
                     sourceComponent: DropTimeChip { panel: root }
+                }
+
+                Loader {
+                    objectName: "CutEditMark"
+                    active: TimelineTools.edit_kind !== ""
+                    visible: active
+                    sourceComponent: CutEditMark { panel: root }
                 }
 
                 Loader {

@@ -42,7 +42,7 @@ Item {
     // toolbar gives the read-out the rest.
     readonly property real fixed_width: 20 + 16 * 4 + 8 + 8 + zoom_slider.width
         + undo_button.width + redo_button.width + split_button.width + marker_button.width
-        + delete_button.width + loop_button.width + magnet_button.width + snap_button.width
+        + delete_button.width + 8 + 4 * 2 + tool_buttons.width + loop_button.width + magnet_button.width + snap_button.width
         + link_button.width + unlink_button.width + fit_button.width + zoom_out_button.width
         + zoom_in_button.width
     implicitWidth: fixed_width + readout_slot.text_width
@@ -126,6 +126,16 @@ Item {
             text: "Delete"
             enabled: root.delete_enabled
             onClicked: EditorCommands.delete_selection()
+        }
+        Item {
+            objectName: "group_gap"
+            width: 8
+            height: 24
+        }
+        ToolModeButtons {
+            id: tool_buttons
+            objectName: "tool_buttons"
+            height: 24
         }
         Item {
             id: readout_slot

@@ -224,6 +224,26 @@ Window {
     }
 
     // Runs the shortcut a key asks for; false passes the key on.
+    // Every clip from the playhead on (the one under it too), on every track
+    // or on one: the track under the pointer, else the selected clip's. By
+    // place only: a linked clip that ends before the playhead stays out.
+    function select_forward(one_track) {
+        const timeline = EditorState.project.timeline
+        let row = TimelineTools.pointer_row
+        if (one_track && row < 0) {
+            const tracks = timeline.tracks
+            for (let i = 0; i < tracks.rowCount(); ++i) {
+                if (tracks.get(i).id === TimelineState.selected_track)
+                    row = i
+            }
+            if (row < 0)
+                return
+        }
+        UiState.set_selection(TimelineLogic.marquee_selection(
+            timeline, TimelineState.playhead, 2147483647, one_track ? row + 0.25 : -1,
+            one_track ? row + 0.75 : 2147483647, false))
+    }
+
     function run_shortcut(command) {
         switch (command.action) {
         case "reject":
@@ -326,6 +346,20 @@ Window {
             return true
         case "add_marker":
             EditorCommands.add_marker()
+            return true
+        case "tool_select":
+        case "tool_roll":
+        case "tool_slip":
+        case "tool_slide":
+        case "tool_cut":
+        case "tool_forward":
+            TimelineTools.tool = command.action.substring(5)
+            return true
+        case "select_forward":
+            root.select_forward(false)
+            return true
+        case "select_forward_track":
+            root.select_forward(true)
             return true
         case "go_to_start":
             EditorCommands.go_to_start()

@@ -37,6 +37,7 @@ void register_for_qml(Globals& g) {
   install(g.playback_state);
   install(g.window_chrome);
   install(g.timeline_interaction);
+  install(g.timeline_tools);
   install(g.library_navigation);
   install(g.style_palette);
   install(g.ui_state);

@@ -30,6 +30,7 @@
 #include "globals/timeline_interaction.hpp"
 #include "globals/timeline_logic.hpp"
 #include "globals/timeline_state.hpp"
+#include "globals/timeline_tools.hpp"
 #include "globals/ui_color.hpp"
 #include "globals/ui_format.hpp"
 #include "globals/ui_state.hpp"
@@ -62,6 +63,8 @@ struct Globals {
   // category and sources, the widgets' palette, the selection writer and
   // the shared editor commands (declared after everything they reach).
   std::unique_ptr<TimelineInteraction> timeline_interaction = std::make_unique<TimelineInteraction>();
+  // The timeline's tool modes and the edit-point gesture in progress.
+  std::unique_ptr<TimelineTools> timeline_tools = std::make_unique<TimelineTools>();
   std::unique_ptr<LibraryNavigation> library_navigation = std::make_unique<LibraryNavigation>();
   std::unique_ptr<StylePalette> style_palette = std::make_unique<StylePalette>();
   std::unique_ptr<UiState> ui_state = std::make_unique<UiState>(*timeline_state);

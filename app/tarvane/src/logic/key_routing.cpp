@@ -77,6 +77,15 @@ KeyRoute plain_key(const KeyPress& key) {
   if (is_letter(c, 'o')) return act(KeyAction::mark_out);
   if (is_letter(c, 'm')) return act(KeyAction::add_marker);
   if (is_letter(c, 'q')) return act(KeyAction::show_timeline);
+  // The timeline's tools, and the selection of every clip from the playhead
+  // on (Shift: on the track under the pointer only).
+  if (is_letter(c, 'v')) return act(KeyAction::tool_select);
+  if (is_letter(c, 'r')) return act(KeyAction::tool_roll);
+  if (is_letter(c, 'y')) return act(KeyAction::tool_slip);
+  if (is_letter(c, 'u')) return act(KeyAction::tool_slide);
+  if (is_letter(c, 'c')) return act(KeyAction::tool_cut);
+  if (is_letter(c, 'f')) return act(KeyAction::tool_forward);
+  if (is_letter(c, 'a')) return act(key.shift ? KeyAction::select_forward_track : KeyAction::select_forward);
   return act(KeyAction::reject);
 }
 
@@ -148,6 +157,14 @@ std::string_view action_name(KeyAction action) {
     case KeyAction::insert_source: return "insert_source";
     case KeyAction::overwrite_source: return "overwrite_source";
     case KeyAction::go_to_end: return "go_to_end";
+    case KeyAction::tool_select: return "tool_select";
+    case KeyAction::tool_roll: return "tool_roll";
+    case KeyAction::tool_slip: return "tool_slip";
+    case KeyAction::tool_slide: return "tool_slide";
+    case KeyAction::tool_cut: return "tool_cut";
+    case KeyAction::tool_forward: return "tool_forward";
+    case KeyAction::select_forward: return "select_forward";
+    case KeyAction::select_forward_track: return "select_forward_track";
   }
   return "reject";
 }

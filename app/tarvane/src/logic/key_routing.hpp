@@ -94,6 +94,17 @@ enum class KeyAction : std::uint8_t {
   show_timeline,
   insert_source,
   overwrite_source,
+  // The timeline's tool modes (TimelineTools.tool).
+  tool_select,
+  tool_roll,
+  tool_slip,
+  tool_slide,
+  tool_cut,
+  tool_forward,
+  // Every clip from the playhead on: on all tracks, or on the track under
+  // the pointer (or the selected clip's, with the pointer elsewhere).
+  select_forward,
+  select_forward_track,
 };
 
 struct KeyRoute {

@@ -2,6 +2,7 @@
 
 #include "shell/selection_handlers.hpp"
 
+#include "logic/cut_tools.hpp"
 #include "logic/timeline_logic.hpp"
 #include "shell/callback_conversions.hpp"
 
@@ -25,6 +26,10 @@ void install_selection_handlers(globals::Globals& g, const std::shared_ptr<Timel
   tl.on_prune_selection(
       [rows](const rec::TimelineView& t, const QStringList& sel, const QString& primary) {
         return prune_selection(*rows->rows(t), to_ids(sel), str(primary));
+      });
+  g.timeline_tools->on_touching_clip(
+      [rows](const rec::TimelineView& t, const QString& track, const QString& clip, bool after) {
+        return QString::fromStdString(touching_clip(rows->indexed(t)->index, str(track), str(clip), after));
       });
   tl.on_marquee_selection([rows](const rec::TimelineView& t, int from_frame, int to_frame,
                                  float top, float bottom, bool linkage) {

@@ -78,6 +78,31 @@ void ask_window_manager(const QWindow& window, const char* request, std::uint32_
 
 constexpr std::uint32_t kFromPager = 2;
 
+// The first key whose mapping holds `keysym`; 0 for none.
+std::uint8_t keycode_of(std::uint32_t keysym) {
+  xcb_connection_t* c = connection();
+  if (c == nullptr) return 0;
+  const xcb_setup_t* setup = xcb_get_setup(c);
+  const std::uint8_t first = setup->min_keycode;
+  const auto count = static_cast<std::uint8_t>(setup->max_keycode - first + 1);
+  xcb_get_keyboard_mapping_reply_t* map =
+      xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, first, count), nullptr);
+  if (map == nullptr) return 0;
+  const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+  const int per = map->keysyms_per_keycode;
+  std::uint8_t found = 0;
+  for (int k = 0; k < count && found == 0; ++k) {
+    for (int i = 0; i < per; ++i) {
+      if (syms[k * per + i] == keysym) {
+        found = static_cast<std::uint8_t>(first + k);
+        break;
+      }
+    }
+  }
+  std::free(map);
+  return found;
+}
+
 }  // namespace
 
 bool on_x() { return QGuiApplication::platformName() == QStringLiteral("xcb") && connection() != nullptr; }
@@ -102,6 +127,19 @@ void drag(QPointF from, const std::vector<QPointF>& path) {
   press();
   for (const QPointF& to : path) move_to(to);
   release();
+}
+
+void key_down(std::uint32_t keysym) {
+  if (const std::uint8_t code = keycode_of(keysym); code != 0) fake(XCB_KEY_PRESS, code);
+}
+
+void key_up(std::uint32_t keysym) {
+  if (const std::uint8_t code = keycode_of(keysym); code != 0) fake(XCB_KEY_RELEASE, code);
+}
+
+void tap(std::uint32_t keysym) {
+  key_down(keysym);
+  key_up(keysym);
 }
 
 void activate(const QWindow& window) {

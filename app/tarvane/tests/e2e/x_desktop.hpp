@@ -5,6 +5,7 @@
 // properties that the window manager and the task bar read.
 
 #include <QPointF>
+#include <cstdint>
 #include <QSize>
 #include <QWindow>
 #include <vector>
@@ -21,6 +22,13 @@ void release();
 void click_at(QPointF global);
 // Press at `from`, move through `path` one step per point, release.
 void drag(QPointF from, const std::vector<QPointF>& path);
+
+// The real keyboard: holds, lets go of or taps the key that types `keysym`
+// (an X keysym: 0xffe1 is the left Shift, a lower-case letter its ASCII
+// code). A keysym the keyboard has no key for does nothing.
+void key_down(std::uint32_t keysym);
+void key_up(std::uint32_t keysym);
+void tap(std::uint32_t keysym);
 
 // Asks the window manager to bring the window back and activate it, as a
 // task bar does for a minimised window.

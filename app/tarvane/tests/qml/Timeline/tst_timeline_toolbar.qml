@@ -292,7 +292,7 @@ TestCase {
 
     function test_the_row_data() {
         return [
-            {tag: "wide", width: 1200},
+            {tag: "wide", width: 1400},
             {tag: "narrow", width: 300}
         ]
     }
@@ -300,7 +300,7 @@ TestCase {
     function test_the_row(data) {
         const toolbar = makeToolbar({width: data.width})
         const names = ["undo_button", "redo_button", "split_button", "marker_button",
-                       "delete_button", "readout_slot", "loop_button", "magnet_button",
+                       "delete_button", "tool_buttons", "readout_slot", "loop_button", "magnet_button",
                        "snap_button", "link_button", "unlink_button", "fit_button",
                        "zoom_out_button", "zoom_slider", "zoom_in_button"]
         let x = 10
@@ -310,19 +310,19 @@ TestCase {
             compare(at.x, x, name)
             compare(at.y, 8, name)
             compare(item.height, 24, name)
-            if (name.endsWith("_button")) {
+            if (name.endsWith("_button") && name !== "tool_buttons") {
                 compare(item.width, Math.ceil(item.children[1].implicitWidth) + 16, name)
             }
             x += item.width + 4
-            // The gaps after "Redo" and "Unlink".
-            if (name === "redo_button" || name === "unlink_button")
+            // The gaps after "Redo", "Delete" and "Unlink".
+            if (name === "redo_button" || name === "delete_button" || name === "unlink_button")
                 x += 8 + 4
         }
         const slot = button(toolbar, "readout_slot")
         const text = findChild(toolbar, "time_readout")
-        if (data.width === 1200) {
+        if (data.width === 1400) {
             // The right group ends 10 before the toolbar's right edge.
-            compare(x - 4 + 10, 1200)
+            compare(x - 4 + 10, 1400)
             verify(slot.width > Math.ceil(text.implicitWidth))
         } else {
             // Nothing shrinks: the row runs past the right edge.

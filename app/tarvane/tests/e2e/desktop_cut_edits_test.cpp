@@ -1,0 +1,270 @@
+// The timeline's edit-point tools under a window manager (ctest runs the
+// tests named Desktop* on a private X display with openbox in its default
+// configuration): each tool chosen by its key on the real keyboard, a roll,
+// a slip and a slide each one drag of the real pointer, the J-cut one roll
+// of the picture's cut with Shift held (no Alt, which openbox keeps for
+// moving windows), and the selection of every clip after the playhead. What
+// each did is read back from the saved project and from the exported movie,
+// frame by frame.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "dialog_steps.hpp"
+#include "editor_driver.hpp"
+#include "editor_steps.hpp"
+#include "media_workers/media_fixtures.hpp"
+#include "x_desktop.hpp"
+
+namespace tarvane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kShift = 0xffe1;
+
+// The picture of each frame says which it is: eight upright bands, band k
+// white where bit k of the number is set. `base` is added to the frame's
+// number (128 tells the second file from the first).
+bool make_coded(const fs::path& file, int base, bool sound) {
+  const std::string code = "if(mod(floor((N+" + std::to_string(base) + ")/pow(2,floor(X*8/W))),2),235,16)";
+  return workers::testing::run_ffmpeg("-f lavfi -i \"nullsrc=size=160x90:rate=25:duration=2,geq=lum='" + code +
+                                      "':cb=128:cr=128\"" +
+                                      (sound ? " -f lavfi -i sine=frequency=440:duration=2 -shortest" : "") +
+                                      " -pix_fmt yuv420p " + file.string());
+}
+
+// The number each frame of a movie shows.
+std::vector<int> codes_of(const fs::path& movie) {
+  const std::string bytes = output_of("ffmpeg -v error -i '" + movie.string() +
+                                      "' -vf scale=8:1:flags=area -f rawvideo -pix_fmt gray - | od -An -tu1 -v");
+  std::vector<int> values;
+  std::istringstream in(bytes);
+  for (int v = 0; in >> v;) values.push_back(v);
+  std::vector<int> codes;
+  for (std::size_t f = 0; f + 8 <= values.size(); f += 8) {
+    int code = 0;
+    for (int k = 0; k < 8; ++k) code |= (values[f + k] > 128 ? 1 : 0) << k;
+    codes.push_back(code);
+  }
+  return codes;
+}
+
+// "start+length@source_start" of each clip of the saved project, clips by
+// start, one row per track; the rows sorted.
+std::string saved_timeline(const fs::path& project) {
+  const nlohmann::json doc = nlohmann::json::parse(std::ifstream(project));
+  std::vector<std::string> rows;
+  for (const auto& entry : doc.at("timeline").at("tracks")) {
+    std::map<std::int64_t, std::string> row;
+    for (const auto& pair : entry.at(1).at("clips")) {
+      const auto& clip = pair.at(1);
+      const auto& range = clip.at("timeline");
+      const std::int64_t start = range.at("start").at("value");
+      std::string text = std::to_string(start) + "+" + std::to_string(range.at("duration").at("value").get<std::int64_t>());
+      if (clip.at("content").contains("Media")) {
+        text += "@" + std::to_string(clip.at("content").at("Media").at("source").at("start").at("value").get<std::int64_t>());
+      }
+      row[start] = text;
+    }
+    std::string line;
+    for (const auto& [start, text] : row) line += (line.empty() ? "" : " ") + text;
+    rows.push_back(line);
+  }
+  std::sort(rows.begin(), rows.end());
+  std::string out;
+  for (const std::string& line : rows) out += (out.empty() ? "" : " | ") + line;
+  return out;
+}
+
+class DesktopCutEdits : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!x11::on_x()) GTEST_SKIP() << "needs an X display";
+    ASSERT_TRUE(editor_.started());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor_.window()));
+  }
+
+  // The project's clips as the projection has it, in saved_timeline's form
+  // (the timeline runs at the footage's 25 frames a second).
+  std::string timeline() {
+    return editor_
+        .eval(QStringLiteral(
+            "(function() { const t = EditorState.project.timeline.tracks; let rows = [];"
+            " for (let i = 0; i < t.count; ++i) { const c = t.get(i).clips; let row = [];"
+            "  for (let j = 0; j < c.count; ++j) { const k = c.get(j); row.push([k.start, k.start + '+' + k.duration"
+            "   + (k.media !== '' ? '@' + Math.round(k.source_in_s * 25) : '')]) }"
+            "  row.sort((a, b) => a[0] - b[0]); rows.push(row.map(r => r[1]).join(' ')) }"
+            " return rows.join(' | ') })()"))
+        .toString()
+        .toStdString();
+  }
+  ::testing::AssertionResult shows(const std::string& want) {
+    std::string seen;
+    if (wait_until([&] { return (seen = timeline()) == want; })) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "timeline " << seen << "\n    want " << want;
+  }
+
+  // The window position of frame `frame` on lane `row`, halfway down it.
+  QPointF lane_point(int row, double frame) {
+    QQuickItem* lanes = editor_.await_item(QStringLiteral("lanes_content"));
+    const double zoom = editor_.eval(QStringLiteral("TimelineState.zoom")).toDouble();
+    const QPointF scene = lanes->mapToScene(QPointF(frame * zoom, (row + 1) * 68 + 30));
+    return editor_.window()->mapToGlobal(scene);
+  }
+  // One drag of the real pointer along lane `row` from frame `from` by
+  // `frames`, in small steps.
+  void drag_frames(int row, double from, double frames) {
+    const QPointF start = lane_point(row, from);
+    const QPointF end = lane_point(row, from + frames);
+    std::vector<QPointF> path;
+    for (int i = 1; i <= 8; ++i) path.push_back(start + (end - start) * (i / 8.0));
+    editor_.settle();
+    x11::drag(start, path);
+    editor_.settle();
+  }
+  void choose_tool(char key, const QString& tool) {
+    x11::tap(static_cast<std::uint32_t>(key));
+    ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineTools.tool === '%1'").arg(tool)))
+        << "the key " << key << " chose " << editor_.eval(QStringLiteral("TimelineTools.tool")).toString().toStdString();
+    QQuickItem* button = editor_.item(tool + QStringLiteral("_tool_button"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->property("lit").toBool()) << "the toolbar does not show the " << tool.toStdString() << " tool";
+  }
+  void import_and_drop(const fs::path& file, int at) {
+    const int count = editor_.eval(QStringLiteral("EditorState.project.media.count")).toInt();
+    editor_.file_answers.push_back(QString::fromStdString(file.string()));
+    (void)editor_.eval(QStringLiteral("EditorState.import_media()"));
+    ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.media.count === %1").arg(count + 1)));
+    (void)editor_.eval(QStringLiteral("EditorState.drop_media(EditorState.project.media.get(%1).id,"
+                                      " EditorState.project.timeline.tracks.get(0).id, %2, 0, false)")
+                           .arg(count)
+                           .arg(at));
+  }
+
+  TempHome home_{"cut-edits"};
+  Editor editor_;
+};
+
+// a | b on the main lane with the magnet on; R, then one drag of the cut;
+// Y, one drag inside b; U, one drag of b between a and c. The saved project
+// and every frame of the export show each change.
+TEST_F(DesktopCutEdits, RollSlipAndSlideAreEachOneDragOfTheirTool) {
+  const fs::path a = home_.path() / "a.mp4";
+  const fs::path b = home_.path() / "b.mp4";
+  const fs::path c = home_.path() / "c.mp4";
+  ASSERT_TRUE(make_coded(a, 0, false));
+  ASSERT_TRUE(make_coded(b, 128, false));
+  ASSERT_TRUE(make_coded(c, 0, false));
+  ASSERT_TRUE(editor_.new_project_with_clip(a));
+  ASSERT_TRUE(shows("0+50@0"));
+  (void)editor_.eval(QStringLiteral(
+      "EditorState.trim_clip(EditorState.project.timeline.tracks.get(0).clips.get(0).id, 0, 30, false)"));
+  ASSERT_TRUE(shows("0+30@0"));
+  ASSERT_NO_FATAL_FAILURE(import_and_drop(b, 30));
+  ASSERT_TRUE(shows("0+30@0 30+50@0"));
+  ASSERT_TRUE(editor_.eval(QStringLiteral("TimelineState.magnet")).toBool());
+
+  // The roll: the cut from 30 to 36, the lane as long as before.
+  ASSERT_NO_FATAL_FAILURE(choose_tool('r', QStringLiteral("roll")));
+  drag_frames(0, 30, 6);
+  ASSERT_TRUE(shows("0+36@0 36+44@6"));
+  editor_.key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(shows("0+30@0 30+50@0")) << "the roll was not one undo step";
+  editor_.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_TRUE(shows("0+36@0 36+44@6"));
+
+  // The slip: b's pictures 4 frames later in place, so it shows from 2.
+  ASSERT_NO_FATAL_FAILURE(choose_tool('y', QStringLiteral("slip")));
+  drag_frames(0, 55, 4);
+  ASSERT_TRUE(shows("0+36@0 36+44@2"));
+  // b has no pictures 10 before its second one: refused in words.
+  drag_frames(0, 55, 10);
+  EXPECT_TRUE(editor_.wait_for(QStringLiteral("EditorState.error_message.indexOf('has no more pictures') >= 0")))
+      << editor_.eval(QStringLiteral("EditorState.error_message")).toString().toStdString();
+  EXPECT_TRUE(shows("0+36@0 36+44@2"));
+  (void)editor_.eval(QStringLiteral("EditorState.error_message = ''"));
+
+  // The slide: c after b, then b 4 frames later between a and c.
+  ASSERT_NO_FATAL_FAILURE(import_and_drop(c, 80));
+  ASSERT_TRUE(shows("0+36@0 36+44@2 80+50@0"));
+  ASSERT_NO_FATAL_FAILURE(choose_tool('u', QStringLiteral("slide")));
+  drag_frames(0, 60, 4);
+  ASSERT_TRUE(shows("0+40@0 40+44@2 84+46@4"));
+
+  const fs::path project = home_.path() / "cut.tarvane";
+  ASSERT_TRUE(save_as(editor_, project));
+  EXPECT_EQ(saved_timeline(project), "0+40@0 40+44@2 84+46@4");
+
+  const fs::path movie = home_.path() / "cut.mp4";
+  editor_.click(editor_.await_item(QStringLiteral("export_button")));
+  ASSERT_TRUE(wait_until([&] { return layer_open(editor_, "ExportDialogLayer"); }));
+  editor_.file_answers.push_back(QString::fromStdString(movie.string()));
+  editor_.click(editor_.await_item(QStringLiteral("browse_button")));
+  ASSERT_TRUE(editor_.wait_for(
+      QStringLiteral("ExportState.destination === '%1'").arg(QString::fromStdString(movie.string()))));
+  click_slot(editor_, QStringLiteral("ExportStartButton"));
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("ExportState.export_done || ExportState.export_failed"),
+                               std::chrono::seconds(240)));
+  ASSERT_TRUE(editor_.eval(QStringLiteral("ExportState.export_done")).toBool())
+      << editor_.eval(QStringLiteral("ExportState.status_text")).toString().toStdString();
+  const std::vector<int> codes = codes_of(movie);
+  ASSERT_EQ(codes.size(), 130u);
+  for (int f = 0; f < 130; ++f) {
+    const int want = f < 40 ? f : f < 84 ? 128 + 2 + (f - 40) : 4 + (f - 84);
+    EXPECT_EQ(codes[f], want) << "frame " << f;
+  }
+}
+
+// A picture with its sound detached and split at 25: with the roll tool and
+// Shift held, one drag of the picture's cut to 35 leaves the sound's cut at
+// 25 (the J-cut). Then A selects every clip from the playhead on and Shift+A
+// those of the track under the pointer only.
+TEST_F(DesktopCutEdits, AJCutIsOneRollWithShiftAndSelectForwardTakesTheRest) {
+  const fs::path a = home_.path() / "talk.mp4";
+  ASSERT_TRUE(make_coded(a, 0, true));
+  ASSERT_TRUE(editor_.new_project_with_clip(a));
+  ASSERT_TRUE(shows("0+50@0"));
+  const QString first = editor_.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(0).id")).toString();
+  select_on_timeline(editor_, first);
+  editor_.key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_TRUE(shows("0+50@0 | 0+50@0"));
+  seek(editor_, 25);
+  select_on_timeline(editor_, first);
+  editor_.key(Qt::Key_B, Qt::ControlModifier);
+  ASSERT_TRUE(shows("0+25@0 25+25@25 | 0+25@0 25+25@25"));
+
+  ASSERT_NO_FATAL_FAILURE(choose_tool('r', QStringLiteral("roll")));
+  x11::key_down(kShift);
+  drag_frames(0, 25, 10);
+  x11::key_up(kShift);
+  ASSERT_TRUE(shows("0+35@0 35+15@35 | 0+25@0 25+25@25"));
+  const fs::path project = home_.path() / "jcut.tarvane";
+  ASSERT_TRUE(save_as(editor_, project));
+  EXPECT_EQ(saved_timeline(project), "0+25@0 25+25@25 | 0+35@0 35+15@35");
+
+  // From the playhead at 30: the second picture and the second sound (the
+  // first picture lies under the playhead too).
+  seek(editor_, 30);
+  ASSERT_NO_FATAL_FAILURE(choose_tool('v', QStringLiteral("select")));
+  x11::move_to(lane_point(1, 40));
+  x11::tap('a');
+  EXPECT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.selected_clips.length === 3")))
+      << editor_.eval(QStringLiteral("TimelineState.selected_clips.join(',')")).toString().toStdString();
+  x11::key_down(kShift);
+  x11::tap('a');
+  x11::key_up(kShift);
+  EXPECT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.selected_clips.length === 1 && "
+                                              "TimelineState.selected_clips[0] === "
+                                              "EditorState.project.timeline.tracks.get(1).clips.get(1).id")))
+      << editor_.eval(QStringLiteral("TimelineState.selected_clips.join(',')")).toString().toStdString();
+}
+
+}  // namespace
+}  // namespace tarvane::e2e
