@@ -104,7 +104,7 @@ TEST_F(CutEditsTest, SlipMovesThePicturesUnderAFixedPlaceWithTheirKeys) {
 }
 
 TEST_F(CutEditsTest, SlipConvertsExactlyAtAnotherRateAndSpeed) {
-  // 25 fps footage on the 30 fps timeline, played at 2x.
+  // 25 fps footage on the 24 fps timeline, played at 2x.
   models::MediaSource m = *engine->project().media(media);
   m.id = models::next_media_id();
   m.frame_rate = {25, 1};
@@ -115,12 +115,13 @@ TEST_F(CutEditsTest, SlipConvertsExactlyAtAnotherRateAndSpeed) {
   ASSERT_TRUE(added);
   const ClipId c{added->change()->id};
   ASSERT_TRUE(engine->apply(act::SetClipSpeed{c, {2, 1}}));
-  const auto before = clip(c);
   ASSERT_TRUE(engine->apply(act::SlipClip{c, t(3)}));
-  // 3 ticks at 30 are 2.5 at 25, 3 rounded, 6 at 2x.
-  EXPECT_EQ(source_start(clip(c)), 994);
+  // 3 ticks of the 24 fps timeline played at 2x are 0.25 s of the file: the
+  // source is counted at 300/1, which holds both its pictures and those ticks.
+  EXPECT_EQ(clip(c).content.media()->source.start, (models::RationalTime{11925, {300, 1}}));
+  EXPECT_EQ(source_length(clip(c)), 1200);
   ASSERT_TRUE(engine->apply(act::SlipClip{c, t(-3)}));
-  EXPECT_EQ(clip(c), before);
+  EXPECT_EQ(clip(c).content.media()->source.start, (models::RationalTime{12000, {300, 1}}));
 }
 
 TEST_F(CutEditsTest, SlipRefusesWhatHasNoSource) {

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "tarvane/models/retime.hpp"
+#include "tarvane/models/source_rate.hpp"
 
 namespace tarvane::models {
 
@@ -123,31 +124,33 @@ std::expected<void, ModelError> slip_clip(Project& project, ClipId clip, Rationa
   if (offset.rate != rate) return std::unexpected(ModelError::rate_mismatch(rate, offset.rate));
   Clip* c = project.clip_mut(clip);
   if (c == nullptr) return std::unexpected(ModelError::unknown_clip(clip));
-  ClipSource::Media* mc = c->content.media();
-  if (mc == nullptr) {
+  if (c->content.media() == nullptr) {
     return std::unexpected(ModelError::invalid_parameter(fmt::format("{} has no source pictures to slip", clip)));
   }
-  const MediaSource* m = project.media(mc->media);
-  if (m == nullptr) return std::unexpected(ModelError::unknown_media(mc->media));
+  const MediaSource* m = project.media(c->content.media()->media);
+  if (m == nullptr) return std::unexpected(ModelError::unknown_media(c->content.media()->media));
   if (m->is_image) {
     return std::unexpected(ModelError::invalid_parameter(fmt::format("{} is a still picture", clip)));
   }
   if (offset.value == 0) return {};
-  const Rational mr = m->frame_rate;
-  const Rational speed = c->effective_speed();
-  // The timeline ticks as source ticks at the clip's speed, as a trim
-  // converts an edge's move: the same offset back slips to the same frame.
-  const __int128 moved =
-      static_cast<__int128>(rescale_ticks(offset.value, rate, mr)) * speed.num / speed.den;
+  // The source counted at a rate that holds the move exactly, as a trim
+  // counts it: the same offset back slips to the same time.
+  Clip exact = *c;
+  refine_source_rate(exact);
+  ClipSource::Media* mc = exact.content.media();
+  const Rational mr = mc->source.start.rate;
+  const __int128 moved = source_ticks(offset.value, rate, exact.effective_speed(), mr);
   const __int128 start = mc->source.start.value;
   const __int128 length = mc->source.duration.value;
+  const __int128 file_end = rescale_ticks(m->duration.value, m->duration.rate, mr);
   // Pictures moved right show what came before them; reversed, after.
-  const __int128 first = c->reversed ? start + moved : start - moved;
+  const __int128 first = exact.reversed ? start + moved : start - moved;
   if (first < 0) return std::unexpected(no_more_pictures(clip, true));
-  if (first + length > m->duration.value) return std::unexpected(no_more_pictures(clip, false));
+  if (first + length > file_end) return std::unexpected(no_more_pictures(clip, false));
   if (first == start) return {};
   mc->source = TimeRange{{saturate(first), mr}, {saturate(length), mr}};
-  move_keys(*c, offset.value);
+  move_keys(exact, offset.value);
+  *c = std::move(exact);
   return {};
 }
 

@@ -26,18 +26,6 @@ std::int64_t apply_speed(std::int64_t value, Rational speed) {
 
 std::int64_t diff(std::int64_t a, std::int64_t b) { return saturate(static_cast<__int128>(a) - b); }
 
-// `ticks` of the timeline rate played at `speed`, in ticks of the source
-// rate `to`: ticks × speed.num × rate.den × to.num ÷ (speed.den × rate.num ×
-// to.den), truncated toward zero; exact at a rate from exact_source_rate.
-std::int64_t source_ticks(std::int64_t ticks, Rational rate, Rational speed, Rational to) {
-  const __int128 per = static_cast<__int128>(speed.num) * rate.den * to.num;
-  const __int128 over = static_cast<__int128>(speed.den) * rate.num * to.den;
-  __int128 product = 0;
-  if (__builtin_mul_overflow(static_cast<__int128>(ticks), per, &product)) {
-    return apply_speed(rescale_ticks(ticks, rate, to), speed);
-  }
-  return saturate(product / over);
-}
 }  // namespace
 
 Project Project::new_(std::string name, Rational frame_rate) {

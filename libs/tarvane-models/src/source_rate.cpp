@@ -1,5 +1,6 @@
 #include "tarvane/models/source_rate.hpp"
 
+#include <algorithm>
 #include <limits>
 
 namespace tarvane::models {
@@ -56,6 +57,21 @@ void refine_source_rate(Clip& clip) {
   const auto at_to = [&](std::int64_t v) { return rescale_ticks(v, from, *to); };
   media->source = TimeRange{{at_to(media->source.start.value), *to}, {at_to(media->source.duration.value), *to}};
   for (std::int64_t& beat : clip.beats) beat = at_to(beat);
+}
+
+std::int64_t source_ticks(std::int64_t ticks, Rational rate, Rational speed, Rational to) {
+  const auto saturate = [](__int128 v) {
+    return static_cast<std::int64_t>(std::clamp<__int128>(v, std::numeric_limits<std::int64_t>::min(),
+                                                          std::numeric_limits<std::int64_t>::max()));
+  };
+  const __int128 per = static_cast<__int128>(speed.num) * rate.den * to.num;
+  const __int128 over = static_cast<__int128>(speed.den) * rate.num * to.den;
+  __int128 product = 0;
+  if (__builtin_mul_overflow(static_cast<__int128>(ticks), per, &product)) {
+    // Rescaled first, then the speed (its parts are >= 1), truncating.
+    return saturate(static_cast<__int128>(rescale_ticks(ticks, rate, to)) * speed.num / speed.den);
+  }
+  return saturate(product / over);
 }
 
 }  // namespace tarvane::models

@@ -31,4 +31,9 @@ namespace tarvane::models {
 // fit are left as they are.
 void refine_source_rate(Clip& clip);
 
+// `ticks` of the timeline rate played at `speed`, in ticks of the source
+// rate `to`: ticks × speed.num × rate.den × to.num ÷ (speed.den × rate.num ×
+// to.den), truncated toward zero; exact at a rate from exact_source_rate.
+[[nodiscard]] std::int64_t source_ticks(std::int64_t ticks, Rational rate, Rational speed, Rational to);
+
 }  // namespace tarvane::models
