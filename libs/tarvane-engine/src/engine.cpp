@@ -249,6 +249,24 @@ void Engine::end_history_group() {
   group_start_.reset();
 }
 
+EngineResult<void> Engine::with_trial(std::vector<Action> trial, const std::function<void()>& look) {
+  const std::uint64_t revision = revision_;
+  const std::uint64_t saved = saved_revision_;
+  begin_history_group();
+  EngineResult<void> result;
+  for (Action& action : trial) {
+    if (auto out = apply(std::move(action)); !out) {
+      result = std::unexpected(out.error());
+      break;
+    }
+  }
+  if (result && look) look();
+  rollback_history_group();
+  revision_ = revision;
+  saved_revision_ = saved;
+  return result;
+}
+
 void Engine::rollback_history_group() {
   auto steps = history_.take_group();
   std::optional<models::Project> start = std::move(group_start_);

@@ -22,6 +22,20 @@ Item {
         return (seconds >= 0 ? "+" : "\u2212") + Math.abs(seconds).toFixed(2) + "s"
     }
 
+    // The player shows the pictures on the two sides of the edit point as
+    // the edit would make them, from the press on; the release's edit (or a
+    // refresh, when nothing moved) brings the playhead's picture back.
+    function show_sides() {
+        const tools = TimelineTools
+        const frame = root.kind === "roll" ? tools.edit_cut + root.frames
+                    : root.kind === "slip" ? root.frames
+                    : tools.edit_start + root.frames
+        EditorState.preview_cut_edit(root.kind, tools.edit_clip, tools.edit_other, frame, tools.edit_alone)
+    }
+
+    onFramesChanged: root.show_sides()
+    Component.onCompleted: root.show_sides()
+
     Rectangle {
         objectName: "cut_edit_line"
         visible: root.kind === "roll"

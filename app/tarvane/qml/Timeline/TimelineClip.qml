@@ -354,6 +354,8 @@ Rectangle {
                 EditorState.slip_clip(tools.edit_clip, frames, tools.edit_alone)
             else if (tools.edit_kind === "slide")
                 EditorState.slide_clip(tools.edit_clip, tools.edit_start + frames, tools.edit_alone)
+        } else {
+            EditorState.refresh_frame(TimelineState.playhead)
         }
         tools.edit_kind = ""
         tools.edit_clip = ""

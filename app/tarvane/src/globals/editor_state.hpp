@@ -72,6 +72,13 @@ class EditorState final : public GlobalBase {
               (clip_id, other_id, frame, alone))
   TV_CALLBACK(void, slip_clip, (const QString& clip_id, int frames, bool alone), (clip_id, frames, alone))
   TV_CALLBACK(void, slide_clip, (const QString& clip_id, int start, bool alone), (clip_id, start, alone))
+  // While one of them is dragged: the player shows the pictures on the two
+  // sides of the edit point as the edit would make them. `kind` is "roll",
+  // "slip" or "slide"; `frame` the cut (roll), the offset (slip) or the
+  // start (slide).
+  TV_CALLBACK(void, preview_cut_edit,
+              (const QString& kind, const QString& clip_id, const QString& other_id, int frame, bool alone),
+              (kind, clip_id, other_id, frame, alone))
   TV_CALLBACK(void, copy_selection, (const QStringList& clip_ids), (clip_ids))
   TV_CALLBACK(void, delete_selection, (const QStringList& clip_ids), (clip_ids))
   TV_CALLBACK(void, duplicate_selection, (const QStringList& clip_ids), (clip_ids))

@@ -131,6 +131,13 @@ void install_editor_state(globals::Globals& g, const CommandSenderPtr& sender,
   editor.on_slide_clip([send](const QString& clip_id, int start, bool alone) {
     send(wc::CutEdit{wc::CutEditKind::Slide, text(clip_id), {}, tick(start), alone});
   });
+  editor.on_preview_cut_edit(
+      [send](const QString& kind, const QString& clip_id, const QString& other_id, int frame, bool alone) {
+        const auto which = kind == QStringLiteral("slip")    ? wc::CutEditKind::Slip
+                           : kind == QStringLiteral("slide") ? wc::CutEditKind::Slide
+                                                             : wc::CutEditKind::Roll;
+        send(wc::CutEdit{which, text(clip_id), text(other_id), tick(frame), alone, {}, true});
+      });
   editor.on_copy_selection([send](const QStringList& ids) { send(wc::Copy{id_list(ids)}); });
   editor.on_delete_selection(
       [send](const QStringList& ids) { send(wc::DeleteClips{id_list(ids)}); });

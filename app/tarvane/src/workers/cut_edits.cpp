@@ -10,6 +10,7 @@
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
 #include "workers/refusals.hpp"
+#include "workers/two_up.hpp"
 #include "workers/worker_log.hpp"
 
 namespace tarvane::workers {
@@ -76,6 +77,40 @@ std::string_view asked_words(cmd::CutEditKind kind) {
 
 }  // namespace
 
+// The pictures on the two sides of the edit point, as the edit would make
+// them: the frames before and at the cut (roll), the clip's first and last
+// (slip), the neighbours' frames next to the clip's new place (slide).
+static void preview_cut_edit(engine::Engine& engine, const cmd::CutEdit& c, std::vector<engine::Action> actions,
+                      const models::Clip& pressed, WorkerContext& ctx) {
+  const models::Rational rate = engine.project().timeline.frame_rate;
+  const std::int64_t length = pressed.timeline.duration.value;
+  std::int64_t first = 0;
+  std::int64_t second = 0;
+  switch (c.kind) {
+    case cmd::CutEditKind::Roll:
+      first = std::max<std::int64_t>(c.tick - 1, 0);
+      second = c.tick;
+      break;
+    case cmd::CutEditKind::Slip:
+      first = pressed.timeline.start.value;
+      second = pressed.timeline.start.value + std::max<std::int64_t>(length - 1, 0);
+      break;
+    case cmd::CutEditKind::Slide:
+      first = std::max<std::int64_t>(c.tick - 1, 0);
+      second = std::max<std::int64_t>(c.tick, 0) + length;
+      break;
+  }
+  engine::PreviewFrame shown;
+  auto tried = engine.with_trial(std::move(actions), [&] {
+    auto left = ctx.frames.render(engine, RationalTime{first, rate});
+    auto right = ctx.frames.render(engine, RationalTime{second, rate});
+    if (left && right) shown = two_up(*left, *right);
+  });
+  // A drag past what a file has keeps showing the last pictures it could.
+  if (!tried || shown.width == 0) return;
+  deliver_frame(ctx.sink, std::move(shown));
+}
+
 void handle_cut_edit(engine::Engine& engine, const cmd::CutEdit& c, bool linkage, WorkerContext& ctx) {
   const auto parsed = parse_id(c.clip);
   if (!parsed) {
@@ -119,6 +154,10 @@ void handle_cut_edit(engine::Engine& engine, const cmd::CutEdit& c, bool linkage
       }
       break;
     }
+  }
+  if (c.preview) {
+    preview_cut_edit(engine, c, std::move(actions), *pressed, ctx);
+    return;
   }
   engine.begin_history_group();
   for (engine::Action& action : actions) {

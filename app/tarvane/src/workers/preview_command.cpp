@@ -8,6 +8,7 @@
 namespace tarvane::workers {
 
 bool renders_after(const PreviewCommand& command) {
+  if (const auto* e = std::get_if<cmd::CutEdit>(&command)) return !e->preview;
   if (const auto* d = std::get_if<cmd::DeleteMedia>(&command)) return d->clips == cmd::MediaClips::Remove;
   return std::visit(
       []<class T>(const T&) {

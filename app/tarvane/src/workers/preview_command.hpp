@@ -86,8 +86,10 @@ struct TrimClip { std::string clip; std::int64_t start_tick = 0; std::int64_t du
 // (which starts where `clip` ends) moves to `tick`. Slip: the pictures of
 // `clip` move by `tick` under its fixed place. Slide: `clip` moves to start
 // at `tick` while the clips touching it trim. `alone`: as for TrimClip.
+// `preview`: nothing changes; the player shows the pictures on the two
+// sides of the edit point as the edit would make them (two_up.hpp).
 enum class CutEditKind : std::uint8_t { Roll, Slip, Slide };
-struct CutEdit { CutEditKind kind = CutEditKind::Roll; std::string clip; std::string other; std::int64_t tick = 0; bool alone = false; AskedIn asked_in; };
+struct CutEdit { CutEditKind kind = CutEditKind::Roll; std::string clip; std::string other; std::int64_t tick = 0; bool alone = false; AskedIn asked_in; bool preview = false; };
 // `ripple`: every clip closes its gap on its own track, magnet or not.
 struct DeleteClips { std::vector<std::string> clips; AskedIn asked_in; bool ripple = false; };
 struct SetGenerator { std::string clip; models::Generator generator; AskedIn asked_in; };

@@ -19,6 +19,7 @@
 #include "dialog_steps.hpp"
 #include "editor_driver.hpp"
 #include "editor_steps.hpp"
+#include "globals/frame_view.hpp"
 #include "media_workers/media_fixtures.hpp"
 #include "x_desktop.hpp"
 
@@ -54,6 +55,22 @@ std::vector<int> codes_of(const fs::path& movie) {
     codes.push_back(code);
   }
   return codes;
+}
+
+// The numbers of the two pictures the player shows side by side while an
+// edit point is dragged, read across the middle of each half.
+std::pair<int, int> two_up_codes(const QImage& frame) {
+  if (frame.isNull()) return {-1, -1};
+  const int half = frame.width() / 2;
+  const auto code = [&](int x0) {
+    int value = 0;
+    for (int k = 0; k < 8; ++k) {
+      const int x = x0 + static_cast<int>((k + 0.5) * half / 8);
+      value |= (qGray(frame.pixel(x, frame.height() / 2)) > 128 ? 1 : 0) << k;
+    }
+    return value;
+  };
+  return {code(0), code(half)};
 }
 
 // "start+length@source_start" of each clip of the saved project, clips by
@@ -171,9 +188,23 @@ TEST_F(DesktopCutEdits, RollSlipAndSlideAreEachOneDragOfTheirTool) {
   ASSERT_TRUE(shows("0+30@0 30+50@0"));
   ASSERT_TRUE(editor_.eval(QStringLiteral("TimelineState.magnet")).toBool());
 
-  // The roll: the cut from 30 to 36, the lane as long as before.
+  // The roll: the cut from 30 to 36 in one drag, the lane as long as
+  // before. While the pointer holds, the player shows the pictures on both
+  // sides of the cut as the roll makes them: a's 35th and b's 6th.
   ASSERT_NO_FATAL_FAILURE(choose_tool('r', QStringLiteral("roll")));
-  drag_frames(0, 30, 6);
+  {
+    auto* player = qobject_cast<globals::FrameView*>(editor_.await_item(QStringLiteral("frame_image")));
+    ASSERT_NE(player, nullptr);
+    editor_.settle();
+    x11::move_to(lane_point(0, 30));
+    x11::press();
+    for (int i = 1; i <= 6; ++i) x11::move_to(lane_point(0, 30 + i));
+    std::pair<int, int> seen;
+    EXPECT_TRUE(wait_until([&] { return (seen = two_up_codes(player->frame())) == std::pair{35, 128 + 6}; }))
+        << "the player shows " << seen.first << " and " << seen.second;
+    x11::release();
+    editor_.settle();
+  }
   ASSERT_TRUE(shows("0+36@0 36+44@6"));
   editor_.key(Qt::Key_Z, Qt::ControlModifier);
   ASSERT_TRUE(shows("0+30@0 30+50@0")) << "the roll was not one undo step";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "worker_fixture.hpp"
+#include "workers/two_up.hpp"
 
 using namespace tarvane;
 using namespace tarvane::workers;
@@ -83,6 +84,44 @@ TEST_F(CutEditHandlersTest, SlipAndSlideMoveTheLinkedClipsTogether) {
   for (const ClipId c : {v2, a2}) EXPECT_EQ(span(c), (std::pair<std::int64_t, std::int64_t>{45, 85}));
   for (const ClipId c : {v3, a3}) EXPECT_EQ(span(c), (std::pair<std::int64_t, std::int64_t>{85, 120}));
   EXPECT_EQ(source_start(v3), 505);
+}
+
+// While the cut is dragged: the frames on both sides of the new cut are
+// drawn as the roll would make them, and nothing of the project, its
+// history or its revisions changes.
+TEST_F(CutEditHandlersTest, APreviewShowsBothSidesAndChangesNothing) {
+  const models::Project before = engine->project();
+  const auto depth = undo_depth();
+  const auto revision = engine->revision();
+  run(cmd::CutEdit{cmd::CutEditKind::Roll, id(v1), id(v2), 50, false, {}, true});
+  EXPECT_EQ(engine->project(), before);
+  EXPECT_EQ(undo_depth(), depth);
+  EXPECT_EQ(engine->revision(), revision);
+  EXPECT_EQ(rendered, (std::vector<std::int64_t>{49, 50}));
+  EXPECT_EQ(poster->count<post::PreviewFrame>(), 1u);
+  EXPECT_FALSE(renders_after(PreviewCommand{cmd::CutEdit{cmd::CutEditKind::Roll, id(v1), id(v2), 50, false, {}, true}}));
+  EXPECT_TRUE(renders_after(PreviewCommand{cmd::CutEdit{cmd::CutEditKind::Roll, id(v1), id(v2), 50}}));
+}
+
+TEST(TwoUp, EachPictureAtHalfSizeInItsHalf) {
+  const auto solid = [](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    engine::PreviewFrame f{4, 4, {}, nullptr};
+    for (int i = 0; i < 16; ++i) f.rgba.insert(f.rgba.end(), {r, g, b, 255});
+    return f;
+  };
+  const engine::PreviewFrame out = two_up(solid(255, 0, 0), solid(0, 0, 255));
+  ASSERT_EQ(out.width, 4u);
+  ASSERT_EQ(out.height, 4u);
+  std::string rows;
+  for (std::uint32_t y = 0; y < 4; ++y) {
+    for (std::uint32_t x = 0; x < 4; ++x) {
+      const std::uint8_t* p = &out.rgba[(y * 4 + x) * 4];
+      rows += p[0] == 255 ? 'r' : p[2] == 255 ? 'b' : p[0] == 0 && p[1] == 0 && p[2] == 0 ? '.' : '?';
+    }
+    rows += '/';
+  }
+  EXPECT_EQ(rows, "..../rrbb/rrbb/..../");
+  EXPECT_EQ(two_up(engine::PreviewFrame{}, solid(0, 0, 255)).width, 0u);
 }
 
 TEST_F(CutEditHandlersTest, ARefusalIsSaidInTheWindowAndChangesNothing) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -100,6 +101,13 @@ class Engine {
   // show the item's picture at the tick (from its first frame, at the
   // timeline rate) fitted to the canvas, instead of the timeline.
   std::optional<models::MediaId> source_view;
+
+  // ---- a trial ----
+  // Applies `trial` and runs `look` on the project it makes (a preview of
+  // what an edit being dragged would show), then takes the edits back: the
+  // project, its history and its revisions are as they were. The first
+  // refused edit ends the trial before `look` runs, with its error.
+  [[nodiscard]] EngineResult<void> with_trial(std::vector<Action> trial, const std::function<void()>& look);
 
   // ---- rendering ----
   // The size of a generated item's picture on the canvas: the canvas itself
