@@ -248,6 +248,55 @@ std::expected<AiSection, std::string> read_table(const toml::table& table, std::
   return section;
 }
 
+// The string values of the `fields` of the table called `name` (header,
+// inline or dotted keys), the first `required` of them required.
+template <std::size_t N>
+std::expected<std::array<std::optional<std::string>, N>, std::string> read_strings(
+    const toml::table& table, std::string_view name, const std::array<std::string_view, N>& fields,
+    std::size_t required) {
+  std::array<std::optional<std::string>, N> values;
+  // Wrong types are reported in the order the keys are written, before missing keys.
+  struct Present {
+    std::size_t field;
+    const toml::node* node;
+  };
+  std::vector<Present> present;
+  for (const auto& [key, node] : table) {
+    const auto it = std::find(fields.begin(), fields.end(), key.str());
+    if (it == fields.end()) continue;  // unknown keys are ignored
+    present.push_back({static_cast<std::size_t>(it - fields.begin()), &node});
+  }
+  std::sort(present.begin(), present.end(), [](const Present& a, const Present& b) {
+    return a.node->source().begin < b.node->source().begin;
+  });
+  for (const auto& entry : present) {
+    const auto* text = entry.node->as_string();
+    if (text == nullptr) return std::unexpected(not_text(*entry.node, fields[entry.field], name));
+    if (auto refused = control_character(*entry.node, text->get(), fields[entry.field], name))
+      return std::unexpected(std::move(*refused));
+    values[entry.field] = text->get();
+  }
+  for (std::size_t field = 0; field < required; ++field) {
+    if (!values[field]) return std::unexpected(missing_key(table, fields[field], name));
+  }
+  return values;
+}
+
+std::expected<TranscriptionSection, std::string> read_transcription(const toml::node& node) {
+  static constexpr std::array<std::string_view, 5> kFields = {"base_url", "model", "api_key",
+                                                              "api_key_env", "language"};
+  const auto* table = node.as_table();
+  if (table == nullptr)
+    return std::unexpected(at(node.source().begin, fmt::format("`transcription` must be a table ([transcription] "
+                                                               "with its keys on the lines below), not {}",
+                                                               describe(node))));
+  auto values = read_strings(*table, "transcription", kFields, 2);
+  if (!values) return std::unexpected(std::move(values.error()));
+  auto& v = *values;
+  return TranscriptionSection{std::move(*v[0]), std::move(*v[1]), std::move(v[2]), std::move(v[3]),
+                              std::move(v[4])};
+}
+
 // The `ai` value written as an array of strings in field order.
 std::expected<AiSection, std::string> read_array(const toml::array& array) {
   static constexpr std::array<std::string_view, 4> kFields = {"base_url", "model", "api_key",
@@ -279,9 +328,15 @@ std::expected<ConfigFile, std::string> read_document(std::string_view text) {
   if (!document)
     return std::unexpected(
         located(document.error().source().begin, description_of(document.error())));
+  ConfigFile file;
+  if (const toml::node* transcription = document.table().get("transcription")) {
+    auto section = read_transcription(*transcription);
+    if (!section) return std::unexpected(std::move(section.error()));
+    file.transcription = std::move(*section);
+  }
   const toml::node* ai = document.table().get("ai");
   // [vision] names another endpoint of the assistant's: without [ai] it has no use.
-  if (ai == nullptr) return ConfigFile{};
+  if (ai == nullptr) return file;
   std::expected<AiSection, std::string> section;
   if (const auto* table = ai->as_table()) {
     section = read_table(*table);
@@ -293,7 +348,7 @@ std::expected<ConfigFile, std::string> read_document(std::string_view text) {
                                            describe(*ai))));
   }
   if (!section) return std::unexpected(std::move(section.error()));
-  ConfigFile file{std::move(*section)};
+  file.ai = std::move(*section);
   if (const toml::node* vision = document.table().get("vision")) {
     const auto* table = vision->as_table();
     if (table == nullptr) {
@@ -335,7 +390,10 @@ std::expected<ConfigFile, std::string> load(const std::filesystem::path& path) {
   return document;
 }
 
-std::expected<std::optional<std::string>, std::string> AiSection::resolve_api_key() const {
+namespace {
+
+std::expected<std::optional<std::string>, std::string> resolve_key(const std::optional<std::string>& api_key,
+                                                                   const std::optional<std::string>& api_key_env) {
   if (!api_key_env) return api_key;
   // A name with a NUL byte would silently name a shorter variable.
   const bool usable_name = api_key_env->find('\0') == std::string::npos;
@@ -345,6 +403,16 @@ std::expected<std::optional<std::string>, std::string> AiSection::resolve_api_ke
         "api_key_env points at '{}' but that environment variable is unset", *api_key_env));
   }
   return std::optional<std::string>(value);
+}
+
+}  // namespace
+
+std::expected<std::optional<std::string>, std::string> AiSection::resolve_api_key() const {
+  return resolve_key(api_key, api_key_env);
+}
+
+std::expected<std::optional<std::string>, std::string> TranscriptionSection::resolve_api_key() const {
+  return resolve_key(api_key, api_key_env);
 }
 
 }  // namespace tarvane::ai::config

@@ -9,6 +9,7 @@
 
 #include "tarvane/ai/config/ai_config.hpp"
 #include "tarvane/ai/config/provider_setup.hpp"
+#include "tarvane/ai/config/transcription_setup.hpp"
 
 namespace tarvane::ai::config {
 namespace {
@@ -444,6 +445,39 @@ TEST_F(ConfigFileTest, VisionSettingsOfTheWrongShapeAreRefusedByNameAndLine) {
     ASSERT_FALSE(file.has_value()) << text;
     EXPECT_EQ(file.error(), "could not parse " + path_.string() + ": " + why) << text;
   }
+}
+
+}  // namespace
+}  // namespace tarvane::ai::config
+
+namespace tarvane::ai::config {
+namespace {
+
+TEST_F(ConfigFileTest, TheTranscriptionTableNamesTheSpeechServer) {
+  EXPECT_EQ(transcription_settings(path_).error(), (TranscriptionRefusal{true, no_speech_server_text(path_)}));
+  write("[ai]\nbase_url = \"http://a\"\nmodel = \"m\"\n");
+  EXPECT_TRUE(transcription_settings(path_).error().not_set_up);
+  write(
+      "[ai]\nbase_url = \"http://a\"\nmodel = \"m\"\n"
+      "[transcription]\nbase_url = \"http://127.0.0.1:8000/v1\"\nmodel = \"whisper-1\"\n"
+      "api_key_env = \"TARVANE_TEST_SPEECH_KEY\"\nlanguage = \"de\"\n");
+  {
+    ScopedEnv env("TARVANE_TEST_SPEECH_KEY", "sk-speech");
+    EXPECT_EQ(transcription_settings(path_).value(),
+              (TranscriptionSettings{"http://127.0.0.1:8000/v1", "whisper-1", "sk-speech", "de"}));
+    // The assistant's table is read as before beside it.
+    EXPECT_EQ(provider_settings(path_).value(), (ProviderSettings{"http://a", "m", std::nullopt}));
+  }
+  ScopedEnv env("TARVANE_TEST_SPEECH_KEY", nullptr);
+  EXPECT_EQ(transcription_settings(path_).error().text,
+            "api_key_env points at 'TARVANE_TEST_SPEECH_KEY' but that environment variable is unset");
+  write("[transcription]\nbase_url = \"http://x\"\nlanguage = 3\n");
+  EXPECT_EQ(transcription_settings(path_).error().text,
+            "could not parse " + path_.string() +
+                ": line 3, column 12: `language` in [transcription] must be text in quotes, not a whole number");
+  write("[transcription]\nbase_url = \"http://x\"\n");
+  EXPECT_EQ(transcription_settings(path_).error().text,
+            "could not parse " + path_.string() + ": line 1, column 1: [transcription] needs `model`, as text in quotes");
 }
 
 }  // namespace

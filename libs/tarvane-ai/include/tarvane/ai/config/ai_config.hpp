@@ -41,12 +41,35 @@ struct AiSection {
   friend bool operator==(const AiSection&, const AiSection&) = default;
 };
 
-// The whole document; every key other than `ai` and `vision` is ignored.
+// The `[transcription]` table: the speech-to-text service that transcribes
+// the footage's sound. The same key rules as `[ai]`; `language` (an ISO-639-1
+// code such as "en") is sent when set, else the server guesses.
+//
+//   [transcription]
+//   base_url = "http://localhost:8000/v1"   # the client appends "/audio/transcriptions"
+//   model = "Systran/faster-whisper-small"
+//   api_key_env = "OPENAI_API_KEY"           # or api_key; both optional
+//   language = "en"                          # optional
+struct TranscriptionSection {
+  std::string base_url;
+  std::string model;
+  std::optional<std::string> api_key;
+  std::optional<std::string> api_key_env;
+  std::optional<std::string> language;
+
+  // As AiSection::resolve_api_key.
+  [[nodiscard]] std::expected<std::optional<std::string>, std::string> resolve_api_key() const;
+
+  friend bool operator==(const TranscriptionSection&, const TranscriptionSection&) = default;
+};
+
+// The whole document; every key other than `ai`, `vision` and `transcription` is ignored.
 struct ConfigFile {
   std::optional<AiSection> ai;
   // `[vision]`: a chat model that takes pictures, in the form of [ai] (base_url,
   // model, api_key or api_key_env), for describing footage and looking at it.
   std::optional<AiSection> vision;
+  std::optional<TranscriptionSection> transcription;
 
   friend bool operator==(const ConfigFile&, const ConfigFile&) = default;
 };

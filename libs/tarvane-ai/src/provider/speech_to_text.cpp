@@ -1,0 +1,396 @@
+#include "tarvane/ai/provider/speech_to_text.hpp"
+
+#include <curl/curl.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <mutex>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "provider/loopback_host.hpp"
+#include "provider/provider_text.hpp"
+#include "tarvane/support/utf8.hpp"
+
+namespace tarvane::ai::providers {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using json = nlohmann::json;
+
+void init_curl_once() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct CurlUrl {
+  CURLU* handle = curl_url();
+  CurlUrl() = default;
+  CurlUrl(const CurlUrl&) = delete;
+  CurlUrl& operator=(const CurlUrl&) = delete;
+  ~CurlUrl() { curl_url_cleanup(handle); }
+  std::string part(CURLUPart which, unsigned int flags = 0) const {
+    char* text = nullptr;
+    if (curl_url_get(handle, which, &text, flags) != CURLUE_OK || text == nullptr) return {};
+    std::string out(text);
+    curl_free(text);
+    return out;
+  }
+};
+
+struct CurlList {
+  curl_slist* list = nullptr;
+  CurlList() = default;
+  CurlList(const CurlList&) = delete;
+  CurlList& operator=(const CurlList&) = delete;
+  ~CurlList() { curl_slist_free_all(list); }
+  bool add(const std::string& text) {
+    curl_slist* grown = curl_slist_append(list, text.c_str());
+    if (grown == nullptr) return false;
+    list = grown;
+    return true;
+  }
+};
+
+struct CurlMime {
+  curl_mime* mime;
+  explicit CurlMime(CURL* easy) : mime(curl_mime_init(easy)) {}
+  CurlMime(const CurlMime&) = delete;
+  CurlMime& operator=(const CurlMime&) = delete;
+  ~CurlMime() { curl_mime_free(mime); }
+  bool field(const char* name, const std::string& value) {
+    curl_mimepart* part = curl_mime_addpart(mime);
+    return part != nullptr && curl_mime_name(part, name) == CURLE_OK &&
+           curl_mime_data(part, value.data(), value.size()) == CURLE_OK;
+  }
+};
+
+SpeechError error_of(SpeechError::Kind kind, std::string message, std::uint16_t status = 0) {
+  return SpeechError{kind, status, std::move(message)};
+}
+
+struct Exchange {
+  std::size_t max_bytes = 0;
+  std::string body;
+  bool too_big = false;
+  Clock::time_point last_activity = Clock::now();
+  curl_off_t moved = -1;  // bytes sent and received, as last seen
+};
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& exchange = *static_cast<Exchange*>(user);
+  const std::size_t length = size * count;
+  exchange.last_activity = Clock::now();
+  if (exchange.body.size() + length > exchange.max_bytes) {
+    exchange.too_big = true;
+    return 0;
+  }
+  exchange.body.append(data, length);
+  return length;
+}
+
+std::size_t on_header(char*, std::size_t size, std::size_t count, void* user) {
+  static_cast<Exchange*>(user)->last_activity = Clock::now();
+  return size * count;
+}
+
+// Sending counts as activity too: ten minutes of sound take a while to go.
+int on_progress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+  auto& exchange = *static_cast<Exchange*>(user);
+  if (dlnow + ulnow != exchange.moved) {
+    exchange.moved = dlnow + ulnow;
+    exchange.last_activity = Clock::now();
+  }
+  return 0;
+}
+
+// What an error body says: the message of an OpenAI-style error object, a
+// `detail` text (FastAPI servers), or the body itself.
+std::string error_message_of(const std::string& body) {
+  const json parsed = json::parse(body, nullptr, false);
+  if (parsed.is_object()) {
+    if (const auto e = parsed.find("error"); e != parsed.end()) {
+      if (e->is_string()) return e->get<std::string>();
+      if (e->is_object()) {
+        if (const auto m = e->find("message"); m != e->end() && m->is_string()) return m->get<std::string>();
+      }
+    }
+    if (const auto d = parsed.find("detail"); d != parsed.end() && d->is_string()) return d->get<std::string>();
+  }
+  return body;
+}
+
+std::optional<double> seconds_of(const json& j, std::string_view key) {
+  const auto it = j.find(key);
+  if (it == j.end() || !it->is_number()) return std::nullopt;
+  const double v = it->get<double>();
+  if (!std::isfinite(v) || v < 0) return std::nullopt;
+  return v;
+}
+
+std::vector<std::string> words_of(std::string_view text) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+    const std::size_t start = at;
+    while (at < text.size() && !std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+    if (at > start) out.emplace_back(text.substr(start, at - start));
+  }
+  return out;
+}
+
+std::string trimmed(std::string_view text) { return std::string(trim_ascii(text)); }
+
+std::size_t characters(std::string_view text) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < text.size(); ++n) (void)support::next_code_point(text, i);
+  return n;
+}
+
+}  // namespace
+
+std::expected<SpeechText, std::string> parse_verbose_json(std::string_view body) {
+  const json answer = json::parse(body, nullptr, false);
+  if (!answer.is_object()) return std::unexpected("it is not a JSON object");
+  SpeechText out;
+  if (const auto l = answer.find("language"); l != answer.end() && l->is_string()) out.language = l->get<std::string>();
+  const auto words = answer.find("words");
+  if (words != answer.end() && words->is_array() && !words->empty()) {
+    for (const json& w : *words) {
+      if (!w.is_object()) return std::unexpected("a word is not an object");
+      const auto text = w.contains("word") ? w.find("word") : w.find("text");
+      const auto start = seconds_of(w, "start");
+      const auto end = seconds_of(w, "end");
+      if (text == w.end() || !text->is_string() || !start || !end)
+        return std::unexpected("a word lacks its text, start or end");
+      std::string t = trimmed(text->get<std::string>());
+      if (t.empty()) continue;
+      out.words.push_back({std::move(t), *start, std::max(*start, *end)});
+    }
+  } else if (const auto segments = answer.find("segments"); segments != answer.end() && segments->is_array()) {
+    for (const json& s : *segments) {
+      if (!s.is_object()) return std::unexpected("a segment is not an object");
+      const auto text = s.find("text");
+      const auto start = seconds_of(s, "start");
+      const auto end = seconds_of(s, "end");
+      if (text == s.end() || !text->is_string() || !start || !end)
+        return std::unexpected("a segment lacks its text, start or end");
+      const std::vector<std::string> parts = words_of(text->get<std::string>());
+      std::size_t letters = 0;
+      for (const auto& p : parts) letters += characters(p);
+      const double span = std::max(0.0, *end - *start);
+      double at = *start;
+      for (const auto& p : parts) {
+        const double share = letters == 0 ? 0 : span * static_cast<double>(characters(p)) / letters;
+        out.words.push_back({p, at, at + share});
+        at += share;
+      }
+    }
+  } else if (const auto text = answer.find("text"); text != answer.end() && text->is_string() &&
+                                                    trim_ascii(text->get<std::string>()).empty()) {
+    // Nothing was said.
+  } else {
+    return std::unexpected("it has neither words nor segments with times (is response_format verbose_json?)");
+  }
+  std::stable_sort(out.words.begin(), out.words.end(),
+                   [](const SpokenWord& a, const SpokenWord& b) { return a.start < b.start; });
+  return out;
+}
+
+struct SpeechToText::Http {
+  CURLM* multi = nullptr;
+  CURL* easy = nullptr;
+  Http() {
+    init_curl_once();
+    multi = curl_multi_init();
+    easy = curl_easy_init();
+  }
+  Http(const Http&) = delete;
+  Http& operator=(const Http&) = delete;
+  ~Http() {
+    if (easy != nullptr) curl_easy_cleanup(easy);
+    if (multi != nullptr) curl_multi_cleanup(multi);
+  }
+};
+
+SpeechToText::SpeechToText(std::string base_url, std::string model, std::optional<std::string> api_key,
+                           std::optional<std::string> language, SpeechToTextOptions options)
+    : base_url_(std::move(base_url)),
+      model_(std::move(model)),
+      api_key_(std::move(api_key)),
+      language_(std::move(language)),
+      options_(options),
+      http_(std::make_unique<Http>()) {
+  while (base_url_.ends_with('/')) base_url_.pop_back();
+}
+
+SpeechToText::~SpeechToText() = default;
+SpeechToText::SpeechToText(SpeechToText&&) noexcept = default;
+SpeechToText& SpeechToText::operator=(SpeechToText&&) noexcept = default;
+
+std::string SpeechToText::display_url() const {
+  return split_userinfo(base_url_ + "/audio/transcriptions").display;
+}
+
+std::expected<SpeechText, SpeechError> SpeechToText::transcribe(const SpeechAudio& audio,
+                                                                const std::atomic<bool>& cancel) {
+  using Kind = SpeechError::Kind;
+  const std::string url = base_url_ + "/audio/transcriptions";
+  Redactor redactor;
+  if (api_key_) redactor.add_secret(*api_key_);
+  if (const auto userinfo = split_userinfo(url).userinfo; !userinfo.empty()) {
+    redactor.add_secret(userinfo);
+    redactor.add_secret(percent_decode(userinfo));
+    if (const auto colon = userinfo.find(':'); colon != std::string::npos) {
+      redactor.add_secret(userinfo.substr(colon + 1));
+      redactor.add_secret(percent_decode(userinfo.substr(colon + 1)));
+    }
+  }
+  const std::string shown_url = redactor.apply(split_userinfo(url).display);
+  const auto unreachable = [&](std::string_view why) {
+    return std::unexpected(
+        error_of(Kind::Unreachable, fmt::format("could not reach the speech server: {}: {}", shown_url, why)));
+  };
+  if (http_ == nullptr || http_->multi == nullptr || http_->easy == nullptr)
+    return unreachable("the HTTP client could not be started");
+  CurlUrl parsed;
+  if (parsed.handle == nullptr) return unreachable("the HTTP client could not be started");
+  if (const CURLUcode code = curl_url_set(parsed.handle, CURLUPART_URL, url.c_str(), 0); code != CURLUE_OK)
+    return unreachable(redactor.apply(curl_url_strerror(code)));
+  const std::string scheme = to_lower(parsed.part(CURLUPART_SCHEME));
+  const std::string host = parsed.part(CURLUPART_HOST);
+  const std::optional<LoopbackHost> this_computer = loopback_host(host, system_resolve);
+  const bool loopback = this_computer.has_value();
+  if (api_key_) {
+    const bool control = std::any_of(api_key_->begin(), api_key_->end(), [](char c) {
+      const auto b = static_cast<unsigned char>(c);
+      return b < 0x20 || b == 0x7F;
+    });
+    if (control)
+      return std::unexpected(error_of(
+          Kind::NotConfigured,
+          "the speech server is not set up: the API key contains a line break or another control character"));
+    if (scheme != "https" && !loopback)
+      return std::unexpected(error_of(
+          Kind::NotConfigured,
+          fmt::format("the speech server is not set up: the API key is only sent over https or to this computer "
+                      "(a loopback address); {} is neither, so nothing was sent",
+                      shown_url)));
+  }
+
+  CURL* easy = http_->easy;
+  curl_easy_reset(easy);
+  CurlMime form(easy);
+  bool form_ok = form.mime != nullptr;
+  if (form_ok) {
+    curl_mimepart* file = curl_mime_addpart(form.mime);
+    form_ok = file != nullptr && curl_mime_name(file, "file") == CURLE_OK &&
+              curl_mime_data(file, audio.bytes.data(), audio.bytes.size()) == CURLE_OK &&
+              curl_mime_filename(file, audio.file_name.c_str()) == CURLE_OK &&
+              curl_mime_type(file, audio.content_type.c_str()) == CURLE_OK;
+  }
+  form_ok = form_ok && form.field("model", model_) && form.field("response_format", "verbose_json") &&
+            form.field("timestamp_granularities[]", "word") && form.field("timestamp_granularities[]", "segment");
+  if (form_ok && language_ && !language_->empty()) form_ok = form.field("language", *language_);
+  CurlList headers;
+  bool headers_ok = headers.add("Expect:");
+  if (api_key_) headers_ok = headers_ok && headers.add("Authorization: Bearer " + *api_key_);
+  CurlList pins;
+  if (this_computer && !this_computer->pinned.empty())
+    headers_ok = headers_ok && pins.add(pinned_entry(host, parsed.part(CURLUPART_PORT, CURLU_DEFAULT_PORT), *this_computer));
+  if (!form_ok || !headers_ok) return unreachable("the HTTP client could not be started");
+
+  Exchange exchange;
+  exchange.max_bytes = options_.max_answer_bytes;
+  std::array<char, CURL_ERROR_SIZE> error_buffer{};
+  curl_easy_setopt(easy, CURLOPT_CURLU, parsed.handle);
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connect_timeout.count()));
+  if (loopback) curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
+  curl_easy_setopt(easy, CURLOPT_RESOLVE, pins.list);
+  curl_easy_setopt(easy, CURLOPT_MIMEPOST, form.mime);
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.list);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &on_body);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &exchange);
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &on_header);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &exchange);
+  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &on_progress);
+  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &exchange);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_buffer.data());
+  if (curl_multi_add_handle(http_->multi, easy) != CURLM_OK) return unreachable("the HTTP client could not be started");
+
+  std::optional<SpeechError> interrupted;
+  const int poll_ms = static_cast<int>(std::clamp<std::int64_t>(options_.cancel_poll.count(), 1, 1000));
+  for (;;) {
+    int running = 0;
+    if (const CURLMcode code = curl_multi_perform(http_->multi, &running); code != CURLM_OK) {
+      interrupted = unreachable(curl_multi_strerror(code)).error();
+      break;
+    }
+    if (running == 0) break;
+    if (cancel.load(std::memory_order_relaxed)) {
+      interrupted = error_of(Kind::Cancelled, "cancelled");
+      break;
+    }
+    if (Clock::now() - exchange.last_activity >= options_.stall_timeout) {
+      interrupted = unreachable(fmt::format("no answer within {} seconds", options_.stall_timeout.count() / 1000))
+                         .error();
+      break;
+    }
+    curl_multi_poll(http_->multi, nullptr, 0, poll_ms, nullptr);
+  }
+  CURLcode result = CURLE_OK;
+  int queued = 0;
+  while (CURLMsg* message = curl_multi_info_read(http_->multi, &queued)) {
+    if (message->msg == CURLMSG_DONE && message->easy_handle == easy) result = message->data.result;
+  }
+  long status = 0;
+  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+  curl_multi_remove_handle(http_->multi, easy);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+  curl_easy_setopt(easy, CURLOPT_CURLU, nullptr);
+  curl_easy_setopt(easy, CURLOPT_RESOLVE, nullptr);
+  curl_easy_setopt(easy, CURLOPT_MIMEPOST, nullptr);
+  if (interrupted) return std::unexpected(std::move(*interrupted));
+  if (exchange.too_big)
+    return std::unexpected(error_of(
+        Kind::BadResponse,
+        fmt::format("the speech server's answer could not be read: it is larger than {} MiB",
+                    options_.max_answer_bytes >> 20)));
+  if (result != CURLE_OK && status == 0)
+    return unreachable(redactor.apply(error_buffer[0] != '\0' ? error_buffer.data() : curl_easy_strerror(result)));
+  if (status >= 300 && status < 400)
+    return std::unexpected(error_of(Kind::Http,
+                                    fmt::format("the speech server answered HTTP {} (a redirect, which is not "
+                                                "followed; set base_url to the address it names)",
+                                                status),
+                                    static_cast<std::uint16_t>(status)));
+  if (status >= 400) {
+    const std::string said = trimmed(redactor.shown(error_message_of(exchange.body)));
+    return std::unexpected(error_of(
+        Kind::Http,
+        said.empty() ? fmt::format("the speech server answered HTTP {}", status)
+                     : fmt::format("the speech server answered HTTP {}: {}", status, said),
+        static_cast<std::uint16_t>(status)));
+  }
+  if (result != CURLE_OK)
+    return unreachable(redactor.apply(error_buffer[0] != '\0' ? error_buffer.data() : curl_easy_strerror(result)));
+  if (!support::is_valid_utf8(exchange.body))
+    return std::unexpected(
+        error_of(Kind::BadResponse, "the speech server's answer could not be read: it is not UTF-8 text"));
+  auto text = parse_verbose_json(exchange.body);
+  if (!text)
+    return std::unexpected(
+        error_of(Kind::BadResponse, "the speech server's answer could not be read: " + text.error()));
+  return std::move(*text);
+}
+
+}  // namespace tarvane::ai::providers
