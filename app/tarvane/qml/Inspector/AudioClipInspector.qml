@@ -6,8 +6,9 @@ import Tarvane.Globals
 // qmllint disable unqualified
 
 // The inspector body of a clip on an audio track: the tab strip over one
-// scrolling column with the Audio, Speed and Speed ramp sections, 16 px
-// apart inside a 16 px padding. A clip without media (none can reach an
+// scrolling column, on the Audio tab with the Audio, Speed and Speed ramp
+// sections, 16 px apart inside a 16 px padding, on the Speech to text tab
+// with the words of the clip's file. A clip without media (none can reach an
 // audio track today) gets an empty column.
 Item {
     id: root
@@ -19,8 +20,11 @@ Item {
     readonly property real scroll_height: Math.max(root.height - 50, 0)
 
     InspectorTabStrip {
+        id: tab_strip
+
         objectName: "tab_strip"
         tabs: ["Audio", "Speech to text"]
+        working_tabs: root.is_media ? [0, 1] : [0]
         strip_width: root.width
         strip_y: 0
     }
@@ -53,8 +57,21 @@ Item {
             spacing: 16
 
             Loader {
+                objectName: "SpeechToTextHost"
+                active: root.is_media && tab_strip.current_tab === 1
+                visible: active
+                asynchronous: false
+                width: root.section_width
+                sourceComponent: SpeechToTextSection {
+                    media_id: root.clip.media
+                    has_audio: root.clip.has_audio
+                    width: root.section_width
+                }
+            }
+
+            Loader {
                 objectName: "AudioSectionHost"
-                active: root.is_media
+                active: root.is_media && tab_strip.current_tab === 0
                 visible: active
                 asynchronous: false
                 width: root.section_width
@@ -66,7 +83,7 @@ Item {
 
             Loader {
                 objectName: "AudioSpacer"
-                active: root.is_media
+                active: root.is_media && tab_strip.current_tab === 0
                 visible: active
                 asynchronous: false
                 width: root.section_width
@@ -77,7 +94,7 @@ Item {
 
             Loader {
                 objectName: "AudioSpeedBranch"
-                active: root.is_media
+                active: root.is_media && tab_strip.current_tab === 0
                 visible: active
                 asynchronous: false
                 width: root.section_width
@@ -89,7 +106,7 @@ Item {
 
             Loader {
                 objectName: "AudioSpeedRampBranch"
-                active: root.is_media
+                active: root.is_media && tab_strip.current_tab === 0
                 visible: active
                 asynchronous: false
                 width: root.section_width

@@ -3,9 +3,9 @@ import Tarvane
 import Tarvane.Globals
 
 // One tab of the inspector's tab strip: its label with 14 px on each side
-// (less in a narrow strip),
-// gold while current, dimmed otherwise. Only the current chip takes clicks;
-// a click on another falls through to the strip beneath it.
+// (less in a narrow strip), gold while current, dimmed while it cannot be
+// chosen. Only a chip that can be chosen takes clicks; a click on another
+// falls through to the strip beneath it.
 Item {
     id: root
 
@@ -14,10 +14,16 @@ Item {
     // Smaller in a strip too narrow for every tab at its full size.
     property int font_size: 15
     property real side: 14
+    property bool can_choose: false
+
+    signal chosen()
 
     width: label_text.implicitWidth + 2 * root.side
     height: 50
-    opacity: root.is_current ? 1 : 0.78
+    opacity: root.is_current || root.can_choose ? 1 : 0.78
+    Accessible.role: Accessible.PageTab
+    Accessible.name: root.label
+    Accessible.selected: root.is_current
 
     TextLabel {
         id: label_text
@@ -36,7 +42,10 @@ Item {
     MouseArea {
         objectName: "chip_touch_area"
         anchors.fill: parent
-        enabled: root.is_current
-        onClicked: AppState.bump_interaction()
+        enabled: root.is_current || root.can_choose
+        onClicked: {
+            AppState.bump_interaction()
+            root.chosen()
+        }
     }
 }

@@ -3,16 +3,19 @@ import Tarvane
 import Tarvane.Globals
 
 // The row of category tabs at the top of each clip inspector. The first tab
-// is current and stays so; the others are dimmed and cannot be chosen. A
-// click anywhere on the strip only counts as an interaction. A strip too
-// narrow for every tab at full size sets them smaller, down to 9 px text,
-// so each reads whole; one narrower still pans sideways, by drag or wheel.
+// is current until another of `working_tabs` is chosen; the others are
+// dimmed and cannot be chosen. A click anywhere else on the strip only
+// counts as an interaction. A strip too narrow for every tab at full size
+// sets them smaller, down to 9 px text, so each reads whole; one narrower
+// still pans sideways, by drag or wheel.
 Rectangle {
     id: root
 
     // The tab labels, fixed by the inspector.
     property var tabs: []
-    readonly property int current_tab: 0
+    // The indexes of the tabs that have a body and can be chosen.
+    property var working_tabs: [0]
+    property int current_tab: 0
     property real strip_width: 0
     property real strip_y: 0
 
@@ -127,6 +130,8 @@ Rectangle {
                     is_current: index === root.current_tab
                     font_size: root.font_size
                     side: root.chip_side
+                    can_choose: root.working_tabs.indexOf(index) >= 0
+                    onChosen: root.current_tab = index
                 }
                 // qmllint enable unqualified
             }

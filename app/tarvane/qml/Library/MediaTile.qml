@@ -8,7 +8,8 @@ import Tarvane.Globals
 // press starts a library drag at once; the timeline turns its release into a
 // drop, and makes the tile the one the Insert (",") and Overwrite (".") keys
 // place; a double click opens the item in the player as a source. A right
-// press opens the tile's menu.
+// press opens the tile's menu. While an analysis job works on the file
+// (AnalysisJobs), its label, progress and cancel button lie above the name.
 Rectangle {
     id: root
 
@@ -17,6 +18,8 @@ Rectangle {
     property real menu_x: 0
     property real menu_y: 0
     property var open_menu: null
+    // The file's analysis job: {kind, label, progress}, empty without one.
+    readonly property var job: AnalysisJobs.job_of(root.item.id, AnalysisJobs.revision)
 
     function start_drag(mouse) {
         const at = area.mapToItem(null, mouse.x, mouse.y)
@@ -168,6 +171,20 @@ Rectangle {
                 font.pixelSize: 12
                 font.weight: 500
                 text: root.item.name
+            }
+        }
+
+        Loader {
+            objectName: "job_strip"
+            y: root.height - 44
+            width: root.width
+            active: root.job.kind !== undefined
+            visible: active
+            sourceComponent: MediaTileJob {
+                media_id: root.item.id // qmllint disable unqualified
+                kind: root.job.kind // qmllint disable unqualified
+                label: root.job.label // qmllint disable unqualified
+                progress: root.job.progress // qmllint disable unqualified
             }
         }
 

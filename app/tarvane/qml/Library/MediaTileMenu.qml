@@ -3,15 +3,21 @@ import Tarvane
 import QtQuick.Controls
 import Tarvane.Globals
 
-// A media tile's context menu with its one entry, "Remove from project".
-// Media no clip uses goes at once; media that clips still use goes through
-// the remove-media dialog, which names the clips that would go with it. The
-// popup is modal without dimming, so a press outside only closes it.
+// A media tile's context menu: "Transcribe" for a file with sound and no
+// transcript yet (its speech turned into words in the background, the tile
+// showing how far), and "Remove from project". Media no clip uses goes at
+// once; media that clips still use goes through the remove-media dialog,
+// which names the clips that would go with it. The popup is modal without
+// dimming, so a press outside only closes it.
 Popup {
     id: root
 
     // The tile whose record the choice reads, at the moment of the choice.
     required property var tile
+    // Whether the file can be transcribed now: it has sound, no transcript
+    // and no transcription on its way.
+    readonly property bool can_transcribe: root.tile.item.has_audio && !root.tile.item.has_transcript
+        && !AnalysisJobs.running(root.tile.item.id, "transcribe", AnalysisJobs.revision)
 
     function choose() {
         AppState.bump_interaction()
@@ -27,8 +33,15 @@ Popup {
         root.close()
     }
 
+    function transcribe() {
+        AppState.bump_interaction()
+        AnalysisJobs.start(root.tile.item.id, "transcribe")
+        root.close()
+    }
+
     width: 184
-    height: 36
+    // 28 px per row and 4 px above and below them.
+    height: (root.can_transcribe ? 2 : 1) * 28 + 8
     padding: 0
     modal: true
     dim: false
@@ -38,11 +51,21 @@ Popup {
     background: PopupPanel {}
 
     contentItem: Item {
-        MediaTileMenuRow {
-            objectName: "remove_row"
+        Column {
             x: 4
             y: 4
-            onClicked: root.choose()
+
+            MediaTileMenuRow {
+                objectName: "transcribe_row"
+                visible: root.can_transcribe
+                text: "Transcribe"
+                onClicked: root.transcribe()
+            }
+
+            MediaTileMenuRow {
+                objectName: "remove_row"
+                onClicked: root.choose()
+            }
         }
     }
 }

@@ -1,10 +1,12 @@
 import QtQuick
 import Tarvane
 
-// The one entry of a media tile's menu: "Remove from project", tinted while
-// the pointer is over it.
+// An entry of a media tile's menu ("Remove from project" unless told),
+// tinted while the pointer is over it.
 Rectangle {
     id: root
+
+    property string text: "Remove from project"
 
     signal clicked()
 
@@ -19,7 +21,7 @@ Rectangle {
         height: 28
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
-        text: "Remove from project"
+        text: root.text
     }
 
     MouseArea {

@@ -318,6 +318,35 @@ bool EditorCommands::can_sync_by_sound() const {
   return std::any_of(selected.begin(), selected.end(), [&](const QString& id) { return !group.contains(id); });
 }
 
+QString EditorCommands::transcribable_media() const {
+  const auto info = selected_clip_info();
+  if (!info.found || info.clip.media.empty() || !info.clip.has_audio) return {};
+  const QString media = QString::fromStdString(info.clip.media);
+  for (const QVariant& row : g_.editor_state->project_models().media()->rows()) {
+    const auto m = row.value<records::MediaRow>();
+    if (QString::fromStdString(m.id) != media) continue;
+    if (!m.has_audio || m.has_transcript) return {};
+    if (g_.analysis_jobs->running(media, QStringLiteral("transcribe"), 0)) return {};
+    return media;
+  }
+  return {};
+}
+
+void EditorCommands::transcribe() {
+  const QString media = transcribable_media();
+  if (!media.isEmpty()) g_.analysis_jobs->start(media, QStringLiteral("transcribe"));
+}
+
+bool EditorCommands::can_remove_pauses() const {
+  const auto info = selected_clip_info();
+  return info.found && !info.clip.media.empty() && info.clip.has_audio;
+}
+
+void EditorCommands::remove_pauses() {
+  if (!can_remove_pauses()) return;
+  g_.editor_state->remove_pauses(g_.timeline_state->selected_clips(), 0.6, 0.1);
+}
+
 QVariantList EditorCommands::clip_menu_rows() const {
   const bool selected = has_selected_clip();
   const bool linked = has_linked_selection();
@@ -336,6 +365,8 @@ QVariantList EditorCommands::clip_menu_rows() const {
   if (can_split_at_shots()) row("split_at_shots", "Split at shot changes", "", true);
   row("link", linked ? "Unlink" : "Link", "Ctrl+Shift+L", linked || can_link());
   row("sync_by_sound", "Synchronise by sound", "", can_sync_by_sound());
+  if (can_remove_pauses()) row("remove_pauses", "Remove pauses", "", true);
+  if (!transcribable_media().isEmpty()) row("transcribe", "Transcribe", "", true);
   return rows;
 }
 
@@ -351,6 +382,8 @@ void EditorCommands::run_clip_command(const QString& name) {
   else if (name == "split_at_shots") split_at_shots();
   else if (name == "link") toggle_link();
   else if (name == "sync_by_sound") sync_by_sound();
+  else if (name == "transcribe") transcribe();
+  else if (name == "remove_pauses") remove_pauses();
 }
 
 bool EditorCommands::can_split() const { return !has_selected_clip() || playhead_in_selected_clip(); }

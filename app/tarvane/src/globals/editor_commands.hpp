@@ -106,11 +106,15 @@ class EditorCommands final : public QObject {
   Q_INVOKABLE bool can_link() const;
   // Two or more selected clips, not all of one link group.
   Q_INVOKABLE bool can_sync_by_sound() const;
+  // The media id of the selected clip when its file has sound that is not
+  // transcribed nor being transcribed; empty otherwise.
+  Q_INVOKABLE QString transcribable_media() const;
   // Whether a copy was made in this run, so Paste has something to place.
   Q_INVOKABLE bool can_paste() const { return copied_; }
   // The clip menu for the selection: {name, text, shortcut, enabled} per
   // row, Detach audio only while can_detach_audio(), Split at shot changes
-  // only while can_split_at_shots().
+  // only while can_split_at_shots(), Transcribe only while
+  // transcribable_media() names a file.
   Q_INVOKABLE QVariantList clip_menu_rows() const;
   // Runs the command of the clip menu row called `name`.
   Q_INVOKABLE void run_clip_command(const QString& name);
@@ -130,6 +134,12 @@ class EditorCommands final : public QObject {
   Q_INVOKABLE void sync_by_sound();
   // Splits each selected clip at every shot change inside it, as one undo step.
   Q_INVOKABLE void split_at_shots();
+  // Transcribes the selected clip's file in the background.
+  Q_INVOKABLE void transcribe();
+  // Whether a selected clip plays a file with sound.
+  Q_INVOKABLE bool can_remove_pauses() const;
+  // Ripple-cuts the pauses (over 0.6 s, 0.1 s kept each side) of the selection.
+  Q_INVOKABLE void remove_pauses();
   // Unlinks a selection that holds linked clips, else links it.
   Q_INVOKABLE void toggle_link();
   Q_INVOKABLE void clear_selection();

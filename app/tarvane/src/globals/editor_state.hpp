@@ -97,6 +97,10 @@ class EditorState final : public GlobalBase {
   TV_CALLBACK(void, place_source,
               (const QString& media_id, const QString& track_id, int in, int out, int at, bool insert),
               (media_id, track_id, in, out, at, insert))
+  // Ripple-cuts the pauses of the clips' sound (longer than `min_pause`
+  // seconds, `margin` seconds kept each side), their linked clips along.
+  TV_CALLBACK(void, remove_pauses, (const QStringList& clip_ids, double min_pause, double margin),
+              (clip_ids, min_pause, margin))
   TV_CALLBACK(void, drop_generated,
               (const QString& key, const QString& track_id, int start, int row, int duration),
               (key, track_id, start, row, duration))

@@ -36,6 +36,7 @@ void register_for_qml(Globals& g) {
   install(g.timeline_state);
   install(g.playback_state);
   install(g.window_chrome);
+  install(g.analysis_jobs);
   install(g.timeline_interaction);
   install(g.timeline_tools);
   install(g.library_navigation);

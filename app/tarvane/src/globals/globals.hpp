@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "globals/analysis_jobs.hpp"
 #include "globals/app_state.hpp"
 #include "globals/assistant_state.hpp"
 #include "globals/canvas_state.hpp"
@@ -58,6 +59,7 @@ struct Globals {
   std::unique_ptr<TimelineState> timeline_state = std::make_unique<TimelineState>();
   std::unique_ptr<PlaybackState> playback_state = std::make_unique<PlaybackState>();
   std::unique_ptr<WindowChrome> window_chrome = std::make_unique<WindowChrome>();
+  std::unique_ptr<AnalysisJobs> analysis_jobs = std::make_unique<AnalysisJobs>();
   // The user interface's own globals, which the application never sees:
   // the timeline's pointer interaction and scroll position, the library's
   // category and sources, the widgets' palette, the selection writer and

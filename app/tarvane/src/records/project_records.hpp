@@ -67,7 +67,8 @@ struct TimelineView {
 };
 
 // `thumbnail` is the URL of the media's thumbnail picture, empty while there
-// is none.
+// is none. `has_transcript`: the file's speech has been transcribed
+// (`transcript_words` words, none for a file without speech).
 #define TV_RECORD_MediaRow(F, A) \
   F(Text, duration_text)         \
   F(Text, id)                    \
@@ -79,7 +80,9 @@ struct TimelineView {
   F(Int, height)                 \
   F(Int, width)                  \
   F(Int, uses)                   \
+  F(Int, transcript_words)       \
   F(Bool, has_audio)             \
+  F(Bool, has_transcript)        \
   F(Bool, is_audio)              \
   F(Bool, is_image)              \
   F(Bool, missing)

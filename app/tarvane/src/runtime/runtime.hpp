@@ -12,9 +12,11 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <span>
 #include <stop_token>
 #include <string>
 
+#include "analysis_jobs/job_kind.hpp"
 #include "cli/command_line.hpp"
 #include "media_workers/audio_output.hpp"
 #include "media_workers/mixer.hpp"
@@ -40,6 +42,8 @@ struct Runtime {
   void (*assistant_main)(support::Receiver<ai::agent::AgentRequest>, std::shared_ptr<std::atomic<bool>>,
                          std::shared_ptr<ai::agent::AssistantSink>, std::shared_ptr<ai::agent::PreviewLink>,
                          ai::agent::AssistantOptions);
+  // The kinds of analysis job (analysis_jobs/kinds/job_kinds.hpp).
+  std::span<const analysis_jobs::JobKind> (*analysis_kinds)();
   // The preview worker's hooks for exports and the assistant's plans.
   StartExport (*make_start_export)();
   ApplyAgentPlan (*make_apply_agent_plan)();

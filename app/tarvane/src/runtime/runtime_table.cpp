@@ -2,6 +2,7 @@
 
 #include "runtime/runtime.hpp"
 
+#include "analysis_jobs/kinds/job_kinds.hpp"
 #include "cli/jobs.hpp"
 #include "workers/assistant_bridge.hpp"
 #include "workers/export_job.hpp"
@@ -15,6 +16,7 @@ const Runtime& linked() {
       .strips_main = &workers::strips::run,
       .mixer_main = &workers::audio::mixer_run,
       .assistant_main = &ai::agent::serve_assistant,
+      .analysis_kinds = &analysis_jobs::job_kinds,
       .make_start_export = &workers::make_start_export,
       .make_apply_agent_plan = &workers::make_apply_agent_plan,
       .command_line_job = &cli::run_job,

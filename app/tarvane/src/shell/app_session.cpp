@@ -21,6 +21,7 @@
 #include "shell/dialogs.hpp"
 #include "shell/editor_palette.hpp"
 #include "shell/image_provider.hpp"
+#include "shell/analysis_link.hpp"
 #include "shell/media_link.hpp"
 #include "shell/preview_link.hpp"
 #include "shell/recent.hpp"
@@ -140,7 +141,7 @@ Hook made_on_first_use(Hook (*runtime::Runtime::*make)()) {
 // first frame) ends start-up. A cache that cannot be opened at all is the
 // engine's warning, not a failure.
 std::expected<std::unique_ptr<PreviewWorker>, std::string> launch_preview_worker(
-    const UiBridgePtr& bridge, globals::Globals& g, const MediaLink& media) {
+    const UiBridgePtr& bridge, globals::Globals& g, const MediaLink& media, const AnalysisLink& analysis) {
   engine::EngineConfig config;
   config.cache_dir = cache::default_cache_dir();
   workers::WorkerContext ctx;
@@ -150,6 +151,7 @@ std::expected<std::unique_ptr<PreviewWorker>, std::string> launch_preview_worker
   };
   ctx.hooks.start_export = made_on_first_use(&runtime::Runtime::make_start_export);
   media.connect_worker(ctx);
+  analysis.connect_worker(ctx);
   ctx.hooks.apply_agent_plan = made_on_first_use(&runtime::Runtime::make_apply_agent_plan);
   return shell::launch_preview_worker(std::move(config), std::move(ctx));
 }
@@ -260,7 +262,8 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
   auto media = MediaLink::start(bridge, g, [] { return runtime::audio_facility(); });
   if (!media) return std::unexpected(media.error());
   s->media_ = std::move(*media);
-  auto preview_worker = launch_preview_worker(bridge, g, *s->media_);
+  s->analysis_ = std::make_unique<AnalysisLink>();
+  auto preview_worker = launch_preview_worker(bridge, g, *s->media_, *s->analysis_);
   if (!preview_worker) return std::unexpected(preview_worker.error());
   s->preview_worker_ = std::move(*preview_worker);
   // The preview worker is reached through this sender; what is sent before
@@ -282,6 +285,8 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
   if (!assistant) return std::unexpected(assistant.error());
   s->assistant_ = std::move(*assistant);
 
+  // The analysis thread hands its results to the preview worker.
+  if (auto started = s->analysis_->start(bridge, g, sender); !started) return std::unexpected(started.error());
   install_handlers(g, sender, s->media_->clock_seek());
   s->media_->install_handlers(g);
   load_recent_projects(*g.editor_state);
@@ -411,6 +416,8 @@ void AppSession::shut_down() {
   if (missing_media_timer_) missing_media_timer_->stop();
   // Ends the worker once it has handled what is queued; handlers that still
   // hold the sender are refused from here on.
+  // A running analysis is stopped: what it would have learnt is asked for again.
+  if (analysis_) analysis_->close();
   if (preview_worker_) preview_worker_->close();
   if (media_) media_->close();
   if (font_warmup_.joinable()) font_warmup_.join();

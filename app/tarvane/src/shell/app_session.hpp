@@ -24,6 +24,7 @@
 namespace tarvane::shell {
 
 class AssistantWorker;
+class AnalysisLink;
 class MediaLink;
 class PreviewWorker;
 class UiBridge;
@@ -77,6 +78,7 @@ class AppSession {
   QQuickWindow* window_ = nullptr;
   std::shared_ptr<UiBridge> bridge_;
   std::unique_ptr<MediaLink> media_;
+  std::unique_ptr<AnalysisLink> analysis_;
   std::unique_ptr<PreviewWorker> preview_worker_;
   CommandSenderPtr sender_;
   std::unique_ptr<AssistantWorker> assistant_;

@@ -157,6 +157,9 @@ void install_editor_state(globals::Globals& g, const CommandSenderPtr& sender,
     send(wc::PlaceSource{text(media_id), text(track_id), tick(in), tick(out), tick(at),
                          insert ? wc::EditMode::Insert : wc::EditMode::Overwrite});
   });
+  editor.on_remove_pauses([send](const QStringList& ids, double min_pause, double margin) {
+    send(wc::RemovePauses{id_list(ids), min_pause, margin, {}});
+  });
   editor.on_drop_generated([send](const QString& key, const QString& track_id, int start, int row,
                                   int duration) {
     const std::string key_text = text(key);

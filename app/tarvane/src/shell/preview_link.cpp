@@ -31,6 +31,7 @@ struct GlobalsPoster::Targets {
   globals::WeakGlobal<globals::PreviewState> preview;
   globals::WeakGlobal<globals::TimelineState> timeline;
   globals::WeakGlobal<globals::StripState> strips;
+  globals::WeakGlobal<globals::AnalysisJobs> analysis;
   std::shared_ptr<workers::thumbnails::ThumbnailRequests> thumbnails;
   // The failed imports the error dialog shows now (UI thread only).
   std::shared_ptr<std::vector<workers::FailedFile>> failed_imports;
@@ -46,7 +47,8 @@ GlobalsPoster::GlobalsPoster(UiBridgePtr bridge, globals::Globals& globals,
                   globals::as_weak(globals.export_state.get()),
                   globals::as_weak(globals.preview_state.get()),
                   globals::as_weak(globals.timeline_state.get()),
-                  globals::as_weak(globals.strip_state.get()), std::move(thumbnails),
+                  globals::as_weak(globals.strip_state.get()),
+                  globals::as_weak(globals.analysis_jobs.get()), std::move(thumbnails),
                   std::make_shared<std::vector<workers::FailedFile>>(),
                   std::make_shared<workers::ProjectionCache>()})) {}
 
@@ -63,6 +65,22 @@ void apply_export(globals::ExportState& state, const workers::ExportStateUpdate&
   state.set_frames_total(view.frames_total);
   state.set_progress(view.progress);
   state.set_status_text(q(u.status));
+}
+
+// The words of every transcribed file, for AnalysisJobs.transcripts.
+QVariantMap transcripts_of(const models::Project& project) {
+  QVariantMap out;
+  for (const auto& [id, media] : project.media_pool) {
+    const models::Transcript* t = media.analysis.transcript();
+    if (t == nullptr) continue;
+    QString text;
+    for (const models::TranscriptWord& w : t->words) {
+      if (!text.isEmpty()) text += QLatin1Char(' ');
+      text += QString::fromStdString(w.text);
+    }
+    out.insert(QString::number(id.value), text);
+  }
+  return out;
 }
 
 // Adds a failed import to the error dialog: to the files it lists while it
@@ -129,6 +147,8 @@ std::expected<void, std::string> GlobalsPoster::post(workers::UiPost message) {
               apply_projection(*editor,
                                workers::build_projection(m.snapshot, *targets->projection_cache),
                                targets->thumbnails.get(), targets->strips.upgrade());
+            if (auto* analysis = targets->analysis.upgrade(); analysis != nullptr && m.snapshot.project)
+              analysis->set_transcripts(transcripts_of(*m.snapshot.project));
           } else if constexpr (std::is_same_v<T, workers::post::RecentProjects>) {
             if (editor == nullptr) return;
             QVariantList rows;

@@ -185,6 +185,12 @@ void handle_detect_beats(engine::Engine& engine, const cmd::DetectBeats& c, Work
 void handle_sync_by_sound(engine::Engine& engine, const cmd::SyncBySound& c, WorkerContext& ctx);
 void handle_show_source(engine::Engine& engine, const cmd::ShowSource& c);
 void handle_place_source(engine::Engine& engine, const cmd::PlaceSource& c, bool magnet, WorkerContext& ctx);
+// ---- analysis jobs (analysis_handlers.cpp) ----
+void handle_start_analysis(engine::Engine& engine, const cmd::StartAnalysis& c, WorkerContext& ctx);
+void handle_store_analysis(engine::Engine& engine, const cmd::StoreAnalysis& c, WorkerContext& ctx);
+// ---- cuts by time (cut_edits.cpp) ----
+void handle_remove_pauses(engine::Engine& engine, const cmd::RemovePauses& c, bool linkage, WorkerContext& ctx);
+void handle_remove_ranges(engine::Engine& engine, const cmd::RemoveRanges& c, bool linkage, WorkerContext& ctx);
 void handle_clear_beats(engine::Engine& engine, const cmd::ClearBeats& c, WorkerContext& ctx);
 // Seconds to ticks of `rate`, rounded half away from zero; negative and NaN
 // give 0, and too large a value saturates.

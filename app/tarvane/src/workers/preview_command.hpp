@@ -17,10 +17,12 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -218,10 +220,30 @@ struct DiscardSession {};
 // sends it now and then while some are, so that a file put back where the
 // project expects it is shown as there.
 struct CheckMissingMedia {};
+// Ripple-cuts the pauses of `clips` (their linked sound along) as one undo
+// step: quiet runs of the sound longer than `min_pause_s`, less `margin_s`
+// kept on each side.
+struct RemovePauses { std::vector<std::string> clips; double min_pause_s = 0.6; double margin_s = 0.1; AskedIn asked_in; };
+// Ripple-cuts the spans `ranges` (timeline seconds, start and end) of
+// `clip`, its linked sound along, as one undo step.
+struct RemoveRanges { std::string clip; std::vector<std::pair<double, double>> ranges; AskedIn asked_in; };
+// Reads media item `media` into an analysis job of `kind` ("transcribe") and
+// queues it on the analysis thread (analysis_jobs/job_kind.hpp).
+struct StartAnalysis { std::string media; std::string kind; AskedIn asked_in; };
+// A finished analysis job's result: `apply` gives the media item's new
+// analysis from the one it has. Stored only while the item still names
+// `path` and the file still has `fingerprint`.
+struct StoreAnalysis {
+  models::MediaId media;
+  std::filesystem::path path;
+  models::FileFingerprint fingerprint;
+  std::function<models::AnalysisRef(const models::AnalysisRef&, models::FileFingerprint)> apply;
+  AskedIn asked_in;
+};
 
 }  // namespace cmd
 
-// The 72 kinds; the index of a kind in the variant is its number.
+// The 76 kinds; the index of a kind in the variant is its number.
 using PreviewCommand = std::variant<
     cmd::Frame, cmd::ImportMedia, cmd::DropMedia, cmd::DropGenerated, cmd::MoveClip, cmd::MoveClipGroup,
     cmd::TrimClip, cmd::DeleteClips, cmd::SetGenerator, cmd::ResizeShape, cmd::PreviewShapeSize, cmd::SetClipSpeed,
@@ -235,9 +257,9 @@ using PreviewCommand = std::variant<
     cmd::Open, cmd::RelinkMedia, cmd::RelinkFromFolder, cmd::DeleteMedia, cmd::NewSession, cmd::Autosave,
     cmd::RestoreAutosave, cmd::AgentSnapshot, cmd::ApplyAgentPlan, cmd::DiscardSession, cmd::CheckMissingMedia,
     cmd::Link, cmd::DetachAudio, cmd::SyncBySound, cmd::SplitAtShots, cmd::ShowSource, cmd::PlaceSource,
-    cmd::CutEdit>;
+    cmd::CutEdit, cmd::StartAnalysis, cmd::StoreAnalysis, cmd::RemovePauses, cmd::RemoveRanges>;
 
-static_assert(std::variant_size_v<PreviewCommand> == 72);
+static_assert(std::variant_size_v<PreviewCommand> == 76);
 
 // Whether the run loop renders the current tick after dispatching a command
 // of this kind on its own (DeleteMedia only when it removes clips): every

@@ -212,6 +212,10 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
             if (handle_check_missing_media(e, ctx))
               render_and_deliver(e, ctx, state.current_tick);
           },
+          [&](const cmd::StartAnalysis& c) { handle_start_analysis(e, c, ctx); },
+          [&](const cmd::StoreAnalysis& c) { handle_store_analysis(e, c, ctx); },
+          [&](const cmd::RemovePauses& c) { handle_remove_pauses(e, c, state.linkage, ctx); },
+          [&](const cmd::RemoveRanges& c) { handle_remove_ranges(e, c, state.linkage, ctx); },
           [&](const cmd::AgentSnapshot& c) { (void)c.reply.send(e.project()); },
           [&](const cmd::ApplyAgentPlan& c) {
             AgentPlanOutcome outcome = std::unexpected(std::string("the editor cannot apply plans"));

@@ -233,6 +233,10 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
     row.width = saturate_i32(m.width);
     row.uses = uses[id];
     row.has_audio = m.has_audio;
+    if (const models::Transcript* t = m.analysis.transcript()) {
+      row.has_transcript = true;
+      row.transcript_words = saturate_i32(static_cast<std::int64_t>(t->words.size()));
+    }
     row.is_audio = m.width == 0 && m.has_audio;
     row.is_image = m.is_image;
     row.missing = s.missing_media.contains(id);

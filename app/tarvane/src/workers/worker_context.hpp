@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis_jobs/job_kind.hpp"
 #include "tarvane/engine/engine.hpp"
 #include "tarvane/models/project.hpp"
 #include "workers/autosave.hpp"
@@ -69,6 +70,9 @@ struct WorkerHooks {
   std::function<void(engine::Engine&, const cmd::Export&, WorkerContext&)> start_export;
   // The assistant bridge: replays a plan on the live engine as one undo step.
   std::function<AgentPlanOutcome(engine::Engine&, const AgentPlan&, WorkerContext&)> apply_agent_plan;
+  // The analysis thread: queues a job; false when one of that media item
+  // and kind is queued or running already.
+  std::function<bool(analysis_jobs::JobRequest)> queue_analysis;
 };
 
 // How the worker turns a tick into pixels and warms the caches for the ticks

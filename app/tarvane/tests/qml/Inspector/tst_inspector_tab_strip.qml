@@ -93,4 +93,19 @@ TestCase {
         compare(strip.current_tab, 0)
         Screenshots.save(strip, "Inspector/tab_strip")
     }
+
+    function test_a_working_tab_can_be_chosen() {
+        const strip = createTemporaryObject(stripComponent, testCase,
+                                            { tabs: ["Audio", "Speech to text", "Later"], strip_width: 400,
+                                              working_tabs: [0, 1] })
+        const row = chips(strip)
+        compare(row[1].opacity, 1)
+        mouseClick(row[1])
+        compare(strip.current_tab, 1)
+        compare(findChild(row[1], "chip_label").color, Qt.color("#D4A017"))
+        mouseClick(row[2])
+        compare(strip.current_tab, 1)
+        mouseClick(row[0])
+        compare(strip.current_tab, 0)
+    }
 }

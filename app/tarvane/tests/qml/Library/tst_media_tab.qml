@@ -30,11 +30,18 @@ TestCase {
         signalName: "invoked"
     }
 
+    SignalSpy {
+        id: jobsSpy
+
+        target: AnalysisJobs
+        signalName: "invoked"
+    }
+
     function media_row(id, fields) {
         const row = {
             duration_text: "00:05", id: String(id), name: "clip" + id, path: "/media/clip" + id + ".mp4",
             thumbnail: "", duration_frames: 120, height: 1080, width: 1920, uses: 0,
-            has_audio: true, is_audio: false, is_image: false, missing: false,
+            has_audio: true, is_audio: false, is_image: false, missing: false, has_transcript: false,
         }
         for (const key in fields || {})
             row[key] = fields[key]
@@ -57,6 +64,9 @@ TestCase {
             timeline: UiRecords.modified(EditorState.project.timeline, { fps_num: 24, fps_den: 1 })
         }))
         editorSpy.clear()
+        jobsSpy.clear()
+        TestModels.assign(AnalysisJobs.jobs, [])
+        TestGlobals.set(AnalysisJobs, "revision", AnalysisJobs.revision + 1)
     }
 
     function open_body(props) {
@@ -227,6 +237,57 @@ TestCase {
         }
         compare(AppState.interaction_count, count + 1)
         compare(item.open_menu, null)
+    }
+
+    function test_transcribe_data() {
+        return [
+            { tag: "speech not yet transcribed", fields: {}, shown: true },
+            { tag: "transcribed", fields: { has_transcript: true }, shown: false },
+            { tag: "no sound", fields: { has_audio: false }, shown: false },
+        ]
+    }
+
+    function test_transcribe(data) {
+        set_media(1, data.fields)
+        const body = open_body()
+        const item = tile(body, 0)
+        mouseClick(item, 50, 40, Qt.RightButton)
+        const menu = item.open_menu
+        tryCompare(menu, "opened", true)
+        const row = findChild(menu.contentItem, "transcribe_row")
+        compare(row.visible, data.shown)
+        compare(menu.height, data.shown ? 64 : 36)
+        if (!data.shown)
+            return
+        mouseClick(row, 20, 14)
+        compare(names(jobsSpy), ["start"])
+        compare(jobsSpy.signalArguments[0][1], ["1", "transcribe"])
+        compare(item.open_menu, null)
+    }
+
+    function test_a_job_shows_on_its_tile_with_a_cancel_button() {
+        set_media(2)
+        const body = open_body()
+        TestModels.assign(AnalysisJobs.jobs, [{ id: "2/transcribe", media_id: "2", kind: "transcribe",
+                                                label: "Transcribing", progress: 0.4 }])
+        TestGlobals.set(AnalysisJobs, "revision", AnalysisJobs.revision + 1)
+        compare(findChild(tile(body, 0), "job_strip").active, false)
+        const strip = findChild(tile(body, 1), "job_strip")
+        tryCompare(strip, "active", true)
+        compare(findChild(strip.item, "job_label").text, "Transcribing")
+        compare(findChild(strip.item, "job_percent").text, "40 %")
+        const bar = findChild(strip.item, "job_bar")
+        compare(bar.width, Math.round(tile(body, 1).width * 0.4))
+        Screenshots.save(tile(body, 1), "Library/media_tile_job")
+        mouseClick(findChild(strip.item, "job_cancel"))
+        compare(names(jobsSpy), ["cancel"])
+        compare(jobsSpy.signalArguments[0][1], ["2", "transcribe"])
+        // A job whose progress is not known shows its label alone.
+        TestModels.assign(AnalysisJobs.jobs, [{ id: "2/transcribe", media_id: "2", kind: "transcribe",
+                                                label: "Transcribing", progress: -1 }])
+        TestGlobals.set(AnalysisJobs, "revision", AnalysisJobs.revision + 1)
+        tryCompare(findChild(strip.item, "job_percent"), "text", "")
+        compare(findChild(strip.item, "job_label").text, "Transcribing")
     }
 
     function test_a_press_outside_the_menu_only_closes_it() {

@@ -1,0 +1,14 @@
+#include "analysis_jobs/kinds/job_kinds.hpp"
+
+#include <vector>
+
+namespace tarvane::analysis_jobs {
+
+std::span<const JobKind> job_kinds() {
+  static const std::vector<JobKind> kinds{
+      transcribe_kind(),
+  };
+  return kinds;
+}
+
+}  // namespace tarvane::analysis_jobs

@@ -1,0 +1,107 @@
+#include "shell/analysis_link.hpp"
+
+#include "globals/weak_global.hpp"
+#include "runtime/runtime.hpp"
+#include "tarvane/support/named_thread.hpp"
+
+namespace tarvane::shell {
+namespace {
+
+namespace jobs = analysis_jobs;
+
+// Reports become rows; failures the error dialog; results a command for the
+// preview worker. Called on the analysis thread.
+class AnalysisPoster final : public jobs::AnalysisSink {
+ public:
+  AnalysisPoster(UiBridgePtr bridge, globals::Globals& g, CommandSenderPtr sender)
+      : bridge_(std::move(bridge)),
+        jobs_(globals::as_weak(g.analysis_jobs.get())),
+        editor_(globals::as_weak(g.editor_state.get())),
+        sender_(std::move(sender)) {}
+
+  void update(jobs::JobUpdate u) override {
+    (void)bridge_->post([jobs = jobs_, editor = editor_, u = std::move(u)] {
+      auto* state = jobs.upgrade();
+      if (state == nullptr) return;
+      const QString media = QString::number(u.media_id);
+      const QString kind = QString::fromStdString(u.kind);
+      switch (u.state) {
+        case jobs::JobState::Queued:
+        case jobs::JobState::Running:
+          state->show(media, kind, QString::fromStdString(u.label), u.progress);
+          break;
+        case jobs::JobState::Failed:
+          state->remove(media, kind);
+          if (auto* e = editor.upgrade(); e != nullptr && e->session_generation() == static_cast<int>(u.session))
+            e->set_error_message(QString::fromStdString(u.message));
+          break;
+        case jobs::JobState::Done:
+        case jobs::JobState::Cancelled: state->remove(media, kind); break;
+      }
+    });
+  }
+
+  void store(jobs::JobOutcome outcome) override {
+    workers::cmd::StoreAnalysis command{models::MediaId{outcome.input.media_id}, outcome.input.path,
+                                        outcome.input.fingerprint, std::move(outcome.result),
+                                        outcome.input.session};
+    (void)sender_->send(std::move(command));
+  }
+
+ private:
+  UiBridgePtr bridge_;
+  globals::WeakGlobal<globals::AnalysisJobs> jobs_;
+  globals::WeakGlobal<globals::EditorState> editor_;
+  CommandSenderPtr sender_;
+};
+
+}  // namespace
+
+AnalysisLink::AnalysisLink() : queue_(std::make_shared<jobs::AnalysisQueue>()) {}
+
+AnalysisLink::~AnalysisLink() { close(); }
+
+void AnalysisLink::connect_worker(workers::WorkerContext& ctx) const {
+  ctx.hooks.queue_analysis = [queue = queue_](jobs::JobRequest request) { return queue->push(std::move(request)); };
+}
+
+std::expected<void, std::string> AnalysisLink::start(UiBridgePtr bridge, globals::Globals& g, CommandSenderPtr sender) {
+  auto sink = std::make_shared<AnalysisPoster>(bridge, g, sender);
+  auto thread = support::start_named_thread("tarvane-analysis", [queue = queue_, sink](std::stop_token stop) {
+    if (auto rt = runtime::get()) jobs::run(queue, sink, (*rt)->analysis_kinds(), stop);
+  });
+  if (!thread) return std::unexpected(thread.error());
+  thread_ = std::move(*thread);
+  jobs_ = g.analysis_jobs.get();
+  jobs_->on_start([sender](const QString& media_id, const QString& kind) {
+    (void)sender->send(workers::cmd::StartAnalysis{media_id.toStdString(), kind.toStdString(), {}});
+  });
+  jobs_->on_cancel([queue = queue_, jobs = globals::as_weak(jobs_)](const QString& media_id, const QString& kind) {
+    bool ok = false;
+    const std::uint64_t media = media_id.toULongLong(&ok);
+    if (ok) (void)queue->cancel(media, kind.toStdString());
+    // The row goes at once; a running job's end says so again.
+    if (auto* state = jobs.upgrade()) state->remove(media_id, kind);
+  });
+  // Another project took the place of the one the jobs were asked in.
+  QObject::connect(g.editor_state.get(), &globals::EditorState::session_generationChanged, jobs_,
+                   [queue = queue_, jobs = jobs_] {
+                     queue->cancel_all();
+                     jobs->clear();
+                   });
+  return {};
+}
+
+void AnalysisLink::close() {
+  if (closed_) return;
+  closed_ = true;
+  if (jobs_ != nullptr) {
+    jobs_->on_start(nullptr);
+    jobs_->on_cancel(nullptr);
+  }
+  queue_->close();
+  thread_.request_stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace tarvane::shell

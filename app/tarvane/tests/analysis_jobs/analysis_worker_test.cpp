@@ -1,0 +1,175 @@
+// The analysis thread runs the most urgent job first, one at a time, tells
+// how far each is no more often than asked, stops a cancelled one and keeps
+// nothing of it, and says in words why a job failed.
+
+#include "analysis_jobs/analysis_worker.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "tarvane/support/named_thread.hpp"
+
+namespace tarvane::analysis_jobs {
+namespace {
+
+using namespace std::chrono_literals;
+
+class RecordingSink final : public AnalysisSink {
+ public:
+  void update(JobUpdate u) override {
+    std::lock_guard lock(mutex_);
+    updates_.push_back(std::move(u));
+    changed_.notify_all();
+  }
+  void store(JobOutcome outcome) override {
+    std::lock_guard lock(mutex_);
+    stored_.push_back(std::move(outcome));
+    changed_.notify_all();
+  }
+  // Waits (generously) until `done` holds of the updates.
+  template <class F>
+  bool wait(F done) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, 60s, [&] { return done(updates_); });
+  }
+  std::vector<JobUpdate> updates() {
+    std::lock_guard lock(mutex_);
+    return updates_;
+  }
+  std::vector<JobOutcome> stored() {
+    std::lock_guard lock(mutex_);
+    return stored_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<JobUpdate> updates_;
+  std::vector<JobOutcome> stored_;
+};
+
+std::size_t ended(const std::vector<JobUpdate>& updates) {
+  return static_cast<std::size_t>(std::ranges::count_if(updates, [](const JobUpdate& u) {
+    return u.state == JobState::Done || u.state == JobState::Failed || u.state == JobState::Cancelled;
+  }));
+}
+
+JobRequest request(std::uint64_t media, std::string kind) {
+  JobRequest r;
+  r.kind = std::move(kind);
+  r.input.media_id = media;
+  r.input.path = "/media/clip" + std::to_string(media) + ".mp4";
+  return r;
+}
+
+// A gate the first job waits at, so the queue can be filled behind it.
+struct Gate {
+  std::mutex mutex;
+  std::condition_variable_any cv;
+  bool open = false;
+  void pass(const std::stop_token& stop) {
+    std::unique_lock lock(mutex);
+    cv.wait(lock, stop, [&] { return open; });
+  }
+  void release() {
+    std::lock_guard lock(mutex);
+    open = true;
+    cv.notify_all();
+  }
+};
+
+std::vector<JobKind> kinds(Gate& gate) {
+  const auto shots = [](const JobInput&, JobProgress&) -> std::expected<JobResult, std::string> {
+    return JobResult([](const models::AnalysisRef& now, models::FileFingerprint of) {
+      return models::with_shots(now, of, std::vector<models::Shot>{{0, 10, 1, 1, ""}});
+    });
+  };
+  return {
+      {"gate", "Waiting", "Could not wait", JobPriority::Normal,
+       [&gate](const JobInput&, JobProgress& p) -> std::expected<JobResult, std::string> {
+         gate.pass(p.stop_token());
+         return std::unexpected("the gate is shut");
+       }},
+      {"scan", "Scanning", "Could not scan", JobPriority::Low, shots},
+      {"words", "Listening", "Could not listen", JobPriority::Normal, shots},
+  };
+}
+
+TEST(AnalysisWorker, UrgentJobsFirstThenInTheOrderAsked) {
+  Gate gate;
+  const auto table = kinds(gate);
+  auto queue = std::make_shared<AnalysisQueue>();
+  auto sink = std::make_shared<RecordingSink>();
+  ASSERT_TRUE(queue->push(request(1, "gate")));
+  std::jthread thread([&](std::stop_token stop) { run(queue, sink, table, stop); });
+  ASSERT_TRUE(sink->wait([](const auto& u) { return !u.empty(); }));
+  ASSERT_TRUE(queue->push(request(2, "scan")));
+  ASSERT_TRUE(queue->push(request(3, "words")));
+  ASSERT_TRUE(queue->push(request(4, "words")));
+  // Asked twice while queued or running: refused.
+  EXPECT_FALSE(queue->push(request(3, "words")));
+  EXPECT_FALSE(queue->push(request(1, "gate")));
+  EXPECT_TRUE(queue->push(request(2, "nonesuch")));
+  gate.release();
+  ASSERT_TRUE(sink->wait([](const auto& u) { return ended(u) == 5; }));
+  std::vector<std::pair<std::uint64_t, std::string>> order;
+  for (const JobUpdate& u : sink->updates())
+    if (u.state == JobState::Running && u.progress < 0) order.emplace_back(u.media_id, u.kind);
+  EXPECT_EQ(order, (std::vector<std::pair<std::uint64_t, std::string>>{
+                       {1, "gate"}, {3, "words"}, {4, "words"}, {2, "scan"}}));
+  const auto updates = sink->updates();
+  const auto failed = std::ranges::find_if(updates, [](const JobUpdate& u) { return u.state == JobState::Failed; });
+  ASSERT_NE(failed, updates.end());
+  EXPECT_EQ(failed->message, "Could not wait clip1.mp4: the gate is shut");
+  const auto unknown = std::ranges::find_if(updates, [](const JobUpdate& u) { return u.kind == "nonesuch"; });
+  ASSERT_NE(unknown, updates.end());
+  EXPECT_EQ(unknown->message, "This kind of analysis is not known: nonesuch");
+  EXPECT_EQ(sink->stored().size(), 3u);
+  // Ended, a job may be asked for again.
+  EXPECT_TRUE(queue->push(request(3, "words")));
+  queue->close();
+}
+
+TEST(AnalysisWorker, ACancelledJobStopsAndKeepsNothing) {
+  Gate gate;
+  const auto table = kinds(gate);
+  auto queue = std::make_shared<AnalysisQueue>();
+  auto sink = std::make_shared<RecordingSink>();
+  ASSERT_TRUE(queue->push(request(1, "gate")));
+  ASSERT_TRUE(queue->push(request(2, "words")));
+  std::jthread thread([&](std::stop_token stop) { run(queue, sink, table, stop); });
+  ASSERT_TRUE(sink->wait([](const auto& u) { return !u.empty(); }));
+  EXPECT_TRUE(queue->cancel(2, "words"));  // queued: dropped without a word
+  EXPECT_FALSE(queue->cancel(2, "words"));
+  EXPECT_TRUE(queue->cancel(1, "gate"));  // running: stopped
+  ASSERT_TRUE(sink->wait([](const auto& u) { return ended(u) == 1; }));
+  EXPECT_EQ(sink->updates().back().state, JobState::Cancelled);
+  EXPECT_TRUE(sink->stored().empty());
+  // The editor closing stops a running job the same way.
+  ASSERT_TRUE(queue->push(request(5, "gate")));
+  ASSERT_TRUE(sink->wait([](const auto& u) { return u.back().media_id == 5; }));
+  thread.request_stop();
+  thread.join();
+  EXPECT_EQ(sink->updates().back().state, JobState::Cancelled);
+}
+
+TEST(AnalysisWorker, ProgressIsHandedOnAtMostOncePerInterval) {
+  std::vector<double> posted;
+  std::stop_source stop;
+  JobProgress progress([&](double f) { posted.push_back(f); }, stop.get_token(), 1h);
+  for (int i = 0; i < 100; ++i) progress.report(i / 100.0);
+  EXPECT_EQ(posted, std::vector<double>{0.0});
+  JobProgress every([&](double f) { posted.push_back(f); }, stop.get_token(), 0ms);
+  every.report(2.0);
+  EXPECT_EQ(posted.back(), 1.0);
+  EXPECT_FALSE(every.cancelled());
+  stop.request_stop();
+  EXPECT_TRUE(every.cancelled());
+}
+
+}  // namespace
+}  // namespace tarvane::analysis_jobs

@@ -1,0 +1,84 @@
+// A file's speech in the real editor: "Transcribe" from its library tile
+// sends its sound to a speech server on loopback that decodes it and answers
+// verbose_json, the tile shows the job while it runs, the words come back and
+// are kept with the project, and the clip menu's "Remove pauses" ripple-cuts
+// the quiet between the words as one undo step, saying what went.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "editor_driver.hpp"
+#include "editor_steps.hpp"
+#include "tarvane/testing/speech_server.hpp"
+#include "tarvane/testing/spoken_words.hpp"
+
+namespace tarvane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Speech, TranscribeFromTheTileThenRemoveThePausesFromTheClipMenu) {
+  TempHome home("speech");
+  testing::SpeechServer server({"alpha", "bravo", "charlie"});
+  server.delay(std::chrono::milliseconds(400));
+  fs::create_directories(home.path() / ".tarvane");
+  std::ofstream(home.path() / ".tarvane" / "config.toml")
+      << "[transcription]\nbase_url = \"" << server.base_url() << "\"\nmodel = \"whisper-1\"\n";
+  // Three words, 0.3 s, 1.8 s and 3.3 s in, in 4.5 s of a 24 fps picture.
+  const auto talk = testing::make_spoken_words(
+      home.path() / "talk.mp4", {"alpha", "bravo", "charlie"}, {0.3, 1.8, 3.3}, 4.5,
+      {"-f", "lavfi", "-i", "testsrc=size=160x90:rate=24", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
+       "yuv420p", "-c:a", "aac"});
+  ASSERT_TRUE(talk) << talk.error();
+
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project_with_clip(talk->path));
+
+  // The tile's menu: Transcribe; the tile shows the job until it is done.
+  QQuickItem* tile = editor.await_item(QStringLiteral("media_tile"));
+  ASSERT_NE(tile, nullptr);
+  editor.click(tile, QPointF(30, 30), Qt::NoModifier, Qt::RightButton);
+  editor.click(editor.await_item(QStringLiteral("transcribe_row")));
+  EXPECT_NE(editor.await_item(QStringLiteral("job_label")), nullptr);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.media.get(0).has_transcript"),
+                              std::chrono::seconds(60)))
+      << editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString();
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("AnalysisJobs.jobs.count === 0")));
+  const QString media = editor.eval(QStringLiteral("EditorState.project.media.get(0).id")).toString();
+  EXPECT_EQ(editor.eval(QStringLiteral("AnalysisJobs.transcripts['%1']").arg(media)).toString(),
+            QStringLiteral("alpha bravo charlie"));
+  EXPECT_EQ(editor.eval(QStringLiteral("EditorState.project.media.get(0).transcript_words")).toInt(), 3);
+  const auto heard = server.heard();
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].sample_rate, 16000);
+  EXPECT_EQ(heard[0].channels, 1);
+  EXPECT_NEAR(heard[0].seconds, 4.5, 0.05);
+  // Kept with the project: an unsaved change, and no undo step of its own.
+  EXPECT_TRUE(editor.eval(QStringLiteral("EditorState.project_dirty")).toBool());
+
+  // Remove pauses from the clip's menu: the quiet before, between and after
+  // the words, less 0.1 s each side, goes in one step.
+  const QString clip = editor.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(0).id")).toString();
+  const int before = editor.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(0).duration")).toInt();
+  editor.click(clip_item(editor, clip), QPointF(20, 20), Qt::NoModifier, Qt::RightButton);
+  editor.click(editor.await_item(QStringLiteral("clip_menu_remove_pauses")));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.notice_title === 'Remove pauses'")));
+  const std::string notice = editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString();
+  EXPECT_TRUE(notice.starts_with("Removed ")) << notice;
+  const auto total = [&] {
+    return editor
+        .eval(QStringLiteral("(function() { const clips = EditorState.project.timeline.tracks.get(0).clips; let t = 0;"
+                             " for (let i = 0; i < clips.count; ++i) t += clips.get(i).duration; return t })()"))
+        .toInt();
+  };
+  EXPECT_LT(total(), before - 24) << notice;
+  EXPECT_GT(total(), 0);
+  editor.key(Qt::Key_Escape);
+  editor.key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(wait_until([&] { return total() == before; })) << total();
+}
+
+}  // namespace
+}  // namespace tarvane::e2e

@@ -1,0 +1,140 @@
+// Analysis jobs meet the live project through the preview worker (queued
+// with the media item as it is, stored while the file is unchanged), and
+// cuts by time take spans out of a clip and its linked sound as one undo
+// step.
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "worker_fixture.hpp"
+
+namespace tarvane::workers::test {
+namespace {
+
+class AnalysisAndCutsTest : public WorkerTest {
+ protected:
+  // A media item whose file exists (any bytes: nothing decodes it here).
+  models::MediaId media_with_file(bool has_audio = true) {
+    const models::MediaId m = add_media(3000, has_audio);
+    std::ofstream(engine->project().media(m)->path) << "sound";
+    return m;
+  }
+  std::vector<analysis_jobs::JobRequest> queued;
+  void SetUp() override {
+    WorkerTest::SetUp();
+    ctx.hooks.queue_analysis = [this](analysis_jobs::JobRequest r) {
+      queued.push_back(std::move(r));
+      return true;
+    };
+  }
+  static models::AnalysisRef words(const models::AnalysisRef& now, models::FileFingerprint of) {
+    return models::with_transcript(now, of, models::Transcript{"en", {{"hello", 0, 400'000}}});
+  }
+};
+
+TEST_F(AnalysisAndCutsTest, AJobIsQueuedWithTheItemAndItsResultStoredWhileTheFileIsUnchanged) {
+  const models::MediaId m = media_with_file();
+  run(cmd::StartAnalysis{id(m), "transcribe", {}});
+  ASSERT_EQ(queued.size(), 1u);
+  EXPECT_EQ(queued[0].kind, "transcribe");
+  EXPECT_EQ(queued[0].input.media_id, m.value);
+  EXPECT_EQ(queued[0].input.path, engine->project().media(m)->path);
+  EXPECT_TRUE(queued[0].input.has_audio);
+  EXPECT_EQ(queued[0].input.fingerprint.size, 5u);
+
+  const std::uint64_t saved = engine->saved_revision();
+  run(cmd::StoreAnalysis{m, queued[0].input.path, queued[0].input.fingerprint, &words, {}});
+  ASSERT_NE(engine->project().media(m)->analysis.transcript(), nullptr);
+  EXPECT_NE(engine->revision(), saved);
+  EXPECT_EQ(undo_depth(), 0u);
+  EXPECT_EQ(poster->all<post::Projection>().back().snapshot.project->media(m)->analysis,
+            engine->project().media(m)->analysis);
+
+  // The file changed while a second job ran: its result is dropped.
+  const models::MediaId other = media_with_file();
+  run(cmd::StartAnalysis{id(other), "transcribe", {}});
+  std::ofstream(engine->project().media(other)->path) << "longer sound";
+  run(cmd::StoreAnalysis{other, queued[1].input.path, queued[1].input.fingerprint, &words, {}});
+  EXPECT_FALSE(engine->project().media(other)->analysis);
+
+  // A file that cannot be read is said so and nothing is queued.
+  const models::MediaId gone = add_media(3000, true);
+  run(cmd::StartAnalysis{id(gone), "transcribe", {}});
+  EXPECT_EQ(queued.size(), 2u);
+  ASSERT_EQ(poster->count<post::EditRefused>(), 1u);
+  EXPECT_TRUE(poster->all<post::EditRefused>()[0].message.starts_with("Couldn't analyse media"))
+      << poster->all<post::EditRefused>()[0].message;
+}
+
+TEST_F(AnalysisAndCutsTest, RangesAreCutFromTheClipAndItsLinkedSoundAsOneStep) {
+  const models::MediaId m = add_media(3000, true);
+  const models::TrackId video = add_track(models::TrackKind::Video);
+  const models::TrackId audio = add_track(models::TrackKind::Audio);
+  const models::ClipId v = add_clip(video, m, 0, 240);
+  const models::ClipId a = add_clip(audio, m, 0, 240);
+  run(cmd::Link{{id(v), id(a)}, {}});
+  const std::size_t depth = undo_depth();
+  // 1-2 s and 4-5.5 s of a 10 s clip at 24 fps; the first given last.
+  run(cmd::RemoveRanges{id(v), {{4.0, 5.5}, {1.0, 2.0}}, {}});
+  EXPECT_EQ(undo_depth(), depth + 1);
+  for (const models::TrackId track : {video, audio}) {
+    SCOPED_TRACE(track.value);
+    std::vector<std::pair<std::int64_t, std::int64_t>> pieces;
+    std::vector<std::int64_t> sources;
+    for (const models::Clip* c : engine->project().timeline.track(track)->clips_sorted()) {
+      pieces.emplace_back(c->timeline.start.value, c->timeline.end_value());
+      sources.push_back(c->content.media()->source.start.value);
+    }
+    EXPECT_EQ(pieces, (std::vector<std::pair<std::int64_t, std::int64_t>>{{0, 24}, {24, 72}, {72, 180}}));
+    EXPECT_EQ(sources, (std::vector<std::int64_t>{0, 48, 132}));
+  }
+  // The pieces after each cut stay linked across the tracks.
+  const auto& after = engine->project().timeline.track(video)->clips_sorted();
+  for (const models::Clip* c : after) EXPECT_TRUE(c->link.has_value());
+  run(cmd::Undo{});
+  EXPECT_EQ(span(v), (std::pair<std::int64_t, std::int64_t>{0, 240}));
+  EXPECT_EQ(span(a), (std::pair<std::int64_t, std::int64_t>{0, 240}));
+  EXPECT_EQ(engine->project().timeline.track(audio)->clips.size(), 1u);
+}
+
+TEST_F(AnalysisAndCutsTest, PausesOfTheSoundAreCutLeavingTheMarginAndSaidInANotice) {
+  // 1 s of tone, 1.5 s of silence, 1 s of tone.
+  const auto file = dir_ / "pause.wav";
+  const std::string make = fmt::format(
+      "ffmpeg -nostdin -y -v error -f lavfi -i sine=frequency=300:sample_rate=48000:duration=1 -f lavfi -i "
+      "anullsrc=r=48000:cl=mono:d=1.5 -f lavfi -i sine=frequency=300:sample_rate=48000:duration=1 -filter_complex "
+      "\"[0][1][2]concat=n=3:v=0:a=1\" -ac 2 '{}'",
+      file.string());
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  auto imported = engine->apply(engine::act::Project{engine::act::Import{file.string()}});
+  ASSERT_TRUE(imported) << imported.error().message();
+  const models::MediaId m = imported->get_if<engine::Outcome::Imported>()->media;
+  const models::TrackId audio = add_track(models::TrackKind::Audio);
+  const auto& media = *engine->project().media(m);
+  auto placed = engine->apply(engine::act::AddClip{audio, m, {models::RationalTime{0, media.frame_rate}, media.duration}, t(0)});
+  ASSERT_TRUE(placed);
+  const models::ClipId c{placed->change()->id};
+  const std::int64_t before = clip(c).timeline.duration.value;
+  const std::size_t depth = undo_depth();
+  run(cmd::RemovePauses{{id(c)}, 0.6, 0.1, {}});
+  EXPECT_EQ(undo_depth(), depth + 1);
+  std::int64_t after = 0;
+  for (const models::Clip* piece : engine->project().timeline.track(audio)->clips_sorted())
+    after += piece->timeline.duration.value;
+  // 1.5 s less 0.1 s each side: 1.3 s, 31 ticks at 24 fps (within a tick).
+  EXPECT_NEAR(static_cast<double>(before - after), 1.3 * 24, 1.0);
+  ASSERT_EQ(poster->count<post::SessionNotice>(), 1u);
+  EXPECT_EQ(poster->all<post::SessionNotice>()[0].title, "Remove pauses");
+  EXPECT_EQ(poster->all<post::SessionNotice>()[0].message, "Removed 1 pause, 1.3 s in all.");
+  run(cmd::Undo{});
+  EXPECT_EQ(clip(c).timeline.duration.value, before);
+  // A second clip of speech without a long pause: nothing to cut.
+  run(cmd::RemovePauses{{id(c)}, 2.0, 0.1, {}});
+  EXPECT_EQ(poster->all<post::SessionNotice>().back().message, "No pause longer than 2.0 s was found.");
+  EXPECT_EQ(clip(c).timeline.duration.value, before);
+}
+
+}  // namespace
+}  // namespace tarvane::workers::test
