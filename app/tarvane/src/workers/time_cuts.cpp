@@ -6,7 +6,7 @@
 //
 // Each span is split out of every clip of the link group that covers it and
 // ripple-deleted, latest span first, so the spans before it keep their
-// place. The pieces after a cut stay linked to each other.
+// place. The pieces after a cut are linked to each other.
 
 #include <fmt/format.h>
 
@@ -80,11 +80,29 @@ std::expected<std::int64_t, std::string> cut_spans(engine::Engine& engine, ClipI
       }
       middles.push_back(middle);
     }
-    for (const ClipId middle : middles) {
-      if (auto r = apply_action(engine, engine::act::RippleDelete{middle}); !r) return std::unexpected(r.error());
-    }
+    // The pieces after the cut are one group, so the ripple below carries
+    // them together.
     if (tails.size() > 1) {
       if (auto r = apply_action(engine, engine::act::LinkClips{tails}); !r) return std::unexpected(r.error());
+    }
+    // A ripple of the main lane moves the linked partners of the clips after
+    // it: the piece there is ripple-deleted and its partners' pieces only
+    // removed, as the ripple closes their gaps. Off the main lane each piece
+    // closes the gap on its own track.
+    const auto lane = main_lane(engine.project());
+    const auto on_lane = std::ranges::find_if(middles, [&](ClipId m) {
+      return lane && engine.project().timeline.contains_clip(m) == *lane;
+    });
+    if (on_lane != middles.end()) {
+      for (const ClipId middle : middles) {
+        if (middle == *on_lane) continue;
+        if (auto r = apply_action(engine, engine::act::RemoveClip{middle}); !r) return std::unexpected(r.error());
+      }
+      if (auto r = apply_action(engine, engine::act::RippleDelete{*on_lane}); !r) return std::unexpected(r.error());
+    } else {
+      for (const ClipId middle : middles) {
+        if (auto r = apply_action(engine, engine::act::RippleDelete{middle}); !r) return std::unexpected(r.error());
+      }
     }
     removed += span.end - span.start;
   }
