@@ -3,13 +3,30 @@ import Tarvane
 import Tarvane.Globals
 
 // The outline of a selected clip, faded while the clip takes part in a drag.
+// A sound clip that came into the selection with its linked picture is
+// outlined in blue with a blue band along its foot: it is selected, and the
+// picture's look edits (Fit, Fill) leave it alone.
 Rectangle {
+    id: root
+
     required property var host
+    readonly property bool partner: root.host.joined_with_picture
+    readonly property color line: root.partner ? "#7FB2FF" : "#EEF0F4"
 
     width: host.clip_width
     height: host.clip_height
     color: "transparent"
     radius: 4
     border.width: 1
-    border.color: host.dimmed ? UiColor.with_alpha("#EEF0F4", 0.35) : "#EEF0F4"
+    border.color: host.dimmed ? UiColor.with_alpha(root.line, 0.35) : root.line
+
+    Rectangle {
+        objectName: "partner_mark"
+        visible: root.partner
+        x: 1
+        y: root.height - 4
+        width: Math.max(root.width - 2, 0)
+        height: 3
+        color: root.border.color
+    }
 }

@@ -71,6 +71,12 @@ Rectangle {
 
     readonly property bool selected: TimelineLogic.contains_id(TimelineState.selected_clips,
                                                                root.clip_id)
+    // A sound clip selected along with its linked picture (its outline
+    // says so): asked only of selected linked sound clips.
+    readonly property bool joined_with_picture: root.selected && root.track_kind === 1
+        && root.clip && root.clip.link !== ""
+        && TimelineLogic.sound_selected_with_picture(EditorState.project.timeline,
+                                                     TimelineState.selected_clips, root.clip_id)
     // Track ids first: clip ids repeat across tracks in no project, but the
     // pressed clip is named by both.
     readonly property bool moving: TimelineInteraction.drag_track === root.track_id
@@ -160,7 +166,8 @@ Rectangle {
 
     // ----- pointer handling -----
 
-    // A left press selects (shift toggles, without arming anything) and arms
+    // A left press selects (Shift or Ctrl adds or removes the clip, without
+    // arming anything) and arms
     // a move of this clip, or of the whole selection when more than one clip
     // is selected afterwards.
     function body_pressed(mouse) {
@@ -168,7 +175,7 @@ Rectangle {
         if (TimelineTools.tool !== "select" && root.tool_pressed(mouse))
             return
         const timeline = EditorState.project.timeline
-        if (mouse.modifiers & Qt.ShiftModifier) {
+        if (mouse.modifiers & (Qt.ShiftModifier | Qt.ControlModifier)) {
             UiState.set_selection(TimelineLogic.modifier_selection(
                 timeline, TimelineState.selected_clips, root.track_id, root.clip_id,
                 TimelineState.linkage))

@@ -13,6 +13,9 @@ class TimelineLogic final : public GlobalBase {
   TV_CALLBACK(bool, contains_id, (const QStringList& ids, const QString& id), (ids, id))
   TV_CALLBACK(bool, selection_has_link, (const records::TimelineView& timeline, const QStringList& selection),
               (timeline, selection))
+  TV_CALLBACK(bool, sound_selected_with_picture,
+              (const records::TimelineView& timeline, const QStringList& selection, const QString& clip_id),
+              (timeline, selection, clip_id))
   TV_CALLBACK(records::ClipSelection, prune_selection,
               (const records::TimelineView& timeline, const QStringList& selection,
                const QString& primary_id),

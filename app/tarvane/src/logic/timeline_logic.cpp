@@ -116,6 +116,18 @@ bool selection_has_link(const ui::TimelineView& timeline, std::span<const std::s
   return false;
 }
 
+bool sound_selected_with_picture(const TimelineIndex& index, std::span<const std::string> selection,
+                                 std::string_view clip_id) {
+  const ClipSpan* self = index.first(clip_id);
+  if (self == nullptr || self->kind != ui::kTrackKindAudio || self->link.empty()) return false;
+  if (!contains_text(selection, clip_id)) return false;
+  for (const std::uint32_t i : index.linked(self->link)) {
+    const ClipSpan& member = index.span(i);
+    if (member.kind != ui::kTrackKindAudio && contains_text(selection, member.clip_id)) return true;
+  }
+  return false;
+}
+
 std::vector<std::string> link_group(const ui::TimelineView& timeline, std::string_view clip_id,
                                     bool linkage) {
   return link_group(TimelineIndex(timeline), clip_id, linkage);

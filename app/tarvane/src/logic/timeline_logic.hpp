@@ -26,6 +26,12 @@ namespace tarvane::shell {
 [[nodiscard]] bool selection_has_link(const TimelineIndex& index,
                                       std::span<const std::string> selection);
 
+// Whether the clip is a sound clip that is selected with a linked picture:
+// it came with the picture, and the picture's look edits leave it alone.
+[[nodiscard]] bool sound_selected_with_picture(const TimelineIndex& index,
+                                               std::span<const std::string> selection,
+                                               std::string_view clip_id);
+
 // The clip and its linked partners, sorted by row then start, when linkage is
 // on and the clip is linked; otherwise the id alone (even for an unknown id).
 [[nodiscard]] std::vector<std::string> link_group(const ui::TimelineView& timeline,

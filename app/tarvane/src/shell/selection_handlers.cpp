@@ -23,6 +23,10 @@ void install_selection_handlers(globals::Globals& g, const std::shared_ptr<Timel
     if (sel.isEmpty()) return false;
     return selection_has_link(*rows->rows(t), to_ids(sel));
   });
+  tl.on_sound_selected_with_picture(
+      [rows](const rec::TimelineView& t, const QStringList& sel, const QString& clip) {
+        return sound_selected_with_picture(rows->indexed(t)->index, to_ids(sel), str(clip));
+      });
   tl.on_prune_selection(
       [rows](const rec::TimelineView& t, const QStringList& sel, const QString& primary) {
         return prune_selection(*rows->rows(t), to_ids(sel), str(primary));

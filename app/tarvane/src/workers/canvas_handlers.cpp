@@ -200,18 +200,34 @@ bool fit_fill_one(engine::Engine& engine, const std::string& clip_text, const cm
   return engine.revision() != revision;
 }
 
+// Whether the clip named is a sound clip: a selection's look edit leaves it
+// alone (a picture's linked sound comes into the selection with it).
+bool is_sound_clip(const models::Project& p, const std::string& clip_text) {
+  const auto id = parse_id(clip_text);
+  if (!id) return false;
+  const auto track_id = p.timeline.track_of_clip(models::ClipId{*id});
+  const models::Track* track = track_id ? p.timeline.track(*track_id) : nullptr;
+  return track != nullptr && track->kind == models::TrackKind::Audio;
+}
+
 }  // namespace
 
 void handle_fit_fill(engine::Engine& engine, const cmd::FitFill& c, WorkerContext& ctx) {
-  // Every selected clip in one undo step.
+  // Every selected clip that shows a picture, in one undo step.
   engine.begin_history_group();
   bool fitted = fit_fill_one(engine, c.clip, c, ctx);
   bool applied_any = fitted;
+  std::size_t left_alone = 0;
   for (const std::string& other : c.also) {
     if (!fitted) break;
+    if (is_sound_clip(engine.project(), other)) {
+      ++left_alone;
+      continue;
+    }
     fitted = fit_fill_one(engine, other, c, ctx);
     applied_any = applied_any || fitted;
   }
+  if (left_alone > 0) wlog()->info("fit/fill left sound clips alone count={}", left_alone);
   if (!fitted) {
     engine.rollback_history_group();
     if (applied_any) publish_projection(engine, ctx.sink);
