@@ -67,7 +67,13 @@ struct Exporter::Impl {
   int video_stream = 0;
   AVRational video_encoder_tb{1, 1};
   AVRational video_stream_tb{1, 1};
-  std::uint64_t frames_written = 0;
+  std::uint64_t frames_written = 0;  // pictures handed to the encoder
+  // The first picture's number in the whole export, and the pictures handed
+  // to the encoder as a piece's context (their packets are dropped).
+  std::uint64_t first_number = 0;
+  std::uint64_t context_before = 0;
+  std::uint64_t kept_frames = UINT64_MAX;  // of a piece: the pictures written
+  std::uint64_t keyframe_interval = 1;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   AVPixelFormat pix_fmt = AV_PIX_FMT_YUV420P;
@@ -94,6 +100,10 @@ struct Exporter::Impl {
   std::expected<void, EncoderError> drain(AVCodecContext* ctx, int stream, AVRational encoder_tb,
                                           AVRational stream_tb);
   std::expected<void, EncoderError> encode_audio_frame(const float* interleaved, int samples);
+  // The pictures the movie holds.
+  [[nodiscard]] std::uint64_t frames_in_movie() const {
+    return std::min(frames_written - std::min(frames_written, context_before), kept_frames);
+  }
   // Frees the encoders and closes the file.
   void release() {
     input.reset();
@@ -249,7 +259,15 @@ std::expected<Exporter, EncoderError> Exporter::open(const std::filesystem::path
     self.audio->start = std::min<std::int64_t>(settings.audio_start, 0);
   }
 
-  if (settings.piece) av_dict_set(&output->metadata, "comment", piece_note(*settings.piece).c_str(), 0);
+  const std::int64_t per_grid = (kKeyframeSeconds * settings.fps_num + settings.fps_den / 2) / settings.fps_den;
+  self.keyframe_interval = static_cast<std::uint64_t>(std::max<std::int64_t>(per_grid, 1));
+  if (settings.piece) {
+    const EncoderSettings::Piece& piece = *settings.piece;
+    self.context_before = std::min(piece.context_before, piece.first);
+    self.first_number = piece.first - self.context_before;
+    self.kept_frames = piece.end - piece.first;
+    av_dict_set(&output->metadata, "comment", piece_note(piece).c_str(), 0);
+  }
   if (rc = avformat_write_header(output, nullptr); rc < 0) return fail(self.muxer_error(rc));
   self.video_stream_tb = output->streams[self.video_stream]->time_base;
   if (self.audio) self.audio->stream_tb = output->streams[self.audio->stream_index]->time_base;
@@ -291,6 +309,12 @@ std::expected<void, EncoderError> Exporter::Impl::drain(AVCodecContext* ctx, int
     int rc = avcodec_receive_packet(ctx, packet.get());
     if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return {};
     if (rc < 0) return std::unexpected(EncoderError::encode(rc));
+    // A piece's context pictures only shaped the encoder's choices.
+    if (ctx == video.get() &&
+        (packet->pts < 0 || static_cast<std::uint64_t>(packet->pts) >= kept_frames)) {
+      av_packet_unref(packet.get());
+      continue;
+    }
     packet->stream_index = stream;
     av_packet_rescale_ts(packet.get(), encoder_tb, stream_tb);
     rc = av_interleaved_write_frame(output.get(), packet.get());
@@ -412,7 +436,13 @@ std::expected<void, EncoderError> Exporter::Impl::encode_picture(AVFrame& pictur
   frame->color_primaries = AVCOL_PRI_BT709;
   frame->color_trc = AVCOL_TRC_BT709;
   frame->colorspace = AVCOL_SPC_BT709;
-  frame->pts = static_cast<std::int64_t>(frames_written);
+  const std::uint64_t number = first_number + frames_written;
+  frame->pts = static_cast<std::int64_t>(frames_written) - static_cast<std::int64_t>(context_before);
+  // Keyframes on the whole export's grid, and where a piece's written
+  // pictures begin and end.
+  const bool key = number % keyframe_interval == 0 || frames_written == context_before ||
+                   (kept_frames != UINT64_MAX && frames_written == context_before + kept_frames);
+  frame->pict_type = key ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
   if (int rc = avcodec_send_frame(video.get(), frame); rc < 0) return std::unexpected(EncoderError::encode(rc));
   ++frames_written;
   return drain(video.get(), video_stream, video_encoder_tb, video_stream_tb);
@@ -463,7 +493,7 @@ std::expected<void, EncoderError> Exporter::write_audio(std::span<const float> s
 
 std::expected<ExportStats, EncoderError> Exporter::finish() {
   Impl& self = *impl_;
-  const ExportStats stats{self.frames_written, self.width, self.height};
+  const ExportStats stats{self.frames_in_movie(), self.width, self.height};
   if (self.finished) return stats;
   self.finished = true;
   auto run = [&]() -> std::expected<void, EncoderError> {

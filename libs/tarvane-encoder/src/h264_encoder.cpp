@@ -88,6 +88,8 @@ std::expected<OpenedH264Encoder, EncoderError> open_h264_encoder(bool prefer_har
     if (x264) {
       av_dict_set(&raw, "crf", std::to_string(params.crf).c_str(), 0);
       av_dict_set(&raw, "preset", "medium", 0);
+      // A picture marked I starts a closed group: the exporter's keyframes.
+      av_dict_set(&raw, "forced-idr", "1", 0);
     }
     std::unique_ptr<AVDictionary, DictDeleter> options(raw);
     raw = options.release();

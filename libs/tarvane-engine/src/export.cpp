@@ -45,6 +45,11 @@ struct ExportSpan {
 // frames on both sides of the join are encoded from the sound around them.
 constexpr std::int64_t kPieceSoundMargin = 2 * encoder::kAudioFrameSamples;
 
+// The pictures, in seconds, a piece hands its encoder past each inner end and
+// does not write: the encoder's look-ahead and rate control then see at the
+// piece's ends what they see there in the whole export.
+constexpr std::int64_t kPieceContextSeconds = 3;
+
 // The part of `n` output frames the settings ask for. A part that is not the
 // whole timeline is a piece: its sound starts on the grid of sound frames a
 // margin before its first picture and ends a margin after its last, except
@@ -218,7 +223,16 @@ EngineResult<ExportStats> export_timeline(const models::Project& project, Decode
   enc.audio = audio.has_value();
   enc.sample_rate = kExportSampleRate;
   enc.audio_start = span.sound_from - frame_start_sample(span.first, enc);
-  if (settings.from_seconds || settings.to_seconds) enc.piece = encoder::EncoderSettings::Piece{span.first, span.end, whole};
+  std::uint64_t before = 0;
+  std::uint64_t after = 0;
+  if (settings.from_seconds || settings.to_seconds) {
+    const auto context = static_cast<std::uint64_t>(
+        std::max<std::int64_t>((kPieceContextSeconds * enc.fps_num + enc.fps_den / 2) / enc.fps_den, 1));
+    before = std::min(span.first, context);
+    after = std::min(whole - span.end, context);
+    enc.piece = encoder::EncoderSettings::Piece{span.first, span.end, whole, before, after};
+  }
+  const std::uint64_t given = before + n + after;
   auto opened = encoder::Exporter::open(path, enc);
   if (!opened) return std::unexpected(EngineError::encoder(opened.error().message()));
   encoder::Exporter exporter = std::move(*opened);
@@ -239,9 +253,9 @@ EngineResult<ExportStats> export_timeline(const models::Project& project, Decode
   // feeds the encoder; leaving the function stops them.
   std::optional<AudioMixer> mixer;
   if (audio) mixer.emplace(std::move(*audio), span, enc);
-  ExportFrames pictures(project, pool, device, clock, n, legacy_cpu_path, span.first);
+  ExportFrames pictures(project, pool, device, clock, given, legacy_cpu_path, span.first - before);
 
-  for (std::uint64_t i = 0; i < n; ++i) {
+  for (std::uint64_t i = 0; i < given; ++i) {
     auto planes = pictures.next();
     if (!planes) return fail(planes.error());
     const compositor::Yuv420Planes& p = **planes;
@@ -250,7 +264,7 @@ EngineResult<ExportStats> export_timeline(const models::Project& project, Decode
     if (auto ok = exporter.write_video(p.width, p.height, p.y, p.u, p.v, *planes); !ok) {
       return fail(EngineError::encoder(ok.error().message()));
     }
-    if (mixer) {
+    if (mixer && i >= before && i < before + n) {
       for (;;) {
         auto piece = mixer->next();
         if (!piece) return fail(piece.error());
@@ -261,7 +275,7 @@ EngineResult<ExportStats> export_timeline(const models::Project& project, Decode
         if (piece->ends_frame) break;
       }
     }
-    if (!progress(i + 1, n)) return fail(EngineError::export_cancelled());
+    if (!progress(std::min(i + 1 - std::min(i + 1, before), n), n)) return fail(EngineError::export_cancelled());
   }
 
   auto stats = exporter.finish();

@@ -75,7 +75,7 @@ TempFolder::~TempFolder() {
 void make_clip(const fs::path& file, int seconds) {
   const std::string length = std::to_string(seconds);
   ASSERT_TRUE(workers::testing::run_ffmpeg(
-      "-f lavfi -i testsrc=size=320x180:rate=24:duration=" + length +
+      "-f lavfi -i testsrc2=size=320x180:rate=24:duration=" + length +
       " -f lavfi -i \"aevalsrc=0.4*sin(2*PI*(330+110*mod(floor(t)\\,4))*t):s=48000:d=" + length +
       "\" -c:v libx264 -preset ultrafast -g 48 -pix_fmt yuv420p -c:a aac -ac 2 -shortest " + quoted(file.string())));
 }

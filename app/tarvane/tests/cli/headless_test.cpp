@@ -277,6 +277,11 @@ TEST(CommandLineExport, ThreePiecesJoinedAreTheWholeExport) {
   const std::string keys = probe(joined, "-select_streams v -show_entries packet=pts_time,flags");
   for (const char* at : {"0.000000,K", "20.000000,K", "40.000000,K"})
     EXPECT_NE(keys.find(at), std::string::npos) << at;
+  // The whole export has a keyframe every two seconds, where pieces cut on
+  // that grid begin.
+  const std::string whole_keys = probe(whole, "-select_streams v -show_entries packet=pts_time,flags");
+  for (int second = 0; second < 60; second += 2)
+    EXPECT_NE(whole_keys.find(std::to_string(second) + ".000000,K"), std::string::npos) << second << " s";
   // The pictures within the encoder's rounding, everywhere.
   const std::vector<double> psnr = frame_psnr(joined, whole, home.path() / "psnr.log");
   ASSERT_EQ(psnr.size(), 1440U);

@@ -10,6 +10,11 @@ namespace tarvane::encoder {
 // of this many samples from its start.
 inline constexpr std::int64_t kAudioFrameSamples = 1024;
 
+// Every export starts a keyframe on each whole multiple of this many seconds
+// of the whole timeline, pieces as whole exports: a piece cut on that grid is
+// then encoded at its ends as the whole export is there.
+inline constexpr std::int64_t kKeyframeSeconds = 2;
+
 struct EncoderSettings {
   // Write an AAC stereo track.
   bool audio = false;
@@ -38,6 +43,11 @@ struct EncoderSettings {
     std::uint64_t first = 0;
     std::uint64_t end = 0;
     std::uint64_t total = 0;
+    // Pictures handed to the encoder before `first` and from `end` on, never
+    // written: with the pictures the whole export has around its ends, the
+    // piece's first and last pictures are encoded as the whole's are.
+    std::uint64_t context_before = 0;
+    std::uint64_t context_after = 0;
   };
   std::optional<Piece> piece;
 };
