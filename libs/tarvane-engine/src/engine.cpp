@@ -162,12 +162,19 @@ EngineResult<void> Engine::load_project_file(const std::filesystem::path& file,
   return {};
 }
 
-bool Engine::set_media_analysis(models::MediaId media, models::AnalysisRef analysis) {
+bool Engine::set_media_analysis(models::MediaId media, models::AnalysisRef analysis, bool unsaved) {
   models::MediaSource* item = project_.media_mut(media);
   if (item == nullptr) return false;
   if (item->analysis == analysis) return true;
+  const bool was_saved = !has_unsaved_changes();
   item->analysis = std::move(analysis);
   ++revision_;
+  if (!unsaved && was_saved) {
+    saved_revision_ = revision_;
+    if (saved_project_) {
+      if (models::MediaSource* kept = saved_project_->media_mut(media)) kept->analysis = item->analysis;
+    }
+  }
   return true;
 }
 

@@ -27,13 +27,14 @@ bool AnalysisQueue::push(JobRequest request) {
   {
     std::lock_guard lock(mutex_);
     if (closed_) return false;
-    const auto same = [&](std::uint64_t media, std::string_view kind) {
-      return media == request.input.media_id && kind == request.kind;
+    const auto same = [&](std::uint64_t media, std::string_view kind, std::uint64_t session) {
+      return media == request.input.media_id && kind == request.kind && session == request.input.session;
     };
-    if (running_ && same(running_->media_id, running_->kind)) return false;
+    if (running_ && same(running_->media_id, running_->kind, running_->session)) return false;
     for (const JobRequest& q : queued_) {
-      if (same(q.input.media_id, q.kind)) return false;
+      if (same(q.input.media_id, q.kind, q.input.session)) return false;
     }
+    failures_.erase(std::pair(request.input.media_id, request.kind));
     queued_.push_back(std::move(request));
   }
   ready_.notify_all();
@@ -53,10 +54,23 @@ bool AnalysisQueue::cancel(std::uint64_t media_id, std::string_view kind) {
   return true;
 }
 
-void AnalysisQueue::cancel_all() {
+void AnalysisQueue::cancel_all_but(std::uint64_t session) {
   std::lock_guard lock(mutex_);
-  queued_.clear();
-  if (running_) running_->stop.request_stop();
+  std::erase_if(queued_, [session](const JobRequest& q) { return q.input.session != session; });
+  if (running_ && running_->session != session) running_->stop.request_stop();
+  failures_.clear();
+}
+
+AnalysisQueue::Status AnalysisQueue::status(std::uint64_t media_id, std::string_view kind) {
+  std::lock_guard lock(mutex_);
+  Status out;
+  out.pending = (running_ && running_->media_id == media_id && running_->kind == kind) ||
+                std::ranges::any_of(queued_, [&](const JobRequest& q) {
+                  return q.input.media_id == media_id && q.kind == kind;
+                });
+  if (const auto it = failures_.find(std::pair(media_id, std::string(kind))); it != failures_.end())
+    out.failure = it->second;
+  return out;
 }
 
 void AnalysisQueue::close() {
@@ -81,13 +95,15 @@ std::optional<AnalysisQueue::Taken> AnalysisQueue::take(
   }
   Taken taken{std::move(*best), {}};
   queued_.erase(best);
-  running_ = Running{taken.request.input.media_id, taken.request.kind, std::stop_source()};
+  running_ = Running{taken.request.input.media_id, taken.request.kind, taken.request.input.session,
+                     std::stop_source()};
   taken.stop = running_->stop.get_token();
   return taken;
 }
 
-void AnalysisQueue::finish() {
+void AnalysisQueue::finish(std::string failure) {
   std::lock_guard lock(mutex_);
+  if (running_ && !failure.empty()) failures_[std::pair(running_->media_id, running_->kind)] = std::move(failure);
   running_.reset();
 }
 
@@ -144,10 +160,13 @@ void run(std::shared_ptr<AnalysisQueue> queue, std::shared_ptr<AnalysisSink> sin
       log->warn("{} of media {} failed: {}", kind->name, request.input.media_id, result.error());
       JobUpdate failed = update_of(request, kind, JobState::Failed);
       failed.message = fmt::format("{} {}: {}", kind->failure, request.input.path.filename().string(), result.error());
+      std::string said = failed.message;
       sink->update(std::move(failed));
+      queue->finish(std::move(said));
+      continue;
     } else {
       log->info("{} of media {} done", kind->name, request.input.media_id);
-      sink->store(JobOutcome{request.input, std::move(*result)});
+      sink->store(JobOutcome{request.input, std::move(*result), kind->unsaved});
       sink->update(update_of(request, kind, JobState::Done));
     }
     queue->finish();

@@ -15,12 +15,15 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <stop_token>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "analysis_jobs/job_kind.hpp"
@@ -46,6 +49,7 @@ struct JobUpdate {
 struct JobOutcome {
   JobInput input;
   JobResult result;
+  bool unsaved = true;  // the kind's JobKind::unsaved
 };
 
 // Implemented by the shell and by tests. Called on the analysis thread; must
@@ -59,17 +63,26 @@ class AnalysisSink {
 
 class AnalysisQueue {
  public:
-  // Queues a job; false when one of that media item and kind is queued or
-  // running already, or the queue is closed.
+  // Queues a job; false when one of that media item and kind, asked in the
+  // same project, is queued or running already, or the queue is closed.
   bool push(JobRequest request);
   // Cancels the job of that media item and kind: a queued one is dropped
   // (without a word from the thread: the canceller says so), a running one is
   // asked to stop (the thread then reports it cancelled). Returns whether
   // there was one.
   bool cancel(std::uint64_t media_id, std::string_view kind);
-  // Cancels every job (another project took the place of the one they were
-  // asked in).
-  void cancel_all();
+  // Cancels every job asked in another project than `session` (that project
+  // gave its place to this one; the new one's jobs may be queued already).
+  void cancel_all_but(std::uint64_t session);
+
+  // Where the job of that media item and kind is: queued or running, or
+  // neither; and, when the last one ended in a failure, why (as the user
+  // was told).
+  struct Status {
+    bool pending = false;
+    std::string failure;
+  };
+  [[nodiscard]] Status status(std::uint64_t media_id, std::string_view kind);
   // No more jobs; the running one is asked to stop and take() returns none.
   void close();
 
@@ -82,19 +95,22 @@ class AnalysisQueue {
   // waiting for one; none once closed or on `stop`.
   std::optional<Taken> take(const std::stop_token& stop,
                             const std::function<JobPriority(std::string_view kind)>& priority_of);
-  // The job taken last has ended; its pair may be asked for again.
-  void finish();
+  // The job taken last has ended (`failure`: why it failed, empty when it
+  // did not); its pair may be asked for again.
+  void finish(std::string failure = {});
 
  private:
   struct Running {
     std::uint64_t media_id = 0;
     std::string kind;
+    std::uint64_t session = 0;
     std::stop_source stop;
   };
   std::mutex mutex_;
   std::condition_variable_any ready_;
   std::deque<JobRequest> queued_;
   std::optional<Running> running_;
+  std::map<std::pair<std::uint64_t, std::string>, std::string, std::less<>> failures_;
   bool closed_ = false;
 };
 

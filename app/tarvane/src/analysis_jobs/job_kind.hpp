@@ -111,6 +111,10 @@ struct JobKind {
   std::string_view failure;  // "Could not transcribe": before the file's name when it fails
   JobPriority priority = JobPriority::Normal;
   JobRun run;
+  // Whether the result is a change the user is asked to save; false for
+  // what the editor finds by itself on this machine (the shots), which
+  // leaves a saved project saved.
+  bool unsaved = true;
 };
 
 // The kind named `name` among `kinds`, or nullptr.

@@ -44,7 +44,7 @@ class AnalysisPoster final : public jobs::AnalysisSink {
   void store(jobs::JobOutcome outcome) override {
     workers::cmd::StoreAnalysis command{models::MediaId{outcome.input.media_id}, outcome.input.path,
                                         outcome.input.fingerprint, std::move(outcome.result),
-                                        outcome.input.session};
+                                        outcome.input.session, outcome.unsaved};
     (void)sender_->send(std::move(command));
   }
 
@@ -85,8 +85,8 @@ std::expected<void, std::string> AnalysisLink::start(UiBridgePtr bridge, globals
   });
   // Another project took the place of the one the jobs were asked in.
   QObject::connect(g.editor_state.get(), &globals::EditorState::session_generationChanged, jobs_,
-                   [queue = queue_, jobs = jobs_] {
-                     queue->cancel_all();
+                   [queue = queue_, jobs = jobs_, editor = g.editor_state.get()] {
+                     queue->cancel_all_but(static_cast<std::uint64_t>(editor->session_generation()));
                      jobs->clear();
                    });
   return {};

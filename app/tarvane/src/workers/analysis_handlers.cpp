@@ -11,6 +11,31 @@
 
 namespace tarvane::workers {
 
+namespace {
+
+// The job of `kind` for `media` as the live project has it now, for a file
+// with fingerprint `fingerprint`.
+analysis_jobs::JobRequest job_of(const models::MediaSource& media, std::string kind,
+                                 models::FileFingerprint fingerprint, const WorkerContext& ctx) {
+  analysis_jobs::JobRequest request;
+  request.kind = std::move(kind);
+  analysis_jobs::JobInput& in = request.input;
+  in.media_id = media.id.value;
+  in.path = media.path;
+  in.fingerprint = fingerprint;
+  in.frame_rate = media.frame_rate;
+  in.duration = media.duration;
+  in.width = media.width;
+  in.height = media.height;
+  in.has_audio = media.has_audio;
+  in.is_image = media.is_image;
+  in.analysis = media.analysis;
+  in.session = ctx.session;
+  return request;
+}
+
+}  // namespace
+
 void handle_start_analysis(engine::Engine& engine, const cmd::StartAnalysis& c, WorkerContext& ctx) {
   const auto id = parse_id(c.media);
   const models::MediaSource* media = id ? engine.project().media(models::MediaId{*id}) : nullptr;
@@ -28,25 +53,24 @@ void handle_start_analysis(engine::Engine& engine, const cmd::StartAnalysis& c, 
                 support::path_text(media->path) + " cannot be read");
     return;
   }
-  analysis_jobs::JobRequest request;
-  request.kind = c.kind;
-  analysis_jobs::JobInput& in = request.input;
-  in.media_id = media->id.value;
-  in.path = media->path;
-  in.fingerprint = *fingerprint;
-  in.frame_rate = media->frame_rate;
-  in.duration = media->duration;
-  in.width = media->width;
-  in.height = media->height;
-  in.has_audio = media->has_audio;
-  in.is_image = media->is_image;
-  in.analysis = media->analysis;
-  in.session = ctx.session;
-  if (!ctx.hooks.queue_analysis(std::move(request))) {
+  if (!ctx.hooks.queue_analysis(job_of(*media, c.kind, *fingerprint, ctx))) {
     wlog()->info("analysis {} of media {} already queued or running", c.kind, media->id.value);
     return;
   }
   wlog()->info("analysis {} of media {} queued", c.kind, media->id.value);
+}
+
+void queue_shot_scan(const WorkerContext& ctx, const models::MediaSource& media) {
+  if (media.is_image || media.width == 0 || !ctx.hooks.queue_analysis) return;
+  const std::optional<models::FileFingerprint> fingerprint = models::read_fingerprint(media.path);
+  if (!fingerprint) return;
+  if (media.analysis.shots() != nullptr && media.analysis->fingerprint == *fingerprint) return;
+  if (ctx.hooks.queue_analysis(job_of(media, "find_shots", *fingerprint, ctx)))
+    wlog()->info("shot scan of media {} queued", media.id.value);
+}
+
+void queue_shot_scans(const WorkerContext& ctx, const models::Project& project) {
+  for (const auto& [id, media] : project.media_pool) queue_shot_scan(ctx, media);
 }
 
 void handle_store_analysis(engine::Engine& engine, const cmd::StoreAnalysis& c, WorkerContext& ctx) {
@@ -61,7 +85,7 @@ void handle_store_analysis(engine::Engine& engine, const cmd::StoreAnalysis& c, 
     return;
   }
   if (!c.apply) return;
-  (void)engine.set_media_analysis(c.media, c.apply(media->analysis, c.fingerprint));
+  (void)engine.set_media_analysis(c.media, c.apply(media->analysis, c.fingerprint), c.unsaved);
   wlog()->info("analysis of media {} stored", c.media.value);
   publish_projection(engine, ctx.sink);
 }

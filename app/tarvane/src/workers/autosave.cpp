@@ -122,6 +122,7 @@ bool handle_restore_autosave(engine::Engine& engine, const cmd::RestoreAutosave&
   ctx.tl_rate = engine.project().timeline.frame_rate;
   publish_projection(engine, ctx.sink);
   bump_session_epoch(ctx);
+  queue_shot_scans(ctx, engine.project());
   say_unreadable_media(ctx.sink, engine.project(), kRecoveredTitle);
   return true;
 }

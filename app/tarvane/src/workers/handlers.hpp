@@ -188,6 +188,11 @@ void handle_place_source(engine::Engine& engine, const cmd::PlaceSource& c, bool
 // ---- analysis jobs (analysis_handlers.cpp) ----
 void handle_start_analysis(engine::Engine& engine, const cmd::StartAnalysis& c, WorkerContext& ctx);
 void handle_store_analysis(engine::Engine& engine, const cmd::StoreAnalysis& c, WorkerContext& ctx);
+// Queues the shot scan of a video whose shots are not known for its file as
+// it is now (read, imported or found again); of every such video of a
+// project just opened or restored.
+void queue_shot_scan(const WorkerContext& ctx, const models::MediaSource& media);
+void queue_shot_scans(const WorkerContext& ctx, const models::Project& project);
 // ---- cuts by time (cut_edits.cpp) ----
 void handle_remove_pauses(engine::Engine& engine, const cmd::RemovePauses& c, bool linkage, WorkerContext& ctx);
 void handle_remove_ranges(engine::Engine& engine, const cmd::RemoveRanges& c, bool linkage, WorkerContext& ctx);

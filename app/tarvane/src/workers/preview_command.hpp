@@ -239,6 +239,7 @@ struct StoreAnalysis {
   models::FileFingerprint fingerprint;
   std::function<models::AnalysisRef(const models::AnalysisRef&, models::FileFingerprint)> apply;
   AskedIn asked_in;
+  bool unsaved = true;  // false: a project without unsaved changes keeps none
 };
 
 }  // namespace cmd

@@ -63,6 +63,7 @@ void announce_media(const WorkerContext& ctx, const models::MediaSource& media) 
 void announce_read_media(const WorkerContext& ctx, const models::MediaSource& media) {
   missing_files().take_back(media.path);
   announce_media(ctx, media);
+  queue_shot_scan(ctx, media);
 }
 
 void announce_project_media(const WorkerContext& ctx, const models::Project& project) {
@@ -183,6 +184,8 @@ bool handle_open(engine::Engine& engine, const cmd::Open& c, WorkerContext& ctx)
   publish_recents(ctx.sink, c.path);
   publish_projection(engine, ctx.sink);
   bump_session_epoch(ctx);
+  // In the new session, whose jobs the change of project leaves running.
+  queue_shot_scans(ctx, engine.project());
   // After the new session: the window closes the dialogs of the project left.
   say_unreadable_media(ctx.sink, engine.project(), kOpenedTitle);
   return true;

@@ -157,6 +157,45 @@ TEST(AnalysisWorker, ACancelledJobStopsAndKeepsNothing) {
   EXPECT_EQ(sink->updates().back().state, JobState::Cancelled);
 }
 
+TEST(AnalysisWorker, AnotherProjectsJobsGoAndTheNewOnesStayWhateverTheOrder) {
+  Gate gate;
+  const auto table = kinds(gate);
+  auto queue = std::make_shared<AnalysisQueue>();
+  auto sink = std::make_shared<RecordingSink>();
+  const auto in = [](std::uint64_t media, std::string kind, std::uint64_t session) {
+    JobRequest r = request(media, std::move(kind));
+    r.input.session = session;
+    return r;
+  };
+  ASSERT_TRUE(queue->push(in(1, "gate", 1)));
+  ASSERT_TRUE(queue->push(in(2, "scan", 1)));
+  std::jthread thread([&](std::stop_token stop) { run(queue, sink, table, stop); });
+  ASSERT_TRUE(sink->wait([](const auto& u) { return !u.empty(); }));
+  EXPECT_TRUE(queue->status(1, "gate").pending);
+  // The project opened again queues its own jobs before the window hears of
+  // the change: the same media ids, kept apart by their project.
+  EXPECT_TRUE(queue->push(in(1, "gate", 2)));
+  EXPECT_TRUE(queue->push(in(2, "scan", 2)));
+  EXPECT_FALSE(queue->push(in(2, "scan", 2)));
+  queue->cancel_all_but(2);
+  gate.release();
+  ASSERT_TRUE(sink->wait([](const auto& u) { return ended(u) == 3; }));
+  const auto updates = sink->updates();
+  EXPECT_EQ(std::ranges::count_if(updates, [](const JobUpdate& u) { return u.state == JobState::Cancelled; }), 1);
+  std::vector<std::uint64_t> ran;
+  for (const JobUpdate& u : updates)
+    if (u.state == JobState::Running && u.progress < 0) ran.push_back(u.session);
+  EXPECT_EQ(ran, (std::vector<std::uint64_t>{1, 2, 2}));
+  // What the last one said when it failed, until it is asked again.
+  const auto status = queue->status(1, "gate");
+  EXPECT_FALSE(status.pending);
+  EXPECT_EQ(status.failure, "Could not wait clip1.mp4: the gate is shut");
+  EXPECT_EQ(queue->status(2, "scan").failure, "");
+  ASSERT_TRUE(queue->push(in(1, "words", 2)));
+  EXPECT_EQ(queue->status(1, "gate").failure, "Could not wait clip1.mp4: the gate is shut");
+  queue->close();
+}
+
 TEST(AnalysisWorker, ProgressIsHandedOnAtMostOncePerInterval) {
   std::vector<double> posted;
   std::stop_source stop;

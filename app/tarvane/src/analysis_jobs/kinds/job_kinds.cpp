@@ -7,6 +7,7 @@ namespace tarvane::analysis_jobs {
 std::span<const JobKind> job_kinds() {
   static const std::vector<JobKind> kinds{
       transcribe_kind(),
+      find_shots_kind(),
   };
   return kinds;
 }

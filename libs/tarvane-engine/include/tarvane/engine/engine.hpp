@@ -86,8 +86,11 @@ class Engine {
   // Stores what was learnt from a media item's file (the result of an
   // analysis job), replacing what it had. Not an edit of the user's: no undo
   // step, but an unsaved change, so the next save and autosave keep it.
-  // False, changing nothing, when the pool has no such item.
-  bool set_media_analysis(models::MediaId media, models::AnalysisRef analysis);
+  // False, changing nothing, when the pool has no such item. With `unsaved`
+  // false, a project that had no unsaved change still has none (what the
+  // editor found by itself, which the next open finds again, is no change of
+  // the user's to be asked about).
+  bool set_media_analysis(models::MediaId media, models::AnalysisRef analysis, bool unsaved = true);
 
   // ---- overrides ----
   void set_preview_override(std::optional<std::pair<models::ClipId, models::Generator>> value);
