@@ -15,11 +15,13 @@
 # The sides take turns; medians of RUNS (5). The goals: the command line
 # within 5 % of the dialog's time, the pieces' CPU near the whole's. Builds in
 # Release without sanitizers; CORES=list pins every job to those cores.
-# On 15 shared cores at a load of 30, medians of 3: the dialog 14.60 s, the
-# command line 15.47 s (1.060; about 0.35 s of it is the process's start and
-# the runtime module's loading, which the dialog's figure does not hold), the
-# three pieces 31.28 s of CPU beside the whole's 29.14 s (1.073), the join
-# 0.22 s.
+# On 15 shared cores at a load of 15-30, pinned to four, medians of 5: the
+# dialog 11.00 s, the command line 11.35 s (1.032; about 0.35 s of it is the
+# process's start and the runtime module's loading, which the dialog's figure
+# does not hold), the three pieces 46.47 s of CPU beside the whole's 25.64 s
+# (1.812: each 5 s piece also encodes 3 s of context past each inner end, 12 s
+# more in all, so that the join is the whole export's pictures), the join
+# 0.16 s.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARVANE_BENCH_BUILD_DIR:-$root/build/bench}
