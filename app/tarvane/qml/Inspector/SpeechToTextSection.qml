@@ -5,7 +5,8 @@ import Tarvane.Globals
 // The audio inspector's "Speech to text" tab: the words of the clip's file
 // once it is transcribed; before that, "Transcribe" (the speech server of
 // the [transcription] table does the work in the background), and while it
-// works, how far it is and a way to cancel. Every word is plain text.
+// works, how far it is and a way to cancel. Every word is plain text. Once
+// there are words, "Captions from speech" makes the selection's captions.
 Item {
     id: root
 
@@ -66,6 +67,16 @@ Item {
                     AppState.bump_interaction()
                     AnalysisJobs.cancel(root.media_id, "transcribe")
                 }
+            }
+        }
+
+        ToggleChip {
+            objectName: "captions_button"
+            visible: root.words !== ""
+            text: "Captions from speech"
+            onClicked: {
+                AppState.bump_interaction()
+                EditorCommands.captions_from_speech()
             }
         }
 

@@ -347,6 +347,10 @@ void EditorCommands::remove_pauses() {
   g_.editor_state->remove_pauses(g_.timeline_state->selected_clips(), 0.6, 0.1);
 }
 
+void EditorCommands::captions_from_speech() {
+  g_.editor_state->captions_from_speech(g_.timeline_state->selected_clips());
+}
+
 QVariantList EditorCommands::clip_menu_rows() const {
   const bool selected = has_selected_clip();
   const bool linked = has_linked_selection();
@@ -367,6 +371,7 @@ QVariantList EditorCommands::clip_menu_rows() const {
   row("sync_by_sound", "Synchronise by sound", "", can_sync_by_sound());
   if (can_remove_pauses()) row("remove_pauses", "Remove pauses", "", true);
   if (!transcribable_media().isEmpty()) row("transcribe", "Transcribe", "", true);
+  if (can_remove_pauses()) row("captions_from_speech", "Captions from speech", "", true);
   return rows;
 }
 
@@ -384,6 +389,7 @@ void EditorCommands::run_clip_command(const QString& name) {
   else if (name == "sync_by_sound") sync_by_sound();
   else if (name == "transcribe") transcribe();
   else if (name == "remove_pauses") remove_pauses();
+  else if (name == "captions_from_speech") captions_from_speech();
 }
 
 bool EditorCommands::can_split() const { return !has_selected_clip() || playhead_in_selected_clip(); }

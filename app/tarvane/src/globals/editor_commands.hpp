@@ -140,6 +140,9 @@ class EditorCommands final : public QObject {
   Q_INVOKABLE bool can_remove_pauses() const;
   // Ripple-cuts the pauses (over 0.6 s, 0.1 s kept each side) of the selection.
   Q_INVOKABLE void remove_pauses();
+  // Caption text clips from the words of the selected clips, or of the whole
+  // timeline with none selected, as one undo step.
+  Q_INVOKABLE void captions_from_speech();
   // Unlinks a selection that holds linked clips, else links it.
   Q_INVOKABLE void toggle_link();
   Q_INVOKABLE void clear_selection();

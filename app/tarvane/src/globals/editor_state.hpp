@@ -101,6 +101,8 @@ class EditorState final : public GlobalBase {
   // seconds, `margin` seconds kept each side), their linked clips along.
   TV_CALLBACK(void, remove_pauses, (const QStringList& clip_ids, double min_pause, double margin),
               (clip_ids, min_pause, margin))
+  // Caption text clips from the words the clips say (every clip when none).
+  TV_CALLBACK(void, captions_from_speech, (const QStringList& clip_ids), (clip_ids))
   TV_CALLBACK(void, drop_generated,
               (const QString& key, const QString& track_id, int start, int row, int duration),
               (key, track_id, start, row, duration))

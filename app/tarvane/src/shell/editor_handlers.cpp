@@ -160,6 +160,7 @@ void install_editor_state(globals::Globals& g, const CommandSenderPtr& sender,
   editor.on_remove_pauses([send](const QStringList& ids, double min_pause, double margin) {
     send(wc::RemovePauses{id_list(ids), min_pause, margin, {}});
   });
+  editor.on_captions_from_speech([send](const QStringList& ids) { send(wc::CaptionsFromSpeech{id_list(ids), {}}); });
   editor.on_drop_generated([send](const QString& key, const QString& track_id, int start, int row,
                                   int duration) {
     const std::string key_text = text(key);

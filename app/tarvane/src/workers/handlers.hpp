@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tarvane/engine/engine.hpp"
+#include "tarvane/models/caption_groups.hpp"
 #include "workers/clipboard.hpp"
 #include "workers/preview_command.hpp"
 #include "workers/worker_context.hpp"
@@ -196,6 +198,12 @@ void queue_shot_scans(const WorkerContext& ctx, const models::Project& project);
 // ---- cuts by time (cut_edits.cpp) ----
 void handle_remove_pauses(engine::Engine& engine, const cmd::RemovePauses& c, bool linkage, WorkerContext& ctx);
 void handle_remove_ranges(engine::Engine& engine, const cmd::RemoveRanges& c, bool linkage, WorkerContext& ctx);
+// ---- captions (captions.cpp) ----
+void handle_captions_from_speech(engine::Engine& engine, const cmd::CaptionsFromSpeech& c, WorkerContext& ctx);
+// Puts `captions` on a text track (models::place_captions) as one undo step;
+// the engine's text when an edit is refused. How many clips were made.
+[[nodiscard]] std::expected<std::size_t, std::string> add_caption_clips(engine::Engine& engine,
+                                                                        std::span<const models::Caption> captions);
 void handle_clear_beats(engine::Engine& engine, const cmd::ClearBeats& c, WorkerContext& ctx);
 // Seconds to ticks of `rate`, rounded half away from zero; negative and NaN
 // give 0, and too large a value saturates.

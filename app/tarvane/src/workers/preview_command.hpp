@@ -227,6 +227,9 @@ struct RemovePauses { std::vector<std::string> clips; double min_pause_s = 0.6; 
 // Ripple-cuts the spans `ranges` (timeline seconds, start and end) of
 // `clip`, its linked sound along, as one undo step.
 struct RemoveRanges { std::string clip; std::vector<std::pair<double, double>> ranges; AskedIn asked_in; };
+// Caption text clips from the words `clips` say (every clip when empty), as
+// one undo step.
+struct CaptionsFromSpeech { std::vector<std::string> clips; AskedIn asked_in; };
 // Reads media item `media` into an analysis job of `kind` ("transcribe") and
 // queues it on the analysis thread (analysis_jobs/job_kind.hpp).
 struct StartAnalysis { std::string media; std::string kind; AskedIn asked_in; };
@@ -244,7 +247,7 @@ struct StoreAnalysis {
 
 }  // namespace cmd
 
-// The 76 kinds; the index of a kind in the variant is its number.
+// The 77 kinds; the index of a kind in the variant is its number.
 using PreviewCommand = std::variant<
     cmd::Frame, cmd::ImportMedia, cmd::DropMedia, cmd::DropGenerated, cmd::MoveClip, cmd::MoveClipGroup,
     cmd::TrimClip, cmd::DeleteClips, cmd::SetGenerator, cmd::ResizeShape, cmd::PreviewShapeSize, cmd::SetClipSpeed,
@@ -258,9 +261,10 @@ using PreviewCommand = std::variant<
     cmd::Open, cmd::RelinkMedia, cmd::RelinkFromFolder, cmd::DeleteMedia, cmd::NewSession, cmd::Autosave,
     cmd::RestoreAutosave, cmd::AgentSnapshot, cmd::ApplyAgentPlan, cmd::DiscardSession, cmd::CheckMissingMedia,
     cmd::Link, cmd::DetachAudio, cmd::SyncBySound, cmd::SplitAtShots, cmd::ShowSource, cmd::PlaceSource,
-    cmd::CutEdit, cmd::StartAnalysis, cmd::StoreAnalysis, cmd::RemovePauses, cmd::RemoveRanges>;
+    cmd::CutEdit, cmd::StartAnalysis, cmd::StoreAnalysis, cmd::RemovePauses, cmd::RemoveRanges,
+    cmd::CaptionsFromSpeech>;
 
-static_assert(std::variant_size_v<PreviewCommand> == 76);
+static_assert(std::variant_size_v<PreviewCommand> == 77);
 
 // Whether the run loop renders the current tick after dispatching a command
 // of this kind on its own (DeleteMedia only when it removes clips): every

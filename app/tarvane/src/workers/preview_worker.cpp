@@ -216,6 +216,7 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
           [&](const cmd::StoreAnalysis& c) { handle_store_analysis(e, c, ctx); },
           [&](const cmd::RemovePauses& c) { handle_remove_pauses(e, c, state.linkage, ctx); },
           [&](const cmd::RemoveRanges& c) { handle_remove_ranges(e, c, state.linkage, ctx); },
+          [&](const cmd::CaptionsFromSpeech& c) { handle_captions_from_speech(e, c, ctx); },
           [&](const cmd::AgentSnapshot& c) { (void)c.reply.send(e.project()); },
           [&](const cmd::ApplyAgentPlan& c) {
             AgentPlanOutcome outcome = std::unexpected(std::string("the editor cannot apply plans"));

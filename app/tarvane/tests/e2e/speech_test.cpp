@@ -2,7 +2,8 @@
 // sends its sound to a speech server on loopback that decodes it and answers
 // verbose_json, the tile shows the job while it runs, the words come back and
 // are kept with the project, and the clip menu's "Remove pauses" ripple-cuts
-// the quiet between the words as one undo step, saying what went.
+// the quiet between the words as one undo step, saying what went; "Captions
+// from speech" then captions the cut clip.
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,33 @@ TEST(Speech, TranscribeFromTheTileThenRemoveThePausesFromTheClipMenu) {
   };
   EXPECT_LT(total(), before - 24) << notice;
   EXPECT_GT(total(), 0);
+
+  // Captions from speech on the cut clip: the pauses are gone, so the three
+  // words are one caption, from the first word's start (0.3 s in, no pause
+  // before it) to the last word's end as it now plays, on a new text track
+  // on top.
+  // Every piece of the cut clip is chosen: A with the playhead at the start.
+  const int cut_total = total();
+  editor.key(Qt::Key_Escape);
+  seek(editor, 0);
+  editor.key(Qt::Key_A);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clips.length === EditorState.project.timeline.tracks.get(0).clips.count")));
+  editor.click(clip_item(editor, clip), QPointF(10, 20), Qt::NoModifier, Qt::RightButton);
+  editor.click(editor.await_item(QStringLiteral("clip_menu_captions_from_speech")));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.notice_title === 'Captions from speech'")));
+  EXPECT_EQ(editor.eval(QStringLiteral("EditorState.error_message")).toString(), QStringLiteral("Made 1 caption."));
+  const QString top = QStringLiteral("EditorState.project.timeline.tracks.get(0)");
+  ASSERT_TRUE(editor.wait_for(top + QStringLiteral(".kind === 2 && ") + top + QStringLiteral(".clips.count === 1")));
+  const QString caption = top + QStringLiteral(".clips.get(0)");
+  EXPECT_EQ(editor.eval(caption + QStringLiteral(".text")).toString(), QStringLiteral("alpha bravo charlie"));
+  const int caption_start = editor.eval(caption + QStringLiteral(".start")).toInt();
+  EXPECT_NEAR(caption_start, 0.3 * 24, 1.5);
+  // The words' span after the cut: the pieces' length less the margin at each end.
+  EXPECT_NEAR(caption_start + editor.eval(caption + QStringLiteral(".duration")).toInt(), cut_total - 0.1 * 24, 3);
+  editor.key(Qt::Key_Escape);
+  editor.key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(wait_until([&] { return editor.eval(top + QStringLiteral(".kind")).toInt() != 2; }));
+
   editor.key(Qt::Key_Escape);
   editor.key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_TRUE(wait_until([&] { return total() == before; })) << total();

@@ -1,0 +1,82 @@
+// Captions from speech: the words the chosen clips say, as they are heard on
+// the timeline, grouped into caption text clips on a text track, in the
+// default caption style, as one undo step.
+
+#include <fmt/format.h>
+
+#include "tarvane/models/caption_placement.hpp"
+#include "tarvane/models/clip_words.hpp"
+#include "workers/handlers.hpp"
+#include "workers/posts.hpp"
+#include "workers/refusals.hpp"
+#include "workers/worker_log.hpp"
+
+namespace tarvane::workers {
+
+using models::ClipId;
+
+std::expected<std::size_t, std::string> add_caption_clips(engine::Engine& engine,
+                                                          std::span<const models::Caption> captions) {
+  const models::CaptionPlacement placement = models::place_captions(engine.project().timeline, captions);
+  const models::Rational rate = engine.project().timeline.frame_rate;
+  engine.begin_history_group();
+  models::TrackId track;
+  if (placement.track) {
+    track = *placement.track;
+  } else {
+    auto out = engine.apply(engine::act::AddTrack{
+        models::TrackKind::Text, engine.project().timeline.new_track_name(models::TrackKind::Text), std::nullopt});
+    if (!out || out->change() == nullptr) {
+      engine.rollback_history_group();
+      return std::unexpected(out ? std::string("no text track was made") : out.error().message());
+    }
+    track = models::TrackId{out->change()->id};
+  }
+  for (const models::CaptionClip& c : placement.clips) {
+    auto r = apply_action(engine, engine::act::AddGenerated{
+                                      track, models::Generator{models::Generator::Text{c.text, models::TextStyle{}}},
+                                      models::TimeRange{{c.start, rate}, {c.duration, rate}}});
+    if (!r) {
+      engine.rollback_history_group();
+      return std::unexpected(r.error());
+    }
+  }
+  engine.end_history_group();
+  return placement.clips.size();
+}
+
+void handle_captions_from_speech(engine::Engine& engine, const cmd::CaptionsFromSpeech& c, WorkerContext& ctx) {
+  std::vector<ClipId> clips;
+  for (const std::string& text : c.clips) {
+    const auto id = parse_id(text);
+    if (id && engine.project().clip(ClipId{*id}) != nullptr) clips.push_back(ClipId{*id});
+  }
+  const bool asked_for_some = !c.clips.empty();
+  bool transcribed = false;
+  const auto words = models::timeline_words(engine.project(), clips, &transcribed);
+  constexpr std::string_view kTitle = "Captions from speech";
+  if (!transcribed) {
+    publish_session_notice(ctx.sink, std::string(kTitle),
+                           asked_for_some ? "The selected clips have not been transcribed yet: choose Transcribe "
+                                            "in the clip menu first."
+                                          : "No clip on the timeline has been transcribed yet: choose Transcribe "
+                                            "in the clip menu first.");
+    return;
+  }
+  const auto captions = models::group_captions(words);
+  if (captions.empty()) {
+    publish_session_notice(ctx.sink, std::string(kTitle), "No speech was heard in these clips, so no caption was made.");
+    return;
+  }
+  auto made = add_caption_clips(engine, captions);
+  if (!made) {
+    refuse_edit(engine, ctx.sink, "make the captions", made.error());
+    return;
+  }
+  wlog()->info("captions from speech count={}", *made);
+  publish_projection(engine, ctx.sink);
+  publish_session_notice(ctx.sink, std::string(kTitle),
+                         *made == 1 ? std::string("Made 1 caption.") : fmt::format("Made {} captions.", *made));
+}
+
+}  // namespace tarvane::workers

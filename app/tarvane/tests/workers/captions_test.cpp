@@ -1,0 +1,79 @@
+// Captions from speech through the preview worker: the words as the cut
+// clips play them, one caption text clip each on a new text track, one undo
+// step, and a notice either way.
+
+#include "worker_fixture.hpp"
+
+namespace tarvane::workers::test {
+namespace {
+
+class CaptionsTest : public WorkerTest {
+ protected:
+  void transcribe(models::MediaId m) {
+    auto& p = const_cast<models::Project&>(engine->project());
+    models::Transcript t{"en",
+                         {{"Our", 1'000'000, 1'300'000},
+                          {"launch", 1'400'000, 1'900'000},
+                          {"is", 2'000'000, 2'200'000},
+                          {"in", 2'300'000, 2'400'000},
+                          {"June.", 2'500'000, 3'000'000},
+                          {"Thanks", 4'000'000, 4'500'000},
+                          {"everyone.", 4'600'000, 5'200'000}}};
+    p.media_pool[m].analysis = models::AnalysisRef(models::MediaAnalysis{{}, std::move(t), {}});
+  }
+  // Texts and tick spans of the clips of the timeline's text tracks.
+  std::vector<std::tuple<std::string, std::int64_t, std::int64_t>> captions() const {
+    std::vector<std::tuple<std::string, std::int64_t, std::int64_t>> out;
+    for (const auto& [id, track] : engine->project().timeline.tracks) {
+      if (track.kind != models::TrackKind::Text) continue;
+      for (const models::Clip* c : track.clips_sorted())
+        out.emplace_back(clip_text(c->id), c->timeline.start.value, c->timeline.end_value());
+    }
+    return out;
+  }
+};
+
+TEST_F(CaptionsTest, CaptionsFollowTheWordsAsTheCutClipPlaysThem) {
+  const models::MediaId m = add_media(3000, true);
+  const models::TrackId video = add_track(models::TrackKind::Video);
+  const models::TrackId audio = add_track(models::TrackKind::Audio);
+  const models::ClipId v = add_clip(video, m, 0, 240);
+  const models::ClipId a = add_clip(audio, m, 0, 240);
+  run(cmd::Link{{id(v), id(a)}, {}});
+  run(cmd::CaptionsFromSpeech{{id(v)}, {}});
+  ASSERT_EQ(poster->all<post::SessionNotice>().size(), 1u);
+  EXPECT_EQ(poster->all<post::SessionNotice>()[0].title, "Captions from speech");
+  EXPECT_EQ(poster->all<post::SessionNotice>()[0].message,
+            "The selected clips have not been transcribed yet: choose Transcribe in the clip menu first.");
+  EXPECT_TRUE(captions().empty());
+
+  transcribe(m);
+  // "is in" cut out (2.0-2.5 s): "June." is heard at 2.0 s and the rest
+  // half a second sooner.
+  run(cmd::RemoveRanges{id(v), {{2.0, 2.5}}, {}});
+  const std::size_t depth = undo_depth();
+  const std::size_t tracks = engine->project().timeline.tracks.size();
+  run(cmd::CaptionsFromSpeech{{}, {}});
+  EXPECT_EQ(undo_depth(), depth + 1);
+  EXPECT_EQ(engine->project().timeline.tracks.size(), tracks + 1);
+  // The picture and its sound say each word once; 24 ticks a second.
+  using C = std::tuple<std::string, std::int64_t, std::int64_t>;
+  EXPECT_EQ(captions(), (std::vector<C>{{"Our launch June.", 24, 60}, {"Thanks everyone.", 84, 113}}));
+  EXPECT_EQ(poster->all<post::SessionNotice>().back().message, "Made 2 captions.");
+  run(cmd::Undo{});
+  EXPECT_TRUE(captions().empty());
+  EXPECT_EQ(engine->project().timeline.tracks.size(), tracks);
+
+  // Twice as fast: the first piece's words at half their time (the sound
+  // is what is heard, so it is the sound that is retimed).
+  for (const models::ClipId piece : {v, a}) {
+    auto fast = engine->apply(engine::act::SetClipSpeed{piece, {2, 1}, false, models::LaterClips::Stay});
+    ASSERT_TRUE(fast) << fast.error().message();
+  }
+  run(cmd::CaptionsFromSpeech{{id(v)}, {}});
+  ASSERT_FALSE(captions().empty());
+  EXPECT_EQ(captions().front(), (C{"Our launch", 12, 36}));
+}
+
+}  // namespace
+}  // namespace tarvane::workers::test

@@ -1,0 +1,40 @@
+#pragma once
+// The words a clip plays, at the times they are heard on the timeline.
+//
+// A transcript counts its words in the file's own time; a clip shows a
+// range of the file at a speed (a ramp, reversed), so the same word is heard
+// elsewhere on the timeline, or not at all where the clip was cut. These
+// functions map each word through the clip's range and speed.
+
+#include <string>
+#include <vector>
+
+#include "tarvane/models/clip.hpp"
+#include "tarvane/models/media_analysis.hpp"
+#include "tarvane/models/project.hpp"
+
+namespace tarvane::models {
+
+// A word as heard on the timeline, in seconds.
+struct TimelineWord {
+  std::string text;
+  double start = 0;  // start <= end
+  double end = 0;
+  friend bool operator==(const TimelineWord&, const TimelineWord&) = default;
+};
+
+// The words of `transcript` whose middle plays inside `clip`, in timeline
+// order, each cut to the clip's span. None for a generated clip.
+[[nodiscard]] std::vector<TimelineWord> clip_words(const Clip& clip, const Transcript& transcript);
+
+// The words heard from `clips` (every clip of the timeline when empty), in
+// timeline order. Only clips of files with sound whose sound plays
+// (Timeline::clip_audio_active) count, and a clip's linked
+// partners count with it; where two clips say the same thing at once (a
+// picture and its sound, two cameras of one scene) a word is kept once: one
+// whose middle lies inside a word already kept from another clip is dropped.
+// `transcribed` is set to whether any such clip's file has a transcript.
+[[nodiscard]] std::vector<TimelineWord> timeline_words(const Project& project, const std::vector<ClipId>& clips,
+                                                       bool* transcribed = nullptr);
+
+}  // namespace tarvane::models

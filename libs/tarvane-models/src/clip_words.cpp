@@ -1,0 +1,107 @@
+// Words of a file mapped through clips onto the timeline.
+
+#include "tarvane/models/clip_words.hpp"
+
+#include <algorithm>
+#include <set>
+
+namespace tarvane::models {
+namespace {
+
+// The timeline second at which `clip` plays source second `s`, as
+// source_time_at maps them: linear under a constant speed, through the
+// ramp's progress otherwise (found by halving, the progress rising with x).
+double timeline_second(const Clip& clip, const ClipSource::Media& media, double s) {
+  const Rational rate = clip.timeline.start.rate;
+  const double start = ticks_to_seconds(clip.timeline.start.value, rate);
+  const double length = ticks_to_seconds(clip.timeline.duration.value, rate);
+  const TimeRange& src = media.source;
+  const double first = ticks_to_seconds(src.start.value, src.start.rate);
+  if (clip.has_no_ramp()) {
+    const Rational speed = clip.effective_speed();
+    const double factor = static_cast<double>(speed.num) / static_cast<double>(speed.den);
+    const double played = clip.reversed ? first + length * factor - s : s - first;
+    return start + played / factor;
+  }
+  const double span = ticks_to_seconds(src.duration.value, src.start.rate);
+  if (span <= 0) return start;
+  const double wanted = std::clamp((clip.reversed ? first + span - s : s - first) / span, 0.0, 1.0);
+  double low = 0;
+  double high = 1;
+  for (int i = 0; i < 48; ++i) {
+    const double middle = (low + high) / 2;
+    (Clip::speed_progress(clip.speed_curve, middle) < wanted ? low : high) = middle;
+  }
+  return start + (low + high) / 2 * length;
+}
+
+}  // namespace
+
+std::vector<TimelineWord> clip_words(const Clip& clip, const Transcript& transcript) {
+  std::vector<TimelineWord> out;
+  const auto* media = clip.content.media();
+  if (media == nullptr) return out;
+  const Rational rate = clip.timeline.start.rate;
+  const double start = ticks_to_seconds(clip.timeline.start.value, rate);
+  const double end = ticks_to_seconds(clip.timeline.end_value(), rate);
+  for (const TranscriptWord& word : transcript.words) {
+    double a = timeline_second(clip, *media, static_cast<double>(word.start_us) / 1e6);
+    double b = timeline_second(clip, *media, static_cast<double>(word.end_us) / 1e6);
+    if (b < a) std::swap(a, b);
+    const double middle = (a + b) / 2;
+    if (middle < start || middle >= end) continue;
+    out.push_back({word.text, std::max(a, start), std::min(b, end)});
+  }
+  std::sort(out.begin(), out.end(), [](const TimelineWord& x, const TimelineWord& y) { return x.start < y.start; });
+  return out;
+}
+
+std::vector<TimelineWord> timeline_words(const Project& project, const std::vector<ClipId>& clips,
+                                         bool* transcribed) {
+  const Timeline& timeline = project.timeline;
+  // The clips asked for with their linked partners; every clip when none.
+  std::set<ClipId> wanted(clips.begin(), clips.end());
+  std::set<std::uint64_t> links;
+  for (const ClipId id : clips) {
+    if (const Clip* c = timeline.clip(id); c != nullptr && c->link) links.insert(*c->link);
+  }
+  struct Heard {
+    TimelineWord word;
+    ClipId clip;
+  };
+  std::vector<Heard> heard;
+  if (transcribed != nullptr) *transcribed = false;
+  for (const TrackId track_id : timeline.order) {
+    const Track* track = timeline.track(track_id);
+    if (track == nullptr) continue;
+    for (const auto& [id, clip] : track->clips) {
+      if (!clips.empty() && !wanted.contains(id) && !(clip.link && links.contains(*clip.link))) continue;
+      const auto* source = clip.content.media();
+      const MediaSource* media = source != nullptr ? project.media(source->media) : nullptr;
+      if (media == nullptr || !media->has_audio || !timeline.clip_audio_active(id)) continue;
+      const Transcript* transcript = media->analysis.transcript();
+      if (transcript == nullptr) continue;
+      if (transcribed != nullptr) *transcribed = true;
+      for (TimelineWord& word : clip_words(clip, *transcript)) heard.push_back({std::move(word), id});
+    }
+  }
+  std::stable_sort(heard.begin(), heard.end(),
+                   [](const Heard& a, const Heard& b) { return a.word.start < b.word.start; });
+  std::vector<TimelineWord> out;
+  std::vector<const Heard*> kept;
+  for (const Heard& h : heard) {
+    const double middle = (h.word.start + h.word.end) / 2;
+    // Only the words kept lately can hold this one's middle: a word lasts
+    // seconds, not a minute.
+    bool said = false;
+    for (auto k = kept.rbegin(); k != kept.rend() && (*k)->word.start > middle - 60; ++k) {
+      if ((*k)->clip != h.clip && (*k)->word.start <= middle && middle < (*k)->word.end) said = true;
+    }
+    if (said) continue;
+    kept.push_back(&h);
+    out.push_back(h.word);
+  }
+  return out;
+}
+
+}  // namespace tarvane::models

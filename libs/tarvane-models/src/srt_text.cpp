@@ -1,0 +1,130 @@
+// SubRip text written and read.
+
+#include "tarvane/models/srt_text.hpp"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <optional>
+
+#include "tarvane/support/utf8.hpp"
+
+namespace tarvane::models {
+namespace {
+
+std::string clock(double seconds) {
+  const auto ms = static_cast<std::int64_t>(std::llround(std::max(0.0, seconds) * 1000.0));
+  return fmt::format("{:02}:{:02}:{:02},{:03}", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
+}
+
+bool digits(std::string_view s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// "HH:MM:SS,mmm" (or with '.') in seconds; hours may have more digits.
+std::optional<double> read_clock(std::string_view s) {
+  const auto colon1 = s.find(':');
+  if (colon1 == std::string_view::npos) return std::nullopt;
+  const auto colon2 = s.find(':', colon1 + 1);
+  if (colon2 == std::string_view::npos) return std::nullopt;
+  const auto comma = s.find_first_of(",.", colon2 + 1);
+  if (comma == std::string_view::npos) return std::nullopt;
+  const std::string_view h = s.substr(0, colon1);
+  const std::string_view m = s.substr(colon1 + 1, colon2 - colon1 - 1);
+  const std::string_view sec = s.substr(colon2 + 1, comma - colon2 - 1);
+  const std::string_view ms = s.substr(comma + 1);
+  if (!digits(h) || h.size() > 6 || m.size() != 2 || !digits(m) || sec.size() != 2 || !digits(sec) ||
+      ms.size() != 3 || !digits(ms))
+    return std::nullopt;
+  const int minutes = std::stoi(std::string(m));
+  const int secs = std::stoi(std::string(sec));
+  if (minutes > 59 || secs > 59) return std::nullopt;
+  return std::stoll(std::string(h)) * 3600.0 + minutes * 60.0 + secs + std::stoi(std::string(ms)) / 1000.0;
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  return s;
+}
+
+}  // namespace
+
+std::string write_srt(std::span<const Caption> captions) {
+  std::string out;
+  std::size_t n = 0;
+  for (const Caption& c : captions) {
+    // A blank line ends a cue, so a caption's blank lines are left out, and
+    // a caption with no text is no cue.
+    std::string lines;
+    std::string_view text = c.text;
+    while (!text.empty()) {
+      const auto newline = text.find('\n');
+      const std::string_view line = trim(text.substr(0, newline));
+      if (!line.empty()) {
+        lines += line;
+        lines += "\r\n";
+      }
+      if (newline == std::string_view::npos) break;
+      text.remove_prefix(newline + 1);
+    }
+    if (lines.empty()) continue;
+    out += fmt::format("{}\r\n{} --> {}\r\n{}\r\n", ++n, clock(c.start), clock(c.end), lines);
+  }
+  return out;
+}
+
+std::string SrtError::message() const { return fmt::format("line {}: {}", line, reason); }
+
+std::expected<std::vector<Caption>, SrtError> read_srt(std::string_view raw) {
+  const std::string valid = support::to_valid_utf8(raw);
+  std::string_view text = valid;
+  if (text.starts_with("\xef\xbb\xbf")) text.remove_prefix(3);
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const auto newline = text.find('\n');
+    std::string_view line = text.substr(0, newline);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    lines.push_back(line);
+    if (newline == std::string_view::npos) break;
+    text.remove_prefix(newline + 1);
+  }
+  std::vector<Caption> out;
+  std::size_t i = 0;
+  const auto fail = [](std::size_t index, std::string reason) {
+    return std::unexpected(SrtError{index + 1, std::move(reason)});
+  };
+  while (true) {
+    while (i < lines.size() && trim(lines[i]).empty()) ++i;
+    if (i == lines.size()) break;
+    if (!digits(trim(lines[i]))) return fail(i, fmt::format("a cue's number was expected, not \"{}\"", trim(lines[i])));
+    ++i;
+    if (i == lines.size() || trim(lines[i]).empty())
+      return fail(i < lines.size() ? i : i - 1, "the cue's times (00:00:01,000 --> 00:00:02,500) are missing");
+    const std::string_view times = trim(lines[i]);
+    const auto arrow = times.find("-->");
+    if (arrow == std::string_view::npos)
+      return fail(i, fmt::format("\"{}\" is not the cue's times (00:00:01,000 --> 00:00:02,500)", times));
+    const std::string_view end_text = trim(times.substr(arrow + 3));
+    const auto start = read_clock(trim(times.substr(0, arrow)));
+    // A player's position hints may follow the end time.
+    const auto end = read_clock(end_text.substr(0, end_text.find(' ')));
+    if (!start || !end)
+      return fail(i, fmt::format("\"{}\" is not the cue's times (00:00:01,000 --> 00:00:02,500)", times));
+    if (*end <= *start) return fail(i, "the cue ends before it starts");
+    const std::size_t times_line = i;
+    ++i;
+    Caption c{{}, *start, *end};
+    while (i < lines.size() && !trim(lines[i]).empty()) {
+      if (!c.text.empty()) c.text += '\n';
+      c.text += trim(lines[i]);
+      ++i;
+    }
+    if (c.text.empty()) return fail(times_line, "the cue has no text");
+    out.push_back(std::move(c));
+  }
+  if (out.empty()) return fail(0, "there is no cue in the file");
+  return out;
+}
+
+}  // namespace tarvane::models

@@ -1,0 +1,94 @@
+#include "tarvane/models/clip_words.hpp"
+
+#include <gtest/gtest.h>
+
+#include "test_support.hpp"
+
+namespace tarvane::models {
+namespace {
+
+using namespace test;
+
+// Words at 1 s, 2 s ... 9 s of the file, each 0.5 s long.
+Transcript nine_words() {
+  Transcript t;
+  for (int i = 1; i <= 9; ++i) t.words.push_back({"w" + std::to_string(i), i * 1000000, i * 1000000 + 500000});
+  return t;
+}
+
+TEST(ClipWords, WordsAreHeardWhereTheClipPlaysThem) {
+  Fixture f(24 * 20);
+  const Transcript t = nine_words();
+  const ClipId plain = f.add(f.video, 24 * 2, 24 * 4, 24 * 10);  // source 2-6 s at 10-14 s
+  Clip fast = f.clip(plain);
+  fast.speed = {2, 1};
+  fast.timeline.duration = at24(48);  // source 2-6 s in 2 s
+  Clip backwards = f.clip(plain);
+  backwards.reversed = true;
+  const struct {
+    const char* what;
+    Clip clip;
+    std::vector<TimelineWord> words;
+  } cases[] = {
+      {"at its own speed; the word at the end of the range is left out",
+       f.clip(plain),
+       {{"w2", 10, 10.5}, {"w3", 11, 11.5}, {"w4", 12, 12.5}, {"w5", 13, 13.5}}},
+      {"twice as fast", fast, {{"w2", 10, 10.25}, {"w3", 10.5, 10.75}, {"w4", 11, 11.25}, {"w5", 11.5, 11.75}}},
+      {"reversed: the last word first, each word its time backwards",
+       backwards,
+       {{"w5", 10.5, 11}, {"w4", 11.5, 12}, {"w3", 12.5, 13}, {"w2", 13.5, 14}}},
+  };
+  for (const auto& c : cases) {
+    const auto got = clip_words(c.clip, t);
+    ASSERT_EQ(got.size(), c.words.size()) << c.what;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].text, c.words[i].text) << c.what;
+      EXPECT_NEAR(got[i].start, c.words[i].start, 1e-6) << c.what << " " << got[i].text;
+      EXPECT_NEAR(got[i].end, c.words[i].end, 1e-6) << c.what << " " << got[i].text;
+    }
+  }
+}
+
+TEST(ClipWords, ARampPlaysEachWordAtTheTimeItsSoundIsHeard) {
+  Fixture f(24 * 20);
+  const ClipId id = f.add(f.video, 0, 24 * 10, 0);
+  Clip clip = f.clip(id);
+  clip.speed_curve = *speed_curve_preset("ramp_up");
+  const auto words = clip_words(clip, nine_words());
+  ASSERT_EQ(words.size(), 9u);
+  for (const TimelineWord& w : words) {
+    // The source shown at the word's start is the word's own start.
+    const auto frame = clip.source_time_at(at24(seconds_to_ticks(w.start, {24, 1})), Rational{1000, 1});
+    ASSERT_TRUE(frame && *frame);
+    const int n = std::stoi(w.text.substr(1));
+    EXPECT_NEAR(static_cast<double>((*frame)->value) / 1000.0, n, 0.1) << w.text;
+  }
+}
+
+TEST(ClipWords, APictureAndItsSoundSayEachWordOnce) {
+  Fixture f(24 * 20);
+  MediaSource m = *f.project.media(f.media);
+  m.analysis = AnalysisRef(MediaAnalysis{{}, nine_words(), {}});
+  f.project.media_pool[f.media] = m;
+  const ClipId picture = f.add(f.video, 0, 24 * 5, 0);
+  const ClipId sound = f.add(f.audio, 0, 24 * 5, 0);
+  f.project.timeline.clip_mut(picture)->link = 1;
+  f.project.timeline.clip_mut(sound)->link = 1;
+  const ClipId later = f.add(f.video, 24 * 6, 24 * 3, 24 * 5);  // w6 w7 w8 at 5-8 s
+  bool transcribed = false;
+  const auto all = timeline_words(f.project, {}, &transcribed);
+  EXPECT_TRUE(transcribed);
+  std::vector<std::string> texts;
+  for (const auto& w : all) texts.push_back(w.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"w1", "w2", "w3", "w4", "w6", "w7", "w8"}));
+  // The picture alone brings its linked sound along; the later clip is not asked for.
+  EXPECT_EQ(timeline_words(f.project, {picture}).size(), 4u);
+  EXPECT_EQ(timeline_words(f.project, {later}).size(), 3u);
+  // Without a transcript nothing is heard.
+  f.project.media_pool[f.media].analysis = AnalysisRef();
+  EXPECT_TRUE(timeline_words(f.project, {}, &transcribed).empty());
+  EXPECT_FALSE(transcribed);
+}
+
+}  // namespace
+}  // namespace tarvane::models
