@@ -202,32 +202,52 @@ std::vector<float> speed_curve_samples(const Clip& clip) {
   return out;
 }
 
-SyncOffsets sync_offsets(const models::Project& project) {
-  struct Member {
-    std::uint64_t group;
-    models::ClipId clip;
-    models::MediaId media;
-    double anchor;  // the timeline second at which the file's second 0 would play
-  };
+bool same_clip_store(const models::Track& a, const models::Track& b) {
+  if (a.clips.empty() || b.clips.empty()) return a.clips.empty() && b.clips.empty();
+  return a.clips.size() == b.clips.size() && &a.clips.begin()->first == &b.clips.begin()->first;
+}
+
+TrackLinks track_links(std::span<const Clip* const> sorted) {
+  TrackLinks out;
+  std::map<std::uint64_t, TrackLinks::Group> groups;
+  for (const Clip* clip : sorted) {
+    if (!clip->link) continue;
+    auto [group, fresh] = groups.try_emplace(*clip->link, TrackLinks::Group{*clip->link, 0, clip->id});
+    ++group->second.count;
+    // The first met in id order, as the whole timeline's count meets them.
+    if (clip->id < group->second.first) group->second.first = clip->id;
+    const auto* source = clip->content.media();
+    if (source == nullptr || clip->reversed || !clip->has_no_ramp()) continue;
+    const models::Rational speed = clip->effective_speed();
+    if (!speed.is_valid()) continue;
+    const double factor = static_cast<double>(speed.num) / static_cast<double>(speed.den);
+    const double start = models::ticks_to_seconds(clip->timeline.start.value, clip->timeline.start.rate);
+    const double in = models::ticks_to_seconds(source->source.start.value, source->source.start.rate);
+    out.members.push_back({*clip->link, clip->id, source->media, start - in / factor});
+  }
+  std::stable_sort(out.members.begin(), out.members.end(),
+                   [](const TrackLinks::Member& a, const TrackLinks::Member& b) { return a.group < b.group; });
+  out.groups.reserve(groups.size());
+  for (const auto& [group, entry] : groups) out.groups.push_back(entry);
+  return out;
+}
+
+SyncOffsets sync_offsets(std::span<const TrackLinks* const> tracks, models::Rational rate) {
   // One list for every group, each group's members in the order met (by
   // track, then by start): a long timeline's links are most of its clips,
-  // and a list of their own each would be an allocation each.
-  std::vector<Member> members;
-  for (const auto& [track_id, track] : project.timeline.tracks) {
-    for (const Clip* clip : track.clips_sorted()) {
-      const auto* source = clip->content.media();
-      if (!clip->link || source == nullptr || clip->reversed || !clip->has_no_ramp()) continue;
-      const models::Rational speed = clip->effective_speed();
-      if (!speed.is_valid()) continue;
-      const double factor = static_cast<double>(speed.num) / static_cast<double>(speed.den);
-      const double start = models::ticks_to_seconds(clip->timeline.start.value, clip->timeline.start.rate);
-      const double in = models::ticks_to_seconds(source->source.start.value, source->source.start.rate);
-      members.push_back({*clip->link, clip->id, source->media, start - in / factor});
-    }
+  // and a list of their own each would be an allocation each. Each track's
+  // list is in group order already; merging them keeps the tracks' order
+  // within a group.
+  std::vector<TrackLinks::Member> members;
+  std::size_t total = 0;
+  for (const TrackLinks* t : tracks) total += t->members.size();
+  members.reserve(total);
+  for (const TrackLinks* t : tracks) {
+    const auto middle = static_cast<std::ptrdiff_t>(members.size());
+    members.insert(members.end(), t->members.begin(), t->members.end());
+    std::inplace_merge(members.begin(), members.begin() + middle, members.end(),
+                       [](const TrackLinks::Member& a, const TrackLinks::Member& b) { return a.group < b.group; });
   }
-  std::stable_sort(members.begin(), members.end(),
-                   [](const Member& a, const Member& b) { return a.group < b.group; });
-  const models::Rational rate = project.timeline.frame_rate;
   const double half_frame = rate.num > 0 && rate.den > 0 ? 0.5 * rate.den / rate.num : 0.0;
   SyncOffsets out;
   for (auto first = members.begin(); first != members.end();) {
@@ -246,14 +266,14 @@ SyncOffsets sync_offsets(const models::Project& project) {
   return out;
 }
 
-std::set<models::ClipId> alone_in_link_group(const models::Project& project) {
+std::set<models::ClipId> alone_in_link_group(std::span<const TrackLinks* const> tracks) {
   // Per group: how many clips, and the first met.
   std::map<std::uint64_t, std::pair<std::size_t, models::ClipId>> groups;
-  for (const auto& [track_id, track] : project.timeline.tracks) {
-    for (const auto& [id, clip] : track.clips) {
-      if (!clip.link) continue;
-      auto& [count, first] = groups[*clip.link];
-      if (count++ == 0) first = id;
+  for (const TrackLinks* t : tracks) {
+    for (const TrackLinks::Group& g : t->groups) {
+      auto& [count, first] = groups[g.group];
+      if (count == 0) first = g.first;
+      count += g.count;
     }
   }
   std::set<models::ClipId> out;
@@ -261,6 +281,33 @@ std::set<models::ClipId> alone_in_link_group(const models::Project& project) {
     if (entry.first == 1) out.insert(entry.second);
   }
   return out;
+}
+
+namespace {
+
+// The links of every track of the project, in the order of its track ids.
+std::vector<TrackLinks> every_track_links(const models::Project& project) {
+  std::vector<TrackLinks> out;
+  for (const auto& [track_id, track] : project.timeline.tracks) out.push_back(track_links(track.clips_sorted()));
+  return out;
+}
+
+std::vector<const TrackLinks*> pointers(const std::vector<TrackLinks>& links) {
+  std::vector<const TrackLinks*> out;
+  for (const TrackLinks& l : links) out.push_back(&l);
+  return out;
+}
+
+}  // namespace
+
+SyncOffsets sync_offsets(const models::Project& project) {
+  const std::vector<TrackLinks> links = every_track_links(project);
+  return sync_offsets(pointers(links), project.timeline.frame_rate);
+}
+
+std::set<models::ClipId> alone_in_link_group(const models::Project& project) {
+  const std::vector<TrackLinks> links = every_track_links(project);
+  return alone_in_link_group(pointers(links));
 }
 
 ui::ClipInfo clip_info(const Clip& clip, const models::Project& project,

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,38 @@ using SyncOffsets = std::map<models::ClipId, std::string>;
 [[nodiscard]] SyncOffsets sync_offsets(const models::Project& project);
 // The clips whose link group holds no other clip (what Unlink leaves).
 [[nodiscard]] std::set<models::ClipId> alone_in_link_group(const models::Project& project);
+
+// The linked clips of one track, as the two above read them: a projection
+// keeps them for each track whose clips did not change, and reads again only
+// the tracks that did.
+struct TrackLinks {
+  struct Member {
+    std::uint64_t group;
+    models::ClipId clip;
+    models::MediaId media;
+    double anchor;  // the timeline second at which the file's second 0 would play
+  };
+  // The forwards media clips without a ramp, by group, each group's in the
+  // order of their starts.
+  std::vector<Member> members;
+  struct Group {
+    std::uint64_t group;
+    std::size_t count;    // the track's clips in it
+    models::ClipId first; // the lowest id among them
+  };
+  std::vector<Group> groups;  // every group of the track's clips, ascending
+};
+// Whether two tracks, both alive, read the very same clips (one store of
+// models::SharedItemsMap, which no copy changes while another holds it): a
+// key's node belongs to one store only. Both empty count as the same.
+[[nodiscard]] bool same_clip_store(const models::Track& a, const models::Track& b);
+
+// The links of a track whose clips are `sorted` (Track::clips_sorted).
+[[nodiscard]] TrackLinks track_links(std::span<const models::Clip* const> sorted);
+// sync_offsets and alone_in_link_group over the links of every track of a
+// timeline of `rate`, in the order of their track ids.
+[[nodiscard]] SyncOffsets sync_offsets(std::span<const TrackLinks* const> tracks, models::Rational rate);
+[[nodiscard]] std::set<models::ClipId> alone_in_link_group(std::span<const TrackLinks* const> tracks);
 
 // The name of a media item everywhere in the user interface: the file name of
 // its path, or "Media " and the id when the path has none.

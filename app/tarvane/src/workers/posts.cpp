@@ -5,7 +5,9 @@
 #include <unordered_set>
 #include <utility>
 
+#include "tarvane/engine/canvas.hpp"
 #include "tarvane/support/utf8.hpp"
+#include "workers/clip_projection.hpp"
 #include "workers/missing_files.hpp"
 #include "workers/worker_log.hpp"
 
@@ -68,12 +70,27 @@ std::vector<models::ClipId> audible_clips(const models::Project& project) {
   return out;
 }
 
-ProjectSnapshot snapshot_project(engine::Engine& engine) {
+ProjectSnapshot snapshot_project(engine::Engine& engine, const ProjectSnapshot* previous) {
   ProjectSnapshot s;
   const models::Project& p = engine.project();
+  // On a canvas of the same size, a track with the very clips of the last
+  // snapshot has the same generated pictures: their measures are kept, not
+  // looked for among all of its clips again.
+  const models::Project* before =
+      previous != nullptr && previous->project != nullptr &&
+              previous->project->timeline.canvas == p.timeline.canvas &&
+              engine::canvas_size(*previous->project) == engine::canvas_size(p)
+          ? previous->project.get()
+          : nullptr;
   for (models::TrackId id : p.timeline.order) {
     const models::Track* track = p.timeline.track(id);
     if (track == nullptr) continue;
+    if (const models::Track* was = before != nullptr ? before->timeline.track(id) : nullptr;
+        was != nullptr && same_clip_store(*was, *track)) {
+      for (const auto& [clip_id, extent] : previous->generator_extents)
+        if (track->clips.contains(clip_id)) s.generator_extents.emplace(clip_id, extent);
+      continue;
+    }
     for (const auto& [clip_id, clip] : track->clips) {
       if (const models::Generator* g = clip.content.generated()) {
         const auto extent = engine.generator_extent(*g);
@@ -117,7 +134,11 @@ thread_local std::set<models::MediaId> g_published_missing;
 const std::set<models::MediaId>& published_missing_media() { return g_published_missing; }
 
 void publish_projection(engine::Engine& engine, const UiSink& sink) {
-  ProjectSnapshot snapshot = snapshot_project(engine);
+  // What the last snapshot measured, for the next to keep what is unchanged.
+  thread_local ProjectSnapshot last;
+  ProjectSnapshot snapshot = snapshot_project(engine, &last);
+  last.project = snapshot.project;
+  last.generator_extents = snapshot.generator_extents;
   g_published_missing = snapshot.missing_media;
   // The copy posted stays referenced here until the next one is posted, so
   // that the last reference (and the freeing of a long timeline) is dropped

@@ -12,8 +12,11 @@
 
 namespace tarvane::workers {
 
-// Copies the project and the facts derived from it on the worker thread.
-[[nodiscard]] ProjectSnapshot snapshot_project(engine::Engine& engine);
+// Copies the project and the facts derived from it on the worker thread;
+// what `previous` (the last snapshot, when given) measured of tracks that
+// did not change since is kept.
+[[nodiscard]] ProjectSnapshot snapshot_project(engine::Engine& engine,
+                                               const ProjectSnapshot* previous = nullptr);
 // Audible clips to the mixer, then the snapshot to the user interface.
 void publish_projection(engine::Engine& engine, const UiSink& sink);
 // The pool items that the last projection published on this thread showed

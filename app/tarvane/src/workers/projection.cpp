@@ -99,16 +99,56 @@ std::string media_duration_text(const models::MediaSource& media) {
   return fmt::format("{}:{:02}:{:02}", seconds / 3600, (seconds / 60) % 60, seconds % 60);
 }
 
+bool operator==(const ProjectionCache::TrackMemo::Context& a, const ProjectionCache::TrackMemo::Context& b) {
+  const auto same_extent = [](const auto& x, const auto& y) {
+    const GeneratorExtent& e = x.second;
+    const GeneratorExtent& f = y.second;
+    return x.first == y.first && e.width == f.width && e.height == f.height && e.box_x == f.box_x &&
+           e.box_y == f.box_y && e.box_width == f.box_width && e.box_height == f.box_height;
+  };
+  return a.offsets == b.offsets && a.alone == b.alone &&
+         std::ranges::equal(a.extents, b.extents, same_extent);
+}
+
 void ProjectionCache::begin(const models::Project& project) {
   ++pass_;
-  // Rows of clips gone since the last projection.
+  bool dropped = false;
+  // Rows of clips gone since the last projection (and of the tracks kept
+  // whole, which asked for none: their memos build them again).
   if (clips_.size() > 2 * project.timeline.clip_index.size() + 16) {
     std::erase_if(clips_, [this](const auto& entry) { return entry.second.pass + 1 < pass_; });
+    dropped = true;
   }
   if (project.media_pool != media_) {
     clips_.clear();
     media_ = project.media_pool;
+    dropped = true;
   }
+  if (last_ != nullptr && last_->timeline.frame_rate != project.timeline.frame_rate) dropped = true;
+  if (dropped) {
+    for (auto& [id, memo] : tracks_) memo.has_rows = false;
+  }
+}
+
+ProjectionCache::TrackMemo& ProjectionCache::memo(const models::Track& track) {
+  TrackMemo& memo = tracks_[track.id.value];
+  const models::Track* before = last_ != nullptr ? last_->timeline.track(track.id) : nullptr;
+  if (before == nullptr || !same_clip_store(*before, track)) {
+    memo = TrackMemo{};
+    memo.sorted = track.clips_sorted();
+    memo.links = track_links(memo.sorted);
+  }
+  return memo;
+}
+
+void ProjectionCache::end(std::shared_ptr<const models::Project> project) {
+  // Memos of tracks gone.
+  if (project != nullptr) {
+    std::erase_if(tracks_, [&project](const auto& entry) {
+      return project->timeline.track(models::TrackId{entry.first}) == nullptr;
+    });
+  }
+  last_ = std::move(project);
 }
 
 ProjectionCache::Row ProjectionCache::row(const models::Track& track, const models::Clip& clip,
@@ -164,8 +204,26 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
   ProjectionState out;
   const models::Timeline& tl = p.timeline;
 
-  const SyncOffsets sync = sync_offsets(p);
-  const std::set<models::ClipId> alone = alone_in_link_group(p);
+  // Each track's clips in order and their links, read again only for the
+  // tracks whose clips changed.
+  std::map<models::TrackId, ProjectionCache::TrackMemo*> memos;
+  std::vector<const TrackLinks*> links;
+  for (const auto& [id, track] : tl.tracks) {
+    ProjectionCache::TrackMemo& memo = cache.memo(track);
+    memos.emplace(id, &memo);
+    links.push_back(&memo.links);
+  }
+  const SyncOffsets sync = sync_offsets(links, tl.frame_rate);
+  const std::set<models::ClipId> alone = alone_in_link_group(links);
+  // What of those each track's rows read: few clips have any.
+  std::map<models::TrackId, ProjectionCache::TrackMemo::Context> contexts;
+  for (const auto& [clip, offset] : sync)
+    if (const auto track = tl.track_of_clip(clip)) contexts[*track].offsets.emplace_back(clip, offset);
+  for (const models::ClipId clip : alone)
+    if (const auto track = tl.track_of_clip(clip)) contexts[*track].alone.push_back(clip);
+  for (const auto& [clip, extent] : s.generator_extents)
+    if (const auto track = tl.track_of_clip(clip)) contexts[*track].extents.emplace_back(clip, extent);
+  static const ProjectionCache::TrackMemo::Context no_context;
   static const std::string in_step;
   // The tracks first: the media rows count the clips of each media.
   std::map<models::MediaId, std::int32_t> uses;
@@ -176,30 +234,39 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
     if (track == nullptr) continue;
     ui::TrackRow row;
     row.id = std::to_string(track->id.value);
-    const std::vector<const models::Clip*> clips = track->clips_sorted();
-    ui::ClipRowStamps& stamps = out.row_stamps.emplace_back();
-    stamps.reserve(clips.size());
-    std::vector<const ui::ClipInfo*> built;
-    built.reserve(clips.size());
-    std::optional<models::MediaId> last_media;
-    std::int32_t* last_uses = nullptr;
-    for (const models::Clip* clip : clips) {
-      const auto offset = sync.find(clip->id);
-      const ProjectionCache::Row r =
-          cache.row(*track, *clip, p, s.generator_extents, offset != sync.end() ? offset->second : in_step,
-                    !alone.contains(clip->id));
-      built.push_back(&r.info);
-      stamps.push_back(r.stamp);
-      if (const auto* m = clip->content.media()) {
-        if (m->media != last_media) {
-          last_media = m->media;
-          last_uses = &uses[m->media];
+    ProjectionCache::TrackMemo& memo = *memos.at(track->id);
+    const auto context_at = contexts.find(track->id);
+    const ProjectionCache::TrackMemo::Context& context =
+        context_at != contexts.end() ? context_at->second : no_context;
+    const std::vector<const models::Clip*>& clips = memo.sorted;
+    // A track with the clips and the context its rows were built from has
+    // those rows.
+    if (!memo.has_rows || !(memo.context == context)) {
+      memo.rows.clear();
+      memo.stamps.clear();
+      memo.uses.clear();
+      memo.rows.reserve(clips.size());
+      memo.stamps.reserve(clips.size());
+      for (const models::Clip* clip : clips) {
+        const auto offset = sync.find(clip->id);
+        const ProjectionCache::Row r =
+            cache.row(*track, *clip, p, s.generator_extents, offset != sync.end() ? offset->second : in_step,
+                      !alone.contains(clip->id));
+        memo.rows.push_back(&r.info);
+        memo.stamps.push_back(r.stamp);
+        if (const auto* m = clip->content.media()) {
+          if (memo.uses.empty() || memo.uses.back().first != m->media) memo.uses.emplace_back(m->media, 0);
+          ++memo.uses.back().second;
         }
-        ++*last_uses;
       }
+      memo.context = context;
+      memo.has_rows = true;
     }
+    for (const auto& [media, count] : memo.uses) uses[media] += count;
+    out.row_stamps.push_back(memo.stamps);
+    const ui::ClipRowStamps& stamps = out.row_stamps.back();
     ui::ClipRowBuffers::Rows list = cache.buffers()->take(row.id, clips.size());
-    write_clip_rows(list, built, stamps);
+    write_clip_rows(list, memo.rows, stamps);
     static_cast<std::vector<ui::ClipInfo>&>(row.clips) = std::move(list.rows);
     for (const models::Transition& t : track->transitions) {
       const models::Clip* left = track->clip(t.left);
@@ -274,6 +341,7 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
   out.project_title = s.project_title;
   out.project_path = s.project_path;
   out.row_buffers = cache.buffers();
+  cache.end(s.project);
   return out;
 }
 

@@ -60,6 +60,35 @@ class ProjectionCache {
   // Starts a projection of `project`; rows of clips not asked for since
   // the last start are dropped at the next.
   void begin(const models::Project& project);
+  // What a projection keeps of each track: its clips in order and their
+  // links, and the rows it showed with what they were built from. A track
+  // with the very clips it had in the last projection (one store,
+  // same_clip_store) keeps them, so a long track
+  // an edit did not touch costs no look at each of its clips.
+  struct TrackMemo {
+    std::vector<const models::Clip*> sorted;  // Track::clips_sorted
+    TrackLinks links;
+    // What of the rest of the project the track's rows were built from:
+    // the sync offsets, the clips alone in their link group and the
+    // generated clips' extents, of the track's clips.
+    struct Context {
+      std::vector<std::pair<models::ClipId, std::string>> offsets;
+      std::vector<models::ClipId> alone;
+      std::vector<std::pair<models::ClipId, GeneratorExtent>> extents;
+      friend bool operator==(const Context&, const Context&);
+    };
+    bool has_rows = false;  // the rows below were built in `context`
+    Context context;
+    std::vector<const ui::ClipInfo*> rows;  // the cache's rows, in order
+    ui::ClipRowStamps stamps;
+    std::vector<std::pair<models::MediaId, std::int32_t>> uses;  // clips per media
+  };
+  // The memo of `track` of the project begun: kept when the track has the
+  // clips it had in the last projection, else read again without rows.
+  [[nodiscard]] TrackMemo& memo(const models::Track& track);
+  // Ends the projection of `project` (the one begun): the next keeps what
+  // of it did not change.
+  void end(std::shared_ptr<const models::Project> project);
   // The memory the projections built with this cache build their row lists
   // in (see ProjectionState::row_buffers).
   [[nodiscard]] const std::shared_ptr<ui::ClipRowBuffers>& buffers() const { return buffers_; }
@@ -73,6 +102,10 @@ class ProjectionCache {
     std::uint64_t pass = 0;
   };
   std::unordered_map<std::uint64_t, Entry> clips_;  // by clip id
+  // The project of the last projection, which holds the clips the memos
+  // point to, and the memos by track id.
+  std::shared_ptr<const models::Project> last_;
+  std::unordered_map<std::uint64_t, TrackMemo> tracks_;
   std::map<models::MediaId, models::MediaSource> media_;
   std::uint64_t pass_ = 0;
   std::shared_ptr<ui::ClipRowBuffers> buffers_ = std::make_shared<ui::ClipRowBuffers>();

@@ -142,6 +142,56 @@ TEST(ProjectionCacheTest, ALinkIsShownOnlyWhileAnotherClipSharesIt) {
   EXPECT_EQ(left.project, build_projection(f.snapshot()).project);
 }
 
+// A track the edit did not touch keeps its rows, unless what they show of
+// clips on other tracks changed: a partner that slipped or went away.
+TEST(ProjectionCacheTest, AnUntouchedTrackShowsWhatItsClipsPartnersOnOtherTracksBecame) {
+  struct Case {
+    const char* name;
+    std::function<void(CachedProject&, models::ClipId)> change;
+    std::vector<std::string> video_offsets;
+    std::vector<std::string> video_links;
+  };
+  const std::vector<Case> cases = {
+      {"the partner moved",
+       [](CachedProject& f, models::ClipId partner) {
+         ASSERT_TRUE(f.project.move_clip(partner, f.project.timeline.track_of_clip(partner).value(), frames(30))
+                         .has_value());
+       },
+       {"-1.00s", "", "", ""}, {"5", "", "", ""}},
+      {"the partner removed",
+       [](CachedProject& f, models::ClipId partner) { ASSERT_TRUE(f.project.remove_clip(partner).has_value()); },
+       {"", "", "", ""}, {"", "", "", ""}},
+      {"the partner unlinked", [](CachedProject& f, models::ClipId partner) { f.clip(partner).link = 6; },
+       {"", "", "", ""}, {"", "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CachedProject f;
+    const models::TrackId audio =
+        f.project.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A"));
+    const models::ClipId partner = f.project.add_clip(audio, f.media, {frames(10), frames(30)}, frames(0)).value();
+    f.clip(partner).link = 5;
+    f.clip(f.clips[0]).link = 5;
+    ProjectionCache cache;
+    (void)build_projection(f.snapshot(), cache);
+    c.change(f, partner);
+    const ProjectionState cached = build_projection(f.snapshot(), cache);
+    EXPECT_EQ(cached.project, build_projection(f.snapshot()).project);
+    const ui::TrackRow* video = nullptr;
+    for (const ui::TrackRow& row : cached.project.timeline.tracks)
+      if (row.id == std::to_string(f.video.value)) video = &row;
+    ASSERT_NE(video, nullptr);
+    std::vector<std::string> offsets;
+    std::vector<std::string> links;
+    for (const ui::ClipInfo& clip : video->clips) {
+      offsets.push_back(clip.sync_offset);
+      links.push_back(clip.link);
+    }
+    EXPECT_EQ(offsets, c.video_offsets);
+    EXPECT_EQ(links, c.video_links);
+  }
+}
+
 // A long track's rows are built in the list its last projection gave back:
 // whatever an edit did to the track, the rows are those built afresh.
 TEST(ProjectionCacheTest, RowsWrittenIntoAKeptListAreTheRowsBuiltAfresh) {
