@@ -49,6 +49,53 @@ TEST_F(AudioActionsTest, BeatsOfAClickTrackAreHalfASecondApartInSourceTicks) {
   EXPECT_TRUE(clip(clip_id).beats.empty());
 }
 
+// Beats in seconds of the clip's file.
+std::vector<double> beat_seconds(const models::Clip& c) {
+  const auto rate = c.content.media()->source.start.rate;
+  std::vector<double> out;
+  for (const std::int64_t b : c.beats) out.push_back(static_cast<double>(b) * rate.den / rate.num);
+  return out;
+}
+
+double bpm_of(const std::vector<double>& beats) {
+  return 60.0 * static_cast<double>(beats.size() - 1) / (beats.back() - beats.front());
+}
+
+// A click every 0.5 s for a minute: each beat on its click to 10 ms, the
+// tempo to 0.1 bpm, none missing.
+TEST_F(AudioActionsTest, BeatsOfAMinuteOfClicksFallOnEveryClick) {
+  const auto clip_id = place(make_audio("clicks.wav", "'if(lt(mod(t,0.5),0.01),sin(2*PI*1000*t),0)'", 60));
+  ASSERT_TRUE(engine->apply(act::DetectBeats{clip_id}));
+  const auto beats = beat_seconds(clip(clip_id));
+  EXPECT_EQ(beats.size(), 120u);
+  for (std::size_t k = 0; k < beats.size(); ++k) EXPECT_NEAR(beats[k], 0.5 * static_cast<double>(k), 0.010) << k;
+  EXPECT_NEAR(bpm_of(beats), 120.0, 0.1);
+}
+
+// Music at 97 bpm made of a kick on each beat, a hat between them and a
+// chord that changes every bar, and a click track of the same beats: the
+// music's beats lie within 20 ms of the click track's, at the same tempo.
+TEST_F(AudioActionsTest, BeatsOfMusicMatchAClickTrackMadeFromIt) {
+  const std::string period = "(60/97)";
+  const std::string beat = fmt::format("mod(t-0.23,{})", period);
+  const std::string after = fmt::format("mod(t-0.23+{}/2,{})", period, period);
+  const std::string chord = fmt::format("(0.12*sin(2*PI*(220+55*mod(floor((t-0.23)/(4*{})),3))*t)+0.08*sin(2*PI*330*t))", period);
+  const std::string music_expr = fmt::format(
+      "'gte(t,0.23)*(0.7*sin(2*PI*60*{0})*exp(-18*{0})+0.25*(2*random(0)-1)*exp(-70*{1}))+{2}'", beat, after, chord);
+  const std::string click_expr = fmt::format("'gte(t,0.23)*lt({},0.01)*sin(2*PI*1000*t)'", beat);
+  const auto music = place(make_audio("music.wav", music_expr, 40));
+  const auto clicks = place(make_audio("clicks.wav", click_expr, 40));
+  ASSERT_TRUE(engine->apply(act::DetectBeats{music}));
+  ASSERT_TRUE(engine->apply(act::DetectBeats{clicks}));
+  const auto found = beat_seconds(clip(music));
+  const auto truth = beat_seconds(clip(clicks));
+  ASSERT_GE(truth.size(), 60u);
+  ASSERT_EQ(found.size(), truth.size());
+  for (std::size_t k = 0; k < found.size(); ++k) EXPECT_NEAR(found[k], truth[k], 0.020) << k;
+  EXPECT_NEAR(bpm_of(truth), 97.0, 0.1);
+  EXPECT_NEAR(bpm_of(found), 97.0, 0.1);
+}
+
 TEST_F(AudioActionsTest, MusicDipsWhileTheVoiceSpeaksAndUndoRestoresIt) {
   const auto voice = place(make_audio("voice.wav", "'if(between(t,1,2),0.5*sin(2*PI*800*t),0)'", 4));
   const auto music = place(make_audio("music.wav", "'0.2*sin(2*PI*220*t)'", 4));

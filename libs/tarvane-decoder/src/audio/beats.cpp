@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include <fftw3.h>
 
@@ -68,6 +70,113 @@ double interpolate(const std::vector<float>& u, double x) {
   if (k + 1 >= u.size()) return 0.0;
   const double frac = x - fl;
   return static_cast<double>(u[k]) + frac * (static_cast<double>(u[k + 1]) - static_cast<double>(u[k]));
+}
+
+// The fine onset curve that places each beat: the rise of the energy in a
+// 256-sample window from one 64-sample step to the next (about 3 ms at
+// 22.05 kHz, where the spectral flux's frames are 23 ms). A value belongs to
+// the time the window's end reached, less half a step.
+constexpr std::size_t kFineWindow = 256;
+constexpr std::size_t kFineHop = 64;
+
+struct FineOnsets {
+  std::vector<float> rise;
+  double rate = 0.0;  // values per second
+  double time(std::size_t j) const {
+    return (static_cast<double>(j * kFineHop + kFineWindow) - 0.5 * kFineHop) / (rate * kFineHop);
+  }
+};
+
+FineOnsets fine_onsets(std::span<const float> samples, std::uint32_t sample_rate) {
+  FineOnsets out;
+  out.rate = static_cast<double>(sample_rate) / static_cast<double>(kFineHop);
+  if (samples.size() < kFineWindow) return out;
+  const std::size_t steps = (samples.size() - kFineWindow) / kFineHop + 1;
+  // Energy per step-sized block, then each window's as a running sum.
+  std::vector<double> block((samples.size() + kFineHop - 1) / kFineHop, 0.0);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const double v = samples[i];
+    block[i / kFineHop] += v * v;
+  }
+  constexpr std::size_t kBlocks = kFineWindow / kFineHop;
+  out.rise.assign(steps, 0.0f);
+  double previous = 0.0;
+  for (std::size_t j = 0; j < steps; ++j) {
+    double energy = 0.0;
+    for (std::size_t b = 0; b < kBlocks; ++b) energy += block[j + b];
+    if (j > 0) out.rise[j] = static_cast<float>(std::max(energy - previous, 0.0));
+    previous = energy;
+  }
+  return out;
+}
+
+// One refinement of the grid t = first + k * period: near each of its beats
+// before `limit` seconds (within `reach` periods) the strongest rise is
+// taken, and the least-squares line through those (beat number, time) pairs
+// is the refined grid; false when too few onsets or a line that runs off to
+// another tempo.
+bool refine_grid(const FineOnsets& onsets, double limit, double reach, double& first, double& period) {
+  struct Hit {
+    double k, t, strength;
+  };
+  std::vector<Hit> hits;
+  const auto size = onsets.rise.size();
+  const auto k_first = static_cast<std::int64_t>(std::ceil(-first / period - 0.5));
+  for (std::int64_t k = k_first;; ++k) {
+    const double at = first + static_cast<double>(k) * period;
+    if (at > limit) break;
+    const double lo_t = std::max(0.0, at - reach * period) * onsets.rate;
+    const double hi_t = (at + reach * period) * onsets.rate;
+    if (lo_t >= static_cast<double>(size)) break;
+    const auto lo = static_cast<std::size_t>(std::floor(lo_t));
+    const auto hi = std::min(size - 1, static_cast<std::size_t>(std::ceil(hi_t)));
+    std::size_t best = lo;
+    for (std::size_t j = lo; j <= hi; ++j) {
+      if (onsets.rise[j] > onsets.rise[best]) best = j;
+    }
+    if (onsets.rise[best] > 0.0f) hits.push_back({static_cast<double>(k), onsets.time(best), onsets.rise[best]});
+  }
+  if (hits.size() < 3) return false;
+  // Weak hits (no onset near that beat) would pull the line: only those
+  // at least a fifth of the median strength count.
+  std::vector<double> strengths;
+  for (const Hit& h : hits) strengths.push_back(h.strength);
+  const auto middle = strengths.begin() + static_cast<std::ptrdiff_t>(strengths.size() / 2);
+  std::nth_element(strengths.begin(), middle, strengths.end());
+  const double floor = 0.2 * *middle;
+  double sk = 0.0, st = 0.0, skk = 0.0, skt = 0.0, count = 0.0;
+  for (const Hit& h : hits) {
+    if (h.strength < floor) continue;
+    sk += h.k;
+    st += h.t;
+    skk += h.k * h.k;
+    skt += h.k * h.t;
+    count += 1.0;
+  }
+  const double det = count * skk - sk * sk;
+  if (count < 3.0 || !(std::abs(det) > 0.0)) return false;
+  const double slope = (count * skt - sk * st) / det;
+  if (!(slope > 0.0) || std::abs(slope - period) > 0.1 * period) return false;
+  period = slope;
+  first = (st - slope * sk) / count;
+  return true;
+}
+
+// The grid fitted to the onsets of the whole file. The coarse tempo is off
+// by a fraction of a frame per beat, which adds up over a long file, so the
+// fit starts on the first eight beats and doubles its stretch each time
+// (each fit is close enough for twice as far), then looks closer twice.
+std::pair<double, double> fit_grid(const FineOnsets& onsets, double end, double first, double period) {
+  if (onsets.rise.empty() || !(period > 0.0)) return {first, period};
+  for (double span = 8.0;; span *= 2.0) {
+    const double limit = first + span * period;
+    if (!refine_grid(onsets, limit, 0.25, first, period)) return {first, period};
+    if (limit >= end) break;
+  }
+  for (const double reach : {0.15, 0.08}) {
+    if (!refine_grid(onsets, end, reach, first, period)) break;
+  }
+  return {first, period};
 }
 
 }  // namespace
@@ -183,11 +292,22 @@ std::vector<double> detect(std::span<const float> samples, std::uint32_t sample_
     }
   }
 
-  // Positions as phase + k * period (not a running sum) keep the spacing exact.
+  // The grid in seconds: a spectral frame stands for its middle. Then the
+  // grid fitted to the fine onsets, and its first beat at or after 0.
+  const double frame_s = static_cast<double>(kHop) / static_cast<double>(sample_rate);
+  const double end = static_cast<double>(samples.size()) / static_cast<double>(sample_rate);
+  auto [first, step] = fit_grid(fine_onsets(samples, sample_rate), end,
+                                (static_cast<double>(phase) + 1.0) * frame_s, period * frame_s);
+  // The earliest beat of the grid in the file; one a hair before its first
+  // sample (an onset right at the start) is taken as at 0.
+  first -= std::floor(first / step) * step;
+  if (first > step - 0.002) first -= step;
+  first = std::max(first, 0.0);
+  // Positions as first + k * step (not a running sum) keep the spacing exact.
   for (std::size_t k = 0;; ++k) {
-    const double x = static_cast<double>(phase) + static_cast<double>(k) * period;
-    if (x >= static_cast<double>(n)) break;
-    beats.push_back(x / rate);
+    const double x = first + static_cast<double>(k) * step;
+    if (x >= end) break;
+    beats.push_back(x);
   }
   return beats;
 }
