@@ -182,6 +182,53 @@ TEST_F(ExportTest, MusicDuckedAgainDipsOnceWhereTheVoiceIs) {
   EXPECT_NEAR(astats_rms_db(out, 5.6, 5.95), level, 1.0);
 }
 
+// Music ducked under a voice, a level of 50 % typed inside the dip (the
+// inspector sets the clip's level, or a key where the music has keys of its
+// own) and the music ducked again: the bed keeps the typed level outside the
+// voice and dips from it under the voice, with or without the second duck.
+TEST_F(ExportTest, MusicDuckedAfterATypedLevelKeepsItAndDipsFromIt) {
+  const auto music_media = import(make_clip(dir_, "music.mp4", "gray", 6));
+  const auto voice_file = dir_ / "voice.wav";
+  ASSERT_TRUE(run("ffmpeg -nostdin -y -v error -f lavfi -i \"aevalsrc='if(between(t,0.2,1.7),0.5*sin(2*PI*800*t),0)'"
+                  ":s=48000:d=2\" -ac 2 " + quoted(voice_file)));
+  const auto voice_media = import(voice_file);
+  const auto video = add_track(TrackKind::Video);
+  const auto voices = add_track(TrackKind::Audio);
+  ASSERT_TRUE(engine->apply(act::SetTrackMuted{voices, true}));
+  const models::MediaSource& voice_source = *engine->project().media(voice_media);
+  struct Case {
+    const char* name;
+    bool key;
+    bool duck_again;
+  };
+  for (const Case& c : {Case{"level", false, true}, Case{"key", true, true}, Case{"level, no second duck", false, false}}) {
+    const auto music = add_clip(video, music_media, 0, 144);
+    auto placed = engine->apply(
+        act::AddClip{voices, voice_media, {{0, voice_source.frame_rate}, voice_source.duration}, t(48)});
+    ASSERT_TRUE(placed.has_value()) << placed.error().message();
+    const models::ClipId voice{placed->change()->id};
+    ASSERT_TRUE(engine->apply(act::Duck{{voice}, {music}}));
+    if (c.key) {
+      ASSERT_TRUE(engine->apply(act::SetParamKeyframe{music, models::ClipParam::volume(), t(72),
+                                                      models::ParamValue::scalar(0.5f), {}}));
+    } else {
+      ASSERT_TRUE(engine->apply(act::SetClipAudio{music, 0.5f, t(0), t(0)}));
+    }
+    if (c.duck_again) {
+      ASSERT_TRUE(engine->apply(act::Duck{{voice}, {music}}));
+    }
+
+    const auto out = dir_ / "ducked.mp4";
+    ASSERT_TRUE(export_to(out).has_value()) << c.name;
+    const double typed = 20.0 * std::log10(kToneRms * 0.5);
+    EXPECT_NEAR(astats_rms_db(out, 0.3, 1.9), typed, 0.5) << c.name;
+    EXPECT_NEAR(astats_rms_db(out, 2.6, 3.6), typed + 20.0 * std::log10(0.34), 1.0) << c.name;
+    EXPECT_NEAR(astats_rms_db(out, 4.6, 5.95), typed, 0.5) << c.name;
+    ASSERT_TRUE(engine->apply(act::RemoveClip{music}));
+    ASSERT_TRUE(engine->apply(act::RemoveClip{voice}));
+  }
+}
+
 // A clip growing from half size while it fades out, split inside the
 // animation and inside the fade: the export shows the same pictures and
 // plays the same levels as the clip did whole.

@@ -61,4 +61,26 @@ Param with_ducking(const Param& own, std::span<const DuckGain> gains) {
   return Param::keyframed(std::move(out));
 }
 
+bool is_ducked(const Param& volume) {
+  const Param::Keyframes* keys = volume.keyframes();
+  if (keys == nullptr) return false;
+  return std::ranges::any_of(*keys, [](const Keyframe& k) { return k.ducking || k.own.has_value(); });
+}
+
+std::vector<DuckGain> duck_gains(const Param& volume) {
+  std::vector<DuckGain> gains;
+  const Param::Keyframes* keys = volume.keyframes();
+  if (keys == nullptr) return gains;
+  for (const Keyframe& k : *keys) {
+    if (!k.ducking && !k.own) continue;
+    const float own = k.own.value_or(k.v);
+    gains.push_back({k.t, own > 0.0f ? std::clamp(k.v / own, 0.0f, 1.0f) : 1.0f});
+  }
+  return gains;
+}
+
+Param reducked(const Param& ducked, const Param& own) {
+  return with_ducking(own, duck_gains(ducked));
+}
+
 }  // namespace tarvane::models

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "tarvane/models/ducking.hpp"
 #include "tarvane/models/project.hpp"
 #include "tarvane/models/retime.hpp"
 #include "tarvane/support/float_text.hpp"
@@ -210,7 +211,11 @@ std::expected<void, ModelError> Project::set_clip_audio(ClipId clip_id, std::opt
     return parameter_error(fmt::format("fade_in and fade_out ({} ticks together) are longer than the clip ({} ticks)",
                                        fade_in.value + fade_out.value, c.timeline.duration.value));
   }
-  if (volume) c.volume.set_constant(*volume);
+  if (volume && is_ducked(c.volume)) {
+    c.volume = reducked(c.volume, Param::constant(*volume));
+  } else if (volume) {
+    c.volume.set_constant(*volume);
+  }
   c.fade_in = fade_in.value;
   c.fade_out = fade_out.value;
   return {};
@@ -327,7 +332,15 @@ std::expected<void, ModelError> Project::set_param_keyframe(ClipId clip_id, cons
     if (!f->clip->is_media()) return parameter_error("volume requires a media-backed clip");
     auto offset = keyframe_offset(clip_id, at);
     if (!offset) return std::unexpected(offset.error());
-    f->clip->volume.upsert_keyframe(*offset, easing, *v);
+    Param& volume = f->clip->volume;
+    if (is_ducked(volume)) {
+      // The key sets the clip's own level there; the duck dips from it.
+      Param own = without_ducking(volume);
+      own.upsert_keyframe(*offset, easing, *v);
+      volume = reducked(volume, own);
+      return {};
+    }
+    volume.upsert_keyframe(*offset, easing, *v);
     return {};
   }
   auto f = lookup(timeline, clip_id, true);

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "tarvane/models/param.hpp"
 
@@ -39,5 +40,19 @@ struct DuckGain {
 // around it (a user key wins over a gain point on its tick). Values are kept
 // within 0..=10. No gains leave `own` as it is.
 [[nodiscard]] Param with_ducking(const Param& own, std::span<const DuckGain> gains);
+
+// Whether a duck lowered any of the volume's keys.
+[[nodiscard]] bool is_ducked(const Param& volume);
+
+// The duck's gain curve as the volume holds it: a point at each key a duck
+// lowered (its level over its own one; 1 where the own level is 0), in tick
+// order. Empty for a volume no duck lowered.
+[[nodiscard]] std::vector<DuckGain> duck_gains(const Param& volume);
+
+// A level the user set on a ducked volume is the clip's own level: the duck
+// keeps dipping from it. `own` is the new volume without ducking; the duck
+// of `ducked` is laid over it again (as with_ducking does). A volume no duck
+// lowered becomes `own` itself.
+[[nodiscard]] Param reducked(const Param& ducked, const Param& own);
 
 }  // namespace tarvane::models
