@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "globals/clip_clipboard.hpp"
 #include "globals/globals.hpp"
 #include "logic/timeline_geometry.hpp"
 #include "logic/transport.hpp"
@@ -414,6 +415,8 @@ void EditorCommands::copy() {
   g_.editor_state->copy_selection(g_.timeline_state->selected_clips());
   copied_ = true;
 }
+
+bool EditorCommands::can_paste() const { return copied_ || copied_clips().has_value(); }
 
 void EditorCommands::paste() { g_.editor_state->paste(g_.timeline_state->playhead()); }
 

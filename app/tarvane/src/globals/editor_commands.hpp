@@ -109,8 +109,9 @@ class EditorCommands final : public QObject {
   // The media id of the selected clip when its file has sound that is not
   // transcribed nor being transcribed; empty otherwise.
   Q_INVOKABLE QString transcribable_media() const;
-  // Whether a copy was made in this run, so Paste has something to place.
-  Q_INVOKABLE bool can_paste() const { return copied_; }
+  // Whether a copy was made in this run or the system clipboard holds clips
+  // (copied in another editor), so Paste has something to place.
+  Q_INVOKABLE bool can_paste() const;
   // The clip menu for the selection: {name, text, shortcut, enabled} per
   // row, Detach audio only while can_detach_audio(), Split at shot changes
   // only while can_split_at_shots(), Transcribe only while

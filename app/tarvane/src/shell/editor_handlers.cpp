@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "globals/clip_clipboard.hpp"
 #include "globals/weak_global.hpp"
 #include "logic/saturating.hpp"
 #include "tarvane/support/log.hpp"
@@ -181,7 +182,7 @@ void install_editor_state(globals::Globals& g, const CommandSenderPtr& sender,
     send(wc::DeleteMedia{text(media_id),
                          remove_clips ? wc::MediaClips::Remove : wc::MediaClips::Keep});
   });
-  editor.on_paste([send](int frame) { send(wc::Paste{tick(frame)}); });
+  editor.on_paste([send](int frame) { send(wc::Paste{tick(frame), globals::copied_clips()}); });
   editor.on_seek([send, clock_seek = std::move(clock_seek),
                   timeline = globals::as_weak(g.timeline_state.get())](int frame) {
     send(wc::Frame{tick(frame)});

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "globals/clip_clipboard.hpp"
 #include "globals/weak_global.hpp"
 #include "runtime/runtime.hpp"
 #include "shell/projection_records.hpp"
@@ -181,6 +182,9 @@ std::expected<void, std::string> GlobalsPoster::post(workers::UiPost message) {
               editor->set_keyframe_commit_epoch(next(editor->keyframe_commit_epoch()));
           } else if constexpr (std::is_same_v<T, workers::post::MainTrackMagnet>) {
             if (auto* timeline = targets->timeline.upgrade()) timeline->set_magnet(m.enabled);
+          } else if constexpr (std::is_same_v<T, workers::post::ClipsCopied>) {
+            (void)editor;
+            globals::put_copied_clips(m.document);
           } else {
             static_assert(std::is_same_v<T, workers::post::SessionGeneration>);
             if (editor != nullptr) {

@@ -1,10 +1,14 @@
-// Copy, paste and the placement of a block of clip copies.
+// Copy, paste and the placement of a block of clip copies; the clipboard as
+// a document another project, or another editor, pastes from.
 
 #include "workers/clipboard.hpp"
 
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+
+#include "tarvane/models/frame_rate_change.hpp"
+#include "tarvane/models/persist.hpp"
 
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
@@ -17,32 +21,99 @@ using models::ClipId;
 using models::RationalTime;
 using models::TrackId;
 
-std::optional<Clipboard> collect_clipboard(const engine::Engine& engine, const std::vector<std::string>& clips) {
-  const models::Project& p = engine.project();
+namespace {
+
+// The clips of `p` named by `ids`, as a clipboard.
+std::optional<Clipboard> collect_from(const models::Project& p, const std::vector<ClipId>& ids) {
+  std::map<TrackId, std::size_t> places;
+  std::map<models::TrackKind, std::size_t> seen;
+  for (const TrackId id : p.timeline.order) {
+    if (const models::Track* t = p.timeline.track(id)) places[id] = seen[t->kind]++;
+  }
   struct Found {
     ClipboardEntry entry;
     std::int64_t start;
   };
   std::vector<Found> found;
-  for (const std::string& text : clips) {
-    const auto id = parse_id(text);
-    if (!id) continue;
-    const auto track_id = p.timeline.contains_clip(ClipId{*id});
+  Clipboard board;
+  for (const ClipId id : ids) {
+    const auto track_id = p.timeline.contains_clip(id);
     if (!track_id) continue;
     const models::Track* track = p.timeline.track(*track_id);
-    const models::Clip* clip = p.clip(ClipId{*id});
+    const models::Clip* clip = p.clip(id);
     if (track == nullptr || clip == nullptr) continue;
-    found.push_back({{*clip, *track_id, clip->timeline.duration.value, 0, track->kind}, clip->timeline.start.value});
+    found.push_back({{*clip, *track_id, clip->timeline.duration.value, 0, track->kind, places[*track_id]},
+                     clip->timeline.start.value});
+    if (const auto* m = clip->content.media()) {
+      if (const models::MediaSource* media = p.media(m->media)) board.media.emplace(m->media, *media);
+    }
   }
   if (found.empty()) return std::nullopt;
   std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.start < b.start; });
-  Clipboard board;
   board.base_tick = found.front().start;
   for (Found& f : found) {
     f.entry.offset = f.start - board.base_tick;
     board.entries.push_back(std::move(f.entry));
   }
   return board;
+}
+
+}  // namespace
+
+std::optional<Clipboard> collect_clipboard(const engine::Engine& engine, const std::vector<std::string>& clips) {
+  std::vector<ClipId> ids;
+  for (const std::string& text : clips) {
+    if (const auto id = parse_id(text)) ids.push_back(ClipId{*id});
+  }
+  return collect_from(engine.project(), ids);
+}
+
+std::expected<std::string, std::string> clipboard_document(const models::Project& project, const Clipboard& board) {
+  models::Project doc;
+  doc.name = project.name;
+  doc.media_pool = board.media;
+  doc.timeline.frame_rate = project.timeline.frame_rate;
+  doc.timeline.canvas = project.timeline.canvas;
+  for (const TrackId id : project.timeline.order) {
+    const models::Track* t = project.timeline.track(id);
+    if (t == nullptr) continue;
+    models::Track empty;
+    empty.id = id;
+    empty.kind = t->kind;
+    empty.name = t->name;
+    doc.timeline.add_track(std::move(empty));
+  }
+  doc.timeline.set_main_lane(project.timeline.main_lane());
+  for (const ClipboardEntry& e : board.entries) {
+    models::Clip clip = e.clip;
+    clip.timeline.start = RationalTime{board.base_tick + e.offset, project.timeline.frame_rate};
+    if (auto placed = doc.timeline.place_clip(e.track, std::move(clip)); !placed) {
+      return std::unexpected(placed.error().message());
+    }
+  }
+  auto text = models::persist::project_to_string(doc);
+  if (!text) return std::unexpected(text.error().message);
+  return std::move(*text);
+}
+
+std::expected<Clipboard, std::string> clipboard_from_document(std::string_view text, models::Rational rate) {
+  auto doc = models::persist::project_from_string(text);
+  if (!doc) return std::unexpected("the copied clips could not be read (" + doc.error().message() + ")");
+  if (doc->timeline.frame_rate != rate) {
+    if (auto moved = models::change_frame_rate(doc->timeline, rate); !moved) {
+      return std::unexpected("the copied clips do not fit this project's frame rate (" + moved.error().message() +
+                             ")");
+    }
+  }
+  std::vector<ClipId> ids;
+  for (const TrackId id : doc->timeline.order) {
+    if (const models::Track* t = doc->timeline.track(id)) {
+      for (const models::Clip* clip : t->clips_sorted()) ids.push_back(clip->id);
+    }
+  }
+  auto board = collect_from(*doc, ids);
+  if (!board) return std::unexpected(std::string("the clipboard holds no clips"));
+  return std::move(*board);
 }
 
 std::expected<void, std::string> place_clipboard_block(engine::Engine& engine,
@@ -128,14 +199,68 @@ std::int64_t magnetic_paste_point(const models::Track& lane, std::int64_t playhe
   return *point;
 }
 
-void handle_paste(engine::Engine& engine, const Clipboard& clipboard, std::int64_t tick, bool magnet,
-                  WorkerContext& ctx) {
+namespace {
+
+// The pool items the clips show, found in this project's pool by their file
+// or added to it (inside the paste's undo step), and the copies pointed at
+// them; the error names the file that could not be added.
+std::expected<void, std::string> bring_media(engine::Engine& engine, Clipboard& clipboard, const WorkerContext& ctx) {
+  std::map<models::MediaId, models::MediaId> ids;
+  for (const auto& [copied, media] : clipboard.media) {
+    if (const auto here = engine.project().media_by_path(media.path)) {
+      ids[copied] = *here;
+      continue;
+    }
+    auto out = engine.apply(engine::act::Project{engine::act::Import{media.path.string()}});
+    const auto* imported = out ? out->get_if<engine::Outcome::Imported>() : nullptr;
+    if (imported == nullptr) {
+      return std::unexpected(fmt::format("the file \"{}\" the clips show cannot be added here ({})",
+                                         media.path.string(), out ? "not a media file" : out.error().message()));
+    }
+    wlog()->info("pasted clips brought media media={} path={}", imported->media.value, media.path.string());
+    if (const models::MediaSource* added = engine.project().media(imported->media)) announce_read_media(ctx, *added);
+    ids[copied] = imported->media;
+  }
+  for (ClipboardEntry& e : clipboard.entries) {
+    if (auto* m = e.clip.content.media(); m != nullptr && ids.contains(m->media)) m->media = ids[m->media];
+  }
+  return {};
+}
+
+// The track of `kind` at `place` among those of its kind, from the top.
+std::optional<TrackId> track_at_place(const models::Project& p, models::TrackKind kind, std::size_t place) {
+  std::size_t seen = 0;
+  for (const TrackId id : p.timeline.order) {
+    const models::Track* t = p.timeline.track(id);
+    if (t == nullptr || t->kind != kind) continue;
+    if (seen++ == place) return id;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void handle_paste(engine::Engine& engine, Clipboard clipboard, std::int64_t tick, bool magnet, WorkerContext& ctx) {
   engine.begin_history_group();
+  if (auto brought = bring_media(engine, clipboard, ctx); !brought) {
+    wlog()->error("paste failed: {}", brought.error());
+    engine.rollback_history_group();
+    refuse_edit(engine, ctx.sink, "paste", brought.error());
+    return;
+  }
   std::map<TrackId, TrackId> targets;
   for (const ClipboardEntry& e : clipboard.entries) {
     if (targets.contains(e.track)) continue;
-    if (engine.project().timeline.track(e.track) != nullptr) {
+    // The copied clip's own track when this project has it, else the track
+    // at the same place among those of its kind (another project's), else a
+    // new one.
+    if (const models::Track* own = engine.project().timeline.track(e.track);
+        own != nullptr && own->kind == e.track_kind) {
       targets[e.track] = e.track;
+      continue;
+    }
+    if (const auto same_place = track_at_place(engine.project(), e.track_kind, e.kind_place)) {
+      targets[e.track] = *same_place;
       continue;
     }
     auto made = create_track(engine, e.track_kind, 0);
@@ -185,6 +310,36 @@ void handle_paste(engine::Engine& engine, const Clipboard& clipboard, std::int64
   engine.end_history_group();
   wlog()->info("pasted clipboard block count={} tick={}", placements.size(), tick);
   publish_projection(engine, ctx.sink);
+}
+
+void handle_copy(engine::Engine& engine, const cmd::Copy& c, std::optional<std::string>& clipboard,
+                 WorkerContext& ctx) {
+  const auto board = collect_clipboard(engine, c.clips);
+  if (!board) return;
+  auto document = clipboard_document(engine.project(), *board);
+  if (!document) {
+    wlog()->error("copy failed: {}", document.error());
+    refuse_edit(engine, ctx.sink, "copy the clips", document.error());
+    return;
+  }
+  wlog()->info("copied clips to clipboard count={} media={}", board->entries.size(), board->media.size());
+  clipboard = *document;
+  publish_copied_clips(ctx.sink, std::move(*document));
+}
+
+void handle_paste_command(engine::Engine& engine, const cmd::Paste& c, WorkerState& state, WorkerContext& ctx) {
+  const std::optional<std::string>& document = c.document ? c.document : state.clipboard;
+  if (!document) {
+    wlog()->info("paste ignored: clipboard empty");
+    return;
+  }
+  auto board = clipboard_from_document(*document, engine.project().timeline.frame_rate);
+  if (!board) {
+    wlog()->error("paste failed: {}", board.error());
+    refuse_edit(engine, ctx.sink, "paste", board.error());
+    return;
+  }
+  handle_paste(engine, std::move(*board), c.tick, state.magnet, ctx);
 }
 
 }  // namespace tarvane::workers

@@ -1,13 +1,20 @@
 #pragma once
 // The worker's clip clipboard: copies of clips that Paste places again,
-// with everything the user set on them.
+// with everything the user set on them and the files they show.
 
+#include <cstddef>
 #include <cstdint>
+#include <expected>
+#include <map>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "tarvane/models/clip.hpp"
 #include "tarvane/models/ids.hpp"
+#include "tarvane/models/media_source.hpp"
+#include "tarvane/models/project.hpp"
 #include "tarvane/models/track_kind.hpp"
 
 namespace tarvane::workers {
@@ -18,13 +25,29 @@ struct ClipboardEntry {
   std::int64_t duration = 0;
   std::int64_t offset = 0;  // start - base_tick
   models::TrackKind track_kind = models::TrackKind::Video;
+  // Its track's place among the tracks of its kind, from the top: in another
+  // project the copy goes to the track of that kind at that place.
+  std::size_t kind_place = 0;
 };
 
 // Never empty; entries sorted by start (equal starts keep selection order).
 struct Clipboard {
   std::int64_t base_tick = 0;
   std::vector<ClipboardEntry> entries;
+  // The pool items the clips show, as the copying project had them.
+  std::map<models::MediaId, models::MediaSource> media;
 };
+
+// The clips as a document that another project, or another editor through
+// the system clipboard, pastes from: a project of every track of `project` in its order (only
+// the copied clips on them), at its frame rate, with the pool items shown.
+[[nodiscard]] std::expected<std::string, std::string> clipboard_document(const models::Project& project,
+                                                                         const Clipboard& board);
+// The document read back as clips of a project at `rate`: their times moved
+// to it when the copying project ran at another rate. The error says in
+// words what is wrong with it.
+[[nodiscard]] std::expected<Clipboard, std::string> clipboard_from_document(std::string_view text,
+                                                                            models::Rational rate);
 
 struct Placement {
   const ClipboardEntry* entry = nullptr;

@@ -70,12 +70,19 @@ void handle_detach_audio(engine::Engine& engine, const cmd::DetachAudio& c, Work
 void handle_split_at_shots(engine::Engine& engine, const cmd::SplitAtShots& c, bool linkage, WorkerContext& ctx);
 
 // ---- clipboard ----
+// The clips as the worker's last copy and, through the user interface, on
+// the system clipboard.
+void handle_copy(engine::Engine& engine, const cmd::Copy& c, std::optional<std::string>& clipboard,
+                 WorkerContext& ctx);
+// Pastes the command's document, else the worker's last copy.
+void handle_paste_command(engine::Engine& engine, const cmd::Paste& c, WorkerState& state, WorkerContext& ctx);
 [[nodiscard]] std::optional<Clipboard> collect_clipboard(const engine::Engine& engine,
                                                          const std::vector<std::string>& clips);
 // On the magnetic main lane a single copy is inserted and the clips from
 // there on move right by its length.
-void handle_paste(engine::Engine& engine, const Clipboard& clipboard, std::int64_t tick, bool magnet,
-                  WorkerContext& ctx);
+// Files the clips show that this project's pool lacks are added to it, in
+// the same undo step.
+void handle_paste(engine::Engine& engine, Clipboard clipboard, std::int64_t tick, bool magnet, WorkerContext& ctx);
 // Where a single copy goes on the magnetic main lane: the playhead when it
 // stands before the lane's first clip, else the clip start or the lane's end
 // nearest to it (the earlier one of two as near).

@@ -209,4 +209,8 @@ void publish_magnet(const UiSink& sink, bool enabled) {
   send(sink, post::MainTrackMagnet{enabled}, "failed to publish the magnet's state: {}");
 }
 
+void publish_copied_clips(const UiSink& sink, std::string document) {
+  send(sink, post::ClipsCopied{std::move(document)}, "failed to publish copied clips: {}");
+}
+
 }  // namespace tarvane::workers

@@ -41,6 +41,7 @@ void bump_keyframe_epoch(const UiSink& sink);
 // interface is told, which shows it as a new session.
 void bump_session_epoch(WorkerContext& ctx);
 void publish_magnet(const UiSink& sink, bool enabled);
+void publish_copied_clips(const UiSink& sink, std::string document);
 
 // The path's file name without its extension, as text (the name the title
 // bar, the recent projects and the questions call the project by), or empty.

@@ -152,7 +152,9 @@ struct RenameMarker { std::string marker; std::string name; AskedIn asked_in; };
 struct Undo { std::optional<std::uint64_t> only_at_revision; support::Sender<bool> undone; };
 struct Redo {};
 struct Copy { std::vector<std::string> clips; AskedIn asked_in; };
-struct Paste { std::int64_t tick = 0; };
+// `document` is the system clipboard's copy of clips (kClipsMimeType), from
+// this editor or another; without one the worker pastes its own last copy.
+struct Paste { std::int64_t tick = 0; std::optional<std::string> document; };
 struct Duplicate { std::vector<std::string> clips; AskedIn asked_in; };
 struct Unlink { std::vector<std::string> clips; AskedIn asked_in; };
 struct Link { std::vector<std::string> clips; AskedIn asked_in; };

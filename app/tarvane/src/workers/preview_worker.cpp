@@ -149,19 +149,8 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
             (void)c.undone.send(handle_history_step(e, HistoryStep::Undo, state.magnet, ctx));
           },
           [&](const cmd::Redo&) { handle_history_step(e, HistoryStep::Redo, state.magnet, ctx); },
-          [&](const cmd::Copy& c) {
-            if (auto board = collect_clipboard(e, c.clips)) {
-              wlog()->info("copied clips to clipboard count={}", board->entries.size());
-              state.clipboard = std::move(board);
-            }
-          },
-          [&](const cmd::Paste& c) {
-            if (!state.clipboard) {
-              wlog()->info("paste ignored: clipboard empty");
-              return;
-            }
-            handle_paste(e, *state.clipboard, c.tick, state.magnet, ctx);
-          },
+          [&](const cmd::Copy& c) { handle_copy(e, c, state.clipboard, ctx); },
+          [&](const cmd::Paste& c) { handle_paste_command(e, c, state, ctx); },
           [&](const cmd::Duplicate& c) { handle_duplicate(e, c, state.magnet, ctx); },
           [&](const cmd::Unlink& c) { handle_unlink(e, c, ctx); },
           [&](const cmd::Link& c) { handle_link(e, c, ctx); },
@@ -189,25 +178,14 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
             ctx.export_flags.cancel_requested->store(true);
           },
           [&](const cmd::Save& c) { handle_save(e, c, state.autosave, ctx); },
-          [&](const cmd::Open& c) {
-            // A clipboard never carries media of one project into another.
-            if (handle_open(e, c, ctx)) state.clipboard.reset();
-          },
+          [&](const cmd::Open& c) { (void)handle_open(e, c, ctx); },
           [&](const cmd::RelinkMedia& c) { handle_relink_media(e, c, ctx); },
           [&](const cmd::RelinkFromFolder& c) { handle_relink_from_folder(e, c, ctx); },
           [&](const cmd::DeleteMedia& c) { handle_delete_media(e, c, ctx); },
-          [&](const cmd::NewSession&) {
-            handle_new_session(e, ctx);
-            state.clipboard.reset();
-          },
+          [&](const cmd::NewSession&) { handle_new_session(e, ctx); },
           [&](const cmd::Autosave&) { autosave_and_report(e, state.autosave, ctx.sink); },
-          [&](const cmd::DiscardSession&) {
-            handle_discard_session(e, state.autosave, ctx);
-            state.clipboard.reset();
-          },
-          [&](const cmd::RestoreAutosave& c) {
-            if (handle_restore_autosave(e, c, state.autosave, ctx)) state.clipboard.reset();
-          },
+          [&](const cmd::DiscardSession&) { handle_discard_session(e, state.autosave, ctx); },
+          [&](const cmd::RestoreAutosave& c) { (void)handle_restore_autosave(e, c, state.autosave, ctx); },
           [&](const cmd::CheckMissingMedia&) {
             if (handle_check_missing_media(e, ctx))
               render_and_deliver(e, ctx, state.current_tick);

@@ -120,12 +120,17 @@ struct MainTrackMagnet { bool enabled = true; };
 struct SessionGeneration {
   std::uint64_t session = 0;
 };
+// Clips were copied: their document (clipboard_document) goes on the system
+// clipboard, where another project or another editor pastes it from.
+struct ClipsCopied {
+  std::string document;
+};
 }  // namespace post
 
 using UiPost = std::variant<post::PreviewFrame, post::Projection, post::RecentProjects, post::SaveFinished,
                             post::ExportState, post::SessionError, post::SessionNotice, post::EditRefused, post::ImportFailed,
                             post::AutosaveNotice, post::KeyframeCommitEpoch, post::MainTrackMagnet,
-                            post::SessionGeneration>;
+                            post::SessionGeneration, post::ClipsCopied>;
 
 // Hands posts to the user interface thread. Called from worker threads; an
 // implementation must be safe to call from several of them. It never waits

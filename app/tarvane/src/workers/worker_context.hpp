@@ -136,7 +136,9 @@ struct AutosaveState {
 // Everything the run loop keeps between commands.
 struct WorkerState {
   std::int64_t current_tick = 0;
-  std::optional<Clipboard> clipboard;
+  // The last copy, as its document (clipboard_document): it outlives the
+  // project it was made in.
+  std::optional<std::string> clipboard;
   bool magnet = true;
   bool linkage = true;
   AutosaveState autosave;

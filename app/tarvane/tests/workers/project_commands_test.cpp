@@ -9,6 +9,7 @@
 #include "tarvane/testing/unprivileged.hpp"
 #include "worker_fixture.hpp"
 #include "workers/autosave.hpp"
+#include "workers/clipboard.hpp"
 #include "workers/posts.hpp"
 #include "workers/projection.hpp"
 
@@ -67,7 +68,7 @@ TEST_F(ProjectCommandsTest, SaveToAnUnwritableFolderShowsTheErrorAndStaysUnsaved
   EXPECT_TRUE(engine->has_unsaved_changes());
 }
 
-TEST_F(ProjectCommandsTest, SavedProjectReopensAndOpeningClearsTheClipboard) {
+TEST_F(ProjectCommandsTest, SavedProjectReopensAndTheClipboardOutlivesIt) {
   const auto track = add_track();
   const auto c = add_clip(track, add_media(), 0, 10);
   const auto path = dir_ / "p.tarvane";
@@ -82,24 +83,107 @@ TEST_F(ProjectCommandsTest, SavedProjectReopensAndOpeningClearsTheClipboard) {
 
   run(cmd::Copy{{id(c)}});
   ASSERT_TRUE(state.clipboard.has_value());
+  // The copy goes to the system clipboard as the worker keeps it.
+  ASSERT_EQ(poster->count<post::ClipsCopied>(), 1u);
+  EXPECT_EQ(poster->all<post::ClipsCopied>()[0].document, *state.clipboard);
   run(cmd::Open{path});
   EXPECT_TRUE(logs.contains("opened project"));
-  EXPECT_FALSE(state.clipboard.has_value());
+  EXPECT_TRUE(state.clipboard.has_value());
   EXPECT_EQ(poster->count<post::SessionGeneration>(), 1u);
   // Media whose file is missing stays in the pool and shows as missing.
   EXPECT_EQ(poster->all<post::Projection>().back().snapshot.missing_media.size(), 1u);
 
-  run(cmd::Copy{{id(engine->project().timeline.tracks.begin()->second.clips.begin()->first)}});
-  ASSERT_TRUE(state.clipboard.has_value());
   run(cmd::NewSession{});
-  EXPECT_FALSE(state.clipboard.has_value());
+  EXPECT_TRUE(state.clipboard.has_value());
+  // The file the copy shows is gone: the new project's pool cannot take it.
   logs.clear();
   run(cmd::Paste{0});
-  EXPECT_TRUE(logs.contains("paste ignored: clipboard empty"));
+  EXPECT_TRUE(logs.contains("paste failed: "));
+  ASSERT_FALSE(poster->all<post::EditRefused>().empty());
+  EXPECT_TRUE(poster->all<post::EditRefused>().back().message.starts_with("Couldn't paste: the file \""))
+      << poster->all<post::EditRefused>().back().message;
+  EXPECT_TRUE(engine->project().media_pool.empty());
+  EXPECT_EQ(undo_depth(), 0u);
+
+  // A document that is not one of copied clips is refused in words.
+  run(cmd::Paste{0, std::string("{\"not\": \"clips\"")});
+  EXPECT_TRUE(poster->all<post::EditRefused>().back().message.starts_with(
+      "Couldn't paste: the copied clips could not be read ("))
+      << poster->all<post::EditRefused>().back().message;
 
   run(cmd::Open{dir_ / "nowhere.tarvane"});
   EXPECT_TRUE(logs.contains("open failed: "));
   EXPECT_TRUE(poster->all<post::SessionError>().back().message.starts_with("Couldn't open "));
+}
+
+// Clips copied in one project paste into another (at another frame rate)
+// with their look, keys and link, and the file they show joins its pool:
+// one undo step takes all of it back.
+TEST_F(ProjectCommandsTest, ClipsCopiedInOneProjectPasteIntoAnotherWithTheirFile) {
+  const auto file = dir_ / "red.mp4";
+  ASSERT_TRUE(make_clip(file, 2));
+  run(cmd::ImportMedia{file.string()});
+  ASSERT_EQ(engine->project().media_pool.size(), 1u);
+  const models::MediaId media = engine->project().media_pool.begin()->first;
+  const auto v = add_track();
+  const auto a = add_track(TrackKind::Audio);
+  const auto picture = add_clip(v, media, 24, 24);
+  const auto sound = add_clip(a, media, 24, 24);
+  ASSERT_TRUE(engine->apply(engine::act::LinkClips{{picture, sound}}).has_value());
+  models::ClipTransform look;
+  look.scale = 0.5f;
+  look.opacity = 0.75f;
+  ASSERT_TRUE(engine->apply(engine::act::SetClipTransform{picture, look, std::nullopt}).has_value());
+  ASSERT_TRUE(engine
+                  ->apply(engine::act::SetParamKeyframe{picture, models::ClipParam::rotation(), t(30),
+                                                        models::ParamValue::scalar(45.0f), models::Easing{}})
+                  .has_value());
+  const models::Clip copied = *engine->project().clip(picture);
+  const models::Rational copied_rate = rate();
+  run(cmd::Copy{{id(picture), id(sound)}});
+  ASSERT_TRUE(state.clipboard.has_value());
+
+  run(cmd::NewSession{});
+  ASSERT_TRUE(engine->apply(engine::act::SetCanvas{engine->project().timeline.canvas, models::Rational{48, 1}})
+                  .has_value());
+  const auto depth = undo_depth();
+  run(cmd::Paste{96});
+  EXPECT_EQ(undo_depth(), depth + 1);
+  const models::Project& p = engine->project();
+  ASSERT_EQ(p.media_pool.size(), 1u);
+  const models::MediaId here = p.media_pool.begin()->first;
+  EXPECT_EQ(p.media_pool.begin()->second.path, std::filesystem::canonical(file));
+  std::vector<const models::Clip*> clips;
+  for (const auto& [tid, track] : p.timeline.tracks) {
+    for (const models::Clip* clip : track.clips_sorted()) clips.push_back(clip);
+  }
+  ASSERT_EQ(clips.size(), 2u);
+  for (const models::Clip* clip : clips) {
+    ASSERT_NE(clip->content.media(), nullptr);
+    EXPECT_EQ(clip->content.media()->media, here);
+    EXPECT_EQ(clip->timeline.start, (models::RationalTime{96, {48, 1}}));
+    EXPECT_EQ(clip->timeline.duration, (models::RationalTime{48, {48, 1}}));
+    EXPECT_TRUE(clip->link.has_value());
+  }
+  EXPECT_EQ(clips[0]->link, clips[1]->link);
+  const models::Clip* pasted_picture = p.timeline.track(*p.timeline.main_lane())->clips_sorted().at(0);
+  EXPECT_EQ(pasted_picture->transform.scale, copied.transform.scale);
+  EXPECT_EQ(pasted_picture->transform.opacity, copied.transform.opacity);
+  // The key stays on its picture, as a change of the rate carries it:
+  // frame 6 of 24 fps is shown on frames 12 and 13 of 48.
+  const auto* keys = pasted_picture->transform.rotation.keyframes();
+  ASSERT_NE(keys, nullptr);
+  ASSERT_EQ(keys->size(), 1u);
+  ASSERT_EQ(copied_rate, (models::Rational{24, 1}));
+  ASSERT_EQ(copied.transform.rotation.keyframes()->front().t, 6);
+  EXPECT_TRUE(keys->front().t == 12 || keys->front().t == 13) << keys->front().t;
+  EXPECT_EQ(keys->front().v, 45.0f);
+  EXPECT_EQ(pasted_picture->content.media()->source, copied.content.media()->source);
+
+  run(cmd::Undo{});
+  EXPECT_TRUE(engine->project().media_pool.empty());
+  for (const auto& [tid, track] : engine->project().timeline.tracks) EXPECT_TRUE(track.clips.empty());
+  EXPECT_EQ(undo_depth(), depth);
 }
 
 TEST_F(ProjectCommandsTest, CopyAndPasteKeepOffsetsAndShiftPastOccupiedPlaces) {
@@ -110,9 +194,11 @@ TEST_F(ProjectCommandsTest, CopyAndPasteKeepOffsetsAndShiftPastOccupiedPlaces) {
   const auto b = add_clip(t2, media, 10, 5);
   run(cmd::Copy{{id(a), id(b)}});
   ASSERT_TRUE(state.clipboard.has_value());
-  EXPECT_EQ(state.clipboard->base_tick, 10);
-  EXPECT_EQ(state.clipboard->entries[0].offset, 0);
-  EXPECT_EQ(state.clipboard->entries[1].offset, 20);
+  const auto board = clipboard_from_document(*state.clipboard, rate());
+  ASSERT_TRUE(board.has_value()) << board.error();
+  EXPECT_EQ(board->base_tick, 10);
+  EXPECT_EQ(board->entries[0].offset, 0);
+  EXPECT_EQ(board->entries[1].offset, 20);
   add_clip(t2, media, 95, 8);
   const auto depth = undo_depth();
   run(cmd::Paste{100});

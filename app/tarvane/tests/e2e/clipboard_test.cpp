@@ -1,0 +1,158 @@
+// A clipboard that outlives the project: a clip copied with Ctrl+C in one
+// project, another project opened in the same editor, and Ctrl+V there
+// places the clip with its look and keys, its file joining that project's
+// pool; the saved file holds all of it and one Ctrl+Z takes all of it back.
+// Then the other way.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "editor_driver.hpp"
+#include "editor_steps.hpp"
+#include "media_workers/media_fixtures.hpp"
+
+namespace tarvane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using workers::testing::media;
+using workers::testing::run_ffmpeg;
+
+json read_json(const fs::path& path) { return json::parse(std::ifstream(path)); }
+
+// Every clip object of a saved project (an object with "timeline" and "transform").
+std::vector<json> saved_clips(const json& doc) {
+  std::vector<json> out;
+  const std::function<void(const json&)> visit = [&](const json& node) {
+    if (node.is_object() && node.contains("timeline") && node.contains("transform")) out.push_back(node);
+    for (const auto& child : node) {
+      if (child.is_structured()) visit(child);
+    }
+  };
+  visit(doc);
+  return out;
+}
+
+// The file names of a saved project's pool.
+std::set<std::string> saved_media(const json& doc) {
+  std::set<std::string> names;
+  for (const auto& entry : doc.at("media")) {  // [id, item]
+    names.insert(fs::path(entry.at(1).at("path").get<std::string>()).filename().string());
+  }
+  return names;
+}
+
+// Opens `project` with Ctrl+O, as from the Open dialog.
+void open_project(Editor& editor, const fs::path& project) {
+  editor.file_answers.push_back(QString::fromStdString(project.string()));
+  editor.key(Qt::Key_O, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home && EditorState.project_path === '%1'"
+                                             " && EditorState.project.timeline.tracks.count > 0")
+                                  .arg(QString::fromStdString(project.string()))));
+}
+
+// The number of clips the open project holds.
+int clip_count(Editor& editor) {
+  return editor
+      .eval(QStringLiteral("(function() { const t = EditorState.project.timeline.tracks; let n = 0;"
+                           " for (let i = 0; i < t.count; ++i) n += t.get(i).clips.count; return n })()"))
+      .toInt();
+}
+
+// Selects the clip of the main lane and copies it with Ctrl+C.
+void copy_main_clip(Editor& editor) {
+  const QString id = editor.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(0).id")).toString();
+  ASSERT_FALSE(id.isEmpty());
+  select_on_timeline(editor, id);
+  editor.key(Qt::Key_C, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorCommands.can_paste()")));
+}
+
+// Pastes with Ctrl+V at `frame`, saves with Ctrl+S and returns the saved file.
+json paste_and_save(Editor& editor, const fs::path& project, int frame, int clips_before) {
+  seek(editor, frame);
+  editor.key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_TRUE(wait_until([&] { return clip_count(editor) > clips_before; })) << clip_count(editor);
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.media.count === 2")));
+  editor.key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("!EditorState.project_dirty")));
+  return read_json(project);
+}
+
+TEST(Clipboard, ClipsCopiedInOneProjectPasteIntoAnotherWithTheirLookKeysAndFile) {
+  TempHome home("clipboard");
+  const fs::path red = media().video;
+  const fs::path bars = home.path() / "bars.mp4";
+  ASSERT_TRUE(run_ffmpeg("-f lavfi -i testsrc=s=160x90:r=25:d=2 -c:v libx264 -pix_fmt yuv420p '" + bars.string() + "'"));
+  const fs::path a = home.path() / "a.tarvane";
+  const fs::path b = home.path() / "b.tarvane";
+  ASSERT_NO_FATAL_FAILURE(save_project_of_clip(red, a));
+  ASSERT_NO_FATAL_FAILURE(save_project_of_clip(bars, b));
+  // A's picture has a look and keys of its own.
+  {
+    json doc = read_json(a);
+    bool set = false;
+    const std::function<void(json&)> look = [&](json& node) {
+      if (node.is_object() && node.contains("transform") && node.contains("timeline") && !set) {
+        node["transform"]["opacity"] = 0.5;
+        node["transform"]["rotation"] = json{{"kf", json::array({json{{"t", 2}, {"v", 30.0}}, json{{"t", 10}, {"v", 0.0}}})}};
+        set = true;
+      }
+      for (auto& child : node) {
+        if (child.is_structured()) look(child);
+      }
+    };
+    look(doc);
+    ASSERT_TRUE(set);
+    std::ofstream(a) << doc.dump();
+  }
+  const int b_clips = static_cast<int>(saved_clips(read_json(b)).size());
+  ASSERT_GE(b_clips, 1);
+
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_NO_FATAL_FAILURE(open_project(editor, a));
+  ASSERT_NO_FATAL_FAILURE(copy_main_clip(editor));
+  const int a_clips = clip_count(editor);
+
+  // A to B: the clip joins B with its look and keys, red.mp4 joins B's pool.
+  ASSERT_NO_FATAL_FAILURE(open_project(editor, b));
+  const json saved = paste_and_save(editor, b, 50, b_clips);  // at the end of B's 2 s
+  EXPECT_EQ(saved_media(saved), (std::set<std::string>{red.filename().string(), bars.filename().string()}));
+  const std::vector<json> clips = saved_clips(saved);
+  EXPECT_GT(static_cast<int>(clips.size()), b_clips);
+  int with_look = 0;
+  for (const json& clip : clips) {
+    const json& t = clip.at("transform");
+    if (t.at("opacity") == 0.5 && t.at("rotation").is_object() && t.at("rotation").at("kf").size() == 2) ++with_look;
+  }
+  EXPECT_EQ(with_look, 1) << saved.dump();
+
+  // One Ctrl+Z takes back the clips and the file they brought.
+  editor.key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.media.count === 1")));
+  EXPECT_EQ(clip_count(editor), b_clips);
+  EXPECT_EQ(editor.eval(QStringLiteral("EditorState.project.media.get(0).name")).toString(),
+            QString::fromStdString(bars.stem().string()));
+  editor.key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!EditorState.project_dirty")));
+
+  // B to A: bars.mp4 joins A's pool.
+  ASSERT_NO_FATAL_FAILURE(copy_main_clip(editor));
+  ASSERT_NO_FATAL_FAILURE(open_project(editor, a));
+  const json back = paste_and_save(editor, a, 25, a_clips);  // at the end of A's 1 s
+  EXPECT_EQ(saved_media(back), (std::set<std::string>{red.filename().string(), bars.filename().string()}));
+  EXPECT_GT(static_cast<int>(saved_clips(back).size()), a_clips);
+  editor.key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.media.count === 1")));
+  EXPECT_EQ(clip_count(editor), a_clips);
+}
+
+}  // namespace
+}  // namespace tarvane::e2e
