@@ -6,6 +6,7 @@
 #include "footage_format.hpp"
 #include "media_import.hpp"
 #include "tarvane/engine/history.hpp"
+#include "tarvane/models/multicam.hpp"
 #include "tarvane/models/persist.hpp"
 #include "tarvane/models/project_check.hpp"
 #include "tarvane/support/temporary_files.hpp"
@@ -252,6 +253,40 @@ struct Dispatcher {
   EngineResult<Applied> operator()(act::SyncBySound& x) {
     const models::ClipId first = x.clips.empty() ? models::ClipId{} : x.clips.front();
     return structural(ctx, [&] { return edited(a::edit::sync_by_sound(ctx, x.clips), Change::updated(first)); });
+  }
+  EngineResult<Applied> operator()(act::MakeMulticam& x) {
+    return structural(ctx, [&] {
+      return edited(a::multicam_edit(ctx, [&](models::Project& p) { return models::make_multicam(p, x.clips); }),
+                    &Change::created);
+    });
+  }
+  EngineResult<Applied> operator()(act::CutToAngle& x) {
+    return structural(ctx, [&] {
+      return edited(a::multicam_edit(ctx, [&](models::Project& p) {
+                      return models::cut_to_angle(p, x.clip, x.at, x.angle);
+                    }),
+                    &Change::created);
+    });
+  }
+  EngineResult<Applied> operator()(act::SetAudioAngle& x) {
+    return edited(a::multicam_edit(ctx,
+                                   [&](models::Project& p) -> std::expected<models::ClipId, ModelError> {
+                                     if (auto ok = models::set_audio_angle(p, x.clip, x.angle); !ok) {
+                                       return std::unexpected(ok.error());
+                                     }
+                                     return x.clip;
+                                   }),
+                  &Change::updated);
+  }
+  EngineResult<Applied> operator()(act::FlattenMulticam& x) {
+    return edited(a::multicam_edit(ctx,
+                                   [&](models::Project& p) -> std::expected<models::ClipId, ModelError> {
+                                     if (auto ok = models::flatten_multicam(p, x.clip); !ok) {
+                                       return std::unexpected(ok.error());
+                                     }
+                                     return x.clip;
+                                   }),
+                  &Change::updated);
   }
   EngineResult<Applied> operator()(act::ClearBeats& x) {
     return clip_state(ctx, x.clip, [&](models::Project& p) -> std::expected<void, ModelError> {

@@ -9,6 +9,7 @@
 #include "tarvane/decoder/audio/denoise.hpp"
 #include "tarvane/decoder/audio/stretch.hpp"
 #include "tarvane/models/clip.hpp"
+#include "tarvane/models/multicam.hpp"
 #include "tarvane/probe/file_refusal.hpp"
 
 namespace tarvane::engine {
@@ -169,8 +170,10 @@ std::optional<ExportAudioMix> export_audio_plan(const models::Project& project) 
       const float* constant_volume = clip->volume.constant_value();
       if (constant_volume != nullptr && !(*constant_volume > 0.0F)) continue;
       if (!timeline.clip_audio_active(clip->id)) continue;
-      const auto* media_ref = clip->content.media();
-      if (media_ref == nullptr) continue;
+      // A multicam piece plays its clip's chosen angle, not what it shows.
+      const auto heard = models::heard_source(project, *clip);
+      if (!heard) continue;
+      const auto* media_ref = &*heard;
       const models::MediaSource* media = project.media(media_ref->media);
       if (media == nullptr || !media->has_audio) continue;
 

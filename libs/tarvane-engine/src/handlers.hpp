@@ -86,6 +86,11 @@ enum class TrackFlag : std::uint8_t { Enabled, Muted, Locked, DuckSource };
 [[nodiscard]] EngineResult<StepPtr> slip_clip(EditContext& ctx, ClipId clip, RationalTime offset);
 [[nodiscard]] EngineResult<StepPtr> slide_clip(EditContext& ctx, ClipId clip, RationalTime start);
 
+// Runs a multicam edit of models/multicam.hpp, which changes the project
+// all or nothing; the step puts the whole timeline back.
+using MulticamEdit = std::function<std::expected<ClipId, models::ModelError>(models::Project&)>;
+[[nodiscard]] EngineResult<Handled<ClipId>> multicam_edit(EditContext& ctx, const MulticamEdit& edit);
+
 // Ripple edits.
 [[nodiscard]] EngineResult<StepPtr> shift_clips(EditContext& ctx, TrackId track, RationalTime from,
                                                 RationalTime delta);

@@ -38,6 +38,7 @@ IdForecast::Position largest_ids(const Project& project) {
       note(kClip, cid.value);
       note(kClip, c.id.value);
       if (c.link) note(kLink, *c.link);
+      if (c.multicam) note(kLink, c.multicam->group);
       if (const auto* m = c.content.media()) note(kMedia, m->media.value);
     }
   }

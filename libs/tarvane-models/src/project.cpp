@@ -381,6 +381,10 @@ std::expected<MediaSource, ModelError> Project::remove_media(MediaId media_id) {
     for (const auto& [cid, c] : t->clips) {
       const auto* mc = c.content.media();
       if (mc != nullptr && mc->media == media_id) return std::unexpected(ModelError::media_in_use(media_id));
+      if (c.multicam && std::any_of(c.multicam->angles.begin(), c.multicam->angles.end(),
+                                    [&](const MulticamAngle& a) { return a.media == media_id; })) {
+        return std::unexpected(ModelError::media_in_use(media_id));
+      }
     }
   }
   auto it = media_pool.find(media_id);

@@ -45,6 +45,20 @@ std::optional<std::string> clip_fault(const Project& project, const Clip& clip) 
     return fmt::format("clip {} is placed at the rate {}, not at the timeline's {}", id,
                        rate_text(placed.start.rate), rate_text(project.timeline.frame_rate));
   const ClipSource::Media* media = clip.content.media();
+  if (clip.multicam) {
+    const Multicam& mc = *clip.multicam;
+    if (mc.angles.size() < 2 || mc.angles.size() > kMaxMulticamAngles)
+      return fmt::format("clip {} is a multicam clip of {} angles, not 2 to {}", id, mc.angles.size(),
+                         kMaxMulticamAngles);
+    if (mc.angle >= mc.angles.size() || mc.audio_angle >= mc.angles.size())
+      return fmt::format("clip {} shows or plays an angle its multicam clip does not have", id);
+    for (const MulticamAngle& a : mc.angles) {
+      if (project.media(a.media) == nullptr || !a.origin.rate.is_valid())
+        return fmt::format("clip {} has an angle of media {}, which the project does not hold", id, a.media.value);
+    }
+    if (media == nullptr || media->media != mc.angles[mc.angle].media)
+      return fmt::format("clip {} does not show its multicam angle's media", id);
+  }
   if (media == nullptr) return std::nullopt;
   if (project.media(media->media) == nullptr)
     return fmt::format("clip {} uses media {}, which the project does not hold", id, media->media.value);

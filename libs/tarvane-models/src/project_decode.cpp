@@ -541,13 +541,36 @@ D<std::vector<T>> list(const json& j, F&& element) {
   return out;
 }
 
+D<MulticamAngle> multicam_angle(const json& j) {
+  auto f = record<2>(j, "MulticamAngle", {{{"media", true}, {"origin", true}}});
+  if (!f) return Fail(f.error());
+  MulticamAngle a;
+  std::uint64_t id = 0;
+  id = TARVANE_TRY(u64(*(*f)[0]));
+  a.media = MediaId{id};
+  a.origin = TARVANE_TRY(rational_time(*(*f)[1]));
+  return a;
+}
+
+D<Multicam> multicam(const json& j) {
+  auto f = record<4>(j, "Multicam", {{{"group", true}, {"angles", true}, {"angle", true}, {"audio_angle", true}}});
+  if (!f) return Fail(f.error());
+  const auto& v = *f;
+  Multicam m;
+  m.group = TARVANE_TRY(u64(*v[0]));
+  m.angles = TARVANE_TRY(list<MulticamAngle>(*v[1], multicam_angle));
+  m.angle = TARVANE_TRY(u32(*v[2]));
+  m.audio_angle = TARVANE_TRY(u32(*v[3]));
+  return m;
+}
+
 D<Clip> clip(const json& j) {
-  auto f = record<19>(j, "Clip",
+  auto f = record<20>(j, "Clip",
                       {{{"id", true}, {"content", true}, {"timeline", true}, {"link", false}, {"transform", false},
                         {"speed", false}, {"reversed", false}, {"speed_curve", false}, {"preserve_pitch", false},
                         {"volume", false}, {"fade_in", false}, {"fade_out", false}, {"denoise", false},
                         {"crop", false}, {"flip_h", false}, {"flip_v", false}, {"effects", false},
-                        {"beats", false}, {"audio_detached", false}}});
+                        {"beats", false}, {"audio_detached", false}, {"multicam", false}}});
   if (!f) return Fail(f.error());
   const auto& v = *f;
   Clip c;
@@ -572,6 +595,7 @@ D<Clip> clip(const json& j) {
   if (v[16]) c.effects = TARVANE_TRY(list<EffectInstance>(*v[16], effect_instance));
   if (v[17]) c.beats = TARVANE_TRY(list<std::int64_t>(*v[17], i64));
   if (v[18]) c.audio_detached = TARVANE_TRY(boolean(*v[18]));
+  if (v[19]) c.multicam = TARVANE_TRY(multicam(*v[19]));
   return c;
 }
 

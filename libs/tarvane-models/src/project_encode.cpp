@@ -606,6 +606,32 @@ class Encoder {
       w_.key("audio_detached");
       w_.boolean(true);
     }
+    if (c.multicam) {
+      w_.key("multicam");
+      multicam(*c.multicam);
+    }
+    w_.end_object();
+  }
+
+  void multicam(const Multicam& m) {
+    w_.begin_object();
+    w_.key("group");
+    w_.unsigned_integer(m.group);
+    w_.key("angles");
+    w_.begin_array();
+    for (const MulticamAngle& a : m.angles) {
+      w_.begin_object();
+      w_.key("media");
+      w_.unsigned_integer(a.media.value);
+      w_.key("origin");
+      time(a.origin);
+      w_.end_object();
+    }
+    w_.end_array();
+    w_.key("angle");
+    w_.unsigned_integer(m.angle);
+    w_.key("audio_angle");
+    w_.unsigned_integer(m.audio_angle);
     w_.end_object();
   }
 

@@ -619,7 +619,7 @@ TEST(Persist, ClipDecodingRules) {
       {clip(R"({"Generated": "Sticker"})", R"(, "link": null, "whatever": {"deep": [1]})"), ""},
       {clip(R"({"Generated": {"Text": {"content": "t", "style": {"size": 40, "extra": true}}}})"), ""},
       {clip_doc(R"({"content": {"Generated": "Sticker"}, "timeline": {}})"), "missing field `id`"},
-      {clip_doc(R"([9, {"Generated": "Sticker"}])"), "invalid length 2, expected struct Clip with 19 elements"},
+      {clip_doc(R"([9, {"Generated": "Sticker"}])"), "invalid length 2, expected struct Clip with 20 elements"},
   };
   for (const Case& c : cases) {
     auto r = persist::project_from_string(c.doc);

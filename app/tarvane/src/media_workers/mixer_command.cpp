@@ -2,6 +2,8 @@
 
 #include "media_workers/mixer_command.hpp"
 
+#include "tarvane/models/multicam.hpp"
+
 namespace tarvane::workers::audio {
 
 std::vector<AudioClipSpec> audio_clip_specs(const models::Project& project,
@@ -15,8 +17,10 @@ std::vector<AudioClipSpec> audio_clip_specs(const models::Project& project,
     if (track == nullptr || track->muted) continue;
     const models::Clip* clip = track->clip(id);
     if (clip == nullptr) continue;
-    const auto* media_ref = clip->content.media();
-    if (media_ref == nullptr) continue;
+    // A multicam piece plays its clip's chosen angle, not what it shows.
+    const auto heard = models::heard_source(project, *clip);
+    if (!heard) continue;
+    const auto* media_ref = &*heard;
     const models::MediaSource* media = project.media(media_ref->media);
     if (media == nullptr || !media->has_audio) continue;
 

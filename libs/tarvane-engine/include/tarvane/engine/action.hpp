@@ -129,6 +129,13 @@ struct DetectBeats { ClipId clip; };
 // trimmed by as much. Media clips with sound at their own speed only.
 struct SyncBySound { std::vector<ClipId> clips; };
 struct ClearBeats { ClipId clip; };
+// Multicam clips (models/multicam.hpp); angles count from 0. The clips become
+// one multicam clip on the main lane; the piece under `at` cuts there to
+// `angle`; the whole clip plays `angle`'s sound; it becomes plain clips.
+struct MakeMulticam { std::vector<ClipId> clips; };
+struct CutToAngle { ClipId clip; RationalTime at; std::uint32_t angle = 0; };
+struct SetAudioAngle { ClipId clip; std::uint32_t angle = 0; };
+struct FlattenMulticam { ClipId clip; };
 struct AddMarker { RationalTime at; std::string name; std::optional<models::MarkerColor> color; };
 struct RemoveMarker { MarkerId marker; };
 struct SetMarker { MarkerId marker; RationalTime at; std::string name; models::MarkerColor color = models::MarkerColor::Teal; };
@@ -155,7 +162,7 @@ namespace act {
 struct Project { ProjectCommand command; };
 }  // namespace act
 
-// 48 variants, in this order.
+// 52 variants, in this order.
 using Action = std::variant<
     act::AddTrack, act::AddClip, act::AddGenerated, act::SetGenerator, act::SetClipTransform, act::SetParamKeyframe,
     act::RemoveParamKeyframe, act::SetParamConstant, act::SetClipSpeed, act::SetSpeedCurve, act::SetClipPitch,
@@ -165,9 +172,9 @@ using Action = std::variant<
     act::SetTrackDuckSource, act::RippleDelete, act::ShiftClips, act::RippleInsert, act::LinkClips, act::Duck,
     act::DetectBeats, act::ClearBeats, act::AddMarker, act::RemoveMarker, act::SetMarker, act::SetCanvas,
     act::Project, act::DetachAudio, act::AddClipCopy, act::SyncBySound, act::PlaceSource, act::RollEdit,
-    act::SlipClip, act::SlideClip>;
+    act::SlipClip, act::SlideClip, act::MakeMulticam, act::CutToAngle, act::SetAudioAngle, act::FlattenMulticam>;
 
-static_assert(std::variant_size_v<Action> == 48);
+static_assert(std::variant_size_v<Action> == 52);
 static_assert(std::variant_size_v<ProjectCommand> == 7);
 
 }  // namespace tarvane::engine

@@ -10,6 +10,7 @@
 #include "tarvane/models/clip_transform.hpp"
 #include "tarvane/models/effect_instance.hpp"
 #include "tarvane/models/ids.hpp"
+#include "tarvane/models/multicam_angles.hpp"
 #include "tarvane/models/param.hpp"
 #include "tarvane/models/rational.hpp"
 #include "tarvane/models/time_range.hpp"
@@ -41,6 +42,8 @@ struct Clip {
   // A video clip whose sound was taken out onto an audio clip of its own:
   // the picture stays silent even once the two are unlinked.
   bool audio_detached = false;
+  // A piece of a multicam clip (models/multicam.hpp); none for a plain clip.
+  std::optional<Multicam> multicam;
 
   [[nodiscard]] bool is_media() const { return content.media() != nullptr; }
 

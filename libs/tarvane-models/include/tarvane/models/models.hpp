@@ -17,6 +17,7 @@
 #include "tarvane/models/media_analysis.hpp"
 #include "tarvane/models/media_source.hpp"
 #include "tarvane/models/model_error.hpp"
+#include "tarvane/models/multicam.hpp"
 #include "tarvane/models/param.hpp"
 #include "tarvane/models/persist.hpp"
 #include "tarvane/models/project.hpp"
