@@ -195,10 +195,11 @@ const std::vector<FileFilter>& media_filters() {
   static const std::vector<FileFilter> filters = {
       {QStringLiteral("Media"),
        {"mp4", "mov", "mkv", "webm", "m4v", "mp3", "wav", "m4a", "aac", "flac", "ogg", "png",
-        "jpg", "jpeg", "webp"}},
+        "jpg", "jpeg", "webp", "srt"}},
       {QStringLiteral("Video"), {"mp4", "mov", "mkv", "webm", "m4v"}},
       {QStringLiteral("Audio"), {"mp3", "wav", "m4a", "aac", "flac", "ogg"}},
       {QStringLiteral("Images"), {"png", "jpg", "jpeg", "webp"}},
+      {QStringLiteral("Captions"), {"srt"}},
   };
   return filters;
 }

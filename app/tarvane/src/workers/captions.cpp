@@ -1,11 +1,18 @@
 // Captions from speech: the words the chosen clips say, as they are heard on
 // the timeline, grouped into caption text clips on a text track, in the
-// default caption style, as one undo step.
+// default caption style, as one undo step; and the cues of a SubRip file
+// imported as such clips.
 
 #include <fmt/format.h>
 
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
 #include "tarvane/models/caption_placement.hpp"
 #include "tarvane/models/clip_words.hpp"
+#include "tarvane/models/srt_text.hpp"
+#include "tarvane/support/utf8.hpp"
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
 #include "workers/refusals.hpp"
@@ -77,6 +84,45 @@ void handle_captions_from_speech(engine::Engine& engine, const cmd::CaptionsFrom
   publish_projection(engine, ctx.sink);
   publish_session_notice(ctx.sink, std::string(kTitle),
                          *made == 1 ? std::string("Made 1 caption.") : fmt::format("Made {} captions.", *made));
+}
+
+void handle_import_captions(engine::Engine& engine, const std::filesystem::path& path, WorkerContext& ctx) {
+  const std::string shown = support::path_text(path);
+  // A caption file is small; a larger one is not what it says it is.
+  constexpr std::uintmax_t kLargest = 16u << 20;
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) {
+    publish_import_failure(ctx.sink, shown, fmt::format("the file could not be read ({})", error.message()));
+    return;
+  }
+  if (size > kLargest) {
+    publish_import_failure(ctx.sink, shown, "it is larger than a caption file can be (16 MB)");
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) {
+    publish_import_failure(ctx.sink, shown, "the file could not be read");
+    return;
+  }
+  auto captions = models::read_srt(text);
+  if (!captions) {
+    wlog()->warn("caption import refused: {} path={}", captions.error().message(), shown);
+    publish_import_failure(ctx.sink, shown,
+                           fmt::format("it is not a SubRip caption file: {}", captions.error().message()));
+    return;
+  }
+  auto made = add_caption_clips(engine, *captions);
+  if (!made) {
+    refuse_edit(engine, ctx.sink, "import the captions", made.error());
+    return;
+  }
+  wlog()->info("captions imported count={} path={}", *made, shown);
+  publish_projection(engine, ctx.sink);
+  publish_session_notice(ctx.sink, "Captions imported",
+                         fmt::format("{} {} from {}.", *made, *made == 1 ? "caption" : "captions",
+                                     support::path_text(path.filename())));
 }
 
 }  // namespace tarvane::workers

@@ -4,12 +4,16 @@
 
 #include <fmt/format.h>
 
+#include <fstream>
 #include <optional>
 #include <system_error>
 #include <utility>
 
+#include "tarvane/models/caption_placement.hpp"
+#include "tarvane/models/srt_text.hpp"
 #include "tarvane/support/named_thread.hpp"
 #include "tarvane/support/temporary_files.hpp"
+#include "tarvane/support/utf8.hpp"
 #include "workers/export_progress.hpp"
 #include "workers/posts.hpp"
 #include "workers/worker_log.hpp"
@@ -41,6 +45,32 @@ engine::EngineResult<engine::ExportStats> run_export(const std::filesystem::path
   return engine::Engine::export_(project, destination, legacy_cpu_path, settings, progress);
 }
 
+std::expected<std::filesystem::path, std::string> write_captions_beside(const std::filesystem::path& video,
+                                                                         const models::Project& project) {
+  std::filesystem::path path = video;
+  path.replace_extension(".srt");
+  const std::string text = models::write_srt(models::timeline_captions(project.timeline));
+  std::filesystem::path temporary = path;
+  temporary += ".part";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+      std::error_code ignored;
+      std::filesystem::remove(temporary, ignored);
+      return std::unexpected(std::string("the file could not be written"));
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, path, error);
+  if (error) {
+    std::filesystem::remove(temporary, error);
+    return std::unexpected(error.message());
+  }
+  return path;
+}
+
 void export_job(ExportJob job) {
   const std::string path = job.destination.string();
   wlog()->info("export job started path={}", path);
@@ -52,10 +82,18 @@ void export_job(ExportJob job) {
   if (result) {
     wlog()->info("export job finished frames={} width={} height={} path={}", result->frames,
                  result->width, result->height, path);
-    publish_export_state(job.sink,
-                         ExportStateUpdate::done(fmt::format("Saved {}×{}, {} frames to {}", result->width,
-                                                             result->height, result->frames, path),
-                                                 result->frames));
+    std::string said = fmt::format("Saved {}×{}, {} frames to {}", result->width, result->height, result->frames, path);
+    if (job.captions) {
+      // The video stands whatever becomes of its captions.
+      const auto captions = write_captions_beside(job.destination, job.project);
+      if (captions) {
+        said += fmt::format(", and the captions to {}", support::path_text(captions->filename()));
+      } else {
+        wlog()->error("export captions not written: {} path={}", captions.error(), path);
+        said += fmt::format("; the captions could not be written: {}", captions.error());
+      }
+    }
+    publish_export_state(job.sink, ExportStateUpdate::done(std::move(said), result->frames));
   } else if (result.error().kind() == engine::EngineErrorKind::ExportCancelled) {
     // The engine removed only its temporary file: whatever was at the
     // destination before stays.
@@ -92,7 +130,8 @@ void ExportRunner::start(engine::Engine& engine, const UiSink& sink, const Expor
                 export_settings_of(command),
                 sink,
                 flags,
-                engine.config().legacy_cpu_path};
+                engine.config().legacy_cpu_path,
+                command.captions};
   publish_export_state(sink, ExportStateUpdate::running(0, 0));
   auto thread = support::start_named_thread(
       "tarvane-export", [job = std::move(job)]() mutable { export_job(std::move(job)); });

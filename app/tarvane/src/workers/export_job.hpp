@@ -7,7 +7,9 @@
 // once CancelExport sets the cancel flag. The hook owns the thread: when the
 // worker lets go of it (at shutdown) a running job is cancelled and joined.
 
+#include <expected>
 #include <filesystem>
+#include <string>
 #include <functional>
 #include <thread>
 
@@ -27,6 +29,7 @@ struct ExportJob {
   UiSink sink;
   ExportFlags flags;
   bool legacy_cpu_path = false;
+  bool captions = false;  // the caption clips beside the video, as .srt
 };
 
 // The engine settings of a command: its short side, its whole frame rate as
@@ -42,6 +45,11 @@ struct ExportJob {
                                                                    const engine::ExportSettings& settings,
                                                                    bool legacy_cpu_path,
                                                                    const engine::ExportProgress& progress);
+
+// Writes the timeline's caption clips as SubRip text beside `video` (same
+// name, .srt), whole or not at all; the file written, or why not in words.
+[[nodiscard]] std::expected<std::filesystem::path, std::string> write_captions_beside(
+    const std::filesystem::path& video, const models::Project& project);
 
 // The body of the export thread: removes the stale temporaries of ended
 // writers in the destination's folder, runs the export, posts the finished,

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -207,6 +208,9 @@ void handle_remove_pauses(engine::Engine& engine, const cmd::RemovePauses& c, bo
 void handle_remove_ranges(engine::Engine& engine, const cmd::RemoveRanges& c, bool linkage, WorkerContext& ctx);
 // ---- captions (captions.cpp) ----
 void handle_captions_from_speech(engine::Engine& engine, const cmd::CaptionsFromSpeech& c, WorkerContext& ctx);
+// A SubRip file's cues as caption clips, one undo step; a malformed file is
+// refused as an import failure that names the line.
+void handle_import_captions(engine::Engine& engine, const std::filesystem::path& path, WorkerContext& ctx);
 // Puts `captions` on a text track (models::place_captions) as one undo step;
 // the engine's text when an edit is refused. How many clips were made.
 [[nodiscard]] std::expected<std::size_t, std::string> add_caption_clips(engine::Engine& engine,

@@ -192,7 +192,9 @@ enum class TrackFlag : std::uint8_t { Enabled, Muted, Locked, DuckSource };
 struct SetTrackFlag { std::string track; bool value = false; TrackFlag flag = TrackFlag::Enabled; AskedIn asked_in; };
 // An export writes the project it was asked in, never the one that took its
 // place before the command arrived.
-struct Export { std::filesystem::path path; std::optional<std::uint32_t> short_side; std::optional<std::uint32_t> fps; std::uint8_t crf = 23; AskedIn asked_in; };
+// `captions`: the caption clips are also written beside the video, as SubRip
+// text of the same name ending in .srt, once the video is saved.
+struct Export { std::filesystem::path path; std::optional<std::uint32_t> short_side; std::optional<std::uint32_t> fps; std::uint8_t crf = 23; AskedIn asked_in; bool captions = false; };
 struct CancelExport {};
 // Asked in a project (its own path, or the one chosen for it) and refused in
 // any other: a switch still queued never has the next project written over

@@ -2,6 +2,8 @@
 
 #include <fmt/ranges.h>
 
+#include <algorithm>
+#include <cctype>
 #include <set>
 #include <system_error>
 
@@ -212,6 +214,14 @@ void handle_discard_session(engine::Engine& engine, AutosaveState& autosave, Wor
 }
 
 void handle_import_media(engine::Engine& engine, const cmd::ImportMedia& c, WorkerContext& ctx) {
+  // A caption file becomes caption clips, not a media item.
+  std::string extension = std::filesystem::path(c.path).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  if (extension == ".srt") {
+    handle_import_captions(engine, c.path, ctx);
+    return;
+  }
   auto out = engine.apply(project_cmd(engine::act::Import{c.path}));
   if (!out) {
     wlog()->error("import failed: {} path={}", out.error().message(), c.path);

@@ -2,6 +2,8 @@
 // clips play them, one caption text clip each on a new text track, one undo
 // step, and a notice either way.
 
+#include <fstream>
+
 #include "worker_fixture.hpp"
 
 namespace tarvane::workers::test {
@@ -73,6 +75,28 @@ TEST_F(CaptionsTest, CaptionsFollowTheWordsAsTheCutClipPlaysThem) {
   run(cmd::CaptionsFromSpeech{{id(v)}, {}});
   ASSERT_FALSE(captions().empty());
   EXPECT_EQ(captions().front(), (C{"Our launch", 12, 36}));
+}
+
+TEST_F(CaptionsTest, ASubRipFileImportedBecomesCaptionClipsAndAMalformedOneIsRefusedByLine) {
+  const auto good = dir_ / "talk.SRT";
+  std::ofstream(good, std::ios::binary) << "1\r\n00:00:01,000 --> 00:00:02,500\r\nOur launch\r\nis in June.\r\n\r\n"
+                                          "2\r\n00:00:03,000 --> 00:00:04,000\r\nThanks.\r\n";
+  const std::size_t depth = undo_depth();
+  run(cmd::ImportMedia{good.string()});
+  EXPECT_EQ(undo_depth(), depth + 1);
+  using C = std::tuple<std::string, std::int64_t, std::int64_t>;
+  EXPECT_EQ(captions(), (std::vector<C>{{"Our launch\nis in June.", 24, 60}, {"Thanks.", 72, 96}}));
+  EXPECT_TRUE(engine->project().media_pool.empty());
+  EXPECT_EQ(poster->all<post::SessionNotice>().back().message, "2 captions from talk.SRT.");
+
+  const auto bad = dir_ / "bad.srt";
+  std::ofstream(bad, std::ios::binary) << "1\n00:00:01,000 --> 00:00:02,000\nA\n\n2\n00:00:03,000 -> 00:00:04,000\nB\n";
+  run(cmd::ImportMedia{bad.string()});
+  ASSERT_EQ(poster->count<post::ImportFailed>(), 1u);
+  EXPECT_EQ(poster->all<post::ImportFailed>()[0].reason,
+            "it is not a SubRip caption file: line 6: \"00:00:03,000 -> 00:00:04,000\" is not the cue's times "
+            "(00:00:01,000 --> 00:00:02,500)");
+  EXPECT_EQ(undo_depth(), depth + 1);
 }
 
 }  // namespace

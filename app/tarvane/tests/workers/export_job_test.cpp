@@ -147,6 +147,28 @@ std::string read_text(const std::filesystem::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+TEST_F(ExportJobTest, TheCaptionClipsAreWrittenBesideTheVideoAsSubRip) {
+  add_movie_clip();
+  const models::TrackId text = add_track(models::TrackKind::Text);
+  for (const auto& [words, start, length] : {std::tuple{"Hello there.", 0, 6}, std::tuple{"Two\nlines", 6, 5}}) {
+    auto made = engine->apply(engine::act::AddGenerated{
+        text, models::Generator{models::Generator::Text{words, models::TextStyle{}}}, {t(start), t(length)}});
+    ASSERT_TRUE(made) << made.error().message();
+  }
+  const auto out = dir_ / "captioned.mp4";
+  cmd::Export command = make_export(out, 0, 0, 30);
+  command.captions = true;
+  ASSERT_TRUE(commands.send(command));
+  ASSERT_TRUE(wait_for([&] { return !hooked->all<post::ExportState>().empty(); }));
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(updates().back(),
+            ExportStateUpdate::done("Saved 160×90, 12 frames to " + out.string() + ", and the captions to captioned.srt", 12));
+  // 24 ticks a second.
+  EXPECT_EQ(read_text(dir_ / "captioned.srt"),
+            "1\r\n00:00:00,000 --> 00:00:00,250\r\nHello there.\r\n\r\n"
+            "2\r\n00:00:00,250 --> 00:00:00,458\r\nTwo\r\nlines\r\n\r\n");
+}
+
 TEST_F(ExportJobTest, CancelMidwayEndsCancelledAndKeepsTheFileThatWasThere) {
   add_movie_clip();
   const auto out = dir_ / "cancelled.mp4";
