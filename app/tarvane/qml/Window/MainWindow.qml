@@ -361,6 +361,12 @@ Window {
         case "select_forward_track":
             root.select_forward(true)
             return true
+        case "cut_to_angle":
+            // Only over a multicam clip on the main lane; elsewhere the key
+            // goes on as before.
+            if (EditorCommands.source_shown())
+                return false
+            return EditorCommands.cut_to_angle(command.angle)
         case "go_to_start":
             EditorCommands.go_to_start()
             return true

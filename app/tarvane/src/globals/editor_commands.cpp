@@ -370,6 +370,7 @@ QVariantList EditorCommands::clip_menu_rows() const {
   if (can_split_at_shots()) row("split_at_shots", "Split at shot changes", "", true);
   row("link", linked ? "Unlink" : "Link", "Ctrl+Shift+L", linked || can_link());
   row("sync_by_sound", "Synchronise by sound", "", can_sync_by_sound());
+  append_multicam_rows(rows);
   if (can_remove_pauses()) row("remove_pauses", "Remove pauses", "", true);
   if (!transcribable_media().isEmpty()) row("transcribe", "Transcribe", "", true);
   if (can_remove_pauses()) row("captions_from_speech", "Captions from speech", "", true);
@@ -391,6 +392,7 @@ void EditorCommands::run_clip_command(const QString& name) {
   else if (name == "transcribe") transcribe();
   else if (name == "remove_pauses") remove_pauses();
   else if (name == "captions_from_speech") captions_from_speech();
+  else (void)run_multicam_command(name);
 }
 
 bool EditorCommands::can_split() const { return !has_selected_clip() || playhead_in_selected_clip(); }

@@ -115,8 +115,14 @@ class EditorCommands final : public QObject {
   // The clip menu for the selection: {name, text, shortcut, enabled} per
   // row, Detach audio only while can_detach_audio(), Split at shot changes
   // only while can_split_at_shots(), Transcribe only while
-  // transcribable_media() names a file.
+  // transcribable_media() names a file, Make multicam clip only while
+  // can_make_multicam(), and on a multicam clip's piece Flatten multicam
+  // clip and a Sound from angle N row per angle.
   Q_INVOKABLE QVariantList clip_menu_rows() const;
+  // The clip menu's multicam rows for the selection.
+  void append_multicam_rows(QVariantList& rows) const;
+  // Runs a multicam row's command; false for another row's name.
+  bool run_multicam_command(const QString& name);
   // Runs the command of the clip menu row called `name`.
   Q_INVOKABLE void run_clip_command(const QString& name);
   // The selected clip (and its linked partners) at the playhead; with
@@ -133,6 +139,17 @@ class EditorCommands final : public QObject {
   Q_INVOKABLE void detach_audio();
   // Lines the selected clips up by their sound.
   Q_INVOKABLE void sync_by_sound();
+  // Multicam clips (editor_commands_multicam.cpp). The selected clips become
+  // one multicam clip on the main lane; the selected piece's clip becomes
+  // plain clips; the selected piece's clip plays angle `number`'s sound.
+  Q_INVOKABLE bool can_make_multicam() const;
+  Q_INVOKABLE void make_multicam();
+  Q_INVOKABLE void flatten_multicam();
+  Q_INVOKABLE void take_sound_from_angle(int number);
+  // Cuts the multicam clip under the playhead on the main lane to angle
+  // `number` (1-9) at the playhead; false, doing nothing, where no multicam
+  // clip lies there, so the key goes on as any other.
+  Q_INVOKABLE bool cut_to_angle(int number);
   // Splits each selected clip at every shot change inside it, as one undo step.
   Q_INVOKABLE void split_at_shots();
   // Transcribes the selected clip's file in the background.

@@ -87,6 +87,10 @@ class EditorState final : public GlobalBase {
   TV_CALLBACK(void, ripple_delete_selection, (const QStringList& clip_ids), (clip_ids))
   TV_CALLBACK(void, detach_audio, (const QStringList& clip_ids), (clip_ids))
   TV_CALLBACK(void, sync_by_sound, (const QStringList& clip_ids), (clip_ids))
+  // A multicam edit: `kind` "make" (of the clips), "cut" (the first clip's
+  // piece at `frame` to `angle`, from 0), "sound" (from `angle`) or "flatten".
+  TV_CALLBACK(void, multicam_edit, (const QString& kind, const QStringList& clip_ids, int frame, int angle),
+              (kind, clip_ids, frame, angle))
   TV_CALLBACK(void, split_at_shots, (const QStringList& clip_ids), (clip_ids))
   // The player shows the media item alone as a source (empty: the timeline).
   TV_CALLBACK(void, show_source, (const QString& media_id), (media_id))

@@ -68,6 +68,7 @@ records::KeyCommand KeyRouter::route(int key, const QString& text, int modifiers
   command.dx = route.dx;
   command.dy = route.dy;
   command.fallback_step = route.fallback_step;
+  command.angle = route.angle;
   return command;
 }
 

@@ -70,6 +70,11 @@ KeyRoute plain_key(const KeyPress& key) {
     default:
       break;
   }
+  if (c >= U'1' && c <= U'9' && !key.alt) {
+    KeyRoute route = act(KeyAction::cut_to_angle);
+    route.angle = static_cast<std::int32_t>(c - U'0');
+    return route;
+  }
   if (is_letter(c, 'j')) return act(KeyAction::shuttle_reverse);
   if (is_letter(c, 'k')) return act(KeyAction::pause);
   if (is_letter(c, 'l')) return act(KeyAction::shuttle_forward);
@@ -165,6 +170,7 @@ std::string_view action_name(KeyAction action) {
     case KeyAction::tool_forward: return "tool_forward";
     case KeyAction::select_forward: return "select_forward";
     case KeyAction::select_forward_track: return "select_forward_track";
+    case KeyAction::cut_to_angle: return "cut_to_angle";
   }
   return "reject";
 }

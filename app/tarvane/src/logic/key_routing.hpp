@@ -105,6 +105,9 @@ enum class KeyAction : std::uint8_t {
   // the pointer (or the selected clip's, with the pointer elsewhere).
   select_forward,
   select_forward_track,
+  // 1-9: the multicam clip under the playhead cuts there to angle `angle`;
+  // where none lies there the key goes on to the toolkit as before.
+  cut_to_angle,
 };
 
 struct KeyRoute {
@@ -112,6 +115,7 @@ struct KeyRoute {
   float dx = 0.0f;
   float dy = 0.0f;
   std::int32_t fallback_step = 0;
+  std::int32_t angle = 0;
 
   friend bool operator==(const KeyRoute&, const KeyRoute&) = default;
 };

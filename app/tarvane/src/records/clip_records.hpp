@@ -120,6 +120,9 @@ struct UiTextStyle {
   F(Int, content_width)                                                            \
   F(Int, every_picture_num) /* the speed that shows each picture once, when the */ \
   F(Int, every_picture_den) /* footage's rate is twice the timeline's; else 0 */  \
+  F(Int, multicam_angles) /* the angles of its multicam clip; 0: a plain clip */  \
+  F(Int, angle) /* of a multicam clip's piece: the one shown, from 1 */          \
+  F(Int, audio_angle) /* and the one heard */                                      \
   F(Float, box_height) /* what a generated clip draws, in canvas pixels; */       \
   F(Float, box_width) /* the whole content while either side is not positive */  \
   F(Float, box_x) /* the box's centre less the content's centre */              \

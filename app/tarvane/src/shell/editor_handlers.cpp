@@ -6,6 +6,7 @@
 #include <QMetaProperty>
 #include <QStringList>
 #include <QVariantMap>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -150,6 +151,11 @@ void install_editor_state(globals::Globals& g, const CommandSenderPtr& sender,
       [send](const QStringList& ids) { send(wc::DeleteClips{id_list(ids), {}, true}); });
   editor.on_detach_audio([send](const QStringList& ids) { send(wc::DetachAudio{id_list(ids)}); });
   editor.on_sync_by_sound([send](const QStringList& ids) { send(wc::SyncBySound{id_list(ids)}); });
+  editor.on_multicam_edit([send](const QString& kind, const QStringList& ids, int frame, int angle) {
+    using K = wc::MulticamEditKind;
+    const K k = kind == "cut" ? K::CutToAngle : kind == "sound" ? K::AudioAngle : kind == "flatten" ? K::Flatten : K::Make;
+    send(wc::MulticamEdit{k, id_list(ids), tick(frame), static_cast<std::uint32_t>(std::max(angle, 0))});
+  });
   editor.on_split_at_shots([send](const QStringList& ids) { send(wc::SplitAtShots{id_list(ids)}); });
   editor.on_show_source([send](const QString& media_id) { send(wc::ShowSource{text(media_id)}); });
   editor.on_seek_source([send](int frame) { send(wc::Frame{tick(frame)}); });

@@ -2,6 +2,8 @@
 
 #include "workers/clip_projection.hpp"
 
+#include "tarvane/models/multicam.hpp"
+
 #include <algorithm>
 #include <vector>
 #include <cmath>
@@ -325,6 +327,17 @@ ui::ClipInfo clip_info(const Clip& clip, const models::Project& project,
       info.content_height = saturate_i32(media->height);
       // A picture whose sound was detached has none of its own to show.
       info.has_audio = media->has_audio && !clip.audio_detached;
+      if (clip.multicam) {
+        // A piece of a multicam clip says which angle it shows and plays
+        // the chosen angle's sound.
+        info.multicam_angles = static_cast<std::int32_t>(clip.multicam->angles.size());
+        info.angle = static_cast<std::int32_t>(clip.multicam->angle) + 1;
+        info.audio_angle = static_cast<std::int32_t>(clip.multicam->audio_angle) + 1;
+        info.name = fmt::format("Angle {} · {}", info.angle, info.name);
+        const auto heard = models::heard_source(project, clip);
+        const models::MediaSource* sound = heard ? project.media(heard->media) : nullptr;
+        info.has_audio = sound != nullptr && sound->has_audio;
+      }
       if (!media->is_image) {
         const models::Rational timeline = project.timeline.frame_rate;
         if (const auto slow = shell::every_picture_speed({media->frame_rate.num, media->frame_rate.den},

@@ -194,6 +194,12 @@ void handle_detect_beats(engine::Engine& engine, const cmd::DetectBeats& c, Work
 // each other one moved.
 void handle_sync_by_sound(engine::Engine& engine, const cmd::SyncBySound& c, WorkerContext& ctx);
 void handle_show_source(engine::Engine& engine, const cmd::ShowSource& c);
+// ---- multicam clips (multicam_edits.cpp) ----
+void handle_multicam_edit(engine::Engine& engine, const cmd::MulticamEdit& c, WorkerContext& ctx);
+// The player's picture of `tick` while a multicam clip lies there on the main
+// lane: every angle in a grid, the one shown outlined; none elsewhere.
+[[nodiscard]] std::optional<engine::PreviewFrame> multicam_grid_frame(engine::Engine& engine, WorkerContext& ctx,
+                                                                      std::int64_t tick);
 void handle_place_source(engine::Engine& engine, const cmd::PlaceSource& c, bool magnet, WorkerContext& ctx);
 // ---- analysis jobs (analysis_handlers.cpp) ----
 void handle_start_analysis(engine::Engine& engine, const cmd::StartAnalysis& c, WorkerContext& ctx);

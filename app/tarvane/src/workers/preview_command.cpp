@@ -35,7 +35,7 @@ bool renders_after(const PreviewCommand& command) {
                std::is_same_v<T, cmd::ApplyAgentPlan> || std::is_same_v<T, cmd::DetachAudio> ||
                std::is_same_v<T, cmd::SyncBySound> || std::is_same_v<T, cmd::SplitAtShots> ||
                std::is_same_v<T, cmd::ShowSource> || std::is_same_v<T, cmd::PlaceSource> ||
-               std::is_same_v<T, cmd::CutEdit>;
+               std::is_same_v<T, cmd::CutEdit> || std::is_same_v<T, cmd::MulticamEdit>;
       },
       command);
 }

@@ -164,6 +164,18 @@ struct DetachAudio { std::vector<std::string> clips; AskedIn asked_in; };
 // The clips of the list (and those linked to them) lined up by their sound
 // against one of them, as one undo step; a notice says by how much each moved.
 struct SyncBySound { std::vector<std::string> clips; AskedIn asked_in; };
+// Multicam clips (models/multicam.hpp), each one undo step: the clips of
+// `clips` become one; the first clip's piece at `tick` cuts there to
+// `angle` (from 0); its whole clip plays `angle`'s sound; it becomes plain
+// clips.
+enum class MulticamEditKind : std::uint8_t { Make, CutToAngle, AudioAngle, Flatten };
+struct MulticamEdit {
+  MulticamEditKind kind = MulticamEditKind::Make;
+  std::vector<std::string> clips;
+  std::int64_t tick = 0;
+  std::uint32_t angle = 0;
+  AskedIn asked_in;
+};
 // Every clip of the list is split at each shot change of its footage inside
 // it, as one undo step.
 struct SplitAtShots { std::vector<std::string> clips; AskedIn asked_in; };
@@ -251,7 +263,7 @@ struct StoreAnalysis {
 
 }  // namespace cmd
 
-// The 77 kinds; the index of a kind in the variant is its number.
+// The 78 kinds; the index of a kind in the variant is its number.
 using PreviewCommand = std::variant<
     cmd::Frame, cmd::ImportMedia, cmd::DropMedia, cmd::DropGenerated, cmd::MoveClip, cmd::MoveClipGroup,
     cmd::TrimClip, cmd::DeleteClips, cmd::SetGenerator, cmd::ResizeShape, cmd::PreviewShapeSize, cmd::SetClipSpeed,
@@ -266,9 +278,9 @@ using PreviewCommand = std::variant<
     cmd::RestoreAutosave, cmd::AgentSnapshot, cmd::ApplyAgentPlan, cmd::DiscardSession, cmd::CheckMissingMedia,
     cmd::Link, cmd::DetachAudio, cmd::SyncBySound, cmd::SplitAtShots, cmd::ShowSource, cmd::PlaceSource,
     cmd::CutEdit, cmd::StartAnalysis, cmd::StoreAnalysis, cmd::RemovePauses, cmd::RemoveRanges,
-    cmd::CaptionsFromSpeech>;
+    cmd::CaptionsFromSpeech, cmd::MulticamEdit>;
 
-static_assert(std::variant_size_v<PreviewCommand> == 77);
+static_assert(std::variant_size_v<PreviewCommand> == 78);
 
 // Whether the run loop renders the current tick after dispatching a command
 // of this kind on its own (DeleteMedia only when it removes clips): every

@@ -69,6 +69,10 @@ void prefetch(engine::Engine& engine, WorkerContext& ctx, const support::Receive
 }  // namespace
 
 void render_and_deliver(engine::Engine& engine, WorkerContext& ctx, std::int64_t tick) {
+  if (auto grid = multicam_grid_frame(engine, ctx, tick)) {
+    deliver_frame(ctx.sink, std::move(*grid));
+    return;
+  }
   const models::RationalTime time{tick, ctx.tl_rate};
   auto frame = ctx.frames.render(engine, time);
   if (!frame) {
@@ -156,6 +160,7 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
           [&](const cmd::Link& c) { handle_link(e, c, ctx); },
           [&](const cmd::DetachAudio& c) { handle_detach_audio(e, c, ctx); },
           [&](const cmd::SyncBySound& c) { handle_sync_by_sound(e, c, ctx); },
+          [&](const cmd::MulticamEdit& c) { handle_multicam_edit(e, c, ctx); },
           [&](const cmd::SplitAtShots& c) { handle_split_at_shots(e, c, state.linkage, ctx); },
           [&](const cmd::ShowSource& c) { handle_show_source(e, c); },
           [&](const cmd::PlaceSource& c) { handle_place_source(e, c, state.magnet, ctx); },

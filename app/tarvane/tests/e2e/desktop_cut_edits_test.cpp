@@ -12,10 +12,10 @@
 #include <QTest>
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "coded_frames.hpp"
 #include "dialog_steps.hpp"
 #include "editor_driver.hpp"
 #include "editor_steps.hpp"
@@ -30,47 +30,12 @@ namespace fs = std::filesystem;
 
 constexpr std::uint32_t kShift = 0xffe1;
 
-// The picture of each frame says which it is: eight upright bands, band k
-// white where bit k of the number is set. `base` is added to the frame's
-// number (128 tells the second file from the first).
-bool make_coded(const fs::path& file, int base, bool sound) {
-  const std::string code = "if(mod(floor((N+" + std::to_string(base) + ")/pow(2,floor(X*8/W))),2),235,16)";
-  return workers::testing::run_ffmpeg("-f lavfi -i \"nullsrc=size=160x90:rate=25:duration=2,geq=lum='" + code +
-                                      "':cb=128:cr=128\"" +
-                                      (sound ? " -f lavfi -i sine=frequency=440:duration=2 -shortest" : "") +
-                                      " -pix_fmt yuv420p " + file.string());
-}
-
-// The number each frame of a movie shows.
-std::vector<int> codes_of(const fs::path& movie) {
-  const std::string bytes = output_of("ffmpeg -v error -i '" + movie.string() +
-                                      "' -vf scale=8:1:flags=area -f rawvideo -pix_fmt gray - | od -An -tu1 -v");
-  std::vector<int> values;
-  std::istringstream in(bytes);
-  for (int v = 0; in >> v;) values.push_back(v);
-  std::vector<int> codes;
-  for (std::size_t f = 0; f + 8 <= values.size(); f += 8) {
-    int code = 0;
-    for (int k = 0; k < 8; ++k) code |= (values[f + k] > 128 ? 1 : 0) << k;
-    codes.push_back(code);
-  }
-  return codes;
-}
-
 // The numbers of the two pictures the player shows side by side while an
 // edit point is dragged, read across the middle of each half.
 std::pair<int, int> two_up_codes(const QImage& frame) {
   if (frame.isNull()) return {-1, -1};
   const int half = frame.width() / 2;
-  const auto code = [&](int x0) {
-    int value = 0;
-    for (int k = 0; k < 8; ++k) {
-      const int x = x0 + static_cast<int>((k + 0.5) * half / 8);
-      value |= (qGray(frame.pixel(x, frame.height() / 2)) > 128 ? 1 : 0) << k;
-    }
-    return value;
-  };
-  return {code(0), code(half)};
+  return {code_in(frame, 0, half, frame.height() / 2), code_in(frame, half, 2 * half, frame.height() / 2)};
 }
 
 // "start+length@source_start" of each clip of the saved project, clips by
@@ -176,9 +141,9 @@ TEST_F(DesktopCutEdits, RollSlipAndSlideAreEachOneDragOfTheirTool) {
   const fs::path a = home_.path() / "a.mp4";
   const fs::path b = home_.path() / "b.mp4";
   const fs::path c = home_.path() / "c.mp4";
-  ASSERT_TRUE(make_coded(a, 0, false));
-  ASSERT_TRUE(make_coded(b, 128, false));
-  ASSERT_TRUE(make_coded(c, 0, false));
+  ASSERT_TRUE(make_coded(a, 0));
+  ASSERT_TRUE(make_coded(b, 128));
+  ASSERT_TRUE(make_coded(c, 0));
   ASSERT_TRUE(editor_.new_project_with_clip(a));
   ASSERT_TRUE(shows("0+50@0"));
   (void)editor_.eval(QStringLiteral(
@@ -259,7 +224,7 @@ TEST_F(DesktopCutEdits, RollSlipAndSlideAreEachOneDragOfTheirTool) {
 // those of the track under the pointer only.
 TEST_F(DesktopCutEdits, AJCutIsOneRollWithShiftAndSelectForwardTakesTheRest) {
   const fs::path a = home_.path() / "talk.mp4";
-  ASSERT_TRUE(make_coded(a, 0, true));
+  ASSERT_TRUE(make_coded(a, 0, "-f lavfi -i sine=frequency=440:duration=2"));
   ASSERT_TRUE(editor_.new_project_with_clip(a));
   ASSERT_TRUE(shows("0+50@0"));
   const QString first = editor_.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(0).id")).toString();

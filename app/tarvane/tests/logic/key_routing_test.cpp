@@ -157,6 +157,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Shift+Right", editor, k::right, shift, KeyRoute{A::nudge, 10, 0, 1}},
         Case{"Up has no fallback", editor, k::up, none, KeyRoute{A::nudge, 0, -1, 0}},
         Case{"Shift+Down", editor, k::down, shift, KeyRoute{A::nudge, 0, 10, 0}},
+        Case{"1 cuts to angle 1", editor, U'1', none, KeyRoute{A::cut_to_angle, 0, 0, 0, 1}},
+        Case{"9 cuts to angle 9", editor, U'9', none, KeyRoute{A::cut_to_angle, 0, 0, 0, 9}},
+        Case{"0 names no angle", editor, U'0', none, act(A::reject)},
+        Case{"Alt+2 is no cut", editor, U'2', alt, act(A::reject)},
+        Case{"Ctrl+2 is no cut", editor, U'2', ctrl, act(A::reject)},
         Case{"Enter", editor, k::enter, none, act(A::reject)},
         Case{"an unknown key", editor, 0, none, act(A::reject)}));
 

@@ -207,6 +207,16 @@ struct Describe {
   std::string operator()(const act::SlideClip& a) const {
     return fmt::format("SlideClip clip={} start={}", a.clip.value, t(a.start));
   }
+  std::string operator()(const act::MakeMulticam& a) const { return fmt::format("MakeMulticam {}", ids(a.clips)); }
+  std::string operator()(const act::CutToAngle& a) const {
+    return fmt::format("CutToAngle clip={} at={} angle={}", a.clip.value, t(a.at), a.angle);
+  }
+  std::string operator()(const act::SetAudioAngle& a) const {
+    return fmt::format("SetAudioAngle clip={} angle={}", a.clip.value, a.angle);
+  }
+  std::string operator()(const act::FlattenMulticam& a) const {
+    return fmt::format("FlattenMulticam clip={}", a.clip.value);
+  }
   std::string operator()(const act::DetachAudio& a) const {
     return fmt::format("DetachAudio clip={}", a.clip.value);
   }
