@@ -109,7 +109,7 @@ const Value& unwrap_legacy_envelope(detail::Document& document, const Value& roo
 }
 
 // The "schema" (or "schema_version") member as a record or a bare integer.
-std::expected<ProjectSchema, ModelError> read_schema(const Value& document) {
+std::expected<ProjectSchema, ModelError> read_schema(const Value& document, std::string_view text) {
   const Value* node = nullptr;
   if (document.is_object()) {
     if (auto it = document.find("schema"); it != document.end()) {
@@ -119,8 +119,8 @@ std::expected<ProjectSchema, ModelError> read_schema(const Value& document) {
     }
   }
   if (node == nullptr) return std::unexpected(ModelError::invalid_project_file("missing schema"));
-  auto schema = detail::decode_schema(*node);
-  if (!schema) return std::unexpected(ModelError::invalid_project_file(fmt::format("invalid schema: {}", schema.error())));
+  auto schema = detail::decode_schema(*node, text);
+  if (!schema) return std::unexpected(ModelError::invalid_project_file(std::move(schema.error())));
   return *schema;
 }
 
@@ -130,12 +130,12 @@ std::expected<Project, ModelError> project_from_string(std::string_view text) {
   auto document = detail::read_json_document(text);
   if (!document) return std::unexpected(ModelError::invalid_project_file(document.error()));
   const Value& root = unwrap_legacy_envelope(**document, (*document)->root());
-  auto schema = read_schema(root);
+  auto schema = read_schema(root, text);
   if (!schema) return std::unexpected(schema.error());
   if (schema->kind.empty()) schema->kind = kProjectKind;
   if (auto ok = schema->check_supported(); !ok) return std::unexpected(ok.error());
   // Versions 1 and 2 share one form: migrating from 1 changes nothing.
-  auto project = detail::decode_project(root);
+  auto project = detail::decode_project(root, text);
   if (!project) return std::unexpected(ModelError::invalid_project_file(project.error()));
   project->schema = std::move(*schema);
   raise_id_counters(*project);

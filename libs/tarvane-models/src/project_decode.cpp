@@ -1,10 +1,13 @@
 // The project file's document (json_document.hpp) to typed records: the one
 // place that says what the file holds and in which forms. The decoders check
-// form and range only; no cross-record invariant is checked here.
+// form and range only; no cross-record invariant is checked here. A refusal
+// names the record (clip, track, media item) and the key at fault and says
+// what is expected there in plain words.
 #include "project_decode.hpp"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -22,28 +25,83 @@ template <class T>
 using D = std::expected<T, std::string>;
 using Fail = std::unexpected<std::string>;
 
+// A refusal is said of the value at fault: "`timeline.start.value` should be
+// a whole number, not the text "a"". While it travels out of the decoders it
+// is a predicate ("should be …", "is missing"), after the path of keys that
+// lead to it (ended by kPathEnd) once a record names it, and after the record
+// it lies in ("Clip 9 on track 4", ended by kLeadEnd).
+constexpr char kPathEnd = '\x1f';
+constexpr char kLeadEnd = '\x1e';
+
+// Where the innermost member at fault starts in the file's text, when the
+// document points into it: the line is said with the refusal.
+thread_local const char* failure_place = nullptr;
+
 std::string describe(const json& j) {
   switch (j.type()) {
     case Value::Type::Null: return "null";
-    case Value::Type::Boolean: return fmt::format("boolean `{}`", j.get<bool>());
-    case Value::Type::Signed: return fmt::format("integer `{}`", j.get<std::int64_t>());
-    case Value::Type::Unsigned: return fmt::format("integer `{}`", j.get<std::uint64_t>());
-    case Value::Type::Float: return fmt::format("floating point `{}`", j.get<double>());
-    case Value::Type::String: return fmt::format("string \"{}\"", j.text());
-    case Value::Type::Array: return "sequence";
-    case Value::Type::Object: return "map";
+    case Value::Type::Boolean: return fmt::format("`{}`", j.get<bool>());
+    case Value::Type::Signed: return fmt::format("the number {}", j.get<std::int64_t>());
+    case Value::Type::Unsigned: return fmt::format("the number {}", j.get<std::uint64_t>());
+    case Value::Type::Float: return fmt::format("the number {}", j.get<double>());
+    case Value::Type::String: return fmt::format("the text \"{}\"", j.text());
+    case Value::Type::Array: return j.size() == 1 ? "a list of 1 value" : fmt::format("a list of {} values", j.size());
+    case Value::Type::Object: return "an object";
   }
-  return "value";
+  return "a value";
 }
 
 Fail invalid_type(const json& j, std::string_view expected) {
-  return Fail(fmt::format("invalid type: {}, expected {}", describe(j), expected));
+  return Fail(fmt::format("should be {}, not {}", expected, describe(j)));
 }
-Fail invalid_value(const json& j, std::string_view expected) {
-  return Fail(fmt::format("invalid value: {}, expected {}", describe(j), expected));
-}
+Fail invalid_value(const json& j, std::string_view expected) { return invalid_type(j, expected); }
 Fail invalid_length(std::size_t n, std::string_view expected) {
-  return Fail(fmt::format("invalid length {}, expected {}", n, expected));
+  return Fail(fmt::format("should be {}, not a list of {} {}", expected, n, n == 1 ? "value" : "values"));
+}
+Fail missing(std::string_view key) { return Fail(fmt::format("`{}`{}is missing", key, kPathEnd)); }
+
+// The refusal `error` of the value of member `key` (`member` itself, when
+// there is one), said of that member.
+std::string of_key(std::string_view key, const json* member, std::string error) {
+  // Said of a record or of the whole document already.
+  if (error.find(kLeadEnd) != std::string::npos || error.starts_with(kPathEnd)) return error;
+  if (failure_place == nullptr && member != nullptr && !member->name().empty()) failure_place = member->name().data();
+  const auto end = error.find(kPathEnd);
+  if (end == std::string::npos) return fmt::format("`{}`{}{}", key, kPathEnd, error);
+  // "`inner`…" becomes "`key.inner`…".
+  return fmt::format("`{}.{}", key, std::string_view(error).substr(1));
+}
+
+template <class T>
+D<T> keyed(std::string_view key, const json* member, D<T> r) {
+  if (!r) return Fail(of_key(key, member, std::move(r.error())));
+  return r;
+}
+
+// A refusal inside the record `lead` names ("Clip 9"); a record around it
+// ("on track 4") is added to the lead.
+std::string in_record(std::string_view lead, std::string error) {
+  if (error.find(kLeadEnd) == std::string::npos && !error.starts_with(kPathEnd))
+    return fmt::format("{}{}{}", lead, kLeadEnd, error);
+  return error;
+}
+
+// What the user reads: "Clip 9 on track 4: `speed` should be …".
+std::string said(std::string error) {
+  std::string_view rest = error;
+  std::string_view lead;
+  if (const auto end = rest.find(kLeadEnd); end != std::string_view::npos) {
+    lead = rest.substr(0, end);
+    rest.remove_prefix(end + 1);
+  }
+  const auto path = rest.find(kPathEnd);
+  // Said of the record (or the whole document) itself.
+  if (path == std::string_view::npos) return fmt::format("{} {}", lead.empty() ? "the project" : lead, rest);
+  const std::string_view subject = rest.substr(0, path);
+  const std::string_view predicate = rest.substr(path + 1);
+  std::string out = lead.empty() ? std::string() : fmt::format("{}: ", lead);
+  out += subject.empty() ? std::string(predicate) : fmt::format("{} {}", subject, predicate);
+  return out;
 }
 
 // ---- primitives ----
@@ -70,29 +128,31 @@ D<T> integer(const json& j, std::string_view name) {
   return invalid_type(j, name);
 }
 
-D<std::uint64_t> u64(const json& j) { return integer<std::uint64_t>(j, "u64"); }
-D<std::int64_t> i64(const json& j) { return integer<std::int64_t>(j, "i64"); }
-D<std::int32_t> i32(const json& j) { return integer<std::int32_t>(j, "i32"); }
-D<std::uint32_t> u32(const json& j) { return integer<std::uint32_t>(j, "u32"); }
-D<std::uint8_t> u8(const json& j) { return integer<std::uint8_t>(j, "u8"); }
+D<std::uint64_t> u64(const json& j) { return integer<std::uint64_t>(j, "a whole number, 0 or more"); }
+D<std::int64_t> i64(const json& j) { return integer<std::int64_t>(j, "a whole number"); }
+D<std::int32_t> i32(const json& j) {
+  return integer<std::int32_t>(j, "a whole number from -2147483648 to 2147483647");
+}
+D<std::uint32_t> u32(const json& j) { return integer<std::uint32_t>(j, "a whole number from 0 to 4294967295"); }
+D<std::uint8_t> u8(const json& j) { return integer<std::uint8_t>(j, "a whole number from 0 to 255"); }
 
 D<float> f32(const json& j) {
-  if (!j.is_number()) return invalid_type(j, "f32");
+  if (!j.is_number()) return invalid_type(j, "a number");
   const double d = j.get<double>();
   const auto f = static_cast<float>(d);
   // A magnitude beyond the 32-bit range would become an infinity that the
   // writer could never put back into a file.
-  if (!std::isfinite(f)) return invalid_value(j, "a finite f32");
+  if (!std::isfinite(f)) return invalid_value(j, "a number no larger than 3.4e38");
   return f;
 }
 
 D<bool> boolean(const json& j) {
-  if (!j.is_boolean()) return invalid_type(j, "a boolean");
+  if (!j.is_boolean()) return invalid_type(j, "`true` or `false`");
   return j.get<bool>();
 }
 
 D<std::string> text(const json& j) {
-  if (!j.is_string()) return invalid_type(j, "a string");
+  if (!j.is_string()) return invalid_type(j, "a text in double quotes");
   return j.get<std::string>();
 }
 
@@ -103,39 +163,54 @@ struct FieldSpec {
   bool required;
 };
 
-// Gathers the members of a record from its object form or from the array of
-// its values in key order. nullptr marks an absent field.
+// The members of a record, with their keys: nullptr marks an absent field.
 template <std::size_t N>
-D<std::array<const json*, N>> record(const json& j, std::string_view struct_name,
-                                     const std::array<FieldSpec, N>& fields) {
-  std::array<const json*, N> out{};
+struct Fields {
+  std::array<const json*, N> at{};
+  std::array<std::string_view, N> keys{};
+  const json* operator[](std::size_t i) const { return at[i]; }
+  // The decoding `r` of field i, a refusal said of that field.
+  template <class T>
+  D<T> of(std::size_t i, D<T> r) const {
+    return keyed(keys[i], at[i], std::move(r));
+  }
+};
+
+// Gathers the members of a record from its object form or from the array of
+// its values in key order (a record is "an object" to the user, whatever
+// `struct_name` the code gives it).
+template <std::size_t N>
+D<Fields<N>> record(const json& j, std::string_view /*struct_name*/, const std::array<FieldSpec, N>& fields) {
+  Fields<N> out;
+  for (std::size_t i = 0; i < N; ++i) out.keys[i] = fields[i].key;
   if (j.is_object()) {
     for (const json& member : j) {
       for (std::size_t i = 0; i < N; ++i) {
         if (member.named(fields[i].key)) {
-          out[i] = &member;
+          out.at[i] = &member;
           break;
         }
       }
     }
     for (std::size_t i = 0; i < N; ++i) {
-      if (fields[i].required && out[i] == nullptr) return Fail(fmt::format("missing field `{}`", fields[i].key));
+      if (fields[i].required && out.at[i] == nullptr) return missing(fields[i].key);
     }
     return out;
   }
   if (j.is_array()) {
     const std::size_t n = j.size();
+    const auto whole = [] { return fmt::format("an object, or a list of its {} values", N); };
     for (std::size_t i = 0; i < N; ++i) {
       if (i < n) {
-        out[i] = &j[i];
+        out.at[i] = &j[i];
       } else if (fields[i].required) {
-        return invalid_length(n, fmt::format("struct {} with {} elements", struct_name, N));
+        return invalid_length(n, whole());
       }
     }
-    if (n > N) return invalid_length(n, "fewer elements in array");
+    if (n > N) return invalid_length(n, whole());
     return out;
   }
-  return invalid_type(j, fmt::format("struct {}", struct_name));
+  return invalid_type(j, "an object");
 }
 
 // ---- enumerations ----
@@ -151,6 +226,12 @@ std::string expected_names(std::span<const std::string_view> names) {
   return out;
 }
 
+constexpr std::string_view kOneName = "a name in double quotes, or an object with one member";
+
+Fail unknown_name(std::string_view name, std::span<const std::string_view> names) {
+  return Fail(fmt::format("should be {}, not `{}`", expected_names(names), name));
+}
+
 // A plain enumeration: its name, or an object {name: null}.
 template <class E, std::size_t N>
 D<E> plain_enum(const json& j, const std::array<std::string_view, N>& names) {
@@ -158,16 +239,17 @@ D<E> plain_enum(const json& j, const std::array<std::string_view, N>& names) {
   if (j.is_string()) {
     name = j.text();
   } else if (j.is_object()) {
-    if (j.size() != 1) return invalid_value(j, "map with a single key");
+    if (j.size() != 1) return invalid_value(j, kOneName);
     name = j.begin().key();
-    if (!j.begin().value().is_null()) return invalid_type(j.begin().value(), "unit variant");
+    if (!j.begin().value().is_null())
+      return Fail(of_key(name, &j.begin().value(), invalid_type(j.begin().value(), "null").error()));
   } else {
-    return invalid_type(j, "string or map");
+    return invalid_type(j, kOneName);
   }
   for (std::size_t i = 0; i < N; ++i) {
     if (names[i] == name) return static_cast<E>(i);
   }
-  return Fail(fmt::format("unknown variant `{}`, expected {}", name, expected_names(names)));
+  return unknown_name(name, names);
 }
 
 constexpr std::array<std::string_view, 7> kTrackKinds{"Video", "Audio", "Text", "Sticker", "Effect", "Filter", "Adjustment"};
@@ -194,24 +276,24 @@ D<Tagged> tagged_enum(const json& j, const std::array<std::string_view, N>& name
   if (j.is_string()) {
     name = j.text();
   } else if (j.is_object()) {
-    if (j.size() != 1) return invalid_value(j, "map with a single key");
+    if (j.size() != 1) return invalid_value(j, kOneName);
     name = j.begin().key();
     body = &j.begin().value();
   } else {
-    return invalid_type(j, "string or map");
+    return invalid_type(j, kOneName);
   }
   for (std::size_t i = 0; i < N; ++i) {
     if (names[i] != name) continue;
     if (body == nullptr && kinds[i] != "unit") {
-      return Fail(fmt::format("invalid type: unit variant, expected {} variant", kinds[i]));
+      return Fail(fmt::format("should be an object {{\"{}\": …}} with what it holds, not the name `{}` alone", name, name));
     }
-    if (body != nullptr && kinds[i] == "unit" && !body->is_null()) return invalid_type(*body, "unit variant");
-    if (body != nullptr && kinds[i] == "struct" && body->is_array()) {
-      return Fail("invalid type: sequence, expected struct variant");
-    }
+    if (body != nullptr && kinds[i] == "unit" && !body->is_null())
+      return Fail(of_key(name, body, invalid_type(*body, "null").error()));
+    if (body != nullptr && kinds[i] == "struct" && body->is_array())
+      return Fail(of_key(name, body, invalid_type(*body, "an object").error()));
     return Tagged{i, body};
   }
-  return Fail(fmt::format("unknown variant `{}`, expected {}", name, expected_names(names)));
+  return unknown_name(name, names);
 }
 
 // ---- maps ----
@@ -219,10 +301,9 @@ D<Tagged> tagged_enum(const json& j, const std::array<std::string_view, N>& name
 // Calls `entry(key_node, value_node)` for every [key, value] pair.
 template <class F>
 D<bool> map_entries(const json& j, F&& entry) {
-  if (!j.is_array()) return invalid_type(j, "a sequence");
+  if (!j.is_array()) return invalid_type(j, "a list of [key, value] pairs");
   for (const json& e : j) {
-    if (!e.is_array()) return invalid_type(e, "a tuple of size 2");
-    if (e.size() != 2) return invalid_length(e.size(), "a tuple of size 2");
+    if (!e.is_array() || e.size() != 2) return invalid_type(e, "a [key, value] pair");
     auto r = entry(e[0], e[1]);
     if (!r) return Fail(std::move(r.error()));
   }
@@ -235,8 +316,8 @@ D<Rational> rational(const json& j) {
   auto f = record<2>(j, "Rational", {{{"num", true}, {"den", true}}});
   if (!f) return Fail(f.error());
   Rational r;
-  r.num = TARVANE_TRY(i32(*(*f)[0]));
-  r.den = TARVANE_TRY(i32(*(*f)[1]));
+  r.num = TARVANE_TRY((*f).of(0, i32(*(*f)[0])));
+  r.den = TARVANE_TRY((*f).of(1, i32(*(*f)[1])));
   return r;
 }
 
@@ -244,8 +325,8 @@ D<RationalTime> rational_time(const json& j) {
   auto f = record<2>(j, "RationalTime", {{{"value", true}, {"rate", true}}});
   if (!f) return Fail(f.error());
   RationalTime t;
-  t.value = TARVANE_TRY(i64(*(*f)[0]));
-  t.rate = TARVANE_TRY(rational(*(*f)[1]));
+  t.value = TARVANE_TRY((*f).of(0, i64(*(*f)[0])));
+  t.rate = TARVANE_TRY((*f).of(1, rational(*(*f)[1])));
   return t;
 }
 
@@ -253,8 +334,8 @@ D<TimeRange> time_range(const json& j) {
   auto f = record<2>(j, "TimeRange", {{{"start", true}, {"duration", true}}});
   if (!f) return Fail(f.error());
   TimeRange r;
-  r.start = TARVANE_TRY(rational_time(*(*f)[0]));
-  r.duration = TARVANE_TRY(rational_time(*(*f)[1]));
+  r.start = TARVANE_TRY((*f).of(0, rational_time(*(*f)[0])));
+  r.duration = TARVANE_TRY((*f).of(1, rational_time(*(*f)[1])));
   return r;
 }
 
@@ -262,17 +343,16 @@ D<TimeRange> time_range(const json& j) {
 
 template <std::size_t N>
 D<std::array<std::uint8_t, N>> channels(const json& j) {
-  if (!j.is_array()) return invalid_type(j, fmt::format("an array of length {}", N));
-  if (j.size() < N) return invalid_length(j.size(), fmt::format("an array of length {}", N));
-  if (j.size() > N) return invalid_length(j.size(), "fewer elements in array");
+  const auto expected = [] { return fmt::format("a list of {} whole numbers from 0 to 255", N); };
+  if (!j.is_array()) return invalid_type(j, expected());
+  if (j.size() != N) return invalid_length(j.size(), expected());
   std::array<std::uint8_t, N> out{};
   for (std::size_t i = 0; i < N; ++i) out[i] = TARVANE_TRY(u8(j[i]));
   return out;
 }
 
 D<Vec2> vec2(const json& j) {
-  if (!j.is_array()) return invalid_type(j, "an array of length 2");
-  if (j.size() != 2) return invalid_length(j.size(), "an array of length 2");
+  if (!j.is_array() || j.size() != 2) return invalid_type(j, "a pair of numbers [x, y]");
   Vec2 v;
   v.x = TARVANE_TRY(f32(j[0]));
   v.y = TARVANE_TRY(f32(j[1]));
@@ -296,14 +376,15 @@ D<Easing> easing(const json& j) {
   const json* points = nullptr;
   if (body->is_object()) {
     auto it = body->find("points");
-    if (it == body->end()) return Fail("missing field `points`");
+    if (it == body->end()) return Fail(of_key("bezier", body, missing("points").error()));
     points = &*it;
   } else if (body->is_array() && body->size() == 1) {
     points = &(*body)[0];
   } else {
-    return invalid_type(*body, "struct Bezier");
+    return Fail(of_key("bezier", body, invalid_type(*body, "an object {\"points\": [x1, y1, x2, y2]}").error()));
   }
-  if (!points->is_array() || points->size() != 4) return invalid_type(*points, "an array of length 4");
+  if (!points->is_array() || points->size() != 4)
+    return Fail(of_key("bezier", body, invalid_type(*points, "a list of 4 numbers").error()));
   for (std::size_t i = 0; i < 4; ++i) e.points[i] = TARVANE_TRY(f32((*points)[i]));
   return e;
 }
@@ -326,15 +407,16 @@ D<BasicKeyframe<V>> keyframe(const json& j) {
     v = &j[1];
     if (j.size() == 3) e = &j[2];
   } else {
-    return invalid_type(j, "struct Keyframe");
+    return invalid_type(j, "a keyframe: an object {\"t\": …, \"v\": …} or a list [t, v]");
   }
-  if (t == nullptr || v == nullptr) return Fail("missing field");
+  if (t == nullptr) return missing("t");
+  if (v == nullptr) return missing("v");
   BasicKeyframe<V> k;
-  k.t = TARVANE_TRY(i64(*t));
-  k.v = TARVANE_TRY(param_value(*v, static_cast<V*>(nullptr)));
-  if (e != nullptr) k.e = TARVANE_TRY(easing(*e));
-  if (own != nullptr) k.own = TARVANE_TRY(param_value(*own, static_cast<V*>(nullptr)));
-  if (ducking != nullptr) k.ducking = TARVANE_TRY(boolean(*ducking));
+  k.t = TARVANE_TRY(keyed("t", t, i64(*t)));
+  k.v = TARVANE_TRY(keyed("v", v, param_value(*v, static_cast<V*>(nullptr))));
+  if (e != nullptr) k.e = TARVANE_TRY(keyed("e", e, easing(*e)));
+  if (own != nullptr) k.own = TARVANE_TRY(keyed("own", own, param_value(*own, static_cast<V*>(nullptr))));
+  if (ducking != nullptr) k.ducking = TARVANE_TRY(keyed("ducking", ducking, boolean(*ducking)));
   return k;
 }
 
@@ -345,20 +427,19 @@ D<BasicParam<V>> param(const json& j) {
     if (kf != j.end() && kf->is_array()) {
       typename BasicParam<V>::Keyframes list;
       list.reserve(kf->size());
-      bool ok = true;
       for (const json& e : *kf) {
         auto k = keyframe<V>(e);
-        if (!k) {
-          ok = false;
-          break;
-        }
+        // Said of the keyframe's member at fault, the line leading to it.
+        if (!k) return Fail(of_key("kf", &*kf, std::move(k.error())));
         list.push_back(*k);
       }
-      if (ok) return BasicParam<V>::keyframed(std::move(list));
+      return BasicParam<V>::keyframed(std::move(list));
     }
+    if (kf != j.end()) return Fail(of_key("kf", &*kf, invalid_type(*kf, "a list of keyframes").error()));
   }
   if (auto c = param_value(j, static_cast<V*>(nullptr))) return BasicParam<V>::constant(*c);
-  return Fail("data did not match any variant of untagged enum Param");
+  return invalid_type(j, std::is_same_v<V, float> ? "a number, or an object with its keyframes under `kf`"
+                                                  : "a pair of numbers [x, y], or an object with its keyframes under `kf`");
 }
 
 // ---- clip-level records ----
@@ -372,41 +453,41 @@ D<TextStyle> text_style(const json& j) {
   if (!f) return Fail(f.error());
   const auto& v = *f;
   TextStyle s;
-  if (v[0]) s.font = TARVANE_TRY(text(*v[0]));
-  if (v[1]) s.size = TARVANE_TRY(f32(*v[1]));
-  if (v[2]) s.bold = TARVANE_TRY(boolean(*v[2]));
-  if (v[3]) s.italic = TARVANE_TRY(boolean(*v[3]));
-  if (v[4]) s.underline = TARVANE_TRY(boolean(*v[4]));
-  if (v[5]) s.case_ = TARVANE_TRY(plain_enum<TextCase>(*v[5], kCases));
-  if (v[6]) s.fill = TARVANE_TRY(channels<4>(*v[6]));
-  if (v[7]) s.letter_spacing = TARVANE_TRY(f32(*v[7]));
-  if (v[8]) s.line_spacing = TARVANE_TRY(f32(*v[8]));
-  if (v[9]) s.align_h = TARVANE_TRY(plain_enum<TextAlignH>(*v[9], kAlignH));
-  if (v[10]) s.align_v = TARVANE_TRY(plain_enum<TextAlignV>(*v[10], kAlignV));
-  if (v[11]) s.wrap = TARVANE_TRY(boolean(*v[11]));
+  if (v[0]) s.font = TARVANE_TRY(v.of(0, text(*v[0])));
+  if (v[1]) s.size = TARVANE_TRY(v.of(1, f32(*v[1])));
+  if (v[2]) s.bold = TARVANE_TRY(v.of(2, boolean(*v[2])));
+  if (v[3]) s.italic = TARVANE_TRY(v.of(3, boolean(*v[3])));
+  if (v[4]) s.underline = TARVANE_TRY(v.of(4, boolean(*v[4])));
+  if (v[5]) s.case_ = TARVANE_TRY(v.of(5, plain_enum<TextCase>(*v[5], kCases)));
+  if (v[6]) s.fill = TARVANE_TRY(v.of(6, channels<4>(*v[6])));
+  if (v[7]) s.letter_spacing = TARVANE_TRY(v.of(7, f32(*v[7])));
+  if (v[8]) s.line_spacing = TARVANE_TRY(v.of(8, f32(*v[8])));
+  if (v[9]) s.align_h = TARVANE_TRY(v.of(9, plain_enum<TextAlignH>(*v[9], kAlignH)));
+  if (v[10]) s.align_v = TARVANE_TRY(v.of(10, plain_enum<TextAlignV>(*v[10], kAlignV)));
+  if (v[11]) s.wrap = TARVANE_TRY(v.of(11, boolean(*v[11])));
   if (v[12] && !v[12]->is_null()) {
     auto g = record<2>(*v[12], "TextStroke", {{{"rgba", true}, {"width", true}}});
     if (!g) return Fail(g.error());
     TextStroke st;
-    st.rgba = TARVANE_TRY(channels<4>(*(*g)[0]));
-    st.width = TARVANE_TRY(f32(*(*g)[1]));
+    st.rgba = TARVANE_TRY((*g).of(0, channels<4>(*(*g)[0])));
+    st.width = TARVANE_TRY((*g).of(1, f32(*(*g)[1])));
     s.stroke = st;
   }
   if (v[13] && !v[13]->is_null()) {
     auto g = record<2>(*v[13], "TextBackground", {{{"rgba", true}, {"radius", true}}});
     if (!g) return Fail(g.error());
     TextBackground b;
-    b.rgba = TARVANE_TRY(channels<4>(*(*g)[0]));
-    b.radius = TARVANE_TRY(f32(*(*g)[1]));
+    b.rgba = TARVANE_TRY((*g).of(0, channels<4>(*(*g)[0])));
+    b.radius = TARVANE_TRY((*g).of(1, f32(*(*g)[1])));
     s.background = b;
   }
   if (v[14] && !v[14]->is_null()) {
     auto g = record<3>(*v[14], "TextShadow", {{{"rgba", true}, {"blur", true}, {"distance", true}}});
     if (!g) return Fail(g.error());
     TextShadow sh;
-    sh.rgba = TARVANE_TRY(channels<4>(*(*g)[0]));
-    sh.blur = TARVANE_TRY(f32(*(*g)[1]));
-    sh.distance = TARVANE_TRY(f32(*(*g)[2]));
+    sh.rgba = TARVANE_TRY((*g).of(0, channels<4>(*(*g)[0])));
+    sh.blur = TARVANE_TRY((*g).of(1, f32(*(*g)[1])));
+    sh.distance = TARVANE_TRY((*g).of(2, f32(*(*g)[2])));
     s.shadow = sh;
   }
   return s;
@@ -420,7 +501,7 @@ D<Generator> generator(const json& j) {
   if (!t) return Fail(t.error());
   const json* body = t->body;
   auto require_object = [&](std::string_view name) -> D<bool> {
-    if (!body->is_object()) return invalid_type(*body, fmt::format("struct variant Generator::{}", name));
+    if (!body->is_object()) return Fail(of_key(name, body, invalid_type(*body, "an object").error()));
     return true;
   };
   switch (t->index) {
@@ -428,28 +509,32 @@ D<Generator> generator(const json& j) {
       if (auto ok = require_object("Text"); !ok) return Fail(ok.error());
       Generator::Text g;
       auto c = body->find("content");
-      if (c == body->end()) return Fail("missing field `content`");
-      g.content = TARVANE_TRY(text(*c));
-      if (auto s = body->find("style"); s != body->end()) g.style = TARVANE_TRY(text_style(*s));
+      if (c == body->end()) return Fail(of_key("Text", body, missing("content").error()));
+      g.content = TARVANE_TRY(keyed("Text", body, keyed("content", &*c, text(*c))));
+      if (auto s = body->find("style"); s != body->end())
+        g.style = TARVANE_TRY(keyed("Text", body, keyed("style", &*s, text_style(*s))));
       return Generator{std::move(g)};
     }
     case 1: {
       if (auto ok = require_object("SolidColor"); !ok) return Fail(ok.error());
       Generator::SolidColor g;
       auto c = body->find("rgba");
-      if (c == body->end()) return Fail("missing field `rgba`");
-      g.rgba = TARVANE_TRY(channels<4>(*c));
+      if (c == body->end()) return Fail(of_key("SolidColor", body, missing("rgba").error()));
+      g.rgba = TARVANE_TRY(keyed("SolidColor", body, keyed("rgba", &*c, channels<4>(*c))));
       return Generator{g};
     }
     case 2: {
       if (auto ok = require_object("Shape"); !ok) return Fail(ok.error());
       Generator::Shape g;
       auto s = body->find("shape");
-      if (s == body->end()) return Fail("missing field `shape`");
-      g.shape = TARVANE_TRY(plain_enum<Shape>(*s, kShapes));
-      if (auto it = body->find("rgba"); it != body->end()) g.rgba = TARVANE_TRY(channels<4>(*it));
-      if (auto it = body->find("width"); it != body->end()) g.width = TARVANE_TRY(f32(*it));
-      if (auto it = body->find("height"); it != body->end()) g.height = TARVANE_TRY(f32(*it));
+      if (s == body->end()) return Fail(of_key("Shape", body, missing("shape").error()));
+      const auto member = [&](std::string_view key, const json& at, auto r) {
+        return keyed("Shape", body, keyed(key, &at, std::move(r)));
+      };
+      g.shape = TARVANE_TRY(member("shape", *s, plain_enum<Shape>(*s, kShapes)));
+      if (auto it = body->find("rgba"); it != body->end()) g.rgba = TARVANE_TRY(member("rgba", *it, channels<4>(*it)));
+      if (auto it = body->find("width"); it != body->end()) g.width = TARVANE_TRY(member("width", *it, f32(*it)));
+      if (auto it = body->find("height"); it != body->end()) g.height = TARVANE_TRY(member("height", *it, f32(*it)));
       return Generator{g};
     }
     case 3: return Generator{Generator::Sticker{}};
@@ -466,20 +551,20 @@ D<ClipSource> clip_source(const json& j) {
   if (!t) return Fail(t.error());
   if (t->index == 1) {
     Generator g;
-    g = TARVANE_TRY(generator(*t->body));
+    g = TARVANE_TRY(keyed("Generated", t->body, generator(*t->body)));
     return ClipSource{std::move(g)};
   }
   const json& body = *t->body;
-  if (!body.is_object()) return invalid_type(body, "struct variant ClipSource::Media");
+  if (!body.is_object()) return Fail(of_key("Media", &body, invalid_type(body, "an object").error()));
   auto m = body.find("media");
-  if (m == body.end()) return Fail("missing field `media`");
+  if (m == body.end()) return Fail(of_key("Media", &body, missing("media").error()));
   auto s = body.find("source");
-  if (s == body.end()) return Fail("missing field `source`");
+  if (s == body.end()) return Fail(of_key("Media", &body, missing("source").error()));
   ClipSource::Media media;
   std::uint64_t id = 0;
-  id = TARVANE_TRY(u64(*m));
+  id = TARVANE_TRY(keyed("Media", &body, keyed("media", &*m, u64(*m))));
   media.media = MediaId{id};
-  media.source = TARVANE_TRY(time_range(*s));
+  media.source = TARVANE_TRY(keyed("Media", &body, keyed("source", &*s, time_range(*s))));
   return ClipSource{media};
 }
 
@@ -490,11 +575,11 @@ D<AnimatedTransform> animated_transform(const json& j) {
   if (!f) return Fail(f.error());
   const auto& v = *f;
   AnimatedTransform t;
-  if (v[0]) t.position = TARVANE_TRY(param<Vec2>(*v[0]));
-  if (v[1]) t.anchor_point = TARVANE_TRY(param<Vec2>(*v[1]));
-  if (v[2]) t.scale = TARVANE_TRY(param<float>(*v[2]));
-  if (v[3]) t.rotation = TARVANE_TRY(param<float>(*v[3]));
-  if (v[4]) t.opacity = TARVANE_TRY(param<float>(*v[4]));
+  if (v[0]) t.position = TARVANE_TRY(v.of(0, param<Vec2>(*v[0])));
+  if (v[1]) t.anchor_point = TARVANE_TRY(v.of(1, param<Vec2>(*v[1])));
+  if (v[2]) t.scale = TARVANE_TRY(v.of(2, param<float>(*v[2])));
+  if (v[3]) t.rotation = TARVANE_TRY(v.of(3, param<float>(*v[3])));
+  if (v[4]) t.opacity = TARVANE_TRY(v.of(4, param<float>(*v[4])));
   return t;
 }
 
@@ -502,10 +587,10 @@ D<CropRect> crop_rect(const json& j) {
   auto f = record<4>(j, "CropRect", {{{"x", true}, {"y", true}, {"w", true}, {"h", true}}});
   if (!f) return Fail(f.error());
   CropRect c;
-  c.x = TARVANE_TRY(f32(*(*f)[0]));
-  c.y = TARVANE_TRY(f32(*(*f)[1]));
-  c.w = TARVANE_TRY(f32(*(*f)[2]));
-  c.h = TARVANE_TRY(f32(*(*f)[3]));
+  c.x = TARVANE_TRY((*f).of(0, f32(*(*f)[0])));
+  c.y = TARVANE_TRY((*f).of(1, f32(*(*f)[1])));
+  c.w = TARVANE_TRY((*f).of(2, f32(*(*f)[2])));
+  c.h = TARVANE_TRY((*f).of(3, f32(*(*f)[3])));
   return c;
 }
 
@@ -513,24 +598,24 @@ D<EffectInstance> effect_instance(const json& j) {
   auto f = record<2>(j, "EffectInstance", {{{"effect_id", true}, {"params", false}}});
   if (!f) return Fail(f.error());
   EffectInstance e;
-  e.effect_id = TARVANE_TRY(text(*(*f)[0]));
+  e.effect_id = TARVANE_TRY((*f).of(0, text(*(*f)[0])));
   if ((*f)[1]) {
     auto ok = map_entries(*(*f)[1], [&](const json& k, const json& v) -> D<bool> {
       std::string key;
       key = TARVANE_TRY(text(k));
       Param p;
-      p = TARVANE_TRY(param<float>(v));
+      p = TARVANE_TRY(keyed(key, nullptr, param<float>(v)));
       e.params.insert_or_assign(std::move(key), std::move(p));
       return true;
     });
-    if (!ok) return Fail(ok.error());
+    if (!ok) return Fail(of_key("params", (*f)[1], std::move(ok.error())));
   }
   return e;
 }
 
 template <class T, class F>
 D<std::vector<T>> list(const json& j, F&& element) {
-  if (!j.is_array()) return invalid_type(j, "a sequence");
+  if (!j.is_array()) return invalid_type(j, "a list");
   std::vector<T> out;
   out.reserve(j.size());
   for (const json& e : j) {
@@ -546,9 +631,9 @@ D<MulticamAngle> multicam_angle(const json& j) {
   if (!f) return Fail(f.error());
   MulticamAngle a;
   std::uint64_t id = 0;
-  id = TARVANE_TRY(u64(*(*f)[0]));
+  id = TARVANE_TRY((*f).of(0, u64(*(*f)[0])));
   a.media = MediaId{id};
-  a.origin = TARVANE_TRY(rational_time(*(*f)[1]));
+  a.origin = TARVANE_TRY((*f).of(1, rational_time(*(*f)[1])));
   return a;
 }
 
@@ -557,10 +642,10 @@ D<Multicam> multicam(const json& j) {
   if (!f) return Fail(f.error());
   const auto& v = *f;
   Multicam m;
-  m.group = TARVANE_TRY(u64(*v[0]));
-  m.angles = TARVANE_TRY(list<MulticamAngle>(*v[1], multicam_angle));
-  m.angle = TARVANE_TRY(u32(*v[2]));
-  m.audio_angle = TARVANE_TRY(u32(*v[3]));
+  m.group = TARVANE_TRY(v.of(0, u64(*v[0])));
+  m.angles = TARVANE_TRY(v.of(1, list<MulticamAngle>(*v[1], multicam_angle)));
+  m.angle = TARVANE_TRY(v.of(2, u32(*v[2])));
+  m.audio_angle = TARVANE_TRY(v.of(3, u32(*v[3])));
   return m;
 }
 
@@ -575,27 +660,27 @@ D<Clip> clip(const json& j) {
   const auto& v = *f;
   Clip c;
   std::uint64_t id = 0;
-  id = TARVANE_TRY(u64(*v[0]));
+  id = TARVANE_TRY(v.of(0, u64(*v[0])));
   c.id = ClipId{id};
-  c.content = TARVANE_TRY(clip_source(*v[1]));
-  c.timeline = TARVANE_TRY(time_range(*v[2]));
-  if (v[3] && !v[3]->is_null()) c.link = TARVANE_TRY(u64(*v[3]));
-  if (v[4]) c.transform = TARVANE_TRY(animated_transform(*v[4]));
-  if (v[5]) c.speed = TARVANE_TRY(rational(*v[5]));
-  if (v[6]) c.reversed = TARVANE_TRY(boolean(*v[6]));
-  if (v[7]) c.speed_curve = TARVANE_TRY(param<float>(*v[7]));
-  if (v[8]) c.preserve_pitch = TARVANE_TRY(boolean(*v[8]));
-  if (v[9]) c.volume = TARVANE_TRY(param<float>(*v[9]));
-  if (v[10]) c.fade_in = TARVANE_TRY(i64(*v[10]));
-  if (v[11]) c.fade_out = TARVANE_TRY(i64(*v[11]));
-  if (v[12]) c.denoise = TARVANE_TRY(boolean(*v[12]));
-  if (v[13]) c.crop = TARVANE_TRY(crop_rect(*v[13]));
-  if (v[14]) c.flip_h = TARVANE_TRY(boolean(*v[14]));
-  if (v[15]) c.flip_v = TARVANE_TRY(boolean(*v[15]));
-  if (v[16]) c.effects = TARVANE_TRY(list<EffectInstance>(*v[16], effect_instance));
-  if (v[17]) c.beats = TARVANE_TRY(list<std::int64_t>(*v[17], i64));
-  if (v[18]) c.audio_detached = TARVANE_TRY(boolean(*v[18]));
-  if (v[19]) c.multicam = TARVANE_TRY(multicam(*v[19]));
+  c.content = TARVANE_TRY(v.of(1, clip_source(*v[1])));
+  c.timeline = TARVANE_TRY(v.of(2, time_range(*v[2])));
+  if (v[3] && !v[3]->is_null()) c.link = TARVANE_TRY(v.of(3, u64(*v[3])));
+  if (v[4]) c.transform = TARVANE_TRY(v.of(4, animated_transform(*v[4])));
+  if (v[5]) c.speed = TARVANE_TRY(v.of(5, rational(*v[5])));
+  if (v[6]) c.reversed = TARVANE_TRY(v.of(6, boolean(*v[6])));
+  if (v[7]) c.speed_curve = TARVANE_TRY(v.of(7, param<float>(*v[7])));
+  if (v[8]) c.preserve_pitch = TARVANE_TRY(v.of(8, boolean(*v[8])));
+  if (v[9]) c.volume = TARVANE_TRY(v.of(9, param<float>(*v[9])));
+  if (v[10]) c.fade_in = TARVANE_TRY(v.of(10, i64(*v[10])));
+  if (v[11]) c.fade_out = TARVANE_TRY(v.of(11, i64(*v[11])));
+  if (v[12]) c.denoise = TARVANE_TRY(v.of(12, boolean(*v[12])));
+  if (v[13]) c.crop = TARVANE_TRY(v.of(13, crop_rect(*v[13])));
+  if (v[14]) c.flip_h = TARVANE_TRY(v.of(14, boolean(*v[14])));
+  if (v[15]) c.flip_v = TARVANE_TRY(v.of(15, boolean(*v[15])));
+  if (v[16]) c.effects = TARVANE_TRY(v.of(16, list<EffectInstance>(*v[16], effect_instance)));
+  if (v[17]) c.beats = TARVANE_TRY(v.of(17, list<std::int64_t>(*v[17], i64)));
+  if (v[18]) c.audio_detached = TARVANE_TRY(v.of(18, boolean(*v[18])));
+  if (v[19]) c.multicam = TARVANE_TRY(v.of(19, multicam(*v[19])));
   return c;
 }
 
@@ -605,9 +690,9 @@ D<TranscriptWord> transcript_word(const json& j) {
   auto f = record<3>(j, "TranscriptWord", {{{"text", true}, {"start_us", true}, {"end_us", true}}});
   if (!f) return Fail(f.error());
   TranscriptWord w;
-  w.text = TARVANE_TRY(text(*(*f)[0]));
-  w.start_us = TARVANE_TRY(i64(*(*f)[1]));
-  w.end_us = TARVANE_TRY(i64(*(*f)[2]));
+  w.text = TARVANE_TRY((*f).of(0, text(*(*f)[0])));
+  w.start_us = TARVANE_TRY((*f).of(1, i64(*(*f)[1])));
+  w.end_us = TARVANE_TRY((*f).of(2, i64(*(*f)[2])));
   if (w.start_us < 0 || w.end_us < w.start_us) return invalid_value(*(*f)[2], "a word ending at or after its start");
   return w;
 }
@@ -616,8 +701,8 @@ D<Transcript> transcript(const json& j) {
   auto f = record<2>(j, "Transcript", {{{"language", false}, {"words", true}}});
   if (!f) return Fail(f.error());
   Transcript t;
-  if ((*f)[0]) t.language = TARVANE_TRY(text(*(*f)[0]));
-  t.words = TARVANE_TRY(list<TranscriptWord>(*(*f)[1], transcript_word));
+  if ((*f)[0]) t.language = TARVANE_TRY((*f).of(0, text(*(*f)[0])));
+  t.words = TARVANE_TRY((*f).of(1, list<TranscriptWord>(*(*f)[1], transcript_word)));
   return t;
 }
 
@@ -633,12 +718,12 @@ D<Shot> shot(const json& j) {
                        {"description", false}}});
   if (!f) return Fail(f.error());
   Shot s;
-  s.start = TARVANE_TRY(i64(*(*f)[0]));
-  s.end = TARVANE_TRY(i64(*(*f)[1]));
+  s.start = TARVANE_TRY((*f).of(0, i64(*(*f)[0])));
+  s.end = TARVANE_TRY((*f).of(1, i64(*(*f)[1])));
   if (s.start < 0 || s.end <= s.start) return invalid_value(*(*f)[1], "a shot ending after its start");
-  s.steadiness = TARVANE_TRY(unit_measure(*(*f)[2]));
-  s.sharpness = TARVANE_TRY(unit_measure(*(*f)[3]));
-  if ((*f)[4]) s.description = TARVANE_TRY(text(*(*f)[4]));
+  s.steadiness = TARVANE_TRY((*f).of(2, unit_measure(*(*f)[2])));
+  s.sharpness = TARVANE_TRY((*f).of(3, unit_measure(*(*f)[3])));
+  if ((*f)[4]) s.description = TARVANE_TRY((*f).of(4, text(*(*f)[4])));
   return s;
 }
 
@@ -647,10 +732,10 @@ D<AnalysisRef> media_analysis(const json& j) {
                      {{{"size", true}, {"mtime_ns", true}, {"transcript", false}, {"shots", false}}});
   if (!f) return Fail(f.error());
   MediaAnalysis a;
-  a.fingerprint.size = TARVANE_TRY(u64(*(*f)[0]));
-  a.fingerprint.mtime_ns = TARVANE_TRY(i64(*(*f)[1]));
-  if ((*f)[2]) a.transcript = TARVANE_TRY(transcript(*(*f)[2]));
-  if ((*f)[3]) a.shots = TARVANE_TRY(list<Shot>(*(*f)[3], shot));
+  a.fingerprint.size = TARVANE_TRY((*f).of(0, u64(*(*f)[0])));
+  a.fingerprint.mtime_ns = TARVANE_TRY((*f).of(1, i64(*(*f)[1])));
+  if ((*f)[2]) a.transcript = TARVANE_TRY((*f).of(2, transcript(*(*f)[2])));
+  if ((*f)[3]) a.shots = TARVANE_TRY((*f).of(3, list<Shot>(*(*f)[3], shot)));
   return AnalysisRef(std::move(a));
 }
 
@@ -662,18 +747,18 @@ D<MediaSource> media_source(const json& j) {
   const auto& v = *f;
   MediaSource m;
   std::uint64_t id = 0;
-  id = TARVANE_TRY(u64(*v[0]));
+  id = TARVANE_TRY(v.of(0, u64(*v[0])));
   m.id = MediaId{id};
   std::string path;
-  path = TARVANE_TRY(text(*v[1]));
+  path = TARVANE_TRY(v.of(1, text(*v[1])));
   m.path = std::filesystem::path(std::move(path));
-  m.width = TARVANE_TRY(u32(*v[2]));
-  m.height = TARVANE_TRY(u32(*v[3]));
-  m.frame_rate = TARVANE_TRY(rational(*v[4]));
-  m.duration = TARVANE_TRY(rational_time(*v[5]));
-  m.has_audio = TARVANE_TRY(boolean(*v[6]));
-  if (v[7]) m.is_image = TARVANE_TRY(boolean(*v[7]));
-  if (v[8]) m.analysis = TARVANE_TRY(media_analysis(*v[8]));
+  m.width = TARVANE_TRY(v.of(2, u32(*v[2])));
+  m.height = TARVANE_TRY(v.of(3, u32(*v[3])));
+  m.frame_rate = TARVANE_TRY(v.of(4, rational(*v[4])));
+  m.duration = TARVANE_TRY(v.of(5, rational_time(*v[5])));
+  m.has_audio = TARVANE_TRY(v.of(6, boolean(*v[6])));
+  if (v[7]) m.is_image = TARVANE_TRY(v.of(7, boolean(*v[7])));
+  if (v[8]) m.analysis = TARVANE_TRY(v.of(8, media_analysis(*v[8])));
   return m;
 }
 
@@ -683,12 +768,12 @@ D<Transition> transition(const json& j) {
   if (!f) return Fail(f.error());
   Transition t;
   std::uint64_t id = 0;
-  id = TARVANE_TRY(u64(*(*f)[0]));
+  id = TARVANE_TRY((*f).of(0, u64(*(*f)[0])));
   t.left = ClipId{id};
-  id = TARVANE_TRY(u64(*(*f)[1]));
+  id = TARVANE_TRY((*f).of(1, u64(*(*f)[1])));
   t.right = ClipId{id};
-  t.transition_id = TARVANE_TRY(text(*(*f)[2]));
-  t.duration = TARVANE_TRY(i64(*(*f)[3]));
+  t.transition_id = TARVANE_TRY((*f).of(2, text(*(*f)[2])));
+  t.duration = TARVANE_TRY((*f).of(3, i64(*(*f)[3])));
   return t;
 }
 
@@ -700,26 +785,26 @@ D<Track> track(const json& j) {
   const auto& v = *f;
   Track t;
   std::uint64_t id = 0;
-  id = TARVANE_TRY(u64(*v[0]));
+  id = TARVANE_TRY(v.of(0, u64(*v[0])));
   t.id = TrackId{id};
-  t.kind = TARVANE_TRY(plain_enum<TrackKind>(*v[1], kTrackKinds));
-  t.name = TARVANE_TRY(text(*v[2]));
-  t.enabled = TARVANE_TRY(boolean(*v[3]));
-  t.muted = TARVANE_TRY(boolean(*v[4]));
-  if (v[5]) t.locked = TARVANE_TRY(boolean(*v[5]));
-  if (v[6]) t.duck_source = TARVANE_TRY(boolean(*v[6]));
+  t.kind = TARVANE_TRY(v.of(1, plain_enum<TrackKind>(*v[1], kTrackKinds)));
+  t.name = TARVANE_TRY(v.of(2, text(*v[2])));
+  t.enabled = TARVANE_TRY(v.of(3, boolean(*v[3])));
+  t.muted = TARVANE_TRY(v.of(4, boolean(*v[4])));
+  if (v[5]) t.locked = TARVANE_TRY(v.of(5, boolean(*v[5])));
+  if (v[6]) t.duck_source = TARVANE_TRY(v.of(6, boolean(*v[6])));
   auto ok = map_entries(*v[7], [&](const json& k, const json& val) -> D<bool> {
     std::uint64_t cid = 0;
-    cid = TARVANE_TRY(u64(k));
-    Clip c;
-    c = TARVANE_TRY(clip(val));
+    cid = TARVANE_TRY(keyed("clips", v[7], u64(k)));
+    auto c = clip(val);
+    if (!c) return Fail(in_record(fmt::format("Clip {}", cid), std::move(c.error())));
     // One of the two would be kept without a word.
-    if (t.clips.contains(ClipId{cid})) return Fail(used_twice("clip", cid));
-    t.clips.insert_or_assign(ClipId{cid}, std::move(c));
+    if (t.clips.contains(ClipId{cid})) return Fail(fmt::format("{}{}", kPathEnd, used_twice("clip", cid)));
+    t.clips.insert_or_assign(ClipId{cid}, std::move(*c));
     return true;
   });
-  if (!ok) return Fail(ok.error());
-  if (v[8]) t.transitions = TARVANE_TRY(list<Transition>(*v[8], transition));
+  if (!ok) return Fail(of_key("clips", v[7], std::move(ok.error())));
+  if (v[8]) t.transitions = TARVANE_TRY(v.of(8, list<Transition>(*v[8], transition)));
   return t;
 }
 
@@ -728,11 +813,11 @@ D<Marker> marker(const json& j) {
   if (!f) return Fail(f.error());
   Marker m;
   std::uint64_t id = 0;
-  id = TARVANE_TRY(u64(*(*f)[0]));
+  id = TARVANE_TRY((*f).of(0, u64(*(*f)[0])));
   m.id = MarkerId{id};
-  m.tick = TARVANE_TRY(rational_time(*(*f)[1]));
-  m.name = TARVANE_TRY(text(*(*f)[2]));
-  m.color = TARVANE_TRY(plain_enum<MarkerColor>(*(*f)[3], kColors));
+  m.tick = TARVANE_TRY((*f).of(1, rational_time(*(*f)[1])));
+  m.name = TARVANE_TRY((*f).of(2, text(*(*f)[2])));
+  m.color = TARVANE_TRY((*f).of(3, plain_enum<MarkerColor>(*(*f)[3], kColors)));
   return m;
 }
 
@@ -740,19 +825,26 @@ D<CanvasSettings> canvas(const json& j) {
   auto f = record<3>(j, "CanvasSettings", {{{"aspect", false}, {"background", false}, {"size", false}}});
   if (!f) return Fail(f.error());
   CanvasSettings c;
-  if ((*f)[0]) c.aspect = TARVANE_TRY(plain_enum<CanvasAspect>(*(*f)[0], kAspects));
-  if ((*f)[1]) c.background = TARVANE_TRY(channels<3>(*(*f)[1]));
+  if ((*f)[0]) c.aspect = TARVANE_TRY((*f).of(0, plain_enum<CanvasAspect>(*(*f)[0], kAspects)));
+  if ((*f)[1]) c.background = TARVANE_TRY((*f).of(1, channels<3>(*(*f)[1])));
   if ((*f)[2]) {
     const json& size = *(*f)[2];
     constexpr std::string_view kSize = "a width and a height from 2 to 16384";
-    if (!size.is_array()) return invalid_type(size, kSize);
-    if (size.size() != 2) return invalid_length(size.size(), kSize);
-    c.width = TARVANE_TRY(u32(size[0]));
-    c.height = TARVANE_TRY(u32(size[1]));
-    if (c.width < 2 || c.height < 2 || c.width > kLargestCanvasSide || c.height > kLargestCanvasSide)
-      return invalid_value(size, kSize);
+    const auto refuse = [&] { return Fail(of_key("size", &size, invalid_value(size, kSize).error())); };
+    if (!size.is_array() || size.size() != 2) return refuse();
+    c.width = TARVANE_TRY(keyed("size", &size, u32(size[0])));
+    c.height = TARVANE_TRY(keyed("size", &size, u32(size[1])));
+    if (c.width < 2 || c.height < 2 || c.width > kLargestCanvasSide || c.height > kLargestCanvasSide) return refuse();
   }
   return c;
+}
+
+// A refusal inside track `id`: "Track 4: …", or "Clip 9 on track 4: …".
+std::string on_track(std::uint64_t id, std::string error) {
+  const auto lead = error.find(kLeadEnd);
+  if (lead != std::string::npos && error.starts_with("Clip "))
+    return fmt::format("{} on track {}{}", std::string_view(error).substr(0, lead), id, std::string_view(error).substr(lead));
+  return in_record(fmt::format("Track {}", id), std::move(error));
 }
 
 D<Timeline> timeline(const json& j) {
@@ -762,35 +854,36 @@ D<Timeline> timeline(const json& j) {
   if (!f) return Fail(f.error());
   const auto& v = *f;
   Timeline t;
-  t.frame_rate = TARVANE_TRY(rational(*v[0]));
+  t.frame_rate = TARVANE_TRY(v.of(0, rational(*v[0])));
   auto ok = map_entries(*v[1], [&](const json& k, const json& val) -> D<bool> {
     std::uint64_t id = 0;
-    id = TARVANE_TRY(u64(k));
-    Track tr;
-    tr = TARVANE_TRY(track(val));
-    if (!t.tracks.try_emplace(TrackId{id}, std::move(tr)).second) return Fail(used_twice("track", id));
+    id = TARVANE_TRY(keyed("tracks", v[1], u64(k)));
+    auto tr = track(val);
+    if (!tr) return Fail(on_track(id, std::move(tr.error())));
+    if (!t.tracks.try_emplace(TrackId{id}, std::move(*tr)).second)
+      return Fail(fmt::format("{}{}", kPathEnd, used_twice("track", id)));
     return true;
   });
-  if (!ok) return Fail(ok.error());
-  t.order = TARVANE_TRY(list<TrackId>(*v[2], [](const json& e) -> D<TrackId> {
+  if (!ok) return Fail(of_key("tracks", v[1], std::move(ok.error())));
+  t.order = TARVANE_TRY(v.of(2, list<TrackId>(*v[2], [](const json& e) -> D<TrackId> {
     auto id = u64(e);
     if (!id) return Fail(id.error());
     return TrackId{*id};
-  }));
+  })));
   ok = map_entries(*v[3], [&](const json& k, const json& val) -> D<bool> {
     std::uint64_t cid = 0;
     std::uint64_t tid = 0;
-    cid = TARVANE_TRY(u64(k));
-    tid = TARVANE_TRY(u64(val));
+    cid = TARVANE_TRY(keyed("clip_index", v[3], u64(k)));
+    tid = TARVANE_TRY(keyed("clip_index", v[3], u64(val)));
     t.clip_index.insert_or_assign(ClipId{cid}, TrackId{tid});
     return true;
   });
-  if (!ok) return Fail(ok.error());
-  if (v[4]) t.markers = TARVANE_TRY(list<Marker>(*v[4], marker));
-  if (v[5]) t.canvas = TARVANE_TRY(canvas(*v[5]));
+  if (!ok) return Fail(of_key("clip_index", v[3], std::move(ok.error())));
+  if (v[4]) t.markers = TARVANE_TRY(v.of(4, list<Marker>(*v[4], marker)));
+  if (v[5]) t.canvas = TARVANE_TRY(v.of(5, canvas(*v[5])));
   if (v[6]) {
     std::uint64_t id = 0;
-    id = TARVANE_TRY(u64(*v[6]));
+    id = TARVANE_TRY(v.of(6, u64(*v[6])));
     t.main_track = TrackId{id};
   }
   return t;
@@ -800,8 +893,8 @@ D<ProjectMetadata> metadata(const json& j) {
   auto f = record<2>(j, "ProjectMetadata", {{{"description", false}, {"author", false}}});
   if (!f) return Fail(f.error());
   ProjectMetadata m;
-  if ((*f)[0]) m.description = TARVANE_TRY(text(*(*f)[0]));
-  if ((*f)[1] && !(*f)[1]->is_null()) m.author = TARVANE_TRY(text(*(*f)[1]));
+  if ((*f)[0]) m.description = TARVANE_TRY((*f).of(0, text(*(*f)[0])));
+  if ((*f)[1] && !(*f)[1]->is_null()) m.author = TARVANE_TRY((*f).of(1, text(*(*f)[1])));
   return m;
 }
 
@@ -809,9 +902,9 @@ D<ProjectSchema> schema_record(const json& j) {
   auto f = record<3>(j, "ProjectSchema", {{{"version", true}, {"kind", true}, {"extensions", false}}});
   if (!f) return Fail(f.error());
   ProjectSchema s;
-  s.version = TARVANE_TRY(u32(*(*f)[0]));
-  s.kind = TARVANE_TRY(text(*(*f)[1]));
-  if ((*f)[2]) s.extensions = TARVANE_TRY(list<std::string>(*(*f)[2], text));
+  s.version = TARVANE_TRY((*f).of(0, u32(*(*f)[0])));
+  s.kind = TARVANE_TRY((*f).of(1, text(*(*f)[1])));
+  if ((*f)[2]) s.extensions = TARVANE_TRY((*f).of(2, list<std::string>(*(*f)[2], text)));
   return s;
 }
 
@@ -819,19 +912,54 @@ D<ProjectSchema> schema_record(const json& j) {
 
 std::string used_twice(std::string_view kind, std::uint64_t id) { return fmt::format("{} id {} is used twice", kind, id); }
 
-std::expected<ProjectSchema, std::string> decode_schema(const json& j) {
+namespace {
+
+D<Project> project_value(const json& j);
+
+D<ProjectSchema> schema_value(const json& j) {
   if (j.is_object() || j.is_array()) return schema_record(j);
   if (j.is_number_integer()) {
     if (auto v = u32(j)) return ProjectSchema{*v, kProjectKind, {}};
   }
-  return Fail("data did not match any variant of untagged enum Repr");
+  return invalid_type(j, "a whole number, or an object with `version` and `kind`");
 }
 
-std::expected<Project, std::string> decode_project(const json& j) {
-  if (j.is_object() && j.contains("schema") && j.contains("schema_version")) {
-    return Fail("duplicate field `schema`");
+// The refusal said, with the line of the member at fault when the document
+// points into `text`.
+std::string told(std::string error, std::string_view text) {
+  std::string out = said(std::move(error));
+  const char* place = failure_place;
+  failure_place = nullptr;
+  if (place != nullptr && !text.empty() && place >= text.data() && place < text.data() + text.size()) {
+    const auto line = 1 + std::count(text.data(), place, '\n');
+    out += fmt::format(" (line {})", line);
   }
-  std::array<const json*, 6> v{};
+  return out;
+}
+
+}  // namespace
+
+std::expected<ProjectSchema, std::string> decode_schema(const json& j, std::string_view text) {
+  failure_place = nullptr;
+  auto schema = schema_value(j);
+  if (!schema) return Fail(told(of_key(j.name().empty() ? "schema" : j.name(), &j, std::move(schema.error())), text));
+  return schema;
+}
+
+std::expected<Project, std::string> decode_project(const json& j, std::string_view text) {
+  failure_place = nullptr;
+  auto project = project_value(j);
+  if (!project) return Fail(told(std::move(project.error()), text));
+  return project;
+}
+
+namespace {
+
+D<Project> project_value(const json& j) {
+  if (j.is_object() && j.contains("schema") && j.contains("schema_version")) {
+    return Fail(fmt::format("has both `schema` and `schema_version`, where one is expected"));
+  }
+  Fields<6> v;
   if (j.is_object() && !j.contains("schema") && j.contains("schema_version")) {
     // "schema_version" is the other name of the "schema" member.
     auto f = record<6>(j, "Project",
@@ -847,21 +975,23 @@ std::expected<Project, std::string> decode_project(const json& j) {
     v = *f;
   }
   Project p;
-  p.schema = TARVANE_TRY(decode_schema(*v[0]));
-  p.id = TARVANE_TRY(u64(*v[1]));
-  p.name = TARVANE_TRY(text(*v[2]));
-  p.metadata = TARVANE_TRY(metadata(*v[3]));
+  p.schema = TARVANE_TRY(v.of(0, schema_value(*v[0])));
+  p.id = TARVANE_TRY(v.of(1, u64(*v[1])));
+  p.name = TARVANE_TRY(v.of(2, text(*v[2])));
+  p.metadata = TARVANE_TRY(v.of(3, metadata(*v[3])));
   auto ok = map_entries(*v[4], [&](const json& k, const json& val) -> D<bool> {
     std::uint64_t id = 0;
-    id = TARVANE_TRY(u64(k));
-    MediaSource m;
-    m = TARVANE_TRY(media_source(val));
-    p.media_pool.insert_or_assign(MediaId{id}, std::move(m));
+    id = TARVANE_TRY(keyed("media", v[4], u64(k)));
+    auto m = media_source(val);
+    if (!m) return Fail(in_record(fmt::format("Media item {}", id), std::move(m.error())));
+    p.media_pool.insert_or_assign(MediaId{id}, std::move(*m));
     return true;
   });
-  if (!ok) return Fail(ok.error());
-  p.timeline = TARVANE_TRY(timeline(*v[5]));
+  if (!ok) return Fail(of_key("media", v[4], std::move(ok.error())));
+  p.timeline = TARVANE_TRY(v.of(5, timeline(*v[5])));
   return p;
 }
+
+}  // namespace
 
 }  // namespace tarvane::models::detail

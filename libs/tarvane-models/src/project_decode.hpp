@@ -12,10 +12,14 @@
 
 namespace tarvane::models::detail {
 
-// Decodes a whole document; the error is the decoder's message.
-std::expected<Project, std::string> decode_project(const Value& j);
-// The two forms of a schema: a record (object or array) or a bare integer.
-std::expected<ProjectSchema, std::string> decode_schema(const Value& j);
+// Decodes a whole document. A refusal names the record and key at fault and
+// what is expected there: "Clip 9 on track 4: `speed.den` should be a whole
+// number from -2147483648 to 2147483647, not the text "2"", with " (line N)"
+// when the document points into `text`, the file it was read from.
+std::expected<Project, std::string> decode_project(const Value& j, std::string_view text = {});
+// The two forms of a schema: a record (object or array) or a bare integer;
+// refused as "`schema` should be …".
+std::expected<ProjectSchema, std::string> decode_schema(const Value& j, std::string_view text = {});
 
 // The refusal of an id that two records of a kind share: "clip id 4 is used
 // twice". The readers give it for two entries of one map, the value check

@@ -78,22 +78,24 @@ TEST(MediaAnalysis, BadAnalysisIsRefusedInWords) {
     std::string refusal;
   } cases[] = {
       {"a word ending before its start", edited([](json& a) { a["transcript"]["words"][0][2] = -1; }),
-       "invalid value: integer `-1`, expected a word ending at or after its start"},
+       "`analysis.transcript.words` should be a word ending at or after its start, not the number -1 (line 1)"},
       {"a word without its end", edited([](json& a) { a["transcript"]["words"][0].erase(2); }),
-       "invalid length 2, expected struct TranscriptWord with 3 elements"},
+       "`analysis.transcript.words` should be an object, or a list of its 3 values, not a list of 2 values (line 1)"},
       {"a shot of no length", edited([](json& a) { a["shots"][0]["end"] = 0; }),
-       "invalid value: integer `0`, expected a shot ending after its start"},
+       "`analysis.shots` should be a shot ending after its start, not the number 0 (line 1)"},
       {"a measure past 1", edited([](json& a) { a["shots"][0]["sharpness"] = 1.5; }),
-       "invalid value: floating point `1.5`, expected a measure from 0 to 1"},
-      {"no fingerprint", edited([](json& a) { a.erase("size"); }), "missing field `size`"},
+       "`analysis.shots.sharpness` should be a measure from 0 to 1, not the number 1.5 (line 1)"},
+      {"no fingerprint", edited([](json& a) { a.erase("size"); }), "`analysis.size` is missing (line 1)"},
       {"analysis of another type", edited([](json& a) { a = 3; }),
-       "invalid type: integer `3`, expected struct MediaAnalysis"},
+       "`analysis` should be an object, not the number 3 (line 1)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto read = persist::project_from_string(c.text);
     ASSERT_FALSE(read);
-    EXPECT_EQ(read.error().message(), "invalid project file: " + c.refusal);
+    // Said of the media item, by its id in the file.
+    EXPECT_EQ(read.error().message(),
+              "invalid project file: Media item " + std::to_string(f.media.value) + ": " + c.refusal);
   }
 }
 
