@@ -2,7 +2,7 @@ import QtQuick
 import Tarvane
 import Tarvane.Globals
 
-// The library panel: a 52 px band with the six category buttons, a 1 px
+// The library panel: a 52 px band with the seven category buttons, a 1 px
 // divider, and below it the selected category's sub-tabs (a 112 px column)
 // beside its body. Which header and body exist follows LibraryNavigation;
 // only the shown ones are built, and each visit builds them anew.
@@ -44,6 +44,11 @@ Rectangle {
         { label: "Transitions", id: "transitions", icon: [
             { d: "M12.5 18C12.5 18 18.5 13.5811 18.5 12C18.5 10.4188 12.5 6 12.5 6", round: true },
             { d: "M5.50005 18C5.50005 18 11.5 13.5811 11.5 12C11.5 10.4188 5.5 6 5.5 6", round: true },
+        ] },
+        // Lines of text beside a speech mark: the words of the clips.
+        { label: "Transcript", id: "transcript", icon: [
+            { d: "M3 6H21M3 11H21M3 16H12", round: true },
+            { d: "M16 15.5H21V19.5H18L16 21V15.5Z", half: true, round: true },
         ] },
     ]
 
@@ -150,6 +155,7 @@ Rectangle {
                     { name: "StickerSubTabs", shown: root.category === "stickers", component: stickerTabs },
                     { name: "EffectsSubTabs", shown: root.category === "effects", component: effectsTabs },
                     { name: "TransitionsSubTabs", shown: root.category === "transitions", component: transitionsTabs },
+                    { name: "TranscriptSubTabs", shown: root.category === "transcript", component: transcriptTabs },
                 ]
 
                 Loader {
@@ -195,6 +201,7 @@ Rectangle {
                     { name: "ShapesTabBody", shown: root.category === "stickers", component: shapesBody },
                     { name: "EffectsTabBody", shown: root.category === "effects", component: effectsBody },
                     { name: "TransitionsTabBody", shown: root.category === "transitions", component: transitionsBody },
+                    { name: "TranscriptTabBody", shown: root.category === "transcript", component: transcriptBody },
                 ]
 
                 Loader {
@@ -218,6 +225,7 @@ Rectangle {
     Component { id: stickerTabs; StickerSubTabs {} }
     Component { id: effectsTabs; EffectsSubTabs {} }
     Component { id: transitionsTabs; TransitionsSubTabs {} }
+    Component { id: transcriptTabs; TranscriptSubTabs {} }
 
     Component { id: mediaBody; MediaTabBody { items: root.media_items } } // qmllint disable unqualified
     Component { id: audioBody; AudioTabBody { items: root.audio_items } } // qmllint disable unqualified
@@ -225,6 +233,7 @@ Rectangle {
     Component { id: shapesBody; ShapesTabBody {} }
     Component { id: effectsBody; EffectsTabBody {} }
     Component { id: transitionsBody; TransitionsTabBody {} }
+    Component { id: transcriptBody; TranscriptTabBody {} }
 
     Component {
         id: stockLibraryCard

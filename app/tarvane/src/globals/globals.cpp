@@ -43,6 +43,7 @@ void register_for_qml(Globals& g) {
   install(g.style_palette);
   install(g.ui_state);
   install(g.editor_commands);
+  install(g.transcript_panel);
   install(g.ui_records);
   install(g.ui_format);
   install(g.prompt_logic);

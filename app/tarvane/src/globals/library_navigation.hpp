@@ -11,7 +11,8 @@ namespace tarvane::globals {
 
 class LibraryNavigation final : public QObject {
   Q_OBJECT
-  // "media", "audio", "text", "stickers", "effects" or "transitions".
+  // "media", "audio", "text", "stickers", "effects", "transitions" or
+  // "transcript".
   TV_PROPERTY(QString, category, QStringLiteral("media"))
   // "local" or "stock", each category keeping its own.
   TV_PROPERTY(QString, audio_source, QStringLiteral("local"))

@@ -2,6 +2,8 @@
 
 #include "globals/weak_global.hpp"
 #include "runtime/runtime.hpp"
+#include "shell/speech_server_setup.hpp"
+#include "tarvane/support/app_folder.hpp"
 #include "tarvane/support/named_thread.hpp"
 
 namespace tarvane::shell {
@@ -82,6 +84,9 @@ std::expected<void, std::string> AnalysisLink::start(UiBridgePtr bridge, globals
     if (ok) (void)queue->cancel(media, kind.toStdString());
     // The row goes at once; a running job's end says so again.
     if (auto* state = jobs.upgrade()) state->remove(media_id, kind);
+  });
+  g.transcript_panel->on_look_for_speech_server([panel = globals::as_weak(g.transcript_panel.get())] {
+    if (auto* p = panel.upgrade()) p->set_speech_server(names_speech_server(support::app_folder() / "config.toml"));
   });
   // Another project took the place of the one the jobs were asked in.
   QObject::connect(g.editor_state.get(), &globals::EditorState::session_generationChanged, jobs_,

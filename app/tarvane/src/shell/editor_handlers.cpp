@@ -168,6 +168,15 @@ void install_editor_state(globals::Globals& g, const CommandSenderPtr& sender,
     send(wc::RemovePauses{id_list(ids), min_pause, margin, {}});
   });
   editor.on_captions_from_speech([send](const QStringList& ids) { send(wc::CaptionsFromSpeech{id_list(ids), {}}); });
+  editor.on_remove_clip_spans([send](const QVariantList& spans) {
+    wc::RemoveClipSpans cut;
+    for (const QVariant& span : spans) {
+      const QVariantMap m = span.toMap();
+      cut.spans.push_back({text(m.value(QStringLiteral("clip_id")).toString()), tick(m.value(QStringLiteral("start")).toInt()),
+                           tick(m.value(QStringLiteral("end")).toInt())});
+    }
+    send(std::move(cut));
+  });
   editor.on_drop_generated([send](const QString& key, const QString& track_id, int start, int row,
                                   int duration) {
     const std::string key_text = text(key);

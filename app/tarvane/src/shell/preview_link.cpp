@@ -33,11 +33,14 @@ struct GlobalsPoster::Targets {
   globals::WeakGlobal<globals::TimelineState> timeline;
   globals::WeakGlobal<globals::StripState> strips;
   globals::WeakGlobal<globals::AnalysisJobs> analysis;
+  globals::WeakGlobal<globals::TranscriptPanel> transcript;
   std::shared_ptr<workers::thumbnails::ThumbnailRequests> thumbnails;
   // The failed imports the error dialog shows now (UI thread only).
   std::shared_ptr<std::vector<workers::FailedFile>> failed_imports;
   // The clip rows of the last projection (UI thread only).
   std::shared_ptr<workers::ProjectionCache> projection_cache;
+  // The words each clip plays, as of the last projection (UI thread only).
+  std::shared_ptr<globals::PlayedWordsCache> played_words;
 };
 
 GlobalsPoster::GlobalsPoster(UiBridgePtr bridge, globals::Globals& globals,
@@ -49,9 +52,10 @@ GlobalsPoster::GlobalsPoster(UiBridgePtr bridge, globals::Globals& globals,
                   globals::as_weak(globals.preview_state.get()),
                   globals::as_weak(globals.timeline_state.get()),
                   globals::as_weak(globals.strip_state.get()),
-                  globals::as_weak(globals.analysis_jobs.get()), std::move(thumbnails),
+                  globals::as_weak(globals.analysis_jobs.get()),
+                  globals::as_weak(globals.transcript_panel.get()), std::move(thumbnails),
                   std::make_shared<std::vector<workers::FailedFile>>(),
-                  std::make_shared<workers::ProjectionCache>()})) {}
+                  std::make_shared<workers::ProjectionCache>(), std::make_shared<globals::PlayedWordsCache>()})) {}
 
 namespace {
 
@@ -150,6 +154,8 @@ std::expected<void, std::string> GlobalsPoster::post(workers::UiPost message) {
                                targets->thumbnails.get(), targets->strips.upgrade());
             if (auto* analysis = targets->analysis.upgrade(); analysis != nullptr && m.snapshot.project)
               analysis->set_transcripts(transcripts_of(*m.snapshot.project));
+            if (auto* transcript = targets->transcript.upgrade(); transcript != nullptr && m.snapshot.project)
+              transcript->set_played(targets->played_words->build(*m.snapshot.project));
           } else if constexpr (std::is_same_v<T, workers::post::RecentProjects>) {
             if (editor == nullptr) return;
             QVariantList rows;

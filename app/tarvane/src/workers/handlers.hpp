@@ -221,6 +221,7 @@ void handle_import_captions(engine::Engine& engine, const std::filesystem::path&
 // the engine's text when an edit is refused. How many clips were made.
 [[nodiscard]] std::expected<std::size_t, std::string> add_caption_clips(engine::Engine& engine,
                                                                         std::span<const models::Caption> captions);
+void handle_remove_clip_spans(engine::Engine& engine, const cmd::RemoveClipSpans& c, bool linkage, WorkerContext& ctx);
 void handle_clear_beats(engine::Engine& engine, const cmd::ClearBeats& c, WorkerContext& ctx);
 // Seconds to ticks of `rate`, rounded half away from zero; negative and NaN
 // give 0, and too large a value saturates.

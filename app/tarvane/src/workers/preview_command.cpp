@@ -17,6 +17,7 @@ bool renders_after(const PreviewCommand& command) {
                std::is_same_v<T, cmd::TrimClip> || std::is_same_v<T, cmd::DeleteClips> ||
                std::is_same_v<T, cmd::RemovePauses> || std::is_same_v<T, cmd::RemoveRanges> ||
                std::is_same_v<T, cmd::CaptionsFromSpeech> ||
+               std::is_same_v<T, cmd::RemoveClipSpans> ||
                std::is_same_v<T, cmd::SetGenerator> || std::is_same_v<T, cmd::ResizeShape> ||
                std::is_same_v<T, cmd::SetClipSpeed> ||
                std::is_same_v<T, cmd::SetClipPitch> || std::is_same_v<T, cmd::SetSpeedCurve> ||

@@ -246,6 +246,11 @@ struct RemoveRanges { std::string clip; std::vector<std::pair<double, double>> r
 // Caption text clips from the words `clips` say (every clip when empty), as
 // one undo step.
 struct CaptionsFromSpeech { std::vector<std::string> clips; AskedIn asked_in; };
+// Ripple-cuts the ticks [start_tick, end_tick) of each clip named (their
+// linked sound along), all as one undo step: the transcript panel's cut of
+// the words selected, which may lie in several clips.
+struct ClipSpan { std::string clip; std::int64_t start_tick = 0; std::int64_t end_tick = 0; };
+struct RemoveClipSpans { std::vector<ClipSpan> spans; AskedIn asked_in; };
 // Reads media item `media` into an analysis job of `kind` ("transcribe") and
 // queues it on the analysis thread (analysis_jobs/job_kind.hpp).
 struct StartAnalysis { std::string media; std::string kind; AskedIn asked_in; };
@@ -263,7 +268,7 @@ struct StoreAnalysis {
 
 }  // namespace cmd
 
-// The 78 kinds; the index of a kind in the variant is its number.
+// The 79 kinds; the index of a kind in the variant is its number.
 using PreviewCommand = std::variant<
     cmd::Frame, cmd::ImportMedia, cmd::DropMedia, cmd::DropGenerated, cmd::MoveClip, cmd::MoveClipGroup,
     cmd::TrimClip, cmd::DeleteClips, cmd::SetGenerator, cmd::ResizeShape, cmd::PreviewShapeSize, cmd::SetClipSpeed,
@@ -278,9 +283,9 @@ using PreviewCommand = std::variant<
     cmd::RestoreAutosave, cmd::AgentSnapshot, cmd::ApplyAgentPlan, cmd::DiscardSession, cmd::CheckMissingMedia,
     cmd::Link, cmd::DetachAudio, cmd::SyncBySound, cmd::SplitAtShots, cmd::ShowSource, cmd::PlaceSource,
     cmd::CutEdit, cmd::StartAnalysis, cmd::StoreAnalysis, cmd::RemovePauses, cmd::RemoveRanges,
-    cmd::CaptionsFromSpeech, cmd::MulticamEdit>;
+    cmd::CaptionsFromSpeech, cmd::MulticamEdit, cmd::RemoveClipSpans>;
 
-static_assert(std::variant_size_v<PreviewCommand> == 78);
+static_assert(std::variant_size_v<PreviewCommand> == 79);
 
 // Whether the run loop renders the current tick after dispatching a command
 // of this kind on its own (DeleteMedia only when it removes clips): every

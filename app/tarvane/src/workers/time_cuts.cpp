@@ -141,6 +141,44 @@ void handle_remove_ranges(engine::Engine& engine, const cmd::RemoveRanges& c, bo
   publish_projection(engine, ctx.sink);
 }
 
+void handle_remove_clip_spans(engine::Engine& engine, const cmd::RemoveClipSpans& c, bool linkage,
+                              WorkerContext& ctx) {
+  // Latest clip first: a ripple moves only what lies after the cut, so the
+  // spans of the clips before keep their place.
+  struct Cut {
+    ClipId clip;
+    std::int64_t start;
+    std::vector<TickSpan> spans;
+  };
+  std::vector<Cut> cuts;
+  for (const cmd::ClipSpan& s : c.spans) {
+    const auto id = parse_id(s.clip);
+    const models::Clip* clip = id ? engine.project().clip(ClipId{*id}) : nullptr;
+    if (clip == nullptr) {
+      wlog()->error("remove-clip-spans ignored: no clip {}", s.clip);
+      return;
+    }
+    auto held = std::ranges::find_if(cuts, [&](const Cut& cut) { return cut.clip == clip->id; });
+    if (held == cuts.end()) held = cuts.insert(cuts.end(), Cut{clip->id, clip->timeline.start.value, {}});
+    held->spans.push_back({s.start_tick, s.end_tick});
+  }
+  std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.start > b.start; });
+  std::int64_t removed = 0;
+  engine.begin_history_group();
+  for (Cut& cut : cuts) {
+    auto done = cut_spans(engine, cut.clip, std::move(cut.spans), linkage);
+    if (!done) {
+      engine.rollback_history_group();
+      refuse_edit(engine, ctx.sink, "cut the words", done.error());
+      return;
+    }
+    removed += *done;
+  }
+  engine.end_history_group();
+  wlog()->info("removed clip spans clips={} ticks={}", cuts.size(), removed);
+  publish_projection(engine, ctx.sink);
+}
+
 void handle_remove_pauses(engine::Engine& engine, const cmd::RemovePauses& c, bool linkage, WorkerContext& ctx) {
   const models::Project& p = engine.project();
   // One clip per link group, the one that plays its sound, latest first.

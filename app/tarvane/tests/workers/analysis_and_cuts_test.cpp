@@ -99,6 +99,34 @@ TEST_F(AnalysisAndCutsTest, RangesAreCutFromTheClipAndItsLinkedSoundAsOneStep) {
   EXPECT_EQ(engine->project().timeline.track(audio)->clips.size(), 1u);
 }
 
+// The transcript panel's cut of words in two clips of the main lane: each
+// clip's span goes, the linked sound of both along, as one undo step.
+TEST_F(AnalysisAndCutsTest, SpansOfSeveralClipsAreCutAsOneStep) {
+  const models::MediaId m = add_media(3000, true);
+  const models::TrackId video = add_track(models::TrackKind::Video);
+  const models::TrackId audio = add_track(models::TrackKind::Audio);
+  const models::ClipId v1 = add_clip(video, m, 0, 120);
+  const models::ClipId a1 = add_clip(audio, m, 0, 120);
+  const models::ClipId v2 = add_clip(video, m, 120, 120);
+  const models::ClipId a2 = add_clip(audio, m, 120, 120);
+  run(cmd::Link{{id(v1), id(a1)}, {}});
+  run(cmd::Link{{id(v2), id(a2)}, {}});
+  const std::size_t depth = undo_depth();
+  // Frames 96-120 of the first clip and 120-150 of the second.
+  run(cmd::RemoveClipSpans{{{id(v1), 96, 120}, {id(v2), 120, 150}}, {}});
+  EXPECT_EQ(undo_depth(), depth + 1);
+  for (const models::TrackId track : {video, audio}) {
+    SCOPED_TRACE(track.value);
+    std::vector<std::pair<std::int64_t, std::int64_t>> pieces;
+    for (const models::Clip* c : engine->project().timeline.track(track)->clips_sorted())
+      pieces.emplace_back(c->timeline.start.value, c->timeline.end_value());
+    EXPECT_EQ(pieces, (std::vector<std::pair<std::int64_t, std::int64_t>>{{0, 96}, {96, 186}}));
+  }
+  run(cmd::Undo{});
+  for (const models::ClipId c : {v1, a1}) EXPECT_EQ(span(c), (std::pair<std::int64_t, std::int64_t>{0, 120}));
+  for (const models::ClipId c : {v2, a2}) EXPECT_EQ(span(c), (std::pair<std::int64_t, std::int64_t>{120, 240}));
+}
+
 TEST_F(AnalysisAndCutsTest, PausesOfTheSoundAreCutLeavingTheMarginAndSaidInANotice) {
   // 1 s of tone, 1.5 s of silence, 1 s of tone.
   const auto file = dir_ / "pause.wav";

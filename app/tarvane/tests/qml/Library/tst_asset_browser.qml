@@ -23,10 +23,10 @@ TestCase {
     }
 
     readonly property var header_names: ["MediaSubTabs", "AudioSubTabs", "TextSubTabs", "StickerSubTabs",
-        "EffectsSubTabs", "TransitionsSubTabs"]
+        "EffectsSubTabs", "TransitionsSubTabs", "TranscriptSubTabs"]
     readonly property var body_names: ["MediaTabBody", "StockLibraryCard", "AiMediaCard", "AudioTabBody",
         "SoundEffectsCard", "StockMusicCard", "AiAudioCard", "TextTabBody", "ShapesTabBody", "EffectsTabBody",
-        "TransitionsTabBody"]
+        "TransitionsTabBody", "TranscriptTabBody"]
 
     function init() {
         LibraryNavigation.category = "media"
@@ -72,6 +72,7 @@ TestCase {
             { tag: "stickers", category: "stickers", media: "local", audio: "local", header: "StickerSubTabs", body: "ShapesTabBody" },
             { tag: "effects", category: "effects", media: "local", audio: "local", header: "EffectsSubTabs", body: "EffectsTabBody" },
             { tag: "transitions", category: "transitions", media: "local", audio: "local", header: "TransitionsSubTabs", body: "TransitionsTabBody" },
+            { tag: "transcript", category: "transcript", media: "local", audio: "local", header: "TranscriptSubTabs", body: "TranscriptTabBody" },
             { tag: "unknown category", category: "", media: "local", audio: "local", header: null, body: null },
             { tag: "unknown source", category: "media", media: "nowhere", audio: "local", header: "MediaSubTabs", body: null },
         ]
@@ -126,7 +127,7 @@ TestCase {
         compare(audio.tint, Qt.color("#D4A017"))
         compare(shown(browser, header_names), ["AudioSubTabs"])
         // A button is never narrower than 38 px and otherwise its label + 10.
-        for (const label of ["Media", "Audio", "Text", "Stickers", "Effects", "Transitions"]) {
+        for (const label of ["Media", "Audio", "Text", "Stickers", "Effects", "Transitions", "Transcript"]) {
             const button = category_button(browser, label)
             compare(button.width, Math.max(findChild(button, "label").implicitWidth + 10, 38), label)
         }
@@ -148,7 +149,7 @@ TestCase {
         for (let i = 0; i < 10; ++i)
             mouseWheel(strip, 100, 26, 0, -120)
         compare(strip.contentX, end)
-        const last = category_button(browser, "Transitions")
+        const last = category_button(browser, "Transcript")
         compare(last.mapToItem(strip, 0, 0).x + last.width, strip.width)
     }
 
@@ -181,6 +182,7 @@ TestCase {
             { tag: "stickers", category: "stickers", labels: ["Shapes"] },
             { tag: "effects", category: "effects", labels: ["All effects"] },
             { tag: "transitions", category: "transitions", labels: ["All transitions"] },
+            { tag: "transcript", category: "transcript", labels: ["Words"] },
         ]
     }
 

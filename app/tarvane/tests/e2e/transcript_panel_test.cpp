@@ -1,0 +1,139 @@
+// Cutting by words in the real editor: the Transcript panel's Transcribe
+// sends the clip's sound to a speech server on loopback, the panel lists
+// the words, a click on a word moves the playhead to it, two words selected
+// by a drag (and again by Shift+click) and Delete ripple-cut their span, as
+// the saved project and an export checked with ffprobe show, and one
+// Ctrl+Z in the window puts them back.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "dialog_steps.hpp"
+#include "editor_driver.hpp"
+#include "editor_steps.hpp"
+#include "tarvane/models/persist.hpp"
+#include "tarvane/testing/speech_server.hpp"
+#include "tarvane/testing/spoken_words.hpp"
+
+namespace tarvane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(TranscriptPanel, WordsDeletedInThePanelAreCutFromPictureAndSoundAsOneStep) {
+  TempHome home("transcript-panel");
+  const std::vector<std::string> spoken{"alpha", "bravo", "charlie", "delta"};
+  testing::SpeechServer server(spoken);
+  fs::create_directories(home.path() / ".tarvane");
+  std::ofstream(home.path() / ".tarvane" / "config.toml")
+      << "[transcription]\nbase_url = \"" << server.base_url() << "\"\nmodel = \"whisper-1\"\n";
+  // Four words in 6.5 s of a 24 fps picture: 156 frames.
+  const auto talk = testing::make_spoken_words(
+      home.path() / "talk.mp4", spoken, {0.3, 1.8, 3.3, 4.8}, 6.5,
+      {"-f", "lavfi", "-i", "testsrc=size=160x90:rate=24", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
+       "yuv420p", "-c:a", "aac"});
+  ASSERT_TRUE(talk) << talk.error();
+
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project_with_clip(talk->path));
+  const auto total = [&] {
+    return editor
+        .eval(QStringLiteral("(function() { const clips = EditorState.project.timeline.tracks.get(0).clips; let t = 0;"
+                             " for (let i = 0; i < clips.count; ++i) t += clips.get(i).duration; return t })()"))
+        .toInt();
+  };
+  const int before = total();
+  ASSERT_EQ(before, 156);
+  editor.key(Qt::Key_Escape);
+
+  // The panel without words says so and transcribes the main lane's file.
+  open_category(editor, QStringLiteral("Transcript"));
+  QQuickItem* transcribe = editor.await_item(QStringLiteral("transcribe_button"));
+  ASSERT_NE(transcribe, nullptr);
+  editor.click(transcribe);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TranscriptPanel.word_count === 4"), std::chrono::seconds(60)))
+      << editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString();
+  for (int i = 0; i < 4; ++i) {
+    QQuickItem* word = editor.await_item(QStringLiteral("word_%1").arg(i));
+    ASSERT_NE(word, nullptr);
+    EXPECT_EQ(word->property("modelData").toMap().value(QStringLiteral("t")).toString().toStdString(), spoken[i]);
+    // Each word at its time on the timeline, within a frame of where it was spoken.
+    const int start = editor.eval(QStringLiteral("TranscriptPanel.start_of(%1)").arg(i)).toInt();
+    EXPECT_NEAR(start, talk->words[i].start * 24, 1.5) << spoken[i];
+  }
+
+  // A click on "charlie" moves the playhead to it and lights it.
+  editor.click(editor.await_item(QStringLiteral("word_2")));
+  const int charlie = editor.eval(QStringLiteral("TranscriptPanel.start_of(2)")).toInt();
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("TimelineState.playhead === %1").arg(charlie)));
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("TranscriptPanel.current === 2")));
+
+  // "bravo" to "charlie" by a drag, then again by a click and Shift+click.
+  editor.drag(Editor::centre(editor.await_item(QStringLiteral("word_1"))),
+              Editor::centre(editor.await_item(QStringLiteral("word_2"))));
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("TranscriptPanel.selection_first === 1 && TranscriptPanel.selection_last === 2")));
+  editor.click(editor.await_item(QStringLiteral("word_1")));
+  editor.click(editor.await_item(QStringLiteral("word_2")), std::nullopt, Qt::ShiftModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TranscriptPanel.selection_first === 1 && TranscriptPanel.selection_last === 2")));
+  const int from = editor.eval(QStringLiteral("TranscriptPanel.start_of(1)")).toInt();
+  const int to = editor.eval(QStringLiteral("TranscriptPanel.end_of(2)")).toInt();
+  ASSERT_GT(to, from);
+
+  // Delete: the span goes from the clip, and the panel shows the cut at once.
+  editor.key(Qt::Key_Delete);
+  ASSERT_TRUE(wait_until([&] { return total() == before - (to - from); })) << total();
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("TranscriptPanel.word_count === 2")));
+  EXPECT_EQ(editor.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.count")).toInt(), 2);
+
+  // The saved project: the two pieces skip the words' span of the file,
+  // whose times the kept transcript gives.
+  const fs::path project = home.path() / "cut.tarvane";
+  editor.file_answers.push_back(QString::fromStdString(project.string()));
+  editor.key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty")));
+  const auto saved = models::persist::read_project(project);
+  ASSERT_TRUE(saved) << saved.error().message();
+  const auto& media = saved->media_pool.begin()->second;
+  ASSERT_NE(media.analysis.transcript(), nullptr);
+  const auto& words = media.analysis.transcript()->words;
+  ASSERT_EQ(words.size(), 4u);
+  const auto lane = saved->timeline.main_lane();
+  ASSERT_TRUE(lane);
+  const auto pieces = saved->timeline.track(*lane)->clips_sorted();
+  ASSERT_EQ(pieces.size(), 2u);
+  const double first_end = static_cast<double>(pieces[0]->content.media()->source.end_value()) / 24;
+  const double second_start = static_cast<double>(pieces[1]->content.media()->source.start.value) / 24;
+  EXPECT_NEAR(first_end, static_cast<double>(words[1].start_us) / 1e6, 1.0 / 24);
+  EXPECT_NEAR(second_start, static_cast<double>(words[2].end_us) / 1e6, 1.0 / 24);
+  EXPECT_EQ(pieces[1]->timeline.start.value, pieces[0]->timeline.end_value());
+
+  // The export is shorter by the words' span, picture and sound.
+  const fs::path out = home.path() / "cut.mp4";
+  editor.click(editor.await_item(QStringLiteral("export_button")));
+  ASSERT_NE(editor.await_item(QStringLiteral("ExportDialogLayer")), nullptr);
+  editor.file_answers.push_back(QString::fromStdString(out.string()));
+  editor.click(editor.await_item(QStringLiteral("browse_button")));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("ExportState.destination === '%1'").arg(QString::fromStdString(out.string()))));
+  click_slot(editor, QStringLiteral("ExportStartButton"));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("ExportState.export_done || ExportState.export_failed"), std::chrono::seconds(120)));
+  ASSERT_TRUE(editor.eval(QStringLiteral("ExportState.export_done")).toBool())
+      << editor.eval(QStringLiteral("ExportState.status_text")).toString().toStdString();
+  click_slot(editor, QStringLiteral("ExportDoneButton"));
+  const int frames = std::stoi(output_of("ffprobe -v error -select_streams v:0 -count_frames -show_entries "
+                                         "stream=nb_read_frames -of csv=p=0 '" + out.string() + "'"));
+  EXPECT_EQ(frames, before - (to - from));
+  const double sound = std::stod(output_of("ffprobe -v error -select_streams a:0 -show_entries stream=duration "
+                                           "-of csv=p=0 '" + out.string() + "'"));
+  EXPECT_NEAR(sound, (before - (to - from)) / 24.0, 0.05);
+
+  // One Ctrl+Z in the window puts the words back.
+  editor.key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(wait_until([&] { return total() == before; })) << total();
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("TranscriptPanel.word_count === 4")));
+}
+
+}  // namespace
+}  // namespace tarvane::e2e

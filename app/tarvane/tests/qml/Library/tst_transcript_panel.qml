@@ -1,0 +1,223 @@
+import QtQuick
+import QtTest
+import Tarvane
+import Tarvane.Globals
+import Tarvane.TestSupport
+
+// The transcript panel's body over words given as the shell gives them:
+// the words at their frames, the word being heard, a click and a drag over
+// words, Delete, the search, and what it says without words.
+TestCase {
+    id: testCase
+
+    name: "TranscriptPanel"
+    width: 900
+    height: 700
+    visible: true
+    when: windowShown
+
+    Component {
+        id: bodyComponent
+
+        TranscriptTabBody {
+            width: 340
+            height: 400
+        }
+    }
+
+    SignalSpy {
+        id: editorSpy
+
+        target: EditorState
+        signalName: "invoked"
+    }
+
+    SignalSpy {
+        id: jobsSpy
+
+        target: AnalysisJobs
+        signalName: "invoked"
+    }
+
+    // Two clips on the main lane (at 24 fps): "1" plays "alpha bravo" at
+    // frames 0-12 and 24-36; "2" plays "charlie delta." at 60-70 and 80-96.
+    function give_words(main_lane, untranscribed) {
+        TranscriptPanel.tv_set_played({
+            "1": { media: "7", words: [["alpha", 0, 12], ["bravo", 24, 36]] },
+            "2": { media: "7", words: [["charlie", 60, 70], ["delta.", 80, 96]] },
+        }, main_lane === undefined ? ["1", "2"] : main_lane, untranscribed || {}, 24, 1)
+    }
+
+    function init() {
+        TimelineState.selected_clip = ""
+        TimelineState.selected_clips = []
+        TimelineState.playhead = 0
+        TimelineState.playing = false
+        TestModels.assign(AnalysisJobs.jobs, [])
+        TestGlobals.set(AnalysisJobs, "revision", AnalysisJobs.revision + 1)
+        TestGlobals.set(TranscriptPanel, "speech_server", true)
+        give_words()
+        TranscriptPanel.find("")
+        TranscriptPanel.clear_selection()
+        editorSpy.clear()
+        jobsSpy.clear()
+    }
+
+    function open_body() {
+        const body = createTemporaryObject(bodyComponent, testCase)
+        verify(body !== null)
+        waitForRendering(body)
+        return body
+    }
+
+    function word(body, index) {
+        const item = findChild(body, "word_" + index)
+        verify(item !== null, "word " + index)
+        return item
+    }
+
+    function test_main_lane_words_in_timeline_order_and_the_heard_word_lit() {
+        const body = open_body()
+        compare(TranscriptPanel.source, "main_lane")
+        compare(TranscriptPanel.word_count, 4)
+        compare(findChild(body, "source_label").text, "Words of the main lane")
+        // A paragraph a clip, each with its start time.
+        compare(TranscriptPanel.paragraphs.count, 2)
+        compare(TranscriptPanel.paragraphs.get(1).time, "0:02")
+        compare([word(body, 0).modelData.t, word(body, 3).modelData.t], ["alpha", "delta."])
+        // The playhead inside a word lights it; in a pause none is lit.
+        TimelineState.playhead = 30
+        compare(TranscriptPanel.current, 1)
+        verify(word(body, 1).heard)
+        TimelineState.playhead = 40
+        compare(TranscriptPanel.current, -1)
+        verify(!word(body, 1).heard)
+        TimelineState.playhead = 95
+        compare(TranscriptPanel.current, 3)
+    }
+
+    function test_a_click_moves_the_playhead_and_a_drag_selects() {
+        const body = open_body()
+        mouseClick(word(body, 2))
+        compare(TimelineState.playhead, 60)
+        compare([TranscriptPanel.selection_first, TranscriptPanel.selection_last], [2, 2])
+        // A drag from "bravo" to "charlie", across the two clips.
+        const from = word(body, 1)
+        const to = word(body, 2)
+        const area = findChild(body, "word_area")
+        const a = from.mapToItem(area, 4, 4)
+        const b = to.mapToItem(area, 4, 4)
+        mousePress(area, a.x, a.y)
+        mouseMove(area, (a.x + b.x) / 2, (a.y + b.y) / 2)
+        mouseMove(area, b.x, b.y)
+        mouseRelease(area, b.x, b.y)
+        compare([TranscriptPanel.selection_first, TranscriptPanel.selection_last], [1, 2])
+        verify(word(body, 1).selected && word(body, 2).selected && !word(body, 3).selected)
+        // Shift+click grows the selection from the word first pressed.
+        mouseClick(word(body, 3), 4, 4, Qt.LeftButton, Qt.ShiftModifier)
+        compare([TranscriptPanel.selection_first, TranscriptPanel.selection_last], [1, 3])
+        Screenshots.save(body, "Library/transcript_selected")
+    }
+
+    // Delete cuts one span a clip, from its first selected word's start to
+    // its last's end; other keys go on to the window.
+    function test_delete_cuts_the_selected_words_of_each_clip() {
+        const body = open_body()
+        mouseClick(word(body, 1))
+        mouseClick(word(body, 3), 4, 4, Qt.LeftButton, Qt.ShiftModifier)
+        keyClick(Qt.Key_Z, Qt.ControlModifier)
+        compare(editorSpy.count, 0)
+        keyClick(Qt.Key_Delete)
+        compare(editorSpy.count, 1)
+        compare(editorSpy.signalArguments[0][0], "remove_clip_spans")
+        const spans = editorSpy.signalArguments[0][1][0]
+        compare(spans.length, 2)
+        compare([spans[0].clip_id, spans[0].start, spans[0].end], ["1", 24, 36])
+        compare([spans[1].clip_id, spans[1].start, spans[1].end], ["2", 60, 96])
+        compare(TranscriptPanel.selection_first, -1)
+        // Nothing selected: Backspace is the window's.
+        keyClick(Qt.Key_Backspace)
+        compare(editorSpy.count, 1)
+    }
+
+    function test_the_selected_clip_shows_its_own_words() {
+        const body = open_body()
+        TimelineState.selected_clip = "2"
+        compare(TranscriptPanel.source, "clip")
+        compare(TranscriptPanel.word_count, 2)
+        compare(findChild(body, "source_label").text, "Words of the selected clip")
+        // The main lane's paragraphs go once the view lets them go.
+        tryVerify(() => findChild(body, "word_0") !== null && findChild(body, "word_0").modelData.t === "charlie")
+        compare(findChild(body, "word_1").modelData.t, "delta.")
+    }
+
+    function test_search_finds_words_and_phrases() {
+        const body = open_body()
+        const input = findChild(body, "search_input")
+        mouseClick(input)
+        keyClick(Qt.Key_A)
+        compare(TranscriptPanel.match_count, 4)
+        compare(findChild(body, "match_count").text, "4")
+        TranscriptPanel.find("Delta")
+        compare(TranscriptPanel.match_count, 1)
+        verify(word(body, 3).matched)
+        TranscriptPanel.find("bravo charl")
+        compare(TranscriptPanel.match_count, 1)
+        mouseClick(findChild(body, "find_next"))
+        compare([TranscriptPanel.selection_first, TranscriptPanel.selection_last], [1, 2])
+        compare(TimelineState.playhead, 24)
+        compare(findChild(body, "match_count").text, "1 of 1")
+        Screenshots.save(body, "Library/transcript_search")
+        TranscriptPanel.find("zulu")
+        compare(findChild(body, "match_count").text, "None")
+    }
+
+    function test_without_words_the_panel_says_how_to_get_them_data() {
+        return [
+            { tag: "untranscribed lane", lane: ["3"], untranscribed: { "3": "9" }, server: true, button: true, setup: false,
+              text: "The files on the main lane have not been transcribed yet. Choose Transcribe here, in a clip's menu or on a file's tile." },
+            { tag: "no speech server", lane: ["3"], untranscribed: { "3": "9" }, server: false, button: true, setup: true,
+              text: "The files on the main lane have not been transcribed yet. Choose Transcribe here, in a clip's menu or on a file's tile." },
+            { tag: "empty lane", lane: [], untranscribed: {}, server: true, button: false, setup: false,
+              text: "Put clips with sound on the main lane, or select a clip, to see their words here." },
+        ]
+    }
+
+    function test_without_words_the_panel_says_how_to_get_them(data) {
+        TranscriptPanel.tv_set_played({}, data.lane, data.untranscribed, 24, 1)
+        TestGlobals.set(TranscriptPanel, "speech_server", data.server)
+        const body = open_body()
+        verify(!findChild(body, "transcript_words").visible)
+        compare(findChild(body, "empty_text").text, data.text)
+        compare(findChild(body, "transcribe_button").visible, data.button)
+        compare(findChild(body, "setup_text").visible, data.setup)
+        Screenshots.save(body, "Library/transcript_empty_" + data.tag.replace(/ /g, "_"))
+        if (data.button) {
+            mouseClick(findChild(body, "transcribe_button"))
+            compare(jobsSpy.count, 1)
+            compare(jobsSpy.signalArguments[0][1], ["9", "transcribe"])
+        }
+    }
+
+    // A long transcript builds only the paragraphs in view, scrolls by the
+    // wheel, and lights a word far down.
+    function test_a_long_transcript_scrolls() {
+        const list = []
+        for (let i = 0; i < 6000; ++i)
+            list.push(["word" + i, i * 12, i * 12 + 10])
+        TranscriptPanel.tv_set_played({ "1": { media: "7", words: list } }, ["1"], {}, 24, 1)
+        const body = open_body()
+        compare(TranscriptPanel.word_count, 6000)
+        const view = findChild(body, "transcript_words")
+        verify(TranscriptPanel.paragraphs.count >= 100)
+        verify(view.contentItem.children.length < 40, view.contentItem.children.length)
+        mouseWheel(view, 100, 100, 0, -120)
+        verify(view.contentY > 0)
+        TimelineState.playing = true
+        TimelineState.playhead = 5000 * 12 + 2
+        compare(TranscriptPanel.current, 5000)
+        tryVerify(() => findChild(body, "word_5000") !== null && findChild(body, "word_5000").heard)
+        Screenshots.save(body, "Library/transcript_long")
+        TimelineState.playing = false
+    }
+}
