@@ -31,7 +31,14 @@ StripTiles {
                                             view.last_column, revision)
     }
 
-    width: root.host.clip_width
+    // A clip that reaches past its file's end (a shorter file relinked) shows
+    // and sounds nothing there: its strips end where the file does.
+    readonly property real past_end_width: root.host.clip
+                                           ? root.host.clip.past_end * root.host.strip_view.px_per_frame
+                                           : 0
+
+    width: Math.max(root.host.clip_width - root.past_end_width, 0)
+    clip: root.past_end_width > 0
     height: root.tile_height
     tile_height: root.host.clip_height
     tile_opacity: root.host.dimmed ? 0.35 : root.normal_opacity

@@ -116,6 +116,7 @@ struct UiTextStyle {
   F(Color, fill)                                                                   \
   F(Int, head_room) /* frames the start may move earlier */                        \
   F(Int, tail_room) /* frames the end may move later */                            \
+  F(Int, past_end) /* frames at the end that lie past the file's end, shown as nothing */ \
   F(Int, content_height) /* content size in pixels, 0 when unknown */              \
   F(Int, content_width)                                                            \
   F(Int, every_picture_num) /* the speed that shows each picture once, when the */ \

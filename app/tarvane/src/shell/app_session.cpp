@@ -64,8 +64,8 @@ namespace {
 constexpr std::chrono::seconds kCloseWriteWait{4};
 constexpr std::chrono::seconds kAutosaveInterval{30};
 constexpr std::chrono::milliseconds kRecoveryOfferDelay{300};
-// How often the worker looks again for missing files while there are some: a
-// file put back shows as there soon after, for a few file look-ups.
+// How often the worker looks again at the pool's files: a file put back or
+// replaced on disk is followed soon after, for a file look-up each.
 constexpr std::chrono::seconds kMissingMediaInterval{2};
 // How long show() waits for the window's first frame before it waits for the
 // preview engine anyway (a window that draws nothing, e.g. one never exposed).
@@ -314,10 +314,7 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
   s->missing_media_timer_ = std::make_unique<QTimer>();
   s->missing_media_timer_->setInterval(kMissingMediaInterval);
   QObject::connect(s->missing_media_timer_.get(), &QTimer::timeout, s->missing_media_timer_.get(),
-                   [sender, editor = weak_editor] {
-                     if (editor && editor->missing_media_count() > 0)
-                       sender->send(workers::cmd::CheckMissingMedia{});
-                   });
+                   [sender] { sender->send(workers::cmd::CheckMediaFiles{}); });
   s->missing_media_timer_->start();
   // Offered once the window is up; not after the session has gone.
   if (!left_slots.empty()) {

@@ -175,6 +175,25 @@ std::pair<std::int32_t, std::int32_t> trim_room(const Clip& clip, const models::
           saturate_i32(media_to_timeline(tail, media_rate, timeline_rate))};
 }
 
+// The timeline frames at the end of a media clip that lie past its file's end
+// (a shorter file relinked), rounded up; 0 for a reversed clip, whose strips
+// run the other way.
+std::int32_t past_end(const Clip& clip, const models::Project& project) {
+  const auto* media_ref = clip.content.media();
+  if (media_ref == nullptr || clip.reversed) return 0;
+  const models::MediaSource* media = project.media(media_ref->media);
+  if (media == nullptr || media->is_image) return 0;
+  const models::Rational rate = media_ref->source.start.rate;
+  const std::int64_t excess =
+      media_ref->source.end_value() - models::rescale_ticks(media->duration.value, media->duration.rate, rate);
+  if (excess <= 0) return 0;
+  const models::Rational speed = clip.effective_speed();
+  const models::Rational timeline = clip.timeline.start.rate;
+  if (!speed.is_valid() || !timeline.is_valid() || speed.num <= 0) return 0;
+  const double frames = models::ticks_to_seconds(excess, rate) * speed.den / speed.num * timeline.num / timeline.den;
+  return saturate_i32(static_cast<std::int64_t>(std::ceil(std::min(frames, 2e9))));
+}
+
 std::vector<ui::EffectRow> effect_rows(const std::vector<models::EffectInstance>& effects) {
   std::vector<ui::EffectRow> out;
   out.reserve(effects.size());
@@ -374,6 +393,7 @@ ui::ClipInfo clip_info(const Clip& clip, const models::Project& project,
   info.duration_num = clip.timeline.duration.rate.num;
   info.duration_den = clip.timeline.duration.rate.den;
   std::tie(info.head_room, info.tail_room) = trim_room(clip, project);
+  info.past_end = past_end(clip, project);
   info.duration_text = duration_label(clip.timeline.duration);
   info.speed_label = speed_label(clip);
 

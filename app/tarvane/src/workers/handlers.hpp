@@ -160,6 +160,12 @@ void say_unreadable_media(const UiSink& sink, const models::Project& project, co
 // changing or cannot be read stays missing and is looked at again by the
 // next check. True when any file came back or went.
 bool handle_check_missing_media(engine::Engine& engine, WorkerContext& ctx);
+// Looks for the pool's files that were replaced or rewritten on disk since
+// they were read (changed_files.hpp): each is read again, what was learnt
+// from the old one is dropped, its clips that now reach past its end are cut
+// there as one undo step, its tile and strips are made again, and the user
+// is told (changed_media_notice). True when any file changed.
+bool handle_check_changed_media(engine::Engine& engine, WorkerContext& ctx);
 
 // ---- autosave ----
 // Brings the slot up to date: true when it wrote a copy, false when there

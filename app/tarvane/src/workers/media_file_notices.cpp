@@ -45,4 +45,19 @@ std::optional<std::string> short_media_notice(const models::Project& project, mo
                      support::path_text(source->path.filename()));
 }
 
+std::string changed_media_notice(const models::MediaSource& media, const std::string& name, bool read,
+                                 std::size_t cut, std::size_t past) {
+  const std::string file = support::path_text(media.path.filename());
+  if (!read) return fmt::format("\u201c{}\u201d can no longer be read from {}", name, file);
+  std::string text = media.is_image ? fmt::format("\u201c{}\u201d has a new picture from {}", name, file)
+                                    : fmt::format("\u201c{}\u201d is now {:.1f} s long, from {}", name,
+                                                  models::ticks_to_seconds(media.duration.value, media.frame_rate),
+                                                  file);
+  if (cut > 0) text += fmt::format("; {} {} cut to end with it", cut, cut == 1 ? "clip was" : "clips were");
+  if (past > 0)
+    text += fmt::format("; {} {} past its end and {} nothing", past, past == 1 ? "clip lies" : "clips lie",
+                        past == 1 ? "shows" : "show");
+  return text;
+}
+
 }  // namespace tarvane::workers

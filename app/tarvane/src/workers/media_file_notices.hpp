@@ -16,6 +16,7 @@ namespace tarvane::workers {
 inline constexpr const char* kRelinkedTitle = "Media relinked";
 inline constexpr const char* kOpenedTitle = "Project opened";
 inline constexpr const char* kRecoveredTitle = "Project recovered";
+inline constexpr const char* kChangedTitle = "Media changed on disk";
 
 // The media files of `project` that are there (a missing file is the relink
 // dialog's) but that the file system refuses: a device, a pipe, a folder, a
@@ -30,5 +31,13 @@ inline constexpr const char* kRecoveredTitle = "Project recovered";
 // fits, and none for a still image, which fills a clip of any length.
 [[nodiscard]] std::optional<std::string> short_media_notice(const models::Project& project,
                                                             models::MediaId media, const std::string& name);
+
+// After the file of `media` changed on disk (`name` what the media was
+// called before): "“clip” is now 4.0 s long; 1 clip was cut to end with it"
+// when it was read again (`cut` clips cut at its new end, `past` lying wholly
+// past it, which show nothing), "“clip” can no longer be read from clip.mp4"
+// when it was not (`read` false).
+[[nodiscard]] std::string changed_media_notice(const models::MediaSource& media, const std::string& name, bool read,
+                                               std::size_t cut, std::size_t past);
 
 }  // namespace tarvane::workers

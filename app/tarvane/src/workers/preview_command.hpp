@@ -232,10 +232,10 @@ struct ApplyAgentPlan { support::Sender<AgentPlanOutcome> reply; std::shared_ptr
 // slot go, an empty project takes its place, and no new session is announced
 // (the start screen stays).
 struct DiscardSession {};
-// Looks again for the pool's files that were missing: the user interface
-// sends it now and then while some are, so that a file put back where the
-// project expects it is shown as there.
-struct CheckMissingMedia {};
+// Looks again at the pool's files: the user interface sends it now and then,
+// so that a file put back where the project expects it is shown as there,
+// and a file replaced on disk is read again and followed.
+struct CheckMediaFiles {};
 // Ripple-cuts the pauses of `clips` (their linked sound along) as one undo
 // step: quiet runs of the sound longer than `min_pause_s`, less `margin_s`
 // kept on each side.
@@ -280,7 +280,7 @@ using PreviewCommand = std::variant<
     cmd::AddMarker, cmd::RemoveMarker, cmd::RenameMarker, cmd::Undo, cmd::Redo, cmd::Copy, cmd::Paste, cmd::Duplicate, cmd::Unlink,
     cmd::ToggleMainTrackMagnet, cmd::ToggleLinkage, cmd::SetTrackFlag, cmd::Export, cmd::CancelExport, cmd::Save,
     cmd::Open, cmd::RelinkMedia, cmd::RelinkFromFolder, cmd::DeleteMedia, cmd::NewSession, cmd::Autosave,
-    cmd::RestoreAutosave, cmd::AgentSnapshot, cmd::ApplyAgentPlan, cmd::DiscardSession, cmd::CheckMissingMedia,
+    cmd::RestoreAutosave, cmd::AgentSnapshot, cmd::ApplyAgentPlan, cmd::DiscardSession, cmd::CheckMediaFiles,
     cmd::Link, cmd::DetachAudio, cmd::SyncBySound, cmd::SplitAtShots, cmd::ShowSource, cmd::PlaceSource,
     cmd::CutEdit, cmd::StartAnalysis, cmd::StoreAnalysis, cmd::RemovePauses, cmd::RemoveRanges,
     cmd::CaptionsFromSpeech, cmd::MulticamEdit, cmd::RemoveClipSpans>;

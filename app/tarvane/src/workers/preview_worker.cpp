@@ -191,9 +191,9 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
           [&](const cmd::Autosave&) { autosave_and_report(e, state.autosave, ctx.sink); },
           [&](const cmd::DiscardSession&) { handle_discard_session(e, state.autosave, ctx); },
           [&](const cmd::RestoreAutosave& c) { (void)handle_restore_autosave(e, c, state.autosave, ctx); },
-          [&](const cmd::CheckMissingMedia&) {
-            if (handle_check_missing_media(e, ctx))
-              render_and_deliver(e, ctx, state.current_tick);
+          [&](const cmd::CheckMediaFiles&) {
+            const bool back = handle_check_missing_media(e, ctx);
+            if (handle_check_changed_media(e, ctx) || back) render_and_deliver(e, ctx, state.current_tick);
           },
           [&](const cmd::StartAnalysis& c) { handle_start_analysis(e, c, ctx); },
           [&](const cmd::StoreAnalysis& c) { handle_store_analysis(e, c, ctx); },

@@ -8,8 +8,10 @@
 #include <system_error>
 
 #include "workers/handlers.hpp"
+#include "tarvane/models/source_rate.hpp"
 #include "tarvane/probe/probe.hpp"
 #include "tarvane/support/temporary_files.hpp"
+#include "workers/changed_files.hpp"
 #include "workers/clip_projection.hpp"
 #include "workers/export_notes.hpp"
 #include "workers/failed_files.hpp"
@@ -54,9 +56,67 @@ bool same_media(const models::MediaSource& media, const probe::MediaInfo& info) 
          models::Rational{info.frame_rate.num, info.frame_rate.den} == media.frame_rate;
 }
 
+// The longest timeline length, at most the clip's own, whose pictures all lie
+// in the first `holds` source ticks of its file; 0 when none do.
+std::int64_t length_within(const models::Clip& clip, const models::ClipSource::Media& used, std::int64_t holds,
+                           models::Rational rate) {
+  const std::int64_t keep = holds - used.source.start.value;
+  if (keep < 1) return 0;
+  const models::Rational speed = clip.effective_speed();
+  std::int64_t lo = 0;
+  std::int64_t hi = clip.timeline.duration.value;
+  while (lo < hi) {
+    const std::int64_t mid = hi - (hi - lo) / 2;
+    if (models::source_ticks(mid, rate, speed, used.source.start.rate) <= keep) lo = mid; else hi = mid - 1;
+  }
+  return lo;
+}
+
+// Cuts the clips of `media` that reach past its file's end (a reversed clip
+// at its start) to end there, as one undo step. Returns how many were cut and
+// how many lie wholly past the end, which are left as they are.
+std::pair<std::size_t, std::size_t> fit_clips_to_file(engine::Engine& engine, models::MediaId media) {
+  const models::Project& project = engine.project();
+  const models::MediaSource* source = project.media(media);
+  if (source == nullptr || source->is_image) return {0, 0};
+  const models::Rational rate = project.timeline.frame_rate;
+  std::vector<engine::Action> trims;
+  std::size_t past = 0;
+  for (const auto& [track_id, track] : project.timeline.tracks) {
+    for (const auto& [clip_id, clip] : track.clips) {
+      const auto* used = clip.content.media();
+      if (used == nullptr || used->media != media) continue;
+      const models::TimeRange& range = used->source;
+      const std::int64_t holds = models::rescale_ticks(source->duration.value, source->frame_rate, range.start.rate);
+      if (range.end_value() <= holds) continue;
+      const std::int64_t length = length_within(clip, *used, holds, rate);
+      if (length < 1) {
+        ++past;
+        continue;
+      }
+      const std::int64_t start = clip.reversed ? clip.timeline.end_value() - length : clip.timeline.start.value;
+      trims.push_back(engine::act::TrimClip{clip_id, {{start, rate}, {length, rate}}});
+    }
+  }
+  if (trims.empty()) return {0, past};
+  engine.begin_history_group();
+  std::size_t cut = 0;
+  for (engine::Action& trim : trims) {
+    if (auto r = apply_action(engine, std::move(trim)); !r) {
+      wlog()->error("fitting a clip to its changed file failed: {} media={}", r.error(), media.value);
+      ++past;
+      continue;
+    }
+    ++cut;
+  }
+  engine.end_history_group();
+  return {cut, past};
+}
+
 }  // namespace
 
 void announce_media(const WorkerContext& ctx, const models::MediaSource& media) {
+  changed_files().read(media.path);
   const MediaAnnouncement a{media.id, media.path, media.width, media.has_audio, media.is_image};
   if (ctx.hooks.request_thumbnail) ctx.hooks.request_thumbnail(a);
   if (ctx.hooks.register_strip) ctx.hooks.register_strip(a);
@@ -121,6 +181,56 @@ bool handle_check_missing_media(engine::Engine& engine, WorkerContext& ctx) {
   if (now == published_missing_media() && !relinked) return false;
   publish_projection(engine, ctx.sink);
   if (!notices.empty()) publish_session_notice(ctx.sink, kRelinkedTitle, fmt::format("{}", fmt::join(notices, "\n")));
+  return true;
+}
+
+bool handle_check_changed_media(engine::Engine& engine, WorkerContext& ctx) {
+  ChangedFiles& files = changed_files();
+  MissingFiles& missing = missing_files();
+  // Each file once, however many items of the pool name it; a missing file
+  // is the relink dialog's and the missing check's.
+  std::set<std::filesystem::path> changed;
+  for (const auto& [id, media] : engine.project().media_pool) {
+    if (changed.contains(media.path) || !can_query(media.path) || missing.missing(media.path)) continue;
+    if (files.settled_change(media.path)) changed.insert(media.path);
+  }
+  if (changed.empty()) return false;
+  std::vector<std::string> notices;
+  for (const std::filesystem::path& path : changed) {
+    std::vector<models::MediaId> items;
+    for (const auto& [id, media] : engine.project().media_pool)
+      if (media.path == path) items.push_back(id);
+    auto info = probe::probe(path);
+    if (ctx.hooks.evict_thumbnail) ctx.hooks.evict_thumbnail(path);
+    for (models::MediaId id : items) {
+      const models::MediaSource before = *engine.project().media(id);
+      if (!info) {
+        wlog()->warn("media changed on disk and cannot be read: {} media={} path={}", info.error().message(), id.value,
+                     path.string());
+        notices.push_back(changed_media_notice(before, media_name(before), false, 0, 0));
+        continue;
+      }
+      if (!same_media(before, *info)) {
+        auto out = engine.apply(project_cmd(engine::act::Relink{id, path}));
+        if (!out || out->get_if<engine::Outcome::Relinked>() == nullptr) {
+          wlog()->warn("media changed on disk and cannot be taken: {} media={} path={}",
+                       out ? engine::debug_text(*out) : out.error().message(), id.value, path.string());
+          notices.push_back(changed_media_notice(before, media_name(before), false, 0, 0));
+          continue;
+        }
+      }
+      // What was learnt from the old file (words, shots) is not the new one's.
+      (void)engine.set_media_analysis(id, {});
+      const auto [cut, past] = fit_clips_to_file(engine, id);
+      const models::MediaSource& now = *engine.project().media(id);
+      wlog()->info("media changed on disk media={} path={} clips_cut={} clips_past_end={}", id.value, path.string(),
+                   cut, past);
+      announce_read_media(ctx, now);
+      notices.push_back(changed_media_notice(now, media_name(before), true, cut, past));
+    }
+  }
+  publish_projection(engine, ctx.sink);
+  publish_session_notice(ctx.sink, kChangedTitle, fmt::format("{}", fmt::join(notices, "\n")));
   return true;
 }
 

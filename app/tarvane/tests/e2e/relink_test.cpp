@@ -1,9 +1,13 @@
 // Missing media: a source file moved away; reopening the project opens the
 // relink dialog, which finds the file in the folder the user points at, or
 // the tile's "Missing" pill points it at another file, which may be shorter
-// than the clips that use it.
+// than the clips that use it; a file replaced on disk while the project is
+// open is followed.
 
 #include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
 
 #include <fstream>
 #include <iterator>
@@ -176,6 +180,13 @@ TEST(RelinkScenario, AShorterFileShowsAndSoundsNothingPastItsEndAndTheExportSucc
       << "the relinked tile shows no picture";
   EXPECT_TRUE(wait_until([&] { return shows_picture(first_strip_tile(editor, QStringLiteral("ClipFilmstrip"))); }))
       << "the relinked clip's filmstrip shows no picture";
+  // The filmstrip ends where the 4-second file does, two thirds along the clip.
+  QQuickItem* loader = editor.item(QStringLiteral("ClipFilmstrip"));
+  ASSERT_NE(loader, nullptr);
+  auto* strip = loader->property("item").value<QQuickItem*>();
+  ASSERT_NE(strip, nullptr);
+  const double clip_width = strip->property("host").value<QObject*>()->property("clip_width").toDouble();
+  EXPECT_NEAR(strip->width(), clip_width * 4 / 6, 1.0) << "along a clip " << clip_width << " px wide";
 
   // The player shows the file up to its end and nothing after it.
   auto* player = qobject_cast<globals::FrameView*>(editor.await_item(QStringLiteral("frame_image")));
@@ -274,7 +285,7 @@ TEST(RelinkScenario, AFileCopiedBackIsTakenBackOnceWhole) {
   out.flush();
   // The checks the window sends every two seconds, here at once.
   for (int check = 0; check < 3; ++check) {
-    editor.session().sender()->send(workers::cmd::CheckMissingMedia{});
+    editor.session().sender()->send(workers::cmd::CheckMediaFiles{});
     ASSERT_TRUE(shell::wait_until_handled(*editor.session().sender(), std::chrono::seconds(20)));
     editor.settle();
     EXPECT_TRUE(editor.eval(QStringLiteral("EditorState.project.media.get(0).missing")).toBool())
@@ -284,6 +295,71 @@ TEST(RelinkScenario, AFileCopiedBackIsTakenBackOnceWhole) {
   out.write(bytes.data() + bytes.size() / 2, static_cast<std::streamsize>(bytes.size() - bytes.size() / 2));
   out.close();
   expect_shown_again(editor);
+}
+
+// Whether most of the picture is plain red.
+bool mostly_red(const QImage& image) {
+  if (image.isNull()) return false;
+  const QImage small = image.scaled(8, 8).convertToFormat(QImage::Format_RGB32);
+  int red = 0;
+  for (int y = 0; y < small.height(); ++y)
+    for (int x = 0; x < small.width(); ++x) {
+      const QColor c = small.pixelColor(x, y);
+      if (c.red() > 180 && c.green() < 80 && c.blue() < 80) ++red;
+    }
+  return red > small.width() * small.height() / 2;
+}
+
+// The file under a clip is replaced by a shorter one (another take written
+// over it) while the project is open: the window says so, the tile's length
+// and picture follow the new file, and the clip, cut at its end, shows it
+// along its filmstrip.
+TEST(RelinkScenario, AFileReplacedWhileItsProjectIsOpenIsFollowed) {
+  TempHome home("replaced");
+  const fs::path clip = home.path() / "footage" / "clip.mp4";
+  const fs::path take = home.path() / "take2.mp4";
+  fs::create_directories(clip.parent_path());
+  ASSERT_TRUE(workers::testing::run_ffmpeg(
+      "-f lavfi -i testsrc=size=320x180:rate=24:duration=6 -f lavfi -i sine=frequency=440:duration=6"
+      " -pix_fmt yuv420p -c:a aac -shortest " + clip.string()));
+  ASSERT_TRUE(workers::testing::run_ffmpeg(
+      "-f lavfi -i color=c=red:size=320x180:rate=24:duration=4 -f lavfi -i sine=frequency=440:duration=4"
+      " -pix_fmt yuv420p -c:a aac -shortest " + take.string()));
+
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project_with_clip(clip));
+  ASSERT_TRUE(wait_until([&] { return shows_picture(first_strip_tile(editor, QStringLiteral("ClipFilmstrip"))); }));
+  ASSERT_TRUE(wait_until([&] { return shows_picture(tile_thumbnail(editor, QStringLiteral("clip"))); }));
+  const QString clip_duration = QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(0).duration");
+  ASSERT_EQ(editor.eval(clip_duration).toInt(), 144);
+  QQuickItem* length = editor.await_item(QStringLiteral("duration_label"));
+  ASSERT_NE(length, nullptr);
+  const QString long_text = length->property("text").toString();
+
+  fs::rename(take, clip);
+  // The window looks at its files every two seconds.
+  QQuickItem* message = nullptr;
+  ASSERT_TRUE(wait_until([&] { return (message = editor.item(QStringLiteral("message_label"))) != nullptr; },
+                         std::chrono::seconds(60)))
+      << "the replaced file is not announced";
+  EXPECT_EQ(editor.await_item(QStringLiteral("title_label"))->property("text").toString().toStdString(),
+            "Media changed on disk");
+  EXPECT_EQ(message->property("text").toString().toStdString(),
+            "\u201cclip\u201d is now 4.0 s long, from clip.mp4; 1 clip was cut to end with it");
+  editor.click(editor.await_item(QStringLiteral("ok_button")));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.error_message === ''")));
+
+  EXPECT_EQ(editor.eval(clip_duration).toInt(), 96) << "the clip still reaches past the new file's end";
+  EXPECT_TRUE(wait_until([&] { return length->property("text").toString() != long_text; }))
+      << "the tile keeps its length " << long_text.toStdString();
+  EXPECT_TRUE(wait_until([&] { return mostly_red(tile_thumbnail(editor, QStringLiteral("clip"))); }))
+      << "the tile keeps the old picture";
+  EXPECT_TRUE(wait_until([&] { return mostly_red(first_strip_tile(editor, QStringLiteral("ClipFilmstrip"))); }))
+      << "the filmstrip keeps the old pictures";
+  // The cut is the user's to take back.
+  editor.key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(editor.wait_for(clip_duration + QStringLiteral(" === 144")));
 }
 
 }  // namespace

@@ -608,9 +608,9 @@ TEST_F(ProjectCommandsTest, AFilePutBackIsTakenBackOnceItOpens) {
       std::ofstream(file) << "not a video";
     }
     const auto revision = engine->revision();
-    run(cmd::CheckMissingMedia{});
+    run(cmd::CheckMediaFiles{});
     EXPECT_TRUE(published_missing_media().contains(media)) << "taken at its first sight";
-    run(cmd::CheckMissingMedia{});
+    run(cmd::CheckMediaFiles{});
     EXPECT_EQ(published_missing_media().contains(media), c.missing);
     EXPECT_EQ(engine->project().media(media)->path, file);
     EXPECT_EQ(engine->project().media(media)->duration.value, c.duration);
@@ -641,9 +641,9 @@ TEST_F(ProjectCommandsTest, AFileThatTwoItemsShareIsLookedAtOnceACheck) {
   ASSERT_EQ(published_missing_media().size(), 2u);
 
   ASSERT_TRUE(make_clip(file));
-  run(cmd::CheckMissingMedia{});
+  run(cmd::CheckMediaFiles{});
   EXPECT_EQ(published_missing_media().size(), 2u) << "taken at its first sight";
-  run(cmd::CheckMissingMedia{});
+  run(cmd::CheckMediaFiles{});
   EXPECT_TRUE(published_missing_media().empty());
 }
 
