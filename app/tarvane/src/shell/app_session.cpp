@@ -281,7 +281,7 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
       workers::autosave::choose_slots(workers::autosave::dir());
 
   // The assistant reaches the live project only through the preview worker.
-  auto assistant = start_assistant(bridge, g, sender);
+  auto assistant = start_assistant(bridge, g, sender, {}, s->analysis_->queue());
   if (!assistant) return std::unexpected(assistant.error());
   s->assistant_ = std::move(*assistant);
 

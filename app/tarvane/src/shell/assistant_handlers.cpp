@@ -237,7 +237,7 @@ void AssistantWorker::close() {
 
 std::expected<std::unique_ptr<AssistantWorker>, std::string> start_assistant(
     UiBridgePtr bridge, globals::Globals& g, CommandSenderPtr preview,
-    ai::agent::AssistantOptions options) {
+    ai::agent::AssistantOptions options, std::shared_ptr<analysis_jobs::AnalysisQueue> analysis) {
   g.assistant_state->messages()->assign({});
   auto [requests, inbox] = support::make_channel<ai::agent::AgentRequest>();
   auto cancel = std::make_shared<std::atomic<bool>>(false);
@@ -247,7 +247,11 @@ std::expected<std::unique_ptr<AssistantWorker>, std::string> start_assistant(
         return preview->send(std::move(command));
       },
       [sink](std::uint64_t revision) { sink->set_plan_revision(revision); },
-      [sink](std::uint64_t plan, ai::agent::ChatEntry row) { sink->replace_plan_row(plan, std::move(row)); });
+      [sink](std::uint64_t plan, ai::agent::ChatEntry row) { sink->replace_plan_row(plan, std::move(row)); },
+      analysis == nullptr ? workers::AgentPreviewLink::AnalysisStatus{}
+                          : [analysis](std::uint64_t media, std::string_view kind) {
+                              return analysis->status(media, kind);
+                            });
   auto thread = support::start_named_thread(
       "tarvane-agent", [inbox = std::move(inbox), cancel, sink = std::move(sink), live = std::move(live),
                         options = std::move(options)]() mutable {

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "analysis_jobs/analysis_worker.hpp"
 #include "globals/globals.hpp"
 #include "globals/weak_global.hpp"
 #include "shell/command_sender.hpp"
@@ -105,8 +106,10 @@ class AssistantWorker {
 // there) and installs the AssistantState handlers. The thread reaches the
 // live project only through `preview`. The error text when the thread cannot
 // be started.
+// `analysis`, the analysis thread's queue, tells the assistant how a shot
+// scan it waits for is going.
 [[nodiscard]] std::expected<std::unique_ptr<AssistantWorker>, std::string> start_assistant(
     UiBridgePtr bridge, globals::Globals& globals, CommandSenderPtr preview,
-    ai::agent::AssistantOptions options = {});
+    ai::agent::AssistantOptions options = {}, std::shared_ptr<analysis_jobs::AnalysisQueue> analysis = nullptr);
 
 }  // namespace tarvane::shell

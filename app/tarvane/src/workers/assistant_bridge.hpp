@@ -9,11 +9,13 @@
 // thread; AgentPreviewLink is what the assistant thread holds and blocks on.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
 
+#include "analysis_jobs/analysis_worker.hpp"
 #include "tarvane/ai/agent/agent_types.hpp"
 #include "tarvane/ai/agent/assistant_links.hpp"
 #include "tarvane/engine/engine.hpp"
@@ -65,8 +67,15 @@ class AgentPreviewLink final : public ai::agent::PreviewLink {
   // before the plan's verdict goes back to the assistant; `standing` goes
   // with every plan (see AgentPlan).
   using AppliedAt = std::function<void(std::uint64_t revision)>;
-  explicit AgentPreviewLink(Send send, AppliedAt applied_at = {}, PlanStanding standing = {})
-      : send_(std::move(send)), applied_at_(std::move(applied_at)), standing_(std::move(standing)) {}
+  // Where the analysis thread's job of a media item and kind is (queued or
+  // running, and why the last one failed).
+  using AnalysisStatus = std::function<analysis_jobs::AnalysisQueue::Status(std::uint64_t media, std::string_view kind)>;
+  explicit AgentPreviewLink(Send send, AppliedAt applied_at = {}, PlanStanding standing = {},
+                            AnalysisStatus analysis = {})
+      : send_(std::move(send)),
+        applied_at_(std::move(applied_at)),
+        standing_(std::move(standing)),
+        analysis_(std::move(analysis)) {}
 
   // Waits for the copy until it arrives, the worker drops the request, or
   // `cancel` is raised.
@@ -76,11 +85,18 @@ class AgentPreviewLink final : public ai::agent::PreviewLink {
   // Undoes at the edit revision the last applied plan left, waiting for the
   // worker's answer; false without an applied plan.
   [[nodiscard]] bool undo_plan() override;
+  // Asks for the item's shot scan (cmd::StartAnalysis "find_shots") and
+  // looks at the live project every quarter second, up to `shot_wait`.
+  [[nodiscard]] std::expected<models::AnalysisRef, std::string> await_shots(
+      models::MediaId media, const std::atomic<bool>& cancel) override;
+
+  std::chrono::milliseconds shot_wait{30'000};
 
  private:
   Send send_;
   AppliedAt applied_at_;
   PlanStanding standing_;
+  AnalysisStatus analysis_;
   std::optional<std::uint64_t> applied_revision_;
 };
 

@@ -2,6 +2,7 @@
 // items the plan created followed from the sandbox to the live project, and
 // a failing step that leaves the project exactly as it was.
 
+#include <fstream>
 #include <thread>
 
 #include "worker_fixture.hpp"
@@ -127,6 +128,75 @@ TEST_F(AssistantBridgeTest, LinkGetsSnapshotAndVerdictsThroughTheWorker) {
   AgentPreviewLink gone([](PreviewCommand) { return false; });
   EXPECT_FALSE(gone.snapshot(cancel).has_value());
   EXPECT_EQ(gone.apply_plan({}).kind, PlanReply::Kind::NotResponding);
+}
+
+// get_shots's wait: the link asks the worker for the item's scan and watches
+// the live project and the analysis queue until the shots are there, the
+// scan failed, or the wait is over, each said in words.
+TEST_F(AssistantBridgeTest, AwaitedShotsArriveOrTheReasonTheyDidNotIsSaid) {
+  const models::MediaId media = add_media();
+  std::ofstream(engine->project().media(media)->path) << "picture";
+  auto queue = std::make_shared<analysis_jobs::AnalysisQueue>();
+  ctx.hooks.queue_analysis = [queue](analysis_jobs::JobRequest r) { return queue->push(std::move(r)); };
+  auto [tx, rx] = support::make_channel<PreviewCommand>();
+  std::thread worker([&, rx = std::move(rx)] { workers::serve(*engine, rx, ctx, state); });
+  // The analysis thread, its results sent to the worker as the shell does.
+  struct Sink final : analysis_jobs::AnalysisSink {
+    explicit Sink(support::Sender<PreviewCommand>& to) : tx(to) {}
+    void update(analysis_jobs::JobUpdate) override {}
+    void store(analysis_jobs::JobOutcome o) override {
+      (void)tx.send(cmd::StoreAnalysis{models::MediaId{o.input.media_id}, o.input.path, o.input.fingerprint,
+                                       std::move(o.result), {}, o.unsaved});
+    }
+    support::Sender<PreviewCommand>& tx;
+  };
+  std::atomic<int> mode{0};  // 0: shots found; 1: a failure; 2: still running until stopped
+  const std::vector<analysis_jobs::JobKind> kinds{
+      {"find_shots", "Finding shots", "Could not find the shots of", analysis_jobs::JobPriority::Low,
+       [&mode](const analysis_jobs::JobInput&, analysis_jobs::JobProgress& p)
+           -> std::expected<analysis_jobs::JobResult, std::string> {
+         if (mode == 1) return std::unexpected("decode failed");
+         while (mode == 2 && !p.cancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+         return analysis_jobs::JobResult([](const models::AnalysisRef& now, models::FileFingerprint of) {
+           return models::with_shots(now, of, std::vector<models::Shot>{{0, 10, 1, 1, ""}, {10, 30, 1, 1, ""}});
+         });
+       },
+       false}};
+  std::jthread analysis([&](std::stop_token stop) {
+    analysis_jobs::run(queue, std::make_shared<Sink>(tx), kinds, stop);
+  });
+  AgentPreviewLink link([&tx](PreviewCommand c) { return tx.send(std::move(c)); }, {}, {},
+                        [queue](std::uint64_t m, std::string_view kind) { return queue->status(m, kind); });
+  link.shot_wait = std::chrono::seconds(1);
+  std::atomic<bool> cancel{false};
+
+  const auto found = link.await_shots(media, cancel);
+  ASSERT_TRUE(found) << found.error();
+  EXPECT_EQ(found->shots()->size(), 2U);
+
+  const models::MediaId other = add_media();
+  std::ofstream(engine->project().media(other)->path) << "picture";
+  mode = 1;
+  const auto failed = link.await_shots(other, cancel);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), "Could not find the shots of media" + std::to_string(other.value) + ".mp4: decode failed");
+
+  mode = 2;
+  const auto waited = link.await_shots(other, cancel);
+  ASSERT_FALSE(waited);
+  EXPECT_EQ(waited.error(), "media" + std::to_string(other.value) +
+                                ".mp4 is being scanned for shot changes now and was not done after 1 s; call "
+                                "get_shots again to wait for it, or plan without its shots");
+  EXPECT_TRUE(queue->status(other.value, "find_shots").pending);
+
+  const models::MediaId gone = add_media();
+  EXPECT_EQ(link.await_shots(gone, cancel).error(),
+            "its file media" + std::to_string(gone.value) + ".mp4 cannot be read");
+  queue->close();
+  analysis.request_stop();
+  analysis.join();
+  tx.reset();
+  worker.join();
 }
 
 }  // namespace

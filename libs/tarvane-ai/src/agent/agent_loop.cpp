@@ -161,15 +161,26 @@ class Run {
         if (clip.id != wanted) continue;
         if (track.kind != "video" || !std::holds_alternative<validate::MediaContentView>(clip.content))
           return std::unexpected(fmt::format("clip {} is not a video clip of a file: only those have shots", wanted));
-        if (!clip.shots_found)
-          return std::unexpected(fmt::format(
-              "clip {} has no shots yet: its footage is still being scanned for shot changes; plan without "
-              "them or ask again later",
-              wanted));
-        return clip;
+        if (clip.shots_found) return clip;
+        // The scan has not reached it: it is asked for now and waited for.
+        if (auto found = editor_.find_shots(wanted, cancel_); !found)
+          return std::unexpected(fmt::format("clip {} has no shots yet: {}", wanted, found.error()));
+        return scanned_clip(wanted);
       }
     }
     return std::unexpected(fmt::format("no clip {} on the timeline", wanted));
+  }
+
+  // The clip again, once its shots were found.
+  std::expected<validate::ClipView, std::string> scanned_clip(std::uint64_t wanted) {
+    for (const auto& track : editor_.project_view().tracks) {
+      for (const auto& clip : track.clips) {
+        if (clip.id != wanted) continue;
+        if (!clip.shots_found) break;
+        return clip;
+      }
+    }
+    return std::unexpected(fmt::format("clip {} has no shots yet: its scan found none", wanted));
   }
 
   // Split clip edits at each shot change, last first, so the clip keeps its id as the

@@ -92,7 +92,10 @@ class SandboxRunner {
 
     providers::OpenAiCompat client(job.settings.base_url, job.settings.model, job.settings.api_key,
                                    options_.client);
-    SandboxEditor editor(*engine_, outcome.applied, &forecast);
+    SandboxEditor editor(*engine_, outcome.applied, &forecast,
+                         [this](models::MediaId media, const std::atomic<bool>& cancel) {
+                           return preview_->await_shots(media, cancel);
+                         });
     const AgentRunOptions run_options{options_.max_edits, options_.max_turns, false, job.vision};
     const AgentEventSink on_event = [this](const AgentEvent& event) {
       if (const auto* text = std::get_if<event::AssistantText>(&event)) {

@@ -63,6 +63,17 @@ std::expected<std::string, std::string> SandboxEditor::picture_at(std::uint64_t 
   return jpeg;
 }
 
+std::expected<void, std::string> SandboxEditor::find_shots(std::uint64_t clip_id, const std::atomic<bool>& cancel) {
+  const models::Clip* clip = engine_.project().clip(models::ClipId{clip_id});
+  const auto* source = clip != nullptr ? clip->content.media() : nullptr;
+  if (source == nullptr) return std::unexpected(fmt::format("clip {} is not a video clip of a file", clip_id));
+  if (!shots_) return AgentEditor::find_shots(clip_id, cancel);
+  auto analysis = shots_(source->media, cancel);
+  if (!analysis) return std::unexpected(std::move(analysis.error()));
+  (void)engine_.set_media_analysis(source->media, std::move(*analysis));
+  return {};
+}
+
 void SandboxEditor::begin_group() { engine_.begin_history_group(); }
 void SandboxEditor::commit_group() { engine_.end_history_group(); }
 void SandboxEditor::rollback_group() { engine_.rollback_history_group(); }

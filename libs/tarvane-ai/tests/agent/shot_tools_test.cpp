@@ -96,7 +96,7 @@ class ShotToolsTest : public ::testing::Test {
   }
 
   AgentRunResult go(const std::string& prompt, bool vision = false) {
-    SandboxEditor editor(*engine_, applied_);
+    SandboxEditor editor(*engine_, applied_, nullptr, shot_source_);
     AgentRunOptions options;
     options.vision = vision;
     return run(provider_, editor, selection_, {}, prompt, options, cancel_, [](const AgentEvent&) {});
@@ -114,6 +114,7 @@ class ShotToolsTest : public ::testing::Test {
   std::vector<AppliedEdit> applied_;
   EditorSelection selection_{{}, 0.0, std::nullopt, std::nullopt};
   std::atomic<bool> cancel_{false};
+  SandboxEditor::ShotSource shot_source_;
 };
 
 TEST_F(ShotToolsTest, TheThreeSteadiestShotsOfTheMugArePlacedToTheFrameAndSaved) {
@@ -181,8 +182,7 @@ TEST_F(ShotToolsTest, SplitAtShotsSplitsAtEveryChangeAndRefusalsAreSaidInWords) 
   const auto& answers = provider_.requests[1];
   const auto tool = [&](std::size_t from_end) { return std::get<message::Tool>(answers[answers.size() - from_end]).content; };
   EXPECT_EQ(tool(4), "rejected: clip " + std::to_string(interview_.value) +
-                         " has no shots yet: its footage is still being scanned for shot changes; plan without them "
-                         "or ask again later");
+                         " has no shots yet: this editor does not scan footage for shot changes");
   EXPECT_EQ(tool(3), "rejected: no clip 999 on the timeline");
   EXPECT_EQ(tool(2), "rejected: clip_id must be a clip's id, a whole number");
   EXPECT_TRUE(tool(1).starts_with("ok: split clip " + std::to_string(broll_.value) + " at its 4 shot changes")) << tool(1);
@@ -194,6 +194,33 @@ TEST_F(ShotToolsTest, SplitAtShotsSplitsAtEveryChangeAndRefusalsAreSaidInWords) 
     EXPECT_EQ(pieces[i]->content.media()->source.start.value, static_cast<std::int64_t>(120 * i));
   }
   EXPECT_EQ(result.plan.size(), 4U);  // one split_clip step each, replayed on the live project
+}
+
+TEST_F(ShotToolsTest, GetShotsOfAClipNotScannedYetWaitsForItsScanOrSaysWhyNot) {
+  std::vector<models::MediaId> asked;
+  shot_source_ = [&](models::MediaId media, const std::atomic<bool>&) -> std::expected<models::AnalysisRef, std::string> {
+    asked.push_back(media);
+    if (asked.size() > 1) return std::unexpected(std::string("Could not find the shots of interview.mp4: decode failed"));
+    return models::with_shots({}, {}, std::vector<models::Shot>{{0, 300, 0.5f, 0.5f, ""}, {300, 600, 0.6f, 0.4f, ""}});
+  };
+  provider_.turns.push_back([&](const auto&) { return tool_calls_turn({{"a", "get_shots", {{"clip_id", interview_.value}}}}); });
+  ASSERT_FALSE(go("what shots has the interview?").failed());
+  const json shots = json::parse(last_shot_tool_result(provider_.requests.at(1)))["shots"];
+  ASSERT_EQ(shots.size(), 2U);
+  EXPECT_EQ(shots[1]["start"], 10.0);
+  EXPECT_EQ(asked, std::vector<models::MediaId>{interview_media_});
+  // Found once, the shots are the sandbox's: no second scan is asked for.
+  provider_.turns.push_back([&](const auto&) { return tool_calls_turn({{"b", "get_shots", {{"clip_id", interview_.value}}}}); });
+  ASSERT_FALSE(go("and again?").failed());
+  EXPECT_EQ(asked.size(), 1U);
+
+  // A scan that fails says so.
+  ASSERT_TRUE(engine_->set_media_analysis(interview_media_, {}));
+  provider_.turns.push_back([&](const auto&) { return tool_calls_turn({{"c", "get_shots", {{"clip_id", interview_.value}}}}); });
+  ASSERT_FALSE(go("and now?").failed());
+  EXPECT_EQ(last_shot_tool_result(provider_.requests.back()),
+            "rejected: clip " + std::to_string(interview_.value) +
+                " has no shots yet: Could not find the shots of interview.mp4: decode failed");
 }
 
 TEST_F(ShotToolsTest, LookAtShowsTheModelThePictureInTheNextMessageOnlyWhenItTakesPictures) {

@@ -3,6 +3,7 @@
 // reports while it runs and what it returns, and the plan entries the live project
 // receives when the user applies a plan.
 
+#include <atomic>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -45,6 +46,16 @@ class AgentEditor {
     (void)clip;
     (void)seconds;
     return std::unexpected(std::string("this editor shows no pictures"));
+  }
+  // Has the shots of the file a video clip shows found, when the project has
+  // none for it yet, and waits a while for them: once this returns, the
+  // project view holds them. The refusal says in words why they are not
+  // there (the scan failed, or is still running after the wait).
+  [[nodiscard]] virtual std::expected<void, std::string> find_shots(std::uint64_t clip,
+                                                                    const std::atomic<bool>& cancel) {
+    (void)clip;
+    (void)cancel;
+    return std::unexpected(std::string("this editor does not scan footage for shot changes"));
   }
   virtual void begin_group() = 0;
   virtual void commit_group() = 0;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,6 +81,15 @@ class PreviewLink {
   // step; true when it did. The owner rewrites the plan's row on every undo and
   // redo of the plan (the window's keys undo and redo it too).
   [[nodiscard]] virtual bool undo_plan() = 0;
+  // Asks for the shots of media item `media` to be found and waits a while
+  // for them: its analysis once they are there, the words saying why not
+  // otherwise (the scan failed, was stopped, or still runs after the wait).
+  [[nodiscard]] virtual std::expected<models::AnalysisRef, std::string> await_shots(
+      models::MediaId media, const std::atomic<bool>& cancel) {
+    (void)media;
+    (void)cancel;
+    return std::unexpected(std::string("this editor does not scan footage for shot changes"));
+  }
 
  protected:
   PreviewLink() = default;

@@ -3,6 +3,7 @@
 // validated against the sandbox project and applied there, and each accepted edit is
 // logged with what it created, ready to be replayed on the live project.
 
+#include <functional>
 #include <vector>
 
 #include "tarvane/ai/agent/agent_types.hpp"
@@ -13,12 +14,17 @@ namespace tarvane::ai::agent {
 
 class SandboxEditor final : public AgentEditor {
  public:
+  // The analysis of media item `media` in the live project once its shots
+  // are found there (asked for and waited for), or why they are not.
+  using ShotSource = std::function<std::expected<models::AnalysisRef, std::string>(
+      models::MediaId media, const std::atomic<bool>& cancel)>;
+
   // All three are borrowed for the editor's lifetime. `forecast`, when given, is the
   // one the thread draws identifiers from: an edit the engine refuses after drawing
   // gives its numbers back, as its replay on the live project will never draw them.
   SandboxEditor(engine::Engine& engine, std::vector<AppliedEdit>& log,
-                models::IdForecast* forecast = nullptr)
-      : engine_(engine), log_(log), forecast_(forecast) {}
+                models::IdForecast* forecast = nullptr, ShotSource shots = {})
+      : engine_(engine), log_(log), forecast_(forecast), shots_(std::move(shots)) {}
 
   [[nodiscard]] validate::ProjectView project_view() override;
   // Rejections: the validator's text, the engine error's display text, or
@@ -27,6 +33,9 @@ class SandboxEditor final : public AgentEditor {
       const wire::WireEdit& edit) override;
   [[nodiscard]] std::expected<void, std::string> check_edit(const wire::WireEdit& edit) override;
   [[nodiscard]] std::expected<std::string, std::string> picture_at(std::uint64_t clip, double seconds) override;
+  // The shots from `shots`, put into the sandbox's media item.
+  [[nodiscard]] std::expected<void, std::string> find_shots(std::uint64_t clip,
+                                                            const std::atomic<bool>& cancel) override;
   void begin_group() override;
   void commit_group() override;
   void rollback_group() override;
@@ -35,6 +44,7 @@ class SandboxEditor final : public AgentEditor {
   engine::Engine& engine_;
   std::vector<AppliedEdit>& log_;
   models::IdForecast* forecast_;
+  ShotSource shots_;
 };
 
 }  // namespace tarvane::ai::agent
