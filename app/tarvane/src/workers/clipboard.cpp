@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <set>
 
 #include "tarvane/models/frame_rate_change.hpp"
 #include "tarvane/models/persist.hpp"
@@ -46,6 +47,12 @@ std::optional<Clipboard> collect_from(const models::Project& p, const std::vecto
                      clip->timeline.start.value});
     if (const auto* m = clip->content.media()) {
       if (const models::MediaSource* media = p.media(m->media)) board.media.emplace(m->media, *media);
+    }
+    // A multicam piece's other angles travel with it, so that the paste can
+    // tell whether they are the pasting project's own.
+    if (clip->multicam) {
+      for (const models::MulticamAngle& angle : clip->multicam->angles)
+        if (const models::MediaSource* media = p.media(angle.media)) board.media.emplace(angle.media, *media);
     }
   }
   if (found.empty()) return std::nullopt;
@@ -206,11 +213,15 @@ namespace {
 // them; the error names the file that could not be added.
 std::expected<void, std::string> bring_media(engine::Engine& engine, Clipboard& clipboard, const WorkerContext& ctx) {
   std::map<models::MediaId, models::MediaId> ids;
+  std::set<models::MediaId> shown;
+  for (const ClipboardEntry& e : clipboard.entries)
+    if (const auto* m = e.clip.content.media()) shown.insert(m->media);
   for (const auto& [copied, media] : clipboard.media) {
     if (const auto here = engine.project().media_by_path(media.path)) {
       ids[copied] = *here;
       continue;
     }
+    if (!shown.contains(copied)) continue;  // an angle no pasted clip shows
     auto out = engine.apply(engine::act::Project{engine::act::Import{media.path.string()}});
     const auto* imported = out ? out->get_if<engine::Outcome::Imported>() : nullptr;
     if (imported == nullptr) {
@@ -223,6 +234,17 @@ std::expected<void, std::string> bring_media(engine::Engine& engine, Clipboard& 
   }
   for (ClipboardEntry& e : clipboard.entries) {
     if (auto* m = e.clip.content.media(); m != nullptr && ids.contains(m->media)) m->media = ids[m->media];
+    // A multicam piece stays one only where its angles are this project's own
+    // items (a paste into the project it came from); elsewhere its angles
+    // would name another pool's items, and a project saved with them could
+    // not be opened again: it becomes a plain clip of the angle it shows.
+    if (e.clip.multicam) {
+      const bool own = std::ranges::all_of(e.clip.multicam->angles, [&](const models::MulticamAngle& angle) {
+        const auto found = ids.find(angle.media);
+        return found != ids.end() && found->second == angle.media;
+      });
+      if (!own) e.clip.multicam.reset();
+    }
   }
   return {};
 }

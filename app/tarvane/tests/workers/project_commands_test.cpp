@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "slot_held_elsewhere.hpp"
+#include "tarvane/models/persist.hpp"
 #include "tarvane/testing/unprivileged.hpp"
 #include "worker_fixture.hpp"
 #include "workers/autosave.hpp"
@@ -184,6 +185,44 @@ TEST_F(ProjectCommandsTest, ClipsCopiedInOneProjectPasteIntoAnotherWithTheirFile
   EXPECT_TRUE(engine->project().media_pool.empty());
   for (const auto& [tid, track] : engine->project().timeline.tracks) EXPECT_TRUE(track.clips.empty());
   EXPECT_EQ(undo_depth(), depth);
+}
+
+// A multicam piece pasted into another project is a plain clip of the angle
+// it shows there: its angles name the first project's pool items, and a
+// project saved with them could not be opened again.
+TEST_F(ProjectCommandsTest, AMulticamPiecePastedIntoAnotherProjectIsAPlainClipOfItsAngle) {
+  const auto wide_file = dir_ / "wide.mp4";
+  const auto close_file = dir_ / "close.mp4";
+  ASSERT_TRUE(make_clip(wide_file, 2));
+  ASSERT_TRUE(make_clip(close_file, 2));
+  run(cmd::ImportMedia{wide_file.string()});
+  run(cmd::ImportMedia{close_file.string()});
+  ASSERT_EQ(engine->project().media_pool.size(), 2u);
+  const auto by_path = [&](const std::filesystem::path& f) {
+    return *engine->project().media_by_path(std::filesystem::canonical(f));
+  };
+  const auto lane = add_track();
+  const auto upper = add_track();
+  const auto wide = add_clip(lane, by_path(wide_file), 0, 24);
+  const auto close = add_clip(upper, by_path(close_file), 0, 24);
+  run(cmd::MulticamEdit{cmd::MulticamEditKind::Make, {id(wide), id(close)}});
+  const models::Clip* piece = engine->project().timeline.track(lane)->clips_sorted().at(0);
+  ASSERT_TRUE(piece->multicam);
+  run(cmd::Copy{{id(piece->id)}});
+
+  run(cmd::NewSession{});
+  run(cmd::Paste{0});
+  const models::Project& p = engine->project();
+  ASSERT_EQ(p.media_pool.size(), 1u) << "only the file the piece shows joins the pool";
+  EXPECT_EQ(p.media_pool.begin()->second.path, std::filesystem::canonical(wide_file));
+  const models::Clip* pasted = p.timeline.track(*p.timeline.main_lane())->clips_sorted().at(0);
+  EXPECT_FALSE(pasted->multicam);
+  EXPECT_EQ(pasted->content.media()->media, p.media_pool.begin()->first);
+
+  const auto saved = dir_ / "pasted.tarvane";
+  run(cmd::Save{saved});
+  const auto reopened = models::persist::read_project(saved);
+  ASSERT_TRUE(reopened.has_value()) << reopened.error().message();
 }
 
 TEST_F(ProjectCommandsTest, CopyAndPasteKeepOffsetsAndShiftPastOccupiedPlaces) {
