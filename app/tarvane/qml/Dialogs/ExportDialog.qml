@@ -132,6 +132,32 @@ DialogFrame {
         enabled: root.idle
     }
 
+    // The caption clips as SubRip text beside the video, once it is saved.
+    RowLayout {
+        objectName: "captions_row"
+        Layout.fillWidth: true
+        spacing: 8
+
+        Item {
+            Layout.minimumWidth: 96
+            Layout.maximumWidth: 96
+        }
+
+        InspectorCheckBox {
+            objectName: "captions_box"
+            name: "Also save the captions (.srt)"
+            enabled: root.idle
+            checked: ExportState.write_captions
+            onClicked: ExportState.write_captions = !ExportState.write_captions
+        }
+
+        TextLabel {
+            Layout.fillWidth: true
+            font.pixelSize: 12
+            text: "Also save the captions (.srt)"
+        }
+    }
+
     Loader {
         objectName: "progress_slot"
         Layout.fillWidth: true

@@ -14,6 +14,8 @@ class ExportState final : public GlobalBase {
   TV_PROPERTY(float, progress, 0.0f)
   TV_PROPERTY(bool, exporting, false)
   TV_PROPERTY(QString, status_text, {})
+  // The dialog's "Also save the captions (.srt)": the caption clips beside the video.
+  TV_PROPERTY(bool, write_captions, false)
 
   TV_CALLBACK(void, choose_destination, (), ())
   TV_CALLBACK(void, cancel_export, (), ())

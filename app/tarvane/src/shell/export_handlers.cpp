@@ -41,7 +41,7 @@ void install_export_handlers(globals::Globals& g, CommandSenderPtr sender) {
                               });
   });
   g.export_state->on_start_export(
-      [sender, chosen](const QString& destination, int height, int frame_rate, int quality) {
+      [sender, chosen, weak_export](const QString& destination, int height, int frame_rate, int quality) {
         const std::uint64_t asked = sender->shown_session();
         const bool chosen_now =
             !chosen->path.isEmpty() && chosen->path == destination && chosen->session == asked;
@@ -50,6 +50,7 @@ void install_export_handlers(globals::Globals& g, CommandSenderPtr sender) {
         // The project shown now is the one to export, also when the answer
         // below comes later.
         command.asked_in = asked;
+        if (auto* state = weak_export.upgrade()) command.captions = state->write_captions();
         // Any other file there (the default destination that another
         // project's export wrote, an earlier export) is replaced only when
         // the user says so; Cancel leaves the dialog as it was.

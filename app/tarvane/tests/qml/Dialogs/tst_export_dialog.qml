@@ -46,6 +46,7 @@ TestCase {
     function init() {
         post(false, false, false, 0, 0, 0, "")
         TestGlobals.set(ExportState, "destination", "/home/me/Movies/untitled.mp4")
+        ExportState.write_captions = false
         AppState.export_dialog_open = true
         exportSpy.clear()
     }
@@ -143,6 +144,24 @@ TestCase {
         // Nothing changes until the application reports the job.
         compare(dialog.idle, true)
         compare(AppState.export_dialog_open, true)
+    }
+
+    // The captions box is the dialog's choice of an SRT beside the video,
+    // read when the export starts; it stays as it is while a job runs.
+    function test_the_captions_box() {
+        const dialog = open_dialog()
+        const box = child(dialog, "captions_box")
+        compare(box.enabled, true)
+        mouseClick(box)
+        compare(ExportState.write_captions, true)
+        mouseClick(box)
+        compare(ExportState.write_captions, false)
+        mouseClick(box)
+        post(true, false, false, 1, 10, 0.1, "")
+        settle(dialog)
+        compare(box.enabled, false)
+        mouseClick(box)
+        compare(ExportState.write_captions, true)
     }
 
     function test_option_lists_and_rows() {
