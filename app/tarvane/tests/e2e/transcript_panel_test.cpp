@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QWheelEvent>
 #include <cmath>
 #include <fstream>
 
@@ -45,14 +47,36 @@ TEST(TranscriptPanel, WordsDeletedInThePanelAreCutFromPictureAndSoundAsOneStep) 
                              " for (let i = 0; i < clips.count; ++i) t += clips.get(i).duration; return t })()"))
         .toInt();
   };
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.tracks.count > 0 && "
+                                              "EditorState.project.timeline.tracks.get(0).clips.count > 0")));
   const int before = total();
   ASSERT_EQ(before, 156);
   editor.key(Qt::Key_Escape);
 
   // The panel without words says so and transcribes the main lane's file.
+  // The strip holds more categories than the panel shows at the opening
+  // size: a wheel turn over it brings the last ones in, as a user does.
+  QQuickItem* strip = editor.await_item(QStringLiteral("category_strip"));
+  QQuickItem* tab = editor.await_text(QStringLiteral("Transcript"));
+  ASSERT_NE(strip, nullptr);
+  ASSERT_NE(tab, nullptr);
+  for (int turn = 0; turn < 40; ++turn) {
+    editor.settle();
+    const QRectF shown = strip->mapRectToScene(QRectF(0, 0, strip->width(), strip->height()));
+    const QRectF item = tab->mapRectToScene(QRectF(0, 0, tab->width(), tab->height()));
+    if (shown.left() <= item.left() && item.right() <= shown.right()) break;
+    const QPointF at = shown.center();
+    QWheelEvent wheel(at, editor.window()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(editor.window(), &wheel);
+  }
   open_category(editor, QStringLiteral("Transcript"));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("LibraryNavigation.category === 'transcript'")));
   QQuickItem* transcribe = editor.await_item(QStringLiteral("transcribe_button"));
-  ASSERT_NE(transcribe, nullptr);
+  ASSERT_NE(transcribe, nullptr)
+      << "category " << editor.eval(QStringLiteral("LibraryNavigation.category")).toString().toStdString() << ", source "
+      << editor.eval(QStringLiteral("TranscriptPanel.source")).toString().toStdString() << ", untranscribed "
+      << editor.eval(QStringLiteral("TranscriptPanel.untranscribed.length")).toString().toStdString();
   editor.click(transcribe);
   ASSERT_TRUE(editor.wait_for(QStringLiteral("TranscriptPanel.word_count === 4"), std::chrono::seconds(60)))
       << editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString();

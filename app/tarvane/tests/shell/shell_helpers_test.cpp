@@ -61,11 +61,12 @@ TEST(Dialogs, ExportDialogStartsFromTheCurrentDestination) {
 
 TEST(Dialogs, MediaFiltersListEveryExtensionFirst) {
   const auto filters = dialogs::qt_name_filters(dialogs::media_filters());
-  ASSERT_EQ(filters.size(), 4);
+  ASSERT_EQ(filters.size(), 5);
   EXPECT_EQ(filters[0],
             "Media (*.mp4 *.mov *.mkv *.webm *.m4v *.mp3 *.wav *.m4a *.aac *.flac *.ogg *.png "
-            "*.jpg *.jpeg *.webp)");
+            "*.jpg *.jpeg *.webp *.srt)");
   EXPECT_EQ(filters[3], "Images (*.png *.jpg *.jpeg *.webp)");
+  EXPECT_EQ(filters[4], "Captions (*.srt)");
 }
 
 }  // namespace
