@@ -275,7 +275,9 @@ EngineResult<ExportStats> export_timeline(const models::Project& project, Decode
         if (piece->ends_frame) break;
       }
     }
-    if (!progress(std::min(i + 1 - std::min(i + 1, before), n), n)) return fail(EngineError::export_cancelled());
+    // The context pictures count for nothing: progress is of written frames.
+    const std::uint64_t written = i + 1 > before ? std::min(i + 1 - before, n) : 0;
+    if (!progress(written, n)) return fail(EngineError::export_cancelled());
   }
 
   auto stats = exporter.finish();

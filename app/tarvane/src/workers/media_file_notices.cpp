@@ -23,6 +23,12 @@ std::optional<std::string> unreadable_media_notice(const models::Project& projec
   return failed_files_message("read", unreadable);
 }
 
+std::optional<std::int64_t> file_end_within(const models::MediaSource& source, const models::TimeRange& range) {
+  const std::int64_t holds = models::rescale_ticks(source.duration.value, source.frame_rate, range.start.rate);
+  if (range.end_value() <= holds) return std::nullopt;
+  return holds;
+}
+
 std::optional<std::string> short_media_notice(const models::Project& project, models::MediaId media,
                                               const std::string& name) {
   const models::MediaSource* source = project.media(media);
@@ -33,9 +39,7 @@ std::optional<std::string> short_media_notice(const models::Project& project, mo
     for (const auto& [clip_id, clip] : track.clips) {
       const auto* used = clip.content.media();
       if (used == nullptr || used->media != media) continue;
-      const models::TimeRange& range = used->source;
-      const std::int64_t holds = models::rescale_ticks(source->duration.value, source->frame_rate, range.start.rate);
-      if (range.end_value() > holds) ++short_clips;
+      if (file_end_within(*source, used->source)) ++short_clips;
     }
   }
   if (short_clips == 0) return std::nullopt;

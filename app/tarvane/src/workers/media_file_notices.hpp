@@ -25,6 +25,12 @@ inline constexpr const char* kChangedTitle = "Media changed on disk";
 // none when every file that is there may be read.
 [[nodiscard]] std::optional<std::string> unreadable_media_notice(const models::Project& project);
 
+// Where the file of `source` ends, in the ticks of `range`'s rate, when
+// `range` (the part of it a clip shows) reaches past that end; none when the
+// range fits.
+[[nodiscard]] std::optional<std::int64_t> file_end_within(const models::MediaSource& source,
+                                                          const models::TimeRange& range);
+
 // After `media` was relinked, the clips that use more of it than its new file
 // holds: "3 clips use more of “clip” than the 4.0 s of clip2.mp4", `name`
 // being what the media was called before the relink; none when every clip

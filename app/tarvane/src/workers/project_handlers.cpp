@@ -86,10 +86,9 @@ std::pair<std::size_t, std::size_t> fit_clips_to_file(engine::Engine& engine, mo
     for (const auto& [clip_id, clip] : track.clips) {
       const auto* used = clip.content.media();
       if (used == nullptr || used->media != media) continue;
-      const models::TimeRange& range = used->source;
-      const std::int64_t holds = models::rescale_ticks(source->duration.value, source->frame_rate, range.start.rate);
-      if (range.end_value() <= holds) continue;
-      const std::int64_t length = length_within(clip, *used, holds, rate);
+      const std::optional<std::int64_t> holds = file_end_within(*source, used->source);
+      if (!holds) continue;
+      const std::int64_t length = length_within(clip, *used, *holds, rate);
       if (length < 1) {
         ++past;
         continue;
