@@ -1,11 +1,12 @@
-// Roll, slip and slide: the model's edits with the step that puts back every
-// clip they changed.
+// Roll, slip, slide and the shift of everything from a time on: the model's
+// edits with the step that puts back every clip they changed.
 
 #include <optional>
 #include <vector>
 
 #include "handlers.hpp"
 #include "tarvane/models/cut_edits.hpp"
+#include "tarvane/models/shift_from.hpp"
 #include "undo_steps.hpp"
 
 namespace tarvane::engine::action {
@@ -45,6 +46,12 @@ EngineResult<StepPtr> slide_clip(EditContext& ctx, ClipId clip, RationalTime sta
   const std::optional<ClipId> before = models::touching_clip_before(ctx.project, clip);
   const std::optional<ClipId> after = models::touching_clip_after(ctx.project, clip);
   return clips_state(ctx, {clip, before, after}, [&] { return models::slide_clip(ctx.project, clip, start); });
+}
+
+EngineResult<StepPtr> shift_clips_from(EditContext& ctx, RationalTime from, RationalTime delta) {
+  std::vector<std::optional<ClipId>> moving;
+  for (ClipId id : models::clips_from(ctx.project, from)) moving.emplace_back(id);
+  return clips_state(ctx, moving, [&] { return models::shift_clips_from(ctx.project, from, delta); });
 }
 
 }  // namespace tarvane::engine::action

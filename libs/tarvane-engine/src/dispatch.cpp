@@ -9,6 +9,7 @@
 #include "tarvane/models/multicam.hpp"
 #include "tarvane/models/persist.hpp"
 #include "tarvane/models/project_check.hpp"
+#include "tarvane/models/shift_from.hpp"
 #include "tarvane/support/temporary_files.hpp"
 #include "undo_steps.hpp"
 
@@ -220,6 +221,11 @@ struct Dispatcher {
     return structural(ctx, [&] {
       return edited(a::shift_clips(ctx, x.track, x.from, x.delta), Change::shifted_track(x.track));
     });
+  }
+  EngineResult<Applied> operator()(act::ShiftForward& x) {
+    const std::vector<models::ClipId> moving = models::clips_from(ctx.project, x.from);
+    const models::ClipId first = moving.empty() ? models::ClipId{} : moving.front();
+    return structural(ctx, [&] { return edited(a::shift_clips_from(ctx, x.from, x.delta), Change::updated(first)); });
   }
   EngineResult<Applied> operator()(act::RippleInsert& x) {
     return placing_footage(ctx, x.track, x.media, x.at, [&] {

@@ -85,6 +85,9 @@ enum class TrackFlag : std::uint8_t { Enabled, Muted, Locked, DuckSource };
 [[nodiscard]] EngineResult<StepPtr> roll_edit(EditContext& ctx, ClipId left, ClipId right, RationalTime at);
 [[nodiscard]] EngineResult<StepPtr> slip_clip(EditContext& ctx, ClipId clip, RationalTime offset);
 [[nodiscard]] EngineResult<StepPtr> slide_clip(EditContext& ctx, ClipId clip, RationalTime start);
+// Every clip from `from` on, on all tracks, with the clips linked to them,
+// moves by `delta` (models/shift_from.hpp).
+[[nodiscard]] EngineResult<StepPtr> shift_clips_from(EditContext& ctx, RationalTime from, RationalTime delta);
 
 // Runs a multicam edit of models/multicam.hpp, which changes the project
 // all or nothing; the step puts the whole timeline back.

@@ -262,6 +262,9 @@ std::string base_summary(const wire::WireEdit& edit) {
             return fmt::format("shifted clips on track {} from {} by {:+.2f}s", e.track,
                                time_text(e.from), e.delta);
           },
+          [](const ShiftForward& e) {
+            return fmt::format("shifted every clip from {} by {:+.2f}s", time_text(e.from), e.delta);
+          },
           [](const RippleInsert& e) {
             return fmt::format(
                 "ripple-inserted media {} at {} on track {} (later clips moved right)", e.media,

@@ -27,6 +27,7 @@ Result edit(const wire::SetTrackMuted& e, const Project& p);
 Result edit(const wire::SetTrackLocked& e, const Project& p);
 Result edit(const wire::RippleDelete& e, const Project& p);
 Result edit(const wire::ShiftClips& e, const Project& p);
+Result edit(const wire::ShiftForward& e, const Project& p);
 Result edit(const wire::RippleInsert& e, const Project& p);
 Result edit(const wire::LinkClips& e, const Project& p);
 Result edit(const wire::RollEdit& e, const Project& p);

@@ -5,6 +5,7 @@
 #include "tarvane/ai/validate/number_text.hpp"
 #include "tarvane/ai/validate/shared_checks.hpp"
 #include "tarvane/models/cut_edits.hpp"
+#include "tarvane/models/shift_from.hpp"
 #include "validate/lower.hpp"
 
 namespace tarvane::ai::validate::lower {
@@ -129,6 +130,47 @@ Result edit(const wire::ShiftClips& e, const Project& p) {
                     signed_fixed4(e.delta)));
   }
   return act::ShiftClips{TrackId{e.track}, from, delta};
+}
+
+Result edit(const wire::ShiftForward& e, const Project& p) {
+  TARVANE_TRY(check_not_negative("from", e.from));
+  const models::Rational rate = rate_of(p);
+  auto from = TARVANE_TRY(seconds_to_time("from", e.from, rate));
+  auto delta = TARVANE_TRY(seconds_to_time("delta", e.delta, rate));
+  if (delta.value == 0) {
+    return std::unexpected(
+        fmt::format("delta of {}s rounds to zero frames at the timeline rate; nothing would move",
+                    signed_fixed4(e.delta)));
+  }
+  const std::vector<ClipId> moving = models::clips_from(p, from);
+  if (moving.empty()) {
+    return std::unexpected(fmt::format("no clip starts at or after {}s on any track; nothing would move", fixed3(e.from)));
+  }
+  // A locked track's clips stay where they are; moving the rest without them
+  // would put the tracks out of step, so the whole shift is refused.
+  for (ClipId id : moving) {
+    const models::TrackId track = *p.timeline.track_of_clip(id);
+    if (p.timeline.track(track)->locked) {
+      return std::unexpected(fmt::format(
+          "track {} is locked and its clip {} would move; unlock it with set_track_locked first", track.value,
+          id.value));
+    }
+  }
+  if (const auto conflict = models::shift_conflict(p, moving, delta.value)) {
+    const models::Clip* clip = p.clip(conflict->moving);
+    const double moved_to = models::ticks_to_seconds(clip->timeline.start.value + delta.value, rate);
+    if (!conflict->in_the_way) {
+      return std::unexpected(fmt::format("clip {} would start at {}s, before the timeline's start",
+                                         conflict->moving.value, fixed3(moved_to)));
+    }
+    const models::Clip* other = p.clip(*conflict->in_the_way);
+    return std::unexpected(fmt::format(
+        "clip {} would move to {}s and overlap clip {} on track {}, which does not move ({}s to {}s)",
+        conflict->moving.value, fixed3(moved_to), other->id.value, p.timeline.track_of_clip(other->id)->value,
+        fixed3(models::ticks_to_seconds(other->timeline.start.value, rate)),
+        fixed3(models::ticks_to_seconds(other->timeline.end_value(), rate))));
+  }
+  return act::ShiftForward{from, delta};
 }
 
 Result edit(const wire::RippleInsert& e, const Project& p) {

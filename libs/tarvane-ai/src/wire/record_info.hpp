@@ -229,6 +229,19 @@ struct RecordInfo<ShiftClips> {
 };
 
 template <>
+struct RecordInfo<ShiftForward> {
+  static constexpr std::string_view name = "ShiftForward";
+  static constexpr std::string_view description =
+      "Shift every clip on every track that starts at or after `from` by\n`delta` seconds, with "
+      "the clips linked to them (negative shifts left).\nRejected if a moved clip would start "
+      "before 0 or collide with a clip\nthat stays, or lies on a locked track.";
+  static constexpr auto fields = std::make_tuple(
+      field("from", &ShiftForward::from,
+            "Clips starting at or after this timeline position (seconds) shift,\non every track."),
+      field("delta", &ShiftForward::delta, "Signed shift amount in seconds."));
+};
+
+template <>
 struct RecordInfo<RollEdit> {
   static constexpr std::string_view name = "RollEdit";
   static constexpr std::string_view description =

@@ -179,6 +179,12 @@ constexpr std::array<std::string_view, kEditToolCount> kDescriptions = {
     "Slide a clip to a new start (seconds) between its neighbours: it keeps its content "
     "and the clips touching its two ends trim to keep touching it, so the track keeps its "
     "length. A side with a gap keeps the gap, which the move must fit.",
+    // 46. shift_forward
+    "Shift everything from a timeline position on, on every track at once, by a signed "
+    "number of seconds: each clip that starts at or after the position moves, and so do "
+    "the clips linked to it (a detached sound starting earlier stays in step). Rejected "
+    "where a moved clip would start before 0 or overlap a clip that stays, and where a "
+    "track holding a clip that would move is locked.",
 };
 
 constexpr std::string_view kDescribeProjectDescription =

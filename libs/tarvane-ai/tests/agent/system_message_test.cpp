@@ -82,6 +82,7 @@ TEST(EditSummary, EveryToolAndItsEdges) {
       {RollEdit{7, 1.5}, "rolled the cut after clip 7 to 1.50s"},
       {SlipClip{7, -0.25}, "slipped clip 7 by -0.25s"},
       {SlideClip{7, 2}, "slid clip 7 to 2.00s"},
+      {ShiftForward{1, -0.5}, "shifted every clip from 1.00s by -0.50s"},
       {RemoveClip{7}, "removed clip 7"},
       {RemoveTrack{2}, "removed track 2"},
       {SetTrackEnabled{2, false}, "hid track 2"},

@@ -178,6 +178,9 @@ struct Describe {
     return fmt::format("ShiftClips track={} from={} delta={}", a.track.value, t(a.from),
                        t(a.delta));
   }
+  std::string operator()(const act::ShiftForward& a) const {
+    return fmt::format("ShiftForward from={} delta={}", t(a.from), t(a.delta));
+  }
   std::string operator()(const act::RippleInsert& a) const {
     return fmt::format("RippleInsert track={} media={} source={} at={}", a.track.value,
                        a.media.value, r(a.source), t(a.at));

@@ -334,6 +334,20 @@ const std::vector<Case>& cases() {
        "move"},
       {"shift_clips", R"({"track":11,"from":-1,"delta":1})",
        "rejected: from must not be negative (got -1s)"},
+      // shift_forward: 105 moves from 6 s on and takes its linked sound 106 along.
+      {"shift_forward", R"({"from":6,"delta":1})", "ShiftForward from=180@30/1 delta=30@30/1"},
+      {"shift_forward", R"({"from":1,"delta":1})", "ShiftForward from=30@30/1 delta=30@30/1"},
+      {"shift_forward", R"({"from":1,"delta":-1.5})",
+       "rejected: clip 106 would move to 8.500s and overlap clip 102 on track 10, which does not move "
+       "(0.000s to 10.000s)"},
+      {"shift_forward", R"({"from":0,"delta":-0.5})",
+       "rejected: clip 102 would start at -0.500s, before the timeline's start"},
+      {"shift_forward", R"({"from":12,"delta":1})",
+       "rejected: no clip starts at or after 12.000s on any track; nothing would move"},
+      {"shift_forward", R"({"from":1,"delta":0.01})",
+       "rejected: delta of +0.0100s rounds to zero frames at the timeline rate; nothing would "
+       "move"},
+      {"shift_forward", R"({"from":-1,"delta":1})", "rejected: from must not be negative (got -1s)"},
       {"ripple_insert", R"({"track":11,"media":1,"source_start":0,"source_duration":1,"at":3})",
        "RippleInsert track=11 media=1 source=0@30/1+30@30/1 at=90@30/1"},
       {"ripple_insert", R"({"track":11,"media":1,"source_start":0,"source_duration":1,"at":-1})",
@@ -392,6 +406,19 @@ TEST(ValidateEdit, ValidationNeverChangesTheProject) {
   models::Project project = before;
   for (const Case& c : cases()) (void)run(c, project);
   EXPECT_EQ(project, before);
+}
+
+// A locked track keeps its clips, so a shift that would move one of them is refused
+// rather than leaving that track behind.
+TEST(ValidateEdit, ShiftForwardRefusesToMoveALockedTracksClips) {
+  models::Project project = demo_project();
+  project.timeline.track_mut(models::TrackId{10})->locked = true;
+  EXPECT_EQ(outcome(wire::ShiftForward{6, 1}, project),
+            "rejected: track 10 is locked and its clip 106 would move; unlock it with set_track_locked first");
+  // A locked track none of whose clips would move does not stand in the way.
+  project.timeline.track_mut(models::TrackId{10})->locked = false;
+  project.timeline.track_mut(models::TrackId{12})->locked = true;
+  EXPECT_EQ(outcome(wire::ShiftForward{6, 1}, project), "ShiftForward from=180@30/1 delta=30@30/1");
 }
 
 // Values JSON cannot carry (NaN, infinities) reach validation through the records.

@@ -89,6 +89,9 @@ struct SetTrackLocked { TrackId track; bool locked = false; };
 struct SetTrackDuckSource { TrackId track; bool duck_source = false; };
 struct RippleDelete { ClipId clip; };
 struct ShiftClips { TrackId track; RationalTime from; RationalTime delta; };
+// Every clip of every track that starts at or after `from`, with the clips
+// linked to them, moves by `delta` (models/shift_from.hpp).
+struct ShiftForward { RationalTime from; RationalTime delta; };
 struct RippleInsert { TrackId track; MediaId media; TimeRange source; RationalTime at; };
 // A marked range of a media item placed at `at` on `track`. Insert cuts the
 // clips there at `at` and pushes what follows along, on the track and on
@@ -162,7 +165,7 @@ namespace act {
 struct Project { ProjectCommand command; };
 }  // namespace act
 
-// 52 variants, in this order.
+// 53 variants, in this order.
 using Action = std::variant<
     act::AddTrack, act::AddClip, act::AddGenerated, act::SetGenerator, act::SetClipTransform, act::SetParamKeyframe,
     act::RemoveParamKeyframe, act::SetParamConstant, act::SetClipSpeed, act::SetSpeedCurve, act::SetClipPitch,
@@ -172,9 +175,10 @@ using Action = std::variant<
     act::SetTrackDuckSource, act::RippleDelete, act::ShiftClips, act::RippleInsert, act::LinkClips, act::Duck,
     act::DetectBeats, act::ClearBeats, act::AddMarker, act::RemoveMarker, act::SetMarker, act::SetCanvas,
     act::Project, act::DetachAudio, act::AddClipCopy, act::SyncBySound, act::PlaceSource, act::RollEdit,
-    act::SlipClip, act::SlideClip, act::MakeMulticam, act::CutToAngle, act::SetAudioAngle, act::FlattenMulticam>;
+    act::SlipClip, act::SlideClip, act::MakeMulticam, act::CutToAngle, act::SetAudioAngle, act::FlattenMulticam,
+    act::ShiftForward>;
 
-static_assert(std::variant_size_v<Action> == 52);
+static_assert(std::variant_size_v<Action> == 53);
 static_assert(std::variant_size_v<ProjectCommand> == 7);
 
 }  // namespace tarvane::engine

@@ -102,6 +102,12 @@ struct ShiftClips {  // shift_clips
   bool operator==(const ShiftClips&) const = default;
 };
 
+struct ShiftForward {  // shift_forward
+  double from = 0;
+  double delta = 0;  // signed; negative shifts left
+  bool operator==(const ShiftForward&) const = default;
+};
+
 // The edit-point tools: the lane keeps its length.
 struct RollEdit {  // roll_edit
   std::uint64_t clip = 0;  // the clip before the cut

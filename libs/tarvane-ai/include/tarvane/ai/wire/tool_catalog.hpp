@@ -1,5 +1,5 @@
 #pragma once
-// The fixed set of tools offered to the language model: 45 edit tools, each bound to one
+// The fixed set of tools offered to the language model: 46 edit tools, each bound to one
 // argument record and one WireEdit alternative, plus the read-only describe_project.
 
 #include <array>
@@ -11,7 +11,7 @@
 
 namespace tarvane::ai::wire {
 
-// The 45 edit-tool names in catalogue order (the order of WireEdit's alternatives).
+// The 46 edit-tool names in catalogue order (the order of WireEdit's alternatives).
 // describe_project is not among them.
 inline constexpr std::array<std::string_view, kEditToolCount> TOOL_NAMES = {"add_track",
                                                                             "add_clip",
@@ -57,9 +57,10 @@ inline constexpr std::array<std::string_view, kEditToolCount> TOOL_NAMES = {"add
                                                                             "overwrite_clip",
                                                                             "roll_edit",
                                                                             "slip_clip",
-                                                                            "slide_clip"};
+                                                                            "slide_clip",
+                                                                            "shift_forward"};
 
-// The 45 edit tools in catalogue order, with their schemas built afresh. No state.
+// The 46 edit tools in catalogue order, with their schemas built afresh. No state.
 [[nodiscard]] std::vector<ToolSpec> tool_catalog();
 
 // describe_project: parameters {"properties": {}, "type": "object"}. The agent loop

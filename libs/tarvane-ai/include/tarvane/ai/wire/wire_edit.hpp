@@ -1,6 +1,6 @@
 #pragma once
 // The assistant's edit vocabulary: one alternative per edit tool, holding that tool's
-// argument record, in the order of the tool catalogue (add_track first, slide_clip
+// argument record, in the order of the tool catalogue (add_track first, shift_forward
 // last). There is deliberately no alternative for project commands (save, open, import,
 // relink, export): the model can never reach a file operation or name a path.
 
@@ -26,11 +26,12 @@ using WireEditVariant =
                  DetectBeats, SplitClip, TrimClip, MoveClip, RemoveClip, RemoveTrack,
                  SetTrackEnabled, SetTrackMuted, SetTrackLocked, RippleDelete, ShiftClips,
                  RippleInsert, LinkClips, AddMarker, RemoveMarker, SetMarker, SetCanvas,
-                 DetachAudio, SyncBySound, InsertClip, OverwriteClip, RollEdit, SlipClip, SlideClip>;
+                 DetachAudio, SyncBySound, InsertClip, OverwriteClip, RollEdit, SlipClip, SlideClip,
+                 ShiftForward>;
 
 inline constexpr std::size_t kEditToolCount = std::variant_size_v<WireEditVariant>;
 
-// A variant of the 45 records; std::visit, std::get and std::holds_alternative work on
+// A variant of the 46 records; std::visit, std::get and std::holds_alternative work on
 // it directly.
 class WireEdit : public WireEditVariant {
  public:
