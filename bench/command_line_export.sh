@@ -21,7 +21,8 @@
 # does not hold), the three pieces 46.47 s of CPU beside the whole's 25.64 s
 # (1.812: each 5 s piece also encodes 3 s of context past each inner end, 12 s
 # more in all, so that the join is the whole export's pictures), the join
-# 0.16 s.
+# 0.16 s. Those figures were taken with 3 s of context; a piece now encodes 5 s,
+# so the pieces' CPU is higher by about the same measure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARVANE_BENCH_BUILD_DIR:-$root/build/bench}

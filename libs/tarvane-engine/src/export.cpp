@@ -47,8 +47,10 @@ constexpr std::int64_t kPieceSoundMargin = 2 * encoder::kAudioFrameSamples;
 
 // The pictures, in seconds, a piece hands its encoder past each inner end and
 // does not write: the encoder's look-ahead and rate control then see at the
-// piece's ends what they see there in the whole export.
-constexpr std::int64_t kPieceContextSeconds = 3;
+// piece's ends what they see there in the whole export. x264's rate control
+// still carries some memory of pictures about 5 s back: with 3 s the group of
+// pictures after a seam's next keyframe could come out a little apart.
+constexpr std::int64_t kPieceContextSeconds = 5;
 
 // The part of `n` output frames the settings ask for. A part that is not the
 // whole timeline is a piece: its sound starts on the grid of sound frames a
