@@ -292,8 +292,8 @@ std::vector<int> differing_frames(const std::filesystem::path& a, const std::fil
 // A clip split between two of its file's pictures exports picture for
 // picture as it did whole: 30 fps on a 60 fps timeline, at 0.75x, and on a
 // 23.976 fps timeline moved there from 60; at its own speed the sound too,
-// sample for sample (a ramp is not yet exact: its parts' curves are
-// integrated apart).
+// sample for sample; under a "Ramp up" the pictures (its sound is
+// stretched along each part's curve apart, and only heard alike).
 TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
   const auto file = dir_ / "counter.mp4";
   ASSERT_TRUE(run("ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=s=160x90:r=30:d=3 -f lavfi -i "
@@ -305,10 +305,12 @@ TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
     std::optional<models::Rational> by_way_of;
     models::Rational speed;
     std::int64_t cut;
+    const char* ramp = nullptr;
   } cases[] = {
       {"30 fps on 60", {60, 1}, std::nullopt, {1, 1}, 91},
       {"0.75x", {30, 1}, std::nullopt, {3, 4}, 119},
       {"23.976 after 60", {24000, 1001}, models::Rational{60, 1}, {1, 1}, 37},
+      {"Ramp up", {30, 1}, std::nullopt, {1, 1}, 47, "ramp_up"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -333,6 +335,9 @@ TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
     if (c.by_way_of) {
       ASSERT_TRUE(engine->apply(act::SetCanvas{canvas, c.rate}));
     }
+    if (c.ramp != nullptr) {
+      ASSERT_TRUE(engine->apply(act::SetSpeedCurve{clip, models::speed_curve_preset(c.ramp)}));
+    }
     const auto whole = dir_ / "whole.mp4";
     ASSERT_TRUE(export_to(whole).has_value());
     ASSERT_TRUE(engine->apply(act::SplitClip{clip, t(c.cut)}));
@@ -340,7 +345,7 @@ TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
     ASSERT_TRUE(export_to(split).has_value());
     EXPECT_EQ(probe_field(split, "v", "nb_frames"), probe_field(whole, "v", "nb_frames"));
     EXPECT_EQ(differing_frames(whole, split, dir_), std::vector<int>{});
-    if (c.speed == models::Rational{1, 1}) {
+    if (c.speed == models::Rational{1, 1} && c.ramp == nullptr) {
       const auto was = decoded_audio(whole, dir_);
       const auto is = decoded_audio(split, dir_);
       ASSERT_EQ(is.size(), was.size());

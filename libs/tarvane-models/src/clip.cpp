@@ -121,6 +121,21 @@ std::expected<std::optional<RationalTime>, ModelError> Clip::source_time_at(cons
     double u = static_cast<double>(local) / static_cast<double>(std::max<std::int64_t>(timeline.duration.value, 1));
     const double total = speed_curve_integral(speed_curve, 1.0);
     if (total > 0.0) u = speed_curve_integral(speed_curve, u) / total;
+    // Forwards, the source start and the progress since are summed before
+    // rounding down, so a part of a split ramp that starts between two ticks
+    // of `rate` shows what the whole showed: whole ticks of the start
+    // exactly, the rest with the progress.
+    __int128 start_over = 0;
+    const __int128 over = static_cast<__int128>(from.num) * rate.den;
+    if (!reversed && !__builtin_mul_overflow(static_cast<__int128>(src.start.value) * from.den,
+                                             static_cast<__int128>(rate.num), &start_over)) {
+      const __int128 whole = floor_div(start_over, over);
+      const double rest = static_cast<double>(start_over - whole * over);
+      const double since = std::floor((rest + u * static_cast<double>(src.duration.value) * from.den * rate.num) /
+                                      static_cast<double>(over));
+      const std::int64_t value = saturate(whole + static_cast<__int128>(std::clamp(since, 0.0, 9.0e18)));
+      return std::optional<RationalTime>{RationalTime{std::clamp(value, first, std::max(first, last)), rate}};
+    }
     const double ticks = std::floor(u * static_cast<double>(src.duration.value) * from.den * rate.num /
                                     (static_cast<double>(from.num) * rate.den));
     p = static_cast<std::int64_t>(std::clamp(ticks, 0.0, 9.0e18));

@@ -26,6 +26,33 @@ std::int64_t apply_speed(std::int64_t value, Rational speed) {
 
 std::int64_t diff(std::int64_t a, std::int64_t b) { return saturate(static_cast<__int128>(a) - b); }
 
+// A ramped video or sound clip whose new range lies inside its old one
+// keeps showing what it showed there: it takes the stretch of its ramp and
+// the source the ramp reached at each edge, as a part of a split does. None
+// for other clips and other trims (an edge moved out spreads the source
+// again, at the clip's speed).
+std::optional<Clip> trim_ramp_inward(const Clip& c, const TimeRange& range) {
+  if (c.content.media() == nullptr || c.has_no_ramp()) return std::nullopt;
+  const std::int64_t from = diff(range.start.value, c.timeline.start.value);
+  const std::int64_t to = diff(range.end_value(), c.timeline.start.value);
+  if (from < 0 || to > c.timeline.duration.value || (from == 0 && to == c.timeline.duration.value)) {
+    return std::nullopt;
+  }
+  Clip part = c;
+  refine_ramp_source_rate(part);
+  TimeRange& source = part.content.media()->source;
+  const std::int64_t E = source.duration.value;
+  if (E < 2) return std::nullopt;
+  const std::int64_t a = detail::ramp_source_at(part, from, E);
+  const std::int64_t b = std::max(detail::ramp_source_at(part, to, E), a + 1);
+  const std::int64_t start = part.reversed ? saturate(static_cast<__int128>(source.start.value) + E - b)
+                                           : saturate(static_cast<__int128>(source.start.value) + a);
+  source = TimeRange{{start, source.start.rate}, {b - a, source.start.rate}};
+  part.speed_curve = detail::ramp_between(c, from, to);
+  part.timeline = range;
+  return part;
+}
+
 }  // namespace
 
 Project Project::new_(std::string name, Rational frame_rate) {
@@ -125,6 +152,7 @@ std::expected<ClipId, ModelError> Project::split_clip(ClipId clip_id, RationalTi
   // parts show every picture the whole showed.
   Clip whole = *c;
   refine_source_rate(whole);
+  refine_ramp_source_rate(whole);
   std::optional<TimeRange> left_source;
   std::optional<TimeRange> right_source;
   const auto* media_content = whole.content.media();
@@ -224,6 +252,19 @@ std::expected<void, ModelError> Project::trim_clip(ClipId clip_id, TimeRange ran
   auto overlap = timeline.track(*track_id)->overlaps(range, clip_id);
   if (!overlap) return std::unexpected(overlap.error());
   if (*overlap) return std::unexpected(ModelError::overlap(*track_id));
+
+  if (const auto* mc = c->content.media()) {
+    const MediaSource* m = media(mc->media);
+    if (m == nullptr) return std::unexpected(ModelError::unknown_media(mc->media));
+    if (auto inside = m->is_image ? std::nullopt : trim_ramp_inward(*c, range)) {
+      Clip* target = timeline.clip_mut(clip_id);
+      const Clip before = *target;
+      *target = std::move(*inside);
+      keep_keys_on_pictures(*target, before);
+      target->fit_fades();
+      return {};
+    }
+  }
 
   std::optional<TimeRange> new_source;
   // A moved edge is counted at a source rate that holds it exactly.

@@ -46,17 +46,42 @@ std::optional<Rational> exact_source_rate(Rational source, Rational timeline_rat
   return Rational{static_cast<std::int32_t>(num), static_cast<std::int32_t>(den)};
 }
 
+namespace {
+
+// Counts the source and beats of `media` at `to`, a whole multiple of their
+// rate: every tick of the old rate is a whole number of ticks of `to`, so
+// rescaling is exact.
+void count_at(Clip& clip, ClipSource::Media& media, Rational to) {
+  const Rational from = media.source.start.rate;
+  const auto at_to = [&](std::int64_t v) { return rescale_ticks(v, from, to); };
+  media.source = TimeRange{{at_to(media.source.start.value), to}, {at_to(media.source.duration.value), to}};
+  for (std::int64_t& beat : clip.beats) beat = at_to(beat);
+}
+
+}  // namespace
+
 void refine_source_rate(Clip& clip) {
   ClipSource::Media* media = clip.content.media();
   if (media == nullptr) return;
   const Rational from = media->source.start.rate;
   const auto to = exact_source_rate(from, clip.timeline.start.rate, clip.effective_speed());
   if (!to || *to == from) return;
-  // `to` is a whole multiple of `from`: every tick of `from` is a whole
-  // number of ticks of `to`, so rescaling is exact.
-  const auto at_to = [&](std::int64_t v) { return rescale_ticks(v, from, *to); };
-  media->source = TimeRange{{at_to(media->source.start.value), *to}, {at_to(media->source.duration.value), *to}};
-  for (std::int64_t& beat : clip.beats) beat = at_to(beat);
+  count_at(clip, *media, *to);
+}
+
+void refine_ramp_source_rate(Clip& clip) {
+  ClipSource::Media* media = clip.content.media();
+  if (media == nullptr || clip.has_no_ramp()) return;
+  const Rational from = media->source.start.rate;
+  if (!from.is_valid()) return;
+  constexpr std::int64_t kFine = std::int64_t{1} << 19;
+  std::int64_t factor = 1;
+  while (static_cast<std::int64_t>(from.num) * factor < kFine * from.den &&
+         static_cast<std::int64_t>(from.num) * factor * 2 <= std::numeric_limits<std::int32_t>::max()) {
+    factor *= 2;
+  }
+  if (factor == 1) return;
+  count_at(clip, *media, Rational{static_cast<std::int32_t>(from.num * factor), from.den});
 }
 
 std::int64_t source_ticks(std::int64_t ticks, Rational rate, Rational speed, Rational to) {

@@ -62,25 +62,11 @@ void scale_volume(Param& volume, float factor) {
   }
 }
 
-// The ramp's points are thousandths of the clip: they are cut on a grid of
-// the whole's ticks times 1000, so that both parts meet at the cut exactly,
-// then each part's points become thousandths of it.
 void cut_ramp(const Clip& whole, std::int64_t cut, Clip& left, Clip& right) {
   const auto* kf = whole.speed_curve.keyframes();
   if (kf == nullptr || kf->empty()) return;
-  const std::int64_t length = whole.timeline.duration.value;
-  Param fine = whole.speed_curve;
-  for (auto& k : *fine.keyframes()) k.t *= length;
-  const auto thousandths = [](Param p, std::int64_t part) {
-    Param::Keyframes out;
-    for (auto k : *p.keyframes()) {
-      k.t = std::llround(static_cast<double>(k.t) / static_cast<double>(part));
-      if (out.empty() || k.t > out.back().t) out.push_back(k);
-    }
-    return Param::keyframed(std::move(out));
-  };
-  left.speed_curve = thousandths(keys_through(fine, cut * 1000), cut);
-  right.speed_curve = thousandths(keys_from(fine, cut * 1000), length - cut);
+  left.speed_curve = ramp_between(whole, 0, cut);
+  right.speed_curve = ramp_between(whole, cut, whole.timeline.duration.value);
 }
 
 }  // namespace
@@ -123,9 +109,32 @@ void share_keys_and_fades(const Clip& whole, std::int64_t cut, Clip& left, Clip&
   }
 }
 
-std::int64_t ramp_source_at(const Clip& whole, std::int64_t cut, std::int64_t source_length) {
-  const double x = static_cast<double>(cut) / static_cast<double>(std::max<std::int64_t>(whole.timeline.duration.value, 1));
-  return std::llround(Clip::speed_progress(whole.speed_curve, x) * static_cast<double>(source_length));
+std::int64_t ramp_source_at(const Clip& whole, std::int64_t at, std::int64_t source_length) {
+  const std::int64_t length = std::max<std::int64_t>(whole.timeline.duration.value, 1);
+  if (at <= 0) return 0;
+  if (at >= length) return source_length;
+  // The progress as the pictures are picked (Clip::source_time_at).
+  const double x = static_cast<double>(at) / static_cast<double>(length);
+  const double reached = std::floor(Clip::speed_progress(whole.speed_curve, x) * static_cast<double>(source_length));
+  return std::clamp(static_cast<std::int64_t>(reached), std::int64_t{0}, source_length);
+}
+
+// The ramp's points are thousandths of the clip: they are cut on a grid of
+// the whole's ticks times 1000, so that the parts meet at the cuts exactly,
+// then each part's points become thousandths of it.
+Param ramp_between(const Clip& whole, std::int64_t from, std::int64_t to) {
+  const auto* kf = whole.speed_curve.keyframes();
+  if (kf == nullptr || kf->empty() || !(from < to)) return whole.speed_curve;
+  const std::int64_t length = whole.timeline.duration.value;
+  Param fine = whole.speed_curve;
+  for (auto& k : *fine.keyframes()) k.t *= length;
+  const Param part = keys_from(keys_through(fine, to * 1000), from * 1000);
+  Param::Keyframes out;
+  for (auto k : *part.keyframes()) {
+    k.t = std::llround(static_cast<double>(k.t) / static_cast<double>(to - from));
+    if (out.empty() || k.t > out.back().t) out.push_back(k);
+  }
+  return Param::keyframed(std::move(out));
 }
 
 }  // namespace tarvane::models::detail

@@ -16,8 +16,14 @@ namespace tarvane::models::detail {
 // a fade the cut runs through goes on in both parts at the level it had.
 void share_keys_and_fades(const Clip& whole, std::int64_t cut, Clip& left, Clip& right);
 
-// The source ticks the left part of a ramped clip shows, of `source_length`:
-// the source reached at the cut under the ramp.
-[[nodiscard]] std::int64_t ramp_source_at(const Clip& whole, std::int64_t cut, std::int64_t source_length);
+// The source ticks a ramped clip has shown `at` ticks into it, of
+// `source_length`: the source reached there under the ramp, rounded down, so
+// that a part starting there shows at its first tick the picture the whole
+// showed (0 at the clip's start, `source_length` at its end).
+[[nodiscard]] std::int64_t ramp_source_at(const Clip& whole, std::int64_t at, std::int64_t source_length);
+
+// The ramp a part of `whole` from `from` to `to` ticks into it takes: the
+// stretch of the whole's curve there, in thousandths of the part.
+[[nodiscard]] Param ramp_between(const Clip& whole, std::int64_t from, std::int64_t to);
 
 }  // namespace tarvane::models::detail

@@ -140,7 +140,8 @@ Shown shown(const Clip& c, std::int64_t timeline_tick) {
   const std::int64_t length = c.timeline.duration.value;
   return {c.transform.sample_at_tick(local), Clip::volume_at(local, length, c.volume, c.fade_in, c.fade_out),
           c.effects.empty() ? 0.0f : c.effects[0].params.at("threshold").sample(static_cast<double>(local)),
-          *c.source_time_at(at24(timeline_tick))};
+          // The picture of the 24 fps media: a part may count its source finer.
+          *c.source_time_at(at24(timeline_tick), {24, 1})};
 }
 
 // A split clip shows at every tick what the whole showed there: transform,
@@ -255,7 +256,8 @@ TEST(TrimClip, KeysStayOnTheirPictures) {
     for (std::size_t i = 0; i < 3; ++i) {
       const std::int64_t was = before.timeline.start.value + (*keys.keyframes())[i].t;
       const std::int64_t is = after.timeline.start.value + (*after.transform.opacity.keyframes())[i].t;
-      const auto shown = [](const Clip& k, std::int64_t tick) { return *k.source_time_at(at24(tick)); };
+      // The picture of the 24 fps media: a trim may count the source finer.
+      const auto shown = [](const Clip& k, std::int64_t tick) { return *k.source_time_at(at24(tick), {24, 1}); };
       if (is < after.timeline.start.value || is >= after.timeline.end_value()) {
         EXPECT_EQ(is, was) << "key " << i << " outside the clip";
         continue;

@@ -119,6 +119,82 @@ TEST(SplitClip, BothPartsShowEveryPictureOfTheWholeWhateverTheRates) {
   }
 }
 
+// The picture of the media rate shown at each tick from `begin` to `end`,
+// as the preview and the export find it: from the stream time at a
+// decoder's 1/15360 time base, the last picture at or before it.
+std::vector<std::int64_t> stream_pictures_of(const Project& p, TrackId track, std::int64_t end, Rational media_rate,
+                                             std::int64_t begin = 0) {
+  std::vector<std::int64_t> out;
+  const Rational rate = p.timeline.frame_rate;
+  for (std::int64_t t = begin; t < end; ++t) {
+    const Clip* c = *p.timeline.track(track)->clip_at({t, rate});
+    EXPECT_NE(c, nullptr) << t;
+    if (c == nullptr) return out;
+    const auto stream = *c->source_time_at({t, rate}, {15360, 1});
+    out.push_back(stream->value * media_rate.num / (15360LL * media_rate.den));
+  }
+  return out;
+}
+
+// The first tick at which two runs of pictures differ, none when they agree.
+std::optional<std::int64_t> first_difference(const std::vector<std::int64_t>& a, const std::vector<std::int64_t>& b) {
+  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+    if (i >= a.size() || i >= b.size() || a[i] != b[i]) return static_cast<std::int64_t>(i);
+  }
+  return std::nullopt;
+}
+
+TEST(SplitClip, BothPartsOfARampShowEveryPictureOfTheWhole) {
+  const struct {
+    const char* preset;
+    Rational rate, media_rate;
+    std::vector<std::int64_t> cuts;
+  } cases[] = {
+      {"ramp_up", {30, 1}, {30, 1}, {119}},
+      {"ramp_up", {30, 1}, {30, 1}, {1, 40, 41, 200, 271}},
+      {"ramp_down", {60, 1}, {30, 1}, {333, 17}},
+      {"ramp_up", {24000, 1001}, {60, 1}, {101}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.preset);
+    OneClip s(c.rate, c.media_rate, 300);
+    ASSERT_TRUE(s.project.set_speed_curve(s.clip, speed_curve_preset(c.preset)));
+    const std::int64_t length = s.project.clip(s.clip)->timeline.duration.value;
+    const auto whole = stream_pictures_of(s.project, s.video, length, c.media_rate);
+    for (const std::int64_t cut : c.cuts) {
+      SCOPED_TRACE(cut);
+      const Clip* at = *s.project.timeline.track(s.video)->clip_at({cut, c.rate});
+      ASSERT_NE(at, nullptr);
+      ASSERT_TRUE(s.project.split_clip(at->id, {cut, c.rate}));
+      EXPECT_EQ(first_difference(stream_pictures_of(s.project, s.video, length, c.media_rate), whole), std::nullopt);
+    }
+    // The parts' finer counts are saved and read back as they are.
+    const auto text = persist::project_to_string(s.project);
+    ASSERT_TRUE(text);
+    const auto back = persist::project_from_string(*text);
+    ASSERT_TRUE(back) << back.error().message();
+    EXPECT_EQ(back->timeline, s.project.timeline);
+  }
+}
+
+TEST(TrimClip, ARampTrimmedInwardShowsWhatItShowedThere) {
+  OneClip s({30, 1}, {30, 1}, 300);
+  ASSERT_TRUE(s.project.set_speed_curve(s.clip, speed_curve_preset("ramp_up")));
+  const std::int64_t length = s.project.clip(s.clip)->timeline.duration.value;
+  const auto whole = stream_pictures_of(s.project, s.video, length, {30, 1});
+  // The head, then the tail, then both at once.
+  std::int64_t first = 0;
+  std::int64_t end = length;
+  for (const auto& [head, tail] : {std::pair{37, 0}, std::pair{0, 51}, std::pair{12, 9}}) {
+    first += head;
+    end -= tail;
+    ASSERT_TRUE(s.project.trim_clip(s.clip, range_at(first, end - first, {30, 1})));
+    const auto kept = std::vector<std::int64_t>(whole.begin() + first, whole.begin() + end);
+    EXPECT_EQ(first_difference(stream_pictures_of(s.project, s.video, end, {30, 1}, first), kept), std::nullopt)
+        << first << " to " << end;
+  }
+}
+
 TEST(SplitClip, TheExactCutIsSavedAndReadBack) {
   OneClip s({60, 1}, {30, 1}, 900);
   auto right = s.project.split_clip(s.clip, {899, {60, 1}});

@@ -31,6 +31,14 @@ namespace tarvane::models {
 // fit are left as they are.
 void refine_source_rate(Clip& clip);
 
+// Counts a ramped media clip's source finer still: a ramp's cut falls at a
+// source time no rate holds exactly, so its source is counted at a power of
+// two times its rate, at least 2^19 ticks a second where that fits (a part
+// then starts within a 17000th of a 30 fps picture of where the whole was).
+// Clips without a ramp, and sources counted that finely already, are left
+// as they are.
+void refine_ramp_source_rate(Clip& clip);
+
 // `ticks` of the timeline rate played at `speed`, in ticks of the source
 // rate `to`: ticks × speed.num × rate.den × to.num ÷ (speed.den × rate.num ×
 // to.den), truncated toward zero; exact at a rate from exact_source_rate.
