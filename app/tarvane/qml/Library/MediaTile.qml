@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Tarvane
 import Tarvane.Globals
 
@@ -10,6 +11,8 @@ import Tarvane.Globals
 // place; a double click opens the item in the player as a source. A right
 // press opens the tile's menu. While an analysis job works on the file
 // (AnalysisJobs), its label, progress and cancel button lie above the name.
+// Once its shots are described, the pointer over the tile shows the line of
+// the shot at that place in the file (the tile's width being its length).
 Rectangle {
     id: root
 
@@ -20,6 +23,20 @@ Rectangle {
     property var open_menu: null
     // The file's analysis job: {kind, label, progress}, empty without one.
     readonly property var job: AnalysisJobs.job_of(root.item.id, AnalysisJobs.revision)
+
+    // The line of the shot under the pointer; empty while there is none.
+    readonly property string pointed_description: {
+        const lines = root.item.shot_descriptions
+        if (!hover.hovered || lines.length === 0)
+            return ""
+        const at = hover.point.position.x / Math.max(1, root.width)
+        let shot = 0
+        for (const mark of root.item.shot_marks) {
+            if (at >= mark)
+                ++shot
+        }
+        return shot < lines.length ? lines[shot] : ""
+    }
 
     function start_drag(mouse) {
         const at = area.mapToItem(null, mouse.x, mouse.y)
@@ -58,6 +75,23 @@ Rectangle {
     implicitHeight: 22
     color: root.item.is_audio ? "#2A46C8" : "#080B12"
     radius: 4
+
+    HoverHandler {
+        id: hover
+    }
+
+    ToolTip {
+        visible: root.pointed_description !== ""
+        delay: 500
+        width: Math.min(implicitWidth, 320)
+
+        contentItem: TextLabel {
+            objectName: "shot_description"
+            wrapMode: Text.Wrap
+            font.pixelSize: 12
+            text: root.pointed_description
+        }
+    }
 
     Component {
         id: menuComponent

@@ -16,6 +16,8 @@ Popup {
     property var rows: []
 
     function build_rows() {
+        // Describe footage reads whether a model that takes pictures is set up.
+        AnalysisJobs.look_for_vision_model()
         root.rows = EditorCommands.clip_menu_rows()
     }
 

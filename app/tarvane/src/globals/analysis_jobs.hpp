@@ -25,9 +25,16 @@ class AnalysisJobs final : public GlobalBase {
   // speech). The shell writes it with each new project state.
   TV_STATE(QVariantMap, transcripts, {})
 
+  // Whether a chat model that takes pictures is set up, so that footage can
+  // be described; and, while none is, how to set one up. The shell reads the
+  // configuration again at each look_for_vision_model (a menu opening).
+  TV_STATE(bool, vision_model, false)
+  TV_STATE(QString, vision_setup, {})
+
   // `kind` names a kind of analysis ("transcribe").
   TV_CALLBACK(void, start, (const QString& media_id, const QString& kind), (media_id, kind))
   TV_CALLBACK(void, cancel, (const QString& media_id, const QString& kind), (media_id, kind))
+  TV_CALLBACK(void, look_for_vision_model, (), ())
 
  public:
   using GlobalBase::GlobalBase;

@@ -338,6 +338,30 @@ void EditorCommands::transcribe() {
   if (!media.isEmpty()) g_.analysis_jobs->start(media, QStringLiteral("transcribe"));
 }
 
+QString EditorCommands::describable_media() const {
+  const auto info = selected_clip_info();
+  if (!info.found || info.clip.media.empty()) return {};
+  const QString media = QString::fromStdString(info.clip.media);
+  for (const QVariant& row : g_.editor_state->project_models().media()->rows()) {
+    const auto m = row.value<records::MediaRow>();
+    if (QString::fromStdString(m.id) != media) continue;
+    if (m.is_image || m.width <= 0) return {};
+    if (g_.analysis_jobs->running(media, QStringLiteral("describe_footage"), 0)) return {};
+    return media;
+  }
+  return {};
+}
+
+void EditorCommands::describe_footage() {
+  const QString media = describable_media();
+  if (media.isEmpty()) return;
+  if (g_.analysis_jobs->vision_model()) {
+    g_.analysis_jobs->start(media, QStringLiteral("describe_footage"));
+  } else {
+    g_.editor_state->set_error_message(g_.analysis_jobs->vision_setup());
+  }
+}
+
 bool EditorCommands::can_remove_pauses() const {
   const auto info = selected_clip_info();
   return info.found && !info.clip.media.empty() && info.clip.has_audio;
@@ -373,6 +397,8 @@ QVariantList EditorCommands::clip_menu_rows() const {
   append_multicam_rows(rows);
   if (can_remove_pauses()) row("remove_pauses", "Remove pauses", "", true);
   if (!transcribable_media().isEmpty()) row("transcribe", "Transcribe", "", true);
+  if (!describable_media().isEmpty())
+    row("describe_footage", g_.analysis_jobs->vision_model() ? "Describe footage" : "Describe footage\u2026", "", true);
   if (can_remove_pauses()) row("captions_from_speech", "Captions from speech", "", true);
   return rows;
 }
@@ -390,6 +416,7 @@ void EditorCommands::run_clip_command(const QString& name) {
   else if (name == "link") toggle_link();
   else if (name == "sync_by_sound") sync_by_sound();
   else if (name == "transcribe") transcribe();
+  else if (name == "describe_footage") describe_footage();
   else if (name == "remove_pauses") remove_pauses();
   else if (name == "captions_from_speech") captions_from_speech();
   else (void)run_multicam_command(name);

@@ -109,6 +109,9 @@ class EditorCommands final : public QObject {
   // The media id of the selected clip when its file has sound that is not
   // transcribed nor being transcribed; empty otherwise.
   Q_INVOKABLE QString transcribable_media() const;
+  // The media id of the selected clip when it shows a video's picture and no
+  // description of its shots is on its way; empty otherwise.
+  Q_INVOKABLE QString describable_media() const;
   // Whether a copy was made in this run or the system clipboard holds clips
   // (copied in another editor), so Paste has something to place.
   Q_INVOKABLE bool can_paste() const;
@@ -154,6 +157,9 @@ class EditorCommands final : public QObject {
   Q_INVOKABLE void split_at_shots();
   // Transcribes the selected clip's file in the background.
   Q_INVOKABLE void transcribe();
+  // Describes the shots of the selected clip's file in the background, or,
+  // while no model that takes pictures is set up, says how to set one up.
+  Q_INVOKABLE void describe_footage();
   // Whether a selected clip plays a file with sound.
   Q_INVOKABLE bool can_remove_pauses() const;
   // Ripple-cuts the pauses (over 0.6 s, 0.1 s kept each side) of the selection.

@@ -76,6 +76,7 @@ struct TimelineView {
   F(Text, path)                  \
   F(Text, thumbnail)             \
   F(Floats, shot_marks) /* shot changes, 0-1 of the length */ \
+  F(Texts, shot_descriptions) /* each shot's line, in order; none while none is described */ \
   F(Int, duration_frames)        \
   F(Int, height)                 \
   F(Int, width)                  \

@@ -3,6 +3,7 @@
 #include "globals/weak_global.hpp"
 #include "runtime/runtime.hpp"
 #include "shell/speech_server_setup.hpp"
+#include "shell/vision_model_setup.hpp"
 #include "tarvane/support/app_folder.hpp"
 #include "tarvane/support/named_thread.hpp"
 
@@ -85,6 +86,14 @@ std::expected<void, std::string> AnalysisLink::start(UiBridgePtr bridge, globals
     // The row goes at once; a running job's end says so again.
     if (auto* state = jobs.upgrade()) state->remove(media_id, kind);
   });
+  jobs_->on_look_for_vision_model([jobs = globals::as_weak(jobs_)] {
+    auto* state = jobs.upgrade();
+    if (state == nullptr) return;
+    const auto config = support::app_folder() / "config.toml";
+    const bool named = names_vision_model(config);
+    state->set_vision_model(named);
+    state->set_vision_setup(named ? QString() : QString::fromStdString(vision_model_setup_text(config)));
+  });
   g.transcript_panel->on_look_for_speech_server([panel = globals::as_weak(g.transcript_panel.get())] {
     if (auto* p = panel.upgrade()) p->set_speech_server(names_speech_server(support::app_folder() / "config.toml"));
   });
@@ -103,6 +112,7 @@ void AnalysisLink::close() {
   if (jobs_ != nullptr) {
     jobs_->on_start(nullptr);
     jobs_->on_cancel(nullptr);
+    jobs_->on_look_for_vision_model(nullptr);
   }
   queue_->close();
   thread_.request_stop();

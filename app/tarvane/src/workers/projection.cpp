@@ -311,6 +311,9 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
       for (const std::int64_t change : models::shot_changes(*shots)) {
         row.shot_marks.push_back(static_cast<float>(static_cast<double>(change) / static_cast<double>(m.duration.value)));
       }
+      if (std::ranges::any_of(*shots, [](const models::Shot& shot) { return !shot.description.empty(); })) {
+        for (const models::Shot& shot : *shots) row.shot_descriptions.push_back(shot.description);
+      }
     }
     out.project.media.push_back(row);
     if (row.is_audio) out.project.audio_media.push_back(row);

@@ -8,6 +8,7 @@ std::span<const JobKind> job_kinds() {
   static const std::vector<JobKind> kinds{
       transcribe_kind(),
       find_shots_kind(),
+      describe_footage_kind(),
   };
   return kinds;
 }

@@ -13,5 +13,6 @@ namespace tarvane::analysis_jobs {
 // One function per kind, each in a file of its own.
 [[nodiscard]] JobKind transcribe_kind();
 [[nodiscard]] JobKind find_shots_kind();
+[[nodiscard]] JobKind describe_footage_kind();
 
 }  // namespace tarvane::analysis_jobs

@@ -256,13 +256,56 @@ TestCase {
         tryCompare(menu, "opened", true)
         const row = findChild(menu.contentItem, "transcribe_row")
         compare(row.visible, data.shown)
-        compare(menu.height, data.shown ? 64 : 36)
+        // Below it, the video's Describe footage row.
+        compare(menu.height, data.shown ? 92 : 64)
         if (!data.shown)
             return
+        jobsSpy.clear()
         mouseClick(row, 20, 14)
         compare(names(jobsSpy), ["start"])
         compare(jobsSpy.signalArguments[0][1], ["1", "transcribe"])
         compare(item.open_menu, null)
+    }
+
+    function test_describe_footage_data() {
+        return [
+            { tag: "a video, a model that takes pictures", fields: {}, vision: true, shown: true,
+              text: "Describe footage", calls: ["start"] },
+            { tag: "a video, no such model", fields: {}, vision: false, shown: true,
+              text: "Describe footage\u2026", calls: [] },
+            { tag: "a still picture", fields: { is_image: true }, vision: true, shown: false },
+            { tag: "a sound file", fields: { width: 0, is_audio: true }, vision: true, shown: false },
+        ]
+    }
+
+    // A video's shots are described with a model that takes pictures; without
+    // one, the error dialog says how to set one up. The menu asks the shell
+    // to look at the configuration as it opens.
+    function test_describe_footage(data) {
+        set_media(1, data.fields)
+        TestGlobals.set(AnalysisJobs, "vision_model", data.vision)
+        TestGlobals.set(AnalysisJobs, "vision_setup", "Add a [vision] table.")
+        EditorState.error_message = ""
+        const body = open_body()
+        const item = tile(body, 0)
+        jobsSpy.clear()
+        mouseClick(item, 50, 40, Qt.RightButton)
+        const menu = item.open_menu
+        tryCompare(menu, "opened", true)
+        compare(names(jobsSpy), ["look_for_vision_model"])
+        const row = findChild(menu.contentItem, "describe_footage_row")
+        compare(row.visible, data.shown)
+        if (!data.shown)
+            return
+        compare(row.text, data.text)
+        jobsSpy.clear()
+        mouseClick(row, 20, 14)
+        compare(names(jobsSpy), data.calls)
+        if (data.vision)
+            compare(jobsSpy.signalArguments[0][1], ["1", "describe_footage"])
+        compare(EditorState.error_message, data.vision ? "" : "Add a [vision] table.")
+        compare(item.open_menu, null)
+        EditorState.error_message = ""
     }
 
     function test_a_job_shows_on_its_tile_with_a_cancel_button() {
