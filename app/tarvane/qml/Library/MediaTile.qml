@@ -91,6 +91,14 @@ Rectangle {
             font.pixelSize: 12
             text: root.pointed_description
         }
+
+        // The panel of the editor's popups.
+        background: Rectangle {
+            radius: 4
+            color: "#1A2030"
+            border.width: 1
+            border.color: "#1FFFFFFF"
+        }
     }
 
     Component {
