@@ -78,6 +78,7 @@ ClipTransform clip_transform_at(const ui::ClipInfo& clip, std::int32_t frame) {
 }
 
 float clip_volume_at(const ui::ClipInfo& clip, std::int32_t frame) {
+  if (clip.ducked) return sample_scalar(clip.kf_own_volume, clip.own_volume, clamp_into_clip(clip, frame));
   return sample_scalar(clip.kf_volume, clip.volume, clamp_into_clip(clip, frame));
 }
 

@@ -48,6 +48,8 @@ struct ClipTransform {
 };
 
 [[nodiscard]] ClipTransform clip_transform_at(const ui::ClipInfo& clip, std::int32_t frame);
+// The level the user set at the frame; on ducked music the one the duck
+// dips from, not the lowered one heard.
 [[nodiscard]] float clip_volume_at(const ui::ClipInfo& clip, std::int32_t frame);
 
 }  // namespace tarvane::shell

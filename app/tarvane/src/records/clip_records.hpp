@@ -87,6 +87,7 @@ struct UiTextStyle {
   F(List(KeyframeRow), kf_rotation)                                                \
   F(List(KeyframeRow), kf_scale)                                                   \
   F(List(KeyframeRow), kf_volume)                                                  \
+  F(List(KeyframeRow), kf_own_volume) /* while `ducked`: the user's own keys */      \
   F(List(KeyframeRow), speed_points)                                               \
   F(Floats, speed_samples)                                                         \
   F(Int, duration)                                                                 \
@@ -141,12 +142,14 @@ struct UiTextStyle {
   F(Float, rotation) /* degrees */                                                 \
   F(Float, scale)                                                                  \
   F(Float, volume)                                                                 \
+  F(Float, own_volume) /* while `ducked`: the user's level at the first frame */    \
   F(Bool, denoise)                                                                 \
   F(Bool, flip_h)                                                                  \
   F(Bool, flip_v)                                                                  \
   F(Bool, has_audio)                                                               \
   F(Bool, has_ramp)                                                                \
   F(Bool, has_volume_keys)                                                         \
+  F(Bool, ducked) /* a duck lowered the volume; the user's level is kept apart */  \
   F(Bool, preserve_pitch)                                                          \
   F(Bool, reversed)
 struct ClipInfo {

@@ -2,6 +2,7 @@
 
 #include "workers/clip_projection.hpp"
 
+#include "tarvane/models/ducking.hpp"
 #include "tarvane/models/multicam.hpp"
 
 #include <algorithm>
@@ -444,6 +445,13 @@ ui::ClipInfo clip_info(const Clip& clip, const models::Project& project,
   info.kf_rotation = rows(clip.transform.rotation, offset);
   info.kf_opacity = rows(clip.transform.opacity, offset);
   info.kf_volume = rows(clip.volume, offset);
+  // The level the user set, which a duck dips from: the inspector shows it.
+  if (models::is_ducked(clip.volume)) {
+    const models::Param own = models::without_ducking(clip.volume);
+    info.ducked = true;
+    info.own_volume = own.sample(0.0, 1.0f);
+    info.kf_own_volume = rows(own, offset);
+  }
   info.speed_points = rows(clip.speed_curve, 0);
   info.speed_samples = speed_curve_samples(clip);
   info.effects = effect_rows(clip.effects);
