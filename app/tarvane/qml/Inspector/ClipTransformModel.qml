@@ -79,8 +79,24 @@ QtObject {
             PreviewState.override_commit_pending = false
             return
         }
-        EditorState.set_transform(id, position_x, position_y, anchor_x, anchor_y, scale, rotation, opacity, frame)
+        if (root.selected_with_others())
+            InspectorState.set_selection_transform(id, position_x, position_y, anchor_x, anchor_y, scale, rotation,
+                                                   opacity, frame)
+        else
+            EditorState.set_transform(id, position_x, position_y, anchor_x, anchor_y, scale, rotation, opacity, frame)
         PreviewState.override_commit_pending = true
+    }
+
+    // The clip is one of several selected: its rows' edits go to them all.
+    function selected_with_others() {
+        let among = false
+        let count = 0
+        for (const id of TimelineState.selected_clips) {
+            ++count
+            if (id === root.clip.id)
+                among = true
+        }
+        return among && count > 1
     }
 
     // A new anchor moves the position too, so the clip stays where it is on

@@ -33,6 +33,13 @@ class InspectorState final : public GlobalBase {
   // The clip shown first, then the other selected clips: one undo step.
   TV_CALLBACK(void, fit_to_canvas, (const QStringList& clip_ids, bool fill, int frame),
               (clip_ids, fill, frame))
+  // The transform rows' commit while other clips are selected with the one
+  // shown: what it changes goes to every selected picture, one undo step.
+  TV_CALLBACK(void, set_selection_transform,
+              (const QString& clip_id, float position_x, float position_y, float anchor_x,
+               float anchor_y, float scale, float rotation, float opacity, int frame),
+              (clip_id, position_x, position_y, anchor_x, anchor_y, scale, rotation, opacity,
+               frame))
   TV_CALLBACK(void, preview_shape_size,
               (const QString& clip_id, float width, float height, int frame),
               (clip_id, width, height, frame))

@@ -29,6 +29,18 @@ void send(CommandSender& sender, workers::PreviewCommand command) {
   (void)sender.send(std::move(command));
 }
 
+// The other selected clips when `clip` is one of them: an edit of the look
+// of the clip the inspector shows is made on the whole selection.
+std::vector<std::string> others_selected_with(const globals::TimelineState& timeline, const QString& clip) {
+  std::vector<std::string> out;
+  const QStringList selected = timeline.selected_clips();
+  if (!selected.contains(clip)) return out;
+  for (const QString& id : selected) {
+    if (id != clip) out.push_back(owned(id));
+  }
+  return out;
+}
+
 models::Generator text_generator(const QString& text, const QVariant& style) {
   return models::Generator::Text{
       .content = owned(text),
@@ -36,7 +48,8 @@ models::Generator text_generator(const QString& text, const QVariant& style) {
           globals::records::record_from<globals::records::UiTextStyle>(style))};
 }
 
-void install_inspector_state(globals::InspectorState& inspector, const CommandSenderPtr& sender) {
+void install_inspector_state(globals::InspectorState& inspector, const globals::TimelineState& timeline,
+                             const CommandSenderPtr& sender) {
   inspector.on_set_clip_speed([sender](const QString& clip, int num, int den, bool reversed) {
     send(*sender, wc::SetClipSpeed{owned(clip), num, den, reversed});
   });
@@ -60,9 +73,21 @@ void install_inspector_state(globals::InspectorState& inspector, const CommandSe
   inspector.on_clear_beats(
       [sender](const QString& clip) { send(*sender, wc::ClearBeats{owned(clip)}); });
   // The crop section hands over the kept region already (crop_region).
-  inspector.on_set_clip_crop([sender](const QString& clip, float x, float y, float w, float h,
-                                      bool flip_h, bool flip_v) {
-    send(*sender, wc::SetClipCrop{owned(clip), models::CropRect{x, y, w, h}, flip_h, flip_v});
+  inspector.on_set_clip_crop([sender, &timeline](const QString& clip, float x, float y, float w, float h,
+                                                 bool flip_h, bool flip_v) {
+    send(*sender, wc::SetClipCrop{owned(clip), models::CropRect{x, y, w, h}, flip_h, flip_v, {},
+                                  others_selected_with(timeline, clip)});
+  });
+  inspector.on_set_selection_transform([sender, &timeline](const QString& clip, float position_x,
+                                                           float position_y, float anchor_x, float anchor_y,
+                                                           float scale, float rotation, float opacity, int frame) {
+    models::ClipTransform t;
+    t.position = {position_x, position_y};
+    t.anchor_point = {anchor_x, anchor_y};
+    t.scale = scale;
+    t.rotation = rotation;
+    t.opacity = opacity;
+    send(*sender, wc::SetTransform{owned(clip), tick(frame), t, {}, others_selected_with(timeline, clip)});
   });
   inspector.on_fit_to_canvas([sender](const QStringList& clips, bool fill, int frame) {
     if (clips.isEmpty()) return;
@@ -123,9 +148,10 @@ void install_inspector_state(globals::InspectorState& inspector, const CommandSe
   });
 }
 
-void install_effects_state(globals::EffectsState& effects, const CommandSenderPtr& sender) {
-  effects.on_add_effect([sender](const QString& clip, const QString& effect_id) {
-    send(*sender, wc::AddEffect{owned(clip), owned(effect_id)});
+void install_effects_state(globals::EffectsState& effects, const globals::TimelineState& timeline,
+                           const CommandSenderPtr& sender) {
+  effects.on_add_effect([sender, &timeline](const QString& clip, const QString& effect_id) {
+    send(*sender, wc::AddEffect{owned(clip), owned(effect_id), {}, others_selected_with(timeline, clip)});
   });
   effects.on_add_transition([sender](const QString& clip, const QString& transition_id, int playhead) {
     send(*sender, wc::AddTransition{owned(clip), owned(transition_id), playhead});
@@ -136,8 +162,9 @@ void install_effects_state(globals::EffectsState& effects, const CommandSenderPt
   effects.on_remove_transition(
       [sender](const QString& clip) { send(*sender, wc::RemoveTransition{owned(clip)}); });
   effects.on_set_effect_param(
-      [sender](const QString& clip, const QString& param, int index, float value) {
-        send(*sender, wc::SetEffectParam{owned(clip), owned(param), effect_index(index), value});
+      [sender, &timeline](const QString& clip, const QString& param, int index, float value) {
+        send(*sender, wc::SetEffectParam{owned(clip), owned(param), effect_index(index), value, {},
+                                         others_selected_with(timeline, clip)});
       });
   effects.on_set_transition_duration([sender](const QString& clip, int frames) {
     send(*sender, wc::SetTransitionDuration{owned(clip), static_cast<std::int64_t>(frames)});
@@ -156,8 +183,8 @@ void install_keyframe_state(globals::KeyframeState& keyframes, const CommandSend
 }  // namespace
 
 void install_inspector_handlers(globals::Globals& g, CommandSenderPtr sender) {
-  install_inspector_state(*g.inspector_state, sender);
-  install_effects_state(*g.effects_state, sender);
+  install_inspector_state(*g.inspector_state, *g.timeline_state, sender);
+  install_effects_state(*g.effects_state, *g.timeline_state, sender);
   install_keyframe_state(*g.keyframe_state, sender);
 }
 

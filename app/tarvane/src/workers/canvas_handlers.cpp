@@ -9,6 +9,7 @@
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
 #include "workers/refusals.hpp"
+#include "workers/selection_look.hpp"
 #include "workers/worker_log.hpp"
 
 namespace tarvane::workers {
@@ -198,16 +199,6 @@ bool fit_fill_one(engine::Engine& engine, const std::string& clip_text, const cm
   const std::uint64_t revision = engine.revision();
   handle_set_transform(engine, clip_text, c.tick, t, ctx);
   return engine.revision() != revision;
-}
-
-// Whether the clip named is a sound clip: a selection's look edit leaves it
-// alone (a picture's linked sound comes into the selection with it).
-bool is_sound_clip(const models::Project& p, const std::string& clip_text) {
-  const auto id = parse_id(clip_text);
-  if (!id) return false;
-  const auto track_id = p.timeline.track_of_clip(models::ClipId{*id});
-  const models::Track* track = track_id ? p.timeline.track(*track_id) : nullptr;
-  return track != nullptr && track->kind == models::TrackKind::Audio;
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // Crop and flips, effects and their parameters, and transitions: each
 // command is one engine action on one clip, so the engine's own undo step is
-// the command's.
+// the command's; a crop or an effect asked on a selection is one undo step of
+// an action on each selected clip that shows a picture (selection_look.hpp).
 
 #include "tarvane/models/effect_catalog.hpp"
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
 #include "workers/refusals.hpp"
+#include "workers/selection_look.hpp"
 #include "workers/transition_junction.hpp"
 #include "workers/worker_log.hpp"
 
@@ -43,6 +45,12 @@ std::size_t unsigned_index(std::int32_t index) { return static_cast<std::uint32_
 }  // namespace
 
 void handle_set_clip_crop(engine::Engine& engine, const cmd::SetClipCrop& c, WorkerContext& ctx) {
+  if (!c.also.empty()) {
+    (void)apply_to_selection(engine, c.clip, c.also, "set-clip-crop", "crop the clip", ctx, [&](ClipId id) {
+      return std::optional<engine::Action>{engine::act::SetClipCrop{id, c.crop, c.flip_h, c.flip_v}};
+    });
+    return;
+  }
   single_action(
       engine, c.clip, "set-clip-crop", "crop the clip", ctx,
       [&](ClipId id) {
@@ -58,6 +66,12 @@ void handle_set_clip_crop(engine::Engine& engine, const cmd::SetClipCrop& c, Wor
 }
 
 void handle_add_effect(engine::Engine& engine, const cmd::AddEffect& c, WorkerContext& ctx) {
+  if (!c.also.empty()) {
+    (void)apply_to_selection(engine, c.clip, c.also, "add-effect", "add the effect", ctx, [&](ClipId id) {
+      return std::optional<engine::Action>{engine::act::AddEffect{id, c.effect_id}};
+    });
+    return;
+  }
   single_action(
       engine, c.clip, "add-effect", "add the effect", ctx,
       [&](ClipId id) {
@@ -107,6 +121,23 @@ void handle_set_effect_param(engine::Engine& engine, const cmd::SetEffectParam& 
   if (!param) {
     wlog()->error("set-effect-param ignored: unknown param clip_id={} index={} param={}", *id,
                   index, c.param);
+    return;
+  }
+  if (!c.also.empty()) {
+    const std::string kind = clip->effects[index].effect_id;
+    (void)apply_to_selection(engine, c.clip, c.also, "set-effect-param", "change the effect", ctx,
+                             [&](ClipId cid) -> std::optional<engine::Action> {
+                               const models::Clip* other = engine.project().clip(cid);
+                               if (other == nullptr) return std::nullopt;
+                               const auto& chain = other->effects;
+                               std::size_t at = index;
+                               if (at >= chain.size() || chain[at].effect_id != kind) {
+                                 at = 0;
+                                 while (at < chain.size() && chain[at].effect_id != kind) ++at;
+                               }
+                               if (at >= chain.size()) return std::nullopt;
+                               return engine::act::SetEffectParam{cid, at, *param, c.value};
+                             });
     return;
   }
   single_action(

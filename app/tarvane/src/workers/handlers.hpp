@@ -114,6 +114,10 @@ bool handle_history_step(engine::Engine& engine, HistoryStep step, bool& magnet,
 // ---- transform, generators, live overrides ----
 void handle_set_transform(engine::Engine& engine, std::string_view clip, std::int64_t tick,
                           const models::ClipTransform& transform, WorkerContext& ctx);
+// The command: with other selected clips, what it changed of the clip's
+// values at its tick is set on each of them too (their sound clips left
+// alone), as one undo step.
+void handle_set_transform(engine::Engine& engine, const cmd::SetTransform& c, WorkerContext& ctx);
 void handle_set_generator(engine::Engine& engine, std::string_view clip, const models::Generator& generator,
                           WorkerContext& ctx);
 void handle_generator_override(engine::Engine& engine, std::string_view clip, const models::Generator& generator);

@@ -6,6 +6,7 @@
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
 #include "workers/refusals.hpp"
+#include "workers/selection_look.hpp"
 #include "workers/worker_log.hpp"
 
 namespace tarvane::workers {
@@ -89,6 +90,51 @@ void handle_set_transform(engine::Engine& engine, std::string_view clip, std::in
       transform.scale, transform.rotation, transform.opacity);
   if (animated) bump_keyframe_epoch(ctx.sink);
   publish_projection(engine, ctx.sink);
+}
+
+namespace {
+
+// Whether two values the inspector sent and sampled are the same: the
+// window shows the model's floats and sends back those it did not change.
+bool same(float a, float b) { return std::fabs(a - b) < 1e-6f; }
+
+bool animated(const models::AnimatedTransform& t) {
+  return !t.position.is_constant() || !t.anchor_point.is_constant() || !t.scale.is_constant() ||
+         !t.rotation.is_constant() || !t.opacity.is_constant();
+}
+
+}  // namespace
+
+void handle_set_transform(engine::Engine& engine, const cmd::SetTransform& c, WorkerContext& ctx) {
+  const auto id = parse_id(c.clip);
+  const models::Clip* shown = id ? engine.project().clip(models::ClipId{*id}) : nullptr;
+  if (c.also.empty() || shown == nullptr) {
+    handle_set_transform(engine, c.clip, c.tick, c.transform, ctx);
+    return;
+  }
+  // What the edit changed of the clip's values there goes to every selected
+  // picture; each keeps the rest of its own.
+  const models::ClipTransform was = shown->transform.sample(shown->local_offset(static_cast<double>(c.tick)));
+  const models::ClipTransform& now = c.transform;
+  bool keyed = false;
+  const bool done = apply_to_selection(
+      engine, c.clip, c.also, "set-transform", "change the clip's transform", ctx,
+      [&](models::ClipId target) -> std::optional<engine::Action> {
+        const models::Clip* clip = engine.project().clip(target);
+        if (clip == nullptr) return std::nullopt;
+        keyed = keyed || animated(clip->transform);
+        models::ClipTransform t = clip->transform.sample(clip->local_offset(static_cast<double>(c.tick)));
+        if (target.value == *id) t = now;
+        if (!same(was.position.x, now.position.x)) t.position.x = now.position.x;
+        if (!same(was.position.y, now.position.y)) t.position.y = now.position.y;
+        if (!same(was.anchor_point.x, now.anchor_point.x)) t.anchor_point.x = now.anchor_point.x;
+        if (!same(was.anchor_point.y, now.anchor_point.y)) t.anchor_point.y = now.anchor_point.y;
+        if (!same(was.scale, now.scale)) t.scale = now.scale;
+        if (!same(was.rotation, now.rotation)) t.rotation = now.rotation;
+        if (!same(was.opacity, now.opacity)) t.opacity = now.opacity;
+        return engine::act::SetClipTransform{target, t, models::RationalTime{c.tick, ctx.tl_rate}};
+      });
+  if (done && keyed) bump_keyframe_epoch(ctx.sink);
 }
 
 }  // namespace tarvane::workers

@@ -106,10 +106,14 @@ struct SetClipAudio { std::string clip; std::optional<float> volume; float fade_
 struct DuckUnderVoice { std::string music; AskedIn asked_in; };
 struct DetectBeats { std::string clip; AskedIn asked_in; };
 struct ClearBeats { std::string clip; AskedIn asked_in; };
-struct SetClipCrop { std::string clip; models::CropRect crop; bool flip_h = false; bool flip_v = false; AskedIn asked_in; };
-struct AddEffect { std::string clip; std::string effect_id; AskedIn asked_in; };
+// `also` (crop, effects, transform): the other selected clips, given the same
+// look in the same undo step; their sound clips are left alone.
+struct SetClipCrop { std::string clip; models::CropRect crop; bool flip_h = false; bool flip_v = false; AskedIn asked_in; std::vector<std::string> also; };
+struct AddEffect { std::string clip; std::string effect_id; AskedIn asked_in; std::vector<std::string> also; };
 struct RemoveEffect { std::string clip; std::int32_t index = 0; AskedIn asked_in; };
-struct SetEffectParam { std::string clip; std::string param; std::int32_t index = 0; float value = 0.0f; AskedIn asked_in; };
+// Among `also`, each clip's own effect of the same kind takes the value: the
+// one at `index` when it is of that kind, else the first of it.
+struct SetEffectParam { std::string clip; std::string param; std::int32_t index = 0; float value = 0.0f; AskedIn asked_in; std::vector<std::string> also; };
 // `clip`: the selected clip, empty for none; the transition goes to the
 // junction nearest the playhead `tick` (transition_junction.hpp).
 struct AddTransition { std::string clip; std::string transition_id; std::int64_t tick = 0; AskedIn asked_in; };
@@ -136,7 +140,9 @@ struct Override { std::string clip; std::int64_t tick = 0; models::ClipTransform
 struct Refresh { std::int64_t tick = 0; };
 struct PreviewGenerator { std::string clip; models::Generator generator; std::int64_t tick = 0; AskedIn asked_in; };
 struct ClearOverride { std::int64_t tick = 0; };
-struct SetTransform { std::string clip; std::int64_t tick = 0; models::ClipTransform transform; AskedIn asked_in; };
+// With `also`, the values that differ from the clip's own at `tick` are
+// given to each of those clips at the same tick, its other values kept.
+struct SetTransform { std::string clip; std::int64_t tick = 0; models::ClipTransform transform; AskedIn asked_in; std::vector<std::string> also; };
 struct SetParamKeyframe { std::string clip; models::ClipParam param; std::int64_t tick = 0; models::ParamValue value; models::Easing easing; AskedIn asked_in; };
 struct RemoveParamKeyframe { std::string clip; std::int64_t tick = 0; models::ClipParam param; AskedIn asked_in; };
 struct RetimeKeyframes { std::string clip; std::int64_t from_tick = 0; std::int64_t to_tick = 0; AskedIn asked_in; };

@@ -136,7 +136,7 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
           },
           [&](const cmd::SetTransform& c) {
             e.transform_override.reset();
-            handle_set_transform(e, c.clip, c.tick, c.transform, ctx);
+            handle_set_transform(e, c, ctx);
             render_and_deliver(e, ctx, c.tick);
           },
           [&](const cmd::Split& c) { handle_split(e, c, state.linkage, ctx); },

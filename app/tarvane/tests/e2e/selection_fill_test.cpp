@@ -1,12 +1,15 @@
-// Fill on a selection that holds sound, in the real window: ten pictures,
-// each with its detached sound linked to it below, are picked with a plain
-// click, Ctrl+clicks (one taken out again and put back) and Shift+clicks;
-// each sound shows it came with its picture, and Fill reframes the ten
-// pictures for a vertical canvas as one step, leaving the sounds alone,
-// as the saved project shows.
+// Look edits on a selection that holds sound, in the real window: ten
+// pictures, each with its detached sound linked to it below, are picked with
+// a plain click, Ctrl+clicks (one taken out again and put back) and
+// Shift+clicks; each sound shows it came with its picture, and Fill reframes
+// the ten pictures for a vertical canvas as one step, leaving the sounds
+// alone, as the saved project shows. Three pairs picked the same way take
+// an opacity, a scale, a crop, an effect and its parameter from the
+// inspector and the Effects tab, each edit one step on the three pictures.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -141,6 +144,94 @@ TEST_F(SelectionFillScenario, TenPicturesWithTheirSoundsAreFilledAsOneStepAndThe
   editor_.key(Qt::Key_Z, Qt::ControlModifier);
   ASSERT_TRUE(editor_.wait_for(QStringLiteral("%1.scale === 1").arg(clip_expr(pictures_[0]))));
   EXPECT_EQ(editor_.eval(QStringLiteral("%1.scale").arg(clip_expr(pictures_[kPromoPairs - 1]))).toDouble(), 1.0);
+}
+
+
+TEST_F(SelectionFillScenario, OpacityScaleCropAndAnEffectGoToEveryPictureOfTheSelectionAndLeaveTheSoundsAlone) {
+  ASSERT_TRUE(editor_.started());
+  const fs::path file = write_project();
+  ASSERT_EQ(pictures_.size(), static_cast<std::size_t>(kPromoPairs));
+  editor_.file_answers.push_back(QString::fromStdString(file.string()));
+  (void)editor_.eval(QStringLiteral("EditorState.open_project()"));
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral(
+      "!AppState.show_home && EditorState.project.timeline.tracks.count === 2"
+      " && EditorState.project.timeline.tracks.get(1).clips.count === %1").arg(kPromoPairs)));
+
+  // Three pictures with their sounds; the inspector shows the second.
+  select_on_timeline(editor_, pictures_[0]);
+  for (int i = 1; i < 3; ++i) editor_.click(clip_item(editor_, pictures_[i]), QPointF(20, 20), Qt::ControlModifier);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.selected_clips.length === 6")));
+  select_on_timeline(editor_, pictures_[1]);
+  EXPECT_EQ(selected_count(), 6);
+
+  // Each edit is one step of the window's history.
+  const auto revision = [&] { return editor_.eval(QStringLiteral("EditorState.projection_revision")).toInt(); };
+  const auto edit_row = [&](const QString& name, const QString& value) {
+    QQuickItem* row = editor_.await_item(name);
+    ASSERT_NE(row, nullptr) << name.toStdString();
+    scroll_into_view(editor_, row);
+    const int before = revision();
+    enter_value(editor_, row, value);
+    ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.projection_revision > %1").arg(before)))
+        << name.toStdString();
+  };
+  edit_row(QStringLiteral("opacity_row"), QStringLiteral("40"));
+  edit_row(QStringLiteral("scale_row"), QStringLiteral("150"));
+  edit_row(QStringLiteral("left_row"), QStringLiteral("10"));
+  open_category(editor_, QStringLiteral("Effects"));
+  click_first_catalogue_tile(editor_);
+  const QString effects = clip_expr(pictures_[0]) + QStringLiteral(".effects");
+  ASSERT_TRUE(editor_.wait_for(effects + QStringLiteral(".length === 1")));
+  QQuickItem* param = of_class(editor_, "EffectParamRow");
+  ASSERT_NE(param, nullptr);
+  scroll_into_view(editor_, param);
+  const double max = editor_.eval(effects + QStringLiteral("[0].params[0].max")).toDouble();
+  const double min = editor_.eval(effects + QStringLiteral("[0].params[0].min")).toDouble();
+  const double wanted = std::round((min + (max - min) * 0.75) * 100) / 100;
+  enter_value(editor_, param, QString::number(wanted));
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("Math.abs(%1[0].params[0].value - %2) < 0.01").arg(effects).arg(wanted)));
+  EXPECT_EQ(editor_.eval(QStringLiteral("EditorState.error_message")).toString(), QString());
+
+  editor_.file_answers.push_back(QString::fromStdString(file.string()));
+  editor_.key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("!EditorState.project_dirty")));
+  const auto saved = models::persist::read_project(file);
+  ASSERT_TRUE(saved.has_value()) << saved.error().message();
+  std::string effect_id;
+  for (int i = 0; i < kPromoPairs; ++i) {
+    SCOPED_TRACE(i);
+    const models::Clip* picture = saved->clip(models::ClipId{pictures_[i].toULongLong()});
+    const models::Clip* sound = saved->clip(models::ClipId{sounds_[i].toULongLong()});
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->transform, models::AnimatedTransform{});
+    EXPECT_EQ(sound->crop, models::CropRect{});
+    EXPECT_TRUE(sound->effects.empty());
+    if (i >= 3) {
+      EXPECT_EQ(picture->transform, models::AnimatedTransform{});
+      EXPECT_TRUE(picture->effects.empty());
+      continue;
+    }
+    const models::ClipTransform t = picture->transform.sample_at_tick(0);
+    EXPECT_NEAR(t.opacity, 0.4f, 1e-4f);
+    EXPECT_NEAR(t.scale, 1.5f, 1e-4f);
+    EXPECT_NEAR(picture->crop.x, 0.1f, 1e-4f);
+    EXPECT_NEAR(picture->crop.w, 0.9f, 1e-4f);
+    ASSERT_EQ(picture->effects.size(), 1u);
+    if (effect_id.empty()) effect_id = picture->effects[0].effect_id;
+    EXPECT_EQ(picture->effects[0].effect_id, effect_id);
+  }
+  // The parameter is the same on the three; one undo takes it back on all.
+  const QString value_of = QStringLiteral("%1.effects[0].params[0].value");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(editor_.eval(value_of.arg(clip_expr(pictures_[i]))).toDouble(), wanted, 0.01) << i;
+  }
+  editor_.key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(editor_.wait_for(
+      QStringLiteral("Math.abs(%1 - %2) > 0.01").arg(value_of.arg(clip_expr(pictures_[0]))).arg(wanted)));
+  for (int i = 1; i < 3; ++i) {
+    EXPECT_GT(std::fabs(editor_.eval(value_of.arg(clip_expr(pictures_[i]))).toDouble() - wanted), 0.01) << i;
+  }
 }
 
 }  // namespace

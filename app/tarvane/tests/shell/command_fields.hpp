@@ -24,8 +24,9 @@ inline auto fields(const wc::DuckUnderVoice& c) { return std::tie(c.music); }
 inline auto fields(const wc::DetectBeats& c) { return std::tie(c.clip); }
 inline auto fields(const wc::ClearBeats& c) { return std::tie(c.clip); }
 inline auto fields(const wc::SetClipCrop& c) {
-  return std::tie(c.clip, c.crop, c.flip_h, c.flip_v);
+  return std::tie(c.clip, c.crop, c.flip_h, c.flip_v, c.also);
 }
+inline auto fields(const wc::SetTransform& c) { return std::tie(c.clip, c.tick, c.transform, c.also); }
 inline auto fields(const wc::FitFill& c) { return std::tie(c.clip, c.tick, c.mode, c.also); }
 inline auto fields(const wc::SetGenerator& c) { return std::tie(c.clip, c.generator); }
 inline auto fields(const wc::ResizeShape& c) { return std::tie(c.clip, c.width, c.height); }
@@ -41,12 +42,12 @@ inline auto fields(const wc::SetParamKeyframe& c) {
 inline auto fields(const wc::RemoveParamKeyframe& c) { return std::tie(c.clip, c.tick, c.param); }
 inline auto fields(const wc::SetSpeedCurve& c) { return std::tie(c.clip, c.points); }
 inline auto fields(const wc::SetSpeedCurvePoint& c) { return std::tie(c.clip, c.index, c.value); }
-inline auto fields(const wc::AddEffect& c) { return std::tie(c.clip, c.effect_id); }
+inline auto fields(const wc::AddEffect& c) { return std::tie(c.clip, c.effect_id, c.also); }
 inline auto fields(const wc::AddTransition& c) { return std::tie(c.clip, c.transition_id, c.tick); }
 inline auto fields(const wc::RemoveEffect& c) { return std::tie(c.clip, c.index); }
 inline auto fields(const wc::RemoveTransition& c) { return std::tie(c.clip); }
 inline auto fields(const wc::SetEffectParam& c) {
-  return std::tie(c.clip, c.param, c.index, c.value);
+  return std::tie(c.clip, c.param, c.index, c.value, c.also);
 }
 inline auto fields(const wc::SetTransitionDuration& c) { return std::tie(c.clip, c.duration); }
 inline auto fields(const wc::RemoveKeyframes& c) { return std::tie(c.clip, c.tick); }

@@ -101,6 +101,18 @@ std::vector<Row> rows() {
       {"crop region passes through",
        [](auto& g) { g.inspector_state->set_clip_crop("12", 0.1f, 0.2f, 0.5f, 0.6f, true, false); },
        wc::SetClipCrop{"12", {0.1f, 0.2f, 0.5f, 0.6f}, true, false}},
+      {"crop of a clip in the selection goes to the others too",
+       [](auto& g) {
+         g.timeline_state->set_selected_clips({QStringLiteral("13"), QStringLiteral("12"), QStringLiteral("14")});
+         g.inspector_state->set_clip_crop("12", 0.1f, 0.2f, 0.5f, 0.6f, false, true);
+       },
+       wc::SetClipCrop{"12", {0.1f, 0.2f, 0.5f, 0.6f}, false, true, {}, {"13", "14"}}},
+      {"transform of a selection",
+       [](auto& g) {
+         g.timeline_state->set_selected_clips({QStringLiteral("12"), QStringLiteral("14")});
+         g.inspector_state->set_selection_transform("12", 0.1f, -0.2f, 0.5f, 0.25f, 1.5f, 90.0f, 0.4f, 30);
+       },
+       wc::SetTransform{"12", 30, {{0.1f, -0.2f}, {0.5f, 0.25f}, 1.5f, 90.0f, 0.4f}, {}, {"14"}}},
       {"fill at a negative frame",
        [](auto& g) { g.inspector_state->fit_to_canvas({"12", "14"}, true, -3); },
        wc::FitFill{"12", -3, wc::FitMode::Fill, {}, {"14"}}},
@@ -159,6 +171,18 @@ std::vector<Row> rows() {
        "set-speed-curve-point ignored: negative index index=-1"},
       {"add effect", [](auto& g) { g.effects_state->add_effect("12", "glow"); },
        wc::AddEffect{"12", "glow"}},
+      {"add effect to a selection",
+       [](auto& g) {
+         g.timeline_state->set_selected_clips({QStringLiteral("12"), QStringLiteral("14")});
+         g.effects_state->add_effect("14", "glow");
+       },
+       wc::AddEffect{"14", "glow", {}, {"12"}}},
+      {"add effect to a clip outside the selection",
+       [](auto& g) {
+         g.timeline_state->set_selected_clips({QStringLiteral("13"), QStringLiteral("14")});
+         g.effects_state->add_effect("12", "glow");
+       },
+       wc::AddEffect{"12", "glow"}},
       {"add transition", [](auto& g) { g.effects_state->add_transition("12", "slide", 48); },
        wc::AddTransition{"12", "slide", 48}},
       {"remove effect at a negative index",
@@ -170,6 +194,12 @@ std::vector<Row> rows() {
       {"effect parameter",
        [](auto& g) { g.effects_state->set_effect_param("12", "radius", -1, 3.5f); },
        wc::SetEffectParam{"12", "radius", 0, 3.5f}},
+      {"effect parameter on a selection",
+       [](auto& g) {
+         g.timeline_state->set_selected_clips({QStringLiteral("12"), QStringLiteral("14")});
+         g.effects_state->set_effect_param("12", "radius", 1, 3.5f);
+       },
+       wc::SetEffectParam{"12", "radius", 1, 3.5f, {}, {"14"}}},
       {"transition duration", [](auto& g) { g.effects_state->set_transition_duration("12", 15); },
        wc::SetTransitionDuration{"12", 15}},
       {"remove keyframes", [](auto& g) { g.keyframe_state->remove_keyframes("12", 30); },
