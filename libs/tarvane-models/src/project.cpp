@@ -257,10 +257,12 @@ std::expected<void, ModelError> Project::trim_clip(ClipId clip_id, TimeRange ran
     const MediaSource* m = media(mc->media);
     if (m == nullptr) return std::unexpected(ModelError::unknown_media(mc->media));
     if (auto inside = m->is_image ? std::nullopt : trim_ramp_inward(*c, range)) {
+      // Every tick it keeps shows what it showed, so the keys only move
+      // with the start.
       Clip* target = timeline.clip_mut(clip_id);
-      const Clip before = *target;
+      const std::int64_t moved = diff(target->timeline.start.value, range.start.value);
       *target = std::move(*inside);
-      keep_keys_on_pictures(*target, before);
+      move_keys(*target, moved);
       target->fit_fades();
       return {};
     }
