@@ -5,7 +5,10 @@ import Tarvane.Globals
 // One keyframe mark. A right press removes the keyframes at its frame; a left
 // drag moves them, frame by frame and inside the clip, to where the target
 // mark shows, and the release sends the move when the frame changed. While
-// pressed, the diamond hides but the hit area keeps the pointer.
+// pressed, the diamond hides but the hit area keeps the pointer. The hit
+// area gives way to the clip's trim edges, so that a key on the clip's
+// first or last picture leaves the edge under it to the trim; it keeps 7 px
+// beside the edge to take the key by.
 Item {
     id: root
 
@@ -13,6 +16,22 @@ Item {
     property int frame: 0
     readonly property bool active: root.host.pressed_keyframe === root.frame
     readonly property real mark_x: (root.frame - root.host.start_frame) * root.host.px_per_frame - 7
+
+    // The hit area's ends in the clip: the mark's 14 px less what lies over
+    // a trim edge, widened away from the edge to 7 px where less is left.
+    readonly property var hit_span: {
+        const edge_left = root.host.edge_width
+        const edge_right = root.host.right_edge_x
+        let left = Math.max(root.mark_x, edge_left)
+        let right = Math.min(root.mark_x + 14, edge_right)
+        if (right - left < 7) {
+            if (left > root.mark_x)
+                right = Math.min(left + 7, edge_right)
+            else
+                left = Math.max(right - 7, edge_left)
+        }
+        return [left, Math.max(right, left)]
+    }
 
     x: root.mark_x
     y: (root.host.clip_height - 14) / 2
@@ -33,7 +52,8 @@ Item {
 
         property real press_x: 0
 
-        width: 14
+        x: root.hit_span[0] - root.mark_x
+        width: root.hit_span[1] - root.hit_span[0]
         height: 14
         enabled: !root.host.locked
         hoverEnabled: true

@@ -7,15 +7,24 @@ import Tarvane.Globals
 // selection, in the rows of the editor's popup lists, each with its shortcut
 // and dimmed where it cannot act (read once, at the opening: the selection
 // does not change while the menu is up). Detach audio is offered only on a
-// video clip that still plays its own sound. The menu takes the keyboard
-// while it is open, so Escape closes it alone.
+// video clip that still plays its own sound. On a clip of a locked track a
+// line at the top says the track is locked and every edit is dimmed. The
+// menu takes the keyboard while it is open, so Escape closes it alone.
 Popup {
     id: root
 
     // Each row: {name, text, shortcut, enabled} (EditorCommands.clip_menu_rows).
     property var rows: []
+    // The name of the clip's track when it is locked; empty otherwise.
+    property string locked_track: ""
+    readonly property bool locked: root.locked_track !== ""
+    readonly property real rows_y: root.locked ? 8 + 26 : 8
 
     function build_rows() {
+        if (root.locked) {
+            root.rows = EditorCommands.locked_clip_menu_rows()
+            return
+        }
         // Describe footage reads whether a model that takes pictures is set up.
         AnalysisJobs.look_for_vision_model()
         root.rows = EditorCommands.clip_menu_rows()
@@ -29,7 +38,7 @@ Popup {
 
     objectName: "ClipMenu"
     width: 216
-    height: root.rows.length * 26 + 16
+    height: root.rows_y + root.rows.length * 26 + 8
     padding: 0
     modal: false
     focus: true
@@ -60,6 +69,21 @@ Popup {
     }
 
     contentItem: Item {
+        TextLabel {
+            objectName: "clip_menu_locked_note"
+            visible: root.locked
+            x: 16
+            y: 8
+            width: root.width - 32
+            height: 26
+            elide: Text.ElideRight
+            text: "Track " + root.locked_track + " is locked"
+            font.pixelSize: 13
+            font.weight: 400
+            verticalAlignment: Text.AlignVCenter
+            color: "#D4A017"
+        }
+
         Repeater {
             model: root.rows
 
@@ -70,7 +94,7 @@ Popup {
 
                 objectName: "clip_menu_" + modelData.name
                 x: 8
-                y: 8 + 26 * index
+                y: root.rows_y + 26 * index
                 width: root.width - 16
                 text: modelData.text
                 shortcut: modelData.shortcut

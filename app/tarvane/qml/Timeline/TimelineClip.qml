@@ -22,6 +22,7 @@ Rectangle {
     property color track_color: "transparent"
     property bool track_enabled: true
     property bool locked: false
+    property string track_name: ""
     property int lane_index: 0
     property real px_per_frame: 1
     property real clip_y: 2.5
@@ -372,9 +373,14 @@ Rectangle {
     }
 
     // A right press selects the clip (a selection it is part of stays) and
-    // opens the clip menu at the pointer.
+    // opens the clip menu at the pointer. A clip of a locked track is not
+    // selected: its menu says the track is locked, every edit dimmed.
     function open_menu(mouse) {
         AppState.bump_interaction()
+        if (root.locked) {
+            root.show_menu({x: mouse.x, y: mouse.y, locked_track: root.track_name})
+            return
+        }
         if (root.selected) {
             TimelineState.selected_track = root.track_id
             TimelineState.selected_clip = root.clip_id
@@ -382,7 +388,11 @@ Rectangle {
             UiState.set_selection(TimelineLogic.press_selection(EditorState.project.timeline, root.track_id,
                                                                 root.clip_id, TimelineState.linkage))
         }
-        const menu = clipMenuComponent.createObject(root, {x: mouse.x, y: mouse.y})
+        root.show_menu({x: mouse.x, y: mouse.y})
+    }
+
+    function show_menu(properties) {
+        const menu = clipMenuComponent.createObject(root, properties) as ClipMenu
         if (menu === null) {
             console.warn("TimelineClip: the clip menu could not be created")
             return
@@ -535,8 +545,8 @@ Rectangle {
 
             width: root.clip_width
             height: root.clip_height
-            enabled: !root.locked
-            acceptedButtons: Qt.LeftButton | Qt.RightButton
+            // A locked track's clip takes only the right button, for its menu.
+            acceptedButtons: root.locked ? Qt.RightButton : Qt.LeftButton | Qt.RightButton
             preventStealing: true
             onPressed: mouse => {
                 if (mouse.button === Qt.RightButton) {

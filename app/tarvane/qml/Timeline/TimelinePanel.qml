@@ -271,23 +271,94 @@ Rectangle {
                                    target.track_index, target.ripple)
     }
 
-    // The track or clip a drop made is scrolled into view: its whole row,
-    // and the first lane height of the clip from its start.
+    // Scrolls the lanes to show the start of a clip `length` frames long at
+    // `start` on row `row`: its whole row, and the first lane height of it.
+    function reveal_place(row, start, length) {
+        const view = TimelineInteraction
+        view.scroll_y = TimelineGeometry.reveal_scroll((row + 1) * 68, 60, view.scroll_y,
+                                                       root.viewport_height, root.min_scroll_y)
+        view.scroll_x = TimelineGeometry.reveal_scroll(
+            start * TimelineState.zoom, Math.min(length * TimelineState.zoom, 60), view.scroll_x,
+            root.lanes_viewport_width, root.min_scroll_x)
+    }
+
+    // The track or clip a drop made is scrolled into view.
     function reveal_drop() {
         const place = root.drop_reveal
         root.drop_reveal = null
-        if (!place)
-            return
-        const view = TimelineInteraction
-        view.scroll_y = TimelineGeometry.reveal_scroll((place.row + 1) * 68, 60, view.scroll_y,
-                                                       root.viewport_height, root.min_scroll_y)
-        view.scroll_x = TimelineGeometry.reveal_scroll(
-            place.start * TimelineState.zoom, Math.min(place.length * TimelineState.zoom, 60), view.scroll_x,
-            root.lanes_viewport_width, root.min_scroll_x)
+        if (place)
+            root.reveal_place(place.row, place.start, place.length)
     }
+
+    // A detach of a picture's sound waits here for the sound: the picture
+    // and the ids of the sounds linked to it before. The sound often lands
+    // on a new track under all the others, out of view.
+    property var sound_reveal: null
+
+    // The clips on sound tracks linked to `picture`: [{id, row, start, duration}].
+    function linked_sounds(picture) {
+        let link = ""
+        const count = root.tracks ? root.tracks.rowCount() : 0
+        for (let k = 0; k < count && link === ""; ++k) {
+            const clips = root.tracks.get(k).clips
+            for (let j = 0; j < clips.count; ++j) {
+                if (clips.get(j).id === picture) {
+                    link = clips.get(j).link
+                    break
+                }
+            }
+        }
+        const found = []
+        if (link === "")
+            return found
+        for (let k = 0; k < count; ++k) {
+            const track = root.tracks.get(k)
+            if (track.kind !== 1)
+                continue
+            for (let j = 0; j < track.clips.count; ++j) {
+                const clip = track.clips.get(j)
+                if (clip.link === link)
+                    found.push({id: clip.id, row: k, start: clip.start, duration: clip.duration})
+            }
+        }
+        return found
+    }
+
+    function reveal_detached_sound() {
+        const pending = root.sound_reveal
+        if (!pending)
+            return
+        for (const sound of root.linked_sounds(pending.picture)) {
+            if (pending.before.indexOf(sound.id) < 0) {
+                root.sound_reveal = null
+                root.reveal_place(sound.row, sound.start, sound.duration)
+                return
+            }
+        }
+    }
+
+    Connections {
+        target: EditorCommands
+        function onAudio_detaching(picture) {
+            root.sound_reveal = {picture: picture,
+                                 before: root.linked_sounds(picture).map(sound => sound.id)}
+        }
+    }
+
+    // A press or a refused edit ends the wait: the sound never came.
+    readonly property int interaction_count: AppState.interaction_count
+    onInteraction_countChanged: root.sound_reveal = null
+    readonly property int refused_edits: EditorState.refused_edits
+    onRefused_editsChanged: root.sound_reveal = null
+
     readonly property int projection_revision: EditorState.projection_revision
     // Deferred, so the sizes and limits follow the new projection first.
-    onProjection_revisionChanged: if (root.drop_reveal) Qt.callLater(root.reveal_drop) // qmllint disable
+    onProjection_revisionChanged: {
+        if (root.drop_reveal)
+            Qt.callLater(root.reveal_drop) // qmllint disable
+        if (root.sound_reveal)
+            Qt.callLater(root.reveal_detached_sound) // qmllint disable
+    }
 
     // The commit trackers. Deferred, so the handler that raised the flag
     // (the clip's release) has finished before the commit clears the record.

@@ -4,7 +4,7 @@ import Tarvane
 import Tarvane.Globals
 
 // The time ruler over the lanes: the marked range, the time ticks, the
-// markers and the playhead pin, all in the lanes' horizontal coordinates
+// playhead pin and the markers over it, all in the lanes' horizontal coordinates
 // (frame 0 at the lanes' scroll offset). Pressing anywhere seeks; dragging
 // with the left button held keeps seeking; the frame snaps while snapping is
 // on. A right press on a marker is the marker's, which removes it; a double
@@ -33,12 +33,14 @@ Item {
 
     // Moves the playhead to the frame under x: the nearest frame, snapped to
     // frame 0 and the clips' edges (not to the playhead itself), within the
-    // timeline.
+    // timeline. A press inside the selected clip is not snapped onto its
+    // edges, so that Split still cuts it where the playhead lands.
     function frame_at(x) {
         const raw = TimelineGeometry.frame_at(x - scroll_x, pixels_per_frame)
         const snapped = SnapLogic.snap_frame(EditorState.project.timeline, "", "", raw, 0,
                                              snap_distance, 0).start
-        TimelineState.playhead = Math.max(Math.min(snapped, EditorCommands.timeline_end()), 0)
+        const frame = EditorCommands.ruler_frame(raw, snapped)
+        TimelineState.playhead = Math.max(Math.min(frame, EditorCommands.timeline_end()), 0)
     }
 
     Loader {
@@ -130,29 +132,6 @@ Item {
         }
     }
 
-    Repeater {
-        id: marker_flags
-        model: EditorState.project.timeline.markers
-
-        RulerMarkerFlag {
-            required property var modelData
-            required property int index
-            marker: modelData
-            height: root.height // qmllint disable unqualified
-            x: modelData.tick * root.pixels_per_frame + root.scroll_x
-            // Up to the flag of the next marker at a later frame, 3 px short
-            // of it; markers are in time order.
-            room: {
-                const markers = EditorState.project.timeline.markers
-                for (let i = index + 1; i < markers.length; ++i) {
-                    if (markers[i].tick > modelData.tick)
-                        return (markers[i].tick - modelData.tick) * root.pixels_per_frame - 5 - 6 // qmllint disable unqualified
-                }
-                return Infinity
-            }
-        }
-    }
-
     Rectangle {
         objectName: "playhead_line"
         x: root.playhead_x
@@ -189,6 +168,31 @@ Item {
             startY: 0
             PathLine { x: 10; y: 0 }
             PathLine { x: 5; y: 5 }
+        }
+    }
+
+    // Drawn over the playhead, so that a marker added at the playhead
+    // shows at once.
+    Repeater {
+        id: marker_flags
+        model: EditorState.project.timeline.markers
+
+        RulerMarkerFlag {
+            required property var modelData
+            required property int index
+            marker: modelData
+            height: root.height // qmllint disable unqualified
+            x: modelData.tick * root.pixels_per_frame + root.scroll_x
+            // Up to the flag of the next marker at a later frame, 3 px short
+            // of it; markers are in time order.
+            room: {
+                const markers = EditorState.project.timeline.markers
+                for (let i = index + 1; i < markers.length; ++i) {
+                    if (markers[i].tick > modelData.tick)
+                        return (markers[i].tick - modelData.tick) * root.pixels_per_frame - 5 - 6 // qmllint disable unqualified
+                }
+                return Infinity
+            }
         }
     }
 }

@@ -114,6 +114,7 @@ Rectangle {
             track_color: root.track ? root.track.color : "transparent"
             track_enabled: root.track ? root.track.enabled : true
             locked: root.track ? root.track.locked : false
+            track_name: root.track ? root.track.name : ""
             lane_index: root.row_index
             // As the rows follow the view: a zoom moves the elements in view
             // in its own turn and the others, out of sight, at theirs, and

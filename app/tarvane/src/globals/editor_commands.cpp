@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "globals/clip_clipboard.hpp"
 #include "globals/globals.hpp"
@@ -376,6 +377,26 @@ void EditorCommands::captions_from_speech() {
   g_.editor_state->captions_from_speech(g_.timeline_state->selected_clips());
 }
 
+namespace {
+
+// The clip menu's rows that every clip has, before those that depend on it.
+struct MenuRow {
+  const char* name;
+  const char* text;
+  const char* shortcut;
+};
+constexpr MenuRow kClipEditRows[] = {
+    {"cut", "Cut", "Ctrl+X"},
+    {"copy", "Copy", "Ctrl+C"},
+    {"paste", "Paste", "Ctrl+V"},
+    {"duplicate", "Duplicate", "Ctrl+D"},
+    {"split", "Split at playhead", "Ctrl+B"},
+    {"delete", "Delete", "Del"},
+    {"ripple_delete", "Ripple delete", "Shift+Del"},
+};
+
+}  // namespace
+
 QVariantList EditorCommands::clip_menu_rows() const {
   const bool selected = has_selected_clip();
   const bool linked = has_linked_selection();
@@ -383,13 +404,10 @@ QVariantList EditorCommands::clip_menu_rows() const {
   const auto row = [&rows](const char* name, const char* text, const char* shortcut, bool enabled) {
     rows.append(QVariantMap{{"name", name}, {"text", text}, {"shortcut", shortcut}, {"enabled", enabled}});
   };
-  row("cut", "Cut", "Ctrl+X", selected);
-  row("copy", "Copy", "Ctrl+C", selected);
-  row("paste", "Paste", "Ctrl+V", can_paste());
-  row("duplicate", "Duplicate", "Ctrl+D", selected);
-  row("split", "Split at playhead", "Ctrl+B", playhead_in_selected_clip());
-  row("delete", "Delete", "Del", selected);
-  row("ripple_delete", "Ripple delete", "Shift+Del", selected);
+  const bool enabled[] = {selected, selected, can_paste(), selected, playhead_in_selected_clip(), selected, selected};
+  for (std::size_t i = 0; i < std::size(kClipEditRows); ++i) {
+    row(kClipEditRows[i].name, kClipEditRows[i].text, kClipEditRows[i].shortcut, enabled[i]);
+  }
   if (can_detach_audio()) row("detach_audio", "Detach audio", "Ctrl+Shift+D", true);
   if (can_split_at_shots()) row("split_at_shots", "Split at shot changes", "", true);
   row("link", linked ? "Unlink" : "Link", "Ctrl+Shift+L", linked || can_link());
@@ -400,6 +418,14 @@ QVariantList EditorCommands::clip_menu_rows() const {
   if (!describable_media().isEmpty())
     row("describe_footage", g_.analysis_jobs->vision_model() ? "Describe footage" : "Describe footage\u2026", "", true);
   if (can_remove_pauses()) row("captions_from_speech", "Captions from speech", "", true);
+  return rows;
+}
+
+QVariantList EditorCommands::locked_clip_menu_rows() const {
+  QVariantList rows;
+  for (const MenuRow& r : kClipEditRows) {
+    rows.append(QVariantMap{{"name", r.name}, {"text", r.text}, {"shortcut", r.shortcut}, {"enabled", false}});
+  }
   return rows;
 }
 
@@ -423,6 +449,15 @@ void EditorCommands::run_clip_command(const QString& name) {
 }
 
 bool EditorCommands::can_split() const { return !has_selected_clip() || playhead_in_selected_clip(); }
+
+int EditorCommands::ruler_frame(int pressed, int snapped) const {
+  const auto info = selected_clip_info();
+  if (!info.found) return snapped;
+  const std::int64_t start = info.clip.start;
+  const std::int64_t end = start + info.clip.duration;
+  const auto inside = [&](std::int64_t frame) { return start < frame && frame < end; };
+  return inside(pressed) && !inside(snapped) ? pressed : snapped;
+}
 
 void EditorCommands::split() {
   if (!has_selected_clip()) {
@@ -466,7 +501,9 @@ void EditorCommands::ripple_delete() {
 }
 
 void EditorCommands::detach_audio() {
-  if (can_detach_audio()) g_.editor_state->detach_audio(g_.timeline_state->selected_clips());
+  if (!can_detach_audio()) return;
+  emit audio_detaching(g_.timeline_state->selected_clip());
+  g_.editor_state->detach_audio(g_.timeline_state->selected_clips());
 }
 
 void EditorCommands::sync_by_sound() {

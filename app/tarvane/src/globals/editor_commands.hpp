@@ -97,6 +97,10 @@ class EditorCommands final : public QObject {
   // Split can run: the playhead inside the selected clip, or nothing
   // selected (then it splits what is under the playhead, or says nothing is).
   Q_INVOKABLE bool can_split() const;
+  // The frame a press on the ruler at frame `pressed` seeks to, `snapped`
+  // being where Snap takes it: a press inside the selected clip stays inside
+  // it (a snap onto its edge would leave Split nothing to cut there).
+  Q_INVOKABLE int ruler_frame(int pressed, int snapped) const;
   Q_INVOKABLE bool has_linked_selection() const;
   // Whether the selected clip is a video clip that still plays its own sound.
   Q_INVOKABLE bool can_detach_audio() const;
@@ -122,6 +126,9 @@ class EditorCommands final : public QObject {
   // can_make_multicam(), and on a multicam clip's piece Flatten multicam
   // clip and a Sound from angle N row per angle.
   Q_INVOKABLE QVariantList clip_menu_rows() const;
+  // The clip menu for a clip of a locked track: the edits every clip has,
+  // each disabled (the clip is not selected, and cannot be).
+  Q_INVOKABLE QVariantList locked_clip_menu_rows() const;
   // The clip menu's multicam rows for the selection.
   void append_multicam_rows(QVariantList& rows) const;
   // Runs a multicam row's command; false for another row's name.
@@ -184,6 +191,11 @@ class EditorCommands final : public QObject {
   // The timeline at its default zoom, scrolled to its start and its first
   // track: how a project opened, created or restored is first shown.
   Q_INVOKABLE void reset_timeline_view();
+
+ signals:
+  // Detach audio was asked for `picture` (the selected clip): the timeline
+  // scrolls to the sound it makes once a projection shows it.
+  void audio_detaching(const QString& picture);
 
  private:
   int now_ms() const;

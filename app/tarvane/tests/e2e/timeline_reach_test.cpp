@@ -1,0 +1,269 @@
+// What a person reaches on the timeline in the real window: the sound that
+// Detach audio makes on a track below the lanes in view is scrolled to; a
+// right click on a locked track's clip opens its menu, every edit dimmed,
+// saying the track is locked; the trim edge under a key on a clip's first
+// picture trims, and the key is still taken beside it; a marker added at
+// the playhead shows at once, over the playhead; Split follows the selection
+// after a ruler click by the selected clip's edge with Snap on.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QColor>
+#include <QTest>
+
+#include "editor_driver.hpp"
+#include "editor_steps.hpp"
+#include "media_workers/media_fixtures.hpp"
+#include "tarvane/models/id_counters.hpp"
+#include "tarvane/models/persist.hpp"
+#include "tarvane/models/project.hpp"
+
+namespace tarvane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr models::Rational kReachRate{24, 1};
+
+models::TimeRange reach_frames(std::int64_t start, std::int64_t length) {
+  return {{start, kReachRate}, {length, kReachRate}};
+}
+
+class TimelineReach : public ::testing::Test {
+ protected:
+  // Writes the project `fill` makes and opens it in the window.
+  void open(const std::function<void(models::Project&)>& fill) {
+    ASSERT_TRUE(editor_.started());
+    models::Project p = models::Project::new_("reach", kReachRate);
+    fill(p);
+    const fs::path file = home_.path() / "reach.tarvane";
+    ASSERT_TRUE(models::persist::write_project(p, file).has_value());
+    editor_.file_answers.push_back(QString::fromStdString(file.string()));
+    (void)editor_.eval(QStringLiteral("EditorState.open_project()"));
+    ASSERT_TRUE(editor_.wait_for(
+        QStringLiteral("!AppState.show_home && EditorState.project.timeline.tracks.count === %1")
+            .arg(p.timeline.order.size())));
+    editor_.settle();
+  }
+
+  // A second of a picture with a tone, in the project's pool.
+  models::MediaId add_talk(models::Project& p) {
+    const fs::path media = home_.path() / "talk.mp4";
+    EXPECT_TRUE(workers::testing::run_ffmpeg(
+        "-f lavfi -i testsrc=size=320x180:rate=24:duration=1 -f lavfi -i sine=frequency=440:duration=1 "
+        "-pix_fmt yuv420p -c:a aac -shortest '" + media.string() + "'"));
+    models::MediaSource m;
+    m.id = models::next_media_id();
+    m.path = media;
+    m.width = 320;
+    m.height = 180;
+    m.frame_rate = kReachRate;
+    m.duration = {24, kReachRate};
+    m.has_audio = true;
+    return p.insert_media(m);
+  }
+
+  QString solid(models::Project& p, models::TrackId track, std::int64_t start, std::int64_t length) {
+    const auto clip = p.add_generated(track, models::Generator::SolidColor{}, reach_frames(start, length));
+    EXPECT_TRUE(clip.has_value());
+    return clip ? QString::number(clip->value) : QString();
+  }
+
+  double num(const QString& expression) { return editor_.eval(expression).toDouble(); }
+
+  // Whether the item lies wholly inside the lanes' view.
+  bool in_lanes_view(QQuickItem* item) {
+    QQuickItem* lanes = editor_.item(QStringLiteral("lanes_area"));
+    if (item == nullptr || lanes == nullptr) return false;
+    const QRectF view = lanes->mapRectToScene(QRectF(0, 0, lanes->width(), lanes->height()));
+    const QRectF shown = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    return view.contains(shown);
+  }
+
+  TempHome home_{"timeline-reach"};
+  Editor editor_;
+};
+
+// Every sound track taken over the picture's second: Detach audio makes a
+// new one under them all, out of view, and the lanes scroll to it.
+TEST_F(TimelineReach, DetachAudioScrollsToTheSoundOnANewTrackBelowTheLanesInView) {
+  constexpr int kSoundTracks = 9;
+  QString picture;
+  open([&](models::Project& p) {
+    const auto media = add_talk(p);
+    for (int i = 0; i < kSoundTracks; ++i) {
+      const auto track =
+          p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A" + std::to_string(i + 1)));
+      EXPECT_TRUE(p.add_clip(track, media, reach_frames(0, 24), {0, kReachRate}).has_value());
+    }
+    const auto video = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
+    const auto clip = p.add_clip(video, media, reach_frames(0, 24), {0, kReachRate});
+    ASSERT_TRUE(clip.has_value());
+    picture = QString::number(clip->value);
+  });
+  const int rows = kSoundTracks + 1;
+  // The new track's row lies below what the lanes show.
+  ASSERT_GT((rows + 1) * 68 + 60, -num(QStringLiteral("TimelineInteraction.scroll_y")) +
+                                      editor_.item(QStringLiteral("lanes_area"))->height());
+  select_on_timeline(editor_, picture);
+  editor_.key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.timeline.tracks.count === %1").arg(rows + 1)));
+  const QString sound =
+      editor_.eval(QStringLiteral("EditorState.project.timeline.tracks.get(%1).clips.get(0).id").arg(rows)).toString();
+  ASSERT_EQ(editor_.eval(clip_expr(sound) + QStringLiteral(".link")).toString(),
+            editor_.eval(clip_expr(picture) + QStringLiteral(".link")).toString());
+  EXPECT_TRUE(wait_until([&] {
+    editor_.settle();
+    return in_lanes_view(clip_item(editor_, sound));
+  })) << "scroll_y " << num(QStringLiteral("TimelineInteraction.scroll_y"));
+  // The header of its track scrolled with the lanes.
+  EXPECT_TRUE(wait_until([&] {
+    QQuickItem* header = editor_.item_with_text(QStringLiteral("A10"), editor_.item(QStringLiteral("header_column")));
+    QQuickItem* column = editor_.item(QStringLiteral("header_column"));
+    return header != nullptr &&
+           column->mapRectToScene(QRectF(0, 0, column->width(), column->height()))
+               .contains(header->mapRectToScene(QRectF(0, 0, header->width(), header->height())));
+  }));
+}
+
+// The right button on a clip of a locked track: the menu opens, says the
+// track is locked, dims every edit, selects nothing and runs nothing.
+TEST_F(TimelineReach, ARightClickOnALockedTracksClipOpensItsMenuWithTheEditsDimmed) {
+  QString free_clip;
+  QString locked_clip;
+  open([&](models::Project& p) {
+    const auto media = add_talk(p);
+    const auto v1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
+    const auto v2 = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V2"));
+    const auto free_placed = p.add_clip(v1, media, reach_frames(0, 24), {0, kReachRate});
+    const auto locked_placed = p.add_clip(v2, media, reach_frames(0, 24), {0, kReachRate});
+    ASSERT_TRUE(free_placed.has_value() && locked_placed.has_value());
+    free_clip = QString::number(free_placed->value);
+    locked_clip = QString::number(locked_placed->value);
+    p.timeline.track_mut(v2)->locked = true;
+  });
+  editor_.click(clip_item(editor_, locked_clip), QPointF(30, 30), Qt::NoModifier, Qt::RightButton);
+  QQuickItem* note = editor_.await_item(QStringLiteral("clip_menu_locked_note"));
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->property("text").toString(), QStringLiteral("Track V2 is locked"));
+  for (const char* row : {"cut", "copy", "paste", "duplicate", "split", "delete", "ripple_delete"}) {
+    QQuickItem* item = editor_.item(QStringLiteral("clip_menu_") + QLatin1String(row));
+    ASSERT_NE(item, nullptr) << row;
+    EXPECT_FALSE(item->isEnabled()) << row;
+  }
+  EXPECT_EQ(editor_.eval(QStringLiteral("TimelineState.selected_clips.length")).toInt(), 0);
+  // A click on a dimmed row does nothing; Escape closes the menu.
+  editor_.click(editor_.item(QStringLiteral("clip_menu_delete")));
+  editor_.key(Qt::Key_Escape);
+  ASSERT_TRUE(wait_until([&] { return editor_.item(QStringLiteral("clip_menu_cut")) == nullptr; }));
+  editor_.settle();
+  EXPECT_EQ(editor_.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.count")).toInt(), 1);
+  EXPECT_FALSE(editor_.eval(QStringLiteral("EditorState.can_undo")).toBool());
+
+  // A left press on it still selects nothing; the unlocked clip's menu is as ever.
+  editor_.click(clip_item(editor_, locked_clip), QPointF(30, 30));
+  editor_.settle();
+  EXPECT_EQ(editor_.eval(QStringLiteral("TimelineState.selected_clips.length")).toInt(), 0);
+  editor_.click(clip_item(editor_, free_clip), QPointF(30, 30), Qt::NoModifier, Qt::RightButton);
+  QQuickItem* cut = editor_.await_item(QStringLiteral("clip_menu_cut"));
+  ASSERT_NE(cut, nullptr);
+  EXPECT_TRUE(cut->isEnabled());
+  EXPECT_EQ(editor_.item(QStringLiteral("clip_menu_locked_note")), nullptr);
+  EXPECT_EQ(editor_.eval(QStringLiteral("TimelineState.selected_clip")).toString(), free_clip);
+}
+
+// A key on the clip's first picture: a press in the middle of the start
+// edge trims; a press on the key beside the edge moves the key.
+TEST_F(TimelineReach, TheTrimEdgeUnderAKeyOnTheClipsFirstPictureTrims) {
+  QString clip;
+  open([&](models::Project& p) {
+    const auto s1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Sticker, "S1"));
+    clip = solid(p, s1, 48, 120);
+    p.clip_mut(models::ClipId{clip.toULongLong()})->transform.scale =
+        models::Param::keyframed({{.t = 0, .v = 1.0f}, {.t = 60, .v = 2.0f}});
+  });
+  (void)editor_.eval(QStringLiteral("TimelineState.snapping = false; TimelineState.magnet = false"));
+  select_on_timeline(editor_, clip, QPointF(100, 10));
+  QQuickItem* element = clip_item(editor_, clip);
+  ASSERT_NE(editor_.await_item(QStringLiteral("ClipKeyframeMarks")), nullptr);
+  const double ppf = num(QStringLiteral("TimelineState.zoom"));
+  const double middle = element->height() / 2;
+
+  // The start edge's middle, where the key's diamond is drawn.
+  const QPointF edge = element->mapToScene(QPointF(2, middle));
+  editor_.drag(edge, edge + QPointF(12 * ppf, 0));
+  ASSERT_TRUE(editor_.wait_for(clip_expr(clip) + QStringLiteral(".start === 60"))) << "the press took the key";
+  EXPECT_EQ(editor_.eval(clip_expr(clip) + QStringLiteral(".duration")).toInt(), 108);
+
+  // Undone, the key at the first picture is taken just beside the edge.
+  editor_.key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(editor_.wait_for(clip_expr(clip) + QStringLiteral(".start === 48")));
+  select_on_timeline(editor_, clip, QPointF(100, 10));
+  element = clip_item(editor_, clip);
+  const QPointF key = element->mapToScene(QPointF(element->property("edge_width").toDouble() + 3, middle));
+  editor_.drag(key, key + QPointF(10 * ppf, 0));
+  ASSERT_TRUE(editor_.wait_for(clip_expr(clip) + QStringLiteral(".kf_scale.length === 2 && ") + clip_expr(clip) +
+                               QStringLiteral(".kf_scale[0].tick === 58")))
+      << editor_.eval(QStringLiteral("JSON.stringify(") + clip_expr(clip) + QStringLiteral(".kf_scale)"))
+             .toString()
+             .toStdString();
+  EXPECT_EQ(editor_.eval(clip_expr(clip) + QStringLiteral(".start")).toInt(), 48);
+}
+
+// Snap on: a ruler click just inside the selected clip's start leaves the
+// playhead there, so Split stays enabled and cuts the clip where the
+// playhead shows; a click by another clip's edge still snaps to it.
+TEST_F(TimelineReach, SplitFollowsTheSelectionAfterARulerClickByItsEdge) {
+  QString middle;
+  open([&](models::Project& p) {
+    const auto s1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Sticker, "S1"));
+    solid(p, s1, 0, 48);
+    middle = solid(p, s1, 48, 48);
+    solid(p, s1, 96, 48);
+  });
+  ASSERT_TRUE(editor_.eval(QStringLiteral("TimelineState.snapping")).toBool());
+  select_on_timeline(editor_, middle, QPointF(70, 30));
+  QQuickItem* split = editor_.await_item(QStringLiteral("split_button"));
+  ASSERT_NE(split, nullptr);
+  seek(editor_, 50);
+  editor_.settle();
+  EXPECT_TRUE(split->isEnabled());
+  editor_.click(split);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.count === 4")));
+  EXPECT_EQ(editor_.eval(clip_expr(middle) + QStringLiteral(".duration")).toInt(), 2);
+
+  // Outside the selection Snap takes the playhead to the edge by the press.
+  QQuickItem* ruler = editor_.await_item(QStringLiteral("TimelineRuler"));
+  const double ppf = num(QStringLiteral("TimelineState.zoom"));
+  editor_.click(ruler, QPointF(142 * ppf + num(QStringLiteral("TimelineInteraction.scroll_x")) + 0.5, 15));
+  EXPECT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.playhead === 144")))
+      << editor_.eval(QStringLiteral("TimelineState.playhead")).toInt();
+}
+
+// M with the playhead inside a clip: the new marker's flag is drawn over the
+// playhead's pin, in the marker's colour.
+TEST_F(TimelineReach, AMarkerAddedAtThePlayheadShowsOverIt) {
+  open([&](models::Project& p) {
+    const auto s1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Sticker, "S1"));
+    solid(p, s1, 0, 240);
+  });
+  seek(editor_, 60);
+  editor_.key(Qt::Key_M);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === 1")));
+  QQuickItem* flag = editor_.await_item(QStringLiteral("marker_flag"));
+  ASSERT_NE(flag, nullptr);
+  const QColor colour(editor_.eval(QStringLiteral("EditorState.project.timeline.markers[0].color")).toString());
+  const QImage shown = editor_.grab(flag);
+  ASSERT_FALSE(shown.isNull());
+  const QColor centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+  EXPECT_LT(std::abs(centre.red() - colour.red()) + std::abs(centre.green() - colour.green()) +
+                std::abs(centre.blue() - colour.blue()),
+            24)
+      << "the flag's middle shows " << centre.name().toStdString() << ", the marker is "
+      << colour.name().toStdString();
+}
+
+}  // namespace
+}  // namespace tarvane::e2e
