@@ -158,6 +158,7 @@ void run(std::shared_ptr<AnalysisQueue> queue, std::shared_ptr<AnalysisSink> sin
       sink->update(update_of(request, kind, JobState::Cancelled));
     } else if (!result) {
       log->warn("{} of media {} failed: {}", kind->name, request.input.media_id, result.error());
+      if (JobResult kept = progress.take_kept()) sink->store(JobOutcome{request.input, std::move(kept), kind->unsaved});
       JobUpdate failed = update_of(request, kind, JobState::Failed);
       failed.message = fmt::format("{} {}: {}", kind->failure, request.input.path.filename().string(), result.error());
       std::string said = failed.message;

@@ -16,7 +16,9 @@
 //                              (an unsaved change, no undo step), so the
 //                              library, the inspector and the assistant see it
 //                              and the next save and autosave keep it.
-// A failure reaches the user in words; a cancelled job leaves nothing.
+// A failure reaches the user in words, and what the job learnt before it
+// failed and asked to keep (JobProgress::keep) is stored all the same; a
+// cancelled job leaves nothing.
 //
 // Adding a kind is one function: write
 //     JobKind find_shots_kind();
@@ -40,6 +42,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "tarvane/models/media_analysis.hpp"
 #include "tarvane/models/rational.hpp"
@@ -94,6 +97,11 @@ class JobProgress {
   [[nodiscard]] bool cancelled() const { return stop_.stop_requested(); }
   // For calls that can be cut short (a transfer, a decode).
   [[nodiscard]] const std::stop_token& stop_token() const { return stop_; }
+  // What the job learnt so far, stored should it then fail (the lines of
+  // the shots described before a server stopped answering); the last one
+  // kept counts. Not stored when the job succeeds or is cancelled.
+  void keep(JobResult learnt) { kept_ = std::move(learnt); }
+  [[nodiscard]] JobResult take_kept() { return std::exchange(kept_, {}); }
 
  private:
   Post post_;
@@ -101,6 +109,7 @@ class JobProgress {
   std::chrono::milliseconds interval_;
   std::chrono::steady_clock::time_point last_{};
   bool posted_ = false;
+  JobResult kept_;
 };
 
 using JobRun = std::function<std::expected<JobResult, std::string>(const JobInput&, JobProgress&)>;

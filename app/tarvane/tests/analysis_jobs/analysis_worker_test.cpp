@@ -1,6 +1,7 @@
 // The analysis thread runs the most urgent job first, one at a time, tells
 // how far each is no more often than asked, stops a cancelled one and keeps
-// nothing of it, and says in words why a job failed.
+// nothing of it, and says in words why a job failed, keeping what it had
+// learnt before.
 
 #include "analysis_jobs/analysis_worker.hpp"
 
@@ -90,7 +91,9 @@ std::vector<JobKind> kinds(Gate& gate) {
   };
   return {
       {"gate", "Waiting", "Could not wait", JobPriority::Normal,
-       [&gate](const JobInput&, JobProgress& p) -> std::expected<JobResult, std::string> {
+       [&gate, shots](const JobInput& in, JobProgress& p) -> std::expected<JobResult, std::string> {
+         // What it learnt before it failed is kept, unless it was cancelled.
+         p.keep(*shots(in, p));
          gate.pass(p.stop_token());
          return std::unexpected("the gate is shut");
        }},
@@ -128,7 +131,8 @@ TEST(AnalysisWorker, UrgentJobsFirstThenInTheOrderAsked) {
   const auto unknown = std::ranges::find_if(updates, [](const JobUpdate& u) { return u.kind == "nonesuch"; });
   ASSERT_NE(unknown, updates.end());
   EXPECT_EQ(unknown->message, "This kind of analysis is not known: nonesuch");
-  EXPECT_EQ(sink->stored().size(), 3u);
+  // The three done, and what the failed gate kept.
+  EXPECT_EQ(sink->stored().size(), 4u);
   // Ended, a job may be asked for again.
   EXPECT_TRUE(queue->push(request(3, "words")));
   queue->close();

@@ -1,8 +1,8 @@
 // The "describe_footage" job against a chat server on loopback that decodes
 // the pictures it is sent: one picture from the middle of each shot, fitted
 // to 512 px, as a decodable JPEG of that shot; the lines kept with the shots
-// (found first when they were not known); each failure said in words; a
-// cancel that stops it between pictures.
+// (found first when they were not known); each failure said in words, the
+// lines made before it kept; a cancel that stops it between pictures.
 
 #include <gtest/gtest.h>
 
@@ -162,6 +162,27 @@ TEST_F(DescribeFootageKind, EveryFailureIsSaidInWords) {
     ASSERT_FALSE(failed) << c.what;
     for (const std::string& words : c.said) EXPECT_NE(failed.error().find(words), std::string::npos) << failed.error();
   }
+}
+
+TEST_F(DescribeFootageKind, AFailurePartWayKeepsTheLinesMadeBeforeIt) {
+  VisionServer server;
+  server.fail(1, 503, "the model is loading");
+  configure_vision(server);
+  const JobInput known = with_known_shots();
+  std::stop_source stop;
+  JobProgress progress([](double) {}, stop.get_token(), std::chrono::milliseconds(0));
+  const auto failed = kind().run(known, progress);
+  ASSERT_FALSE(failed);
+  EXPECT_NE(failed.error().find("The shots before it keep their lines."), std::string::npos) << failed.error();
+  const JobResult kept = progress.take_kept();
+  ASSERT_TRUE(kept);
+  const models::AnalysisRef analysis = kept(known.analysis, input_.fingerprint);
+  ASSERT_NE(analysis.shots(), nullptr);
+  const auto& shots = *analysis.shots();
+  ASSERT_EQ(shots.size(), 3U);
+  EXPECT_EQ(shots[0].description, "a red picture");
+  EXPECT_EQ(shots[1].description, "");
+  EXPECT_EQ(shots[2].description, "was said before");
 }
 
 TEST_F(DescribeFootageKind, ACancelStopsItBetweenPictures) {

@@ -26,7 +26,7 @@ std::string time_text(std::int64_t frame, models::Rational rate) {
 }
 
 // `now`'s shots, when it has them for the file `of`, with the lines of
-// `described` where the shots are the same; else `described`.
+// `described` where the shots are the same and have one; else `described`.
 models::AnalysisRef with_descriptions(const models::AnalysisRef& now, models::FileFingerprint of,
                                       const std::vector<models::Shot>& described) {
   const auto* known = now.shots();
@@ -34,10 +34,18 @@ models::AnalysisRef with_descriptions(const models::AnalysisRef& now, models::Fi
   std::vector<models::Shot> kept = *known;
   for (models::Shot& shot : kept) {
     for (const models::Shot& line : described) {
-      if (line.start == shot.start && line.end == shot.end) shot.description = line.description;
+      if (line.start == shot.start && line.end == shot.end && !line.description.empty())
+        shot.description = line.description;
     }
   }
   return models::with_shots(now, of, std::move(kept));
+}
+
+// The lines of `shots` (those it has) for the media's analysis.
+JobResult result_of(std::vector<models::Shot> shots) {
+  return JobResult([shots = std::move(shots)](const models::AnalysisRef& now, models::FileFingerprint of) {
+    return with_descriptions(now, of, shots);
+  });
 }
 
 std::expected<JobResult, std::string> describe_footage(const JobInput& input, JobProgress& progress) {
@@ -77,15 +85,16 @@ std::expected<JobResult, std::string> describe_footage(const JobInput& input, Jo
     auto line = ai::providers::describe_picture(client, std::move(jpegs[i]), cancel);
     if (progress.cancelled()) return std::unexpected("cancelled");
     if (!line) {
-      return std::unexpected(fmt::format("shot {} of {} (at {}): {}", i + 1, shots.size(),
-                                         time_text(shots[i].start, input.frame_rate), line.error().message()));
+      // The lines already made stay with their shots.
+      if (i > 0) progress.keep(result_of(shots));
+      return std::unexpected(fmt::format("shot {} of {} (at {}): {}{}", i + 1, shots.size(),
+                                         time_text(shots[i].start, input.frame_rate), line.error().message(),
+                                         i > 0 ? ". The shots before it keep their lines." : ""));
     }
     shots[i].description = std::move(*line);
     progress.report(behind + (1 - behind) * static_cast<double>(i + 1) / static_cast<double>(shots.size()));
   }
-  return JobResult([shots = std::move(shots)](const models::AnalysisRef& now, models::FileFingerprint of) {
-    return with_descriptions(now, of, shots);
-  });
+  return result_of(std::move(shots));
 }
 
 }  // namespace
