@@ -88,9 +88,22 @@ std::expected<std::optional<RationalTime>, ModelError> Clip::source_time_at(cons
   };
   const std::int64_t first = in_rate(src.start.value);
   const std::int64_t last = in_rate(static_cast<__int128>(src.start.value) + std::max<std::int64_t>(src.duration.value - 1, 0));
+  // Reversed, the source plays back from its end: the time shown is the
+  // last tick of `rate` before the source time reached, whatever rate the
+  // source is counted at (one source tick before it would move every picture
+  // when the source is counted finer). The end rounded up, less one tick.
+  const __int128 end = static_cast<__int128>(src.start.value) + std::max<std::int64_t>(src.duration.value, 0);
+  const std::int64_t mirror = std::max(first, saturate(-static_cast<__int128>(in_rate(-end)) - 1));
   const std::int64_t local = t.value - timeline.start.value;  // source_time_at checked it
   std::int64_t p = 0;
-  if (has_no_ramp() && !reversed) {
+  // Reversed, the time shown is ⌈(end − since) × rate⌉ − 1, that is
+  // −⌊(−end + since) × rate⌋ − 1: the sums below start from −end.
+  const __int128 base = reversed ? -end : static_cast<__int128>(src.start.value);
+  const auto from_base = [&](__int128 floored) {
+    const std::int64_t value = reversed ? saturate(-floored - 1) : saturate(floored);
+    return std::optional<RationalTime>{RationalTime{std::clamp(value, first, std::max(first, reversed ? mirror : last)), rate}};
+  };
+  if (has_no_ramp()) {
     // The source start and the time played since, summed before rounding
     // down: a part of a split clip whose start falls between two ticks of
     // `rate` shows what the whole showed at every tick.
@@ -104,12 +117,10 @@ std::expected<std::optional<RationalTime>, ModelError> Clip::source_time_at(cons
     __int128 sum = 0;
     __int128 scaled = 0;
     const __int128 over = start_over * since_over;
-    if (!__builtin_mul_overflow(static_cast<__int128>(src.start.value) * from.den, since_over, &a) &&
+    if (!__builtin_mul_overflow(base * from.den, since_over, &a) &&
         !__builtin_mul_overflow(static_cast<__int128>(local) * s.num * tl.den, start_over, &b) &&
         !__builtin_add_overflow(a, b, &sum) && !__builtin_mul_overflow(sum, static_cast<__int128>(rate.num), &scaled)) {
-      std::int64_t value = mul_div_floor(scaled, 1, over * rate.den);
-      value = std::clamp(value, first, std::max(first, last));
-      return std::optional<RationalTime>{RationalTime{value, rate}};
+      return from_base(floor_div(scaled, over * rate.den));
     }
   }
   if (has_no_ramp()) {
@@ -121,27 +132,25 @@ std::expected<std::optional<RationalTime>, ModelError> Clip::source_time_at(cons
     double u = static_cast<double>(local) / static_cast<double>(std::max<std::int64_t>(timeline.duration.value, 1));
     const double total = speed_curve_integral(speed_curve, 1.0);
     if (total > 0.0) u = speed_curve_integral(speed_curve, u) / total;
-    // Forwards, the source start and the progress since are summed before
-    // rounding down, so a part of a split ramp that starts between two ticks
-    // of `rate` shows what the whole showed: whole ticks of the start
-    // exactly, the rest with the progress.
+    // The source start (or end) and the progress since are summed before
+    // rounding, so a part of a split ramp that starts between two ticks of
+    // `rate` shows what the whole showed: whole ticks of the start exactly,
+    // the rest with the progress.
     __int128 start_over = 0;
     const __int128 over = static_cast<__int128>(from.num) * rate.den;
-    if (!reversed && !__builtin_mul_overflow(static_cast<__int128>(src.start.value) * from.den,
-                                             static_cast<__int128>(rate.num), &start_over)) {
+    if (!__builtin_mul_overflow(base * from.den, static_cast<__int128>(rate.num), &start_over)) {
       const __int128 whole = floor_div(start_over, over);
       const double rest = static_cast<double>(start_over - whole * over);
       const double since = std::floor((rest + u * static_cast<double>(src.duration.value) * from.den * rate.num) /
                                       static_cast<double>(over));
-      const std::int64_t value = saturate(whole + static_cast<__int128>(std::clamp(since, 0.0, 9.0e18)));
-      return std::optional<RationalTime>{RationalTime{std::clamp(value, first, std::max(first, last)), rate}};
+      return from_base(whole + static_cast<__int128>(std::clamp(since, 0.0, 9.0e18)));
     }
     const double ticks = std::floor(u * static_cast<double>(src.duration.value) * from.den * rate.num /
                                     (static_cast<double>(from.num) * rate.den));
     p = static_cast<std::int64_t>(std::clamp(ticks, 0.0, 9.0e18));
   }
-  std::int64_t value = reversed ? saturate(static_cast<__int128>(last) - p) : saturate(static_cast<__int128>(first) + p);
-  value = std::clamp(value, first, std::max(first, last));
+  std::int64_t value = reversed ? saturate(static_cast<__int128>(mirror) - p) : saturate(static_cast<__int128>(first) + p);
+  value = std::clamp(value, first, std::max(first, reversed ? mirror : last));
   return std::optional<RationalTime>{RationalTime{value, rate}};
 }
 

@@ -96,16 +96,19 @@ TEST(SplitClip, BothPartsShowEveryPictureOfTheWholeWhateverTheRates) {
     std::int64_t pictures;
     Rational speed;
     std::int64_t cut;
+    bool reversed = false;
   } cases[] = {
       {"30 fps on 60, cut between two pictures", {60, 1}, {30, 1}, 900, {1, 1}, 899},
       {"0.75x, cut at 89.25 pictures", {30, 1}, {30, 1}, 300, {3, 4}, 119},
       {"0.75x on 30 fps, 29.97 media", {30, 1}, {30000, 1001}, 300, {3, 4}, 203},
       {"2x, 60 fps media on 24", {24, 1}, {60, 1}, 600, {2, 1}, 37},
+      {"reversed, 30 fps on 60", {60, 1}, {30, 1}, 900, {1, 1}, 899, true},
+      {"reversed at 0.75x", {30, 1}, {30, 1}, 300, {3, 4}, 119, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     OneClip s(c.rate, c.media_rate, c.pictures);
-    ASSERT_TRUE(s.project.set_clip_speed(s.clip, c.speed, false));
+    ASSERT_TRUE(s.project.set_clip_speed(s.clip, c.speed, c.reversed));
     const std::int64_t length = s.project.clip(s.clip)->timeline.duration.value;
     const auto whole = pictures_of(s.project, s.video, length, c.media_rate);
     auto right = s.project.split_clip(s.clip, {c.cut, c.rate});
@@ -114,8 +117,9 @@ TEST(SplitClip, BothPartsShowEveryPictureOfTheWholeWhateverTheRates) {
     // The parts together hold the whole source, and their sum is its length.
     const auto& left_source = s.project.clip(s.clip)->content.media()->source;
     const auto& right_source = s.project.clip(*right)->content.media()->source;
-    EXPECT_EQ(left_source.end(), right_source.start);
-    EXPECT_EQ(rescale_ticks(right_source.end_value(), right_source.start.rate, c.media_rate), c.pictures);
+    const auto& [first, second] = c.reversed ? std::pair{right_source, left_source} : std::pair{left_source, right_source};
+    EXPECT_EQ(first.end(), second.start);
+    EXPECT_EQ(rescale_ticks(second.end_value(), second.start.rate, c.media_rate), c.pictures);
   }
 }
 
@@ -149,16 +153,20 @@ TEST(SplitClip, BothPartsOfARampShowEveryPictureOfTheWhole) {
     const char* preset;
     Rational rate, media_rate;
     std::vector<std::int64_t> cuts;
+    bool reversed = false;
   } cases[] = {
       {"ramp_up", {30, 1}, {30, 1}, {119}},
       {"ramp_up", {30, 1}, {30, 1}, {1, 40, 41, 200, 271}},
       {"ramp_down", {60, 1}, {30, 1}, {333, 17}},
       {"ramp_up", {24000, 1001}, {60, 1}, {101}},
+      {"ramp_up", {30, 1}, {30, 1}, {119}, true},
+      {"ramp_down", {60, 1}, {30, 1}, {333, 17}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.preset);
     OneClip s(c.rate, c.media_rate, 300);
     ASSERT_TRUE(s.project.set_speed_curve(s.clip, speed_curve_preset(c.preset)));
+    s.project.clip_mut(s.clip)->reversed = c.reversed;
     const std::int64_t length = s.project.clip(s.clip)->timeline.duration.value;
     const auto whole = stream_pictures_of(s.project, s.video, length, c.media_rate);
     for (const std::int64_t cut : c.cuts) {
