@@ -292,8 +292,8 @@ std::vector<int> differing_frames(const std::filesystem::path& a, const std::fil
 // A clip split between two of its file's pictures exports picture for
 // picture as it did whole: 30 fps on a 60 fps timeline, at 0.75x, and on a
 // 23.976 fps timeline moved there from 60; at its own speed the sound too,
-// sample for sample; under a "Ramp up" the pictures (its sound is
-// stretched along each part's curve apart, and only heard alike).
+// sample for sample; under a "Ramp up" and reversed the pictures (the sound
+// of those is rendered for each part apart, and only heard alike).
 TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
   const auto file = dir_ / "counter.mp4";
   ASSERT_TRUE(run("ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=s=160x90:r=30:d=3 -f lavfi -i "
@@ -306,11 +306,14 @@ TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
     models::Rational speed;
     std::int64_t cut;
     const char* ramp = nullptr;
+    bool reversed = false;
   } cases[] = {
       {"30 fps on 60", {60, 1}, std::nullopt, {1, 1}, 91},
       {"0.75x", {30, 1}, std::nullopt, {3, 4}, 119},
       {"23.976 after 60", {24000, 1001}, models::Rational{60, 1}, {1, 1}, 37},
       {"Ramp up", {30, 1}, std::nullopt, {1, 1}, 47, "ramp_up"},
+      {"reversed, 30 fps on 60", {60, 1}, std::nullopt, {1, 1}, 91, nullptr, true},
+      {"reversed Ramp up", {30, 1}, std::nullopt, {1, 1}, 47, "ramp_up", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -329,8 +332,8 @@ TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
     const models::ClipId clip{added->change()->id};
     const models::CanvasSettings canvas = engine->project().timeline.canvas;
     ASSERT_TRUE(engine->apply(act::SetCanvas{canvas, c.by_way_of.value_or(c.rate)}));
-    if (c.speed != models::Rational{1, 1}) {
-      ASSERT_TRUE(engine->apply(act::SetClipSpeed{clip, c.speed, false}));
+    if (c.speed != models::Rational{1, 1} || c.reversed) {
+      ASSERT_TRUE(engine->apply(act::SetClipSpeed{clip, c.speed, c.reversed}));
     }
     if (c.by_way_of) {
       ASSERT_TRUE(engine->apply(act::SetCanvas{canvas, c.rate}));
@@ -345,7 +348,7 @@ TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
     ASSERT_TRUE(export_to(split).has_value());
     EXPECT_EQ(probe_field(split, "v", "nb_frames"), probe_field(whole, "v", "nb_frames"));
     EXPECT_EQ(differing_frames(whole, split, dir_), std::vector<int>{});
-    if (c.speed == models::Rational{1, 1} && c.ramp == nullptr) {
+    if (c.speed == models::Rational{1, 1} && c.ramp == nullptr && !c.reversed) {
       const auto was = decoded_audio(whole, dir_);
       const auto is = decoded_audio(split, dir_);
       ASSERT_EQ(is.size(), was.size());
