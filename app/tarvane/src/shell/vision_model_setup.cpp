@@ -23,8 +23,10 @@ bool names_vision_model(const std::filesystem::path& config) {
 std::string vision_model_setup_text(const std::filesystem::path& config) {
   return "No model that takes pictures is set up yet. Add vision = true to the [ai] table of " +
          support::path_text(config) +
-         " when its model takes pictures, or a [vision] table with the base_url and model of one (the README "
-         "shows it for Ollama, LM Studio, llama.cpp's server and vLLM), then choose Describe footage.";
+         " when its model takes pictures, or a [vision] table with the base_url and model of one "
+         "(the README "
+         "shows it for Ollama, LM Studio, llama.cpp's server and vLLM), then choose Describe "
+         "footage.";
 }
 
 }  // namespace tarvane::shell

@@ -25,7 +25,8 @@ using testing::VisionServer;
 class DescribeFootageKind : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("describe-footage-" + std::to_string(std::random_device{}()));
+    dir_ =
+        fs::temp_directory_path() / ("describe-footage-" + std::to_string(std::random_device{}()));
     fs::create_directories(dir_ / ".tarvane");
     if (const char* home = std::getenv("HOME")) home_ = home;
     ::setenv("HOME", dir_.c_str(), 1);
@@ -38,8 +39,8 @@ class DescribeFootageKind : public ::testing::Test {
     };
     const std::string command = "ffmpeg -nostdin -y -v error " + shot("testsrc2", "red", "1") +
                                 shot("smptebars", "blue", "1") + shot("rgbtestsrc", "lime", "1.5") +
-                                "-filter_complex '[0][1][2]concat=n=3:v=1:a=0' -pix_fmt yuv420p '" + file.string() +
-                                "'";
+                                "-filter_complex '[0][1][2]concat=n=3:v=1:a=0' -pix_fmt yuv420p '" +
+                                file.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     input_.media_id = 1;
     input_.path = file;
@@ -54,25 +55,31 @@ class DescribeFootageKind : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  void configure(const std::string& text) const { std::ofstream(dir_ / ".tarvane" / "config.toml") << text; }
+  void configure(const std::string& text) const {
+    std::ofstream(dir_ / ".tarvane" / "config.toml") << text;
+  }
   void configure_vision(const VisionServer& server) const {
-    configure("[ai]\nbase_url = \"http://127.0.0.1:9/v1\"\nmodel = \"text-only\"\n\n[vision]\nbase_url = \"" +
-              server.base_url() + "\"\nmodel = \"llava\"\n");
+    configure(
+        "[ai]\nbase_url = \"http://127.0.0.1:9/v1\"\nmodel = \"text-only\"\n\n[vision]\nbase_url = "
+        "\"" +
+        server.base_url() + "\"\nmodel = \"llava\"\n");
   }
   static const JobKind& kind() {
     static const JobKind k = describe_footage_kind();
     return k;
   }
-  static std::expected<JobResult, std::string> run(const JobInput& input, std::stop_source stop = {}) {
+  static std::expected<JobResult, std::string> run(const JobInput& input,
+                                                   std::stop_source stop = {}) {
     JobProgress progress([](double) {}, stop.get_token(), std::chrono::milliseconds(0));
     return kind().run(input, progress);
   }
   [[nodiscard]] JobInput with_known_shots() const {
     JobInput known = input_;
-    known.analysis = models::with_shots({}, input_.fingerprint,
-                                        std::vector<models::Shot>{{0, 24, 0.9F, 0.8F, {}},
-                                                                  {24, 48, 0.4F, 0.7F, {}},
-                                                                  {48, 84, 0.6F, 0.5F, "was said before"}});
+    known.analysis =
+        models::with_shots({}, input_.fingerprint,
+                           std::vector<models::Shot>{{0, 24, 0.9F, 0.8F, {}},
+                                                     {24, 48, 0.4F, 0.7F, {}},
+                                                     {48, 84, 0.6F, 0.5F, "was said before"}});
     return known;
   }
 
@@ -88,7 +95,8 @@ TEST_F(DescribeFootageKind, SendsTheMiddlePictureOfEachShotAndKeepsTheLinesWithT
   const JobInput known = with_known_shots();
   std::vector<double> told;
   std::stop_source stop;
-  JobProgress progress([&](double f) { told.push_back(f); }, stop.get_token(), std::chrono::milliseconds(0));
+  JobProgress progress([&](double f) { told.push_back(f); }, stop.get_token(),
+                       std::chrono::milliseconds(0));
   auto result = kind().run(known, progress);
   ASSERT_TRUE(result) << result.error();
   ASSERT_FALSE(told.empty());
@@ -146,13 +154,17 @@ TEST_F(DescribeFootageKind, EveryFailureIsSaidInWords) {
     JobInput input;
     std::vector<std::string> said;
   } cases[] = {
-      {"no model takes pictures", "[ai]\nbase_url = \"http://127.0.0.1:9/v1\"\nmodel = \"text-only\"\n",
+      {"no model takes pictures",
+       "[ai]\nbase_url = \"http://127.0.0.1:9/v1\"\nmodel = \"text-only\"\n",
        with_known_shots(),
-       {"The configured model takes no pictures: set vision = true in [ai], or add a [vision] table"}},
+       {"The configured model takes no pictures: set vision = true in [ai], or add a [vision] "
+        "table"}},
       {"the server fails on the second picture",
-       "[ai]\nbase_url = \"" + server.base_url() + "\"\nmodel = \"llava\"\nvision = true\n", with_known_shots(),
+       "[ai]\nbase_url = \"" + server.base_url() + "\"\nmodel = \"llava\"\nvision = true\n",
+       with_known_shots(),
        {"shot 2 of 3 (at 0:01): ", "the AI provider returned HTTP 500", "the model is overloaded"}},
-      {"a still picture", "[ai]\nbase_url = \"" + server.base_url() + "\"\nmodel = \"llava\"\nvision = true\n",
+      {"a still picture",
+       "[ai]\nbase_url = \"" + server.base_url() + "\"\nmodel = \"llava\"\nvision = true\n",
        still,
        {"it has no moving picture"}},
   };
@@ -160,7 +172,8 @@ TEST_F(DescribeFootageKind, EveryFailureIsSaidInWords) {
     configure(c.config);
     const auto failed = run(c.input);
     ASSERT_FALSE(failed) << c.what;
-    for (const std::string& words : c.said) EXPECT_NE(failed.error().find(words), std::string::npos) << failed.error();
+    for (const std::string& words : c.said)
+      EXPECT_NE(failed.error().find(words), std::string::npos) << failed.error();
   }
 }
 
@@ -173,7 +186,8 @@ TEST_F(DescribeFootageKind, AFailurePartWayKeepsTheLinesMadeBeforeIt) {
   JobProgress progress([](double) {}, stop.get_token(), std::chrono::milliseconds(0));
   const auto failed = kind().run(known, progress);
   ASSERT_FALSE(failed);
-  EXPECT_NE(failed.error().find("The shots before it keep their lines."), std::string::npos) << failed.error();
+  EXPECT_NE(failed.error().find("The shots before it keep their lines."), std::string::npos)
+      << failed.error();
   const JobResult kept = progress.take_kept();
   ASSERT_TRUE(kept);
   const models::AnalysisRef analysis = kept(known.analysis, input_.fingerprint);

@@ -32,18 +32,22 @@ std::string shot_event(const json& chunk) { return "data: " + chunk.dump() + "\n
 std::string tool_calls_answer(const std::vector<std::pair<std::string, json>>& calls) {
   json list = json::array();
   for (std::size_t i = 0; i < calls.size(); ++i) {
-    list.push_back({{"index", i},
-                    {"id", "call_" + std::to_string(i)},
-                    {"function", {{"name", calls[i].first}, {"arguments", calls[i].second.dump()}}}});
+    list.push_back(
+        {{"index", i},
+         {"id", "call_" + std::to_string(i)},
+         {"function", {{"name", calls[i].first}, {"arguments", calls[i].second.dump()}}}});
   }
   return shot_event({{"choices", {{{"index", 0}, {"delta", {{"tool_calls", list}}}}}}}) +
-         shot_event({{"choices", {{{"index", 0}, {"delta", json::object()}, {"finish_reason", "tool_calls"}}}}}) +
+         shot_event(
+             {{"choices",
+               {{{"index", 0}, {"delta", json::object()}, {"finish_reason", "tool_calls"}}}}}) +
          "data: [DONE]\n\n";
 }
 
 std::string text_answer(const std::string& text) {
   return shot_event({{"choices", {{{"index", 0}, {"delta", {{"content", text}}}}}}}) +
-         shot_event({{"choices", {{{"index", 0}, {"delta", json::object()}, {"finish_reason", "stop"}}}}}) +
+         shot_event({{"choices",
+                      {{{"index", 0}, {"delta", json::object()}, {"finish_reason", "stop"}}}}}) +
          "data: [DONE]\n\n";
 }
 
@@ -55,14 +59,14 @@ bool make_broll(const fs::path& file) {
   const auto box = [](const char* colour) {
     return std::string(",drawbox=x=iw/4:y=ih/4:w=iw/2:h=ih/2:color=") + colour + ":t=fill";
   };
-  const std::string graph = "testsrc2=" + s + box("red") + "[a];smptebars=" + s + box("blue") +
-                            "[b];testsrc2=s=480x270:r=30:d=2" + box("red") +
-                            ",crop=320:180:x='80+60*sin(n*2.1)':y='45+40*cos(n*1.3)'[c];rgbtestsrc=" + s +
-                            box("red") + "[d];testsrc=" + s + box("red") +
-                            "[e];[a][b][c][d][e]concat=n=5:v=1:a=0,format=yuv420p[out]";
+  const std::string graph =
+      "testsrc2=" + s + box("red") + "[a];smptebars=" + s + box("blue") +
+      "[b];testsrc2=s=480x270:r=30:d=2" + box("red") +
+      ",crop=320:180:x='80+60*sin(n*2.1)':y='45+40*cos(n*1.3)'[c];rgbtestsrc=" + s + box("red") +
+      "[d];testsrc=" + s + box("red") + "[e];[a][b][c][d][e]concat=n=5:v=1:a=0,format=yuv420p[out]";
   return workers::testing::run_ffmpeg("-filter_complex \"" + graph +
-                                      "\" -map \"[out]\" -c:v libx264 -preset veryfast -crf 16 '" + file.string() +
-                                      "'");
+                                      "\" -map \"[out]\" -c:v libx264 -preset veryfast -crf 16 '" +
+                                      file.string() + "'");
 }
 
 // The JSON of the newest tool answer in a chat request; null when there is none.
@@ -91,19 +95,22 @@ TEST(AssistantShots, TheThreeSteadiestShotsOfTheMugArePlacedOverTheInterviewToTh
     std::lock_guard lock(mutex);
     const json tool = last_tool_answer(request.body);
     if (tool.is_null()) {
-      response.set_content(tool_calls_answer({{"get_shots", {{"clip_id", broll_clip}}}}), "text/event-stream");
+      response.set_content(tool_calls_answer({{"get_shots", {{"clip_id", broll_clip}}}}),
+                           "text/event-stream");
       return;
     }
     if (!tool.contains("shots")) {
-      response.set_content(text_answer("Placed the three steadiest shots of the mug."), "text/event-stream");
+      response.set_content(text_answer("Placed the three steadiest shots of the mug."),
+                           "text/event-stream");
       return;
     }
     std::vector<json> mug;
     for (const json& shot : tool["shots"]) {
       if (shot.value("description", "").find("red") != std::string::npos) mug.push_back(shot);
     }
-    std::stable_sort(mug.begin(), mug.end(),
-                     [](const json& a, const json& b) { return a["steadiness"] > b["steadiness"]; });
+    std::stable_sort(mug.begin(), mug.end(), [](const json& a, const json& b) {
+      return a["steadiness"] > b["steadiness"];
+    });
     std::vector<std::pair<std::string, json>> plan = {{"remove_clip", {{"clip", broll_clip}}}};
     double at = 0;
     for (std::size_t i = 0; i < std::min<std::size_t>(3, mug.size()); ++i) {
@@ -111,21 +118,27 @@ TEST(AssistantShots, TheThreeSteadiestShotsOfTheMugArePlacedOverTheInterviewToTh
       const double to = mug[i]["source_end"];
       placed.emplace_back(from, to);
       plan.push_back({"add_clip",
-                      {{"track", broll_track}, {"media", broll_media}, {"source_start", from},
-                       {"source_duration", to - from}, {"start", at}}});
+                      {{"track", broll_track},
+                       {"media", broll_media},
+                       {"source_start", from},
+                       {"source_duration", to - from},
+                       {"start", at}}});
       at += to - from;
     }
     response.set_content(tool_calls_answer(plan), "text/event-stream");
   });
   fs::create_directories(home.path() / ".tarvane");
   std::ofstream(home.path() / ".tarvane" / "config.toml")
-      << "[ai]\nbase_url = \"" << chat.base_url() << "\"\nmodel = \"planner\"\n\n[vision]\nbase_url = \""
-      << vision.base_url() << "\"\nmodel = \"llava\"\n";
+      << "[ai]\nbase_url = \"" << chat.base_url()
+      << "\"\nmodel = \"planner\"\n\n[vision]\nbase_url = \"" << vision.base_url()
+      << "\"\nmodel = \"llava\"\n";
 
   const fs::path interview = home.path() / "interview.mp4";
   const fs::path broll = home.path() / "broll.mp4";
-  ASSERT_TRUE(workers::testing::run_ffmpeg("-f lavfi -i testsrc=s=320x180:r=30:d=12 -c:v libx264 -preset ultrafast "
-                                           "-pix_fmt yuv420p '" + interview.string() + "'"));
+  ASSERT_TRUE(workers::testing::run_ffmpeg(
+      "-f lavfi -i testsrc=s=320x180:r=30:d=12 -c:v libx264 -preset ultrafast "
+      "-pix_fmt yuv420p '" +
+      interview.string() + "'"));
   ASSERT_TRUE(make_broll(broll));
   Editor editor;
   ASSERT_TRUE(editor.started());
@@ -133,12 +146,15 @@ TEST(AssistantShots, TheThreeSteadiestShotsOfTheMugArePlacedOverTheInterviewToTh
   editor.file_answers.push_back(QString::fromStdString(broll.string()));
   (void)editor.eval(QStringLiteral("EditorState.import_media()"));
   ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.media.count === 2")));
-  (void)editor.eval(QStringLiteral("EditorState.drop_media(EditorState.project.media.get(1).id, '', 0, 0, false)"));
+  (void)editor.eval(QStringLiteral(
+      "EditorState.drop_media(EditorState.project.media.get(1).id, '', 0, 0, false)"));
   ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.tracks.count === 2")));
   // The track and clip that play the B-roll.
   const QString find = QStringLiteral(
-      "(function() { const t = EditorState.project.timeline.tracks; for (let i = 0; i < t.count; ++i) {"
-      " const c = t.get(i).clips; if (c.count > 0 && c.get(0).media === EditorState.project.media.get(1).id)"
+      "(function() { const t = EditorState.project.timeline.tracks; for (let i = 0; i < t.count; "
+      "++i) {"
+      " const c = t.get(i).clips; if (c.count > 0 && c.get(0).media === "
+      "EditorState.project.media.get(1).id)"
       " return i; } return -1 })()");
   const int lane = editor.eval(find).toInt();
   ASSERT_GE(lane, 0);
@@ -148,12 +164,14 @@ TEST(AssistantShots, TheThreeSteadiestShotsOfTheMugArePlacedOverTheInterviewToTh
     std::lock_guard lock(mutex);
     broll_clip = clip.toULongLong();
     broll_track = editor.eval(track + QStringLiteral(".id")).toString().toULongLong();
-    broll_media = editor.eval(QStringLiteral("EditorState.project.media.get(1).id")).toString().toULongLong();
+    broll_media =
+        editor.eval(QStringLiteral("EditorState.project.media.get(1).id")).toString().toULongLong();
   }
 
   // Its shots found on import, then described from the clip menu.
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.media.get(1).shot_marks.length === 4"),
-                              std::chrono::seconds(180)))
+  ASSERT_TRUE(
+      editor.wait_for(QStringLiteral("EditorState.project.media.get(1).shot_marks.length === 4"),
+                      std::chrono::seconds(180)))
       << editor.eval(QStringLiteral("EditorState.project.media.get(1).shot_marks.length")).toInt();
   editor.click(editor.await_item(QStringLiteral("fit_button")));
   editor.settle();
@@ -161,10 +179,12 @@ TEST(AssistantShots, TheThreeSteadiestShotsOfTheMugArePlacedOverTheInterviewToTh
   QQuickItem* describe = editor.await_item(QStringLiteral("clip_menu_describe_footage"));
   ASSERT_NE(describe, nullptr);
   editor.click(describe);
-  const QString lines = QStringLiteral("EditorState.project.media.get(1).shot_descriptions.join('|')");
-  ASSERT_TRUE(editor.wait_for(lines + QStringLiteral(" === 'a red picture|a blue picture|a red picture|a red "
-                                                     "picture|a red picture'"),
-                              std::chrono::seconds(120)))
+  const QString lines =
+      QStringLiteral("EditorState.project.media.get(1).shot_descriptions.join('|')");
+  ASSERT_TRUE(editor.wait_for(
+      lines + QStringLiteral(" === 'a red picture|a blue picture|a red picture|a red "
+                             "picture|a red picture'"),
+      std::chrono::seconds(120)))
       << editor.eval(lines).toString().toStdString() << " "
       << editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString();
 
@@ -172,7 +192,8 @@ TEST(AssistantShots, TheThreeSteadiestShotsOfTheMugArePlacedOverTheInterviewToTh
   QQuickItem* input = editor.await_item(QStringLiteral("prompt_input"));
   ASSERT_NE(input, nullptr);
   editor.click(input);
-  editor.type(QStringLiteral("use the three steadiest shots of the mug as B-roll over the interview"));
+  editor.type(
+      QStringLiteral("use the three steadiest shots of the mug as B-roll over the interview"));
   editor.key(Qt::Key_Return);
   QQuickItem* card = editor.await_item(QStringLiteral("AssistantPlanCard"));
   ASSERT_NE(card, nullptr);
@@ -181,7 +202,8 @@ TEST(AssistantShots, TheThreeSteadiestShotsOfTheMugArePlacedOverTheInterviewToTh
   ASSERT_TRUE(editor.wait_for(track + QStringLiteral(".clips.count === 3")));
   editor.key(Qt::Key_Z, Qt::ControlModifier);
   ASSERT_TRUE(editor.wait_for(track + QStringLiteral(".clips.count === 1 && ") + track +
-                              QStringLiteral(".clips.get(0).id === '") + clip + QStringLiteral("'")));
+                              QStringLiteral(".clips.get(0).id === '") + clip +
+                              QStringLiteral("'")));
   editor.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   ASSERT_TRUE(editor.wait_for(track + QStringLiteral(".clips.count === 3")));
 
@@ -213,7 +235,8 @@ TEST(AssistantShots, TheThreeSteadiestShotsOfTheMugArePlacedOverTheInterviewToTh
   // The shaky shot is the one red shot left out.
   const auto shaky = std::ranges::min_element(shots, {}, &models::Shot::steadiness);
   EXPECT_EQ(shaky->start, shots[2].start);
-  for (const models::Clip* c : clips) EXPECT_NE(c->content.media()->source.start.value, shaky->start);
+  for (const models::Clip* c : clips)
+    EXPECT_NE(c->content.media()->source.start.value, shaky->start);
   std::lock_guard lock(mutex);
   EXPECT_EQ(placed.size(), 3U);
 }

@@ -28,11 +28,12 @@ bool make_three_shots(const fs::path& file) {
     return std::string("-f lavfi -i \"") + pattern + "=size=640x360:rate=24:duration=" + seconds +
            ",drawbox=x=iw/4:y=ih/4:w=iw/2:h=ih/2:color=" + colour + ":t=fill\" ";
   };
-  return workers::testing::run_ffmpeg(shot("testsrc2", "red", "1") + shot("smptebars", "blue", "1") +
-                                      shot("rgbtestsrc", "lime", "1.5") +
-                                      "-filter_complex '[0][1][2]concat=n=3:v=1:a=0' -c:v libx264 -preset ultrafast "
-                                      "-pix_fmt yuv420p '" +
-                                      file.string() + "'");
+  return workers::testing::run_ffmpeg(
+      shot("testsrc2", "red", "1") + shot("smptebars", "blue", "1") +
+      shot("rgbtestsrc", "lime", "1.5") +
+      "-filter_complex '[0][1][2]concat=n=3:v=1:a=0' -c:v libx264 -preset ultrafast "
+      "-pix_fmt yuv420p '" +
+      file.string() + "'");
 }
 
 TEST(DescribeFootage, TheTileMenuDescribesEachShotAndTheLinesAreShownAndSaved) {
@@ -40,13 +41,15 @@ TEST(DescribeFootage, TheTileMenuDescribesEachShotAndTheLinesAreShownAndSaved) {
   testing::VisionServer server;
   const fs::path config = home.path() / ".tarvane" / "config.toml";
   fs::create_directories(config.parent_path());
-  std::ofstream(config) << "[ai]\nbase_url = \"" << server.base_url() << "\"\nmodel = \"text-only\"\n";
+  std::ofstream(config) << "[ai]\nbase_url = \"" << server.base_url()
+                        << "\"\nmodel = \"text-only\"\n";
   const fs::path footage = home.path() / "three.mp4";
   ASSERT_TRUE(make_three_shots(footage));
   Editor editor;
   ASSERT_TRUE(editor.started());
   ASSERT_TRUE(editor.new_project_with_clip(footage));
-  const QString lines = QStringLiteral("EditorState.project.media.get(0).shot_descriptions.join('|')");
+  const QString lines =
+      QStringLiteral("EditorState.project.media.get(0).shot_descriptions.join('|')");
 
   // No model takes pictures yet: the row says how to set one up.
   QQuickItem* tile = editor.await_item(QStringLiteral("media_tile"));
@@ -56,8 +59,9 @@ TEST(DescribeFootage, TheTileMenuDescribesEachShotAndTheLinesAreShownAndSaved) {
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->property("text").toString(), QStringLiteral("Describe footage\u2026"));
   editor.click(row);
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.error_message.startsWith('No model that takes pictures "
-                                             "is set up yet. Add vision = true to the [ai] table of ')")))
+  ASSERT_TRUE(editor.wait_for(
+      QStringLiteral("EditorState.error_message.startsWith('No model that takes pictures "
+                     "is set up yet. Add vision = true to the [ai] table of ')")))
       << editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString();
   EXPECT_EQ(server.requests(), 0U);
   (void)editor.eval(QStringLiteral("EditorState.error_message = ''"));
@@ -70,8 +74,9 @@ TEST(DescribeFootage, TheTileMenuDescribesEachShotAndTheLinesAreShownAndSaved) {
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->property("text").toString(), QStringLiteral("Describe footage"));
   editor.click(row);
-  ASSERT_TRUE(editor.wait_for(lines + QStringLiteral(" === 'a red picture|a blue picture|a green picture'"),
-                              std::chrono::seconds(120)))
+  ASSERT_TRUE(
+      editor.wait_for(lines + QStringLiteral(" === 'a red picture|a blue picture|a green picture'"),
+                      std::chrono::seconds(120)))
       << editor.eval(lines).toString().toStdString() << " "
       << editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString();
   EXPECT_TRUE(editor.wait_for(QStringLiteral("AnalysisJobs.jobs.count === 0")));

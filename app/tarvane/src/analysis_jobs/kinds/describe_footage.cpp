@@ -43,12 +43,14 @@ models::AnalysisRef with_descriptions(const models::AnalysisRef& now, models::Fi
 
 // The lines of `shots` (those it has) for the media's analysis.
 JobResult result_of(std::vector<models::Shot> shots) {
-  return JobResult([shots = std::move(shots)](const models::AnalysisRef& now, models::FileFingerprint of) {
-    return with_descriptions(now, of, shots);
-  });
+  return JobResult(
+      [shots = std::move(shots)](const models::AnalysisRef& now, models::FileFingerprint of) {
+        return with_descriptions(now, of, shots);
+      });
 }
 
-std::expected<JobResult, std::string> describe_footage(const JobInput& input, JobProgress& progress) {
+std::expected<JobResult, std::string> describe_footage(const JobInput& input,
+                                                       JobProgress& progress) {
   if (input.is_image || input.width == 0) return std::unexpected("it has no moving picture");
   auto settings = ai::config::vision_settings(ai::config::config_path());
   if (!settings) return std::unexpected(settings.error().chat_text);
@@ -57,11 +59,13 @@ std::expected<JobResult, std::string> describe_footage(const JobInput& input, Jo
   // shots had to be found first.
   double behind = 0;
   std::vector<models::Shot> shots;
-  if (const auto* known = input.analysis.shots(); known != nullptr && input.analysis->fingerprint == input.fingerprint) {
+  if (const auto* known = input.analysis.shots();
+      known != nullptr && input.analysis->fingerprint == input.fingerprint) {
     shots = *known;
   } else {
     auto scanned = scanned_shots(
-        input, [&progress](double fraction) { progress.report(fraction / 2); }, progress.stop_token());
+        input, [&progress](double fraction) { progress.report(fraction / 2); },
+        progress.stop_token());
     if (!scanned) return std::unexpected(scanned.error());
     shots = std::move(*scanned);
     behind = 0.5;
@@ -70,11 +74,14 @@ std::expected<JobResult, std::string> describe_footage(const JobInput& input, Jo
 
   std::vector<std::int64_t> middles;
   middles.reserve(shots.size());
-  for (const models::Shot& shot : shots) middles.push_back(shot.start + (shot.end - shot.start) / 2);
+  for (const models::Shot& shot : shots)
+    middles.push_back(shot.start + (shot.end - shot.start) / 2);
   std::vector<std::string> jpegs(shots.size());
   const auto read = analysis::jpeg_pictures(
       input.path, middles, analysis::FrameRate{input.frame_rate.num, input.frame_rate.den},
-      [&jpegs](std::size_t at, analysis::JpegPicture picture) { jpegs[at] = std::move(picture.bytes); },
+      [&jpegs](std::size_t at, analysis::JpegPicture picture) {
+        jpegs[at] = std::move(picture.bytes);
+      },
       progress.stop_token());
   if (!read) return std::unexpected(read.error().message());
 
@@ -88,11 +95,13 @@ std::expected<JobResult, std::string> describe_footage(const JobInput& input, Jo
       // The lines already made stay with their shots.
       if (i > 0) progress.keep(result_of(shots));
       return std::unexpected(fmt::format("shot {} of {} (at {}): {}{}", i + 1, shots.size(),
-                                         time_text(shots[i].start, input.frame_rate), line.error().message(),
+                                         time_text(shots[i].start, input.frame_rate),
+                                         line.error().message(),
                                          i > 0 ? ". The shots before it keep their lines." : ""));
     }
     shots[i].description = std::move(*line);
-    progress.report(behind + (1 - behind) * static_cast<double>(i + 1) / static_cast<double>(shots.size()));
+    progress.report(behind +
+                    (1 - behind) * static_cast<double>(i + 1) / static_cast<double>(shots.size()));
   }
   return result_of(std::move(shots));
 }
@@ -100,8 +109,8 @@ std::expected<JobResult, std::string> describe_footage(const JobInput& input, Jo
 }  // namespace
 
 JobKind describe_footage_kind() {
-  return JobKind{"describe_footage", "Describing footage", "Could not describe the footage of", JobPriority::Normal,
-                 &describe_footage};
+  return JobKind{"describe_footage", "Describing footage", "Could not describe the footage of",
+                 JobPriority::Normal, &describe_footage};
 }
 
 }  // namespace tarvane::analysis_jobs

@@ -9,7 +9,8 @@ namespace {
 // which clips count in).
 std::int64_t frame_at(std::int64_t frame, analysis::FrameRate from, models::Rational to) {
   if (from.num <= 0 || from.den <= 0 || !to.is_valid()) return frame;
-  if (static_cast<std::int64_t>(from.num) * to.den == static_cast<std::int64_t>(to.num) * from.den) return frame;
+  if (static_cast<std::int64_t>(from.num) * to.den == static_cast<std::int64_t>(to.num) * from.den)
+    return frame;
   const __int128 num = static_cast<__int128>(frame) * from.den * to.num;
   const __int128 den = static_cast<__int128>(from.num) * to.den;
   return static_cast<std::int64_t>((2 * num + den) / (2 * den));
@@ -17,9 +18,9 @@ std::int64_t frame_at(std::int64_t frame, analysis::FrameRate from, models::Rati
 
 }  // namespace
 
-std::expected<std::vector<models::Shot>, std::string> scanned_shots(const JobInput& input,
-                                                                    const std::function<void(double)>& progress,
-                                                                    const std::stop_token& stop) {
+std::expected<std::vector<models::Shot>, std::string> scanned_shots(
+    const JobInput& input, const std::function<void(double)>& progress,
+    const std::stop_token& stop) {
   if (input.is_image || input.width == 0) return std::unexpected("it has no moving picture");
   auto found = analysis::scan_shots(input.path, progress, stop);
   if (!found) return std::unexpected(found.error().message());

@@ -17,6 +17,7 @@ namespace tarvane::analysis_jobs {
 // words: "it has no moving picture" for a still or a sound file, the
 // scanner's otherwise.
 [[nodiscard]] std::expected<std::vector<models::Shot>, std::string> scanned_shots(
-    const JobInput& input, const std::function<void(double)>& progress, const std::stop_token& stop);
+    const JobInput& input, const std::function<void(double)>& progress,
+    const std::stop_token& stop);
 
 }  // namespace tarvane::analysis_jobs
