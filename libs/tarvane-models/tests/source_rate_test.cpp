@@ -186,24 +186,28 @@ TEST(SplitClip, BothPartsOfARampShowEveryPictureOfTheWhole) {
 }
 
 TEST(TrimClip, ARampTrimmedInwardShowsWhatItShowedThere) {
-  OneClip s({30, 1}, {30, 1}, 300);
-  ASSERT_TRUE(s.project.set_speed_curve(s.clip, speed_curve_preset("ramp_up")));
-  // A key on the picture at tick 150 stays on it.
-  s.project.clip_mut(s.clip)->transform.opacity = Param::keyframed({{150, 0.5f, {}}});
-  const std::int64_t length = s.project.clip(s.clip)->timeline.duration.value;
-  const auto whole = stream_pictures_of(s.project, s.video, length, {30, 1});
-  // The head, then the tail, then both at once.
-  std::int64_t first = 0;
-  std::int64_t end = length;
-  for (const auto& [head, tail] : {std::pair{37, 0}, std::pair{0, 51}, std::pair{12, 9}}) {
-    first += head;
-    end -= tail;
-    ASSERT_TRUE(s.project.trim_clip(s.clip, range_at(first, end - first, {30, 1})));
-    const auto kept = std::vector<std::int64_t>(whole.begin() + first, whole.begin() + end);
-    EXPECT_EQ(first_difference(stream_pictures_of(s.project, s.video, end, {30, 1}, first), kept), std::nullopt)
-        << first << " to " << end;
-    const Clip& trimmed = *s.project.clip(s.clip);
-    EXPECT_EQ(trimmed.timeline.start.value + trimmed.transform.opacity.keyframes()->front().t, 150);
+  for (const bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "reversed" : "forwards");
+    OneClip s({30, 1}, {30, 1}, 300);
+    ASSERT_TRUE(s.project.set_speed_curve(s.clip, speed_curve_preset("ramp_up")));
+    s.project.clip_mut(s.clip)->reversed = reversed;
+    // A key on the picture at tick 150 stays on it.
+    s.project.clip_mut(s.clip)->transform.opacity = Param::keyframed({{150, 0.5f, {}}});
+    const std::int64_t length = s.project.clip(s.clip)->timeline.duration.value;
+    const auto whole = stream_pictures_of(s.project, s.video, length, {30, 1});
+    // The head, then the tail, then both at once.
+    std::int64_t first = 0;
+    std::int64_t end = length;
+    for (const auto& [head, tail] : {std::pair{37, 0}, std::pair{0, 51}, std::pair{12, 9}}) {
+      first += head;
+      end -= tail;
+      ASSERT_TRUE(s.project.trim_clip(s.clip, range_at(first, end - first, {30, 1})));
+      const auto kept = std::vector<std::int64_t>(whole.begin() + first, whole.begin() + end);
+      EXPECT_EQ(first_difference(stream_pictures_of(s.project, s.video, end, {30, 1}, first), kept), std::nullopt)
+          << first << " to " << end;
+      const Clip& trimmed = *s.project.clip(s.clip);
+      EXPECT_EQ(trimmed.timeline.start.value + trimmed.transform.opacity.keyframes()->front().t, 150);
+    }
   }
 }
 
