@@ -73,6 +73,17 @@ AnalysisQueue::Status AnalysisQueue::status(std::uint64_t media_id, std::string_
   return out;
 }
 
+void AnalysisQueue::learnt(const JobInput& done, const JobResult& result) {
+  if (!result) return;
+  std::lock_guard lock(mutex_);
+  for (JobRequest& q : queued_) {
+    if (q.input.media_id == done.media_id && q.input.session == done.session &&
+        q.input.fingerprint == done.fingerprint) {
+      q.input.analysis = result(q.input.analysis, done.fingerprint);
+    }
+  }
+}
+
 void AnalysisQueue::close() {
   {
     std::lock_guard lock(mutex_);
@@ -158,7 +169,10 @@ void run(std::shared_ptr<AnalysisQueue> queue, std::shared_ptr<AnalysisSink> sin
       sink->update(update_of(request, kind, JobState::Cancelled));
     } else if (!result) {
       log->warn("{} of media {} failed: {}", kind->name, request.input.media_id, result.error());
-      if (JobResult kept = progress.take_kept()) sink->store(JobOutcome{request.input, std::move(kept), kind->unsaved});
+      if (JobResult kept = progress.take_kept()) {
+        queue->learnt(request.input, kept);
+        sink->store(JobOutcome{request.input, std::move(kept), kind->unsaved});
+      }
       JobUpdate failed = update_of(request, kind, JobState::Failed);
       failed.message = fmt::format("{} {}: {}", kind->failure, request.input.path.filename().string(), result.error());
       std::string said = failed.message;
@@ -167,6 +181,7 @@ void run(std::shared_ptr<AnalysisQueue> queue, std::shared_ptr<AnalysisSink> sin
       continue;
     } else {
       log->info("{} of media {} done", kind->name, request.input.media_id);
+      queue->learnt(request.input, *result);
       sink->store(JobOutcome{request.input, std::move(*result), kind->unsaved});
       sink->update(update_of(request, kind, JobState::Done));
     }

@@ -83,6 +83,11 @@ class AnalysisQueue {
     std::string failure;
   };
   [[nodiscard]] Status status(std::uint64_t media_id, std::string_view kind);
+  // The job `done` has learnt `result`: the jobs of its media item, file
+  // (fingerprint) and project still queued start from it (a description
+  // asked while the shots are being found uses the shots found, not a
+  // second scan).
+  void learnt(const JobInput& done, const JobResult& result);
   // No more jobs; the running one is asked to stop and take() returns none.
   void close();
 

@@ -200,6 +200,39 @@ TEST(AnalysisWorker, AnotherProjectsJobsGoAndTheNewOnesStayWhateverTheOrder) {
   queue->close();
 }
 
+TEST(AnalysisWorker, AJobQueuedBehindAnotherOfTheSameFileStartsFromWhatItLearnt) {
+  Gate gate;
+  std::vector<JobKind> table = kinds(gate);
+  std::mutex mutex;
+  std::vector<std::pair<std::uint64_t, bool>> seen;  // media, whether it had shots
+  const auto reads = [&](const JobInput& in, JobProgress&) -> std::expected<JobResult, std::string> {
+    std::lock_guard lock(mutex);
+    seen.emplace_back(in.media_id, in.analysis.shots() != nullptr);
+    return std::unexpected("done reading");
+  };
+  table.push_back({"reads", "Reading", "Could not read", JobPriority::Low, reads});
+  table.push_back({"rereads", "Reading", "Could not read", JobPriority::Low, reads});
+  auto queue = std::make_shared<AnalysisQueue>();
+  auto sink = std::make_shared<RecordingSink>();
+  const auto of = [](std::uint64_t media, std::string kind, std::int64_t mtime) {
+    JobRequest r = request(media, std::move(kind));
+    r.input.fingerprint = {100, mtime};
+    return r;
+  };
+  ASSERT_TRUE(queue->push(of(1, "gate", 1)));
+  std::jthread thread([&](std::stop_token stop) { run(queue, sink, table, stop); });
+  ASSERT_TRUE(sink->wait([](const auto& u) { return !u.empty(); }));
+  ASSERT_TRUE(queue->push(of(2, "words", 1)));
+  ASSERT_TRUE(queue->push(of(2, "reads", 1)));
+  ASSERT_TRUE(queue->push(of(3, "reads", 1)));  // another item
+  ASSERT_TRUE(queue->push(of(2, "rereads", 2)));  // the file as it is after a change
+  gate.release();
+  ASSERT_TRUE(sink->wait([](const auto& u) { return ended(u) == 5; }));
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(seen, (std::vector<std::pair<std::uint64_t, bool>>{{2, true}, {3, false}, {2, false}}));
+  queue->close();
+}
+
 TEST(AnalysisWorker, ProgressIsHandedOnAtMostOncePerInterval) {
   std::vector<double> posted;
   std::stop_source stop;

@@ -97,5 +97,17 @@ TEST_F(FindShotsKind, ACancelStopsItAndAStillPictureIsRefusedInWords) {
   EXPECT_EQ(missing.error(), "failed to open media");
 }
 
+TEST_F(FindShotsKind, ShotsFoundMeanwhileForTheFileAreNotLookedForAgain) {
+  // The file is gone: a scan would fail.
+  JobInput known = input_;
+  known.path = dir_ / "gone.mp4";
+  known.analysis = models::with_shots({}, input_.fingerprint, std::vector<models::Shot>{{0, 60, 1, 1, "a line"}});
+  std::stop_source go;
+  JobProgress progress([](double) {}, go.get_token());
+  const auto result = kind().run(known, progress);
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ((*result)(known.analysis, input_.fingerprint), known.analysis);
+}
+
 }  // namespace
 }  // namespace tarvane::analysis_jobs

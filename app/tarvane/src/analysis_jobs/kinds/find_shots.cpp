@@ -10,6 +10,10 @@ namespace tarvane::analysis_jobs {
 namespace {
 
 std::expected<JobResult, std::string> find_shots(const JobInput& input, JobProgress& progress) {
+  // Found meanwhile for this file (by a job queued before this one).
+  if (input.analysis.shots() != nullptr && input.analysis->fingerprint == input.fingerprint) {
+    return JobResult([](const models::AnalysisRef& now, models::FileFingerprint) { return now; });
+  }
   auto shots = scanned_shots(input, [&progress](double fraction) { progress.report(fraction); }, progress.stop_token());
   if (!shots) return std::unexpected(shots.error());
   return JobResult([shots = std::move(*shots)](const models::AnalysisRef& now, models::FileFingerprint of) {
