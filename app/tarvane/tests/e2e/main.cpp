@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,14 +21,23 @@ Q_IMPORT_QML_PLUGIN(Tarvane_GlobalsPlugin)
 namespace {
 
 // The offscreen platform's screen is 800x800 unless configured; the editor
-// is driven in a desktop-sized window so every panel has its normal size.
+// is driven in a desktop-sized window so every panel has its normal size:
+// 1600x1000 pixels, or TARVANE_E2E_SCREEN ("3200x2000") for a run at 200 %.
 void use_desktop_sized_offscreen_screen() {
   const char* platform = std::getenv("QT_QPA_PLATFORM");
   if (platform == nullptr || std::string_view(platform) != "offscreen") return;
+  int width = 1600;
+  int height = 1000;
+  if (const char* size = std::getenv("TARVANE_E2E_SCREEN")) {
+    if (std::sscanf(size, "%dx%d", &width, &height) != 2) {
+      width = 1600;
+      height = 1000;
+    }
+  }
   const std::filesystem::path config =
       std::filesystem::temp_directory_path() / ("tarvane-e2e-screen-" + std::to_string(::getpid()) + ".json");
-  std::ofstream(config) << R"({"screens":[{"name":"e2e","x":0,"y":0,"width":1600,"height":1000,)"
-                        << R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
+  std::ofstream(config) << R"({"screens":[{"name":"e2e","x":0,"y":0,"width":)" << width << R"(,"height":)" << height
+                        << R"(,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
   const std::string value = "offscreen:configfile=" + config.string();
   ::setenv("QT_QPA_PLATFORM", value.c_str(), 1);
 }

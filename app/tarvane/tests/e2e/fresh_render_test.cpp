@@ -1,0 +1,346 @@
+// What the timeline shows after a person's edits is what a fresh timeline
+// of the same state shows: no trim grip, selection mark or piece of the
+// playhead is left behind. After the steps, the window's timeline panel is
+// compared with a new panel made over the same globals (the same project,
+// selection, playhead, zoom and scroll), with the pointer where the last
+// step left it and then away from both. Run at 100 % and, as its own test
+// run, at 200 %.
+
+#include <gtest/gtest.h>
+
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QTest>
+#include <functional>
+#include <QWheelEvent>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
+
+#include "editor_driver.hpp"
+#include "editor_steps.hpp"
+#include "media_workers/media_fixtures.hpp"
+#include "tarvane/models/id_counters.hpp"
+#include "tarvane/models/persist.hpp"
+#include "tarvane/models/project.hpp"
+
+namespace tarvane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr models::Rational kFreshRate{24, 1};
+
+// Where two pictures of one size differ in a way a person sees: a stale
+// piece is a block of 2 × 2 device pixels each changed by more than a third
+// of the way between black and white (summed over the channels). `count`
+// is the number of such blocks, `box` bounds them; `faint` counts every
+// pixel that differs at all, which includes the software renderer's edges
+// of shapes at fractions of a pixel, drawn a shade apart from one frame to
+// the next.
+struct PixelDifference {
+  int count = 0;
+  QRect box;
+  int faint = 0;
+};
+
+PixelDifference compare_pictures(const QImage& a, const QImage& b) {
+  PixelDifference d;
+  if (a.size() != b.size()) return {a.width() * a.height(), a.rect(), 0};
+  const QImage x = a.convertToFormat(QImage::Format_RGB32);
+  const QImage y = b.convertToFormat(QImage::Format_RGB32);
+  const int width = x.width();
+  std::vector<bool> strong(static_cast<std::size_t>(width * x.height()), false);
+  for (int row = 0; row < x.height(); ++row) {
+    const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+    const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+    for (int col = 0; col < width; ++col) {
+      if (p[col] == q[col]) continue;
+      ++d.faint;
+      const int change = std::abs(qRed(p[col]) - qRed(q[col])) + std::abs(qGreen(p[col]) - qGreen(q[col])) +
+                         std::abs(qBlue(p[col]) - qBlue(q[col]));
+      strong[static_cast<std::size_t>(row * width + col)] = change > 255;
+    }
+  }
+  const auto at = [&](int row, int col) { return strong[static_cast<std::size_t>(row * width + col)]; };
+  for (int row = 0; row + 1 < x.height(); ++row) {
+    for (int col = 0; col + 1 < width; ++col) {
+      if (!(at(row, col) && at(row, col + 1) && at(row + 1, col) && at(row + 1, col + 1))) continue;
+      ++d.count;
+      d.box = d.box.united(QRect(col, row, 2, 2));
+    }
+  }
+  return d;
+}
+
+class FreshRender : public ::testing::Test {
+ protected:
+  // `pairs` one-second pictures with half a second between them on V1, each
+  // linked to its sound on A1, and the other camera's picture on V2 a
+  // quarter second after each: 3 × `pairs` clips.
+  void open_interview(int pairs) {
+    ASSERT_TRUE(editor_.started());
+    models::Project p = models::Project::new_("interview", kFreshRate);
+    const auto a1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
+    const auto v1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
+    const auto v2 = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V2"));
+    // One flat colour, so that the strips' pictures show the same at any
+    // scale and only the timeline's own drawing can differ.
+    const fs::path talk = home_.path() / "talk.mp4";
+    ASSERT_TRUE(workers::testing::run_ffmpeg(
+        "-f lavfi -i color=c=0x3060a0:size=160x90:rate=25:duration=1 -f lavfi -i sine=frequency=440:duration=1 "
+        "-pix_fmt yuv420p -c:a aac -shortest '" + talk.string() + "'"));
+    models::MediaSource m;
+    m.id = models::next_media_id();
+    m.path = talk;
+    m.width = 160;
+    m.height = 90;
+    m.frame_rate = {25, 1};
+    m.duration = {25, {25, 1}};
+    m.has_audio = true;
+    const auto media = p.insert_media(m);
+    const models::TimeRange source{{0, m.frame_rate}, {25, m.frame_rate}};
+    for (int i = 0; i < pairs; ++i) {
+      const models::RationalTime at{36 * i, kFreshRate};
+      const auto picture = p.add_clip(v1, media, source, at);
+      const auto sound = p.add_clip(a1, media, source, at);
+      const auto other = p.add_clip(v2, media, source, {36 * i + 6, kFreshRate});
+      ASSERT_TRUE(picture.has_value() && sound.has_value() && other.has_value())
+          << (picture ? sound ? other ? "" : other.error().message() : sound.error().message()
+                      : picture.error().message());
+      p.clip_mut(*picture)->link = static_cast<std::uint64_t>(i + 1);
+      p.clip_mut(*picture)->audio_detached = true;
+      p.clip_mut(*sound)->link = static_cast<std::uint64_t>(i + 1);
+      pictures_.push_back(QString::number(picture->value));
+    }
+    const fs::path file = home_.path() / "interview.tarvane";
+    ASSERT_TRUE(models::persist::write_project(p, file).has_value());
+    editor_.file_answers.push_back(QString::fromStdString(file.string()));
+    (void)editor_.eval(QStringLiteral("EditorState.open_project()"));
+    ASSERT_TRUE(editor_.wait_for(QStringLiteral("!AppState.show_home && EditorState.project.timeline.tracks.count === 3"
+                                                " && EditorState.project.timeline.tracks.get(1).clips.count === %1")
+                                     .arg(pairs)));
+    editor_.settle();
+  }
+
+  // The window's timeline panel, as it shows now, against a new one over
+  // the same state. With the pointer where the last step left it, the new
+  // panel is given the pointer there (moved onto it from a pixel beside);
+  // without, the pointer is first moved away from both.
+  PixelDifference against_fresh_panel(std::optional<QPointF> pointer = std::nullopt) {
+    QQuickItem* panel = editor_.item(QStringLiteral("TimelinePanel"));
+    if (panel == nullptr) return {-1, {}};
+    if (!pointer) QTest::mouseMove(editor_.window(), QPoint(editor_.window()->width() / 2, 8));
+    const QImage shown = editor_.grab(panel);
+    // Made at the panel's size, so that its view limits never clamp the
+    // scroll the two share; the scroll is put back all the same.
+    const QVariant scroll_x = editor_.eval(QStringLiteral("TimelineInteraction.scroll_x"));
+    const QVariant scroll_y = editor_.eval(QStringLiteral("TimelineInteraction.scroll_y"));
+    QQmlComponent component(qmlEngine(panel));
+    component.setData("import Tarvane\nTimelinePanel {}", QUrl());
+    std::unique_ptr<QObject> made(component.createWithInitialProperties(
+        {{QStringLiteral("x"), panel->x()}, {QStringLiteral("y"), panel->y()},
+         {QStringLiteral("width"), panel->width()}, {QStringLiteral("height"), panel->height()}},
+        qmlContext(panel)));
+    auto* fresh = qobject_cast<QQuickItem*>(made.get());
+    if (fresh == nullptr) {
+      ADD_FAILURE() << component.errorString().toStdString();
+      return {-1, {}};
+    }
+    fresh->setParentItem(panel->parentItem());
+    panel->setVisible(false);
+    (void)editor_.eval(QStringLiteral("TimelineInteraction.scroll_x = %1; TimelineInteraction.scroll_y = %2")
+                           .arg(scroll_x.toDouble())
+                           .arg(scroll_y.toDouble()));
+    editor_.settle();
+    if (pointer) {
+      QTest::mouseMove(editor_.window(), (*pointer + QPointF(1, 0)).toPoint());
+      QTest::mouseMove(editor_.window(), pointer->toPoint());
+    }
+    const QImage again = editor_.grab(fresh);
+    made.reset();
+    panel->setVisible(true);
+    editor_.settle();
+    const PixelDifference d = compare_pictures(shown, again);
+    if (d.count != 0) {
+      const fs::path folder = fs::path(::testing::TempDir());
+      shown.save(QString::fromStdString((folder / "timeline-shown.png").string()));
+      again.save(QString::fromStdString((folder / "timeline-fresh.png").string()));
+    }
+    return d;
+  }
+
+  static std::string describe(const PixelDifference& d) {
+    std::ostringstream out;
+    out << d.count << " stale blocks (" << d.faint << " pixels differ) in " << d.box.width() << "x" << d.box.height() << " at " << d.box.x() << ","
+        << d.box.y() << " (pictures in " << ::testing::TempDir() << ")";
+    return out.str();
+  }
+
+  // Two tracks of `per_track` one-second solid clips with half a second
+  // between them, the second track's a quarter second later: clips that
+  // show no pictures of a file, so that what differs can only be the
+  // timeline's own drawing.
+  void open_solids(int per_track) {
+    ASSERT_TRUE(editor_.started());
+    models::Project p = models::Project::new_("solids", kFreshRate);
+    const auto s1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Sticker, "S1"));
+    const auto s2 = p.timeline.add_track(models::Track::new_(models::TrackKind::Sticker, "S2"));
+    for (int i = 0; i < per_track; ++i) {
+      for (const auto& [track, offset] : {std::pair{s1, 0}, std::pair{s2, 6}}) {
+        const auto clip = p.add_generated(track, models::Generator::SolidColor{}, {{36 * i + offset, kFreshRate}, {24, kFreshRate}});
+        ASSERT_TRUE(clip.has_value()) << clip.error().message();
+      }
+    }
+    const fs::path file = home_.path() / "solids.tarvane";
+    ASSERT_TRUE(models::persist::write_project(p, file).has_value());
+    editor_.file_answers.push_back(QString::fromStdString(file.string()));
+    (void)editor_.eval(QStringLiteral("EditorState.open_project()"));
+    ASSERT_TRUE(editor_.wait_for(QStringLiteral("!AppState.show_home && EditorState.project.timeline.tracks.count === 2"
+                                                " && EditorState.project.timeline.tracks.get(1).clips.count === %1")
+                                     .arg(per_track)));
+    editor_.settle();
+  }
+
+  // Waits until no projection has come for half a second: the edits asked
+  // for have all come back.
+  bool quiet() {
+    for (int i = 0; i < 40; ++i) {
+      const int before = editor_.eval(QStringLiteral("EditorState.projection_revision")).toInt();
+      (void)wait_until([] { return false; }, std::chrono::milliseconds(500));
+      if (editor_.eval(QStringLiteral("EditorState.projection_revision")).toInt() == before) return true;
+    }
+    return false;
+  }
+
+  QQuickItem* lanes() { return editor_.await_item(QStringLiteral("lanes_area")); }
+
+  TempHome home_{"fresh-render"};
+  Editor editor_;
+  std::vector<QString> pictures_;
+};
+
+TEST_F(FreshRender, ADropOnALockedNeighbourThenTwoUndosLeavesNoGrip) {
+  ASSERT_NO_FATAL_FAILURE(open_interview(27));
+  (void)editor_.eval(QStringLiteral("TimelineState.snapping = false"));
+  select_on_timeline(editor_, pictures_[2], QPointF(30, 30));
+  // V2 locked from its header.
+  const auto locks = editor_.items(QStringLiteral("TrackLockToggle"));
+  ASSERT_EQ(locks.size(), 3u);
+  editor_.click(locks.front());
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.timeline.tracks.get(0).locked")));
+  // The picture dragged up onto V2 and a little to the right, over a clip there.
+  QQuickItem* clip = clip_item(editor_, pictures_[2]);
+  const QPointF from = clip->mapToScene(QPointF(30, 30));
+  const QPointF to = from + QPointF(40, -68);
+  editor_.drag(from, to);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.can_undo")));
+  ASSERT_TRUE(quiet());
+  const PixelDifference dropped = against_fresh_panel(to);
+  EXPECT_EQ(dropped.count, 0) << "after the drop: " << describe(dropped);
+  editor_.key(Qt::Key_Z, Qt::ControlModifier);
+  editor_.settle();
+  editor_.key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("!EditorState.project.timeline.tracks.get(0).locked")));
+  ASSERT_TRUE(quiet());
+  const PixelDifference in_place = against_fresh_panel(to);
+  EXPECT_EQ(in_place.count, 0) << "with the pointer where the drop left it: " << describe(in_place);
+  const PixelDifference away = against_fresh_panel();
+  EXPECT_EQ(away.count, 0) << "with the pointer away: " << describe(away);
+}
+
+// Seeded steps as a person takes them: select, move, trim, undo, zoom,
+// scroll and seek, with the timeline compared to a fresh one every 20.
+TEST_F(FreshRender, SeededStepsLeaveNothingStale) {
+  ASSERT_NO_FATAL_FAILURE(open_solids(40));
+  std::mt19937 random(5);
+  const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  const auto between = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+  QQuickItem* view = lanes();
+  ASSERT_NE(view, nullptr);
+  const QRectF shown_lanes = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
+  // The clip elements wholly in the lanes' view, wide enough to take a press.
+  const auto clips_in_view = [&] {
+    editor_.settle();
+    std::vector<QQuickItem*> found;
+    const std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+      if (QString::fromLatin1(item->metaObject()->className()).startsWith(QStringLiteral("TimelineClip_")) &&
+          item->isVisible() && item->width() >= 24 &&
+          shown_lanes.contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))))
+        found.push_back(item);
+      for (QQuickItem* child : item->childItems()) visit(child);
+    };
+    visit(view);
+    return found;
+  };
+  std::vector<std::string> steps;
+  QPointF pointer = shown_lanes.center();
+  for (int step = 1; step <= 120; ++step) {
+    const int kind = pick(7);
+    const std::vector<QQuickItem*> clips = clips_in_view();
+    QQuickItem* clip = clips.empty() ? nullptr : clips[static_cast<std::size_t>(pick(static_cast<int>(clips.size())))];
+    const QPointF inside = clip != nullptr ? clip->mapToScene(QPointF(between(8, clip->width() - 8), between(10, 45)))
+                                           : QPointF();
+    if (kind == 0 && clip != nullptr) {
+      steps.push_back("select");
+      QTest::mouseClick(editor_.window(), Qt::LeftButton, Qt::NoModifier, inside.toPoint());
+      pointer = inside;
+    } else if (kind == 1 && clip != nullptr) {
+      steps.push_back("move");
+      pointer = inside + QPointF(between(-120, 120), 68.0 * (pick(3) - 1));
+      editor_.drag(inside, pointer);
+    } else if (kind == 2 && clip != nullptr) {
+      const bool start = pick(2) == 0;
+      steps.push_back(start ? "trim start" : "trim end");
+      QQuickItem* edge = editor_.item(start ? QStringLiteral("left_edge") : QStringLiteral("right_edge"), clip);
+      if (edge != nullptr) {
+        const QPointF at = edge->mapToScene(QPointF(edge->width() / 2, edge->height() / 2));
+        pointer = at + QPointF(between(-60, 60), 0);
+        editor_.drag(at, pointer);
+      }
+    } else if (kind == 3) {
+      steps.push_back("undo");
+      editor_.key(Qt::Key_Z, Qt::ControlModifier);
+    } else if (kind == 4) {
+      const bool in = pick(2) == 0;
+      steps.push_back(in ? "zoom in" : "zoom out");
+      QQuickItem* button = editor_.await_item(in ? QStringLiteral("zoom_in_button") : QStringLiteral("zoom_out_button"));
+      editor_.click(button);
+      pointer = Editor::centre(button);
+    } else if (kind == 5) {
+      const bool sideways = pick(2) == 0;
+      steps.push_back(sideways ? "scroll sideways" : "scroll down or up");
+      const QPointF at = shown_lanes.center();
+      QTest::mouseMove(editor_.window(), at.toPoint());
+      pointer = at;
+      const int amount = pick(2) == 0 ? -240 : 240;
+      QWheelEvent wheel(at, editor_.window()->mapToGlobal(at), QPoint(), sideways ? QPoint(amount, 0) : QPoint(0, amount),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(editor_.window(), &wheel);
+    } else {
+      steps.push_back("seek");
+      QQuickItem* ruler = editor_.await_item(QStringLiteral("TimelineRuler"));
+      const QPointF at(between(0, ruler->width()), ruler->height() / 2);
+      editor_.click(ruler, at);
+      pointer = ruler->mapToScene(at);
+    }
+    editor_.settle();
+    if (step % 20 != 0) continue;
+    // The edits the steps asked for have reached the window.
+    ASSERT_TRUE(editor_.wait_for(QStringLiteral("!TimelineInteraction.drop_pending && TimelineInteraction.trim_clip === ''")));
+    ASSERT_TRUE(quiet());
+    std::string taken;
+    for (const auto& s : steps) taken += s + ", ";
+    const PixelDifference in_place = against_fresh_panel(pointer);
+    ASSERT_EQ(in_place.count, 0) << "after step " << step << ", the pointer in place: " << describe(in_place)
+                                 << "; steps: " << taken;
+    const PixelDifference away = against_fresh_panel();
+    ASSERT_EQ(away.count, 0) << "after step " << step << ", the pointer away: " << describe(away) << "; steps: " << taken;
+  }
+}
+
+}  // namespace
+}  // namespace tarvane::e2e
