@@ -17,6 +17,7 @@
 #include "tarvane/compositor/compositor.hpp"
 #include "tarvane/compositor/gpu/gpu_context.hpp"
 #include "tarvane/engine/canvas.hpp"
+#include "tarvane/engine/source_project.hpp"
 #include "tarvane/models/id_counters.hpp"
 #include "tarvane/support/frame_memory.hpp"
 #include "tarvane/support/log.hpp"
@@ -319,35 +320,6 @@ std::optional<GeneratorBox> Engine::generator_box(const models::Generator& gener
   if (!raster) return std::nullopt;
   return drawn_box(generator, *raster, canvas.width, canvas.height);
 }
-
-namespace {
-
-// The media item alone, all of it on one video track from tick 0, on the
-// project's canvas: what the player shows of a source. Its track and clip
-// take ids no project gives.
-std::optional<models::Project> source_project(const models::Project& project, models::MediaId media) {
-  const models::MediaSource* item = project.media(media);
-  if (item == nullptr || !item->frame_rate.is_valid()) return std::nullopt;
-  models::Project source;
-  source.schema = project.schema;
-  source.timeline.frame_rate = project.timeline.frame_rate;
-  source.timeline.canvas = project.timeline.canvas;
-  source.media_pool.emplace(media, *item);
-  models::Track track;
-  track.id = models::TrackId{~std::uint64_t{0}};
-  track.kind = models::TrackKind::Video;
-  const models::TrackId id = source.timeline.add_track(std::move(track));
-  models::Clip clip;
-  clip.id = models::ClipId{~std::uint64_t{0}};
-  clip.content = models::ClipSource::Media{media, models::TimeRange{{0, item->frame_rate}, item->duration}};
-  const std::int64_t length = action::converted_length(item->duration, project.timeline.frame_rate);
-  clip.timeline = models::TimeRange{{0, project.timeline.frame_rate}, {std::max<std::int64_t>(length, 1),
-                                                                        project.timeline.frame_rate}};
-  if (!source.timeline.place_clip(id, std::move(clip))) return std::nullopt;
-  return source;
-}
-
-}  // namespace
 
 EngineResult<void> Engine::prefetch_frame(const models::RationalTime& tick) {
   if (source_view) {

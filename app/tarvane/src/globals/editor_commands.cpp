@@ -59,8 +59,10 @@ void EditorCommands::pause() {
 }
 
 void EditorCommands::toggle_playback() {
-  // A source is looked at frame by frame; only the timeline plays.
-  if (source_shown()) return;
+  if (source_shown()) {
+    toggle_source_playback();
+    return;
+  }
   auto& state = *g_.timeline_state;
   // Space as the run reaches its end plays again, as it does a moment later.
   if (state.playing() && !run_ended_) {
@@ -77,6 +79,8 @@ void EditorCommands::toggle_playback() {
 }
 
 void EditorCommands::shuttle_forward() {
+  // A source plays at its own speed only (Space).
+  if (source_shown()) return;
   auto& state = *g_.timeline_state;
   const int end = timeline_end();
   if (end <= 0) return;
@@ -88,6 +92,7 @@ void EditorCommands::shuttle_forward() {
 }
 
 void EditorCommands::shuttle_reverse() {
+  if (source_shown()) return;
   auto& state = *g_.timeline_state;
   const int end = timeline_end();
   if (end < 1) return;
@@ -101,6 +106,10 @@ void EditorCommands::shuttle_reverse() {
 void EditorCommands::tick_playback() {
   auto& state = *g_.timeline_state;
   if (!state.playing()) return;
+  if (source_shown()) {
+    tick_source_playback();
+    return;
+  }
   // Somebody moved the playhead during playback: go on from there.
   if (state.playhead() != last_tick_frame()) {
     play();
@@ -197,6 +206,7 @@ void EditorCommands::open_source(const QString& media_id, const QString& name, i
 
 void EditorCommands::show_timeline() {
   if (!source_shown()) return;
+  pause();
   g_.preview_state->set_source_shown(false);
   g_.editor_state->show_source({});
   g_.editor_state->seek(g_.timeline_state->playhead());

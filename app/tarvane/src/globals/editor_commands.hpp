@@ -199,6 +199,11 @@ class EditorCommands final : public QObject {
 
  private:
   int now_ms() const;
+  // The source's transport (source_playback.cpp): Space plays the shown
+  // source from its playhead, with its sound, to its last frame.
+  void toggle_source_playback();
+  void play_source();
+  void tick_source_playback();
 
   Globals& g_;
   QElapsedTimer started_;

@@ -203,7 +203,7 @@ void handle_detect_beats(engine::Engine& engine, const cmd::DetectBeats& c, Work
 // first (the upper one of two that start together); a notice names how far
 // each other one moved.
 void handle_sync_by_sound(engine::Engine& engine, const cmd::SyncBySound& c, WorkerContext& ctx);
-void handle_show_source(engine::Engine& engine, const cmd::ShowSource& c);
+void handle_show_source(engine::Engine& engine, const cmd::ShowSource& c, const UiSink& sink);
 // ---- multicam clips (multicam_edits.cpp) ----
 void handle_multicam_edit(engine::Engine& engine, const cmd::MulticamEdit& c, WorkerContext& ctx);
 // The player's picture of `tick` while a multicam clip lies there on the main

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tarvane/engine/canvas.hpp"
+#include "tarvane/engine/source_project.hpp"
 #include "tarvane/support/utf8.hpp"
 #include "workers/clip_projection.hpp"
 #include "workers/missing_files.hpp"
@@ -149,14 +150,25 @@ void publish_projection(engine::Engine& engine, const UiSink& sink) {
        "failed to publish project projection to UI: {}");
   // The mixer's list after the post: it reads every clip, and the user
   // interface need not wait for it to show the edit.
-  if (sink.send_audible_clips) {
-    AudibleClips list;
-    list.project = posted;
-    list.clips = audible_clips(*posted);
-    list.rate = posted->timeline.frame_rate;
-    sink.send_audible_clips(std::move(list));
-  }
+  send_audible_clips(engine, sink, posted);
   previous.reset();
+}
+
+void send_audible_clips(const engine::Engine& engine, const UiSink& sink,
+                        std::shared_ptr<const models::Project> project) {
+  if (!sink.send_audible_clips) return;
+  // A source shown in the player is what plays, whatever the timeline holds.
+  if (engine.source_view) {
+    if (auto source = engine::source_project(engine.project(), *engine.source_view)) {
+      project = std::make_shared<const models::Project>(std::move(*source));
+    }
+  }
+  if (!project) project = std::make_shared<const models::Project>(engine.project());
+  AudibleClips list;
+  list.project = project;
+  list.clips = audible_clips(*project);
+  list.rate = project->timeline.frame_rate;
+  sink.send_audible_clips(std::move(list));
 }
 
 void deliver_frame(const UiSink& sink, engine::PreviewFrame frame) {

@@ -17,8 +17,12 @@ namespace tarvane::workers {
 // did not change since is kept.
 [[nodiscard]] ProjectSnapshot snapshot_project(engine::Engine& engine,
                                                const ProjectSnapshot* previous = nullptr);
-// Audible clips to the mixer, then the snapshot to the user interface.
+// The snapshot to the user interface, then its audible clips to the mixer.
 void publish_projection(engine::Engine& engine, const UiSink& sink);
+// The mixer's clips: those of the source the player shows, else those of
+// `project` (the live project's copy when none is given).
+void send_audible_clips(const engine::Engine& engine, const UiSink& sink,
+                        std::shared_ptr<const models::Project> project = nullptr);
 // The pool items that the last projection published on this thread showed
 // as missing.
 [[nodiscard]] const std::set<models::MediaId>& published_missing_media();

@@ -14,9 +14,11 @@ using models::RationalTime;
 using models::TrackId;
 using models::TrackKind;
 
-void handle_show_source(engine::Engine& engine, const cmd::ShowSource& c) {
+void handle_show_source(engine::Engine& engine, const cmd::ShowSource& c, const UiSink& sink) {
   if (c.media.empty()) {
+    if (!engine.source_view) return;
     engine.source_view.reset();
+    send_audible_clips(engine, sink);
     wlog()->info("player shows the timeline");
     return;
   }
@@ -26,6 +28,8 @@ void handle_show_source(engine::Engine& engine, const cmd::ShowSource& c) {
     return;
   }
   engine.source_view = models::MediaId{*id};
+  // Playing the source plays its sound, not the timeline's.
+  send_audible_clips(engine, sink);
   wlog()->info("player shows a source media_id={}", *id);
 }
 

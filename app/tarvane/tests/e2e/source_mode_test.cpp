@@ -2,6 +2,8 @@
 // I and O, and that range put at the timeline's playhead by Insert (",") and
 // by Overwrite ("."), with the magnet on and the main clip's sound detached:
 // checked on the lanes, in the saved project and frame by frame in an export.
+// And the source played with Space, heard on a sound server of the test's
+// own, marked while it plays, and stopped by Q.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include "editor_steps.hpp"
 #include "globals/frame_view.hpp"
 #include "media_workers/media_fixtures.hpp"
+#include "sound_server.hpp"
 
 namespace tarvane::e2e {
 namespace {
@@ -30,13 +33,15 @@ const QString kLanes = QStringLiteral(
 
 class SourceModeScenario : public ::testing::Test {
  protected:
-  fs::path make(const std::string& name, const std::string& colour, int seconds) {
+  // A picture of one colour with a 440 Hz tone, or with silence.
+  fs::path make(const std::string& name, const std::string& colour, int seconds, bool tone = true) {
     const fs::path file = home_.path() / (name + ".mp4");
     const std::string length = std::to_string(seconds);
+    const std::string sound = tone ? "sine=frequency=440:sample_rate=48000:duration=" + length
+                                   : "anullsrc=r=48000:cl=stereo:d=" + length;
     EXPECT_TRUE(workers::testing::run_ffmpeg("-f lavfi -i color=c=" + colour + ":size=320x180:rate=24:duration=" +
-                                             length + " -f lavfi -i sine=frequency=440:sample_rate=48000:duration=" +
-                                             length + " -pix_fmt yuv420p -c:a aac -ac 2 -shortest '" +
-                                             file.string() + "'"));
+                                             length + " -f lavfi -i " + sound +
+                                             " -pix_fmt yuv420p -c:a aac -ac 2 -shortest '" + file.string() + "'"));
     return file;
   }
 
@@ -88,6 +93,10 @@ class SourceModeScenario : public ::testing::Test {
   }
 
   TempHome home_{"source-mode"};
+  // The editor's sound goes to a server of the test's own, set before the
+  // editor starts its threads.
+  NullSoundServer sound_{home_.path() / "pulse", false};
+  ScopedVariable pulse_{"PULSE_SERVER", sound_.address()};
   Editor editor_;
 };
 
@@ -194,6 +203,56 @@ TEST_F(SourceModeScenario, MarkedOnTheSourceThenInsertedAndOverwrittenAtThePlayh
   editor_.click(media_tile(editor_, QStringLiteral("room")));
   editor_.key(Qt::Key_Comma);
   ASSERT_TRUE(lanes("room@0+96 room@96+48 sky@144+24 room@168+24 | room@96+48 room@168+24"));
+}
+
+// Space plays the source shown in the player, picture and sound, from its
+// playhead; I and O mark it as it plays; Q stops it and brings back the
+// timeline, whose playhead never moved and whose own sound plays again.
+TEST_F(SourceModeScenario, SpacePlaysTheSourceWithItsSoundAndQStopsIt) {
+  ASSERT_TRUE(sound_.ready()) << "no PulseAudio server could be started";
+  const fs::path room = make("room", "red", 4, false);
+  const fs::path sky = make("sky", "blue", 8);
+  ASSERT_TRUE(editor_.started());
+  ASSERT_TRUE(editor_.new_project_with_clip(room));
+  editor_.file_answers.push_back(QString::fromStdString(sky.string()));
+  (void)editor_.eval(QStringLiteral("EditorState.import_media()"));
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.media.count === 2")));
+  ASSERT_TRUE(wait_until([&] { return sound_.plays_a_stream(); })) << "the editor's sound never reached the server";
+
+  QQuickItem* tile = nullptr;
+  ASSERT_TRUE(wait_until([&] { return (tile = media_tile(editor_, QStringLiteral("sky"))) != nullptr; }));
+  editor_.double_click(tile);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("PreviewState.source_shown")));
+  ASSERT_TRUE(player_shows("blue"));
+
+  editor_.key(Qt::Key_Space);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.playing && PreviewState.source_tick > 12")));
+  EXPECT_GT(rms(sound_.record(700)), 0.02) << "the source's tone is not heard";
+  EXPECT_TRUE(player_shows("blue"));
+  EXPECT_EQ(editor_.eval(QStringLiteral("TimelineState.playhead")).toInt(), 0);
+
+  // I and O as it plays mark where it has got to.
+  editor_.key(Qt::Key_I);
+  const int in = editor_.eval(QStringLiteral("PreviewState.source_in")).toInt();
+  EXPECT_GT(in, 12);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("PreviewState.source_tick > %1").arg(in + 6)));
+  editor_.key(Qt::Key_O);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("PreviewState.source_out > %1").arg(in + 6)));
+  EXPECT_EQ(editor_.eval(QStringLiteral("PreviewState.source_in")).toInt(), in);
+  EXPECT_TRUE(editor_.eval(QStringLiteral("TimelineState.playing")).toBool());
+
+  // Q stops it where it is and shows the timeline.
+  editor_.key(Qt::Key_Q);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("!PreviewState.source_shown && !TimelineState.playing")));
+  ASSERT_TRUE(player_shows("red"));
+  EXPECT_EQ(editor_.eval(QStringLiteral("TimelineState.playhead")).toInt(), 0);
+
+  // The timeline plays its own silent room again, not the sky's tone.
+  editor_.key(Qt::Key_Space);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.playing && TimelineState.playhead > 12")));
+  EXPECT_LT(rms(sound_.record(700)), 0.005) << "the source's tone goes on over the timeline";
+  editor_.key(Qt::Key_Space);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("!TimelineState.playing")));
 }
 
 }  // namespace

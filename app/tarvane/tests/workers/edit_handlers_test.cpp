@@ -850,5 +850,32 @@ TEST_F(EditHandlersTest, APlacedSourceRangeFindsItsTrackAndTheMagnetLeavesNoGap)
   EXPECT_EQ(said.back().message, "Couldn't insert the marked range: the marked range is empty.");
 }
 
+// While the player shows a source, the mixer is handed the source's sound
+// alone, from its first frame, and keeps it through an edit of the timeline;
+// the timeline's sound comes back with the timeline.
+TEST_F(EditHandlersTest, TheMixerPlaysTheSourceShownInThePlayer) {
+  std::vector<AudibleClips> mixer;
+  ctx.sink.send_audible_clips = [&](AudibleClips list) { mixer.push_back(std::move(list)); };
+  const auto lane = add_track();
+  const auto room = add_media(300, true);
+  const auto sky = add_media(200, true);
+  const auto placed = add_clip(lane, room, 0, 100);
+  const auto heard_alone = [&](models::MediaId media) {
+    if (mixer.empty() || mixer.back().clips.size() != 1) return false;
+    const models::Clip* clip = mixer.back().project->clip(mixer.back().clips.front());
+    return clip != nullptr && clip->content.media()->media == media && clip->timeline.start.value == 0;
+  };
+  run(cmd::ShowSource{id(sky)});
+  EXPECT_TRUE(heard_alone(sky));
+  EXPECT_EQ(mixer.back().project->clip(mixer.back().clips.front())->timeline.duration.value, 200);
+  run(cmd::PlaceSource{id(sky), id(lane), 0, 50, 100, cmd::EditMode::Insert});
+  EXPECT_EQ(engine->project().timeline.track(lane)->clips.size(), 2u);
+  EXPECT_TRUE(heard_alone(sky)) << "an edit gave the mixer the timeline while the source shows";
+  run(cmd::ShowSource{""});
+  ASSERT_FALSE(mixer.empty());
+  EXPECT_EQ(mixer.back().clips.size(), 2u);
+  EXPECT_NE(std::find(mixer.back().clips.begin(), mixer.back().clips.end(), placed), mixer.back().clips.end());
+}
+
 }  // namespace
 }  // namespace tarvane::workers::test
