@@ -10,6 +10,7 @@
 #include "dispatch.hpp"
 #include "handlers.hpp"
 #include "rounding.hpp"
+#include "tarvane/engine/sound_sync.hpp"
 #include "tarvane/analysis/sound_offset.hpp"
 #include "tarvane/decoder/audio/audio_decoder.hpp"
 #include "tarvane/decoder/audio/beats.hpp"
@@ -240,8 +241,30 @@ std::vector<models::ClipId> with_linked(const models::Project& p, models::ClipId
   return out;
 }
 
-// The sound the clip plays, mono at the analysis rate, from its first frame.
-EngineResult<std::vector<float>> clip_sound(const models::Project& p, models::ClipId id) {
+// One group per link group: the clips of a group move together, and the
+// first named clip of each is the one heard.
+struct Group {
+  models::ClipId heard;
+  std::vector<models::ClipId> members;
+};
+
+EngineResult<std::vector<Group>> sync_groups(const models::Project& p, const std::vector<models::ClipId>& clips) {
+  std::vector<Group> groups;
+  for (models::ClipId id : clips) {
+    if (p.clip(id) == nullptr) return std::unexpected(EngineError::model(ModelError::unknown_clip(id)));
+    const bool known = std::any_of(groups.begin(), groups.end(), [&](const Group& g) {
+      return std::find(g.members.begin(), g.members.end(), id) != g.members.end();
+    });
+    if (!known) groups.push_back({id, with_linked(p, id)});
+  }
+  if (groups.size() < 2) {
+    return std::unexpected(EngineError::model(refusal("two clips that are not linked to each other are needed")));
+  }
+  return groups;
+}
+
+// The stretch of sound the clip plays, from its first frame.
+EngineResult<SoundTake> take_of(const models::Project& p, models::ClipId id) {
   const models::Clip* clip = p.clip(id);
   if (clip == nullptr) return std::unexpected(EngineError::model(ModelError::unknown_clip(id)));
   const auto* media_ref = clip->content.media();
@@ -253,12 +276,17 @@ EngineResult<std::vector<float>> clip_sound(const models::Project& p, models::Cl
     return std::unexpected(EngineError::model(
         refusal(fmt::format("ClipId#{} does not play at its own speed", id.value))));
   }
-  const models::Rational rate = media_ref->source.start.rate;
+  return SoundTake{id, fmt::format("ClipId#{}", id.value), media->path, media_ref->source};
+}
+
+// The take's sound, mono at the analysis rate.
+EngineResult<std::vector<float>> take_sound(const SoundTake& take) {
+  const models::Rational rate = take.source.start.rate;
   if (!rate.is_valid()) return std::unexpected(EngineError::model(ModelError::invalid_time_range()));
-  const std::int64_t start = to_frames(media_ref->source.start.value, rate, analysis::kSoundOffsetRate);
-  const std::int64_t count = std::min(kLongestSyncFrames,
-                                      to_frames(media_ref->source.duration.value, rate, analysis::kSoundOffsetRate));
-  return decode_mono(media->path, analysis::kSoundOffsetRate, start, count);
+  const std::int64_t start = to_frames(take.source.start.value, rate, analysis::kSoundOffsetRate);
+  const std::int64_t count =
+      std::min(kLongestSyncFrames, to_frames(take.source.duration.value, rate, analysis::kSoundOffsetRate));
+  return decode_mono(take.path, analysis::kSoundOffsetRate, start, count);
 }
 
 // Moves the clip by `delta` ticks; where it would start before 0 its head is
@@ -283,49 +311,36 @@ std::expected<void, ModelError> shift_clip(models::Project& p, models::ClipId id
 
 }  // namespace
 
-EngineResult<StepPtr> sync_by_sound(EditContext& ctx, const std::vector<models::ClipId>& clips) {
+EngineResult<StepPtr> sync_by_sound(EditContext& ctx, const std::vector<models::ClipId>& clips,
+                                    std::vector<double> offsets) {
   const models::Project& p = ctx.project;
-  // One group per link group: the clips of a group move together, and the
-  // first selected clip of each is the one heard.
-  struct Group {
-    models::ClipId heard;
-    std::vector<models::ClipId> members;
-  };
-  std::vector<Group> groups;
-  for (models::ClipId id : clips) {
-    if (p.clip(id) == nullptr) return std::unexpected(EngineError::model(ModelError::unknown_clip(id)));
-    const bool known = std::any_of(groups.begin(), groups.end(), [&](const Group& g) {
-      return std::find(g.members.begin(), g.members.end(), id) != g.members.end();
-    });
-    if (!known) groups.push_back({id, with_linked(p, id)});
+  auto groups = sync_groups(p, clips);
+  if (!groups) return std::unexpected(groups.error());
+  if (offsets.empty()) {
+    auto takes = engine::sync_takes(p, clips);
+    if (!takes) return std::unexpected(takes.error());
+    auto found = engine::take_offsets(*takes);
+    if (!found) return std::unexpected(found.error());
+    offsets = std::move(*found);
   }
-  if (groups.size() < 2) {
-    return std::unexpected(EngineError::model(refusal("two clips that are not linked to each other are needed")));
+  if (offsets.size() + 1 != groups->size() ||
+      !std::all_of(offsets.begin(), offsets.end(), [](double o) { return std::isfinite(o); })) {
+    return std::unexpected(EngineError::model(refusal("one finite offset is needed for each clip after the first")));
   }
-  auto reference = clip_sound(p, groups.front().heard);
-  if (!reference) return std::unexpected(reference.error());
 
   const models::Rational rate = p.timeline.frame_rate;
-  const models::Clip* first = p.clip(groups.front().heard);
+  const models::Clip* first = p.clip(groups->front().heard);
   std::vector<std::int64_t> deltas;
-  for (std::size_t g = 1; g < groups.size(); ++g) {
-    const models::ClipId id = groups[g].heard;
-    auto sound = clip_sound(p, id);
-    if (!sound) return std::unexpected(sound.error());
-    const auto offset = analysis::find_sound_offset(*reference, *sound, analysis::kSoundOffsetRate);
-    if (!offset) {
-      return std::unexpected(EngineError::model(refusal(
-          fmt::format("ClipId#{} shares no sound with ClipId#{}", id.value, groups.front().heard.value))));
-    }
+  for (std::size_t g = 1; g < groups->size(); ++g) {
     // What the first clip plays `t` after its start, this one plays
     // `t + offset` after its own: it starts `offset` before the first.
-    const std::int64_t target = first->timeline.start.value - models::seconds_to_ticks(offset->seconds, rate);
-    deltas.push_back(target - p.clip(id)->timeline.start.value);
+    const std::int64_t target = first->timeline.start.value - models::seconds_to_ticks(offsets[g - 1], rate);
+    deltas.push_back(target - p.clip((*groups)[g].heard)->timeline.start.value);
   }
 
   models::Timeline before = ctx.project.timeline;
-  for (std::size_t g = 1; g < groups.size(); ++g) {
-    for (models::ClipId member : groups[g].members) {
+  for (std::size_t g = 1; g < groups->size(); ++g) {
+    for (models::ClipId member : (*groups)[g].members) {
       if (auto ok = shift_clip(ctx.project, member, deltas[g - 1]); !ok) {
         ctx.project.timeline = std::move(before);
         return std::unexpected(EngineError::model(ok.error()));
@@ -336,3 +351,53 @@ EngineResult<StepPtr> sync_by_sound(EditContext& ctx, const std::vector<models::
 }
 
 }  // namespace tarvane::engine::action::edit
+
+namespace tarvane::engine {
+
+EngineResult<std::vector<SoundTake>> sync_takes(const models::Project& project,
+                                                const std::vector<models::ClipId>& clips) {
+  auto groups = action::edit::sync_groups(project, clips);
+  if (!groups) return std::unexpected(groups.error());
+  std::vector<SoundTake> takes;
+  for (const action::edit::Group& g : *groups) {
+    auto take = action::edit::take_of(project, g.heard);
+    if (!take) return std::unexpected(take.error());
+    takes.push_back(std::move(*take));
+  }
+  return takes;
+}
+
+EngineResult<std::vector<double>> take_offsets(std::span<const SoundTake> takes, const std::stop_token& stop,
+                                               const std::function<void(double)>& progress) {
+  using action::edit::refusal;
+  if (takes.size() < 2) {
+    return std::unexpected(EngineError::model(refusal("two clips that are not linked to each other are needed")));
+  }
+  const auto said = [&](std::size_t read) {
+    if (progress) progress(static_cast<double>(read) / static_cast<double>(takes.size()));
+  };
+  const auto stopped = [&] {
+    return std::unexpected(EngineError::model(refusal("synchronising by sound was stopped")));
+  };
+  said(0);
+  auto reference = action::edit::take_sound(takes.front());
+  if (!reference) return std::unexpected(reference.error());
+  said(1);
+  std::vector<double> offsets;
+  for (std::size_t i = 1; i < takes.size(); ++i) {
+    if (stop.stop_requested()) return stopped();
+    auto sound = action::edit::take_sound(takes[i]);
+    if (!sound) return std::unexpected(sound.error());
+    if (stop.stop_requested()) return stopped();
+    const auto offset = analysis::find_sound_offset(*reference, *sound, analysis::kSoundOffsetRate);
+    if (!offset) {
+      return std::unexpected(EngineError::model(
+          refusal(fmt::format("{} shares no sound with {}", takes[i].name, takes.front().name))));
+    }
+    offsets.push_back(offset->seconds);
+    said(i + 1);
+  }
+  return offsets;
+}
+
+}  // namespace tarvane::engine

@@ -258,7 +258,7 @@ struct Dispatcher {
   }
   EngineResult<Applied> operator()(act::SyncBySound& x) {
     const models::ClipId first = x.clips.empty() ? models::ClipId{} : x.clips.front();
-    return structural(ctx, [&] { return edited(a::edit::sync_by_sound(ctx, x.clips), Change::updated(first)); });
+    return structural(ctx, [&] { return edited(a::edit::sync_by_sound(ctx, x.clips, x.offsets), Change::updated(first)); });
   }
   EngineResult<Applied> operator()(act::MakeMulticam& x) {
     return structural(ctx, [&] {

@@ -31,7 +31,9 @@ namespace edit {
 [[nodiscard]] EngineResult<StepPtr> detect_beats(EditContext& ctx, models::ClipId clip);
 // SyncBySound: moves and trims the clips and returns the step that puts the
 // timeline back; a refusal leaves the timeline as it was.
-[[nodiscard]] EngineResult<StepPtr> sync_by_sound(EditContext& ctx, const std::vector<models::ClipId>& clips);
+// `offsets` as take_offsets finds them (sound_sync.hpp); found here when empty.
+[[nodiscard]] EngineResult<StepPtr> sync_by_sound(EditContext& ctx, const std::vector<models::ClipId>& clips,
+                                    std::vector<double> offsets = {});
 }  // namespace edit
 }  // namespace action
 

@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <stop_token>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "engine_fixture.hpp"
 #include "media_fixture.hpp"
+#include "tarvane/engine/sound_sync.hpp"
 
 using namespace tarvane;
 using namespace tarvane::engine;
@@ -146,4 +149,46 @@ TEST_F(SyncBySoundTest, ClipsWithoutSharedSoundAreRefusedInWordsAndNothingMoves)
     EXPECT_EQ(out.error().message(), c.message);
     EXPECT_EQ(engine->project(), before);
   }
+}
+
+// The slow half apart from the edit, as the background job runs it: the
+// takes read from the project, their offsets found from the files with the
+// progress said and a stop obeyed, then the edit with those offsets moves
+// the clips as the edit alone does.
+TEST_F(SyncBySoundTest, OffsetsFoundApartMoveTheClipsAsTheEditDoes) {
+  const auto first_track = add_track();
+  const auto second_track = add_track();
+  const auto first = place(camera("first.mp4", 0.0), first_track, 0);
+  ASSERT_TRUE(engine->apply(act::MoveClip{first, first_track, t(300)}));
+  const auto second = place(camera("second.mp4", 2.0, 0.5, 0.02), second_track, 0);
+  auto takes = sync_takes(engine->project(), {first, second});
+  ASSERT_TRUE(takes) << takes.error().message();
+  ASSERT_EQ(takes->size(), 2u);
+  EXPECT_EQ(takes->front().clip, first);
+  EXPECT_EQ(takes->back().name, fmt::format("ClipId#{}", second.value));
+
+  std::stop_source stop;
+  stop.request_stop();
+  auto stopped = take_offsets(*takes, stop.get_token());
+  ASSERT_FALSE(stopped);
+  EXPECT_EQ(stopped.error().message(), "invalid parameter: synchronising by sound was stopped");
+
+  std::vector<double> said;
+  auto offsets = take_offsets(*takes, {}, [&](double f) { said.push_back(f); });
+  ASSERT_TRUE(offsets) << offsets.error().message();
+  ASSERT_EQ(offsets->size(), 1u);
+  EXPECT_NEAR(offsets->front(), 2.0, 1.0 / 30.0);
+  ASSERT_FALSE(said.empty());
+  EXPECT_TRUE(std::is_sorted(said.begin(), said.end()));
+  EXPECT_EQ(said.back(), 1.0);
+
+  const auto before = engine->project();
+  auto wrong = engine->apply(act::SyncBySound{{first, second}, {1.0, 2.0}});
+  ASSERT_FALSE(wrong);
+  EXPECT_EQ(wrong.error().message(), "invalid parameter: one finite offset is needed for each clip after the first");
+  EXPECT_EQ(engine->project(), before);
+  auto out = engine->apply(act::SyncBySound{{first, second}, *offsets});
+  ASSERT_TRUE(out) << out.error().message();
+  EXPECT_NEAR(static_cast<double>(start_of(second)), 300.0 - 60.0, 1.0);
+  EXPECT_EQ(start_of(first), 300);
 }

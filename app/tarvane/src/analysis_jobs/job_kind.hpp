@@ -20,6 +20,12 @@
 // failed and asked to keep (JobProgress::keep) is stored all the same; a
 // cancelled job leaves nothing.
 //
+// A job may work on clips instead (synchronising them by their sound): it is
+// shown and cancelled on the tile of the item the first clip plays, reads
+// the stretches of sound the input names, and its result holds what it
+// found for them (JobResult::sound_offsets), which the preview worker makes
+// into the edit of those clips, one undo step.
+//
 // Adding a kind is one function: write
 //     JobKind find_shots_kind();
 // returning its name (what the user interface asks for), its label (the
@@ -43,16 +49,25 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "tarvane/models/media_analysis.hpp"
 #include "tarvane/models/rational.hpp"
 #include "tarvane/models/rational_time.hpp"
+#include "tarvane/models/time_range.hpp"
 
 namespace tarvane::analysis_jobs {
 
 // Normal jobs go before low ones (a shot scan waits behind a transcript);
 // jobs of one priority run in the order asked.
 enum class JobPriority : std::uint8_t { Normal = 0, Low = 1 };
+
+// A stretch of one file's sound that a clip plays.
+struct SoundStretch {
+  std::string name;  // the clip as the user knows it
+  std::filesystem::path path;
+  models::TimeRange source;
+};
 
 // The media item as the live project had it when the job was asked for.
 struct JobInput {
@@ -67,6 +82,10 @@ struct JobInput {
   bool is_image = false;
   models::AnalysisRef analysis;  // what was known before
   std::uint64_t session = 0;     // the project the job was asked in
+  // A job on clips: their ids, and the sound each link group of them is
+  // heard by (the first the one that stays).
+  std::vector<std::string> clips;
+  std::vector<SoundStretch> sounds;
 };
 
 // A job asked for: its kind's name and its media item.
@@ -78,7 +97,22 @@ struct JobRequest {
 // How the media's analysis changes with what the job learnt: given the
 // analysis the item has when the result arrives and the fingerprint the job
 // read, the new analysis.
-using JobResult = std::function<models::AnalysisRef(const models::AnalysisRef& now, models::FileFingerprint of)>;
+using AnalysisChange = std::function<models::AnalysisRef(const models::AnalysisRef& now, models::FileFingerprint of)>;
+
+// What a job found: a change of the media's analysis, or, for a job on
+// clips, the seconds each sound after the first starts before the first.
+struct JobResult {
+  JobResult() = default;
+  JobResult(AnalysisChange change) : analysis(std::move(change)) {}  // NOLINT(google-explicit-constructor)
+  // The media's new analysis (a media job's result only).
+  models::AnalysisRef operator()(const models::AnalysisRef& now, models::FileFingerprint of) const {
+    return analysis(now, of);
+  }
+  // Whether it holds anything to store.
+  explicit operator bool() const { return static_cast<bool>(analysis) || !sound_offsets.empty(); }
+  AnalysisChange analysis;
+  std::vector<double> sound_offsets;
+};
 
 // What a running job tells and asks. Not thread-safe: the job's own thread
 // only.

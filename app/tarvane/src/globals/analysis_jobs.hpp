@@ -57,8 +57,11 @@ class AnalysisJobs final : public GlobalBase {
   }
 
   // ---- the shell's side (UI thread) ----
-  // Adds or updates the job's row.
-  void show(const QString& media_id, const QString& kind, const QString& label, double progress) {
+  // Adds or updates the job's row; a running job's row goes first, so that
+  // the tile of its item shows what is being done rather than a job that
+  // waits behind it.
+  void show(const QString& media_id, const QString& kind, const QString& label, double progress,
+            bool running = false) {
     const QString id = media_id + QLatin1Char('/') + kind;
     const QVariantMap row{{QStringLiteral("id"), id},
                           {QStringLiteral("media_id"), media_id},
@@ -66,8 +69,17 @@ class AnalysisJobs final : public GlobalBase {
                           {QStringLiteral("label"), label},
                           {QStringLiteral("progress"), progress}};
     const int at = row_of(id);
-    if (at >= 0) {
+    if (at > 0 && running) {
+      QVariantList rows = jobs()->rows();
+      rows.removeAt(at);
+      rows.push_front(row);
+      jobs()->assign(rows);
+    } else if (at >= 0) {
       jobs()->set_row(at, row);
+    } else if (running) {
+      QVariantList rows = jobs()->rows();
+      rows.push_front(row);
+      jobs()->assign(rows);
     } else {
       QVariantList rows = jobs()->rows();
       rows.push_back(row);

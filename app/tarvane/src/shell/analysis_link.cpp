@@ -31,7 +31,7 @@ class AnalysisPoster final : public jobs::AnalysisSink {
       switch (u.state) {
         case jobs::JobState::Queued:
         case jobs::JobState::Running:
-          state->show(media, kind, QString::fromStdString(u.label), u.progress);
+          state->show(media, kind, QString::fromStdString(u.label), u.progress, u.state == jobs::JobState::Running);
           break;
         case jobs::JobState::Failed:
           state->remove(media, kind);
@@ -45,9 +45,14 @@ class AnalysisPoster final : public jobs::AnalysisSink {
   }
 
   void store(jobs::JobOutcome outcome) override {
-    workers::cmd::StoreAnalysis command{models::MediaId{outcome.input.media_id}, outcome.input.path,
-                                        outcome.input.fingerprint, std::move(outcome.result),
-                                        outcome.input.session, outcome.unsaved};
+    workers::cmd::StoreAnalysis command{models::MediaId{outcome.input.media_id},
+                                        outcome.input.path,
+                                        outcome.input.fingerprint,
+                                        std::move(outcome.result.analysis),
+                                        outcome.input.session,
+                                        outcome.unsaved,
+                                        std::move(outcome.input.clips),
+                                        std::move(outcome.result.sound_offsets)};
     (void)sender_->send(std::move(command));
   }
 

@@ -60,6 +60,29 @@ void handle_start_analysis(engine::Engine& engine, const cmd::StartAnalysis& c, 
   wlog()->info("analysis {} of media {} queued", c.kind, media->id.value);
 }
 
+void queue_sync_by_sound(engine::Engine& engine, const std::vector<models::ClipId>& clips,
+                         std::vector<analysis_jobs::SoundStretch> sounds, WorkerContext& ctx) {
+  const std::string asked = "synchronise the clips by their sound";
+  const models::Clip* first = engine.project().clip(clips.front());
+  const auto* source = first != nullptr ? first->content.media() : nullptr;
+  const models::MediaSource* media = source != nullptr ? engine.project().media(source->media) : nullptr;
+  if (media == nullptr) return;
+  const std::optional<models::FileFingerprint> fingerprint = models::read_fingerprint(media->path);
+  if (!fingerprint) {
+    refuse_edit(engine, ctx.sink, asked, support::path_text(media->path) + " cannot be read");
+    return;
+  }
+  analysis_jobs::JobRequest request = job_of(*media, "sync_by_sound", *fingerprint, ctx);
+  for (models::ClipId id : clips) request.input.clips.push_back(std::to_string(id.value));
+  request.input.sounds = std::move(sounds);
+  if (!ctx.hooks.queue_analysis(std::move(request))) {
+    refuse_edit(engine, ctx.sink, asked, "clips of " + media->path.filename().string() +
+                                             " are being synchronised already; wait for that to end or cancel it");
+    return;
+  }
+  wlog()->info("sync by sound of {} clips queued on media {}", clips.size(), media->id.value);
+}
+
 void queue_shot_scan(const WorkerContext& ctx, const models::MediaSource& media) {
   if (media.is_image || media.width == 0 || !ctx.hooks.queue_analysis) return;
   const std::optional<models::FileFingerprint> fingerprint = models::read_fingerprint(media.path);
@@ -82,6 +105,10 @@ void handle_store_analysis(engine::Engine& engine, const cmd::StoreAnalysis& c, 
   const std::optional<models::FileFingerprint> now = models::read_fingerprint(media->path);
   if (!now || *now != c.fingerprint) {
     wlog()->info("analysis of media {} dropped: the file changed while it was analysed", c.media.value);
+    return;
+  }
+  if (!c.clips.empty()) {
+    finish_sync_by_sound(engine, c.clips, c.sound_offsets, ctx);
     return;
   }
   if (!c.apply) return;

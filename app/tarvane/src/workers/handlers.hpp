@@ -203,6 +203,14 @@ void handle_detect_beats(engine::Engine& engine, const cmd::DetectBeats& c, Work
 // first (the upper one of two that start together); a notice names how far
 // each other one moved.
 void handle_sync_by_sound(engine::Engine& engine, const cmd::SyncBySound& c, WorkerContext& ctx);
+// Synchronising by sound runs as an analysis job (analysis_jobs/job_kind.hpp)
+// when there is an analysis thread: queued with the sound each link group of
+// `clips` is heard by, and shown on the tile of the first clip's item; its
+// result moves the clips, one undo step (finish_sync_by_sound).
+void queue_sync_by_sound(engine::Engine& engine, const std::vector<models::ClipId>& clips,
+                         std::vector<analysis_jobs::SoundStretch> sounds, WorkerContext& ctx);
+void finish_sync_by_sound(engine::Engine& engine, const std::vector<std::string>& clips,
+                          std::vector<double> offsets, WorkerContext& ctx);
 void handle_show_source(engine::Engine& engine, const cmd::ShowSource& c, const UiSink& sink);
 // ---- multicam clips (multicam_edits.cpp) ----
 void handle_multicam_edit(engine::Engine& engine, const cmd::MulticamEdit& c, WorkerContext& ctx);

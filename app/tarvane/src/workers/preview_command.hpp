@@ -262,7 +262,8 @@ struct RemoveClipSpans { std::vector<ClipSpan> spans; AskedIn asked_in; };
 struct StartAnalysis { std::string media; std::string kind; AskedIn asked_in; };
 // A finished analysis job's result: `apply` gives the media item's new
 // analysis from the one it has. Stored only while the item still names
-// `path` and the file still has `fingerprint`.
+// `path` and the file still has `fingerprint`. A job on `clips` (lined up
+// by their sound) instead moves them by what it found, as SyncBySound does.
 struct StoreAnalysis {
   models::MediaId media;
   std::filesystem::path path;
@@ -270,6 +271,8 @@ struct StoreAnalysis {
   std::function<models::AnalysisRef(const models::AnalysisRef&, models::FileFingerprint)> apply;
   AskedIn asked_in;
   bool unsaved = true;  // false: a project without unsaved changes keeps none
+  std::vector<std::string> clips;
+  std::vector<double> sound_offsets;
 };
 
 }  // namespace cmd

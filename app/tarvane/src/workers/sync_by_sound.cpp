@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "tarvane/engine/sound_sync.hpp"
 #include "workers/clip_projection.hpp"
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
@@ -59,27 +60,19 @@ std::string clip_name(const models::Project& p, ClipId id) {
 
 }  // namespace
 
-void handle_sync_by_sound(engine::Engine& engine, const cmd::SyncBySound& c, WorkerContext& ctx) {
+namespace {
+
+// Moves the clips (the first the one that stays) by their sound, with the
+// offsets found already or (none given) read from the files now; one undo
+// step, and a notice of how far each other one moved.
+void apply_sync(engine::Engine& engine, const std::vector<ClipId>& clips, std::vector<double> offsets,
+                WorkerContext& ctx) {
   const models::Project& p = engine.project();
-  std::vector<ClipId> clips;
-  for (const std::string& text : c.clips) {
-    const auto id = parse_id(text);
-    if (!id || p.clip(ClipId{*id}) == nullptr) {
-      wlog()->error("sync by sound ignored: unknown clip clip={}", text);
-      return;
-    }
-    if (std::find(clips.begin(), clips.end(), ClipId{*id}) == clips.end()) clips.push_back(ClipId{*id});
-  }
-  if (clips.size() < 2) {
-    wlog()->info("sync by sound ignored: fewer than two clips selected");
-    return;
-  }
-  clips = reference_first(p, std::move(clips));
   const models::Rational rate = p.timeline.frame_rate;
   std::vector<std::int64_t> before;
   for (ClipId id : clips) before.push_back(source_anchor(*p.clip(id), rate));
 
-  auto out = engine.apply(engine::act::SyncBySound{clips});
+  auto out = engine.apply(engine::act::SyncBySound{clips, std::move(offsets)});
   if (!out) {
     wlog()->error("sync by sound failed: {} reference={}", out.error().message(), clips.front().value);
     refuse_edit(engine, ctx.sink, "synchronise the clips by their sound", out.error().message());
@@ -106,6 +99,57 @@ void handle_sync_by_sound(engine::Engine& engine, const cmd::SyncBySound& c, Wor
   wlog()->info("synchronised by sound reference={} clips={}", clips.front().value, clips.size());
   publish_projection(engine, ctx.sink);
   publish_session_notice(ctx.sink, "Synchronised by sound", fmt::format("{}", fmt::join(lines, "\n")));
+}
+
+}  // namespace
+
+void handle_sync_by_sound(engine::Engine& engine, const cmd::SyncBySound& c, WorkerContext& ctx) {
+  const models::Project& p = engine.project();
+  std::vector<ClipId> clips;
+  for (const std::string& text : c.clips) {
+    const auto id = parse_id(text);
+    if (!id || p.clip(ClipId{*id}) == nullptr) {
+      wlog()->error("sync by sound ignored: unknown clip clip={}", text);
+      return;
+    }
+    if (std::find(clips.begin(), clips.end(), ClipId{*id}) == clips.end()) clips.push_back(ClipId{*id});
+  }
+  if (clips.size() < 2) {
+    wlog()->info("sync by sound ignored: fewer than two clips selected");
+    return;
+  }
+  clips = reference_first(p, std::move(clips));
+  // Without an analysis thread the files are read here and now.
+  if (!ctx.hooks.queue_analysis) {
+    apply_sync(engine, clips, {}, ctx);
+    return;
+  }
+  auto takes = engine::sync_takes(p, clips);
+  if (!takes) {
+    wlog()->error("sync by sound refused: {} reference={}", takes.error().message(), clips.front().value);
+    refuse_edit(engine, ctx.sink, "synchronise the clips by their sound", takes.error().message());
+    return;
+  }
+  // The refusals of the job name the clips as the user knows them.
+  std::vector<analysis_jobs::SoundStretch> sounds;
+  for (engine::SoundTake& take : *takes) sounds.push_back({clip_name(p, take.clip), std::move(take.path), take.source});
+  queue_sync_by_sound(engine, clips, std::move(sounds), ctx);
+}
+
+void finish_sync_by_sound(engine::Engine& engine, const std::vector<std::string>& clip_texts,
+                          std::vector<double> offsets, WorkerContext& ctx) {
+  std::vector<ClipId> clips;
+  for (const std::string& text : clip_texts) {
+    const auto id = parse_id(text);
+    if (!id || engine.project().clip(ClipId{*id}) == nullptr) {
+      refuse_edit(engine, ctx.sink, "synchronise the clips by their sound",
+                  "a clip was removed while its sound was read");
+      return;
+    }
+    clips.push_back(ClipId{*id});
+  }
+  if (clips.size() < 2) return;
+  apply_sync(engine, clips, std::move(offsets), ctx);
 }
 
 }  // namespace tarvane::workers

@@ -1,6 +1,7 @@
 // Two cameras of one interview lined up by their sound as a person does it:
 // both clips selected on the timeline, the clip menu's Synchronise by sound,
-// the notice that says the offset, the saved project and one undo.
+// which runs as a background job on the first camera's tile, the notice
+// that says the offset, the saved project and one undo.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 
 #include "editor_driver.hpp"
 #include "editor_steps.hpp"
+#include "globals/analysis_jobs.hpp"
 #include "media_workers/media_fixtures.hpp"
 
 namespace tarvane::e2e {
@@ -87,7 +89,23 @@ TEST_F(SyncBySoundScenario, BothClipsSelectedTheClipMenuLinesThemUpAndSaysByHowM
   QQuickItem* sync = editor_.await_item(QStringLiteral("clip_menu_sync_by_sound"));
   ASSERT_NE(sync, nullptr);
   EXPECT_TRUE(sync->isEnabled());
+  // The job's row, with its progress, on the tile of the camera that stays.
+  globals::AnalysisJobs* jobs = editor_.g().analysis_jobs.get();
+  const QString wide_media = editor_.eval(clip_expr(wide_clip) + QStringLiteral(".media")).toString();
+  QString shown;
+  QObject::connect(jobs, &globals::AnalysisJobs::revisionChanged, editor_.window(), [&] {
+    const QVariantMap row = jobs->job_of(wide_media, jobs->revision());
+    if (row.value(QStringLiteral("kind")).toString() == QStringLiteral("sync_by_sound"))
+      shown = row.value(QStringLiteral("label")).toString();
+  });
   editor_.click(sync);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.notice_title === 'Synchronised by sound'"),
+                               std::chrono::seconds(60)));
+  QObject::disconnect(jobs, nullptr, editor_.window(), nullptr);
+  EXPECT_EQ(shown.toStdString(), "Synchronising by sound");
+  EXPECT_FALSE(editor_.eval(QStringLiteral("AnalysisJobs.running('%1', 'sync_by_sound', AnalysisJobs.revision)")
+                                .arg(wide_media))
+                   .toBool());
 
   QQuickItem* message = editor_.await_item(QStringLiteral("message_label"));
   ASSERT_NE(message, nullptr) << "no notice after synchronising";

@@ -68,6 +68,42 @@ TEST_F(AnalysisAndCutsTest, AJobIsQueuedWithTheItemAndItsResultStoredWhileTheFil
       << poster->all<post::EditRefused>()[0].message;
 }
 
+// Synchronising by sound is queued as a job on the first clip's item with
+// the sound each clip is heard by, and its result moves the clips as one
+// undo step, said in a notice; a clip gone meanwhile is said in words.
+TEST_F(AnalysisAndCutsTest, SyncBySoundIsAJobWhoseResultMovesTheClipsAsOneStep) {
+  const auto lane = add_track();
+  const auto other = add_track();
+  const models::MediaId wide = media_with_file();
+  const models::MediaId close = media_with_file();
+  const auto first = add_clip(lane, wide, 30, 100);
+  const auto second = add_clip(other, close, 0, 100);
+  const auto depth = undo_depth();
+  run(cmd::SyncBySound{{id(second), id(first)}, {}});
+  ASSERT_EQ(queued.size(), 1u);
+  const analysis_jobs::JobInput& in = queued[0].input;
+  EXPECT_EQ(queued[0].kind, "sync_by_sound");
+  EXPECT_EQ(in.media_id, wide.value) << "the clip on the main lane stays and shows the job";
+  EXPECT_EQ(in.clips, (std::vector<std::string>{id(first), id(second)}));
+  ASSERT_EQ(in.sounds.size(), 2u);
+  EXPECT_EQ(in.sounds[1].path, engine->project().media(close)->path);
+  EXPECT_EQ(in.sounds[1].source, engine->project().clip(second)->content.media()->source);
+  EXPECT_EQ(undo_depth(), depth) << "nothing moves before the job's result";
+
+  // The second recorder started half a second after the first.
+  run(cmd::StoreAnalysis{wide, in.path, in.fingerprint, {}, {}, true, in.clips, {-0.5}});
+  EXPECT_EQ(engine->project().clip(second)->timeline.start.value, 30 + models::seconds_to_ticks(0.5, rate()));
+  EXPECT_EQ(engine->project().clip(first)->timeline.start.value, 30);
+  EXPECT_EQ(undo_depth(), depth + 1);
+  ASSERT_EQ(poster->count<post::SessionNotice>(), 1u);
+
+  ASSERT_TRUE(engine->apply(engine::act::RemoveClip{second}));
+  run(cmd::StoreAnalysis{wide, in.path, in.fingerprint, {}, {}, true, in.clips, {-0.5}});
+  ASSERT_FALSE(poster->all<post::EditRefused>().empty());
+  EXPECT_EQ(poster->all<post::EditRefused>().back().message,
+            "Couldn't synchronise the clips by their sound: a clip was removed while its sound was read.");
+}
+
 TEST_F(AnalysisAndCutsTest, RangesAreCutFromTheClipAndItsLinkedSoundAsOneStep) {
   const models::MediaId m = add_media(3000, true);
   const models::TrackId video = add_track(models::TrackKind::Video);

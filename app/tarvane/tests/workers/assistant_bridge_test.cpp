@@ -146,7 +146,7 @@ TEST_F(AssistantBridgeTest, AwaitedShotsArriveOrTheReasonTheyDidNotIsSaid) {
     void update(analysis_jobs::JobUpdate) override {}
     void store(analysis_jobs::JobOutcome o) override {
       (void)tx.send(cmd::StoreAnalysis{models::MediaId{o.input.media_id}, o.input.path, o.input.fingerprint,
-                                       std::move(o.result), {}, o.unsaved});
+                                       std::move(o.result.analysis), {}, o.unsaved});
     }
     support::Sender<PreviewCommand>& tx;
   };

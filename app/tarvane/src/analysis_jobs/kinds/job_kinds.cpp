@@ -9,6 +9,7 @@ std::span<const JobKind> job_kinds() {
       transcribe_kind(),
       find_shots_kind(),
       describe_footage_kind(),
+      sync_by_sound_kind(),
   };
   return kinds;
 }

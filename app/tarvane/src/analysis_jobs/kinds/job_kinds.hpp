@@ -14,5 +14,6 @@ namespace tarvane::analysis_jobs {
 [[nodiscard]] JobKind transcribe_kind();
 [[nodiscard]] JobKind find_shots_kind();
 [[nodiscard]] JobKind describe_footage_kind();
+[[nodiscard]] JobKind sync_by_sound_kind();
 
 }  // namespace tarvane::analysis_jobs
