@@ -11,7 +11,7 @@ Item {
     required property var panel
 
     readonly property var timeline: EditorState.project.timeline
-    readonly property int frames: TimelineGeometry.frames_for(TimelineTools.edit_dx, TimelineState.zoom)
+    readonly property int frames: TimelineTools.edit_frames
     readonly property string kind: TimelineTools.edit_kind
     readonly property int box_start: root.kind === "slide" ? TimelineTools.edit_start + root.frames
                                                            : TimelineTools.edit_start

@@ -324,6 +324,8 @@ Rectangle {
         const alone = (mouse.modifiers & (Qt.AltModifier | Qt.ShiftModifier)) !== 0
         body_area.press_x = mouse.x
         root.begin_cut_edit(tool, root.clip_id, "", alone)
+        // The panel's edge auto-scroll reads where the drag begins.
+        root.set_pointer(body_area, mouse.x, mouse.y)
         return true
     }
 
@@ -343,6 +345,7 @@ Rectangle {
         tools.edit_duration = root.duration_frames
         tools.edit_row = root.lane_index
         tools.edit_dx = 0
+        tools.edit_frames = 0
         tools.edit_alone = alone
         tools.edit_kind = kind
         root.cut_pressed = true
@@ -353,7 +356,7 @@ Rectangle {
     function commit_cut_edit() {
         root.cut_pressed = false
         const tools = TimelineTools
-        const frames = TimelineGeometry.frames_for(tools.edit_dx, TimelineState.zoom)
+        const frames = tools.edit_frames
         if (frames !== 0) {
             if (tools.edit_kind === "roll")
                 EditorState.roll_edit(tools.edit_clip, tools.edit_other, tools.edit_cut + frames,
@@ -370,6 +373,7 @@ Rectangle {
         tools.edit_other = ""
         tools.edit_track = ""
         tools.edit_dx = 0
+        tools.edit_frames = 0
     }
 
     // A right press selects the clip (a selection it is part of stays) and

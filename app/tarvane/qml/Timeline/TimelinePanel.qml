@@ -115,6 +115,32 @@ Rectangle {
                                    TimelineState.magnet)
     }
 
+    // ----- roll, slip and slide -----
+
+    property snapResult idle_cut_snap
+    readonly property bool cut_edit_armed: TimelineTools.edit_kind !== ""
+    // Where the dragged cut (roll) or clip (slide) lands, snapped as a trim
+    // is; a slip moves its pictures by the pointer's travel alone.
+    readonly property snapResult cut_edit_snap: {
+        EditorState.projection_revision
+        if (!root.cut_edit_armed)
+            return root.idle_cut_snap
+        const tools = TimelineTools
+        const roll = tools.edit_kind === "roll"
+        return TimelineTools.snap_cut_edit(root.timeline, tools.edit_kind, tools.edit_track, tools.edit_clip,
+                                           tools.edit_other, roll ? tools.edit_cut : tools.edit_start,
+                                           tools.edit_duration,
+                                           TimelineGeometry.frames_for(tools.edit_dx, TimelineState.zoom),
+                                           root.snap_threshold_frames, TimelineState.playhead,
+                                           TimelineState.linkage && !tools.edit_alone)
+    }
+    // The gesture's change in frames, as its release commits it.
+    readonly property int cut_edit_frames: !root.cut_edit_armed ? 0
+        : TimelineTools.edit_kind === "slip" ? TimelineGeometry.frames_for(TimelineTools.edit_dx, TimelineState.zoom)
+        : root.cut_edit_snap.start - (TimelineTools.edit_kind === "roll" ? TimelineTools.edit_cut
+                                                                          : TimelineTools.edit_start)
+    onCut_edit_framesChanged: TimelineTools.edit_frames = root.cut_edit_frames
+
     // ----- drops from the library -----
 
     readonly property bool library_drag_active: AppState.drag_active
@@ -149,7 +175,7 @@ Rectangle {
 
     // ----- edge auto-scroll -----
 
-    readonly property bool any_drag_armed: move_armed || trim_armed || library_drop_hover
+    readonly property bool any_drag_armed: move_armed || trim_armed || cut_edit_armed || library_drop_hover
     // An edge trim scrolls only sideways.
     readonly property bool vertical_drag_armed: move_armed || library_drop_hover
     readonly property real drag_pointer_x: library_drop_hover ? AppState.drag_x
@@ -218,6 +244,8 @@ Rectangle {
         }
         if (root.trim_armed)
             view.trim_delta -= root.auto_scroll_step_x
+        if (root.cut_edit_armed)
+            TimelineTools.edit_dx -= root.auto_scroll_step_x
     }
 
     // ----- commits -----
@@ -738,6 +766,16 @@ Rectangle {
                     sourceComponent: TimelineSnapLine {
                         panel: root
                         frame: root.trim_snap.snap_frame
+                    }
+                }
+
+                Loader {
+                    objectName: "CutEditSnapLine"
+                    active: root.cut_edit_armed && root.cut_edit_snap.snapped
+                    visible: active
+                    sourceComponent: TimelineSnapLine {
+                        panel: root
+                        frame: root.cut_edit_snap.frame
                     }
                 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "globals/global_base.hpp"
+#include "globals/records/edit_records.hpp"
 #include "globals/records/project_records.hpp"
 
 namespace tarvane::globals {
@@ -30,8 +31,10 @@ class TimelineTools final : public GlobalBase {
   TV_PROPERTY(int, edit_start, 0)
   TV_PROPERTY(int, edit_duration, 0)
   TV_PROPERTY(int, edit_row, 0)
-  // The pointer's travel since the press, in pixels of the lanes.
+  // The pointer's travel since the press, in pixels of the lanes, and the
+  // change in frames it makes, snapped (the timeline panel writes it).
   TV_PROPERTY(float, edit_dx, 0.0f)
+  TV_PROPERTY(int, edit_frames, 0)
   // The linked clips stay as they are (Shift or Alt held on the press).
   TV_PROPERTY(bool, edit_alone, false)
   // The row under the pointer while it is over the lanes, -1 elsewhere.
@@ -42,6 +45,12 @@ class TimelineTools final : public GlobalBase {
               (const records::TimelineView& timeline, const QString& track_id, const QString& clip_id,
                bool after),
               (timeline, track_id, clip_id, after))
+  // Where the gesture's cut or clip lands with snapping (logic/cut_tools.hpp).
+  TV_CALLBACK(records::SnapResult, snap_cut_edit,
+              (const records::TimelineView& timeline, const QString& kind, const QString& track_id,
+               const QString& clip_id, const QString& other_id, int at, int length, int delta, int threshold,
+               int playhead, bool linkage),
+              (timeline, kind, track_id, clip_id, other_id, at, length, delta, threshold, playhead, linkage))
 
  public:
   using GlobalBase::GlobalBase;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "logic/timeline_index.hpp"
+#include "records/edit_records.hpp"
 
 namespace tarvane::shell {
 
@@ -15,5 +16,20 @@ namespace tarvane::shell {
 // unknown clip.
 [[nodiscard]] std::string touching_clip(const TimelineIndex& index, std::string_view track_id,
                                         std::string_view clip_id, bool after);
+
+// Where a roll or a slide dragged by `delta` frames lands with snapping on
+// (a threshold of at least 1): the cut (roll, from `at`, the cut's frame at
+// the press) or the clip's two ends (slide, from `at`, its start, `length`
+// long) meet the nearest point of the snap rule (snap_logic.hpp) within
+// `threshold` frames. The clips whose edges the edit moves are no points:
+// the two sides of the cut, or the slid clip and the clips touching it, and
+// with `linkage` the clips linked to those. `start` is the cut's or the
+// clip's new frame, `frame` where the guide goes. A slip moves no edit
+// point and is never snapped.
+[[nodiscard]] ui::SnapResult snap_cut_edit(const TimelineIndex& index, std::string_view kind,
+                                           std::string_view track_id, std::string_view clip_id,
+                                           std::string_view other_id, std::int32_t at, std::int32_t length,
+                                           std::int32_t delta, std::int32_t threshold, std::int32_t playhead,
+                                           bool linkage);
 
 }  // namespace tarvane::shell

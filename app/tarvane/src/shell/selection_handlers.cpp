@@ -35,6 +35,12 @@ void install_selection_handlers(globals::Globals& g, const std::shared_ptr<Timel
       [rows](const rec::TimelineView& t, const QString& track, const QString& clip, bool after) {
         return QString::fromStdString(touching_clip(rows->indexed(t)->index, str(track), str(clip), after));
       });
+  g.timeline_tools->on_snap_cut_edit([rows](const rec::TimelineView& t, const QString& kind, const QString& track,
+                                            const QString& clip, const QString& other, int at, int length,
+                                            int delta, int threshold, int playhead, bool linkage) {
+    return snap_cut_edit(rows->indexed(t)->index, str(kind), str(track), str(clip), str(other), at, length, delta,
+                         threshold, playhead, linkage);
+  });
   tl.on_marquee_selection([rows](const rec::TimelineView& t, int from_frame, int to_frame,
                                  float top, float bottom, bool linkage) {
     return marquee_selection(rows->indexed(t)->index, from_frame, to_frame, top, bottom, linkage);

@@ -262,5 +262,89 @@ TEST_F(DesktopCutEdits, AJCutIsOneRollWithShiftAndSelectForwardTakesTheRest) {
       << editor_.eval(QStringLiteral("TimelineState.selected_clips.join(',')")).toString().toStdString();
 }
 
+// With snapping on, a roll dragged to a frame short of the playhead lands
+// on it, and so does a slid clip's start, the guide drawn while the pointer
+// holds; a roll held at the lanes' right edge scrolls them and goes on past
+// what was in view, as a move or a trim does.
+TEST_F(DesktopCutEdits, RollAndSlideSnapAndTheLanesScrollAtTheEdge) {
+  const fs::path a = home_.path() / "a.mp4";
+  const fs::path b = home_.path() / "b.mp4";
+  const fs::path c = home_.path() / "c.mp4";
+  ASSERT_TRUE(make_coded(a, 0, {}, 8));
+  ASSERT_TRUE(make_coded(b, 128, {}, 8));
+  ASSERT_TRUE(make_coded(c, 0, {}, 8));
+  ASSERT_TRUE(editor_.new_project_with_clip(a));
+  ASSERT_TRUE(shows("0+200@0"));
+  (void)editor_.eval(QStringLiteral(
+      "EditorState.trim_clip(EditorState.project.timeline.tracks.get(0).clips.get(0).id, 0, 30, false)"));
+  ASSERT_TRUE(shows("0+30@0"));
+  ASSERT_NO_FATAL_FAILURE(import_and_drop(b, 30));
+  ASSERT_TRUE(shows("0+30@0 30+200@0"));
+  (void)editor_.eval(QStringLiteral(
+      "EditorState.trim_clip(EditorState.project.timeline.tracks.get(0).clips.get(1).id, 30, 50, false)"));
+  ASSERT_TRUE(shows("0+30@0 30+50@0"));
+  ASSERT_NO_FATAL_FAILURE(import_and_drop(c, 80));
+  ASSERT_TRUE(shows("0+30@0 30+50@0 80+200@0"));
+  (void)editor_.eval(QStringLiteral("EditorState.trim_clip(EditorState.project.timeline.tracks.get(0).clips.get(2).id,"
+                                    " 80, 50, false)"));
+  ASSERT_TRUE(shows("0+30@0 30+50@0 80+50@0"));
+  ASSERT_TRUE(editor_.eval(QStringLiteral("TimelineState.snapping")).toBool());
+
+  // The roll: released a frame short of the playhead at 40, the cut goes to 40.
+  seek(editor_, 40);
+  ASSERT_NO_FATAL_FAILURE(choose_tool('r', QStringLiteral("roll")));
+  editor_.settle();
+  x11::move_to(lane_point(0, 30));
+  x11::press();
+  for (int i = 1; i <= 9; ++i) x11::move_to(lane_point(0, 30 + i));
+  EXPECT_TRUE(wait_until([&] {
+    QQuickItem* line = editor_.item(QStringLiteral("CutEditSnapLine"));
+    return line != nullptr && line->property("active").toBool();
+  })) << "no snap guide while the roll holds by the playhead";
+  x11::release();
+  editor_.settle();
+  ASSERT_TRUE(shows("0+40@0 40+40@10 80+50@0"));
+
+  // The slide: b dragged 6 frames starts at the playhead at 47.
+  seek(editor_, 47);
+  ASSERT_NO_FATAL_FAILURE(choose_tool('u', QStringLiteral("slide")));
+  drag_frames(0, 60, 6);
+  ASSERT_TRUE(shows("0+47@0 47+40@10 87+43@7"));
+
+  // c made longer; zoomed in, the cut between b and c at the left of the
+  // view, the pointer taken to the right edge and held: the lanes scroll
+  // and the cut follows.
+  (void)editor_.eval(QStringLiteral("EditorState.trim_clip(EditorState.project.timeline.tracks.get(0).clips.get(2).id,"
+                                    " 87, 150, false)"));
+  ASSERT_TRUE(shows("0+47@0 47+40@10 87+150@7"));
+  (void)editor_.eval(QStringLiteral("EditorCommands.zoom_to(20)"));
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.zoom === 20")));
+  (void)editor_.eval(QStringLiteral("TimelineInteraction.scroll_x = -(87 * 20 - 100)"));
+  editor_.settle();
+  ASSERT_NO_FATAL_FAILURE(choose_tool('r', QStringLiteral("roll")));
+  QQuickItem* lanes = editor_.await_item(QStringLiteral("lanes_area"));
+  ASSERT_NE(lanes, nullptr);
+  const QPointF press = lane_point(0, 87);
+  // Eight pixels into the edge zone: a slow scroll.
+  const QPointF edge = editor_.window()->mapToGlobal(lanes->mapToScene(QPointF(lanes->width() - 24, 0)));
+  const QPointF to(edge.x(), press.y());
+  const double scroll_before = editor_.eval(QStringLiteral("TimelineInteraction.scroll_x")).toDouble();
+  const int edge_frame = 87 + static_cast<int>((to.x() - press.x()) / 20);
+  x11::move_to(press);
+  x11::press();
+  for (int i = 1; i <= 8; ++i) x11::move_to(press + (to - press) * (i / 8.0));
+  EXPECT_TRUE(editor_.wait_for(QStringLiteral("TimelineInteraction.scroll_x < %1").arg(scroll_before - 200)))
+      << "the lanes did not scroll at the edge";
+  x11::release();
+  editor_.settle();
+  const double scrolled = scroll_before - editor_.eval(QStringLiteral("TimelineInteraction.scroll_x")).toDouble();
+  int cut = 0;
+  EXPECT_TRUE(wait_until([&] {
+    cut = editor_.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(2).start")).toInt();
+    return cut > edge_frame + 5;
+  })) << "the roll stopped at " << cut << ", where the pointer was (" << edge_frame << ")";
+  EXPECT_NEAR(cut, edge_frame + scrolled / 20, 3);
+}
+
 }  // namespace
 }  // namespace tarvane::e2e
