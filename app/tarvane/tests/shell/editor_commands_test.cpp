@@ -121,6 +121,40 @@ TEST_F(EditorCommandsTest, ShuttlesTurnAtTheRangeEnds) {
   EXPECT_EQ(resumed_, (std::vector<Resume>{{50, -1, 1}, {50, -2, 1}, {10, 1, 1}}));
 }
 
+// A source shown in the player plays from its own playhead on the same
+// clock, to its last frame, while the timeline's playhead stays; a press on
+// its strip while it plays goes on from there; Q pauses it; J and L leave it.
+TEST_F(EditorCommandsTest, TheShownSourcePlaysToItsLastFrameAndTheTimelineStays) {
+  load();
+  state().set_playhead(20);
+  commands().open_source(QStringLiteral("5"), QStringLiteral("sky"), 40);
+  commands().seek_source(10);
+  commands().toggle_playback();
+  EXPECT_TRUE(state().playing());
+  EXPECT_EQ(resumed_, (std::vector<Resume>{{10, 1, 1}}));
+  now_ms_ += 100;
+  commands().tick_playback();
+  EXPECT_EQ(g_.preview_state->source_tick(), 20);
+  EXPECT_EQ(state().playhead(), 20);
+  commands().seek_source(30);
+  commands().tick_playback();
+  EXPECT_EQ(resumed_.back(), (Resume{30, 1, 1}));
+  now_ms_ += 500;
+  commands().tick_playback();
+  EXPECT_EQ(g_.preview_state->source_tick(), 39);
+  EXPECT_EQ(finished_, 1);
+  // Space on its last frame plays it again from the start.
+  commands().toggle_playback();
+  EXPECT_EQ(resumed_.back(), (Resume{0, 1, 1}));
+  commands().shuttle_forward();
+  commands().shuttle_reverse();
+  EXPECT_EQ(resumed_.back(), (Resume{0, 1, 1}));
+  commands().show_timeline();
+  EXPECT_FALSE(state().playing());
+  EXPECT_FALSE(commands().source_shown());
+  EXPECT_EQ(state().playhead(), 20);
+}
+
 TEST_F(EditorCommandsTest, PlaybackTicksLoopOrStopAtTheEnd) {
   load();
   state().set_playhead(80);
