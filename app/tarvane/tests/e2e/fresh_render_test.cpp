@@ -225,26 +225,29 @@ class FreshRender : public ::testing::Test {
 
 TEST_F(FreshRender, ADropOnALockedNeighbourThenTwoUndosLeavesNoGrip) {
   ASSERT_NO_FATAL_FAILURE(open_interview(27));
-  (void)editor_.eval(QStringLiteral("TimelineState.snapping = false"));
   select_on_timeline(editor_, pictures_[2], QPointF(30, 30));
   // V2 locked from its header.
   const auto locks = editor_.items(QStringLiteral("TrackLockToggle"));
   ASSERT_EQ(locks.size(), 3u);
   editor_.click(locks.front());
   ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.timeline.tracks.get(0).locked")));
-  // The picture dragged up onto V2 and a little to the right, over a clip there.
+  // The picture with its sound dragged up onto V2 and 13 frames right: V2
+  // takes nothing, and the two land on their own tracks at the nearest free
+  // place, snapped against the next picture (12 frames on).
   QQuickItem* clip = clip_item(editor_, pictures_[2]);
   const QPointF from = clip->mapToScene(QPointF(30, 30));
   const QPointF to = from + QPointF(40, -68);
   editor_.drag(from, to);
-  ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.can_undo")));
+  ASSERT_TRUE(editor_.wait_for(clip_expr(pictures_[2]) + QStringLiteral(".start === 84")))
+      << editor_.eval(clip_expr(pictures_[2]) + QStringLiteral(".start")).toInt();
   ASSERT_TRUE(quiet());
   const PixelDifference dropped = against_fresh_panel(to);
   EXPECT_EQ(dropped.count, 0) << "after the drop: " << describe(dropped);
   editor_.key(Qt::Key_Z, Qt::ControlModifier);
   editor_.settle();
   editor_.key(Qt::Key_Z, Qt::ControlModifier);
-  ASSERT_TRUE(editor_.wait_for(QStringLiteral("!EditorState.project.timeline.tracks.get(0).locked")));
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("!EditorState.project.timeline.tracks.get(0).locked && ") +
+                               clip_expr(pictures_[2]) + QStringLiteral(".start === 72")));
   ASSERT_TRUE(quiet());
   const PixelDifference in_place = against_fresh_panel(to);
   EXPECT_EQ(in_place.count, 0) << "with the pointer where the drop left it: " << describe(in_place);
