@@ -3,8 +3,9 @@ import Tarvane
 import Tarvane.Globals
 
 // One label and value pair of the no-selection body. The label column keeps
-// at least 120 px; the value takes the rest and wraps at any character, so a
-// long path makes its row taller.
+// at least 120 px; the value takes the rest and wraps between words, and
+// within a word only where the word is wider than the column (a long path),
+// so a long value makes its row taller and a short one keeps its words whole.
 Item {
     id: root
 
@@ -31,6 +32,6 @@ Item {
         width: Math.max(0, root.width - x)
         text: root.row_data.value
         color: StylePalette.foreground
-        wrapMode: Text.WrapAnywhere
+        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
     }
 }

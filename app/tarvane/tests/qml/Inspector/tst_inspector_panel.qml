@@ -190,6 +190,37 @@ TestCase {
         Screenshots.save(panel, "Inspector/no_selection")
     }
 
+    // A narrow inspector (a large scale on a small screen): "Not saved yet"
+    // breaks between its words, not inside "saved"; a path with no room
+    // for a whole segment still breaks inside it and keeps to the column.
+    function test_a_value_wrapped_in_a_narrow_panel_keeps_its_words_whole() {
+        publish_project()
+        TestGlobals.set(EditorState, "has_project_path", false)
+        const panel = make()
+        const body = findChild(panel, "InspectorEmptyBody").item
+        const rows = Array.from(findChild(body, "row_list").children).filter(child => child.row_data !== undefined)
+        const value = findChild(rows[1], "value_text")
+        const metrics = createTemporaryQmlObject("import QtQuick; TextMetrics {}", testCase)
+        metrics.font = value.font
+        const advance = text => { metrics.text = text; return metrics.advanceWidth }
+        // Room for "Not saved y", not for the whole value.
+        panel.width += Math.ceil(advance("Not saved y")) + 1 - value.width
+        waitForItemPolished(findChild(body, "row_list"))
+        compare(value.text, "Not saved yet")
+        compare(value.lineCount, 2)
+        verify(value.contentWidth <= advance("Not saved") + 1,
+               value.contentWidth + " is wider than \"Not saved\": a word was cut")
+
+        TestGlobals.set(EditorState, "project_path", "/films/" + "a".repeat(60) + ".tarvane")
+        TestGlobals.set(EditorState, "has_project_path", true)
+        waitForItemPolished(findChild(body, "row_list"))
+        // The rows are made anew for the new values.
+        const path = findChild(Array.from(findChild(body, "row_list").children)
+                               .filter(child => child.row_data !== undefined)[1], "value_text")
+        verify(path.lineCount > 1)
+        verify(path.contentWidth <= path.width, path.contentWidth + " > " + path.width)
+    }
+
     function test_a_long_value_wraps_and_pushes_the_rows_down() {
         publish_project()
         TestGlobals.set(EditorState, "project_path", "/home/user/Videos/tarvane/projects/a-very-long-folder-name/trip.tarvane")
