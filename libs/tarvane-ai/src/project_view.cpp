@@ -139,6 +139,10 @@ ClipView clip_view(const models::Project& project, const models::Track& track,
   if (const models::Transition* t = track.transition_after(clip.id))
     v.transition = t->transition_id;
   if (track.kind == models::TrackKind::Video) shot_views(project, clip, v);
+  if (const auto* source = clip.content.media()) {
+    const models::MediaSource* media = project.media(source->media);
+    v.transcribed = media != nullptr && media->analysis.transcript() != nullptr;
+  }
   return v;
 }
 

@@ -86,6 +86,7 @@ json clip_json_within(const ClipView& clip, std::size_t& shot_budget) {
     out["effects"] = std::move(effects);
   }
   if (clip.transition) out["transition"] = *clip.transition;
+  if (clip.transcribed) out["transcribed"] = true;
   if (!clip.shots.empty()) {
     const std::size_t shown = std::min({clip.shots.size(), kDescribedShotsPerClip, shot_budget});
     shot_budget -= shown;

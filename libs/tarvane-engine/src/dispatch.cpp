@@ -260,6 +260,15 @@ struct Dispatcher {
     const models::ClipId first = x.clips.empty() ? models::ClipId{} : x.clips.front();
     return structural(ctx, [&] { return edited(a::edit::sync_by_sound(ctx, x.clips, x.offsets), Change::updated(first)); });
   }
+  EngineResult<Applied> operator()(act::CutSpans& x) {
+    const models::ClipId first = x.cuts.empty() ? models::ClipId{} : x.cuts.front().clip;
+    return edited(a::edit::cut_spans(ctx, x), Change::updated(first));
+  }
+  EngineResult<Applied> operator()(act::AddCaptions& x) {
+    auto made = a::edit::add_captions(ctx, x);
+    if (!made) return std::unexpected(made.error());
+    return Applied{Outcome{Outcome::Edited{made->change}}, std::move(made->step)};
+  }
   EngineResult<Applied> operator()(act::MakeMulticam& x) {
     return structural(ctx, [&] {
       return edited(a::multicam_edit(ctx, [&](models::Project& p) { return models::make_multicam(p, x.clips); }),

@@ -34,6 +34,16 @@ namespace edit {
 // `offsets` as take_offsets finds them (sound_sync.hpp); found here when empty.
 [[nodiscard]] EngineResult<StepPtr> sync_by_sound(EditContext& ctx, const std::vector<models::ClipId>& clips,
                                     std::vector<double> offsets = {});
+// CutSpans (cut_spans.cpp): the step that puts the timeline back; a refusal
+// leaves the timeline as it was.
+[[nodiscard]] EngineResult<StepPtr> cut_spans(EditContext& ctx, const act::CutSpans& cut);
+// AddCaptions: the text track made (or the first caption clip, where a text
+// track had room for them all) and the step that puts the timeline back.
+struct Made {
+  Change change;
+  StepPtr step;
+};
+[[nodiscard]] EngineResult<Made> add_captions(EditContext& ctx, const act::AddCaptions& captions);
 }  // namespace edit
 }  // namespace action
 

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "analysis_jobs/analysis_worker.hpp"
 #include "tarvane/ai/agent/agent_types.hpp"
 #include "tarvane/ai/agent/assistant_links.hpp"
+#include "tarvane/ai/config/ai_config.hpp"
 #include "tarvane/engine/engine.hpp"
 #include "tarvane/models/project.hpp"
 #include "workers/preview_command.hpp"
@@ -91,6 +93,15 @@ class AgentPreviewLink final : public ai::agent::PreviewLink {
       models::MediaId media, const std::atomic<bool>& cancel) override;
 
   std::chrono::milliseconds shot_wait{30'000};
+
+  // Asks for the item's transcription (cmd::StartAnalysis "transcribe") when
+  // `config_file` names a speech server, and looks at the live project every
+  // quarter second, up to `transcript_wait` (agent_transcript_link.cpp).
+  [[nodiscard]] std::expected<models::AnalysisRef, std::string> await_transcript(
+      models::MediaId media, const std::atomic<bool>& cancel, const std::function<void()>& started) override;
+
+  std::chrono::milliseconds transcript_wait{120'000};
+  std::filesystem::path config_file = ai::config::config_path();
 
  private:
   Send send_;

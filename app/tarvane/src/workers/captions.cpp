@@ -9,7 +9,6 @@
 #include <iterator>
 #include <system_error>
 
-#include "tarvane/models/caption_placement.hpp"
 #include "tarvane/models/clip_words.hpp"
 #include "tarvane/models/srt_text.hpp"
 #include "tarvane/support/utf8.hpp"
@@ -24,32 +23,9 @@ using models::ClipId;
 
 std::expected<std::size_t, std::string> add_caption_clips(engine::Engine& engine,
                                                           std::span<const models::Caption> captions) {
-  const models::CaptionPlacement placement = models::place_captions(engine.project().timeline, captions);
-  const models::Rational rate = engine.project().timeline.frame_rate;
-  engine.begin_history_group();
-  models::TrackId track;
-  if (placement.track) {
-    track = *placement.track;
-  } else {
-    auto out = engine.apply(engine::act::AddTrack{
-        models::TrackKind::Text, engine.project().timeline.new_track_name(models::TrackKind::Text), std::nullopt});
-    if (!out || out->change() == nullptr) {
-      engine.rollback_history_group();
-      return std::unexpected(out ? std::string("no text track was made") : out.error().message());
-    }
-    track = models::TrackId{out->change()->id};
-  }
-  for (const models::CaptionClip& c : placement.clips) {
-    auto r = apply_action(engine, engine::act::AddGenerated{
-                                      track, models::Generator{models::Generator::Text{c.text, models::TextStyle{}}},
-                                      models::TimeRange{{c.start, rate}, {c.duration, rate}}});
-    if (!r) {
-      engine.rollback_history_group();
-      return std::unexpected(r.error());
-    }
-  }
-  engine.end_history_group();
-  return placement.clips.size();
+  if (auto r = apply_action(engine, engine::act::AddCaptions{{captions.begin(), captions.end()}}); !r)
+    return std::unexpected(r.error());
+  return captions.size();
 }
 
 void handle_captions_from_speech(engine::Engine& engine, const cmd::CaptionsFromSpeech& c, WorkerContext& ctx) {

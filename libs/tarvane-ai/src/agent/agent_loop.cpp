@@ -4,6 +4,7 @@
 #include <fmt/ranges.h>
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 #include <vector>
 
@@ -40,6 +41,7 @@ class Run {
     tools_.push_back(wire::get_shots_tool());
     tools_.push_back(wire::split_at_shots_tool());
     tools_.push_back(wire::look_at_tool());
+    tools_.push_back(wire::get_transcript_tool());
   }
 
   AgentRunResult execute() {
@@ -124,6 +126,14 @@ class Run {
       picture_names_.push_back(fmt::format("clip {} at {}s", clip, time));
       return fmt::format("ok: the picture of clip {} at {}s is in the next message", clip, time);
     }
+    if (call.name == wire::get_transcript_tool().name) {
+      if (!call.unreadable.empty())
+        return rejected(call, fmt::format("the arguments are not valid JSON: {}", call.unreadable),
+                        Why::Unreadable);
+      auto words = transcript(call.arguments);
+      if (!words) return rejected(call, words.error());
+      return *words;
+    }
     if (call.name == wire::get_shots_tool().name || call.name == wire::split_at_shots_tool().name) {
       if (!call.unreadable.empty())
         return rejected(call, fmt::format("the arguments are not valid JSON: {}", call.unreadable),
@@ -147,6 +157,51 @@ class Run {
     auto edit = wire::parse_tool_call(call.name, call.arguments);
     if (!edit) return rejected(call, edit.error(), is_tool(call.name) ? Why::Refused : Why::UnknownTool);
     return carry_out(call, *edit);
+  }
+
+  // get_transcript: the words heard from the clip between start and end, as
+  // JSON, having its file transcribed first when it has no transcript.
+  std::expected<std::string, std::string> transcript(const nlohmann::json& a) {
+    const auto id = a.is_object() && a.contains("clip_id") ? a["clip_id"] : nlohmann::json();
+    if (!id.is_number_unsigned() && !(id.is_number_integer() && id.get<std::int64_t>() >= 0))
+      return std::unexpected(std::string("clip_id must be a clip's id, a whole number"));
+    std::optional<double> bounds[2];
+    const char* names[2] = {"start", "end"};
+    for (int i = 0; i < 2; ++i) {
+      if (!a.contains(names[i]) || a[names[i]].is_null()) continue;
+      if (!a[names[i]].is_number()) return std::unexpected(fmt::format("{} must be a number of seconds", names[i]));
+      bounds[i] = a[names[i]].get<double>();
+    }
+    if (bounds[0] && bounds[1] && *bounds[1] <= *bounds[0])
+      return std::unexpected(std::string("end must come after start"));
+    const auto wanted = id.get<std::uint64_t>();
+    const validate::ProjectView view = editor_.project_view();
+    const validate::ClipView* clip = nullptr;
+    for (const auto& track : view.tracks) {
+      for (const auto& c : track.clips) {
+        if (c.id == wanted) clip = &c;
+      }
+    }
+    if (clip == nullptr) return std::unexpected(fmt::format("no clip {} on the timeline", wanted));
+    if (!clip->transcribed && std::holds_alternative<validate::MediaContentView>(clip->content)) {
+      const std::string file = std::get<validate::MediaContentView>(clip->content).file;
+      const auto started = [&] {
+        if (sink_) sink_(event::Status{fmt::format("Transcribing {} to read what clip {} says\xe2\x80\xa6", file, wanted)});
+      };
+      if (auto done = editor_.transcribe(wanted, cancel_, started); !done) return std::unexpected(done.error());
+    }
+    auto words = editor_.clip_words(wanted);
+    if (!words) return std::unexpected(std::move(words.error()));
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& w : *words) {
+      const double middle = (w.start + w.end) / 2;
+      if ((bounds[0] && middle < *bounds[0]) || (bounds[1] && middle >= *bounds[1])) continue;
+      list.push_back({{"word", w.text}, {"start", std::round(w.start * 1000) / 1000},
+                      {"end", std::round(w.end * 1000) / 1000}});
+    }
+    nlohmann::json out = {{"clip_id", wanted}, {"words", std::move(list)}};
+    if (out["words"].empty()) out["note"] = "no words are heard there";
+    return providers::compact_json(out);
   }
 
   // The clip a shot tool names, with its shots; the refusal in words otherwise.

@@ -95,6 +95,10 @@ class SandboxRunner {
     SandboxEditor editor(*engine_, outcome.applied, &forecast,
                          [this](models::MediaId media, const std::atomic<bool>& cancel) {
                            return preview_->await_shots(media, cancel);
+                         },
+                         [this](models::MediaId media, const std::atomic<bool>& cancel,
+                                const std::function<void()>& started) {
+                           return preview_->await_transcript(media, cancel, started);
                          });
     const AgentRunOptions run_options{options_.max_edits, options_.max_turns, false, job.vision};
     const AgentEventSink on_event = [this](const AgentEvent& event) {
@@ -104,6 +108,8 @@ class SandboxRunner {
         sink_->append_row({"action", edit->summary});
       } else if (const auto* refused = std::get_if<event::Rejected>(&event)) {
         sink_->append_row({"error", rejected_text(*refused)});
+      } else if (const auto* status = std::get_if<event::Status>(&event)) {
+        sink_->append_row({"status", status->text});
       }
     };
     outcome.result = run(client, editor, job.selection, job.history, job.prompt, run_options,

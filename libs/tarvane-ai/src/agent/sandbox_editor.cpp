@@ -74,6 +74,42 @@ std::expected<void, std::string> SandboxEditor::find_shots(std::uint64_t clip_id
   return {};
 }
 
+namespace {
+
+// The media clip with sound `clip_id` names, or why it has no words.
+std::expected<const models::MediaSource*, std::string> spoken_media(const models::Project& p, std::uint64_t clip_id) {
+  const models::Clip* clip = p.clip(models::ClipId{clip_id});
+  if (clip == nullptr) return std::unexpected(fmt::format("no clip {} on the timeline", clip_id));
+  const auto* source = clip->content.media();
+  const models::MediaSource* media = source != nullptr ? p.media(source->media) : nullptr;
+  if (media == nullptr) return std::unexpected(fmt::format("clip {} is no clip of a file: it says nothing", clip_id));
+  if (!media->has_audio) return std::unexpected(fmt::format("clip {}'s file has no sound: it says nothing", clip_id));
+  return media;
+}
+
+}  // namespace
+
+std::expected<std::vector<models::TimelineWord>, std::string> SandboxEditor::clip_words(std::uint64_t clip_id) {
+  const models::Project& p = engine_.project();
+  auto media = spoken_media(p, clip_id);
+  if (!media) return std::unexpected(std::move(media.error()));
+  if ((*media)->analysis.transcript() == nullptr)
+    return std::unexpected(fmt::format("clip {}'s file has not been transcribed", clip_id));
+  return models::timeline_words(p, {models::ClipId{clip_id}});
+}
+
+std::expected<void, std::string> SandboxEditor::transcribe(std::uint64_t clip_id, const std::atomic<bool>& cancel,
+                                                           const std::function<void()>& started) {
+  auto media = spoken_media(engine_.project(), clip_id);
+  if (!media) return std::unexpected(std::move(media.error()));
+  const models::MediaId id = (*media)->id;
+  auto analysis = transcripts_ ? transcripts_(id, cancel, started)
+                               : std::unexpected(AgentEditor::transcribe(clip_id, cancel, started).error());
+  if (!analysis) return std::unexpected(fmt::format("clip {} has no transcript yet: {}", clip_id, analysis.error()));
+  (void)engine_.set_media_analysis(id, std::move(*analysis));
+  return {};
+}
+
 void SandboxEditor::begin_group() { engine_.begin_history_group(); }
 void SandboxEditor::commit_group() { engine_.end_history_group(); }
 void SandboxEditor::rollback_group() { engine_.rollback_history_group(); }

@@ -56,6 +56,10 @@ constexpr std::string_view kInstructions =
     "exceeding the source media, read the error, re-inspect the current state, and adjust the plan "
     "\xe2\x80\x94 "
     "never abandon the task for lack of state you can fetch.\n"
+    "- A clip marked \"transcribed\" has the words its file says: get_transcript gives them with their "
+    "timeline times. To cut words, a sentence or a topic out, read them there and pass the start of the "
+    "first word and the end of the last to remove_ranges; add_captions and remove_pauses work from the "
+    "speech and the sound.\n"
     "\n"
     "Current state (the user's selection and playhead are in 'editor'):\n";
 
@@ -223,6 +227,22 @@ std::string base_summary(const wire::WireEdit& edit) {
           [](const DetachAudio& e) { return fmt::format("detached the audio of clip {}", e.clip); },
           [](const SyncBySound& e) {
             return fmt::format("synchronised clips {} by their sound", join_ids(e.clips));
+          },
+          [](const RemoveRanges& e) {
+            std::vector<std::string> spans;
+            for (const auto& r : e.ranges) spans.push_back(fmt::format("{}\xe2\x80\x93{}", time_text(r.start), time_text(r.end)));
+            return fmt::format("cut {} out of clip {} (linked clips alike, later clips closed the gap)", join(spans),
+                               e.clip);
+          },
+          [](const AddCaptions& e) {
+            if (!e.clips || e.clips->empty()) return std::string("made captions from the speech of the timeline");
+            return fmt::format("made captions from the speech of clips {}", join_ids(*e.clips));
+          },
+          [](const RemovePauses& e) {
+            const std::string which =
+                !e.clips || e.clips->empty() ? std::string("the timeline") : "clips " + join_ids(*e.clips);
+            return fmt::format("removed the pauses longer than {} from {}, keeping {} on each side",
+                               time_text(e.min_pause.value_or(0.6)), which, time_text(e.margin.value_or(0.1)));
           },
           [](const SplitClip& e) {
             return fmt::format("split clip {} at {}", e.clip, time_text(e.at));

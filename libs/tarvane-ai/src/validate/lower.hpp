@@ -64,4 +64,9 @@ Result edit(const wire::RemoveMarker& e, const Project& p);
 Result edit(const wire::SetMarker& e, const Project& p);
 Result edit(const wire::SetCanvas& e, const Project& p);
 
+// Cuts by time, captions and pauses, from what the footage says (lower_speech.cpp).
+Result edit(const wire::RemoveRanges& e, const Project& p);
+Result edit(const wire::AddCaptions& e, const Project& p);
+Result edit(const wire::RemovePauses& e, const Project& p);
+
 }  // namespace tarvane::ai::validate::lower

@@ -404,6 +404,25 @@ json record_schema() {
   return schema;
 }
 
+// A list of records, as ranges of remove_ranges: each element read as its record is.
+template <class R>
+  requires requires { RecordInfo<R>::fields; }
+struct Codec<std::vector<R>> {
+  static json schema() { return json{{"type", "array"}, {"items", record_schema<R>()}}; }
+  static Result<std::vector<R>> decode(json&& v) {
+    if (!v.is_array()) return std::unexpected(type_error(v, "a sequence"));
+    auto& elements = v.get_ref<json::array_t&>();
+    std::vector<R> out;
+    out.reserve(elements.size());
+    for (auto& element : elements) {
+      auto record = decode_record<R>(std::move(element));
+      if (!record) return std::unexpected(std::move(record.error()));
+      out.push_back(std::move(*record));
+    }
+    return out;
+  }
+};
+
 // ---- the generator --------------------------------------------------------------------------
 
 template <>

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "tarvane/ai/wire/clip_records.hpp"
+#include "tarvane/ai/wire/speech_records.hpp"
 #include "tarvane/ai/wire/timeline_records.hpp"
 #include "tarvane/ai/wire/wire_generator.hpp"
 
@@ -705,6 +706,52 @@ struct RecordInfo<DetachAudio> {
       "timing; the picture no longer plays it.";
   static constexpr auto fields =
       std::make_tuple(field("clip", &DetachAudio::clip, "Id of the video clip whose sound to detach."));
+};
+
+// ---- what the footage says --------------------------------------------------------------
+
+template <>
+struct RecordInfo<TimeSpan> {
+  static constexpr std::string_view name = "TimeSpan";
+  static constexpr std::string_view description = "A span of the timeline, in seconds.";
+  static constexpr auto fields =
+      std::make_tuple(field("start", &TimeSpan::start, "Where the span starts, in timeline seconds."),
+                      field("end", &TimeSpan::end, "Where it ends, in timeline seconds (after start)."));
+};
+
+template <>
+struct RecordInfo<RemoveRanges> {
+  static constexpr std::string_view name = "RemoveRanges";
+  static constexpr std::string_view description =
+      "Cut spans of a media clip out and close the gaps (a ripple cut); its\nlinked clips (its "
+      "sound) are cut alike.";
+  static constexpr auto fields = std::make_tuple(
+      field("clip_id", &RemoveRanges::clip, "Id of the media clip to cut."),
+      field("ranges", &RemoveRanges::ranges,
+            "The spans to take out, in timeline seconds as get_transcript gives\nthem (at least one)."));
+};
+
+template <>
+struct RecordInfo<AddCaptions> {
+  static constexpr std::string_view name = "AddCaptions";
+  static constexpr std::string_view description =
+      "Caption text clips from the words the clips say, timed as they are\nheard on the timeline.";
+  static constexpr auto fields = std::make_tuple(field(
+      "clip_ids", &AddCaptions::clips, "Ids of the clips to caption; omit for the whole timeline."));
+};
+
+template <>
+struct RecordInfo<RemovePauses> {
+  static constexpr std::string_view name = "RemovePauses";
+  static constexpr std::string_view description =
+      "Find the pauses of the clips' sound from its level and cut them out,\nkeeping a margin on "
+      "each side.";
+  static constexpr auto fields = std::make_tuple(
+      field("clip_ids", &RemovePauses::clips, "Ids of the media clips; omit for every clip with sound."),
+      field("min_pause", &RemovePauses::min_pause,
+            "Seconds of quiet that count as a pause. Defaults to 0.6."),
+      field("margin", &RemovePauses::margin,
+            "Seconds of the pause kept on each side of the cut. Defaults to 0.1."));
 };
 
 #undef TARVANE_GENERATOR_EXAMPLES

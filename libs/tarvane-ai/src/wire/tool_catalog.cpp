@@ -185,6 +185,21 @@ constexpr std::array<std::string_view, kEditToolCount> kDescriptions = {
     "the clips linked to it (a detached sound starting earlier stays in step). Rejected "
     "where a moved clip would start before 0 or overlap a clip that stays, and where a "
     "track holding a clip that would move is locked.",
+    // 47. remove_ranges
+    "Cut spans of a media clip out of the timeline and close each gap (a ripple cut): the "
+    "clips after it move left, and its linked clips (its detached sound) are cut alike. Give "
+    "the spans in timeline seconds, as get_transcript gives the words' times: to cut a "
+    "sentence, take the start of its first word and the end of its last.",
+    // 48. add_captions
+    "Make caption text clips from the words the clips say (get_transcript), on a text track, "
+    "timed as the words are heard on the timeline: at most two lines of 42 characters, a new "
+    "caption at each sentence end and at each pause of 0.5 s or more. Omit clip_ids to caption "
+    "the whole timeline. Only clips whose files have transcripts have words.",
+    // 49. remove_pauses
+    "Find the pauses in the clips' sound from its level (no transcript needed) and cut each "
+    "one longer than min_pause seconds (0.6 unless given) out of the timeline, keeping margin "
+    "seconds (0.1 unless given) of it on each side; linked clips are cut alike. Omit clip_ids "
+    "for every clip with sound.",
 };
 
 constexpr std::string_view kDescribeProjectDescription =
@@ -207,6 +222,13 @@ constexpr std::string_view kSplitAtShotsDescription =
 constexpr std::string_view kLookAtDescription =
     "Look at the picture a video clip shows at a timeline position (seconds): it is shown to you "
     "in the next message, as a small picture. Use it to see what a shot shows before you choose it.";
+
+constexpr std::string_view kGetTranscriptDescription =
+    "Get the words a clip says, as they are heard on the timeline: each {word, start, end} in "
+    "timeline seconds, in order, after the clip's cuts and speed changes. Give start and end "
+    "(timeline seconds) for only the words heard between them. Clips marked \"transcribed\" in "
+    "the project description have their words; for another clip the file is sent to the speech "
+    "server first, which takes a while.";
 
 nlohmann::json clip_id_schema() {
   return nlohmann::json{{"type", "object"},
@@ -253,6 +275,15 @@ ToolSpec look_at_tool() {
   schema["properties"]["time"] = {{"type", "number"}, {"description", "Timeline position in seconds, inside the clip."}};
   schema["required"] = nlohmann::json::array({"clip_id", "time"});
   return ToolSpec{"look_at", kLookAtDescription, std::move(schema)};
+}
+
+ToolSpec get_transcript_tool() {
+  nlohmann::json schema = clip_id_schema();
+  schema["properties"]["clip_id"]["description"] = "The id of a clip with sound on the timeline.";
+  schema["properties"]["start"] = {{"type", "number"},
+                                   {"description", "Timeline seconds: only words heard from here on."}};
+  schema["properties"]["end"] = {{"type", "number"}, {"description", "Timeline seconds: only words heard before this."}};
+  return ToolSpec{"get_transcript", kGetTranscriptDescription, std::move(schema)};
 }
 
 }  // namespace tarvane::ai::wire

@@ -43,6 +43,8 @@ void WireEdit::remap_ids(const IdMap& clip_ids, const IdMap& track_ids, const Id
           remap(edit.to_track, track_ids);
         } else if constexpr (std::is_same_v<R, LinkClips> || std::is_same_v<R, SyncBySound>) {
           remap_all(edit.clips, clip_ids);
+        } else if constexpr (std::is_same_v<R, AddCaptions> || std::is_same_v<R, RemovePauses>) {
+          if (edit.clips) remap_all(*edit.clips, clip_ids);
         } else if constexpr (std::is_same_v<R, Duck>) {
           remap_all(edit.voice, clip_ids);
           remap_all(edit.music, clip_ids);

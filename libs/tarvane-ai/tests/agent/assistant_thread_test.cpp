@@ -163,11 +163,12 @@ TEST_F(AssistantThreadTest, PromptRoundTripAppliesAPlanOfSeveralEdits) {
       messages[4]["content"].get<std::string>().starts_with("rejected: clip 999 does not exist"))
       << messages[4]["content"];
   EXPECT_EQ(messages[5]["content"], "ok: muted track 10");
-  EXPECT_EQ(second["tools"].size(), wire::kEditToolCount + 4);
+  EXPECT_EQ(second["tools"].size(), wire::kEditToolCount + 5);
   EXPECT_EQ(second["tools"][wire::kEditToolCount]["function"]["name"], "describe_project");
   EXPECT_EQ(second["tools"][wire::kEditToolCount + 1]["function"]["name"], "get_shots");
   EXPECT_EQ(second["tools"][wire::kEditToolCount + 2]["function"]["name"], "split_at_shots");
   EXPECT_EQ(second["tools"][wire::kEditToolCount + 3]["function"]["name"], "look_at");
+  EXPECT_EQ(second["tools"][wire::kEditToolCount + 4]["function"]["name"], "get_transcript");
   const json third = json::parse(bodies[2]);
   EXPECT_NE(third["messages"].back()["content"].get<std::string>().find("\"Intro\""),
             std::string::npos);

@@ -128,7 +128,7 @@ TEST(SystemMessage, InstructionsThenCompactState) {
       "You are the editing agent inside Tarvane, a video editor. You edit the user's "
       "timeline by calling tools; you never invent state.\n\nRules:\n- All times"));
   const std::string tail =
-      "never abandon the task for lack of state you can fetch.\n\nCurrent state (the user's "
+      "add_captions and remove_pauses work from the speech and the sound.\n\nCurrent state (the user's "
       "selection and playhead are in 'editor'):\n";
   const auto at = text.find(tail);
   ASSERT_NE(at, std::string::npos);

@@ -228,6 +228,20 @@ struct Describe {
     for (const auto& c : a.clips) ids.push_back(c.value);
     return fmt::format("SyncBySound clips=[{}]", fmt::join(ids, ","));
   }
+  std::string operator()(const act::CutSpans& a) const {
+    std::vector<std::string> cuts;
+    for (const auto& c : a.cuts) {
+      std::vector<std::string> spans;
+      for (const auto& s : c.spans) spans.push_back(fmt::format("{}-{}", s.start, s.end));
+      cuts.push_back(fmt::format("{}:[{}]", c.clip.value, fmt::join(spans, ",")));
+    }
+    return fmt::format("CutSpans {} linkage={}", fmt::join(cuts, " "), a.linkage);
+  }
+  std::string operator()(const act::AddCaptions& a) const {
+    std::vector<std::string> captions;
+    for (const auto& c : a.captions) captions.push_back(fmt::format("'{}' {}-{}", c.text, c.start, c.end));
+    return fmt::format("AddCaptions {}", fmt::join(captions, " "));
+  }
   std::string operator()(const act::DetectBeats& a) const {
     return fmt::format("DetectBeats clip={}", a.clip.value);
   }

@@ -283,6 +283,18 @@ const std::vector<Case>& cases() {
       {"detect_beats", R"({"clip":103})",
        "rejected: clip 103 is a generated clip; detect_beats only works on media clips (footage "
        "with a source file)"},
+      // what the footage says
+      {"remove_ranges", R"({"clip_id":100,"ranges":[{"start":2,"end":2.5},{"start":0.5,"end":1}]})",
+       "CutSpans 100:[60-75,15-30] linkage=true"},
+      {"remove_ranges", R"({"clip_id":103,"ranges":[{"start":0,"end":1}]})",
+       "rejected: clip 103 is a generated clip; remove_ranges only works on media clips (footage "
+       "with a source file)"},
+      {"add_captions", R"({})",
+       "rejected: no clip on the timeline has a transcript yet: call get_transcript on a clip with speech to have "
+       "it transcribed first"},
+      {"remove_pauses", R"({"margin":-1})",
+       "rejected: margin must be at least 0 and less than half of min_pause (0.6s), so that something is cut "
+       "(got -1)"},
       // timeline edits
       {"split_clip", R"({"clip":100,"at":1})", "SplitClip clip=100 at=30@30/1"},
       {"split_clip", R"({"clip":100,"at":0.0333333})", "SplitClip clip=100 at=1@30/1"},

@@ -24,7 +24,7 @@ const std::string kAvailable =
     "set_track_enabled, set_track_muted, set_track_locked, ripple_delete, shift_clips, "
     "ripple_insert, link_clips, add_marker, remove_marker, set_marker, set_canvas, detach_audio, sync_by_sound, "
     "insert_clip, overwrite_clip, "
-    "roll_edit, slip_clip, slide_clip, shift_forward";
+    "roll_edit, slip_clip, slide_clip, shift_forward, remove_ranges, add_captions, remove_pauses";
 
 TEST(ParseToolCall, UnknownToolNamesListEveryEditTool) {
   for (const std::string name :
@@ -107,6 +107,9 @@ TEST(ParseToolCall, EveryToolNameParsesToItsOwnAlternative) {
       R"({"clip": 1, "offset": -1})",
       R"({"clip": 1, "start": 2})",
       R"({"from": 1, "delta": -0.5})",
+      R"({"clip_id": 1, "ranges": [{"start": 1, "end": 2}]})",
+      R"({})",
+      R"({"clip_ids": [1], "min_pause": 0.8})",
   };
   static_assert(std::size(arguments) == kEditToolCount);
   for (std::size_t i = 0; i < kEditToolCount; ++i) {

@@ -80,7 +80,7 @@ TEST(ToolSchema, AddMarkerIsExactlyTheDocumentedSchema) {
 
 TEST(ToolSchema, CatalogueHasTheEditToolsInOrder) {
   const auto tools = tool_catalog();
-  ASSERT_EQ(tools.size(), 46u);
+  ASSERT_EQ(tools.size(), 49u);
   std::set<std::string_view> unique;
   for (std::size_t i = 0; i < tools.size(); ++i) {
     EXPECT_EQ(tools[i].name, TOOL_NAMES[i]);
@@ -89,9 +89,9 @@ TEST(ToolSchema, CatalogueHasTheEditToolsInOrder) {
     EXPECT_EQ(tools[i].description.find('"'), std::string_view::npos) << tools[i].name;
     EXPECT_EQ(tools[i].description.find('\n'), std::string_view::npos) << tools[i].name;
   }
-  EXPECT_EQ(unique.size(), 46u);
+  EXPECT_EQ(unique.size(), 49u);
   EXPECT_EQ(tools.front().name, "add_track");
-  EXPECT_EQ(tools.back().name, "shift_forward");
+  EXPECT_EQ(tools.back().name, "remove_pauses");
   EXPECT_EQ(tool(tools, "add_track").description,
             "Add a track to the timeline stack (video, audio, text, or sticker overlay lane).");
   EXPECT_EQ(tool(tools, "detect_beats").description,
@@ -253,6 +253,13 @@ TEST(ToolSchema, EveryToolHasItsRecordShape) {
       {"slip_clip", {"SlipClip", {"clip", "offset"}, {{"clip", id}, {"offset", num}}}},
       {"slide_clip", {"SlideClip", {"clip", "start"}, {{"clip", id}, {"start", num}}}},
       {"shift_forward", {"ShiftForward", {"from", "delta"}, {{"from", num}, {"delta", num}}}},
+      {"remove_ranges",
+       {"RemoveRanges", {"clip_id", "ranges"}, {{"clip_id", id}, {"ranges", "array<object>"}}}},
+      {"add_captions", {"AddCaptions", {}, {{"clip_ids", "array|null<" + id + ">"}}}},
+      {"remove_pauses",
+       {"RemovePauses",
+        {},
+        {{"clip_ids", "array|null<" + id + ">"}, {"min_pause", opt_num}, {"margin", opt_num}}}},
       {"trim_clip",
        {"TrimClip",
         {"clip", "start", "duration"},

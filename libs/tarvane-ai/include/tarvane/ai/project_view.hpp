@@ -95,6 +95,9 @@ struct ClipView {
   // carries them within a budget (project_json), get_shots in full.
   bool shots_found = false;
   std::vector<ShotView> shots;
+  // Its file has a transcript: get_transcript gives its words without asking
+  // the speech server. Written as "transcribed": true only when true.
+  bool transcribed = false;
 };
 
 struct TrackView {

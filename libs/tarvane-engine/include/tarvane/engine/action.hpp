@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "tarvane/models/canvas_settings.hpp"
+#include "tarvane/models/caption_groups.hpp"
 #include "tarvane/models/clip.hpp"
 #include "tarvane/models/clip_param.hpp"
+#include "tarvane/models/clip_source_times.hpp"
 #include "tarvane/models/clip_transform.hpp"
 #include "tarvane/models/easing.hpp"
 #include "tarvane/models/generator.hpp"
@@ -140,6 +142,16 @@ struct MakeMulticam { std::vector<ClipId> clips; };
 struct CutToAngle { ClipId clip; RationalTime at; std::uint32_t angle = 0; };
 struct SetAudioAngle { ClipId clip; std::uint32_t angle = 0; };
 struct FlattenMulticam { ClipId clip; };
+// Cuts by time: spans of timeline ticks taken out of clips and the gaps
+// closed, as one step. Each span is split out of its clip (and, with
+// `linkage`, out of every clip of its link group that covers it) and
+// ripple-deleted, the latest clip and span first, so the spans before keep
+// their place (cut_spans.hpp).
+struct ClipSpans { ClipId clip; std::vector<models::TickSpan> spans; };
+struct CutSpans { std::vector<ClipSpans> cuts; bool linkage = true; };
+// Caption text clips in the default caption style, on the first text track
+// with room for them or a new one, as one step.
+struct AddCaptions { std::vector<models::Caption> captions; };
 struct AddMarker { RationalTime at; std::string name; std::optional<models::MarkerColor> color; };
 struct RemoveMarker { MarkerId marker; };
 struct SetMarker { MarkerId marker; RationalTime at; std::string name; models::MarkerColor color = models::MarkerColor::Teal; };
@@ -166,7 +178,7 @@ namespace act {
 struct Project { ProjectCommand command; };
 }  // namespace act
 
-// 53 variants, in this order.
+// 55 variants, in this order.
 using Action = std::variant<
     act::AddTrack, act::AddClip, act::AddGenerated, act::SetGenerator, act::SetClipTransform, act::SetParamKeyframe,
     act::RemoveParamKeyframe, act::SetParamConstant, act::SetClipSpeed, act::SetSpeedCurve, act::SetClipPitch,
@@ -177,9 +189,9 @@ using Action = std::variant<
     act::DetectBeats, act::ClearBeats, act::AddMarker, act::RemoveMarker, act::SetMarker, act::SetCanvas,
     act::Project, act::DetachAudio, act::AddClipCopy, act::SyncBySound, act::PlaceSource, act::RollEdit,
     act::SlipClip, act::SlideClip, act::MakeMulticam, act::CutToAngle, act::SetAudioAngle, act::FlattenMulticam,
-    act::ShiftForward>;
+    act::ShiftForward, act::CutSpans, act::AddCaptions>;
 
-static_assert(std::variant_size_v<Action> == 53);
+static_assert(std::variant_size_v<Action> == 55);
 static_assert(std::variant_size_v<ProjectCommand> == 7);
 
 }  // namespace tarvane::engine

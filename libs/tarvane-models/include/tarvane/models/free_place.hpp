@@ -8,13 +8,9 @@
 #include <limits>
 #include <span>
 
-namespace tarvane::models {
+#include "tarvane/models/clip_source_times.hpp"
 
-// A stretch of a track in ticks, [start, end).
-struct TickSpan {
-  std::int64_t start = 0;
-  std::int64_t end = 0;
-};
+namespace tarvane::models {
 
 // The first start at or after `wanted` where `length` ticks touch none of
 // `spans` (sorted by start): past every span it does not fit before.

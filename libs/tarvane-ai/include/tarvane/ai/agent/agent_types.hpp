@@ -15,6 +15,7 @@
 #include "tarvane/ai/project_view.hpp"
 #include "tarvane/ai/wire/wire_edit.hpp"
 #include "tarvane/engine/outcome.hpp"
+#include "tarvane/models/clip_words.hpp"
 
 namespace tarvane::ai::agent {
 
@@ -57,6 +58,24 @@ class AgentEditor {
     (void)cancel;
     return std::unexpected(std::string("this editor does not scan footage for shot changes"));
   }
+  // The words heard from a clip, in timeline order and seconds
+  // (models::timeline_words); the refusal in words.
+  [[nodiscard]] virtual std::expected<std::vector<models::TimelineWord>, std::string> clip_words(std::uint64_t clip) {
+    (void)clip;
+    return std::unexpected(std::string("this editor keeps no transcripts"));
+  }
+  // Has the file a clip shows transcribed, when it has no transcript yet,
+  // and waits a while for it: once this returns, clip_words has its words.
+  // `started` is called once the speech server is asked. The refusal says in
+  // words why not (no speech server is set up, the server failed, or it
+  // still works after the wait).
+  [[nodiscard]] virtual std::expected<void, std::string> transcribe(std::uint64_t clip, const std::atomic<bool>& cancel,
+                                                                    const std::function<void()>& started) {
+    (void)clip;
+    (void)cancel;
+    (void)started;
+    return std::unexpected(std::string("this editor does not transcribe speech"));
+  }
   virtual void begin_group() = 0;
   virtual void commit_group() = 0;
   virtual void rollback_group() = 0;
@@ -91,10 +110,15 @@ struct Rejected {
   std::string reason;
   Why why = Why::Refused;
 };
+// What the run is doing that the user waits for, such as a file being
+// transcribed for get_transcript.
+struct Status {
+  std::string text;
+};
 }  // namespace event
 
 // Progress of a run, reported on the run's thread in order.
-using AgentEvent = std::variant<event::AssistantText, event::Edit, event::Rejected>;
+using AgentEvent = std::variant<event::AssistantText, event::Edit, event::Rejected, event::Status>;
 using AgentEventSink = std::function<void(const AgentEvent&)>;
 
 struct PlannedEdit {

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -89,6 +90,18 @@ class PreviewLink {
     (void)media;
     (void)cancel;
     return std::unexpected(std::string("this editor does not scan footage for shot changes"));
+  }
+  // Asks for media item `media` to be transcribed and waits a while for it:
+  // its analysis once the transcript is there, the words saying why not
+  // otherwise (no speech server is set up, the server failed, the job was
+  // stopped, or it still runs after the wait). `started` is called when the
+  // job is asked for.
+  [[nodiscard]] virtual std::expected<models::AnalysisRef, std::string> await_transcript(
+      models::MediaId media, const std::atomic<bool>& cancel, const std::function<void()>& started) {
+    (void)media;
+    (void)cancel;
+    (void)started;
+    return std::unexpected(std::string("this editor does not transcribe speech"));
   }
 
  protected:

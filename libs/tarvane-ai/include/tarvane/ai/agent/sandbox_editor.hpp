@@ -19,12 +19,20 @@ class SandboxEditor final : public AgentEditor {
   using ShotSource = std::function<std::expected<models::AnalysisRef, std::string>(
       models::MediaId media, const std::atomic<bool>& cancel)>;
 
+  // The same for its transcript; `started` is called when it is asked for.
+  using TranscriptSource = std::function<std::expected<models::AnalysisRef, std::string>(
+      models::MediaId media, const std::atomic<bool>& cancel, const std::function<void()>& started)>;
+
   // All three are borrowed for the editor's lifetime. `forecast`, when given, is the
   // one the thread draws identifiers from: an edit the engine refuses after drawing
   // gives its numbers back, as its replay on the live project will never draw them.
   SandboxEditor(engine::Engine& engine, std::vector<AppliedEdit>& log,
-                models::IdForecast* forecast = nullptr, ShotSource shots = {})
-      : engine_(engine), log_(log), forecast_(forecast), shots_(std::move(shots)) {}
+                models::IdForecast* forecast = nullptr, ShotSource shots = {}, TranscriptSource transcripts = {})
+      : engine_(engine),
+        log_(log),
+        forecast_(forecast),
+        shots_(std::move(shots)),
+        transcripts_(std::move(transcripts)) {}
 
   [[nodiscard]] validate::ProjectView project_view() override;
   // Rejections: the validator's text, the engine error's display text, or
@@ -36,6 +44,10 @@ class SandboxEditor final : public AgentEditor {
   // The shots from `shots`, put into the sandbox's media item.
   [[nodiscard]] std::expected<void, std::string> find_shots(std::uint64_t clip,
                                                             const std::atomic<bool>& cancel) override;
+  [[nodiscard]] std::expected<std::vector<models::TimelineWord>, std::string> clip_words(std::uint64_t clip) override;
+  // The transcript from `transcripts`, put into the sandbox's media item.
+  [[nodiscard]] std::expected<void, std::string> transcribe(std::uint64_t clip, const std::atomic<bool>& cancel,
+                                                            const std::function<void()>& started) override;
   void begin_group() override;
   void commit_group() override;
   void rollback_group() override;
@@ -45,6 +57,7 @@ class SandboxEditor final : public AgentEditor {
   std::vector<AppliedEdit>& log_;
   models::IdForecast* forecast_;
   ShotSource shots_;
+  TranscriptSource transcripts_;
 };
 
 }  // namespace tarvane::ai::agent

@@ -1,5 +1,5 @@
 #pragma once
-// The fixed set of tools offered to the language model: 46 edit tools, each bound to one
+// The fixed set of tools offered to the language model: 49 edit tools, each bound to one
 // argument record and one WireEdit alternative, plus the read-only describe_project.
 
 #include <array>
@@ -11,7 +11,7 @@
 
 namespace tarvane::ai::wire {
 
-// The 46 edit-tool names in catalogue order (the order of WireEdit's alternatives).
+// The 49 edit-tool names in catalogue order (the order of WireEdit's alternatives).
 // describe_project is not among them.
 inline constexpr std::array<std::string_view, kEditToolCount> TOOL_NAMES = {"add_track",
                                                                             "add_clip",
@@ -58,9 +58,12 @@ inline constexpr std::array<std::string_view, kEditToolCount> TOOL_NAMES = {"add
                                                                             "roll_edit",
                                                                             "slip_clip",
                                                                             "slide_clip",
-                                                                            "shift_forward"};
+                                                                            "shift_forward",
+                                                                            "remove_ranges",
+                                                                            "add_captions",
+                                                                            "remove_pauses"};
 
-// The 46 edit tools in catalogue order, with their schemas built afresh. No state.
+// The 49 edit tools in catalogue order, with their schemas built afresh. No state.
 [[nodiscard]] std::vector<ToolSpec> tool_catalog();
 
 // describe_project: parameters {"properties": {}, "type": "object"}. The agent loop
@@ -75,5 +78,9 @@ inline constexpr std::array<std::string_view, kEditToolCount> TOOL_NAMES = {"add
 // look_at {clip_id, time}: the picture the clip shows there, in the next message
 // (refused when the configured model takes no pictures).
 [[nodiscard]] ToolSpec look_at_tool();
+// get_transcript {clip_id, start?, end?}: the words a clip plays there, in
+// timeline seconds; the agent loop answers it (having the clip's file
+// transcribed first when it has no transcript).
+[[nodiscard]] ToolSpec get_transcript_tool();
 
 }  // namespace tarvane::ai::wire

@@ -1,8 +1,8 @@
 #pragma once
 // The assistant's edit vocabulary: one alternative per edit tool, holding that tool's
-// argument record, in the order of the tool catalogue (add_track first, shift_forward
-// last). There is deliberately no alternative for project commands (save, open, import,
-// relink, export): the model can never reach a file operation or name a path.
+// argument record, in the order of the tool catalogue (add_track first, then the tools
+// that work from what the footage says, remove_pauses last). There is deliberately no
+// alternative for project commands (save, open, import, relink, export): the model can never reach a file operation or name a path.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "tarvane/ai/wire/clip_records.hpp"
+#include "tarvane/ai/wire/speech_records.hpp"
 #include "tarvane/ai/wire/timeline_records.hpp"
 
 namespace tarvane::ai::wire {
@@ -27,11 +28,11 @@ using WireEditVariant =
                  SetTrackEnabled, SetTrackMuted, SetTrackLocked, RippleDelete, ShiftClips,
                  RippleInsert, LinkClips, AddMarker, RemoveMarker, SetMarker, SetCanvas,
                  DetachAudio, SyncBySound, InsertClip, OverwriteClip, RollEdit, SlipClip, SlideClip,
-                 ShiftForward>;
+                 ShiftForward, RemoveRanges, AddCaptions, RemovePauses>;
 
 inline constexpr std::size_t kEditToolCount = std::variant_size_v<WireEditVariant>;
 
-// A variant of the 46 records; std::visit, std::get and std::holds_alternative work on
+// A variant of the 49 records; std::visit, std::get and std::holds_alternative work on
 // it directly.
 class WireEdit : public WireEditVariant {
  public:
@@ -50,7 +51,8 @@ class WireEdit : public WireEditVariant {
   //              shift_clips, remove_track and the three set_track_* flags;
   //              move_clip's to_track
   //   clip ids:  the `clip` of every clip tool, move_clip's clip, link_clips' and
-  //              sync_by_sound's lists, duck's voice and music lists
+  //              sync_by_sound's lists, duck's voice and music lists,
+//              add_captions' and remove_pauses' lists
   //   marker ids: remove_marker, set_marker
   void remap_ids(const IdMap& clip_ids, const IdMap& track_ids, const IdMap& marker_ids);
 

@@ -1,0 +1,122 @@
+// Lowering of the edits that work from what the footage says: spans cut out
+// by time, captions from the words heard, and the pauses of the sound.
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "tarvane/ai/validate/clip_checks.hpp"
+#include "tarvane/ai/validate/number_text.hpp"
+#include "tarvane/ai/validate/shared_checks.hpp"
+#include "tarvane/engine/clip_pauses.hpp"
+#include "tarvane/engine/cut_spans.hpp"
+#include "tarvane/models/caption_groups.hpp"
+#include "validate/lower.hpp"
+
+namespace tarvane::ai::validate::lower {
+
+namespace act = engine::act;
+using models::ClipId;
+
+namespace {
+
+std::string seconds(double s) { return plain_number(s) + "s"; }
+
+// The clips named, each checked; none named is none at all.
+Checked<std::vector<ClipId>> named_clips(const Project& p, const std::optional<std::vector<std::uint64_t>>& ids) {
+  std::vector<ClipId> out;
+  if (!ids) return out;
+  for (std::uint64_t id : *ids) {
+    TARVANE_TRY(find_clip(p, id));
+    if (std::ranges::find(out, ClipId{id}) != out.end())
+      return std::unexpected(fmt::format("clip {} is named twice", id));
+    out.push_back(ClipId{id});
+  }
+  return out;
+}
+
+std::vector<ClipId> every_clip(const Project& p) {
+  std::vector<ClipId> out;
+  for (models::TrackId id : p.timeline.order) {
+    if (const models::Track* t = p.timeline.track(id)) {
+      for (const models::Clip* c : t->clips_sorted()) out.push_back(c->id);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Result edit(const wire::RemoveRanges& e, const Project& p) {
+  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  TARVANE_TRY(check_media_clip(*clip, "remove_ranges"));
+  if (e.ranges.empty()) return std::unexpected(std::string("remove_ranges needs at least one range"));
+  const models::Rational rate = p.timeline.frame_rate;
+  const double first = models::ticks_to_seconds(clip->timeline.start.value, rate);
+  const double last = models::ticks_to_seconds(clip->timeline.end_value(), rate);
+  act::ClipSpans cut{ClipId{e.clip}, {}};
+  for (const wire::TimeSpan& range : e.ranges) {
+    auto start = TARVANE_TRY(seconds_to_time("start", range.start, rate));
+    auto end = TARVANE_TRY(seconds_to_time("end", range.end, rate));
+    if (end.value <= start.value)
+      return std::unexpected(fmt::format("the range {} to {} is empty: end must come after start",
+                                         seconds(range.start), seconds(range.end)));
+    if (end.value <= clip->timeline.start.value || start.value >= clip->timeline.end_value())
+      return std::unexpected(fmt::format("the range {} to {} is not inside clip {} ({} to {})", seconds(range.start),
+                                         seconds(range.end), e.clip, seconds(first), seconds(last)));
+    cut.spans.push_back({start.value, end.value});
+  }
+  return act::CutSpans{{std::move(cut)}, true};
+}
+
+Result edit(const wire::AddCaptions& e, const Project& p) {
+  auto clips = TARVANE_TRY(named_clips(p, e.clips));
+  bool transcribed = false;
+  const auto words = models::timeline_words(p, clips, &transcribed);
+  if (!transcribed) {
+    return std::unexpected(std::string(
+        clips.empty() ? "no clip on the timeline has a transcript yet: call get_transcript on a clip with "
+                        "speech to have it transcribed first"
+                      : "none of these clips has a transcript yet: call get_transcript on them to have them "
+                        "transcribed first"));
+  }
+  auto captions = models::group_captions(words);
+  if (captions.empty()) return std::unexpected(std::string("no speech is heard in these clips, so there is nothing to caption"));
+  return act::AddCaptions{std::move(captions)};
+}
+
+Result edit(const wire::RemovePauses& e, const Project& p) {
+  const double min_pause = e.min_pause.value_or(0.6);
+  const double margin = e.margin.value_or(0.1);
+  if (!(std::isfinite(min_pause) && min_pause >= 0.1 && min_pause <= 60.0))
+    return std::unexpected(fmt::format("min_pause must be between 0.1 and 60 seconds (got {})", plain_number(min_pause)));
+  if (!(std::isfinite(margin) && margin >= 0.0 && 2 * margin < min_pause))
+    return std::unexpected(fmt::format(
+        "margin must be at least 0 and less than half of min_pause ({}s), so that something is cut (got {})",
+        plain_number(min_pause), plain_number(margin)));
+  auto named = TARVANE_TRY(named_clips(p, e.clips));
+  for (const ClipId id : named) TARVANE_TRY(check_media_clip(*p.clip(id), "remove_pauses"));
+  const std::vector<ClipId> asked = named.empty() ? every_clip(p) : named;
+  // Only clips whose sound plays have pauses to hear.
+  std::vector<ClipId> heard;
+  for (const ClipId id : engine::pause_sound_clips(p, asked)) {
+    const models::Clip* clip = p.clip(id);
+    const models::MediaSource* media = p.media(clip->content.media()->media);
+    if (media != nullptr && media->has_audio && p.timeline.clip_audio_active(id)) heard.push_back(id);
+  }
+  if (heard.empty())
+    return std::unexpected(std::string(named.empty() ? "no clip on the timeline plays sound" : "none of these clips plays sound"));
+  const engine::PauseCut rule{std::llround(min_pause * 1e6), std::llround(margin * 1e6)};
+  act::CutSpans cut{{}, true};
+  for (const ClipId id : heard) {
+    auto spans = engine::clip_pause_spans(p, id, rule);
+    if (!spans) return std::unexpected(fmt::format("the sound of clip {} could not be read: {}", id.value, spans.error().message()));
+    if (!spans->empty()) cut.cuts.push_back({id, std::move(*spans)});
+  }
+  if (cut.cuts.empty())
+    return std::unexpected(fmt::format("no pause longer than {}s was found, so nothing was cut", plain_number(min_pause)));
+  return cut;
+}
+
+}  // namespace tarvane::ai::validate::lower
