@@ -3,12 +3,15 @@
 // verbose_json, the tile shows the job while it runs, the words come back and
 // are kept with the project, and the clip menu's "Remove pauses" ripple-cuts
 // the quiet between the words as one undo step, saying what went; "Captions
-// from speech" then captions the cut clip.
+// from speech" then captions the cut clip. An export after "Remove pauses"
+// is heard through ffmpeg's silencedetect: only the margins are left.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
+#include "dialog_steps.hpp"
 #include "editor_driver.hpp"
 #include "editor_steps.hpp"
 #include "tarvane/testing/speech_server.hpp"
@@ -106,6 +109,79 @@ TEST(Speech, TranscribeFromTheTileThenRemoveThePausesFromTheClipMenu) {
   editor.key(Qt::Key_Escape);
   editor.key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_TRUE(wait_until([&] { return total() == before; })) << total();
+}
+
+// The quiet runs of at least 0.1 s in `file`: {start, length} in seconds
+// (ffmpeg's silencedetect), and the file's length.
+struct Quiet {
+  std::vector<std::pair<double, double>> runs;
+  double seconds = 0;
+};
+Quiet quiet_in(const fs::path& file) {
+  const std::string log = output_of("ffmpeg -hide_banner -nostdin -i '" + file.string() +
+                                    "' -af silencedetect=noise=-40dB:d=0.1 -f null - 2>&1");
+  Quiet out;
+  std::istringstream lines(log);
+  double start = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (const auto at = line.find("silence_start: "); at != std::string::npos) start = std::stod(line.substr(at + 15));
+    if (const auto at = line.find("silence_duration: "); at != std::string::npos)
+      out.runs.emplace_back(start, std::stod(line.substr(at + 18)));
+  }
+  out.seconds = std::stod(output_of("ffprobe -v error -select_streams a:0 -show_entries stream=duration -of csv=p=0 '" +
+                                    file.string() + "'"));
+  return out;
+}
+
+TEST(Speech, AnExportAfterRemovePausesKeepsOnlyTheMarginsOfEachPause) {
+  TempHome home("speech-pauses");
+  // Three words 1.5 s apart in 5 s: pauses of about 1 s between them and
+  // after the last, 0.3 s of quiet before the first.
+  const auto talk = testing::make_spoken_words(
+      home.path() / "talk.mp4", {"alpha", "bravo", "charlie"}, {0.3, 1.8, 3.3}, 5.0,
+      {"-f", "lavfi", "-i", "testsrc=size=160x90:rate=24", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
+       "yuv420p", "-c:a", "aac"});
+  ASSERT_TRUE(talk) << talk.error();
+  const Quiet before = quiet_in(talk->path);
+  ASSERT_GE(before.runs.size(), 3u);
+
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project_with_clip(talk->path));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.tracks.count > 0 && "
+                                              "EditorState.project.timeline.tracks.get(0).clips.count > 0")));
+  const QString clip = editor.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(0).id")).toString();
+  editor.click(clip_item(editor, clip), QPointF(20, 20), Qt::NoModifier, Qt::RightButton);
+  editor.click(editor.await_item(QStringLiteral("clip_menu_remove_pauses")));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.notice_title === 'Remove pauses'")));
+  const std::string notice = editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString();
+  ASSERT_TRUE(notice.starts_with("Removed 3 pauses")) << notice;
+  editor.key(Qt::Key_Escape);
+
+  const fs::path out = home.path() / "tight.mp4";
+  editor.click(editor.await_item(QStringLiteral("export_button")));
+  ASSERT_NE(editor.await_item(QStringLiteral("ExportDialogLayer")), nullptr);
+  editor.file_answers.push_back(QString::fromStdString(out.string()));
+  editor.click(editor.await_item(QStringLiteral("browse_button")));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("ExportState.destination === '%1'").arg(QString::fromStdString(out.string()))));
+  click_slot(editor, QStringLiteral("ExportStartButton"));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("ExportState.export_done || ExportState.export_failed"), std::chrono::seconds(120)));
+  ASSERT_TRUE(editor.eval(QStringLiteral("ExportState.export_done")).toBool())
+      << editor.eval(QStringLiteral("ExportState.status_text")).toString().toStdString();
+
+  // What is heard: the quiet before the first word as it was, and between
+  // and after the words no more than the two margins (0.2 s) and the
+  // frame each cut rounds to.
+  const Quiet after = quiet_in(out);
+  ASSERT_FALSE(after.runs.empty());
+  EXPECT_NEAR(after.runs[0].first, 0, 0.03);
+  EXPECT_NEAR(after.runs[0].second, before.runs[0].second, 0.06);
+  for (std::size_t i = 1; i < after.runs.size(); ++i) EXPECT_LE(after.runs[i].second, 0.2 + 2.0 / 24 + 0.03) << i;
+  double cut = 0;
+  for (std::size_t i = 1; i < before.runs.size(); ++i) {
+    if (before.runs[i].second > 0.6) cut += before.runs[i].second - 0.2;
+  }
+  EXPECT_NEAR(after.seconds, before.seconds - cut, 0.15);
 }
 
 }  // namespace
