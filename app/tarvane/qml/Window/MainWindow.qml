@@ -724,6 +724,26 @@ Window {
         }
     }
 
+    // Files dragged from the desktop onto the editor are imported as the
+    // library's Import button imports the files chosen (media, and .srt as
+    // captions), each refused alike when it cannot be. Drags within the
+    // window carry no files and pass.
+    DropArea {
+        objectName: "file_drop_area"
+        anchors.fill: parent
+        enabled: !AppState.show_home
+        onEntered: drag => drag.accepted = drag.hasUrls
+        onDropped: drop => {
+            if (!drop.hasUrls)
+                return
+            let files = []
+            for (let i = 0; i < drop.urls.length; ++i)
+                files.push(drop.urls[i].toString())
+            EditorState.import_files(files)
+            drop.acceptProposedAction()
+        }
+    }
+
     Component.onCompleted: {
         keySink.forceActiveFocus()
         root.tracking = true

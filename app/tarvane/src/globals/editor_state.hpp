@@ -116,6 +116,9 @@ class EditorState final : public GlobalBase {
   // Each move is a record {clip_id, track_id, start}.
   TV_CALLBACK(void, move_clip_group, (const QVariantList& moves), (moves))
   TV_CALLBACK(void, import_media, (), ())
+  // Imports the files of `urls` (dropped on the window) as import_media
+  // does those chosen.
+  TV_CALLBACK(void, import_files, (const QStringList& urls), (urls))
   // Undoes the newest step only while the edit revision is still `revision`;
   // otherwise nothing happens.
   TV_CALLBACK(void, toggle_linkage, (bool enabled), (enabled))

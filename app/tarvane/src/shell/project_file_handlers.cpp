@@ -3,6 +3,8 @@
 
 #include "shell/project_file_handlers.hpp"
 
+#include <QUrl>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -26,6 +28,14 @@ void install_project_file_handlers(globals::Globals& g, CommandSenderPtr sender)
   QObject::connect(g.editor_state.get(), &globals::EditorState::session_generationChanged,
                    g.editor_state.get(), follow_shown_project);
   g.editor_state->on_import_media([sender] { dialogs::pick_media(sender); });
+  // A file dropped from elsewhere goes the way of one chosen in the import
+  // dialog, refused there alike; what is no local file is named as given.
+  g.editor_state->on_import_files([sender](const QStringList& urls) {
+    for (const QString& text : urls) {
+      const QUrl url(text);
+      sender->send(workers::cmd::ImportMedia{url.isLocalFile() ? url.toLocalFile().toStdString() : text.toStdString()});
+    }
+  });
   g.editor_state->on_relink_file(
       [sender](const QString& media_id) { dialogs::pick_relink_file(sender, media_id); });
   g.editor_state->on_relink_from_folder([sender] { dialogs::pick_relink_folder(sender); });

@@ -1,0 +1,156 @@
+// Caption files in and out of the real editor: captions made from speech
+// are exported beside the movie as SubRip with the export dialog's box, and
+// that file and the movie's footage, dropped from the desktop onto a new
+// project's window, come back as the same captions at the same times; a
+// dropped file that is neither is refused as the import dialog refuses it.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <fstream>
+
+#include "dialog_steps.hpp"
+#include "editor_driver.hpp"
+#include "editor_steps.hpp"
+#include "tarvane/models/caption_placement.hpp"
+#include "tarvane/models/persist.hpp"
+#include "tarvane/models/srt_text.hpp"
+#include "tarvane/testing/speech_server.hpp"
+#include "tarvane/testing/spoken_words.hpp"
+
+namespace tarvane::e2e::caption_files {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Drags `files` in from outside the window and lets go over its middle.
+void drop_files(Editor& editor, const std::vector<fs::path>& files) {
+  QMimeData mime;
+  QList<QUrl> urls;
+  for (const auto& f : files) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(f.string())));
+  mime.setUrls(urls);
+  QQuickWindow* window = editor.window();
+  const QPoint at(window->width() / 2, window->height() / 2);
+  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &enter);
+  QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &move);
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &drop);
+  editor.settle();
+}
+
+// The caption clips of the project saved at `path`.
+std::vector<models::Caption> saved_captions(const fs::path& path) {
+  const auto saved = models::persist::read_project(path);
+  EXPECT_TRUE(saved) << saved.error().message();
+  return saved ? models::timeline_captions(saved->timeline) : std::vector<models::Caption>{};
+}
+
+TEST(CaptionFiles, CaptionsSavedAsSrtComeBackAlikeWhenDroppedOnANewProject) {
+  TempHome home("caption-files");
+  const std::vector<std::string> spoken{"alpha", "bravo.", "charlie", "delta."};
+  testing::SpeechServer server(spoken);
+  fs::create_directories(home.path() / ".tarvane");
+  std::ofstream(home.path() / ".tarvane" / "config.toml")
+      << "[transcription]\nbase_url = \"" << server.base_url() << "\"\nmodel = \"whisper-1\"\n";
+  // Two sentences: the words of each 0.25 s apart (heard apart, one
+  // caption), the sentences 1 s apart. The words' lengths are espeak-ng's,
+  // learnt from a first take.
+  const auto take = testing::make_spoken_words(home.path() / "take.wav", spoken, {0.5, 2.0, 3.5, 5.0}, 6.5);
+  ASSERT_TRUE(take) << take.error();
+  std::vector<double> starts{0.3};
+  const double gaps[] = {0.25, 1.0, 0.25};
+  for (std::size_t i = 0; i < 3; ++i)
+    starts.push_back(starts[i] + (take->words[i].end - take->words[i].start) + gaps[i]);
+  const auto talk = testing::make_spoken_words(
+      home.path() / "talk.mp4", spoken, starts, starts[3] + (take->words[3].end - take->words[3].start) + 0.5,
+      {"-f", "lavfi", "-i", "testsrc=size=160x90:rate=24", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
+       "yuv420p", "-c:a", "aac"});
+  ASSERT_TRUE(talk) << talk.error();
+
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project_with_clip(talk->path));
+  QQuickItem* tile = editor.await_item(QStringLiteral("media_tile"));
+  ASSERT_NE(tile, nullptr);
+  editor.click(tile, QPointF(30, 30), Qt::NoModifier, Qt::RightButton);
+  editor.click(editor.await_item(QStringLiteral("transcribe_row")));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.media.get(0).has_transcript"), std::chrono::seconds(60)))
+      << editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString();
+  const QString clip = editor.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(0).id")).toString();
+  editor.click(clip_item(editor, clip), QPointF(20, 20), Qt::NoModifier, Qt::RightButton);
+  editor.click(editor.await_item(QStringLiteral("clip_menu_captions_from_speech")));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.notice_title === 'Captions from speech'")));
+  EXPECT_EQ(editor.eval(QStringLiteral("EditorState.error_message")).toString(), QStringLiteral("Made 2 captions."));
+  editor.key(Qt::Key_Escape);
+
+  const fs::path first = home.path() / "first.tarvane";
+  editor.file_answers.push_back(QString::fromStdString(first.string()));
+  editor.key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty")));
+  const std::vector<models::Caption> made = saved_captions(first);
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(made[0].text, "alpha bravo.");
+  EXPECT_EQ(made[1].text, "charlie delta.");
+
+  // The export with the box ticked writes talk.srt beside the movie.
+  const fs::path out = home.path() / "movie.mp4";
+  const fs::path srt = home.path() / "movie.srt";
+  editor.click(editor.await_item(QStringLiteral("export_button")));
+  ASSERT_NE(editor.await_item(QStringLiteral("ExportDialogLayer")), nullptr);
+  editor.file_answers.push_back(QString::fromStdString(out.string()));
+  editor.click(editor.await_item(QStringLiteral("browse_button")));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("ExportState.destination === '%1'").arg(QString::fromStdString(out.string()))));
+  editor.click(editor.await_item(QStringLiteral("captions_box")));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("ExportState.write_captions")));
+  click_slot(editor, QStringLiteral("ExportStartButton"));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("ExportState.export_done || ExportState.export_failed"), std::chrono::seconds(120)));
+  ASSERT_TRUE(editor.eval(QStringLiteral("ExportState.export_done")).toBool())
+      << editor.eval(QStringLiteral("ExportState.status_text")).toString().toStdString();
+  click_slot(editor, QStringLiteral("ExportDoneButton"));
+  const auto written = models::read_srt(bytes_of(srt));
+  ASSERT_TRUE(written) << written.error().message();
+  ASSERT_EQ(written->size(), made.size());
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    EXPECT_EQ((*written)[i].text, made[i].text);
+    EXPECT_NEAR((*written)[i].start, made[i].start, 0.0006) << i;
+    EXPECT_NEAR((*written)[i].end, made[i].end, 0.0006) << i;
+  }
+
+  // A new project; the caption file and the footage dropped on its window.
+  ASSERT_TRUE(editor.new_project());
+  drop_files(editor, {srt, talk->path});
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.media.count === 1")))
+      << editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString();
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.notice_title === 'Captions imported'")));
+  editor.key(Qt::Key_Escape);
+  const fs::path second = home.path() / "second.tarvane";
+  editor.file_answers.push_back(QString::fromStdString(second.string()));
+  editor.key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty")));
+  const auto again = models::persist::read_project(second);
+  ASSERT_TRUE(again) << again.error().message();
+  const std::vector<models::Caption> back = models::timeline_captions(again->timeline);
+  const double frame = static_cast<double>(again->timeline.frame_rate.den) / again->timeline.frame_rate.num;
+  ASSERT_EQ(back.size(), made.size());
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    EXPECT_EQ(back[i].text, made[i].text);
+    EXPECT_NEAR(back[i].start, made[i].start, frame) << i;
+    EXPECT_NEAR(back[i].end, made[i].end, frame) << i;
+  }
+
+  // A dropped file that is neither media nor captions is refused by name.
+  const fs::path notes = home.path() / "notes.txt";
+  std::ofstream(notes) << "not a picture\n";
+  drop_files(editor, {notes});
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.error_message.indexOf('notes.txt') >= 0")))
+      << editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString();
+  EXPECT_EQ(editor.eval(QStringLiteral("EditorState.project.media.count")).toInt(), 1);
+}
+
+}  // namespace
+}  // namespace tarvane::e2e::caption_files
