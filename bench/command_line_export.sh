@@ -39,7 +39,7 @@ pin=()
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 write_pip_media "$work"
-"$projects" pip "$clips" "$work/film.tarvane" "$work/film" "$work/video.mp4" "$work/music.m4a" 2>/dev/null
+run_job "$projects" pip "$clips" "$work/film.tarvane" "$work/film" "$work/video.mp4" "$work/music.m4a"
 seconds=$(awk -v c="$clips" 'BEGIN { print c / 4 * 15 / 30 }')
 third=$(awk -v s="$seconds" 'BEGIN { printf "%.3f", s / 3 }')
 two_thirds=$(awk -v s="$seconds" 'BEGIN { printf "%.3f", 2 * s / 3 }')
@@ -49,20 +49,20 @@ cpu() { awk '{ print $1 + $2 }' "$1"; }
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores${CORES:+, the jobs on cores $CORES}"
 for _ in $(seq "$runs"); do
   HOME=$work QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software NO_COLOR=1 \
-    "${pin[@]}" "$job" exports "$work/film.tarvane" "$work/dialog.mp4" 1 2>/dev/null |
+    run_job "${pin[@]}" "$job" exports "$work/film.tarvane" "$work/dialog.mp4" 1 |
     awk '/^export 1 of/ { for (i = 1; i <= NF; ++i) if ($i == "s):") print "dialog", $(i - 1) }' >>"$work/times"
-  env -u DISPLAY HOME=$work /usr/bin/time -f "%e %U %S" -o "$work/one" "${pin[@]}" "$editor" --export \
-    "$work/film.tarvane" --output "$work/command.mp4" 2>/dev/null
+  run_job env -u DISPLAY HOME=$work /usr/bin/time -f "%e %U %S" -o "$work/one" "${pin[@]}" "$editor" --export \
+    "$work/film.tarvane" --output "$work/command.mp4"
   awk '{ print "command", $1; print "whole_cpu", $2 + $3 }' "$work/one" >>"$work/times"
   total=0
   for piece in "0 $third" "$third $two_thirds" "$two_thirds $seconds"; do
     set -- $piece
-    env -u DISPLAY HOME=$work /usr/bin/time -f "%U %S" -o "$work/one" "${pin[@]}" "$editor" --export \
-      "$work/film.tarvane" --output "$work/piece-$1.mp4" --from "$1" --to "$2" 2>/dev/null
+    run_job env -u DISPLAY HOME=$work /usr/bin/time -f "%U %S" -o "$work/one" "${pin[@]}" "$editor" --export \
+      "$work/film.tarvane" --output "$work/piece-$1.mp4" --from "$1" --to "$2"
     total=$(awk -v t="$total" '{ print t + $1 + $2 }' "$work/one")
   done
-  env -u DISPLAY HOME=$work /usr/bin/time -f "%U %S" -o "$work/one" "${pin[@]}" "$editor" --join \
-    "$work/joined.mp4" "$work/piece-0.mp4" "$work/piece-$third.mp4" "$work/piece-$two_thirds.mp4" 2>/dev/null
+  run_job env -u DISPLAY HOME=$work /usr/bin/time -f "%U %S" -o "$work/one" "${pin[@]}" "$editor" --join \
+    "$work/joined.mp4" "$work/piece-0.mp4" "$work/piece-$third.mp4" "$work/piece-$two_thirds.mp4"
   echo "pieces_cpu $total" >>"$work/times"
   echo "join_cpu $(cpu "$work/one")" >>"$work/times"
 done

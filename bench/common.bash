@@ -14,12 +14,45 @@ build_bench_targets() {
   cmake --build "$build" --target "$@" >/dev/null
 }
 
-# Starts a private 1600x1000 Xvfb display :$1, its pid in $xvfb, and waits
-# until it answers.
+# Starts a private 1600x1000 Xvfb display, its number in $num and its pid in
+# $xvfb, and waits until it answers. The display is :$1 when given, else the
+# first free one the server finds (so that two runs at once never share
+# one); a display that does not come up, or is another server's, stops the
+# script saying so. Needs $work.
 start_private_display() {
-  Xvfb ":$1" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb=$!
-  for _ in $(seq 50); do DISPLAY=":$1" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  num=${1:-}
+  if [ -n "$num" ]; then
+    Xvfb ":$num" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+  else
+    : >"$work/display"
+    Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+    xvfb=$!
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    num=$(tr -dc 0-9 <"$work/display")
+  fi
+  if [ -n "$num" ]; then
+    for _ in $(seq 50); do DISPLAY=":$num" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  fi
+  if [ -z "$num" ] || ! kill -0 "$xvfb" 2>/dev/null || ! DISPLAY=":$num" xdpyinfo >/dev/null 2>&1; then
+    echo "${0##*/}: cannot run: no private X display${num:+ :$num} (Xvfb did not start, or the number is taken)" >&2
+    return 1
+  fi
+}
+
+# Runs a job (the command given) with its standard error kept aside in
+# $work/job-errors, the editor's log among it; a job that fails says so with
+# its status and the last lines it wrote there, and its status is returned.
+run_job() {
+  local status=0
+  "$@" 2>"$work/job-errors" || status=$?
+  if [ "$status" -ne 0 ]; then
+    {
+      echo "${0##*/}: a job ended with status $status$([ "$status" -eq 124 ] && echo ' (out of time)'): $*"
+      tail -n 5 "$work/job-errors" | sed 's/^/    /'
+    } >&2
+  fi
+  return "$status"
 }
 
 # Writes timeline_view_job's projects of two-second clips for each clip count

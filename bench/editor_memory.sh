@@ -36,24 +36,24 @@ projects=$build/bench/many_clips_job
 clips=${CLIPS:-1000}
 clicks=${CLICKS:-1000}
 cores=${CORES:-0-3}
-num=${DISPLAY_NUMBER:-58}
+num=${DISPLAY_NUMBER:-}
 
 work=$(mktemp -d)
 xvfb=
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 start_private_display "$num"
 write_pip_media "$work"
-"$projects" pip "$clips" "$work/pip.tarvane" "$work/pip" "$work/video.mp4" "$work/music.m4a" 2>/dev/null
-"$projects" pip 40 "$work/forty.tarvane" "$work/forty" "$work/video.mp4" "$work/music.m4a" 2>/dev/null
-"$projects" single "$work/single.tarvane" "$work/video.mp4" 10 2>/dev/null
+run_job "$projects" pip "$clips" "$work/pip.tarvane" "$work/pip" "$work/video.mp4" "$work/music.m4a"
+run_job "$projects" pip 40 "$work/forty.tarvane" "$work/forty" "$work/video.mp4" "$work/music.m4a"
+run_job "$projects" single "$work/single.tarvane" "$work/video.mp4" 10
 
 editor() {  # the job's own lines, without the editor's log
   HOME=$work QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software QT_QUICK_CONTROLS_STYLE=Basic NO_COLOR=1 \
-    "$job" "$@" 2>/dev/null | grep -E '^(export [0-9]+ of|[0-9]+ ruler presses)'
+    run_job "$job" "$@" | grep -E '^(export [0-9]+ of|[0-9]+ ruler presses)'
 }
 window() {  # as `editor`, in the window on the private display; TASKSET= pins it
   HOME=$work DISPLAY=":$num" QT_QPA_PLATFORM=xcb NO_COLOR=1 ${TASKSET:+taskset -c $TASKSET} \
-    "$job" "$@" 2>/dev/null | grep -E '^[0-9]+ ruler presses'
+    run_job "$job" "$@" | grep -E '^[0-9]+ ruler presses'
 }
 after_presses() { sed -n 's/.* \([0-9]*\) MiB after the presses.*/\1/p'; }
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"

@@ -26,7 +26,7 @@ job=${JOB:-$build/bench/timeline_edit_job}
 view_job=${VIEW_JOB:-$build/bench/timeline_view_job}
 sizes=${SIZES:-5000}
 runs=${RUNS:-5}
-num=${DISPLAY_NUMBER:-59}
+num=${DISPLAY_NUMBER:-}
 
 work=$(mktemp -d)
 xvfb=
@@ -37,10 +37,10 @@ write_timeline_projects "$view_job" "$work" 80 $sizes
 open() {  # clips; appends "clips first again prepared picture-first picture-again" to the times
   local line
   line=$(HOME=$work DISPLAY=":$num" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software NO_COLOR=1 \
-    timeout 300 "$job" open "$work/p$1.tarvane" 2>/dev/null | grep 'open from the start screen' || true)
+    run_job timeout 300 "$job" open "$work/p$1.tarvane" | grep 'open from the start screen' || true)
   if [ -z "$line" ]; then
-    echo "$1 clips: no figures" >&2
-    return
+    echo "${0##*/}: cannot run: the $1-clip project gave no figures" >&2
+    exit 1
   fi
   echo "$1 $(echo "$line" | grep -oE '[0-9]+ ms' | tr -d 'ms' | tr '\n' ' ')" >>"$work/times"
 }

@@ -23,7 +23,7 @@ view_job=${VIEW_JOB:-$build/bench/timeline_view_job}
 sizes=${SIZES:-5000}
 runs=${RUNS:-5}
 cores=${CORES:-11-14}
-num=${DISPLAY_NUMBER:-58}
+num=${DISPLAY_NUMBER:-}
 
 work=$(mktemp -d)
 xvfb=

@@ -34,24 +34,24 @@ pin=()
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 write_pip_media "$work"
-"$projects" pip "$clips" "$work/short.tarvane" "$work/short" "$work/video.mp4" "$work/music.m4a" 2>/dev/null
+run_job "$projects" pip "$clips" "$work/short.tarvane" "$work/short" "$work/video.mp4" "$work/music.m4a"
 
 : >"$work/times"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores${CORES:+, the jobs on cores $CORES}"
 for _ in $(seq "$runs"); do
   # The editor: its peak during the export over its memory just before it.
   HOME=$work QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software NO_COLOR=1 \
-    "${pin[@]}" "$job" exports "$work/short.tarvane" "$work/out.mp4" 1 2>/dev/null |
+    run_job "${pin[@]}" "$job" exports "$work/short.tarvane" "$work/out.mp4" 1 |
     awk '/^export 1 of/ { for (i = 1; i <= NF; ++i) { if ($i == "before,") b = $(i - 2); if ($i == "highest") h = $(i + 1) }
       print "editor", (h - b) * 1024 }' >>"$work/times"
-  /usr/bin/time -f "engine %M" -a -o "$work/times" "${pin[@]}" "$projects" export "$work/short.tarvane" \
-    "$work/engine.mp4" >/dev/null 2>&1
-  /usr/bin/time -f "ffmpeg %M" -a -o "$work/times" "${pin[@]}" ffmpeg -hide_banner -loglevel error -nostdin -y \
+  run_job /usr/bin/time -f "engine %M" -a -o "$work/times" "${pin[@]}" "$projects" export "$work/short.tarvane" \
+    "$work/engine.mp4" >/dev/null
+  run_job /usr/bin/time -f "ffmpeg %M" -a -o "$work/times" "${pin[@]}" ffmpeg -hide_banner -loglevel error -nostdin -y \
     -f concat -safe 0 -i "$work/short-v1.txt" -f concat -safe 0 -i "$work/short-v2.txt" \
     -f concat -safe 0 -i "$work/short-a2.txt" \
     -filter_complex "[1:v]scale=672:378[s];[0:v][s]overlay=1200:675[v];[0:a][2:a]amix=inputs=2:normalize=0[a]" \
     -map '[v]' -map '[a]' -c:v libx264 -crf 18 -preset medium -pix_fmt yuv420p -c:a aac -b:a 192k -ar 48000 \
-    -ac 2 "$work/ffmpeg.mp4" >/dev/null 2>&1
+    -ac 2 "$work/ffmpeg.mp4" >/dev/null
 done
 echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
 frames() { ffprobe -v error -count_packets -select_streams v:0 -show_entries stream=nb_read_packets -of csv=p=0 "$1"; }

@@ -32,7 +32,7 @@ bench=${JOBS_DIR:-$build/bench}
 editor=${EDITOR:-$bench/../app/tarvane/tarvane}
 watch=${WATCH:-3}
 runs=${RUNS:-9}
-num=${DISPLAY_NUMBER:-57}
+num=${DISPLAY_NUMBER:-}
 
 work=$(mktemp -d)
 xvfb=
@@ -43,7 +43,7 @@ start() {  # program; prints milliseconds to the first frame, for the editor the
   local home
   home=$(mktemp -d "$work/home.XXXXXX")
   HOME=$home DISPLAY=":$num" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software NO_COLOR=1 \
-    taskset -c 0,1 "$bench/$1" "$(date +%s%N)" 2>/dev/null | tail -n 1
+    run_job taskset -c 0,1 "$bench/$1" "$(date +%s%N)" | tail -n 1
 }
 # One start of each first, unmeasured: the files are then in the page cache for both.
 start bare_window_job >/dev/null
@@ -70,7 +70,7 @@ watched() {  # side, program...; appends launch_watch's figures to the outside t
   shift
   home=$(mktemp -d "$work/home.XXXXXX")
   echo "$side $(HOME=$home DISPLAY=":$num" QT_QPA_PLATFORM=xcb NO_COLOR=1 "$bench/launch_watch" "$watch" \
-    taskset -c 0,1 "$@" 2>/dev/null | tail -n 1)" >>"$work/outside"
+    run_job taskset -c 0,1 "$@" | tail -n 1)" >>"$work/outside"
 }
 # Unmeasured: the page cache.
 watched bare "$bench/bare_window_job" && watched editor "$editor" &&

@@ -22,7 +22,7 @@
 # VIEW_JOB=path run another build's programs. SIZES= the clip counts against
 # the anchor, RUNS= the runs (5), MODES= the modes ("edits drags"), CORES=
 # the cores every run is pinned to (taskset -c, 11-14), LIMIT= seconds a run
-# may take, DISPLAY_NUMBER= the private display.
+# may take, DISPLAY_NUMBER= the private display (a free one).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARVANE_BENCH_BUILD_DIR:-$root/build/bench}
@@ -37,7 +37,7 @@ runs=${RUNS:-5}
 modes=${MODES:-edits drags}
 cores=${CORES:-11-14}
 limit=${LIMIT:-600}
-num=${DISPLAY_NUMBER:-58}
+num=${DISPLAY_NUMBER:-}
 
 work=$(mktemp -d)
 xvfb=
@@ -48,10 +48,10 @@ write_timeline_projects "$view_job" "$work" 80 $sizes
 run() {  # mode clips; appends "clips mode figures..." to the times
   local line
   line=$(HOME=$work DISPLAY=":$num" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software NO_COLOR=1 \
-    timeout "$limit" taskset -c "$cores" "$job" "$1" "$work/p$2.tarvane" 2>/dev/null | grep -E 'edits to the screen|drags, one' || true)
+    run_job timeout "$limit" taskset -c "$cores" "$job" "$1" "$work/p$2.tarvane" | grep -E 'edits to the screen|drags, one' || true)
   if [ -z "$line" ]; then
-    echo "$2 clips: no $1 figures within $limit s" >&2
-    return
+    echo "${0##*/}: cannot run: the $2-clip project gave no $1 figures within $limit s" >&2
+    exit 1
   fi
   # The numbers of the line, in order.
   echo "$2 $1 $(echo "$line" | sed 's/^[0-9]* clips//' | grep -oE '[0-9]+(\.[0-9]+)?' | tr '\n' ' ')" >>"$work/times"

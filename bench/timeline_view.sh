@@ -50,11 +50,10 @@ echo '{"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1600, "height": 10
 view() {  # clips; appends "clips" and the fields to the times
   local line
   line=$(HOME=$work QT_QPA_PLATFORM=offscreen:configfile=$work/screen.json QT_QUICK_BACKEND=software QT_QUICK_CONTROLS_STYLE=Basic NO_COLOR=1 \
-    timeout "$limit" "$job" view "$work/p$1.tarvane" 2>/dev/null | grep '^figures: ' || true)
+    run_job timeout "$limit" "$job" view "$work/p$1.tarvane" | grep '^figures: ' || true)
   if [ -z "$line" ]; then
-    echo "$1 clips: no figures within $limit s" >&2
-    echo "$1 $(echo $fields | sed 's/[^ ]*/-/g')" >>"$work/times"
-    return
+    echo "${0##*/}: cannot run: the $1-clip project gave no figures within $limit s" >&2
+    exit 1
   fi
   echo "$line" | awk -v n="$1" -v fields="$fields" '{
     for (i = 2; i <= NF; ++i) { split($i, kv, "="); value[kv[1]] = kv[2] }

@@ -63,7 +63,7 @@ seek_job=${SEEK_JOB:-$build/bench/window_seek_job}
 runs=${RUNS:-3}
 rounds=${ROUNDS:-5}
 cores=${CORES:-0-3}
-num=${DISPLAY_NUMBER:-57}
+num=${DISPLAY_NUMBER:-}
 
 work=$(mktemp -d)
 xvfb=
@@ -89,7 +89,7 @@ run_window() {  # cores renderer program args...
   local cores=$1 backend=$2
   shift 2
   env HOME="$work" DISPLAY=":$num" QT_QPA_PLATFORM=xcb ${backend:+QT_QUICK_BACKEND=$backend} NO_COLOR=1 \
-    taskset -c "$cores" "$@" 2>/dev/null | grep -E '^( |[0-9.]+ s of playback|load average|first seek|second seek)'
+    run_job taskset -c "$cores" "$@" | grep -E '^( |[0-9.]+ s of playback|load average|first seek|second seek)'
 }
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
