@@ -99,6 +99,7 @@ std::size_t Engine::open_decoder_count() const { return rendering_->pool.decoder
 
 void Engine::reset_project(models::Project project) {
   project_ = std::move(project);
+  state_ = new_state();
   models::raise_id_counters(project_);
   history_.clear();
   group_start_.reset();
@@ -125,28 +126,11 @@ void Engine::replace_project(models::Project project) {
 
 void Engine::mark_saved() {
   saved_revision_ = revision_;
-  saved_project_ = project_;
+  saved_state_ = state_;
 }
-
-namespace {
-
-// Whether the projects have the same tracks with as many clips each: equal
-// projects do, and most undo and redo steps leave a long project's clip count
-// other than the saved one's, which this tells without comparing every clip.
-bool same_clip_counts(const models::Project& a, const models::Project& b) {
-  const auto& x = a.timeline.tracks;
-  const auto& y = b.timeline.tracks;
-  if (x.size() != y.size() || a.timeline.clip_index.size() != b.timeline.clip_index.size()) return false;
-  return std::ranges::equal(x, y, [](const auto& p, const auto& q) {
-    return p.first == q.first && p.second.clips.size() == q.second.clips.size();
-  });
-}
-
-}  // namespace
 
 void Engine::note_saved_state() {
-  if (saved_project_ && same_clip_counts(project_, *saved_project_) && project_ == *saved_project_)
-    saved_revision_ = revision_;
+  if (saved_state_ == state_) saved_revision_ = revision_;
 }
 
 EngineResult<void> Engine::load_project_file(const std::filesystem::path& file,
@@ -158,7 +142,7 @@ EngineResult<void> Engine::load_project_file(const std::filesystem::path& file,
   current_path_ = std::move(current_path);
   saved_revision_ = revision_;
   // What the file of `current_path` holds is not known here.
-  saved_project_.reset();
+  saved_state_.reset();
   ++revision_;
   return {};
 }
@@ -170,11 +154,14 @@ bool Engine::set_media_analysis(models::MediaId media, models::AnalysisRef analy
   const bool was_saved = !has_unsaved_changes();
   item->analysis = std::move(analysis);
   ++revision_;
-  if (!unsaved && was_saved) {
-    saved_revision_ = revision_;
-    if (saved_project_) {
-      if (models::MediaSource* kept = saved_project_->media_mut(media)) kept->analysis = item->analysis;
-    }
+  if (!unsaved) {
+    // The state keeps its number: the saved state, reached again, is still
+    // the file's, which the next open learns the same of.
+    if (was_saved) saved_revision_ = revision_;
+  } else {
+    // No undo takes it back: no state of the history is the file's now.
+    state_ = new_state();
+    saved_state_.reset();
   }
   return true;
 }
@@ -199,6 +186,7 @@ EngineResult<Outcome> Engine::apply(Action action) {
   auto applied = dispatch(std::move(action), ctx);
   if (!applied) return std::unexpected(applied.error());
   Outcome& outcome = applied->outcome;
+  const std::uint64_t before = state_;
   if (outcome.get_if<Outcome::Saved>()) {
     mark_saved();
   } else if (outcome.get_if<Outcome::Opened>() || outcome.get_if<Outcome::Loaded>()) {
@@ -209,24 +197,35 @@ EngineResult<Outcome> Engine::apply(Action action) {
     generator_override_.reset();
     group_start_.reset();
     ++revision_;
+    state_ = new_state();
     mark_saved();
     warm_indexes();
   } else if (!outcome.get_if<Outcome::Exported>()) {
     ++revision_;
+    state_ = new_state();
+    // A change no undo takes back sets every state of the history apart
+    // from the file.
+    if (!applied->step) saved_state_.reset();
   }
   if (outcome.get_if<Outcome::Imported>() || outcome.get_if<Outcome::Relinked>()) warm_indexes();
-  if (applied->step) history_.record(std::move(applied->step));
+  if (applied->step) {
+    applied->step->returns_to = before;
+    history_.record(std::move(applied->step));
+  }
   return std::move(applied->outcome);
 }
 
 bool Engine::undo() {
   StepPtr step = history_.pop_undo();
   if (!step) return false;
+  const std::uint64_t target = step->returns_to;
   EditContext ctx{project_, frame_cache_, current_path_, history_};
   auto inverse = revert(std::move(step), ctx);
   if (!inverse) return false;
+  (*inverse)->returns_to = state_;
   history_.push_redo(std::move(*inverse));
   ++revision_;
+  state_ = target;
   note_saved_state();
   return true;
 }
@@ -234,22 +233,31 @@ bool Engine::undo() {
 bool Engine::redo() {
   StepPtr step = history_.pop_redo();
   if (!step) return false;
+  const std::uint64_t target = step->returns_to;
   EditContext ctx{project_, frame_cache_, current_path_, history_};
   auto inverse = revert(std::move(step), ctx);
   if (!inverse) return false;
+  (*inverse)->returns_to = state_;
   history_.push_undo(std::move(*inverse));
   ++revision_;
+  state_ = target;
   note_saved_state();
   return true;
 }
 
 void Engine::begin_history_group() {
-  if (!history_.group_open()) group_start_ = project_;
+  if (!history_.group_open()) {
+    group_start_ = project_;
+    group_start_state_ = state_;
+  }
   history_.begin_group();
 }
 
 void Engine::record_step(StepPtr step) {
-  if (step) history_.record(std::move(step));
+  if (!step) return;
+  // The project is as it was: the step's revert gives back this state.
+  step->returns_to = state_;
+  history_.record(std::move(step));
 }
 
 void Engine::end_history_group() {
@@ -260,6 +268,7 @@ void Engine::end_history_group() {
 EngineResult<void> Engine::with_trial(std::vector<Action> trial, const std::function<void()>& look) {
   const std::uint64_t revision = revision_;
   const std::uint64_t saved = saved_revision_;
+  const std::optional<std::uint64_t> saved_state = saved_state_;
   begin_history_group();
   EngineResult<void> result;
   for (Action& action : trial) {
@@ -272,6 +281,7 @@ EngineResult<void> Engine::with_trial(std::vector<Action> trial, const std::func
   rollback_history_group();
   revision_ = revision;
   saved_revision_ = saved;
+  saved_state_ = saved_state;
   return result;
 }
 
@@ -280,6 +290,8 @@ void Engine::rollback_history_group() {
   std::optional<models::Project> start = std::move(group_start_);
   group_start_.reset();
   if (!steps) return;
+  // Whole or restored, the project is back at the group's start.
+  state_ = group_start_state_;
   EditContext ctx{project_, frame_cache_, current_path_, history_};
   while (!steps->empty()) {
     StepPtr step = std::move(steps->back());

@@ -79,7 +79,11 @@ void History::end_group() {
     record(std::move(steps.front()));
     return;
   }
-  record(std::make_unique<CompoundStep>(std::move(steps)));
+  // Reverted whole, the group gives back the state its first step found.
+  const std::uint64_t returns_to = steps.front()->returns_to;
+  auto group = std::make_unique<CompoundStep>(std::move(steps));
+  group->returns_to = returns_to;
+  record(std::move(group));
 }
 
 std::optional<std::vector<StepPtr>> History::take_group() {

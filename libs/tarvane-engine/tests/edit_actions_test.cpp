@@ -430,6 +430,88 @@ TEST_F(EditActionsTest, UndoBackToTheSavedProjectLeavesNothingUnsaved) {
   }
 }
 
+// Whether the project is back at its saved state is told by the state's
+// number: each way of leaving it and coming back, with the changes no undo
+// takes back.
+TEST_F(EditActionsTest, TheSavedStateIsKnownAgainByItsNumber) {
+  models::TrackId track;
+  models::MediaId media;
+  models::AnalysisRef analysis;
+  const auto file = dir_ / "p.tarvane";
+  const auto clip_at = [&](std::int64_t start) {
+    return Action{act::AddClip{track, media, range(0, 30), t(start)}};
+  };
+  const struct {
+    const char* name;
+    std::function<void()> steps;
+    bool unsaved;
+  } cases[] = {
+      {"an edit undone", [&] { (void)add_clip(track, media, 30, 30); ASSERT_TRUE(engine->undo()); }, false},
+      {"an edit undone and redone",
+       [&] {
+         (void)add_clip(track, media, 30, 30);
+         ASSERT_TRUE(engine->undo());
+         ASSERT_TRUE(engine->redo());
+       },
+       true},
+      {"another edit after an undo, undone",
+       [&] {
+         (void)add_clip(track, media, 30, 30);
+         ASSERT_TRUE(engine->undo());
+         (void)add_clip(track, media, 60, 30);
+         ASSERT_TRUE(engine->undo());
+       },
+       false},
+      {"a group of two edits undone as one",
+       [&] {
+         engine->begin_history_group();
+         (void)add_clip(track, media, 30, 30);
+         (void)add_clip(track, media, 60, 30);
+         engine->end_history_group();
+         ASSERT_TRUE(engine->undo());
+       },
+       false},
+      {"a trial", [&] { ASSERT_TRUE(engine->with_trial({clip_at(30)}, [] {})); }, false},
+      {"a group rolled back, then an edit undone",
+       [&] {
+         engine->begin_history_group();
+         (void)add_clip(track, media, 30, 30);
+         engine->rollback_history_group();
+         (void)add_clip(track, media, 60, 30);
+         ASSERT_TRUE(engine->undo());
+       },
+       false},
+      {"an edit, what an analysis learnt, the undo",
+       [&] {
+         (void)add_clip(track, media, 30, 30);
+         ASSERT_TRUE(engine->set_media_analysis(media, analysis));
+         ASSERT_TRUE(engine->undo());
+       },
+       true},
+      {"an edit, what the editor found by itself, the undo",
+       [&] {
+         (void)add_clip(track, media, 30, 30);
+         ASSERT_TRUE(engine->set_media_analysis(media, analysis, false));
+         ASSERT_TRUE(engine->undo());
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    // Each from a saved project of one clip.
+    engine->new_project();
+    track = add_track();
+    media = add_media();
+    const auto media_path = engine->project().media(media)->path;
+    std::ofstream(media_path) << "speech";
+    analysis = models::AnalysisRef(models::MediaAnalysis{
+        *models::read_fingerprint(media_path), models::Transcript{"en", {{"hi", 0, 300000}}}, std::nullopt});
+    (void)add_clip(track, media, 0, 30);
+    ASSERT_EQ(apply_error(act::Project{act::Save{file}}), "ok");
+    c.steps();
+    EXPECT_EQ(engine->has_unsaved_changes(), c.unsaved) << c.name;
+  }
+}
+
 TEST_F(EditActionsTest, SavingOrOpeningAProjectClearsStaleTemporariesOfItsFolder) {
   // The id of a writer that was killed: a child that has ended.
   const pid_t child = ::fork();

@@ -166,8 +166,10 @@ class Engine {
   void warm_indexes();
   // The project as it is now is the one its file holds.
   void mark_saved();
-  // After an undo or redo: back at the saved project, nothing is unsaved.
+  // After an undo or redo: back at the saved state, nothing is unsaved.
   void note_saved_state();
+  // A number for a state of the project no number was given before.
+  std::uint64_t new_state() { return ++last_state_; }
 
   EngineConfig config_;
   std::shared_ptr<cache::FrameCache> frame_cache_;
@@ -177,14 +179,21 @@ class Engine {
   History history_;
   std::uint64_t revision_ = 0;
   std::uint64_t saved_revision_ = 0;
-  // The project as last saved, opened or started, while the file holds it:
-  // an undo or redo that brings the project back to it leaves nothing
-  // unsaved.
-  std::optional<models::Project> saved_project_;
+  // The project's states are numbered: each edit makes a new one, and each
+  // undo step carries the number of the state its revert gives back.
+  std::uint64_t state_ = 0;
+  std::uint64_t last_state_ = 0;
+  // The state last saved, opened or started, while the file holds it and
+  // the history can reach it: an undo or redo that brings the project back
+  // to it leaves nothing unsaved. None once a change no step takes back
+  // (a relink, what an analysis learnt) set every state of the history
+  // apart from the file.
+  std::optional<std::uint64_t> saved_state_;
   std::optional<std::filesystem::path> current_path_;
   std::optional<std::pair<models::ClipId, models::Generator>> generator_override_;
-  // The project as it was when the open history group began.
+  // The project as it was when the open history group began, and its state.
   std::optional<models::Project> group_start_;
+  std::uint64_t group_start_state_ = 0;
 };
 
 }  // namespace tarvane::engine

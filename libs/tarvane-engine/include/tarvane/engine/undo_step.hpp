@@ -3,6 +3,7 @@
 // change and returns the step that redoes it, so undo and redo move back and
 // forth over the same history for as long as the reverts succeed.
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,11 @@ class UndoStep {
 
   // The kind's name ("MoveStep", "CompoundStep", ...), for logs and tests.
   [[nodiscard]] virtual std::string_view name() const = 0;
+
+  // The number of the project state that reverting the step gives back
+  // (the engine numbers each state its edits make, so that a return to the
+  // saved state is told by its number, not by comparing projects).
+  std::uint64_t returns_to = 0;
 
  protected:
   // Undoes the step's edit; the step is consumed whatever the result.
