@@ -58,6 +58,14 @@ Size footage_frame(const models::Project& project) {
   const models::CanvasSettings& canvas = project.timeline.canvas;
   if (canvas.has_size()) return {canvas.width, canvas.height};
   // A project from before the canvas kept its size: the largest footage.
+  // No clip can show more than the pool's largest, so the look ends once
+  // that is found (at the first clip of a project of one size of footage).
+  std::uint64_t most_w = 0, most_h = 0;
+  for (const auto& [id, media] : project.media_pool) {
+    if (media.is_image) continue;
+    most_w = std::max<std::uint64_t>(most_w, media.width);
+    most_h = std::max<std::uint64_t>(most_h, media.height);
+  }
   std::uint64_t w = 0, h = 0;
   for (const auto& track_id : project.timeline.order) {
     const models::Track* track = project.timeline.track(track_id);
@@ -69,7 +77,9 @@ Size footage_frame(const models::Project& project) {
       if (media == nullptr || media->is_image) continue;
       w = std::max<std::uint64_t>(w, media->width);
       h = std::max<std::uint64_t>(h, media->height);
+      if (w == most_w && h == most_h) break;
     }
+    if (w == most_w && h == most_h && w > 0) break;
   }
   if (w == 0 || h == 0) return {1920, 1080};
   return {static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h)};

@@ -117,11 +117,10 @@ void RecordListModel::assign(const QVariantList& rows) {
 }
 
 void RecordListModel::assign(const QStringList& ids, const std::function<QVariant(qsizetype)>& make,
-                             const std::function<bool(qsizetype, qsizetype)>& changed) {
+                             const std::function<bool(qsizetype, qsizetype)>& changed, bool known_distinct) {
   const int old_count = count();
   // Ids that repeat cannot be matched: the rows go by position.
-  const bool distinct =
-      id_field_ >= 0 && QSet<QString>(ids.begin(), ids.end()).size() == ids.size();
+  const bool distinct = id_field_ >= 0 && (known_distinct || QSet<QString>(ids.begin(), ids.end()).size() == ids.size());
   if (ids_ && distinct) {
     assign_by_id(ids, make, [this, &make, &changed](qsizetype i, qsizetype was) {
       // A row held in another shape than the records made here is compared whole.
@@ -242,15 +241,29 @@ void RecordListModel::assign_by_id(const QStringList& new_ids,
     first = end - 1;
   }
 
+  // A run of neighbours that changed is told as one range (a ripple
+  // changes every row after the edit).
+  qsizetype run = -1;
+  const auto tell = [this, &run](qsizetype end) {
+    if (run >= 0) emit dataChanged(index(static_cast<int>(run)), index(static_cast<int>(end - 1)));
+    run = -1;
+  };
   for (qsizetype i = 0; i < new_count; ++i) {
-    if (inserted[static_cast<std::size_t>(i)]) continue;
+    if (inserted[static_cast<std::size_t>(i)]) {
+      tell(i);
+      continue;
+    }
     const qsizetype was = i < head       ? i
                           : i >= new_end ? i - new_count + old_count
                                          : old_pos.value(new_ids.at(i));
-    if (!changed(i, was)) continue;
+    if (!changed(i, was)) {
+      tell(i);
+      continue;
+    }
     rows_[i] = make(i);
-    emit dataChanged(index(static_cast<int>(i)), index(static_cast<int>(i)));
+    if (run < 0) run = i;
   }
+  tell(new_count);
 }
 
 void RecordListModel::set_row(int row, const QVariant& value) {

@@ -48,9 +48,10 @@ class RecordListModel : public QAbstractListModel {
   // and, for a row whose id was there already (at row `was` of the rows
   // held before), `changed(i, was)` tells whether it differs from the row
   // held: a row that did not change is neither made nor compared whole, so
-  // a new projection costs the rows that changed.
+  // a new projection costs the rows that changed. `known_distinct`: the caller
+  // knows the ids do not repeat (they are not looked through for it).
   void assign(const QStringList& ids, const std::function<QVariant(qsizetype)>& make,
-              const std::function<bool(qsizetype, qsizetype)>& changed);
+              const std::function<bool(qsizetype, qsizetype)>& changed, bool known_distinct = false);
   // Replaces one row; an index outside the list is ignored.
   void set_row(int index, const QVariant& row);
   // The row at `index` (an empty value outside the list), for QML and tests.

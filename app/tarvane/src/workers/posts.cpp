@@ -141,11 +141,14 @@ void publish_projection(engine::Engine& engine, const UiSink& sink) {
   last.project = snapshot.project;
   last.generator_extents = snapshot.generator_extents;
   g_published_missing = snapshot.missing_media;
-  // The copy posted stays referenced here until the next one is posted, so
-  // that the last reference (and the freeing of a long timeline) is dropped
-  // on this thread, after the next post, not by the user interface.
+  // The copy posted stays referenced here until the one after the next is
+  // posted, so that the last reference (and the freeing of a long timeline)
+  // is dropped on this thread, not by the user interface, which keeps the
+  // copy it last showed until it shows the next.
   thread_local std::shared_ptr<const models::Project> posted;
-  std::shared_ptr<const models::Project> previous = std::exchange(posted, snapshot.project);
+  thread_local std::shared_ptr<const models::Project> posted_before;
+  std::shared_ptr<const models::Project> previous =
+      std::exchange(posted_before, std::exchange(posted, snapshot.project));
   send(sink, post::Projection{std::move(snapshot)},
        "failed to publish project projection to UI: {}");
   // The mixer's list after the post: it reads every clip, and the user

@@ -71,7 +71,8 @@ void show_clips(RecordListModel& model, const std::vector<ui::ClipInfo>* held,
       },
       [held, &same](qsizetype i, qsizetype was) {
         return held == nullptr || !same(static_cast<std::size_t>(i), static_cast<std::size_t>(was));
-      });
+      },
+      true);  // a track holds a clip once
 }
 
 // The place of the track `id` in `timeline`, if it has that track.
