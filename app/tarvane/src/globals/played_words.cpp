@@ -35,43 +35,99 @@ std::vector<PlayedWord> words_played(const models::Clip& clip, const models::Tra
   return out;
 }
 
-PlayedWords PlayedWordsCache::build(const models::Project& project) {
-  PlayedWords out;
-  out.fps_num = project.timeline.frame_rate.num;
-  out.fps_den = project.timeline.frame_rate.den;
-  std::unordered_map<std::uint64_t, Entry> kept;
-  const models::Timeline& tl = project.timeline;
-  const auto lane = tl.main_lane();
-  for (const auto& [track_id, track] : tl.tracks) {
-    const bool on_lane = lane && *lane == track_id;
-    for (const models::Clip* clip : track.clips_sorted()) {
-      const auto* media = clip->content.media();
-      if (media == nullptr) continue;
-      const QString id = QString::number(clip->id.value);
-      const auto source = project.media_pool.find(media->media);
-      if (source == project.media_pool.end()) continue;
-      if (on_lane) out.main_lane.push_back(id);
-      const models::Transcript* transcript = source->second.analysis.transcript();
-      if (transcript == nullptr) {
-        if (source->second.has_audio) out.untranscribed.emplace(id, QString::number(media->media.value));
-        continue;
-      }
-      Entry entry;
-      if (auto held = entries_.find(clip->id.value); held != entries_.end() &&
-                                                     held->second.analysis.get() == source->second.analysis.get() &&
-                                                     (held->second.clip.get() == clip || *held->second.clip == *clip)) {
-        entry = std::move(held->second);
-      } else {
-        std::shared_ptr<const models::Clip> shared = track.clips.share(clip->id);
-        entry.clip = shared != nullptr && shared.get() == clip ? shared : std::make_shared<const models::Clip>(*clip);
-        entry.analysis = source->second.analysis;
-        entry.words = {QString::number(media->media.value), words_played(*clip, *transcript)};
-      }
-      out.clips.emplace(id, entry.words);
-      kept.emplace(clip->id.value, std::move(entry));
-    }
+const ClipWords* PlayedWords::words_of(const QString& id) const {
+  bool number = false;
+  const std::uint64_t clip = id.toULongLong(&number);
+  if (!number) return nullptr;
+  for (const auto& track : tracks) {
+    if (const auto it = track->clips.find(clip); it != track->clips.end()) return &it->second;
   }
-  entries_ = std::move(kept);
+  return nullptr;
+}
+
+const QString* PlayedWords::untranscribed_media_of(const QString& id) const {
+  bool number = false;
+  const std::uint64_t clip = id.toULongLong(&number);
+  if (!number) return nullptr;
+  for (const auto& track : tracks) {
+    if (const auto it = track->untranscribed.find(clip); it != track->untranscribed.end()) return &it->second;
+  }
+  return nullptr;
+}
+
+namespace {
+
+// Whether two tracks, both alive, hold the very same clip store (a key's
+// node belongs to one store only).
+bool same_clips(const models::Track& a, const models::Track& b) {
+  if (a.clips.empty() || b.clips.empty()) return a.clips.empty() && b.clips.empty();
+  return a.clips.size() == b.clips.size() && &a.clips.begin()->first == &b.clips.begin()->first;
+}
+
+}  // namespace
+
+PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> project) {
+  PlayedWords out;
+  if (project == nullptr) return out;
+  out.fps_num = project->timeline.frame_rate.num;
+  out.fps_den = project->timeline.frame_rate.den;
+  std::vector<PoolItem> pool;
+  pool.reserve(project->media_pool.size());
+  for (const auto& [id, media] : project->media_pool)
+    pool.push_back({id.value, media.analysis.get(), media.has_audio});
+  // What the pool knows of a file changed: every track reads it again.
+  if (pool != pool_) {
+    tracks_.clear();
+    pool_ = std::move(pool);
+  }
+  const models::Timeline& tl = project->timeline;
+  const auto lane = tl.main_lane();
+  std::unordered_map<std::uint64_t, TrackMemo> memos;
+  for (const auto& [track_id, track] : tl.tracks) {
+    TrackMemo memo;
+    if (auto held = tracks_.find(track_id.value); held != tracks_.end()) memo = std::move(held->second);
+    const models::Track* before = last_ != nullptr ? last_->timeline.track(track_id) : nullptr;
+    if (memo.words == nullptr || before == nullptr || !same_clips(*before, track)) {
+      auto words = std::make_shared<TrackWords>();
+      std::unordered_map<std::uint64_t, Entry> kept;
+      for (const models::Clip* clip : track.clips_sorted()) {
+        const auto* media = clip->content.media();
+        if (media == nullptr) continue;
+        const auto source = project->media_pool.find(media->media);
+        if (source == project->media_pool.end()) continue;
+        words->in_order.push_back(clip->id.value);
+        const models::Transcript* transcript = source->second.analysis.transcript();
+        if (transcript == nullptr) {
+          if (source->second.has_audio) {
+            QString item = QString::number(media->media.value);
+            if (!words->untranscribed_media.contains(item)) words->untranscribed_media.push_back(item);
+            words->untranscribed.emplace(clip->id.value, std::move(item));
+          }
+          continue;
+        }
+        Entry entry;
+        if (auto held = memo.entries.find(clip->id.value);
+            held != memo.entries.end() && held->second.analysis.get() == source->second.analysis.get() &&
+            (held->second.clip.get() == clip || *held->second.clip == *clip)) {
+          entry = std::move(held->second);
+        } else {
+          std::shared_ptr<const models::Clip> shared = track.clips.share(clip->id);
+          entry.clip = shared != nullptr && shared.get() == clip ? shared : std::make_shared<const models::Clip>(*clip);
+          entry.analysis = source->second.analysis;
+          entry.words = {QString::number(media->media.value), words_played(*clip, *transcript)};
+        }
+        words->clips.emplace(clip->id.value, entry.words);
+        kept.emplace(clip->id.value, std::move(entry));
+      }
+      memo.words = std::move(words);
+      memo.entries = std::move(kept);
+    }
+    out.tracks.push_back(memo.words);
+    if (lane && *lane == track_id) out.main_lane = memo.words;
+    memos.emplace(track_id.value, std::move(memo));
+  }
+  tracks_ = std::move(memos);
+  last_ = std::move(project);
   return out;
 }
 

@@ -10,7 +10,6 @@
 #include <QStringList>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -30,25 +29,43 @@ struct ClipWords {
   std::vector<PlayedWord> words;  // in timeline order
 };
 
-struct PlayedWords {
-  // By clip id: every media clip whose file has a transcript (an empty list
+// What one track plays, built again only when its clips or what the pool
+// knows of their files changed.
+struct TrackWords {
+  // The track's media clips whose file is in the pool, earliest first.
+  std::vector<std::uint64_t> in_order;
+  // By clip id: each of those whose file has a transcript (an empty list
   // for a clip that shows none of its words).
-  std::map<QString, ClipWords> clips;
-  // The main lane's media clips, earliest first.
-  QStringList main_lane;
-  // The media clips whose file has sound and no transcript: their media
-  // item's id by clip id.
-  std::map<QString, QString> untranscribed;
+  std::unordered_map<std::uint64_t, ClipWords> clips;
+  // By clip id: each of those whose file has sound and no transcript, with
+  // its media item's id; and those media items once each, in the order of
+  // their first clip.
+  std::unordered_map<std::uint64_t, QString> untranscribed;
+  QStringList untranscribed_media;
+};
+
+struct PlayedWords {
+  // Every track's; a track that did not change since the last projection
+  // shares the last one's.
+  std::vector<std::shared_ptr<const TrackWords>> tracks;
+  // The main lane's (null without one).
+  std::shared_ptr<const TrackWords> main_lane;
   // The timeline's frame rate.
   std::int64_t fps_num = 0;
   std::int64_t fps_den = 1;
+
+  // The words of clip `id`, when its file has a transcript.
+  [[nodiscard]] const ClipWords* words_of(const QString& id) const;
+  // The media item of clip `id`, when its file has sound and no transcript.
+  [[nodiscard]] const QString* untranscribed_media_of(const QString& id) const;
 };
 
 // The played words of the clips of one projection, carried to the next so
-// that a clip and transcript that did not change are not placed again.
+// that a track whose clips did not change is not read again, and a clip and
+// transcript that did not change are not placed again.
 class PlayedWordsCache {
  public:
-  [[nodiscard]] PlayedWords build(const models::Project& project);
+  [[nodiscard]] PlayedWords build(std::shared_ptr<const models::Project> project);
 
  private:
   struct Entry {
@@ -56,7 +73,22 @@ class PlayedWordsCache {
     models::AnalysisRef analysis;  // the file's, as it was placed with
     ClipWords words;
   };
-  std::unordered_map<std::uint64_t, Entry> entries_;  // by clip id
+  struct TrackMemo {
+    std::shared_ptr<const TrackWords> words;
+    std::unordered_map<std::uint64_t, Entry> entries;  // by clip id
+  };
+  // What of a pool item the words read.
+  struct PoolItem {
+    std::uint64_t media;
+    const void* analysis;
+    bool has_audio;
+    friend bool operator==(const PoolItem&, const PoolItem&) = default;
+  };
+  // The project of the last build, which keeps its tracks' clip stores
+  // alive, so that a store met again is the same one unchanged.
+  std::shared_ptr<const models::Project> last_;
+  std::vector<PoolItem> pool_;
+  std::unordered_map<std::uint64_t, TrackMemo> tracks_;  // by track id
 };
 
 // The words of `transcript` that `clip` shows, at their timeline frames.

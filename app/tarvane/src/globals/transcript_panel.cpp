@@ -44,7 +44,8 @@ void TranscriptPanel::set_played(PlayedWords played) {
 
 void TranscriptPanel::tv_set_played(const QVariantMap& clips, const QStringList& main_lane,
                                     const QVariantMap& untranscribed, int fps_num, int fps_den) {
-  PlayedWords played;
+  // One track: the clips given, the main lane among them.
+  auto track = std::make_shared<TrackWords>();
   for (auto it = clips.begin(); it != clips.end(); ++it) {
     const QVariantMap clip = it.value().toMap();
     ClipWords words{clip.value(QStringLiteral("media")).toString(), {}};
@@ -53,11 +54,19 @@ void TranscriptPanel::tv_set_played(const QVariantMap& clips, const QStringList&
       if (parts.size() != 3) continue;
       words.words.push_back({parts[0].toString(), parts[1].toLongLong(), parts[2].toLongLong()});
     }
-    played.clips.emplace(it.key(), std::move(words));
+    track->clips.emplace(it.key().toULongLong(), std::move(words));
   }
-  played.main_lane = main_lane;
   for (auto it = untranscribed.begin(); it != untranscribed.end(); ++it)
-    played.untranscribed.emplace(it.key(), it.value().toString());
+    track->untranscribed.emplace(it.key().toULongLong(), it.value().toString());
+  for (const QString& id : main_lane) {
+    track->in_order.push_back(id.toULongLong());
+    if (const auto media = track->untranscribed.find(id.toULongLong());
+        media != track->untranscribed.end() && !track->untranscribed_media.contains(media->second))
+      track->untranscribed_media.push_back(media->second);
+  }
+  PlayedWords played;
+  played.tracks.push_back(track);
+  played.main_lane = track;
   played.fps_num = fps_num;
   played.fps_den = fps_den;
   set_played(std::move(played));
@@ -66,18 +75,24 @@ void TranscriptPanel::tv_set_played(const QVariantMap& clips, const QStringList&
 void TranscriptPanel::rebuild() {
   const QString selected = timeline_.selected_clip();
   const bool clip = !selected.isEmpty();
-  QStringList clips = clip ? QStringList{selected} : played_.main_lane;
   std::vector<Word> words;
   bool transcribed = false;
   QStringList untranscribed;
-  for (const QString& id : clips) {
-    if (const auto media = played_.untranscribed.find(id);
-        media != played_.untranscribed.end() && !untranscribed.contains(media->second))
-      untranscribed.push_back(media->second);
-    const auto it = played_.clips.find(id);
-    if (it == played_.clips.end()) continue;
+  const auto add = [&](const QString& id, const ClipWords& played) {
     transcribed = true;
-    for (const PlayedWord& w : it->second.words) words.push_back({w.text, folded(w.text), id, w.start, w.end, 0});
+    for (const PlayedWord& w : played.words) words.push_back({w.text, folded(w.text), id, w.start, w.end, 0});
+  };
+  if (clip) {
+    if (const QString* media = played_.untranscribed_media_of(selected)) untranscribed.push_back(*media);
+    if (const ClipWords* played = played_.words_of(selected)) add(selected, *played);
+  } else if (const TrackWords* lane = played_.main_lane.get()) {
+    untranscribed = lane->untranscribed_media;
+    // A lane without transcripts has no clip to look at.
+    if (!lane->clips.empty()) {
+      for (const std::uint64_t id : lane->in_order) {
+        if (const auto it = lane->clips.find(id); it != lane->clips.end()) add(QString::number(id), it->second);
+      }
+    }
   }
   set_source(clip ? QStringLiteral("clip") : QStringLiteral("main_lane"));
   set_transcribed(transcribed);

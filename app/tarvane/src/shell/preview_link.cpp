@@ -155,7 +155,7 @@ std::expected<void, std::string> GlobalsPoster::post(workers::UiPost message) {
             if (auto* analysis = targets->analysis.upgrade(); analysis != nullptr && m.snapshot.project)
               analysis->set_transcripts(transcripts_of(*m.snapshot.project));
             if (auto* transcript = targets->transcript.upgrade(); transcript != nullptr && m.snapshot.project)
-              transcript->set_played(targets->played_words->build(*m.snapshot.project));
+              transcript->set_played(targets->played_words->build(m.snapshot.project));
           } else if constexpr (std::is_same_v<T, workers::post::RecentProjects>) {
             if (editor == nullptr) return;
             QVariantList rows;

@@ -1,6 +1,7 @@
 // The words a clip plays, at the timeline frames where they are heard: a
 // clip that starts into its file, one played at twice the speed, one played
-// backwards, and the cache that keeps them while clip and transcript stay.
+// backwards, and the cache that keeps a track's words while its clips and
+// their transcripts stay.
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,46 @@ TEST(PlayedWords, SpeedAndReverseMoveTheWords) {
   back.reversed = true;
   // Played backwards from 2 s: "w1" (1-1.5 s) is heard first, then "w0".
   EXPECT_EQ(flat(words_played(back, words(2))), (Flat{{"w1", 12, 24}, {"w0", 36, 48}}));
+}
+
+// Two tracks of a transcribed file: an edit of one reads that one again and
+// keeps the other's words as they were; a new transcript reads both again.
+TEST(PlayedWords, AProjectionReadsAgainOnlyTheTracksThatChanged) {
+  models::Project project = models::Project::new_("words", kFps);
+  models::MediaSource file;
+  file.id = models::MediaId{1};
+  file.path = "/m/talk.mp4";
+  file.frame_rate = kFps;
+  file.duration = RationalTime{240, kFps};
+  file.has_audio = true;
+  file.width = 320;
+  file.height = 180;
+  file.analysis = models::AnalysisRef(models::MediaAnalysis{{}, words(6), std::nullopt});
+  project.insert_media(file);
+  const auto lane = project.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
+  const auto audio = project.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
+  const auto source = [](std::int64_t from) { return models::TimeRange{RationalTime{from, kFps}, RationalTime{48, kFps}}; };
+  const auto shown = *project.add_clip(lane, file.id, source(0), RationalTime{0, kFps});
+  const auto heard = *project.add_clip(audio, file.id, source(48), RationalTime{0, kFps});
+  PlayedWordsCache cache;
+  const PlayedWords first = cache.build(std::make_shared<const models::Project>(project));
+  ASSERT_EQ(first.tracks.size(), 2u);
+  ASSERT_NE(first.main_lane, nullptr);
+  EXPECT_EQ(first.main_lane->in_order, std::vector<std::uint64_t>{shown.value});
+  ASSERT_NE(first.words_of(QString::number(heard.value)), nullptr);
+  EXPECT_EQ(flat(first.words_of(QString::number(heard.value))->words), (Flat{{"w2", 0, 12}, {"w3", 24, 36}}));
+
+  ASSERT_TRUE(project.move_clip(heard, audio, RationalTime{100, kFps}).has_value());
+  const PlayedWords moved = cache.build(std::make_shared<const models::Project>(project));
+  EXPECT_EQ(moved.main_lane, first.main_lane);
+  EXPECT_EQ(flat(moved.words_of(QString::number(heard.value))->words), (Flat{{"w2", 100, 112}, {"w3", 124, 136}}));
+
+  models::MediaSource* item = project.media_mut(file.id);
+  item->analysis = models::AnalysisRef(models::MediaAnalysis{{}, words(1), std::nullopt});
+  const PlayedWords fewer = cache.build(std::make_shared<const models::Project>(project));
+  EXPECT_NE(fewer.main_lane, first.main_lane);
+  EXPECT_EQ(flat(fewer.words_of(QString::number(shown.value))->words), (Flat{{"w0", 0, 12}}));
+  EXPECT_EQ(flat(fewer.words_of(QString::number(heard.value))->words), Flat{});
 }
 
 }  // namespace
