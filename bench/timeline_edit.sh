@@ -86,14 +86,21 @@ figure() {  # label, unit, mode, column, clips
   awk -v l="$1" -v u="$2" -v x="$(median "$5" "$3" "$4")" -v a="$(median 80 "$3" "$4")" '
     BEGIN { printf "%s %s %s against %s %s (%s)", l, x, u, a, u, (x == "-" || a == "-" || a == 0) ? "-" : sprintf("%.2f", x / a) }'
 }
+ran() { [[ " $modes " == *" $1 "* ]]; }  # whether MODES holds the mode
 for n in $sizes; do
-  echo "$n clips against 80, medians of $runs runs:"
-  echo "  edits to the screen: $(figure split ms edits 1 "$n"); $(figure delete ms edits 2 "$n");" \
-    "$(figure move ms edits 3 "$n"); $(figure trim ms edits 4 "$n"); $(figure undo ms edits 5 "$n");" \
-    "$(figure redo ms edits 6 "$n")"
-  echo "  one pointer move to the screen: $(figure 'clip move' ms drags 1 "$n"); $(figure trim ms drags 2 "$n");" \
-    "$(figure marquee ms drags 3 "$n")"
-  echo "  edge auto-scroll at full speed (the rule: 1000 px/s): $(figure '' px/s drags 4 "$n")"
-  echo "  the longest wait of the window's thread (limit 100 ms): during the edits $(wait_of "$n" edits)" \
-    "against $(wait_of 80 edits); during the drags $(wait_of "$n" drags) against $(wait_of 80 drags)"
+  echo "$n clips against 80, medians of $runs runs (the modes run: $modes):"
+  if ran edits; then
+    echo "  edits to the screen: $(figure split ms edits 1 "$n"); $(figure delete ms edits 2 "$n");" \
+      "$(figure move ms edits 3 "$n"); $(figure trim ms edits 4 "$n"); $(figure undo ms edits 5 "$n");" \
+      "$(figure redo ms edits 6 "$n")"
+    echo "  the longest wait of the window's thread during the edits (limit 100 ms): $(wait_of "$n" edits)" \
+      "against $(wait_of 80 edits)"
+  fi
+  if ran drags; then
+    echo "  one pointer move to the screen: $(figure 'clip move' ms drags 1 "$n"); $(figure trim ms drags 2 "$n");" \
+      "$(figure marquee ms drags 3 "$n")"
+    echo "  edge auto-scroll at full speed (the rule: 1000 px/s): $(figure '' px/s drags 4 "$n")"
+    echo "  the longest wait of the window's thread during the drags (limit 100 ms): $(wait_of "$n" drags)" \
+      "against $(wait_of 80 drags)"
+  fi
 done
