@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QColor>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
+#include <QTest>
 
 #include <fstream>
 #include <iterator>
@@ -19,6 +23,7 @@
 #include "globals/frame_view.hpp"
 #include "media_workers/media_fixtures.hpp"
 #include "shell/command_sender.hpp"
+#include "shell/dialogs.hpp"
 #include "workers/preview_command.hpp"
 
 namespace tarvane::e2e {
@@ -97,6 +102,55 @@ TEST(RelinkScenario, ReopenedProjectFindsMovedMediaInAChosenFolder) {
   EXPECT_FALSE(editor.eval(QStringLiteral("EditorState.project.media.get(0).missing")).toBool());
   // With nothing missing any more the dialog has closed.
   EXPECT_TRUE(editor.wait_for(QStringLiteral("!AppState.relink_dialog_open")));
+}
+
+// The folder typed into the folder dialog, a row of the folder shown, as a
+// person picks one without clicking: by its name, or by its whole path as
+// the completion leaves it, with a closing slash. The clip is found in it as
+// in a folder chosen from the list.
+TEST(RelinkScenario, AFolderTypedIntoTheDialogIsSearchedAsAChosenOne) {
+  for (const bool whole_path : {false, true}) {
+    SCOPED_TRACE(whole_path ? "its whole path" : "its name");
+    TempHome home("relink-typed");
+    const fs::path clip = home.path() / "footage" / "clip.mp4";
+    const fs::path moved = home.path() / "archive" / "clip.mp4";
+    fs::create_directories(clip.parent_path());
+    fs::create_directories(moved.parent_path());
+    fs::copy_file(workers::testing::media().video, clip);
+    const fs::path project = home.path() / "trip.tarvane";
+    save_project_of_clip(clip, project);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    fs::rename(clip, moved);
+
+    Editor editor;
+    ASSERT_TRUE(editor.started());
+    ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.recent_projects.count === 1")));
+    editor.click(editor.await_item(QStringLiteral("name_label")));
+    ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.missing_media_count === 1")));
+    shell::dialogs::answer_file_dialogs_with({});  // the dialog a person sees
+    editor.click(editor.await_item(QStringLiteral("locate_folder_button")));
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(wait_until([&] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<QFileDialog*>(widget); found != nullptr && found->isVisible())
+          dialog = found;
+      }
+      return dialog != nullptr;
+    })) << "no folder dialog";
+    dialog->setDirectory(QString::fromStdString(home.path().string()));
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    QTest::keyClicks(name, whole_path ? QString::fromStdString(moved.parent_path().string() + "/")
+                                      : QStringLiteral("archive"));
+    QTest::keyClick(name, Qt::Key_Return);
+
+    ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.missing_media_count === 0")))
+        << "the typed folder was not searched";
+    EXPECT_EQ(editor.eval(QStringLiteral("EditorState.project.media.get(0).path")).toString().toStdString(),
+              moved.string());
+    EXPECT_TRUE(editor.wait_for(QStringLiteral("!AppState.relink_dialog_open")));
+  }
 }
 
 TEST(RelinkScenario, LaterLeavesTheMissingClipOutOfThePlayerAndDrawsTheRest) {
