@@ -5,7 +5,10 @@ import Tarvane.Globals
 // The library panel: a 52 px band with the seven category buttons, a 1 px
 // divider, and below it the selected category's sub-tabs (a 112 px column)
 // beside its body. Which header and body exist follows LibraryNavigation;
-// only the shown ones are built, and each visit builds them anew.
+// only the shown ones are built, and each visit builds them anew. A band
+// too narrow for every button at full size sets them closer and their names
+// smaller, down to 9 px text, so each reads whole; one narrower still pans
+// sideways by wheel.
 Rectangle {
     id: root
 
@@ -66,11 +69,47 @@ Rectangle {
         { d: "M19.5 2.5l.9 2.6 2.6.9-2.6.9-.9 2.6-.9-2.6-2.6-.9 2.6-.9.9-2.6z", fill: true },
     ]
 
+    // The category strip at full size: each name at 12 px with 5 px on each
+    // side (at least 38 px for the icon), 10 px apart, 4 px in from each end.
+    // Narrower, the buttons go 2 px apart with 2 px beside each name, and the
+    // names get what is left, to no less than 9 px.
+    readonly property int category_count: root.categories.length
+    readonly property real strip_natural_width: categoryMeasure.implicitWidth + 10 * root.category_count
+        + 10 * Math.max(0, root.category_count - 1) + 8
+    readonly property bool strip_fits: root.width <= 0 || root.strip_natural_width <= root.width
+    readonly property real strip_spacing: root.strip_fits ? 10 : 2
+    readonly property real strip_label_room: root.strip_fits ? 10 : 4
+    readonly property real strip_least: root.strip_fits ? 38 : 24
+    readonly property int strip_font_size: root.strip_fits ? 12
+        : Math.max(9, Math.min(12, Math.floor(12 * (root.width - 8 - root.strip_label_room * root.category_count
+            - root.strip_spacing * Math.max(0, root.category_count - 1)) / Math.max(1, categoryMeasure.implicitWidth))))
+
     implicitWidth: 113
     implicitHeight: 53
     radius: 6
     color: "#1A2030"
     clip: true
+
+    // The category names at full size, never shown.
+    Row {
+        id: categoryMeasure
+
+        visible: false
+
+        Repeater {
+            model: root.categories
+
+            // qmllint disable unqualified
+            TextLabel {
+                required property var modelData
+
+                text: modelData.label
+                font.pixelSize: 12
+                font.weight: 600
+            }
+            // qmllint enable unqualified
+        }
+    }
 
     Rectangle {
         objectName: "header_band"
@@ -106,11 +145,13 @@ Rectangle {
 
                 objectName: "category_buttons"
                 leftPadding: 4
-                spacing: 10
+                rightPadding: 4
+                spacing: root.strip_spacing
 
                 Repeater {
                     model: root.categories
 
+                    // qmllint disable unqualified
                     CategoryButton {
                         required property var modelData
 
@@ -118,7 +159,11 @@ Rectangle {
                         label: modelData.label
                         category_id: modelData.id
                         icon: modelData.icon
+                        font_size: root.strip_font_size
+                        label_room: root.strip_label_room
+                        least_width: root.strip_least
                     }
+                    // qmllint enable unqualified
                 }
             }
         }

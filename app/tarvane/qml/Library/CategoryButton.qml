@@ -4,18 +4,23 @@ import Tarvane.Globals
 
 // One button of the library's category strip: a tinted icon over the
 // category's name. The button whose id is the selected category is drawn in
-// the accent; a click selects its category, even when it already is.
+// the accent; a click selects its category, even when it already is. The
+// strip sets the name's size and the room beside it when it runs short.
 Rectangle {
     id: root
 
     property var icon: []
     property string label: ""
     property string category_id: ""
+    property int font_size: 12
+    // The width beside the name, both sides together, and the least width.
+    property real label_room: 10
+    property real least_width: 38
 
     readonly property bool selected: LibraryNavigation.category === root.category_id
     readonly property color tint: root.selected ? "#D4A017" : area.containsMouse ? "#EEF0F4" : "#9AA3B5"
 
-    width: Math.max(labelText.implicitWidth + 10, 38)
+    width: Math.max(labelText.implicitWidth + root.label_room, root.least_width)
     color: "transparent"
 
     LibraryIcon {
@@ -37,7 +42,7 @@ Rectangle {
         height: implicitHeight
         horizontalAlignment: Text.AlignHCenter
         color: root.tint
-        font.pixelSize: 12
+        font.pixelSize: root.font_size
         font.weight: 600
         text: root.label
     }

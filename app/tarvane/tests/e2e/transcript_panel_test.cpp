@@ -54,8 +54,8 @@ TEST(TranscriptPanel, WordsDeletedInThePanelAreCutFromPictureAndSoundAsOneStep) 
   editor.key(Qt::Key_Escape);
 
   // The panel without words says so and transcribes the main lane's file.
-  // The strip holds more categories than the panel shows at the opening
-  // size: a wheel turn over it brings the last ones in, as a user does.
+  // Should the strip hold more categories than the panel shows, a wheel turn
+  // over it brings the last ones in, as a user does.
   QQuickItem* strip = editor.await_item(QStringLiteral("category_strip"));
   QQuickItem* tab = editor.await_text(QStringLiteral("Transcript"));
   ASSERT_NE(strip, nullptr);

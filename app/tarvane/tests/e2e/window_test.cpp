@@ -105,6 +105,54 @@ TEST(Window, EveryPanelAndTitleBarButtonLiesInsideTheScreen) {
   editor.key(Qt::Key_Escape);
 }
 
+// From 1280 px across on, the library's category strip shows every
+// category whole, the last one too, and a click there picks it. With the
+// assistant shown the window is at least a little wider than 1280 px, so
+// the assistant is hidden for the narrowest.
+TEST(Window, EveryLibraryCategoryShowsWholeFrom1280PixelsOn) {
+  TempHome home("categories");
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project());
+  QQuickWindow* window = editor.window();
+  const QRect screen = window->screen()->availableGeometry();
+  if (screen.width() < 1280) GTEST_SKIP() << "the screen is " << screen.width() << " px across";
+  if (window->minimumWidth() > 1280) {
+    editor.click(editor.await_item(QStringLiteral("assistant_button")));
+    ASSERT_TRUE(wait_until([&] { return window->minimumWidth() <= 1280; })) << window->minimumWidth();
+  }
+  // The editor opens maximised; restored, it takes the sizes asked for.
+  window->showNormal();
+  for (const int width : {1280, screen.width()}) {
+    SCOPED_TRACE(width);
+    window->resize(width, std::min(800, screen.height()));
+    ASSERT_TRUE(wait_until([&] { return window->width() == width; }))
+        << window->width() << " px wide, at least " << window->minimumWidth() << ", state " << window->windowState();
+    editor.settle();
+    QQuickItem* strip = editor.await_item(QStringLiteral("category_strip"));
+    QQuickItem* row = editor.await_item(QStringLiteral("category_buttons"));
+    ASSERT_NE(strip, nullptr);
+    ASSERT_NE(row, nullptr);
+    const QRectF shown = strip->mapRectToScene(QRectF(0, 0, strip->width(), strip->height()));
+    QQuickItem* last = nullptr;
+    int buttons = 0;
+    for (QQuickItem* button : row->childItems()) {
+      const QString label = button->property("label").toString();
+      if (label.isEmpty()) continue;
+      ++buttons;
+      last = button;
+      const QRectF box = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+      EXPECT_TRUE(shown.contains(box)) << label.toStdString() << " from " << box.left() << " to " << box.right()
+                                       << ", the strip from " << shown.left() << " to " << shown.right();
+    }
+    EXPECT_EQ(buttons, 7);
+    ASSERT_NE(last, nullptr);
+    editor.click(last);
+    EXPECT_TRUE(editor.wait_for(QStringLiteral("LibraryNavigation.category === 'transcript'")));
+    (void)editor.eval(QStringLiteral("LibraryNavigation.category = 'media'"));
+  }
+}
+
 TEST(Window, TheToolkitsMenuIsDarkLikeTheEditor) {
   TempHome home("palette");
   Editor editor;

@@ -111,7 +111,7 @@ TestCase {
     }
 
     function test_category_buttons_select_and_highlight() {
-        const browser = open_browser()
+        const browser = open_browser({ width: 800 })
         const media = category_button(browser, "Media")
         const audio = category_button(browser, "Audio")
         compare(media.x, 4)
@@ -133,11 +133,38 @@ TestCase {
         }
     }
 
-    // At the narrowest width the strip is wider than the panel; any wheel
-    // turn over it moves it sideways, 60 px a notch, up to its end.
-    function test_the_wheel_scrolls_the_category_strip() {
+    // At the panel's least width (the library's at 1280 px and up) every
+    // category shows whole, its name unshortened at 9 px or more, and a
+    // click on the last one picks it.
+    function test_every_category_shows_whole_in_the_narrowest_panel() {
         const browser = open_browser()
         const strip = findChild(browser, "category_strip")
+        compare(strip.width, 350)
+        waitForItemPolished(findChild(browser, "category_buttons"))
+        verify(strip.contentWidth <= strip.width, "the strip still pans: " + strip.contentWidth)
+        let right = 0
+        for (const label of ["Media", "Audio", "Text", "Stickers", "Effects", "Transitions", "Transcript"]) {
+            const button = category_button(browser, label)
+            const name = findChild(button, "label")
+            const at = button.mapToItem(strip, 0, 0).x
+            verify(at >= right, label)
+            verify(at + button.width <= strip.width, label + " ends at " + (at + button.width))
+            verify(name.font.pixelSize >= 9, label)
+            verify(name.implicitWidth <= button.width, label + " is cut")
+            right = at + button.width
+        }
+        const last = category_button(browser, "Transcript")
+        mouseClick(last, last.width / 2, 26)
+        compare(LibraryNavigation.category, "transcript")
+        Screenshots.save(browser, "Library/browser_narrowest_strip")
+    }
+
+    // Below that width the strip is wider than the panel; any wheel turn
+    // over it moves it sideways, 60 px a notch, up to its end.
+    function test_the_wheel_scrolls_the_category_strip() {
+        const browser = open_browser({ width: 200 })
+        const strip = findChild(browser, "category_strip")
+        waitForItemPolished(findChild(browser, "category_buttons"))
         const end = strip.contentWidth - strip.width
         verify(end > 0)
         mouseWheel(strip, 100, 26, 0, -120)
@@ -149,8 +176,9 @@ TestCase {
         for (let i = 0; i < 10; ++i)
             mouseWheel(strip, 100, 26, 0, -120)
         compare(strip.contentX, end)
+        // The last button ends 4 px in from the strip's end, as the first begins.
         const last = category_button(browser, "Transcript")
-        compare(last.mapToItem(strip, 0, 0).x + last.width, strip.width)
+        compare(last.mapToItem(strip, 0, 0).x + last.width, strip.width - 4)
     }
 
     function test_sources_are_remembered_per_category() {
