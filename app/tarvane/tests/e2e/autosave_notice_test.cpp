@@ -30,7 +30,7 @@ TEST(AutosaveNotice, TheTitleBarSaysWhenAutosaveFailsAndWhenItWorksAgain) {
   const auto edit_and_autosave = [&] {
     editor.key(Qt::Key_M);
     editor.session().sender()->send(workers::cmd::Autosave{});
-    ASSERT_TRUE(shell::wait_until_handled(*editor.session().sender(), std::chrono::seconds(20)));
+    ASSERT_TRUE(shell::wait_until_handled(*editor.session().sender(), kPatience));
     QCoreApplication::processEvents();
   };
   const auto notice = [&] {

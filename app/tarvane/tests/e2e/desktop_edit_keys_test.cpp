@@ -71,7 +71,7 @@ TEST_F(DesktopEditKeys, CtrlZRightAfterEnterOrEscapeTakesTheTypedValueBack) {
   enter_value(editor_, row, QStringLiteral("300"));
   ASSERT_TRUE(editor_.wait_for(width + QStringLiteral(" === 300")));
   editor_.key(Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_TRUE(editor_.wait_for(width + QStringLiteral(" === %1").arg(before), std::chrono::seconds(5)))
+  EXPECT_TRUE(editor_.wait_for(width + QStringLiteral(" === %1").arg(before)))
       << "Ctrl+Z after Enter left the width at " << editor_.eval(width).toInt();
 
   editor_.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
@@ -84,7 +84,7 @@ TEST_F(DesktopEditKeys, CtrlZRightAfterEnterOrEscapeTakesTheTypedValueBack) {
   EXPECT_EQ(editor_.eval(QStringLiteral("TimelineState.selected_clip")).toString(), id)
       << "the Escape that dropped the typing also cleared the selection";
   editor_.key(Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_TRUE(editor_.wait_for(width + QStringLiteral(" === %1").arg(before), std::chrono::seconds(5)))
+  EXPECT_TRUE(editor_.wait_for(width + QStringLiteral(" === %1").arg(before)))
       << "Ctrl+Z after Escape left the width at " << editor_.eval(width).toInt();
 }
 

@@ -101,7 +101,7 @@ TEST(DesktopExportDialog, TheExportDialogGoesWithItsProjectAndNeverWritesAnother
   QTest::mouseClick(editor.window(), Qt::LeftButton, Qt::NoModifier, at);
   ASSERT_TRUE(editor.wait_for(
       QStringLiteral("EditorState.project_path === '%1'").arg(QString::fromStdString(p1.string()))));
-  ASSERT_TRUE(shell::wait_until_handled(*editor.session().sender(), std::chrono::seconds(20)));
+  ASSERT_TRUE(shell::wait_until_handled(*editor.session().sender(), kPatience));
   QCoreApplication::processEvents();
   EXPECT_FALSE(layer_open(editor, "ExportDialogLayer"));
   EXPECT_FALSE(editor.eval(QStringLiteral("ExportState.exporting")).toBool());

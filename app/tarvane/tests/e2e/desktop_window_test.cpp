@@ -162,7 +162,7 @@ TEST(DesktopWindow, AMinimisedWindowComesBackMaximisedAndTheGlyphFollowsTheWindo
   // Brought back as a task bar does.
   x11::activate(*window);
   ASSERT_TRUE(wait_until([&] { return !window->windowStates().testFlag(Qt::WindowMinimized); }));
-  EXPECT_TRUE(wait_until([&] { return maximised(window); }, std::chrono::seconds(5)))
+  EXPECT_TRUE(wait_until([&] { return maximised(window); }))
       << window->width() << " x " << window->height();
   EXPECT_EQ(maximise_glyph(editor).toStdString(), "restore");
 
@@ -187,7 +187,7 @@ TEST(DesktopWindow, EscapeLeavesFullScreen) {
   ASSERT_TRUE(editor.wait_for(QStringLiteral("AppState.full_screen")));
   editor.key(Qt::Key_Escape);
   EXPECT_TRUE(editor.wait_for(QStringLiteral("!AppState.full_screen")));
-  EXPECT_TRUE(wait_until([&] { return maximised(window); }, std::chrono::seconds(5)));
+  EXPECT_TRUE(wait_until([&] { return maximised(window); }));
   EXPECT_NE(editor.item(QStringLiteral("EditorLayer")), nullptr);
 }
 
@@ -246,14 +246,14 @@ TEST(DesktopWindow, OnlyADragOnAnEdgeResizesAndTheWindowButtonsKeepTheirWholeAre
   editor.settle();
   EXPECT_EQ(window->geometry(), before);
   x11::click_at(global_centre(editor.item(QStringLiteral("export_button"))));
-  EXPECT_TRUE(editor.wait_for(QStringLiteral("AppState.export_dialog_open"), std::chrono::seconds(5)));
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("AppState.export_dialog_open")));
   editor.key(Qt::Key_Escape);
   ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.export_dialog_open")));
 
   // A drag resizes by what the pointer travelled, the first step included.
   const QPointF right(before.right() - 1, before.center().y());
   x11::drag(right, {right + QPointF(30, 0), right + QPointF(45, 0), right + QPointF(60, 0)});
-  EXPECT_TRUE(wait_until([&] { return window->width() == before.width() + 60; }, std::chrono::seconds(5)))
+  EXPECT_TRUE(wait_until([&] { return window->width() == before.width() + 60; }))
       << window->width();
   EXPECT_EQ(window->x(), before.x());
 
@@ -261,7 +261,7 @@ TEST(DesktopWindow, OnlyADragOnAnEdgeResizesAndTheWindowButtonsKeepTheirWholeAre
   QQuickItem* close = button(editor, QStringLiteral("TopBarCloseButton"));
   ASSERT_NE(close, nullptr);
   x11::click_at(window->mapToGlobal(close->mapToScene(QPointF(close->width() - 2, 1))));
-  EXPECT_TRUE(editor.wait_for(QStringLiteral("AppState.show_home"), std::chrono::seconds(5)));
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("AppState.show_home")));
 }
 
 TEST(DesktopWindow, ATitleBarDragKeepsTheWindowUnderThePointerFromItsFirstStep) {
@@ -276,7 +276,7 @@ TEST(DesktopWindow, ATitleBarDragKeepsTheWindowUnderThePointerFromItsFirstStep) 
   const QPoint before = window->position();
   const QPointF from = window->mapToGlobal(strip->mapToScene(QPointF(400, 20)));
   x11::drag(from, {from + QPointF(100, 50), from + QPointF(105, 55), from + QPointF(110, 60)});
-  EXPECT_TRUE(wait_until([&] { return window->position() == before + QPoint(110, 60); }, std::chrono::seconds(5)))
+  EXPECT_TRUE(wait_until([&] { return window->position() == before + QPoint(110, 60); }))
       << window->x() - before.x() << ", " << window->y() - before.y();
 }
 

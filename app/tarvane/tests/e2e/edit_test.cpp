@@ -99,7 +99,7 @@ class EditScenario : public ::testing::Test {
       return ::testing::AssertionFailure() << "project: " << model << "\n want: " << timeline;
     }
     std::string lanes;
-    if (!wait_until([&] { return (lanes = drawn()) == timeline; }, std::chrono::seconds(5))) {
+    if (!wait_until([&] { return (lanes = drawn()) == timeline; })) {
       return ::testing::AssertionFailure() << "lanes: " << lanes << "\n want: " << timeline;
     }
     std::string seen;
@@ -129,8 +129,7 @@ class EditScenario : public ::testing::Test {
     if (!wait_until([&] {
           loader = editor_.item(body);
           return loader != nullptr && editor_.eval(QStringLiteral("item !== null"), loader).toBool();
-        },
-                    std::chrono::seconds(5))) {
+        })) {
       return ::testing::AssertionFailure() << "the inspector does not show " << body.toStdString();
     }
     if (!selected.isEmpty() && editor_.eval(QStringLiteral("item.clip.id"), loader).toString() != selected) {

@@ -207,7 +207,7 @@ void Editor::settle() {
   bool drawn = false;
   const auto connection = QObject::connect(window(), &QQuickWindow::frameSwapped, [&drawn] { drawn = true; });
   window()->update();
-  if (!wait_until([&drawn] { return drawn; }, std::chrono::seconds(5))) ADD_FAILURE() << "the window drew no frame";
+  if (!wait_until([&drawn] { return drawn; })) ADD_FAILURE() << "the window drew no frame";
   QObject::disconnect(connection);
 }
 

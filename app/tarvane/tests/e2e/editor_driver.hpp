@@ -61,9 +61,13 @@ class TempHome {
 // plain face or an empty tile.
 [[nodiscard]] bool shows_picture(const QImage& image);
 
+// How long a step that is expected to come may take: long enough for a
+// machine under a load of twice its cores, since every wait ends as soon as
+// what it waits for is there. Only a fault spends it whole.
+inline constexpr std::chrono::milliseconds kPatience = std::chrono::seconds(90);
+
 // Spins the event loop until `done` holds or `limit` passes.
-[[nodiscard]] bool wait_until(const std::function<bool()>& done,
-                              std::chrono::milliseconds limit = std::chrono::seconds(20));
+[[nodiscard]] bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit = kPatience);
 
 // The first visible item under `root` (itself included), in tree order,
 // that `match` accepts; null when there is none.
@@ -129,8 +133,7 @@ class Editor {
   // window when null; the globals are always in scope); an invalid QVariant
   // when it throws.
   [[nodiscard]] QVariant eval(const QString& expression, QObject* scope = nullptr) const;
-  [[nodiscard]] bool wait_for(const QString& expression,
-                              std::chrono::milliseconds limit = std::chrono::seconds(20));
+  [[nodiscard]] bool wait_for(const QString& expression, std::chrono::milliseconds limit = kPatience);
 
   // Lets the window lay out and draw what the last change brought, so that
   // a click lands where an item is now, not where the last frame had it.

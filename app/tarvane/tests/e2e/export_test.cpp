@@ -88,7 +88,7 @@ TEST(ExportDialog, ExportsTheTimelineShowsProgressRevealsAndCancels) {
 
   // Open reveals the file and leaves the dialog as it is; Done closes it.
   click_slot(editor, QStringLiteral("ExportOpenButton"));
-  ASSERT_TRUE(wait_until([&] { return !opener.opened.isEmpty(); }, std::chrono::seconds(5)));
+  ASSERT_TRUE(wait_until([&] { return !opener.opened.isEmpty(); }));
   EXPECT_EQ(opener.opened.front(), QUrl::fromLocalFile(QString::fromStdString(out.parent_path().string())));
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
   EXPECT_TRUE(editor.eval(QStringLiteral("AppState.export_dialog_open && ExportState.export_done")).toBool());

@@ -55,8 +55,7 @@ TEST(LateSound, PlaybackStartedBeforeTheSoundServerAnswersGoesOnWithTheSound) {
   server.answer();
   ASSERT_TRUE(wait_until([&] { return server.plays_a_stream(); })) << "the editor's sound never reached the server";
   const int heard_from = timeline->playhead();
-  EXPECT_TRUE(editor.wait_for(QStringLiteral("TimelineState.playing && TimelineState.playhead >= %1").arg(heard_from + 24),
-                              std::chrono::seconds(5)))
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("TimelineState.playing && TimelineState.playhead >= %1").arg(heard_from + 24)))
       << "the playhead stands at " << timeline->playhead() << " after " << heard_from;
   EXPECT_EQ(went_back_to, -1) << "the playhead went back from " << heard_from;
 

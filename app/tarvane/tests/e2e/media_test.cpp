@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
   });
   if (!loaded) return ::testing::AssertionFailure() << name.toStdString() << " never loaded";
   QImage shown;
-  if (!wait_until([&] { return shows_picture(shown = editor.grab(image)); }, std::chrono::seconds(5))) {
+  if (!wait_until([&] { return shows_picture(shown = editor.grab(image)); })) {
     return ::testing::AssertionFailure() << name.toStdString() << " shows a plain face " << shown.width() << "x"
                                          << shown.height();
   }

@@ -33,7 +33,7 @@ void act_behind(Editor& editor, QQuickItem* target, const std::vector<QKeyCombin
   editor.click(target);
   for (const QKeyCombination key : keys)
     QTest::keyClick(editor.window(), key.key(), key.keyboardModifiers());
-  EXPECT_TRUE(shell::wait_until_handled(*editor.session().sender(), std::chrono::seconds(20)));
+  EXPECT_TRUE(shell::wait_until_handled(*editor.session().sender(), kPatience));
   QCoreApplication::processEvents();
 }
 

@@ -110,7 +110,7 @@ void only_the_window_buttons_act(Editor& editor, const char* layer, bool unsaved
   QQuickItem* close = editor.item(QStringLiteral("TopBarCloseButton"), bar);
   ASSERT_NE(close, nullptr);
   x11::click_at(on_screen(close, QPointF(close->width() / 2, close->height() / 2)));
-  ASSERT_TRUE(shell::wait_until_handled(*editor.session().sender(), std::chrono::seconds(20)));
+  ASSERT_TRUE(shell::wait_until_handled(*editor.session().sender(), kPatience));
   if (unsaved) {
     ASSERT_TRUE(wait_until([&] { return !editor.asked.empty(); }));
     EXPECT_EQ(editor.asked, std::vector<QString>{QStringLiteral("Unsaved changes")});
@@ -317,7 +317,7 @@ TEST(DesktopDialogLayers, TheRemoveMediaQuestionGoesWithItsProject) {
   open_recent(p3);
   QTest::mouseClick(editor.window(), Qt::LeftButton, Qt::NoModifier, press);
   ASSERT_TRUE(editor.wait_for(bars_kept));
-  ASSERT_TRUE(shell::wait_until_handled(*editor.session().sender(), std::chrono::seconds(20)));
+  ASSERT_TRUE(shell::wait_until_handled(*editor.session().sender(), kPatience));
   QCoreApplication::processEvents();
   EXPECT_TRUE(editor.eval(bars_kept).toBool()) << "p3's media went";
   EXPECT_FALSE(layer_open(editor, "RemoveMediaDialogLayer"));
@@ -335,7 +335,7 @@ TEST(DesktopDialogLayers, TheRemoveMediaQuestionGoesWithItsProject) {
     ASSERT_TRUE(editor.wait_for(bars_kept));
     ASSERT_TRUE(ask_to_remove_media(editor));
     leave();
-    ASSERT_TRUE(shell::wait_until_handled(*editor.session().sender(), std::chrono::seconds(20)));
+    ASSERT_TRUE(shell::wait_until_handled(*editor.session().sender(), kPatience));
     EXPECT_TRUE(wait_until([&] { return !layer_open(editor, "RemoveMediaDialogLayer"); }));
   }
   open_recent(p3);

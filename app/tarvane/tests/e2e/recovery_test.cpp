@@ -131,7 +131,7 @@ TEST(SharedHomeChild, OpensTheProjectUnchangedAndKeepsRunning) {
   ASSERT_TRUE(wait_until([&] { return fs::exists(home / "first-killed"); }, std::chrono::seconds(90)));
   for (int tick = 0; tick < 2; ++tick) {
     editor.session().sender()->send(workers::cmd::Autosave{});
-    ASSERT_TRUE(shell::wait_until_handled(*editor.session().sender(), std::chrono::seconds(20)));
+    ASSERT_TRUE(shell::wait_until_handled(*editor.session().sender(), kPatience));
   }
   EXPECT_TRUE(editor.asked.empty());
   std::ofstream(home / "ticked") << "ready";
@@ -229,7 +229,7 @@ TEST(Recovery, ASecondEditorLeavesTheRunningOnesSlotAlone) {
     shell::CommandSender& sender = *second.session().sender();
     sender.send(workers::cmd::AddMarker{"m", "red", 0});
     sender.send(workers::cmd::Autosave{});
-    ASSERT_TRUE(shell::wait_until_handled(sender, std::chrono::seconds(20)));
+    ASSERT_TRUE(shell::wait_until_handled(sender, kPatience));
     EXPECT_EQ(unsaved_slots(home.path()).size(), 2u);
   }
   child.kill();
@@ -259,7 +259,7 @@ TEST(Recovery, OffersOnlyWhatEarlierSessionsLeft) {
   shell::CommandSender& sender = *editor.session().sender();
   sender.send(workers::cmd::AddMarker{"m", "red", 0});
   sender.send(workers::cmd::Autosave{});
-  ASSERT_TRUE(shell::wait_until_handled(sender, std::chrono::seconds(20)));
+  ASSERT_TRUE(shell::wait_until_handled(sender, kPatience));
   ASSERT_TRUE(has_unsaved_slot(home.path()));
 
   ASSERT_TRUE(wait_until([&] { return !editor.asked.empty(); }, kGenerous));

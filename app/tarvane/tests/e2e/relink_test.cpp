@@ -340,7 +340,7 @@ TEST(RelinkScenario, AFileCopiedBackIsTakenBackOnceWhole) {
   // The checks the window sends every two seconds, here at once.
   for (int check = 0; check < 3; ++check) {
     editor.session().sender()->send(workers::cmd::CheckMediaFiles{});
-    ASSERT_TRUE(shell::wait_until_handled(*editor.session().sender(), std::chrono::seconds(20)));
+    ASSERT_TRUE(shell::wait_until_handled(*editor.session().sender(), kPatience));
     editor.settle();
     EXPECT_TRUE(editor.eval(QStringLiteral("EditorState.project.media.get(0).missing")).toBool())
         << "half of the file is taken as the file, at check " << check;

@@ -194,14 +194,14 @@ TEST_F(TimelineFeedback, UndoTakesBackTheMagnetsSwitchWithItsPacking) {
 
   editor_.key(Qt::Key_Z, Qt::ControlModifier);
   ASSERT_TRUE(editor_.wait_for(starts_of(0) + QStringLiteral(" === '0 286'")));
-  EXPECT_TRUE(editor_.wait_for(QStringLiteral("!TimelineState.magnet"), std::chrono::seconds(5)))
+  EXPECT_TRUE(editor_.wait_for(QStringLiteral("!TimelineState.magnet")))
       << "the magnet stays on after its packing was undone";
   editor_.settle();
   EXPECT_FALSE(magnet->property("active").toBool());
 
   editor_.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   ASSERT_TRUE(editor_.wait_for(starts_of(0) + QStringLiteral(" === '%1'").arg(packed)));
-  EXPECT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.magnet"), std::chrono::seconds(5)));
+  EXPECT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.magnet")));
   editor_.settle();
   EXPECT_TRUE(magnet->property("active").toBool());
 }

@@ -27,7 +27,7 @@ const QString kQuestion = QStringLiteral("Unsaved changes");
     return ::testing::AssertionFailure() << "the marker was not added";
   }
   editor.session().sender()->send(workers::cmd::Autosave{});
-  if (!shell::wait_until_handled(*editor.session().sender(), std::chrono::seconds(20))) {
+  if (!shell::wait_until_handled(*editor.session().sender(), kPatience)) {
     return ::testing::AssertionFailure() << "the worker did not autosave";
   }
   return ::testing::AssertionSuccess();
@@ -44,7 +44,7 @@ const QString kQuestion = QStringLiteral("Unsaved changes");
 // Whether the next start would offer a recovery (were this editor to end
 // now), once the worker is idle.
 bool recovery_would_be_offered(Editor& editor) {
-  EXPECT_TRUE(shell::wait_until_handled(*editor.session().sender(), std::chrono::seconds(20)));
+  EXPECT_TRUE(shell::wait_until_handled(*editor.session().sender(), kPatience));
   return workers::autosave::choose_slot(workers::autosave::dir(),
                                         workers::autosave::HeldSlots::kAsAfterTheirEditorsEnd)
       .has_value();
@@ -75,7 +75,7 @@ TEST(UnsavedChanges, EveryWayOfLeavingAsksAndCancelKeepsTheProject) {
     EXPECT_EQ(editor.asked, std::vector<QString>{kQuestion}) << w.way;
     EXPECT_EQ(editor.question_texts.front(), QStringLiteral("Save changes to \u201cuntitled\u201d before closing?"))
         << w.way;
-    ASSERT_TRUE(shell::wait_until_handled(*editor.session().sender(), std::chrono::seconds(20)));
+    ASSERT_TRUE(shell::wait_until_handled(*editor.session().sender(), kPatience));
     QCoreApplication::processEvents();
     EXPECT_TRUE(editor.eval(QStringLiteral("!AppState.show_home && EditorState.project_dirty && "
                                            "EditorState.project.timeline.markers.length === 1"))
@@ -110,7 +110,7 @@ TEST(UnsavedChanges, NewProjectOnAChangedProjectDoesWhatTheAnswerSays) {
   editor.question_answers.push_back(QStringLiteral("Save"));
   editor.key(Qt::Key_N, Qt::ControlModifier);
   ASSERT_TRUE(wait_until([&] { return editor.asked.size() == 4; }));
-  ASSERT_TRUE(shell::wait_until_handled(*editor.session().sender(), std::chrono::seconds(20)));
+  ASSERT_TRUE(shell::wait_until_handled(*editor.session().sender(), kPatience));
   QCoreApplication::processEvents();
   EXPECT_TRUE(editor.eval(QStringLiteral("EditorState.project_dirty && EditorState.project.timeline.markers.length === 1"))
                   .toBool());

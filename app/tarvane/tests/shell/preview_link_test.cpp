@@ -26,12 +26,12 @@ TEST(CommandSender, WaitsForTheWorkerToReachEveryQueuedCommand) {
     }
   });
   EXPECT_TRUE(sender.send(wc::Autosave{}));
-  EXPECT_TRUE(wait_until_handled(sender, std::chrono::seconds(10)));
+  EXPECT_TRUE(wait_until_handled(sender, std::chrono::seconds(90)));
   sender.close();
   worker.join();
   EXPECT_FALSE(sender.send(wc::Autosave{}));
   // Nobody left to wait for.
-  EXPECT_TRUE(wait_until_handled(sender, std::chrono::seconds(10)));
+  EXPECT_TRUE(wait_until_handled(sender, std::chrono::seconds(90)));
 }
 
 TEST(CommandSender, GivesUpWhenTheWorkerDoesNotAnswer) {

@@ -158,7 +158,7 @@ class RecordingSink final : public AssistantSink {
 
   // Waits (bounded, so a fault fails the test instead of hanging it) until `done` holds.
   template <class Pred>
-  bool wait(Pred done, std::chrono::milliseconds bound = 20s) {
+  bool wait(Pred done, std::chrono::milliseconds bound = 90s) {
     std::unique_lock lock(mutex);
     return cv.wait_for(lock, bound, [&] { return done(); });
   }

@@ -647,7 +647,7 @@ TEST_F(AssistantThreadTest, NoWaitOnAConfigurationReadThatDoesNotEnd) {
   prompt("again");
   ASSERT_TRUE(sink_->wait([&] { return sink_->chat.rows().size() == 3; }));
   auto closed = std::async(std::launch::async, [&] { stop(); });
-  const bool closed_in_time = closed.wait_for(20s) == std::future_status::ready;
+  const bool closed_in_time = closed.wait_for(90s) == std::future_status::ready;
   release_readers();
   closed.wait();
   EXPECT_TRUE(closed_in_time) << "closing waited for the configuration read";
