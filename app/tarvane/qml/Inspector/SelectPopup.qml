@@ -101,11 +101,14 @@ Popup {
                 // qmllint disable unqualified
                 model: root.options
 
+                // A row scrolled out of the list is hidden, so assistive
+                // technology hears it is not showing.
                 SelectPopupOptionRow {
                     required property int index
                     required property string modelData
 
                     y: 26 * index
+                    visible: y + height > -list_view.viewport_y && y < list_view.height - list_view.viewport_y
                     width: root.list_width
                     option_text: modelData
                     selected: root.field ? modelData === root.field.value : modelData === ""

@@ -2,7 +2,9 @@ import QtQuick
 import Tarvane
 
 // One option of a Select's list: gold on a gold tint while it equals the
-// field's value, a faint tint under the pointer otherwise.
+// field's value, a faint tint under the pointer otherwise. To assistive
+// technology it is a list item of its text, selected while it is the value,
+// chosen by its press action as by a click.
 Rectangle {
     id: root
 
@@ -10,6 +12,13 @@ Rectangle {
     property bool selected: false
 
     signal chosen
+
+    Accessible.role: Accessible.ListItem
+    Accessible.name: root.option_text
+    Accessible.selectable: true
+    Accessible.selected: root.selected
+    // A list item has no press of its own: the handler gives it one.
+    Accessible.onPressAction: root.chosen()
 
     height: 26
     radius: 3
@@ -27,6 +36,7 @@ Rectangle {
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
         color: root.selected ? "#D4A017" : "#EEF0F4"
+        Accessible.ignored: true
     }
 
     MouseArea {

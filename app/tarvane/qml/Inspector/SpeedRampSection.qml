@@ -35,6 +35,7 @@ Item {
 
     Select {
         objectName: "preset_select"
+        accessible_name: "Preset"
         x: 106
         y: 34
         width: Math.max(root.width - 106, 0)

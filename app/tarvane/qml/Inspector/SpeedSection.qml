@@ -52,6 +52,7 @@ Item {
 
     Select {
         objectName: "rate_select"
+        accessible_name: "Rate"
         x: 106
         y: 40
         width: Math.max(root.width - 106, 0)

@@ -26,7 +26,7 @@ Column {
         id: button_row
 
         property alias label: title.text
-        // The buttons: { name, caption, active, edit }.
+        // The buttons: { name, caption, spoken, active, edit }.
         property var buttons: []
 
         signal edit(string name)
@@ -47,6 +47,7 @@ Column {
                 objectName: modelData.name
                 x: 106 + index * 42
                 caption: modelData.caption
+                spoken: modelData.spoken
                 active: modelData.active
                 onActivated: button_row.edit(modelData.edit)
             }
@@ -58,9 +59,9 @@ Column {
         width: root.width
         label: "Pattern"
         buttons: [
-            { name: "bold_button", caption: "B", active: root.text_style.bold, edit: "toggle_bold" },
-            { name: "underline_button", caption: "U", active: root.text_style.underline, edit: "toggle_underline" },
-            { name: "italic_button", caption: "I", active: root.text_style.italic, edit: "toggle_italic" }
+            { name: "bold_button", caption: "B", spoken: "Bold", active: root.text_style.bold, edit: "toggle_bold" },
+            { name: "underline_button", caption: "U", spoken: "Underline", active: root.text_style.underline, edit: "toggle_underline" },
+            { name: "italic_button", caption: "I", spoken: "Italic", active: root.text_style.italic, edit: "toggle_italic" }
         ]
         onEdit: name => root.style_edit(name)
     }
@@ -70,9 +71,9 @@ Column {
         width: root.width
         label: "Case"
         buttons: [
-            { name: "case_upper_button", caption: "TT", active: root.text_style.case === 1, edit: "toggle_upper_case" },
-            { name: "case_lower_button", caption: "tt", active: root.text_style.case === 2, edit: "toggle_lower_case" },
-            { name: "case_title_button", caption: "Tt", active: root.text_style.case === 3, edit: "toggle_title_case" }
+            { name: "case_upper_button", caption: "TT", spoken: "Upper case", active: root.text_style.case === 1, edit: "toggle_upper_case" },
+            { name: "case_lower_button", caption: "tt", spoken: "Lower case", active: root.text_style.case === 2, edit: "toggle_lower_case" },
+            { name: "case_title_button", caption: "Tt", spoken: "Title case", active: root.text_style.case === 3, edit: "toggle_title_case" }
         ]
         onEdit: name => root.style_edit(name)
     }
@@ -146,12 +147,12 @@ Column {
         width: root.width
         label: "Alignment"
         buttons: [
-            { name: "align_left_button", caption: "|<", active: root.text_style.align_h === 0, edit: "align_left" },
-            { name: "align_center_button", caption: "-", active: root.text_style.align_h === 1, edit: "align_center" },
-            { name: "align_right_button", caption: ">|", active: root.text_style.align_h === 2, edit: "align_right" },
-            { name: "align_top_button", caption: "T", active: root.text_style.align_v === 0, edit: "align_top" },
-            { name: "align_middle_button", caption: "M", active: root.text_style.align_v === 1, edit: "align_middle" },
-            { name: "align_bottom_button", caption: "B", active: root.text_style.align_v === 2, edit: "align_bottom" }
+            { name: "align_left_button", caption: "|<", spoken: "Align left", active: root.text_style.align_h === 0, edit: "align_left" },
+            { name: "align_center_button", caption: "-", spoken: "Align centre", active: root.text_style.align_h === 1, edit: "align_center" },
+            { name: "align_right_button", caption: ">|", spoken: "Align right", active: root.text_style.align_h === 2, edit: "align_right" },
+            { name: "align_top_button", caption: "T", spoken: "Align top", active: root.text_style.align_v === 0, edit: "align_top" },
+            { name: "align_middle_button", caption: "M", spoken: "Align middle", active: root.text_style.align_v === 1, edit: "align_middle" },
+            { name: "align_bottom_button", caption: "B", spoken: "Align bottom", active: root.text_style.align_v === 2, edit: "align_bottom" }
         ]
         onEdit: name => root.style_edit(name)
     }
@@ -161,7 +162,7 @@ Column {
         width: root.width
         label: "Wrap"
         buttons: [
-            { name: "wrap_button", caption: root.text_style.wrap ? "On" : "Off", active: root.text_style.wrap,
+            { name: "wrap_button", caption: root.text_style.wrap ? "On" : "Off", spoken: "Wrap", active: root.text_style.wrap,
               edit: "toggle_wrap" }
         ]
         onEdit: name => root.style_edit(name)

@@ -307,6 +307,7 @@ Item {
                     id: font_select
 
                     objectName: "font_select"
+                    accessible_name: "Font"
                     x: 106
                     width: Math.max(root.row_width - 106, 0)
                     value: root.clip.style.font

@@ -3,7 +3,8 @@ import Tarvane.Globals
 
 // One option of a DropdownPopup: its text, an accent bar and a tint on the
 // field's current option, hover and press tints, and a click that selects
-// the option and closes the list.
+// the option and closes the list. Assistive technology chooses it by its
+// press action, as by a click.
 Item {
     id: root
 
@@ -17,10 +18,20 @@ Item {
     // 0 none, 1 current, 2 hovered, 3 pressed.
     readonly property int visual_state: area.pressed ? 3 : area.containsMouse ? 2 : root.current ? 1 : 0
 
+    function choose() {
+        const field = root.field
+        if (!field)
+            return
+        field.select(root.row_index)
+        field.close_popup()
+    }
+
     Accessible.role: Accessible.ListItem
     Accessible.name: root.option_text
     Accessible.selectable: true
     Accessible.selected: root.current
+    // A list item has no press of its own: the handler gives it one.
+    Accessible.onPressAction: root.choose()
 
     Rectangle {
         id: highlight
@@ -77,12 +88,6 @@ Item {
 
         anchors.fill: parent
         hoverEnabled: true
-        onClicked: {
-            const field = root.field
-            if (!field)
-                return
-            field.select(root.row_index)
-            field.close_popup()
-        }
+        onClicked: root.choose()
     }
 }

@@ -1,13 +1,17 @@
 import QtQuick
 import QtQuick.Controls
 import Tarvane
+import Tarvane.Globals
 
 // The inspector's compact drop-down field: the current value (or a
 // placeholder) and a "v" glyph on a dark 28 px face. A click opens a fresh
 // SelectPopup below it; the chosen row comes back through `selected`. The
 // field never changes `value` itself: the section that places it binds
 // `value` to the setting, so the field shows a choice once it is applied.
-Rectangle {
+// To assistive technology it is a combo box named by its row ("Font"),
+// whose value is what it shows, expanded while its list is open, that opens
+// the list when pressed.
+ComboBoxItem {
     id: root
 
     property string value: ""
@@ -46,8 +50,20 @@ Rectangle {
     implicitWidth: valueLabel.implicitWidth + 32
     implicitHeight: 28
     height: 28
-    radius: 3
-    color: area.containsMouse ? "#232323" : "#1A1A1A"
+    accessible_value: valueLabel.text
+    expanded: root.popup !== null
+    // Makes the field an object of the accessible tree; its interface is
+    // ComboBoxItem's own.
+    Accessible.role: Accessible.ComboBox
+    onPress_requested: root.open_popup()
+
+    Rectangle {
+        objectName: "face"
+        width: root.width
+        height: 28
+        radius: 3
+        color: area.containsMouse ? "#232323" : "#1A1A1A"
+    }
 
     Component {
         id: popupComponent
@@ -66,6 +82,7 @@ Rectangle {
         elide: Text.ElideRight
         text: root.value !== "" ? root.value : root.placeholder
         color: root.value !== "" ? "#EEF0F4" : "#5C6578"
+        Accessible.ignored: true
     }
 
     TextLabel {
@@ -78,6 +95,7 @@ Rectangle {
         font.pixelSize: 11
         color: "#5C6578"
         text: "v"
+        Accessible.ignored: true
     }
 
     MouseArea {

@@ -222,6 +222,14 @@ TEST(Accessibility, TheFileMenusRowsSayWhetherTheyActAndArePressed) {
   const json* recent = find(nodes, "menu item", "Open Recent");
   ASSERT_NE(recent, nullptr);
   EXPECT_TRUE(has_state(*recent, "expandable")) << recent->dump();
+  // Once in the tree: the submenu is under its row alone.
+  std::string named_recent;
+  for (const json& node : nodes) {
+    if (node["name"] == "Open Recent") named_recent += node.dump() + "\n";
+  }
+  EXPECT_EQ(std::count_if(nodes.begin(), nodes.end(), [](const json& node) { return node["name"] == "Open Recent"; }),
+            1)
+      << named_recent;
   const std::string under = (*recent)["path"].get<std::string>() + ".";
   const bool holds_trip = std::any_of(nodes.begin(), nodes.end(), [&](const json& node) {
     // A recent row reads the project's name and its folder.
@@ -265,6 +273,76 @@ TEST(Accessibility, AFontSizeSetThroughAssistiveTechnologyIsCommitted) {
       << editor.eval(text + QStringLiteral(".style.size")).toDouble();
   editor.key(Qt::Key_Z, Qt::ControlModifier);
   ASSERT_TRUE(editor.wait_for(text + QStringLiteral(".style.size === %1").arg(before)));
+}
+
+// The text inspector's style buttons and its font list as a screen reader
+// meets them: Bold, Underline and Italic are buttons of those names, checked
+// while the style has them, and pressed as clicked; the font field is a
+// combo box whose value is the family shown, and a row of its list, once
+// open, is chosen by its press.
+TEST(Accessibility, TheTextStyleButtonsAndTheFontListArePressedAndChosen) {
+  TempHome home("accessibility-style");
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project());
+  drop_from_library(editor, QStringLiteral("Text"), QStringLiteral("Default text"), QPointF(40, 30));
+  ASSERT_TRUE(editor.wait_for(clip_at(0, 0) + QStringLiteral(" !== undefined")));
+  const QString text = clip_at(0, 0);
+  select_on_timeline(editor, editor.eval(text + QStringLiteral(".id")).toString());
+  QQuickItem* font = editor.await_item(QStringLiteral("font_select"));
+  ASSERT_NE(font, nullptr);
+
+  std::vector<json> nodes = tree();
+  for (const char* label : {"Bold", "Underline", "Italic"}) {
+    SCOPED_TRACE(label);
+    const json* button = find(nodes, "toggle button", label);
+    if (button == nullptr) button = find(nodes, "push button", label);
+    ASSERT_NE(button, nullptr) << names(nodes, "push button") << names(nodes, "toggle button");
+    const json& actions = (*button)["actions"];
+    EXPECT_EQ(actions.at(0), "Press") << button->dump();
+    EXPECT_EQ(std::count(actions.begin(), actions.end(), "Press"), 1) << button->dump();
+    EXPECT_FALSE(has_state(*button, "checked")) << button->dump();
+  }
+  const auto button_named = [&](const std::vector<json>& in, const char* label) {
+    const json* button = find(in, "toggle button", label);
+    return button != nullptr ? button : find(in, "push button", label);
+  };
+  ASSERT_TRUE(act(*button_named(nodes, "Bold"), "Press"));
+  ASSERT_TRUE(editor.wait_for(text + QStringLiteral(".style.bold === true")));
+  nodes = tree();
+  EXPECT_TRUE(has_state(*button_named(nodes, "Bold"), "checked")) << button_named(nodes, "Bold")->dump();
+  ASSERT_TRUE(act(*button_named(nodes, "Italic"), "Press"));
+  ASSERT_TRUE(editor.wait_for(text + QStringLiteral(".style.italic === true")));
+
+  const QStringList fonts = font->property("options").toStringList();
+  ASSERT_GT(fonts.size(), 1);
+  const QString shown = editor.eval(text + QStringLiteral(".style.font")).toString();
+  const json* field = find(nodes, "combo box", "Font");
+  ASSERT_NE(field, nullptr) << names(nodes, "combo box");
+  EXPECT_EQ((*field)["actions"], std::vector<std::string>{"Press"});
+  EXPECT_FALSE((*field).value("text", std::string()).empty()) << field->dump();
+  ASSERT_TRUE(act(*field, "Press"));
+  ASSERT_TRUE(wait_until([&] { return font->property("popup").value<QObject*>() != nullptr; }));
+  editor.settle();
+  // The second family: the first rows are in sight when the list opens.
+  const QString family = fonts.at(1) != shown ? fonts.at(1) : fonts.at(0);
+  nodes = tree();
+  const json* row = find(nodes, "list item", family.toStdString());
+  ASSERT_NE(row, nullptr) << names(nodes, "list item");
+  EXPECT_TRUE(has_state(*row, "selectable")) << row->dump();
+  EXPECT_TRUE(has_state(*row, "showing")) << row->dump();
+  EXPECT_EQ((*row)["actions"], std::vector<std::string>{"Press"}) << row->dump();
+  // The rows scrolled out of the list say they are not showing.
+  if (fonts.size() > 20) {
+    const json* hidden = find(nodes, "list item", fonts.back().toStdString());
+    if (hidden != nullptr) {
+      EXPECT_FALSE(has_state(*hidden, "showing")) << hidden->dump();
+    }
+  }
+  ASSERT_TRUE(act(*row, "Press"));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("%1.style.font === '%2'").arg(text, family)))
+      << editor.eval(text + QStringLiteral(".style.font")).toString().toStdString();
+  EXPECT_TRUE(wait_until([&] { return font->property("popup").value<QObject*>() == nullptr; }));
 }
 
 }  // namespace

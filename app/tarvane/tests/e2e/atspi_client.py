@@ -46,6 +46,9 @@ def describe(node, path):
     record = {"path": path, "role": node.get_role_name(), "name": node.get_name(),
               "states": sorted(state.value_nick for state in node.get_state_set().get_states())}
     interfaces = node.get_interfaces()
+    if "Component" in interfaces:
+        box = node.get_component_iface().get_extents(Atspi.CoordType.WINDOW)
+        record["extents"] = [box.x, box.y, box.width, box.height]
     if "Value" in interfaces:
         value = node.get_value_iface()
         record.update(value=value.get_current_value(), minimum=value.get_minimum_value(),
