@@ -25,6 +25,9 @@ namespace fs = std::filesystem;
 // What a start, a question or a restore may take on a machine under a heavy
 // load (the sanitiser build, several editors at once).
 constexpr std::chrono::seconds kGenerous{90};
+// A killed editor under a sanitizer is gone only once the kernel has taken
+// back its memory, which a loaded machine can take well over 10 s to do.
+constexpr int kKilledGoneMs = 90'000;
 
 bool is_child() {
   const char* flag = std::getenv("TARVANE_E2E_CHILD");
@@ -153,7 +156,7 @@ TEST(Recovery, AKilledEditorsWorkIsOfferedWhileAnotherHasItsProjectOpen) {
   ASSERT_TRUE(start_child_editor(second, home, QStringLiteral("SharedHomeChild.OpensTheProject*"), "opened"))
       << "the second editor never opened the project";
   first.kill();
-  ASSERT_TRUE(first.waitForFinished(10000));
+  ASSERT_TRUE(first.waitForFinished(kKilledGoneMs));
   std::ofstream(home.path() / "first-killed") << "killed";
   ASSERT_TRUE(wait_until([&] { return fs::exists(home.path() / "ticked") || second.state() == QProcess::NotRunning; },
                          std::chrono::seconds(90)));
@@ -183,7 +186,7 @@ TEST(Recovery, AKilledEditorsWorkIsOfferedWhileAnotherHasItsProjectOpen) {
                                kGenerous));
   }
   second.kill();
-  ASSERT_TRUE(second.waitForFinished(10000));
+  ASSERT_TRUE(second.waitForFinished(kKilledGoneMs));
 }
 
 TEST(Recovery, RestoresUnsavedWorkAfterAKill) {
@@ -192,7 +195,7 @@ TEST(Recovery, RestoresUnsavedWorkAfterAKill) {
   QProcess child;
   ASSERT_TRUE(start_child_editor(child, home)) << "the child never got its edits autosaved";
   child.kill();
-  ASSERT_TRUE(child.waitForFinished(10000));
+  ASSERT_TRUE(child.waitForFinished(kKilledGoneMs));
   ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
 
   Editor editor;
@@ -233,7 +236,7 @@ TEST(Recovery, ASecondEditorLeavesTheRunningOnesSlotAlone) {
     EXPECT_EQ(unsaved_slots(home.path()).size(), 2u);
   }
   child.kill();
-  ASSERT_TRUE(child.waitForFinished(10000));
+  ASSERT_TRUE(child.waitForFinished(kKilledGoneMs));
   EXPECT_EQ(contents(first.front()), work);
   EXPECT_EQ(contents(workers::autosave::meta_path(first.front())), meta);
 }
