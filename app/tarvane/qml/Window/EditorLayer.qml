@@ -30,6 +30,11 @@ import Tarvane.Globals
 //   down:   the timeline shrinks to its least height, then on to a floor;
 //           the panel row keeps its least height until then, and below that
 //           both shrink alike.
+// A short window (one that cannot give the timeline 280 and the panel row as
+// much) lets the timeline's bar take it down to its toolbar, ruler and one
+// lane, so the preview can be made as tall as the rest; and until the user
+// sets the timeline's height, its default gives way there, leaving the panel
+// row half the height.
 Item {
     id: root
 
@@ -38,6 +43,8 @@ Item {
     // The least width of a side panel (its bar's minimum) and of the timeline.
     readonly property real side_least: 350
     readonly property real timeline_least: 280
+    // The timeline's toolbar (40), ruler (30) and one lane with its gap (68).
+    readonly property real timeline_compact: 40 + 30 + 68
     // How far the panels give way below those least sizes before the preview's
     // transport row and the panel row give way too.
     readonly property real side_floor: 160
@@ -78,20 +85,33 @@ Item {
     // its transport row's time, play and full-screen buttons.
     readonly property real minimum_width: 16 + 10 + (AppState.assistant_visible ? 5 : 0)
         + (AppState.assistant_visible ? 3 : 2) * root.side_least + previewPlayer.least_width
-    readonly property real minimum_height: 40 + root.row_minimum_height + 5 + root.timeline_least + 8
+    readonly property real minimum_height: 40 + root.row_minimum_height + 5 + root.timeline_compact + 8
     // How much of the top bar's right end the window buttons take.
     readonly property real window_buttons_width: topBar.window_buttons_span
     // The height below the top bar for the panel row and the timeline.
     readonly property real rows_space: Math.max(0, root.height - 40 - 5 - 8)
+    readonly property bool short_window: root.rows_space < 2 * root.timeline_least
+    // The least height the timeline's bar leaves it on this window.
+    readonly property real timeline_bound: root.short_window ? root.timeline_compact : root.timeline_least
+    // The height the timeline asks for: the one the user set, within its
+    // bar's range; the default only as far as it leaves the panel row 280,
+    // or half the height on a short window.
+    readonly property real timeline_wanted: {
+        const bounded = Math.max(root.sizes.timeline_height, root.timeline_bound)
+        if (root.sizes.timeline_height_set)
+            return bounded
+        const row_share = Math.min(root.timeline_least, Math.floor(root.rows_space / 2))
+        return Math.max(root.timeline_bound, Math.min(bounded, root.rows_space - row_share))
+    }
     readonly property real timeline_shown: {
-        const wanted = [root.row_minimum_height, root.sizes.timeline_height]
-        const least = [wanted[0], Math.min(wanted[1], root.timeline_least)]
+        const wanted = [root.row_minimum_height, root.timeline_wanted]
+        const least = [wanted[0], Math.min(wanted[1], root.timeline_bound)]
         const floor = [wanted[0], Math.min(wanted[1], root.timeline_floor)]
         return root.fit_sizes(root.rows_space, [wanted, least, floor])[1]
     }
     readonly property real row_height: Math.max(0, root.rows_space - root.timeline_shown)
     // The timeline grows only into what leaves the panel row its minimum.
-    readonly property real timeline_limit: Math.max(root.timeline_least, Math.min(800, root.height - 40 - 5 - 8
+    readonly property real timeline_limit: Math.max(root.timeline_bound, Math.min(800, root.rows_space
         - root.row_minimum_height))
 
     // Shares `space` among panels whose sizes are given at successive levels
@@ -218,8 +238,10 @@ Item {
             width: root.row_width
             height: 5
             vertical: false
-            size: root.sizes.timeline_height
-            minimum: root.timeline_least
+            // A drag starts from the height shown, which on a small window
+            // can be less than the one asked for.
+            size: root.timeline_shown
+            minimum: root.timeline_bound
             maximum: root.timeline_limit
             grow_direction: -1
             onRequested: size => root.sizes.timeline_height = size

@@ -7,4 +7,9 @@ QtObject {
     property real inspector_width: 350
     property real assistant_width: 350
     property real timeline_height: 400
+    // False while the timeline keeps its default height, which gives way on
+    // a short window; any size set since is the user's.
+    property bool timeline_height_set: false
+
+    onTimeline_heightChanged: timeline_height_set = true
 }

@@ -64,8 +64,8 @@ TestCase {
             const bottom = findChild(assistant.item, "bottom_area")
             compare(bottom.y + bottom.height, assistant.height)
         }
-        // The timeline at its least height.
-        compare(findChild(layer, "TimelinePanel").height, 280)
+        // The timeline at its least: its toolbar, ruler and one lane.
+        compare(findChild(layer, "TimelinePanel").height, layer.timeline_compact)
     }
 
     // The window's least size is that of the panels at their least sizes,
@@ -150,6 +150,73 @@ TestCase {
         layer.height = 1000
         compare(geometry(layer, "InspectorPanel")[2], 350)
         compare(geometry(layer, "TimelinePanel")[3], 400)
+    }
+
+    // Drags `bar` by `travel` along its axis, as a person does, in steps.
+    function drag_bar(layer, bar, travel, vertical) {
+        const start = bar.mapToItem(layer, 2, 2)
+        mousePress(layer, start.x, start.y)
+        for (let step = 1; step <= 4; ++step) {
+            const t = travel * step / 4
+            mouseMove(layer, vertical ? start.x + t : start.x, vertical ? start.y : start.y + t, -1, Qt.LeftButton)
+        }
+        mouseRelease(layer, vertical ? start.x + travel : start.x, vertical ? start.y : start.y + travel)
+    }
+
+    // A window too short for a timeline of 280 over a panel row as tall (the
+    // whole screen at 200 % or 150 %): the default leaves the panel row half
+    // the height, the timeline's bar takes the timeline down to its toolbar,
+    // ruler and one lane, which gives the preview the rest, and up to what
+    // leaves the panels their least height.
+    function test_a_short_window_shares_its_height_data() {
+        return [
+            { tag: "1920 x 1080 at 200 %", width: 960, height: 540 },
+            { tag: "1366 x 768 at 150 %", width: 910, height: 512 },
+            { tag: "1280 x 720 at 200 %", width: 640, height: 360 },
+        ]
+    }
+
+    function test_a_short_window_shares_its_height(data) {
+        const layer = open_layer()
+        layer.width = data.width
+        layer.height = data.height
+        const rows = data.height - 40 - 5 - 8
+        const row = findChild(layer, "panel_row")
+        const timeline = findChild(layer, "TimelinePanel")
+        const player = findChild(layer, "PreviewPlayer")
+        verify(row.height >= Math.floor(rows / 2), "row " + row.height)
+        verify(timeline.height >= layer.timeline_compact, "timeline " + timeline.height)
+        compare(row.height + timeline.height, rows)
+        const opened = player.viewport_height
+
+        const bar = findChild(layer, "timeline_splitter")
+        drag_bar(layer, bar, 1000, false)
+        compare(timeline.height, layer.timeline_compact)
+        compare(row.height, rows - layer.timeline_compact)
+        verify(player.viewport_height > opened, player.viewport_height + " after " + opened)
+
+        drag_bar(layer, bar, -1000, false)
+        compare(row.height, layer.row_minimum_height)
+        compare(player.height, row.height)
+    }
+
+    // The size the editor opens at and the whole of a 1080p screen at 100 %
+    // keep the timeline's default height; a bar dragged there stops at 280.
+    function test_a_tall_window_keeps_the_default_timeline_data() {
+        return [
+            { tag: "1280 x 800", width: 1280, height: 800 },
+            { tag: "1920 x 1080", width: 1920, height: 1080 },
+        ]
+    }
+
+    function test_a_tall_window_keeps_the_default_timeline(data) {
+        const layer = open_layer()
+        layer.width = data.width
+        layer.height = data.height
+        compare(geometry(layer, "TimelinePanel")[3], 400)
+        compare(geometry(layer, "panel_row")[3], data.height - 53 - 400)
+        drag_bar(layer, findChild(layer, "timeline_splitter"), 1000, false)
+        compare(geometry(layer, "TimelinePanel")[3], 280)
     }
 
     function test_panel_geometry_data() {

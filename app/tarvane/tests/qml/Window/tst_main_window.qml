@@ -714,22 +714,22 @@ TestCase {
         // 8 px margins, three 350 px panels, three 5 px bars and the
         // preview's least width; the top bar, the assistant's least height
         // (the tallest panel minimum), the timeline bar, the timeline's
-        // least 280 px and the bottom margin. Never more than the screen
-        // offers.
+        // least (its toolbar, ruler and one lane: 138 px) and the bottom
+        // margin. Never more than the screen offers.
         const least = findChild(window, "PreviewPlayer").least_width
         verify(least > 100)
         compare(least, Math.round(least))
         verify(assistant.minimum_height > 114)
         compare([window.minimumWidth, window.minimumHeight],
-                fit(1081 + least, 40 + assistant.minimum_height + 5 + 280 + 8))
+                fit(1081 + least, 40 + assistant.minimum_height + 5 + 138 + 8))
         // The editor still opens at 1280 wide.
         verify(window.minimumWidth <= 1280)
         AppState.assistant_visible = false
-        compare([window.minimumWidth, window.minimumHeight], fit(726 + least, 40 + 114 + 5 + 280 + 8))
+        compare([window.minimumWidth, window.minimumHeight], fit(726 + least, 40 + 114 + 5 + 138 + 8))
         // Panels dragged larger leave the least size as it was.
         window.sizes.timeline_height = 800
         window.sizes.library_width = 800
-        compare([window.minimumWidth, window.minimumHeight], fit(726 + least, 40 + 114 + 5 + 280 + 8))
+        compare([window.minimumWidth, window.minimumHeight], fit(726 + least, 40 + 114 + 5 + 138 + 8))
         window.sizes.timeline_height = 400
         window.sizes.library_width = 350
     }
