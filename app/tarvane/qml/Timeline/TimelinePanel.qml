@@ -40,13 +40,15 @@ Rectangle {
     readonly property real lanes_content_height: Math.max(viewport_height, content_height)
     readonly property real min_scroll_x: Math.min(lanes_viewport_width - content_width, 0)
     readonly property real min_scroll_y: Math.min(viewport_height - content_height, 0)
-    // On a whole device pixel of the window (the lanes' content lies at the
-    // scroll offset): Qt Quick's software renderer leaves pieces of a line
-    // at a fraction of a pixel unpainted where what lies under it is drawn again.
+    // On a whole logical pixel of the window (the lanes' content lies at the
+    // scroll offset), whatever the screen's scale: Qt Quick's software
+    // renderer counts what an opaque item covers in whole logical pixels and
+    // does not draw such an item again where what lies under it is redrawn,
+    // so a line at a fraction of a pixel (a half at 200 %) covers nothing and
+    // is left out wherever a clip under it is drawn again.
     readonly property real playhead_x: {
-        const ratio = Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
         const scroll = TimelineInteraction.scroll_x
-        return Math.round((scroll + TimelineState.playhead * TimelineState.zoom) * ratio) / ratio - scroll
+        return Math.round(scroll + TimelineState.playhead * TimelineState.zoom) - scroll
     }
     readonly property int snap_threshold_frames: TimelineGeometry.snap_threshold(
         TimelineState.snapping, TimelineState.zoom)

@@ -16,11 +16,8 @@ Item {
 
     readonly property real scroll_x: TimelineInteraction.scroll_x
     readonly property real pixels_per_frame: TimelineState.zoom
-    // On a whole device pixel, as the lanes' playhead line is.
-    readonly property real playhead_x: {
-        const ratio = Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
-        return Math.round((TimelineState.playhead * pixels_per_frame + scroll_x) * ratio) / ratio
-    }
+    // On a whole pixel, as the lanes' playhead line is.
+    readonly property real playhead_x: Math.round(TimelineState.playhead * pixels_per_frame + scroll_x)
     readonly property real in_x: TimelineState.in_point * pixels_per_frame + scroll_x
     readonly property real out_x: TimelineState.out_point * pixels_per_frame + scroll_x
     readonly property int snap_distance: TimelineGeometry.snap_threshold(TimelineState.snapping,

@@ -152,9 +152,11 @@ class FreshRender : public ::testing::Test {
     }
     fresh->setParentItem(panel->parentItem());
     panel->setVisible(false);
+    // To the last digit: a scroll a millionth apart puts a ruler tick on the
+    // next pixel.
     (void)editor_.eval(QStringLiteral("TimelineInteraction.scroll_x = %1; TimelineInteraction.scroll_y = %2")
-                           .arg(scroll_x.toDouble())
-                           .arg(scroll_y.toDouble()));
+                           .arg(scroll_x.toDouble(), 0, 'g', 17)
+                           .arg(scroll_y.toDouble(), 0, 'g', 17));
     editor_.settle();
     if (pointer) {
       QTest::mouseMove(editor_.window(), (*pointer + QPointF(1, 0)).toPoint());
@@ -256,10 +258,13 @@ TEST_F(FreshRender, ADropOnALockedNeighbourThenTwoUndosLeavesNoGrip) {
 }
 
 // Seeded steps as a person takes them: select, move, trim, undo, zoom,
-// scroll and seek, with the timeline compared to a fresh one every 20.
-TEST_F(FreshRender, SeededStepsLeaveNothingStale) {
+// scroll and seek, with the timeline compared to a fresh one every 20. One
+// run for each seed of the table.
+class FreshRenderSteps : public FreshRender, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(FreshRenderSteps, SeededStepsLeaveNothingStale) {
   ASSERT_NO_FATAL_FAILURE(open_solids(40));
-  std::mt19937 random(5);
+  std::mt19937 random(GetParam());
   const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
   const auto between = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
   QQuickItem* view = lanes();
@@ -344,6 +349,9 @@ TEST_F(FreshRender, SeededStepsLeaveNothingStale) {
     ASSERT_EQ(away.count, 0) << "after step " << step << ", the pointer away: " << describe(away) << "; steps: " << taken;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, FreshRenderSteps, ::testing::Values(5u, 9u, 23u, 41u),
+                         [](const ::testing::TestParamInfo<unsigned>& seed) { return "Seed" + std::to_string(seed.param); });
 
 }  // namespace
 }  // namespace tarvane::e2e
