@@ -16,6 +16,7 @@
 #include "globals/clip_clipboard.hpp"
 #include "globals/weak_global.hpp"
 #include "logic/saturating.hpp"
+#include "shell/transform_arguments.hpp"
 #include "tarvane/support/log.hpp"
 #include "workers/preview_command.hpp"
 
@@ -39,17 +40,6 @@ std::vector<std::string> id_list(const QStringList& ids) {
   out.reserve(static_cast<std::size_t>(ids.size()));
   for (const QString& id : ids) out.push_back(text(id));
   return out;
-}
-
-models::ClipTransform transform(float position_x, float position_y, float anchor_x, float anchor_y,
-                                float scale, float rotation, float opacity) {
-  models::ClipTransform t;
-  t.position = {position_x, position_y};
-  t.anchor_point = {anchor_x, anchor_y};
-  t.scale = scale;
-  t.rotation = rotation;
-  t.opacity = opacity;
-  return t;
 }
 
 // One named field of a record that arrives either as a JavaScript object (a
@@ -117,9 +107,9 @@ void install_editor_state(globals::Globals& g, const CommandSenderPtr& sender,
   editor.on_set_transform([send](const QString& clip_id, float position_x, float position_y,
                                  float anchor_x, float anchor_y, float scale, float rotation,
                                  float opacity, int frame) {
-    send(wc::SetTransform{text(clip_id), tick(frame),
-                          transform(position_x, position_y, anchor_x, anchor_y, scale, rotation,
-                                    opacity)});
+    send(wc::SetTransform{
+        text(clip_id), tick(frame),
+        transform_from(position_x, position_y, anchor_x, anchor_y, scale, rotation, opacity)});
   });
   editor.on_trim_clip([send](const QString& clip_id, int start, int duration, bool alone) {
     send(wc::TrimClip{text(clip_id), tick(start), tick(duration), {}, alone});
@@ -211,9 +201,9 @@ void install_editor_state(globals::Globals& g, const CommandSenderPtr& sender,
   editor.on_preview_override([send](const QString& clip_id, float position_x, float position_y,
                                     float anchor_x, float anchor_y, float scale, float rotation,
                                     float opacity, int frame) {
-    send(wc::Override{text(clip_id), tick(frame),
-                      transform(position_x, position_y, anchor_x, anchor_y, scale, rotation,
-                                opacity)});
+    send(wc::Override{
+        text(clip_id), tick(frame),
+        transform_from(position_x, position_y, anchor_x, anchor_y, scale, rotation, opacity)});
   });
   editor.on_redo([send] { send(wc::Redo{}); });
   editor.on_undo([send] { send(wc::Undo{}); });

@@ -8,6 +8,7 @@
 #include "logic/clip_param_name.hpp"
 #include "logic/keyframe_sampling.hpp"
 #include "records/ui_text_style.hpp"
+#include "shell/transform_arguments.hpp"
 #include "tarvane/support/log.hpp"
 #include "workers/speed_commands.hpp"
 
@@ -78,17 +79,16 @@ void install_inspector_state(globals::InspectorState& inspector, const globals::
     send(*sender, wc::SetClipCrop{owned(clip), models::CropRect{x, y, w, h}, flip_h, flip_v, {},
                                   others_selected_with(timeline, clip)});
   });
-  inspector.on_set_selection_transform([sender, &timeline](const QString& clip, float position_x,
-                                                           float position_y, float anchor_x, float anchor_y,
-                                                           float scale, float rotation, float opacity, int frame) {
-    models::ClipTransform t;
-    t.position = {position_x, position_y};
-    t.anchor_point = {anchor_x, anchor_y};
-    t.scale = scale;
-    t.rotation = rotation;
-    t.opacity = opacity;
-    send(*sender, wc::SetTransform{owned(clip), tick(frame), t, {}, others_selected_with(timeline, clip)});
-  });
+  inspector.on_set_selection_transform(
+      [sender, &timeline](const QString& clip, float position_x, float position_y, float anchor_x,
+                          float anchor_y, float scale, float rotation, float opacity, int frame) {
+        send(*sender, wc::SetTransform{owned(clip),
+                                       tick(frame),
+                                       transform_from(position_x, position_y, anchor_x, anchor_y,
+                                                      scale, rotation, opacity),
+                                       {},
+                                       others_selected_with(timeline, clip)});
+      });
   inspector.on_fit_to_canvas([sender](const QStringList& clips, bool fill, int frame) {
     if (clips.isEmpty()) return;
     wc::FitFill command{owned(clips.front()), tick(frame), fill ? wc::FitMode::Fill : wc::FitMode::Fit};

@@ -5,11 +5,10 @@
 #include "tarvane/ai/agent/agent_loop.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <deque>
-#include <filesystem>
 
+#include "agent/sandbox_engine_test.hpp"
 #include "tarvane/ai/agent/sandbox_editor.hpp"
 #include "validate/demo_project.hpp"
 
@@ -39,23 +38,8 @@ ChatTurn calls(std::vector<ToolCall> tool_calls, FinishReason finish = FinishRea
   return ChatTurn{"", std::move(tool_calls), finish};
 }
 
-class AgentLoopTest : public ::testing::Test {
+class AgentLoopTest : public testing::SandboxEngineTest {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                     ("tarvane-agent-loop-" + std::to_string(::getpid())));
-    std::filesystem::create_directories(*dir_);
-    engine::EngineConfig config = engine::EngineConfig::sandbox();
-    config.cache_dir = *dir_;
-    auto created = engine::Engine::new_(config);
-    ASSERT_TRUE(created.has_value()) << created.error().message;
-    engine_ = created->release();
-  }
-  static void TearDownTestSuite() {
-    delete engine_;
-    std::filesystem::remove_all(*dir_);
-    delete dir_;
-  }
   void SetUp() override { engine_->replace_project(validate::testing::demo_project()); }
 
   AgentRunResult go(AgentRunOptions options = {}, std::vector<ConversationMessage> history = {}) {
@@ -64,8 +48,6 @@ class AgentLoopTest : public ::testing::Test {
                [this](const AgentEvent& e) { events_.push_back(e); });
   }
 
-  static inline std::filesystem::path* dir_ = nullptr;
-  static inline engine::Engine* engine_ = nullptr;
   ScriptedProvider provider_;
   std::vector<AppliedEdit> applied_;
   std::vector<AgentEvent> events_;

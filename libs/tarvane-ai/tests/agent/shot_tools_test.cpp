@@ -4,14 +4,12 @@
 // get_shots, to the frame, in the project as saved and read again.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <deque>
 #include <fstream>
 #include <filesystem>
-#include <functional>
 
+#include "agent/sandbox_engine_test.hpp"
 #include "tarvane/ai/agent/agent_loop.hpp"
 #include "tarvane/ai/agent/sandbox_editor.hpp"
 #include "tarvane/models/id_counters.hpp"
@@ -24,23 +22,6 @@ namespace {
 using nlohmann::json;
 constexpr models::Rational kRate{30, 1};
 
-// Each turn is made from the requests so far, as a model answers what it read.
-class ShotScript final : public ChatProvider {
- public:
-  using Turn = std::function<ChatTurn(const std::vector<ConversationMessage>&)>;
-  std::deque<Turn> turns;
-  std::vector<std::vector<ConversationMessage>> requests;
-
-  std::expected<ChatTurn, AiError> stream_chat(const ChatRequest& request, const std::atomic<bool>&,
-                                               const TextCallback&) override {
-    requests.emplace_back(request.messages.begin(), request.messages.end());
-    if (turns.empty()) return ChatTurn{"done", {}, FinishReason::Stop};
-    auto turn = std::move(turns.front());
-    turns.pop_front();
-    return turn(requests.back());
-  }
-};
-
 ChatTurn tool_calls_turn(std::vector<ToolCall> tool_calls) {
   return ChatTurn{"", std::move(tool_calls), FinishReason::ToolCalls};
 }
@@ -49,24 +30,8 @@ const std::string& last_shot_tool_result(const std::vector<ConversationMessage>&
   return std::get<message::Tool>(messages.back()).content;
 }
 
-class ShotToolsTest : public ::testing::Test {
+class ShotToolsTest : public testing::SandboxEngineTest {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                     ("tarvane-shot-tools-" + std::to_string(::getpid())));
-    std::filesystem::create_directories(*dir_);
-    engine::EngineConfig config = engine::EngineConfig::sandbox();
-    config.cache_dir = *dir_;
-    auto created = engine::Engine::new_(config);
-    ASSERT_TRUE(created.has_value()) << created.error().message;
-    engine_ = created->release();
-  }
-  static void TearDownTestSuite() {
-    delete engine_;
-    std::filesystem::remove_all(*dir_);
-    delete dir_;
-  }
-
   // V1: a 20 s interview; V2: 20 s of B-roll whose file holds five 4 s shots.
   void SetUp() override {
     models::Project p = models::Project::new_("shots", kRate);
@@ -105,12 +70,10 @@ class ShotToolsTest : public ::testing::Test {
     return p.timeline.track(track)->clips_sorted();
   }
 
-  static inline std::filesystem::path* dir_ = nullptr;
-  static inline engine::Engine* engine_ = nullptr;
   models::TrackId interview_track_, broll_track_;
   models::MediaId interview_media_, broll_media_;
   models::ClipId interview_, broll_;
-  ShotScript provider_;
+  testing::TurnScript provider_;
   std::vector<AppliedEdit> applied_;
   EditorSelection selection_{{}, 0.0, std::nullopt, std::nullopt};
   std::atomic<bool> cancel_{false};

@@ -4,13 +4,11 @@
 // each, and every refusal is said in words.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <deque>
-#include <filesystem>
 #include <functional>
 
+#include "agent/sandbox_engine_test.hpp"
 #include "tarvane/ai/agent/agent_loop.hpp"
 #include "tarvane/ai/agent/sandbox_editor.hpp"
 #include "tarvane/models/id_counters.hpp"
@@ -20,23 +18,6 @@ namespace {
 
 using nlohmann::json;
 constexpr models::Rational kRate{30, 1};
-
-// Each turn is made from the requests so far, as a model answers what it read.
-class Script final : public ChatProvider {
- public:
-  using Turn = std::function<ChatTurn(const std::vector<ConversationMessage>&)>;
-  std::deque<Turn> turns;
-  std::vector<std::vector<ConversationMessage>> requests;
-
-  std::expected<ChatTurn, AiError> stream_chat(const ChatRequest& request, const std::atomic<bool>&,
-                                               const TextCallback&) override {
-    requests.emplace_back(request.messages.begin(), request.messages.end());
-    if (turns.empty()) return ChatTurn{"done", {}, FinishReason::Stop};
-    auto turn = std::move(turns.front());
-    turns.pop_front();
-    return turn(requests.back());
-  }
-};
 
 ChatTurn calls(std::vector<ToolCall> tool_calls) { return ChatTurn{"", std::move(tool_calls), FinishReason::ToolCalls}; }
 
@@ -56,23 +37,8 @@ models::Transcript interview_words() {
   return t;
 }
 
-class SpeechToolsTest : public ::testing::Test {
+class SpeechToolsTest : public testing::SandboxEngineTest {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                     ("tarvane-speech-tools-" + std::to_string(::getpid())));
-    std::filesystem::create_directories(*dir_);
-    engine::EngineConfig config = engine::EngineConfig::sandbox();
-    config.cache_dir = *dir_;
-    auto created = engine::Engine::new_(config);
-    ASSERT_TRUE(created.has_value()) << created.error().message;
-    engine_ = created->release();
-  }
-  static void TearDownTestSuite() {
-    delete engine_;
-    std::filesystem::remove_all(*dir_);
-    delete dir_;
-  }
 
   // V1: a 20 s interview that says the words above, then 5 s of B-roll without sound.
   void SetUp() override {
@@ -104,12 +70,10 @@ class SpeechToolsTest : public ::testing::Test {
   }
   std::vector<const models::Clip*> clips() const { return engine_->project().timeline.track(track_)->clips_sorted(); }
 
-  static inline std::filesystem::path* dir_ = nullptr;
-  static inline engine::Engine* engine_ = nullptr;
   models::TrackId track_;
   models::MediaId interview_media_;
   models::ClipId interview_, broll_;
-  Script provider_;
+  testing::TurnScript provider_;
   std::vector<AppliedEdit> applied_;
   std::vector<AgentEvent> events_;
   EditorSelection selection_{{}, 0.0, std::nullopt, std::nullopt};
