@@ -147,3 +147,32 @@ TEST_F(HistoryTest, RollbackOfAGroupRestoresTheProjectWholeEvenWhenARevertFails)
   EXPECT_EQ(engine->project(), before);
   EXPECT_FALSE(engine->history().group_open());
 }
+
+// The state number names the newest undo step: an edit made and undone on top
+// of a step gives its number back, redo gives back the redone one, a new edit
+// or a new project a number never seen, and a trial leaves the number as it was.
+TEST_F(HistoryTest, AnEditUndoneOnTopGivesBackTheStateOfTheStepBelow) {
+  const auto track = add_track();
+  const auto first = engine->state();
+
+  ASSERT_TRUE(engine->apply(act::SetTrackMuted{track, true}));
+  const auto second = engine->state();
+  EXPECT_NE(second, first);
+  ASSERT_TRUE(engine->undo());
+  EXPECT_EQ(engine->state(), first);
+  ASSERT_TRUE(engine->redo());
+  EXPECT_EQ(engine->state(), second);
+
+  ASSERT_TRUE(engine->with_trial({act::SetTrackLocked{track, true}}, {}));
+  EXPECT_EQ(engine->state(), second);
+
+  ASSERT_TRUE(engine->undo());
+  ASSERT_TRUE(engine->apply(act::SetTrackMuted{track, true}));
+  const auto third = engine->state();
+  EXPECT_NE(third, second);
+  EXPECT_NE(third, first);
+  engine->new_project();
+  EXPECT_NE(engine->state(), first);
+  EXPECT_NE(engine->state(), second);
+  EXPECT_NE(engine->state(), third);
+}

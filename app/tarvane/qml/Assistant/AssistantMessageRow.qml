@@ -4,9 +4,9 @@ import Tarvane.Globals
 
 // One conversation row of the assistant panel: a chat message for one entry
 // of the chat model, 10 px in from both panel edges. Only the newest row can
-// offer Undo, and only while the applied plan's step is still the newest
-// undo step (no edit, undo or redo since), so the button takes back that
-// plan and nothing else.
+// offer Undo, and only while the applied plan's step is the newest undo step
+// (an edit made after it and undone again leaves it the newest), so the
+// button takes back that plan and nothing else.
 ChatMessage {
     id: root
 
@@ -19,7 +19,7 @@ ChatMessage {
     width: parent ? Math.max(parent.width - 20, 0) : 0
     entry: ({ kind: root.kind, text: root.text })
     undoable: AssistantState.plan_undoable && root.index === AssistantState.messages.count - 1
-        && EditorState.edit_revision === AssistantState.plan_revision // qmllint disable
+        && EditorState.edit_state === AssistantState.plan_state // qmllint disable
 
     // The button goes at once; the undo itself runs on the editing worker,
     // which still checks that the plan's step is the newest, and the row then

@@ -18,9 +18,14 @@ class AssistantState final : public GlobalBase {
   TV_STATE(bool, running, false)
   TV_MODEL(messages, QStringLiteral("kind"), QStringLiteral("text"))
   TV_PROPERTY(bool, plan_undoable, false)
-  // The editor's edit revision right after the last applied plan: its Undo
-  // is offered only while EditorState.edit_revision still equals it.
+  // The editor's edit revision right after the last applied plan, which
+  // names the plan's row.
   TV_STATE(qint64, plan_revision, -1)
+  // The editor's project state number right after the last applied plan:
+  // its Undo is offered only while EditorState.edit_state equals it, that is
+  // while the plan's undo step is the newest (an edit made after it and
+  // undone again gives the number back).
+  TV_STATE(qint64, plan_state, -1)
 
   TV_CALLBACK(void, apply_plan, (), ())
   TV_CALLBACK(void, cancel_run, (), ())

@@ -28,10 +28,10 @@ class EditorState final : public GlobalBase {
   TV_STATE(QString, project_path, {})
   TV_STATE(bool, has_project_path, false)
   TV_STATE(int, projection_revision, 0)
-  // The engine's edit revision as of the last projection: it moves with
-  // every edit, undo and redo, so an unchanged value means the newest undo
-  // step is still the one made at that revision.
-  TV_STATE(qint64, edit_revision, 0)
+  // The engine's project state number as of the last projection: each edit
+  // gives a new one and an undo or redo gives back the one it returns to, so
+  // an edit made and undone on top of a step leaves the value as it was.
+  TV_STATE(qint64, edit_state, 0)
   TV_MODEL(recent_projects, QStringLiteral("name"), QStringLiteral("path"))
   TV_STATE(int, session_generation, 0)
   TV_PROPERTY(QString, error_message, {})

@@ -217,8 +217,11 @@ void AssistantPoster::set_plan_items(std::vector<std::string> items) {
   post("plan items", [list = std::move(list)](globals::AssistantState& s) { s.set_plan_edits(list); });
 }
 
-void AssistantPoster::set_plan_revision(std::uint64_t revision) {
-  post("plan revision", [revision](globals::AssistantState& s) { s.set_plan_revision(static_cast<qint64>(revision)); });
+void AssistantPoster::set_plan_applied_at(std::uint64_t revision, std::uint64_t state) {
+  post("plan revision", [revision, state](globals::AssistantState& s) {
+    s.set_plan_revision(static_cast<qint64>(revision));
+    s.set_plan_state(static_cast<qint64>(state));
+  });
 }
 
 void AssistantPoster::set_plan_applied(bool applied) {
@@ -246,7 +249,7 @@ std::expected<std::unique_ptr<AssistantWorker>, std::string> start_assistant(
       [preview = std::move(preview)](workers::PreviewCommand command) {
         return preview->send(std::move(command));
       },
-      [sink](std::uint64_t revision) { sink->set_plan_revision(revision); },
+      [sink](std::uint64_t revision, std::uint64_t state) { sink->set_plan_applied_at(revision, state); },
       [sink](std::uint64_t plan, ai::agent::ChatEntry row) { sink->replace_plan_row(plan, std::move(row)); },
       analysis == nullptr ? workers::AgentPreviewLink::AnalysisStatus{}
                           : [analysis](std::uint64_t media, std::string_view kind) {

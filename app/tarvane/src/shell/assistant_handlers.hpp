@@ -65,8 +65,8 @@ class AssistantPoster final : public ai::agent::AssistantSink {
   void set_has_plan(bool has_plan) override;
   void set_plan_items(std::vector<std::string> items) override;
   void set_plan_applied(bool applied) override;
-  // The edit revision an applied plan left the editor at.
-  void set_plan_revision(std::uint64_t revision);
+  // The edit revision and the state number an applied plan left the editor at.
+  void set_plan_applied_at(std::uint64_t revision, std::uint64_t state);
   // Puts `entry` in the place of the row of the plan that left the editor at
   // revision `plan` (workers::PlanStanding: after each undo and redo of it).
   void replace_plan_row(std::uint64_t plan, ai::agent::ChatEntry entry);

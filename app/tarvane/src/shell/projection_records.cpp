@@ -53,7 +53,7 @@ void apply_projection(globals::EditorState& editor, workers::ProjectionState s,
   editor.set_missing_media_count(s.missing_media_count);
   editor.set_can_undo(s.can_undo);
   editor.set_can_redo(s.can_redo);
-  editor.set_edit_revision(static_cast<qint64>(s.edit_revision));
+  editor.set_edit_state(static_cast<qint64>(s.edit_state));
   const int revision = editor.projection_revision();
   editor.set_projection_revision(revision < 2147483647 ? revision + 1 : revision);
   editor.set_project_dirty(s.project_dirty);

@@ -33,16 +33,16 @@ ai::agent::PlanReply AgentPreviewLink::apply_plan(std::vector<ai::agent::Applied
   std::optional<AgentPlanOutcome> outcome = answer.recv();
   if (!outcome) return {Kind::NotResponding, {}};
   if (!*outcome) return {Kind::Refused, std::move(outcome->error())};
-  applied_revision_ = (*outcome)->revision;
-  if (applied_at_) applied_at_((*outcome)->revision);
+  applied_state_ = (*outcome)->state;
+  if (applied_at_) applied_at_((*outcome)->revision, (*outcome)->state);
   return {Kind::Applied, {}, std::move((*outcome)->created)};
 }
 
 bool AgentPreviewLink::undo_plan() {
-  if (!applied_revision_) return false;
+  if (!applied_state_) return false;
   auto [reply, answer] = support::make_channel<bool>();
-  const std::uint64_t revision = *std::exchange(applied_revision_, std::nullopt);
-  if (!send_ || !send_(cmd::Undo{revision, std::move(reply)})) return false;
+  const std::uint64_t state = *std::exchange(applied_state_, std::nullopt);
+  if (!send_ || !send_(cmd::Undo{state, std::move(reply)})) return false;
   return answer.recv().value_or(false);
 }
 

@@ -105,6 +105,7 @@ AgentPlanOutcome handle_apply_agent_plan(engine::Engine& engine, const AgentPlan
   wlog()->info("agent plan applied steps={}", total);
   publish_projection(engine, sink);
   applied.revision = engine.revision();
+  applied.state = engine.state();
   return applied;
 }
 

@@ -65,10 +65,10 @@ make_apply_agent_plan();
 class AgentPreviewLink final : public ai::agent::PreviewLink {
  public:
   using Send = std::function<bool(PreviewCommand)>;
-  // `applied_at` hears the engine's edit revision after each applied plan,
-  // before the plan's verdict goes back to the assistant; `standing` goes
-  // with every plan (see AgentPlan).
-  using AppliedAt = std::function<void(std::uint64_t revision)>;
+  // `applied_at` hears the engine's edit revision and state number after
+  // each applied plan, before the plan's verdict goes back to the assistant;
+  // `standing` goes with every plan (see AgentPlan).
+  using AppliedAt = std::function<void(std::uint64_t revision, std::uint64_t state)>;
   // Where the analysis thread's job of a media item and kind is (queued or
   // running, and why the last one failed).
   using AnalysisStatus = std::function<analysis_jobs::AnalysisQueue::Status(std::uint64_t media, std::string_view kind)>;
@@ -84,8 +84,8 @@ class AgentPreviewLink final : public ai::agent::PreviewLink {
   [[nodiscard]] std::optional<models::Project> snapshot(const std::atomic<bool>& cancel) override;
   // Waits, without a time limit, for the worker's verdict on the plan.
   [[nodiscard]] ai::agent::PlanReply apply_plan(std::vector<ai::agent::AppliedEdit> plan) override;
-  // Undoes at the edit revision the last applied plan left, waiting for the
-  // worker's answer; false without an applied plan.
+  // Undoes the last applied plan while its step is the newest undo step,
+  // waiting for the worker's answer; false without an applied plan.
   [[nodiscard]] bool undo_plan() override;
   // Asks for the item's shot scan (cmd::StartAnalysis "find_shots") and
   // looks at the live project every quarter second, up to `shot_wait`.
@@ -108,7 +108,7 @@ class AgentPreviewLink final : public ai::agent::PreviewLink {
   AppliedAt applied_at_;
   PlanStanding standing_;
   AnalysisStatus analysis_;
-  std::optional<std::uint64_t> applied_revision_;
+  std::optional<std::uint64_t> applied_state_;
 };
 
 }  // namespace tarvane::workers

@@ -123,7 +123,7 @@ ProjectSnapshot snapshot_project(engine::Engine& engine, const ProjectSnapshot* 
   }
   s.can_undo = engine.history().undo_size() > 0;
   s.can_redo = engine.history().redo_size() > 0;
-  s.revision = engine.revision();
+  s.state = engine.state();
   s.dirty = engine.has_unsaved_changes();
   return s;
 }

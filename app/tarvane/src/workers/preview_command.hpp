@@ -45,12 +45,13 @@ class SlotClaim;
 // the installed plan handler.
 struct AgentPlan;
 
-// A plan applied: the engine's edit revision right after it, and the id the
-// live project gave what each step created (0 for a step that created
-// nothing), which differs from the sandbox's forecast when something else
-// drew an id between the preview and the Apply.
+// A plan applied: the engine's edit revision and state number right after
+// it, and the id the live project gave what each step created
+// (0 for a step that created nothing), which differs from the sandbox's
+// forecast when something else drew an id between the preview and the Apply.
 struct AppliedAgentPlan {
   std::uint64_t revision = 0;
+  std::uint64_t state = 0;
   std::vector<std::uint64_t> created;
 };
 // An applied plan, or why it was refused.
@@ -152,10 +153,10 @@ struct AddMarker { std::string name; std::string color; std::int64_t at_tick = 0
 struct RemoveMarker { std::string marker; AskedIn asked_in; };
 // Keeps the marker's place and colour.
 struct RenameMarker { std::string marker; std::string name; AskedIn asked_in; };
-// `only_at_revision`: undo only while the engine is still at that edit
-// revision, that is while the step made there is the newest one; `undone`
-// hears whether a step was undone.
-struct Undo { std::optional<std::uint64_t> only_at_revision; support::Sender<bool> undone; };
+// `only_at_state`: undo only while the project is at that state number
+// (Engine::state), that is while the step that made it is the newest one;
+// `undone` hears whether a step was undone.
+struct Undo { std::optional<std::uint64_t> only_at_state; support::Sender<bool> undone; };
 struct Redo {};
 struct Copy { std::vector<std::string> clips; AskedIn asked_in; };
 // `document` is the system clipboard's copy of clips (kClipsMimeType), from

@@ -144,7 +144,7 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
           [&](const cmd::RemoveMarker& c) { handle_remove_marker(e, c, ctx); },
           [&](const cmd::RenameMarker& c) { handle_rename_marker(e, c, ctx); },
           [&](const cmd::Undo& c) {
-            if (c.only_at_revision && *c.only_at_revision != e.revision()) {
+            if (c.only_at_state && *c.only_at_state != e.state()) {
               wlog()->info("undo skipped: the newest step is not the one asked for");
               publish_projection(e, ctx.sink);
               (void)c.undone.send(false);

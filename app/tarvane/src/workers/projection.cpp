@@ -338,7 +338,7 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
   out.missing_media_count = saturate_i32(static_cast<std::int64_t>(s.missing_media.size()));
   out.can_undo = s.can_undo;
   out.can_redo = s.can_redo;
-  out.edit_revision = s.revision;
+  out.edit_state = s.state;
   out.project_dirty = s.dirty;
   out.has_project_path = s.has_path;
   out.project_title = s.project_title;

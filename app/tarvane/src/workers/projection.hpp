@@ -25,7 +25,7 @@ struct ProjectionState {
   std::int32_t missing_media_count = 0;
   bool can_undo = false;
   bool can_redo = false;
-  std::uint64_t edit_revision = 0;
+  std::uint64_t edit_state = 0;
   bool project_dirty = false;
   bool has_project_path = false;
   std::string project_title;

@@ -46,8 +46,9 @@ struct ProjectSnapshot {
   std::string project_path;   // whole current path, empty without one
   bool can_undo = false;
   bool can_redo = false;
-  // The engine's edit revision: it moves with every edit, undo and redo.
-  std::uint64_t revision = 0;
+  // The engine's project state number (Engine::state): the same whenever
+  // the project, and so its newest undo step, are as they were.
+  std::uint64_t state = 0;
   bool dirty = false;
   bool has_path = false;
 };

@@ -253,10 +253,17 @@ TEST_F(AssistantScenario, TheChatUndoIsOfferedOnlyWhileItsPlanIsTheNewestStep) {
   editor.click(editor.await_item(QStringLiteral("marker_button")));
   ASSERT_TRUE(editor.wait_for(markers + QStringLiteral(" === 2")));
   EXPECT_FALSE(undo_offered(editor));
-  // Undoing the toolbar's marker does not bring the offer back.
+  // The window's Undo takes the toolbar's marker back: the plan is the
+  // newest step again, the button comes back and takes back the plan.
   editor.key(Qt::Key_Z, Qt::ControlModifier);
   ASSERT_TRUE(editor.wait_for(markers + QStringLiteral(" === 1")));
+  ASSERT_TRUE(wait_until([&] { return undo_offered(editor); }));
+  editor.click(editor.item(QStringLiteral("ChatMessageUndoButton")));
+  ASSERT_TRUE(editor.wait_for(markers + QStringLiteral(" === 0")));
   EXPECT_FALSE(undo_offered(editor));
+  // The window's Redo makes the plan again, as the prompts below expect.
+  editor.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_TRUE(editor.wait_for(markers + QStringLiteral(" === 1")));
 
   // Ctrl+Z typed in the prompt undoes the plan; the button goes with it.
   ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat(editor).toStdString();

@@ -503,8 +503,8 @@ TestCase {
             { kind: "applied", text: "Applied 2 edits as one undo step." },
         ])
         const panel = make()
-        TestGlobals.set(AssistantState, "plan_revision", 7)
-        TestGlobals.set(EditorState, "edit_revision", 7)
+        TestGlobals.set(AssistantState, "plan_state", 7)
+        TestGlobals.set(EditorState, "edit_state", 7)
         AssistantState.plan_undoable = true
         const buttons = () => shown(panel, "ChatMessageUndoButton")
         compare(buttons().length, 1)
@@ -512,11 +512,11 @@ TestCase {
         tryVerify(() => undo.mapToItem(panel, 0, 0).y > shown(panel, "ChatMessageUser")[0].mapToItem(panel, 0, 0).y)
         Screenshots.save(panel, "Assistant/panel_applied_undo")
 
-        // Any edit, undo or redo after the plan moves the revision: the
-        // plan's step is no longer the newest, and the button is not offered.
-        TestGlobals.set(EditorState, "edit_revision", 8)
+        // Another step on top of the plan's takes the button away; once
+        // that step is undone the plan's is the newest again.
+        TestGlobals.set(EditorState, "edit_state", 8)
         compare(buttons().length, 0)
-        TestGlobals.set(EditorState, "edit_revision", 7)
+        TestGlobals.set(EditorState, "edit_state", 7)
         compare(buttons().length, 1)
 
         mouseClick(buttons()[0].item)

@@ -142,6 +142,11 @@ class Engine {
   [[nodiscard]] const models::Project& project() const { return project_; }
   [[nodiscard]] std::uint64_t revision() const { return revision_; }
   [[nodiscard]] std::uint64_t saved_revision() const { return saved_revision_; }
+  // The number of the project's state now. An edit gives a new number and an
+  // undo or redo gives back the number of the state it returns to, so the
+  // number after an edit made and undone again is what it was: the project,
+  // and its newest undo step, are as they were.
+  [[nodiscard]] std::uint64_t state() const { return state_; }
   // Also false after undo or redo bring the project back to what was saved.
   [[nodiscard]] bool has_unsaved_changes() const { return revision_ != saved_revision_; }
   [[nodiscard]] const std::optional<std::filesystem::path>& current_path() const { return current_path_; }
