@@ -20,10 +20,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARVANE_BENCH_BUILD_DIR:-$root/build/bench}
 . "$root/bench/common.bash"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVANE_SANITIZE=OFF \
-  -DTARVANE_BUILD_TESTS=OFF -DTARVANE_BUILD_BENCH=ON \
-  -DTARVANE_COMPONENTS="tarvane-support;tarvane-av;tarvane-models;tarvane-probe;tarvane-cache;tarvane-decoder;tarvane-encoder;tarvane-compositor;tarvane-engine" >/dev/null
-cmake --build "$build" --target export_job >/dev/null
+build_bench_targets export_job
 bench=${BENCH:-$build/bench/export_job}
 
 work=$(mktemp -d)

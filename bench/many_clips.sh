@@ -23,10 +23,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARVANE_BENCH_BUILD_DIR:-$root/build/bench}
 . "$root/bench/common.bash"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVANE_SANITIZE=OFF \
-  -DTARVANE_BUILD_TESTS=OFF -DTARVANE_BUILD_BENCH=ON \
-  -DTARVANE_COMPONENTS="tarvane-support;tarvane-av;tarvane-models;tarvane-probe;tarvane-cache;tarvane-decoder;tarvane-encoder;tarvane-compositor;tarvane-engine" >/dev/null
-cmake --build "$build" --target many_clips_job >/dev/null
+build_bench_targets many_clips_job
 job=${JOB:-$build/bench/many_clips_job}
 clips=${CLIPS:-1000}
 seeks=${SEEKS:-1000}

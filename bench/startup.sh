@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start-up to a drawn window: the editor against a bare Qt Quick window of the
 # same size in a program of its own (bare_window_job), both with a fresh home
-# folder, on a private Xvfb display, pinned to the same two cores, taking
+# folder, on a private Xvfb display, pinned to the same cores, taking
 # turns; the figures are medians.
 #   inside:  startup_job (started as the editor starts) and the bare window,
 #            Qt Quick's software renderer, from launch to the program's first
@@ -20,7 +20,8 @@
 # Builds in Release without sanitizers; JOBS_DIR=folder runs the programs of
 # another build (its bench/ folder; the editor from EDITOR=path, else
 # JOBS_DIR/../app/tarvane/tarvane).
-# RUNS= and DISPLAY_NUMBER= change the run count and the display.
+# RUNS=, DISPLAY_NUMBER= and CORES= (taskset's list, two cores unless told)
+# change the run count, the display and the cores every program is pinned to.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARVANE_BENCH_BUILD_DIR:-$root/build/bench}
@@ -33,6 +34,7 @@ editor=${EDITOR:-$bench/../app/tarvane/tarvane}
 watch=${WATCH:-3}
 runs=${RUNS:-9}
 num=${DISPLAY_NUMBER:-}
+cores=${CORES:-0,1}
 
 work=$(mktemp -d)
 xvfb=
@@ -43,12 +45,12 @@ start() {  # program; prints milliseconds to the first frame, for the editor the
   local home
   home=$(mktemp -d "$work/home.XXXXXX")
   HOME=$home DISPLAY=":$num" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software NO_COLOR=1 \
-    run_job taskset -c 0,1 "$bench/$1" "$(date +%s%N)" | tail -n 1
+    run_job taskset -c "$cores" "$bench/$1" "$(date +%s%N)" | tail -n 1
 }
 # One start of each first, unmeasured: the files are then in the page cache for both.
 start bare_window_job >/dev/null
 start startup_job >/dev/null
-echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores, the programs on cores $cores"
 : >"$work/times"
 # A pause before each start: the display server has torn down the last
 # program's window and the machine is idle again when the next one launches.
@@ -69,14 +71,14 @@ watched() {  # side, program...; appends launch_watch's figures to the outside t
   local home side=$1
   shift
   home=$(mktemp -d "$work/home.XXXXXX")
-  echo "$side $(HOME=$home DISPLAY=":$num" QT_QPA_PLATFORM=xcb NO_COLOR=1 "$bench/launch_watch" "$watch" \
-    run_job taskset -c 0,1 "$@" | tail -n 1)" >>"$work/outside"
+  echo "$side $(HOME=$home DISPLAY=":$num" QT_QPA_PLATFORM=xcb NO_COLOR=1 run_job "$bench/launch_watch" "$watch" \
+    taskset -c "$cores" "$@" | tail -n 1)" >>"$work/outside"
 }
 # Unmeasured: the page cache.
 watched bare "$bench/bare_window_job" && watched editor "$editor" &&
   watched soft env QT_QUICK_BACKEND=software "$bench/bare_window_job"
 : >"$work/outside"
-echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores"
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores, the programs on cores $cores"
 for _ in $(seq "$runs"); do
   sleep 0.5
   watched bare "$bench/bare_window_job"
@@ -86,6 +88,12 @@ for _ in $(seq "$runs"); do
   watched soft env QT_QUICK_BACKEND=software "$bench/bare_window_job"
 done
 echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
+for side in bare editor soft; do
+  if [ "$(awk -v side="$side" '$1 == side && / first / { n++ } END { print n + 0 }' "$work/outside")" -ne "$runs" ]; then
+    echo "${0##*/}: cannot run: the watch from the display server gave no figures for some starts of the $side window" >&2
+    exit 1
+  fi
+done
 outside() {  # side, the name of the figure: its median
   awk -v side="$1" -v name="$2" '$1 == side { for (i = 2; i < NF; ++i) if ($i == name) print $(i + 1) }' \
     "$work/outside" | sort -g | awk '{ a[NR] = $1 } END { print (NR ? a[int((NR + 1) / 2)] : "-") }'
