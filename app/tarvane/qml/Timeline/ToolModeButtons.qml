@@ -17,9 +17,31 @@ Row {
         {"tool": "forward", "text": "Forward", "key": "F", "name": "Select forward tool"}
     ]
 
+    // The group's width with every button shown, which does not change
+    // while the toolbar holds the group in its overflow menu.
+    readonly property real full_width: {
+        let width = root.spacing * Math.max(0, buttons.count - 1)
+        for (let i = 0; i < buttons.count; ++i) {
+            const button = buttons.itemAt(i)
+            width += button ? button.width : 0
+        }
+        return width
+    }
+    // The buttons, for the toolbar's overflow menu.
+    readonly property var buttons_list: {
+        const list = []
+        for (let i = 0; i < buttons.count; ++i) {
+            if (buttons.itemAt(i))
+                list.push(buttons.itemAt(i))
+        }
+        return list
+    }
+
     spacing: 2
 
     Repeater {
+        id: buttons
+
         model: root.tools
 
         ToolbarButton {
@@ -28,11 +50,10 @@ Row {
             objectName: modelData.tool + "_tool_button"
             text: modelData.text
             toggle: true
+            title: modelData.name
+            shortcut: modelData.key
             active: TimelineTools.tool === modelData.tool
-            Accessible.role: Accessible.RadioButton
-            Accessible.name: modelData.name + " (" + modelData.key + ")"
-            Accessible.checkable: true
-            Accessible.checked: active
+            exclusive: true
             onClicked: TimelineTools.tool = modelData.tool
         }
     }

@@ -3,6 +3,7 @@
 #include "globals/globals.hpp"
 
 #include "globals/menu_item_accessible.hpp"
+#include "globals/tool_button_accessible.hpp"
 #include "globals/top_bar_button_accessible.hpp"
 
 namespace tarvane::globals {
@@ -18,6 +19,7 @@ void install(const std::unique_ptr<T>& global) {
 void register_for_qml(Globals& g) {
   install_menu_item_accessibility();
   install_top_bar_button_accessibility();
+  install_tool_button_accessibility();
   install(g.assistant_state);
   install(g.app_state);
   install(g.canvas_state);

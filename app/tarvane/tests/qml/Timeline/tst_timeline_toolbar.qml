@@ -15,7 +15,7 @@ TestCase {
     Component {
         id: toolbarComponent
         TimelineToolbar {
-            width: 1200
+            width: 1300
         }
     }
 
@@ -292,8 +292,7 @@ TestCase {
 
     function test_the_row_data() {
         return [
-            {tag: "wide", width: 1400},
-            {tag: "narrow", width: 300}
+            {tag: "wide", width: 1400}
         ]
     }
 
@@ -320,18 +319,129 @@ TestCase {
         }
         const slot = button(toolbar, "readout_slot")
         const text = findChild(toolbar, "time_readout")
-        if (data.width === 1400) {
-            // The right group ends 10 before the toolbar's right edge.
-            compare(x - 4 + 10, 1400)
-            verify(slot.width > Math.ceil(text.implicitWidth))
-        } else {
-            // Nothing shrinks: the row runs past the right edge.
-            compare(slot.width, Math.ceil(text.implicitWidth))
-            verify(x > 300)
-        }
+        // The right group ends 10 before the toolbar's right edge.
+        compare(x - 4 + 10, 1400)
+        verify(slot.width > Math.ceil(text.implicitWidth))
+        verify(!button(toolbar, "overflow_button").visible)
         compare(findChild(toolbar, "zoom_slider").width, 110)
         const rule = findChild(toolbar, "bottom_rule")
         compare([rule.y, rule.width, rule.height], [39, data.width, 1])
         compare(button(toolbar, "zoom_out_button").text, "\u2212")
+    }
+
+    readonly property var row_controls: ["undo_button", "redo_button", "split_button", "marker_button",
+        "delete_button", "tool_buttons", "loop_button", "magnet_button", "snap_button", "link_button",
+        "unlink_button", "fit_button", "zoom_out_button", "zoom_slider", "zoom_in_button"]
+
+    function open_overflow(toolbar) {
+        mouseClick(button(toolbar, "overflow_button"))
+        const menu = findChild(toolbar, "TimelineToolbarMenu")
+        verify(menu !== null)
+        tryCompare(menu, "opened", true)
+        return menu
+    }
+
+    // A toolbar narrower than its row (the whole window at 200 % on a 1080p
+    // screen, or narrower still) shows the controls from the row's start that
+    // fit, each whole, and lists the rest in row order, under their names and
+    // keys and dimmed as on the row, in the menu behind "»" at its right end.
+    function test_a_narrow_toolbar_puts_what_does_not_fit_in_a_menu_data() {
+        return [
+            {tag: "200 % on a 1080p screen", width: 944},
+            {tag: "half of that", width: 472},
+            {tag: "no room beside the read-out", width: 200}
+        ]
+    }
+
+    function test_a_narrow_toolbar_puts_what_does_not_fit_in_a_menu(data) {
+        const toolbar = makeToolbar({width: data.width})
+        const shown = row_controls.filter(name => button(toolbar, name).visible)
+        const hidden = row_controls.slice(shown.length)
+        compare(row_controls.slice(0, shown.length), shown)
+        verify(hidden.includes("link_button"), hidden)
+        const overflow = button(toolbar, "overflow_button")
+        verify(overflow.visible)
+        for (const name of shown.concat(["overflow_button"])) {
+            const item = button(toolbar, name)
+            const at = item.mapToItem(toolbar, 0, 0)
+            verify(at.x >= 10 && at.x + item.width <= data.width - 10 + 1e-6,
+                   name + " at " + at.x + " + " + item.width)
+        }
+        if (shown.length > 0)
+            compare(overflow.mapToItem(toolbar, 0, 0).x + overflow.width, data.width - 10)
+        compare(AccessibilityProbe.role(overflow), Accessible.Button)
+        compare(AccessibilityProbe.text(overflow, "name"), "More tools")
+
+        const menu = open_overflow(toolbar)
+        const rows = []
+        for (const name of hidden) {
+            if (name === "tool_buttons")
+                rows.push(...button(toolbar, name).buttons_list)
+            else if (name !== "zoom_slider")
+                rows.push(button(toolbar, name))
+        }
+        for (const source of rows) {
+            const row = findChild(menu.contentItem, "overflow_" + source.objectName)
+            verify(row !== null, source.objectName)
+            verify(row.visible, source.objectName)
+            compare(row.text, source.title)
+            compare(row.shortcut, source.shortcut)
+            compare(row.enabled, source.enabled, source.objectName)
+            compare(AccessibilityProbe.role(row), source.exclusive ? Accessible.RadioButton : Accessible.Button)
+            compare(AccessibilityProbe.text(row, "name"), source.title)
+            compare(AccessibilityProbe.state(row).disabled, !source.enabled, source.objectName)
+        }
+        // Row order, top to bottom.
+        for (let i = 1; i < rows.length; ++i) {
+            verify(findChild(menu.contentItem, "overflow_" + rows[i].objectName).y
+                   > findChild(menu.contentItem, "overflow_" + rows[i - 1].objectName).y)
+        }
+        compare(findChild(menu.contentItem, "overflow_zoom").visible, hidden.includes("zoom_slider"))
+        Screenshots.save(toolbar, "Timeline/toolbar_overflow_" + data.width)
+        menu.close()
+    }
+
+    // Chosen in the menu, a control does what it does on the row, and the
+    // menu closes; a dimmed one does nothing; a toggle shows its state.
+    function test_a_control_in_the_menu_runs_its_command() {
+        const toolbar = makeToolbar({width: 700})
+        let menu = open_overflow(toolbar)
+        const link = findChild(menu.contentItem, "overflow_link_button")
+        verify(!link.selected)
+        verify(AccessibilityProbe.state(link).checkable)
+        mouseClick(link)
+        verify(TimelineState.linkage)
+        compare(calls(editorSpy), [["toggle_linkage", [true]]])
+        tryVerify(() => findChild(toolbar, "TimelineToolbarMenu") === null)
+
+        menu = open_overflow(toolbar)
+        verify(findChild(menu.contentItem, "overflow_link_button").selected)
+        verify(AccessibilityProbe.state(findChild(menu.contentItem, "overflow_link_button")).checked)
+        const unlink = findChild(menu.contentItem, "overflow_unlink_button")
+        compare(unlink.shortcut, "Ctrl+Shift+L")
+        verify(!unlink.enabled)
+        mouseClick(unlink)
+        compare(editorSpy.count, 1)
+        verify(menu.opened)
+        // Assistive technology presses a row as a click does.
+        const fit = findChild(menu.contentItem, "overflow_fit_button")
+        verify(AccessibilityProbe.actions(fit).includes("Press"))
+        TimelineState.zoom = 10
+        AccessibilityProbe.act(fit, "Press")
+        tryVerify(() => Math.abs(TimelineState.zoom - 1050 / (350 * 1.05)) < 1e-4)
+        tryVerify(() => findChild(toolbar, "TimelineToolbarMenu") === null)
+    }
+
+    function test_the_zoom_slider_in_the_menu_zooms() {
+        const toolbar = makeToolbar({width: 700})
+        const menu = open_overflow(toolbar)
+        const slider = findChild(menu.contentItem, "overflow_zoom_slider")
+        verify(slider.visible)
+        fuzzyCompare(slider.value, toolbar.zoom_position, 1e-3)
+        slider.set_value(50)
+        fuzzyCompare(TimelineState.zoom, TimelineGeometry.zoom_scale(50), 1e-4)
+        TimelineState.zoom = TimelineGeometry.zoom_scale(80)
+        fuzzyCompare(slider.value, 80, 1e-3)
+        menu.close()
     }
 }
