@@ -149,7 +149,7 @@ Item {
 
         TimelineToolbarMenu {
             margins: 8
-            zoom_position: root.zoom_position
+            zoom_position: root.zoom_position // qmllint disable unqualified
             onZoom_requested: value => EditorCommands.zoom_to(TimelineGeometry.zoom_scale(value))
         }
     }

@@ -64,6 +64,7 @@ Popup {
         Repeater {
             model: root.buttons
 
+            // qmllint disable unqualified
             TimelineToolbarMenuRow {
                 required property int index
                 required property var modelData
@@ -75,6 +76,7 @@ Popup {
                 width: root.width - 16
                 onChosen: root.choose(modelData)
             }
+            // qmllint enable unqualified
         }
 
         Item {
@@ -97,8 +99,6 @@ Popup {
             }
 
             ValueSlider {
-                id: slider
-
                 objectName: "overflow_zoom_slider"
                 name: "Zoom"
                 x: parent.width - 8 - width
@@ -108,13 +108,12 @@ Popup {
                 minimum: 0
                 maximum: 100
                 onChanged: value => root.zoom_requested(value)
-            }
 
-            // As on the toolbar: the slider's own drag assigns `value`.
-            Binding {
-                target: slider
-                property: "value"
-                value: root.zoom_position
+                // As on the toolbar: the slider's own drag assigns `value`,
+                // which would cut a plain binding.
+                Binding on value {
+                    value: root.zoom_position
+                }
             }
         }
     }

@@ -9,7 +9,7 @@ ValueMenuPopupRow {
     id: root
 
     // The ToolbarButton the row stands for.
-    required property Item button
+    required property ToolbarButton button
     readonly property string title: root.button.title
     readonly property bool toggle: root.button.toggle
     readonly property bool lit: root.button.lit

@@ -17,25 +17,13 @@ Row {
         {"tool": "forward", "text": "Forward", "key": "F", "name": "Select forward tool"}
     ]
 
+    // The buttons, for the toolbar's overflow menu: the Row's children but
+    // the Repeater (the list follows the children as the Repeater makes them).
+    readonly property var buttons_list: Array.prototype.filter.call(root.children, child => child !== buttons)
     // The group's width with every button shown, which does not change
     // while the toolbar holds the group in its overflow menu.
-    readonly property real full_width: {
-        let width = root.spacing * Math.max(0, buttons.count - 1)
-        for (let i = 0; i < buttons.count; ++i) {
-            const button = buttons.itemAt(i)
-            width += button ? button.width : 0
-        }
-        return width
-    }
-    // The buttons, for the toolbar's overflow menu.
-    readonly property var buttons_list: {
-        const list = []
-        for (let i = 0; i < buttons.count; ++i) {
-            if (buttons.itemAt(i))
-                list.push(buttons.itemAt(i))
-        }
-        return list
-    }
+    readonly property real full_width: root.buttons_list.reduce((sum, button) => sum + button.width, 0)
+        + root.spacing * Math.max(0, root.buttons_list.length - 1)
 
     spacing: 2
 
