@@ -19,7 +19,14 @@ Row {
 
     // The buttons, for the toolbar's overflow menu: the Row's children but
     // the Repeater (the list follows the children as the Repeater makes them).
-    readonly property var buttons_list: Array.prototype.filter.call(root.children, child => child !== buttons)
+    readonly property var buttons_list: {
+        const list = []
+        for (let i = 0; i < root.children.length; ++i) {
+            if (root.children[i] !== buttons)
+                list.push(root.children[i])
+        }
+        return list
+    }
     // The group's width with every button shown, which does not change
     // while the toolbar holds the group in its overflow menu.
     readonly property real full_width: root.buttons_list.reduce((sum, button) => sum + button.width, 0)
