@@ -347,3 +347,47 @@ TEST(Accessibility, TheTextStyleButtonsAndTheFontListArePressedAndChosen) {
 
 }  // namespace
 }  // namespace tarvane::e2e
+
+namespace tarvane::e2e {
+namespace {
+
+// The timeline toolbar's buttons as a screen reader meets them: each is a
+// button named by what it does, a mode a toggle that says whether it is on,
+// a button that cannot act says so, and a press runs the button's command.
+TEST(Accessibility, TheTimelineToolbarsButtonsSayTheirStateAndArePressed) {
+  TempHome home("accessibility-toolbar");
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project());
+  const bool linked = editor.eval(QStringLiteral("TimelineState.linkage")).toBool();
+  const auto button_named = [](const std::vector<json>& in, const char* label) {
+    const json* button = find(in, "toggle button", label);
+    return button != nullptr ? button : find(in, "push button", label);
+  };
+
+  std::vector<json> nodes = tree();
+  for (const char* label : {"Undo", "Split", "Marker", "Link", "Unlink", "Fit", "Zoom out", "Zoom in"}) {
+    SCOPED_TRACE(label);
+    const json* button = button_named(nodes, label);
+    ASSERT_NE(button, nullptr) << names(nodes, "push button") << names(nodes, "toggle button");
+    EXPECT_EQ((*button)["actions"], std::vector<std::string>{"Press"}) << button->dump();
+    // Nothing to undo and nothing selected to unlink in a new project.
+    const bool acts = std::string(label) != "Undo" && std::string(label) != "Unlink";
+    EXPECT_EQ(has_state(*button, "sensitive"), acts) << button->dump();
+  }
+  const json* link = button_named(nodes, "Link");
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(has_state(*link, "checked"), linked) << link->dump();
+  const json* marker = button_named(nodes, "Marker");
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ((*marker).value("description", std::string()), "M") << marker->dump();
+
+  ASSERT_TRUE(act(*link, "Press"));
+  EXPECT_TRUE(editor.wait_for(linked ? QStringLiteral("!TimelineState.linkage") : QStringLiteral("TimelineState.linkage")));
+  nodes = tree();
+  ASSERT_NE(button_named(nodes, "Link"), nullptr);
+  EXPECT_EQ(has_state(*button_named(nodes, "Link"), "checked"), !linked) << button_named(nodes, "Link")->dump();
+}
+
+}  // namespace
+}  // namespace tarvane::e2e

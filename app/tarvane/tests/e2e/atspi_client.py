@@ -44,6 +44,7 @@ def at(app, path):
 
 def describe(node, path):
     record = {"path": path, "role": node.get_role_name(), "name": node.get_name(),
+              "description": node.get_description(),
               "states": sorted(state.value_nick for state in node.get_state_set().get_states())}
     interfaces = node.get_interfaces()
     if "Component" in interfaces:
