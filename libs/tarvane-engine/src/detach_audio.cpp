@@ -51,6 +51,7 @@ EngineResult<Handled<ClipId>> detach_audio(EditContext& ctx, ClipId clip) {
   sound.speed = video->speed;
   sound.reversed = video->reversed;
   sound.speed_curve = video->speed_curve;
+  sound.speed_curve_span = video->speed_curve_span;
   sound.preserve_pitch = video->preserve_pitch;
   sound.volume = video->volume;
   sound.fade_in = video->fade_in;

@@ -130,7 +130,7 @@ struct Dispatcher {
   }
   EngineResult<Applied> operator()(act::SetSpeedCurve& x) {
     return edited(a::retime_clip(ctx, x.clip, x.later,
-                                 [&](models::Project& p) { return p.set_speed_curve(x.clip, x.curve, x.later); }),
+                                 [&](models::Project& p) { return p.set_speed_curve(x.clip, x.curve, x.later, x.span); }),
                   Change::updated(x.clip));
   }
   EngineResult<Applied> operator()(act::SetClipPitch& x) {

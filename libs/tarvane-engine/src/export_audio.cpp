@@ -51,8 +51,8 @@ EngineResult<decoder::audio::FrameStreamPtr> open_rendered(const ExportAudioSour
     };
     audio::stretch::RampProgress progress;
     if (s.speed_curve) {
-      progress = [curve = *s.speed_curve](double fraction) {
-        return std::clamp(models::Clip::speed_progress(curve, fraction), 0.0, 1.0);
+      progress = [curve = *s.speed_curve, span = s.speed_curve_span](double fraction) {
+        return std::clamp(models::Clip::speed_progress(curve, fraction, span), 0.0, 1.0);
       };
     }
     stream = audio::stretch::open_stretch_stream(source, s.source_len, total, kExportSampleRate,
@@ -184,6 +184,7 @@ std::optional<ExportAudioMix> export_audio_plan(const models::Project& project) 
         for (auto& key : *keys) key.t = ticks_to_audio_frames(key.t, rate);
       }
       if (!clip->has_no_ramp()) s.speed_curve = clip->speed_curve;
+      s.speed_curve_span = clip->speed_curve_span;
       s.timeline_start = ticks_to_audio_frames(clip->timeline.start.value, rate);
       s.timeline_end = ticks_to_audio_frames(clip->timeline.end_value(), rate);
       const models::Rational source_rate = media_ref->source.start.rate;

@@ -38,6 +38,7 @@ struct ExportAudioSource {
   decoder::audio::FrameStreamPtr rendered;
   std::int64_t rendered_at = 0;
   std::optional<models::Param> speed_curve;
+  std::int64_t speed_curve_span = models::kThousandths;  // the curve's key tick at the clip's end
   std::int64_t timeline_start = 0;
   std::int64_t timeline_end = 0;
   std::int64_t source_start = 0;

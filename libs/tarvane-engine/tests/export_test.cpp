@@ -292,8 +292,10 @@ std::vector<int> differing_frames(const std::filesystem::path& a, const std::fil
 // A clip split between two of its file's pictures exports picture for
 // picture as it did whole: 30 fps on a 60 fps timeline, at 0.75x, and on a
 // 23.976 fps timeline moved there from 60; at its own speed the sound too,
-// sample for sample; under a "Ramp up" and reversed the pictures (the sound
-// of those is rendered for each part apart, and only heard alike).
+// sample for sample; under a "Ramp up", a "Montage" and a "Bullet" (cut
+// twice), whose keys inside the clip each part keeps where the whole had
+// them, and reversed, the pictures (the sound of those is rendered for each
+// part apart, and only heard alike).
 TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
   const auto file = dir_ / "counter.mp4";
   ASSERT_TRUE(run("ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=s=160x90:r=30:d=3 -f lavfi -i "
@@ -307,6 +309,7 @@ TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
     std::int64_t cut;
     const char* ramp = nullptr;
     bool reversed = false;
+    std::int64_t second_cut = 0;  // then the part there is cut again
   } cases[] = {
       {"30 fps on 60", {60, 1}, std::nullopt, {1, 1}, 91},
       {"0.75x", {30, 1}, std::nullopt, {3, 4}, 119},
@@ -314,6 +317,9 @@ TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
       {"Ramp up", {30, 1}, std::nullopt, {1, 1}, 47, "ramp_up"},
       {"reversed, 30 fps on 60", {60, 1}, std::nullopt, {1, 1}, 91, nullptr, true},
       {"reversed Ramp up", {30, 1}, std::nullopt, {1, 1}, 47, "ramp_up", true},
+      {"Montage", {30, 1}, std::nullopt, {1, 1}, 23, "montage"},
+      {"Bullet, cut twice", {30, 1}, std::nullopt, {1, 1}, 10, "bullet", false, 60},
+      {"reversed Montage", {30, 1}, std::nullopt, {1, 1}, 23, "montage", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -344,6 +350,11 @@ TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
     const auto whole = dir_ / "whole.mp4";
     ASSERT_TRUE(export_to(whole).has_value());
     ASSERT_TRUE(engine->apply(act::SplitClip{clip, t(c.cut)}));
+    if (c.second_cut != 0) {
+      const models::Clip* there = *engine->project().timeline.track(video)->clip_at(t(c.second_cut));
+      ASSERT_NE(there, nullptr);
+      ASSERT_TRUE(engine->apply(act::SplitClip{there->id, t(c.second_cut)}));
+    }
     const auto split = dir_ / "split.mp4";
     ASSERT_TRUE(export_to(split).has_value());
     EXPECT_EQ(probe_field(split, "v", "nb_frames"), probe_field(whole, "v", "nb_frames"));

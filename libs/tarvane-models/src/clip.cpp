@@ -62,8 +62,8 @@ std::expected<std::optional<RationalTime>, ModelError> Clip::source_time_at(cons
     p = rescale_ticks(p, timeline.start.rate, src.start.rate);
   } else {
     double u = static_cast<double>(local) / static_cast<double>(std::max<std::int64_t>(timeline.duration.value, 1));
-    const double total = speed_curve_integral(speed_curve, 1.0);
-    if (total > 0.0) u = speed_curve_integral(speed_curve, u) / total;
+    const double total = speed_curve_integral(speed_curve, 1.0, speed_curve_span);
+    if (total > 0.0) u = speed_curve_integral(speed_curve, u, speed_curve_span) / total;
     p = static_cast<std::int64_t>(std::round(u * static_cast<double>(src.duration.value)));
   }
   const std::int64_t first = src.start.value;
@@ -130,22 +130,32 @@ std::expected<std::optional<RationalTime>, ModelError> Clip::source_time_at(cons
                       static_cast<__int128>(s.den) * tl.num * rate.den);
   } else {
     double u = static_cast<double>(local) / static_cast<double>(std::max<std::int64_t>(timeline.duration.value, 1));
-    const double total = speed_curve_integral(speed_curve, 1.0);
-    if (total > 0.0) u = speed_curve_integral(speed_curve, u) / total;
+    const double total = speed_curve_integral(speed_curve, 1.0, speed_curve_span);
+    if (total > 0.0) u = speed_curve_integral(speed_curve, u, speed_curve_span) / total;
     // The source start (or end) and the progress since are summed before
     // rounding, so a part of a split ramp that starts between two ticks of
     // `rate` shows what the whole showed: whole ticks of the start exactly,
     // the rest with the progress.
+    //
+    // A part starts where the whole's progress there was rounded down (up to
+    // a source tick early), and the sums over its curve differ from the
+    // whole's in their last digits: the time is taken kRampLead later, so
+    // that where the whole reached a tick exactly, the part reaches it too.
+    // Seconds: more than a source tick of a cut ramp (2^-24 s at most), far
+    // less than a picture.
+    constexpr double kRampLead = 1.0 / (1 << 18);
     __int128 start_over = 0;
     const __int128 over = static_cast<__int128>(from.num) * rate.den;
+    const double lead = kRampLead * static_cast<double>(from.num) * static_cast<double>(rate.num);
     if (!__builtin_mul_overflow(base * from.den, static_cast<__int128>(rate.num), &start_over)) {
       const __int128 whole = floor_div(start_over, over);
       const double rest = static_cast<double>(start_over - whole * over);
-      const double since = std::floor((rest + u * static_cast<double>(src.duration.value) * from.den * rate.num) /
-                                      static_cast<double>(over));
+      const double since =
+          std::floor((rest + lead + u * static_cast<double>(src.duration.value) * from.den * rate.num) /
+                     static_cast<double>(over));
       return from_base(whole + static_cast<__int128>(std::clamp(since, 0.0, 9.0e18)));
     }
-    const double ticks = std::floor(u * static_cast<double>(src.duration.value) * from.den * rate.num /
+    const double ticks = std::floor((lead + u * static_cast<double>(src.duration.value) * from.den * rate.num) /
                                     (static_cast<double>(from.num) * rate.den));
     p = static_cast<std::int64_t>(std::clamp(ticks, 0.0, 9.0e18));
   }
@@ -154,18 +164,18 @@ std::expected<std::optional<RationalTime>, ModelError> Clip::source_time_at(cons
   return std::optional<RationalTime>{RationalTime{value, rate}};
 }
 
-double Clip::speed_progress(const Param& curve, double x) {
-  const double total = speed_curve_integral(curve, 1.0);
-  const double r = total > 0.0 ? speed_curve_integral(curve, x) / total : x;
+double Clip::speed_progress(const Param& curve, double x, std::int64_t span) {
+  const double total = speed_curve_integral(curve, 1.0, span);
+  const double r = total > 0.0 ? speed_curve_integral(curve, x, span) / total : x;
   return std::clamp(r, 0.0, 1.0);
 }
 
-double Clip::speed_curve_mean() const { return speed_curve_integral(speed_curve, 1.0); }
+double Clip::speed_curve_mean() const { return speed_curve_integral(speed_curve, 1.0, speed_curve_span); }
 
 float Clip::pitch_ratio() const {
   if (preserve_pitch) return 1.0f;
   const Rational s = effective_speed();
-  return static_cast<float>(speed_curve_integral(speed_curve, 1.0) *
+  return static_cast<float>(speed_curve_integral(speed_curve, 1.0, speed_curve_span) *
                             (static_cast<double>(s.num) / static_cast<double>(s.den)));
 }
 

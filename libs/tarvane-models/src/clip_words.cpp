@@ -30,7 +30,7 @@ double timeline_second(const Clip& clip, const ClipSource::Media& media, double 
   double high = 1;
   for (int i = 0; i < 48; ++i) {
     const double middle = (low + high) / 2;
-    (Clip::speed_progress(clip.speed_curve, middle) < wanted ? low : high) = middle;
+    (clip.speed_progress(middle) < wanted ? low : high) = middle;
   }
   return start + (low + high) / 2 * length;
 }

@@ -125,13 +125,14 @@ std::expected<void, ModelError> check_range(const Param& param, const EffectPara
 
 }  // namespace detail
 
-double speed_curve_integral(const Param& curve, double x) {
+double speed_curve_integral(const Param& curve, double x, std::int64_t span) {
   x = std::clamp(x, 0.0, 1.0);
   if (const float* c = curve.constant_value()) return x * static_cast<double>(*c);
   const auto& kf = *curve.keyframes();
   // A list read from a file may be empty: no ramp.
   if (kf.empty()) return x;
-  auto pos = [](const Keyframe& k) { return static_cast<double>(k.t) / 1000.0; };
+  const double end = static_cast<double>(std::max<std::int64_t>(span, 1));
+  auto pos = [end](const Keyframe& k) { return static_cast<double>(k.t) / end; };
   double sum = std::min(x, pos(kf.front())) * static_cast<double>(kf.front().v);
   for (std::size_t i = 0; i + 1 < kf.size(); ++i) {
     const double p0 = pos(kf[i]);

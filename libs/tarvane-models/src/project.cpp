@@ -48,7 +48,58 @@ std::optional<Clip> trim_ramp_inward(const Clip& c, const TimeRange& range) {
   const std::int64_t start = part.reversed ? saturate(static_cast<__int128>(source.start.value) + E - b)
                                            : saturate(static_cast<__int128>(source.start.value) + a);
   source = TimeRange{{start, source.start.rate}, {b - a, source.start.rate}};
-  part.speed_curve = detail::ramp_between(c, from, to);
+  auto [curve, span] = detail::ramp_between(c, from, to);
+  part.speed_curve = std::move(curve);
+  part.speed_curve_span = span;
+  part.timeline = range;
+  return part;
+}
+
+// A ramped video or sound clip with an edge moved out plays what the edge
+// adds at the speed of the ramp at that edge (the speed of its first or
+// last key), and every tick it kept shows what it showed: the edge takes
+// the source that speed reaches over the ticks it adds. An edge moved in at
+// the same time cuts the ramp there first. None for other clips and trims;
+// a refusal when the file does not reach that far (`file_end`: the file's
+// length in ticks of `file_rate`).
+std::expected<std::optional<Clip>, ModelError> trim_ramp_outward(const Clip& c, const TimeRange& range,
+                                                                 std::int64_t file_end, Rational file_rate) {
+  if (c.content.media() == nullptr || c.has_no_ramp()) return std::nullopt;
+  const std::int64_t length = c.timeline.duration.value;
+  const std::int64_t from = diff(range.start.value, c.timeline.start.value);
+  const std::int64_t to = diff(range.end_value(), c.timeline.start.value);
+  const std::int64_t head = std::max<std::int64_t>(-from, 0);
+  const std::int64_t tail = std::max<std::int64_t>(to - length, 0);
+  if ((head == 0 && tail == 0) || from >= length || to <= 0) return std::nullopt;
+  // The ticks it keeps, as an inward trim leaves them.
+  const std::int64_t kept_from = std::max<std::int64_t>(from, 0);
+  const std::int64_t kept_to = std::min(to, length);
+  std::optional<Clip> kept =
+      trim_ramp_inward(c, TimeRange{{c.timeline.start.value + kept_from, range.start.rate}, {kept_to - kept_from, range.start.rate}});
+  Clip part = kept ? std::move(*kept) : c;
+  refine_ramp_source_rate(part);
+  TimeRange& source = part.content.media()->source;
+  const double mean = part.speed_curve_mean();
+  if (!(mean > 0.0) || source.duration.value < 1) return std::nullopt;
+  // Source ticks a timeline tick plays at a speed of 1 of the curve.
+  const long double per_tick = static_cast<long double>(source.duration.value) /
+                               (static_cast<long double>(mean) * static_cast<long double>(part.timeline.duration.value));
+  const float first_speed = part.speed_curve.sample(0.0, 1.0f);
+  const float last_speed = part.speed_curve.sample(static_cast<double>(part.speed_curve_span), 1.0f);
+  const auto reach = [&](std::int64_t ticks, float speed) {
+    return static_cast<__int128>(std::llround(std::min(per_tick * speed * ticks, 9.0e18L)));
+  };
+  const __int128 before = reach(part.reversed ? tail : head, part.reversed ? last_speed : first_speed);
+  const __int128 after = reach(part.reversed ? head : tail, part.reversed ? first_speed : last_speed);
+  const __int128 start = source.start.value - before;
+  const __int128 end = static_cast<__int128>(source.start.value) + source.duration.value + after;
+  if (start < 0 || end > rescale_ticks(file_end, file_rate, source.start.rate)) {
+    return std::unexpected(ModelError::source_out_of_bounds());
+  }
+  auto [curve, span] = detail::ramp_extended(part, head, tail);
+  part.speed_curve = std::move(curve);
+  part.speed_curve_span = span;
+  source = TimeRange{{saturate(start), source.start.rate}, {saturate(end - start), source.start.rate}};
   part.timeline = range;
   return part;
 }
@@ -256,12 +307,18 @@ std::expected<void, ModelError> Project::trim_clip(ClipId clip_id, TimeRange ran
   if (const auto* mc = c->content.media()) {
     const MediaSource* m = media(mc->media);
     if (m == nullptr) return std::unexpected(ModelError::unknown_media(mc->media));
-    if (auto inside = m->is_image ? std::nullopt : trim_ramp_inward(*c, range)) {
+    std::optional<Clip> ramped = m->is_image ? std::nullopt : trim_ramp_inward(*c, range);
+    if (!ramped && !m->is_image) {
+      auto outward = trim_ramp_outward(*c, range, m->duration.value, m->duration.rate);
+      if (!outward) return std::unexpected(outward.error());
+      ramped = std::move(*outward);
+    }
+    if (ramped) {
       // Every tick it keeps shows what it showed, so the keys only move
       // with the start.
       Clip* target = timeline.clip_mut(clip_id);
       const std::int64_t moved = diff(target->timeline.start.value, range.start.value);
-      *target = std::move(*inside);
+      *target = std::move(*ramped);
       move_keys(*target, moved);
       target->fit_fades();
       return {};

@@ -649,13 +649,21 @@ D<Multicam> multicam(const json& j) {
   return m;
 }
 
+// The key tick of a speed curve at its clip's end.
+D<std::int64_t> key_span(const json& j) {
+  const std::int64_t v = TARVANE_TRY(i64(j));
+  if (v < 1) return invalid_value(j, "a positive number of speed ramp key ticks");
+  return v;
+}
+
 D<Clip> clip(const json& j) {
-  auto f = record<20>(j, "Clip",
+  auto f = record<21>(j, "Clip",
                       {{{"id", true}, {"content", true}, {"timeline", true}, {"link", false}, {"transform", false},
                         {"speed", false}, {"reversed", false}, {"speed_curve", false}, {"preserve_pitch", false},
                         {"volume", false}, {"fade_in", false}, {"fade_out", false}, {"denoise", false},
                         {"crop", false}, {"flip_h", false}, {"flip_v", false}, {"effects", false},
-                        {"beats", false}, {"audio_detached", false}, {"multicam", false}}});
+                        {"beats", false}, {"audio_detached", false}, {"multicam", false},
+                        {"speed_curve_span", false}}});
   if (!f) return Fail(f.error());
   const auto& v = *f;
   Clip c;
@@ -681,6 +689,7 @@ D<Clip> clip(const json& j) {
   if (v[17]) c.beats = TARVANE_TRY(v.of(17, list<std::int64_t>(*v[17], i64)));
   if (v[18]) c.audio_detached = TARVANE_TRY(v.of(18, boolean(*v[18])));
   if (v[19]) c.multicam = TARVANE_TRY(v.of(19, multicam(*v[19])));
+  if (v[20]) c.speed_curve_span = TARVANE_TRY(v.of(20, key_span(*v[20])));
   return c;
 }
 

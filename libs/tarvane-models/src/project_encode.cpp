@@ -548,6 +548,10 @@ class Encoder {
     if (!is_constant(c.speed_curve, 1.0f)) {
       w_.key("speed_curve");
       param(c.speed_curve);
+      if (c.speed_curve_span != kThousandths) {
+        w_.key("speed_curve_span");
+        w_.integer(c.speed_curve_span);
+      }
     }
     if (!c.preserve_pitch) {
       w_.key("preserve_pitch");

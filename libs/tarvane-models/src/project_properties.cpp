@@ -50,7 +50,8 @@ std::expected<void, ModelError> check_volume(float v) {
 
 
 // Timeline duration of a clip under a speed and a speed curve.
-std::int64_t duration_under_speed(const Clip& c, Rational timeline_rate, Rational speed, const Param& curve) {
+std::int64_t duration_under_speed(const Clip& c, Rational timeline_rate, Rational speed, const Param& curve,
+                                  std::int64_t span) {
   const TimeRange& src = c.content.media()->source;
   const std::int64_t S = rescale_ticks(src.duration.value, src.duration.rate, timeline_rate);
   // A speed read from a file may have a part below 1; it counts as 1/1.
@@ -60,7 +61,7 @@ std::int64_t duration_under_speed(const Clip& c, Rational timeline_rate, Rationa
     const __int128 d = static_cast<__int128>(S) * speed.den / speed.num;
     return std::max<std::int64_t>(d > INT64_MAX ? INT64_MAX : static_cast<std::int64_t>(d), 1);
   }
-  const double mean = constant != nullptr ? static_cast<double>(*constant) : speed_curve_integral(curve, 1.0);
+  const double mean = constant != nullptr ? static_cast<double>(*constant) : speed_curve_integral(curve, 1.0, span);
   const double A = (static_cast<double>(speed.num) / static_cast<double>(speed.den)) * mean;
   if (!(A > 0.0)) return std::max<std::int64_t>(S, 1);
   const double d = std::round(static_cast<double>(S) / A);
@@ -103,12 +104,12 @@ std::expected<void, ModelError> check_room(const Project& p, const Track& t, con
 // The clip at its new timing: its length, its keyframes and fades, and with
 // LaterClips::Follow the clips after it. Everything is checked first.
 std::expected<void, ModelError> retime(Project& p, ClipId clip_id, Rational speed, bool reversed, Param curve,
-                                       LaterClips later) {
+                                       std::int64_t span, LaterClips later) {
   auto f = lookup(p.timeline, clip_id, false);
   if (!f) return std::unexpected(f.error());
   Clip& c = *f->clip;
   const Rational rate = p.timeline.frame_rate;
-  const std::int64_t d = duration_under_speed(c, rate, speed, curve);
+  const std::int64_t d = duration_under_speed(c, rate, speed, curve, span);
   const std::int64_t change = d - c.timeline.duration.value;
   const RationalTime old_end{c.timeline.end_value(), rate};
   const bool follow = later == LaterClips::Follow && change != 0;
@@ -125,6 +126,7 @@ std::expected<void, ModelError> retime(Project& p, ClipId clip_id, Rational spee
   live->speed = speed;
   live->reversed = reversed;
   live->speed_curve = std::move(curve);
+  live->speed_curve_span = span;
   live->timeline = TimeRange{{live->timeline.start.value, rate}, {d, rate}};
   carry_keyframes(*live, before);
   live->fit_fades();
@@ -257,17 +259,18 @@ std::expected<void, ModelError> Project::set_clip_speed(ClipId clip_id, Rational
   auto f = lookup(timeline, clip_id, false);
   if (!f) return std::unexpected(f.error());
   if (!f->clip->is_media()) return parameter_error("speed requires a media-backed clip");
-  return retime(*this, clip_id, speed, reversed, f->clip->speed_curve, later);
+  return retime(*this, clip_id, speed, reversed, f->clip->speed_curve, f->clip->speed_curve_span, later);
 }
 
 std::expected<void, ModelError> Project::set_speed_curve(ClipId clip_id, std::optional<Param> curve,
-                                                         LaterClips later) {
+                                                         LaterClips later, std::int64_t span) {
+  if (span < 1) return parameter_error(fmt::format("speed ramp span {} is not a positive number of key ticks", span));
   if (curve) {
     if (auto ok = curve->validate_keyframes(); !ok) return ok;
     if (const auto* kf = curve->keyframes()) {
       for (const Keyframe& k : *kf) {
-        if (static_cast<std::uint64_t>(k.t) > 1000) {
-          return parameter_error(fmt::format("speed ramp keyframe tick {} is outside 0..={}", k.t, 1000));
+        if (static_cast<std::uint64_t>(k.t) > static_cast<std::uint64_t>(span)) {
+          return parameter_error(fmt::format("speed ramp keyframe tick {} is outside 0..={}", k.t, span));
         }
       }
     }
@@ -277,7 +280,7 @@ std::expected<void, ModelError> Project::set_speed_curve(ClipId clip_id, std::op
   if (!f) return std::unexpected(f.error());
   if (!f->clip->is_media()) return parameter_error("speed ramps require a media-backed clip");
   return retime(*this, clip_id, f->clip->speed, f->clip->reversed, curve ? std::move(*curve) : Param::constant(1.0f),
-                later);
+                curve ? span : kThousandths, later);
 }
 
 std::expected<std::int64_t, ModelError> Project::keyframe_offset(ClipId clip_id, RationalTime at) const {

@@ -10,7 +10,7 @@ namespace {
 // How far into its source (0 first picture, 1 the end) a clip shows at the
 // normalised position x of its length.
 double source_fraction(const Clip& c, double x) {
-  const double progress = c.has_no_ramp() ? x : Clip::speed_progress(c.speed_curve, x);
+  const double progress = c.has_no_ramp() ? x : c.speed_progress(x);
   return c.reversed ? 1.0 - progress : progress;
 }
 
@@ -24,7 +24,7 @@ double position_showing(const Clip& c, double fraction) {
   double hi = 1.0;
   for (int i = 0; i < 60; ++i) {
     const double mid = (lo + hi) / 2.0;
-    if (Clip::speed_progress(c.speed_curve, mid) < progress) {
+    if (c.speed_progress(mid) < progress) {
       lo = mid;
     } else {
       hi = mid;

@@ -74,7 +74,7 @@ void refine_ramp_source_rate(Clip& clip) {
   if (media == nullptr || clip.has_no_ramp()) return;
   const Rational from = media->source.start.rate;
   if (!from.is_valid()) return;
-  constexpr std::int64_t kFine = std::int64_t{1} << 19;
+  constexpr std::int64_t kFine = std::int64_t{1} << 24;
   std::int64_t factor = 1;
   while (static_cast<std::int64_t>(from.num) * factor < kFine * from.den &&
          static_cast<std::int64_t>(from.num) * factor * 2 <= std::numeric_limits<std::int32_t>::max()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "tarvane/models/key_cut.hpp"
 
@@ -65,8 +66,12 @@ void scale_volume(Param& volume, float factor) {
 void cut_ramp(const Clip& whole, std::int64_t cut, Clip& left, Clip& right) {
   const auto* kf = whole.speed_curve.keyframes();
   if (kf == nullptr || kf->empty()) return;
-  left.speed_curve = ramp_between(whole, 0, cut);
-  right.speed_curve = ramp_between(whole, cut, whole.timeline.duration.value);
+  auto [left_curve, left_span] = ramp_between(whole, 0, cut);
+  auto [right_curve, right_span] = ramp_between(whole, cut, whole.timeline.duration.value);
+  left.speed_curve = std::move(left_curve);
+  left.speed_curve_span = left_span;
+  right.speed_curve = std::move(right_curve);
+  right.speed_curve_span = right_span;
 }
 
 }  // namespace
@@ -115,26 +120,92 @@ std::int64_t ramp_source_at(const Clip& whole, std::int64_t at, std::int64_t sou
   if (at >= length) return source_length;
   // The progress as the pictures are picked (Clip::source_time_at).
   const double x = static_cast<double>(at) / static_cast<double>(length);
-  const double reached = std::floor(Clip::speed_progress(whole.speed_curve, x) * static_cast<double>(source_length));
+  const double reached = std::floor(whole.speed_progress(x) * static_cast<double>(source_length));
   return std::clamp(static_cast<std::int64_t>(reached), std::int64_t{0}, source_length);
 }
 
-// The ramp's points are thousandths of the clip: they are cut on a grid of
-// the whole's ticks times 1000, so that the parts meet at the cuts exactly,
-// then each part's points become thousandths of it.
-Param ramp_between(const Clip& whole, std::int64_t from, std::int64_t to) {
+namespace {
+
+constexpr std::int64_t kFinest = std::int64_t{1} << 52;
+
+// The keys of `clip`'s ramp on a grid of `span` parts of a tick (set to it
+// here): ticks × span into the clip, for a clip `length` ticks long.
+Param keys_on_tick_grid(const Clip& clip, std::int64_t length, std::int64_t& span) {
+  span = std::max<std::int64_t>(clip.speed_curve_span, 1);
+  Param fine = clip.speed_curve;
+  if (static_cast<__int128>(span) * length > kFinest) {
+    const std::int64_t coarse = std::max<std::int64_t>(kFinest / length, 1);
+    for (auto& k : *fine.keyframes()) {
+      k.t = static_cast<std::int64_t>(std::llround(static_cast<long double>(k.t) * coarse / span));
+    }
+    span = coarse;
+  }
+  for (auto& k : *fine.keyframes()) {
+    k.t = static_cast<std::int64_t>(std::clamp<__int128>(static_cast<__int128>(k.t) * length, -kFinest, kFinest));
+  }
+  return fine;
+}
+
+// Keys on a grid of `span` parts of a clip, brought down by their common
+// divisor, to thousandths where they fit in them.
+RampPart reduced(Param::Keyframes out, std::int64_t part_span) {
+  std::int64_t common = part_span;
+  for (const auto& k : out) common = std::gcd(common, k.t);
+  part_span /= common;
+  for (auto& k : out) k.t /= common;
+  if (kThousandths % part_span == 0) {
+    const std::int64_t up = kThousandths / part_span;
+    part_span = kThousandths;
+    for (auto& k : out) k.t *= up;
+  }
+  return {Param::keyframed(std::move(out)), part_span};
+}
+
+}  // namespace
+
+// A key at k of the whole's span S lies k × L / S ticks into the whole (L
+// ticks long): on a grid of S parts of a tick every key and every cut lies
+// exactly, so the keys are cut there and the part's span is S times its
+// length, then both are brought down by their common divisor (back to
+// thousandths where they fit in them). A grid too fine to count in a double
+// is first brought to one that fits, the keys rounded to it.
+RampPart ramp_between(const Clip& whole, std::int64_t from, std::int64_t to) {
   const auto* kf = whole.speed_curve.keyframes();
-  if (kf == nullptr || kf->empty() || !(from < to)) return whole.speed_curve;
-  const std::int64_t length = whole.timeline.duration.value;
-  Param fine = whole.speed_curve;
-  for (auto& k : *fine.keyframes()) k.t *= length;
-  const Param part = keys_from(keys_through(fine, to * 1000), from * 1000);
+  if (kf == nullptr || kf->empty() || !(from < to)) return {whole.speed_curve, whole.speed_curve_span};
+  const std::int64_t length = std::max<std::int64_t>(whole.timeline.duration.value, 1);
+  std::int64_t span = 0;
+  const Param fine = keys_on_tick_grid(whole, length, span);
+  const Param part = keys_from(keys_through(fine, to * span), from * span);
   Param::Keyframes out;
-  for (auto k : *part.keyframes()) {
-    k.t = std::llround(static_cast<double>(k.t) / static_cast<double>(to - from));
+  for (const auto& k : *part.keyframes()) {
     if (out.empty() || k.t > out.back().t) out.push_back(k);
   }
-  return Param::keyframed(std::move(out));
+  return reduced(std::move(out), (to - from) * span);
+}
+
+// Before its first key and after its last a curve holds their speeds, so
+// the keys only move by the head and count parts of the longer clip.
+RampPart ramp_extended(const Clip& clip, std::int64_t head, std::int64_t tail) {
+  const auto* kf = clip.speed_curve.keyframes();
+  if (kf == nullptr || kf->empty() || (head <= 0 && tail <= 0)) return {clip.speed_curve, clip.speed_curve_span};
+  const std::int64_t length = std::max<std::int64_t>(clip.timeline.duration.value, 1);
+  std::int64_t span = 0;
+  Param fine = keys_on_tick_grid(clip, length, span);
+  const __int128 longer = static_cast<__int128>(length) + std::max<std::int64_t>(head, 0) + std::max<std::int64_t>(tail, 0);
+  if (longer * span > kFinest) {
+    // Too long to count on this grid: the keys are rounded to a coarser one.
+    const std::int64_t coarse = std::max<std::int64_t>(static_cast<std::int64_t>(kFinest / longer), 1);
+    for (auto& k : *fine.keyframes()) {
+      k.t = static_cast<std::int64_t>(std::llround(static_cast<long double>(k.t) * coarse / span));
+    }
+    span = coarse;
+  }
+  Param::Keyframes out;
+  for (auto k : *fine.keyframes()) {
+    k.t += std::max<std::int64_t>(head, 0) * span;
+    if (out.empty() || k.t > out.back().t) out.push_back(k);
+  }
+  return reduced(std::move(out), static_cast<std::int64_t>(longer) * span);
 }
 
 }  // namespace tarvane::models::detail

@@ -23,7 +23,17 @@ void share_keys_and_fades(const Clip& whole, std::int64_t cut, Clip& left, Clip&
 [[nodiscard]] std::int64_t ramp_source_at(const Clip& whole, std::int64_t at, std::int64_t source_length);
 
 // The ramp a part of `whole` from `from` to `to` ticks into it takes: the
-// stretch of the whole's curve there, in thousandths of the part.
-[[nodiscard]] Param ramp_between(const Clip& whole, std::int64_t from, std::int64_t to);
+// stretch of the whole's curve there, its keys where the whole had them,
+// counted in `span` parts of the part.
+struct RampPart {
+  Param curve;
+  std::int64_t span = kThousandths;
+};
+[[nodiscard]] RampPart ramp_between(const Clip& whole, std::int64_t from, std::int64_t to);
+
+// The ramp of `clip` with `head` ticks put before it and `tail` ticks after
+// it (both >= 0), played at the speed of its first and last key: its keys
+// stay on the ticks they were on.
+[[nodiscard]] RampPart ramp_extended(const Clip& clip, std::int64_t head, std::int64_t tail);
 
 }  // namespace tarvane::models::detail

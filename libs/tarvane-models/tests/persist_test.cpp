@@ -618,7 +618,8 @@ TEST(Persist, ClipDecodingRules) {
       {clip(R"({"Generated": "Sticker"})", R"(, "link": null, "whatever": {"deep": [1]})"), ""},
       {clip(R"({"Generated": {"Text": {"content": "t", "style": {"size": 40, "extra": true}}}})"), ""},
       {clip_doc(R"({"content": {"Generated": "Sticker"}, "timeline": {}})"), "Clip 9 on track 4: `id` is missing"},
-      {clip_doc(R"([9, {"Generated": "Sticker"}])"), "Clip 9 on track 4 should be an object, or a list of its 20 values, not a list of 2 values"},
+      {clip_doc(R"([9, {"Generated": "Sticker"}])"), "Clip 9 on track 4 should be an object, or a list of its 21 values, not a list of 2 values"},
+      {clip(R"({"Generated": "Sticker"})", R"(, "speed_curve_span": 0)"), "Clip 9 on track 4: `speed_curve_span` should be a positive number of speed ramp key ticks, not the number 0 (line 4)"},
   };
   for (const Case& c : cases) {
     auto r = persist::project_from_string(c.doc);
@@ -645,6 +646,15 @@ TEST(Persist, ClipDecodingRules) {
   EXPECT_FALSE(kf->clip(ClipId{9})->audio_detached);
   EXPECT_EQ(written->find("\"audio_detached\""), std::string::npos);
   EXPECT_EQ(written->find("\"e\""), std::string::npos);
+  // A ramp written in thousandths reads in thousandths; a part's finer count
+  // is read as written.
+  EXPECT_EQ(kf->clip(ClipId{9})->speed_curve_span, 1000);
+  EXPECT_EQ(written->find("\"speed_curve_span\""), std::string::npos);
+  auto part = persist::project_from_string(
+      clip(R"({"Generated": "Sticker"})", R"(, "speed_curve": {"kf": [[0, 2], [43, 0.5], [163, 2]]}, "speed_curve_span": 163)"));
+  ASSERT_TRUE(part) << part.error().message();
+  EXPECT_EQ(part->clip(ClipId{9})->speed_curve_span, 163);
+  EXPECT_NE(persist::project_to_string(*part)->find("\"speed_curve_span\": 163"), std::string::npos);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "tarvane/models/source_rate.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "tarvane/models/frame_rate_change.hpp"
@@ -161,6 +162,15 @@ TEST(SplitClip, BothPartsOfARampShowEveryPictureOfTheWhole) {
       {"ramp_up", {24000, 1001}, {60, 1}, {101}},
       {"ramp_up", {30, 1}, {30, 1}, {119}, true},
       {"ramp_down", {60, 1}, {30, 1}, {333, 17}, true},
+      {"ramp_up", {30, 1}, {30, 1}, {1}, true},
+      // Keys inside the clip: each part keeps them where the whole had them.
+      {"montage", {30, 1}, {30, 1}, {77}},
+      {"montage", {30, 1}, {30, 1}, {77, 120, 121, 3, 239}},
+      {"bullet", {30, 1}, {30, 1}, {33, 200}},
+      {"bullet", {60, 1}, {30, 1}, {89, 90, 133, 400}},
+      {"hero", {30, 1}, {30, 1}, {150, 151}},
+      {"montage", {30, 1}, {30, 1}, {77}, true},
+      {"bullet", {30, 1}, {30, 1}, {33, 200}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.preset);
@@ -183,6 +193,42 @@ TEST(SplitClip, BothPartsOfARampShowEveryPictureOfTheWhole) {
     ASSERT_TRUE(back) << back.error().message();
     EXPECT_EQ(back->timeline, s.project.timeline);
   }
+}
+
+TEST(SplitClip, EveryCutOfARampWithInnerKeysShowsEveryPictureOfTheWhole) {
+  for (const char* preset : {"montage", "bullet"}) {
+    for (const bool reversed : {false, true}) {
+      SCOPED_TRACE(fmt::format("{}{}", preset, reversed ? ", reversed" : ""));
+      OneClip s({30, 1}, {30, 1}, 300);
+      ASSERT_TRUE(s.project.set_speed_curve(s.clip, speed_curve_preset(preset)));
+      s.project.clip_mut(s.clip)->reversed = reversed;
+      const std::int64_t length = s.project.clip(s.clip)->timeline.duration.value;
+      const auto whole = stream_pictures_of(s.project, s.video, length, {30, 1});
+      for (std::int64_t cut = 1; cut < length; ++cut) {
+        Project cut_once = s.project;
+        ASSERT_TRUE(cut_once.split_clip(s.clip, {cut, {30, 1}}));
+        EXPECT_EQ(first_difference(stream_pictures_of(cut_once, s.video, length, {30, 1}), whole), std::nullopt)
+            << "cut at " << cut;
+      }
+    }
+  }
+}
+
+TEST(SplitClip, APartOfARampKeepsItsKeysWhereTheWholeHadThem) {
+  // Montage over 240 ticks has its slowest key at tick 120; cut at 77, the
+  // right part has it 43 ticks in, of 163, which thousandths cannot hold.
+  OneClip s({30, 1}, {30, 1}, 300);
+  ASSERT_TRUE(s.project.set_speed_curve(s.clip, speed_curve_preset("montage")));
+  ASSERT_EQ(s.project.clip(s.clip)->timeline.duration.value, 240);
+  const auto right = s.project.split_clip(s.clip, {77, {30, 1}});
+  ASSERT_TRUE(right);
+  const Clip& part = *s.project.clip(*right);
+  EXPECT_EQ(part.speed_curve_span, 163);
+  ASSERT_EQ(part.speed_curve.keyframes()->size(), 3u);
+  EXPECT_EQ((*part.speed_curve.keyframes())[1].t, 43);
+  EXPECT_EQ((*part.speed_curve.keyframes())[1].v, 0.5f);
+  // A left part whose keys fall on thousandths of it keeps thousandths.
+  EXPECT_EQ(s.project.clip(s.clip)->speed_curve_span, 1000);
 }
 
 TEST(TrimClip, ARampTrimmedInwardShowsWhatItShowedThere) {
@@ -208,6 +254,50 @@ TEST(TrimClip, ARampTrimmedInwardShowsWhatItShowedThere) {
       const Clip& trimmed = *s.project.clip(s.clip);
       EXPECT_EQ(trimmed.timeline.start.value + trimmed.transform.opacity.keyframes()->front().t, 150);
     }
+  }
+}
+
+TEST(TrimClip, ARampDraggedOutwardPlaysWhatItAddsAtItsEdgeSpeedAndKeepsTheRest) {
+  for (const bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "reversed" : "forwards");
+    // The middle 300 of 600 pictures, under "Ramp up" (0.4 at its head, 2.5
+    // at its tail), with room in the file on both sides.
+    OneClip s({30, 1}, {30, 1}, 600);
+    ASSERT_TRUE(s.project.trim_clip(s.clip, range_at(150, 300, {30, 1})));
+    ASSERT_TRUE(s.project.set_speed_curve(s.clip, speed_curve_preset("ramp_up")));
+    s.project.clip_mut(s.clip)->reversed = reversed;
+    const Clip was = *s.project.clip(s.clip);
+    const std::int64_t start = was.timeline.start.value;
+    const std::int64_t length = was.timeline.duration.value;
+    const auto whole = stream_pictures_of(s.project, s.video, start + length, {30, 1}, start);
+    // Pictures a tick at a speed of 1 on the curve.
+    const double per_tick = 300.0 / (was.speed_curve_mean() * static_cast<double>(length));
+    const struct {
+      std::int64_t head, tail;
+    } drags[] = {{20, 0}, {0, 30}, {20, 30}};
+    for (const auto& d : drags) {
+      SCOPED_TRACE(fmt::format("head {}, tail {}", d.head, d.tail));
+      Project p = s.project;
+      ASSERT_TRUE(p.trim_clip(s.clip, range_at(start - d.head, length + d.head + d.tail, {30, 1})));
+      const auto now = stream_pictures_of(p, s.video, start + length + d.tail, {30, 1}, start - d.head);
+      // Every tick it had shows what it showed.
+      const auto kept = std::vector<std::int64_t>(now.begin() + d.head, now.begin() + d.head + length);
+      EXPECT_EQ(first_difference(kept, whole), std::nullopt);
+      // What the head adds runs at 0.4, the tail at 2.5 (each reversed: from
+      // the other end of the source).
+      const double head_pictures = std::abs(static_cast<double>(now[d.head] - now.front()));
+      const double tail_pictures = std::abs(static_cast<double>(now.back() - now[d.head + length - 1]));
+      EXPECT_NEAR(head_pictures, d.head * 0.4 * per_tick, 1.5);
+      EXPECT_NEAR(tail_pictures, d.tail * 2.5 * per_tick, 1.5);
+      // Dragged back, it shows what it showed before.
+      ASSERT_TRUE(p.trim_clip(s.clip, range_at(start, length, {30, 1})));
+      EXPECT_EQ(first_difference(stream_pictures_of(p, s.video, start + length, {30, 1}, start), whole), std::nullopt);
+    }
+    // Further than the file reaches at 2.5: refused, the clip left as it was.
+    const auto past = s.project.trim_clip(s.clip, range_at(start, length + 70, {30, 1}));
+    ASSERT_FALSE(past);
+    EXPECT_EQ(past.error(), ModelError::source_out_of_bounds());
+    EXPECT_EQ(*s.project.clip(s.clip), was);
   }
 }
 

@@ -78,6 +78,7 @@ MixVoice make_voice(const AudioClipSpec& spec, TickRate rate, std::uint32_t sr) 
     key.source_length = spec.needs_stretch ? samples_at(spec.source_duration, spec.source_rate, sr)
                                            : key.timeline_length;
     key.speed_curve = spec.speed_curve;
+    key.speed_curve_span = spec.speed_curve_span;
     key.pitch_bits = std::bit_cast<std::uint32_t>(spec.pitch_factor);
     key.needs_stretch = spec.needs_stretch;
     key.reversed = spec.reversed;
@@ -103,7 +104,9 @@ std::expected<std::vector<float>, std::string> render_clip(const RenderKey& key,
     const models::Param curve = *key.speed_curve;
     rendered = dec::stretch::render_ramp(
         key.path, sr, key.source_start, key.source_length, length, key.reversed, pitch,
-        [curve](double x) { return std::clamp(models::Clip::speed_progress(curve, x), 0.0, 1.0); });
+        [curve, span = key.speed_curve_span](double x) {
+          return std::clamp(models::Clip::speed_progress(curve, x, span), 0.0, 1.0);
+        });
   }
   if (!rendered) return std::unexpected(rendered.error().message());
   if (key.needs_stretch && key.denoise) {

@@ -42,6 +42,7 @@ struct RenderKey {
   std::int64_t source_length = 0;  // frames at sr
   std::int64_t timeline_length = 0;
   std::optional<models::Param> speed_curve;
+  std::int64_t speed_curve_span = models::kThousandths;
   std::uint32_t pitch_bits = 0;  // the pitch factor compared bit for bit
   bool needs_stretch = false;
   bool reversed = false;

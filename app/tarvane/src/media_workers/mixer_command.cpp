@@ -28,6 +28,7 @@ std::vector<AudioClipSpec> audio_clip_specs(const models::Project& project,
     spec.path = media->path;
     spec.volume = clip->volume;
     if (!clip->has_no_ramp()) spec.speed_curve = clip->speed_curve;
+    spec.speed_curve_span = clip->speed_curve_span;
     spec.timeline_start = clip->timeline.start.value;
     spec.timeline_end = clip->timeline.end_value();
     spec.source_start = media_ref->source.start.value;

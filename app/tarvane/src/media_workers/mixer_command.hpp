@@ -28,6 +28,7 @@ struct AudioClipSpec {
   models::Param volume =
       models::Param::constant(1.0f);         // keyframe times in timeline ticks, clip-local
   std::optional<models::Param> speed_curve;  // absent: the constant 1.0
+  std::int64_t speed_curve_span = models::kThousandths;  // the curve's key tick at the clip's end
   std::int64_t timeline_start = 0;           // timeline frames
   std::int64_t timeline_end = 0;
   std::int64_t source_start = 0;  // ticks of source_rate

@@ -71,6 +71,15 @@ std::vector<ui::KeyframeRow> rows(const models::Param& p, std::int64_t offset) {
   return out;
 }
 
+// The ramp's points at thousandths of the clip, however finely a part of a
+// split ramp counts them.
+std::vector<ui::KeyframeRow> speed_rows(const Clip& clip) {
+  std::vector<ui::KeyframeRow> out = rows(clip.speed_curve, 0);
+  const double span = static_cast<double>(std::max<std::int64_t>(clip.speed_curve_span, 1));
+  for (auto& r : out) r.tick = round_half_away(static_cast<double>(r.tick) * 1000.0 / span);
+  return out;
+}
+
 std::vector<ui::KeyframeRow> rows(const models::Vec2Param& p, std::int64_t offset) {
   std::vector<ui::KeyframeRow> out;
   if (const auto* kf = p.keyframes())
@@ -220,7 +229,8 @@ std::vector<float> speed_curve_samples(const Clip& clip) {
   if (clip.has_no_ramp()) return {};
   std::vector<float> out;
   out.reserve(49);
-  for (int i = 0; i <= 48; ++i) out.push_back(clip.speed_curve.sample(i / 48.0 * 1000.0, 1.0f));
+  const double span = static_cast<double>(std::max<std::int64_t>(clip.speed_curve_span, 1));
+  for (int i = 0; i <= 48; ++i) out.push_back(clip.speed_curve.sample(i / 48.0 * span, 1.0f));
   return out;
 }
 
@@ -452,7 +462,7 @@ ui::ClipInfo clip_info(const Clip& clip, const models::Project& project,
     info.own_volume = own.sample(0.0, 1.0f);
     info.kf_own_volume = rows(own, offset);
   }
-  info.speed_points = rows(clip.speed_curve, 0);
+  info.speed_points = speed_rows(clip);
   info.speed_samples = speed_curve_samples(clip);
   info.effects = effect_rows(clip.effects);
   info.volume_path = volume_envelope_path(clip);

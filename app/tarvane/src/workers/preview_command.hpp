@@ -101,7 +101,8 @@ struct PreviewShapeSize { std::string clip; std::int64_t tick = 0; float width =
 struct SetClipSpeed { std::string clip; std::int32_t num = 1; std::int32_t den = 1; bool reversed = false; AskedIn asked_in; };
 struct SetClipPitch { std::string clip; bool preserve = true; AskedIn asked_in; };
 struct SetDenoise { std::string clip; bool denoise = false; AskedIn asked_in; };
-struct SetSpeedCurve { std::string clip; std::optional<models::Param> points; AskedIn asked_in; };
+// `span`: the key tick of `points` at the clip's end.
+struct SetSpeedCurve { std::string clip; std::optional<models::Param> points; AskedIn asked_in; std::int64_t span = models::kThousandths; };
 struct SetSpeedCurvePoint { std::string clip; std::int64_t index = 0; float value = 1.0f; AskedIn asked_in; };
 struct SetClipAudio { std::string clip; std::optional<float> volume; float fade_in_s = 0.0f; float fade_out_s = 0.0f; AskedIn asked_in; };
 struct DuckUnderVoice { std::string music; AskedIn asked_in; };

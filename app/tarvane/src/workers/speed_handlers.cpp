@@ -78,7 +78,7 @@ void handle_set_speed_curve(engine::Engine& engine, const cmd::SetSpeedCurve& c,
   linked_edit(
       engine, c.clip, linkage, ctx, {"set-speed-curve", "set speed curve", "change the clip's speed ramp"},
       [&](ClipId id) -> engine::Action {
-        return engine::act::SetSpeedCurve{id, c.points, later_for(engine, id, later)};
+        return engine::act::SetSpeedCurve{id, c.points, later_for(engine, id, later), c.span};
       },
       [&](ClipId id, std::size_t n) {
         wlog()->info("set speed ramp clip_id={} points={} clips={}", id.value, points, n);
@@ -114,8 +114,8 @@ void handle_set_speed_curve_point(engine::Engine& engine, const cmd::SetSpeedCur
   }
   // Only the speed changes: the key keeps its time, so the list stays sorted.
   (*keys)[static_cast<std::size_t>(index)].v = std::clamp(c.value, 0.05f, 100.0f);
-  handle_set_speed_curve(engine, cmd::SetSpeedCurve{c.clip, std::move(curve)}, linkage, magnet,
-                         ctx);
+  handle_set_speed_curve(engine, cmd::SetSpeedCurve{c.clip, std::move(curve), {}, clip->speed_curve_span}, linkage,
+                         magnet, ctx);
 }
 
 }  // namespace tarvane::workers

@@ -58,6 +58,7 @@ struct SetSpeedCurve {
   ClipId clip;
   std::optional<models::Param> curve;
   models::LaterClips later = models::LaterClips::Stay;
+  std::int64_t span = models::kThousandths;  // the curve's key tick at the clip's end
 };
 struct SetClipPitch { ClipId clip; bool preserve_pitch = true; };
 struct SetClipCrop { ClipId clip; models::CropRect crop; bool flip_h = false; bool flip_v = false; };

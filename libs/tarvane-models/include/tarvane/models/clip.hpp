@@ -19,7 +19,8 @@ namespace tarvane::models {
 
 // Default values are those of a newly placed clip. Keyframe ticks of
 // transform, volume and effect params are clip-local ticks of the timeline
-// rate; those of speed_curve are thousandths of the clip's length.
+// rate; those of speed_curve are in speed_curve_span parts of the clip's
+// length (thousandths as a ramp is set).
 struct Clip {
   ClipId id;
   ClipSource content;
@@ -29,6 +30,10 @@ struct Clip {
   Rational speed{1, 1};                // constant playback-rate factor
   bool reversed = false;
   Param speed_curve = Param::constant(1.0f);  // constant 1.0: no ramp
+  // The key tick of speed_curve at the clip's end (>= 1). A part of a split
+  // or trimmed ramp counts its keys in parts of itself fine enough that they
+  // stay exactly where the whole had them.
+  std::int64_t speed_curve_span = kThousandths;
   bool preserve_pitch = true;
   Param volume = Param::constant(1.0f);
   std::int64_t fade_in = 0;            // ticks of the timeline rate; the edits keep
@@ -67,8 +72,10 @@ struct Clip {
   [[nodiscard]] std::expected<std::optional<RationalTime>, ModelError> source_time_at(const RationalTime& t,
                                                                                       Rational rate) const;
 
-  // Source progress (0..1) at normalised clip position x under a ramp.
-  [[nodiscard]] static double speed_progress(const Param& curve, double x);
+  // Source progress (0..1) at normalised clip position x under a ramp whose
+  // key tick `span` is the clip's end.
+  [[nodiscard]] static double speed_progress(const Param& curve, double x, std::int64_t span);
+  [[nodiscard]] double speed_progress(double x) const { return speed_progress(speed_curve, x, speed_curve_span); }
   // Mean of the speed curve over the whole clip (1.0 without a ramp).
   [[nodiscard]] double speed_curve_mean() const;
   [[nodiscard]] double ramp_average() const { return speed_curve_mean(); }

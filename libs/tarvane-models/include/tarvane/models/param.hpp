@@ -24,7 +24,7 @@ struct Vec2 {
 
 template <class V>
 struct BasicKeyframe {
-  std::int64_t t = 0;  // clip-local tick, or thousandths for a speed curve
+  std::int64_t t = 0;  // clip-local tick, or a part of the clip for a speed curve
   V v{};
   Easing e;            // shape of the segment to the next keyframe
   // Set only on volume keys a duck wrote (see ducking.hpp): `own` is the
@@ -124,12 +124,16 @@ struct ParamValue {
   friend bool operator==(const ParamValue&, const ParamValue&) = default;
 };
 
-// Integral of a speed curve's factor over normalised clip positions 0..x
-// (x clamped to [0, 1]); keyframe ticks are thousandths. An empty keyframe
-// list counts as the constant 1.0.
-[[nodiscard]] double speed_curve_integral(const Param& curve, double x);
+// The key tick of a speed curve at the clip's end, as a ramp is set.
+inline constexpr std::int64_t kThousandths = 1000;
 
-// "ramp_up", "ramp_down", "montage", "hero", "bullet" (exact, case-sensitive).
+// Integral of a speed curve's factor over normalised clip positions 0..x
+// (x clamped to [0, 1]); the key tick `span` (>= 1) is the clip's end. An
+// empty keyframe list counts as the constant 1.0.
+[[nodiscard]] double speed_curve_integral(const Param& curve, double x, std::int64_t span = kThousandths);
+
+// "ramp_up", "ramp_down", "montage", "hero", "bullet" (exact, case-sensitive),
+// keyed in thousandths.
 [[nodiscard]] std::optional<Param> speed_curve_preset(std::string_view name);
 
 // ---- template definitions -------------------------------------------------

@@ -93,9 +93,11 @@ struct Project {
                                                                LaterClips later = LaterClips::Stay);
   // Returns the previous value.
   [[nodiscard]] std::expected<bool, ModelError> set_clip_denoise(ClipId clip, bool denoise);
-  // None clears the ramp (constant 1.0).
+  // None clears the ramp (constant 1.0). The curve's key tick `span` is the
+  // clip's end.
   [[nodiscard]] std::expected<void, ModelError> set_speed_curve(ClipId clip, std::optional<Param> curve,
-                                                                LaterClips later = LaterClips::Stay);
+                                                                LaterClips later = LaterClips::Stay,
+                                                                std::int64_t span = kThousandths);
   [[nodiscard]] std::expected<void, ModelError> set_param_constant(ClipId clip, const ClipParam& param,
                                                                    const ParamValue& value);
   [[nodiscard]] std::expected<void, ModelError> set_param_keyframe(ClipId clip, const ClipParam& param,

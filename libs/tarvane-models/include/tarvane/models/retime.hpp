@@ -17,8 +17,8 @@ namespace tarvane::models {
 // the frame that shows the same source picture under the clip's timing now.
 // Keys inside the old clip land inside the new one; two keys that land on one
 // frame leave the earlier of them. Keys outside the old clip (a file may hold
-// them) are scaled by the change in length. Speed-ramp points, in thousandths
-// of the clip, stay as they are.
+// them) are scaled by the change in length. Speed-ramp points, in parts of the
+// clip, stay as they are.
 void carry_keyframes(Clip& clip, const Clip& before);
 
 // Moves every clip-local keyframe of `clip` (transform, volume and effect

@@ -33,8 +33,8 @@ void refine_source_rate(Clip& clip);
 
 // Counts a ramped media clip's source finer still: a ramp's cut falls at a
 // source time no rate holds exactly, so its source is counted at a power of
-// two times its rate, at least 2^19 ticks a second where that fits (a part
-// then starts within a 17000th of a 30 fps picture of where the whole was).
+// two times its rate, at least 2^24 ticks a second where that fits (a part
+// then starts within a millionth of a 30 fps picture of where the whole was).
 // Clips without a ramp, and sources counted that finely already, are left
 // as they are.
 void refine_ramp_source_rate(Clip& clip);
