@@ -181,6 +181,20 @@ std::pair<std::int32_t, std::int32_t> trim_room(const Clip& clip, const models::
   // The source may be counted finer than its file's pictures.
   const std::int64_t tail = models::rescale_ticks(media->duration.value, media->duration.rate, media_rate) -
                             media_ref->source.start.value - media_ref->source.duration.value;
+  if (!clip.has_no_ramp()) {
+    // An edge of a ramp moved out plays at the speed of the ramp there; the
+    // left edge of a reversed one reaches into the source after its end.
+    const double mean = clip.speed_curve_mean();
+    const double length = static_cast<double>(std::max<std::int64_t>(clip.timeline.duration.value, 1));
+    const double per_tick = static_cast<double>(media_ref->source.duration.value) / (mean * length);
+    const auto room = [&](std::int64_t available, double at) {
+      const double step = per_tick * static_cast<double>(clip.speed_curve.sample(at, 1.0f));
+      if (!(step > 0.0) || available <= 0) return std::int32_t{0};
+      return saturate_i32(static_cast<std::int64_t>(std::min(std::floor(static_cast<double>(available) / step), 2e9)));
+    };
+    const double end = static_cast<double>(clip.speed_curve_span);
+    return {room(clip.reversed ? tail : head, 0.0), room(clip.reversed ? head : tail, end)};
+  }
   return {saturate_i32(media_to_timeline(head, media_rate, timeline_rate)),
           saturate_i32(media_to_timeline(tail, media_rate, timeline_rate))};
 }

@@ -75,6 +75,18 @@ TEST(ClipInfo, NamesAndTrimRoomOfMediaClips) {
   EXPECT_FALSE(gone.has_audio);
 }
 
+TEST(ClipInfo, TheTrimRoomOfARampIsWhatItsEdgeSpeedsReach) {
+  // 100 pictures from picture 45 of 300 under "Ramp up" (mean 1.1 over 91
+  // ticks): the head plays at 0.4 and the tail at 2.5 a tick; reversed, the
+  // left edge reaches into the 155 pictures after the source.
+  const auto p = project_with(media("/x/ramp.mp4", {30, 1}, 300));
+  auto c = media_clip(models::MediaId{5}, {30, 1}, 45, 100, {30, 1}, 0, 91);
+  c.speed_curve = *models::speed_curve_preset("ramp_up");
+  EXPECT_EQ(trim_room(c, p), (std::pair<std::int32_t, std::int32_t>{112, 62}));
+  c.reversed = true;
+  EXPECT_EQ(trim_room(c, p), (std::pair<std::int32_t, std::int32_t>{387, 18}));
+}
+
 TEST(ClipInfo, HighFrameRateFootageCarriesTheSpeedThatShowsEachPictureOnce) {
   const struct {
     models::Rational rate;

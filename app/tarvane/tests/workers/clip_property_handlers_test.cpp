@@ -308,6 +308,28 @@ TEST_F(ClipPropertyTest, AFailingLaterTargetUndoesTheEarlierOnes) {
   EXPECT_EQ(poster->count<post::Projection>(), 1u);
 }
 
+TEST_F(ClipPropertyTest, APointEditOnAPartOfACutRampKeepsItsKeysWhereTheyWere) {
+  // Montage over 240 ticks cut at 77: the right part counts its keys in 163
+  // parts of itself; the edit of its slow key keeps that count.
+  const auto v = add_clip(add_track(), add_media(3000, true), 0, 300);
+  run(*make_set_speed_curve(id(v), "montage"));
+  ASSERT_EQ(clip(v).timeline.duration.value, 240);
+  auto right = engine->apply(engine::act::SplitClip{v, t(77)});
+  ASSERT_TRUE(right.has_value());
+  const models::ClipId part{right->change()->id};
+  const models::Clip before = clip(part);
+  ASSERT_EQ(before.speed_curve_span, 163);
+  run(*make_set_speed_curve_point(id(part), 1, 1.0f));
+  const models::Clip& after = clip(part);
+  EXPECT_EQ(after.speed_curve_span, 163);
+  ASSERT_EQ(after.speed_curve.keyframes()->size(), 3u);
+  EXPECT_EQ((*after.speed_curve.keyframes())[1].t, 43);
+  EXPECT_FLOAT_EQ((*after.speed_curve.keyframes())[1].v, 1.0f);
+  // Faster in its middle, the part is shorter: its length follows the curve
+  // as its own keys place it.
+  EXPECT_LT(after.timeline.duration.value, before.timeline.duration.value);
+}
+
 TEST_F(ClipPropertyTest, RampPresetsAndPointEdits) {
   const auto v = add_clip(add_track(), add_media(3000, true), 0, 10);
   LogCapture logs;
