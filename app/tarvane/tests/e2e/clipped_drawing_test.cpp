@@ -62,6 +62,10 @@ class ClippedDrawing : public ::testing::Test {
     ASSERT_NE(player, nullptr);
     ASSERT_TRUE(wait_until([&] { return shows_picture(player->frame()); }));
     ASSERT_TRUE(wait_until([&] { return shows_picture(first_strip_tile(editor_, QStringLiteral("ClipFilmstrip"))); }));
+    // The file's shot scan done: its row over the media tile goes when it ends,
+    // which on a busy machine can fall between the two pictures compared.
+    ASSERT_TRUE(editor_.wait_for(QStringLiteral("AnalysisJobs.jobs.count === 0")));
+    editor_.settle();
   }
 
   TempHome home_{"clipped-drawing"};
