@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Whole-timeline export against the ffmpeg tool doing comparable work, in the
-# same run: a 10-second 1080p30 H.264 video (SIZE=3840x2160: 4K) cut in two
-# and joined by a 0.8-second crossfade, a title over the whole length and a
-# music track, into H.264 (libx264, CRF 18, preset medium) and AAC stereo at
-# 48 kHz.
-#   tarvane: export_job (layer resolution, GPU compositing on the machine's
-#            Vulkan device, YUV conversion, encode, audio mix);
+# same run, for a 10-second 30 fps H.264 video at 1080p and at 4K (SIZES=
+# list, 1920x1080 3840x2160 unless told) cut in two and joined by a
+# 0.8-second crossfade, a title over the whole length and a music track, into
+# H.264 (libx264, CRF 18, preset medium) and AAC stereo at 48 kHz.
+#   tarvane: export_job on the project it saved before the runs (reading it,
+#            layer resolution, compositing, YUV conversion, encode, audio
+#            mix), as the editor's command-line export runs it;
 #   ffmpeg:  the same decode, an xfade + overlay filter graph (title pre-drawn
 #            to a PNG, as the editor rasterises it once), libx264 and AAC;
 #   x264:    the floor: the ffmpeg tool's libx264 alone, at the same settings,
@@ -13,75 +14,111 @@
 #            the runs and read raw from a file), without sound.
 # The figures are the ratios of the medians of wall time, CPU time (user +
 # system) and peak memory against the ffmpeg tool, and the CPU time against
-# the floor; the three jobs run in turn. Builds in Release without
-# sanitizers. BENCH=path runs another build's export_job instead; CORES=list
-# pins every job to those cores (taskset -c).
+# the floor; the three jobs run in turn. The editor's pictures are compared
+# with the floor's outside the title (the rows above it): their PSNR is
+# printed beside. Builds in Release without sanitizers. BENCH=path runs
+# another build's export_job instead; CORES=list pins every job to those
+# cores (taskset -c), RUNS= sets the runs of each job (5).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARVANE_BENCH_BUILD_DIR:-$root/build/bench}
 . "$root/bench/common.bash"
-build_bench_targets export_job
+if [ -z "${BENCH:-}" ]; then
+  build_bench_targets export_job
+fi
 bench=${BENCH:-$build/bench/export_job}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-video="$work/video.mp4"
-music="$work/music.wav"
-title="$work/title.png"
-size=${SIZE:-1920x1080}
-ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "testsrc2=s=$size:r=30:d=10" \
-  -c:v libx264 -preset veryfast -pix_fmt yuv420p -g 60 "$video"
-ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i sine=frequency=220:sample_rate=44100:duration=10 \
-  -ac 2 "$music"
-ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i color=c=black@0.0:s=1200x120,format=rgba \
-  -vf "drawtext=text='Tarvane export benchmark':fontsize=72:fontcolor=white:x=(w-tw)/2:y=(h-th)/2" \
-  -frames:v 1 "$title"
-
-graph="[0:v]trim=0:5.4,setpts=PTS-STARTPTS[a];[1:v]trim=4.6:10,setpts=PTS-STARTPTS[b];"
-graph+="[a][b]xfade=transition=fade:duration=0.8:offset=4.6[x];[x][3:v]overlay=(W-w)/2:(H-h)/2[v]"
-reference="ffmpeg -hide_banner -loglevel error -nostdin -y -i $video -i $video -i $music -loop 1 -i $title \
-  -filter_complex '$graph' -map '[v]' -map 2:a -t 10 -c:v libx264 -crf 18 -preset medium -pix_fmt yuv420p \
-  -c:a aac -b:a 192k -ac 2 -ar 48000 $work/reference.mp4"
-
-# The floor's pictures: the filter graph's, raw.
-eval "ffmpeg -hide_banner -loglevel error -nostdin -y -i $video -i $video -i $music -loop 1 -i $title \
-  -filter_complex '$graph' -map '[v]' -t 10 -pix_fmt yuv420p -f rawvideo $work/pictures.yuv"
-floor="ffmpeg -hide_banner -loglevel error -nostdin -y -f rawvideo -pix_fmt yuv420p -s $size -r 30 \
-  -i $work/pictures.yuv -c:v libx264 -crf 18 -preset medium -pix_fmt yuv420p -an $work/floor.mp4"
-
-echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores${CORES:+, the jobs on cores $CORES}"
-# The jobs take turns, one run each, so that a change in the machine's load
-# (it is shared) does not favour one side.
 runs=${RUNS:-5}
-: >"$work/times"
-for _ in $(seq "$runs"); do
-  for side in tarvane ffmpeg x264; do
-    case $side in
-      tarvane) cmd="$bench $video $music $work/tarvane.mp4" ;;
-      ffmpeg) cmd="$reference" ;;
-      x264) cmd="$floor" ;;
-    esac
-    # Wall, user and system seconds and peak resident kilobytes of the whole process.
-    /usr/bin/time -f "$side %e %U %S %M" -a -o "$work/times" ${CORES:+taskset -c "$CORES"} bash -c "$cmd" \
-      >/dev/null 2>&1
-  done
-done
-echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
-median() {  # side, column (2 wall, 3 cpu, 4 peak KiB)
-  awk -v side="$1" -v col="$2" '$1 == side { v = (col == 3) ? $3 + $4 : (col == 4 ? $5 : $2); print v }' \
-    "$work/times" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'
-}
-for col in 2 3 4; do
-  o=$(median tarvane $col)
-  r=$(median ffmpeg $col)
-  case $col in
-    2) what="wall time (s)" ;;
-    3) what="CPU time (s)" ;;
-    4) what="peak memory (MiB)"; o=$(awk -v k="$o" 'BEGIN { print k / 1024 }'); r=$(awk -v k="$r" 'BEGIN { print k / 1024 }') ;;
-  esac
-  awk -v o="$o" -v r="$r" -v w="$what" -v n="$runs" \
-    -v size="$size" 'BEGIN { printf "export of 10 s %s at 30 fps, %s, median of %d: tarvane %.2f, ffmpeg %.2f, ratio %.2f\n", size, w, n, o, r, o / r }'
-done
-awk -v o="$(median tarvane 3)" -v r="$(median ffmpeg 3)" -v f="$(median x264 3)" -v n="$runs" -v size="$size" \
-  'BEGIN { printf "export of 10 s %s at 30 fps, CPU time (s) against x264 alone encoding the same pictures, median of %d: tarvane %.2f (%.2f), ffmpeg %.2f (%.2f), x264 %.2f\n", size, n, o, o / f, r, r / f, f }'
 
+# The average PSNR of a file's pictures against the floor's raw ones, in the
+# top rows: file, size, rows.
+psnr_above() {
+  ffmpeg -hide_banner -nostdin -i "$1" -f rawvideo -pix_fmt yuv420p -s "$2" -r 30 -i "$work/pictures.yuv" \
+    -lavfi "[0:v]crop=${2%x*}:$3:0:0[a];[1:v]crop=${2%x*}:$3:0:0[b];[a][b]psnr" -f null - 2>&1 |
+    sed -n 's/.*PSNR .* average:\([0-9.inf]*\).*/\1/p' | tail -n 1
+}
+
+# One size: its media, the editor's project, the reference and the floor's
+# pictures, then the runs and the figures.
+export_size() {
+  local size=$1 w h video="$work/video.mp4" music="$work/music.wav" title="$work/title.png" project="$work/bench.tarvane"
+  w=${size%x*}
+  h=${size#*x}
+  ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "testsrc2=s=$size:r=30:d=10" \
+    -c:v libx264 -preset veryfast -pix_fmt yuv420p -g 60 "$video"
+  ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i sine=frequency=220:sample_rate=44100:duration=10 \
+    -ac 2 "$music"
+  ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i color=c=black@0.0:s=1200x120,format=rgba \
+    -vf "drawtext=text='Tarvane export benchmark':fontsize=72:fontcolor=white:x=(w-tw)/2:y=(h-th)/2" \
+    -frames:v 1 "$title"
+  run_job "$bench" project "$video" "$music" "$project"
+
+  local graph="[0:v]trim=0:5.4,setpts=PTS-STARTPTS[a];[1:v]trim=4.6:10,setpts=PTS-STARTPTS[b];"
+  graph+="[a][b]xfade=transition=fade:duration=0.8:offset=4.6[x];[x][3:v]overlay=(W-w)/2:(H-h)/2[v]"
+  local reference="ffmpeg -hide_banner -loglevel error -nostdin -y -i $video -i $video -i $music -loop 1 -i $title \
+    -filter_complex '$graph' -map '[v]' -map 2:a -t 10 -c:v libx264 -crf 18 -preset medium -pix_fmt yuv420p \
+    -c:a aac -b:a 192k -ac 2 -ar 48000 $work/reference.mp4"
+  # The floor's pictures: the filter graph's, raw.
+  eval "ffmpeg -hide_banner -loglevel error -nostdin -y -i $video -i $video -i $music -loop 1 -i $title \
+    -filter_complex '$graph' -map '[v]' -t 10 -pix_fmt yuv420p -f rawvideo $work/pictures.yuv"
+  local floor="ffmpeg -hide_banner -loglevel error -nostdin -y -f rawvideo -pix_fmt yuv420p -s $size -r 30 \
+    -i $work/pictures.yuv -c:v libx264 -crf 18 -preset medium -pix_fmt yuv420p -an $work/floor.mp4"
+
+  echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores${CORES:+, the jobs on cores $CORES}"
+  # The jobs take turns, one run each, so that a change in the machine's load
+  # (it is shared) does not favour one side.
+  : >"$work/times"
+  local side cmd
+  for _ in $(seq "$runs"); do
+    for side in tarvane ffmpeg x264; do
+      case $side in
+        tarvane) cmd="$bench $project $work/tarvane.mp4" ;;
+        ffmpeg) cmd="$reference" ;;
+        x264) cmd="$floor" ;;
+      esac
+      # Wall, user and system seconds and peak resident kilobytes of the whole process.
+      if ! /usr/bin/time -f "$side %e %U %S %M" -a -o "$work/times" ${CORES:+taskset -c "$CORES"} bash -c "$cmd" \
+        >/dev/null 2>"$work/job-errors"; then
+        echo "${0##*/}: cannot run: the $side export of $size failed:" >&2
+        tail -n 5 "$work/job-errors" | sed 's/^/    /' >&2
+        return 1
+      fi
+    done
+  done
+  echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
+  median() {  # side, column (2 wall, 3 cpu, 4 peak KiB)
+    awk -v side="$1" -v col="$2" '$1 == side { v = (col == 3) ? $3 + $4 : (col == 4 ? $5 : $2); print v }' \
+      "$work/times" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'
+  }
+  local col o r what
+  for col in 2 3 4; do
+    o=$(median tarvane $col)
+    r=$(median ffmpeg $col)
+    case $col in
+      2) what="wall time (s)" ;;
+      3) what="CPU time (s)" ;;
+      4) what="peak memory (MiB)"; o=$(awk -v k="$o" 'BEGIN { print k / 1024 }'); r=$(awk -v k="$r" 'BEGIN { print k / 1024 }') ;;
+    esac
+    awk -v o="$o" -v r="$r" -v w="$what" -v n="$runs" \
+      -v size="$size" 'BEGIN { printf "export of 10 s %s at 30 fps, %s, median of %d: tarvane %.2f, ffmpeg %.2f, ratio %.2f\n", size, w, n, o, r, o / r }'
+  done
+  awk -v o="$(median tarvane 3)" -v r="$(median ffmpeg 3)" -v f="$(median x264 3)" -v n="$runs" -v size="$size" \
+    'BEGIN { printf "export of 10 s %s at 30 fps, CPU time (s) against x264 alone encoding the same pictures, median of %d: tarvane %.2f (%.2f), ffmpeg %.2f (%.2f), x264 %.2f\n", size, n, o, o / f, r, r / f, f }'
+  # The same pictures: the editor's export and the floor's, each against the
+  # floor's raw pictures, in the rows above the title (the title is drawn by
+  # each its own way): the encoder's own loss is in both.
+  local above=$(((h - 120) / 2 / 2 * 2 - 8)) psnr_tarvane psnr_floor
+  psnr_tarvane=$(psnr_above "$work/tarvane.mp4" "$size" "$above")
+  psnr_floor=$(psnr_above "$work/floor.mp4" "$size" "$above")
+  if [ -z "$psnr_tarvane" ] || [ -z "$psnr_floor" ]; then
+    echo "${0##*/}: cannot run: no PSNR of the $size exports against the floor's pictures" >&2
+    return 1
+  fi
+  echo "export of 10 s $size at 30 fps, PSNR against the pictures x264 alone encodes, outside the title: tarvane $psnr_tarvane dB, x264 alone $psnr_floor dB"
+}
+
+for size in ${SIZES:-1920x1080 3840x2160}; do
+  export_size "$size"
+done

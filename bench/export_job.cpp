@@ -1,25 +1,29 @@
-// One whole export for the export benchmark script: a video file split into
-// two clips joined by a one-second crossfade, a title over the whole length
-// and a music file on an audio track, written at the project's canvas size,
-// timeline rate and CRF 18.
+// The export benchmark's project and its export (bench/export.sh): a video
+// file split into two clips joined by a one-second crossfade, a title over
+// the whole length and a music file on an audio track, written at the
+// project's canvas size, timeline rate and CRF 18.
 //
-//   export_job VIDEO AUDIO OUT.mp4
+//   export_job project VIDEO AUDIO PROJECT.tarvane   builds the project with
+//       the editing engine and saves it (once, before the timed runs)
+//   export_job PROJECT.tarvane OUT.mp4               reads the project and
+//       exports it, as the editor's command-line export does: the timed run
+//       holds the export's work alone, not the editing engine's start
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 
 #include "job_result.hpp"
 #include "tarvane/engine/engine.hpp"
+#include "tarvane/models/persist.hpp"
 
 using namespace tarvane;
 using tarvane::bench::must;
 
-int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: export_job VIDEO AUDIO OUT.mp4\n");
-    return 2;
-  }
+namespace {
+
+int make_project(const char* video, const char* audio, const char* out) {
   std::unique_ptr<engine::Engine> made = bench::job_engine("export-bench-cache");
   auto& e = *made;
   // The timeline runs at the video's 30 fps.
@@ -29,8 +33,8 @@ int main(int argc, char** argv) {
     auto out = must(e.apply(engine::act::Project{engine::act::Import{path}}), "import");
     return out.get_if<engine::Outcome::Imported>()->media;
   };
-  const auto video2 = import(argv[1]);
-  const auto music2 = import(argv[2]);
+  const auto video2 = import(video);
+  const auto music2 = import(audio);
   const models::MediaSource* v = e.project().media(video2);
   const models::MediaSource* m = e.project().media(music2);
   const std::int64_t length = v->duration.value;
@@ -57,13 +61,21 @@ int main(int argc, char** argv) {
   models::Generator::Text title{"Tarvane export benchmark", {}};
   must(e.apply(engine::act::AddGenerated{text_track, title, {t(0), t(length)}}), "title");
 
-  // The export is measured on its own, as the editor's export job runs it:
-  // the editing engine that built the project (its GPU device and pipelines)
-  // is gone before it starts.
-  const models::Project project = e.project();
-  made.reset();
+  if (auto saved = models::persist::write_project(e.project(), out); !saved) {
+    std::fprintf(stderr, "save: %s\n", saved.error().message.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+int export_project(const char* file, const char* out) {
+  auto project = models::persist::read_project(file);
+  if (!project) {
+    std::fprintf(stderr, "open: %s\n", project.error().message().c_str());
+    return 1;
+  }
   const auto started = std::chrono::steady_clock::now();
-  auto stats = engine::Engine::export_(project, argv[3], false, {},
+  auto stats = engine::Engine::export_(*project, out, false, {},
                                        [](std::uint64_t, std::uint64_t) { return true; });
   if (!stats) {
     std::fprintf(stderr, "export: %s\n", stats.error().message().c_str());
@@ -75,4 +87,13 @@ int main(int argc, char** argv) {
                static_cast<unsigned long long>(stats->frames), stats->width, stats->height,
                seconds);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 5 && std::string_view(argv[1]) == "project") return make_project(argv[2], argv[3], argv[4]);
+  if (argc == 3) return export_project(argv[1], argv[2]);
+  std::fprintf(stderr, "usage: export_job project VIDEO AUDIO PROJECT.tarvane | export_job PROJECT.tarvane OUT.mp4\n");
+  return 2;
 }

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <type_traits>
@@ -21,6 +23,7 @@
 #include "placement.hpp"
 #include "rgba_rows_to_yuv.hpp"
 #include "tarvane/support/parallel_for.hpp"
+#include "upright_image.hpp"
 #include "upright_picture.hpp"
 #include "vk/check.hpp"
 #include "vk/device.hpp"
@@ -274,9 +277,15 @@ struct Compositor::Impl {
   const Layer* dip_to_black_side(const Transition& t) const;
   // A frame the CPU can draw whole: the topmost picture covering the canvas
   // (or, without one, the background) and only upright pictures above it.
+  // Above the pictures, straight-alpha images placed texel for pixel (titles).
+  // Without a base picture, a crossfade of two may be the bottom.
   struct CpuFrame {
     const Yuv420p* base = nullptr;
+    const Yuv420p* fade_from = nullptr;
+    const Yuv420p* fade_to = nullptr;
+    std::shared_ptr<const CrossfadeMix> fade_mix;
     std::vector<UprightPicture> above;
+    std::vector<UprightImage> images;  // over `above`
     Hidden hidden;  // of the base, by the largest picture above
   };
   static std::optional<CpuFrame> plan_cpu_frame(const CanvasSpec& canvas, std::span<const Layer> layers);
@@ -294,7 +303,8 @@ struct Compositor::Impl {
   // base picture in the export's YUV shows (the 2 × 2 blocks no picture above
   // reaches), the frame holds that picture's own samples, as a frame of that
   // picture alone is exported.
-  Yuv420Planes cpu_frame_yuv(const CanvasSpec& canvas, const CpuFrame& frame, Yuv420Planes reuse);
+  static Yuv420Planes cpu_frame_yuv(const CanvasSpec& canvas, const CpuFrame& frame, Yuv420Planes reuse,
+                                    support::ParallelFor& threads);
   // Validates, records and runs the frame, and leaves the canvas in the
   // read-back buffer (rows `padded_row` bytes apart).
   std::expected<void, Error> render_to_readback(const gpu::GpuContext& context,
@@ -842,8 +852,30 @@ std::optional<Compositor::Impl::CpuFrame> Compositor::Impl::plan_cpu_frame(const
       break;
     }
   }
+  // A crossfade of two limited-range pictures covering the canvas at the
+  // bottom, drawn as fill_target_on_cpu draws it for the device.
+  if (frame.base == nullptr && !layers.empty()) {
+    const auto* t = std::get_if<Transition>(&layers.front().content);
+    if (t != nullptr && t->transition_id == "crossfade" && t->from && t->to) {
+      const Yuv420p* from = covering_picture(*t->from, canvas.width, canvas.height);
+      const Yuv420p* to = covering_picture(*t->to, canvas.width, canvas.height);
+      if (from == nullptr || to == nullptr || from->full_range || to->full_range) return std::nullopt;
+      frame.fade_from = from;
+      frame.fade_to = to;
+      frame.fade_mix = std::make_shared<const CrossfadeMix>(crossfade_mix(t->progress));
+      layers = layers.subspan(1);
+    }
+  }
   std::uint64_t hidden_area = 0;
   for (const Layer& layer : layers) {
+    if (std::holds_alternative<Rgba>(layer.content)) {
+      auto image = upright_image(layer, canvas.width, canvas.height);
+      if (!image) return std::nullopt;
+      frame.images.push_back(*image);
+      continue;
+    }
+    // A picture over an image would be drawn below it.
+    if (!frame.images.empty()) return std::nullopt;
     auto placed = upright_picture(layer, canvas.width, canvas.height);
     if (!placed) return std::nullopt;
     // The largest picture above hides the base picture under it, which is
@@ -863,6 +895,8 @@ void Compositor::Impl::draw_cpu_rows(const CanvasSpec& canvas, const CpuFrame& f
                                      std::uint32_t end, std::uint32_t x_begin, std::uint32_t x_end) {
   if (frame.base != nullptr) {
     yuv420p_rows_to_rgba(*frame.base, rgba, row, begin, end, frame.hidden, x_begin, x_end);
+  } else if (frame.fade_mix) {
+    crossfade_rows_to_rgba(*frame.fade_from, *frame.fade_to, *frame.fade_mix, rgba, row, begin, end);
   } else {
     const std::uint32_t background = std::uint32_t{canvas.background[0]} |
                                      std::uint32_t{canvas.background[1]} << 8 |
@@ -873,6 +907,7 @@ void Compositor::Impl::draw_cpu_rows(const CanvasSpec& canvas, const CpuFrame& f
   }
   for (const UprightPicture& placed : frame.above)
     upright_picture_rows(placed, rgba, row, begin, end);
+  for (const UprightImage& placed : frame.images) upright_image_rows(placed, rgba, row, begin, end);
 }
 
 namespace {
@@ -898,10 +933,9 @@ void copy_picture_rows(const Yuv420p& picture, Yuv420Planes& planes, std::uint32
 }  // namespace
 
 Yuv420Planes Compositor::Impl::cpu_frame_yuv(const CanvasSpec& canvas, const CpuFrame& frame,
-                                             Yuv420Planes reuse) {
+                                             Yuv420Planes reuse, support::ParallelFor& threads) {
   Yuv420Planes planes = planes_in(std::move(reuse), canvas.width, canvas.height);
   const std::size_t row = std::size_t{canvas.width} * 4;
-  support::ParallelFor& threads = row_threads();
   // Bands of an even number of rows, a few per thread, as in yuv_on_cpu.
   const std::size_t bands = std::min<std::size_t>(threads.threads() * 4, (canvas.height + 1) / 2);
   const auto band_rows =
@@ -920,12 +954,15 @@ Yuv420Planes Compositor::Impl::cpu_frame_yuv(const CanvasSpec& canvas, const Cpu
     drawn_y1 = 0;
     drawn_x0 = canvas.width;
     drawn_x1 = 0;
-    for (const UprightPicture& placed : frame.above) {
-      drawn_y0 = std::min(drawn_y0, placed.y0 / 2 * 2);
-      drawn_y1 = std::max(drawn_y1, std::min(canvas.height, (placed.y1 + 1) / 2 * 2));
-      drawn_x0 = std::min(drawn_x0, placed.x0 / 2 * 2);
-      drawn_x1 = std::max(drawn_x1, std::min(canvas.width, (placed.x1 + 1) / 2 * 2));
-    }
+    const auto reach = [&](std::uint32_t x0, std::uint32_t x1, std::uint32_t y0, std::uint32_t y1) {
+      if (x0 >= x1 || y0 >= y1) return;
+      drawn_y0 = std::min(drawn_y0, y0 / 2 * 2);
+      drawn_y1 = std::max(drawn_y1, std::min(canvas.height, (y1 + 1) / 2 * 2));
+      drawn_x0 = std::min(drawn_x0, x0 / 2 * 2);
+      drawn_x1 = std::max(drawn_x1, std::min(canvas.width, (x1 + 1) / 2 * 2));
+    };
+    for (const UprightPicture& placed : frame.above) reach(placed.x0, placed.x1, placed.y0, placed.y1);
+    for (const UprightImage& placed : frame.images) reach(placed.x0, placed.x1, placed.y0, placed.y1);
   }
   const auto copy_base = [&](std::uint32_t begin, std::uint32_t end, std::uint32_t x0,
                              std::uint32_t x1) { copy_picture_rows(*base, planes, begin, end, x0, x1); };
@@ -935,10 +972,12 @@ Yuv420Planes Compositor::Impl::cpu_frame_yuv(const CanvasSpec& canvas, const Cpu
     std::vector<std::pair<std::uint32_t, std::uint32_t>> covered;
     for (std::uint32_t y = begin; y < end; y += 2) {
       covered.clear();
-      for (const UprightPicture& placed : frame.above) {
-        if (placed.y1 <= y || placed.y0 >= y + 2) continue;
-        covered.emplace_back(placed.x0 / 2 * 2, std::min(canvas.width, (placed.x1 + 1) / 2 * 2));
-      }
+      const auto cover = [&](std::uint32_t x0, std::uint32_t x1, std::uint32_t y0, std::uint32_t y1) {
+        if (y1 <= y || y0 >= y + 2 || x0 >= x1) return;
+        covered.emplace_back(x0 / 2 * 2, std::min(canvas.width, (x1 + 1) / 2 * 2));
+      };
+      for (const UprightPicture& placed : frame.above) cover(placed.x0, placed.x1, placed.y0, placed.y1);
+      for (const UprightImage& placed : frame.images) cover(placed.x0, placed.x1, placed.y0, placed.y1);
       std::sort(covered.begin(), covered.end());
       std::uint32_t x = 0;
       for (const auto& [x0, x1] : covered) {
@@ -1423,7 +1462,7 @@ std::expected<Yuv420Planes, CompositorError> Compositor::composite_yuv(
     if (const auto plan = Impl::plan_cpu_frame(canvas, layers)) {
       // A frame drawn without the device still counts towards idle uploads.
       im.next_frame();
-      return im.cpu_frame_yuv(canvas, *plan, std::move(reuse));
+      return Impl::cpu_frame_yuv(canvas, *plan, std::move(reuse), im.row_threads());
     }
     // Rows the device leaves alone are drawn and converted in one go.
     im.keep_bottom = false;
@@ -1434,6 +1473,16 @@ std::expected<Yuv420Planes, CompositorError> Compositor::composite_yuv(
   }
   if (auto r = im.check_frame_call(context, canvas, layers); !r) return std::unexpected(r.error());
   return im.yuv_on_gpu(canvas, layers);
+}
+
+std::optional<std::expected<Yuv420Planes, CompositorError>> Compositor::composite_yuv_on_cpu(
+    const CanvasSpec& canvas, std::span<const Layer> layers, support::ParallelFor& threads, Yuv420Planes& reuse) {
+  // No texture is made: only what the layers themselves hold is checked.
+  if (auto r = validate_layers(canvas.width, canvas.height, layers, std::numeric_limits<std::uint32_t>::max()); !r)
+    return std::unexpected(r.error());
+  const auto plan = Impl::plan_cpu_frame(canvas, layers);
+  if (!plan) return std::nullopt;
+  return Impl::cpu_frame_yuv(canvas, *plan, std::move(reuse), threads);
 }
 
 std::expected<Yuv420Planes, Error> Compositor::Impl::yuv_on_gpu(const CanvasSpec& canvas,

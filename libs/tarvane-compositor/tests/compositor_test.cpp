@@ -107,13 +107,13 @@ TEST_F(Compositing, EffectPathMatchesPlainPathForNeutralEffects) {
 TEST_F(Compositing, NarrowCanvasAndSizeChangesReadBackCorrectly) {
   const auto before = gpu_->compositor.stats().target_creations;
   const auto px = pattern(1, 5, 7);
-  EXPECT_EQ(render({1, 5, {0, 0, 0}}, {image_layer(1, 5, px)}).bytes, px);
+  EXPECT_EQ(render_on_device({1, 5, {0, 0, 0}}, {image_layer(1, 5, px)}).bytes, px);
   const auto px2 = pattern(70, 3, 8);
-  const RgbaFrame f = render({70, 3, {0, 0, 0}}, {image_layer(70, 3, px2)});
+  const RgbaFrame f = render_on_device({70, 3, {0, 0, 0}}, {image_layer(70, 3, px2)});
   EXPECT_EQ(f.width, 70U);
   EXPECT_EQ(f.bytes, px2);
   EXPECT_EQ(gpu_->compositor.stats().target_creations, before + 2);
-  render({70, 3, {0, 0, 0}}, {});
+  render_on_device({70, 3, {0, 0, 0}}, {});
   EXPECT_EQ(gpu_->compositor.stats().target_creations, before + 2);
 }
 
@@ -122,26 +122,26 @@ TEST_F(Compositing, UploadTexturesAndScratchAreReused) {
   const std::vector<Layer> two{image_layer(3, 5, pattern(3, 5, 1)),
                                image_layer(3, 5, pattern(3, 5, 2))};
   const auto start = gpu_->compositor.stats();
-  render({9, 9, {0, 0, 0}}, two);
+  render_on_device({9, 9, {0, 0, 0}}, two);
   EXPECT_EQ(gpu_->compositor.stats().upload_textures_created, start.upload_textures_created + 2);
-  render({9, 9, {0, 0, 0}}, two);
+  render_on_device({9, 9, {0, 0, 0}}, two);
   EXPECT_EQ(gpu_->compositor.stats().upload_textures_created, start.upload_textures_created + 2);
 
   // Textures of a size unused for a while are released and made again.
-  for (std::uint64_t i = 0; i < Compositor::kUploadIdleFrames; ++i) render({2, 2, {0, 0, 0}}, {});
+  for (std::uint64_t i = 0; i < Compositor::kUploadIdleFrames; ++i) render_on_device({2, 2, {0, 0, 0}}, {});
   const auto idle = gpu_->compositor.stats();
   EXPECT_EQ(idle.upload_textures_created, start.upload_textures_created + 2);
-  render({9, 9, {0, 0, 0}}, {image_layer(3, 5, pattern(3, 5, 1))});
+  render_on_device({9, 9, {0, 0, 0}}, {image_layer(3, 5, pattern(3, 5, 1))});
   EXPECT_EQ(gpu_->compositor.stats().upload_textures_created, idle.upload_textures_created + 1);
   EXPECT_LE(gpu_->compositor.stats().upload_textures, idle.upload_textures + 1);
 
   Layer blurred = solid_layer(9, 9, {255, 0, 0, 255});
   blurred.effects.push_back({"gaussian_blur", {2.0F}});
-  render({9, 9, {0, 0, 0}}, {blurred});
+  render_on_device({9, 9, {0, 0, 0}}, {blurred});
   const auto scratch_after_first = gpu_->compositor.stats().scratch_creations;
-  render({9, 9, {0, 0, 0}}, {blurred, blurred});
+  render_on_device({9, 9, {0, 0, 0}}, {blurred, blurred});
   EXPECT_EQ(gpu_->compositor.stats().scratch_creations, scratch_after_first);
-  render({10, 9, {0, 0, 0}}, {blurred});
+  render_on_device({10, 9, {0, 0, 0}}, {blurred});
   EXPECT_EQ(gpu_->compositor.stats().scratch_creations, scratch_after_first + 1);
 }
 
@@ -186,8 +186,8 @@ TEST_F(Compositing, MostlyTransparentImagesAreUploadedOnceAndDrawnWhereInked) {
 
   const Layer same = image_layer(W, H, title);
   const auto before = gpu_->compositor.stats().rgba_uploads;
-  render({W, H, {0, 0, 0}}, {same});
-  render({W, H, {0, 0, 0}}, {same});
+  render_on_device({W, H, {0, 0, 0}}, {same});
+  render_on_device({W, H, {0, 0, 0}}, {same});
   EXPECT_EQ(gpu_->compositor.stats().rgba_uploads, before + 1);
 }
 

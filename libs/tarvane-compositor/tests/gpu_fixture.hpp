@@ -54,6 +54,13 @@ class GpuTest : public ::testing::Test {
     EXPECT_TRUE(frame.has_value()) << (frame ? "" : frame.error().message());
     return frame ? std::move(*frame) : RgbaFrame{};
   }
+  // Drawn by the device whatever it is: frames the CPU route draws alone
+  // (pictures and titles placed texel for pixel) would not reach it.
+  RgbaFrame render_on_device(const CanvasSpec& canvas, const std::vector<Layer>& layers) {
+    auto frame = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Gpu);
+    EXPECT_TRUE(frame.has_value()) << (frame ? "" : frame.error().message());
+    return frame ? std::move(*frame) : RgbaFrame{};
+  }
 
   SharedGpu* gpu_ = nullptr;
 };

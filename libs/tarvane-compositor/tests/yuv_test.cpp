@@ -3,6 +3,7 @@
 #include "rgba_rows_to_yuv.hpp"
 #include "yuv_pixel.hpp"
 #include "yuv_rows_to_rgba.hpp"
+#include "tarvane/support/parallel_for.hpp"
 
 namespace tarvane::compositor::testing {
 namespace {
@@ -575,6 +576,64 @@ TEST_F(Yuv, UnderATitleTheRowsItDoesNotReachKeepThePicturesOwnSamples) {
                              planes->v.begin() + y * (w / 2)))
           << "chroma row " << y;
     }
+  }
+}
+
+TEST_F(Yuv, TitlesPlacedTexelForPixelAreDrawnWithoutTheDeviceWithinALevelOfTheShader) {
+  // A title (straight alpha, a transparent margin around its ink) placed
+  // texel for pixel over a picture, over the background, over a crossfade,
+  // partly off the canvas: the CPU route draws it within a level of the
+  // shader, and an export's frame drawn without a device is the CPU route's.
+  const std::uint32_t w = 64, h = 48;
+  std::vector<std::uint8_t> ink = pattern(24, 10, 5, false);
+  for (std::uint32_t y = 0; y < 10; ++y) {
+    for (std::uint32_t x = 0; x < 24; ++x) {
+      if (x < 3 || x >= 21 || y < 2) ink[(std::size_t{y} * 24 + x) * 4 + 3] = 0;  // the margin
+      if (x == 10) ink[(std::size_t{y} * 24 + x) * 4 + 3] = 255;                    // and solid strokes
+    }
+  }
+  struct Case {
+    const char* name;
+    bool picture, crossfade;
+    LayerPlacement placement;
+    bool drawn_without_device = true;
+  };
+  const std::vector<Case> cases{
+      {"over a picture", true, false, {{32.0F, 21.0F}, {24.0F, 10.0F}, 0.0F, 1.0F}},
+      {"over the background", false, false, {{30.0F, 9.0F}, {24.0F, 10.0F}, 0.0F, 1.0F}},
+      {"over a crossfade", true, true, {{32.0F, 21.0F}, {24.0F, 10.0F}, 0.0F, 1.0F}},
+      {"partly off the canvas", true, false, {{60.0F, 45.0F}, {24.0F, 10.0F}, 0.0F, 1.0F}},
+      {"scaled: the device draws it", true, false, {{32.0F, 21.0F}, {36.0F, 15.0F}, 0.0F, 1.0F}, false},
+      {"half transparent: the device draws it", true, false, {{32.0F, 21.0F}, {24.0F, 10.0F}, 0.0F, 0.5F}, false},
+  };
+  const CanvasSpec canvas{w, h, {10, 200, 30}};
+  support::ParallelFor threads(3, "test-rows");
+  for (const Case& c : cases) {
+    std::vector<Layer> layers;
+    if (c.crossfade) {
+      layers.push_back(Layer::transition(noisy_layer(w, h, false, 7), noisy_layer(w, h, false, 9), "crossfade", 0.4F));
+    } else if (c.picture) {
+      layers.push_back(noisy_layer(w, h, false, 7));
+    }
+    Layer title = image_layer(24, 10, ink);
+    title.placement = c.placement;
+    layers.push_back(title);
+    auto shader = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Gpu);
+    auto cpu = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Cpu);
+    ASSERT_TRUE(shader.has_value() && cpu.has_value()) << c.name;
+    EXPECT_LE(frame_diff(*cpu, *shader), 1) << c.name;
+    auto exported = gpu_->compositor.composite_yuv(gpu_->context, canvas, layers, YuvConversion::Cpu);
+    ASSERT_TRUE(exported.has_value()) << c.name;
+    Yuv420Planes reuse;
+    reuse.y.resize(std::size_t{w} * h, 7);
+    auto alone = Compositor::composite_yuv_on_cpu(canvas, layers, threads, reuse);
+    ASSERT_EQ(alone.has_value(), c.drawn_without_device) << c.name;
+    if (!alone) {
+      EXPECT_EQ(reuse.y.size(), std::size_t{w} * h) << c.name << ": the planes are left to the device";
+      continue;
+    }
+    ASSERT_TRUE(alone->has_value()) << c.name;
+    EXPECT_TRUE((*alone)->y == exported->y && (*alone)->u == exported->u && (*alone)->v == exported->v) << c.name;
   }
 }
 

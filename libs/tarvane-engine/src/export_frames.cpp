@@ -13,6 +13,7 @@
 #include "tarvane/engine/canvas.hpp"
 #include "tarvane/support/channel.hpp"
 #include "tarvane/support/named_thread.hpp"
+#include "tarvane/support/parallel_for.hpp"
 
 namespace tarvane::engine {
 namespace {
@@ -288,6 +289,10 @@ ExportFrames::ExportFrames(const models::Project& project, DecoderPool& pool, Ex
   auto frames_thread = support::start_named_thread(
       "export-frames",
       [&device, canvas, recycler, rx = std::move(layer_rx), tx = std::move(frame_tx)] {
+        // The threads that draw frames without a device, started when first needed.
+        std::optional<support::ParallelFor> rows;
+        // Planes taken for a frame the CPU then did not draw, for the next one.
+        Yuv420Planes spare;
         SharedPlanes last;
         std::vector<Layer> last_layers;
         bool have_last_layers = false;
@@ -311,6 +316,17 @@ ExportFrames::ExportFrames(const models::Project& project, DecoderPool& pool, Ex
           } else if (auto* picture = whole_canvas_picture(layers, canvas)) {
             // Taken over when tight, and then no longer compared with the next frame's.
             last = recycler->share(tight_planes(*picture, tight(*picture) ? Yuv420Planes{} : recycler->take()));
+          } else if (auto drawn = compositor::Compositor::composite_yuv_on_cpu(
+                         canvas, layers,
+                         rows ? *rows : rows.emplace(support::ParallelFor::default_threads(), "export-rows"),
+                         spare.y.capacity() != 0 ? spare : (spare = recycler->take()))) {
+            // A picture with a title or inset pictures over it: drawn without
+            // a device, which the export then never opens.
+            if (!*drawn) {
+              tx.send(std::unexpected(EngineError::preview(drawn->error().message())));
+              return;
+            }
+            last = recycler->share(std::move(**drawn));
           } else {
             auto drawing = device.get(canvas);
             if (!drawing) {
@@ -318,7 +334,8 @@ ExportFrames::ExportFrames(const models::Project& project, DecoderPool& pool, Ex
               return;
             }
             auto planes = drawing->compositor.composite_yuv(drawing->gpu, canvas, layers, drawing->conversion,
-                                                            recycler->take());
+                                                            spare.y.capacity() != 0 ? std::move(spare) : recycler->take());
+            spare = {};
             if (!planes) {
               tx.send(std::unexpected(EngineError::preview(planes.error().message())));
               return;

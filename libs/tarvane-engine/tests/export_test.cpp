@@ -1107,12 +1107,13 @@ TEST_F(ExportTest, CutsOfOneFileDecodeOnWhereTheyContinueAndSeekOnlyWhereTheyJum
 
 TEST_F(ExportTest, WholeVideoPicturesExportWithoutADevice) {
   // Cuts of video in the export's own YUV (BT.709, limited range) and a gap
-  // need no compositing, so the export's own job opens no device for them:
-  // with no Vulkan driver to load they still export. A title needs one, and
-  // the export names what is missing.
+  // need no compositing, and a title over them is drawn on the CPU, so the
+  // export's own job opens no device for them:
+  // with no Vulkan driver to load they still export. A turned picture needs
+  // one, and the export names what is missing.
   const auto media = import(make_clip(dir_, "red.mp4", "red", 1, "anull", "-colorspace bt709"));
   const auto video = add_track(TrackKind::Video);
-  add_clip(video, media, 0, 12);
+  const auto first = add_clip(video, media, 0, 12);
   add_clip(video, media, 18, 6, 12);
   const auto out = dir_ / "cuts.mp4";
   ::setenv("VK_DRIVER_FILES", "/nonexistent/tarvane_icd.json", 1);
@@ -1120,14 +1121,20 @@ TEST_F(ExportTest, WholeVideoPicturesExportWithoutADevice) {
   auto cuts = export_to(out);
   add_text(add_track(TrackKind::Text), 0, 24);
   auto titled = export_to(dir_ / "titled.mp4");
+  models::ClipTransform turned;
+  turned.rotation = 12.0f;
+  ASSERT_TRUE(engine->apply(act::SetClipTransform{first, turned, std::nullopt}).has_value());
+  auto turned_export = export_to(dir_ / "turned.mp4");
   ::unsetenv("VK_DRIVER_FILES");
   ::unsetenv("VK_ICD_FILENAMES");
   ASSERT_TRUE(cuts.has_value()) << cuts.error().message();
   EXPECT_EQ(cuts->frames, 24U);
   EXPECT_EQ(probe_field(out, "v", "nb_frames"), "24");
-  ASSERT_FALSE(titled.has_value());
-  EXPECT_EQ(titled.error().message(), "export: no GPU adapter available");
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "titled.mp4"));
+  ASSERT_TRUE(titled.has_value()) << titled.error().message();
+  EXPECT_EQ(probe_field(dir_ / "titled.mp4", "v", "nb_frames"), "24");
+  ASSERT_FALSE(turned_export.has_value());
+  EXPECT_EQ(turned_export.error().message(), "export: no GPU adapter available");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "turned.mp4"));
 }
 
 TEST_F(ExportTest, ExportActionUsesTheProjectSettingsAndKeepsRevisions) {

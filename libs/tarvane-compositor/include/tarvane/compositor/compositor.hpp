@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -33,6 +34,10 @@
 #include "tarvane/compositor/layer.hpp"
 #include "tarvane/compositor/rgba_frame.hpp"
 #include "tarvane/compositor/yuv420_planes.hpp"
+
+namespace tarvane::support {
+class ParallelFor;
+}  // namespace tarvane::support
 
 namespace tarvane::compositor {
 
@@ -107,6 +112,17 @@ class Compositor {
   [[nodiscard]] std::expected<Yuv420Planes, CompositorError> composite_yuv(
       const gpu::GpuContext& context, const CanvasSpec& canvas, std::span<const Layer> layers,
       YuvConversion conversion = YuvConversion::Gpu, Yuv420Planes reuse = {});
+
+  // The export route's frame drawn on the CPU alone, without a device, when
+  // it is one the CPU route draws without it (video pictures, the topmost
+  // covering the canvas or the background below, upright ones and titles
+  // placed texel for pixel above): as composite_yuv draws it on the CPU
+  // route, into the buffers of `reuse`, which it then takes. Nothing when
+  // the frame needs a device (`reuse` is left as it was); an error for bad
+  // layers.
+  [[nodiscard]] static std::optional<std::expected<Yuv420Planes, CompositorError>> composite_yuv_on_cpu(
+      const CanvasSpec& canvas, std::span<const Layer> layers, support::ParallelFor& threads,
+      Yuv420Planes& reuse);
 
   [[nodiscard]] CompositorStats stats() const;
 
