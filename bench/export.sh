@@ -33,10 +33,12 @@ trap 'rm -rf "$work"' EXIT
 runs=${RUNS:-5}
 
 # The average PSNR of a file's pictures against the floor's raw ones, in the
-# top rows: file, size, rows.
+# top rows, outside the crossfade (the filter graph's xfade takes its sides
+# from other source times than the editor's crossfade): file, size, rows.
 psnr_above() {
+  local keep="select='not(between(n\\,138\\,161))',setpts=N/30/TB"
   ffmpeg -hide_banner -nostdin -i "$1" -f rawvideo -pix_fmt yuv420p -s "$2" -r 30 -i "$work/pictures.yuv" \
-    -lavfi "[0:v]crop=${2%x*}:$3:0:0[a];[1:v]crop=${2%x*}:$3:0:0[b];[a][b]psnr" -f null - 2>&1 |
+    -lavfi "[0:v]$keep,crop=${2%x*}:$3:0:0[a];[1:v]$keep,crop=${2%x*}:$3:0:0[b];[a][b]psnr" -f null - 2>&1 |
     sed -n 's/.*PSNR .* average:\([0-9.inf]*\).*/\1/p' | tail -n 1
 }
 
@@ -108,7 +110,8 @@ export_size() {
     'BEGIN { printf "export of 10 s %s at 30 fps, CPU time (s) against x264 alone encoding the same pictures, median of %d: tarvane %.2f (%.2f), ffmpeg %.2f (%.2f), x264 %.2f\n", size, n, o, o / f, r, r / f, f }'
   # The same pictures: the editor's export and the floor's, each against the
   # floor's raw pictures, in the rows above the title (the title is drawn by
-  # each its own way): the encoder's own loss is in both.
+  # each its own way) and outside the crossfade: the encoder's own loss is in
+  # both.
   local above=$(((h - 120) / 2 / 2 * 2 - 8)) psnr_tarvane psnr_floor
   psnr_tarvane=$(psnr_above "$work/tarvane.mp4" "$size" "$above")
   psnr_floor=$(psnr_above "$work/floor.mp4" "$size" "$above")
@@ -116,7 +119,7 @@ export_size() {
     echo "${0##*/}: cannot run: no PSNR of the $size exports against the floor's pictures" >&2
     return 1
   fi
-  echo "export of 10 s $size at 30 fps, PSNR against the pictures x264 alone encodes, outside the title: tarvane $psnr_tarvane dB, x264 alone $psnr_floor dB"
+  echo "export of 10 s $size at 30 fps, PSNR against the pictures x264 alone encodes, outside the title and the crossfade: tarvane $psnr_tarvane dB, x264 alone $psnr_floor dB"
 }
 
 for size in ${SIZES:-1920x1080 3840x2160}; do
