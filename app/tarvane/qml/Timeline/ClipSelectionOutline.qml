@@ -20,6 +20,10 @@ Rectangle {
     border.width: 1
     border.color: host.dimmed ? UiColor.with_alpha(root.line, 0.35) : root.line
 
+    // A shade short of opaque: the clip stands half a pixel into its lane,
+    // and Qt Quick's software renderer does not draw an opaque item on a
+    // fraction of a pixel again where what lies under it is redrawn, which
+    // left a line of the clip's colour across the band.
     Rectangle {
         objectName: "partner_mark"
         visible: root.partner
@@ -27,6 +31,6 @@ Rectangle {
         y: root.height - 4
         width: Math.max(root.width - 2, 0)
         height: 3
-        color: root.border.color
+        color: UiColor.with_alpha(root.border.color, Math.min(root.border.color.a, 0.996))
     }
 }

@@ -35,12 +35,12 @@ namespace fs = std::filesystem;
 constexpr models::Rational kFreshRate{24, 1};
 
 // Where two pictures of one size differ in a way a person sees: a stale
-// piece is a block of 2 × 2 device pixels each changed by more than a third
-// of the way between black and white (summed over the channels). `count`
-// is the number of such blocks, `box` bounds them; `faint` counts every
-// pixel that differs at all, which includes the software renderer's edges
-// of shapes at fractions of a pixel, drawn a shade apart from one frame to
-// the next.
+// piece is a block of 2 × 2 device pixels, or a line of 4 along a row or a
+// column (a mark left one pixel thick), each changed by more than a third of
+// the way between black and white (summed over the channels). `count` is the
+// number of such pieces, `box` bounds them; `faint` counts every pixel that
+// differs at all, which includes the software renderer's edges of shapes at
+// fractions of a pixel, drawn a shade apart from one frame to the next.
 struct PixelDifference {
   int count = 0;
   QRect box;
@@ -66,11 +66,21 @@ PixelDifference compare_pictures(const QImage& a, const QImage& b) {
     }
   }
   const auto at = [&](int row, int col) { return strong[static_cast<std::size_t>(row * width + col)]; };
-  for (int row = 0; row + 1 < x.height(); ++row) {
-    for (int col = 0; col + 1 < width; ++col) {
-      if (!(at(row, col) && at(row, col + 1) && at(row + 1, col) && at(row + 1, col + 1))) continue;
-      ++d.count;
-      d.box = d.box.united(QRect(col, row, 2, 2));
+  const auto piece = [&](int row, int col, int rows, int cols) {
+    for (int r = row; r < row + rows; ++r) {
+      for (int c = col; c < col + cols; ++c) {
+        if (r >= x.height() || c >= width || !at(r, c)) return;
+      }
+    }
+    ++d.count;
+    d.box = d.box.united(QRect(col, row, cols, rows));
+  };
+  for (int row = 0; row < x.height(); ++row) {
+    for (int col = 0; col < width; ++col) {
+      if (!at(row, col)) continue;
+      piece(row, col, 2, 2);
+      piece(row, col, 1, 4);
+      piece(row, col, 4, 1);
     }
   }
   return d;
@@ -250,6 +260,47 @@ TEST_F(FreshRender, ADropOnALockedNeighbourThenTwoUndosLeavesNoGrip) {
   editor_.key(Qt::Key_Z, Qt::ControlModifier);
   ASSERT_TRUE(editor_.wait_for(QStringLiteral("!EditorState.project.timeline.tracks.get(0).locked && ") +
                                clip_expr(pictures_[2]) + QStringLiteral(".start === 72")));
+  ASSERT_TRUE(quiet());
+  const PixelDifference in_place = against_fresh_panel(to);
+  EXPECT_EQ(in_place.count, 0) << "with the pointer where the drop left it: " << describe(in_place);
+  const PixelDifference away = against_fresh_panel();
+  EXPECT_EQ(away.count, 0) << "with the pointer away: " << describe(away);
+}
+
+// Magnet off and on again closes the main lane's gaps; the eighth picture
+// is selected (its sound joins it, marked by a band along its foot), V2 is
+// locked from its header and the picture dragged onto V2 and 30 px right,
+// where it is put back in its place; two Ctrl+Z. The band was left with a
+// line of the sound clip's colour across it (found in the real window under
+// a window manager, at 100 % and 200 %).
+TEST_F(FreshRender, ADropPutBackFromALockedNeighbourThenTwoUndosLeavesTheSoundsBandWhole) {
+  ASSERT_NO_FATAL_FAILURE(open_interview(27));
+  QQuickItem* magnet = editor_.await_item(QStringLiteral("magnet_button"));
+  ASSERT_NE(magnet, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    editor_.click(magnet);
+    ASSERT_TRUE(quiet());
+  }
+  ASSERT_TRUE(editor_.wait_for(clip_expr(pictures_[7]) + QStringLiteral(".start === 168")))
+      << editor_.eval(clip_expr(pictures_[7]) + QStringLiteral(".start")).toInt();
+  const QPointF from = clip_item(editor_, pictures_[7])->mapToScene(QPointF(66, 30));
+  QTest::mouseClick(editor_.window(), Qt::LeftButton, Qt::NoModifier, from.toPoint());
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.selected_clips.length === 2")));
+  const auto locks = editor_.items(QStringLiteral("TrackLockToggle"));
+  ASSERT_EQ(locks.size(), 3u);
+  editor_.click(locks.front());
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.timeline.tracks.get(0).locked")));
+  const QPointF to = from + QPointF(30, -68);
+  editor_.drag(from, to);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("!TimelineInteraction.drop_pending")));
+  ASSERT_TRUE(quiet());
+  editor_.key(Qt::Key_Z, Qt::ControlModifier);
+  editor_.settle();
+  editor_.key(Qt::Key_Z, Qt::ControlModifier);
+  // The drop edited nothing: the undos take back the lock and the closing up.
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("!EditorState.project.timeline.tracks.get(0).locked && ") +
+                               clip_expr(pictures_[7]) + QStringLiteral(".start === 252")))
+      << editor_.eval(clip_expr(pictures_[7]) + QStringLiteral(".start")).toInt();
   ASSERT_TRUE(quiet());
   const PixelDifference in_place = against_fresh_panel(to);
   EXPECT_EQ(in_place.count, 0) << "with the pointer where the drop left it: " << describe(in_place);
