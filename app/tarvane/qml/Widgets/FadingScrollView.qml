@@ -10,6 +10,13 @@ import QtQuick
 // Children declared inside the view go into the flickable's content;
 // set `content_width` and `content_height` to the content's size. A wheel
 // notch scrolls the content by three lines (WheelStepHandler).
+//
+// Content scrolled wholly out of the view tells assistive technology it is
+// not showing: the toolkit calls an item showing wherever it lies in the
+// window, clipped away or not. Every item that lies, with all it holds,
+// outside the view is made transparent while it does (it is clipped away, so
+// nothing on screen changes, and focus, Tab and input are untouched), and
+// gets its own opacity back, binding and all, once any of it is in sight.
 Item {
     id: root
 
@@ -34,6 +41,14 @@ Item {
                                                || root.hbar_pressed || root.hbar_hovered ? 1 : 0
     property real bar_opacity: root.bar_opacity_target
 
+    // The items scrolled out, each with what holds its opacity at 0.
+    property var scrolled_out: new Map()
+
+    // The extent of the content's parts, read once: the toolkit follows it
+    // only once it is read, and from then on says when a part grows, shrinks
+    // or moves.
+    property rect content_extent
+
     Behavior on bar_opacity {
         NumberAnimation {
             duration: 200
@@ -53,8 +68,88 @@ Item {
         idle.restart()
     }
 
-    onWidthChanged: root.mark_scrolled()
-    onContent_heightChanged: root.mark_scrolled()
+    // Asks, at most once a turn of the event loop, which content items are
+    // scrolled out (see the opening comment).
+    function note_scrolled_out() {
+        Qt.callLater(root.find_scrolled_out) // qmllint disable
+    }
+
+    function find_scrolled_out() {
+        const now = new Map()
+        // True when `item` and everything in it lie outside the view; the
+        // items for which it is true go into `now`. A hidden item draws
+        // nothing and says so itself.
+        const outside = item => {
+            if (!item.visible)
+                return true
+            const place = item.mapToItem(flick, 0, 0)
+            let out = place.y >= flick.height || place.y + item.height <= 0
+                || place.x >= flick.width || place.x + item.width <= 0
+            for (let i = 0; i < item.children.length; ++i) {
+                if (!outside(item.children[i]))
+                    out = false
+            }
+            if (out)
+                now.set(item, root.scrolled_out.get(item) ?? transparent.createObject(item, { target: item }))
+            return out
+        }
+        const content = flick.contentItem
+        for (let i = 0; i < content.children.length; ++i)
+            outside(content.children[i])
+        for (const [item, hold] of root.scrolled_out) {
+            if (!now.has(item))
+                root.give_back(hold)
+        }
+        for (const hold of now.values())
+            hold.when = true
+        root.scrolled_out = now
+    }
+
+    // Gives an item its own opacity back. The hold of an item destroyed since
+    // went with it, and JavaScript can no longer call it.
+    function give_back(hold) {
+        try {
+            hold.when = false
+            hold.destroy()
+        } catch (gone) {
+            // Nothing is left to give back.
+        }
+    }
+
+    onWidthChanged: {
+        root.mark_scrolled()
+        root.note_scrolled_out()
+    }
+    onHeightChanged: root.note_scrolled_out()
+    onContent_heightChanged: {
+        root.mark_scrolled()
+        root.note_scrolled_out()
+    }
+    onVisibleChanged: root.note_scrolled_out()
+    Component.onCompleted: {
+        root.content_extent = flick.contentItem.childrenRect
+        root.note_scrolled_out()
+    }
+
+    Connections {
+        target: flick.contentItem
+
+        function onChildrenRectChanged() {
+            root.content_extent = flick.contentItem.childrenRect
+            root.note_scrolled_out()
+        }
+    }
+
+    Component {
+        id: transparent
+
+        Binding {
+            property: "opacity"
+            value: 0
+            when: false
+            restoreMode: Binding.RestoreBindingOrValue
+        }
+    }
 
     Timer {
         id: idle
@@ -75,10 +170,12 @@ Item {
 
         onContentXChanged: {
             root.mark_scrolled()
+            root.note_scrolled_out()
             hbar.offset = -flick.contentX
         }
         onContentYChanged: {
             root.mark_scrolled()
+            root.note_scrolled_out()
             vbar.offset = -flick.contentY
         }
 

@@ -7,11 +7,14 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QQuickItem>
+#include <QRectF>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "editor_driver.hpp"
@@ -101,6 +104,11 @@ bool steps_once(const json& slider) {
          actions.size() == 2 + static_cast<std::size_t>(count("SetFocus"));
 }
 
+bool has_state(const json& node, const char* state) {
+  const json& states = node["states"];
+  return std::find(states.begin(), states.end(), state) != states.end();
+}
+
 // Every slider of the video inspector reads out its number with its range and
 // step and offers its two actions once; a value set through it is one edit,
 // undone by one undo. The window's buttons and the export dialog's
@@ -182,10 +190,6 @@ TEST(Accessibility, TheInspectorAndTheWindowSpeakToAssistiveTechnology) {
   }
 }
 
-bool has_state(const json& node, const char* state) {
-  const json& states = node["states"];
-  return std::find(states.begin(), states.end(), state) != states.end();
-}
 
 // The File menu as a screen reader meets it: a row drawn disabled is said to
 // be, every row can be pressed, and Open Recent is a submenu that holds the
@@ -343,6 +347,78 @@ TEST(Accessibility, TheTextStyleButtonsAndTheFontListArePressedAndChosen) {
   ASSERT_TRUE(editor.wait_for(QStringLiteral("%1.style.font === '%2'").arg(text, family)))
       << editor.eval(text + QStringLiteral(".style.font")).toString().toStdString();
   EXPECT_TRUE(wait_until([&] { return font->property("popup").value<QObject*>() == nullptr; }));
+}
+
+// Every item under `item` whose objectName is `name`, shown or not.
+void named_under(QQuickItem* item, const QString& name, std::vector<QQuickItem*>& out) {
+  for (QQuickItem* child : item->childItems()) {
+    if (child->objectName() == name) out.push_back(child);
+    named_under(child, name, out);
+  }
+}
+
+// The video inspector's rows as a screen reader meets them while the body
+// scrolls: a control wholly outside the body's view says it is not showing
+// and one in it says it is, with the body at its top and at its end.
+TEST(Accessibility, TheInspectorsRowsScrolledOutOfItsViewSayTheyAreNotShowing) {
+  TempHome home("accessibility-scrolled");
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project_with_clip(workers::testing::media().video));
+  ASSERT_TRUE(editor.wait_for(clip_at(0, 0) + QStringLiteral(" !== undefined")));
+  select_on_timeline(editor, editor.eval(clip_at(0, 0) + QStringLiteral(".id")).toString());
+  QQuickItem* view = editor.await_item(QStringLiteral("scale_row"));
+  while (view != nullptr && view->objectName() != QStringLiteral("scroll_view")) view = view->parentItem();
+  ASSERT_NE(view, nullptr);
+
+  // Each control of the body: the item that holds its place, its role and its name.
+  struct Control {
+    QQuickItem* item;
+    std::string role;
+    std::string name;
+  };
+  std::vector<Control> controls;
+  // A number row's slider is named by its caption.
+  std::vector<QQuickItem*> sliders;
+  named_under(view, QStringLiteral("accessible"), sliders);
+  for (QQuickItem* slider : sliders) {
+    QQuickItem* row = slider;
+    while (row != nullptr && !row->property("label").isValid()) row = row->parentItem();
+    if (row != nullptr && row->isVisible())
+      controls.push_back({row, "slider", row->property("label").toString().toStdString()});
+  }
+  // Fit is left out: the timeline's toolbar has a button of that name too.
+  for (const auto& [object, role, name] : {std::tuple{"fill_button", "push button", "Fill"},
+                                           {"rate_select", "combo box", "Rate"},
+                                           {"reverse_box", "check box", "Reverse"},
+                                           {"noise_box", "check box", "Reduce noise"}}) {
+    QQuickItem* item = editor.item(QString::fromLatin1(object), view);
+    ASSERT_NE(item, nullptr) << object;
+    controls.push_back({item, role, name});
+  }
+
+  for (const double to : {0.0, 1e6}) {
+    SCOPED_TRACE(to == 0 ? "at the top" : "at the end");
+    ASSERT_TRUE(QMetaObject::invokeMethod(view, "scroll_to_y", Q_ARG(QVariant, to)));
+    editor.settle();
+    const std::vector<json> nodes = tree();
+    int in_view = 0;
+    int out_of_view = 0;
+    for (const Control& control : controls) {
+      SCOPED_TRACE(control.name);
+      const auto same = [&](const json& node) { return node["role"] == control.role && node["name"] == control.name; };
+      ASSERT_EQ(std::count_if(nodes.begin(), nodes.end(), same), 1) << names(nodes, control.role);
+      const QRectF place =
+          control.item->mapRectToItem(view, QRectF(0, 0, control.item->width(), control.item->height()));
+      const bool inside = place.bottom() > 0 && place.top() < view->height();
+      const json& node = *std::find_if(nodes.begin(), nodes.end(), same);
+      EXPECT_EQ(has_state(node, "showing"), inside)
+          << node.dump() << " at " << place.top() << ".." << place.bottom() << " of 0.." << view->height();
+      ++(inside ? in_view : out_of_view);
+    }
+    EXPECT_GT(in_view, 0);
+    EXPECT_GT(out_of_view, 0);
+  }
 }
 
 }  // namespace

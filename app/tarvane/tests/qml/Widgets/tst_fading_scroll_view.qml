@@ -33,14 +33,23 @@ TestCase {
 
             Column {
                 Repeater {
+                    objectName: "rows"
                     model: 20
 
                     Rectangle {
                         required property int index
 
+                        objectName: "row" + index
                         width: 200
                         height: 40
                         color: index % 2 ? "#1E2430" : "#2A3142"
+                        // A row dimmed by a binding of its own.
+                        opacity: index === 12 ? 0.5 : 1
+
+                        Text {
+                            objectName: "caption"
+                            text: "Row " + parent.index
+                        }
                     }
                 }
             }
@@ -173,5 +182,41 @@ TestCase {
         mouseMove(bar, 5, 160)
         mouseMove(view, 100, 160)
         tryVerify(() => bar_of(view, "vertical_bar") === null)
+    }
+
+    // A row scrolled wholly out of the view is transparent, its caption with
+    // it (assistive technology hears they are not showing), and has its own
+    // opacity back, binding and all, once any of it is in sight again.
+    function test_rows_scrolled_out_are_transparent_until_they_are_back() {
+        const view = open_view({ content_height: 800 })
+        const row = n => findChild(view, "row" + n)
+        const shown = n => [row(n).opacity, findChild(row(n), "caption").opacity]
+        tryCompare(row(12), "opacity", 0)
+        compare(shown(0), [1, 1])
+        compare(shown(4), [1, 1])
+        compare(shown(5), [0, 0])
+        compare(shown(12), [0, 0])
+
+        // Scrolled by 470: rows 11 to 16 are in sight, row 11 by its last
+        // 10 px, under its caption.
+        view.scroll_to_y(470)
+        tryCompare(row(12), "opacity", 0.5)
+        compare(shown(11), [1, 0])
+        compare(shown(16), [1, 1])
+        compare(shown(10), [0, 0])
+        compare(shown(0), [0, 0])
+        compare(shown(17), [0, 0])
+
+        // Rows destroyed while scrolled out leave nothing stuck: rows made
+        // again are found out of sight as before.
+        const rows = findChild(view, "rows")
+        rows.model = 4
+        view.scroll_to_y(0)
+        tryVerify(() => row(5) === null)
+        wait(50)
+        rows.model = 20
+        tryCompare(row(12), "opacity", 0)
+        compare(shown(3), [1, 1])
+        compare(shown(5), [0, 0])
     }
 }
