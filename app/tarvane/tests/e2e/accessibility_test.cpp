@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -20,6 +21,9 @@
 #include "editor_driver.hpp"
 #include "editor_steps.hpp"
 #include "media_workers/media_fixtures.hpp"
+#include "tarvane/models/id_counters.hpp"
+#include "tarvane/models/persist.hpp"
+#include "tarvane/models/project.hpp"
 
 namespace tarvane::e2e {
 namespace {
@@ -418,6 +422,100 @@ TEST(Accessibility, TheInspectorsRowsScrolledOutOfItsViewSayTheyAreNotShowing) {
     }
     EXPECT_GT(in_view, 0);
     EXPECT_GT(out_of_view, 0);
+  }
+}
+
+// The controls a screen reader met as labels, as it meets them in the window:
+// music under a voice lane offers its Duck and Detect beats chips as buttons
+// and its noise flag as a check box, each track's toggles are check boxes of
+// what they do, and the title bar's File, Hide Assistant and Export say they
+// are disabled while a dialog dims them. A press or a toggle acts as a click.
+TEST(Accessibility, TheChipsTogglesAndDimmedTitleBarButtonsSayWhatTheyAreAndDo) {
+  TempHome home("accessibility-chips");
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  // Music on A1 and a voice on A2, the voice lane.
+  const std::filesystem::path music = home.path() / "music.wav";
+  const std::filesystem::path voice = home.path() / "voice.wav";
+  ASSERT_TRUE(workers::testing::run_ffmpeg("-f lavfi -i sine=frequency=440:duration=4:sample_rate=48000 '" +
+                                           music.string() + "'"));
+  ASSERT_TRUE(workers::testing::run_ffmpeg("-f lavfi -i sine=frequency=800:duration=2:sample_rate=48000 '" +
+                                           voice.string() + "'"));
+  const models::Rational rate{24, 1};
+  models::Project project = models::Project::new_("bed", rate);
+  const auto music_track = project.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
+  const auto voice_track = project.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A2"));
+  project.timeline.track_mut(voice_track)->duck_source = true;
+  const auto sound = [&](const std::filesystem::path& path, std::int64_t frames) {
+    models::MediaSource media;
+    media.id = models::next_media_id();
+    media.path = path;
+    media.frame_rate = rate;
+    media.duration = {frames, rate};
+    media.has_audio = true;
+    return project.insert_media(media);
+  };
+  const auto bed = project.add_clip(music_track, sound(music, 96), {{0, rate}, {96, rate}}, {0, rate});
+  ASSERT_TRUE(project.add_clip(voice_track, sound(voice, 48), {{0, rate}, {48, rate}}, {24, rate}).has_value());
+  ASSERT_TRUE(bed.has_value());
+  const std::filesystem::path file = home.path() / "bed.tarvane";
+  ASSERT_TRUE(models::persist::write_project(project, file).has_value());
+  editor.file_answers.push_back(QString::fromStdString(file.string()));
+  (void)editor.eval(QStringLiteral("EditorState.open_project()"));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home && EditorState.project.timeline.tracks.count === 2")));
+  const QString bed_id = QString::number(bed->value);
+  select_on_timeline(editor, bed_id);
+  ASSERT_NE(editor.await_item(QStringLiteral("DuckUnderVoiceRow")), nullptr);
+  editor.settle();
+
+  std::vector<json> nodes = tree();
+  const auto offers = [](const json& node, const char* action) {
+    const json& actions = node["actions"];
+    return std::count(actions.begin(), actions.end(), action) == 1;
+  };
+  for (const char* label : {"Duck under voice", "Detect beats"}) {
+    SCOPED_TRACE(label);
+    const json* chip = find(nodes, "push button", label);
+    ASSERT_NE(chip, nullptr) << names(nodes, "push button");
+    EXPECT_TRUE(offers(*chip, "Press")) << chip->dump();
+  }
+  const json* noise = find(nodes, "check box", "Reduce noise");
+  ASSERT_NE(noise, nullptr) << names(nodes, "check box");
+  EXPECT_TRUE(offers(*noise, "Toggle")) << noise->dump();
+  EXPECT_FALSE(has_state(*noise, "checked")) << noise->dump();
+  // Two audio lanes: each has its mute, voice and lock toggles.
+  for (const char* label : {"Mute track", "Voice track", "Lock track"}) {
+    SCOPED_TRACE(label);
+    const auto named = [&](const json& node) { return node["role"] == "check box" && node["name"] == label; };
+    EXPECT_EQ(std::count_if(nodes.begin(), nodes.end(), named), 2) << names(nodes, "check box");
+    const json* toggle = find(nodes, "check box", label);
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(offers(*toggle, "Toggle")) << toggle->dump();
+  }
+
+  // Each acts as its click: the bed is ducked, denoised, and a lane muted.
+  const QString clip = clip_expr(bed_id);
+  ASSERT_TRUE(act(*find(nodes, "push button", "Duck under voice"), "Press"));
+  ASSERT_TRUE(editor.wait_for(clip + QStringLiteral(".has_volume_keys"), std::chrono::seconds(60)));
+  ASSERT_TRUE(act(*find(tree(), "check box", "Reduce noise"), "Toggle"));
+  ASSERT_TRUE(editor.wait_for(clip + QStringLiteral(".denoise")));
+  nodes = tree();
+  EXPECT_TRUE(has_state(*find(nodes, "check box", "Reduce noise"), "checked"));
+  ASSERT_TRUE(act(*find(nodes, "check box", "Mute track"), "Toggle"));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.tracks.get(0).muted || "
+                                             "EditorState.project.timeline.tracks.get(1).muted")));
+
+  // Under the export dialog the title bar's buttons are dimmed and say so.
+  ASSERT_TRUE(act(*find(nodes, "push button", "Export"), "Press"));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("AppState.export_dialog_open")));
+  editor.settle();
+  nodes = tree();
+  for (const char* label : {"File", "Hide Assistant", "Export"}) {
+    SCOPED_TRACE(label);
+    const json* button = find(nodes, "push button", label);
+    ASSERT_NE(button, nullptr) << names(nodes, "push button");
+    EXPECT_FALSE(has_state(*button, "enabled")) << button->dump();
+    EXPECT_FALSE(has_state(*button, "sensitive")) << button->dump();
   }
 }
 
