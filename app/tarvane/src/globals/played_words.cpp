@@ -82,6 +82,14 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
   }
   const models::Timeline& tl = project->timeline;
   const auto lane = tl.main_lane();
+  // Each media item's id as text, written once: a long track has many clips
+  // of few files, and the copies share it.
+  std::unordered_map<std::uint64_t, QString> media_ids;
+  const auto media_id = [&media_ids](models::MediaId media) -> const QString& {
+    auto [at, fresh] = media_ids.try_emplace(media.value);
+    if (fresh) at->second = QString::number(media.value);
+    return at->second;
+  };
   std::unordered_map<std::uint64_t, TrackMemo> memos;
   for (const auto& [track_id, track] : tl.tracks) {
     TrackMemo memo;
@@ -89,6 +97,7 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
     const models::Track* before = last_ != nullptr ? last_->timeline.track(track_id) : nullptr;
     if (memo.words == nullptr || before == nullptr || !same_clips(*before, track)) {
       auto words = std::make_shared<TrackWords>();
+      words->in_order.reserve(track.clips.size());
       std::unordered_map<std::uint64_t, Entry> kept;
       for (const models::Clip* clip : track.clips_sorted()) {
         const auto* media = clip->content.media();
@@ -99,9 +108,9 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
         const models::Transcript* transcript = source->second.analysis.transcript();
         if (transcript == nullptr) {
           if (source->second.has_audio) {
-            QString item = QString::number(media->media.value);
+            const QString& item = media_id(media->media);
             if (!words->untranscribed_media.contains(item)) words->untranscribed_media.push_back(item);
-            words->untranscribed.emplace(clip->id.value, std::move(item));
+            words->untranscribed.emplace(clip->id.value, item);
           }
           continue;
         }
@@ -114,7 +123,7 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
           std::shared_ptr<const models::Clip> shared = track.clips.share(clip->id);
           entry.clip = shared != nullptr && shared.get() == clip ? shared : std::make_shared<const models::Clip>(*clip);
           entry.analysis = source->second.analysis;
-          entry.words = {QString::number(media->media.value), words_played(*clip, *transcript)};
+          entry.words = {media_id(media->media), words_played(*clip, *transcript)};
         }
         words->clips.emplace(clip->id.value, entry.words);
         kept.emplace(clip->id.value, std::move(entry));

@@ -25,6 +25,12 @@ using GeneratorExtents = std::map<models::ClipId, GeneratorExtent>;
 
 [[nodiscard]] ui::ClipInfo clip_info(const models::Clip& clip, const models::Project& project,
                                      const GeneratorExtents& extents);
+// Makes `info`, the row clip_info built for a clip, the row of the same clip
+// moved `delta` ticks along the timeline: only its timeline ticks (start,
+// beats, shot changes, keyframes) depend on where it starts. False, `info`
+// unchanged, when a tick would not be exact: one the row holds or would hold
+// at or past the 32-bit range, where the row saturates.
+[[nodiscard]] bool shift_clip_row(ui::ClipInfo& info, std::int64_t delta);
 
 // For each linked clip whose group holds another forwards clip of the same
 // file: how far, in seconds of the timeline, its source sits from that

@@ -177,20 +177,38 @@ ProjectionCache::Row ProjectionCache::row(const models::Track& track, const mode
   // The offset depends on the clip's partners, which the clip's own value
   // does not show.
   const std::string link = partnered && clip.link ? std::to_string(*clip.link) : std::string();
-  if (entry.pass == 0 || !same_extent(entry.extent) || !same_clip || entry.info.sync_offset != sync_offset ||
-      entry.info.link != link) {
+  const bool same_context = entry.pass != 0 && same_extent(entry.extent) && entry.info.sync_offset == sync_offset &&
+                            entry.info.link == link;
+  if (same_context && same_clip) {
+    // An equal value of another copy: held, it is found without a look next time.
+    if (entry.clip.get() != &clip) entry.clip = hold();
+  } else if (same_context && only_moved(*entry.clip, clip) &&
+             shift_clip_row(entry.info, clip.timeline.start.value - entry.clip->timeline.start.value)) {
+    // A clip the edit only moved along the track (the clips after a ripple)
+    // has its row moved with it.
+    entry.clip = hold();
+    entry.stamp = ui::new_clip_row_stamp();
+  } else {
     entry.clip = hold();
     entry.extent = extent;
     entry.info = clip_info(clip, project, extents);
     entry.info.sync_offset = sync_offset;
     entry.info.link = link;
     entry.stamp = ui::new_clip_row_stamp();
-  } else if (entry.clip.get() != &clip) {
-    // An equal value of another copy: held, it is found without a look next time.
-    entry.clip = hold();
   }
   entry.pass = pass_;
   return {entry.info, entry.stamp};
+}
+
+bool ProjectionCache::only_moved(const models::Clip& held, const models::Clip& clip) {
+  if (held.timeline.start == clip.timeline.start || held.timeline.duration != clip.timeline.duration ||
+      held.timeline.start.rate != clip.timeline.start.rate)
+    return false;
+  // The clip where it was, against the held one: every other field equal.
+  // Assigned over the last one, it reuses that one's memory.
+  moved_back_ = clip;
+  moved_back_.timeline.start = held.timeline.start;
+  return moved_back_ == held;
 }
 
 ProjectionState build_projection(const ProjectSnapshot& s) {

@@ -40,7 +40,8 @@ struct ProjectionState {
 // The clip rows of the last projection built with it, each with the clip it
 // was built from. A clip's row depends on the clip, its media and, for a
 // generated clip, the engine's measure of its picture: a row is built again
-// when any of these changed (all of them when the media pool changed). The
+// when any of these changed (all of them when the media pool changed), and
+// moved along with a clip that changed only where it starts. The
 // clip is the project's own value, held (models::SharedItemsMap::share):
 // a project that has it at the same address has it unchanged, which a long
 // track's clips would otherwise cost a comparison each.
@@ -101,7 +102,11 @@ class ProjectionCache {
     std::uint64_t stamp = 0;
     std::uint64_t pass = 0;
   };
+  // Whether `clip` is `held` at another start, all else equal.
+  [[nodiscard]] bool only_moved(const models::Clip& held, const models::Clip& clip);
+
   std::unordered_map<std::uint64_t, Entry> clips_;  // by clip id
+  models::Clip moved_back_;  // only_moved's copy
   // The project of the last projection, which holds the clips the memos
   // point to, and the memos by track id.
   std::shared_ptr<const models::Project> last_;

@@ -244,5 +244,65 @@ TEST(ProjectionCacheTest, RowsWrittenIntoAKeptListAreTheRowsBuiltAfresh) {
   }
 }
 
+// The clips after a ripple only move along their track: each one's row is
+// the row built afresh at its new start (its beats, shot changes and
+// keyframes with it, saturated where they pass the 32-bit range), and it
+// tells that it changed (a new stamp), while the clips before keep theirs.
+TEST(ProjectionCacheTest, ClipsThatOnlyMovedShowTheRowsBuiltAfreshAtTheirNewStart) {
+  constexpr std::int64_t kFar = std::int64_t{1} << 31;
+  struct Case {
+    const char* name;
+    std::int64_t from;   // the frame from which the track's clips move
+    std::int64_t delta;  // frames
+    std::function<void(CachedProject&)> before;  // before the first projection
+  };
+  const std::vector<Case> cases = {
+      {"later", 30, 45, [](CachedProject&) {}},
+      {"earlier, into a gap", 60, -30,
+       [](CachedProject& f) { ASSERT_TRUE(f.project.remove_clip(f.clips[1]).has_value()); }},
+      {"to the end of the 32-bit range", 60, kFar - 100, [](CachedProject&) {}},
+      {"back from past it", kFar, 100 - kFar,
+       [](CachedProject& f) {
+         ASSERT_TRUE(f.project.shift_clips(f.video, frames(60), frames(kFar - 60)).has_value());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CachedProject f;
+    // Shots change at source frames 20 and 35; each clip shows 10..40.
+    models::MediaSource& media = f.project.media_pool.at(f.media);
+    media.analysis = models::with_shots(media.analysis, models::FileFingerprint{},
+                                        std::vector<models::Shot>{{0, 20}, {20, 35}, {35, 900}});
+    for (const models::ClipId id : f.clips) {
+      models::Clip& clip = f.clip(id);
+      clip.beats = {15, 25};
+      clip.transform.opacity = models::Param::keyframed({{0, 1.0f}, {20, 0.5f}});
+      clip.transform.position = models::Vec2Param::keyframed({{5, {0.1f, 0.2f}}, {25, {0.3f, 0.4f}}});
+      models::Param::Keyframes volume{{0, 0.5f}, {10, 0.2f}};
+      volume[1].own = 0.8f;  // a duck's key
+      clip.volume = models::Param::keyframed(volume);
+    }
+    c.before(f);
+    ProjectionCache cache;
+    const ProjectionState was = build_projection(f.snapshot(), cache);
+    const ui::ClipInfo& dressed = was.project.timeline.tracks.back().clips.front();
+    ASSERT_FALSE(dressed.beats.empty() || dressed.shot_changes.empty() || dressed.kf_position.empty() ||
+                 dressed.kf_own_volume.empty());
+    ASSERT_TRUE(f.project.shift_clips(f.video, frames(c.from), frames(c.delta)).has_value());
+    const ProjectionState cached = build_projection(f.snapshot(), cache);
+    EXPECT_EQ(cached.project, build_projection(f.snapshot()).project);
+    ASSERT_EQ(cached.row_stamps.size(), was.row_stamps.size());
+    for (std::size_t t = 0; t < cached.row_stamps.size(); ++t) {
+      const auto& rows = cached.project.timeline.tracks[t].clips;
+      const auto& rows_was = was.project.timeline.tracks[t].clips;
+      ASSERT_EQ(rows.size(), rows_was.size());
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].id);
+        EXPECT_EQ(rows[i] == rows_was[i], cached.row_stamps[t][i] == was.row_stamps[t][i]);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarvane::workers

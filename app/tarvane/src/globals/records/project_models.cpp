@@ -67,7 +67,11 @@ void show_clips(RecordListModel& model, const std::vector<ui::ClipInfo>* held,
   model.assign(
       ids,
       [&rows](qsizetype i) {
-        return QVariant::fromValue(ClipInfo(rows[static_cast<std::size_t>(i)]));
+        // Copied once, into the value the row holds (fromValue would copy
+        // a copy: a long track's rippled rows are most of an edit's work).
+        QVariant row(QMetaType::fromType<ClipInfo>());
+        static_cast<ui::ClipInfo&>(*static_cast<ClipInfo*>(row.data())) = rows[static_cast<std::size_t>(i)];
+        return row;
       },
       [held, &same](qsizetype i, qsizetype was) {
         return held == nullptr || !same(static_cast<std::size_t>(i), static_cast<std::size_t>(was));
