@@ -96,40 +96,62 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
     if (auto held = tracks_.find(track_id.value); held != tracks_.end()) memo = std::move(held->second);
     const models::Track* before = last_ != nullptr ? last_->timeline.track(track_id) : nullptr;
     if (memo.words == nullptr || before == nullptr || !same_clips(*before, track)) {
-      auto words = std::make_shared<TrackWords>();
-      words->in_order.reserve(track.clips.size());
-      std::unordered_map<std::uint64_t, Entry> kept;
+      // The media clips whose file is in the pool, in order, and their files.
+      std::vector<const models::Clip*> shown;
+      std::vector<std::uint64_t> in_order;
+      std::vector<std::uint64_t> files;
+      shown.reserve(track.clips.size());
+      in_order.reserve(track.clips.size());
+      files.reserve(track.clips.size());
+      bool transcribed = false;
       for (const models::Clip* clip : track.clips_sorted()) {
         const auto* media = clip->content.media();
         if (media == nullptr) continue;
         const auto source = project->media_pool.find(media->media);
         if (source == project->media_pool.end()) continue;
-        words->in_order.push_back(clip->id.value);
-        const models::Transcript* transcript = source->second.analysis.transcript();
-        if (transcript == nullptr) {
-          if (source->second.has_audio) {
-            const QString& item = media_id(media->media);
-            if (!words->untranscribed_media.contains(item)) words->untranscribed_media.push_back(item);
-            words->untranscribed.emplace(clip->id.value, item);
-          }
-          continue;
-        }
-        Entry entry;
-        if (auto held = memo.entries.find(clip->id.value);
-            held != memo.entries.end() && held->second.analysis.get() == source->second.analysis.get() &&
-            (held->second.clip.get() == clip || *held->second.clip == *clip)) {
-          entry = std::move(held->second);
-        } else {
-          std::shared_ptr<const models::Clip> shared = track.clips.share(clip->id);
-          entry.clip = shared != nullptr && shared.get() == clip ? shared : std::make_shared<const models::Clip>(*clip);
-          entry.analysis = source->second.analysis;
-          entry.words = {media_id(media->media), words_played(*clip, *transcript)};
-        }
-        words->clips.emplace(clip->id.value, entry.words);
-        kept.emplace(clip->id.value, std::move(entry));
+        shown.push_back(clip);
+        in_order.push_back(clip->id.value);
+        files.push_back(media->media.value);
+        transcribed = transcribed || source->second.analysis.transcript() != nullptr;
       }
-      memo.words = std::move(words);
-      memo.entries = std::move(kept);
+      // Without a transcript the words say only which clips of which files
+      // play in which order: clips that only moved (a ripple) keep them.
+      const bool kept_whole = !transcribed && memo.words != nullptr && memo.entries.empty() &&
+                              memo.words->in_order == in_order && memo.files == files;
+      if (!kept_whole) {
+        auto words = std::make_shared<TrackWords>();
+        words->in_order = std::move(in_order);
+        std::unordered_map<std::uint64_t, Entry> kept;
+        for (const models::Clip* clip : shown) {
+          const auto* media = clip->content.media();
+          const models::MediaSource& source = project->media_pool.at(media->media);
+          const models::Transcript* transcript = source.analysis.transcript();
+          if (transcript == nullptr) {
+            if (source.has_audio) {
+              const QString& item = media_id(media->media);
+              if (!words->untranscribed_media.contains(item)) words->untranscribed_media.push_back(item);
+              words->untranscribed.emplace(clip->id.value, item);
+            }
+            continue;
+          }
+          Entry entry;
+          if (auto held = memo.entries.find(clip->id.value);
+              held != memo.entries.end() && held->second.analysis.get() == source.analysis.get() &&
+              (held->second.clip.get() == clip || *held->second.clip == *clip)) {
+            entry = std::move(held->second);
+          } else {
+            std::shared_ptr<const models::Clip> shared = track.clips.share(clip->id);
+            entry.clip = shared != nullptr && shared.get() == clip ? shared : std::make_shared<const models::Clip>(*clip);
+            entry.analysis = source.analysis;
+            entry.words = {media_id(media->media), words_played(*clip, *transcript)};
+          }
+          words->clips.emplace(clip->id.value, entry.words);
+          kept.emplace(clip->id.value, std::move(entry));
+        }
+        memo.words = std::move(words);
+        memo.entries = std::move(kept);
+        memo.files = std::move(files);
+      }
     }
     out.tracks.push_back(memo.words);
     if (lane && *lane == track_id) out.main_lane = memo.words;

@@ -30,7 +30,8 @@ struct ClipWords {
 };
 
 // What one track plays, built again only when its clips or what the pool
-// knows of their files changed.
+// knows of their files changed (a track without transcripts, only when its
+// clips or their files or their order did).
 struct TrackWords {
   // The track's media clips whose file is in the pool, earliest first.
   std::vector<std::uint64_t> in_order;
@@ -76,6 +77,7 @@ class PlayedWordsCache {
   struct TrackMemo {
     std::shared_ptr<const TrackWords> words;
     std::unordered_map<std::uint64_t, Entry> entries;  // by clip id
+    std::vector<std::uint64_t> files;  // the media item of each clip of words->in_order
   };
   // What of a pool item the words read.
   struct PoolItem {

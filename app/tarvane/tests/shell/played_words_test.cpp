@@ -100,5 +100,39 @@ TEST(PlayedWords, AProjectionReadsAgainOnlyTheTracksThatChanged) {
   EXPECT_EQ(flat(fewer.words_of(QString::number(heard.value))->words), Flat{});
 }
 
+// A track of files without transcripts plays no words, only which clips of
+// which files in which order: clips that only moved along it (the clips
+// after a ripple) keep what the last projection read; a new order is read
+// again.
+TEST(PlayedWords, UntranscribedClipsThatOnlyMovedKeepTheirTrackAndANewOrderIsReadAgain) {
+  models::Project project = models::Project::new_("words", kFps);
+  models::MediaSource file;
+  file.id = models::MediaId{1};
+  file.path = "/m/street.mp4";
+  file.frame_rate = kFps;
+  file.duration = RationalTime{240, kFps};
+  file.has_audio = true;
+  project.insert_media(file);
+  const auto track = project.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
+  const auto source = models::TimeRange{RationalTime{0, kFps}, RationalTime{24, kFps}};
+  const auto first = *project.add_clip(track, file.id, source, RationalTime{0, kFps});
+  const auto second = *project.add_clip(track, file.id, source, RationalTime{24, kFps});
+  PlayedWordsCache cache;
+  const PlayedWords was = cache.build(std::make_shared<const models::Project>(project));
+  ASSERT_EQ(was.tracks.size(), 1u);
+  EXPECT_EQ(was.tracks[0]->in_order, (std::vector<std::uint64_t>{first.value, second.value}));
+
+  ASSERT_TRUE(project.shift_clips(track, RationalTime{0, kFps}, RationalTime{10, kFps}).has_value());
+  const PlayedWords shifted = cache.build(std::make_shared<const models::Project>(project));
+  EXPECT_EQ(shifted.tracks[0], was.tracks[0]);
+  ASSERT_NE(shifted.untranscribed_media_of(QString::number(second.value)), nullptr);
+  EXPECT_EQ(*shifted.untranscribed_media_of(QString::number(second.value)), QStringLiteral("1"));
+
+  ASSERT_TRUE(project.move_clip(first, track, RationalTime{100, kFps}).has_value());
+  const PlayedWords reordered = cache.build(std::make_shared<const models::Project>(project));
+  EXPECT_EQ(reordered.tracks[0]->in_order, (std::vector<std::uint64_t>{second.value, first.value}));
+  EXPECT_EQ(reordered.tracks[0]->untranscribed_media, QStringList{QStringLiteral("1")});
+}
+
 }  // namespace
 }  // namespace tarvane::globals
