@@ -54,8 +54,10 @@ models::Rgba marker_color(models::MarkerColor c) {
 // usually changes a few rows in the middle of a track (a split adds one, a
 // delete takes one away), so the rows after them are the kept rows moved
 // along, not rows to copy again, which on a long track would be most of it.
+// A kept row that the wanted one is moved from (the clips after a ripple) is
+// moved in place, not copied.
 void write_clip_rows(ui::ClipRowBuffers::Rows& list, std::span<const ui::ClipInfo* const> built,
-                     const ui::ClipRowStamps& stamps) {
+                     const ui::ClipRowStamps& stamps, std::span<const ProjectionCache::Move> moves) {
   std::vector<ui::ClipInfo>& rows = list.rows;
   const std::size_t kept = rows.size();
   const std::size_t n = built.size();
@@ -81,8 +83,14 @@ void write_clip_rows(ui::ClipRowBuffers::Rows& list, std::span<const ui::ClipInf
       for (std::size_t i = from; i < head + middle; ++i) rows[i] = *built[i];
     }
   }
-  for (std::size_t i = head; i < head + in_place; ++i)
-    if (list.stamps[i] != stamps[i]) rows[i] = *built[i];
+  for (std::size_t i = head; i < head + in_place; ++i) {
+    if (list.stamps[i] == stamps[i]) continue;
+    // The kept row is the one the wanted row was moved from: moved alike,
+    // it is the wanted row.
+    const ProjectionCache::Move& move = moves[i];
+    if (move.from != 0 && move.from == list.stamps[i] && shift_clip_row(rows[i], move.by)) continue;
+    rows[i] = *built[i];
+  }
 }
 
 }  // namespace
@@ -177,16 +185,18 @@ ProjectionCache::Row ProjectionCache::row(const models::Track& track, const mode
   // The offset depends on the clip's partners, which the clip's own value
   // does not show.
   const std::string link = partnered && clip.link ? std::to_string(*clip.link) : std::string();
+  const std::int64_t held_start = entry.clip != nullptr ? entry.clip->timeline.start.value : 0;
   const bool same_context = entry.pass != 0 && same_extent(entry.extent) && entry.info.sync_offset == sync_offset &&
                             entry.info.link == link;
   if (same_context && same_clip) {
     // An equal value of another copy: held, it is found without a look next time.
     if (entry.clip.get() != &clip) entry.clip = hold();
   } else if (same_context && only_moved(*entry.clip, clip) &&
-             shift_clip_row(entry.info, clip.timeline.start.value - entry.clip->timeline.start.value)) {
+             shift_clip_row(entry.info, clip.timeline.start.value - held_start)) {
     // A clip the edit only moved along the track (the clips after a ripple)
     // has its row moved with it.
     entry.clip = hold();
+    entry.move = {entry.stamp, clip.timeline.start.value - held_start};
     entry.stamp = ui::new_clip_row_stamp();
   } else {
     entry.clip = hold();
@@ -195,9 +205,10 @@ ProjectionCache::Row ProjectionCache::row(const models::Track& track, const mode
     entry.info.sync_offset = sync_offset;
     entry.info.link = link;
     entry.stamp = ui::new_clip_row_stamp();
+    entry.move = {};
   }
   entry.pass = pass_;
-  return {entry.info, entry.stamp};
+  return {entry.info, entry.stamp, entry.move};
 }
 
 bool ProjectionCache::only_moved(const models::Clip& held, const models::Clip& clip) {
@@ -262,9 +273,11 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
     if (!memo.has_rows || !(memo.context == context)) {
       memo.rows.clear();
       memo.stamps.clear();
+      memo.moves.clear();
       memo.uses.clear();
       memo.rows.reserve(clips.size());
       memo.stamps.reserve(clips.size());
+      memo.moves.reserve(clips.size());
       for (const models::Clip* clip : clips) {
         const auto offset = sync.find(clip->id);
         const ProjectionCache::Row r =
@@ -272,6 +285,7 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
                       !alone.contains(clip->id));
         memo.rows.push_back(&r.info);
         memo.stamps.push_back(r.stamp);
+        memo.moves.push_back(r.move);
         if (const auto* m = clip->content.media()) {
           if (memo.uses.empty() || memo.uses.back().first != m->media) memo.uses.emplace_back(m->media, 0);
           ++memo.uses.back().second;
@@ -284,7 +298,7 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
     out.row_stamps.push_back(memo.stamps);
     const ui::ClipRowStamps& stamps = out.row_stamps.back();
     ui::ClipRowBuffers::Rows list = cache.buffers()->take(row.id, clips.size());
-    write_clip_rows(list, memo.rows, stamps);
+    write_clip_rows(list, memo.rows, stamps, memo.moves);
     static_cast<std::vector<ui::ClipInfo>&>(row.clips) = std::move(list.rows);
     for (const models::Transition& t : track->transitions) {
       const models::Clip* left = track->clip(t.left);

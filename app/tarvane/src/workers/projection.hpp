@@ -47,9 +47,16 @@ struct ProjectionState {
 // track's clips would otherwise cost a comparison each.
 class ProjectionCache {
  public:
+  // How a row came from an earlier one: the row stamped `from` moved `by`
+  // ticks (shift_clip_row); `from` 0 when it was built.
+  struct Move {
+    std::uint64_t from = 0;
+    std::int64_t by = 0;
+  };
   struct Row {
     const ui::ClipInfo& info;
-    std::uint64_t stamp;  // a new one each time the row is built
+    std::uint64_t stamp;  // a new one each time the row is built or moved
+    Move move;
   };
   // The row of `clip`, a clip of `track`, as clip_info builds it, from the
   // cache when it holds it.
@@ -82,6 +89,7 @@ class ProjectionCache {
     Context context;
     std::vector<const ui::ClipInfo*> rows;  // the cache's rows, in order
     ui::ClipRowStamps stamps;
+    std::vector<Move> moves;  // of each row
     std::vector<std::pair<models::MediaId, std::int32_t>> uses;  // clips per media
   };
   // The memo of `track` of the project begun: kept when the track has the
@@ -100,6 +108,7 @@ class ProjectionCache {
     std::optional<GeneratorExtent> extent;
     ui::ClipInfo info;
     std::uint64_t stamp = 0;
+    Move move;
     std::uint64_t pass = 0;
   };
   // Whether `clip` is `held` at another start, all else equal.

@@ -222,6 +222,10 @@ TEST(ProjectionCacheTest, RowsWrittenIntoAKeptListAreTheRowsBuiltAfresh) {
        [](CachedProject& f) { ASSERT_TRUE(f.project.move_clip(f.clips[200], f.video, frames(0)).has_value()); }},
       {"a clip changed in place",
        [](CachedProject& f) { f.clip(f.clips[250]).volume = models::Param::constant(0.5f); }},
+      {"the clips from the middle on moved later",
+       [](CachedProject& f) { ASSERT_TRUE(f.project.shift_clips(f.video, frames(3000), frames(7)).has_value()); }},
+      {"and later again",
+       [](CachedProject& f) { ASSERT_TRUE(f.project.shift_clips(f.video, frames(3000), frames(5)).has_value()); }},
       {"a clip moved to the end",
        [](CachedProject& f) { ASSERT_TRUE(f.project.move_clip(f.clips[50], f.video, frames(9500)).has_value()); }},
   };
