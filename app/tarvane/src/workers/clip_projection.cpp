@@ -36,21 +36,22 @@ std::int64_t round_half_away(double v) {
   return shell::saturate_from_double<std::int64_t>(std::round(v), shell::kI64Min, shell::kI64Max);
 }
 
-// Media ticks available at `media_rate`, converted to whole timeline ticks
-// with one tick of margin, never more than the media holds.
+// Media ticks available at `media_rate`, played at `speed`, as the whole
+// timeline ticks they fill (rounded down, as the model's trim counts an
+// edge moved out: never more than the media holds).
 std::int64_t media_to_timeline(std::int64_t available, models::Rational media_rate,
-                               models::Rational timeline_rate) {
-  if (!media_rate.is_valid()) return 0;
-  if (media_rate == timeline_rate) return std::max<std::int64_t>(available, 0);
-  if (!timeline_rate.is_valid()) return 0;
-  const __int128 u = media_rate.num, v = media_rate.den, y = timeline_rate.num,
-                 z = timeline_rate.den;
-  const __int128 a = available < 2 ? 0 : available - 1;
-  __int128 n = (a * v * y + (u * z) / 2) / (u * z);
-  while (n >= 1 && (n * u * z + (v * y) / 2) / (v * y) > a) --n;
-  if (n < 0) n = 0;
-  if (n > std::numeric_limits<std::int64_t>::max()) return std::numeric_limits<std::int64_t>::max();
-  return static_cast<std::int64_t>(n);
+                               models::Rational timeline_rate, models::Rational speed) {
+  if (!media_rate.is_valid() || !timeline_rate.is_valid() || !speed.is_valid() || available <= 0) return 0;
+  // At a speed s the media plays as if counted at s times its rate.
+  const __int128 per = static_cast<__int128>(speed.den) * media_rate.den * timeline_rate.num;
+  const __int128 over = static_cast<__int128>(speed.num) * media_rate.num * timeline_rate.den;
+  __int128 product = 0;
+  if (__builtin_mul_overflow(static_cast<__int128>(available), per, &product)) {
+    return std::numeric_limits<std::int64_t>::max();
+  }
+  const __int128 n = product / over;
+  return n > std::numeric_limits<std::int64_t>::max() ? std::numeric_limits<std::int64_t>::max()
+                                                      : static_cast<std::int64_t>(n);
 }
 
 ui::KeyframeRow row(const models::Easing& e, std::int64_t tick, float value, float value_y = 0.0f) {
@@ -195,8 +196,13 @@ std::pair<std::int32_t, std::int32_t> trim_room(const Clip& clip, const models::
     const double end = static_cast<double>(clip.speed_curve_span);
     return {room(clip.reversed ? tail : head, 0.0), room(clip.reversed ? head : tail, end)};
   }
-  return {saturate_i32(media_to_timeline(head, media_rate, timeline_rate)),
-          saturate_i32(media_to_timeline(tail, media_rate, timeline_rate))};
+  // At the clip's speed; the left edge of a reversed clip reaches into the
+  // source after its end.
+  const models::Rational speed = clip.effective_speed();
+  const std::int64_t left = clip.reversed ? tail : head;
+  const std::int64_t right = clip.reversed ? head : tail;
+  return {saturate_i32(media_to_timeline(left, media_rate, timeline_rate, speed)),
+          saturate_i32(media_to_timeline(right, media_rate, timeline_rate, speed))};
 }
 
 // The timeline frames at the end of a media clip that lie past its file's end

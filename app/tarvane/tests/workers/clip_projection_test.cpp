@@ -1,5 +1,6 @@
 #include "workers/clip_projection.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "tarvane/models/project.hpp"
@@ -65,7 +66,7 @@ TEST(ClipInfo, NamesAndTrimRoomOfMediaClips) {
   // Media at 25/1 under a 30/1 timeline with 10 media ticks before the source.
   const auto p25 = project_with(media("/x/a.mp4", {25, 1}, 1000));
   EXPECT_EQ(trim_room(media_clip(models::MediaId{5}, {25, 1}, 10, 50, {30, 1}, 0, 60), p25).first,
-            11);
+            12);
 
   const auto gone =
       clip_info(media_clip(models::MediaId{9}, {30, 1}, 45, 100, {30, 1}, 0, 100), p, {});
@@ -85,6 +86,45 @@ TEST(ClipInfo, TheTrimRoomOfARampIsWhatItsEdgeSpeedsReach) {
   EXPECT_EQ(trim_room(c, p), (std::pair<std::int32_t, std::int32_t>{112, 62}));
   c.reversed = true;
   EXPECT_EQ(trim_room(c, p), (std::pair<std::int32_t, std::int32_t>{387, 18}));
+}
+
+TEST(ClipInfo, TheTrimRoomOfAClipAtAConstantSpeedIsWhatTheFileHoldsAtThatSpeed) {
+  // Pictures 45 to 145 of a 300-picture 30 fps file (25 fps under the 30 fps
+  // timeline in the last rows): each edge of the clip dragged out reaches
+  // exactly to the file's edge at the clip's speed; reversed, the left edge
+  // reaches into the pictures after the source. The model's trim takes each
+  // room whole and refuses a tick more.
+  const struct {
+    models::Rational media_rate;
+    std::int32_t num, den;
+    bool reversed;
+    std::int32_t head, tail;
+  } cases[] = {
+      {{30, 1}, 1, 1, false, 45, 155}, {{30, 1}, 1, 2, false, 90, 310}, {{30, 1}, 2, 1, false, 22, 77},
+      {{30, 1}, 1, 1, true, 155, 45},  {{30, 1}, 1, 2, true, 310, 90},  {{30, 1}, 2, 1, true, 77, 22},
+      {{30, 1}, 3, 4, false, 60, 206}, {{25, 1}, 1, 1, false, 54, 186}, {{25, 1}, 1, 2, true, 372, 108},
+  };
+  for (const auto& k : cases) {
+    auto p = project_with(media("/x/cam.mp4", k.media_rate, 300));
+    const models::TrackId track = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
+    const std::int64_t length = 100LL * 30 * k.den / (k.media_rate.num * k.num);
+    auto c = media_clip(models::MediaId{5}, k.media_rate, 45, 100, {30, 1}, 1000, length);
+    c.speed = {k.num, k.den};
+    c.reversed = k.reversed;
+    ASSERT_TRUE(p.timeline.place_clip(track, c));
+    const std::string label = fmt::format("{}/{} at {} fps{}", k.num, k.den, k.media_rate.num, k.reversed ? " reversed" : "");
+    const auto [head, tail] = trim_room(*p.clip(c.id), p);
+    EXPECT_EQ(head, k.head) << label;
+    EXPECT_EQ(tail, k.tail) << label;
+    const auto trimmed = [&](std::int64_t left, std::int64_t right) {
+      auto q = p;
+      return q.trim_clip(c.id, {{1000 - left, {30, 1}}, {length + left + right, {30, 1}}}).has_value();
+    };
+    EXPECT_TRUE(trimmed(head, 0)) << label;
+    EXPECT_FALSE(trimmed(head + 1, 0)) << label;
+    EXPECT_TRUE(trimmed(0, tail)) << label;
+    EXPECT_FALSE(trimmed(0, tail + 1)) << label;
+  }
 }
 
 TEST(ClipInfo, HighFrameRateFootageCarriesTheSpeedThatShowsEachPictureOnce) {
