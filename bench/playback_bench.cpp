@@ -216,7 +216,7 @@ int main(int, char** argv) {
     const std::int32_t position = clock.audio_position(kFps, 1);
     if (position != last) {
       last = position;
-      commands.send(workers::cmd::Frame{position});
+      commands.send(workers::cmd::Frame{position, true});
     }
   }
   clock.stop();

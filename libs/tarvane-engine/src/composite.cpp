@@ -212,7 +212,7 @@ std::optional<compositor::LayerEffect> effect_layer_params(double local_time,
 
 EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
     const models::Project& project, cache::FrameCache* frame_cache, DecoderPool& pool,
-    const models::Clip& clip, std::int64_t time, bool warm_only, bool forward_only) {
+    const models::Clip& clip, std::int64_t time, bool warm_only, bool forward_only, Pace pace) {
   const models::RationalTime at{time, project.timeline.frame_rate};
   auto source = lift(clip.source_time_at(at));
   if (!source) return std::unexpected(source.error());
@@ -246,7 +246,7 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
   if (!exact) return std::unexpected(exact.error());
   if (!*exact) return std::unexpected(EngineError::preview("timeline position outside clip"));
   const std::int64_t due = lease->index->ticks_to_stream_ts((*exact)->value, stream_rate.num, stream_rate.den);
-  const std::int64_t ts = lease->index->picture_due_at(due);
+  std::int64_t ts = lease->index->picture_due_at(due);
   // A clip that reaches past its file's end (a shorter file relinked, or
   // written over the old one) shows nothing there, as a missing file does;
   // the decoder is not asked, which would read the last pictures again.
@@ -261,9 +261,31 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
                                       : std::nullopt);
   // An export asks for the ticks in turn too: a clip of more pictures a
   // second than the timeline leaves out the ones no tick shows.
-  lease->decoder.set_upcoming(frame_cache != nullptr || forward_only
-                                  ? upcoming_targets(project, clip, time, *lease->index)
-                                  : std::vector<std::int64_t>{});
+  const std::vector<std::int64_t> upcoming = frame_cache != nullptr || forward_only
+                                                 ? upcoming_targets(project, clip, time, *lease->index)
+                                                 : std::vector<std::int64_t>{};
+  lease->decoder.set_upcoming(upcoming);
+  // Behind the playhead (see Pace): a far target of a decoder that decodes
+  // on to it.
+  std::int64_t lag = 0;
+  // The source time a tick of the clip takes (from the tick before at its end).
+  std::int64_t step = 0;
+  if (!upcoming.empty()) {
+    step = upcoming.front() - ts;
+  } else if (const auto before = picture_target(clip, {time - 1, project.timeline.frame_rate}, *lease->index)) {
+    step = ts - *before;
+  }
+  if (const auto last = lease->decoder.position();
+      step > 0 && last && *last < ts && lease->decoder.decodes_on_to(*last, ts))
+    lag = (ts - *last) / step;
+  constexpr std::int64_t kFarBehind = 12;
+  if (lag > 2 && warm_only) return std::nullopt;
+  bool behind = !warm_only && pace == Pace::behind;
+  if (lag > 2 && !warm_only && pace != Pace::exact) {
+    behind = true;
+    ts = lease->index->picture_due_at(*lease->decoder.position() + (lag > kFarBehind ? 2 : 1) * step);
+  }
+  lease->decoder.set_behind(behind);
 
   Size target{media->width, media->height};
   if (frame_cache != nullptr) target = preview_size(target);
@@ -339,7 +361,8 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
   frame.matrix = matrix;
   if (auto packed = pack_yuv420p(frame, frame_cache->spent_buffer())) {
     // A full writer queue or a stopped writer only costs a later decode.
-    (void)frame_cache->put(cache_key, ts, std::move(*packed));
+    // A picture given early, while behind, is the one due at its own time.
+    (void)frame_cache->put(cache_key, behind && picture.pts > ts ? picture.pts : ts, std::move(*packed));
   }
   return frame;
 }
@@ -377,7 +400,7 @@ EngineResult<std::optional<Layer>> resolve_clip_layer(LayerContext& ctx, const m
       layer.content = compositor::Rgba{std::move(image->pixels), image->width, image->height};
     } else {
       auto resolved = resolve_media_layer(ctx.project, ctx.frame_cache, ctx.pool, clip, time,
-                                          ctx.warm_only, ctx.forward_only);
+                                          ctx.warm_only, ctx.forward_only, ctx.pace);
       if (!resolved) {
         if (media == nullptr) return std::unexpected(resolved.error());
         return media_failed(ctx, clip, *media, resolved.error());

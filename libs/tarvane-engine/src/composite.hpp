@@ -40,6 +40,19 @@ namespace tarvane::engine {
 
 using TransformOverride = std::optional<std::pair<models::ClipId, models::ClipTransform>>;
 
+// How a preview's tick follows the one rendered before it. `exact`: a seek,
+// or an export; every picture is the one due. `playing`: a step of playback.
+// Where a decoder's last picture lies more than two ticks behind the tick's
+// own, it is behind the playhead (a far target on the way to which every
+// picture decoded was thrown away, and by the time it came the playhead was
+// further still: the player fell behind with every tick and showed a picture
+// a second). It then shows what it decodes, late: the picture one tick after
+// its last one (two when it is more than half a second behind), decoded in a
+// hurry (`VideoDecoder::set_behind`), until the playhead passes a keyframe,
+// which it seeks to. `behind`: a step of playback after ticks passed over
+// unshown, decoded in a hurry too.
+enum class Pace : std::uint8_t { exact, playing, behind };
+
 // Everything one resolution reads or warms. References are borrowed for the
 // call only.
 struct LayerContext {
@@ -69,6 +82,8 @@ struct LayerContext {
   // A preview in playback: the clips that start within a second have their
   // decoders opened ahead (DecoderPool::open_ahead).
   bool open_ahead = false;
+  // How a preview's tick follows the one before (see Pace).
+  Pace pace = Pace::exact;
   // An export: time only moves forward, so at a clip's last tick its decoder
   // is told that its pictures end there (`VideoDecoder::set_end`), unless a
   // clip of the same file starting right after decodes on from it.
@@ -91,10 +106,13 @@ struct LayerContext {
 // file whose first timestamp is above zero (MPEG-TS) is its first picture: the
 // stream's start time is added once, by the keyframe index. Nothing when
 // `warm_only` and the frame cache holds the picture already, and nothing for
-// a time past the file's last picture. `forward_only` as in LayerContext.
+// a time past the file's last picture, nor when `warm_only` and the clip's
+// decoder is behind (its picture would be thrown away). `forward_only` and
+// `pace` as in LayerContext; a picture given for another time than the
+// tick's is cached as the one due at its own.
 [[nodiscard]] EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
     const models::Project& project, cache::FrameCache* frame_cache, DecoderPool& pool,
-    const models::Clip& clip, std::int64_t time, bool warm_only, bool forward_only = false);
+    const models::Clip& clip, std::int64_t time, bool warm_only, bool forward_only = false, Pace pace = Pace::exact);
 
 // The eight uniform slots of one effect at a clip-local time; nothing when
 // the effect is not in the catalogue.

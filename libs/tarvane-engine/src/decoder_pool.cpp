@@ -182,7 +182,9 @@ std::expected<const video::VideoFrame*, decoder::DecoderError> DecoderLease::hel
     if (!again) return std::unexpected(again.error());
     if (*again) held.frame = std::move(**again);
   }
-  if (held.frame && held.target <= target && target <= held.frame->pts) return &*held.frame;
+  if (held.frame && held.target <= target && target <= held.frame->pts &&
+      (decoder.behind() || target == held.frame->pts || !held.early))
+    return &*held.frame;
   // The next picture is written into the held one's buffers.
   video::VideoFrame spent;
   if (held.frame) spent = std::move(*held.frame);
@@ -191,7 +193,9 @@ std::expected<const video::VideoFrame*, decoder::DecoderError> DecoderLease::hel
   if (!decoded_frame) return std::unexpected(decoded_frame.error());
   if (!*decoded_frame) return nullptr;
   ++decoded;
+  const bool early = (*decoded_frame)->pts > target && decoder.behind();
   held = HeldPicture{target, std::move(*decoded_frame)};
+  held.early = early;
   return &*held.frame;
 }
 

@@ -72,6 +72,8 @@ struct HeldPicture {
   // The clip's decoder keeps it instead (`VideoDecoder::last_picture`): its
   // timestamp.
   std::optional<std::int64_t> kept;
+  // Given while the decoder was behind, for a target before its own time.
+  bool early = false;
 };
 
 // A clip's decoder, lent to the caller until its next call into the pool, and
@@ -88,6 +90,10 @@ struct DecoderLease {
   // for the same picture again) is served from it instead of seeking and
   // decoding again. The result is the held picture itself (null when the
   // decoder has none), valid until the next call on this clip's decoder.
+  // A picture given for a target before its own time by a decoder that was
+  // behind (`VideoDecoder::set_behind`) answers the targets up to its own
+  // time again only while the decoder is behind: otherwise the exact one is
+  // decoded.
   [[nodiscard]] std::expected<const decoder::video::VideoFrame*, decoder::DecoderError> held_picture_at(
       std::int64_t target);
 

@@ -351,9 +351,13 @@ EngineResult<PreviewFrame> Engine::render_preview_frame(const models::RationalTi
   constexpr std::int64_t kPlaybackStep = 4;
   const std::optional<std::int64_t> last = std::exchange(rendering_->last_preview_tick, tick.value);
   const bool playing = last && tick.value > *last && tick.value - *last <= kPlaybackStep;
+  const Pace pace = !playback_step              ? Pace::exact
+                    : last && tick.value > *last + 1 ? Pace::behind
+                                                     : Pace::playing;
   PreviewResources resources{frame_cache_.get(),     rendering_->pool,
                              rendering_->raster,     rendering_->gpu,
-                             rendering_->compositor, rendering_->preview_buffers, playing};
+                             rendering_->compositor, rendering_->preview_buffers, playing || playback_step,
+                             pace};
   if (source_view) {
     if (const auto source = source_project(project_, *source_view)) {
       return render_preview(*source, resources, tick, config_.legacy_cpu_path, std::nullopt, std::nullopt, nullptr);

@@ -48,6 +48,7 @@ EngineResult<PreviewFrame> render_preview(const models::Project& project,
   // A file that cannot be read leaves its clip out; everything else is drawn.
   ctx.leave_out_unreadable_media = true;
   ctx.open_ahead = resources.playing;
+  ctx.pace = resources.pace;
   const auto resolve_start = std::chrono::steady_clock::now();
   auto layers = resolve_layers(ctx, tick);
   if (!layers) return std::unexpected(layers.error());

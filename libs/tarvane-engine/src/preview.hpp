@@ -24,6 +24,8 @@ struct PreviewResources {
   // The tick follows the one shown before it closely: playback, whose
   // coming clips are opened ahead.
   bool playing = false;
+  // How the tick follows the one before (LayerContext::pace).
+  Pace pace = Pace::exact;
 };
 
 // Refuses a tick at another rate than the timeline's (the model's rate

@@ -190,11 +190,12 @@ void install_editor_state(globals::Globals& g, const CommandSenderPtr& sender,
   editor.on_paste([send](int frame) { send(wc::Paste{tick(frame), globals::copied_clips()}); });
   editor.on_seek([send, clock_seek = std::move(clock_seek),
                   timeline = globals::as_weak(g.timeline_state.get())](int frame) {
-    send(wc::Frame{tick(frame)});
     // While playing, the clock follows the playback; a timeline that cannot
     // be reached (another thread, window gone) counts as stopped.
     const auto* state = timeline.upgrade();
-    if (state != nullptr && state->playing()) return;
+    const bool playing = state != nullptr && state->playing();
+    send(wc::Frame{tick(frame), playing});
+    if (playing) return;
     if (clock_seek) clock_seek(tick(frame));
   });
   editor.on_refresh_frame([send](int frame) { send(wc::Refresh{tick(frame)}); });

@@ -75,7 +75,8 @@ enum class FitMode : std::uint8_t { Fit, Fill };
 // What deleting a media item does to the clips made from it.
 enum class MediaClips : std::uint8_t { Keep, Remove };
 
-struct Frame { std::int64_t tick = 0; };
+// `playing`: a step of playback, not a seek.
+struct Frame { std::int64_t tick = 0; bool playing = false; };
 struct ImportMedia { std::string path; };
 struct DropMedia { std::string media; std::string track; std::int64_t start_tick = 0; std::int64_t row = 0; EditMode mode = EditMode::Overwrite; AskedIn asked_in; };
 struct DropGenerated { models::Generator generator; std::string track; std::int64_t start_tick = 0; std::int64_t duration_ticks = 0; std::int64_t row = 0; AskedIn asked_in; };

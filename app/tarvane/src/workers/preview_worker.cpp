@@ -225,18 +225,28 @@ void serve(engine::Engine& engine, const support::Receiver<PreviewCommand>& comm
     PreviewCommand first = std::move(*opener);
     if (const auto* frame = std::get_if<cmd::Frame>(&first)) {
       state.current_tick = frame->tick;
+      bool playing = frame->playing;
       while (auto next = commands.try_recv()) {
         if (const auto* f = std::get_if<cmd::Frame>(&*next)) {
           state.current_tick = f->tick;
+          playing = f->playing;
         } else if (const auto* o = std::get_if<cmd::Override>(&*next)) {
           apply_live(engine, ctx, *next);
           state.current_tick = o->tick;
+          playing = false;
         } else {
           dispatch_command(ctx, engine, state, std::move(*next));
         }
       }
+      // Playback whose ticks came faster than their pictures (some were
+      // passed over unshown) is behind: nothing ahead is warmed, which would
+      // only hold back the next tick's picture.
+      const bool behind = playing && state.played_tick && state.current_tick > *state.played_tick + 1;
+      engine.playback_step = playing;
       render_and_deliver(engine, ctx, state.current_tick);
-      prefetch(engine, ctx, commands, state.current_tick);
+      engine.playback_step = false;
+      state.played_tick = playing ? std::optional(state.current_tick) : std::nullopt;
+      if (!behind) prefetch(engine, ctx, commands, state.current_tick);
       continue;
     }
     if (is_live_preview(first)) {

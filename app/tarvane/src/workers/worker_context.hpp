@@ -136,6 +136,8 @@ struct AutosaveState {
 // Everything the run loop keeps between commands.
 struct WorkerState {
   std::int64_t current_tick = 0;
+  // The tick of the last picture rendered in playback; none after a seek.
+  std::optional<std::int64_t> played_tick;
   // The last copy, as its document (clipboard_document): it outlives the
   // project it was made in.
   std::optional<std::string> clipboard;

@@ -34,6 +34,39 @@ TEST_F(PreviewLoopTest, PrefetchStopsAtTheTimelineEnd) {
   EXPECT_TRUE(prefetched.empty());
 }
 
+TEST_F(PreviewLoopTest, PlaybackStepsRenderAsPlaybackAndWarmNothingAheadOnceTicksPassUnshown) {
+  const auto track = add_track();
+  add_clip(track, add_media(), 0, 100);
+  struct Batch {
+    std::vector<std::int64_t> ticks;
+    bool playing;
+    bool warms;  // after the one render of the batch
+  };
+  const std::vector<Batch> batches{
+      {{10}, true, true},           // the first step after Space
+      {{11}, true, true},           // kept up
+      {{12, 13, 14}, true, false},  // two ticks passed over
+      {{15}, true, true},           // caught up
+      {{17}, true, false},          // one passed over
+      {{30}, false, true},          // a seek
+      {{33}, true, true},           // playing from the seek
+      {{34, 36}, false, true},      // seeks passing ticks over
+  };
+  for (const Batch& b : batches) {
+    SCOPED_TRACE(b.ticks.back());
+    rendered.clear();
+    rendered_as_playback.clear();
+    prefetched.clear();
+    std::vector<PreviewCommand> queue;
+    for (const std::int64_t tick : b.ticks) queue.push_back(cmd::Frame{tick, b.playing});
+    serve(std::move(queue));
+    EXPECT_EQ(rendered, (std::vector<std::int64_t>{b.ticks.back()}));
+    EXPECT_EQ(rendered_as_playback, (std::vector<bool>{b.playing}));
+    EXPECT_EQ(!prefetched.empty(), b.warms);
+    EXPECT_FALSE(engine->playback_step);
+  }
+}
+
 TEST_F(PreviewLoopTest, OverrideInsideAFrameBatchIsAppliedBeforeTheOneRender) {
   models::ClipTransform moved;
   moved.scale = 2.0f;

@@ -91,6 +91,7 @@ class WorkerTest : public ::testing::Test {
         [this](engine::Engine&,
                const models::RationalTime& t) -> engine::EngineResult<engine::PreviewFrame> {
           rendered.push_back(t.value);
+          rendered_as_playback.push_back(engine->playback_step);
           rendered_override = engine->transform_override;
           return engine::PreviewFrame{2, 2, std::vector<std::uint8_t>(16, 0)};
         },
@@ -158,6 +159,8 @@ class WorkerTest : public ::testing::Test {
   WorkerContext ctx;
   WorkerState state;
   std::vector<std::int64_t> rendered;
+  // engine.playback_step as each was rendered.
+  std::vector<bool> rendered_as_playback;
   std::vector<std::int64_t> prefetched;
   std::optional<std::pair<models::ClipId, models::ClipTransform>> rendered_override;
 };

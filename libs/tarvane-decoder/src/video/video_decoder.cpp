@@ -68,6 +68,12 @@ struct VideoDecoder::State {
   // for lying between the targets expected, that have not come out: each
   // either was left out or is still on its way.
   std::vector<std::int64_t> left_out;
+  // The caller is behind (`set_behind`): every picture no other refers to
+  // is left out, and a target is answered by the first picture at or past it.
+  bool behind = false;
+  // Timestamps of pictures left out while behind that have not come out:
+  // a target among them is answered by the next picture, never decoded again.
+  std::vector<std::int64_t> given_up;
   // No picture after the first one at or past it is asked for (`set_end`).
   std::optional<std::int64_t> end;
   // The codec was drained at `end`, not at the end of the file: the pictures
@@ -275,6 +281,7 @@ std::expected<std::optional<VideoFrame>, DecoderError> VideoDecoder::decode_at(s
   s.wanted = target;
   std::erase_if(s.upcoming, [&](std::int64_t t) { return t <= target; });
   std::erase_if(s.left_out, [&](std::int64_t t) { return t < target; });
+  std::erase_if(s.given_up, [&](std::int64_t t) { return t < target; });
   if (s.end && target > *s.end) s.end.reset();
   const bool forward = s.last && decodes_on_to(*s.last, target);
   // The keyframe the demuxer was asked for, when this call seeked.
@@ -320,7 +327,9 @@ std::expected<std::optional<VideoFrame>, DecoderError> VideoDecoder::decode_at(s
     }
     if (!*picture) return std::optional<VideoFrame>{};
     if (!ts || *ts < target) continue;
-    if (std::any_of(s.left_out.begin(), s.left_out.end(), [&](std::int64_t t) { return t < *ts; })) {
+    const auto before_this = [&](std::int64_t t) { return t < *ts; };
+    const bool given_up = std::any_of(s.given_up.begin(), s.given_up.end(), before_this);
+    if (!given_up && std::any_of(s.left_out.begin(), s.left_out.end(), before_this)) {
       // The target's own picture may have been left out, as one no target
       // was expected to ask for: decoded again from its keyframe, leaving
       // out only what lies before it.
@@ -396,6 +405,7 @@ void VideoDecoder::State::reset_decoding() {
   pending.reset();
   in_flight.clear();
   left_out.clear();
+  given_up.clear();
   last.reset();
 }
 
@@ -421,6 +431,13 @@ bool VideoDecoder::State::unwanted(const AVPacket& packet) const {
 // picture refers to it: nothing could show it, and the pictures that are
 // decoded come out the same. A decoder that cannot tell decodes it anyway.
 void VideoDecoder::State::skip_unwanted(const AVPacket& packet) {
+  if (behind) {
+    // Left out, wanted or not, unless another picture refers to it; given
+    // up on if so.
+    codec->skip_frame = AVDISCARD_NONREF;
+    if (packet.pts != AV_NOPTS_VALUE) given_up.push_back(packet.pts);
+    return;
+  }
   const bool skip = unwanted(packet);
   codec->skip_frame = skip ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
   if (skip && packet.pts >= *wanted && std::find(left_out.begin(), left_out.end(), packet.pts) == left_out.end())
@@ -491,6 +508,7 @@ std::expected<detail::FramePtr, DecoderError> VideoDecoder::State::receive_pictu
       if (ts) {
         std::erase_if(in_flight, [&](std::int64_t pts) { return pts <= *ts; });
         std::erase(left_out, *ts);
+        std::erase(given_up, *ts);
       }
       return picture;
     }
@@ -569,6 +587,9 @@ void VideoDecoder::set_upcoming(std::span<const std::int64_t> targets) {
   std::sort(upcoming.begin(), upcoming.end());
   upcoming.erase(std::unique(upcoming.begin(), upcoming.end()), upcoming.end());
 }
+
+void VideoDecoder::set_behind(bool behind) { state_->behind = behind; }
+bool VideoDecoder::behind() const { return state_->behind; }
 
 void VideoDecoder::set_converted_size(std::uint32_t width, std::uint32_t height) {
   State& s = *state_;

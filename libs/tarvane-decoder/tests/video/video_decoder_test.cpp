@@ -249,6 +249,44 @@ TEST(VideoDecoder, ADecoderToldTheTargetsAheadGivesTheSamePicturesAndStillTheRig
   }
 }
 
+TEST(VideoDecoder, ADecoderBehindAnswersWithTheNextPictureItDecodesAndIsExactAgainOnceItKeepsUp) {
+  // grey.mp4: picture N has luma 16 + 4N, B-pictures between its others.
+  VideoDecoder decoder = open_grey("grey.mp4");
+  const auto ts = [&](int i) { return decoder.ticks_to_stream_ts(i, 25, 1); };
+  const auto picture_at = [&](int i) -> std::optional<int> {
+    auto frame = decoder.decode_at(ts(i));
+    if (!frame || !frame->has_value()) {
+      ADD_FAILURE() << "picture " << i << ": " << (frame ? "none" : frame.error().message());
+      return std::nullopt;
+    }
+    // The picture it is, told by its pixels, is the one of its timestamp.
+    const int shown = frame_of_luma(mean_luma(**frame));
+    EXPECT_EQ(ts(shown), (*frame)->pts) << "picture " << i;
+    return shown;
+  };
+  ASSERT_EQ(picture_at(1), 1);
+  decoder.set_behind(true);
+  EXPECT_TRUE(decoder.behind());
+  // Every 2.5 pictures, as a 60 fps clip plays on a 24 fps timeline.
+  int early = 0;
+  int last = 1;
+  for (int i = 3; i <= 40; i += (i % 2 == 1) ? 2 : 3) {
+    const auto shown = picture_at(i);
+    ASSERT_TRUE(shown.has_value());
+    // Never an earlier picture, nor one past the next few.
+    EXPECT_GE(*shown, i);
+    EXPECT_LE(*shown, i + 3);
+    EXPECT_GE(*shown, last);
+    early += *shown > i ? 1 : 0;
+    last = *shown;
+  }
+  // Pictures no other refers to were left out, due ones among them.
+  EXPECT_GT(early, 0);
+  decoder.set_behind(false);
+  // Kept up again: each target its own picture, back, on, ahead and back.
+  for (int i : {20, 21, 23, 44, 2}) EXPECT_EQ(picture_at(i), i) << "picture " << i;
+}
+
 TEST(VideoDecoder, FrameThreadsFollowThePictureSizeNotTheCores) {
   struct Case {
     std::uint32_t width;

@@ -104,6 +104,14 @@ class Engine {
   // show the item's picture at the tick (from its first frame, at the
   // timeline rate) fitted to the canvas, instead of the timeline.
   std::optional<models::MediaId> source_view;
+  // Set by the owner while the ticks it renders are steps of playback, not
+  // seeks: render_preview_frame then renders as in playback, and where its
+  // pictures cannot keep up with the ticks (ticks were passed over, or a
+  // decoder's last picture lies far behind the tick's), its decoders leave
+  // out the pictures no other refers to and show what they decode, late,
+  // until the playhead passes a keyframe: the player shows fewer pictures,
+  // spread out, instead of falling further behind with every tick.
+  bool playback_step = false;
 
   // ---- a trial ----
   // Applies `trial` and runs `look` on the project it makes (a preview of

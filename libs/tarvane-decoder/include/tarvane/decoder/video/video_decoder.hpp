@@ -112,6 +112,20 @@ class VideoDecoder {
   // decoded. Empty, the default: every picture after the target is decoded.
   void set_upcoming(std::span<const std::int64_t> targets);
 
+  // Whether the caller is behind: playback that could not keep up and
+  // skipped pictures. While it is, the codec leaves out every picture that
+  // no other refers to, the one due at the target included, and a target
+  // whose own picture was left out so is answered by the next picture
+  // decoded (the next one another refers to, at most a few pictures' time
+  // later; its own timestamp says which it is). A decoder that has to
+  // decode every reference picture up to the target does about half the
+  // work and catches up, where one that decoded every picture fell further
+  // behind with every target. Pictures left out while behind are not
+  // decoded again when the caller no longer is: a target among them is
+  // answered by the next picture, as while behind. Off by default.
+  void set_behind(bool behind);
+  [[nodiscard]] bool behind() const;
+
   // The size pictures of a layout frames do not take as they are (10-bit,
   // 4:2:2, ...) come out at: a caller that scales every picture to one size,
   // as the preview does, has them converted and scaled down in one pass
