@@ -167,32 +167,44 @@ inline bool write_playback_project(const std::filesystem::path& file, const std:
   return true;
 }
 
-// Writes a project of one clip to `file`: the whole of `media` (video with
-// sound) at normal speed from the start of a `rate` timeline, its sound
-// linked to it. The clip's stretch is `out.uhd` and its only part; false,
-// with the reason on standard error, when it cannot.
-inline bool write_single_clip_project(const std::filesystem::path& file, const std::filesystem::path& media,
-                                      models::Rational rate, PlaybackProject& out) {
+// Writes a project of clips in turn to `file`: the whole of each of `media`
+// (video with sound) at normal speed, one after the other from the start of
+// a `rate` timeline, each sound linked to its picture. Each clip's stretch
+// is a part, named by its file; the first is `out.uhd`. False, with the
+// reason on standard error, when it cannot.
+inline bool write_clips_in_turn(const std::filesystem::path& file, const std::vector<std::filesystem::path>& media,
+                                models::Rational rate, PlaybackProject& out) {
   using namespace engine::act;
   auto made_engine = detail::builder_engine(file);
   if (!made_engine) return false;
   engine::Engine& e = *made_engine;
-  e.replace_project(models::Project::new_("one clip", rate));
-  auto in = e.apply(engine::act::Project{Import{media.string()}});
+  e.replace_project(models::Project::new_("clips in turn", rate));
   auto v1 = e.apply(AddTrack{models::TrackKind::Video, "V1", {}});
   auto a1 = e.apply(AddTrack{models::TrackKind::Audio, "A1", {}});
-  if (!detail::made(in, "import") || !detail::made(v1, "track") || !detail::made(a1, "track")) return false;
-  const models::MediaId id = in->get_if<engine::Outcome::Imported>()->media;
-  const models::MediaSource& source = *e.project().media(id);
-  const models::TimeRange whole{{0, source.frame_rate}, source.duration};
-  auto v = e.apply(AddClip{models::TrackId{detail::created_id(v1)}, id, whole, {0, rate}});
-  if (!detail::made(v, "clip")) return false;
-  // The picture gives the timeline its file's rate: back to the one asked for.
-  if (!detail::made(e.apply(SetCanvas{e.project().timeline.canvas, rate}), "rate")) return false;
-  auto a = e.apply(AddClip{models::TrackId{detail::created_id(a1)}, id, whole, {0, rate}});
-  if (!detail::made(a, "clip")) return false;
-  const models::ClipId picture{detail::created_id(v)};
-  if (!detail::made(e.apply(LinkClips{{picture, models::ClipId{detail::created_id(a)}}}), "link")) return false;
+  if (!detail::made(v1, "track") || !detail::made(a1, "track")) return false;
+  out.parts.clear();
+  std::int64_t at = 0;
+  for (const std::filesystem::path& path : media) {
+    auto in = e.apply(engine::act::Project{Import{path.string()}});
+    if (!detail::made(in, "import")) return false;
+    const models::MediaId id = in->get_if<engine::Outcome::Imported>()->media;
+    const models::MediaSource& source = *e.project().media(id);
+    const models::TimeRange whole{{0, source.frame_rate}, source.duration};
+    auto v = e.apply(AddClip{models::TrackId{detail::created_id(v1)}, id, whole, {at, rate}});
+    if (!detail::made(v, "clip")) return false;
+    // The first picture gives the timeline its file's rate: back to the one asked for.
+    if (e.project().timeline.frame_rate != rate &&
+        !detail::made(e.apply(SetCanvas{e.project().timeline.canvas, rate}), "rate"))
+      return false;
+    auto a = e.apply(AddClip{models::TrackId{detail::created_id(a1)}, id, whole, {at, rate}});
+    if (!detail::made(a, "clip")) return false;
+    const models::ClipId picture{detail::created_id(v)};
+    if (!detail::made(e.apply(LinkClips{{picture, models::ClipId{detail::created_id(a)}}}), "link")) return false;
+    const models::TimeRange placed = e.project().timeline.clip(picture)->timeline;
+    if (out.parts.empty()) out.uhd_clip = picture;
+    out.parts.push_back({path.filename().string(), placed.start.value, placed.start.value + placed.duration.value});
+    at = placed.start.value + placed.duration.value;
+  }
   if (auto written = models::persist::write_project(e.project(), file); !written) {
     std::fprintf(stderr, "project: %s\n", written.error().message.c_str());
     return false;
@@ -200,9 +212,79 @@ inline bool write_single_clip_project(const std::filesystem::path& file, const s
   out.rate = rate;
   out.project = e.project();
   out.duration = out.project.timeline.duration().value;
-  out.uhd_clip = picture;
-  out.uhd = {"the clip", 0, out.duration};
-  out.parts = {out.uhd};
+  out.uhd = out.parts.front();
+  return true;
+}
+
+// Writes a project of two stretches of `hd` (1080p30 with sound, at least
+// 10 s) to `file`, as a person titles a cut:
+//
+//   V1  [hd 0-5 s]x[hd 5-10 s]    crossfade 1 s
+//   T1  [a title            ]
+//   A1  [its sound][its sound]
+//
+// on a 24 fps timeline; its parts are the stretch before the crossfade, the
+// crossfade and the stretch after it. False, with the reason on standard
+// error, when it cannot.
+inline bool write_crossfade_title_project(const std::filesystem::path& file, const std::filesystem::path& hd,
+                                          PlaybackProject& out) {
+  using namespace engine::act;
+  auto made_engine = detail::builder_engine(file);
+  if (!made_engine) return false;
+  engine::Engine& e = *made_engine;
+  const models::Rational rate{24, 1};
+  e.replace_project(models::Project::new_("crossfade and title", rate));
+  auto in = e.apply(engine::act::Project{Import{hd.string()}});
+  auto v1 = e.apply(AddTrack{models::TrackKind::Video, "V1", {}});
+  auto t1 = e.apply(AddTrack{models::TrackKind::Text, "T1", {}});
+  auto a1 = e.apply(AddTrack{models::TrackKind::Audio, "A1", {}});
+  if (!detail::made(in, "import") || !detail::made(v1, "track") || !detail::made(t1, "track") ||
+      !detail::made(a1, "track"))
+    return false;
+  const models::MediaId id = in->get_if<engine::Outcome::Imported>()->media;
+  const models::Rational file_rate = e.project().media(id)->frame_rate;
+  std::vector<models::ClipId> pictures;
+  for (const std::int64_t from_s : {0, 5}) {
+    const models::TimeRange source{{from_s * file_rate.num / file_rate.den, file_rate},
+                                   {5 * file_rate.num / file_rate.den, file_rate}};
+    const models::RationalTime at{from_s * 24, rate};
+    auto v = e.apply(AddClip{models::TrackId{detail::created_id(v1)}, id, source, at});
+    if (!detail::made(v, "clip")) return false;
+    if (e.project().timeline.frame_rate != rate &&
+        !detail::made(e.apply(SetCanvas{e.project().timeline.canvas, rate}), "rate"))
+      return false;
+    auto a = e.apply(AddClip{models::TrackId{detail::created_id(a1)}, id, source, at});
+    if (!detail::made(a, "clip")) return false;
+    pictures.push_back(models::ClipId{detail::created_id(v)});
+    if (!detail::made(e.apply(LinkClips{{pictures.back(), models::ClipId{detail::created_id(a)}}}), "link"))
+      return false;
+  }
+  if (!detail::made(e.apply(AddTransition{pictures.front(), "crossfade"}), "crossfade")) return false;
+  models::Generator::Text title;
+  title.content = "A title over the cut";
+  const std::int64_t duration = e.project().timeline.duration().value;
+  if (!detail::made(e.apply(AddGenerated{models::TrackId{detail::created_id(t1)}, models::Generator{title},
+                                         {{0, rate}, {duration, rate}}}),
+                    "title"))
+    return false;
+  if (auto written = models::persist::write_project(e.project(), file); !written) {
+    std::fprintf(stderr, "project: %s\n", written.error().message.c_str());
+    return false;
+  }
+  out.rate = rate;
+  out.project = e.project();
+  out.duration = out.project.timeline.duration().value;
+  out.hd_clip = out.uhd_clip = pictures.front();
+  out.parts = {{"1080p, title", 0, 108}, {"crossfade, title", 108, 132}, {"1080p after, title", 132, out.duration}};
+  out.uhd = out.parts.front();
+  return true;
+}
+
+// A project of one clip (write_clips_in_turn of `media` alone).
+inline bool write_single_clip_project(const std::filesystem::path& file, const std::filesystem::path& media,
+                                      models::Rational rate, PlaybackProject& out) {
+  if (!write_clips_in_turn(file, {media}, rate, out)) return false;
+  out.uhd.name = out.parts.front().name = "the clip";
   return true;
 }
 

@@ -25,6 +25,18 @@
 //     clip of variable rate whose pictures stay longer than a tick), and the
 //     playhead's steps a second.
 //
+//   window_playback_job in-turn FIRST THEN
+//     a 24 fps timeline of FIRST then THEN, each whole at normal speed with
+//     its sound (bench/playback_project.hpp), played to its end. Printed for
+//     each clip's stretch: the distinct pictures presented a second and the
+//     playhead's steps a second over the wall time the playhead spent there,
+//     beside the distinct source pictures due there a second.
+//
+//   window_playback_job crossfade HD
+//     a 24 fps timeline of two stretches of HD (1080p30 with sound, at least
+//     10 s) with a 1 s crossfade between them and a title over both
+//     (bench/playback_project.hpp), played to its end; printed as in-turn.
+//
 //   window_playback_job click HD UHD
 //     the heavy project again: a press on the ruler in its 4K at 2x part and
 //     Space at once, as a person who knows where to play from does. Printed:
@@ -233,9 +245,11 @@ std::vector<Step> play_through(e2e::Editor& editor, globals::FrameView& player, 
 }
 
 // New pictures and playhead steps a second over the wall time the playhead
-// spent in `part`.
+// spent in `part`, and beside them, when given, the distinct source pictures
+// due there a second.
 void print_part(const bench::TimelinePart& part, const std::vector<Step>& steps, std::int64_t end_ns,
-                const std::vector<bench::PresentedPictures::Presented>& presented) {
+                const std::vector<bench::PresentedPictures::Presented>& presented,
+                std::optional<double> due = std::nullopt) {
   std::int64_t ns = 0;
   int moves = 0;
   for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -250,8 +264,10 @@ void print_part(const bench::TimelinePart& part, const std::vector<Step>& steps,
     return;
   }
   const double seconds = static_cast<double>(ns) / 1e9;
-  std::printf("  %-22s %5.1f new pictures a second, playhead %5.1f steps a second (%.2f s of wall time)\n",
-              part.name.c_str(), shown / seconds, moves / seconds, seconds);
+  char of_due[32] = "";
+  if (due) std::snprintf(of_due, sizeof of_due, " of %.1f due", *due);
+  std::printf("  %-22s %5.1f new pictures a second%s, playhead %5.1f steps a second (%.2f s of wall time)\n",
+              part.name.c_str(), shown / seconds, of_due, moves / seconds, seconds);
 }
 
 // Opens `project_file` (a timeline at `fps`) in the freshly started `editor`
@@ -322,6 +338,60 @@ int normal(const std::filesystem::path& media) {
               static_cast<double>(steps.size() - 1) / seconds);
   print_first_after_space(first_ns, pictures.presented());
   return 0;
+}
+
+// Opens `project_file` (`project` as written, a 24 fps timeline), plays it
+// to its end and prints each part's figures, the source pictures due there
+// a second beside them (`due` of the part's index; none when it cannot say).
+int play_parts(const std::filesystem::path& project_file, const bench::PlaybackProject& project, const char* what,
+               const std::function<std::optional<double>(std::size_t)>& due) {
+  e2e::Editor editor;
+  globals::FrameView* player = open_to_play(editor, project_file, 24);
+  if (player == nullptr) return 1;
+
+  globals::TimelineState* timeline = editor.g().timeline_state.get();
+  bench::PresentedPictures pictures(editor.window(), player, [timeline] { return timeline->playhead(); }, true);
+  std::int64_t end_ns = 0;
+  const std::vector<Step> steps = play_through(editor, *player, pictures, end_ns);
+  const bool finished = !timeline->playing() && timeline->playhead() >= project.duration - 1;
+  if (timeline->playing()) editor.key(Qt::Key_Space);
+  if (steps.size() < 2) {
+    std::fprintf(stderr, "playback did not start\n");
+    return 1;
+  }
+  std::printf("  %.1f s of playback of %s on a 24 fps timeline%s\n", static_cast<double>(end_ns) / 1e9, what,
+              finished ? "" : " (stopped before its end)");
+  for (std::size_t i = 0; i < project.parts.size(); ++i) {
+    const auto due_here = due(i);
+    if (!due_here) return 1;
+    print_part(project.parts[i], steps, end_ns, pictures.presented(), *due_here);
+  }
+  return 0;
+}
+
+int in_turn(const std::filesystem::path& first, const std::filesystem::path& then) {
+  e2e::TempHome home("window-playback-in-turn");
+  const std::filesystem::path project_file = home.path() / "in-turn.tarvane";
+  bench::PlaybackProject project;
+  if (!bench::write_clips_in_turn(project_file, {first, then}, {24, 1}, project)) return 1;
+  const std::filesystem::path files[] = {first, then};
+  return play_parts(project_file, project, "the two clips in turn", [&](std::size_t i) -> std::optional<double> {
+    const bench::TimelinePart& part = project.parts[i];
+    const auto due = pictures_due(files[i], project.rate, 0, static_cast<int>(part.end - part.first));
+    if (!due) return std::nullopt;
+    return *due * static_cast<double>(project.rate.num) /
+           (static_cast<double>(part.end - part.first) * static_cast<double>(project.rate.den));
+  });
+}
+
+int crossfade(const std::filesystem::path& hd) {
+  e2e::TempHome home("window-playback-crossfade");
+  const std::filesystem::path project_file = home.path() / "crossfade.tarvane";
+  bench::PlaybackProject project;
+  if (!bench::write_crossfade_title_project(project_file, hd, project)) return 1;
+  // A 1080p30 clip gives each tick of 24 a picture of its own.
+  return play_parts(project_file, project, "1080p with a crossfade and a title",
+                    [](std::size_t) { return std::optional<double>(24.0); });
 }
 
 int heavy(const std::filesystem::path& hd, const std::filesystem::path& uhd) {
@@ -422,11 +492,14 @@ int main(int argc, char** argv) {
   const bool is_click = argc == 4 && std::string(argv[1]) == "click";
   const bool is_edit = argc == 4 && std::string(argv[1]) == "edit";
   const bool is_normal = argc == 3 && std::string(argv[1]) == "normal";
-  if (argc != 2 && !is_heavy && !is_click && !is_edit && !is_normal) {
+  const bool is_in_turn = argc == 4 && std::string(argv[1]) == "in-turn";
+  const bool is_crossfade = argc == 3 && std::string(argv[1]) == "crossfade";
+  if (argc != 2 && !is_heavy && !is_click && !is_edit && !is_normal && !is_in_turn && !is_crossfade) {
     std::fprintf(stderr,
                  "usage: window_playback_job MEDIA\n       window_playback_job heavy HD UHD\n"
                  "       window_playback_job click HD UHD\n       window_playback_job edit HD UHD\n"
-                 "       window_playback_job normal MEDIA\n");
+                 "       window_playback_job normal MEDIA\n       window_playback_job in-turn FIRST THEN\n"
+                 "       window_playback_job crossfade HD\n");
     return 2;
   }
   support::init_logging();
@@ -436,5 +509,7 @@ int main(int argc, char** argv) {
     return click_then_play(std::filesystem::absolute(argv[2]), std::filesystem::absolute(argv[3]),
                            is_click ? BeforeSpace::press_in_uhd : BeforeSpace::speed_edit);
   if (is_normal) return normal(std::filesystem::absolute(argv[2]));
+  if (is_in_turn) return in_turn(std::filesystem::absolute(argv[2]), std::filesystem::absolute(argv[3]));
+  if (is_crossfade) return crossfade(std::filesystem::absolute(argv[2]));
   return plain(std::filesystem::absolute(argv[1]));
 }
