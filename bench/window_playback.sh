@@ -88,8 +88,8 @@ ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "testsrc2=s=3840x216
 run_window() {  # cores renderer program args...
   local cores=$1 backend=$2
   shift 2
-  env HOME="$work" DISPLAY=":$num" QT_QPA_PLATFORM=xcb ${backend:+QT_QUICK_BACKEND=$backend} NO_COLOR=1 \
-    run_job taskset -c "$cores" "$@" | grep -E '^( |[0-9.]+ s of playback|load average|first seek|second seek)'
+  run_job env HOME="$work" DISPLAY=":$num" QT_QPA_PLATFORM=xcb ${backend:+QT_QUICK_BACKEND=$backend} NO_COLOR=1 \
+    taskset -c "$cores" "$@" | grep -E '^( |[0-9.]+ s of playback|load average|first seek|second seek)'
 }
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
