@@ -13,9 +13,11 @@ Item {
     id: root
 
     readonly property bool running: AssistantState.running
-    // The least height that keeps the header, the cards and the composer
-    // whole; the conversation is what shrinks.
-    readonly property real minimum_height: 50 + (setup_card.active ? setup_card.implicitHeight : 0)
+    // The least height that keeps the header, the plan card and the composer
+    // whole, with the setup card's first lines (the rest scrolls); the
+    // conversation is what shrinks.
+    readonly property real setup_card_least: setup_card.active ? Math.min(setup_card.implicitHeight, 64) : 0
+    readonly property real minimum_height: 50 + root.setup_card_least
         + (plan_card.active ? plan_card.implicitHeight : 0) + bottom_area.implicitHeight
 
     // The prompt's measured text height drives the whole composer.
@@ -92,17 +94,31 @@ Item {
                 }
             }
 
-            Loader {
-                id: setup_card
+            // The setup card scrolls inside the panel when the panel is
+            // shorter than it, so it does not hold the panel row high.
+            FadingScrollView {
+                id: setup_scroll
 
-                objectName: "AssistantSetupCard"
-                active: !AssistantState.configured
-                visible: active
-                asynchronous: false
+                objectName: "setup_scroll"
+                visible: setup_card.active
                 Layout.fillWidth: true
-                Layout.minimumHeight: implicitHeight
-                Layout.maximumHeight: implicitHeight
-                sourceComponent: AssistantSetupCard {}
+                // Filling, so that it can shrink below its height.
+                Layout.fillHeight: true
+                Layout.minimumHeight: root.setup_card_least
+                Layout.preferredHeight: setup_card.active ? setup_card.implicitHeight : 0
+                Layout.maximumHeight: setup_card.active ? setup_card.implicitHeight : 0
+                content_height: setup_card.active ? setup_card.implicitHeight : 0
+
+                Loader {
+                    id: setup_card
+
+                    objectName: "AssistantSetupCard"
+                    width: setup_scroll.width
+                    active: !AssistantState.configured
+                    visible: active
+                    asynchronous: false
+                    sourceComponent: AssistantSetupCard {}
+                }
             }
 
             Item {

@@ -6,10 +6,14 @@ import Tarvane.Globals
 // at least 120 px; the value takes the rest and wraps between words, and
 // within a word only where the word is wider than the column (a long path),
 // so a long value makes its row taller and a short one keeps its words whole.
+// A value that is one token (`whole`: a timecode, a size, a rate) never
+// breaks: the label column gives it room down to the label's own width, and
+// past that it elides.
 Item {
     id: root
 
     property var row_data: ({ label: "", value: "" })
+    readonly property bool whole: root.row_data.whole === true
 
     implicitHeight: Math.max(label_text.implicitHeight, value_text.implicitHeight)
     height: implicitHeight
@@ -18,7 +22,8 @@ Item {
         id: label_text
 
         objectName: "label_text"
-        width: Math.max(120, implicitWidth)
+        width: root.whole ? Math.max(implicitWidth, Math.min(120, root.width - 16 - value_text.implicitWidth))
+                          : Math.max(120, implicitWidth)
         text: root.row_data.label
         color: "#9AA3B5"
         font.pixelSize: 12
@@ -32,6 +37,7 @@ Item {
         width: Math.max(0, root.width - x)
         text: root.row_data.value
         color: StylePalette.foreground
-        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+        wrapMode: root.whole ? Text.NoWrap : Text.WrapAtWordBoundaryOrAnywhere
+        elide: root.whole ? Text.ElideRight : Text.ElideNone
     }
 }

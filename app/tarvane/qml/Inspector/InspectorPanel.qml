@@ -59,7 +59,8 @@ Rectangle {
     // qmllint disable unqualified
 
     // The open project as it is, while nothing is selected: what the title
-    // bar calls it, its file, its canvas, rate, length and media.
+    // bar calls it, its file, its canvas, rate, length and media. The size,
+    // rate, length and count are each kept on one line.
     readonly property var info_rows: {
         EditorState.projection_revision
         const project = EditorState.project
@@ -72,10 +73,10 @@ Rectangle {
         return [
             { label: "Name", value: EditorState.project_title !== "" ? EditorState.project_title : project.name },
             { label: "File", value: EditorState.has_project_path ? EditorState.project_path : "Not saved yet" },
-            { label: "Canvas", value: Math.round(timeline.canvas_width) + " \u00d7 " + Math.round(timeline.canvas_height) },
-            { label: "Frame rate", value: rate > 0 ? rate + " fps" : "" },
-            { label: "Duration", value: TimeFormat.format_timecode(end, num, den, timeline.drop_frame) },
-            { label: "Media", value: media === 1 ? "1 file" : media + " files" }
+            { label: "Canvas", value: Math.round(timeline.canvas_width) + " \u00d7 " + Math.round(timeline.canvas_height), whole: true },
+            { label: "Frame rate", value: rate > 0 ? rate + " fps" : "", whole: true },
+            { label: "Duration", value: TimeFormat.format_timecode(end, num, den, timeline.drop_frame), whole: true },
+            { label: "Media", value: media === 1 ? "1 file" : media + " files", whole: true }
         ]
     }
 

@@ -35,6 +35,13 @@ import Tarvane.Globals
 // lane, so the preview can be made as tall as the rest; and until the user
 // sets the timeline's height, its default gives way there, leaving the panel
 // row half the height.
+// A narrow window (one whose row cannot give the library, the preview and the
+// inspector 350 each) lets the side panels' bars take them down to the floor,
+// so the preview can be widened; a drag there holds the other side panels at
+// the widths they are shown at, so the preview gets what the dragged one
+// gives up. Until the user sets a side panel's width, hiding the assistant
+// there gives its room to the preview: the library and the inspector keep the
+// widths they have beside it.
 Item {
     id: root
 
@@ -51,11 +58,23 @@ Item {
     readonly property real timeline_floor: 100
 
     readonly property real row_width: root.width - 16
+    readonly property bool narrow_window: root.row_width - 15 < 3 * root.side_least
+    // The least width a side panel's bar leaves it on this window.
+    readonly property real side_bound: root.narrow_window ? root.side_floor : root.side_least
+    // On a narrow window, the width a side panel at its default is shown at
+    // beside the assistant and a preview at its least width.
+    readonly property real side_beside_assistant: Math.floor((root.row_width - 15 - root.preview_minimum) / 3)
     readonly property real assistant_space: AppState.assistant_visible ? root.sizes.assistant_width + 5 : 0
     // The row's width for the panels themselves, without the bars between them.
     readonly property real panels_space: Math.max(0, root.row_width - 10 - (AppState.assistant_visible ? 5 : 0))
     // The shown widths: [library, preview, inspector, assistant].
     readonly property var shown_widths: {
+        if (root.narrow_window && !AppState.assistant_visible && !root.sizes.side_widths_set
+                && root.side_beside_assistant >= root.side_floor) {
+            const library = Math.min(root.sizes.library_width, root.side_beside_assistant)
+            const inspector = Math.min(root.sizes.inspector_width, root.side_beside_assistant)
+            return [library, root.panels_space - library - inspector, inspector, 0]
+        }
         const wanted = [root.sizes.library_width, root.preview_minimum, root.sizes.inspector_width,
                         AppState.assistant_visible ? root.sizes.assistant_width : 0]
         const least = wanted.map((w, i) => i === 1 ? w : Math.min(w, root.side_least))
@@ -113,6 +132,27 @@ Item {
     // The timeline grows only into what leaves the panel row its minimum.
     readonly property real timeline_limit: Math.max(root.timeline_bound, Math.min(800, root.rows_space
         - root.row_minimum_height))
+
+    // A side bar's drag: on a narrow window the other side panels are first
+    // held at the widths they are shown at (their sizes could be wider, given
+    // way), so the preview takes exactly what the dragged panel gives up.
+    function set_side_width(name, size) {
+        if (root.narrow_window) {
+            const shown = root.shown_widths
+            root.sizes.library_width = shown[0]
+            root.sizes.inspector_width = shown[2]
+            if (AppState.assistant_visible)
+                root.sizes.assistant_width = shown[3]
+        }
+        root.sizes[name] = size
+        root.sizes.side_widths_set = true
+    }
+
+    // The size a side bar's drag starts from: the width shown on a narrow
+    // window, where it can be less than the one asked for.
+    function side_drag_size(wanted, shown) {
+        return root.narrow_window ? shown : wanted
+    }
 
     // Shares `space` among panels whose sizes are given at successive levels
     // of giving way, each level no larger than the one before. With room for
@@ -173,9 +213,10 @@ Item {
                 x: root.library_shown
                 width: 5
                 height: panelRow.height
-                size: root.sizes.library_width
-                maximum: Math.min(800, root.sizes.library_width + root.preview_slack)
-                onRequested: size => root.sizes.library_width = size
+                size: root.side_drag_size(root.sizes.library_width, root.library_shown)
+                minimum: root.side_bound
+                maximum: Math.min(800, size + root.preview_slack)
+                onRequested: size => root.set_side_width("library_width", size)
             }
 
             PreviewPlayer {
@@ -192,10 +233,11 @@ Item {
                 x: root.inspector_x - 5
                 width: 5
                 height: panelRow.height
-                size: root.sizes.inspector_width
-                maximum: Math.min(800, root.sizes.inspector_width + root.preview_slack)
+                size: root.side_drag_size(root.sizes.inspector_width, root.inspector_shown)
+                minimum: root.side_bound
+                maximum: Math.min(800, size + root.preview_slack)
                 grow_direction: -1
-                onRequested: size => root.sizes.inspector_width = size
+                onRequested: size => root.set_side_width("inspector_width", size)
             }
 
             InspectorPanel {
@@ -212,10 +254,11 @@ Item {
                 height: panelRow.height
                 active: AppState.assistant_visible
                 sourceComponent: PanelSplitter {
-                    size: root.sizes.assistant_width // qmllint disable unqualified
-                    maximum: Math.min(800, root.sizes.assistant_width + root.preview_slack) // qmllint disable unqualified
+                    size: root.side_drag_size(root.sizes.assistant_width, root.assistant_shown) // qmllint disable unqualified
+                    minimum: root.side_bound // qmllint disable unqualified
+                    maximum: Math.min(800, size + root.preview_slack) // qmllint disable unqualified
                     grow_direction: -1
-                    onRequested: size => root.sizes.assistant_width = size // qmllint disable unqualified
+                    onRequested: size => root.set_side_width("assistant_width", size) // qmllint disable unqualified
                 }
             }
 

@@ -11,5 +11,10 @@ QtObject {
     // a short window; any size set since is the user's.
     property bool timeline_height_set: false
 
+    // False until the user sets a side panel's width: on a narrow window the
+    // library's and inspector's defaults then give the preview the room of a
+    // hidden assistant.
+    property bool side_widths_set: false
+
     onTimeline_heightChanged: timeline_height_set = true
 }

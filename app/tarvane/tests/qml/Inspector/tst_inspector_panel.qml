@@ -235,4 +235,43 @@ TestCase {
         waitForItemPolished(findChild(body, "row_list"))
         compare(rows[2].y, path.y + path.height + 30)
     }
+    // The inspector at the width it is shown at on a 1080p screen at 200 %
+    // (233 px), and narrower: a size, a rate, a length and a count stay on
+    // one line; the label column gives them room down to the label's own
+    // width, and past that the value elides rather than breaks.
+    function test_a_one_token_value_never_breaks_data() {
+        return [
+            { tag: "1080p at 200 %", width: 233, elided: false },
+            { tag: "narrower still", width: 150, elided: true },
+        ]
+    }
+
+    function test_a_one_token_value_never_breaks(data) {
+        publish_project()
+        TestGlobals.set(EditorState, "project", UiRecords.make_projection({
+            media: [{ id: "1", name: "a.mp4" }],
+            timeline: { fps_num: 30000, fps_den: 1001, canvas_width: 1920, canvas_height: 1080,
+                        tracks: [{ id: "t0", kind: 0, enabled: true, clips: [{ id: "c0", start: 0, duration: 107892, start_num: 30000, start_den: 1001, duration_num: 30000, duration_den: 1001 }] }] }
+        }))
+        wait(0)
+        const panel = make()
+        panel.width = data.width
+        const body = findChild(panel, "InspectorEmptyBody").item
+        waitForItemPolished(findChild(body, "row_list"))
+        const rows = Array.from(findChild(body, "row_list").children).filter(child => child.row_data !== undefined)
+        for (const row of rows.slice(2)) {
+            const label = findChild(row, "label_text")
+            const value = findChild(row, "value_text")
+            compare(value.lineCount, 1, label.text + ": " + value.text)
+            verify(label.width >= label.implicitWidth, label.text)
+            verify(value.x + value.width <= row.width + 0.5, label.text)
+            if (!data.elided)
+                verify(!value.truncated && value.contentWidth <= value.width + 0.5, label.text + ": " + value.text)
+        }
+        const duration = findChild(rows[4], "value_text")
+        compare(duration.text.length, 11)
+        compare(duration.truncated, data.elided)
+        // A name or a path still wraps, as before.
+        compare(findChild(rows[1], "value_text").wrapMode, Text.WrapAtWordBoundaryOrAnywhere)
+    }
 }

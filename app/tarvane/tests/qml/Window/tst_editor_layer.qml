@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Tarvane
 import Tarvane.Globals
+import Tarvane.TestSupport
 
 TestCase {
     id: testCase
@@ -24,6 +25,7 @@ TestCase {
 
     function init() {
         AppState.assistant_visible = true
+        AssistantFixture.reset()
     }
 
     function open_layer() {
@@ -163,6 +165,86 @@ TestCase {
         mouseRelease(layer, vertical ? start.x + travel : start.x, vertical ? start.y : start.y + travel)
     }
 
+    // A narrow window (a 1080p screen at 200 %): the side panels' bars go
+    // below 350, so a drag widens the preview by what the dragged panel
+    // gives up, and the other panels stay as they were shown; with the
+    // assistant hidden the preview takes its room.
+    function test_a_narrow_window_lets_the_preview_be_widened_data() {
+        return [
+            { tag: "library dragged left", assistant: true, bar: "library_splitter", travel: -1000, panel: "AssetBrowser" },
+            { tag: "inspector dragged right", assistant: true, bar: "inspector_splitter", travel: 40, panel: "InspectorPanel" },
+            { tag: "assistant dragged right", assistant: true, bar: "assistant_splitter", travel: 1000, panel: "AssistantPanel" },
+            { tag: "assistant hidden, inspector dragged right", assistant: false, bar: "inspector_splitter", travel: 1000,
+              panel: "InspectorPanel" },
+        ]
+    }
+
+    function test_a_narrow_window_lets_the_preview_be_widened(data) {
+        const layer = open_layer()
+        layer.width = 960
+        layer.height = 540
+        verify(layer.narrow_window)
+        const beside = [geometry(layer, "AssetBrowser")[2], geometry(layer, "InspectorPanel")[2]]
+        const opened = geometry(layer, "PreviewPlayer")[2]
+        AppState.assistant_visible = data.assistant
+        if (!data.assistant) {
+            // The library and the inspector keep their widths; the preview
+            // gets the assistant's room and its bar.
+            compare([geometry(layer, "AssetBrowser")[2], geometry(layer, "InspectorPanel")[2]], beside)
+            compare(geometry(layer, "PreviewPlayer")[2], 944 - 10 - beside[0] - beside[1])
+            verify(geometry(layer, "PreviewPlayer")[2] > 2 * opened, geometry(layer, "PreviewPlayer")[2])
+        }
+        const names = ["AssetBrowser", "InspectorPanel"].concat(data.assistant ? ["AssistantPanel"] : [])
+        const before = {}
+        for (const name of names)
+            before[name] = geometry(layer, name)[2]
+        const preview = geometry(layer, "PreviewPlayer")[2]
+        let bar = findChild(layer, data.bar)
+        if (bar.item !== undefined)
+            bar = bar.item
+        drag_bar(layer, bar, data.travel, true)
+        const given = before[data.panel] - geometry(layer, data.panel)[2]
+        compare(geometry(layer, data.panel)[2], Math.max(layer.side_floor, before[data.panel] - Math.abs(data.travel)))
+        verify(given > 0, data.panel + " gave up " + given)
+        compare(geometry(layer, "PreviewPlayer")[2], preview + given)
+        for (const name of names) {
+            if (name !== data.panel)
+                compare(geometry(layer, name)[2], before[name], name)
+        }
+        // Dragged back, the preview gives the room back, down to its least width.
+        drag_bar(layer, bar, -data.travel, true)
+        verify(geometry(layer, "PreviewPlayer")[2] >= layer.preview_minimum)
+        compare(geometry(layer, data.panel)[2] + geometry(layer, "PreviewPlayer")[2], before[data.panel] + preview)
+    }
+
+    // The opening size and a whole 1080p screen at 100 % are not narrow: the
+    // side panels keep 350 as their bars' least, and the layout is as it was
+    // (at 1280 the side panels give way alike to keep the preview's least).
+    function test_a_wide_window_keeps_its_layout_data() {
+        return [
+            { tag: "1280 x 800", width: 1280, height: 800, assistant: true },
+            { tag: "1280 x 800, assistant hidden", width: 1280, height: 800, assistant: false },
+            { tag: "1920 x 1080", width: 1920, height: 1080, assistant: true },
+        ]
+    }
+
+    function test_a_wide_window_keeps_its_layout(data) {
+        AppState.assistant_visible = data.assistant
+        const layer = open_layer()
+        layer.width = data.width
+        layer.height = data.height
+        verify(!layer.narrow_window)
+        const panels = data.assistant ? 3 : 2
+        const space = data.width - 16 - 5 * panels
+        const side = Math.min(350, Math.floor(160 + 190 * (space - 3 * 160 - layer.preview_minimum)
+                                                 / (3 * 190)))
+        for (const name of ["AssetBrowser", "InspectorPanel"].concat(data.assistant ? ["AssistantPanel"] : []))
+            compare(geometry(layer, name)[2], data.assistant ? side : 350, name)
+        compare(geometry(layer, "PreviewPlayer")[2], space - panels * (data.assistant ? side : 350))
+        drag_bar(layer, findChild(layer, "library_splitter"), -1000, true)
+        compare(layer.sizes.library_width, 350)
+    }
+
     // A window too short for a timeline of 280 over a panel row as tall (the
     // whole screen at 200 % or 150 %): the default leaves the panel row half
     // the height, the timeline's bar takes the timeline down to its toolbar,
@@ -198,6 +280,44 @@ TestCase {
         drag_bar(layer, bar, -1000, false)
         compare(row.height, layer.row_minimum_height)
         compare(player.height, row.height)
+    }
+
+    // With no AI provider set up, on a 1080p screen at 200 %: the setup card
+    // scrolls inside the assistant panel rather than hold the panel row
+    // high, so the timeline keeps a lane and its bar moves both ways.
+    function test_the_setup_card_leaves_the_timeline_its_bar() {
+        AssistantFixture.set_configured(false)
+        AssistantFixture.set_config_path("/home/ana/.tarvane/config.toml")
+        const layer = open_layer()
+        layer.width = 960
+        layer.height = 540
+        const assistant = findChild(layer, "AssistantPanel").item
+        const card = findChild(assistant, "AssistantSetupCard")
+        const card_scroll = findChild(assistant, "setup_scroll")
+        verify(card.item !== null)
+        // The card's column is laid out on the next frame.
+        tryVerify(() => card.implicitHeight > 64, 5000)
+        const rows = 540 - 40 - 5 - 8
+        const timeline = findChild(layer, "TimelinePanel")
+        verify(layer.row_minimum_height <= rows - layer.timeline_compact, layer.row_minimum_height)
+        verify(timeline.height >= layer.timeline_compact, timeline.height)
+        const bar = findChild(layer, "timeline_splitter")
+        drag_bar(layer, bar, -1000, false)
+        compare(findChild(layer, "panel_row").height, layer.row_minimum_height)
+        verify(timeline.height > layer.timeline_compact, timeline.height)
+        // The card is cut short and scrolls; the composer stays whole below it.
+        verify(card_scroll.height < card.implicitHeight, card_scroll.height + " of " + card.implicitHeight)
+        verify(card_scroll.height > 0)
+        const bottom = findChild(assistant, "bottom_area")
+        compare(bottom.y + bottom.height, assistant.height)
+        verify(card_scroll.y + card_scroll.height <= bottom.y)
+        card_scroll.flickable.contentY = card.implicitHeight - card_scroll.height
+        verify(card_scroll.flickable.contentY > 0)
+        // A taller row shows more of it.
+        const cut = card_scroll.height
+        drag_bar(layer, bar, 1000, false)
+        compare(timeline.height, layer.timeline_compact)
+        tryVerify(() => card_scroll.height > cut, 5000)
     }
 
     // The size the editor opens at and the whole of a 1080p screen at 100 %
