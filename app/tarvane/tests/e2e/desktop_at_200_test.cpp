@@ -1,7 +1,8 @@
 // The editor over the whole of a 1920 x 1080 screen at 200 % (960 x 540 of
 // its own pixels) under a window manager, driven with the real pointer
 // (ctest runs the tests named DesktopAt200* there): every timeline tool is
-// in reach, and the timeline's bar gives the preview the height.
+// in reach, the timeline's bar gives the preview the height and the side
+// panels' bars its width, with or without an AI provider set up.
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,78 @@ TEST(DesktopAt200, TheTimelinesBarGivesThePreviewTheHeight) {
   ASSERT_NE(timeline, nullptr);
   EXPECT_EQ(timeline->height(), 40 + 30 + 68);
   EXPECT_EQ(player->height(), rows - timeline->height());
+}
+
+// The library's bar dragged left and the inspector's dragged right with the
+// real pointer: the side panels go below 350 and the picture grows by what
+// they give up.
+TEST(DesktopAt200, TheSidePanelsBarsGiveThePreviewTheWidth) {
+  if (!x11::on_x()) GTEST_SKIP() << "needs an X display";
+  TempHome home("preview-width");
+  Editor editor;
+  ASSERT_TRUE(editor_on_a_small_screen(editor));
+  QQuickItem* player = editor.await_item(QStringLiteral("PreviewPlayer"));
+  QQuickItem* library = editor.await_item(QStringLiteral("AssetBrowser"));
+  QQuickItem* inspector = editor.await_item(QStringLiteral("InspectorPanel"));
+  ASSERT_NE(player, nullptr);
+  ASSERT_NE(library, nullptr);
+  ASSERT_NE(inspector, nullptr);
+  const double opened = player->width();
+  const double picture = player->property("fit_width").toDouble();
+  const double library_opened = library->width();
+  const double inspector_opened = inspector->width();
+
+  QQuickItem* library_bar = editor.await_item(QStringLiteral("library_splitter"));
+  ASSERT_NE(library_bar, nullptr);
+  QPointF from = global_centre(library_bar);
+  x11::drag(from, {from - QPointF(20, 0), from - QPointF(60, 0), from - QPointF(400, 0)});
+  EXPECT_TRUE(wait_until([&] { return library->width() == 160; })) << library->width();
+  EXPECT_EQ(player->width(), opened + library_opened - 160);
+  EXPECT_EQ(inspector->width(), inspector_opened);
+
+  QQuickItem* inspector_bar = editor.await_item(QStringLiteral("inspector_splitter"));
+  ASSERT_NE(inspector_bar, nullptr);
+  from = global_centre(inspector_bar);
+  x11::drag(from, {from + QPointF(20, 0), from + QPointF(60, 0), from + QPointF(400, 0)});
+  EXPECT_TRUE(wait_until([&] { return inspector->width() == 160; })) << inspector->width();
+  EXPECT_EQ(player->width(), opened + library_opened - 160 + inspector_opened - 160);
+
+  // The picture, held by the row's height now, grows with the timeline's bar
+  // dragged down.
+  QQuickItem* timeline_bar = editor.await_item(QStringLiteral("timeline_splitter"));
+  ASSERT_NE(timeline_bar, nullptr);
+  from = global_centre(timeline_bar);
+  const QPointF bottom(from.x(), editor.window()->mapToGlobal(QPointF(0, editor.window()->height() - 2)).y());
+  x11::drag(from, {from + QPointF(0, 20), from + QPointF(0, 60), bottom});
+  EXPECT_TRUE(wait_until([&] { return player->property("fit_width").toDouble() > picture + 100; }))
+      << player->property("fit_width").toDouble() << " after " << picture;
+}
+
+// With no AI provider set up, the assistant's setup card scrolls inside its
+// panel: the timeline opens with a lane and its bar moves it up and down.
+TEST(DesktopAt200, WithNoProviderTheTimelinesBarStillMoves) {
+  if (!x11::on_x()) GTEST_SKIP() << "needs an X display";
+  TempHome home("setup-card-height");
+  Editor editor;
+  ASSERT_TRUE(editor_on_a_small_screen(editor));
+  ASSERT_NE(editor.await_item(QStringLiteral("AssistantSetupCard")), nullptr);
+  QQuickWindow* window = editor.window();
+  QQuickItem* timeline = editor.await_item(QStringLiteral("TimelinePanel"));
+  QQuickItem* bar = editor.await_item(QStringLiteral("timeline_splitter"));
+  ASSERT_NE(timeline, nullptr);
+  ASSERT_NE(bar, nullptr);
+  const double opened = timeline->height();
+  EXPECT_GE(opened, 40 + 30 + 68);
+
+  QPointF from = global_centre(bar);
+  x11::drag(from, {from - QPointF(0, 20), from - QPointF(0, 60), from - QPointF(0, 300)});
+  EXPECT_TRUE(wait_until([&] { return timeline->height() > opened + 20; })) << timeline->height();
+  const double raised = timeline->height();
+  from = global_centre(bar);
+  const QPointF bottom(from.x(), window->mapToGlobal(QPointF(0, window->height() - 2)).y());
+  x11::drag(from, {from + QPointF(0, 20), from + QPointF(0, 60), bottom});
+  EXPECT_TRUE(wait_until([&] { return timeline->height() == 40 + 30 + 68; }))
+      << timeline->height() << " after " << raised;
 }
 
 }  // namespace
