@@ -49,8 +49,8 @@ std::int32_t PlaybackClock::audio_position(std::int32_t fps_num, std::int32_t fp
   return audio_position_at(fps_num, fps_den, steady_now_ns());
 }
 
-std::int32_t PlaybackClock::audio_position_at(std::int32_t fps_num, std::int32_t fps_den,
-                                              std::int64_t now_ns) const {
+std::int32_t PlaybackClock::audio_position_at(std::int32_t fps_num, std::int32_t fps_den, std::int64_t now_ns,
+                                              std::int64_t lead_ns) const {
   using i128 = __int128;
   const std::int64_t base = shared->start_frame.load(std::memory_order_acquire);
   i128 pos = base;
@@ -93,7 +93,9 @@ std::int32_t PlaybackClock::audio_position_at(std::int32_t fps_num, std::int32_t
       }
       frames = std::max<std::int64_t>(frames, 0);
     }
-    const i128 offset = static_cast<i128>(frames) * fps_num / (static_cast<i128>(sample_rate) * fps_den);
+    const i128 lead = static_cast<i128>(std::max<std::int64_t>(lead_ns, 0)) * sample_rate / 1'000'000'000;
+    const i128 led = frames + std::min<i128>(lead, frames);
+    const i128 offset = led * fps_num / (static_cast<i128>(sample_rate) * fps_den);
     pos = std::min<i128>(static_cast<i128>(base) + offset, std::numeric_limits<std::int64_t>::max());
   }
   return static_cast<std::int32_t>(std::clamp<i128>(pos, std::numeric_limits<std::int32_t>::min(),

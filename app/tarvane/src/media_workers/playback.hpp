@@ -80,8 +80,13 @@ struct PlaybackClock {
   // Before the device has taken frames this session (first_played_ns 0),
   // `frames` is the count heard as it is. Call it from one thread.
   [[nodiscard]] std::int32_t audio_position(std::int32_t fps_num, std::int32_t fps_den) const;
-  // The same at the steady-clock time `now_ns`.
-  [[nodiscard]] std::int32_t audio_position_at(std::int32_t fps_num, std::int32_t fps_den, std::int64_t now_ns) const;
+  // The same at the steady-clock time `now_ns`, `lead_ns` ahead of what is
+  // heard: the frame whose sound is heard when a picture asked for now
+  // reaches the screen (the window's present delay). The lead grows with
+  // what the run has heard, up to `lead_ns`, so a run's first pictures are
+  // not skipped before its sound starts.
+  [[nodiscard]] std::int32_t audio_position_at(std::int32_t fps_num, std::int32_t fps_den, std::int64_t now_ns,
+                                               std::int64_t lead_ns = 0) const;
   // How far the smoothed frames may lag the device: a quarter second.
   [[nodiscard]] std::int64_t smooth_lag_frames() const { return sample_rate / 4; }
   // True when the audio clock drives the playhead at this playback rate.

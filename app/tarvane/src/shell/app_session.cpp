@@ -288,7 +288,10 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
   // The analysis thread hands its results to the preview worker.
   if (auto started = s->analysis_->start(bridge, g, sender); !started) return std::unexpected(started.error());
   install_handlers(g, sender, s->media_->clock_seek());
-  s->media_->install_handlers(g);
+  // The playhead leads the sound by the time the window takes to show its pictures.
+  s->present_delay_ = std::make_unique<PresentDelay>(s->window_, *g.timeline_state, *g.preview_state);
+  s->media_->install_handlers(
+      g, [delay = s->present_delay_->meter().shared()] { return delay->load(std::memory_order_relaxed); });
   load_recent_projects(*g.editor_state);
 
   // Close: the title bar's button and the window system's request behave the same.

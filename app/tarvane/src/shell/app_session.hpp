@@ -20,6 +20,7 @@
 
 #include "globals/globals.hpp"
 #include "shell/command_sender.hpp"
+#include "shell/present_delay.hpp"
 
 namespace tarvane::shell {
 
@@ -78,6 +79,7 @@ class AppSession {
   QQuickWindow* window_ = nullptr;
   std::shared_ptr<UiBridge> bridge_;
   std::unique_ptr<MediaLink> media_;
+  std::unique_ptr<PresentDelay> present_delay_;
   std::unique_ptr<AnalysisLink> analysis_;
   std::unique_ptr<PreviewWorker> preview_worker_;
   CommandSenderPtr sender_;

@@ -180,9 +180,9 @@ void MediaLink::connect_worker(workers::WorkerContext& ctx) const {
   };
 }
 
-void MediaLink::install_handlers(globals::Globals& g) const {
+void MediaLink::install_handlers(globals::Globals& g, std::function<std::int64_t()> lead_ns) const {
   install_playback_handlers(*g.playback_state, *g.timeline_state,
-                            [audio = audio_] { return audio->clock(); });
+                            [audio = audio_] { return audio->clock(); }, std::move(lead_ns));
   install_strip_handlers(*g.strip_state, strips_);
   playback_ = g.playback_state.get();
   strip_state_ = g.strip_state.get();

@@ -63,8 +63,9 @@ class MediaLink {
   // thumbnail evictions and the mixer's feed of audible clips.
   void connect_worker(workers::WorkerContext& ctx) const;
 
-  // Installs the PlaybackState handlers, then the StripState ones.
-  void install_handlers(globals::Globals& g) const;
+  // Installs the PlaybackState handlers (the position `lead_ns()` ahead of
+  // the sound heard, see install_playback_handlers), then the StripState ones.
+  void install_handlers(globals::Globals& g, std::function<std::int64_t()> lead_ns = {}) const;
 
   // Stops the audio output and joins the mixer, removes the handlers
   // installed above, tells the two workers to stop (they leave what is queued

@@ -62,7 +62,7 @@ QVariantList tile_rows(const std::vector<strips::StripTile>& tiles, const char* 
 }  // namespace
 
 void install_playback_handlers(globals::PlaybackState& playback, globals::TimelineState& timeline,
-                               std::function<audio::PlaybackClock()> clock) {
+                               std::function<audio::PlaybackClock()> clock, std::function<std::int64_t()> lead_ns) {
   // The shared record of the clock the current run was started on, and how
   // many runs were started. The output opens on a thread of its own, after
   // the window has drawn: a run started before that runs on the wall clock,
@@ -74,7 +74,7 @@ void install_playback_handlers(globals::PlaybackState& playback, globals::Timeli
     std::uint64_t starts = 0;
   };
   auto run = std::make_shared<Run>();
-  playback.on_current_position([clock, run](int start_frame, int start_ms, int now_ms, int fps_num,
+  playback.on_current_position([clock, run, lead_ns](int start_frame, int start_ms, int now_ms, int fps_num,
                                             int fps_den, int rate_num, int rate_den) {
     const audio::PlaybackClock now = clock();
     const int wall =
@@ -85,7 +85,7 @@ void install_playback_handlers(globals::PlaybackState& playback, globals::Timeli
       run->clock = now.shared;
       return wall;
     }
-    return now.audio_position(fps_num, fps_den);
+    return now.audio_position_at(fps_num, fps_den, audio::steady_now_ns(), lead_ns ? lead_ns() : 0);
   });
   playback.on_resume_playback([clock, run](int frame, int rate_num, int rate_den) {
     const audio::PlaybackClock now = clock();

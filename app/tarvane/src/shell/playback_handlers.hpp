@@ -23,8 +23,12 @@ namespace tarvane::shell {
 // clock until the audio output is open; a run started before goes on from
 // where it is on the output's clock once it is). finish_playback clears
 // TimelineState.playing one event-loop turn later (the timeline is held weakly).
+// On the output's clock the position is `lead_ns()` ahead of the sound heard
+// (the window's present delay), so that a picture asked for reaches the
+// screen as its sound is heard; none without `lead_ns`.
 void install_playback_handlers(globals::PlaybackState& playback, globals::TimelineState& timeline,
-                               std::function<workers::audio::PlaybackClock()> clock);
+                               std::function<workers::audio::PlaybackClock()> clock,
+                               std::function<std::int64_t()> lead_ns = {});
 
 // The clip geometry a tile request is made with, in the order the timeline
 // clip parts pass it.

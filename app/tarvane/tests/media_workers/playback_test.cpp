@@ -216,5 +216,37 @@ TEST(PlaybackClock, StreamErrorsAreLogged) {
   EXPECT_TRUE(logs.contains("audio stream error: device unplugged", kLogTarget));
 }
 
+// Asked with a lead (the window's present delay), the position is the frame
+// heard that much later: the picture asked for now is on the screen then. A
+// run's lead grows with what it has heard, so its first pictures wait for
+// its sound, and a new run (a seek, Space after a pause) starts again from
+// its own frame.
+TEST(PlaybackClock, ALeadAsksForTheFrameHeardWhenThePictureIsShown) {
+  PlaybackClock clock;
+  auto [tx, rx] = support::make_channel<MixerCommand>();
+  clock.mixer = tx;
+  clock.sample_rate = 48'000;
+  constexpr std::int64_t ms = 1'000'000;
+  struct Case {
+    const char* what;
+    std::int64_t start;
+    std::uint64_t heard;  // frames heard (taken, with no latency reported)
+    std::int64_t lead_ms;
+    std::int32_t position;  // at 1,000 ticks a second
+  };
+  const Case cases[] = {
+      {"no lead", 0, 48'000, 0, 1'000},
+      {"40 ms ahead", 0, 48'000, 40, 1'040},
+      {"nothing heard yet: the run's first frame", 500, 0, 40, 500},
+      {"the run's first 10 ms: a lead of 10 ms", 500, 480, 40, 520},
+      {"a negative lead is none", 0, 48'000, -40, 1'000},
+  };
+  for (const Case& c : cases) {
+    clock.start(c.start);
+    clock.shared->frames_played = c.heard;
+    EXPECT_EQ(clock.audio_position_at(1'000, 1, 5'000 * ms, c.lead_ms * ms), c.position) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace tarvane::workers::audio
