@@ -81,6 +81,17 @@ EngineResult<std::optional<Layer>> resolve_side(LayerContext& ctx, const models:
   return resolve_clip_layer(ctx, clip, time);
 }
 
+// The timestamp of the picture `clip` shows at stream time `due`. A reversed
+// clip's time is the last unit before the source time it has reached, as its
+// pictures run backwards: the unit of slack the index gives a muxer's rounding
+// would take the picture after it, one the clip has already passed (at its
+// first tick one past its source's end), so a reversed clip takes the last
+// picture at or before `due`.
+std::int64_t picture_shown(const models::Clip& clip, const KeyframeIndex& index, std::int64_t due) {
+  if (!clip.reversed || index.pictures.empty() || due < index.pictures.front()) return index.picture_due_at(due);
+  return *std::prev(std::upper_bound(index.pictures.begin(), index.pictures.end(), due));
+}
+
 // The stream timestamp of the picture of `clip` due at timeline time `at`,
 // from the source time as exactly as the stream's time base holds it; none
 // outside the clip.
@@ -89,7 +100,7 @@ std::optional<std::int64_t> picture_target(const models::Clip& clip, const model
   const models::Rational stream_rate{index.time_base.den, index.time_base.num};
   auto source = clip.source_time_at(at, stream_rate);
   if (!source || !*source) return std::nullopt;
-  return index.picture_due_at(index.ticks_to_stream_ts((*source)->value, stream_rate.num, stream_rate.den));
+  return picture_shown(clip, index, index.ticks_to_stream_ts((*source)->value, stream_rate.num, stream_rate.den));
 }
 
 // Has the pool open ahead the decoders of the video clips that come within a
@@ -246,7 +257,7 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
   if (!exact) return std::unexpected(exact.error());
   if (!*exact) return std::unexpected(EngineError::preview("timeline position outside clip"));
   const std::int64_t due = lease->index->ticks_to_stream_ts((*exact)->value, stream_rate.num, stream_rate.den);
-  std::int64_t ts = lease->index->picture_due_at(due);
+  std::int64_t ts = picture_shown(clip, *lease->index, due);
   // A clip that reaches past its file's end (a shorter file relinked, or
   // written over the old one) shows nothing there, as a missing file does;
   // the decoder is not asked, which would read the last pictures again.

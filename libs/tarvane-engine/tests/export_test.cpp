@@ -104,6 +104,49 @@ TEST_F(ExportTest, ReversedDoubleSpeedAudio) {
   EXPECT_NEAR(rms(audio, 0.58, 0.95), kToneRms, 0.025);
 }
 
+// A reversed clip of a file's first 15 pictures, red, where the 16th on is
+// blue: played backwards at 1x and at 0.5x it starts on its own last picture
+// and shows none past its source's end, in the preview and the export (the
+// first picture shown was the blue one after it, and every one a picture late).
+TEST_F(ExportTest, AReversedClipShowsOnlyItsOwnPicturesFromItsLast) {
+  const auto file = dir_ / "red_then_blue.mp4";
+  ASSERT_TRUE(run("ffmpeg -nostdin -y -v error -f lavfi -i color=red:s=160x90:r=30:d=0.5 -f lavfi -i "
+                  "color=blue:s=160x90:r=30:d=0.5 -filter_complex concat=n=2:v=1:a=0 -c:v libx264 -preset "
+                  "ultrafast -g 15 -pix_fmt yuv420p " + quoted(file)));
+  const models::Rational speeds[] = {{1, 1}, {1, 2}};
+  for (const auto& speed : speeds) {
+    SCOPED_TRACE(speed.den);
+    EngineConfig config;
+    config.cache_dir = dir_ / std::to_string(speed.den);
+    auto made = Engine::new_(config);
+    ASSERT_TRUE(made.has_value());
+    engine = std::move(*made);
+    const auto media = import(file);
+    const auto video = add_track(TrackKind::Video);
+    const auto* source = engine->project().media(media);
+    auto added = engine->apply(act::AddClip{video, media, {{0, source->frame_rate}, {15, source->frame_rate}}, t(0)});
+    ASSERT_TRUE(added);
+    const models::ClipId clip{added->change()->id};
+    ASSERT_TRUE(engine->apply(act::SetClipSpeed{clip, speed, true}));
+    const std::int64_t length = engine->project().clip(clip)->timeline.duration.value;
+    ASSERT_EQ(length, 15 * speed.den);
+    for (const std::int64_t tick : {std::int64_t{0}, std::int64_t{1}, length - 1}) {
+      auto frame = engine->render_preview_frame(t(tick));
+      ASSERT_TRUE(frame.has_value()) << tick << ": " << frame.error().message();
+      EXPECT_GT(frame->rgba[0], 150) << tick;
+      EXPECT_LT(frame->rgba[2], 80) << tick;
+    }
+    const auto out = dir_ / "reversed.mp4";
+    ASSERT_TRUE(export_to(out).has_value());
+    const auto pixels = pixel_per_frame(out, 80, 45, dir_);
+    ASSERT_EQ(pixels.size(), static_cast<std::size_t>(length));
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      EXPECT_GT(pixels[i][0], 150) << "frame " << i;
+      EXPECT_LT(pixels[i][2], 80) << "frame " << i;
+    }
+  }
+}
+
 // A file written over by a shorter one (or a shorter file relinked): the
 // clip keeps its length, and where the file has nothing left the preview and
 // the export draw nothing and sound nothing, as for a missing file.
