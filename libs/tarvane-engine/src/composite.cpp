@@ -289,12 +289,11 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
   if (const auto last = lease->decoder.position();
       step > 0 && last && *last < ts && lease->decoder.decodes_on_to(*last, ts))
     lag = (ts - *last) / step;
-  constexpr std::int64_t kFarBehind = 12;
   if (lag > 2 && warm_only) return std::nullopt;
   bool behind = !warm_only && pace == Pace::behind;
   if (lag > 2 && !warm_only && pace != Pace::exact) {
     behind = true;
-    ts = lease->index->picture_due_at(*lease->decoder.position() + (lag > kFarBehind ? 2 : 1) * step);
+    ts = lease->index->picture_due_at(*lease->decoder.position() + step);
   }
   lease->decoder.set_behind(behind);
 

@@ -47,9 +47,10 @@ using TransformOverride = std::optional<std::pair<models::ClipId, models::ClipTr
 // picture decoded was thrown away, and by the time it came the playhead was
 // further still: the player fell behind with every tick and showed a picture
 // a second). It then shows what it decodes, late: the picture one tick after
-// its last one (two when it is more than half a second behind), decoded in a
-// hurry (`VideoDecoder::set_behind`), until the playhead passes a keyframe,
-// which it seeks to. `behind`: a step of playback after ticks passed over
+// its last one, decoded in a hurry (`VideoDecoder::set_behind`), until the
+// playhead passes a keyframe, which it seeks to. (Two ticks a picture would
+// fall behind as fast, the decoder's pace being the same, and show half the
+// pictures.) `behind`: a step of playback after ticks passed over
 // unshown, decoded in a hurry too.
 enum class Pace : std::uint8_t { exact, playing, behind };
 
