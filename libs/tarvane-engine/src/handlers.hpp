@@ -122,6 +122,9 @@ struct Partners {
 [[nodiscard]] EngineResult<StepPtr> move_partners(EditContext& ctx, const Partners& partners, std::int64_t delta);
 // RippleDelete: the ripple delete with the partners of the clips it moves.
 [[nodiscard]] EngineResult<Handled<ClipId>> ripple_delete_with_partners(EditContext& ctx, ClipId clip);
+// ShiftClips with partners: the shift with the partners of the clips it moves.
+[[nodiscard]] EngineResult<StepPtr> shift_clips_with_partners(EditContext& ctx, TrackId track, RationalTime from,
+                                                              RationalTime delta);
 
 namespace edit {
 // TrimClip with LaterClips::Follow.

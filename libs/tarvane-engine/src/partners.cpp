@@ -206,4 +206,20 @@ EngineResult<Handled<ClipId>> ripple_delete_with_partners(EditContext& ctx, Clip
   return Handled<ClipId>{clip, std::make_unique<CompoundStep>(std::move(steps))};
 }
 
+EngineResult<StepPtr> shift_clips_with_partners(EditContext& ctx, TrackId track, RationalTime from,
+                                                RationalTime delta) {
+  const Partners partners = partners_after(ctx, track, from.value, std::nullopt);
+  auto shifted = shift_clips(ctx, track, from, delta);
+  if (!shifted || partners.clips.empty()) return shifted;
+  auto follow = move_partners(ctx, partners, delta.value);
+  if (!follow) {
+    (void)revert(std::move(*shifted), ctx);
+    return std::unexpected(follow.error());
+  }
+  std::vector<StepPtr> steps;
+  steps.push_back(std::move(*shifted));
+  if (*follow) steps.push_back(std::move(*follow));
+  return std::make_unique<CompoundStep>(std::move(steps));
+}
+
 }  // namespace tarvane::engine::action

@@ -101,12 +101,13 @@ void handle_fit_fill(engine::Engine& engine, const cmd::FitFill& c, WorkerContex
 enum class HistoryStep : std::uint8_t { Undo, Redo };
 // Undo or redo; true when a step was taken.
 bool handle_history_step(engine::Engine& engine, HistoryStep step, WorkerContext& ctx);
-// Closes the gaps of the main lane (the magnet switched on).
-void pack_main_lane(engine::Engine& engine, WorkerContext& ctx);
+// Closes the gaps of the main lane (the magnet switched on); with `linkage`
+// the linked partners of the clips it moves go with them.
+void pack_main_lane(engine::Engine& engine, bool linkage, WorkerContext& ctx);
 // Switches the magnet (`magnet` is the worker's flag). Switched on over a main
 // lane with gaps, the switch and the packing are one undo step, whose undo
 // switches the magnet off again.
-void handle_toggle_magnet(engine::Engine& engine, bool enabled, bool& magnet, WorkerContext& ctx);
+void handle_toggle_magnet(engine::Engine& engine, bool enabled, bool linkage, bool& magnet, WorkerContext& ctx);
 // Undo or redo, and the magnet's state to the user interface when the step
 // switched it.
 bool handle_history_step(engine::Engine& engine, HistoryStep step, bool& magnet, WorkerContext& ctx);

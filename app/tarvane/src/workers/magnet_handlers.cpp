@@ -1,8 +1,13 @@
 // The magnet: its switch, and its packing that closes the gaps of the main
-// lane; the switch and the packing undo and redo as one step.
+// lane; the switch and the packing undo and redo as one step. With Link on
+// the packing moves the linked partners of every clip it moves by as much,
+// so each picture keeps its sound beside it.
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <set>
+#include <string>
 
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
@@ -47,9 +52,26 @@ bool main_lane_has_gap(const models::Project& project) {
   return false;
 }
 
+// A locked track that holds a partner of a main-lane clip at or after
+// `from`, which the packing would have to move.
+std::optional<models::TrackId> locked_partner_track(const models::Project& project, models::TrackId lane,
+                                                    std::int64_t from) {
+  std::set<std::uint64_t> groups;
+  for (const models::Clip* c : project.timeline.track(lane)->clips_sorted()) {
+    if (c->link && c->timeline.start.value >= from) groups.insert(*c->link);
+  }
+  for (const auto& [id, track] : project.timeline.tracks) {
+    if (id == lane || !track.locked) continue;
+    for (const auto& [clip_id, clip] : track.clips) {
+      if (clip.link && groups.contains(*clip.link)) return id;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-void handle_toggle_magnet(engine::Engine& engine, bool enabled, bool& magnet, WorkerContext& ctx) {
+void handle_toggle_magnet(engine::Engine& engine, bool enabled, bool linkage, bool& magnet, WorkerContext& ctx) {
   const bool before = magnet;
   magnet = enabled;
   wlog()->info("main-track magnet toggled enabled={}", enabled);
@@ -58,26 +80,40 @@ void handle_toggle_magnet(engine::Engine& engine, bool enabled, bool& magnet, Wo
   engine.record_step(std::make_unique<MagnetFlagStep>(magnet, before));
   // Joins the group and closes it; a failed packing rolls the whole group
   // back, the flag's step with it, but the switch the user made stands.
-  pack_main_lane(engine, ctx);
+  pack_main_lane(engine, linkage, ctx);
   magnet = enabled;
 }
 
-void pack_main_lane(engine::Engine& engine, WorkerContext& ctx) {
+void pack_main_lane(engine::Engine& engine, bool linkage, WorkerContext& ctx) {
   const auto lane = main_lane(engine.project());
   if (!lane) return;
   const models::Rational rate = engine.project().timeline.frame_rate;
   std::vector<std::pair<std::int64_t, std::int64_t>> clips;
+  std::optional<std::int64_t> first_moved;
+  std::int64_t end = 0;
   for (const models::Clip* c : engine.project().timeline.track(*lane)->clips_sorted()) {
     clips.emplace_back(c->timeline.start.value, c->timeline.duration.value);
+    if (!first_moved && c->timeline.start.value > end) first_moved = c->timeline.start.value;
+    end += c->timeline.duration.value;
   }
   engine.begin_history_group();
+  // A sound on a locked track cannot follow its picture: nothing moves.
+  if (const auto locked = linkage && first_moved ? locked_partner_track(engine.project(), *lane, *first_moved)
+                                                 : std::nullopt) {
+    wlog()->error("magnet pack refused: a linked partner is on locked track={}", locked->value);
+    engine.rollback_history_group();
+    refuse_edit(engine, ctx.sink, "close the gaps of the main track",
+                "a linked sound is on track TrackId#" + std::to_string(locked->value) +
+                    ", which is locked; unlock it or turn Link off");
+    return;
+  }
   std::int64_t cursor = 0;
   std::int64_t shift = 0;
   for (const auto& [start, duration] : clips) {
     const std::int64_t s = start - shift;
     if (cursor < s) {
       if (auto r = apply_action(engine, engine::act::ShiftClips{*lane, RationalTime{s, rate},
-                                                                RationalTime{cursor - s, rate}});
+                                                                RationalTime{cursor - s, rate}, linkage});
           !r) {
         wlog()->error("magnet pack failed: {} track={}", r.error(), lane->value);
         engine.rollback_history_group();

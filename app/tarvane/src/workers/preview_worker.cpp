@@ -164,7 +164,7 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
           [&](const cmd::SplitAtShots& c) { handle_split_at_shots(e, c, state.linkage, ctx); },
           [&](const cmd::ShowSource& c) { handle_show_source(e, c, ctx.sink); },
           [&](const cmd::PlaceSource& c) { handle_place_source(e, c, state.magnet, ctx); },
-          [&](const cmd::ToggleMainTrackMagnet& c) { handle_toggle_magnet(e, c.enabled, state.magnet, ctx); },
+          [&](const cmd::ToggleMainTrackMagnet& c) { handle_toggle_magnet(e, c.enabled, state.linkage, state.magnet, ctx); },
           [&](const cmd::ToggleLinkage& c) {
             state.linkage = c.enabled;
             wlog()->info("linkage toggled enabled={}", c.enabled);

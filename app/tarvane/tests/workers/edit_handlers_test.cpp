@@ -554,6 +554,74 @@ TEST_F(EditHandlersTest, MagnetOnPacksTheMainLaneInOneStep) {
   EXPECT_EQ(undo_depth(), depth + 1);  // already packed: no step
 }
 
+// Three pictures with their sounds detached onto A1, gaps between them made
+// with the magnet off; the magnet switched on packs the main lane, and with
+// Link on every moved picture's sound moves by as much, in the same step.
+TEST_F(EditHandlersTest, MagnetOnMovesTheSoundsOfThePicturesItPacks) {
+  enum class Partners { Free, Locked, Blocked, LinkOff };
+  const struct {
+    const char* name;
+    Partners partners;
+  } cases[] = {{"partners free", Partners::Free},
+               {"a sound on a locked track", Partners::Locked},
+               {"a clip in a sound's way", Partners::Blocked},
+               {"Link off", Partners::LinkOff}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine->new_project();
+    poster->clear();
+    state.linkage = c.partners != Partners::LinkOff;
+    const auto video = add_track();
+    const auto media = add_media(3000, true);
+    std::vector<models::ClipId> pictures;
+    std::vector<models::ClipId> sounds;
+    for (const std::int64_t start : {0, 70, 150}) {
+      auto added = engine->apply(engine::act::AddClip{video, media, {t(start + 100), t(48)}, t(start)});
+      ASSERT_TRUE(added.has_value());
+      pictures.push_back(models::ClipId{added->change()->id});
+      run(cmd::DetachAudio{{id(pictures.back())}});
+      for (const auto& [cid, track] : engine->project().timeline.clip_index) {
+        if (cid != pictures.back() && clip(cid).link == clip(pictures.back()).link) sounds.push_back(cid);
+      }
+    }
+    ASSERT_EQ(sounds.size(), 3u);
+    const auto a1 = *engine->project().timeline.track_of_clip(sounds[0]);
+    // An unlinked sound on A1 at 120-140: it stays, and the last sound,
+    // moving left by 22 and then by 32, runs into it.
+    if (c.partners == Partners::Blocked) add_clip(a1, add_media(3000, true), 120, 20);
+    if (c.partners == Partners::Locked) run(cmd::SetTrackFlag{id(a1), true, cmd::TrackFlag::Locked});
+    run(cmd::ToggleMainTrackMagnet{false});
+    const auto before = engine->project();
+    const auto depth = undo_depth();
+    run(cmd::ToggleMainTrackMagnet{true});
+    EXPECT_TRUE(state.magnet);
+    if (c.partners == Partners::Locked) {
+      EXPECT_EQ(engine->project().timeline, before.timeline);
+      EXPECT_EQ(undo_depth(), depth);
+      ASSERT_EQ(poster->count<post::EditRefused>(), 1u);
+      EXPECT_EQ(poster->all<post::EditRefused>()[0].message,
+                "Couldn't close the gaps of the main track: a linked sound is on track A1, which is locked; "
+                "unlock it or turn Link off.");
+      continue;
+    }
+    EXPECT_EQ(poster->count<post::EditRefused>(), 0u);
+    EXPECT_EQ(undo_depth(), depth + 1);
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(span(pictures[i]).first, 48 * static_cast<std::int64_t>(i));
+      const std::int64_t sound_at = c.partners == Partners::LinkOff ? before.timeline.clip(sounds[i])->timeline.start.value
+                                                                    : span(pictures[i]).first;
+      EXPECT_EQ(span(sounds[i]).first, sound_at) << i;
+    }
+    // The blocked sound plays beside its picture on the nearest free track.
+    const auto last_track = *engine->project().timeline.track_of_clip(sounds[2]);
+    EXPECT_EQ(last_track != a1, c.partners == Partners::Blocked);
+    ASSERT_TRUE(engine->undo());
+    EXPECT_EQ(engine->project().timeline, before.timeline);
+    EXPECT_FALSE(state.magnet);
+  }
+  state.linkage = true;
+}
+
 TEST_F(EditHandlersTest, UndoOfTheMagnetsPackingSwitchesItOffAndRedoOnAgain) {
   const auto main = add_track();
   const auto media = add_media();

@@ -1,0 +1,116 @@
+// The magnet switched on over a main lane with gaps, in the real window: the
+// pictures close up and each linked sound moves with its picture, in one
+// undo step that Ctrl+Z takes back whole. Read from the saved project.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <map>
+
+#include "editor_driver.hpp"
+#include "editor_steps.hpp"
+#include "media_workers/media_fixtures.hpp"
+#include "tarvane/models/id_counters.hpp"
+#include "tarvane/models/persist.hpp"
+#include "tarvane/models/project.hpp"
+
+namespace tarvane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr models::Rational kRate{24, 1};
+constexpr int kPairs = 8;
+
+// Each link group's picture start on V1 and sound start on A1, from the
+// project as saved.
+std::map<std::uint64_t, std::pair<std::int64_t, std::int64_t>> pairs_of(const fs::path& file) {
+  std::map<std::uint64_t, std::pair<std::int64_t, std::int64_t>> out;
+  const auto saved = models::persist::read_project(file);
+  EXPECT_TRUE(saved) << (saved ? "" : saved.error().message());
+  if (!saved) return out;
+  for (const auto& [track_id, track] : saved->timeline.tracks) {
+    for (const auto& [id, clip] : track.clips) {
+      if (!clip.link) continue;
+      auto& pair = out[*clip.link];
+      (track.kind == models::TrackKind::Video ? pair.first : pair.second) = clip.timeline.start.value;
+    }
+  }
+  return out;
+}
+
+TEST(MagnetLinks, MagnetOnAfterGapsKeepsEverySoundWithItsPictureAndCtrlZTakesItBack) {
+  TempHome home{"magnet-links"};
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  // One-second pictures on V1 with half a second between them, each linked
+  // to its sound on A1, as the magnet off leaves them after moves.
+  models::Project p = models::Project::new_("interview", kRate);
+  const auto a1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
+  const auto v1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
+  const fs::path talk = home.path() / "talk.mp4";
+  ASSERT_TRUE(workers::testing::run_ffmpeg(
+      "-f lavfi -i color=c=0x3060a0:size=160x90:rate=25:duration=1 -f lavfi -i sine=frequency=440:duration=1 "
+      "-pix_fmt yuv420p -c:a aac -shortest '" + talk.string() + "'"));
+  models::MediaSource m;
+  m.id = models::next_media_id();
+  m.path = talk;
+  m.width = 160;
+  m.height = 90;
+  m.frame_rate = {25, 1};
+  m.duration = {25, {25, 1}};
+  m.has_audio = true;
+  const auto media = p.insert_media(m);
+  const models::TimeRange source{{0, m.frame_rate}, {25, m.frame_rate}};
+  QString last;
+  for (int i = 0; i < kPairs; ++i) {
+    const models::RationalTime at{36 * i, kRate};
+    const auto picture = p.add_clip(v1, media, source, at);
+    const auto sound = p.add_clip(a1, media, source, at);
+    ASSERT_TRUE(picture.has_value() && sound.has_value());
+    p.clip_mut(*picture)->link = static_cast<std::uint64_t>(i + 1);
+    p.clip_mut(*picture)->audio_detached = true;
+    p.clip_mut(*sound)->link = static_cast<std::uint64_t>(i + 1);
+    last = QString::number(picture->value);
+  }
+  const fs::path file = home.path() / "interview.tarvane";
+  ASSERT_TRUE(models::persist::write_project(p, file).has_value());
+  editor.file_answers.push_back(QString::fromStdString(file.string()));
+  (void)editor.eval(QStringLiteral("EditorState.open_project()"));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home && EditorState.project.timeline.tracks.count === 2"
+                                             " && EditorState.project.timeline.tracks.get(0).clips.count === %1")
+                                  .arg(kPairs)));
+
+  // Magnet off, then on: the gaps close.
+  QQuickItem* magnet = editor.await_item(QStringLiteral("magnet_button"));
+  ASSERT_NE(magnet, nullptr);
+  editor.click(magnet);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!TimelineState.magnet")));
+  editor.click(magnet);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.magnet && ") + clip_expr(last) +
+                              QStringLiteral(".start === %1").arg(24 * (kPairs - 1))))
+      << editor.eval(clip_expr(last) + QStringLiteral(".start")).toInt();
+  const auto save = [&] {
+    editor.key(Qt::Key_S, Qt::ControlModifier);
+    return editor.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty"));
+  };
+  ASSERT_TRUE(save());
+  const auto packed = pairs_of(file);
+  ASSERT_EQ(packed.size(), static_cast<std::size_t>(kPairs));
+  for (const auto& [group, starts] : packed) {
+    EXPECT_EQ(starts.first, 24 * static_cast<std::int64_t>(group - 1)) << "picture of pair " << group;
+    EXPECT_EQ(starts.second, starts.first) << "sound of pair " << group;
+  }
+
+  // One Ctrl+Z puts the pictures and their sounds back where they were.
+  editor.key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(clip_expr(last) + QStringLiteral(".start === %1").arg(36 * (kPairs - 1))));
+  ASSERT_TRUE(save());
+  for (const auto& [group, starts] : pairs_of(file)) {
+    EXPECT_EQ(starts.first, 36 * static_cast<std::int64_t>(group - 1)) << "picture of pair " << group;
+    EXPECT_EQ(starts.second, starts.first) << "sound of pair " << group;
+  }
+}
+
+}  // namespace
+}  // namespace tarvane::e2e
