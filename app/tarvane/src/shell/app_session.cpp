@@ -199,6 +199,10 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
   s->engine_ = std::make_unique<QQmlApplicationEngine>();
   QQmlApplicationEngine& engine = *s->engine_;
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+  // No QML file of the editor has variants chosen by platform or locale, so
+  // the application engine's file selector would only look up every URL the
+  // window's QML loads, before its first frame among them.
+  for (auto* interceptor : engine.urlInterceptors()) engine.removeUrlInterceptor(interceptor);
   install_image_provider(engine);
   QStringList qml_errors;
   const auto warnings = QObject::connect(&engine, &QQmlApplicationEngine::warnings, &engine,

@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include <QImageReader>
+#include <QFile>
 #include <QQmlEngine>
 
 #include "globals/editor_state.hpp"
@@ -151,16 +151,20 @@ TvImageProvider::TvImageProvider() : QQuickImageProvider(QQuickImageProvider::Im
 
 namespace {
 
-// The product mark of the start screen, decoded once by the built-in PNG
-// decoder. Served here rather than by its file's URL, and read with the format
-// named: a picture the toolkit loads from a file, or a reader left to find the
-// decoder itself, loads every image-format plugin there is first, which would
-// hold up the window's first frame.
+// The product mark of the start screen: its pixels as the PNG artwork at the
+// size it is drawn decodes to (RGBA, 56 x 56), kept raw. Any image reader,
+// even one told the format, first loads every image-format plugin there is,
+// which would hold up the window's first frame.
 QImage logo() {
   static const QImage image = [] {
-    QImageReader reader(QStringLiteral(":/tarvane/tarvane-logo.png"), "png");
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
+    constexpr int side = 56;
+    QFile file(QStringLiteral(":/tarvane/tarvane-logo.rgba"));
+    if (!file.open(QIODevice::ReadOnly)) return QImage();
+    const QByteArray pixels = file.readAll();
+    if (pixels.size() != side * side * 4) return QImage();
+    return QImage(reinterpret_cast<const uchar*>(pixels.constData()), side, side, side * 4,
+                  QImage::Format_RGBA8888)
+        .convertToFormat(QImage::Format_ARGB32);
   }();
   return image;
 }
