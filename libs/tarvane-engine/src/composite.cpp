@@ -293,7 +293,9 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
   bool behind = !warm_only && pace == Pace::behind;
   if (lag > 2 && !warm_only && pace != Pace::exact) {
     behind = true;
-    ts = lease->index->picture_due_at(*lease->decoder.position() + step);
+    // Two ticks on where the last tick came one after the one before (the
+    // decoder kept up with it), so that a decoder that can catches up.
+    ts = std::min(ts, lease->index->picture_due_at(*lease->decoder.position() + (pace == Pace::behind ? 1 : 2) * step));
   }
   lease->decoder.set_behind(behind);
 

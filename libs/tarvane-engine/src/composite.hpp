@@ -48,9 +48,11 @@ using TransformOverride = std::optional<std::pair<models::ClipId, models::ClipTr
 // further still: the player fell behind with every tick and showed a picture
 // a second). It then shows what it decodes, late: the picture one tick after
 // its last one, decoded in a hurry (`VideoDecoder::set_behind`), until the
-// playhead passes a keyframe, which it seeks to. (Two ticks a picture would
-// fall behind as fast, the decoder's pace being the same, and show half the
-// pictures.) `behind`: a step of playback after ticks passed over
+// playhead passes a keyframe, which it seeks to; two ticks after it where
+// the tick came one after the one before (the decoder kept up with it), so
+// that a decoder that can catches up. (Two ticks a picture where it cannot
+// would fall behind as fast, the decoder's pace being the same, and show
+// half the pictures.) `behind`: a step of playback after ticks passed over
 // unshown, decoded in a hurry too.
 enum class Pace : std::uint8_t { exact, playing, behind };
 
