@@ -4,6 +4,7 @@
 #include "workers/linked_edit.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
@@ -24,25 +25,49 @@ void linked_edit(engine::Engine& engine, std::string_view clip, bool linkage, Wo
   // A clip that is missing is left to the engine, which refuses it below.
   std::vector<models::ClipId> targets = linkage ? link_group(engine, named) : std::vector{named};
   // The main lane's clip first, so that a ripple there makes room for the
-  // others when it grows; when it shrinks the others go first, out of the
-  // way of the partners its ripple moves up.
+  // others when it grows. When it shrinks its ripple moves the later clips'
+  // partners up, so its own partners take their new length first: the next
+  // sound then meets this clip's sound already shortened, never as it was,
+  // and stays on its track.
   const auto lane = engine.project().timeline.main_lane();
-  std::stable_partition(targets.begin(), targets.end(), [&](models::ClipId id) {
-    return lane && engine.project().timeline.track_of_clip(id) == lane;
-  });
+  const auto on_lane = [&](models::ClipId id) { return lane && engine.project().timeline.track_of_clip(id) == lane; };
+  const auto lane_first = [&] { std::stable_partition(targets.begin(), targets.end(), on_lane); };
+  const auto lane_last = [&] {
+    std::stable_partition(targets.begin(), targets.end(), [&](models::ClipId id) { return !on_lane(id); });
+  };
+  lane_first();
+  const std::optional<models::ClipId> lane_clip =
+      !targets.empty() && on_lane(targets.front()) ? std::optional{targets.front()} : std::nullopt;
+  const auto length = [&]() -> std::int64_t {
+    const models::Clip* c = lane_clip ? engine.project().clip(*lane_clip) : nullptr;
+    return c != nullptr ? c->timeline.duration.value : 0;
+  };
+  const std::int64_t length_before = length();
   const auto apply_all = [&]() -> std::expected<void, std::pair<std::string, models::ClipId>> {
     for (models::ClipId target : targets) {
       if (auto r = apply_action(engine, make(target)); !r) return std::unexpected(std::pair{r.error(), target});
     }
     return {};
   };
+  const auto again = [&] {
+    engine.rollback_history_group();
+    engine.begin_history_group();
+    return apply_all();
+  };
   engine.begin_history_group();
   auto applied = apply_all();
+  if (applied && lane_clip && targets.size() > 1 && length() < length_before) {
+    lane_last();
+    applied = again();
+    // Whatever refused the partners first, the lane's order held.
+    if (!applied) {
+      lane_first();
+      applied = again();
+    }
+  }
   if (!applied && targets.size() > 1) {
-    engine.rollback_history_group();
     std::reverse(targets.begin(), targets.end());
-    engine.begin_history_group();
-    applied = apply_all();
+    applied = again();
   }
   if (!applied) {
     wlog()->error("{} failed: {} clip_id={}", words.action, applied.error().first, applied.error().second.value);

@@ -247,8 +247,9 @@ TEST_F(ClipPropertyTest, ARetimeOnTheMagneticMainLaneKeepsItPackedInOneUndoStep)
   link(v1, a1);
   link(v2, a2);
   ASSERT_TRUE(engine->apply(engine::act::AddTransition{v1, "crossfade"}).has_value());
-  const std::int64_t hero =
-      std::llround(60 / models::speed_curve_integral(*models::speed_curve_preset("hero"), 1.0));
+  const auto ramped = [](const char* preset) {
+    return std::llround(60 / models::speed_curve_integral(*models::speed_curve_preset(preset), 1.0));
+  };
   const struct {
     const char* edit;
     PreviewCommand command;
@@ -256,7 +257,8 @@ TEST_F(ClipPropertyTest, ARetimeOnTheMagneticMainLaneKeepsItPackedInOneUndoStep)
   } cases[] = {
       {"0.5x", cmd::SetClipSpeed{id(v1), 1, 2, false}, 120},
       {"2x", cmd::SetClipSpeed{id(v1), 2, 1, false}, 30},
-      {"hero ramp", *make_set_speed_curve(id(v1), "hero"), hero},
+      {"hero ramp", *make_set_speed_curve(id(v1), "hero"), ramped("hero")},
+      {"ramp up", *make_set_speed_curve(id(v1), "ramp_up"), ramped("ramp_up")},
   };
   for (const auto& k : cases) {
     const auto before = engine->project();
@@ -266,6 +268,10 @@ TEST_F(ClipPropertyTest, ARetimeOnTheMagneticMainLaneKeepsItPackedInOneUndoStep)
     EXPECT_EQ(span(a1), std::pair(std::int64_t{0}, k.length)) << k.edit;
     EXPECT_EQ(span(v2), std::pair(k.length, k.length + 60)) << k.edit;
     EXPECT_EQ(span(a2), std::pair(k.length, k.length + 60)) << k.edit;
+    // Every sound stays on its track: the next one meets the retimed clip's
+    // own sound at its new length, never at its old one.
+    EXPECT_EQ(engine->project().timeline.track_of_clip(a2), sound) << k.edit;
+    EXPECT_EQ(engine->project().timeline.order.size(), 2u) << k.edit;
     EXPECT_NE(engine->project().timeline.track(main)->transition_after(v1), nullptr) << k.edit;
     EXPECT_EQ(undo_depth(), depth + 1) << k.edit;
     ASSERT_TRUE(engine->undo());
