@@ -41,7 +41,7 @@ bool unity_gain(const ExportAudioSource& s) {
 // segment (reversed when the clip is), time-stretched along its speed or ramp,
 // then noise-reduced.
 EngineResult<decoder::audio::FrameStreamPtr> open_rendered(const ExportAudioSource& s) {
-  const std::int64_t total = s.timeline_end - s.timeline_start;
+  const std::int64_t total = s.render_frames > 0 ? s.render_frames : s.timeline_end - s.timeline_start;
   const std::string_view stage = s.varispeed ? "render varispeed audio" : "render denoised audio";
   std::expected<decoder::audio::FrameStreamPtr, DecoderError> stream;
   if (s.varispeed) {
@@ -127,7 +127,7 @@ EngineResult<void> mix_streamed(ExportAudioSource& s, std::vector<float>& scratc
 EngineResult<void> mix_rendered(ExportAudioSource& s, std::vector<float>& scratch,
                                 std::span<float> out, std::int64_t out_start, std::int64_t a,
                                 std::int64_t b) {
-  const std::int64_t from = a - s.timeline_start;
+  const std::int64_t from = a - s.timeline_start + s.render_skip;
   // The export reads in order; a request behind the stream starts it again.
   if (!s.rendered || from < s.rendered_at) {
     auto opened = open_rendered(s);
@@ -158,6 +158,30 @@ std::int64_t ticks_to_audio_frames(std::int64_t value, models::Rational rate) {
   if (!rate.is_valid()) return 0;
   return clamp64(static_cast<i128>(value) * rate.den * kExportSampleRate / rate.num);
 }
+
+namespace {
+
+// The whole clip `part` was cut from, rendered as the whole was (its source,
+// its ramp, its length from where it began) and heard from the part's start.
+void play_whole_from_cut(const models::Clip& part, const models::CutFrom& whole, models::Rational rate,
+                         ExportAudioSource& s) {
+  models::Clip was = part;
+  was.speed_curve = whole.speed_curve;
+  was.speed_curve_span = whole.speed_curve_span;
+  const std::int64_t start = part.timeline.start.value - whole.offset;
+  const std::int64_t began = ticks_to_audio_frames(start, rate);
+  s.render_skip = s.timeline_start - began;
+  s.render_frames = ticks_to_audio_frames(start + whole.length, rate) - began;
+  const models::Rational source_rate = whole.source.start.rate;
+  s.source_start = ticks_to_audio_frames(whole.source.start.value, source_rate);
+  s.source_len = ticks_to_audio_frames(whole.source.duration.value, source_rate);
+  s.speed_curve.reset();
+  if (!was.has_no_ramp()) s.speed_curve = was.speed_curve;
+  s.speed_curve_span = was.speed_curve_span;
+  s.pitch_factor = was.average_speed();
+}
+
+}  // namespace
 
 std::optional<ExportAudioMix> export_audio_plan(const models::Project& project) {
   const models::Timeline& timeline = project.timeline;
@@ -197,6 +221,9 @@ std::optional<ExportAudioMix> export_audio_plan(const models::Project& project) 
       s.varispeed =
           clip->speed.num != clip->speed.den || clip->reversed || s.speed_curve.has_value();
       s.denoise = clip->denoise;
+      if (const models::CutFrom* whole = clip->sound_cut_from(); whole != nullptr && (s.varispeed || s.denoise)) {
+        play_whole_from_cut(*clip, *whole, rate, s);
+      }
       mix.sources.push_back(std::move(s));
     }
   }

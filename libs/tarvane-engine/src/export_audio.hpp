@@ -37,6 +37,12 @@ struct ExportAudioSource {
   // and the clip-relative frame it gives next.
   decoder::audio::FrameStreamPtr rendered;
   std::int64_t rendered_at = 0;
+  // A part of a split clip still as its cut left it renders the whole clip's
+  // sound (`render_frames` long, the source fields and speed_curve the
+  // whole's) and plays it from `render_skip` on, so the stretcher runs on
+  // through the cut as it did for the whole. 0 and 0: the clip alone.
+  std::int64_t render_skip = 0;
+  std::int64_t render_frames = 0;
   std::optional<models::Param> speed_curve;
   std::int64_t speed_curve_span = models::kThousandths;  // the curve's key tick at the clip's end
   std::int64_t timeline_start = 0;

@@ -333,12 +333,13 @@ std::vector<int> differing_frames(const std::filesystem::path& a, const std::fil
 }
 
 // A clip split between two of its file's pictures exports picture for
-// picture as it did whole: 30 fps on a 60 fps timeline, at 0.75x, and on a
-// 23.976 fps timeline moved there from 60; at its own speed the sound too,
-// sample for sample; under a "Ramp up", a "Montage" and a "Bullet" (cut
-// twice), whose keys inside the clip each part keeps where the whole had
-// them, and reversed, the pictures (the sound of those is rendered for each
-// part apart, and only heard alike).
+// picture and sample for sample as it did whole: 30 fps on a 60 fps
+// timeline, at 0.75x, on a 23.976 fps timeline moved there from 60, under a
+// "Ramp up" (cut once, and again inside the first part), a "Hero" ramp at
+// 0.75x, a "Montage" and a "Bullet" (cut twice), whose keys inside the clip
+// each part keeps where the whole had them, and reversed. The sound of a
+// stretched part is the whole's from the cut on, so the stretcher runs
+// through the cut as it did for the whole.
 TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
   const auto file = dir_ / "counter.mp4";
   ASSERT_TRUE(run("ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=s=160x90:r=30:d=3 -f lavfi -i "
@@ -358,6 +359,8 @@ TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
       {"0.75x", {30, 1}, std::nullopt, {3, 4}, 119},
       {"23.976 after 60", {24000, 1001}, models::Rational{60, 1}, {1, 1}, 37},
       {"Ramp up", {30, 1}, std::nullopt, {1, 1}, 47, "ramp_up"},
+      {"Ramp up, cut twice", {30, 1}, std::nullopt, {1, 1}, 47, "ramp_up", false, 20},
+      {"Hero at 0.75x", {30, 1}, std::nullopt, {3, 4}, 61, "hero"},
       {"reversed, 30 fps on 60", {60, 1}, std::nullopt, {1, 1}, 91, nullptr, true},
       {"reversed Ramp up", {30, 1}, std::nullopt, {1, 1}, 47, "ramp_up", true},
       {"Montage", {30, 1}, std::nullopt, {1, 1}, 23, "montage"},
@@ -402,18 +405,19 @@ TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
     ASSERT_TRUE(export_to(split).has_value());
     EXPECT_EQ(probe_field(split, "v", "nb_frames"), probe_field(whole, "v", "nb_frames"));
     EXPECT_EQ(differing_frames(whole, split, dir_), std::vector<int>{});
-    if (c.speed == models::Rational{1, 1} && c.ramp == nullptr && !c.reversed) {
-      const auto was = decoded_audio(whole, dir_);
-      const auto is = decoded_audio(split, dir_);
-      ASSERT_EQ(is.size(), was.size());
-      // The cut itself is exact; the last AAC frame of the file differs by
-      // at most 0.0004 between the two (-68 dB), within the coder's error.
-      std::size_t first_off = is.size();
-      for (std::size_t i = 0; i < is.size() && first_off == is.size(); ++i) {
-        if (std::fabs(is[i] - was[i]) > 1e-3f) first_off = i;
-      }
-      EXPECT_EQ(first_off, is.size()) << "sample " << first_off / 2;
+    const auto was = decoded_audio(whole, dir_);
+    const auto is = decoded_audio(split, dir_);
+    ASSERT_EQ(is.size(), was.size());
+    // The cut itself is exact; the last AAC frame of the file differs by
+    // at most 0.0004 between the two (-68 dB), within the coder's error.
+    std::size_t first_off = is.size();
+    float most = 0.0f;
+    for (std::size_t i = 0; i < is.size(); ++i) {
+      const float off = std::fabs(is[i] - was[i]);
+      most = std::max(most, off);
+      if (off > 1e-3f && first_off == is.size()) first_off = i;
     }
+    EXPECT_EQ(first_off, is.size()) << "sample " << first_off / 2 << ", most " << most;
   }
 }
 

@@ -38,6 +38,21 @@ bool Clip::has_no_ramp() const {
 
 Rational Clip::effective_speed() const { return speed.is_valid() ? speed : Rational{1, 1}; }
 
+const CutFrom* Clip::sound_cut_from() const {
+  const auto* m = content.media();
+  if (!cut_from || m == nullptr || multicam) return nullptr;
+  const CutFrom& w = *cut_from;
+  const bool as_cut = m->source == w.part_source && speed_curve == w.part_curve &&
+                      speed_curve_span == w.part_span &&
+                      timeline.duration.value == w.part_length && speed == w.speed && reversed == w.reversed;
+  const bool inside = w.offset >= 0 && w.part_length >= 1 && w.offset <= w.length - w.part_length;
+  return as_cut && inside ? &w : nullptr;
+}
+
+bool Clip::sound_is_rendered() const {
+  return speed.num != speed.den || reversed || !has_no_ramp() || denoise;
+}
+
 double Clip::local_offset(double t) const {
   const double offset = t - static_cast<double>(timeline.start.value);
   const double last = static_cast<double>(std::max<std::int64_t>(timeline.duration.value - 1, 0));

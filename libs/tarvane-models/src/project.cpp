@@ -104,6 +104,35 @@ std::expected<std::optional<Clip>, ModelError> trim_ramp_outward(const Clip& c, 
   return part;
 }
 
+// Records on a part of `whole`, starting `offset` ticks into it, the clip
+// its sound is a piece of: the whole's own record while it still holds (a
+// part split again), else the whole itself. Nothing for a clip whose sound
+// is read as it is, or a multicam piece (its sound is its angle's).
+void note_cut_from(const Clip& whole, std::int64_t offset, Clip& part) {
+  part.cut_from.reset();
+  const auto* m = whole.content.media();
+  const auto* p = part.content.media();
+  if (m == nullptr || p == nullptr || whole.multicam || !whole.sound_is_rendered()) return;
+  CutFrom w;
+  if (const CutFrom* earlier = whole.sound_cut_from()) {
+    w = *earlier;
+    w.offset = earlier->offset + offset;
+  } else {
+    w.source = m->source;
+    w.speed_curve = whole.speed_curve;
+    w.speed_curve_span = whole.speed_curve_span;
+    w.length = whole.timeline.duration.value;
+    w.offset = offset;
+  }
+  w.part_source = p->source;
+  w.part_curve = part.speed_curve;
+  w.part_span = part.speed_curve_span;
+  w.part_length = part.timeline.duration.value;
+  w.speed = part.speed;
+  w.reversed = part.reversed;
+  part.cut_from = std::move(w);
+}
+
 }  // namespace
 
 Project Project::new_(std::string name, Rational frame_rate) {
@@ -245,6 +274,8 @@ std::expected<ClipId, ModelError> Project::split_clip(ClipId clip_id, RationalTi
   detail::share_keys_and_fades(whole, at.value - s, left_part, right);
   right.fit_fades();
   left_part.fit_fades();
+  note_cut_from(*c, 0, left_part);
+  note_cut_from(*c, at.value - s, right);
 
   auto track_id = timeline.track_of_clip(clip_id);
   if (!track_id) return std::unexpected(ModelError::unknown_clip(clip_id));

@@ -656,14 +656,36 @@ D<std::int64_t> key_span(const json& j) {
   return v;
 }
 
+D<CutFrom> cut_from(const json& j) {
+  auto f = record<11>(j, "CutFrom",
+                      {{{"source", true}, {"speed_curve", true}, {"length", true}, {"offset", true},
+                        {"part_source", true}, {"part_curve", true}, {"part_length", true}, {"speed", true},
+                        {"reversed", true}, {"speed_curve_span", false}, {"part_span", false}}});
+  if (!f) return Fail(f.error());
+  const auto& v = *f;
+  CutFrom w;
+  w.source = TARVANE_TRY(v.of(0, time_range(*v[0])));
+  w.speed_curve = TARVANE_TRY(v.of(1, param<float>(*v[1])));
+  w.length = TARVANE_TRY(v.of(2, i64(*v[2])));
+  w.offset = TARVANE_TRY(v.of(3, i64(*v[3])));
+  w.part_source = TARVANE_TRY(v.of(4, time_range(*v[4])));
+  w.part_curve = TARVANE_TRY(v.of(5, param<float>(*v[5])));
+  w.part_length = TARVANE_TRY(v.of(6, i64(*v[6])));
+  w.speed = TARVANE_TRY(v.of(7, rational(*v[7])));
+  w.reversed = TARVANE_TRY(v.of(8, boolean(*v[8])));
+  if (v[9]) w.speed_curve_span = TARVANE_TRY(v.of(9, key_span(*v[9])));
+  if (v[10]) w.part_span = TARVANE_TRY(v.of(10, key_span(*v[10])));
+  return w;
+}
+
 D<Clip> clip(const json& j) {
-  auto f = record<21>(j, "Clip",
+  auto f = record<22>(j, "Clip",
                       {{{"id", true}, {"content", true}, {"timeline", true}, {"link", false}, {"transform", false},
                         {"speed", false}, {"reversed", false}, {"speed_curve", false}, {"preserve_pitch", false},
                         {"volume", false}, {"fade_in", false}, {"fade_out", false}, {"denoise", false},
                         {"crop", false}, {"flip_h", false}, {"flip_v", false}, {"effects", false},
                         {"beats", false}, {"audio_detached", false}, {"multicam", false},
-                        {"speed_curve_span", false}}});
+                        {"speed_curve_span", false}, {"cut_from", false}}});
   if (!f) return Fail(f.error());
   const auto& v = *f;
   Clip c;
@@ -690,6 +712,7 @@ D<Clip> clip(const json& j) {
   if (v[18]) c.audio_detached = TARVANE_TRY(v.of(18, boolean(*v[18])));
   if (v[19]) c.multicam = TARVANE_TRY(v.of(19, multicam(*v[19])));
   if (v[20]) c.speed_curve_span = TARVANE_TRY(v.of(20, key_span(*v[20])));
+  if (v[21]) c.cut_from = TARVANE_TRY(v.of(21, cut_from(*v[21])));
   return c;
 }
 

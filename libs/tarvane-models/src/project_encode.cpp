@@ -614,6 +614,42 @@ class Encoder {
       w_.key("multicam");
       multicam(*c.multicam);
     }
+    // Only while it holds: a part edited since its cut plays its own sound.
+    if (const CutFrom* from = c.sound_cut_from()) {
+      w_.key("cut_from");
+      cut_from(*from);
+    }
+    w_.end_object();
+  }
+
+  void cut_from(const CutFrom& w) {
+    w_.begin_object();
+    w_.key("source");
+    range(w.source);
+    w_.key("speed_curve");
+    param(w.speed_curve);
+    w_.key("length");
+    w_.integer(w.length);
+    w_.key("offset");
+    w_.integer(w.offset);
+    w_.key("part_source");
+    range(w.part_source);
+    w_.key("part_curve");
+    param(w.part_curve);
+    w_.key("part_length");
+    w_.integer(w.part_length);
+    w_.key("speed");
+    rational(w.speed);
+    w_.key("reversed");
+    w_.boolean(w.reversed);
+    if (w.speed_curve_span != kThousandths) {
+      w_.key("speed_curve_span");
+      w_.integer(w.speed_curve_span);
+    }
+    if (w.part_span != kThousandths) {
+      w_.key("part_span");
+      w_.integer(w.part_span);
+    }
     w_.end_object();
   }
 

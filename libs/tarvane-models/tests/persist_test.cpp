@@ -618,7 +618,7 @@ TEST(Persist, ClipDecodingRules) {
       {clip(R"({"Generated": "Sticker"})", R"(, "link": null, "whatever": {"deep": [1]})"), ""},
       {clip(R"({"Generated": {"Text": {"content": "t", "style": {"size": 40, "extra": true}}}})"), ""},
       {clip_doc(R"({"content": {"Generated": "Sticker"}, "timeline": {}})"), "Clip 9 on track 4: `id` is missing"},
-      {clip_doc(R"([9, {"Generated": "Sticker"}])"), "Clip 9 on track 4 should be an object, or a list of its 21 values, not a list of 2 values"},
+      {clip_doc(R"([9, {"Generated": "Sticker"}])"), "Clip 9 on track 4 should be an object, or a list of its 22 values, not a list of 2 values"},
       {clip(R"({"Generated": "Sticker"})", R"(, "speed_curve_span": 0)"), "Clip 9 on track 4: `speed_curve_span` should be a positive number of speed ramp key ticks, not the number 0 (line 4)"},
   };
   for (const Case& c : cases) {

@@ -231,6 +231,62 @@ TEST(SplitClip, APartOfARampKeepsItsKeysWhereTheWholeHadThem) {
   EXPECT_EQ(s.project.clip(s.clip)->speed_curve_span, 1000);
 }
 
+// A part of a clip whose sound is rendered knows where it lies in the
+// whole, through a second cut too, until an edit changes what it plays; a
+// clip whose sound is read as it is needs no such note.
+TEST(SplitClip, APartOfARenderedSoundKnowsWhereItLiesInTheWhole) {
+  const struct {
+    const char* name;
+    const char* preset;
+    Rational speed;
+    bool reversed, denoise, noted;
+  } cases[] = {
+      {"ramp up", "ramp_up", {1, 1}, false, false, true},
+      {"0.75x", nullptr, {3, 4}, false, false, true},
+      {"reversed", nullptr, {1, 1}, true, false, true},
+      {"noise reduction", nullptr, {1, 1}, false, true, true},
+      {"as it is", nullptr, {1, 1}, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OneClip s({30, 1}, {30, 1}, 300);
+    if (c.preset != nullptr) {
+      ASSERT_TRUE(s.project.set_speed_curve(s.clip, speed_curve_preset(c.preset)));
+    }
+    if (c.speed != Rational{1, 1} || c.reversed) {
+      ASSERT_TRUE(s.project.set_clip_speed(s.clip, c.speed, c.reversed));
+    }
+    s.project.clip_mut(s.clip)->denoise = c.denoise;
+    const Clip whole = *s.project.clip(s.clip);
+    const auto right = s.project.split_clip(s.clip, {100, {30, 1}});
+    ASSERT_TRUE(right);
+    const auto last = s.project.split_clip(*right, {160, {30, 1}});
+    ASSERT_TRUE(last);
+    for (const auto& [id, offset] : {std::pair{s.clip, 0}, std::pair{*right, 100}, std::pair{*last, 160}}) {
+      const CutFrom* from = s.project.clip(id)->sound_cut_from();
+      ASSERT_EQ(from != nullptr, c.noted) << offset;
+      if (from == nullptr) continue;
+      EXPECT_EQ(from->offset, offset);
+      EXPECT_EQ(from->length, whole.timeline.duration.value);
+      EXPECT_EQ(from->source, whole.content.media()->source);
+      EXPECT_EQ(from->speed_curve, whole.speed_curve);
+    }
+    if (!c.noted) continue;
+    // Saved and read back while they hold; a trimmed part plays its own.
+    ASSERT_TRUE(s.project.trim_clip(*right, range_at(110, 50, {30, 1})));
+    EXPECT_EQ(s.project.clip(*right)->sound_cut_from(), nullptr);
+    const auto text = persist::project_to_string(s.project);
+    ASSERT_TRUE(text);
+    int noted = 0;
+    for (auto at = text->find("\"cut_from\""); at != std::string::npos; at = text->find("\"cut_from\"", at + 1)) ++noted;
+    EXPECT_EQ(noted, 2);
+    const auto back = persist::project_from_string(*text);
+    ASSERT_TRUE(back) << back.error().message();
+    EXPECT_EQ(back->clip(*last)->cut_from, s.project.clip(*last)->cut_from);
+    EXPECT_EQ(back->clip(*right)->cut_from, std::nullopt);
+  }
+}
+
 TEST(TrimClip, ARampTrimmedInwardShowsWhatItShowedThere) {
   for (const bool reversed : {false, true}) {
     SCOPED_TRACE(reversed ? "reversed" : "forwards");

@@ -8,6 +8,7 @@
 
 #include "tarvane/models/clip_source.hpp"
 #include "tarvane/models/clip_transform.hpp"
+#include "tarvane/models/cut_from.hpp"
 #include "tarvane/models/effect_instance.hpp"
 #include "tarvane/models/ids.hpp"
 #include "tarvane/models/multicam_angles.hpp"
@@ -49,8 +50,18 @@ struct Clip {
   bool audio_detached = false;
   // A piece of a multicam clip (models/multicam.hpp); none for a plain clip.
   std::optional<Multicam> multicam;
+  // The clip this one was split from, for its sound (models/cut_from.hpp).
+  std::optional<CutFrom> cut_from;
 
   [[nodiscard]] bool is_media() const { return content.media() != nullptr; }
+
+  // `cut_from` while the clip is still as its split left it (its source,
+  // ramp, length, speed and direction); null once an edit changed any.
+  [[nodiscard]] const CutFrom* sound_cut_from() const;
+
+  // True when the clip's sound is rendered rather than read as it is: a
+  // speed other than 1, a reverse, a ramp or noise reduction.
+  [[nodiscard]] bool sound_is_rendered() const;
 
   // True when the speed curve is exactly the constant 1.0.
   [[nodiscard]] bool has_no_ramp() const;
