@@ -181,6 +181,31 @@ void play_whole_from_cut(const models::Clip& part, const models::CutFrom& whole,
   s.pitch_factor = was.average_speed();
 }
 
+// Links each part that plays a whole's rendering to the part that takes it up
+// where it stops, later on the timeline.
+void hand_on_wholes(std::vector<ExportAudioSource>& sources) {
+  const auto same_render = [](const ExportAudioSource& a, const ExportAudioSource& b) {
+    return a.path == b.path && a.source_start == b.source_start && a.source_len == b.source_len &&
+           a.render_frames == b.render_frames && a.speed_curve == b.speed_curve &&
+           a.speed_curve_span == b.speed_curve_span && a.pitch_factor == b.pitch_factor &&
+           a.reversed == b.reversed && a.varispeed == b.varispeed && a.denoise == b.denoise;
+  };
+  std::vector<bool> taken(sources.size(), false);
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const ExportAudioSource& s = sources[i];
+    if (s.render_frames <= 0) continue;
+    const std::int64_t stops = s.render_skip + (s.timeline_end - s.timeline_start);
+    for (std::size_t j = i + 1; j < sources.size(); ++j) {
+      const ExportAudioSource& next = sources[j];
+      if (!taken[j] && next.render_skip == stops && next.timeline_start >= s.timeline_end && same_render(s, next)) {
+        sources[i].hands_to = j;
+        taken[j] = true;
+        break;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<ExportAudioMix> export_audio_plan(const models::Project& project) {
@@ -228,6 +253,7 @@ std::optional<ExportAudioMix> export_audio_plan(const models::Project& project) 
     }
   }
   if (mix.sources.empty()) return std::nullopt;
+  hand_on_wholes(mix.sources);
   return mix;
 }
 
@@ -254,6 +280,10 @@ EngineResult<void> mix_export_audio(ExportAudioMix& mix, std::int64_t start, std
         mix.spare.push_back(std::move(*s.decoder));
       }
       s.decoder.reset();
+      if (s.hands_to && s.rendered && !mix.sources[*s.hands_to].rendered) {
+        mix.sources[*s.hands_to].rendered = std::move(s.rendered);
+        mix.sources[*s.hands_to].rendered_at = s.rendered_at;
+      }
       s.rendered.reset();
     }
   }

@@ -43,6 +43,10 @@ struct ExportAudioSource {
   // through the cut as it did for the whole. 0 and 0: the clip alone.
   std::int64_t render_skip = 0;
   std::int64_t render_frames = 0;
+  // The source (an index into the mix) that plays on from where this one's
+  // rendering ends, the next part of the same whole: it takes the stream
+  // over, so a clip cut in many parts is rendered once, not once a part.
+  std::optional<std::size_t> hands_to;
   std::optional<models::Param> speed_curve;
   std::int64_t speed_curve_span = models::kThousandths;  // the curve's key tick at the clip's end
   std::int64_t timeline_start = 0;

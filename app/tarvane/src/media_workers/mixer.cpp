@@ -74,7 +74,13 @@ MixVoice make_voice(const AudioClipSpec& spec, TickRate rate, std::uint32_t sr) 
     RenderKey key;
     key.path = spec.path;
     key.source_start = v.source_start;
-    key.timeline_length = std::max<std::int64_t>(v.end - v.start, 0);
+    // A part of a split clip renders the whole it was cut from (the parts
+    // share that rendering) and plays it from where the part begins.
+    const bool whole = spec.whole_end > spec.whole_start;
+    const std::int64_t began = whole ? play_position(samples_at(spec.whole_start, rate, sr)) : v.start;
+    const std::int64_t ended = whole ? play_position(samples_at(spec.whole_end, rate, sr)) : v.end;
+    key.timeline_length = std::max<std::int64_t>(ended - began, 0);
+    v.render_skip = std::max<std::int64_t>(v.start - began, 0);
     key.source_length = spec.needs_stretch ? samples_at(spec.source_duration, spec.source_rate, sr)
                                            : key.timeline_length;
     key.speed_curve = spec.speed_curve;
@@ -306,12 +312,12 @@ void Mixer::mix_rendered(const MixVoice& voice, std::int64_t a, std::int64_t b,
   const std::int64_t length = voice.end - voice.start;
   for (std::int64_t t = a; t < b; ++t) {
     const std::int64_t offset = t - voice.start;
-    if (offset >= frames) break;
+    if (offset + voice.render_skip >= frames) break;
     const float gain = unity ? 1.0f
                              : models::Clip::volume_at(offset, length, voice.volume, voice.fade_in,
                                                        voice.fade_out);
     const auto at = static_cast<std::size_t>(t - position_) * 2;
-    const auto from = static_cast<std::size_t>(offset) * 2;
+    const auto from = static_cast<std::size_t>(offset + voice.render_skip) * 2;
     chunk[at] += gain * (*buffer)[from];
     chunk[at + 1] += gain * (*buffer)[from + 1];
   }

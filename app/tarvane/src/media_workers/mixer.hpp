@@ -60,6 +60,9 @@ struct MixVoice {
   std::int64_t fade_out = 0;
   models::Param volume = models::Param::constant(1.0f);  // keyframe times in frames
   std::optional<RenderKey> render;
+  // Where the voice's start lies in its rendering: past 0 for a part of a
+  // split clip that plays the whole's.
+  std::int64_t render_skip = 0;
   float pitch_factor = 1.0f;
 
   [[nodiscard]] bool unity_gain() const;

@@ -41,6 +41,21 @@ std::vector<AudioClipSpec> audio_clip_specs(const models::Project& project,
     spec.needs_stretch = clip->reversed || speed.num != speed.den || spec.speed_curve.has_value();
     spec.reversed = clip->reversed;
     spec.denoise = clip->denoise;
+    const models::CutFrom* whole = clip->sound_cut_from();
+    if (whole != nullptr && (spec.needs_stretch || spec.denoise)) {
+      models::Clip was = *clip;
+      was.speed_curve = whole->speed_curve;
+      was.speed_curve_span = whole->speed_curve_span;
+      spec.whole_start = clip->timeline.start.value - whole->offset;
+      spec.whole_end = spec.whole_start + whole->length;
+      spec.source_start = whole->source.start.value;
+      spec.source_rate = TickRate{whole->source.start.rate.num, whole->source.start.rate.den};
+      spec.source_duration = whole->source.duration.value;
+      spec.speed_curve.reset();
+      if (!was.has_no_ramp()) spec.speed_curve = was.speed_curve;
+      spec.speed_curve_span = was.speed_curve_span;
+      spec.pitch_factor = was.average_speed();
+    }
     out.push_back(std::move(spec));
   }
   return out;

@@ -40,6 +40,12 @@ struct AudioClipSpec {
   bool needs_stretch = false;
   bool reversed = false;
   bool denoise = false;
+  // A part of a split clip still as its cut left it: the clip it was cut
+  // from ran from timeline frame whole_start to whole_end, and the source
+  // fields, speed_curve and pitch_factor are that whole's, whose rendering
+  // the part plays from its own start on. Both 0: the clip alone.
+  std::int64_t whole_start = 0;
+  std::int64_t whole_end = 0;
 };
 
 namespace command {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "media_workers/media_fixtures.hpp"
+#include "tarvane/models/id_counters.hpp"
 #include "tarvane/models/project.hpp"
 #include "tarvane/models/track.hpp"
 #include "tarvane/support/log.hpp"
@@ -200,6 +201,48 @@ TEST(Mixer, SpeedRampsAndReversedClipsFillTheirWholeLength) {
   EXPECT_NEAR(left[35'000], 0.5f, 0.01f);
   EXPECT_EQ(left[40'500], 0.0f);
   EXPECT_EQ(mixer.renders_made(), 2u);
+}
+
+// The 2 s tone under a "Ramp up" on a 24 fps timeline, whole and then split
+// at 0.4 s and again at 0.9 s: the parts play, one after the other, the
+// sound the whole played, sample for sample, from the one rendering of the
+// whole they share.
+TEST(Mixer, ThePartsOfASplitRampPlayTheWholesSoundFromOneRendering) {
+  constexpr models::Rational kFps{24, 1};
+  models::Project p = models::Project::new_("ramp", kFps);
+  const auto track = p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
+  models::MediaSource m;
+  m.id = models::next_media_id();
+  m.path = media().tone;
+  m.frame_rate = kFps;
+  m.duration = {48, kFps};
+  m.has_audio = true;
+  const auto id = p.insert_media(m);
+  const auto whole = p.add_clip(track, id, {{0, kFps}, {48, kFps}}, {0, kFps});
+  ASSERT_TRUE(whole);
+  ASSERT_TRUE(p.set_speed_curve(*whole, models::speed_curve_preset("ramp_up")));
+  const std::int64_t ticks = p.clip(*whole)->timeline.duration.value;
+  const auto frames = static_cast<std::size_t>(ticks * 2'000);
+  const auto played = [&] {
+    std::vector<models::ClipId> ids;
+    for (const auto& [clip_id, clip] : p.timeline.track(track)->clips) ids.push_back(clip_id);
+    Mixer mixer = playing(audio_clip_specs(p, ids), TickRate{24, 1});
+    wait_rendered_ahead(mixer, 1);
+    return std::pair{mix(mixer, frames), mixer.renders_made()};
+  };
+  const auto [was, once] = played();
+  EXPECT_EQ(once, 1u);
+  const auto right = p.split_clip(*whole, {10, kFps});
+  ASSERT_TRUE(right);
+  ASSERT_TRUE(p.split_clip(*right, {21, kFps}));
+  const auto [is, shared] = played();
+  EXPECT_EQ(shared, 1u);
+  ASSERT_EQ(is.size(), was.size());
+  std::size_t first_off = is.size();
+  for (std::size_t i = 0; i < is.size() && first_off == is.size(); ++i) {
+    if (is[i] != was[i]) first_off = i;
+  }
+  EXPECT_EQ(first_off, is.size()) << "sample " << first_off;
 }
 
 TEST(Mixer, AProcessedClipAheadOfThePositionIsRenderedBeforeThePositionReachesIt) {
