@@ -3,7 +3,6 @@
 #include "globals/menu_item_accessible.hpp"
 
 #include <QAccessible>
-#include <QAccessibleActionInterface>
 #include <QAccessibleObject>
 #include <QPointer>
 #include <QQuickItem>
@@ -14,9 +13,11 @@
 namespace tarvane::globals {
 namespace {
 
-class MenuItemAccessible final : public QuickItemAccessible<QQuickItem>, public QAccessibleActionInterface {
+// Pressed as a click on the row: it runs the row's command and closes the
+// menu, or opens the row's submenu.
+class MenuItemAccessible final : public PressableItemAccessible {
  public:
-  explicit MenuItemAccessible(QQuickItem* item) : QuickItemAccessible(item) {}
+  explicit MenuItemAccessible(QQuickItem* item) : PressableItemAccessible(item, "clicked") {}
 
   // A submenu's row holds the submenu: its popup, whose rows are the
   // submenu's items.
@@ -50,22 +51,6 @@ class MenuItemAccessible final : public QuickItemAccessible<QQuickItem>, public 
     }
     return state;
   }
-
-  void* interface_cast(QAccessible::InterfaceType type) override {
-    if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
-    return QAccessibleObject::interface_cast(type);
-  }
-
-  [[nodiscard]] QStringList actionNames() const override { return {pressAction()}; }
-
-  // As a click on the row: it runs the row's command and closes the menu, or
-  // opens the row's submenu. A disabled row does nothing.
-  void doAction(const QString& name) override {
-    if (!item_ || name != pressAction() || !item_->isEnabled()) return;
-    QMetaObject::invokeMethod(item_, "clicked", Qt::QueuedConnection);
-  }
-
-  [[nodiscard]] QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
  private:
   [[nodiscard]] QObject* submenu() const {

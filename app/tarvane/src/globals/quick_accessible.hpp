@@ -3,6 +3,7 @@
 // items in the place of the toolkit's.
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAccessibleObject>
 #include <QPointer>
 #include <QQuickItem>
@@ -45,6 +46,33 @@ class QuickItemAccessible : public QAccessibleObject {
   }
 
   QPointer<Item> item_;
+};
+
+// An item pressed as it is clicked: one Press action that calls `method` of
+// the item (queued, so the press runs outside the caller's request); a
+// disabled item does nothing.
+class PressableItemAccessible : public QuickItemAccessible<QQuickItem>,
+                                public QAccessibleActionInterface {
+ public:
+  PressableItemAccessible(QQuickItem* item, const char* method)
+      : QuickItemAccessible(item), method_(method) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+    return QAccessibleObject::interface_cast(type);
+  }
+
+  [[nodiscard]] QStringList actionNames() const override { return {pressAction()}; }
+
+  void doAction(const QString& name) override {
+    if (!item_ || name != pressAction() || !item_->isEnabled()) return;
+    QMetaObject::invokeMethod(item_, method_, Qt::QueuedConnection);
+  }
+
+  [[nodiscard]] QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  const char* method_;
 };
 
 }  // namespace tarvane::globals

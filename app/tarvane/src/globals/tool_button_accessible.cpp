@@ -4,7 +4,6 @@
 #include "globals/tool_button_accessible.hpp"
 
 #include <QAccessible>
-#include <QAccessibleActionInterface>
 #include <QAccessibleObject>
 #include <QQuickItem>
 #include <cstring>
@@ -14,9 +13,11 @@
 namespace tarvane::globals {
 namespace {
 
-class ToolButtonAccessible final : public QuickItemAccessible<QQuickItem>, public QAccessibleActionInterface {
+// Pressed as clicked.
+class ToolButtonAccessible final : public PressableItemAccessible {
  public:
-  explicit ToolButtonAccessible(QQuickItem* item) : QuickItemAccessible(item) {}
+  explicit ToolButtonAccessible(QQuickItem* item)
+      : PressableItemAccessible(item, "accessiblePressAction") {}
 
   [[nodiscard]] QAccessibleInterface* child(int) const override { return nullptr; }
   [[nodiscard]] int childCount() const override { return 0; }
@@ -40,23 +41,10 @@ class ToolButtonAccessible final : public QuickItemAccessible<QQuickItem>, publi
     return state;
   }
 
-  void* interface_cast(QAccessible::InterfaceType type) override {
-    if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
-    return QAccessibleObject::interface_cast(type);
-  }
-
-  [[nodiscard]] QStringList actionNames() const override { return {pressAction()}; }
-
-  // As a click; a disabled button does nothing.
-  void doAction(const QString& name) override {
-    if (!item_ || name != pressAction() || !item_->isEnabled()) return;
-    QMetaObject::invokeMethod(item_, "accessiblePressAction", Qt::QueuedConnection);
-  }
-
-  [[nodiscard]] QStringList keyBindingsForAction(const QString&) const override { return {}; }
-
  private:
-  [[nodiscard]] bool flag(const char* name) const { return item_ && item_->property(name).toBool(); }
+  [[nodiscard]] bool flag(const char* name) const {
+    return item_ && item_->property(name).toBool();
+  }
 };
 
 bool is_type(const QObject* object, const char* prefix) {
@@ -67,7 +55,8 @@ QAccessibleInterface* tool_button_factory(const QString&, QObject* object) {
   auto* item = qobject_cast<QQuickItem*>(object);
   if (item == nullptr) return nullptr;
   // The QML types' own classes: "ToolbarButton_QMLTYPE_<n>" and the like.
-  if (!is_type(object, "ToolbarButton_QMLTYPE_") && !is_type(object, "TimelineToolbarMenuRow_QMLTYPE_")) {
+  if (!is_type(object, "ToolbarButton_QMLTYPE_") &&
+      !is_type(object, "TimelineToolbarMenuRow_QMLTYPE_")) {
     return nullptr;
   }
   return new ToolButtonAccessible(item);

@@ -3,7 +3,6 @@
 #include "globals/top_bar_button_accessible.hpp"
 
 #include <QAccessible>
-#include <QAccessibleActionInterface>
 #include <QAccessibleObject>
 #include <QQuickItem>
 #include <cstring>
@@ -13,9 +12,11 @@
 namespace tarvane::globals {
 namespace {
 
-class TopBarButtonAccessible final : public QuickItemAccessible<QQuickItem>, public QAccessibleActionInterface {
+// Pressed as by a left click.
+class TopBarButtonAccessible final : public PressableItemAccessible {
  public:
-  explicit TopBarButtonAccessible(QQuickItem* item) : QuickItemAccessible(item) {}
+  explicit TopBarButtonAccessible(QQuickItem* item)
+      : PressableItemAccessible(item, "accessiblePressAction") {}
 
   [[nodiscard]] QAccessibleInterface* child(int) const override { return nullptr; }
   [[nodiscard]] int childCount() const override { return 0; }
@@ -35,28 +36,14 @@ class TopBarButtonAccessible final : public QuickItemAccessible<QQuickItem>, pub
     state.focusable = true;
     return state;
   }
-
-  void* interface_cast(QAccessible::InterfaceType type) override {
-    if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
-    return QAccessibleObject::interface_cast(type);
-  }
-
-  [[nodiscard]] QStringList actionNames() const override { return {pressAction()}; }
-
-  // As a left click; a disabled button does nothing.
-  void doAction(const QString& name) override {
-    if (!item_ || name != pressAction() || !item_->isEnabled()) return;
-    QMetaObject::invokeMethod(item_, "accessiblePressAction", Qt::QueuedConnection);
-  }
-
-  [[nodiscard]] QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
 
 QAccessibleInterface* top_bar_button_factory(const QString&, QObject* object) {
   auto* item = qobject_cast<QQuickItem*>(object);
   if (item == nullptr) return nullptr;
   // The QML type's own class: "TopBarButton_QMLTYPE_<n>".
-  if (std::strncmp(object->metaObject()->className(), "TopBarButton_QMLTYPE_", 21) != 0) return nullptr;
+  if (std::strncmp(object->metaObject()->className(), "TopBarButton_QMLTYPE_", 21) != 0)
+    return nullptr;
   return new TopBarButtonAccessible(item);
 }
 
