@@ -171,7 +171,7 @@ void ClipWindowModel::park_out_of_view(bool park, const Shown& was) {
 }
 
 void ClipWindowModel::take_turn() {
-  if (pending_ && !hold_) apply(true, true, false);
+  if (pending_ && !hold_ && !source_changing_) apply(true, true, false);
 }
 
 void ClipWindowModel::set_source(QAbstractItemModel* source) {
@@ -179,9 +179,13 @@ void ClipWindowModel::set_source(QAbstractItemModel* source) {
   if (model == source_.data() && model == source) return;
   QObject::disconnect(source_connection_);
   source_ = model;
-  if (model != nullptr)
+  QObject::disconnect(source_changing_connection_);
+  if (model != nullptr) {
     source_connection_ =
         connect(model, &RecordListModel::assigned, this, &ClipWindowModel::source_rows_changed);
+    source_changing_connection_ =
+        connect(model, &RecordListModel::assigning, this, &ClipWindowModel::source_rows_changing);
+  }
   source_rows_changed();
   emit sourceChanged();
 }
@@ -236,7 +240,23 @@ void ClipWindowModel::set_hold(bool hold) {
   emit holdChanged();
 }
 
+void ClipWindowModel::source_rows_changing() {
+  // The source's rows are then its own alone: a row it moves in place is
+  // not copied. Until they come back, the rows shown wait.
+  source_changing_ = true;
+  rows_of_source_ = QVariantList();
+  starts_.clear();
+  reach_.clear();
+  source_index_.clear();
+  indexed_ = false;
+}
+
 void ClipWindowModel::source_rows_changed() {
+  source_changing_ = false;
+  if (!hold_) {
+    held_update_ = false;
+    held_fresh_ = false;
+  }
   rows_of_source_ = source_ != nullptr ? source_->rows() : QVariantList();
   starts_.clear();
   reach_.clear();
@@ -259,7 +279,7 @@ void ClipWindowModel::source_rows_changed() {
 }
 
 void ClipWindowModel::update(bool fresh) {
-  if (hold_) {
+  if (hold_ || source_changing_) {
     held_update_ = true;
     held_fresh_ = held_fresh_ || fresh;
     return;

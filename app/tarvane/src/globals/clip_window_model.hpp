@@ -136,6 +136,8 @@ class ClipWindowModel : public RecordListModel {
   void drawn_togetherChanged();
 
  private:
+  // Lets go of the source's rows while it changes them.
+  void source_rows_changing();
   // Re-reads the source's rows (their spans) and shows them.
   void source_rows_changed();
   // Shows the rows in the range; a new range only when the view left the
@@ -188,6 +190,8 @@ class ClipWindowModel : public RecordListModel {
 
   QPointer<RecordListModel> source_;
   QMetaObject::Connection source_connection_;
+  QMetaObject::Connection source_changing_connection_;
+  bool source_changing_ = false;  // between the source's assigning and assigned
   double px_per_frame_ = 1;
   double scroll_x_ = 0;
   double viewport_width_ = 0;

@@ -104,6 +104,7 @@ std::optional<QStringList> RecordListModel::ids_of(const QVariantList& rows) con
 }
 
 void RecordListModel::assign(const QVariantList& rows) {
+  emit assigning();
   const int old_count = count();
   auto new_ids = ids_of(rows);
   if (ids_ && new_ids) {
@@ -117,7 +118,9 @@ void RecordListModel::assign(const QVariantList& rows) {
 }
 
 void RecordListModel::assign(const QStringList& ids, const std::function<QVariant(qsizetype)>& make,
-                             const std::function<bool(qsizetype, qsizetype)>& changed, bool known_distinct) {
+                             const std::function<bool(qsizetype, qsizetype)>& changed, bool known_distinct,
+                             const Amend& amend) {
+  emit assigning();
   const int old_count = count();
   // Ids that repeat cannot be matched: the rows go by position.
   const bool distinct = id_field_ >= 0 && (known_distinct || QSet<QString>(ids.begin(), ids.end()).size() == ids.size());
@@ -127,7 +130,9 @@ void RecordListModel::assign(const QStringList& ids, const std::function<QVarian
       return record_ != nullptr && rows_.at(i).metaType().metaObject() == record_
                  ? changed(i, was)
                  : rows_.at(i) != make(i);
-    });
+    }, amend ? Amend([this, &amend](qsizetype i, qsizetype was, QVariant& row) {
+      return record_ != nullptr && row.metaType().metaObject() == record_ && amend(i, was, row);
+    }) : Amend());
     assigned_rows(old_count, ids);
     return;
   }
@@ -172,7 +177,8 @@ void RecordListModel::assign_by_position(const QVariantList& rows) {
 // their places; then updates the kept rows whose fields changed.
 void RecordListModel::assign_by_id(const QStringList& new_ids,
                                    const std::function<QVariant(qsizetype)>& make,
-                                   const std::function<bool(qsizetype, qsizetype)>& changed) {
+                                   const std::function<bool(qsizetype, qsizetype)>& changed,
+                                   const Amend& amend) {
   const QStringList old_ids = *ids_;
   const qsizetype old_count = old_ids.size();
   const qsizetype new_count = new_ids.size();
@@ -260,7 +266,7 @@ void RecordListModel::assign_by_id(const QStringList& new_ids,
       tell(i);
       continue;
     }
-    rows_[i] = make(i);
+    if (!amend || !amend(i, was, rows_[i])) rows_[i] = make(i);
     if (run < 0) run = i;
   }
   tell(new_count);
@@ -268,6 +274,7 @@ void RecordListModel::assign_by_id(const QStringList& new_ids,
 
 void RecordListModel::set_row(int row, const QVariant& value) {
   if (row < 0 || row >= count() || rows_.at(row) == value) return;
+  emit assigning();
   rows_[row] = value;
   if (ids_) {
     // A row that takes another row's id, or is no such record, can no

@@ -50,8 +50,13 @@ class RecordListModel : public QAbstractListModel {
   // held: a row that did not change is neither made nor compared whole, so
   // a new projection costs the rows that changed. `known_distinct`: the caller
   // knows the ids do not repeat (they are not looked through for it).
+  // `amend(i, was, row)`, when given, may make the held `row` (a record of
+  // the type the model shows, the one held at `was`) row i in place, and
+  // tells whether it did: a changed row it did not amend is made again.
+  using Amend = std::function<bool(qsizetype, qsizetype, QVariant&)>;
   void assign(const QStringList& ids, const std::function<QVariant(qsizetype)>& make,
-              const std::function<bool(qsizetype, qsizetype)>& changed, bool known_distinct = false);
+              const std::function<bool(qsizetype, qsizetype)>& changed, bool known_distinct = false,
+              const Amend& amend = {});
   // Replaces one row; an index outside the list is ignored.
   void set_row(int index, const QVariant& row);
   // The row at `index` (an empty value outside the list), for QML and tests.
@@ -62,6 +67,10 @@ class RecordListModel : public QAbstractListModel {
 
  signals:
   void countChanged();
+  // Before every assign and set_row changes the rows: a view that holds a
+  // copy of them lets go of it here (a row held twice is copied when it is
+  // amended in place) and takes them again at assigned().
+  void assigning();
   // After every assign and set_row, once the rows are the new ones: a view
   // of the rows takes them all at once here instead of row by row.
   void assigned();
@@ -73,7 +82,7 @@ class RecordListModel : public QAbstractListModel {
   [[nodiscard]] std::optional<QStringList> ids_of(const QVariantList& rows) const;
   void assign_by_position(const QVariantList& rows);
   void assign_by_id(const QStringList& new_ids, const std::function<QVariant(qsizetype)>& make,
-                    const std::function<bool(qsizetype, qsizetype)>& changed);
+                    const std::function<bool(qsizetype, qsizetype)>& changed, const Amend& amend = {});
   // Ends an assign: the signals and the ids held.
   void assigned_rows(int old_count, std::optional<QStringList> ids);
 

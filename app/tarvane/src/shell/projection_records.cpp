@@ -49,7 +49,7 @@ void apply_projection(globals::EditorState& editor, workers::ProjectionState s,
                       globals::StripState* strips) {
   const bool files_changed = fill_thumbnails(s.project, requests);
   editor.set_project(editor.project_models().apply(std::move(s.project), std::move(s.row_buffers),
-                                                    std::move(s.row_stamps)));
+                                                    std::move(s.row_stamps), std::move(s.row_moves)));
   editor.set_missing_media_count(s.missing_media_count);
   editor.set_can_undo(s.can_undo);
   editor.set_can_redo(s.can_redo);

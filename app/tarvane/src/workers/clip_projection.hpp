@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "records/clip_records.hpp"
+#include "records/clip_row_shift.hpp"
 #include "tarvane/models/project.hpp"
 #include "workers/ui_post.hpp"
 
@@ -25,12 +26,8 @@ using GeneratorExtents = std::map<models::ClipId, GeneratorExtent>;
 
 [[nodiscard]] ui::ClipInfo clip_info(const models::Clip& clip, const models::Project& project,
                                      const GeneratorExtents& extents);
-// Makes `info`, the row clip_info built for a clip, the row of the same clip
-// moved `delta` ticks along the timeline: only its timeline ticks (start,
-// beats, shot changes, keyframes) depend on where it starts. False, `info`
-// unchanged, when a tick would not be exact: one the row holds or would hold
-// at or past the 32-bit range, where the row saturates.
-[[nodiscard]] bool shift_clip_row(ui::ClipInfo& info, std::int64_t delta);
+// Rows of clips that only moved: ui::shift_clip_row.
+using ui::shift_clip_row;
 
 // For each linked clip whose group holds another forwards clip of the same
 // file: how far, in seconds of the timeline, its source sits from that

@@ -296,6 +296,7 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
     }
     for (const auto& [media, count] : memo.uses) uses[media] += count;
     out.row_stamps.push_back(memo.stamps);
+    out.row_moves.push_back(memo.moves);
     const ui::ClipRowStamps& stamps = out.row_stamps.back();
     ui::ClipRowBuffers::Rows list = cache.buffers()->take(row.id, clips.size());
     write_clip_rows(list, memo.rows, stamps, memo.moves);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "records/clip_row_buffers.hpp"
+#include "records/clip_row_shift.hpp"
 #include "records/project_records.hpp"
 #include "workers/clip_projection.hpp"
 #include "workers/ui_post.hpp"
@@ -35,6 +36,8 @@ struct ProjectionState {
   std::shared_ptr<ui::ClipRowBuffers> row_buffers;
   // The stamps of the clip rows of each track of `project`, in its order.
   std::vector<ui::ClipRowStamps> row_stamps;
+  // And how each row came from a row of the last projection.
+  std::vector<ui::ClipRowMoves> row_moves;
 };
 
 // The clip rows of the last projection built with it, each with the clip it
@@ -47,12 +50,8 @@ struct ProjectionState {
 // track's clips would otherwise cost a comparison each.
 class ProjectionCache {
  public:
-  // How a row came from an earlier one: the row stamped `from` moved `by`
-  // ticks (shift_clip_row); `from` 0 when it was built.
-  struct Move {
-    std::uint64_t from = 0;
-    std::int64_t by = 0;
-  };
+  // How a row came from an earlier one (shift_clip_row).
+  using Move = ui::ClipRowMove;
   struct Row {
     const ui::ClipInfo& info;
     std::uint64_t stamp;  // a new one each time the row is built or moved

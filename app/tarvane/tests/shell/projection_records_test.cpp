@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <functional>
 
+#include "globals/clip_window_model.hpp"
 #include "globals/globals.hpp"
 #include "logic/timeline_logic.hpp"
 #include "shell/image_provider.hpp"
@@ -280,6 +281,64 @@ TEST(Projection, AnEditOfOneClipRewritesOnlyItsRow) {
     // And the rows read as a projection built afresh would show them.
     const rec::TimelineView now = editor.state.project().timeline;
     EXPECT_EQ(*editor.state.project_models().timeline(), rec::expanded(now));
+  }
+}
+
+// A ripple moves every clip after the edit: each of their rows is the row
+// it was, moved in place (no record made or copied again, but for the rows
+// a lane's window over the track holds), told as one change, and reads as a
+// projection built afresh; the window shows the new starts.
+TEST(Projection, TheRowsAfterARippleAreMovedInPlace) {
+  Editor editor;
+  Fixture f;
+  for (models::ClipId id : f.clips) ASSERT_TRUE(f.project.remove_clip(id).has_value());
+  f.clips.clear();
+  constexpr int kClips = 100;
+  for (int i = 0; i < kClips; ++i)
+    f.clips.push_back(f.project.add_clip(f.track, f.media, {at(0), at(30)}, at(i * 30)).value());
+  editor.deliver(f);
+  globals::RecordListModel* clips = editor.clips(0);
+  ASSERT_NE(clips, nullptr);
+  // A lane over frames 0-600, holding the rows up to frame 1200 (0-39).
+  globals::ClipWindowModel window;
+  window.set_source(clips);
+  window.set_px_per_frame(1);
+  window.set_viewport_width(600);
+  ASSERT_EQ(window.count(), 40);
+  std::vector<const void*> held;
+  for (const QVariant& row : clips->rows()) held.push_back(row.constData());
+  QSignalSpy removed(clips, &QAbstractItemModel::rowsRemoved);
+  QSignalSpy inserted(clips, &QAbstractItemModel::rowsInserted);
+  QSignalSpy moved(clips, &QAbstractItemModel::rowsMoved);
+  QSignalSpy changed(clips, &QAbstractItemModel::dataChanged);
+
+  ASSERT_TRUE(f.project.shift_clips(f.track, at(300), at(7)).has_value());
+  editor.deliver(f);
+  EXPECT_EQ(removed.count() + inserted.count() + moved.count(), 0);
+  ASSERT_EQ(changed.count(), 1);
+  EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 10);
+  EXPECT_EQ(changed.at(0).at(1).toModelIndex().row(), kClips - 1);
+  const QVariantList rows = clips->rows();
+  ASSERT_EQ(rows.size(), kClips);
+  for (int i = 0; i < kClips; ++i) {
+    if (i < 10 || i >= 40) {
+      EXPECT_EQ(rows.at(i).constData(), held[static_cast<std::size_t>(i)]) << i;
+    }
+    EXPECT_EQ(rows.at(i).value<rec::ClipInfo>().start, i * 30 + (i >= 10 ? 7 : 0)) << i;
+  }
+  const rec::TimelineView now = editor.state.project().timeline;
+  EXPECT_EQ(*editor.state.project_models().timeline(), rec::expanded(now));
+  Editor fresh;
+  fresh.deliver(f);
+  const rec::TimelineView built = fresh.state.project().timeline;
+  using Rows = std::vector<ui::ClipInfo>;  // the rows, whichever model shows them
+  EXPECT_EQ(static_cast<const Rows&>(rec::expanded(built).tracks.at(0).clips),
+            static_cast<const Rows&>(rec::expanded(now).tracks.at(0).clips));
+  ASSERT_EQ(window.count(), 40);
+  for (const QVariant& row : window.rows()) {
+    const auto clip = row.value<rec::ClipInfo>();
+    const auto place = std::ranges::find(f.clips, models::ClipId{std::stoull(clip.id)}) - f.clips.begin();
+    EXPECT_EQ(clip.start, place * 30 + (place >= 10 ? 7 : 0)) << clip.id;
   }
 }
 

@@ -26,12 +26,14 @@ void show_in(RecordListModel& model, ui::ModelRows<typename G::Plain>& rows) {
 // Writes the clip rows `rows` into `model`, whose rows are `held` (the
 // rows it was last given): a row whose id is held and whose record is equal
 // is left as it is. Rows whose stamps (when both lists have them) are those
-// of the held row are equal without a look.
+// of the held row are equal without a look; a row moved from the held row
+// (`moves`, when given) is that row moved in place.
 void show_clips(RecordListModel& model, const std::vector<ui::ClipInfo>* held,
                 const ui::ClipRowStamps* held_stamps, const std::vector<ui::ClipInfo>& rows,
-                const ui::ClipRowStamps* stamps) {
+                const ui::ClipRowStamps* stamps, const ui::ClipRowMoves* moves) {
   const bool stamped = held != nullptr && held_stamps != nullptr && stamps != nullptr &&
                        held_stamps->size() == held->size() && stamps->size() == rows.size();
+  const bool moved = stamped && moves != nullptr && moves->size() == rows.size();
   const auto same = [&](std::size_t i, std::size_t was) {
     return (stamped && (*stamps)[i] != 0 && (*stamps)[i] == (*held_stamps)[was]) ||
            (*held)[was] == rows[i];
@@ -76,7 +78,14 @@ void show_clips(RecordListModel& model, const std::vector<ui::ClipInfo>* held,
       [held, &same](qsizetype i, qsizetype was) {
         return held == nullptr || !same(static_cast<std::size_t>(i), static_cast<std::size_t>(was));
       },
-      true);  // a track holds a clip once
+      true,  // a track holds a clip once
+      moved ? RecordListModel::Amend([moves, held_stamps](qsizetype i, qsizetype was, QVariant& row) {
+        const ui::ClipRowMove& move = (*moves)[static_cast<std::size_t>(i)];
+        if (move.from == 0 || move.from != (*held_stamps)[static_cast<std::size_t>(was)]) return false;
+        // The clips after a ripple: no copy of a long track's rows.
+        return ui::shift_clip_row(*static_cast<ClipInfo*>(row.data()), move.by);
+      })
+            : RecordListModel::Amend());
 }
 
 // The place of the track `id` in `timeline`, if it has that track.
@@ -115,7 +124,8 @@ bool ProjectModels::holds(const ui::TimelineView& record) const {
 
 ProjectProjection ProjectModels::apply(ui::ProjectProjection p,
                                        std::shared_ptr<ui::ClipRowBuffers> row_buffers,
-                                       std::vector<ui::ClipRowStamps> row_stamps) {
+                                       std::vector<ui::ClipRowStamps> row_stamps,
+                                       std::vector<ui::ClipRowMoves> row_moves) {
   show_in<MediaRow>(*media_, p.media);
   show_in<MediaRow>(*audio_media_, p.audio_media);
 
@@ -146,7 +156,8 @@ ProjectProjection ProjectModels::apply(ui::ProjectProjection p,
     const ui::ClipRowStamps* held_stamps =
         was && stamps_ != nullptr && *was < stamps_->size() ? &(*stamps_)[*was] : nullptr;
     const ui::ClipRowStamps* stamps = t < row_stamps.size() ? &row_stamps[t] : nullptr;
-    show_clips(*model, held, held_stamps, track.clips, stamps);
+    const ui::ClipRowMoves* moves = t < row_moves.size() ? &row_moves[t] : nullptr;
+    show_clips(*model, held, held_stamps, track.clips, stamps, moves);
     if (stamps != nullptr) (*kept_stamps)[t] = std::move(row_stamps[t]);
     track.clips.view = model.get();
     // Track ids are unique; a repeated one must still leave no row

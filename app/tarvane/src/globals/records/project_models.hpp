@@ -22,6 +22,7 @@
 #include "globals/record_list_model.hpp"
 #include "globals/records/project_records.hpp"
 #include "records/clip_row_buffers.hpp"
+#include "records/clip_row_shift.hpp"
 
 namespace tarvane::globals::records {
 
@@ -40,9 +41,13 @@ class ProjectModels {
   // the last holder of that timeline lets go of it. `row_stamps`, when
   // given, holds the stamps of each track's clip rows: a row whose stamp is
   // the one its clip's row had in the last projection is not compared.
+  // `row_moves`, when given with them, tells how each row came from a row
+  // of the last projection: a row moved from the one the model holds is
+  // moved in place there, not copied again (the rows after a ripple).
   [[nodiscard]] ProjectProjection apply(ui::ProjectProjection projection,
                                         std::shared_ptr<ui::ClipRowBuffers> row_buffers = nullptr,
-                                        std::vector<ui::ClipRowStamps> row_stamps = {});
+                                        std::vector<ui::ClipRowStamps> row_stamps = {},
+                                        std::vector<ui::ClipRowMoves> row_moves = {});
 
   [[nodiscard]] RecordListModel* media() const { return media_.get(); }
   [[nodiscard]] RecordListModel* audio_media() const { return audio_media_.get(); }

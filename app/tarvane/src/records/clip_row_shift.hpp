@@ -1,0 +1,29 @@
+#pragma once
+// A clip row moved along the timeline with its clip: the rows after a ripple
+// are the rows they were, moved, so whoever holds a row can move it in place
+// instead of building or copying it again.
+
+#include <cstdint>
+#include <vector>
+
+#include "records/clip_records.hpp"
+
+namespace tarvane::ui {
+
+// How a clip row came from an earlier one: the row stamped `from` (see
+// ClipRowStamps) moved `by` ticks; `from` 0 when it was built afresh.
+struct ClipRowMove {
+  std::uint64_t from = 0;
+  std::int64_t by = 0;
+};
+// One per clip row of a track, in the rows' order.
+using ClipRowMoves = std::vector<ClipRowMove>;
+
+// Makes `info`, the row of a clip, the row of the same clip moved `delta`
+// ticks along the timeline: only its timeline ticks (start, beats, shot
+// changes, keyframes) depend on where it starts. False, `info` unchanged,
+// when a tick would not be exact: one the row holds or would hold at or
+// past the 32-bit range, where the row saturates.
+[[nodiscard]] bool shift_clip_row(ClipInfo& info, std::int64_t delta);
+
+}  // namespace tarvane::ui
