@@ -233,7 +233,7 @@ struct Dispatcher {
   EngineResult<Applied> operator()(act::RippleInsert& x) {
     return placing_footage(ctx, x.track, x.media, x.at, [&] {
       return structural(ctx, [&] {
-        return edited(a::edit::ripple_insert(ctx, x.track, x.media, x.source, x.at), &Change::created);
+        return edited(a::edit::ripple_insert(ctx, x.track, x.media, x.source, x.at, x.partners), &Change::created);
       });
     });
   }

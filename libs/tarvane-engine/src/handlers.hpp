@@ -129,8 +129,10 @@ struct Partners {
 namespace edit {
 // TrimClip with LaterClips::Follow.
 [[nodiscard]] EngineResult<StepPtr> ripple_trim(EditContext& ctx, ClipId clip, TimeRange range);
+// With `partners`, on the main lane, the clips linked to those it pushes
+// move with them.
 [[nodiscard]] EngineResult<Handled<ClipId>> ripple_insert(EditContext& ctx, TrackId track, MediaId media,
-                                                          TimeRange source, RationalTime at);
+                                                          TimeRange source, RationalTime at, bool partners);
 // PlaceSource; the step puts the whole timeline back.
 [[nodiscard]] EngineResult<Handled<ClipId>> place_source(EditContext& ctx, const act::PlaceSource& place);
 }  // namespace edit

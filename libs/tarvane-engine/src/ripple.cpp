@@ -95,9 +95,10 @@ EngineResult<StepPtr> ripple_trim(EditContext& ctx, ClipId clip, TimeRange range
 }
 
 EngineResult<Handled<ClipId>> ripple_insert(EditContext& ctx, TrackId track, MediaId media, TimeRange source,
-                                            RationalTime at) {
+                                            RationalTime at, bool partners) {
   const models::Rational rate = ctx.project.timeline.frame_rate;
   const RationalTime delta{std::max<std::int64_t>(converted_length(source.duration, rate), 1), rate};
+  const Partners pushed = partners ? partners_after(ctx, track, at.value, std::nullopt) : Partners{};
   auto earliest = lift(ctx.project.shift_clips(track, at, delta));
   if (!earliest) return std::unexpected(earliest.error());
   auto rollback = std::make_unique<ShiftStep>(earliest->value_or(at), RationalTime{-delta.value, rate}, track);
@@ -113,6 +114,12 @@ EngineResult<Handled<ClipId>> ripple_insert(EditContext& ctx, TrackId track, Med
   std::vector<StepPtr> steps;
   steps.push_back(std::move(rollback));
   steps.push_back(std::make_unique<RemoveClipStep>(*id));
+  auto follow = move_partners(ctx, pushed, delta.value);
+  if (!follow) {
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) (void)revert(std::move(*it), ctx);
+    return std::unexpected(follow.error());
+  }
+  if (*follow) steps.push_back(std::move(*follow));
   return Handled<ClipId>{*id, std::make_unique<CompoundStep>(std::move(steps))};
 }
 

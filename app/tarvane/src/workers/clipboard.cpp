@@ -262,7 +262,8 @@ std::optional<TrackId> track_at_place(const models::Project& p, models::TrackKin
 
 }  // namespace
 
-void handle_paste(engine::Engine& engine, Clipboard clipboard, std::int64_t tick, bool magnet, WorkerContext& ctx) {
+void handle_paste(engine::Engine& engine, Clipboard clipboard, std::int64_t tick, bool linkage, bool magnet,
+                  WorkerContext& ctx) {
   engine.begin_history_group();
   if (auto brought = bring_media(engine, clipboard, ctx); !brought) {
     wlog()->error("paste failed: {}", brought.error());
@@ -303,8 +304,8 @@ void handle_paste(engine::Engine& engine, Clipboard clipboard, std::int64_t tick
     const std::int64_t point = magnetic_paste_point(*track, want);
     const std::int64_t length = std::max<std::int64_t>(e.duration, 1);
     std::expected<ClipId, std::string> copy = std::unexpected(std::string{});
-    if (auto r = apply_action(engine,
-                              engine::act::ShiftClips{*lane, RationalTime{point, rate}, RationalTime{length, rate}});
+    if (auto r = apply_action(
+            engine, engine::act::ShiftClips{*lane, RationalTime{point, rate}, RationalTime{length, rate}, linkage});
         r) {
       copy = add_clip_copy(engine, *lane, e.clip, point);
     } else {
@@ -361,7 +362,7 @@ void handle_paste_command(engine::Engine& engine, const cmd::Paste& c, WorkerSta
     refuse_edit(engine, ctx.sink, "paste", board.error());
     return;
   }
-  handle_paste(engine, std::move(*board), c.tick, state.magnet, ctx);
+  handle_paste(engine, std::move(*board), c.tick, state.linkage, state.magnet, ctx);
 }
 
 }  // namespace tarvane::workers

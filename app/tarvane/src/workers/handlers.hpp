@@ -48,7 +48,10 @@ void remove_track_if_empty(engine::Engine& engine, models::TrackId track);
 [[nodiscard]] std::string kind_name(models::TrackKind kind);
 
 // ---- clip move, group move, trim ----
-void handle_move_clip(engine::Engine& engine, const cmd::MoveClip& c, bool magnet, WorkerContext& ctx);
+// With `linkage`, a ripple of the main lane (the magnet's gap closed behind
+// a clip moved off it, an insert-move) moves the linked partners of the
+// clips it moves with them.
+void handle_move_clip(engine::Engine& engine, const cmd::MoveClip& c, bool linkage, bool magnet, WorkerContext& ctx);
 void handle_move_clip_group(engine::Engine& engine, const cmd::MoveClipGroup& c, WorkerContext& ctx);
 void handle_trim_clip(engine::Engine& engine, const cmd::TrimClip& c, bool linkage, bool magnet, WorkerContext& ctx);
 // Roll, slip or slide of the clip and, with linkage and not `alone`, of its
@@ -56,7 +59,9 @@ void handle_trim_clip(engine::Engine& engine, const cmd::TrimClip& c, bool linka
 void handle_cut_edit(engine::Engine& engine, const cmd::CutEdit& c, bool linkage, WorkerContext& ctx);
 
 // ---- drops ----
-void handle_drop_media(engine::Engine& engine, const cmd::DropMedia& c, WorkerContext& ctx);
+// An insert on the main lane moves, with `linkage`, the linked partners of
+// the clips it pushes.
+void handle_drop_media(engine::Engine& engine, const cmd::DropMedia& c, bool linkage, WorkerContext& ctx);
 void handle_drop_generated(engine::Engine& engine, const cmd::DropGenerated& c, WorkerContext& ctx);
 // A media item's length in ticks of `timeline`, at least 1.
 [[nodiscard]] std::int64_t media_length_in(const models::MediaSource& media, models::Rational timeline);
@@ -64,7 +69,9 @@ void handle_drop_generated(engine::Engine& engine, const cmd::DropGenerated& c, 
 // ---- split, delete, duplicate, unlink ----
 void handle_split(engine::Engine& engine, const cmd::Split& c, bool linkage, WorkerContext& ctx);
 void handle_delete_clips(engine::Engine& engine, const cmd::DeleteClips& c, bool magnet, WorkerContext& ctx);
-void handle_duplicate(engine::Engine& engine, const cmd::Duplicate& c, bool magnet, WorkerContext& ctx);
+// On the magnetic main lane a single copy goes right after its clip and the
+// clips after it move right, with `linkage` their linked partners with them.
+void handle_duplicate(engine::Engine& engine, const cmd::Duplicate& c, bool linkage, bool magnet, WorkerContext& ctx);
 void handle_unlink(engine::Engine& engine, const cmd::Unlink& c, WorkerContext& ctx);
 void handle_link(engine::Engine& engine, const cmd::Link& c, WorkerContext& ctx);
 void handle_detach_audio(engine::Engine& engine, const cmd::DetachAudio& c, WorkerContext& ctx);
@@ -80,10 +87,12 @@ void handle_paste_command(engine::Engine& engine, const cmd::Paste& c, WorkerSta
 [[nodiscard]] std::optional<Clipboard> collect_clipboard(const engine::Engine& engine,
                                                          const std::vector<std::string>& clips);
 // On the magnetic main lane a single copy is inserted and the clips from
-// there on move right by its length.
+// there on move right by its length, with `linkage` their linked partners
+// with them.
 // Files the clips show that this project's pool lacks are added to it, in
 // the same undo step.
-void handle_paste(engine::Engine& engine, Clipboard clipboard, std::int64_t tick, bool magnet, WorkerContext& ctx);
+void handle_paste(engine::Engine& engine, Clipboard clipboard, std::int64_t tick, bool linkage, bool magnet,
+                  WorkerContext& ctx);
 // Where a single copy goes on the magnetic main lane: the playhead when it
 // stands before the lane's first clip, else the clip start or the lane's end
 // nearest to it (the earlier one of two as near).

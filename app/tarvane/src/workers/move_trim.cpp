@@ -24,7 +24,7 @@ bool is_updated(const engine::Outcome& out) {
 }
 }  // namespace
 
-void handle_move_clip(engine::Engine& engine, const cmd::MoveClip& c, bool magnet, WorkerContext& ctx) {
+void handle_move_clip(engine::Engine& engine, const cmd::MoveClip& c, bool linkage, bool magnet, WorkerContext& ctx) {
   const auto parsed = parse_id(c.clip);
   if (!parsed) {
     wlog()->error("move ignored: unparsable clip id clip={}", c.clip);
@@ -63,11 +63,13 @@ void handle_move_clip(engine::Engine& engine, const cmd::MoveClip& c, bool magne
     if (to == *source_track) {
       const std::int64_t park = src->end();
       r = apply_action(engine, MoveClip{clip, to, RationalTime{park, rate}});
-      if (r) r = apply_action(engine, ShiftClips{to, old_start, RationalTime{-old_duration, rate}});
-      if (r) r = apply_action(engine, ShiftClips{to, RationalTime{start, rate}, RationalTime{old_duration, rate}});
+      if (r) r = apply_action(engine, ShiftClips{to, old_start, RationalTime{-old_duration, rate}, linkage});
+      if (r) {
+        r = apply_action(engine, ShiftClips{to, RationalTime{start, rate}, RationalTime{old_duration, rate}, linkage});
+      }
       if (r) r = apply_action(engine, MoveClip{clip, to, RationalTime{start, rate}});
     } else {
-      r = apply_action(engine, ShiftClips{to, RationalTime{start, rate}, RationalTime{old_duration, rate}});
+      r = apply_action(engine, ShiftClips{to, RationalTime{start, rate}, RationalTime{old_duration, rate}, linkage});
       if (r) r = apply_action(engine, MoveClip{clip, to, RationalTime{start, rate}});
       if (r) remove_track_if_empty(engine, *source_track);
     }
@@ -115,7 +117,8 @@ void handle_move_clip(engine::Engine& engine, const cmd::MoveClip& c, bool magne
   }
   if (to != *source_track) {
     if (on_main) {
-      if (auto r = apply_action(engine, ShiftClips{*source_track, old_start, RationalTime{-old_duration, rate}});
+      if (auto r = apply_action(engine,
+                                ShiftClips{*source_track, old_start, RationalTime{-old_duration, rate}, linkage});
           !r) {
         wlog()->error("move failed closing main-lane gap: {} clip_id={}", r.error(), clip.value);
         engine.rollback_history_group();

@@ -200,7 +200,7 @@ void handle_delete_clips(engine::Engine& engine, const cmd::DeleteClips& c, bool
   publish_projection(engine, ctx.sink);
 }
 
-void handle_duplicate(engine::Engine& engine, const cmd::Duplicate& c, bool magnet, WorkerContext& ctx) {
+void handle_duplicate(engine::Engine& engine, const cmd::Duplicate& c, bool linkage, bool magnet, WorkerContext& ctx) {
   if (c.clips.size() == 1) {
     const auto parsed = parse_id(c.clips.front());
     if (!parsed) {
@@ -222,7 +222,8 @@ void handle_duplicate(engine::Engine& engine, const cmd::Duplicate& c, bool magn
     const auto lane = main_lane(p);
     if (magnet && lane && *lane == *track) {
       engine.begin_history_group();
-      auto r = apply_action(engine, engine::act::ShiftClips{*track, RationalTime{end, rate}, RationalTime{length, rate}});
+      auto r = apply_action(
+          engine, engine::act::ShiftClips{*track, RationalTime{end, rate}, RationalTime{length, rate}, linkage});
       std::expected<ClipId, std::string> copy = std::unexpected(std::string{});
       if (r) {
         copy = add_clip_copy(engine, *track, copied, end);

@@ -124,7 +124,7 @@ TEST_F(EditHandlersTest, MovingOffTheMainLaneClosesItsGapOnlyWithTheMagnet) {
     const auto b = add_clip(main, media, 10, 10);
     add_clip(other, media, 50, 5);
     const auto depth = undo_depth();
-    handle_move_clip(*engine, cmd::MoveClip{id(a), id(other), 0, 0, cmd::EditMode::Overwrite}, magnet, ctx);
+    handle_move_clip(*engine, cmd::MoveClip{id(a), id(other), 0, 0, cmd::EditMode::Overwrite}, true, magnet, ctx);
     EXPECT_EQ(span(b).first, magnet ? 0 : 10) << magnet;
     EXPECT_EQ(undo_depth(), depth + 1) << magnet;
   }

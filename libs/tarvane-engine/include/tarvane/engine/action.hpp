@@ -97,7 +97,8 @@ struct ShiftClips { TrackId track; RationalTime from; RationalTime delta; bool p
 // Every clip of every track that starts at or after `from`, with the clips
 // linked to them, moves by `delta` (models/shift_from.hpp).
 struct ShiftForward { RationalTime from; RationalTime delta; };
-struct RippleInsert { TrackId track; MediaId media; TimeRange source; RationalTime at; };
+// `partners` as for ShiftClips.
+struct RippleInsert { TrackId track; MediaId media; TimeRange source; RationalTime at; bool partners = false; };
 // A marked range of a media item placed at `at` on `track`. Insert cuts the
 // clips there at `at` and pushes what follows along, on the track and on
 // every track that holds a clip linked to one pushed, so linked clips stay in

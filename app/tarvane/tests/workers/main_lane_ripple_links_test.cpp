@@ -1,0 +1,167 @@
+// The ripples of the magnetic main lane with linked sounds: an interview cut
+// on the main lane, each answer's sound below it on A1 (two detached from
+// their pictures, two from a separate recorder linked to theirs), and a
+// cutaway without sound among them. Every ripple that moves later pictures
+// moves their sounds by as much while Link is on, in one undo step.
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+#include "worker_fixture.hpp"
+
+namespace tarvane::workers::test {
+namespace {
+
+using models::ClipId;
+using models::TrackId;
+using models::TrackKind;
+
+class MainLaneRippleLinksTest : public WorkerTest {
+ protected:
+  struct Interview {
+    TrackId lane;
+    TrackId sounds;
+    ClipId cutaway;
+    models::MediaId broll;
+    std::vector<ClipId> pictures;
+  };
+
+  // The file made once per test, imported into each case's project.
+  models::MediaId import(const std::string& name, const std::string& inputs) {
+    const auto file = dir_ / name;
+    const std::string make = fmt::format("ffmpeg -nostdin -y -v error {} '{}'", inputs, file.string());
+    if (!std::filesystem::exists(file)) {
+      EXPECT_EQ(std::system(make.c_str()), 0) << make;
+    }
+    auto imported = engine->apply(engine::act::Project{engine::act::Import{file.string()}});
+    EXPECT_TRUE(imported) << imported.error().message();
+    return imported->get_if<engine::Outcome::Imported>()->media;
+  }
+
+  // 4 s answers, each with a 1.5 s pause after its first second; a 1 s
+  // cutaway after the first answer.
+  Interview interview() {
+    // The sound's three inputs from input `first` on.
+    const auto speech = [](int first) {
+      return fmt::format(
+          "-f lavfi -i sine=frequency=300:sample_rate=48000:duration=1 -f lavfi -i anullsrc=r=48000:cl=mono:d=1.5 "
+          "-f lavfi -i sine=frequency=300:sample_rate=48000:duration=1.5 -filter_complex "
+          "\"[{}][{}][{}]concat=n=3:v=0:a=1[a]\" -map \"[a]\" -ac 2",
+          first, first + 1, first + 2);
+    };
+    const auto camera = import("camera.mp4", "-f lavfi -i testsrc=size=160x90:rate=24:duration=4 " + speech(1) +
+                                                 " -map 0:v -pix_fmt yuv420p");
+    const auto recorder = import("recorder.wav", speech(0));
+    const auto broll = import("broll.mp4", "-f lavfi -i testsrc2=size=160x90:rate=24:duration=1 -pix_fmt yuv420p");
+    Interview out;
+    out.broll = broll;
+    out.lane = add_track();
+    out.sounds = add_track(TrackKind::Audio);
+    const auto whole = [&](models::MediaId m) {
+      const auto& media = *engine->project().media(m);
+      return models::TimeRange{models::RationalTime{0, media.frame_rate}, media.duration};
+    };
+    const auto place = [&](TrackId track, models::MediaId m, std::int64_t at) {
+      auto added = engine->apply(engine::act::AddClip{track, m, whole(m), t(at)});
+      EXPECT_TRUE(added) << added.error().message();
+      return ClipId{added->change()->id};
+    };
+    std::int64_t at = 0;
+    for (int i = 0; i < 4; ++i) {
+      const ClipId picture = place(out.lane, camera, at);
+      out.pictures.push_back(picture);
+      if (i % 2 == 0) {
+        run(cmd::DetachAudio{{id(picture)}});
+      } else {
+        run(cmd::Link{{id(picture), id(place(out.sounds, recorder, at))}, {}});
+      }
+      at = clip(picture).timeline.end_value();
+      if (i == 0) {
+        out.cutaway = place(out.lane, broll, at);
+        at = clip(out.cutaway).timeline.end_value();
+      }
+    }
+    EXPECT_EQ(engine->project().timeline.main_lane(), out.lane);
+    EXPECT_EQ(engine->project().timeline.track(out.sounds)->clips.size(), 4u);
+    return out;
+  }
+
+  // Every clip of a link group starts and ends with the others of its group.
+  void expect_in_step() const {
+    std::map<std::uint64_t, std::pair<std::int64_t, std::int64_t>> groups;
+    for (const auto& [cid, track] : engine->project().timeline.clip_index) {
+      const models::Clip& c = clip(cid);
+      if (!c.link) continue;
+      const auto [it, first] = groups.try_emplace(*c.link, span(cid));
+      EXPECT_TRUE(first || it->second == span(cid))
+          << "clip " << cid.value << " at " << span(cid).first << "-" << span(cid).second << ", its group at "
+          << it->second.first << "-" << it->second.second;
+    }
+  }
+};
+
+TEST_F(MainLaneRippleLinksTest, EveryRippleOfTheMainLaneMovesTheLaterSoundsWithTheirPictures) {
+  using Ripple = std::function<void(const Interview&)>;
+  const struct {
+    const char* ripple;
+    Ripple act;
+  } cases[] = {
+      {"the cutaway dragged off the main lane",
+       [&](const Interview& i) { run(cmd::MoveClip{id(i.cutaway), "", 0, span(i.cutaway).first}); }},
+      {"the cutaway insert-moved before the last answer",
+       [&](const Interview& i) {
+         const std::int64_t length = span(i.cutaway).second - span(i.cutaway).first;
+         run(cmd::MoveClip{id(i.cutaway), id(i.lane), 0, span(i.pictures[3]).first - length, cmd::EditMode::Insert});
+       }},
+      {"the cutaway pasted before the third answer",
+       [&](const Interview& i) {
+         run(cmd::Copy{{id(i.cutaway)}, {}});
+         run(cmd::Paste{span(i.pictures[2]).first, std::nullopt});
+       }},
+      {"the cutaway's file dropped in insert mode before the third answer",
+       [&](const Interview& i) {
+         run(cmd::DropMedia{id(i.broll), id(i.lane), span(i.pictures[2]).first, 0, cmd::EditMode::Insert});
+       }},
+      {"the cutaway duplicated", [&](const Interview& i) { run(cmd::Duplicate{{id(i.cutaway)}, {}}); }},
+      {"Remove pauses on the first answer",
+       [&](const Interview& i) { run(cmd::RemovePauses{{id(i.pictures[0])}, 0.6, 0.1, {}}); }},
+  };
+  for (const bool linkage : {true, false}) {
+    for (const auto& c : cases) {
+      // With Link off Remove pauses cuts the sound alone, on its own track.
+      if (!linkage && std::string_view(c.ripple).starts_with("Remove pauses")) continue;
+      SCOPED_TRACE(fmt::format("{}, Link {}", c.ripple, linkage ? "on" : "off"));
+      engine->new_project();
+      poster->clear();
+      state.magnet = true;
+      state.linkage = linkage;
+      const Interview shot = interview();
+      const models::Project before = engine->project();
+      const auto depth = undo_depth();
+      c.act(shot);
+      EXPECT_EQ(poster->count<post::EditRefused>(), 0u)
+          << poster->all<post::EditRefused>().front().message;
+      EXPECT_EQ(undo_depth(), depth + 1);
+      EXPECT_TRUE(std::ranges::any_of(shot.pictures, [&](ClipId p) {
+        return span(p).first != before.timeline.clip(p)->timeline.start.value;
+      })) << "no later picture moved";
+      if (linkage) {
+        expect_in_step();
+      } else {
+        for (const auto& [cid, was] : before.timeline.track(shot.sounds)->clips) {
+          EXPECT_EQ(span(cid).first, was.timeline.start.value) << "a sound moved with Link off";
+        }
+      }
+      run(cmd::Undo{});
+      EXPECT_EQ(engine->project().timeline, before.timeline);
+    }
+  }
+  state.linkage = true;
+}
+
+}  // namespace
+}  // namespace tarvane::workers::test
