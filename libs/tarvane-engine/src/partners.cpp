@@ -1,5 +1,7 @@
 // The linked partners that follow a ripple of the main lane.
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -108,12 +110,27 @@ std::optional<TrackId> free_track(const models::Timeline& timeline, models::Trac
 
 }  // namespace
 
+EngineResult<void> refuse_locked_partners(const EditContext& ctx, const Partners& partners, LinkSays link) {
+  const models::Timeline& timeline = ctx.project.timeline;
+  for (const ClipId id : partners.clips) {
+    const auto track_id = timeline.track_of_clip(id);
+    const models::Track* track = track_id ? timeline.track(*track_id) : nullptr;
+    if (track == nullptr || !track->locked) continue;
+    return std::unexpected(EngineError::model(ModelError::invalid_parameter(
+        fmt::format("a linked {} is on track TrackId#{}, which is locked; unlock it{}",
+                    track->kind == models::TrackKind::Audio ? "sound" : "clip", track_id->value,
+                    link == LinkSays::Yes ? " or turn Link off" : ""))));
+  }
+  return {};
+}
+
 // A partner that would run into a clip that stays on its track (the sound
 // of a J- or L-cut reaching past its picture) goes to the nearest track of
 // its kind that is free there, a new one when none is, so it still plays
 // beside its picture.
 EngineResult<StepPtr> move_partners(EditContext& ctx, const Partners& partners, std::int64_t delta) {
   if (partners.clips.empty() || delta == 0) return StepPtr{};
+  if (auto free = refuse_locked_partners(ctx, partners, LinkSays::No); !free) return std::unexpected(free.error());
   models::Timeline& timeline = ctx.project.timeline;
   std::vector<std::pair<ClipId, RationalTime>> starts;
   std::set<ClipId> moving;
@@ -193,6 +210,7 @@ EngineResult<Handled<ClipId>> ripple_delete_with_partners(EditContext& ctx, Clip
   if (!track || removed == nullptr) return std::unexpected(EngineError::model(ModelError::unknown_clip(clip)));
   const std::int64_t delta = -removed->timeline.duration.value;
   const Partners partners = partners_after(ctx, *track, removed->timeline.start.value, clip);
+  if (auto free = refuse_locked_partners(ctx, partners, LinkSays::No); !free) return std::unexpected(free.error());
   auto handled = ripple_delete(ctx, clip);
   if (!handled || partners.clips.empty()) return handled;
   auto follow = move_partners(ctx, partners, delta);
@@ -209,6 +227,7 @@ EngineResult<Handled<ClipId>> ripple_delete_with_partners(EditContext& ctx, Clip
 EngineResult<StepPtr> shift_clips_with_partners(EditContext& ctx, TrackId track, RationalTime from,
                                                 RationalTime delta) {
   const Partners partners = partners_after(ctx, track, from.value, std::nullopt);
+  if (auto free = refuse_locked_partners(ctx, partners, LinkSays::Yes); !free) return std::unexpected(free.error());
   auto shifted = shift_clips(ctx, track, from, delta);
   if (!shifted || partners.clips.empty()) return shifted;
   auto follow = move_partners(ctx, partners, delta.value);

@@ -60,7 +60,9 @@ class MainLaneRippleLinksTest : public WorkerTest {
     Interview out;
     out.broll = broll;
     out.lane = add_track();
-    out.sounds = add_track(TrackKind::Audio);
+    auto sounds = engine->apply(engine::act::AddTrack{TrackKind::Audio, "A1", std::nullopt});
+    EXPECT_TRUE(sounds);
+    out.sounds = TrackId{sounds->change()->id};
     const auto whole = [&](models::MediaId m) {
       const auto& media = *engine->project().media(m);
       return models::TimeRange{models::RationalTime{0, media.frame_rate}, media.duration};
@@ -90,6 +92,41 @@ class MainLaneRippleLinksTest : public WorkerTest {
     return out;
   }
 
+  // A ripple of the main lane as the user asks for it; `asked` names it as a
+  // refusal does, `link_way_out` when the sounds move only because Link is on.
+  struct Ripple {
+    const char* ripple;
+    const char* asked;
+    bool link_way_out;
+    std::function<void(const Interview&)> act;
+  };
+  // The ripples that open or close a gap before later answers.
+  std::vector<Ripple> ripples() {
+    return {
+        {"the cutaway dragged off the main lane", "move the clip", true,
+         [&](const Interview& i) { run(cmd::MoveClip{id(i.cutaway), "", 0, span(i.cutaway).first}); }},
+        {"the cutaway insert-moved before the last answer", "move the clip", true,
+         [&](const Interview& i) {
+           const std::int64_t length = span(i.cutaway).second - span(i.cutaway).first;
+           run(cmd::MoveClip{id(i.cutaway), id(i.lane), 0, span(i.pictures[3]).first - length,
+                             cmd::EditMode::Insert});
+         }},
+        {"the cutaway pasted before the third answer", "paste", true,
+         [&](const Interview& i) {
+           run(cmd::Copy{{id(i.cutaway)}, {}});
+           run(cmd::Paste{span(i.pictures[2]).first, std::nullopt});
+         }},
+        {"the cutaway's file dropped in insert mode before the third answer", "add the clip", true,
+         [&](const Interview& i) {
+           run(cmd::DropMedia{id(i.broll), id(i.lane), span(i.pictures[2]).first, 0, cmd::EditMode::Insert});
+         }},
+        {"the cutaway duplicated", "duplicate the clip", true,
+         [&](const Interview& i) { run(cmd::Duplicate{{id(i.cutaway)}, {}}); }},
+        {"Remove pauses on the first answer", "remove the pauses", false,
+         [&](const Interview& i) { run(cmd::RemovePauses{{id(i.pictures[0])}, 0.6, 0.1, {}}); }},
+    };
+  }
+
   // Every clip of a link group starts and ends with the others of its group.
   void expect_in_step() const {
     std::map<std::uint64_t, std::pair<std::int64_t, std::int64_t>> groups;
@@ -105,31 +142,7 @@ class MainLaneRippleLinksTest : public WorkerTest {
 };
 
 TEST_F(MainLaneRippleLinksTest, EveryRippleOfTheMainLaneMovesTheLaterSoundsWithTheirPictures) {
-  using Ripple = std::function<void(const Interview&)>;
-  const struct {
-    const char* ripple;
-    Ripple act;
-  } cases[] = {
-      {"the cutaway dragged off the main lane",
-       [&](const Interview& i) { run(cmd::MoveClip{id(i.cutaway), "", 0, span(i.cutaway).first}); }},
-      {"the cutaway insert-moved before the last answer",
-       [&](const Interview& i) {
-         const std::int64_t length = span(i.cutaway).second - span(i.cutaway).first;
-         run(cmd::MoveClip{id(i.cutaway), id(i.lane), 0, span(i.pictures[3]).first - length, cmd::EditMode::Insert});
-       }},
-      {"the cutaway pasted before the third answer",
-       [&](const Interview& i) {
-         run(cmd::Copy{{id(i.cutaway)}, {}});
-         run(cmd::Paste{span(i.pictures[2]).first, std::nullopt});
-       }},
-      {"the cutaway's file dropped in insert mode before the third answer",
-       [&](const Interview& i) {
-         run(cmd::DropMedia{id(i.broll), id(i.lane), span(i.pictures[2]).first, 0, cmd::EditMode::Insert});
-       }},
-      {"the cutaway duplicated", [&](const Interview& i) { run(cmd::Duplicate{{id(i.cutaway)}, {}}); }},
-      {"Remove pauses on the first answer",
-       [&](const Interview& i) { run(cmd::RemovePauses{{id(i.pictures[0])}, 0.6, 0.1, {}}); }},
-  };
+  const std::vector<Ripple> cases = ripples();
   for (const bool linkage : {true, false}) {
     for (const auto& c : cases) {
       // With Link off Remove pauses cuts the sound alone, on its own track.
@@ -161,6 +174,41 @@ TEST_F(MainLaneRippleLinksTest, EveryRippleOfTheMainLaneMovesTheLaterSoundsWithT
     }
   }
   state.linkage = true;
+}
+
+// A locked track's clips never move: with A1 locked, every ripple that would
+// move a later answer's sound is refused in words, and nothing changes.
+TEST_F(MainLaneRippleLinksTest, ARippleThatWouldMoveASoundOnALockedTrackIsRefusedAndChangesNothing) {
+  std::vector<Ripple> cases = ripples();
+  const std::vector<Ripple> always = {
+      {"the cutaway deleted", "delete the clip", false,
+       [&](const Interview& i) { run(cmd::DeleteClips{{id(i.cutaway)}, {}, false}); }},
+      {"the cutaway's tail trimmed in", "trim the clip", false,
+       [&](const Interview& i) {
+         run(cmd::TrimClip{id(i.cutaway), span(i.cutaway).first, span(i.cutaway).second - span(i.cutaway).first - 6});
+       }},
+      {"the cutaway played at twice its speed", "change the clip's speed", false,
+       [&](const Interview& i) { run(cmd::SetClipSpeed{id(i.cutaway), 2, 1}); }},
+  };
+  cases.insert(cases.end(), always.begin(), always.end());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ripple);
+    engine->new_project();
+    poster->clear();
+    state.magnet = true;
+    state.linkage = true;
+    const Interview shot = interview();
+    run(cmd::SetTrackFlag{id(shot.sounds), true, cmd::TrackFlag::Locked});
+    const models::Project before = engine->project();
+    const auto depth = undo_depth();
+    c.act(shot);
+    EXPECT_EQ(engine->project().timeline, before.timeline);
+    EXPECT_EQ(undo_depth(), depth);
+    ASSERT_EQ(poster->count<post::EditRefused>(), 1u);
+    EXPECT_EQ(poster->all<post::EditRefused>()[0].message,
+              fmt::format("Couldn't {}: a linked sound is on track A1, which is locked; unlock it{}.", c.asked,
+                          c.link_way_out ? " or turn Link off" : ""));
+  }
 }
 
 }  // namespace
