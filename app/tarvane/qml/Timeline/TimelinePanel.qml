@@ -50,6 +50,16 @@ Rectangle {
         const scroll = TimelineInteraction.scroll_x
         return Math.round(scroll + TimelineState.playhead * TimelineState.zoom) - scroll
     }
+    // Whether the row of track `index` reaches into the lanes' view. A row
+    // wholly out of it is drawn transparent: Qt Quick's software renderer
+    // painted the icons of such rows (the link badges, the headers' toggles)
+    // over the panels above the timeline once the rows had been made again
+    // (a track undone and redone), though the lanes and headers clip them.
+    function row_in_view(index) {
+        const top = (index + 1) * 68 + TimelineInteraction.scroll_y
+        return top + 68 > 0 && top < root.viewport_height
+    }
+
     readonly property int snap_threshold_frames: TimelineGeometry.snap_threshold(
         TimelineState.snapping, TimelineState.zoom)
 
@@ -549,6 +559,7 @@ Rectangle {
                         track: model
                         row_index: index
                         y: (index + 1) * 68
+                        opacity: root.row_in_view(index) ? 1 : 0 // qmllint disable unqualified
                         width: root.header_column_width // qmllint disable unqualified
                     }
                 }
@@ -607,6 +618,7 @@ Rectangle {
                         track: model
                         row_index: index
                         y: (index + 1) * 68
+                        opacity: root.row_in_view(index) ? 1 : 0 // qmllint disable unqualified
                         width: root.lanes_content_width // qmllint disable unqualified
                     }
                 }
@@ -619,6 +631,7 @@ Rectangle {
                         required property int index
                         track: model
                         row_index: index
+                        opacity: root.row_in_view(index) ? 1 : 0 // qmllint disable unqualified
                         width: root.lanes_content_width // qmllint disable unqualified
                     }
                 }

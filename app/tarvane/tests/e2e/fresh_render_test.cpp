@@ -90,8 +90,9 @@ class FreshRender : public ::testing::Test {
  protected:
   // `pairs` one-second pictures with half a second between them on V1, each
   // linked to its sound on A1, and the other camera's picture on V2 a
-  // quarter second after each: 3 × `pairs` clips.
-  void open_interview(int pairs) {
+  // quarter second after each: 3 × `pairs` clips; below them
+  // `taken_sound_tracks` tracks whose sounds fill the first two seconds.
+  void open_interview(int pairs, int taken_sound_tracks = 0) {
     ASSERT_TRUE(editor_.started());
     models::Project p = models::Project::new_("interview", kFreshRate);
     const auto a1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
@@ -126,13 +127,18 @@ class FreshRender : public ::testing::Test {
       p.clip_mut(*sound)->link = static_cast<std::uint64_t>(i + 1);
       pictures_.push_back(QString::number(picture->value));
     }
+    for (int i = 0; i < taken_sound_tracks; ++i) {
+      const auto track = p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A" + std::to_string(i + 2)));
+      for (const int at : {0, 24}) ASSERT_TRUE(p.add_clip(track, media, source, {at, kFreshRate}).has_value());
+    }
     const fs::path file = home_.path() / "interview.tarvane";
     ASSERT_TRUE(models::persist::write_project(p, file).has_value());
     editor_.file_answers.push_back(QString::fromStdString(file.string()));
     (void)editor_.eval(QStringLiteral("EditorState.open_project()"));
-    ASSERT_TRUE(editor_.wait_for(QStringLiteral("!AppState.show_home && EditorState.project.timeline.tracks.count === 3"
+    ASSERT_TRUE(editor_.wait_for(QStringLiteral("!AppState.show_home && EditorState.project.timeline.tracks.count === %2"
                                                 " && EditorState.project.timeline.tracks.get(1).clips.count === %1")
-                                     .arg(pairs)));
+                                     .arg(pairs)
+                                     .arg(3 + taken_sound_tracks)));
     editor_.settle();
   }
 
@@ -306,6 +312,72 @@ TEST_F(FreshRender, ADropPutBackFromALockedNeighbourThenTwoUndosLeavesTheSoundsB
   EXPECT_EQ(in_place.count, 0) << "with the pointer where the drop left it: " << describe(in_place);
   const PixelDifference away = against_fresh_panel();
   EXPECT_EQ(away.count, 0) << "with the pointer away: " << describe(away);
+}
+
+// The other camera's picture on V2 has its sound detached while every
+// sound track below is taken over it: the sound lands on a new track under
+// them all and the lanes scroll down to it, past the linked pairs whose
+// link badges go up out of view; Ctrl+Z, Ctrl+Shift+Z, and the lanes
+// scrolled down to the sound again. The rows made again drew their icons
+// (the badges' chains, the headers' toggles) over the panels above the
+// timeline (found in the real window at 200 % on a 1080p screen): the
+// panels must show what they show drawn afresh.
+TEST_F(FreshRender, DetachAudioUndoneAndRedoneLeavesNoIconOverThePanels) {
+  ASSERT_NO_FATAL_FAILURE(open_interview(6, 4));
+  const QString other = editor_.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(0).id")).toString();
+  select_on_timeline(editor_, other, QPointF(30, 30));
+  ASSERT_TRUE(quiet());
+  QQuickItem* panels = editor_.item(QStringLiteral("panel_row"));
+  QQuickItem* view = lanes();
+  ASSERT_NE(panels, nullptr);
+  ASSERT_NE(view, nullptr);
+  const auto sound_in_view = [&] {
+    editor_.settle();
+    const QString sound =
+        editor_.eval(QStringLiteral("EditorState.project.timeline.tracks.get(7).clips.get(0).id")).toString();
+    QQuickItem* item = clip_item(editor_, sound);
+    return item != nullptr && view->mapRectToScene(QRectF(0, 0, view->width(), view->height()))
+                                  .contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())));
+  };
+  editor_.key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.timeline.tracks.count === 8")));
+  ASSERT_TRUE(wait_until(sound_in_view)) << "the lanes did not scroll to the new sound";
+  ASSERT_TRUE(quiet());
+  editor_.key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.timeline.tracks.count === 7")));
+  ASSERT_TRUE(quiet());
+  editor_.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.timeline.tracks.count === 8")));
+  ASSERT_TRUE(quiet());
+  // The wheel down over the lanes, to their end.
+  const QPointF at = view->mapToScene(QPointF(view->width() / 2, view->height() / 2));
+  QTest::mouseMove(editor_.window(), at.toPoint());
+  QWheelEvent wheel(at, editor_.window()->mapToGlobal(at), QPoint(), QPoint(0, -2400), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(editor_.window(), &wheel);
+  ASSERT_TRUE(wait_until(sound_in_view)) << "the wheel did not scroll to the new sound";
+  ASSERT_TRUE(quiet());
+  QTest::mouseMove(editor_.window(), QPoint(editor_.window()->width() / 2, 8));
+  const QImage shown = editor_.grab(panels);
+  // The panels drawn afresh, with no timeline under the window to draw over them.
+  QQuickItem* timeline_panel = editor_.item(QStringLiteral("TimelinePanel"));
+  ASSERT_NE(timeline_panel, nullptr);
+  timeline_panel->setVisible(false);
+  panels->setVisible(false);
+  editor_.settle();
+  panels->setVisible(true);
+  const QImage again = editor_.grab(panels);
+  timeline_panel->setVisible(true);
+  editor_.settle();
+  const PixelDifference d = compare_pictures(shown, again);
+  if (d.count != 0) {
+    const fs::path folder = fs::path(::testing::TempDir());
+    shown.save(QString::fromStdString((folder / "panels-shown.png").string()));
+    again.save(QString::fromStdString((folder / "panels-fresh.png").string()));
+  }
+  EXPECT_EQ(d.count, 0) << "over the panels: " << describe(d);
+  const PixelDifference timeline = against_fresh_panel();
+  EXPECT_EQ(timeline.count, 0) << "on the timeline: " << describe(timeline);
 }
 
 // Seeded steps as a person takes them: select, move, trim, undo, zoom,
