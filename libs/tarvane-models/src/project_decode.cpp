@@ -911,6 +911,14 @@ D<Timeline> timeline(const json& j) {
     return true;
   });
   if (!ok) return Fail(of_key("clip_index", v[3], std::move(ok.error())));
+  // The index is what the tracks hold. A file whose index leaves clips out
+  // or names another track for them (written by hand or by another program)
+  // opened, and every edit of such a clip was then ignored as if it were
+  // not on the timeline.
+  t.clip_index.clear();
+  for (const auto& [track_id, track] : t.tracks) {
+    for (const auto& [clip_id, clip] : track.clips) t.clip_index.insert_or_assign(clip_id, track_id);
+  }
   if (v[4]) t.markers = TARVANE_TRY(v.of(4, list<Marker>(*v[4], marker)));
   if (v[5]) t.canvas = TARVANE_TRY(v.of(5, canvas(*v[5])));
   if (v[6]) {

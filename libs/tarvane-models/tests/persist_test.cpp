@@ -129,6 +129,41 @@ TEST(Persist, TheMainLaneIsReadAsItWasSaved) {
   EXPECT_EQ(persist::project_to_string(*back)->find("main_track"), std::string::npos);
 }
 
+// The clip index is read from the tracks: a file whose index leaves clips
+// out or names another track for them (a hand-made file opened, every edit
+// of the clips it missed was ignored as "not on the timeline") opens with
+// every clip where its track holds it, and is written back as it should be.
+TEST(Persist, TheClipIndexIsWhatTheTracksHold) {
+  using json = nlohmann::json;
+  const Project rich = rich_project();
+  const std::string text = *persist::project_to_string(rich);
+  const json written = json::parse(text);
+  const std::uint64_t first_track = written["timeline"]["tracks"][0][0].get<std::uint64_t>();
+  json missing = written;
+  missing["timeline"]["clip_index"] = json::array();
+  json elsewhere = written;
+  for (json& entry : elsewhere["timeline"]["clip_index"]) entry[1] = first_track;
+  json unknown = written;
+  unknown["timeline"]["clip_index"].push_back(json::array({999999, first_track}));
+  for (const auto& [name, document] : {std::pair{"no entries", missing}, std::pair{"every entry on one track", elsewhere},
+                                       std::pair{"an entry for no clip", unknown}}) {
+    SCOPED_TRACE(name);
+    const auto read = persist::project_from_string(document.dump(2));
+    ASSERT_TRUE(read) << read.error().message();
+    std::size_t clips = 0;
+    for (const auto& [track_id, track] : read->timeline.tracks) {
+      for (const auto& [clip_id, clip] : track.clips) {
+        ++clips;
+        EXPECT_EQ(read->timeline.track_of_clip(clip_id), track_id) << "clip " << clip_id.value;
+        EXPECT_NE(read->clip(clip_id), nullptr) << "clip " << clip_id.value;
+      }
+    }
+    EXPECT_GT(clips, 1u);
+    EXPECT_EQ(read->timeline.clip_index.size(), clips);
+    EXPECT_EQ(*persist::project_to_string(*read), text);
+  }
+}
+
 TEST(Persist, DefaultClipIsWrittenWithFiveKeys) {
   Fixture f;
   f.project.id = 5;
