@@ -1,0 +1,153 @@
+// A paste that inserts on the magnetic main lane, in the real window: every
+// later answer's sound moves with its picture, and Ctrl+Z takes it all back;
+// with the sounds' track locked the paste is refused in words and nothing
+// moves. Read from the saved project.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <map>
+
+#include "editor_driver.hpp"
+#include "editor_steps.hpp"
+#include "media_workers/media_fixtures.hpp"
+#include "tarvane/models/id_counters.hpp"
+#include "tarvane/models/persist.hpp"
+#include "tarvane/models/project.hpp"
+
+namespace tarvane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr models::Rational kAnswerRate{24, 1};
+
+// Each link group's picture start on V1 and sound start on A1, from the
+// project as saved.
+std::map<std::uint64_t, std::pair<std::int64_t, std::int64_t>> answers_as_saved(const fs::path& file) {
+  std::map<std::uint64_t, std::pair<std::int64_t, std::int64_t>> out;
+  const auto saved = models::persist::read_project(file);
+  EXPECT_TRUE(saved) << (saved ? "" : saved.error().message());
+  if (!saved) return out;
+  for (const auto& [track_id, track] : saved->timeline.tracks) {
+    for (const auto& [id, clip] : track.clips) {
+      if (!clip.link) continue;
+      auto& pair = out[*clip.link];
+      (track.kind == models::TrackKind::Video ? pair.first : pair.second) = clip.timeline.start.value;
+    }
+  }
+  return out;
+}
+
+// A JavaScript expression for the track named `name` in the window's project.
+QString named_track(const QString& name) {
+  return QStringLiteral("(function() { const t = EditorState.project.timeline.tracks;"
+                        " for (let i = 0; i < t.count; ++i) if (t.get(i).name === '%1') return t.get(i) })()")
+      .arg(name);
+}
+
+models::MediaId add_answer_file(models::Project& p, const fs::path& file, const std::string& inputs, bool sound) {
+  EXPECT_TRUE(workers::testing::run_ffmpeg(inputs + " -pix_fmt yuv420p '" + file.string() + "'"));
+  models::MediaSource m;
+  m.id = models::next_media_id();
+  m.path = file;
+  m.width = 160;
+  m.height = 90;
+  m.frame_rate = {25, 1};
+  m.duration = {25, {25, 1}};
+  m.has_audio = sound;
+  return p.insert_media(m);
+}
+
+TEST(RippleLinks, APasteBeforeAnAnswerMovesEveryLaterSoundWithItsPictureOrIsRefusedOnALockedTrack) {
+  TempHome home{"ripple-links"};
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  // Four one-second answers on V1, each linked to its sound on A1, and a
+  // half-second cutaway without sound after the first.
+  models::Project p = models::Project::new_("interview", kAnswerRate);
+  const auto a1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
+  const auto v1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
+  const auto talk = add_answer_file(p, home.path() / "talk.mp4",
+                             "-f lavfi -i color=c=0x3060a0:size=160x90:rate=25:duration=1 -f lavfi -i "
+                             "sine=frequency=440:duration=1 -c:a aac -shortest",
+                             true);
+  const auto broll = add_answer_file(p, home.path() / "broll.mp4", "-f lavfi -i testsrc=size=160x90:rate=25:duration=1",
+                              false);
+  const models::TimeRange answer{{0, {25, 1}}, {25, {25, 1}}};
+  std::int64_t at = 0;
+  QString cutaway;
+  std::vector<std::int64_t> starts;
+  for (int i = 0; i < 4; ++i) {
+    const auto picture = p.add_clip(v1, talk, answer, {at, kAnswerRate});
+    const auto sound = p.add_clip(a1, talk, answer, {at, kAnswerRate});
+    ASSERT_TRUE(picture.has_value() && sound.has_value());
+    p.clip_mut(*picture)->link = static_cast<std::uint64_t>(i + 1);
+    p.clip_mut(*picture)->audio_detached = true;
+    p.clip_mut(*sound)->link = static_cast<std::uint64_t>(i + 1);
+    starts.push_back(at);
+    at += 24;
+    if (i == 0) {
+      const auto added = p.add_clip(v1, broll, {{0, {25, 1}}, {12, {25, 1}}}, {at, kAnswerRate});
+      ASSERT_TRUE(added.has_value());
+      cutaway = QString::number(added->value);
+      at += 12;
+    }
+  }
+  const fs::path file = home.path() / "interview.tarvane";
+  ASSERT_TRUE(models::persist::write_project(p, file).has_value());
+  editor.file_answers.push_back(QString::fromStdString(file.string()));
+  (void)editor.eval(QStringLiteral("EditorState.open_project()"));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home && EditorState.project.timeline.tracks.count === 2"
+                                             " && TimelineState.magnet && TimelineState.linkage")));
+  const auto save = [&] {
+    editor.key(Qt::Key_S, Qt::ControlModifier);
+    return editor.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty"));
+  };
+  const auto expect_pairs = [&](std::int64_t moved) {
+    const auto pairs = answers_as_saved(file);
+    ASSERT_EQ(pairs.size(), 4u);
+    for (const auto& [group, pair] : pairs) {
+      const std::size_t i = group - 1;
+      EXPECT_EQ(pair.first, starts[i] + (i >= 2 ? moved : 0)) << "picture of answer " << group;
+      EXPECT_EQ(pair.second, pair.first) << "sound of answer " << group;
+    }
+  };
+
+  // The cutaway copied and pasted at the third answer's start.
+  select_on_timeline(editor, cutaway, std::nullopt);
+  editor.key(Qt::Key_C, Qt::ControlModifier);
+  seek(editor, static_cast<int>(starts[2]));
+  editor.key(Qt::Key_V, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(named_track(QStringLiteral("V1")) + QStringLiteral(".clips.count === 6")));
+  ASSERT_TRUE(save());
+  expect_pairs(12);
+
+  // One Ctrl+Z puts the pictures and their sounds back.
+  editor.key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project_dirty")));
+  ASSERT_TRUE(save());
+  expect_pairs(0);
+
+  // A1 locked: the same paste is refused in words and nothing moves.
+  // The lane headers stand in the tracks' order.
+  const auto locks = editor.items(QStringLiteral("TrackLockToggle"));
+  ASSERT_EQ(locks.size(), 2u);
+  const bool a1_first = editor.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).name")).toString() ==
+                        QStringLiteral("A1");
+  editor.click(locks[a1_first ? 0 : 1]);
+  ASSERT_TRUE(editor.wait_for(named_track(QStringLiteral("A1")) + QStringLiteral(".locked")));
+  editor.key(Qt::Key_V, Qt::ControlModifier);
+  QQuickItem* message = editor.await_item(QStringLiteral("message_label"));
+  ASSERT_NE(message, nullptr);
+  EXPECT_TRUE(wait_until([&] { return !message->property("text").toString().isEmpty(); }));
+  EXPECT_EQ(message->property("text").toString(),
+            QStringLiteral("Couldn't paste: a linked sound is on track A1, which is locked; unlock it or turn Link off."));
+  editor.click(editor.await_item(QStringLiteral("ok_button")));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.error_message === ''")));
+  ASSERT_TRUE(save());
+  expect_pairs(0);
+}
+
+}  // namespace
+}  // namespace tarvane::e2e
