@@ -36,6 +36,9 @@ Window {
     // editor after it is built afresh, when shown or, for a recent project
     // asked for from the start screen, while the project is read.
     property bool prepare_editor_layer: false
+    // A project was asked for from the start screen: the shell builds the
+    // editor behind it without waiting for the window's own steps.
+    signal project_asked()
 
     // The window's menu: one entry named after the program, holding
     // "Settings…". It is offered only while the system draws the window's
@@ -589,7 +592,10 @@ Window {
                 // The editor is built behind the start screen while a recent
                 // project is read, as behind the session's first one.
                 sourceComponent: StartScreen {
-                    onOpening: root.prepare_editor_layer = true // qmllint disable unqualified
+                    onOpening: {
+                        root.prepare_editor_layer = true // qmllint disable unqualified
+                        root.project_asked() // qmllint disable unqualified
+                    }
                 }
             }
 

@@ -18,6 +18,7 @@
 #include "globals/weak_global.hpp"
 #include "shell/app.hpp"
 #include "shell/assistant_handlers.hpp"
+#include "shell/build_while_reading.hpp"
 #include "shell/dialogs.hpp"
 #include "shell/editor_palette.hpp"
 #include "shell/image_provider.hpp"
@@ -219,6 +220,8 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
   }
   log->info("main window created");
   QQuickWindow* window = s->window_;
+  s->build_while_reading_ = std::make_unique<BuildWhileReading>(engine, *g.app_state);
+  QObject::connect(window, SIGNAL(project_asked()), s->build_while_reading_.get(), SLOT(begin()));
 
   g.app_state->set_menu_bar_enabled(false);
   g.app_state->set_frameless(false);

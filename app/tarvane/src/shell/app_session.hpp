@@ -26,6 +26,7 @@ namespace tarvane::shell {
 
 class AssistantWorker;
 class AnalysisLink;
+class BuildWhileReading;
 class MediaLink;
 class PreviewWorker;
 class UiBridge;
@@ -77,6 +78,7 @@ class AppSession {
   // it keeps the compiled layer in the engine's cache for every editor.
   std::unique_ptr<QQmlComponent> editor_layer_;
   QQuickWindow* window_ = nullptr;
+  std::unique_ptr<BuildWhileReading> build_while_reading_;
   std::shared_ptr<UiBridge> bridge_;
   std::unique_ptr<MediaLink> media_;
   std::unique_ptr<PresentDelay> present_delay_;
