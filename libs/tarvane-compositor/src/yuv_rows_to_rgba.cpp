@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include <immintrin.h>
+
 #include "yuv_pixel.hpp"
 
 namespace tarvane::compositor {
@@ -141,6 +143,78 @@ const ShaderTerms& shader_terms(YuvMatrix matrix) {
   return matrix == YuvMatrix::Bt709 ? bt709 : bt601;
 }
 
+// The bytes of `table` at the eight indices.
+__attribute__((target("avx2"))) inline __m256i byte_lookup(const std::uint8_t* table, __m256i at) {
+  return _mm256_and_si256(_mm256_i32gather_epi32(reinterpret_cast<const int*>(table), at, 1),
+                          _mm256_set1_epi32(0xFF));
+}
+
+// written_level of eight sums, with the same operations in the same order.
+__attribute__((target("avx2"))) inline __m256i written_levels(__m256 sum) {
+  const __m256 scaled = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(sum, _mm256_set1_ps(1.0F / 256.0F)), _mm256_setzero_ps()),
+                                      _mm256_set1_ps(255.0F));
+  const __m256 level = _mm256_mul_ps(_mm256_mul_ps(scaled, _mm256_set1_ps(1.0F / 255.0F)), _mm256_set1_ps(255.0F));
+  return _mm256_cvtps_epi32(_mm256_round_ps(level, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+}
+
+__attribute__((target("avx2"))) inline __m256i eight_bytes(const std::uint8_t* p) {
+  return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+}
+
+__attribute__((target("avx2"))) inline __m256i eight_words(const std::uint16_t* p) {
+  return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// factor · (level − centre) of eight levels, as ShaderTerms computes each entry.
+__attribute__((target("avx2"))) inline __m256 term(float factor, __m256i level, float centre) {
+  return _mm256_mul_ps(_mm256_set1_ps(factor), _mm256_sub_ps(_mm256_cvtepi32_ps(level), _mm256_set1_ps(centre)));
+}
+
+// The red, green and blue levels of eight pixels of one side, each summed
+// as ShaderTerms and the scalar loop sum it.
+struct Levels {
+  __m256i red, green, blue;
+};
+__attribute__((target("avx2"))) inline Levels side_levels(const LimitedChroma& k, __m256i y, __m256i u, __m256i v) {
+  const __m256 half = _mm256_set1_ps(128.0F);
+  const __m256 l = term(298.0F, y, 16.0F);
+  const __m256 gu = term(static_cast<float>(k.gu), u, 128.0F);
+  const __m256 gv = term(static_cast<float>(k.gv), v, 128.0F);
+  return {written_levels(_mm256_add_ps(_mm256_add_ps(l, term(static_cast<float>(k.rv), v, 128.0F)), half)),
+          written_levels(_mm256_add_ps(_mm256_sub_ps(l, _mm256_add_ps(gu, gv)), half)),
+          written_levels(_mm256_add_ps(_mm256_add_ps(l, term(static_cast<float>(k.bu), u, 128.0F)), half))};
+}
+
+// The crossfade's pixels [0, count) of one row, eight at a time, as the
+// scalar loop below computes each: each side's levels summed as its tables'
+// entries are, the mix read by vector lookups. Returns the pixels done (a
+// multiple of 8).
+__attribute__((target("avx2"))) std::uint32_t crossfade_pixels_avx2(
+    const std::uint8_t* fy, const std::uint8_t* ty, const std::uint16_t* fu, const std::uint16_t* fv,
+    const std::uint16_t* tu, const std::uint16_t* tv, const LimitedChroma& from_k, const LimitedChroma& to_k,
+    const std::uint8_t* level, std::uint32_t alpha,
+    std::uint32_t* pixels, std::uint32_t count) {
+  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(alpha));
+  std::uint32_t x = 0;
+  for (; x + 8 <= count; x += 8) {
+    const __m256i a = eight_bytes(fy + x);
+    const __m256i b = eight_bytes(ty + x);
+    const __m256i au = eight_words(fu + x);
+    const __m256i av = eight_words(fv + x);
+    const __m256i bu = eight_words(tu + x);
+    const __m256i bv = eight_words(tv + x);
+    const Levels f = side_levels(from_k, a, au, av);
+    const Levels t = side_levels(to_k, b, bu, bv);
+    const __m256i r = byte_lookup(level, _mm256_or_si256(_mm256_slli_epi32(f.red, 8), t.red));
+    const __m256i g = byte_lookup(level, _mm256_or_si256(_mm256_slli_epi32(f.green, 8), t.green));
+    const __m256i bl = byte_lookup(level, _mm256_or_si256(_mm256_slli_epi32(f.blue, 8), t.blue));
+    const __m256i pixel = _mm256_or_si256(_mm256_or_si256(r, _mm256_slli_epi32(g, 8)),
+                                          _mm256_or_si256(_mm256_slli_epi32(bl, 16), opaque));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + x), pixel);
+  }
+  return x;
+}
+
 }  // namespace
 
 CrossfadeMix crossfade_mix(float progress) {
@@ -176,6 +250,7 @@ __attribute__((target_clones("avx2", "default"))) void crossfade_rows_to_rgba(
   std::vector<std::uint32_t> pixels(w);
   // The mix of two opaque sides' alpha.
   const std::uint32_t alpha = std::uint32_t{mix.level[0xFFFF]} << 24;
+  const bool vectors = __builtin_cpu_supports("avx2");
   for (std::uint32_t y = row_begin; y < row_end; ++y) {
     chroma_of_row(from_u, y, ch, w, fu);
     chroma_of_row(from_v, y, ch, w, fv);
@@ -183,7 +258,10 @@ __attribute__((target_clones("avx2", "default"))) void crossfade_rows_to_rgba(
     chroma_of_row(to_v, y, ch, w, tv);
     const std::uint8_t* fy = from.y.data() + static_cast<std::size_t>(y) * from.y_stride;
     const std::uint8_t* ty = to.y.data() + static_cast<std::size_t>(y) * to.y_stride;
-    for (std::uint32_t x = 0; x < w; ++x) {
+    const std::uint32_t done = vectors ? crossfade_pixels_avx2(fy, ty, fu, fv, tu, tv, limited_chroma(from.matrix), limited_chroma(to.matrix),
+                                                               mix.level.data(), alpha, pixels.data(), w)
+                                       : 0;
+    for (std::uint32_t x = done; x < w; ++x) {
       const std::uint32_t a = fy[x];
       const std::uint32_t b = ty[x];
       const std::uint32_t ar = from_terms.red[a << 8 | fv[x]];
