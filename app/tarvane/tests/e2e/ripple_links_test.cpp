@@ -1,14 +1,19 @@
 // A paste that inserts on the magnetic main lane, in the real window: every
-// later answer's sound moves with its picture, and Ctrl+Z takes it all back;
-// with the sounds' track locked the paste is refused in words and nothing
-// moves. Read from the saved project.
+// later answer's sound moves with its picture (in the saved project and in
+// the exported picture and sound), and Ctrl+Z takes it all back; with the
+// sounds' track locked the paste is refused in words and nothing moves.
 
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "editor_driver.hpp"
+#include "dialog_steps.hpp"
 #include "editor_steps.hpp"
 #include "media_workers/media_fixtures.hpp"
 #include "tarvane/models/id_counters.hpp"
@@ -46,6 +51,44 @@ QString named_track(const QString& name) {
       .arg(name);
 }
 
+std::vector<char> bytes_of(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The frames of the movie at `file` (24 fps) whose picture and sound
+// disagree: a bright picture goes with the tone, a dark one with silence.
+// Frames within two of a change of picture are not judged. How many were
+// judged goes to `judged`.
+std::vector<int> out_of_step_frames(const fs::path& file, const fs::path& dir, int& judged) {
+  const fs::path luma = dir / "luma.raw";
+  const fs::path sound = dir / "sound.raw";
+  EXPECT_TRUE(workers::testing::run_ffmpeg("-i '" + file.string() + "' -vf scale=1:1,format=gray -f rawvideo '" +
+                                           luma.string() + "'"));
+  EXPECT_TRUE(workers::testing::run_ffmpeg("-i '" + file.string() + "' -vn -ac 1 -ar 24000 -f s16le '" +
+                                           sound.string() + "'"));
+  const std::vector<char> pictures = bytes_of(luma);
+  const std::vector<char> samples = bytes_of(sound);
+  const auto bright = [&](std::size_t k) { return static_cast<unsigned char>(pictures[k]) > 128; };
+  std::vector<int> out;
+  judged = 0;
+  for (std::size_t k = 2; k + 2 < pictures.size(); ++k) {
+    bool steady = true;
+    for (std::size_t j = k - 2; j <= k + 2; ++j) steady = steady && bright(j) == bright(k);
+    if (!steady || (k + 1) * 2000 > samples.size()) continue;
+    double energy = 0;
+    for (std::size_t i = k * 1000; i < (k + 1) * 1000; ++i) {
+      std::int16_t v = 0;
+      std::memcpy(&v, samples.data() + 2 * i, 2);
+      energy += static_cast<double>(v) * v;
+    }
+    const bool loud = std::sqrt(energy / 1000) > 1000;
+    ++judged;
+    if (loud != bright(k)) out.push_back(static_cast<int>(k));
+  }
+  return out;
+}
+
 models::MediaId add_answer_file(models::Project& p, const fs::path& file, const std::string& inputs, bool sound) {
   EXPECT_TRUE(workers::testing::run_ffmpeg(inputs + " -pix_fmt yuv420p '" + file.string() + "'"));
   models::MediaSource m;
@@ -59,6 +102,29 @@ models::MediaId add_answer_file(models::Project& p, const fs::path& file, const 
   return p.insert_media(m);
 }
 
+// Exports the project through the Export dialog to `out` at 480p.
+::testing::AssertionResult export_to(Editor& editor, const fs::path& out) {
+  editor.click(editor.await_item(QStringLiteral("export_button")));
+  if (editor.await_item(QStringLiteral("ExportDialogLayer")) == nullptr) {
+    return ::testing::AssertionFailure() << "no export dialog";
+  }
+  editor.file_answers.push_back(QString::fromStdString(out.string()));
+  editor.click(editor.await_item(QStringLiteral("browse_button")));
+  choose(editor, QStringLiteral("resolution_dropdown"), QStringLiteral("480p"));
+  click_slot(editor, QStringLiteral("ExportStartButton"));
+  if (!editor.wait_for(QStringLiteral("ExportState.export_done || ExportState.export_failed"),
+                       std::chrono::seconds(120)) ||
+      !editor.eval(QStringLiteral("ExportState.export_done")).toBool()) {
+    return ::testing::AssertionFailure()
+           << editor.eval(QStringLiteral("ExportState.status_text")).toString().toStdString();
+  }
+  click_slot(editor, QStringLiteral("ExportDoneButton"));
+  if (!editor.wait_for(QStringLiteral("!AppState.export_dialog_open"))) {
+    return ::testing::AssertionFailure() << "the export dialog stays";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST(RippleLinks, APasteBeforeAnAnswerMovesEveryLaterSoundWithItsPictureOrIsRefusedOnALockedTrack) {
   TempHome home{"ripple-links"};
   Editor editor;
@@ -68,12 +134,16 @@ TEST(RippleLinks, APasteBeforeAnAnswerMovesEveryLaterSoundWithItsPictureOrIsRefu
   models::Project p = models::Project::new_("interview", kAnswerRate);
   const auto a1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
   const auto v1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
-  const auto talk = add_answer_file(p, home.path() / "talk.mp4",
-                             "-f lavfi -i color=c=0x3060a0:size=160x90:rate=25:duration=1 -f lavfi -i "
-                             "sine=frequency=440:duration=1 -c:a aac -shortest",
-                             true);
-  const auto broll = add_answer_file(p, home.path() / "broll.mp4", "-f lavfi -i testsrc=size=160x90:rate=25:duration=1",
-                              false);
+  // Each answer is seen bright while it is heard, then dark and silent.
+  const auto talk = add_answer_file(
+      p, home.path() / "talk.mp4",
+      "-f lavfi -i color=c=white:size=160x90:rate=25:duration=0.52 -f lavfi -i "
+      "color=c=black:size=160x90:rate=25:duration=0.48 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=0.52 "
+      "-f lavfi -i anullsrc=r=48000:cl=mono:d=0.48 -filter_complex \"[0][1]concat=n=2:v=1:a=0[v];[2][3]concat=n=2:v=0:"
+      "a=1[a]\" -map \"[v]\" -map \"[a]\" -c:a aac -ac 2",
+      true);
+  const auto broll =
+      add_answer_file(p, home.path() / "broll.mp4", "-f lavfi -i color=c=0x202020:size=160x90:rate=25:duration=1", false);
   const models::TimeRange answer{{0, {25, 1}}, {25, {25, 1}}};
   std::int64_t at = 0;
   QString cutaway;
@@ -122,6 +192,12 @@ TEST(RippleLinks, APasteBeforeAnAnswerMovesEveryLaterSoundWithItsPictureOrIsRefu
   ASSERT_TRUE(editor.wait_for(named_track(QStringLiteral("V1")) + QStringLiteral(".clips.count === 6")));
   ASSERT_TRUE(save());
   expect_pairs(12);
+  // The export: every answer is heard while it is seen.
+  const fs::path movie = home.path() / "pasted.mp4";
+  ASSERT_TRUE(export_to(editor, movie));
+  int judged = 0;
+  EXPECT_EQ(out_of_step_frames(movie, home.path(), judged), std::vector<int>{});
+  EXPECT_GE(judged, 60) << "frames judged of 120";
 
   // One Ctrl+Z puts the pictures and their sounds back.
   editor.key(Qt::Key_Z, Qt::ControlModifier);
