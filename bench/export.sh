@@ -111,8 +111,11 @@ export_size() {
   # The same pictures: the editor's export and the floor's, each against the
   # floor's raw pictures, in the rows above the title (the title is drawn by
   # each its own way) and outside the crossfade: the encoder's own loss is in
-  # both.
-  local above=$(((h - 120) / 2 / 2 * 2 - 8)) psnr_tarvane psnr_floor
+  # both. The editor sizes its title to the canvas's height (a band of 120
+  # rows and 8 more above it at 1080, twice as many at 2160), the tool's
+  # picture is 120 rows at any size: the rows above the taller are compared.
+  local scale=$((h > 1080 ? h : 1080))
+  local above=$(((h - 120 * scale / 1080) / 2 / 2 * 2 - 8 * scale / 1080)) psnr_tarvane psnr_floor
   psnr_tarvane=$(psnr_above "$work/tarvane.mp4" "$size" "$above")
   psnr_floor=$(psnr_above "$work/floor.mp4" "$size" "$above")
   if [ -z "$psnr_tarvane" ] || [ -z "$psnr_floor" ]; then
