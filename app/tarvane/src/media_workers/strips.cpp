@@ -10,6 +10,7 @@
 #include "tarvane/decoder/audio/waveform.hpp"
 #include "tarvane/decoder/video/strip.hpp"
 #include "tarvane/support/log.hpp"
+#include "tarvane/support/background_hold.hpp"
 #include "tarvane/support/thread_priority.hpp"
 
 namespace tarvane::workers::strips {
@@ -40,8 +41,10 @@ void serve_filmstrip(const request::Filmstrip& req, WorkerState& state, StripSin
     auto done = decoder::video::decode_filmstrip(
         path, seconds, kFilmstripWidth, kFilmstripHeight,
         [&](std::size_t index, decoder::video::RgbaImage image) {
-          if (index >= out.entries.size()) return;
-          out.entries[index].frame = Picture{image.width, image.height, std::move(image.pixels)};
+          if (index < out.entries.size())
+            out.entries[index].frame = Picture{image.width, image.height, std::move(image.pixels)};
+          // The next picture waits while the player plays.
+          support::wait_while_background_held(stop);
         },
         stop);
     if (stop.stop_requested()) return;
@@ -197,6 +200,8 @@ void run(support::Receiver<StripRequest> requests, std::shared_ptr<StripSink> si
     }
     while (auto more = requests.try_recv()) register_media(std::move(*more), state, *sink);
     if (state.pending.empty()) continue;
+    support::wait_while_background_held(stop);
+    if (stop.stop_requested()) return;
     StripRequest next = std::move(state.pending.back());
     state.pending.pop_back();
     handle_request(next, state, *sink, stop);

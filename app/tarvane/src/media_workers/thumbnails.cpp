@@ -8,6 +8,7 @@
 #include "tarvane/decoder/audio/waveform.hpp"
 #include "tarvane/decoder/video/thumbnail.hpp"
 #include "tarvane/support/log.hpp"
+#include "tarvane/support/background_hold.hpp"
 #include "tarvane/support/thread_priority.hpp"
 
 namespace tarvane::workers::thumbnails {
@@ -99,6 +100,8 @@ void run(support::Receiver<ThumbnailRequest> requests, std::shared_ptr<Thumbnail
   support::lower_current_thread_priority();
   auto log = support::logger(kLogTarget);
   while (auto request = requests.recv(stop)) {
+    support::wait_while_background_held(stop);
+    if (stop.stop_requested()) return;
     // The key is taken before decoding: a file replaced while it decodes then
     // gets a fresh request from its relink rather than a stale cache hit.
     MediaFileKey file = media_file_key(request->path);

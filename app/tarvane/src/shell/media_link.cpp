@@ -12,6 +12,7 @@
 #include "runtime/runtime.hpp"
 #include "shell/image_provider.hpp"
 #include "shell/playback_handlers.hpp"
+#include "tarvane/support/background_hold.hpp"
 #include "tarvane/support/named_thread.hpp"
 
 namespace tarvane::shell {
@@ -184,6 +185,10 @@ void MediaLink::install_handlers(globals::Globals& g, std::function<std::int64_t
   install_playback_handlers(*g.playback_state, *g.timeline_state,
                             [audio = audio_] { return audio->clock(); }, std::move(lead_ns));
   install_strip_handlers(*g.strip_state, strips_);
+  globals::TimelineState* timeline = g.timeline_state.get();
+  playing_hold_ = QObject::connect(timeline, &globals::TimelineState::playingChanged, timeline,
+                                   [timeline] { support::hold_background_work(timeline->playing()); });
+  support::hold_background_work(timeline->playing());
   playback_ = g.playback_state.get();
   strip_state_ = g.strip_state.get();
 }
@@ -193,6 +198,8 @@ void MediaLink::close() {
   closed_ = true;
   // Stops the device and joins the mixer.
   audio_->close();
+  QObject::disconnect(playing_hold_);
+  support::hold_background_work(false);
   if (playback_) {
     playback_->on_current_position(nullptr);
     playback_->on_resume_playback(nullptr);

@@ -64,7 +64,9 @@ class MediaLink {
   void connect_worker(workers::WorkerContext& ctx) const;
 
   // Installs the PlaybackState handlers (the position `lead_ns()` ahead of
-  // the sound heard, see install_playback_handlers), then the StripState ones.
+  // the sound heard, see install_playback_handlers), then the StripState ones,
+  // and holds background decoding while the timeline plays
+  // (support::hold_background_work).
   void install_handlers(globals::Globals& g, std::function<std::int64_t()> lead_ns = {}) const;
 
   // Stops the audio output and joins the mixer, removes the handlers
@@ -86,6 +88,7 @@ class MediaLink {
   std::shared_ptr<AudioLink> audio_;
   mutable QPointer<globals::PlaybackState> playback_;
   mutable QPointer<globals::StripState> strip_state_;
+  mutable QMetaObject::Connection playing_hold_;
   bool closed_ = false;
 };
 

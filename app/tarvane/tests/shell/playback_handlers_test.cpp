@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QVariantMap>
+#include <chrono>
 #include <functional>
 
 #include "event_pump.hpp"
@@ -17,6 +18,7 @@
 #include "shell/media_link.hpp"
 #include "shell/projection_records.hpp"
 #include "shell/ui_bridge.hpp"
+#include "tarvane/support/background_hold.hpp"
 #include "tarvane/support/log.hpp"
 
 namespace tarvane::shell {
@@ -186,6 +188,34 @@ TEST(StripHandlers, BadRequestsSendNothing) {
 // The cached tile at the clip's start: its row, once a delivery came.
 QVariantMap first_row(const QVariantList& rows) {
   return rows.isEmpty() ? QVariantMap() : rows.front().toMap();
+}
+
+// Background decoding yields the cores to the pictures being played: a
+// thumbnail and a filmstrip asked for while the timeline plays come once it
+// stops.
+TEST(MediaLink, ThumbnailsAndFilmstripsWaitWhileTheTimelinePlays) {
+  Linked app;
+  globals::StripState& strips = *app.g.strip_state;
+  const auto filmstrip = [&] {
+    return first_row(strips.request_filmstrip("31", 0.0f, 25, 25, 1, 1.0f, 10.0f, 0, 0, strips.strip_revision()))
+        .value("image")
+        .toString();
+  };
+  image_store().drop_thumbnail(media().video);
+  app.g.timeline_state->set_playing(true);
+  EXPECT_TRUE(support::background_work_held());
+  app.announce(31, media().video, 160, false);
+  EXPECT_EQ(filmstrip(), QString());
+  // A second of the event loop: time enough for both, were they not held.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (std::chrono::steady_clock::now() < until) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(image_store().thumbnail_url(media().video), QString());
+  EXPECT_EQ(filmstrip(), QString());
+
+  app.g.timeline_state->set_playing(false);
+  EXPECT_FALSE(support::background_work_held());
+  EXPECT_TRUE(pump_until([&] { return !image_store().thumbnail_url(media().video).isEmpty(); }));
+  EXPECT_TRUE(pump_until([&] { return !filmstrip().isEmpty(); }));
 }
 
 TEST(StripHandlers, TilesComeBackFromTheWorkerAndAreServedByTheProvider) {

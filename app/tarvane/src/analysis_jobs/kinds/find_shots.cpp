@@ -5,6 +5,7 @@
 
 #include "analysis_jobs/kinds/job_kinds.hpp"
 #include "analysis_jobs/kinds/scanned_shots.hpp"
+#include "tarvane/support/background_hold.hpp"
 
 namespace tarvane::analysis_jobs {
 namespace {
@@ -14,7 +15,14 @@ std::expected<JobResult, std::string> find_shots(const JobInput& input, JobProgr
   if (input.analysis.shots() != nullptr && input.analysis->fingerprint == input.fingerprint) {
     return JobResult([](const models::AnalysisRef& now, models::FileFingerprint) { return now; });
   }
-  auto shots = scanned_shots(input, [&progress](double fraction) { progress.report(fraction); }, progress.stop_token());
+  // Each hundredth of the file waits while the player plays.
+  auto shots = scanned_shots(
+      input,
+      [&progress](double fraction) {
+        progress.report(fraction);
+        support::wait_while_background_held(progress.stop_token());
+      },
+      progress.stop_token());
   if (!shots) return std::unexpected(shots.error());
   return JobResult([shots = std::move(*shots)](const models::AnalysisRef& now, models::FileFingerprint of) {
     // Descriptions made for the same file before stay with the shots they belong to.
