@@ -189,6 +189,13 @@ std::optional<std::int64_t> clip_end(const models::Project& project, const model
   return ts;
 }
 
+// The timestamp of the first picture after `ts`; a tick's source time on
+// from it when the index lists no pictures.
+std::int64_t next_picture(const KeyframeIndex& index, std::int64_t ts, std::int64_t step) {
+  const auto after = std::upper_bound(index.pictures.begin(), index.pictures.end(), ts);
+  return after != index.pictures.end() ? *after : index.picture_due_at(ts + step);
+}
+
 // The decoder targets of the clip's next ticks after `time`, as playback and
 // the prefetch ask for them: the pictures between them need not be decoded.
 std::vector<std::int64_t> upcoming_targets(const models::Project& project, const models::Clip& clip,
@@ -286,16 +293,34 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
   } else if (const auto before = picture_target(clip, {time - 1, project.timeline.frame_rate}, *lease->index)) {
     step = ts - *before;
   }
-  if (const auto last = lease->decoder.position();
-      step > 0 && last && *last < ts && lease->decoder.decodes_on_to(*last, ts))
-    lag = (ts - *last) / step;
+  // A decoder already behind whose playhead has passed a keyframe it has not
+  // reached shows that keyframe: decoding on from it to the tick's own
+  // picture (every picture referred to on the way) held the player for up
+  // to a group of pictures' time, a picture a second at each keyframe.
+  std::optional<std::int64_t> jumped_to;
+  if (const auto last = lease->decoder.position(); step > 0 && last && *last < ts) {
+    if (lease->decoder.decodes_on_to(*last, ts)) {
+      lag = (ts - *last) / step;
+    } else if (const auto keyframe = lease->index->keyframe_at_or_before(ts);
+               !warm_only && pace != Pace::exact && !clip.reversed && lease->decoder.behind() && keyframe &&
+               *keyframe > *last && (ts - *last) / step > 2) {
+      jumped_to = keyframe;
+    }
+  }
   if (lag > 2 && warm_only) return std::nullopt;
-  bool behind = !warm_only && pace == Pace::behind;
+  bool behind = !warm_only && (pace == Pace::behind || jumped_to);
+  if (jumped_to) ts = *jumped_to;
   if (lag > 2 && !warm_only && pace != Pace::exact) {
     behind = true;
     // Two ticks on where the last tick came one after the one before (the
-    // decoder kept up with it), so that a decoder that can catches up.
-    ts = std::min(ts, lease->index->picture_due_at(*lease->decoder.position() + (pace == Pace::behind ? 1 : 2) * step));
+    // decoder kept up with it), so that a decoder that can catches up; else
+    // the picture after the last one, answered by the next one decoded: a
+    // tick on would pass over every other picture decoded (a 60 fps source
+    // on a 24 fps timeline refers to every second one) and show half of
+    // what the decoding gave.
+    const std::int64_t last = *lease->decoder.position();
+    ts = std::min(ts, pace == Pace::behind ? next_picture(*lease->index, last, step)
+                                           : lease->index->picture_due_at(last + 2 * step));
   }
   lease->decoder.set_behind(behind);
 

@@ -46,14 +46,15 @@ using TransformOverride = std::optional<std::pair<models::ClipId, models::ClipTr
 // own, it is behind the playhead (a far target on the way to which every
 // picture decoded was thrown away, and by the time it came the playhead was
 // further still: the player fell behind with every tick and showed a picture
-// a second). It then shows what it decodes, late: the picture one tick after
-// its last one, decoded in a hurry (`VideoDecoder::set_behind`), until the
-// playhead passes a keyframe, which it seeks to; two ticks after it where
-// the tick came one after the one before (the decoder kept up with it), so
-// that a decoder that can catches up. (Two ticks a picture where it cannot
-// would fall behind as fast, the decoder's pace being the same, and show
-// half the pictures.) `behind`: a step of playback after ticks passed over
-// unshown, decoded in a hurry too.
+// a second). It then shows what it decodes, late: the next picture decoded
+// after its last one, in a hurry (`VideoDecoder::set_behind`), until the
+// playhead passes a keyframe; that keyframe is shown next, rather than
+// decoding on from it to the tick's own picture. Two ticks after its last
+// one where the tick came one after the one before (the decoder kept up
+// with it), so that a decoder that can catches up. (Two ticks a picture
+// where it cannot would fall behind as fast, the decoder's pace being the
+// same, and show half the pictures.) `behind`: a step of playback after
+// ticks passed over unshown, decoded in a hurry too.
 enum class Pace : std::uint8_t { exact, playing, behind };
 
 // Everything one resolution reads or warms. References are borrowed for the

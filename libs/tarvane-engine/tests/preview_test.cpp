@@ -8,6 +8,7 @@
 #include <functional>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 
@@ -130,6 +131,72 @@ TEST_F(PreviewTest, FramesHandedBackAreDrawnIntoAgainAndShowTheSamePictures) {
     ASSERT_NE(frame.buffers, nullptr);
     frame.buffers->give_back(std::move(frame.rgba));
   }
+}
+
+// Playback too slow for its source: each render comes several ticks after
+// the one before. Once behind, a playhead that has passed a keyframe the
+// decoder has not reached shows that keyframe rather than decoding on to the
+// tick's own picture, and the player steps back into time from it.
+TEST_F(PreviewTest, APlayerBehindItsPlayheadShowsTheKeyframeItPassedAndCatchesUpFromIt) {
+  // Picture N has luma 16 + 3N; a keyframe every 12 pictures, B-pictures.
+  const auto path = dir_ / "steps60.mp4";
+  ASSERT_TRUE(
+      run("ffmpeg -nostdin -y -v error -f lavfi -i color=c=black:s=64x48:r=60:d=1,format=yuv420p,"
+          "geq=lum=16+3*N:cb=128:cr=128 -c:v libx264 -pix_fmt yuv420p -g 12 -bf 3 "
+          "-x264-params scenecut=0:keyint_min=12 -crf 10 " +
+          quoted(path)));
+  // A 24 fps video placed first sets the timeline's rate; it lies after the
+  // 60 fps clip.
+  add_clip(add_track(TrackKind::Video), import(make_clip(dir_, "red.mp4", "red", 1)), 100, 24);
+  const auto media = import(path);
+  const models::Rational r = rate();
+  ASSERT_EQ(r, (models::Rational{24, 1}));
+  const std::int64_t ticks = 24;
+  // The clip's source range counts the file's own pictures.
+  const models::Rational sixty{60, 1};
+  ASSERT_TRUE(engine
+                  ->apply(act::AddClip{add_track(TrackKind::Video), media, {{0, sixty}, {60, sixty}}, t(0)})
+                  .has_value());
+  const auto due = [&](std::int64_t tick) { return static_cast<int>(tick * 60 * r.den / r.num); };
+  const auto shown = [&](std::int64_t tick) {
+    const PreviewFrame frame = render(tick);
+    // Limited-range grey comes out as R = (Y - 16) * 255 / 219.
+    const Pixel p = pixel(frame, frame.width / 2, frame.height / 2);
+    return static_cast<int>(std::lround(p.r * 219.0 / 255.0 / 3.0));
+  };
+  ASSERT_GE(due(1), 2) << "the source must give more pictures than the timeline ticks";
+  engine->playback_step = true;
+  // A tick whose picture lies well past the keyframe at picture 24, before
+  // the next one at 36.
+  std::int64_t past = 0;
+  while (due(past) < 30) ++past;
+  ASSERT_LT(due(past), 36);
+  ASSERT_LT(past + 8, ticks);
+  EXPECT_EQ(shown(0), 0);
+  EXPECT_EQ(shown(1), due(1));
+  // Ticks passed over: behind, a picture at most a tick's pictures late.
+  const int behind = shown(4);
+  EXPECT_GT(behind, due(1));
+  EXPECT_LE(behind, due(4) + 3);
+  // The playhead has passed the keyframe at picture 24: that is what shows.
+  EXPECT_EQ(shown(past), 24);
+  // One tick a render from there: a later picture each time, never past its
+  // own tick's by more than the pictures between references, until the
+  // player is in time again, and then in time on every tick.
+  int last = 24;
+  std::optional<std::int64_t> in_time;
+  for (std::int64_t tick = past + 1; tick <= past + 8; ++tick) {
+    const int now = shown(tick);
+    EXPECT_GT(now, last) << "tick " << tick;
+    EXPECT_LE(now, due(tick) + 3) << "tick " << tick;
+    if (in_time) {
+      EXPECT_EQ(now, due(tick)) << "tick " << tick;
+    }
+    if (!in_time && now == due(tick)) in_time = tick;
+    last = now;
+  }
+  ASSERT_TRUE(in_time.has_value());
+  EXPECT_LE(*in_time, past + 5);
 }
 
 // The first frame of a file finds its keyframe index built ahead, on import
