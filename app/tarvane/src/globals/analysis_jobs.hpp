@@ -11,7 +11,7 @@
 
 namespace tarvane::globals {
 
-class AnalysisJobs final : public GlobalBase {
+class AnalysisJobs final : public tarvane::globals::GlobalBase {
   Q_OBJECT
   // Rows {id, media_id, kind, label, progress}: id is "{media_id}/{kind}";
   // progress 0-1, negative while not known (queued, or a job that cannot

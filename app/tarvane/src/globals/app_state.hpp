@@ -6,7 +6,7 @@
 
 namespace tarvane::globals {
 
-class AppState final : public GlobalBase {
+class AppState final : public tarvane::globals::GlobalBase {
   Q_OBJECT
   TV_PROPERTY(bool, assistant_visible, true)
   TV_PROPERTY(bool, canvas_dialog_open, false)

@@ -5,7 +5,7 @@
 
 namespace tarvane::globals {
 
-class AssistantState final : public GlobalBase {
+class AssistantState final : public tarvane::globals::GlobalBase {
   Q_OBJECT
   TV_STATE(QString, config_path, {})
   TV_STATE(bool, configured, true)

@@ -5,7 +5,7 @@
 
 namespace tarvane::globals {
 
-class CanvasState final : public GlobalBase {
+class CanvasState final : public tarvane::globals::GlobalBase {
   Q_OBJECT
   TV_CALLBACK(void, apply_canvas_settings, (int aspect, const QColor& background),
               (aspect, background))

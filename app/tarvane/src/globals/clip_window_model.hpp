@@ -77,7 +77,7 @@ inline constexpr int kNarrowElements = 64;
 inline constexpr int kChangesPerTurn = 8;
 inline constexpr int kTurnMilliseconds = 8;
 
-class ClipWindowModel : public RecordListModel {
+class ClipWindowModel : public tarvane::globals::RecordListModel {
   Q_OBJECT
   QML_ELEMENT
   // The track's clip model (ascending start), as its trackRow holds it.

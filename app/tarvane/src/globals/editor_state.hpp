@@ -9,7 +9,7 @@
 
 namespace tarvane::globals {
 
-class EditorState final : public GlobalBase {
+class EditorState final : public tarvane::globals::GlobalBase {
   Q_OBJECT
   // The models behind `project`; declared first, as `project` starts out
   // referring to them.

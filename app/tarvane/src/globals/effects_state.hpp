@@ -4,7 +4,7 @@
 
 namespace tarvane::globals {
 
-class EffectsState final : public GlobalBase {
+class EffectsState final : public tarvane::globals::GlobalBase {
   Q_OBJECT
   TV_MODEL(effects, QStringLiteral("id"), QStringLiteral("label"))
   TV_MODEL(transitions, QStringLiteral("id"), QStringLiteral("label"))

@@ -4,7 +4,7 @@
 
 namespace tarvane::globals {
 
-class ExportState final : public GlobalBase {
+class ExportState final : public tarvane::globals::GlobalBase {
   Q_OBJECT
   TV_PROPERTY(bool, export_done, false)
   TV_PROPERTY(bool, export_failed, false)

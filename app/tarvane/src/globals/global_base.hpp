@@ -51,6 +51,10 @@ T* qml_instance() {
   return instance;
 }
 
+// A global derives from it by its full name (`tarvane::globals::GlobalBase`):
+// Qt's QML type registrar looks a base class up by the name as written, and a
+// global whose base it cannot find is untyped to the QML compiler, which then
+// leaves every binding that reads the global to the interpreter.
 class GlobalBase : public QObject {
   Q_OBJECT
  public:

@@ -10,7 +10,7 @@
 
 namespace tarvane::globals {
 
-class InspectorState final : public GlobalBase {
+class InspectorState final : public tarvane::globals::GlobalBase {
   Q_OBJECT
   TV_STATE(QStringList, font_families, {})
 

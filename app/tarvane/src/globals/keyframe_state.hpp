@@ -6,7 +6,7 @@
 
 namespace tarvane::globals {
 
-class KeyframeState final : public GlobalBase {
+class KeyframeState final : public tarvane::globals::GlobalBase {
   Q_OBJECT
   TV_CALLBACK(void, remove_keyframes, (const QString& clip_id, int frame), (clip_id, frame))
   TV_CALLBACK(void, retime_keyframes, (const QString& clip_id, int from_frame, int to_frame),

@@ -4,7 +4,7 @@
 
 namespace tarvane::globals {
 
-class PlaybackState final : public GlobalBase {
+class PlaybackState final : public tarvane::globals::GlobalBase {
   Q_OBJECT
   TV_CALLBACK(int, current_position,
               (int start_frame, int start_ms, int now_ms, int fps_num, int fps_den, int rate_num,

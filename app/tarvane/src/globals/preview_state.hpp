@@ -7,7 +7,7 @@
 
 namespace tarvane::globals {
 
-class PreviewState final : public GlobalBase {
+class PreviewState final : public tarvane::globals::GlobalBase {
   Q_OBJECT
   // Written for every posted frame. Each frame is a new picture, so the
   // setter does not compare pixels with the previous one as other

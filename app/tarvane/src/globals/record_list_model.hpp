@@ -23,7 +23,8 @@ namespace tarvane::globals {
 class RecordListModel : public QAbstractListModel {
   Q_OBJECT
   QML_ANONYMOUS
-  Q_PROPERTY(int count READ count NOTIFY countChanged)
+  // FINAL: a subclass cannot shadow it, so QML's compiler may read it directly.
+  Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
 
  public:
   // `fields` names the record's fields; each becomes a role of that name.

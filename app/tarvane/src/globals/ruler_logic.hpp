@@ -5,7 +5,7 @@
 
 namespace tarvane::globals {
 
-class RulerLogic final : public GlobalBase {
+class RulerLogic final : public tarvane::globals::GlobalBase {
   Q_OBJECT
   // rulerTick rows {label, major, x}.
   TV_CALLBACK(QVariantList, ruler_ticks,

@@ -8,7 +8,7 @@
 
 namespace tarvane::globals {
 
-class SnapLogic final : public GlobalBase {
+class SnapLogic final : public tarvane::globals::GlobalBase {
   Q_OBJECT
   // clipGhost rows of the selected clips.
   TV_CALLBACK(QVariantList, clip_spans, (const records::TimelineView& timeline, const QStringList& selection),

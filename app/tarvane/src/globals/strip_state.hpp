@@ -5,7 +5,7 @@
 
 namespace tarvane::globals {
 
-class StripState final : public GlobalBase {
+class StripState final : public tarvane::globals::GlobalBase {
   Q_OBJECT
   TV_STATE(int, strip_revision, 0)
 

@@ -5,7 +5,7 @@
 
 namespace tarvane::globals {
 
-class TimeFormat final : public GlobalBase {
+class TimeFormat final : public tarvane::globals::GlobalBase {
   Q_OBJECT
   TV_CALLBACK(QString, format_timecode, (int frame, int rate_num, int rate_den, bool drop_frame),
               (frame, rate_num, rate_den, drop_frame))

@@ -8,7 +8,7 @@
 
 namespace tarvane::globals {
 
-class TimelineLogic final : public GlobalBase {
+class TimelineLogic final : public tarvane::globals::GlobalBase {
   Q_OBJECT
   TV_CALLBACK(bool, contains_id, (const QStringList& ids, const QString& id), (ids, id))
   TV_CALLBACK(bool, selection_has_link, (const records::TimelineView& timeline, const QStringList& selection),

@@ -10,7 +10,7 @@ namespace tarvane::globals {
 // The timeline's scale, in pixels per frame, where a project opens.
 inline constexpr float kDefaultTimelineZoom = 3.0f;
 
-class TimelineState final : public GlobalBase {
+class TimelineState final : public tarvane::globals::GlobalBase {
   Q_OBJECT
   TV_PROPERTY(bool, linkage, true)
   TV_PROPERTY(bool, looping, false)

@@ -15,7 +15,7 @@
 
 namespace tarvane::globals {
 
-class TimelineTools final : public GlobalBase {
+class TimelineTools final : public tarvane::globals::GlobalBase {
   Q_OBJECT
   // "select", "roll", "slip", "slide", "cut" or "forward".
   TV_PROPERTY(QString, tool, QStringLiteral("select"))

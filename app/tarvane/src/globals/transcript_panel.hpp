@@ -23,7 +23,7 @@ namespace tarvane::globals {
 class EditorState;
 class TimelineState;
 
-class TranscriptPanel final : public GlobalBase {
+class TranscriptPanel final : public tarvane::globals::GlobalBase {
   Q_OBJECT
   // One row a paragraph: {id, first, time, words}; `first` is the index of
   // its first word among all the panel's words, `time` its start as

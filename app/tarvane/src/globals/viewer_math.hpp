@@ -9,7 +9,7 @@
 
 namespace tarvane::globals {
 
-class ViewerMath final : public GlobalBase {
+class ViewerMath final : public tarvane::globals::GlobalBase {
   Q_OBJECT
   // 1
   TV_CALLBACK(records::ViewerTransform, clamp_pan,

@@ -4,7 +4,7 @@
 
 namespace tarvane::globals {
 
-class WindowChrome final : public GlobalBase {
+class WindowChrome final : public tarvane::globals::GlobalBase {
   Q_OBJECT
   // What the shell last set as the window's maximised state.
   TV_STATE(bool, maximized, false)
