@@ -27,7 +27,7 @@ Rectangle {
     // revision; the record itself may stay the same, so the lookup follows
     // the revision too.
     readonly property resolvedClip selected_clip: {
-        EditorState.projection_revision
+        root.follow(EditorState.projection_revision)
         return InspectorState.find_clip(EditorState.project.timeline, TimelineState.selected_track,
                                         TimelineState.selected_clip)
     }
@@ -50,6 +50,13 @@ Rectangle {
         : "InspectorVisualBranch"
     property string shown_body: ""
 
+    // Reads what a binding follows beside the value it returns (C++ state
+    // that a projection rewrites in place, say). A call keeps the reads: the
+    // QML compiler drops a read whose value goes unused, and a binding that
+    // only names a property would then not follow it.
+    function follow(...changes) {
+    }
+
     function settle_body() {
         root.shown_body = root.wanted_body
     }
@@ -62,7 +69,7 @@ Rectangle {
     // bar calls it, its file, its canvas, rate, length and media. The size,
     // rate, length and count are each kept on one line.
     readonly property var info_rows: {
-        EditorState.projection_revision
+        root.follow(EditorState.projection_revision)
         const project = EditorState.project
         const timeline = project.timeline
         const num = timeline.fps_num

@@ -56,7 +56,7 @@ Rectangle {
     // A projection rewrites the clip rows in place and keeps the timeline
     // record, so the end follows the revision as well.
     readonly property int timeline_end: {
-        EditorState.projection_revision
+        root.follow(EditorState.projection_revision)
         return TimeFormat.timeline_end_frame(root.timeline)
     }
 
@@ -74,7 +74,7 @@ Rectangle {
     // Follows the projection revision too: an undo, a nudge or an entry in
     // the inspector rewrites the clip's row in place.
     readonly property var selection_box: {
-        EditorState.projection_revision
+        root.follow(EditorState.projection_revision)
         // A source shows no clip of the timeline to edit.
         return ViewerMath.selection_overlay(
             root.timeline, root.showing_source ? "" : TimelineState.selected_clip, TimelineState.playhead,
@@ -97,6 +97,13 @@ Rectangle {
     radius: 6
 
     // ----- view changes -----
+
+    // Reads what a binding follows beside the value it returns (C++ state
+    // that a projection rewrites in place, say). A call keeps the reads: the
+    // QML compiler drops a read whose value goes unused, and a binding that
+    // only names a property would then not follow it.
+    function follow(...changes) {
+    }
 
     function apply_view(view) {
         PreviewState.viewer_zoom = view.zoom

@@ -23,11 +23,11 @@ Rectangle {
     readonly property timelineView timeline: EditorState.project.timeline
     readonly property var tracks: timeline.tracks
     readonly property int track_count: {
-        EditorState.projection_revision
+        root.follow(EditorState.projection_revision)
         return root.tracks ? root.tracks.rowCount() : 0
     }
     readonly property int end_frame: {
-        EditorState.projection_revision
+        root.follow(EditorState.projection_revision)
         return TimeFormat.timeline_end_frame(root.timeline)
     }
     readonly property real viewport_height: height - 40 - 30
@@ -66,13 +66,12 @@ Rectangle {
     // Window positions, mapped again whenever a drag's pointer moves, so
     // they are current at every event that reads them.
     readonly property point panel_origin: {
-        root.x; root.y; root.width; root.height
-        AppState.drag_x; AppState.drag_y
-        TimelineInteraction.pointer_x; TimelineInteraction.pointer_y
+        root.follow(root.x, root.y, root.width, root.height, AppState.drag_x, AppState.drag_y,
+                    TimelineInteraction.pointer_x, TimelineInteraction.pointer_y)
         return root.mapToItem(null, 0, 0)
     }
     readonly property point lanes_origin: {
-        root.panel_origin
+        root.follow(root.panel_origin)
         return lanes_area.mapToItem(null, 0, 0)
     }
 
@@ -93,7 +92,7 @@ Rectangle {
     readonly property bool single_move_active: move_armed && !TimelineInteraction.drag_group
     readonly property bool group_move_active: move_armed && TimelineInteraction.drag_group
     readonly property dragPlacement move_snap: {
-        EditorState.projection_revision
+        root.follow(EditorState.projection_revision)
         if (!root.single_move_active)
             return root.idle_move
         return SnapLogic.snap_position(root.timeline, TimelineInteraction.drag_track,
@@ -102,7 +101,7 @@ Rectangle {
                                        root.snap_threshold_frames, TimelineState.magnet)
     }
     readonly property groupPlacement group_move_plan: {
-        EditorState.projection_revision
+        root.follow(EditorState.projection_revision)
         if (!root.group_move_active)
             return root.idle_group
         return SnapLogic.snap_group_position(root.timeline, TimelineState.selected_clips,
@@ -116,7 +115,7 @@ Rectangle {
     readonly property int trim_frame_delta: TimelineGeometry.frames_for(
         TimelineInteraction.trim_delta, TimelineState.zoom)
     readonly property trimPlacement trim_snap: {
-        EditorState.projection_revision
+        root.follow(EditorState.projection_revision)
         if (!root.trim_armed)
             return root.idle_trim
         return SnapLogic.snap_edit(root.timeline, TimelineInteraction.trim_track,
@@ -134,7 +133,7 @@ Rectangle {
     // Where the dragged cut (roll) or clip (slide) lands, snapped as a trim
     // is; a slip moves its pictures by the pointer's travel alone.
     readonly property snapResult cut_edit_snap: {
-        EditorState.projection_revision
+        root.follow(EditorState.projection_revision)
         if (!root.cut_edit_armed)
             return root.idle_cut_snap
         const tools = TimelineTools
@@ -167,8 +166,15 @@ Rectangle {
     readonly property int drop_lane: TimelineGeometry.lane_at(
         AppState.drag_y - lanes_origin.y - TimelineInteraction.scroll_y)
     readonly property dropPlacement drop_target: {
-        EditorState.projection_revision
+        root.follow(EditorState.projection_revision)
         return root.library_drop_hover ? root.drop_target_now() : root.idle_drop
+    }
+
+    // Reads what a binding follows beside the value it returns (C++ state
+    // that a projection rewrites in place, say). A call keeps the reads: the
+    // QML compiler drops a read whose value goes unused, and a binding that
+    // only names a property would then not follow it.
+    function follow(...changes) {
     }
 
     // A video with sound held over an audio lane drops its sound there.

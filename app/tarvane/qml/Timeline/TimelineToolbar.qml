@@ -42,20 +42,17 @@ Item {
     // The slider's position stands for the scale 0.05 × 800^(position / 100).
     readonly property real zoom_position: TimelineGeometry.zoom_position(TimelineState.zoom)
     readonly property bool split_enabled: {
-        EditorState.projection_revision
-        TimelineState.playhead
-        TimelineState.selected_clip
-        TimelineState.selected_track
+        root.follow(EditorState.projection_revision, TimelineState.playhead, TimelineState.selected_clip,
+                    TimelineState.selected_track)
         return EditorCommands.can_split()
     }
     readonly property bool delete_enabled: TimelineState.selected_clip !== ""
     readonly property bool unlink_enabled: {
-        EditorState.projection_revision
-        TimelineState.selected_clips
+        root.follow(EditorState.projection_revision, TimelineState.selected_clips)
         return EditorCommands.has_linked_selection()
     }
     readonly property string time_text: {
-        EditorState.projection_revision
+        root.follow(EditorState.projection_revision)
         const timeline = EditorState.project.timeline
         const end = TimeFormat.timeline_end_frame(timeline)
         return TimeFormat.format_timecode(TimelineState.playhead, timeline.fps_num, timeline.fps_den,
@@ -82,6 +79,13 @@ Item {
                 + (root.gapped.indexOf(unit) >= 0 ? 8 + 4 : 0)
         }
         return width
+    }
+
+    // Reads what a binding follows beside the value it returns (C++ state
+    // that a projection rewrites in place, say). A call keeps the reads: the
+    // QML compiler drops a read whose value goes unused, and a binding that
+    // only names a property would then not follow it.
+    function follow(...changes) {
     }
 
     // Magnet and Link flip the UI flag first, which alone decides the look,
