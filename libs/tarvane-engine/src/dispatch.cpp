@@ -184,7 +184,7 @@ struct Dispatcher {
   }
   EngineResult<Applied> operator()(act::TrimClip& x) {
     if (x.later == models::LaterClips::Follow) {
-      return structural(ctx, [&] { return edited(a::edit::ripple_trim(ctx, x.clip, x.range), Change::updated(x.clip)); });
+      return structural(ctx, [&] { return edited(a::edit::ripple_trim(ctx, x.clip, x.range, x.partners), Change::updated(x.clip)); });
     }
     return structural(ctx, [&] {
       return clip_state(ctx, x.clip, [&](models::Project& p) { return p.trim_clip(x.clip, x.range); });

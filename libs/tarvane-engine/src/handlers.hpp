@@ -134,8 +134,9 @@ enum class LinkSays : std::uint8_t { No, Yes };
                                                               RationalTime delta);
 
 namespace edit {
-// TrimClip with LaterClips::Follow.
-[[nodiscard]] EngineResult<StepPtr> ripple_trim(EditContext& ctx, ClipId clip, TimeRange range);
+// TrimClip with LaterClips::Follow; `own` moves the clip's own partners
+// with a moved start edge.
+[[nodiscard]] EngineResult<StepPtr> ripple_trim(EditContext& ctx, ClipId clip, TimeRange range, bool own = false);
 // With `partners`, on the main lane, the clips linked to those it pushes
 // move with them.
 [[nodiscard]] EngineResult<Handled<ClipId>> ripple_insert(EditContext& ctx, TrackId track, MediaId media,

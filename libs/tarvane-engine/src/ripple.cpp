@@ -44,7 +44,7 @@ namespace edit {
 //     before  |A 0..60|B 60..120|C 120..180|
 //     after   |A 0..60|B 60..100|C 100..160|    (B shows 60..100 of before)
 //     after   |A 0..60|B 60..100|C 100..160|    (B shows 80..120 of before)
-EngineResult<StepPtr> ripple_trim(EditContext& ctx, ClipId clip, TimeRange range) {
+EngineResult<StepPtr> ripple_trim(EditContext& ctx, ClipId clip, TimeRange range, bool own) {
   const auto track = ctx.project.timeline.track_of_clip(clip);
   const models::Clip* current = ctx.project.clip(clip);
   if (!track || current == nullptr) return std::unexpected(EngineError::model(ModelError::unknown_clip(clip)));
@@ -54,8 +54,20 @@ EngineResult<StepPtr> ripple_trim(EditContext& ctx, ClipId clip, TimeRange range
   const std::int64_t change = range.duration.value - current->timeline.duration.value;
   const bool left_edge = range.start.value != start.value;
   // The clips after it move by its change in length, and their partners
-  // with them; its own partner stays (the J- or L-cut a one-sided trim makes).
-  const Partners partners = partners_after(ctx, *track, end, clip);
+  // with them; its own partner stays (the J- or L-cut a one-sided trim makes)
+  // unless asked to follow a moved start: what the clip shows then moves by
+  // its change in length too, and its sound with it, so the two stay in step.
+  Partners partners = partners_after(ctx, *track, end, clip);
+  std::vector<ClipId> own_partners;
+  if (own && left_edge && change != 0 && current->link) {
+    for (const auto& [track_id, other] : ctx.project.timeline.tracks) {
+      if (track_id == *track) continue;
+      for (const auto& [id, c] : other.clips) {
+        if (c.link == current->link) own_partners.push_back(id);
+      }
+    }
+    partners.clips.insert(partners.clips.end(), own_partners.begin(), own_partners.end());
+  }
   const auto trim = [&](TimeRange to) {
     return edit_clip_state(ctx, clip, [&](models::Project& p) { return p.trim_clip(clip, to); });
   };
@@ -84,6 +96,20 @@ EngineResult<StepPtr> ripple_trim(EditContext& ctx, ClipId clip, TimeRange range
   } else {
     ok = add(shift_clips(ctx, *track, start, RationalTime{change, rate}));
     if (ok) ok = add(trim(TimeRange{start, range.duration}));
+  }
+  // An own partner that would lead the clip from before the timeline's
+  // start loses what would lie there, trimmed in place first.
+  for (const ClipId id : own_partners) {
+    const models::Clip* c = ctx.project.clip(id);
+    if (!ok || c == nullptr || c->timeline.start.value + change >= 0) continue;
+    const std::int64_t first = -change;
+    if (c->timeline.end_value() <= first) {
+      ok = add(std::unexpected(EngineError::model(ModelError::invalid_parameter(
+          fmt::format("all of {} would lie before the start of the timeline", id)))));
+      break;
+    }
+    const TimeRange kept{{first, rate}, {c->timeline.end_value() - first, rate}};
+    ok = add(edit_clip_state(ctx, id, [&](models::Project& p) { return p.trim_clip(id, kept); }));
   }
   if (ok && !partners.clips.empty()) {
     auto follow = move_partners(ctx, partners, change);

@@ -253,9 +253,10 @@ void handle_trim_clip(engine::Engine& engine, const cmd::TrimClip& c, bool linka
     if (ripple && on_lane) {
       // On the magnetic lane the clip keeps its start and the clips after it
       // follow, their partners with them: one engine edit, so a transition
-      // at either edge stays.
+      // at either edge stays. Trimmed alone, its own sound follows what it
+      // still shows too, leading or trailing it in step.
       r = apply_action(engine, TrimClip{e.clip, models::TimeRange{t(e.start), t(e.duration)},
-                                        models::LaterClips::Follow});
+                                        models::LaterClips::Follow, linkage && c.alone});
     } else if (ripple) {
       // A partner of the lane's clip keeps its start beside it as that clip
       // does: its head trimmed in place, the rest of its track left alone.

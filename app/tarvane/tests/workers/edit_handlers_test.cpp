@@ -398,7 +398,7 @@ TEST_F(EditHandlersTest, ATrimOnTheMagneticLaneKeepsEveryLaterPictureWithItsSoun
     std::int64_t change;
     bool own_in_step;
   } cases[] = {
-      {"Alt, the head in by 14", {id(pictures[0]), 14, 34, {}, true}, -14, false},
+      {"Alt, the head in by 14", {id(pictures[0]), 14, 34, {}, true}, -14, true},
       {"Alt, the tail out by 9", {id(pictures[0]), 0, 57, {}, true}, 9, true},
       {"both sides, the head in by 14", {id(pictures[0]), 14, 34}, -14, true},
       {"both sides, the tail out by 9", {id(pictures[0]), 0, 57}, 9, true},
@@ -477,6 +477,70 @@ TEST_F(EditHandlersTest, ATrimAloneMovesOneSideOfALinkedPairSoJAndLCutsAreTwoDra
   // Without it the pair trims together.
   run(cmd::TrimClip{id(v), 12, 22});
   EXPECT_EQ(span(sound), (std::pair<std::int64_t, std::int64_t>{6, 38}));
+}
+
+// Three pictures with their sounds detached onto A1, back to back on the
+// magnetic main lane. The head of one picture trimmed alone (Alt): the lane
+// closes up and what the picture still shows moves back by the trim, so its
+// own sound moves with it, leading it (a J-cut, on the free track it needs
+// beside the sound before it), and every later pair moves as much; one
+// undo step. The first picture's sound, which cannot lead it from before
+// the timeline's start, loses what would lie there.
+TEST_F(EditHandlersTest, AHeadTrimmedAloneOnTheMagneticLaneLeadsWithItsSoundInStep) {
+  const auto video = add_track();
+  const auto media = add_media(3000, true);
+  std::vector<models::ClipId> pictures;
+  std::vector<models::ClipId> sounds;
+  for (const std::int64_t start : {0, 48, 96}) {
+    auto added = engine->apply(engine::act::AddClip{video, media, {t(start + 100), t(48)}, t(start)});
+    ASSERT_TRUE(added.has_value());
+    pictures.push_back(models::ClipId{added->change()->id});
+    run(cmd::DetachAudio{{id(pictures.back())}});
+    for (const auto& [cid, track] : engine->project().timeline.clip_index) {
+      if (cid != pictures.back() && clip(cid).link == clip(pictures.back()).link) sounds.push_back(cid);
+    }
+  }
+  ASSERT_EQ(sounds.size(), 3u);
+  const auto a1 = *engine->project().timeline.track_of_clip(sounds[0]);
+  const auto before = engine->project();
+  const auto depth = undo_depth();
+  // The file's moment under each tick, picture and sound.
+  const auto in_step = [&](std::size_t i) {
+    const auto lead = [](const models::Clip& c) {
+      const models::RationalTime& from = c.content.media()->source.start;
+      const models::RationalTime& at = c.timeline.start;
+      return static_cast<double>(from.value) * from.rate.den / from.rate.num -
+             static_cast<double>(at.value) * at.rate.den / at.rate.num;
+    };
+    return std::abs(lead(clip(pictures[i])) - lead(clip(sounds[i]))) < 1e-9;
+  };
+  run(cmd::TrimClip{id(pictures[1]), 54, 42, {}, true});
+  EXPECT_EQ(poster->count<post::EditRefused>(), 0u);
+  EXPECT_EQ(undo_depth(), depth + 1);
+  EXPECT_EQ(span(pictures[1]), (std::pair<std::int64_t, std::int64_t>{48, 90}));
+  EXPECT_EQ(span(sounds[1]), (std::pair<std::int64_t, std::int64_t>{42, 90}));
+  EXPECT_NE(*engine->project().timeline.track_of_clip(sounds[1]), a1);
+  EXPECT_EQ(span(pictures[2]).first, 90);
+  EXPECT_EQ(span(sounds[2]).first, 90);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(in_step(i)) << i;
+  ASSERT_TRUE(engine->undo());
+  EXPECT_EQ(engine->project().timeline, before.timeline);
+
+  // Dragged out by as much, the picture shows earlier pictures from its
+  // start and its sound follows them, later.
+  run(cmd::TrimClip{id(pictures[1]), 42, 54, {}, true});
+  EXPECT_EQ(span(pictures[1]), (std::pair<std::int64_t, std::int64_t>{48, 102}));
+  EXPECT_EQ(span(sounds[1]), (std::pair<std::int64_t, std::int64_t>{54, 102}));
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(in_step(i)) << i;
+  ASSERT_TRUE(engine->undo());
+
+  run(cmd::TrimClip{id(pictures[0]), 6, 42, {}, true});
+  EXPECT_EQ(poster->count<post::EditRefused>(), 0u);
+  EXPECT_EQ(span(pictures[0]), (std::pair<std::int64_t, std::int64_t>{0, 42}));
+  EXPECT_EQ(span(sounds[0]), (std::pair<std::int64_t, std::int64_t>{0, 42}));
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(in_step(i)) << i;
+  ASSERT_TRUE(engine->undo());
+  EXPECT_EQ(engine->project().timeline, before.timeline);
 }
 
 TEST_F(EditHandlersTest, DetachLinkAndRippleDeleteAreOneStepEach) {

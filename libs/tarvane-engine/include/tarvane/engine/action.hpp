@@ -74,8 +74,16 @@ struct SplitClip { ClipId clip; RationalTime at; };
 // The clip shows the part of its source that `range` gives it. With
 // LaterClips::Follow (a ripple trim on the magnetic main lane) it keeps its
 // start and the clips after it on its track move by the change in its
-// length, transitions at its edges staying where the clips still meet.
-struct TrimClip { ClipId clip; TimeRange range; models::LaterClips later = models::LaterClips::Stay; };
+// length, transitions at its edges staying where the clips still meet; with
+// `partners` too, a moved start edge takes the clip's own linked clips on
+// other tracks along with what it still shows (a picture's head trimmed
+// alone, its sound leading it in step: a J-cut).
+struct TrimClip {
+  ClipId clip;
+  TimeRange range;
+  models::LaterClips later = models::LaterClips::Stay;
+  bool partners = false;
+};
 struct MoveClip { ClipId clip; TrackId to_track; RationalTime start; };
 // The edits of an edit point that leave the lane's length as it is
 // (models/cut_edits.hpp): the cut between two touching clips moves to `at`;

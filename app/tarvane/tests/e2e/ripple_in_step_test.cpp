@@ -1,0 +1,299 @@
+// A two-camera interview cut on the magnetic main lane with every picture's
+// sound detached, edited in the real window, then exported: each sentence's
+// picture carries a flash at the moment it is spoken, in a grey of its own,
+// and the export is read with the ffmpeg tool to see that every sentence is
+// heard as its flash is shown.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dialog_steps.hpp"
+#include "editor_driver.hpp"
+#include "editor_steps.hpp"
+#include "media_workers/media_fixtures.hpp"
+#include "tarvane/models/id_counters.hpp"
+#include "tarvane/models/persist.hpp"
+#include "tarvane/models/project.hpp"
+// The engine's export tests read an export's sound the same way.
+#include "../../../../libs/tarvane-engine/tests/media_fixture.hpp"
+
+namespace tarvane::e2e::ripple_in_step {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFps = 24;
+constexpr models::Rational kRate{kFps, 1};
+// Each sentence has three seconds of both cameras; it is spoken, and its
+// flash shown, one second into them.
+constexpr int kSentences = 6;
+constexpr int kSpan = 3 * kFps;
+constexpr int kOnset = kFps;
+const char* const kWords[kSentences] = {
+    "Today we open the studio.", "Both of us came from radio.", "Nobody believed in it.",
+    "Then the first album sold.",  "Maybe we got lucky.",         "Now we record every day."};
+
+// The flash of sentence `i`: its grey tells which sentence a picture is.
+int flash_grey(int i) { return 80 + 30 * i; }
+
+// The sentence whose flash a picture of centre grey `grey` shows; -1 for the
+// cameras' dark grounds.
+int sentence_of(int grey) {
+  const int i = static_cast<int>(std::lround((grey - 80) / 30.0));
+  return grey > 65 && i >= 0 && i < kSentences ? i : -1;
+}
+
+// When each sentence's flash is shown in `movie`, in seconds (its first
+// picture of that grey), from the centre of every picture.
+std::map<int, double> flashes(const fs::path& movie) {
+  const fs::path raw = movie.parent_path() / "grey.raw";
+  EXPECT_TRUE(workers::testing::run_ffmpeg("-i '" + movie.string() +
+                                           "' -map 0:v:0 -vf scale=32:18,crop=1:1:16:9,format=gray"
+                                           " -f rawvideo '" + raw.string() + "'"));
+  std::ifstream in(raw, std::ios::binary);
+  std::map<int, double> out;
+  int frame = 0;
+  for (char c = 0; in.get(c); ++frame) {
+    const int i = sentence_of(static_cast<unsigned char>(c));
+    if (i >= 0 && !out.contains(i)) out[i] = static_cast<double>(frame) / kFps;
+  }
+  return out;
+}
+
+// The seconds at which a voice starts after 0.4 s of quiet.
+std::vector<double> onsets(const std::vector<float>& stereo) {
+  constexpr float kHeard = 0.02F;
+  constexpr std::size_t kQuiet = 48000 * 4 / 10;
+  std::vector<double> out;
+  std::size_t last_heard = 0;
+  bool any = false;
+  for (std::size_t i = 0; i < stereo.size() / 2; ++i) {
+    if (std::fabs(stereo[2 * i]) < kHeard && std::fabs(stereo[2 * i + 1]) < kHeard) continue;
+    if (!any || i - last_heard > kQuiet) out.push_back(static_cast<double>(i) / 48000.0);
+    any = true;
+    last_heard = i;
+  }
+  return out;
+}
+
+// How far each shown sentence's voice starts from its flash, in seconds; a
+// sentence heard nowhere near its flash (or twice) shows as far off.
+std::map<int, double> voice_against_picture(const fs::path& movie) {
+  const auto heard = onsets(engine::test_support::decoded_audio(movie, movie.parent_path()));
+  std::map<int, double> out;
+  for (const auto& [sentence, shown] : flashes(movie)) {
+    double nearest = 1e9;
+    for (const double at : heard) {
+      if (std::fabs(at - shown) < std::fabs(nearest)) nearest = at - shown;
+    }
+    out[sentence] = nearest;
+  }
+  return out;
+}
+
+class RippleInStep : public ::testing::Test {
+ protected:
+  // Camera `name`: the whole interview on a ground of `ground`, each
+  // sentence's flash on the picture where it starts to be heard.
+  fs::path camera(const std::string& name, const std::string& ground) {
+    const fs::path file = home_.path() / (name + ".mp4");
+    std::string inputs;
+    std::string graph;
+    std::string joined;
+    std::string pictures = "color=c=" + ground + ":size=320x180:rate=24:duration=" +
+                           std::to_string(kSentences * 3);
+    for (int i = 0; i < kSentences; ++i) {
+      const fs::path voice = home_.path() / (name + std::to_string(i) + ".wav");
+      EXPECT_EQ(std::system(("espeak-ng -w '" + voice.string() + "' '" + kWords[i] + "'").c_str()), 0);
+      inputs += " -i '" + voice.string() + "'";
+      // The voice from its first sound, so that it is heard at the flash.
+      graph += "[" + std::to_string(i + 1) +
+               "]silenceremove=start_periods=1:start_threshold=-40dB,aresample=48000,"
+               "adelay=1000:all=1,apad=whole_dur=3,atrim=0:3[s" + std::to_string(i) + "];";
+      joined += "[s" + std::to_string(i) + "]";
+      char grey[16];
+      std::snprintf(grey, sizeof grey, "0x%02x%02x%02x", flash_grey(i), flash_grey(i), flash_grey(i));
+      pictures += ",drawbox=c=" + std::string(grey) + ":t=fill:enable='eq(n\\," +
+                  std::to_string(i * kSpan + kOnset) + ")'";
+    }
+    EXPECT_TRUE(workers::testing::run_ffmpeg(
+        "-f lavfi -i \"" + pictures + "\"" + inputs + " -filter_complex \"" + graph + joined + "concat=n=" +
+        std::to_string(kSentences) + ":v=0:a=1,pan=stereo|c0=c0|c1=c0[voice]\" -map 0:v -map '[voice]'"
+        " -pix_fmt yuv420p -c:v libx264 -g 1 -crf 10 -c:a pcm_s16le -t " + std::to_string(kSentences * 3) +
+        " '" + file.string() + ".mov'"));
+    EXPECT_TRUE(workers::testing::run_ffmpeg("-i '" + file.string() + ".mov' -c:v copy -c:a aac -b:a 192k '" +
+                                             file.string() + "'"));
+    return file;
+  }
+
+  // The interview as cut: sentence i from camera i % 2 on V1, its sound
+  // detached onto A1 and linked to it, back to back.
+  void open_interview() {
+    models::Project p = models::Project::new_("interview", kRate);
+    const auto a1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
+    const auto v1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
+    models::MediaId cameras[2];
+    for (int c = 0; c < 2; ++c) {
+      models::MediaSource m;
+      m.id = models::next_media_id();
+      m.path = camera(c == 0 ? "wide" : "close", c == 0 ? "0x402020" : "0x202040");
+      m.width = 320;
+      m.height = 180;
+      m.frame_rate = kRate;
+      m.duration = {kSentences * kSpan, kRate};
+      m.has_audio = true;
+      cameras[c] = p.insert_media(m);
+    }
+    for (int i = 0; i < kSentences; ++i) {
+      const models::TimeRange source{{i * kSpan, kRate}, {kSpan, kRate}};
+      const models::RationalTime at{i * kSpan, kRate};
+      const auto picture = p.add_clip(v1, cameras[i % 2], source, at);
+      const auto sound = p.add_clip(a1, cameras[i % 2], source, at);
+      ASSERT_TRUE(picture.has_value() && sound.has_value());
+      p.clip_mut(*picture)->link = static_cast<std::uint64_t>(i + 1);
+      p.clip_mut(*picture)->audio_detached = true;
+      p.clip_mut(*sound)->link = static_cast<std::uint64_t>(i + 1);
+      pictures_.push_back(QString::number(picture->value));
+      sounds_.push_back(QString::number(sound->value));
+    }
+    const fs::path file = home_.path() / "interview.tarvane";
+    ASSERT_TRUE(models::persist::write_project(p, file).has_value());
+    editor_.file_answers.push_back(QString::fromStdString(file.string()));
+    (void)editor_.eval(QStringLiteral("EditorState.open_project()"));
+    ASSERT_TRUE(editor_.wait_for(QStringLiteral("!AppState.show_home && ") + clip_expr(pictures_.back()) +
+                                 QStringLiteral(" !== undefined")));
+  }
+
+  // "start+duration" of the clip, from the project.
+  std::string span(const QString& id) {
+    return editor_.eval(QStringLiteral("(function(c) { return c ? c.start + '+' + c.duration : 'none' })(%1)")
+                            .arg(clip_expr(id)))
+        .toString()
+        .toStdString();
+  }
+
+  ::testing::AssertionResult spans(const QString& id, const std::string& want) {
+    std::string seen;
+    if (wait_until([&] { return (seen = span(id)) == want; })) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "clip " << id.toStdString() << " is " << seen << ", want " << want;
+  }
+
+  // Drags the edge `edge` ("left_edge" or "right_edge") of the clip by
+  // `frames`, with `modifiers` held.
+  void drag_edge(const QString& id, const char* edge, int frames, Qt::KeyboardModifiers modifiers) {
+    QQuickItem* clip = clip_item(editor_, id);
+    ASSERT_NE(clip, nullptr);
+    QQuickItem* handle = editor_.item(QString::fromLatin1(edge), clip);
+    ASSERT_NE(handle, nullptr);
+    const double ppf = editor_.eval(QStringLiteral("TimelineState.zoom")).toDouble();
+    const QPointF at = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2));
+    editor_.drag(at, at + QPointF(frames * ppf, 0), modifiers);
+  }
+
+  // Exports the project through the Export dialog to `out`.
+  ::testing::AssertionResult export_to(const fs::path& out) {
+    editor_.click(editor_.await_item(QStringLiteral("export_button")));
+    if (editor_.await_item(QStringLiteral("ExportDialogLayer")) == nullptr) {
+      return ::testing::AssertionFailure() << "no export dialog";
+    }
+    editor_.file_answers.push_back(QString::fromStdString(out.string()));
+    editor_.click(editor_.await_item(QStringLiteral("browse_button")));
+    click_slot(editor_, QStringLiteral("ExportStartButton"));
+    if (!editor_.wait_for(QStringLiteral("ExportState.export_done || ExportState.export_failed"),
+                          std::chrono::seconds(180)) ||
+        !editor_.eval(QStringLiteral("ExportState.export_done")).toBool()) {
+      return ::testing::AssertionFailure()
+             << editor_.eval(QStringLiteral("ExportState.status_text")).toString().toStdString();
+    }
+    click_slot(editor_, QStringLiteral("ExportDoneButton"));
+    if (!editor_.wait_for(QStringLiteral("!AppState.export_dialog_open"))) {
+      return ::testing::AssertionFailure() << "the export dialog stays";
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  // Every sentence of `shown` is in the export, each heard within one
+  // picture of its flash.
+  void expect_in_step(const fs::path& out, const std::vector<int>& shown) {
+    const auto offsets = voice_against_picture(out);
+    std::vector<int> found;
+    for (const auto& [sentence, offset] : offsets) {
+      found.push_back(sentence);
+      EXPECT_LE(std::fabs(offset), 1.0 / kFps) << "sentence " << sentence << " is heard " << offset
+                                                << " s from its picture";
+    }
+    EXPECT_EQ(found, shown);
+  }
+
+  TempHome home_{"ripple-in-step"};
+  Editor editor_;
+  std::vector<QString> pictures_;
+  std::vector<QString> sounds_;
+};
+
+// The cameras as made: every sentence heard at its flash, in the file and
+// in an export of the untouched cut.
+TEST_F(RippleInStep, TheUncutInterviewIsHeardWithItsPictures) {
+  ASSERT_TRUE(editor_.started());
+  ASSERT_NO_FATAL_FAILURE(open_interview());
+  const fs::path out = home_.path() / "uncut.mp4";
+  ASSERT_TRUE(export_to(out));
+  expect_in_step(out, {0, 1, 2, 3, 4, 5});
+}
+
+// The head of the second picture Alt-dragged in by a quarter second with
+// the magnet on (the main lane closes up behind it, and the picture's
+// sound leads it), then the fourth pair deleted with the magnet off and the
+// magnet switched on again, then a J- and an L-cut made on the sound side:
+// after each edit every sentence is still heard with its picture.
+TEST_F(RippleInStep, AltTrimsOfEitherSideAndTheMagnetSwitchedOnKeepEverySentenceWithItsPicture) {
+  ASSERT_TRUE(editor_.started());
+  ASSERT_NO_FATAL_FAILURE(open_interview());
+  ASSERT_TRUE(editor_.eval(QStringLiteral("TimelineState.magnet")).toBool());
+  drag_edge(pictures_[1], "left_edge", 6, Qt::AltModifier);
+  ASSERT_TRUE(spans(pictures_[1], "72+66"));
+  EXPECT_TRUE(spans(sounds_[1], "66+72"));
+  for (int i = 2; i < kSentences; ++i) EXPECT_TRUE(spans(pictures_[i], std::to_string(i * kSpan - 6) + "+72"));
+  const fs::path trimmed = home_.path() / "trimmed.mp4";
+  ASSERT_TRUE(export_to(trimmed));
+  expect_in_step(trimmed, {0, 1, 2, 3, 4, 5});
+
+  QQuickItem* magnet = editor_.await_item(QStringLiteral("magnet_button"));
+  ASSERT_NE(magnet, nullptr);
+  editor_.click(magnet);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("!TimelineState.magnet")));
+  ASSERT_NO_FATAL_FAILURE(select_on_timeline(editor_, pictures_[3]));
+  editor_.key(Qt::Key_Delete);
+  ASSERT_TRUE(editor_.wait_for(clip_expr(pictures_[3]) + QStringLiteral(" === undefined && ") +
+                               clip_expr(sounds_[3]) + QStringLiteral(" === undefined")));
+  EXPECT_TRUE(spans(pictures_[4], std::to_string(4 * kSpan - 6) + "+72"));
+  editor_.click(magnet);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.magnet")));
+  EXPECT_TRUE(spans(pictures_[4], std::to_string(3 * kSpan - 6) + "+72"));
+  const fs::path packed = home_.path() / "packed.mp4";
+  ASSERT_TRUE(export_to(packed));
+  expect_in_step(packed, {0, 1, 2, 4, 5});
+
+  // The sound side: the third sound's head Alt-dragged half a second
+  // earlier (a J-cut) and the first one's tail as much later (an L-cut).
+  // The pictures stay packed, and every sentence stays with its picture.
+  std::vector<std::string> lane;
+  for (const int i : {0, 1, 2, 4, 5}) lane.push_back(span(pictures_[i]));
+  drag_edge(sounds_[2], "left_edge", -12, Qt::AltModifier);
+  ASSERT_TRUE(spans(sounds_[2], std::to_string(2 * kSpan - 6 - 12) + "+84"));
+  drag_edge(sounds_[0], "right_edge", 12, Qt::AltModifier);
+  ASSERT_TRUE(spans(sounds_[0], "0+84"));
+  std::size_t at = 0;
+  for (const int i : {0, 1, 2, 4, 5}) EXPECT_EQ(span(pictures_[i]), lane[at++]) << "picture " << i;
+  const fs::path cuts = home_.path() / "cuts.mp4";
+  ASSERT_TRUE(export_to(cuts));
+  expect_in_step(cuts, {0, 1, 2, 4, 5});
+}
+
+}  // namespace
+}  // namespace tarvane::e2e::ripple_in_step
