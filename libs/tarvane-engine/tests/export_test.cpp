@@ -332,6 +332,23 @@ std::vector<int> differing_frames(const std::filesystem::path& a, const std::fil
   return out;
 }
 
+// The project's sound as the export mixes it, from its start to its last
+// sound's end, a picture's worth at a time.
+std::vector<float> mixed_sound_of(const models::Project& project) {
+  auto plan = export_audio_plan(project);
+  EXPECT_TRUE(plan.has_value());
+  std::vector<float> out;
+  if (!plan) return out;
+  std::int64_t end = 0;
+  for (const ExportAudioSource& s : plan->sources) end = std::max(end, s.timeline_end);
+  std::vector<float> chunk(2 * 1600);
+  for (std::int64_t start = 0; start < end; start += 1600) {
+    EXPECT_TRUE(mix_export_audio(*plan, start, chunk).has_value());
+    out.insert(out.end(), chunk.begin(), chunk.end());
+  }
+  return out;
+}
+
 // A clip split between two of its file's pictures exports picture for
 // picture and sample for sample as it did whole: 30 fps on a 60 fps
 // timeline, at 0.75x, on a 23.976 fps timeline moved there from 60, under a
@@ -339,7 +356,11 @@ std::vector<int> differing_frames(const std::filesystem::path& a, const std::fil
 // 0.75x, a "Montage" and a "Bullet" (cut twice), whose keys inside the clip
 // each part keeps where the whole had them, and reversed. The sound of a
 // stretched part is the whole's from the cut on, so the stretcher runs
-// through the cut as it did for the whole.
+// through the cut as it did for the whole. A part trimmed inward after the
+// cut (the rows with a head or a tail) still plays that slice of the whole:
+// outside the ticks trimmed off the export's sound mix is the whole's,
+// sample for sample, compared before the coders (whose state a gap changes
+// for the rest of the file).
 TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
   const auto file = dir_ / "counter.mp4";
   ASSERT_TRUE(run("ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=s=160x90:r=30:d=3 -f lavfi -i "
@@ -354,6 +375,11 @@ TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
     const char* ramp = nullptr;
     bool reversed = false;
     std::int64_t second_cut = 0;  // then the part there is cut again
+    bool denoise = false;
+    // Ticks then trimmed off the head of the part after the cut and off the
+    // tail of the part before it, leaving a gap.
+    std::int64_t head = 0;
+    std::int64_t tail = 0;
   } cases[] = {
       {"30 fps on 60", {60, 1}, std::nullopt, {1, 1}, 91},
       {"0.75x", {30, 1}, std::nullopt, {3, 4}, 119},
@@ -366,6 +392,11 @@ TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
       {"Montage", {30, 1}, std::nullopt, {1, 1}, 23, "montage"},
       {"Bullet, cut twice", {30, 1}, std::nullopt, {1, 1}, 10, "bullet", false, 60},
       {"reversed Montage", {30, 1}, std::nullopt, {1, 1}, 23, "montage", true},
+      {"0.75x, trimmed", {30, 1}, std::nullopt, {3, 4}, 61, nullptr, false, 0, false, 7, 5},
+      {"Ramp up, trimmed", {30, 1}, std::nullopt, {1, 1}, 47, "ramp_up", false, 0, false, 9, 0},
+      {"Ramp up, cut twice and trimmed", {30, 1}, std::nullopt, {1, 1}, 47, "ramp_up", false, 20, false, 0, 6},
+      {"reversed, trimmed", {30, 1}, std::nullopt, {1, 1}, 40, nullptr, true, 0, false, 4, 4},
+      {"noise reduction, trimmed", {30, 1}, std::nullopt, {1, 1}, 40, nullptr, false, 0, true, 6, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -393,13 +424,52 @@ TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
     if (c.ramp != nullptr) {
       ASSERT_TRUE(engine->apply(act::SetSpeedCurve{clip, models::speed_curve_preset(c.ramp)}));
     }
+    if (c.denoise) {
+      ASSERT_TRUE(engine->apply(act::SetDenoise{clip, true}));
+    }
+    const bool trimmed = c.head + c.tail != 0;
     const auto whole = dir_ / "whole.mp4";
-    ASSERT_TRUE(export_to(whole).has_value());
+    std::vector<float> whole_mix;
+    if (trimmed) {
+      whole_mix = mixed_sound_of(engine->project());
+    } else {
+      ASSERT_TRUE(export_to(whole).has_value());
+    }
     ASSERT_TRUE(engine->apply(act::SplitClip{clip, t(c.cut)}));
     if (c.second_cut != 0) {
       const models::Clip* there = *engine->project().timeline.track(video)->clip_at(t(c.second_cut));
       ASSERT_NE(there, nullptr);
       ASSERT_TRUE(engine->apply(act::SplitClip{there->id, t(c.second_cut)}));
+    }
+    // The gap the trims leave, in ticks.
+    const std::int64_t gap_from = c.cut - c.tail;
+    const std::int64_t gap_to = c.cut + c.head;
+    const models::Track* lane = engine->project().timeline.track(video);
+    if (c.head != 0) {
+      const models::Clip* after = *lane->clip_at(t(c.cut));
+      ASSERT_NE(after, nullptr);
+      ASSERT_TRUE(engine->apply(act::TrimClip{after->id, range(gap_to, after->timeline.end_value() - gap_to)}));
+    }
+    if (c.tail != 0) {
+      const models::Clip* before = *lane->clip_at(t(c.cut - 1));
+      ASSERT_NE(before, nullptr);
+      const std::int64_t start = before->timeline.start.value;
+      ASSERT_TRUE(engine->apply(act::TrimClip{before->id, range(start, gap_from - start)}));
+    }
+    if (trimmed) {
+      const std::vector<float> is = mixed_sound_of(engine->project());
+      ASSERT_EQ(is.size(), whole_mix.size());
+      const auto frame = [&](std::int64_t tick) {
+        return static_cast<std::size_t>(ticks_to_audio_frames(tick, rate())) * 2;
+      };
+      std::size_t first_off = is.size();
+      for (std::size_t i = 0; i < is.size() && first_off == is.size(); ++i) {
+        const bool gap = i >= frame(gap_from) && i < frame(gap_to);
+        if (is[i] != (gap ? 0.0f : whole_mix[i])) first_off = i;
+      }
+      EXPECT_EQ(first_off, is.size()) << "sample " << first_off / 2 << " of " << is.size() / 2 << ", the gap from "
+                                      << frame(gap_from) / 2 << " to " << frame(gap_to) / 2;
+      continue;
     }
     const auto split = dir_ / "split.mp4";
     ASSERT_TRUE(export_to(split).has_value());

@@ -133,6 +133,24 @@ void note_cut_from(const Clip& whole, std::int64_t offset, Clip& part) {
   part.cut_from = std::move(w);
 }
 
+// After a trim that keeps `part` inside the ticks it had (`was`), its sound
+// is still a slice of its whole's: the record moves with its first tick and
+// notes the part as trimmed. Any other trim leaves the record as it was, no
+// longer matching the part, so the part plays its own sound.
+void trim_cut_from(const std::optional<CutFrom>& held, const TimeRange& was, Clip& part) {
+  const auto* p = part.content.media();
+  if (!held || p == nullptr) return;
+  const std::int64_t moved = part.timeline.start.value - was.start.value;
+  if (moved < 0 || part.timeline.end_value() > was.end_value()) return;
+  CutFrom w = *held;
+  w.offset += moved;
+  w.part_source = p->source;
+  w.part_curve = part.speed_curve;
+  w.part_span = part.speed_curve_span;
+  w.part_length = part.timeline.duration.value;
+  part.cut_from = std::move(w);
+}
+
 }  // namespace
 
 Project Project::new_(std::string name, Rational frame_rate) {
@@ -334,6 +352,9 @@ std::expected<void, ModelError> Project::trim_clip(ClipId clip_id, TimeRange ran
   auto overlap = timeline.track(*track_id)->overlaps(range, clip_id);
   if (!overlap) return std::unexpected(overlap.error());
   if (*overlap) return std::unexpected(ModelError::overlap(*track_id));
+  std::optional<CutFrom> held;
+  if (const CutFrom* whole = c->sound_cut_from()) held = *whole;
+  const TimeRange was = c->timeline;
 
   if (const auto* mc = c->content.media()) {
     const MediaSource* m = media(mc->media);
@@ -352,6 +373,7 @@ std::expected<void, ModelError> Project::trim_clip(ClipId clip_id, TimeRange ran
       *target = std::move(*ramped);
       move_keys(*target, moved);
       target->fit_fades();
+      trim_cut_from(held, was, *target);
       return {};
     }
   }
@@ -428,6 +450,7 @@ std::expected<void, ModelError> Project::trim_clip(ClipId clip_id, TimeRange ran
   if (new_source) target->content.media()->source = *new_source;
   keep_keys_on_pictures(*target, before);
   target->fit_fades();
+  trim_cut_from(held, was, *target);
   return {};
 }
 

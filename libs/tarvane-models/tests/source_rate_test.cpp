@@ -272,18 +272,36 @@ TEST(SplitClip, APartOfARenderedSoundKnowsWhereItLiesInTheWhole) {
       EXPECT_EQ(from->speed_curve, whole.speed_curve);
     }
     if (!c.noted) continue;
-    // Saved and read back while they hold; a trimmed part plays its own.
-    ASSERT_TRUE(s.project.trim_clip(*right, range_at(110, 50, {30, 1})));
+    // A part trimmed inward is still a slice of the whole, from its new
+    // first tick; trimmed out again, or retimed, it plays its own.
+    ASSERT_TRUE(s.project.trim_clip(*right, range_at(110, 45, {30, 1})));
+    const CutFrom* trimmed = s.project.clip(*right)->sound_cut_from();
+    ASSERT_NE(trimmed, nullptr);
+    EXPECT_EQ(trimmed->offset, 110);
+    EXPECT_EQ(trimmed->part_length, 45);
+    EXPECT_EQ(trimmed->length, whole.timeline.duration.value);
+    const auto piece = s.project.split_clip(*right, {130, {30, 1}});
+    ASSERT_TRUE(piece);
+    ASSERT_NE(s.project.clip(*piece)->sound_cut_from(), nullptr);
+    EXPECT_EQ(s.project.clip(*piece)->sound_cut_from()->offset, 130);
+    ASSERT_TRUE(s.project.trim_clip(*right, range_at(105, 25, {30, 1})));
     EXPECT_EQ(s.project.clip(*right)->sound_cut_from(), nullptr);
+    ASSERT_TRUE(s.project.trim_clip(s.clip, range_at(10, 90, {30, 1})));
+    ASSERT_NE(s.project.clip(s.clip)->sound_cut_from(), nullptr);
+    EXPECT_EQ(s.project.clip(s.clip)->sound_cut_from()->offset, 10);
+    // Saved and read back while they hold.
     const auto text = persist::project_to_string(s.project);
     ASSERT_TRUE(text);
     int noted = 0;
     for (auto at = text->find("\"cut_from\""); at != std::string::npos; at = text->find("\"cut_from\"", at + 1)) ++noted;
-    EXPECT_EQ(noted, 2);
+    EXPECT_EQ(noted, 3);
     const auto back = persist::project_from_string(*text);
     ASSERT_TRUE(back) << back.error().message();
-    EXPECT_EQ(back->clip(*last)->cut_from, s.project.clip(*last)->cut_from);
-    EXPECT_EQ(back->clip(*right)->cut_from, std::nullopt);
+    for (const ClipId id : {s.clip, *piece, *last}) {
+      EXPECT_EQ(back->clip(id)->cut_from, s.project.clip(id)->cut_from);
+      EXPECT_NE(back->clip(id)->sound_cut_from(), nullptr);
+    }
+    EXPECT_EQ(back->clip(*right)->sound_cut_from(), nullptr);
   }
 }
 
