@@ -206,7 +206,8 @@ TEST(Mixer, SpeedRampsAndReversedClipsFillTheirWholeLength) {
 // The 2 s tone under a "Ramp up" on a 24 fps timeline, whole and then split
 // at 0.4 s and again at 0.9 s: the parts play, one after the other, the
 // sound the whole played, sample for sample, from the one rendering of the
-// whole they share.
+// whole they share; and so does the middle part trimmed at both ends, but
+// for the gaps the trim leaves.
 TEST(Mixer, ThePartsOfASplitRampPlayTheWholesSoundFromOneRendering) {
   constexpr models::Rational kFps{24, 1};
   models::Project p = models::Project::new_("ramp", kFps);
@@ -243,6 +244,17 @@ TEST(Mixer, ThePartsOfASplitRampPlayTheWholesSoundFromOneRendering) {
     if (is[i] != was[i]) first_off = i;
   }
   EXPECT_EQ(first_off, is.size()) << "sample " << first_off;
+
+  ASSERT_TRUE(p.trim_clip(*right, {{12, kFps}, {7, kFps}}));
+  const auto [trimmed, still_shared] = played();
+  EXPECT_EQ(still_shared, 1u);
+  ASSERT_EQ(trimmed.size(), was.size());
+  first_off = trimmed.size();
+  for (std::size_t i = 0; i < trimmed.size() && first_off == trimmed.size(); ++i) {
+    const bool gap = (i >= 10 * 2'000 && i < 12 * 2'000) || (i >= 19 * 2'000 && i < 21 * 2'000);
+    if (trimmed[i] != (gap ? 0.0f : was[i])) first_off = i;
+  }
+  EXPECT_EQ(first_off, trimmed.size()) << "sample " << first_off;
 }
 
 TEST(Mixer, AProcessedClipAheadOfThePositionIsRenderedBeforeThePositionReachesIt) {
