@@ -159,6 +159,50 @@ TestCase {
         Screenshots.save(browser, "Library/browser_narrowest_strip")
     }
 
+    SignalSpy {
+        id: editorSpy
+
+        target: EditorState
+        signalName: "invoked"
+    }
+
+    // At a narrow window's least library width the Media and Audio tabs'
+    // import button is a whole "+" inside the panel (a word cut to "+ I" was
+    // shown), still named Import by its tooltip and to assistive technology,
+    // and a click imports; a panel with the room shows "+  Import".
+    function test_the_import_button_fits_the_narrowest_library_data() {
+        return [
+            { tag: "media at 160", category: "media", width: 160, caption: "+", tip: true },
+            { tag: "audio at 160", category: "audio", width: 160, caption: "+", tip: true },
+            { tag: "media at 350", category: "media", width: 350, caption: "+  Import", tip: false },
+        ]
+    }
+
+    function test_the_import_button_fits_the_narrowest_library(data) {
+        LibraryNavigation.category = data.category
+        const browser = open_browser({ width: data.width })
+        const button = findChild(browser, "import_button")
+        const caption = findChild(button, "caption")
+        compare(caption.text, data.caption)
+        const right = button.mapToItem(browser, button.width, 0).x
+        verify(right <= data.width - 8, "the button ends at " + right + " in a panel " + data.width + " wide")
+        verify(caption.contentWidth <= button.width - 8, "the caption is cut: " + caption.contentWidth)
+        compare(button.Accessible.role, Accessible.Button)
+        compare(button.Accessible.name, "Import")
+        const tip = findChild(button, "import_tip")
+        compare(tip.text, "Import")
+        mouseMove(button, button.width / 2, 13)
+        if (data.tip)
+            tryCompare(tip, "opened", true)
+        else
+            compare(tip.visible, false)
+        editorSpy.clear()
+        mouseClick(button)
+        compare(editorSpy.count, 1)
+        compare(editorSpy.signalArguments[0][0], "import_media")
+        Screenshots.save(browser, "Library/import_button_" + data.category + "_" + data.width)
+    }
+
     // Below that width the strip is wider than the panel; any wheel turn
     // over it moves it sideways, 60 px a notch, up to its end.
     function test_the_wheel_scrolls_the_category_strip() {
