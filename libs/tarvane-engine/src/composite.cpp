@@ -7,6 +7,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "picture_choice.hpp"
 #include "placement_math.hpp"
 #include "tarvane/cache/frame_cache.hpp"
 #include "tarvane/cache/source_fingerprint.hpp"
@@ -81,28 +82,6 @@ EngineResult<std::optional<Layer>> resolve_side(LayerContext& ctx, const models:
   return resolve_clip_layer(ctx, clip, time);
 }
 
-// The timestamp of the picture `clip` shows at stream time `due`. A reversed
-// clip's time is the last unit before the source time it has reached, as its
-// pictures run backwards: the unit of slack the index gives a muxer's rounding
-// would take the picture after it, one the clip has already passed (at its
-// first tick one past its source's end), so a reversed clip takes the last
-// picture at or before `due`.
-std::int64_t picture_shown(const models::Clip& clip, const KeyframeIndex& index, std::int64_t due) {
-  if (!clip.reversed || index.pictures.empty() || due < index.pictures.front()) return index.picture_due_at(due);
-  return *std::prev(std::upper_bound(index.pictures.begin(), index.pictures.end(), due));
-}
-
-// The stream timestamp of the picture of `clip` due at timeline time `at`,
-// from the source time as exactly as the stream's time base holds it; none
-// outside the clip.
-std::optional<std::int64_t> picture_target(const models::Clip& clip, const models::RationalTime& at,
-                                           const KeyframeIndex& index) {
-  const models::Rational stream_rate{index.time_base.den, index.time_base.num};
-  auto source = clip.source_time_at(at, stream_rate);
-  if (!source || !*source) return std::nullopt;
-  return picture_shown(clip, index, index.ticks_to_stream_ts((*source)->value, stream_rate.num, stream_rate.den));
-}
-
 // Has the pool open ahead the decoders of the video clips that come within a
 // second of `tick` on each track (looked for half a second and a second on).
 void open_coming_clips(LayerContext& ctx, const models::RationalTime& tick) {
@@ -122,7 +101,11 @@ void open_coming_clips(LayerContext& ctx, const models::RationalTime& tick) {
       const models::MediaSource* media = ref != nullptr ? ctx.project.media(ref->media) : nullptr;
       if (media == nullptr || media->is_image) continue;
       auto first = clip.source_time_at(clip.timeline.start);
-      if (first && *first) ctx.pool.open_ahead(clip.id, media->path, **first);
+      if (!first || !*first) continue;
+      // The same picture the clip's first tick then asks for.
+      ctx.pool.open_ahead(clip.id, media->path, [clip](const KeyframeIndex& index) {
+        return picture_target(clip, clip.timeline.start, index);
+      });
     }
   }
 }
@@ -253,7 +236,8 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
     cache_key = fingerprint->cache_key();
   }
 
-  auto lease = pool.get_or_open(clip.id, media_ref->media, media->path, **source);
+  auto lease = pool.get_or_open(clip.id, media_ref->media, media->path,
+                                [&clip, &at](const KeyframeIndex& index) { return picture_target(clip, at, index); });
   if (!lease) return std::unexpected(lease.error());
   const bool full_range = lease->decoder.full_range();
   const decoder::video::YuvMatrix matrix = lease->decoder.matrix();

@@ -60,7 +60,7 @@ DecoderPool::~DecoderPool() = default;
 
 EngineResult<DecoderLease> DecoderPool::get_or_open(models::ClipId clip, models::MediaId media,
                                                     const std::filesystem::path& path,
-                                                    std::optional<models::RationalTime> source) {
+                                                    const FirstPicture& first) {
   // The file as it is now: an index or decoder made from another version of
   // it (a relink, or a file rewritten in place) is never used for this one.
   auto file = video::file_key_of(path);
@@ -87,7 +87,7 @@ EngineResult<DecoderLease> DecoderPool::get_or_open(models::ClipId clip, models:
   }
 
   std::optional<std::int64_t> target;
-  if (source) target = index->picture_due_at(index->ticks_to_stream_ts(source->value, source->rate.num, source->rate.den));
+  if (first) target = first(*index);
   DecoderEntry entry{nullptr, *file, index, {}, use_now()};
   if (auto opened = take_opened(clip, *file)) {
     entry.decoder = std::move(opened->decoder);
@@ -135,7 +135,7 @@ std::optional<DecoderPool::DecoderEntry> DecoderPool::take_spare(const video::Fi
   return taken;
 }
 
-void DecoderPool::open_ahead(models::ClipId clip, const std::filesystem::path& path, models::RationalTime source) {
+void DecoderPool::open_ahead(models::ClipId clip, const std::filesystem::path& path, FirstPicture first) {
   if (decoders_.contains(clip) || opening_.size() >= kOpeningAhead) return;
   if (std::any_of(opening_.begin(), opening_.end(), [&](const Opening& o) { return o.clip == clip; })) return;
   auto file = video::file_key_of(path);
@@ -143,15 +143,17 @@ void DecoderPool::open_ahead(models::ClipId clip, const std::filesystem::path& p
   if (!index_cache_) index_cache_ = std::make_shared<video::KeyframeIndexCache>();
   // The thread has its own copies of all it reads.
   opening_.push_back(Opening{
-      clip, tick_, std::async(std::launch::async, [path, source, file = *file, indexes = index_cache_, hwaccel = hwaccel_,
-                                            threads = threads_]() -> std::optional<Opened> {
+      clip, tick_, std::async(std::launch::async, [path, first = std::move(first), file = *file, indexes = index_cache_,
+                                            hwaccel = hwaccel_, threads = threads_]() -> std::optional<Opened> {
+        if (!first) return std::nullopt;
         auto decoder = VideoDecoder::open(path, hwaccel, indexes.get(), threads);
         if (!decoder) return std::nullopt;
-        const std::int64_t target = decoder->keyframe_index().picture_due_at(
-            decoder->ticks_to_stream_ts(source.value, source.rate.num, source.rate.den));
-        auto first = decoder->decode_at(target);
-        if (!first || !*first) return std::nullopt;
-        return Opened{std::make_unique<VideoDecoder>(std::move(*decoder)), file, HeldPicture{target, std::move(**first), {}}};
+        const std::optional<std::int64_t> target = first(decoder->keyframe_index());
+        if (!target) return std::nullopt;
+        auto picture = decoder->decode_at(*target);
+        if (!picture || !*picture) return std::nullopt;
+        return Opened{std::make_unique<VideoDecoder>(std::move(*decoder)), file,
+                      HeldPicture{*target, std::move(**picture), {}}};
       })});
 }
 

@@ -43,6 +43,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -62,6 +63,11 @@ namespace tarvane::engine {
 using decoder::video::HwAccel;
 using decoder::video::KeyframeIndex;
 using decoder::video::VideoDecoder;
+
+// The stream timestamp of the picture a clip is first shown at, chosen from
+// its file's keyframe index as the preview and the export choose it
+// (picture_target); none when the clip shows none there.
+using FirstPicture = std::function<std::optional<std::int64_t>(const KeyframeIndex&)>;
 
 // The last picture a clip's decoder handed out, and the target it was the
 // answer for: it is also the answer for every later target up to its own
@@ -154,12 +160,12 @@ class DecoderPool {
   // stored, the clip's previous entry stays as it was, and the next request
   // tries again.
   //
-  // `source`, when given, is the media time the caller decodes first: a clip
+  // `first`, when given, is the picture the caller decodes first: a clip
   // without a decoder then takes over the idle decoder of the same file that
   // decodes on to it soonest.
   [[nodiscard]] EngineResult<DecoderLease> get_or_open(models::ClipId clip, models::MediaId media,
                                                        const std::filesystem::path& path,
-                                                       std::optional<models::RationalTime> source = std::nullopt);
+                                                       const FirstPicture& first = {});
 
   // The picture of an image media, decoded once per media and file version
   // (path, size, modification time; fitted into 4096 × 4096, never enlarged)
@@ -168,8 +174,8 @@ class DecoderPool {
   // that is not there) leaves any previous entry in place.
   [[nodiscard]] EngineResult<ImageHandle> open_image(models::MediaId media, const std::filesystem::path& path);
 
-  // Opens the decoder of `clip` on a thread of its own, with its picture at
-  // `source` (the media time the clip is first shown at) decoded, unless
+  // Opens the decoder of `clip` on a thread of its own, with the picture
+  // `first` chooses (the one the clip is first shown at) decoded, unless
   // the clip has a decoder, one is being opened for it, or kOpeningAhead
   // are being opened already: in playback a clip that starts soon is then
   // ready when it is first shown, instead of that frame waiting for the
@@ -180,7 +186,8 @@ class DecoderPool {
   // within kOpenedAheadTicks ticks closes (playback stopped before it).
   static constexpr std::size_t kOpeningAhead = 2;
   static constexpr std::uint64_t kOpenedAheadTicks = 96;
-  void open_ahead(models::ClipId clip, const std::filesystem::path& path, models::RationalTime source);
+  // `first` runs on that thread: it owns what it reads.
+  void open_ahead(models::ClipId clip, const std::filesystem::path& path, FirstPicture first);
 
   // Begins another tick, which shows the decoders of `clips` (video clips) and
   // the stills of `media`: the others are idle, and they are closed down to

@@ -11,12 +11,21 @@
 #include <string>
 #include <vector>
 
+#include "picture_choice.hpp"
+
 namespace tarvane::engine {
 namespace {
 
 namespace fs = std::filesystem;
 using models::ClipId;
 using models::MediaId;
+
+// Picture `n` of a file of 25 pictures a second, as a clip first shows it.
+FirstPicture picture(std::int64_t n) {
+  return [n](const KeyframeIndex& index) -> std::optional<std::int64_t> {
+    return index.picture_due_at(index.ticks_to_stream_ts(n, 25, 1));
+  };
+}
 
 // Small media made once by the ffmpeg tool for the whole suite.
 class DecoderPoolTest : public ::testing::Test {
@@ -175,9 +184,9 @@ TEST_F(DecoderPoolTest, AClipOpenedAheadIsTakenWhenShownWithItsFirstPictureDecod
   // 25 fps media on a 25 fps timeline: the clip is first shown at its
   // source's picture 13, in the second group of pictures.
   const models::RationalTime first{13, {25, 1}};
-  pool.open_ahead(ClipId{1}, media("clip.mp4"), first);
-  pool.open_ahead(ClipId{2}, media("other.mp4"), first);
-  pool.open_ahead(ClipId{3}, media("clip.mp4"), first);  // beyond the two opened at a time
+  pool.open_ahead(ClipId{1}, media("clip.mp4"), picture(first.value));
+  pool.open_ahead(ClipId{2}, media("other.mp4"), picture(first.value));
+  pool.open_ahead(ClipId{3}, media("clip.mp4"), picture(first.value));  // beyond the two opened at a time
   EXPECT_EQ(pool.decoder_count(), 0U);  // open only once taken
 
   DecoderPool fresh;
@@ -204,10 +213,55 @@ TEST_F(DecoderPoolTest, AClipOpenedAheadIsTakenWhenShownWithItsFirstPictureDecod
   }
   EXPECT_EQ(pool.decoder_count(), 2U);
   // A clip opened ahead for another file than the one it is shown from opens afresh.
-  pool.open_ahead(ClipId{4}, media("other.mp4"), first);
+  pool.open_ahead(ClipId{4}, media("other.mp4"), picture(first.value));
   auto relinked = pool.get_or_open(ClipId{4}, MediaId{4}, media("clip.mp4"));
   ASSERT_TRUE(relinked.has_value());
   EXPECT_EQ(relinked->decoder.width(), 64U);
+}
+
+TEST_F(DecoderPoolTest, TheFirstPictureDecodedAheadIsTheOneTheClipThenShows) {
+  // Pictures 5 to 19 of clip.mp4, their source counted finer than the
+  // pictures (1,024 units a picture, as a cut between pictures leaves it),
+  // on a 25 fps timeline. Reversed, the first tick shows picture 19: the
+  // source's end is where it starts, and the picture there is the 20th,
+  // which the clip never shows.
+  struct Case {
+    const char* name;
+    bool reversed;
+    std::int32_t slow;  // 1 / speed
+    int shown;
+  };
+  const Case cases[] = {
+      {"forwards at 1x", false, 1, 5},
+      {"forwards at 0.5x", false, 2, 5},
+      {"reversed at 1x", true, 1, 19},
+      {"reversed at 0.5x", true, 2, 19},
+  };
+  const models::Rational fine{25 * 1024, 1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    models::Clip clip;
+    clip.id = ClipId{1};
+    clip.content = models::ClipSource::Media{MediaId{1}, {{5 * 1024, fine}, {15 * 1024, fine}}};
+    clip.timeline = {{50, {25, 1}}, {15 * c.slow, {25, 1}}};
+    clip.speed = {1, c.slow};
+    clip.reversed = c.reversed;
+    DecoderPool ahead;
+    ahead.open_ahead(clip.id, media("clip.mp4"), [clip](const KeyframeIndex& index) {
+      return picture_target(clip, clip.timeline.start, index);
+    });
+    auto lease = ahead.get_or_open(clip.id, MediaId{1}, media("clip.mp4"));
+    ASSERT_TRUE(lease.has_value()) << lease.error().message();
+    const auto shown = picture_target(clip, clip.timeline.start, *lease->index);
+    ASSERT_TRUE(shown.has_value());
+    ASSERT_GT(lease->index->pictures.size(), 20U);
+    EXPECT_EQ(*shown, lease->index->pictures[c.shown]);
+    const std::uint64_t decoded = ahead.pictures_decoded();
+    auto held = lease->held_picture_at(*shown);
+    ASSERT_TRUE(held.has_value() && *held != nullptr);
+    EXPECT_EQ((*held)->pts, *shown);
+    EXPECT_EQ(ahead.pictures_decoded(), decoded) << "the picture decoded ahead was not the one shown";
+  }
 }
 
 TEST_F(DecoderPoolTest, RelinkedMediaGetsANewDecoderAndTheNewFilesIndex) {
@@ -429,7 +483,7 @@ TEST_F(DecoderPoolTest, AClipWithoutADecoderTakesOverAnIdleOneInsteadOfOpeningOn
       SCOPED_TRACE("clip " + std::to_string(s.clip));
       const char* file = s.clip == 6 ? "other.mp4" : "clip.mp4";
       auto lease = export_pool.get_or_open(ClipId{s.clip}, MediaId{s.clip == 6 ? 8U : 7U}, media(file),
-                                           models::RationalTime{s.picture, {25, 1}});
+                                           picture(s.picture));
       ASSERT_TRUE(lease.has_value()) << lease.error().message();
       if (s.from != 0) {
         EXPECT_EQ(&lease->decoder, decoders.at(s.from));
