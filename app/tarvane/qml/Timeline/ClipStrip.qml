@@ -5,9 +5,11 @@ import Tarvane.Globals
 // The tiles of a filmstrip or a waveform over a media clip, as the
 // application answers for the visible columns of the clip. The answer is the
 // model itself; the binding asks again whenever the clip, the zoom, the
-// scroll, the rate or the delivered tiles (strip_revision) change. One tile
-// element per row of the answer, placed and filled by StripTiles and kept
-// through new answers (another zoom, a scroll, a delivered tile).
+// scroll, the rate, the direction or the delivered tiles (strip_revision)
+// change. One tile element per row of the answer, placed and filled by
+// StripTiles and kept through new answers (another zoom, a scroll, a
+// delivered tile). A reversed clip's sound runs from right to left: its
+// waveform tiles are drawn mirrored.
 StripTiles {
     id: root
 
@@ -24,12 +26,13 @@ StripTiles {
             return StripState.request_waveform(clip.media, clip.source_in_s, clip.duration,
                                                timeline.fps_num, timeline.fps_den, clip.speed,
                                                view.px_per_frame, view.first_column,
-                                               view.last_column, revision)
+                                               view.last_column, clip.reversed, revision)
         return StripState.request_filmstrip(clip.media, clip.source_in_s, clip.duration,
                                             timeline.fps_num, timeline.fps_den, clip.speed,
                                             view.px_per_frame, view.first_column,
-                                            view.last_column, revision)
+                                            view.last_column, clip.reversed, revision)
     }
+    readonly property bool mirrored: root.waveform && !!root.host.clip && root.host.clip.reversed
 
     // A clip that reaches past its file's end (a shorter file relinked) shows
     // and sounds nothing there: its strips end where the file does.
@@ -44,6 +47,8 @@ StripTiles {
     tile_opacity: root.host.dimmed ? 0.35 : root.normal_opacity
     fill_mode: Image.Stretch
     tile: Component {
-        ClipStripTile {}
+        ClipStripTile {
+            mirror: root.mirrored // qmllint disable unqualified
+        }
     }
 }

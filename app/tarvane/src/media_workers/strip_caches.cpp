@@ -37,19 +37,22 @@ std::shared_ptr<const Picture> share(std::optional<Picture> picture) {
 
 // The rows for slots first..last (inclusive) of one clip, answered from
 // `cache` under `key_of(t)` and stamped as used; a slot not cached whose
-// `ask(t)` marks it as newly asked for is added to `missing`.
+// `ask(t)` marks it as newly asked for is added to `missing`. `t` is the
+// slot's start, or its end when `at_end`; a slot is placed from its start,
+// or (`reversed`) from its end, leftwards of `origin_s`.
 template <class Cache, class KeyOf, class Ask>
 std::vector<StripTile> cached_rows(Cache& cache, KeyOf key_of, Ask ask, std::uint64_t stamp,
                                    std::int64_t first, std::int64_t last, std::int64_t slot_us,
-                                   double pixels_per_second, double offset_s,
-                                   std::vector<std::int64_t>& missing) {
+                                   double pixels_per_second, double origin_s, bool reversed,
+                                   bool at_end, std::vector<std::int64_t>& missing) {
   const double slot_s = static_cast<double>(slot_us) / 1'000'000.0;
   std::vector<StripTile> rows;
   for (std::int64_t i = first; i <= last; ++i) {
-    const std::int64_t t = slot_start(i, slot_us);
-    StripTile row{
-        nullptr, static_cast<float>(slot_s * pixels_per_second),
-        static_cast<float>((slot_s * static_cast<double>(i) - offset_s) * pixels_per_second)};
+    const std::int64_t t = slot_start(at_end ? i + 1 : i, slot_us);
+    const double from_origin_s = reversed ? origin_s - slot_s * static_cast<double>(i + 1)
+                                          : slot_s * static_cast<double>(i) - origin_s;
+    StripTile row{nullptr, static_cast<float>(slot_s * pixels_per_second),
+                  static_cast<float>(from_origin_s * pixels_per_second)};
     if (auto hit = cache.find(key_of(t)); hit != cache.end()) {
       hit->second.stamp = stamp;
       row.image = hit->second.image;
@@ -91,27 +94,30 @@ const MediaFileKey& UiStrips::media_file(std::uint64_t media_id) const {
 
 std::vector<StripTile> UiStrips::request_filmstrip(std::uint64_t media_id, std::int64_t first,
                                                    std::int64_t last, std::int64_t slot_us,
-                                                   double pixels_per_second, double offset_s,
-                                                   const support::Sender<StripRequest>& worker) {
+                                                   double pixels_per_second, double origin_s,
+                                                   const support::Sender<StripRequest>& worker,
+                                                   bool reversed) {
   const MediaFileKey& file = media_file(media_id);
   std::vector<std::int64_t> missing;
   std::vector<StripTile> rows = cached_rows(
       filmstrips_,
-      [&file](std::int64_t t) {
-        return FilmKey{file, t};
+      [&file, reversed](std::int64_t t) {
+        return FilmKey{file, t, reversed};
       },
-      [this, media_id](std::int64_t t) {
-        return filmstrips_asked_.insert({media_id, t}).second;
+      [this, media_id, reversed](std::int64_t t) {
+        return filmstrips_asked_.insert({media_id, t, reversed}).second;
       },
-      ++counter_, first, last, slot_us, pixels_per_second, offset_s, missing);
-  if (!missing.empty()) (void)worker.send(request::Filmstrip{media_id, std::move(missing)});
+      ++counter_, first, last, slot_us, pixels_per_second, origin_s, reversed, reversed, missing);
+  if (!missing.empty())
+    (void)worker.send(request::Filmstrip{media_id, std::move(missing), reversed});
   return rows;
 }
 
 std::vector<StripTile> UiStrips::request_waveform(std::uint64_t media_id, std::int32_t level,
                                                   std::int64_t first, std::int64_t last,
-                                                  double pixels_per_second, double offset_s,
-                                                  const support::Sender<StripRequest>& worker) {
+                                                  double pixels_per_second, double origin_s,
+                                                  const support::Sender<StripRequest>& worker,
+                                                  bool reversed) {
   const MediaFileKey& file = media_file(media_id);
   std::vector<std::int64_t> missing;
   std::vector<StripTile> rows = cached_rows(
@@ -122,7 +128,8 @@ std::vector<StripTile> UiStrips::request_waveform(std::uint64_t media_id, std::i
       [this, media_id, level](std::int64_t t) {
         return waveforms_asked_.insert({media_id, t, level}).second;
       },
-      ++counter_, first, last, slot_length_us(level), pixels_per_second, offset_s, missing);
+      ++counter_, first, last, slot_length_us(level), pixels_per_second, origin_s, reversed, false,
+      missing);
   if (!missing.empty()) (void)worker.send(request::Waveform{media_id, level, std::move(missing)});
   return rows;
 }
@@ -130,8 +137,9 @@ std::vector<StripTile> UiStrips::request_waveform(std::uint64_t media_id, std::i
 void UiStrips::apply_filmstrip(FilmstripDelivery delivery) {
   const std::uint64_t stamp = ++counter_;
   for (auto& entry : delivery.entries) {
-    filmstrips_asked_.erase({delivery.media_id, entry.time});
-    filmstrips_[FilmKey{delivery.file, entry.time}] = Entry{share(std::move(entry.frame)), stamp};
+    filmstrips_asked_.erase({delivery.media_id, entry.time, delivery.before});
+    filmstrips_[FilmKey{delivery.file, entry.time, delivery.before}] =
+        Entry{share(std::move(entry.frame)), stamp};
   }
   trim(filmstrips_);
 }

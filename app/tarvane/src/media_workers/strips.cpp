@@ -26,6 +26,7 @@ void serve_filmstrip(const request::Filmstrip& req, WorkerState& state, StripSin
                      const std::stop_token& stop) {
   FilmstripDelivery out;
   out.media_id = req.media_id;
+  out.before = req.before;
   out.entries.reserve(req.times.size());
   for (std::int64_t t : req.times) out.entries.push_back(FilmstripEntry{t, std::nullopt});
 
@@ -46,7 +47,8 @@ void serve_filmstrip(const request::Filmstrip& req, WorkerState& state, StripSin
           // The next picture waits while the player plays.
           support::wait_while_background_held(stop);
         },
-        stop);
+        stop,
+        req.before ? decoder::video::FilmstripPick::before : decoder::video::FilmstripPick::due_at);
     if (stop.stop_requested()) return;
     if (!done) {
       log()->error("filmstrip decode failed: {} media_id={} path={}", done.error().message(),

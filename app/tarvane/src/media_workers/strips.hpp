@@ -48,6 +48,9 @@ struct Register {
 struct Filmstrip {
   std::uint64_t media_id = 0;
   std::vector<std::int64_t> times;  // source microseconds
+  // Each picture is the last one before its time rather than the one due at
+  // it: a reversed clip's tile begins where its stretch of source ends.
+  bool before = false;
 };
 struct Waveform {
   std::uint64_t media_id = 0;
@@ -79,6 +82,7 @@ struct FilmstripDelivery {
   std::uint64_t media_id = 0;
   MediaFileKey file;  // the file decoded; empty path for unregistered media
   std::vector<FilmstripEntry> entries;
+  bool before = false;  // as asked
 };
 
 struct WaveformDelivery {
@@ -168,16 +172,21 @@ class UiStrips {
   // The rows for slots first..last (inclusive) of one clip, answered from the
   // cache; the slots neither cached nor already asked for are marked asked
   // and sent to the worker in one message (a failed send is ignored; those
-  // slots stay marked). `pixels_per_second` is P, `offset_s` the clip's
-  // source offset. Raises the use counter once.
+  // slots stay marked). `pixels_per_second` is P, `origin_s` the source time
+  // at the clip's left edge. A reversed clip's source runs right to left: a
+  // slot is placed where its end meets the clip, its filmstrip picture is
+  // the last before its end, and its waveform tile (the same as a forward
+  // clip's) is for the timeline to mirror. Raises the use counter once.
   std::vector<StripTile> request_filmstrip(std::uint64_t media_id, std::int64_t first,
                                            std::int64_t last, std::int64_t slot_us,
-                                           double pixels_per_second, double offset_s,
-                                           const support::Sender<StripRequest>& worker);
+                                           double pixels_per_second, double origin_s,
+                                           const support::Sender<StripRequest>& worker,
+                                           bool reversed = false);
   std::vector<StripTile> request_waveform(std::uint64_t media_id, std::int32_t level,
                                           std::int64_t first, std::int64_t last,
-                                          double pixels_per_second, double offset_s,
-                                          const support::Sender<StripRequest>& worker);
+                                          double pixels_per_second, double origin_s,
+                                          const support::Sender<StripRequest>& worker,
+                                          bool reversed = false);
 
   // Deliveries (run by the posted closures): fill the cache, clear the
   // asked-for marks, trim to 768 entries past 1,024. The caller then bumps
@@ -192,13 +201,13 @@ class UiStrips {
     std::shared_ptr<const Picture> image;
     std::uint64_t stamp = 0;
   };
-  using FilmKey = std::tuple<MediaFileKey, std::int64_t>;
+  using FilmKey = std::tuple<MediaFileKey, std::int64_t, bool>;  // file, time, before
   using WaveKey = std::tuple<MediaFileKey, std::int64_t, std::int32_t>;
 
   std::uint64_t counter_ = 0;
   std::map<std::uint64_t, MediaFileKey> files_;
   std::map<FilmKey, Entry> filmstrips_;
-  std::set<std::tuple<std::uint64_t, std::int64_t>> filmstrips_asked_;
+  std::set<std::tuple<std::uint64_t, std::int64_t, bool>> filmstrips_asked_;
   std::map<WaveKey, Entry> waveforms_;
   std::set<std::tuple<std::uint64_t, std::int64_t, std::int32_t>> waveforms_asked_;
 };

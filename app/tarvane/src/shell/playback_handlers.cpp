@@ -45,12 +45,18 @@ QVariantList tile_rows(const std::vector<strips::StripTile>& tiles, const char* 
   const std::int64_t slot_us = strips::slot_length_us(range.level);
   QVariantList rows;
   rows.reserve(static_cast<qsizetype>(tiles.size()));
-  std::int64_t index = range.first;
+  const bool waveform = std::string_view(kind) == kWaveformKind;
+  // A reversed clip's filmstrip frame is the last picture before its
+  // slot's end.
+  const bool before = range.reversed && !waveform;
+  std::int64_t index = range.first + (before ? 1 : 0);
   for (const auto& tile : tiles) {
-    // A filmstrip frame depends only on its source time; a waveform tile
-    // also on the level that sets its length.
+    // A filmstrip frame depends only on its source time and whether it is
+    // the picture at it or before it; a waveform tile also on the level that
+    // sets its length.
     QString key = QStringLiteral("%1_%2").arg(media_id).arg(slot_us * index);
-    if (std::string_view(kind) == kWaveformKind) key += QStringLiteral("_%1").arg(range.level);
+    if (before) key += QStringLiteral("_before");
+    if (waveform) key += QStringLiteral("_%1").arg(range.level);
     rows.push_back(QVariantMap{{QStringLiteral("image"), store.strip_url(kind, key, tile.image)},
                                {QStringLiteral("width"), tile.width},
                                {QStringLiteral("x"), tile.x}});
@@ -137,15 +143,30 @@ std::optional<TileRange> tile_range(const TileQuery& q, double tile_px) {
   if (!(hi > lo)) return std::nullopt;
 
   const double offset = std::isnan(q.source_in) ? 0.0 : std::max<double>(q.source_in, 0.0);
-  const double first_d = std::max(std::floor((offset + lo / pps) / span_s), 0.0);
-  double last_d = std::floor((offset + hi / pps) / span_s);
-  // Tile starts must stay representable in microseconds; nothing of a real
+  // A reversed clip's left edge shows its source's end, and its source runs
+  // leftwards from there.
+  const double origin =
+      q.reversed ? offset + static_cast<double>(q.length) * static_cast<double>(q.px_per_frame) / pps
+                 : offset;
+  const double from_s = q.reversed ? origin - hi / pps : origin + lo / pps;
+  const double to_s = q.reversed ? origin - lo / pps : origin + hi / pps;
+  double first_d = std::max(std::floor(from_s / span_s), 0.0);
+  // Leftwards, the last tile is the one that ends at or after the clip's
+  // visible left edge, not one that starts there.
+  double last_d = q.reversed ? std::ceil(to_s / span_s) - 1.0 : std::floor(to_s / span_s);
+  if (!(last_d >= first_d)) last_d = first_d;
+  // At most so many tiles from the clip's left edge on.
+  constexpr double most = static_cast<double>(kMaxTilesPerCall - 1);
+  if (q.reversed) {
+    first_d = std::max(first_d, last_d - most);
+  } else {
+    last_d = std::min(last_d, first_d + most);
+  }
+  // Tile ends must stay representable in microseconds; nothing of a real
   // media file lies beyond that.
   const double max_index =
       static_cast<double>(std::numeric_limits<std::int64_t>::max() / span_us - kMaxTilesPerCall);
   if (!(first_d <= max_index)) return std::nullopt;
-  if (!(last_d >= first_d)) last_d = first_d;
-  last_d = std::min(last_d, first_d + static_cast<double>(kMaxTilesPerCall - 1));
 
   TileRange range;
   range.media_id = *media_id;
@@ -153,7 +174,8 @@ std::optional<TileRange> tile_range(const TileQuery& q, double tile_px) {
   range.first = static_cast<std::int64_t>(first_d);
   range.last = static_cast<std::int64_t>(last_d);
   range.pixels_per_second = pps;
-  range.offset_s = offset;
+  range.origin_s = origin;
+  range.reversed = q.reversed;
   return range;
 }
 
@@ -163,7 +185,7 @@ QVariantList request_filmstrip_tiles(const TileQuery& query,
   if (!range) return {};
   auto tiles = strips::thread_strips().request_filmstrip(
       range->media_id, range->first, range->last, strips::slot_length_us(range->level),
-      range->pixels_per_second, range->offset_s, worker);
+      range->pixels_per_second, range->origin_s, worker, range->reversed);
   return tile_rows(tiles, kFilmstripKind, range->media_id, *range);
 }
 
@@ -174,7 +196,7 @@ QVariantList request_waveform_tiles(const TileQuery& query,
   auto tiles = strips::thread_strips().request_waveform(range->media_id, range->level,
                                                         range->first, range->last,
                                                         range->pixels_per_second,
-                                                        range->offset_s, worker);
+                                                        range->origin_s, worker, range->reversed);
   return tile_rows(tiles, kWaveformKind, range->media_id, *range);
 }
 
@@ -188,16 +210,19 @@ void install_strip_handlers(globals::StripState& state,
   // `revision` is only there so that the QML binding runs again after a delivery.
   state.on_request_filmstrip([worker](const QString& media_id, float source_in, int length,
                                       int fps_num, int fps_den, float speed, float px_per_frame,
-                                      int first_block, int last_block, int /*revision*/) {
+                                      int first_block, int last_block, bool reversed,
+                                      int /*revision*/) {
     return request_filmstrip_tiles(TileQuery{media_id, source_in, length, fps_num, fps_den,
-                                             speed, px_per_frame, first_block, last_block},
+                                             speed, px_per_frame, first_block, last_block,
+                                             reversed},
                                    worker);
   });
   state.on_request_waveform([worker](const QString& media_id, float source_in, int length,
                                      int fps_num, int fps_den, float speed, float px_per_frame,
-                                     int first_block, int last_block, int /*revision*/) {
+                                     int first_block, int last_block, bool reversed,
+                                     int /*revision*/) {
     return request_waveform_tiles(TileQuery{media_id, source_in, length, fps_num, fps_den, speed,
-                                            px_per_frame, first_block, last_block},
+                                            px_per_frame, first_block, last_block, reversed},
                                   worker);
   });
 }

@@ -42,6 +42,7 @@ struct TileQuery {
   float px_per_frame = 0;
   int first_block = 0;   // visible 256-pixel blocks from the clip's left edge
   int last_block = 0;
+  bool reversed = false; // the source runs from the clip's right edge to its left
 };
 
 // Which tiles cover the visible part of a clip.
@@ -51,7 +52,8 @@ struct TileRange {
   std::int64_t first = 0;     // tile indices, at most 256 of them
   std::int64_t last = 0;
   double pixels_per_second = 0;
-  double offset_s = 0;        // the clip's source offset, never negative
+  double origin_s = 0;        // the source time at the clip's left edge, never negative
+  bool reversed = false;
 };
 
 // The tiles of `query` for tiles `tile_px` pixels wide or wider (128 for

@@ -171,6 +171,47 @@ TEST(UiStrips, AsksOnceAndAnswersFromTheCacheAfterDelivery) {
   EXPECT_EQ(std::get<request::Filmstrip>(*sent).times.size(), 3u);
 }
 
+TEST(UiStrips, AReversedClipsTilesRunLeftwardsFromItsSourcesEnd) {
+  UiStrips ui;
+  auto [tx, rx] = support::make_channel<StripRequest>();
+  const MediaFileKey file = media_file_key(media().video);
+  ui.note_media_file(5, file);
+  // 100 px per second; slots 2..4 of 1 s under a clip whose left edge shows 5 s.
+  auto rows = ui.request_filmstrip(5, 2, 4, 1'000'000, 100.0, 5.0, tx, true);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_FLOAT_EQ(rows[0].x, 200.0f);
+  EXPECT_FLOAT_EQ(rows[2].x, 0.0f);
+  EXPECT_FLOAT_EQ(rows[2].width, 100.0f);
+  // Each slot's picture is the last before its end, where its tile begins.
+  auto sent = rx.try_recv();
+  ASSERT_TRUE(sent.has_value());
+  const auto& asked = std::get<request::Filmstrip>(*sent);
+  EXPECT_TRUE(asked.before);
+  EXPECT_EQ(asked.times, (std::vector<std::int64_t>{3'000'000, 4'000'000, 5'000'000}));
+  FilmstripDelivery d{5, file, {}, true};
+  d.entries.push_back(FilmstripEntry{3'000'000, Picture{1, 1, {9, 9, 9, 9}}});
+  ui.apply_filmstrip(std::move(d));
+  EXPECT_NE(ui.request_filmstrip(5, 2, 4, 1'000'000, 100.0, 5.0, tx, true)[0].image, nullptr);
+  // A forward clip of the same file over the same slots has pictures of its
+  // own: the one due at 3 s is not the last before it.
+  rows = ui.request_filmstrip(5, 2, 4, 1'000'000, 100.0, 2.0, tx);
+  EXPECT_EQ(rows[1].image, nullptr);
+  sent = rx.try_recv();
+  ASSERT_TRUE(sent.has_value());
+  EXPECT_FALSE(std::get<request::Filmstrip>(*sent).before);
+  EXPECT_EQ(std::get<request::Filmstrip>(*sent).times,
+            (std::vector<std::int64_t>{2'000'000, 3'000'000, 4'000'000}));
+
+  // A waveform tile is the same picture either way (the timeline mirrors
+  // it): a reversed clip is answered from a forward clip's tiles.
+  ui.apply_waveform(WaveformDelivery{5, file, 0, {WaveformEntry{2'000'000, Picture{1, 1, {1, 1, 1, 1}}}}});
+  rows = ui.request_waveform(5, 0, 2, 2, 100.0, 5.0, tx, true);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_NE(rows[0].image, nullptr);
+  EXPECT_FLOAT_EQ(rows[0].x, 200.0f);
+  EXPECT_FALSE(rx.try_recv().has_value());
+}
+
 TEST(UiStrips, WaveformCacheTrimsTo768ByLastUse) {
   UiStrips ui;
   auto [tx, rx] = support::make_channel<StripRequest>();

@@ -50,9 +50,10 @@ bool TestGlobals::answer_strips(QObject* strip_state, const QVariantList& tiles)
   const auto answer = [store = strip_requests_, tiles](const char* name) {
     return [store, tiles, name](const QString& media_id, float source_in, int frames, int num,
                                 int den, float speed, float scale, int first, int last,
-                                int revision) {
+                                bool reversed, int revision) {
       store->push_back(QVariantList{QString::fromLatin1(name), media_id, source_in, frames,
-                                             num, den, speed, scale, first, last, revision});
+                                             num, den, speed, scale, first, last, reversed,
+                                             revision});
       return tiles;
     };
   };

@@ -165,6 +165,35 @@ TEST(StripHandlers, TileRangesFollowZoomSpeedAndVisibility) {
        64, true, 0, 0, 255},
       {"an offset too far for microseconds", with([](TileQuery& q) { q.source_in = 1e30f; }), 64,
        false},
+      // Reversed, the left edge shows the source's end (10 s here).
+      {"reversed: the tiles before the source's end", with([](TileQuery& q) { q.reversed = true; }),
+       64, true, 0, 6, 9},
+      {"reversed from 3.5 s",
+       with([](TileQuery& q) {
+         q.reversed = true;
+         q.source_in = 3.5f;
+       }),
+       64, true, 0, 9, 13},
+      {"reversed, scrolled 1,000 px in",
+       with([](TileQuery& q) {
+         q.reversed = true;
+         q.length = 2500;
+         q.first_block = q.last_block = 4;
+       }),
+       64, true, 0, 86, 90},
+      {"a long reversed clip asks for the 256 tiles at its left edge",
+       with([](TileQuery& q) {
+         q.reversed = true;
+         q.length = 25'000;
+         q.last_block = 390;
+       }),
+       64, true, 0, 744, 999},
+      {"reversed, an offset too far for microseconds",
+       with([](TileQuery& q) {
+         q.reversed = true;
+         q.source_in = 1e30f;
+       }),
+       64, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -197,7 +226,7 @@ TEST(MediaLink, ThumbnailsAndFilmstripsWaitWhileTheTimelinePlays) {
   Linked app;
   globals::StripState& strips = *app.g.strip_state;
   const auto filmstrip = [&] {
-    return first_row(strips.request_filmstrip("31", 0.0f, 25, 25, 1, 1.0f, 10.0f, 0, 0, strips.strip_revision()))
+    return first_row(strips.request_filmstrip("31", 0.0f, 25, 25, 1, 1.0f, 10.0f, 0, 0, false, strips.strip_revision()))
         .value("image")
         .toString();
   };
@@ -234,10 +263,10 @@ TEST(StripHandlers, TilesComeBackFromTheWorkerAndAreServedByTheProvider) {
   // 25 fps at 10 px per frame: 250 px per second, one second of clip.
   const Kind kinds[] = {
       {"filmstrip",
-       [&](int r) { return strips.request_filmstrip("7", 0.0f, 25, 25, 1, 1.0f, 10.0f, 0, 0, r); },
+       [&](int r) { return strips.request_filmstrip("7", 0.0f, 25, 25, 1, 1.0f, 10.0f, 0, 0, false, r); },
        "image://tv/strip/film/7_0?r=", 160, 90},
       {"waveform",
-       [&](int r) { return strips.request_waveform("8", 0.0f, 50, 25, 1, 1.0f, 10.0f, 0, 0, r); },
+       [&](int r) { return strips.request_waveform("8", 0.0f, 50, 25, 1, 1.0f, 10.0f, 0, 0, false, r); },
        "image://tv/strip/wave/8_0_-1?r=", 256, 112},
   };
   for (const auto& kind : kinds) {

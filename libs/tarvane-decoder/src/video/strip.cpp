@@ -19,8 +19,14 @@ constexpr const char* kLogTarget = "tarvane_decoder::video::strip";
 constexpr double kEndMargin = 0.05;
 constexpr double kForwardWindow = 3.0;
 constexpr int kMaxFramesPerTarget = 120;
+// A target asked for the picture before it seeks this many seconds further
+// back, then twice and four times as far, while the picture it lands on is
+// not before it.
+constexpr double kSeekBackStep = 1.0;
+constexpr int kSeeksBack = 3;
 // A picture whose time (a timestamp times a time base, in doubles) lies this
-// little past a target is due at it.
+// little past a target is due at it, and this little before it is not
+// before it.
 constexpr double kDueSlack = 1e-6;
 // Far beyond any real media, yet small enough to become whole microseconds.
 constexpr double kNoUpperLimit = 1e12;
@@ -32,7 +38,8 @@ std::expected<void, DecoderError> decode_filmstrip(const std::filesystem::path& 
                                                    std::uint32_t max_width,
                                                    std::uint32_t max_height,
                                                    const FilmstripSink& sink,
-                                                   const std::stop_token& stop) {
+                                                   const std::stop_token& stop,
+                                                   FilmstripPick pick) {
   if (max_width == 0 || max_height == 0) {
     return std::unexpected(DecoderError::unsupported("zero strip dimensions"));
   }
@@ -76,14 +83,20 @@ std::expected<void, DecoderError> decode_filmstrip(const std::filesystem::path& 
     const bool seek = !(previous_was_fresh && current_time && target >= *current_time &&
                         target <= *current_time + kForwardWindow);
     bool have_current = !seek;
-    if (seek) {
-      const auto micros = static_cast<std::int64_t>(target * 1'000'000.0);
+    // Before a target, from a keyframe before it: one at the target (a cut)
+    // is not before it, and a seek by decoding time may land on it.
+    double from = pick == FilmstripPick::before ? target - 2 * kDueSlack : target;
+    int seeks_back = 0;
+    const auto seek_from = [&] {
+      const auto micros = static_cast<std::int64_t>(std::floor(std::max(from, 0.0) * 1'000'000.0));
       if (!reader.seek(micros)) {
         log->debug("strip seek failed; decoding from current position path={} target_us={}",
                    path.string(), micros);
       }
       ahead.reset();
-    }
+    };
+    if (seek) seek_from();
+    const double limit = pick == FilmstripPick::before ? target - kDueSlack : target + kDueSlack;
     int decoded = 0;
     while (decoded < kMaxFramesPerTarget) {
       if (!ahead) {
@@ -94,8 +107,14 @@ std::expected<void, DecoderError> decode_filmstrip(const std::filesystem::path& 
         ++decoded;
       }
       const auto time = time_of(ahead);
-      const bool past = !time || *time > target + kDueSlack;
+      const bool past = !time || *time > limit;
       if (past && have_current) break;
+      if (past && pick == FilmstripPick::before && from > 0.0 && seeks_back < kSeeksBack) {
+        // The seek landed at or after the target: from further back.
+        from -= kSeekBackStep * (1 << seeks_back++);
+        seek_from();
+        continue;
+      }
       held = std::move(ahead);
       have_current = true;
       // The first picture after a seek lies past the target: none earlier to show.

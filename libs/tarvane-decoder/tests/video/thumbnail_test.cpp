@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
+#include <vector>
+
 #include "tarvane/decoder/video/strip.hpp"
 #include "tarvane/av/av_ptr.hpp"
 #include "tarvane/support/log.hpp"
@@ -147,6 +151,28 @@ TEST(Filmstrip, AVariableRateStreamShowsThePictureDueAtEachTime) {
                                [&](std::size_t position, RgbaImage image) { answers[position] = grey_frame(image); });
   ASSERT_TRUE(done.has_value()) << done.error().message();
   EXPECT_EQ(answers, std::vector<int>(std::begin(due), std::end(due)));
+}
+
+TEST(Filmstrip, BeforeATimeIsTheLastPictureBeforeIt) {
+  // Pictures at 0, 0.07, 0.10, 0.17, 0.20, 0.27 s ... (picture 20 at 1.0 s,
+  // 25 at 1.27 s), a keyframe at picture 12 (0.6 s); nothing lies before the
+  // first. Asked all at once (decoded on from one to the next) and each
+  // alone (sought).
+  const double targets[] = {0.0, 0.07, 0.0701, 0.1, 0.6, 1.0, 1.27};
+  const int before[] = {0, 0, 1, 1, 11, 19, 24};
+  std::vector<int> answers(std::size(targets), -1);
+  const auto decode = [&](std::span<const double> asked, std::size_t first) {
+    auto done = decode_filmstrip(
+        media("vfr.mp4"), asked, 64, 48,
+        [&](std::size_t position, RgbaImage image) { answers[first + position] = grey_frame(image); }, {},
+        FilmstripPick::before);
+    ASSERT_TRUE(done.has_value()) << done.error().message();
+  };
+  decode(targets, 0);
+  EXPECT_EQ(answers, std::vector<int>(std::begin(before), std::end(before)));
+  std::fill(answers.begin(), answers.end(), -1);
+  for (std::size_t i = 0; i < std::size(targets); ++i) decode(std::span(targets).subspan(i, 1), i);
+  EXPECT_EQ(answers, std::vector<int>(std::begin(before), std::end(before)));
 }
 
 TEST(Filmstrip, AStopRequestEndsItAfterThePictureInHand) {

@@ -1,0 +1,165 @@
+// A clip and the same clip reversed side by side on the timeline, a picture
+// and a sound: the reversed clip's filmstrip runs from its source's end at its
+// left edge to its start at its right, and its waveform is the forward one
+// mirrored, while the forward clip of the same file keeps its own strips.
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include "editor_driver.hpp"
+#include "editor_steps.hpp"
+#include "media_workers/media_fixtures.hpp"
+
+namespace tarvane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The mean colour of the rows between a quarter and three quarters of the
+// height of `image`, from x0 to x1.
+QColor mean_colour(const QImage& image, int x0, int x1) {
+  double r = 0, g = 0, b = 0, n = 0;
+  for (int y = image.height() / 4; y < image.height() * 3 / 4; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const QRgb p = image.pixel(x, y);
+      r += qRed(p);
+      g += qGreen(p);
+      b += qBlue(p);
+      ++n;
+    }
+  }
+  if (n == 0) return {};
+  return QColor(static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n));
+}
+
+// The colours the window shows at the left and the right end of a strip,
+// inside its first and last fifth, clear of its edges.
+std::pair<QColor, QColor> ends(const QImage& strip) {
+  const int w = strip.width();
+  return {mean_colour(strip, 4, w / 5), mean_colour(strip, w - w / 5, w - 4)};
+}
+
+bool red(const QColor& c) { return c.red() > 150 && c.blue() < 90; }
+bool blue(const QColor& c) { return c.blue() > 150 && c.red() < 90; }
+
+std::string named(const QColor& c) { return c.name().toStdString(); }
+
+class ReversedStrips : public ::testing::Test {
+ protected:
+  // The id of clip `clip` of track `track`.
+  QString clip_id(int track, int clip) {
+    return editor_
+        .eval(QStringLiteral("EditorState.project.timeline.tracks.get(%1).clips.get(%2).id").arg(track).arg(clip))
+        .toString();
+  }
+  // Imports `file`, drops it on a new track at the start and again on that
+  // track at `after`; the track's index.
+  int import_twice(const fs::path& file, int after) {
+    const int count = editor_.eval(QStringLiteral("EditorState.project.media.count")).toInt();
+    const int tracks = editor_.eval(QStringLiteral("EditorState.project.timeline.tracks.count")).toInt();
+    editor_.file_answers.push_back(QString::fromStdString(file.string()));
+    (void)editor_.eval(QStringLiteral("EditorState.import_media()"));
+    EXPECT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.media.count === %1").arg(count + 1)));
+    (void)editor_.eval(
+        QStringLiteral("EditorState.drop_media(EditorState.project.media.get(%1).id, '', 0, 0, false)").arg(count));
+    EXPECT_TRUE(
+        editor_.wait_for(QStringLiteral("EditorState.project.timeline.tracks.count === %1").arg(tracks + 1)));
+    // The new track is the one with a single clip.
+    const int track = editor_
+                          .eval(QStringLiteral("(function() { const t = EditorState.project.timeline.tracks;"
+                                               " for (let i = 0; i < t.count; ++i)"
+                                               "  if (t.get(i).clips.count === 1) return i; return -1; })()"))
+                          .toInt();
+    EXPECT_GE(track, 0);
+    drop_after(count, track, after);
+    return track;
+  }
+  void drop_after(int media, int track, int after) {
+    ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.timeline.tracks.count > %1 &&"
+                                                " EditorState.project.timeline.tracks.get(%1).clips.count === 1")
+                                     .arg(track)));
+    (void)editor_.eval(QStringLiteral("EditorState.drop_media(EditorState.project.media.get(%1).id,"
+                                      " EditorState.project.timeline.tracks.get(%2).id, %3, 0, false)")
+                           .arg(media)
+                           .arg(track)
+                           .arg(after));
+    ASSERT_TRUE(editor_.wait_for(
+        QStringLiteral("EditorState.project.timeline.tracks.get(%1).clips.count === 2").arg(track)));
+  }
+  // Selects the clip and ticks Reverse in the inspector.
+  void reverse(const QString& id) {
+    ASSERT_NO_FATAL_FAILURE(select_on_timeline(editor_, id));
+    QQuickItem* box = editor_.await_item(QStringLiteral("reverse_box"));
+    ASSERT_NE(box, nullptr);
+    scroll_into_view(editor_, box);
+    editor_.click(box);
+    ASSERT_TRUE(editor_.wait_for(clip_expr(id) + QStringLiteral(".reversed === true"))) << id.toStdString();
+  }
+  // What the window shows of the strip `part` of the clip.
+  QImage strip(const QString& id, const QString& part) {
+    QQuickItem* clip = clip_item(editor_, id);
+    QQuickItem* shown = clip != nullptr ? editor_.item(part, clip) : nullptr;
+    return shown != nullptr ? editor_.grab(shown) : QImage();
+  }
+
+  TempHome home_{"reversed-strips"};
+  Editor editor_;
+};
+
+TEST_F(ReversedStrips, AReversedClipsStripsRunFromItsSourcesEnd) {
+  // Two seconds of red, then two of blue; two seconds of a loud tone, then
+  // two of silence.
+  const fs::path video = home_.path() / "red_then_blue.mp4";
+  const fs::path sound = home_.path() / "tone_then_silence.wav";
+  ASSERT_TRUE(workers::testing::run_ffmpeg(
+      "-f lavfi -i color=c=red:size=320x180:rate=30:duration=2 -f lavfi -i "
+      "color=c=blue:size=320x180:rate=30:duration=2 -filter_complex concat=n=2:v=1:a=0 -pix_fmt yuv420p " +
+      video.string()));
+  ASSERT_TRUE(workers::testing::run_ffmpeg(
+      "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=4 -af \"volume=7,volume=0:enable=gte(t\\,2)\" " +
+      sound.string()));
+  ASSERT_TRUE(editor_.started());
+  ASSERT_TRUE(editor_.new_project_with_clip(video));
+  ASSERT_NO_FATAL_FAILURE(drop_after(0, 0, 120));  // the video's track is the only one
+  const int sounds = import_twice(sound, 120);
+  ASSERT_FALSE(HasFailure());
+  const int pictures = sounds == 0 ? 1 : 0;
+  const QString forward_picture = clip_id(pictures, 0);
+  const QString reversed_picture = clip_id(pictures, 1);
+  const QString forward_sound = clip_id(sounds, 0);
+  const QString reversed_sound = clip_id(sounds, 1);
+  ASSERT_NO_FATAL_FAILURE(reverse(reversed_picture));
+  ASSERT_NO_FATAL_FAILURE(reverse(reversed_sound));
+  // Nothing selected, so that no outline lies over the strips.
+  editor_.key(Qt::Key_Escape);
+
+  std::pair<QColor, QColor> forward, reversed;
+  EXPECT_TRUE(wait_until([&] {
+    forward = ends(strip(forward_picture, QStringLiteral("ClipFilmstrip")));
+    reversed = ends(strip(reversed_picture, QStringLiteral("ClipFilmstrip")));
+    return red(forward.first) && blue(forward.second) && blue(reversed.first) && red(reversed.second);
+  })) << "forwards the filmstrip runs " << named(forward.first) << " to " << named(forward.second)
+      << ", reversed " << named(reversed.first) << " to " << named(reversed.second);
+
+  // The waveform's white bars: tall over the tone, thin over the silence.
+  std::pair<double, double> forward_wave, reversed_wave;
+  const auto brightness = [](const QImage& image) {
+    const auto [left, right] = ends(image);
+    return std::pair{left.valueF(), right.valueF()};
+  };
+  EXPECT_TRUE(wait_until([&] {
+    forward_wave = brightness(strip(forward_sound, QStringLiteral("ClipWaveform")));
+    reversed_wave = brightness(strip(reversed_sound, QStringLiteral("ClipWaveform")));
+    return forward_wave.first > forward_wave.second + 0.06 && reversed_wave.second > reversed_wave.first + 0.06 &&
+           std::abs(forward_wave.first - reversed_wave.second) < 0.04;
+  })) << "the forward waveform's brightness runs " << forward_wave.first << " to " << forward_wave.second
+      << ", the reversed one's " << reversed_wave.first << " to " << reversed_wave.second;
+}
+
+}  // namespace
+}  // namespace tarvane::e2e
