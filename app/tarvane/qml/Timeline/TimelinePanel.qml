@@ -278,6 +278,10 @@ Rectangle {
             const plan = root.group_move_plan
             if (plan.valid && !plan.unchanged)
                 EditorState.move_clip_group(plan.moves)
+            else if (plan.valid && plan.kept_lanes)
+                // Pictures and sounds dragged together stay on their own
+                // tracks; a drop that would move nothing says so.
+                EditorState.error_message = qsTr("Couldn't move the clips: pictures and sounds moved together keep their tracks; turn Link off to move a picture alone.")
         } else {
             const target = root.move_snap
             if (target.valid && !target.unchanged)

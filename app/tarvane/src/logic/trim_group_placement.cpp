@@ -285,6 +285,7 @@ ui::GroupPlacement snap_group_position(const TimelineIndex& index,
                                .snap_frame = winner->snapped ? snap_candidate : 0,
                                .snapped = winner->snapped,
                                .unchanged = winner->mx == 0 && winner->my == 0,
+                               .kept_lanes = !same_kind && target_track != anchor->track_index,
                                .valid = true};
   sort_by_row_then_start(selected);
   placement.ghosts.reserve(selected.size());

@@ -90,6 +90,7 @@ struct TrimPlacement {
   F(Int, snap_frame)                   \
   F(Bool, snapped)                     \
   F(Bool, unchanged, true)             \
+  F(Bool, kept_lanes) /* another lane asked, pictures and sounds together */ \
   F(Bool, valid)
 struct GroupPlacement {
   TV_PLAIN_RECORD(GroupPlacement)

@@ -39,17 +39,15 @@ std::map<std::uint64_t, std::pair<std::int64_t, std::int64_t>> pairs_of(const fs
   return out;
 }
 
-TEST(MagnetLinks, MagnetOnAfterGapsKeepsEverySoundWithItsPictureAndCtrlZTakesItBack) {
-  TempHome home{"magnet-links"};
-  Editor editor;
-  ASSERT_TRUE(editor.started());
-  // One-second pictures on V1 with half a second between them, each linked
-  // to its sound on A1, as the magnet off leaves them after moves.
+// One-second pictures on V1 with half a second between them, each linked
+// to its sound on A1, as the magnet off leaves them after moves; saved to
+// `file` and opened in `editor`. The last picture's id, or empty.
+QString open_interview(Editor& editor, const fs::path& home, const fs::path& file) {
   models::Project p = models::Project::new_("interview", kRate);
   const auto a1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
   const auto v1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
-  const fs::path talk = home.path() / "talk.mp4";
-  ASSERT_TRUE(workers::testing::run_ffmpeg(
+  const fs::path talk = home / "talk.mp4";
+  EXPECT_TRUE(workers::testing::run_ffmpeg(
       "-f lavfi -i color=c=0x3060a0:size=160x90:rate=25:duration=1 -f lavfi -i sine=frequency=440:duration=1 "
       "-pix_fmt yuv420p -c:a aac -shortest '" + talk.string() + "'"));
   models::MediaSource m;
@@ -67,19 +65,29 @@ TEST(MagnetLinks, MagnetOnAfterGapsKeepsEverySoundWithItsPictureAndCtrlZTakesItB
     const models::RationalTime at{36 * i, kRate};
     const auto picture = p.add_clip(v1, media, source, at);
     const auto sound = p.add_clip(a1, media, source, at);
-    ASSERT_TRUE(picture.has_value() && sound.has_value());
+    if (!picture.has_value() || !sound.has_value()) return {};
     p.clip_mut(*picture)->link = static_cast<std::uint64_t>(i + 1);
     p.clip_mut(*picture)->audio_detached = true;
     p.clip_mut(*sound)->link = static_cast<std::uint64_t>(i + 1);
     last = QString::number(picture->value);
   }
-  const fs::path file = home.path() / "interview.tarvane";
-  ASSERT_TRUE(models::persist::write_project(p, file).has_value());
+  if (!models::persist::write_project(p, file).has_value()) return {};
   editor.file_answers.push_back(QString::fromStdString(file.string()));
   (void)editor.eval(QStringLiteral("EditorState.open_project()"));
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home && EditorState.project.timeline.tracks.count === 2"
-                                             " && EditorState.project.timeline.tracks.get(0).clips.count === %1")
-                                  .arg(kPairs)));
+  if (!editor.wait_for(QStringLiteral("!AppState.show_home && EditorState.project.timeline.tracks.count === 2"
+                                      " && EditorState.project.timeline.tracks.get(0).clips.count === %1")
+                           .arg(kPairs)))
+    return {};
+  return last;
+}
+
+TEST(MagnetLinks, MagnetOnAfterGapsKeepsEverySoundWithItsPictureAndCtrlZTakesItBack) {
+  TempHome home{"magnet-links"};
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  const fs::path file = home.path() / "interview.tarvane";
+  const QString last = open_interview(editor, home.path(), file);
+  ASSERT_FALSE(last.isEmpty());
 
   // Magnet off, then on: the gaps close.
   QQuickItem* magnet = editor.await_item(QStringLiteral("magnet_button"));
@@ -110,6 +118,46 @@ TEST(MagnetLinks, MagnetOnAfterGapsKeepsEverySoundWithItsPictureAndCtrlZTakesItB
     EXPECT_EQ(starts.first, 36 * static_cast<std::int64_t>(group - 1)) << "picture of pair " << group;
     EXPECT_EQ(starts.second, starts.first) << "sound of pair " << group;
   }
+}
+
+// The last picture, Link on, dragged straight up into the band above V1
+// where a new track would take a picture alone: its sound keeps the pair on
+// their tracks, so the drop is refused on the error card in words, and the
+// saved project is as it was, with nothing to undo.
+TEST(MagnetLinks, APictureDraggedUpWithItsSoundIsRefusedInWordsAndNothingMoves) {
+  TempHome home{"magnet-links-up"};
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  const fs::path file = home.path() / "interview.tarvane";
+  const QString last = open_interview(editor, home.path(), file);
+  ASSERT_FALSE(last.isEmpty());
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.linkage && TimelineState.magnet")));
+  editor.key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty")));
+  const auto before = pairs_of(file);
+  ASSERT_EQ(before.size(), static_cast<std::size_t>(kPairs));
+  const bool could_undo = editor.eval(QStringLiteral("EditorState.can_undo")).toBool();
+
+  const QPointF from = clip_item(editor, last)->mapToScene(QPointF(20, 20));
+  QTest::mouseClick(editor.window(), Qt::LeftButton, Qt::NoModifier, from.toPoint());
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clips.length === 2")));
+  editor.drag(from, from + QPointF(0, -68));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!TimelineInteraction.drop_pending")));
+  QQuickItem* message = editor.await_item(QStringLiteral("message_label"));
+  ASSERT_NE(message, nullptr);
+  EXPECT_TRUE(wait_until([&] {
+    return message->property("text").toString() ==
+           QStringLiteral("Couldn't move the clips: pictures and sounds moved together keep their tracks; turn Link "
+                          "off to move a picture alone.");
+  })) << message->property("text").toString().toStdString();
+  editor.click(editor.await_item(QStringLiteral("ok_button")));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.error_message === ''")));
+
+  EXPECT_EQ(editor.eval(QStringLiteral("EditorState.project.timeline.tracks.count")).toInt(), 2);
+  EXPECT_EQ(editor.eval(QStringLiteral("EditorState.can_undo")).toBool(), could_undo);
+  editor.key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!EditorState.project_dirty")));
+  EXPECT_EQ(pairs_of(file), before);
 }
 
 }  // namespace

@@ -204,6 +204,10 @@ TEST(SnapGroupTest, MixedKindsMoveOnlyHorizontally) {
   EXPECT_TRUE(p.valid);
   EXPECT_EQ(p.track_delta, 0);
   EXPECT_EQ(p.delta, 5);
+  EXPECT_TRUE(p.kept_lanes);
+  // On their own lanes nothing was held back; nor for one kind held back.
+  EXPECT_FALSE(snap_group_position(group_fixture(), ids({"a", "e"}), "v1", "a", 5, 0, 9999, 0).kept_lanes);
+  EXPECT_FALSE(snap_group_position(group_fixture(), ids({"a", "b"}), "v1", "a", 5, 3, 9999, 0).kept_lanes);
 }
 
 TEST(SnapGroupTest, AnchorOutsideTheSelectionIsInvalid) {
