@@ -44,9 +44,10 @@ double first_sound(const std::vector<float>& samples) {
 // The blue of the picture's centre at `seconds`.
 int blue_at(const fs::path& file, double seconds) {
   const fs::path raw = file.parent_path() / "pixel.rgb";
-  EXPECT_TRUE(workers::testing::run_ffmpeg("-ss " + std::to_string(seconds) + " -i '" + file.string() +
-                                           "' -frames:v 1 -vf scale=32:18,crop=1:1:16:9 -f rawvideo -pix_fmt rgb24 '" +
-                                           raw.string() + "'"));
+  EXPECT_TRUE(workers::testing::run_ffmpeg(
+      "-ss " + std::to_string(seconds) + " -i '" + file.string() +
+      "' -frames:v 1 -vf scale=32:18,crop=1:1:16:9 -f rawvideo -pix_fmt rgb24 '" + raw.string() +
+      "'"));
   std::ifstream in(raw, std::ios::binary);
   unsigned char rgb[3] = {0, 0, 0};
   in.read(reinterpret_cast<char*>(rgb), 3);
@@ -62,43 +63,19 @@ class ClipSoundScenario : public ::testing::Test {
     const std::string length = std::to_string(seconds);
     const std::string sound = tone ? "sine=frequency=440:sample_rate=48000:duration=" + length
                                    : "anullsrc=r=48000:cl=stereo:d=" + length;
-    EXPECT_TRUE(workers::testing::run_ffmpeg("-f lavfi -i color=c=" + colour + ":size=320x180:rate=24:duration=" +
-                                             length + " -f lavfi -i " + sound +
-                                             " -pix_fmt yuv420p -c:a aac -ac 2 -shortest '" + file.string() + "'"));
+    EXPECT_TRUE(workers::testing::run_ffmpeg(
+        "-f lavfi -i color=c=" + colour + ":size=320x180:rate=24:duration=" + length +
+        " -f lavfi -i " + sound + " -pix_fmt yuv420p -c:a aac -ac 2 -shortest '" + file.string() +
+        "'"));
     return file;
   }
 
   QString clip_id(int track, int clip) {
-    return editor_.eval(QStringLiteral("EditorState.project.timeline.tracks.get(%1).clips.get(%2).id")
-                            .arg(track)
-                            .arg(clip))
+    return editor_
+        .eval(QStringLiteral("EditorState.project.timeline.tracks.get(%1).clips.get(%2).id")
+                  .arg(track)
+                  .arg(clip))
         .toString();
-  }
-
-  // "start+duration" of the clip, from the project.
-  std::string span(const QString& id) {
-    return editor_.eval(QStringLiteral("(function(c) { return c ? c.start + '+' + c.duration : 'none' })(%1)")
-                            .arg(clip_expr(id)))
-        .toString()
-        .toStdString();
-  }
-
-  ::testing::AssertionResult spans(const QString& id, const std::string& want) {
-    std::string seen;
-    if (wait_until([&] { return (seen = span(id)) == want; })) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "clip " << id.toStdString() << " is " << seen << ", want " << want;
-  }
-
-  // Drags the edge `edge` ("left_edge" or "right_edge") of the clip by
-  // `frames`, with `modifiers` held.
-  void drag_edge(const QString& id, const char* edge, int frames, Qt::KeyboardModifiers modifiers) {
-    QQuickItem* clip = clip_item(editor_, id);
-    ASSERT_NE(clip, nullptr);
-    QQuickItem* handle = editor_.item(QString::fromLatin1(edge), clip);
-    ASSERT_NE(handle, nullptr);
-    const double ppf = editor_.eval(QStringLiteral("TimelineState.zoom")).toDouble();
-    const QPointF at = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2));
-    editor_.drag(at, at + QPointF(frames * ppf, 0), modifiers);
   }
 
   // The right button on the clip, and the menu it opens.
@@ -107,28 +84,6 @@ class ClipSoundScenario : public ::testing::Test {
     return editor_.await_item(QStringLiteral("clip_menu_cut"));
   }
 
-  // Exports the project through the Export dialog to `out`; true once done.
-  ::testing::AssertionResult export_to(const fs::path& out) {
-    editor_.click(editor_.await_item(QStringLiteral("export_button")));
-    if (editor_.await_item(QStringLiteral("ExportDialogLayer")) == nullptr) {
-      return ::testing::AssertionFailure() << "no export dialog";
-    }
-    editor_.file_answers.push_back(QString::fromStdString(out.string()));
-    editor_.click(editor_.await_item(QStringLiteral("browse_button")));
-    choose(editor_, QStringLiteral("resolution_dropdown"), QStringLiteral("720p"));
-    click_slot(editor_, QStringLiteral("ExportStartButton"));
-    if (!editor_.wait_for(QStringLiteral("ExportState.export_done || ExportState.export_failed"),
-                          std::chrono::seconds(120)) ||
-        !editor_.eval(QStringLiteral("ExportState.export_done")).toBool()) {
-      return ::testing::AssertionFailure()
-             << editor_.eval(QStringLiteral("ExportState.status_text")).toString().toStdString();
-    }
-    click_slot(editor_, QStringLiteral("ExportDoneButton"));
-    if (!editor_.wait_for(QStringLiteral("!AppState.export_dialog_open"))) {
-      return ::testing::AssertionFailure() << "the export dialog stays";
-    }
-    return ::testing::AssertionSuccess();
-  }
 
   TempHome home_{"clip-sound"};
   Editor editor_;
@@ -145,18 +100,20 @@ TEST_F(ClipSoundScenario, DetachFromTheClipMenuThenAJAndAnLCutByAltDragAndTheExp
   editor_.file_answers.push_back(QString::fromStdString(head.string()));
   (void)editor_.eval(QStringLiteral("EditorState.import_media()"));
   ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.media.count === 2")));
-  (void)editor_.eval(QStringLiteral("EditorState.drop_media(EditorState.project.media.get(1).id,"
-                                    " EditorState.project.timeline.tracks.get(0).id, 96, 0, false)"));
-  ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.count === 2")));
+  (void)editor_.eval(
+      QStringLiteral("EditorState.drop_media(EditorState.project.media.get(1).id,"
+                     " EditorState.project.timeline.tracks.get(0).id, 96, 0, false)"));
+  ASSERT_TRUE(editor_.wait_for(
+      QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.count === 2")));
   const QString talk = clip_id(0, 1);
-  ASSERT_TRUE(spans(talk, "96+192"));
+  ASSERT_TRUE(clip_span_becomes(editor_, talk, "96+192"));
   // The head's first two seconds go: its start edge dragged in, which the
   // magnetic main lane closes up behind.
-  drag_edge(talk, "left_edge", 48, Qt::NoModifier);
-  ASSERT_TRUE(spans(talk, "96+144"));
+  drag_clip_edge(editor_, talk, "left_edge", 48, Qt::NoModifier);
+  ASSERT_TRUE(clip_span_becomes(editor_, talk, "96+144"));
   // And its last second, which leaves the sound room to run on.
-  drag_edge(talk, "right_edge", -24, Qt::NoModifier);
-  ASSERT_TRUE(spans(talk, "96+120"));
+  drag_clip_edge(editor_, talk, "right_edge", -24, Qt::NoModifier);
+  ASSERT_TRUE(clip_span_becomes(editor_, talk, "96+120"));
 
   // The right button selects the clip and opens the menu; Escape closes
   // the menu alone and the clip stays selected.
@@ -174,9 +131,10 @@ TEST_F(ClipSoundScenario, DetachFromTheClipMenuThenAJAndAnLCutByAltDragAndTheExp
   open_menu(talk);
   editor_.click(editor_.await_item(QStringLiteral("clip_menu_detach_audio")));
   ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.timeline.tracks.count === 2")));
-  ASSERT_EQ(editor_.eval(QStringLiteral("EditorState.project.timeline.tracks.get(1).kind")).toInt(), 1);
+  ASSERT_EQ(editor_.eval(QStringLiteral("EditorState.project.timeline.tracks.get(1).kind")).toInt(),
+            1);
   const QString sound = clip_id(1, 0);
-  ASSERT_TRUE(spans(sound, "96+120"));
+  ASSERT_TRUE(clip_span_becomes(editor_, sound, "96+120"));
   EXPECT_EQ(editor_.eval(clip_expr(talk) + QStringLiteral(".link")).toString(),
             editor_.eval(clip_expr(sound) + QStringLiteral(".link")).toString());
   EXPECT_FALSE(editor_.eval(clip_expr(talk) + QStringLiteral(".has_audio")).toBool());
@@ -187,18 +145,18 @@ TEST_F(ClipSoundScenario, DetachFromTheClipMenuThenAJAndAnLCutByAltDragAndTheExp
   ASSERT_TRUE(wait_until([&] { return editor_.item(QStringLiteral("clip_menu_cut")) == nullptr; }));
 
   // J-cut: the sound's start edge, Alt held, 1 s earlier; the picture stays.
-  drag_edge(sound, "left_edge", -24, Qt::AltModifier);
-  ASSERT_TRUE(spans(sound, "72+144"));
-  EXPECT_TRUE(spans(talk, "96+120"));
+  drag_clip_edge(editor_, sound, "left_edge", -24, Qt::AltModifier);
+  ASSERT_TRUE(clip_span_becomes(editor_, sound, "72+144"));
+  EXPECT_TRUE(clip_span_becomes(editor_, talk, "96+120"));
   // L-cut: its end edge 1 s later; the picture still stays.
-  drag_edge(sound, "right_edge", 24, Qt::AltModifier);
-  ASSERT_TRUE(spans(sound, "72+168"));
-  EXPECT_TRUE(spans(talk, "96+120"));
+  drag_clip_edge(editor_, sound, "right_edge", 24, Qt::AltModifier);
+  ASSERT_TRUE(clip_span_becomes(editor_, sound, "72+168"));
+  EXPECT_TRUE(clip_span_becomes(editor_, talk, "96+120"));
   // Trimmed, the two are still in step: no offset on either.
   EXPECT_EQ(editor_.eval(clip_expr(sound) + QStringLiteral(".sync_offset")).toString(), QString());
 
   const fs::path out = home_.path() / "cut.mp4";
-  ASSERT_TRUE(export_to(out));
+  ASSERT_TRUE(export_through_dialog(editor_, out, QStringLiteral("720p")));
   const std::vector<float> audio = decoded_audio(out);
   // The picture cuts to blue at 4 s; the head's voice is heard from 3 s on.
   EXPECT_LT(blue_at(out, 3.5), 80);
@@ -213,7 +171,7 @@ TEST_F(ClipSoundScenario, DetachFromTheClipMenuThenAJAndAnLCutByAltDragAndTheExp
   // One Ctrl+Z per gesture: the L-cut, the J-cut, then the detach.
   for (const char* want : {"72+144", "96+120"}) {
     editor_.key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(spans(sound, want));
+    EXPECT_TRUE(clip_span_becomes(editor_, sound, want));
   }
   editor_.key(Qt::Key_Z, Qt::ControlModifier);
   ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.timeline.tracks.count === 1")));
@@ -226,8 +184,9 @@ TEST_F(ClipSoundScenario, TheLevelAndFadesOfAVideosOwnSoundAreSetInItsInspector)
   const fs::path head = make("head", "blue", 3, true);
   ASSERT_TRUE(editor_.started());
   ASSERT_TRUE(editor_.new_project_with_clip(head));
-  ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.timeline.tracks.count === 1"
-                                              " && EditorState.project.timeline.tracks.get(0).clips.count === 1")));
+  ASSERT_TRUE(editor_.wait_for(
+      QStringLiteral("EditorState.project.timeline.tracks.count === 1"
+                     " && EditorState.project.timeline.tracks.get(0).clips.count === 1")));
   const QString clip = clip_id(0, 0);
   ASSERT_NO_FATAL_FAILURE(select_on_timeline(editor_, clip));
   QQuickItem* section = editor_.await_item(QStringLiteral("VisualAudioBranch"));
@@ -244,7 +203,7 @@ TEST_F(ClipSoundScenario, TheLevelAndFadesOfAVideosOwnSoundAreSetInItsInspector)
   ASSERT_TRUE(editor_.wait_for(clip_expr(clip) + QStringLiteral(".fade_in === 1")));
 
   const fs::path out = home_.path() / "level.mp4";
-  ASSERT_TRUE(export_to(out));
+  ASSERT_TRUE(export_through_dialog(editor_, out, QStringLiteral("720p")));
   const std::vector<float> audio = decoded_audio(out);
   EXPECT_NEAR(rms(audio, 1.5, 2.5), kToneRms * 0.5, 0.008);
   // Half-way through the fade the gain is about a quarter.

@@ -94,4 +94,28 @@ std::string output_of(const std::string& command) {
   return out;
 }
 
+::testing::AssertionResult export_through_dialog(Editor& editor, const std::filesystem::path& out,
+                                                 const QString& resolution) {
+  editor.click(editor.await_item(QStringLiteral("export_button")));
+  if (editor.await_item(QStringLiteral("ExportDialogLayer")) == nullptr) {
+    return ::testing::AssertionFailure() << "no export dialog";
+  }
+  editor.file_answers.push_back(QString::fromStdString(out.string()));
+  editor.click(editor.await_item(QStringLiteral("browse_button")));
+  if (!resolution.isEmpty()) choose(editor, QStringLiteral("resolution_dropdown"), resolution);
+  click_slot(editor, QStringLiteral("ExportStartButton"));
+  // Generous: an export under a loaded machine's sanitizers is slow.
+  if (!editor.wait_for(QStringLiteral("ExportState.export_done || ExportState.export_failed"),
+                       std::chrono::seconds(180)) ||
+      !editor.eval(QStringLiteral("ExportState.export_done")).toBool()) {
+    return ::testing::AssertionFailure()
+           << editor.eval(QStringLiteral("ExportState.status_text")).toString().toStdString();
+  }
+  click_slot(editor, QStringLiteral("ExportDoneButton"));
+  if (!editor.wait_for(QStringLiteral("!AppState.export_dialog_open"))) {
+    return ::testing::AssertionFailure() << "the export dialog stays";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace tarvane::e2e

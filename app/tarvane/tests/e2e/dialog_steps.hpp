@@ -19,6 +19,12 @@ namespace tarvane::e2e {
 // Whether the window's dialog layer called `layer` is open.
 [[nodiscard]] bool layer_open(Editor& editor, const char* layer);
 
+// Exports the project through the Export dialog to `out`, at the dialog's
+// resolution `resolution` when one is given, and closes the dialog once the
+// export is done; the failure says what the dialog said.
+[[nodiscard]] ::testing::AssertionResult export_through_dialog(Editor& editor, const std::filesystem::path& out,
+                                                             const QString& resolution = {});
+
 // Saves the project under `path` with Ctrl+S (a project never saved goes
 // through Save As).
 [[nodiscard]] ::testing::AssertionResult save_as(Editor& editor, const std::filesystem::path& path);

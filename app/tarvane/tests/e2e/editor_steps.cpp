@@ -12,7 +12,8 @@
 
 namespace tarvane::e2e {
 
-void save_project_of_clip(const std::filesystem::path& media, const std::filesystem::path& project) {
+void save_project_of_clip(const std::filesystem::path& media,
+                          const std::filesystem::path& project) {
   Editor editor;
   ASSERT_TRUE(editor.started());
   ASSERT_TRUE(editor.new_project_with_clip(media));
@@ -89,7 +90,8 @@ QQuickItem* media_tile(Editor& editor, const QString& name) {
 
 QImage tile_thumbnail(Editor& editor, const QString& name) {
   QQuickItem* tile = media_tile(editor, name);
-  QQuickItem* thumbnail = tile != nullptr ? editor.item(QStringLiteral("thumbnail"), tile) : nullptr;
+  QQuickItem* thumbnail =
+      tile != nullptr ? editor.item(QStringLiteral("thumbnail"), tile) : nullptr;
   return thumbnail != nullptr ? editor.grab(thumbnail) : QImage();
 }
 
@@ -141,9 +143,10 @@ void scroll_into_view(Editor& editor, QQuickItem* target) {
   }
   const QRectF shown = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
   const QRectF item = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
-  FAIL() << "could not scroll " << target->metaObject()->className() << " into view: item " << item.top() << "-"
-         << item.bottom() << ", view " << shown.top() << "-" << shown.bottom() << ", content y "
-         << view->property("contentY").toDouble() << " of " << view->property("contentHeight").toDouble();
+  FAIL() << "could not scroll " << target->metaObject()->className() << " into view: item "
+         << item.top() << "-" << item.bottom() << ", view " << shown.top() << "-" << shown.bottom()
+         << ", content y " << view->property("contentY").toDouble() << " of "
+         << view->property("contentHeight").toDouble();
 }
 
 void choose(Editor& editor, QQuickItem* root, const QString& name, const QString& option) {
@@ -163,8 +166,37 @@ void click_first_catalogue_tile(Editor& editor) {
   QQuickItem* grid = editor.await_item(QStringLiteral("catalogue_grid"));
   ASSERT_NE(grid, nullptr);
   QQuickItem* area = nullptr;
-  ASSERT_TRUE(wait_until([&] { return (area = editor.item(QStringLiteral("touch_area"), grid)) != nullptr; }));
+  ASSERT_TRUE(wait_until(
+      [&] { return (area = editor.item(QStringLiteral("touch_area"), grid)) != nullptr; }));
   editor.click(area);
+}
+
+std::string clip_span(Editor& editor, const QString& id) {
+  return editor
+      .eval(QStringLiteral("(function(c) { return c ? c.start + '+' + c.duration : 'none' })(%1)")
+                .arg(clip_expr(id)))
+      .toString()
+      .toStdString();
+}
+
+::testing::AssertionResult clip_span_becomes(Editor& editor, const QString& id,
+                                             const std::string& want) {
+  std::string seen;
+  if (wait_until([&] { return (seen = clip_span(editor, id)) == want; }))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "clip " << id.toStdString() << " is " << seen << ", want " << want;
+}
+
+void drag_clip_edge(Editor& editor, const QString& id, const char* edge, int frames,
+                    Qt::KeyboardModifiers modifiers) {
+  QQuickItem* clip = clip_item(editor, id);
+  ASSERT_NE(clip, nullptr);
+  QQuickItem* handle = editor.item(QString::fromLatin1(edge), clip);
+  ASSERT_NE(handle, nullptr);
+  const double ppf = editor.eval(QStringLiteral("TimelineState.zoom")).toDouble();
+  const QPointF at = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2));
+  editor.drag(at, at + QPointF(frames * ppf, 0), modifiers);
 }
 
 }  // namespace tarvane::e2e

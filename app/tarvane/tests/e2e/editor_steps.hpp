@@ -6,14 +6,15 @@
 // a value into an inspector row, scrolling the inspector to a control and
 // picking from a drop-down.
 
-#include <filesystem>
-#include <optional>
-#include <string>
+#include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPointF>
 #include <QQuickItem>
 #include <QString>
+#include <filesystem>
+#include <optional>
+#include <string>
 
 #include "editor_driver.hpp"
 
@@ -33,6 +34,20 @@ void save_project_of_clip(const std::filesystem::path& media, const std::filesys
 // A JavaScript expression for the clip with `id` in the project (undefined
 // when there is none).
 [[nodiscard]] QString clip_expr(const QString& id);
+
+// "start+duration" of the clip with `id`, in ticks, from the project ("none"
+// when there is no such clip).
+[[nodiscard]] std::string clip_span(Editor& editor, const QString& id);
+
+// Whether the clip's span becomes `want` within the editor's patience; the
+// failure names the span seen.
+[[nodiscard]] ::testing::AssertionResult clip_span_becomes(Editor& editor, const QString& id,
+                                                           const std::string& want);
+
+// Drags the edge `edge` ("left_edge" or "right_edge") of the clip's timeline
+// element by `frames` timeline frames, with `modifiers` held.
+void drag_clip_edge(Editor& editor, const QString& id, const char* edge, int frames,
+                    Qt::KeyboardModifiers modifiers);
 
 // A click on the clip's timeline element, at `at` in its coordinates (its
 // centre when unset), and the clip is selected.

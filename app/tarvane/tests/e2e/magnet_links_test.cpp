@@ -10,6 +10,7 @@
 #include "editor_driver.hpp"
 #include "editor_steps.hpp"
 #include "media_workers/media_fixtures.hpp"
+#include "saved_links.hpp"
 #include "tarvane/models/id_counters.hpp"
 #include "tarvane/models/persist.hpp"
 #include "tarvane/models/project.hpp"
@@ -22,23 +23,6 @@ namespace fs = std::filesystem;
 constexpr models::Rational kRate{24, 1};
 constexpr int kPairs = 8;
 
-// Each link group's picture start on V1 and sound start on A1, from the
-// project as saved.
-std::map<std::uint64_t, std::pair<std::int64_t, std::int64_t>> pairs_of(const fs::path& file) {
-  std::map<std::uint64_t, std::pair<std::int64_t, std::int64_t>> out;
-  const auto saved = models::persist::read_project(file);
-  EXPECT_TRUE(saved) << (saved ? "" : saved.error().message());
-  if (!saved) return out;
-  for (const auto& [track_id, track] : saved->timeline.tracks) {
-    for (const auto& [id, clip] : track.clips) {
-      if (!clip.link) continue;
-      auto& pair = out[*clip.link];
-      (track.kind == models::TrackKind::Video ? pair.first : pair.second) = clip.timeline.start.value;
-    }
-  }
-  return out;
-}
-
 // One-second pictures on V1 with half a second between them, each linked
 // to its sound on A1, as the magnet off leaves them after moves; saved to
 // `file` and opened in `editor`. The last picture's id, or empty.
@@ -47,9 +31,11 @@ QString open_interview(Editor& editor, const fs::path& home, const fs::path& fil
   const auto a1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
   const auto v1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
   const fs::path talk = home / "talk.mp4";
-  EXPECT_TRUE(workers::testing::run_ffmpeg(
-      "-f lavfi -i color=c=0x3060a0:size=160x90:rate=25:duration=1 -f lavfi -i sine=frequency=440:duration=1 "
-      "-pix_fmt yuv420p -c:a aac -shortest '" + talk.string() + "'"));
+  EXPECT_TRUE(
+      workers::testing::run_ffmpeg("-f lavfi -i color=c=0x3060a0:size=160x90:rate=25:duration=1 -f "
+                                   "lavfi -i sine=frequency=440:duration=1 "
+                                   "-pix_fmt yuv420p -c:a aac -shortest '" +
+                                   talk.string() + "'"));
   models::MediaSource m;
   m.id = models::next_media_id();
   m.path = talk;
@@ -74,9 +60,10 @@ QString open_interview(Editor& editor, const fs::path& home, const fs::path& fil
   if (!models::persist::write_project(p, file).has_value()) return {};
   editor.file_answers.push_back(QString::fromStdString(file.string()));
   (void)editor.eval(QStringLiteral("EditorState.open_project()"));
-  if (!editor.wait_for(QStringLiteral("!AppState.show_home && EditorState.project.timeline.tracks.count === 2"
-                                      " && EditorState.project.timeline.tracks.get(0).clips.count === %1")
-                           .arg(kPairs)))
+  if (!editor.wait_for(
+          QStringLiteral("!AppState.show_home && EditorState.project.timeline.tracks.count === 2"
+                         " && EditorState.project.timeline.tracks.get(0).clips.count === %1")
+              .arg(kPairs)))
     return {};
   return last;
 }
@@ -100,22 +87,26 @@ TEST(MagnetLinks, MagnetOnAfterGapsKeepsEverySoundWithItsPictureAndCtrlZTakesItB
       << editor.eval(clip_expr(last) + QStringLiteral(".start")).toInt();
   const auto save = [&] {
     editor.key(Qt::Key_S, Qt::ControlModifier);
-    return editor.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty"));
+    return editor.wait_for(
+        QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty"));
   };
   ASSERT_TRUE(save());
-  const auto packed = pairs_of(file);
+  const auto packed = linked_starts_as_saved(file);
   ASSERT_EQ(packed.size(), static_cast<std::size_t>(kPairs));
   for (const auto& [group, starts] : packed) {
-    EXPECT_EQ(starts.first, 24 * static_cast<std::int64_t>(group - 1)) << "picture of pair " << group;
+    EXPECT_EQ(starts.first, 24 * static_cast<std::int64_t>(group - 1))
+        << "picture of pair " << group;
     EXPECT_EQ(starts.second, starts.first) << "sound of pair " << group;
   }
 
   // One Ctrl+Z puts the pictures and their sounds back where they were.
   editor.key(Qt::Key_Z, Qt::ControlModifier);
-  ASSERT_TRUE(editor.wait_for(clip_expr(last) + QStringLiteral(".start === %1").arg(36 * (kPairs - 1))));
+  ASSERT_TRUE(
+      editor.wait_for(clip_expr(last) + QStringLiteral(".start === %1").arg(36 * (kPairs - 1))));
   ASSERT_TRUE(save());
-  for (const auto& [group, starts] : pairs_of(file)) {
-    EXPECT_EQ(starts.first, 36 * static_cast<std::int64_t>(group - 1)) << "picture of pair " << group;
+  for (const auto& [group, starts] : linked_starts_as_saved(file)) {
+    EXPECT_EQ(starts.first, 36 * static_cast<std::int64_t>(group - 1))
+        << "picture of pair " << group;
     EXPECT_EQ(starts.second, starts.first) << "sound of pair " << group;
   }
 }
@@ -133,8 +124,9 @@ TEST(MagnetLinks, APictureDraggedUpWithItsSoundIsRefusedInWordsAndNothingMoves) 
   ASSERT_FALSE(last.isEmpty());
   ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.linkage && TimelineState.magnet")));
   editor.key(Qt::Key_S, Qt::ControlModifier);
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty")));
-  const auto before = pairs_of(file);
+  ASSERT_TRUE(editor.wait_for(
+      QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty")));
+  const auto before = linked_starts_as_saved(file);
   ASSERT_EQ(before.size(), static_cast<std::size_t>(kPairs));
   const bool could_undo = editor.eval(QStringLiteral("EditorState.can_undo")).toBool();
 
@@ -147,8 +139,10 @@ TEST(MagnetLinks, APictureDraggedUpWithItsSoundIsRefusedInWordsAndNothingMoves) 
   ASSERT_NE(message, nullptr);
   EXPECT_TRUE(wait_until([&] {
     return message->property("text").toString() ==
-           QStringLiteral("Couldn't move the clips: pictures and sounds moved together keep their tracks; turn Link "
-                          "off to move a picture alone.");
+           QStringLiteral(
+               "Couldn't move the clips: pictures and sounds moved together keep their tracks; "
+               "turn Link "
+               "off to move a picture alone.");
   })) << message->property("text").toString().toStdString();
   editor.click(editor.await_item(QStringLiteral("ok_button")));
   ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.error_message === ''")));
@@ -157,7 +151,7 @@ TEST(MagnetLinks, APictureDraggedUpWithItsSoundIsRefusedInWordsAndNothingMoves) 
   EXPECT_EQ(editor.eval(QStringLiteral("EditorState.can_undo")).toBool(), could_undo);
   editor.key(Qt::Key_S, Qt::ControlModifier);
   ASSERT_TRUE(editor.wait_for(QStringLiteral("!EditorState.project_dirty")));
-  EXPECT_EQ(pairs_of(file), before);
+  EXPECT_EQ(linked_starts_as_saved(file), before);
 }
 
 }  // namespace

@@ -34,9 +34,9 @@ constexpr models::Rational kRate{kFps, 1};
 constexpr int kSentences = 6;
 constexpr int kSpan = 3 * kFps;
 constexpr int kOnset = kFps;
-const char* const kWords[kSentences] = {
-    "Today we open the studio.", "Both of us came from radio.", "Nobody believed in it.",
-    "Then the first album sold.",  "Maybe we got lucky.",         "Now we record every day."};
+const char* const kWords[kSentences] = {"Today we open the studio.", "Both of us came from radio.",
+                                        "Nobody believed in it.",    "Then the first album sold.",
+                                        "Maybe we got lucky.",       "Now we record every day."};
 
 // The flash of sentence `i`: its grey tells which sentence a picture is.
 int flash_grey(int i) { return 80 + 30 * i; }
@@ -54,7 +54,8 @@ std::map<int, double> flashes(const fs::path& movie) {
   const fs::path raw = movie.parent_path() / "grey.raw";
   EXPECT_TRUE(workers::testing::run_ffmpeg("-i '" + movie.string() +
                                            "' -map 0:v:0 -vf scale=32:18,crop=1:1:16:9,format=gray"
-                                           " -f rawvideo '" + raw.string() + "'"));
+                                           " -f rawvideo '" +
+                                           raw.string() + "'"));
   std::ifstream in(raw, std::ios::binary);
   std::map<int, double> out;
   int frame = 0;
@@ -105,29 +106,33 @@ class RippleInStep : public ::testing::Test {
     std::string inputs;
     std::string graph;
     std::string joined;
-    std::string pictures = "color=c=" + ground + ":size=320x180:rate=24:duration=" +
-                           std::to_string(kSentences * 3);
+    std::string pictures =
+        "color=c=" + ground + ":size=320x180:rate=24:duration=" + std::to_string(kSentences * 3);
     for (int i = 0; i < kSentences; ++i) {
       const fs::path voice = home_.path() / (name + std::to_string(i) + ".wav");
-      EXPECT_EQ(std::system(("espeak-ng -w '" + voice.string() + "' '" + kWords[i] + "'").c_str()), 0);
+      EXPECT_EQ(std::system(("espeak-ng -w '" + voice.string() + "' '" + kWords[i] + "'").c_str()),
+                0);
       inputs += " -i '" + voice.string() + "'";
       // The voice from its first sound, so that it is heard at the flash.
       graph += "[" + std::to_string(i + 1) +
                "]silenceremove=start_periods=1:start_threshold=-40dB,aresample=48000,"
-               "adelay=1000:all=1,apad=whole_dur=3,atrim=0:3[s" + std::to_string(i) + "];";
+               "adelay=1000:all=1,apad=whole_dur=3,atrim=0:3[s" +
+               std::to_string(i) + "];";
       joined += "[s" + std::to_string(i) + "]";
       char grey[16];
-      std::snprintf(grey, sizeof grey, "0x%02x%02x%02x", flash_grey(i), flash_grey(i), flash_grey(i));
+      std::snprintf(grey, sizeof grey, "0x%02x%02x%02x", flash_grey(i), flash_grey(i),
+                    flash_grey(i));
       pictures += ",drawbox=c=" + std::string(grey) + ":t=fill:enable='eq(n\\," +
                   std::to_string(i * kSpan + kOnset) + ")'";
     }
     EXPECT_TRUE(workers::testing::run_ffmpeg(
-        "-f lavfi -i \"" + pictures + "\"" + inputs + " -filter_complex \"" + graph + joined + "concat=n=" +
-        std::to_string(kSentences) + ":v=0:a=1,pan=stereo|c0=c0|c1=c0[voice]\" -map 0:v -map '[voice]'"
-        " -pix_fmt yuv420p -c:v libx264 -g 1 -crf 10 -c:a pcm_s16le -t " + std::to_string(kSentences * 3) +
-        " '" + file.string() + ".mov'"));
-    EXPECT_TRUE(workers::testing::run_ffmpeg("-i '" + file.string() + ".mov' -c:v copy -c:a aac -b:a 192k '" +
-                                             file.string() + "'"));
+        "-f lavfi -i \"" + pictures + "\"" + inputs + " -filter_complex \"" + graph + joined +
+        "concat=n=" + std::to_string(kSentences) +
+        ":v=0:a=1,pan=stereo|c0=c0|c1=c0[voice]\" -map 0:v -map '[voice]'"
+        " -pix_fmt yuv420p -c:v libx264 -g 1 -crf 10 -c:a pcm_s16le -t " +
+        std::to_string(kSentences * 3) + " '" + file.string() + ".mov'"));
+    EXPECT_TRUE(workers::testing::run_ffmpeg(
+        "-i '" + file.string() + ".mov' -c:v copy -c:a aac -b:a 192k '" + file.string() + "'"));
     return file;
   }
 
@@ -165,57 +170,10 @@ class RippleInStep : public ::testing::Test {
     ASSERT_TRUE(models::persist::write_project(p, file).has_value());
     editor_.file_answers.push_back(QString::fromStdString(file.string()));
     (void)editor_.eval(QStringLiteral("EditorState.open_project()"));
-    ASSERT_TRUE(editor_.wait_for(QStringLiteral("!AppState.show_home && ") + clip_expr(pictures_.back()) +
-                                 QStringLiteral(" !== undefined")));
+    ASSERT_TRUE(editor_.wait_for(QStringLiteral("!AppState.show_home && ") +
+                                 clip_expr(pictures_.back()) + QStringLiteral(" !== undefined")));
   }
 
-  // "start+duration" of the clip, from the project.
-  std::string span(const QString& id) {
-    return editor_.eval(QStringLiteral("(function(c) { return c ? c.start + '+' + c.duration : 'none' })(%1)")
-                            .arg(clip_expr(id)))
-        .toString()
-        .toStdString();
-  }
-
-  ::testing::AssertionResult spans(const QString& id, const std::string& want) {
-    std::string seen;
-    if (wait_until([&] { return (seen = span(id)) == want; })) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "clip " << id.toStdString() << " is " << seen << ", want " << want;
-  }
-
-  // Drags the edge `edge` ("left_edge" or "right_edge") of the clip by
-  // `frames`, with `modifiers` held.
-  void drag_edge(const QString& id, const char* edge, int frames, Qt::KeyboardModifiers modifiers) {
-    QQuickItem* clip = clip_item(editor_, id);
-    ASSERT_NE(clip, nullptr);
-    QQuickItem* handle = editor_.item(QString::fromLatin1(edge), clip);
-    ASSERT_NE(handle, nullptr);
-    const double ppf = editor_.eval(QStringLiteral("TimelineState.zoom")).toDouble();
-    const QPointF at = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2));
-    editor_.drag(at, at + QPointF(frames * ppf, 0), modifiers);
-  }
-
-  // Exports the project through the Export dialog to `out`.
-  ::testing::AssertionResult export_to(const fs::path& out) {
-    editor_.click(editor_.await_item(QStringLiteral("export_button")));
-    if (editor_.await_item(QStringLiteral("ExportDialogLayer")) == nullptr) {
-      return ::testing::AssertionFailure() << "no export dialog";
-    }
-    editor_.file_answers.push_back(QString::fromStdString(out.string()));
-    editor_.click(editor_.await_item(QStringLiteral("browse_button")));
-    click_slot(editor_, QStringLiteral("ExportStartButton"));
-    if (!editor_.wait_for(QStringLiteral("ExportState.export_done || ExportState.export_failed"),
-                          std::chrono::seconds(180)) ||
-        !editor_.eval(QStringLiteral("ExportState.export_done")).toBool()) {
-      return ::testing::AssertionFailure()
-             << editor_.eval(QStringLiteral("ExportState.status_text")).toString().toStdString();
-    }
-    click_slot(editor_, QStringLiteral("ExportDoneButton"));
-    if (!editor_.wait_for(QStringLiteral("!AppState.export_dialog_open"))) {
-      return ::testing::AssertionFailure() << "the export dialog stays";
-    }
-    return ::testing::AssertionSuccess();
-  }
 
   // Every sentence of `shown` is in the export, each heard within one
   // picture of its flash.
@@ -224,8 +182,8 @@ class RippleInStep : public ::testing::Test {
     std::vector<int> found;
     for (const auto& [sentence, offset] : offsets) {
       found.push_back(sentence);
-      EXPECT_LE(std::fabs(offset), 1.0 / kFps) << "sentence " << sentence << " is heard " << offset
-                                                << " s from its picture";
+      EXPECT_LE(std::fabs(offset), 1.0 / kFps)
+          << "sentence " << sentence << " is heard " << offset << " s from its picture";
     }
     EXPECT_EQ(found, shown);
   }
@@ -242,7 +200,7 @@ TEST_F(RippleInStep, TheUncutInterviewIsHeardWithItsPictures) {
   ASSERT_TRUE(editor_.started());
   ASSERT_NO_FATAL_FAILURE(open_interview());
   const fs::path out = home_.path() / "uncut.mp4";
-  ASSERT_TRUE(export_to(out));
+  ASSERT_TRUE(export_through_dialog(editor_, out));
   expect_in_step(out, {0, 1, 2, 3, 4, 5});
 }
 
@@ -255,12 +213,13 @@ TEST_F(RippleInStep, AltTrimsOfEitherSideAndTheMagnetSwitchedOnKeepEverySentence
   ASSERT_TRUE(editor_.started());
   ASSERT_NO_FATAL_FAILURE(open_interview());
   ASSERT_TRUE(editor_.eval(QStringLiteral("TimelineState.magnet")).toBool());
-  drag_edge(pictures_[1], "left_edge", 6, Qt::AltModifier);
-  ASSERT_TRUE(spans(pictures_[1], "72+66"));
-  EXPECT_TRUE(spans(sounds_[1], "66+72"));
-  for (int i = 2; i < kSentences; ++i) EXPECT_TRUE(spans(pictures_[i], std::to_string(i * kSpan - 6) + "+72"));
+  drag_clip_edge(editor_, pictures_[1], "left_edge", 6, Qt::AltModifier);
+  ASSERT_TRUE(clip_span_becomes(editor_, pictures_[1], "72+66"));
+  EXPECT_TRUE(clip_span_becomes(editor_, sounds_[1], "66+72"));
+  for (int i = 2; i < kSentences; ++i)
+    EXPECT_TRUE(clip_span_becomes(editor_, pictures_[i], std::to_string(i * kSpan - 6) + "+72"));
   const fs::path trimmed = home_.path() / "trimmed.mp4";
-  ASSERT_TRUE(export_to(trimmed));
+  ASSERT_TRUE(export_through_dialog(editor_, trimmed));
   expect_in_step(trimmed, {0, 1, 2, 3, 4, 5});
 
   QQuickItem* magnet = editor_.await_item(QStringLiteral("magnet_button"));
@@ -271,27 +230,28 @@ TEST_F(RippleInStep, AltTrimsOfEitherSideAndTheMagnetSwitchedOnKeepEverySentence
   editor_.key(Qt::Key_Delete);
   ASSERT_TRUE(editor_.wait_for(clip_expr(pictures_[3]) + QStringLiteral(" === undefined && ") +
                                clip_expr(sounds_[3]) + QStringLiteral(" === undefined")));
-  EXPECT_TRUE(spans(pictures_[4], std::to_string(4 * kSpan - 6) + "+72"));
+  EXPECT_TRUE(clip_span_becomes(editor_, pictures_[4], std::to_string(4 * kSpan - 6) + "+72"));
   editor_.click(magnet);
   ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.magnet")));
-  EXPECT_TRUE(spans(pictures_[4], std::to_string(3 * kSpan - 6) + "+72"));
+  EXPECT_TRUE(clip_span_becomes(editor_, pictures_[4], std::to_string(3 * kSpan - 6) + "+72"));
   const fs::path packed = home_.path() / "packed.mp4";
-  ASSERT_TRUE(export_to(packed));
+  ASSERT_TRUE(export_through_dialog(editor_, packed));
   expect_in_step(packed, {0, 1, 2, 4, 5});
 
   // The sound side: the third sound's head Alt-dragged half a second
   // earlier (a J-cut) and the first one's tail as much later (an L-cut).
   // The pictures stay packed, and every sentence stays with its picture.
   std::vector<std::string> lane;
-  for (const int i : {0, 1, 2, 4, 5}) lane.push_back(span(pictures_[i]));
-  drag_edge(sounds_[2], "left_edge", -12, Qt::AltModifier);
-  ASSERT_TRUE(spans(sounds_[2], std::to_string(2 * kSpan - 6 - 12) + "+84"));
-  drag_edge(sounds_[0], "right_edge", 12, Qt::AltModifier);
-  ASSERT_TRUE(spans(sounds_[0], "0+84"));
+  for (const int i : {0, 1, 2, 4, 5}) lane.push_back(clip_span(editor_, pictures_[i]));
+  drag_clip_edge(editor_, sounds_[2], "left_edge", -12, Qt::AltModifier);
+  ASSERT_TRUE(clip_span_becomes(editor_, sounds_[2], std::to_string(2 * kSpan - 6 - 12) + "+84"));
+  drag_clip_edge(editor_, sounds_[0], "right_edge", 12, Qt::AltModifier);
+  ASSERT_TRUE(clip_span_becomes(editor_, sounds_[0], "0+84"));
   std::size_t at = 0;
-  for (const int i : {0, 1, 2, 4, 5}) EXPECT_EQ(span(pictures_[i]), lane[at++]) << "picture " << i;
+  for (const int i : {0, 1, 2, 4, 5})
+    EXPECT_EQ(clip_span(editor_, pictures_[i]), lane[at++]) << "picture " << i;
   const fs::path cuts = home_.path() / "cuts.mp4";
-  ASSERT_TRUE(export_to(cuts));
+  ASSERT_TRUE(export_through_dialog(editor_, cuts));
   expect_in_step(cuts, {0, 1, 2, 4, 5});
 }
 

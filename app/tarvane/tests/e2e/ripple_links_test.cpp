@@ -12,10 +12,11 @@
 #include <iterator>
 #include <map>
 
-#include "editor_driver.hpp"
 #include "dialog_steps.hpp"
+#include "editor_driver.hpp"
 #include "editor_steps.hpp"
 #include "media_workers/media_fixtures.hpp"
+#include "saved_links.hpp"
 #include "tarvane/models/id_counters.hpp"
 #include "tarvane/models/persist.hpp"
 #include "tarvane/models/project.hpp"
@@ -27,27 +28,11 @@ namespace fs = std::filesystem;
 
 constexpr models::Rational kAnswerRate{24, 1};
 
-// Each link group's picture start on V1 and sound start on A1, from the
-// project as saved.
-std::map<std::uint64_t, std::pair<std::int64_t, std::int64_t>> answers_as_saved(const fs::path& file) {
-  std::map<std::uint64_t, std::pair<std::int64_t, std::int64_t>> out;
-  const auto saved = models::persist::read_project(file);
-  EXPECT_TRUE(saved) << (saved ? "" : saved.error().message());
-  if (!saved) return out;
-  for (const auto& [track_id, track] : saved->timeline.tracks) {
-    for (const auto& [id, clip] : track.clips) {
-      if (!clip.link) continue;
-      auto& pair = out[*clip.link];
-      (track.kind == models::TrackKind::Video ? pair.first : pair.second) = clip.timeline.start.value;
-    }
-  }
-  return out;
-}
-
 // A JavaScript expression for the track named `name` in the window's project.
 QString named_track(const QString& name) {
-  return QStringLiteral("(function() { const t = EditorState.project.timeline.tracks;"
-                        " for (let i = 0; i < t.count; ++i) if (t.get(i).name === '%1') return t.get(i) })()")
+  return QStringLiteral(
+             "(function() { const t = EditorState.project.timeline.tracks;"
+             " for (let i = 0; i < t.count; ++i) if (t.get(i).name === '%1') return t.get(i) })()")
       .arg(name);
 }
 
@@ -63,10 +48,10 @@ std::vector<char> bytes_of(const fs::path& file) {
 std::vector<int> out_of_step_frames(const fs::path& file, const fs::path& dir, int& judged) {
   const fs::path luma = dir / "luma.raw";
   const fs::path sound = dir / "sound.raw";
-  EXPECT_TRUE(workers::testing::run_ffmpeg("-i '" + file.string() + "' -vf scale=1:1,format=gray -f rawvideo '" +
-                                           luma.string() + "'"));
-  EXPECT_TRUE(workers::testing::run_ffmpeg("-i '" + file.string() + "' -vn -ac 1 -ar 24000 -f s16le '" +
-                                           sound.string() + "'"));
+  EXPECT_TRUE(workers::testing::run_ffmpeg(
+      "-i '" + file.string() + "' -vf scale=1:1,format=gray -f rawvideo '" + luma.string() + "'"));
+  EXPECT_TRUE(workers::testing::run_ffmpeg(
+      "-i '" + file.string() + "' -vn -ac 1 -ar 24000 -f s16le '" + sound.string() + "'"));
   const std::vector<char> pictures = bytes_of(luma);
   const std::vector<char> samples = bytes_of(sound);
   const auto bright = [&](std::size_t k) { return static_cast<unsigned char>(pictures[k]) > 128; };
@@ -89,7 +74,8 @@ std::vector<int> out_of_step_frames(const fs::path& file, const fs::path& dir, i
   return out;
 }
 
-models::MediaId add_answer_file(models::Project& p, const fs::path& file, const std::string& inputs, bool sound) {
+models::MediaId add_answer_file(models::Project& p, const fs::path& file, const std::string& inputs,
+                                bool sound) {
   EXPECT_TRUE(workers::testing::run_ffmpeg(inputs + " -pix_fmt yuv420p '" + file.string() + "'"));
   models::MediaSource m;
   m.id = models::next_media_id();
@@ -102,29 +88,6 @@ models::MediaId add_answer_file(models::Project& p, const fs::path& file, const 
   return p.insert_media(m);
 }
 
-// Exports the project through the Export dialog to `out` at 480p.
-::testing::AssertionResult export_to(Editor& editor, const fs::path& out) {
-  editor.click(editor.await_item(QStringLiteral("export_button")));
-  if (editor.await_item(QStringLiteral("ExportDialogLayer")) == nullptr) {
-    return ::testing::AssertionFailure() << "no export dialog";
-  }
-  editor.file_answers.push_back(QString::fromStdString(out.string()));
-  editor.click(editor.await_item(QStringLiteral("browse_button")));
-  choose(editor, QStringLiteral("resolution_dropdown"), QStringLiteral("480p"));
-  click_slot(editor, QStringLiteral("ExportStartButton"));
-  if (!editor.wait_for(QStringLiteral("ExportState.export_done || ExportState.export_failed"),
-                       std::chrono::seconds(120)) ||
-      !editor.eval(QStringLiteral("ExportState.export_done")).toBool()) {
-    return ::testing::AssertionFailure()
-           << editor.eval(QStringLiteral("ExportState.status_text")).toString().toStdString();
-  }
-  click_slot(editor, QStringLiteral("ExportDoneButton"));
-  if (!editor.wait_for(QStringLiteral("!AppState.export_dialog_open"))) {
-    return ::testing::AssertionFailure() << "the export dialog stays";
-  }
-  return ::testing::AssertionSuccess();
-}
-
 TEST(RippleLinks, APasteBeforeAnAnswerMovesEveryLaterSoundWithItsPictureOrIsRefusedOnALockedTrack) {
   TempHome home{"ripple-links"};
   Editor editor;
@@ -135,15 +98,18 @@ TEST(RippleLinks, APasteBeforeAnAnswerMovesEveryLaterSoundWithItsPictureOrIsRefu
   const auto a1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
   const auto v1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
   // Each answer is seen bright while it is heard, then dark and silent.
-  const auto talk = add_answer_file(
-      p, home.path() / "talk.mp4",
-      "-f lavfi -i color=c=white:size=160x90:rate=25:duration=0.52 -f lavfi -i "
-      "color=c=black:size=160x90:rate=25:duration=0.48 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=0.52 "
-      "-f lavfi -i anullsrc=r=48000:cl=mono:d=0.48 -filter_complex \"[0][1]concat=n=2:v=1:a=0[v];[2][3]concat=n=2:v=0:"
-      "a=1[a]\" -map \"[v]\" -map \"[a]\" -c:a aac -ac 2",
-      true);
+  const auto talk =
+      add_answer_file(p, home.path() / "talk.mp4",
+                      "-f lavfi -i color=c=white:size=160x90:rate=25:duration=0.52 -f lavfi -i "
+                      "color=c=black:size=160x90:rate=25:duration=0.48 -f lavfi -i "
+                      "sine=frequency=440:sample_rate=48000:duration=0.52 "
+                      "-f lavfi -i anullsrc=r=48000:cl=mono:d=0.48 -filter_complex "
+                      "\"[0][1]concat=n=2:v=1:a=0[v];[2][3]concat=n=2:v=0:"
+                      "a=1[a]\" -map \"[v]\" -map \"[a]\" -c:a aac -ac 2",
+                      true);
   const auto broll =
-      add_answer_file(p, home.path() / "broll.mp4", "-f lavfi -i color=c=0x202020:size=160x90:rate=25:duration=1", false);
+      add_answer_file(p, home.path() / "broll.mp4",
+                      "-f lavfi -i color=c=0x202020:size=160x90:rate=25:duration=1", false);
   const models::TimeRange answer{{0, {25, 1}}, {25, {25, 1}}};
   std::int64_t at = 0;
   QString cutaway;
@@ -168,14 +134,16 @@ TEST(RippleLinks, APasteBeforeAnAnswerMovesEveryLaterSoundWithItsPictureOrIsRefu
   ASSERT_TRUE(models::persist::write_project(p, file).has_value());
   editor.file_answers.push_back(QString::fromStdString(file.string()));
   (void)editor.eval(QStringLiteral("EditorState.open_project()"));
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home && EditorState.project.timeline.tracks.count === 2"
-                                             " && TimelineState.magnet && TimelineState.linkage")));
+  ASSERT_TRUE(editor.wait_for(
+      QStringLiteral("!AppState.show_home && EditorState.project.timeline.tracks.count === 2"
+                     " && TimelineState.magnet && TimelineState.linkage")));
   const auto save = [&] {
     editor.key(Qt::Key_S, Qt::ControlModifier);
-    return editor.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty"));
+    return editor.wait_for(
+        QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty"));
   };
   const auto expect_pairs = [&](std::int64_t moved) {
-    const auto pairs = answers_as_saved(file);
+    const auto pairs = linked_starts_as_saved(file);
     ASSERT_EQ(pairs.size(), 4u);
     for (const auto& [group, pair] : pairs) {
       const std::size_t i = group - 1;
@@ -189,12 +157,13 @@ TEST(RippleLinks, APasteBeforeAnAnswerMovesEveryLaterSoundWithItsPictureOrIsRefu
   editor.key(Qt::Key_C, Qt::ControlModifier);
   seek(editor, static_cast<int>(starts[2]));
   editor.key(Qt::Key_V, Qt::ControlModifier);
-  ASSERT_TRUE(editor.wait_for(named_track(QStringLiteral("V1")) + QStringLiteral(".clips.count === 6")));
+  ASSERT_TRUE(
+      editor.wait_for(named_track(QStringLiteral("V1")) + QStringLiteral(".clips.count === 6")));
   ASSERT_TRUE(save());
   expect_pairs(12);
   // The export: every answer is heard while it is seen.
   const fs::path movie = home.path() / "pasted.mp4";
-  ASSERT_TRUE(export_to(editor, movie));
+  ASSERT_TRUE(export_through_dialog(editor, movie, QStringLiteral("480p")));
   int judged = 0;
   EXPECT_EQ(out_of_step_frames(movie, home.path(), judged), std::vector<int>{});
   EXPECT_GE(judged, 60) << "frames judged of 120";
@@ -209,8 +178,9 @@ TEST(RippleLinks, APasteBeforeAnAnswerMovesEveryLaterSoundWithItsPictureOrIsRefu
   // The lane headers stand in the tracks' order.
   const auto locks = editor.items(QStringLiteral("TrackLockToggle"));
   ASSERT_EQ(locks.size(), 2u);
-  const bool a1_first = editor.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).name")).toString() ==
-                        QStringLiteral("A1");
+  const bool a1_first =
+      editor.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).name")).toString() ==
+      QStringLiteral("A1");
   editor.click(locks[a1_first ? 0 : 1]);
   ASSERT_TRUE(editor.wait_for(named_track(QStringLiteral("A1")) + QStringLiteral(".locked")));
   editor.key(Qt::Key_V, Qt::ControlModifier);
@@ -218,7 +188,8 @@ TEST(RippleLinks, APasteBeforeAnAnswerMovesEveryLaterSoundWithItsPictureOrIsRefu
   ASSERT_NE(message, nullptr);
   EXPECT_TRUE(wait_until([&] { return !message->property("text").toString().isEmpty(); }));
   EXPECT_EQ(message->property("text").toString(),
-            QStringLiteral("Couldn't paste: a linked sound is on track A1, which is locked; unlock it or turn Link off."));
+            QStringLiteral("Couldn't paste: a linked sound is on track A1, which is locked; unlock "
+                           "it or turn Link off."));
   editor.click(editor.await_item(QStringLiteral("ok_button")));
   ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.error_message === ''")));
   ASSERT_TRUE(save());

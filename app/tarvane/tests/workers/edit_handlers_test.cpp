@@ -22,6 +22,34 @@ class EditHandlersTest : public WorkerTest {
     p.media_mut(media)->height = 1080;
     return media;
   }
+
+  // Pictures of `media` on `video`, each 48 ticks long at timeline tick
+  // `start` from source tick `from`, with its sound detached: the pictures
+  // and their sounds, in that order.
+  struct Placed {
+    std::int64_t start;
+    std::int64_t from;
+  };
+  struct DetachedPictures {
+    std::vector<models::ClipId> pictures;
+    std::vector<models::ClipId> sounds;
+  };
+  DetachedPictures detached_pictures(models::TrackId video, models::MediaId media,
+                                     std::initializer_list<Placed> places) {
+    DetachedPictures out;
+    for (const auto& [start, from] : places) {
+      auto added = engine->apply(engine::act::AddClip{video, media, {t(from), t(48)}, t(start)});
+      EXPECT_TRUE(added.has_value());
+      if (!added) return out;
+      out.pictures.push_back(models::ClipId{added->change()->id});
+      run(cmd::DetachAudio{{id(out.pictures.back())}});
+      for (const auto& [cid, track] : engine->project().timeline.clip_index) {
+        const bool partner = cid != out.pictures.back() && clip(cid).link == clip(out.pictures.back()).link;
+        if (partner) out.sounds.push_back(cid);
+      }
+    }
+    return out;
+  }
 };
 
 TEST(IdParsing, AcceptsDecimalTextWithOneOptionalPlus) {
@@ -375,17 +403,7 @@ TEST_F(EditHandlersTest, CopiesKeepEverythingTheUserSetOnTheClip) {
 TEST_F(EditHandlersTest, ATrimOnTheMagneticLaneKeepsEveryLaterPictureWithItsSound) {
   const auto video = add_track();
   const auto media = add_media(3000, true);
-  std::vector<models::ClipId> pictures;
-  std::vector<models::ClipId> sounds;
-  for (int i = 0; i < 3; ++i) {
-    auto added = engine->apply(engine::act::AddClip{video, media, {t(200 * i + 100), t(48)}, t(48 * i)});
-    ASSERT_TRUE(added.has_value());
-    pictures.push_back(models::ClipId{added->change()->id});
-    run(cmd::DetachAudio{{id(pictures.back())}});
-    for (const auto& [cid, track] : engine->project().timeline.clip_index) {
-      if (cid != pictures.back() && clip(cid).link == clip(pictures.back()).link) sounds.push_back(cid);
-    }
-  }
+  const auto [pictures, sounds] = detached_pictures(video, media, {{0, 100}, {48, 300}, {96, 500}});
   ASSERT_EQ(sounds.size(), 3u);
   const auto in_step = [&](std::size_t i) {
     return span(pictures[i]).first == span(sounds[i]).first &&
@@ -424,17 +442,7 @@ TEST_F(EditHandlersTest, ATrimOnTheMagneticLaneKeepsEveryLaterPictureWithItsSoun
 TEST_F(EditHandlersTest, ADeleteOnTheMagneticLaneKeepsTheLaterSoundsOnTheirMutedTrack) {
   const auto video = add_track();
   const auto media = add_media(3000, true);
-  std::vector<models::ClipId> pictures;
-  std::vector<models::ClipId> sounds;
-  for (int i = 0; i < 3; ++i) {
-    auto added = engine->apply(engine::act::AddClip{video, media, {t(200 * i + 100), t(48)}, t(48 * i)});
-    ASSERT_TRUE(added.has_value());
-    pictures.push_back(models::ClipId{added->change()->id});
-    run(cmd::DetachAudio{{id(pictures.back())}});
-    for (const auto& [cid, track] : engine->project().timeline.clip_index) {
-      if (cid != pictures.back() && clip(cid).link == clip(pictures.back()).link) sounds.push_back(cid);
-    }
-  }
+  const auto [pictures, sounds] = detached_pictures(video, media, {{0, 100}, {48, 300}, {96, 500}});
   ASSERT_EQ(sounds.size(), 3u);
   const auto sound_track = *engine->project().timeline.track_of_clip(sounds[0]);
   ASSERT_EQ(*engine->project().timeline.track_of_clip(sounds[2]), sound_track);
@@ -489,17 +497,7 @@ TEST_F(EditHandlersTest, ATrimAloneMovesOneSideOfALinkedPairSoJAndLCutsAreTwoDra
 TEST_F(EditHandlersTest, AHeadTrimmedAloneOnTheMagneticLaneLeadsWithItsSoundInStep) {
   const auto video = add_track();
   const auto media = add_media(3000, true);
-  std::vector<models::ClipId> pictures;
-  std::vector<models::ClipId> sounds;
-  for (const std::int64_t start : {0, 48, 96}) {
-    auto added = engine->apply(engine::act::AddClip{video, media, {t(start + 100), t(48)}, t(start)});
-    ASSERT_TRUE(added.has_value());
-    pictures.push_back(models::ClipId{added->change()->id});
-    run(cmd::DetachAudio{{id(pictures.back())}});
-    for (const auto& [cid, track] : engine->project().timeline.clip_index) {
-      if (cid != pictures.back() && clip(cid).link == clip(pictures.back()).link) sounds.push_back(cid);
-    }
-  }
+  const auto [pictures, sounds] = detached_pictures(video, media, {{0, 100}, {48, 148}, {96, 196}});
   ASSERT_EQ(sounds.size(), 3u);
   const auto a1 = *engine->project().timeline.track_of_clip(sounds[0]);
   const auto before = engine->project();
@@ -637,17 +635,7 @@ TEST_F(EditHandlersTest, MagnetOnMovesTheSoundsOfThePicturesItPacks) {
     state.linkage = c.partners != Partners::LinkOff;
     const auto video = add_track();
     const auto media = add_media(3000, true);
-    std::vector<models::ClipId> pictures;
-    std::vector<models::ClipId> sounds;
-    for (const std::int64_t start : {0, 70, 150}) {
-      auto added = engine->apply(engine::act::AddClip{video, media, {t(start + 100), t(48)}, t(start)});
-      ASSERT_TRUE(added.has_value());
-      pictures.push_back(models::ClipId{added->change()->id});
-      run(cmd::DetachAudio{{id(pictures.back())}});
-      for (const auto& [cid, track] : engine->project().timeline.clip_index) {
-        if (cid != pictures.back() && clip(cid).link == clip(pictures.back()).link) sounds.push_back(cid);
-      }
-    }
+    const auto [pictures, sounds] = detached_pictures(video, media, {{0, 100}, {70, 170}, {150, 250}});
     ASSERT_EQ(sounds.size(), 3u);
     const auto a1 = *engine->project().timeline.track_of_clip(sounds[0]);
     // An unlinked sound on A1 at 120-140: it stays, and the last sound,
