@@ -22,8 +22,7 @@
 
 #include "editor_driver.hpp"
 #include "editor_steps.hpp"
-#include "media_workers/media_fixtures.hpp"
-#include "tarvane/models/id_counters.hpp"
+#include "short_media.hpp"
 #include "tarvane/models/persist.hpp"
 #include "tarvane/models/project.hpp"
 
@@ -100,20 +99,12 @@ class FreshRender : public ::testing::Test {
     const auto v2 = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V2"));
     // One flat colour, so that the strips' pictures show the same at any
     // scale and only the timeline's own drawing can differ.
-    const fs::path talk = home_.path() / "talk.mp4";
-    ASSERT_TRUE(workers::testing::run_ffmpeg(
-        "-f lavfi -i color=c=0x3060a0:size=160x90:rate=25:duration=1 -f lavfi -i sine=frequency=440:duration=1 "
-        "-pix_fmt yuv420p -c:a aac -shortest '" + talk.string() + "'"));
-    models::MediaSource m;
-    m.id = models::next_media_id();
-    m.path = talk;
-    m.width = 160;
-    m.height = 90;
-    m.frame_rate = {25, 1};
-    m.duration = {25, {25, 1}};
-    m.has_audio = true;
-    const auto media = p.insert_media(m);
-    const models::TimeRange source{{0, m.frame_rate}, {25, m.frame_rate}};
+    const auto media = add_one_second_file(p, home_.path() / "talk.mp4",
+                                           "-f lavfi -i color=c=0x3060a0:size=160x90:rate=25:duration=1 -f lavfi -i "
+                                           "sine=frequency=440:duration=1 -c:a aac -shortest",
+                                           true);
+    ASSERT_FALSE(HasFailure());
+    const models::TimeRange source{{0, {25, 1}}, {25, {25, 1}}};
     for (int i = 0; i < pairs; ++i) {
       const models::RationalTime at{36 * i, kFreshRate};
       const auto picture = p.add_clip(v1, media, source, at);

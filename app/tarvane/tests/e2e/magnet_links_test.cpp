@@ -9,9 +9,8 @@
 
 #include "editor_driver.hpp"
 #include "editor_steps.hpp"
-#include "media_workers/media_fixtures.hpp"
 #include "saved_links.hpp"
-#include "tarvane/models/id_counters.hpp"
+#include "short_media.hpp"
 #include "tarvane/models/persist.hpp"
 #include "tarvane/models/project.hpp"
 
@@ -30,22 +29,11 @@ QString open_interview(Editor& editor, const fs::path& home, const fs::path& fil
   models::Project p = models::Project::new_("interview", kRate);
   const auto a1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
   const auto v1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
-  const fs::path talk = home / "talk.mp4";
-  EXPECT_TRUE(
-      workers::testing::run_ffmpeg("-f lavfi -i color=c=0x3060a0:size=160x90:rate=25:duration=1 -f "
-                                   "lavfi -i sine=frequency=440:duration=1 "
-                                   "-pix_fmt yuv420p -c:a aac -shortest '" +
-                                   talk.string() + "'"));
-  models::MediaSource m;
-  m.id = models::next_media_id();
-  m.path = talk;
-  m.width = 160;
-  m.height = 90;
-  m.frame_rate = {25, 1};
-  m.duration = {25, {25, 1}};
-  m.has_audio = true;
-  const auto media = p.insert_media(m);
-  const models::TimeRange source{{0, m.frame_rate}, {25, m.frame_rate}};
+  const auto media = add_one_second_file(p, home / "talk.mp4",
+                                         "-f lavfi -i color=c=0x3060a0:size=160x90:rate=25:duration=1 -f lavfi -i "
+                                         "sine=frequency=440:duration=1 -c:a aac -shortest",
+                                         true);
+  const models::TimeRange source{{0, {25, 1}}, {25, {25, 1}}};
   QString last;
   for (int i = 0; i < kPairs; ++i) {
     const models::RationalTime at{36 * i, kRate};

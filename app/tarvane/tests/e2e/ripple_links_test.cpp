@@ -17,6 +17,7 @@
 #include "editor_steps.hpp"
 #include "media_workers/media_fixtures.hpp"
 #include "saved_links.hpp"
+#include "short_media.hpp"
 #include "tarvane/models/id_counters.hpp"
 #include "tarvane/models/persist.hpp"
 #include "tarvane/models/project.hpp"
@@ -74,20 +75,6 @@ std::vector<int> out_of_step_frames(const fs::path& file, const fs::path& dir, i
   return out;
 }
 
-models::MediaId add_answer_file(models::Project& p, const fs::path& file, const std::string& inputs,
-                                bool sound) {
-  EXPECT_TRUE(workers::testing::run_ffmpeg(inputs + " -pix_fmt yuv420p '" + file.string() + "'"));
-  models::MediaSource m;
-  m.id = models::next_media_id();
-  m.path = file;
-  m.width = 160;
-  m.height = 90;
-  m.frame_rate = {25, 1};
-  m.duration = {25, {25, 1}};
-  m.has_audio = sound;
-  return p.insert_media(m);
-}
-
 TEST(RippleLinks, APasteBeforeAnAnswerMovesEveryLaterSoundWithItsPictureOrIsRefusedOnALockedTrack) {
   TempHome home{"ripple-links"};
   Editor editor;
@@ -99,7 +86,7 @@ TEST(RippleLinks, APasteBeforeAnAnswerMovesEveryLaterSoundWithItsPictureOrIsRefu
   const auto v1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
   // Each answer is seen bright while it is heard, then dark and silent.
   const auto talk =
-      add_answer_file(p, home.path() / "talk.mp4",
+      add_one_second_file(p, home.path() / "talk.mp4",
                       "-f lavfi -i color=c=white:size=160x90:rate=25:duration=0.52 -f lavfi -i "
                       "color=c=black:size=160x90:rate=25:duration=0.48 -f lavfi -i "
                       "sine=frequency=440:sample_rate=48000:duration=0.52 "
@@ -108,7 +95,7 @@ TEST(RippleLinks, APasteBeforeAnAnswerMovesEveryLaterSoundWithItsPictureOrIsRefu
                       "a=1[a]\" -map \"[v]\" -map \"[a]\" -c:a aac -ac 2",
                       true);
   const auto broll =
-      add_answer_file(p, home.path() / "broll.mp4",
+      add_one_second_file(p, home.path() / "broll.mp4",
                       "-f lavfi -i color=c=0x202020:size=160x90:rate=25:duration=1", false);
   const models::TimeRange answer{{0, {25, 1}}, {25, {25, 1}}};
   std::int64_t at = 0;
