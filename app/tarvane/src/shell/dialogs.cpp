@@ -315,10 +315,24 @@ void ask_to_cancel_export(std::function<void(bool)> on_answer) {
              QStringLiteral("Cancel Export"), QStringLiteral("Keep Exporting"), std::move(on_answer));
 }
 
-void ask_to_save_changes(const QString& project_name, std::function<void(SaveChangesAnswer)> on_answer) {
-  QMessageBox* box = new_question(
-      QStringLiteral("Unsaved changes"),
-      QStringLiteral("Save changes to \u201c%1\u201d before closing?").arg(project_name));
+namespace {
+
+QString leaving_words(LeavingFor leaving) {
+  switch (leaving) {
+    case LeavingFor::kOpeningAnother: return QStringLiteral("opening another project");
+    case LeavingFor::kStartingNew: return QStringLiteral("starting a new project");
+    case LeavingFor::kClosing: break;
+  }
+  return QStringLiteral("closing");
+}
+
+}  // namespace
+
+void ask_to_save_changes(const QString& project_name, LeavingFor leaving,
+                         std::function<void(SaveChangesAnswer)> on_answer) {
+  QMessageBox* box = new_question(QStringLiteral("Unsaved changes"),
+                                  QStringLiteral("Save changes to \u201c%1\u201d before %2?")
+                                      .arg(project_name, leaving_words(leaving)));
   if (box == nullptr) return;
   QPushButton* save = box->addButton(QStringLiteral("Save"), QMessageBox::AcceptRole);
   QPushButton* dont_save = box->addButton(QStringLiteral("Don't Save"), QMessageBox::DestructiveRole);

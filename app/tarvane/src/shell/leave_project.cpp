@@ -31,7 +31,7 @@ void save_then(globals::EditorState& editor, const CommandSenderPtr& sender, std
 }
 
 // The question about unsaved changes, then `go_on` as its answer allows.
-void leave_unsaved_project(globals::WeakGlobal<globals::EditorState> editor,
+void leave_unsaved_project(globals::WeakGlobal<globals::EditorState> editor, dialogs::LeavingFor leaving,
                            CommandSenderPtr sender, std::function<void(bool discarded)> go_on) {
   globals::EditorState* state = editor.upgrade();
   if (state == nullptr) return;
@@ -40,7 +40,7 @@ void leave_unsaved_project(globals::WeakGlobal<globals::EditorState> editor,
     return;
   }
   dialogs::ask_to_save_changes(
-      leaving_project_name(*state),
+      leaving_project_name(*state), leaving,
       [editor, sender = std::move(sender), go_on = std::move(go_on)](dialogs::SaveChangesAnswer answer) {
         switch (answer) {
           case dialogs::SaveChangesAnswer::kCancel:
@@ -82,11 +82,11 @@ QString leaving_project_name(const globals::EditorState& editor) {
 }
 
 void leave_project(globals::WeakGlobal<globals::EditorState> editor,
-                   globals::WeakGlobal<globals::ExportState> export_state, CommandSenderPtr sender,
-                   std::function<void(bool discarded)> go_on) {
+                   globals::WeakGlobal<globals::ExportState> export_state, dialogs::LeavingFor leaving,
+                   CommandSenderPtr sender, std::function<void(bool discarded)> go_on) {
   unless_keeping_the_export(export_state,
-                            [editor, sender = std::move(sender), go_on = std::move(go_on)] {
-                              leave_unsaved_project(editor, sender, go_on);
+                            [editor, leaving, sender = std::move(sender), go_on = std::move(go_on)] {
+                              leave_unsaved_project(editor, leaving, sender, go_on);
                             });
 }
 

@@ -58,20 +58,20 @@ void install_project_file_handlers(globals::Globals& g, CommandSenderPtr sender)
     if (opened) dialogs::offer_left_work(sender, *opened);
   };
   g.editor_state->on_open_project([sender, weak_editor, weak_export, switch_to] {
-    leave_project(weak_editor, weak_export, sender, [switch_to](bool discarded) {
+    leave_project(weak_editor, weak_export, dialogs::LeavingFor::kOpeningAnother, sender, [switch_to](bool discarded) {
       dialogs::pick_project([switch_to, discarded](const std::filesystem::path& chosen) {
         switch_to(discarded, workers::cmd::Open{chosen});
       });
     });
   });
   g.editor_state->on_new_project([sender, weak_editor, weak_export, switch_to] {
-    leave_project(weak_editor, weak_export, sender, [switch_to](bool discarded) {
+    leave_project(weak_editor, weak_export, dialogs::LeavingFor::kStartingNew, sender, [switch_to](bool discarded) {
       switch_to(discarded, workers::cmd::NewSession{});
     });
   });
   g.editor_state->on_open_recent_project([sender, weak_editor, weak_export,
                                           switch_to](const QString& path) {
-    leave_project(weak_editor, weak_export, sender,
+    leave_project(weak_editor, weak_export, dialogs::LeavingFor::kOpeningAnother, sender,
                   [switch_to, chosen = std::filesystem::path(path.toStdString())](bool discarded) {
                     switch_to(discarded, workers::cmd::Open{chosen});
                   });

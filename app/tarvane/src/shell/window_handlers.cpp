@@ -63,7 +63,8 @@ void request_close(globals::AppState& app_state, globals::EditorState& editor,
                           [] { QCoreApplication::quit(); });
     return;
   }
-  leave_project(globals::as_weak(&editor), globals::as_weak(&export_state), sender,
+  leave_project(globals::as_weak(&editor), globals::as_weak(&export_state), dialogs::LeavingFor::kClosing,
+                sender,
                 [app = QPointer<globals::AppState>(&app_state),
                  exporting = globals::as_weak(&export_state), sender](bool discarded) {
                   end_export_of_left_project(exporting.upgrade(), *sender);

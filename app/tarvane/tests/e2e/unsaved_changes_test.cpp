@@ -50,7 +50,8 @@ bool recovery_would_be_offered(Editor& editor) {
       .has_value();
 }
 
-// Each way of leaving asks, names the project, and Cancel keeps it open.
+// Each way of leaving asks, names the project and what comes next, and
+// Cancel keeps it open.
 TEST(UnsavedChanges, EveryWayOfLeavingAsksAndCancelKeepsTheProject) {
   TempHome home("unsaved-ways");
   Editor editor;
@@ -59,12 +60,15 @@ TEST(UnsavedChanges, EveryWayOfLeavingAsksAndCancelKeepsTheProject) {
   const struct {
     const char* way;
     std::function<void()> leave;
+    const char* before;
   } ways[] = {
-      {"Ctrl+N", [&] { editor.key(Qt::Key_N, Qt::ControlModifier); }},
-      {"Ctrl+O", [&] { editor.key(Qt::Key_O, Qt::ControlModifier); }},
-      {"Open Recent", [&] { (void)editor.eval(QStringLiteral("EditorState.open_recent_project('/nowhere/p.tarvane')")); }},
-      {"the window's close button", [&] { editor.click(editor.await_item(QStringLiteral("TopBarCloseButton"))); }},
-      {"the window system's close", [&] { editor.window()->close(); }},
+      {"Ctrl+N", [&] { editor.key(Qt::Key_N, Qt::ControlModifier); }, "starting a new project"},
+      {"Ctrl+O", [&] { editor.key(Qt::Key_O, Qt::ControlModifier); }, "opening another project"},
+      {"Open Recent", [&] { (void)editor.eval(QStringLiteral("EditorState.open_recent_project('/nowhere/p.tarvane')")); },
+       "opening another project"},
+      {"the window's close button", [&] { editor.click(editor.await_item(QStringLiteral("TopBarCloseButton"))); },
+       "closing"},
+      {"the window system's close", [&] { editor.window()->close(); }, "closing"},
   };
   for (const auto& w : ways) {
     editor.asked.clear();
@@ -73,7 +77,8 @@ TEST(UnsavedChanges, EveryWayOfLeavingAsksAndCancelKeepsTheProject) {
     w.leave();
     ASSERT_TRUE(wait_until([&] { return !editor.asked.empty(); })) << w.way << " did not ask";
     EXPECT_EQ(editor.asked, std::vector<QString>{kQuestion}) << w.way;
-    EXPECT_EQ(editor.question_texts.front(), QStringLiteral("Save changes to \u201cuntitled\u201d before closing?"))
+    EXPECT_EQ(editor.question_texts.front(),
+              QStringLiteral("Save changes to \u201cuntitled\u201d before %1?").arg(QLatin1String(w.before)))
         << w.way;
     ASSERT_TRUE(shell::wait_until_handled(*editor.session().sender(), kPatience));
     QCoreApplication::processEvents();

@@ -149,7 +149,7 @@ TEST(NativeDialogs, SaveChangesQuestionAnswers) {
   };
   for (const auto& c : cases) {
     std::vector<SaveChangesAnswer> answers;
-    dialogs::ask_to_save_changes(QStringLiteral("trip"), [&](SaveChangesAnswer a) { answers.push_back(a); });
+    dialogs::ask_to_save_changes(QStringLiteral("trip"), dialogs::LeavingFor::kClosing, [&](SaveChangesAnswer a) { answers.push_back(a); });
     auto* box = open_dialog<QMessageBox>();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), QStringLiteral("Save changes to \u201ctrip\u201d before closing?"));

@@ -151,7 +151,8 @@ TEST(ShellHandlers, SwitchingFromAChangedProjectFollowsTheAnswer) {
       QCoreApplication::processEvents();
     }
     dialogs::answer_questions_with({});
-    EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("Save changes to \u201ctrip\u201d before closing?")})
+    EXPECT_EQ(asked,
+              std::vector<QString>{QStringLiteral("Save changes to \u201ctrip\u201d before starting a new project?")})
         << c.answer;
     ASSERT_EQ(sender.sent().size(), c.sent.size()) << c.answer;
     for (std::size_t i = 0; i < c.sent.size(); ++i) EXPECT_TRUE(same(sender.sent()[i], c.sent[i])) << c.answer << i;
@@ -193,7 +194,7 @@ TEST(ShellHandlers, CommandsCarryTheProjectTheyWereAskedIn) {
 // before: a cancelled file dialog still keeps the project and its export.
 TEST(ShellHandlers, LeavingTheProjectOfARunningExportAsksFirst) {
   const QString export_question = QStringLiteral("An export is running. Cancel it?");
-  const QString save_question = QStringLiteral("Save changes to \u201ctrip\u201d before closing?");
+  const QString save_question = QStringLiteral("Save changes to \u201ctrip\u201d before opening another project?");
   struct Case {
     const char* way;
     const char* answer;
