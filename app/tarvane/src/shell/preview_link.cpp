@@ -174,7 +174,8 @@ std::expected<void, std::string> GlobalsPoster::post(workers::UiPost message) {
             if (editor != nullptr) editor->show_notice(q(m.title), q(m.message));
           } else if constexpr (std::is_same_v<T, workers::post::EditRefused>) {
             if (editor == nullptr) return;
-            editor->set_error_message(q(m.message));
+            // An edit refused on purpose is no failure of the program.
+            editor->show_notice(QStringLiteral("Edit not possible"), q(m.message));
             editor->set_refused_edits(next(editor->refused_edits()));
           } else if constexpr (std::is_same_v<T, workers::post::AutosaveNotice>) {
             if (editor == nullptr) return;

@@ -97,7 +97,7 @@ struct SessionNotice {
   std::string message;
 };
 // An edit the user asked for that could not be made: the error dialog says
-// why (EditorState.error_message) and EditorState.refused_edits + 1 tells
+// why (EditorState.error_message) under "Edit not possible", and EditorState.refused_edits + 1 tells
 // the controls to show the project's values again.
 struct EditRefused { std::string message; };
 // A file that could not be imported and why, for the error dialog; failures

@@ -1,6 +1,6 @@
 // Edits asked for in the real window that the engine refuses: the error card
-// says what was asked and what stood in the way, and the control shows the
-// clip's real value again.
+// says what was asked and what stood in the way, under a title that tells no
+// failure of the program, and the control shows the clip's real value again.
 
 #include <gtest/gtest.h>
 
@@ -26,11 +26,14 @@ class RefusedEdits : public ::testing::Test {
 
   QString js_text(const QString& expression) { return editor_.eval(expression).toString(); }
 
-  // The error card's text once it shows one that starts with `start`.
+  // The error card's text once it shows one that starts with `start`; its
+  // title says the edit was not possible.
   QString card_text(const QString& start) {
     QQuickItem* message = editor_.await_item(QStringLiteral("message_label"));
     if (message == nullptr || !wait_until([&] { return message->property("text").toString().startsWith(start); }))
       return message == nullptr ? QString() : message->property("text").toString();
+    QQuickItem* title = editor_.item(QStringLiteral("title_label"));
+    EXPECT_EQ(title != nullptr ? title->property("text").toString() : QString(), QStringLiteral("Edit not possible"));
     return message->property("text").toString();
   }
 
