@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "composite.hpp"
 #include "engine_fixture.hpp"
@@ -36,6 +37,25 @@ class ExportTest : public EngineTest {
     auto out = engine->apply(act::Project{act::Import{path.string()}});
     EXPECT_TRUE(out.has_value()) << (out ? "" : out.error().message());
     return out ? out->get_if<Outcome::Imported>()->media : models::MediaId{};
+  }
+  struct Fresh {
+    models::MediaId media;
+    models::TrackId video;
+  };
+  // Each case of a table starts from nothing: a new engine with its own
+  // cache in `cache`, `file` in its pool and a video track to put it on;
+  // none when no engine could be made.
+  std::optional<Fresh> start_afresh(const std::filesystem::path& cache, const std::filesystem::path& file) {
+    EngineConfig config;
+    config.cache_dir = cache;
+    auto made = Engine::new_(config);
+    if (!made) {
+      ADD_FAILURE() << made.error().message;
+      return std::nullopt;
+    }
+    engine = std::move(*made);
+    const models::MediaId media = import(file);
+    return Fresh{media, add_track(TrackKind::Video)};
   }
   EngineResult<ExportStats> export_to(const std::filesystem::path& out,
                                       ExportSettings settings = {}, ExportProgress progress = {}) {
@@ -116,13 +136,9 @@ TEST_F(ExportTest, AReversedClipShowsOnlyItsOwnPicturesFromItsLast) {
   const models::Rational speeds[] = {{1, 1}, {1, 2}};
   for (const auto& speed : speeds) {
     SCOPED_TRACE(speed.den);
-    EngineConfig config;
-    config.cache_dir = dir_ / std::to_string(speed.den);
-    auto made = Engine::new_(config);
-    ASSERT_TRUE(made.has_value());
-    engine = std::move(*made);
-    const auto media = import(file);
-    const auto video = add_track(TrackKind::Video);
+    const auto fresh = start_afresh(dir_ / std::to_string(speed.den), file);
+    ASSERT_TRUE(fresh);
+    const auto [media, video] = *fresh;
     const auto* source = engine->project().media(media);
     auto added = engine->apply(act::AddClip{video, media, {{0, source->frame_rate}, {15, source->frame_rate}}, t(0)});
     ASSERT_TRUE(added);
@@ -400,13 +416,9 @@ TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EngineConfig config;
-    config.cache_dir = dir_ / c.name;
-    auto made = Engine::new_(config);
-    ASSERT_TRUE(made.has_value());
-    engine = std::move(*made);
-    const auto media = import(file);
-    const auto video = add_track(TrackKind::Video);
+    const auto fresh = start_afresh(dir_ / c.name, file);
+    ASSERT_TRUE(fresh);
+    const auto [media, video] = *fresh;
     const auto* source = engine->project().media(media);
     // The first clip gives the timeline its footage's rate; the rate the
     // case wants comes after.

@@ -1,3 +1,6 @@
+// Background work held while the player plays: it waits while held and goes
+// on when let go or asked to stop.
+
 #include "tarvane/support/background_hold.hpp"
 
 #include <gtest/gtest.h>
