@@ -474,7 +474,9 @@ void EditorCommands::split() {
     g_.editor_state->split_at_playhead(QString(), g_.timeline_state->playhead());
     return;
   }
-  if (!playhead_in_selected_clip()) return;
+  // A selection that names no clip of its track is stale: nothing to cut.
+  // A clip the playhead is not over is sent on, and refused in words.
+  if (!selected_clip_info().found) return;
   g_.editor_state->split_at_playhead(g_.timeline_state->selected_clip(), g_.timeline_state->playhead());
 }
 

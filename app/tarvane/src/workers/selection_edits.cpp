@@ -82,17 +82,21 @@ void handle_split(engine::Engine& engine, const cmd::Split& c, bool linkage, Wor
     return;
   }
   const ClipId clip{*parsed};
+  const auto strictly_inside = [&](ClipId id) {
+    const models::Clip* m = engine.project().clip(id);
+    return m != nullptr && m->timeline.start.value < c.at_tick && c.at_tick < m->timeline.end_value();
+  };
+  // The window sends the press whatever the playhead is over, so that a
+  // press that cuts nothing is answered in words.
+  if (!strictly_inside(clip)) {
+    wlog()->info("split refused: tick outside the clip clip_id={} at_tick={}", clip.value, c.at_tick);
+    refuse_edit(engine, ctx.sink, "split at the playhead", "the playhead is not over the selected clip");
+    return;
+  }
   std::vector<ClipId> members;
   if (linkage) {
     for (ClipId id : link_group(engine, clip)) {
-      const models::Clip* m = engine.project().clip(id);
-      if (m != nullptr && m->timeline.start.value < c.at_tick && c.at_tick < m->timeline.end_value()) {
-        members.push_back(id);
-      }
-    }
-    if (members.empty()) {
-      wlog()->error("split ignored: tick outside the clip clip_id={} at_tick={}", clip.value, c.at_tick);
-      return;
+      if (strictly_inside(id)) members.push_back(id);
     }
   } else {
     members.push_back(clip);

@@ -226,6 +226,20 @@ TEST_F(EditScenario, SplitTrimRippleDeleteSnapLinkAndMarkWithUndoAndRedo) {
   editor_.key(Qt::Key_Z, Qt::ControlModifier);
   ASSERT_TRUE(shows(split, "red"));
 
+  // Ctrl+B with the first half selected while the playhead is over the
+  // second: it says so and cuts nothing.
+  editor_.click(clip_at(QStringLiteral("red"), 0));
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.selected_clips.length === 1")));
+  editor_.key(Qt::Key_B, Qt::ControlModifier);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral(
+      "EditorState.error_message === \"Couldn't split at the playhead: the playhead is not over the selected "
+      "clip.\"")))
+      << editor_.eval(QStringLiteral("EditorState.error_message")).toString().toStdString();
+  editor_.click(editor_.await_item(QStringLiteral("ok_button")));
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.error_message === ''")));
+  ASSERT_TRUE(shows(split, "red"));
+  EXPECT_EQ(editor_.eval(QStringLiteral("TimelineState.playhead")).toInt(), 55);
+
   // Trim: the right edge of the second half dragged 10 frames left; the
   // magnet closes the gap behind it on the main track.
   QQuickItem* tail = clip_at(QStringLiteral("red"), 45);

@@ -213,12 +213,6 @@ TEST_F(EditorCommandsTest, PruningKeepsTheClipsThatStillExist) {
 TEST_F(EditorCommandsTest, SplitOnlyStrictlyInsideTheSelectedClip) {
   load();
   QSignalSpy invoked(g_.editor_state.get(), &globals::GlobalBase::invoked);
-  select("11", "1", {"11"});
-  for (const int edge : {40, 60, 20}) {
-    state().set_playhead(edge);
-    EXPECT_FALSE(commands().playhead_in_selected_clip()) << edge;
-    commands().split();
-  }
   select("11", "2", {"11"});  // stale: clip 11 is not on track 2
   state().set_playhead(50);
   commands().split();
@@ -230,13 +224,24 @@ TEST_F(EditorCommandsTest, SplitOnlyStrictlyInsideTheSelectedClip) {
   EXPECT_EQ(invoked.at(0).at(0).toString(), "split_at_playhead");
   EXPECT_EQ(invoked.at(0).at(1).toList(), (QVariantList{"11", 50}));
 
+  // Split stays disabled on its button where it would cut nothing; the key
+  // still sends the press, which the worker answers in words.
+  for (const int edge : {40, 60, 20}) {
+    state().set_playhead(edge);
+    EXPECT_FALSE(commands().playhead_in_selected_clip()) << edge;
+    EXPECT_FALSE(commands().can_split()) << edge;
+    commands().split();
+    EXPECT_EQ(invoked.last().at(1).toList(), (QVariantList{"11", edge}));
+  }
+  ASSERT_EQ(invoked.count(), 4);
+
   // With nothing selected, the clips under the playhead, whatever they are.
   select("", "", {});
   EXPECT_TRUE(commands().can_split());
   state().set_playhead(20);
   commands().split();
-  ASSERT_EQ(invoked.count(), 2);
-  EXPECT_EQ(invoked.at(1).at(1).toList(), (QVariantList{"", 20}));
+  ASSERT_EQ(invoked.count(), 5);
+  EXPECT_EQ(invoked.at(4).at(1).toList(), (QVariantList{"", 20}));
 }
 
 TEST_F(EditorCommandsTest, ClipCommandsNeedASelection) {

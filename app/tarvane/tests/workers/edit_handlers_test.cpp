@@ -258,13 +258,6 @@ TEST_F(EditHandlersTest, LinkedTrimAndSplitFollowTheLinkageFlag) {
   EXPECT_TRUE(vtail->link.has_value());
   EXPECT_EQ(vtail->link, atail->link);
   EXPECT_NE(vtail->link, clip(v).link);
-
-  logs.clear();
-  run(cmd::Split{id(v), 50});
-  EXPECT_TRUE(logs.contains("split ignored: tick outside the clip"));
-  state.linkage = false;
-  run(cmd::Split{id(v), 50});
-  EXPECT_TRUE(logs.contains("split clip failed: "));
 }
 
 // Split with nothing selected: the clips under the playhead on every track
@@ -296,14 +289,31 @@ TEST_F(EditHandlersTest, SplitWithNothingSelectedCutsWhatIsUnderThePlayhead) {
   ASSERT_TRUE(engine->undo());
   EXPECT_EQ(engine->project().timeline, before.timeline);
 
-  poster->clear();
-  run(cmd::Split{"", 40});
-  run(cmd::Split{"", 500});
-  const auto said = poster->all<post::EditRefused>();
-  ASSERT_EQ(said.size(), 2u);
-  EXPECT_EQ(said[0].message, "Couldn't split at the playhead: the clips at the playhead are already cut there.");
-  EXPECT_EQ(said[1].message, "Couldn't split at the playhead: no clip of an unlocked track is under the playhead.");
-  EXPECT_EQ(engine->project().timeline, before.timeline);
+  // Nothing to cut, with nothing selected or with a clip selected that the
+  // playhead is not over (on its edge, past it), Link on and off.
+  const std::string outside = "Couldn't split at the playhead: the playhead is not over the selected clip.";
+  const struct {
+    cmd::Split split;
+    bool linkage;
+    std::string said;
+  } refused[] = {
+      {{"", 40}, true, "Couldn't split at the playhead: the clips at the playhead are already cut there."},
+      {{"", 500}, true, "Couldn't split at the playhead: no clip of an unlocked track is under the playhead."},
+      {{id(v), 40}, true, outside},
+      {{id(v), 45}, true, outside},
+      {{id(v), 0}, false, outside},
+      {{id(a), 45}, false, outside},
+  };
+  for (const auto& row : refused) {
+    poster->clear();
+    state.linkage = row.linkage;
+    run(row.split);
+    const auto said = poster->all<post::EditRefused>();
+    ASSERT_EQ(said.size(), 1u) << row.split.clip << " at " << row.split.at_tick;
+    EXPECT_EQ(said[0].message, row.said);
+    EXPECT_EQ(engine->project().timeline, before.timeline);
+    EXPECT_EQ(undo_depth(), depth);
+  }
 }
 
 TEST_F(EditHandlersTest, DeleteRipplesTheMainLaneAndRemovesEmptiedTracks) {
