@@ -52,7 +52,10 @@ void remove_track_if_empty(engine::Engine& engine, models::TrackId track);
 // a clip moved off it, an insert-move) moves the linked partners of the
 // clips it moves with them.
 void handle_move_clip(engine::Engine& engine, const cmd::MoveClip& c, bool linkage, bool magnet, WorkerContext& ctx);
-void handle_move_clip_group(engine::Engine& engine, const cmd::MoveClipGroup& c, WorkerContext& ctx);
+// With `magnet`, a group that leaves or lands on the main lane packs it
+// again (pack_main_lane), `linkage` as there.
+void handle_move_clip_group(engine::Engine& engine, const cmd::MoveClipGroup& c, bool linkage, bool magnet,
+                            WorkerContext& ctx);
 void handle_trim_clip(engine::Engine& engine, const cmd::TrimClip& c, bool linkage, bool magnet, WorkerContext& ctx);
 // Roll, slip or slide of the clip and, with linkage and not `alone`, of its
 // linked clips at the same edit point, as one undo step.
@@ -110,9 +113,12 @@ void handle_fit_fill(engine::Engine& engine, const cmd::FitFill& c, WorkerContex
 enum class HistoryStep : std::uint8_t { Undo, Redo };
 // Undo or redo; true when a step was taken.
 bool handle_history_step(engine::Engine& engine, HistoryStep step, WorkerContext& ctx);
-// Closes the gaps of the main lane (the magnet switched on); with `linkage`
-// the linked partners of the clips it moves go with them.
-void pack_main_lane(engine::Engine& engine, bool linkage, WorkerContext& ctx);
+// Closes the gaps of the main lane (the magnet switched on, or a group moved
+// with it on); with `linkage` the linked partners of the clips it moves go
+// with them. Joins an open history group and closes it; a refusal rolls the
+// whole group back and names the edit as `asked`.
+void pack_main_lane(engine::Engine& engine, bool linkage, WorkerContext& ctx,
+                    std::string_view asked = "close the gaps of the main track");
 // Switches the magnet (`magnet` is the worker's flag). Switched on over a main
 // lane with gaps, the switch and the packing are one undo step, whose undo
 // switches the magnet off again.

@@ -84,7 +84,7 @@ void handle_toggle_magnet(engine::Engine& engine, bool enabled, bool linkage, bo
   magnet = enabled;
 }
 
-void pack_main_lane(engine::Engine& engine, bool linkage, WorkerContext& ctx) {
+void pack_main_lane(engine::Engine& engine, bool linkage, WorkerContext& ctx, std::string_view asked) {
   const auto lane = main_lane(engine.project());
   if (!lane) return;
   const models::Rational rate = engine.project().timeline.frame_rate;
@@ -102,7 +102,7 @@ void pack_main_lane(engine::Engine& engine, bool linkage, WorkerContext& ctx) {
                                                  : std::nullopt) {
     wlog()->error("magnet pack refused: a linked partner is on locked track={}", locked->value);
     engine.rollback_history_group();
-    refuse_edit(engine, ctx.sink, "close the gaps of the main track",
+    refuse_edit(engine, ctx.sink, asked,
                 "a linked sound is on track TrackId#" + std::to_string(locked->value) +
                     ", which is locked; unlock it or turn Link off");
     return;
@@ -117,7 +117,7 @@ void pack_main_lane(engine::Engine& engine, bool linkage, WorkerContext& ctx) {
           !r) {
         wlog()->error("magnet pack failed: {} track={}", r.error(), lane->value);
         engine.rollback_history_group();
-        refuse_edit(engine, ctx.sink, "close the gaps of the main track", r.error());
+        refuse_edit(engine, ctx.sink, asked, r.error());
         return;
       }
       shift = start - cursor;

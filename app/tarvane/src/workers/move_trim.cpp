@@ -133,7 +133,8 @@ void handle_move_clip(engine::Engine& engine, const cmd::MoveClip& c, bool linka
   publish_projection(engine, ctx.sink);
 }
 
-void handle_move_clip_group(engine::Engine& engine, const cmd::MoveClipGroup& c, WorkerContext& ctx) {
+void handle_move_clip_group(engine::Engine& engine, const cmd::MoveClipGroup& c, bool linkage, bool magnet,
+                            WorkerContext& ctx) {
   struct Entry {
     ClipId clip;
     TrackId to;
@@ -190,8 +191,18 @@ void handle_move_clip_group(engine::Engine& engine, const cmd::MoveClipGroup& c,
   std::set<TrackId> sources;
   for (const Entry& e : entries) sources.insert(e.from);
   for (TrackId t : sources) remove_track_if_empty(engine, t);
-  engine.end_history_group();
   wlog()->info("moved clip group count={}", entries.size());
+  // The magnet keeps the main lane packed: the places the group left there
+  // close, and a clip dropped past the lane's end joins it. With Link on the
+  // later clips' sounds move with them, and so does a dropped pair's.
+  const auto lane = main_lane(engine.project());
+  const bool on_lane =
+      lane && std::ranges::any_of(entries, [&](const Entry& e) { return e.from == *lane || e.to == *lane; });
+  if (magnet && on_lane) {
+    pack_main_lane(engine, linkage, ctx, "move the clips");  // closes the group
+    return;
+  }
+  engine.end_history_group();
   publish_projection(engine, ctx.sink);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QTest>
 #include <map>
+#include <vector>
 
 #include "editor_driver.hpp"
 #include "editor_steps.hpp"
@@ -24,8 +25,8 @@ constexpr int kPairs = 8;
 
 // One-second pictures on V1 with half a second between them, each linked
 // to its sound on A1, as the magnet off leaves them after moves; saved to
-// `file` and opened in `editor`. The last picture's id, or empty.
-QString open_interview(Editor& editor, const fs::path& home, const fs::path& file) {
+// `file` and opened in `editor`. The pictures' ids in order, or none.
+std::vector<QString> open_interview(Editor& editor, const fs::path& home, const fs::path& file) {
   models::Project p = models::Project::new_("interview", kRate);
   const auto a1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
   const auto v1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
@@ -34,7 +35,7 @@ QString open_interview(Editor& editor, const fs::path& home, const fs::path& fil
                                          "sine=frequency=440:duration=1 -c:a aac -shortest",
                                          true);
   const models::TimeRange source{{0, {25, 1}}, {25, {25, 1}}};
-  QString last;
+  std::vector<QString> pictures;
   for (int i = 0; i < kPairs; ++i) {
     const models::RationalTime at{36 * i, kRate};
     const auto picture = p.add_clip(v1, media, source, at);
@@ -43,7 +44,7 @@ QString open_interview(Editor& editor, const fs::path& home, const fs::path& fil
     p.clip_mut(*picture)->link = static_cast<std::uint64_t>(i + 1);
     p.clip_mut(*picture)->audio_detached = true;
     p.clip_mut(*sound)->link = static_cast<std::uint64_t>(i + 1);
-    last = QString::number(picture->value);
+    pictures.push_back(QString::number(picture->value));
   }
   if (!models::persist::write_project(p, file).has_value()) return {};
   editor.file_answers.push_back(QString::fromStdString(file.string()));
@@ -53,7 +54,7 @@ QString open_interview(Editor& editor, const fs::path& home, const fs::path& fil
                          " && EditorState.project.timeline.tracks.get(0).clips.count === %1")
               .arg(kPairs)))
     return {};
-  return last;
+  return pictures;
 }
 
 TEST(MagnetLinks, MagnetOnAfterGapsKeepsEverySoundWithItsPictureAndCtrlZTakesItBack) {
@@ -61,8 +62,9 @@ TEST(MagnetLinks, MagnetOnAfterGapsKeepsEverySoundWithItsPictureAndCtrlZTakesItB
   Editor editor;
   ASSERT_TRUE(editor.started());
   const fs::path file = home.path() / "interview.tarvane";
-  const QString last = open_interview(editor, home.path(), file);
-  ASSERT_FALSE(last.isEmpty());
+  const std::vector<QString> pictures = open_interview(editor, home.path(), file);
+  ASSERT_EQ(pictures.size(), static_cast<std::size_t>(kPairs));
+  const QString& last = pictures.back();
 
   // Magnet off, then on: the gaps close.
   QQuickItem* magnet = editor.await_item(QStringLiteral("magnet_button"));
@@ -108,8 +110,9 @@ TEST(MagnetLinks, APictureDraggedUpWithItsSoundIsRefusedInWordsAndNothingMoves) 
   Editor editor;
   ASSERT_TRUE(editor.started());
   const fs::path file = home.path() / "interview.tarvane";
-  const QString last = open_interview(editor, home.path(), file);
-  ASSERT_FALSE(last.isEmpty());
+  const std::vector<QString> pictures = open_interview(editor, home.path(), file);
+  ASSERT_EQ(pictures.size(), static_cast<std::size_t>(kPairs));
+  const QString& last = pictures.back();
   ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.linkage && TimelineState.magnet")));
   editor.key(Qt::Key_S, Qt::ControlModifier);
   ASSERT_TRUE(editor.wait_for(
@@ -140,6 +143,52 @@ TEST(MagnetLinks, APictureDraggedUpWithItsSoundIsRefusedInWordsAndNothingMoves) 
   editor.key(Qt::Key_S, Qt::ControlModifier);
   ASSERT_TRUE(editor.wait_for(QStringLiteral("!EditorState.project_dirty")));
   EXPECT_EQ(linked_starts_as_saved(file), before);
+}
+
+// The magnet on, Link on: the third picture and its sound, picked with one
+// click, dragged together past the end of the main lane. The lane closes up
+// behind them and takes them at its end, every sound still with its
+// picture; one Ctrl+Z puts all back.
+TEST(MagnetLinks, APairDraggedPastTheMainLanesEndLeavesNoHoleAndEverySoundKeepsItsPicture) {
+  TempHome home{"magnet-links-pair"};
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  const fs::path file = home.path() / "interview.tarvane";
+  const std::vector<QString> pictures = open_interview(editor, home.path(), file);
+  ASSERT_EQ(pictures.size(), static_cast<std::size_t>(kPairs));
+  QQuickItem* magnet = editor.await_item(QStringLiteral("magnet_button"));
+  ASSERT_NE(magnet, nullptr);
+  editor.click(magnet);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!TimelineState.magnet")));
+  editor.click(magnet);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.magnet && TimelineState.linkage && ") +
+                              clip_expr(pictures.back()) + QStringLiteral(".start === %1").arg(24 * (kPairs - 1))));
+  const auto saved = [&] {
+    editor.key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(editor.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty")));
+    return linked_starts_as_saved(file);
+  };
+  const auto packed = saved();
+
+  const QPointF from = clip_item(editor, pictures[2])->mapToScene(QPointF(20, 20));
+  QQuickItem* last = clip_item(editor, pictures.back());
+  const QPointF past_end = last->mapToScene(QPointF(last->width() + 30, 20));
+  QTest::mouseClick(editor.window(), Qt::LeftButton, Qt::NoModifier, from.toPoint());
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clips.length === 2")));
+  editor.drag(from, QPointF(past_end.x(), from.y()));
+  ASSERT_TRUE(editor.wait_for(clip_expr(pictures[2]) + QStringLiteral(".start === %1").arg(24 * (kPairs - 1))))
+      << clip_span(editor, pictures[2]);
+  EXPECT_EQ(editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString(), "");
+  for (const auto& [group, starts] : saved()) {
+    const auto g = static_cast<std::int64_t>(group);
+    const std::int64_t place = g < 3 ? g - 1 : g == 3 ? kPairs - 1 : g - 2;
+    EXPECT_EQ(starts.first, 24 * place) << "picture of pair " << group;
+    EXPECT_EQ(starts.second, starts.first) << "sound of pair " << group;
+  }
+
+  editor.key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(clip_expr(pictures[2]) + QStringLiteral(".start === 48")));
+  EXPECT_EQ(saved(), packed);
 }
 
 }  // namespace

@@ -142,11 +142,26 @@ class MainLaneRippleLinksTest : public WorkerTest {
 };
 
 TEST_F(MainLaneRippleLinksTest, EveryRippleOfTheMainLaneMovesTheLaterSoundsWithTheirPictures) {
-  const std::vector<Ripple> cases = ripples();
+  std::vector<Ripple> cases = ripples();
+  // With Link on a click on the picture picks its sound too, and the pair is
+  // dragged as one, past the lane's end: the lane closes up behind it.
+  cases.push_back({"the first answer dragged with its sound past the lane's end", "move the clips", true,
+                   [&](const Interview& i) {
+                     const ClipId picture = i.pictures[0];
+                     const std::int64_t at = span(i.pictures[3]).second + 10;
+                     std::vector<cmd::GroupMove> moves{{id(picture), id(i.lane), at}};
+                     for (const auto& [sound, c] : engine->project().timeline.track(i.sounds)->clips) {
+                       if (c.link == clip(picture).link) moves.push_back({id(sound), id(i.sounds), at});
+                     }
+                     EXPECT_EQ(moves.size(), 2u);
+                     run(cmd::MoveClipGroup{moves, {}});
+                   }});
   for (const bool linkage : {true, false}) {
     for (const auto& c : cases) {
-      // With Link off Remove pauses cuts the sound alone, on its own track.
-      if (!linkage && std::string_view(c.ripple).starts_with("Remove pauses")) continue;
+      // With Link off Remove pauses cuts the sound alone, on its own track,
+      // and a click picks the picture alone.
+      const std::string_view name = c.ripple;
+      if (!linkage && (name.starts_with("Remove pauses") || name.starts_with("the first answer dragged"))) continue;
       SCOPED_TRACE(fmt::format("{}, Link {}", c.ripple, linkage ? "on" : "off"));
       engine->new_project();
       poster->clear();
@@ -162,6 +177,11 @@ TEST_F(MainLaneRippleLinksTest, EveryRippleOfTheMainLaneMovesTheLaterSoundsWithT
       EXPECT_TRUE(std::ranges::any_of(shot.pictures, [&](ClipId p) {
         return span(p).first != before.timeline.clip(p)->timeline.start.value;
       })) << "no later picture moved";
+      std::int64_t packed_end = 0;
+      for (const models::Clip* p : engine->project().timeline.track(shot.lane)->clips_sorted()) {
+        EXPECT_EQ(p->timeline.start.value, packed_end) << "a gap on the main lane before clip " << p->id.value;
+        packed_end = p->timeline.end_value();
+      }
       if (linkage) {
         expect_in_step();
       } else {
