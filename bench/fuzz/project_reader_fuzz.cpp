@@ -1,11 +1,13 @@
 // libFuzzer harness of the project file's reader: every input is read with
 // persist::project_from_string, the function every open calls (the UTF-8
-// check, the one-pass event reader and its document, nlohmann's parser for
-// what that reader leaves, the legacy forms, the schema and the decoders).
-// Whatever the text, the reader must come back with a project or a message,
-// and:
+// check, the one-pass event reader and its document, nlohmann's parser's
+// message for a text that reader refuses, the legacy forms, the schema and
+// the decoders). Whatever the text, the reader must come back with a project
+// or a message, and:
 // - the one-pass document is nlohmann's tree of the same text, value for
 //   value, down to the kind of every number (or nlohmann refuses the text);
+// - a text the reader refuses nlohmann's parser refuses too, but for a
+//   byte-order mark (which that parser skips) and nesting too deep;
 // - a project it reads is written, and the written text reads back as the
 //   same project, written byte for byte the same again.
 
@@ -82,6 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fail("a text nlohmann refuses was read into a document");
     }
     if (!same((*document)->root(), tree)) fail("the document is not nlohmann's tree of the text");
+  } else if (!document.error().starts_with("byte-order mark") &&
+             !document.error().starts_with("recursion limit exceeded") &&
+             json::accept(text.begin(), text.end())) {
+    fail("a text nlohmann takes was refused");
   }
 
   const auto project = persist::project_from_string(text);

@@ -243,9 +243,8 @@ std::pair<std::size_t, std::size_t> line_column(std::string_view text, std::size
   return {line, col};
 }
 
-// Refuses a byte-order mark and nesting of kMaxNesting levels or more, before
-// nlohmann parses, so that no file drives its parser or its tree's
-// destruction into deep recursion.
+// Refuses a byte-order mark (which nlohmann's parser skips) and nesting of
+// kMaxNesting levels or more, in the words the user reads for them.
 std::expected<void, std::string> pre_scan(std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF"))
     return std::unexpected("byte-order mark is not allowed at line 1 column 1");
@@ -276,44 +275,35 @@ std::expected<void, std::string> pre_scan(std::string_view text) {
   return {};
 }
 
-bool add(DocumentBuilder& builder, const nlohmann::json& j) {
-  using T = nlohmann::json::value_t;
-  switch (j.type()) {
-    case T::boolean:
-      return builder.boolean(j.get<bool>());
-    case T::number_integer:
-      return builder.number_integer(j.get<std::int64_t>());
-    case T::number_unsigned:
-      return builder.number_unsigned(j.get<std::uint64_t>());
-    case T::number_float:
-      return builder.number_float(j.get<double>(), {});
-    case T::string:
-      return builder.string(j.get_ref<const std::string&>());
-    case T::array:
-      if (!builder.start_array()) return false;
-      for (const auto& e : j) {
-        if (!add(builder, e)) return false;
-      }
-      return builder.end_array();
-    case T::object:
-      if (!builder.start_object()) return false;
-      for (auto it = j.begin(); it != j.end(); ++it) {
-        if (!builder.key(it.key()) || !add(builder, it.value())) return false;
-      }
-      return builder.end_object();
-    default:
-      return builder.null();
+// Why nlohmann's parser refuses a text, in its words; its SAX reading keeps
+// no tree. Empty for a text it takes.
+class WhyNotJson : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    message = e.what();
+    // Drop the library's "[json.exception.parse_error.101] " prefix.
+    if (auto pos = message.find("] ");
+        message.starts_with("[json.exception") && pos != std::string::npos)
+      message.erase(0, pos + 2);
+    return false;
   }
-}
+
+  std::string message;
+};
 
 }  // namespace
-
-std::unique_ptr<Document> document_of(const nlohmann::json& tree) {
-  auto document = std::make_unique<Document>();
-  DocumentBuilder builder(*document);
-  if (!add(builder, tree) || !builder.finish()) return nullptr;
-  return document;
-}
 
 std::expected<std::unique_ptr<Document>, std::string> read_json_document(std::string_view text) {
   if (!support::is_valid_utf8(text)) return std::unexpected("stream did not contain valid UTF-8");
@@ -322,21 +312,15 @@ std::expected<std::unique_ptr<Document>, std::string> read_json_document(std::st
     DocumentBuilder builder(*document, text);
     if (read_json_events(text, builder) && builder.finish()) return document;
   }
-  // What the event reader does not take, nlohmann's parser reads, after the
-  // checks that keep it from deep recursion.
+  // Why the text is refused: a byte-order mark or deep nesting, said here,
+  // or nlohmann's parser's message for a text that is not JSON.
   if (auto ok = pre_scan(text); !ok) return std::unexpected(std::move(ok.error()));
-  try {
-    if (auto document = document_of(nlohmann::json::parse(text.begin(), text.end())))
-      return document;
-    return std::unexpected(std::string("the text is too large"));
-  } catch (const nlohmann::json::exception& e) {
-    std::string msg = e.what();
-    // Drop the library's "[json.exception.parse_error.101] " prefix.
-    if (auto pos = msg.find("] "); msg.starts_with("[json.exception") && pos != std::string::npos) {
-      msg.erase(0, pos + 2);
-    }
-    return std::unexpected(std::move(msg));
-  }
+  WhyNotJson why;
+  nlohmann::json::sax_parse(text.begin(), text.end(), &why);
+  // What that parser takes the event reader refuses only past the 32-bit
+  // counts of a document (a text or a record of 4 GiB).
+  if (why.message.empty()) return std::unexpected(std::string("the text is too large"));
+  return std::unexpected(std::move(why.message));
 }
 
 }  // namespace tarvane::models::detail

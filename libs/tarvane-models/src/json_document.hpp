@@ -10,16 +10,15 @@
 // or object and a few large blocks of text.
 //
 // read_json_document() reads the text in one pass with the event reader
-// (json_events.hpp) and takes what that reader takes; for anything else it
-// leaves the text to nlohmann's parser, which gives its tree (turned into
-// nodes) or its message, so that a text reads the same either way.
+// (json_events.hpp), the only reader of the project file: it takes every text
+// nlohmann's parser takes, as that parser reads it, and for a text it refuses
+// nlohmann's parser only says why.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <expected>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -216,9 +215,5 @@ class Document {
 // the text is kept.
 [[nodiscard]] std::expected<std::unique_ptr<Document>, std::string> read_json_document(
     std::string_view text);
-
-// The same from a tree nlohmann already parsed; nothing for one nested
-// kMaxNesting levels deep or more.
-[[nodiscard]] std::unique_ptr<Document> document_of(const nlohmann::json& tree);
 
 }  // namespace tarvane::models::detail

@@ -9,15 +9,17 @@
 // byte of the current token for its error messages; the project file of a
 // long timeline is megabytes, read every time it is opened. This reader
 // keeps nothing for messages: it reads the JSON grammar (RFC 8259) strictly
-// and gives the very events nlohmann's parser would give for the same text,
-// and for anything it does not take exactly so (a syntax error, a number out
-// of the 64-bit or double range, a lone surrogate in an escape, a control
-// character in a string...) it stops and says so, so that the caller reads
-// the text with nlohmann instead, which then gives its model or its message.
+// and gives the very events nlohmann's parser would give for the same text
+// (an integer past the 64-bit range a double, a number below the smallest
+// double a zero of its sign), and it refuses every text that parser refuses
+// (a syntax error, a number past the largest double, a lone surrogate in an
+// escape, a control character in a string...): it stops and says so, and the
+// caller asks nlohmann's parser why, for its message.
 //
 // The text must be valid UTF-8 (checked beforehand); the reader does not
 // look inside multi-byte sequences.
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -234,18 +236,56 @@ class JsonEvents {
       fraction = true;
     }
     if (!fraction) {
-      // One past the 64-bit range is a double to nlohmann: left to it.
       std::uint64_t magnitude = 0;
       const auto [at, error] = std::from_chars(start + (negative ? 1 : 0), integer_end, magnitude);
-      if (error != std::errc() || at != integer_end) return false;
-      if (!negative) return sink_.number_unsigned(magnitude);
-      if (magnitude > std::uint64_t{1} << 63) return false;
-      return sink_.number_integer(static_cast<std::int64_t>(0 - magnitude));
+      if (error == std::errc() && at == integer_end) {
+        if (!negative) return sink_.number_unsigned(magnitude);
+        if (magnitude <= std::uint64_t{1} << 63)
+          return sink_.number_integer(static_cast<std::int64_t>(0 - magnitude));
+      }
+      // Past the 64-bit range an integer is a double, as nlohmann reads it.
     }
     double d = 0;
     const auto [at, error] = std::from_chars(start, p_, d);
-    if (error != std::errc() || at != p_ || !(d - d == 0)) return false;
+    if (at != p_) return false;
+    // Below the smallest double nlohmann's parser (strtod) gives a zero;
+    // past the largest it refuses the text.
+    if (error == std::errc::result_out_of_range && !past_largest(start, p_))
+      return sink_.number_float(negative ? -0.0 : 0.0, empty_);
+    if (error != std::errc() || !(d - d == 0)) return false;
     return sink_.number_float(d, empty_);
+  }
+
+  // Whether a number too far from 1 for a double (either way) is past the
+  // largest one rather than below the smallest: the power of ten of its first
+  // significant digit, the exponent counted in, is above 0. The two sides
+  // lie hundreds of powers apart, so a rough count will do.
+  static bool past_largest(const char* start, const char* end) {
+    const char* p = start;
+    if (*p == '-') ++p;
+    std::int64_t place = 0;  // the power of ten of the first significant digit
+    bool significant = false;
+    bool point = false;
+    for (; p != end && *p != 'e' && *p != 'E'; ++p) {
+      if (*p == '.') {
+        point = true;
+      } else if (!significant) {
+        significant = *p != '0';
+        if (point) --place;
+      } else if (!point) {
+        ++place;
+      }
+    }
+    if (!significant) return false;  // a zero (with a long exponent)
+    std::int64_t exponent = 0;
+    bool below = false;
+    if (p != end) {
+      ++p;
+      if (*p == '+' || *p == '-') below = *p++ == '-';
+      for (; p != end; ++p)
+        exponent = std::min<std::int64_t>(exponent * 10 + (*p - '0'), std::int64_t{1} << 40);
+    }
+    return place + (below ? -exponent : exponent) > 0;
   }
 
   const char* p_;

@@ -1,9 +1,7 @@
-// The project reader reads the text in one pass into its document when the
-// event reader takes it, and through nlohmann's parser otherwise: either way
-// the document is nlohmann's tree of the text, value for value, and the model
-// is the one the decoders make of that tree. The forms and faults the event
-// reader leaves to nlohmann's parser give its tree or its message
-// (persist_test checks what the reader makes of them).
+// The project reader reads the text in one pass into its document, which is
+// nlohmann's tree of the text, value for value, and the model read is written
+// and read back as itself. A text the reader refuses nlohmann's parser
+// refuses too, and says why (persist_test checks what the user reads of it).
 
 #include "json_document.hpp"
 
@@ -69,15 +67,6 @@ void expect_same_tree(const json& a, const json& b) {
   }
 }
 
-// The project the decoders make of nlohmann's tree of the text.
-Project from_nlohmann(const std::string& text) {
-  const auto document = detail::document_of(json::parse(text));
-  EXPECT_TRUE(document);
-  auto project = detail::decode_project(document->root());
-  EXPECT_TRUE(project.has_value()) << project.error();
-  return project ? std::move(*project) : Project{};
-}
-
 // The writer's text with `edit` applied to its tree, written back in the
 // tree's own member order (sorted by name).
 std::string edited(const Project& p, const std::function<void(json&)>& edit) {
@@ -140,6 +129,18 @@ TEST(ProjectReader, ReadsEveryDocumentInOnePassAsNlohmannsTreeReads) {
                       "\"@\"", R"("tab\t \"q\" \\ \/ \u00e9 \ud83c\udfac")"),
                  "\"fade_in\": 7", "\"fade_in\": -0"),
             "\"scale\": 2.5", "\"scale\": 25E-1")},
+      {"an integer past the 64-bit range and numbers below the smallest double",
+       with(with(with(edited(rich,
+                             [](json& j) {
+                               json& transform =
+                                   j["timeline"]["tracks"][0][1]["clips"][0][1]["transform"];
+                               transform["scale"] = 2.5;
+                               transform["opacity"] = 0.75;
+                               transform["rotation"] = 12.5;
+                             }),
+                      "\"scale\": 2.5", "\"scale\": 18446744073709551616"),
+                 "\"opacity\": 0.75", "\"opacity\": 1e-400"),
+            "\"rotation\": 12.5", "\"rotation\": -0.0000001e-999999999999")},
       {"a generator by its bare name, a scale written as an integer",
        edited(rich,
               [](json& j) {
@@ -156,10 +157,9 @@ TEST(ProjectReader, ReadsEveryDocumentInOnePassAsNlohmannsTreeReads) {
     expect_same_tree(tree_of((*document)->root()), json::parse(c.text));
     const auto read = persist::project_from_string(c.text);
     ASSERT_TRUE(read.has_value()) << read.error().message();
-    Project tree = from_nlohmann(c.text);
-    tree.schema = read->schema;
-    EXPECT_EQ(*read, tree);
-    EXPECT_EQ(written(*read), written(tree));
+    const auto again = persist::project_from_string(written(*read));
+    ASSERT_TRUE(again.has_value()) << again.error().message();
+    EXPECT_EQ(*again, *read);
   }
 }
 
@@ -204,6 +204,8 @@ TEST(ProjectReader, OtherFormsAndFaultsGiveNlohmannsTreeOrMessage) {
       {"a trailing comma", text.substr(0, text.rfind('}')) + ",}"},
       {"a lone surrogate", with(named, "\"@\"", R"("\udc00")")},
       {"a number past the 64-bit range", with(numbered, "424242", "18446744073709551616")},
+      {"a number past the largest double", with(numbered, "424242", "1E400")},
+      {"a long integer past the largest double", with(numbered, "424242", "1" + std::string(400, '0'))},
       {"a leading zero", with(numbered, "424242", "01")},
       {"a control character in a string", with(named, "\"@\"", "\"a\x01b\"")},
       {"not an object", "[1, 2]"},
