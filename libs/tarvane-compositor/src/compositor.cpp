@@ -305,6 +305,16 @@ struct Compositor::Impl {
   // picture alone is exported.
   static Yuv420Planes cpu_frame_yuv(const CanvasSpec& canvas, const CpuFrame& frame, Yuv420Planes reuse,
                                     support::ParallelFor& threads);
+  // A planned frame drawn over its base picture's own samples (in the
+  // export's YUV, rows tightly packed): only the 2 × 2 blocks the pictures
+  // and images above reach are written, as cpu_frame_yuv writes them; the
+  // base's other samples are the frame's already. The rows drawn are all
+  // drawn before any is written, since drawing a row reads the chroma of its
+  // neighbours. False, and nothing written, when more than half the rows
+  // would be drawn: their RGBA would not stay in the processor's cache, and
+  // copying the base costs less.
+  static bool cpu_frame_over_base(const CanvasSpec& canvas, const CpuFrame& frame, Yuv420p& base,
+                                  support::ParallelFor& threads);
   // Validates, records and runs the frame, and leaves the canvas in the
   // read-back buffer (rows `padded_row` bytes apart).
   std::expected<void, Error> render_to_readback(const gpu::GpuContext& context,
@@ -930,6 +940,46 @@ void copy_picture_rows(const Yuv420p& picture, Yuv420Planes& planes, std::uint32
   }
 }
 
+// The columns the pictures and images above the base reach in the rows
+// [y, y + 2) (y even), as pairs of columns, into `covered`, sorted by their
+// first column (they may overlap).
+void covered_columns(const CanvasSpec& canvas, std::span<const UprightPicture> above,
+                     std::span<const UprightImage> images, std::uint32_t y,
+                     std::vector<std::pair<std::uint32_t, std::uint32_t>>& covered) {
+  covered.clear();
+  const auto cover = [&](std::uint32_t x0, std::uint32_t x1, std::uint32_t y0, std::uint32_t y1) {
+    if (y1 <= y || y0 >= y + 2 || x0 >= x1) return;
+    covered.emplace_back(x0 / 2 * 2, std::min(canvas.width, (x1 + 1) / 2 * 2));
+  };
+  for (const UprightPicture& placed : above) cover(placed.x0, placed.x1, placed.y0, placed.y1);
+  for (const UprightImage& placed : images) cover(placed.x0, placed.x1, placed.y0, placed.y1);
+  std::sort(covered.begin(), covered.end());
+}
+
+// The rows [y0, y1) and columns [x0, x1) (pairs of each) that the pictures
+// and images above the base reach; no rows when none reaches any.
+struct DrawnBox {
+  std::uint32_t x0 = 0;
+  std::uint32_t x1 = 0;
+  std::uint32_t y0 = 0;
+  std::uint32_t y1 = 0;
+};
+
+DrawnBox drawn_box(const CanvasSpec& canvas, std::span<const UprightPicture> above,
+                   std::span<const UprightImage> images) {
+  DrawnBox box{canvas.width, 0, canvas.height, 0};
+  const auto reach = [&](std::uint32_t x0, std::uint32_t x1, std::uint32_t y0, std::uint32_t y1) {
+    if (x0 >= x1 || y0 >= y1) return;
+    box.y0 = std::min(box.y0, y0 / 2 * 2);
+    box.y1 = std::max(box.y1, std::min(canvas.height, (y1 + 1) / 2 * 2));
+    box.x0 = std::min(box.x0, x0 / 2 * 2);
+    box.x1 = std::max(box.x1, std::min(canvas.width, (x1 + 1) / 2 * 2));
+  };
+  for (const UprightPicture& placed : above) reach(placed.x0, placed.x1, placed.y0, placed.y1);
+  for (const UprightImage& placed : images) reach(placed.x0, placed.x1, placed.y0, placed.y1);
+  return box;
+}
+
 }  // namespace
 
 Yuv420Planes Compositor::Impl::cpu_frame_yuv(const CanvasSpec& canvas, const CpuFrame& frame,
@@ -950,19 +1000,11 @@ Yuv420Planes Compositor::Impl::cpu_frame_yuv(const CanvasSpec& canvas, const Cpu
   std::uint32_t drawn_x1 = canvas.width;
   const Yuv420p* base = frame.base;
   if (base != nullptr && in_export_yuv(*base)) {
-    drawn_y0 = canvas.height;
-    drawn_y1 = 0;
-    drawn_x0 = canvas.width;
-    drawn_x1 = 0;
-    const auto reach = [&](std::uint32_t x0, std::uint32_t x1, std::uint32_t y0, std::uint32_t y1) {
-      if (x0 >= x1 || y0 >= y1) return;
-      drawn_y0 = std::min(drawn_y0, y0 / 2 * 2);
-      drawn_y1 = std::max(drawn_y1, std::min(canvas.height, (y1 + 1) / 2 * 2));
-      drawn_x0 = std::min(drawn_x0, x0 / 2 * 2);
-      drawn_x1 = std::max(drawn_x1, std::min(canvas.width, (x1 + 1) / 2 * 2));
-    };
-    for (const UprightPicture& placed : frame.above) reach(placed.x0, placed.x1, placed.y0, placed.y1);
-    for (const UprightImage& placed : frame.images) reach(placed.x0, placed.x1, placed.y0, placed.y1);
+    const DrawnBox box = drawn_box(canvas, frame.above, frame.images);
+    drawn_y0 = box.y0;
+    drawn_y1 = box.y1;
+    drawn_x0 = box.x0;
+    drawn_x1 = box.x1;
   }
   const auto copy_base = [&](std::uint32_t begin, std::uint32_t end, std::uint32_t x0,
                              std::uint32_t x1) { copy_picture_rows(*base, planes, begin, end, x0, x1); };
@@ -971,14 +1013,7 @@ Yuv420Planes Compositor::Impl::cpu_frame_yuv(const CanvasSpec& canvas, const Cpu
   const auto base_beside = [&](std::uint32_t begin, std::uint32_t end) {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> covered;
     for (std::uint32_t y = begin; y < end; y += 2) {
-      covered.clear();
-      const auto cover = [&](std::uint32_t x0, std::uint32_t x1, std::uint32_t y0, std::uint32_t y1) {
-        if (y1 <= y || y0 >= y + 2 || x0 >= x1) return;
-        covered.emplace_back(x0 / 2 * 2, std::min(canvas.width, (x1 + 1) / 2 * 2));
-      };
-      for (const UprightPicture& placed : frame.above) cover(placed.x0, placed.x1, placed.y0, placed.y1);
-      for (const UprightImage& placed : frame.images) cover(placed.x0, placed.x1, placed.y0, placed.y1);
-      std::sort(covered.begin(), covered.end());
+      covered_columns(canvas, frame.above, frame.images, y, covered);
       std::uint32_t x = 0;
       for (const auto& [x0, x1] : covered) {
         if (x < x0) copy_base(y, y + 2, x, x0);
@@ -1008,6 +1043,54 @@ Yuv420Planes Compositor::Impl::cpu_frame_yuv(const CanvasSpec& canvas, const Cpu
     }
   });
   return planes;
+}
+
+bool Compositor::Impl::cpu_frame_over_base(const CanvasSpec& canvas, const CpuFrame& frame,
+                                           Yuv420p& base, support::ParallelFor& threads) {
+  const DrawnBox box = drawn_box(canvas, frame.above, frame.images);
+  if (box.y0 >= box.y1) return true;  // nothing above: the base is the frame
+  const std::uint32_t rows = box.y1 - box.y0;
+  if (std::uint64_t{rows} * 2 > canvas.height) return false;
+  const std::size_t row = std::size_t{canvas.width} * 4;
+  // Kept by the thread that draws frames, for its next ones; the row
+  // threads write and read it through this reference.
+  thread_local std::vector<std::uint8_t> kept;
+  std::vector<std::uint8_t>& drawn = kept;
+  if (drawn.size() < row * rows) drawn.resize(row * rows);
+  const std::size_t bands = std::min<std::size_t>(threads.threads() * 4, (rows + 1) / 2);
+  const auto band_rows = static_cast<std::uint32_t>(((rows + bands - 1) / bands + 1) / 2 * 2);
+  const auto each_band = [&](const auto& work) {
+    threads.run(bands, [&](std::size_t band) {
+      const auto begin = static_cast<std::uint32_t>(box.y0 + band * band_rows);
+      if (begin < box.y1) work(begin, std::min(begin + band_rows, box.y1));
+    });
+  };
+  each_band([&](std::uint32_t begin, std::uint32_t end) {
+    draw_cpu_rows(canvas, frame, drawn.data() + std::size_t{begin - box.y0} * row, row, begin, end,
+                  box.x0, box.x1);
+  });
+  // Every sample of the base that drawing reads has been read: only now is
+  // any written.
+  const YuvSamples out{base.y.data(), base.u.data(), base.v.data(), canvas.width, canvas.height};
+  each_band([&](std::uint32_t begin, std::uint32_t end) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> covered;
+    for (std::uint32_t y = begin; y < end; y += 2) {
+      covered_columns(canvas, frame.above, frame.images, y, covered);
+      const std::uint8_t* pair = drawn.data() + std::size_t{y - box.y0} * row;
+      // The blocks none of them reaches keep the base's own samples.
+      std::uint32_t x0 = 0;
+      std::uint32_t x1 = 0;
+      for (const auto& [from, to] : covered) {
+        if (from > x1) {
+          if (x0 < x1) rgba_rows_to_yuv420p(pair, row, y, y + 2, out, x0, x1);
+          x0 = from;
+        }
+        x1 = std::max(x1, to);
+      }
+      if (x0 < x1) rgba_rows_to_yuv420p(pair, row, y, y + 2, out, x0, x1);
+    }
+  });
+  return true;
 }
 
 void Compositor::Impl::draw_cpu_frame(const CanvasSpec& canvas, const CpuFrame& frame,
@@ -1482,6 +1565,28 @@ std::optional<std::expected<Yuv420Planes, CompositorError>> Compositor::composit
     return std::unexpected(r.error());
   const auto plan = Impl::plan_cpu_frame(canvas, layers);
   if (!plan) return std::nullopt;
+  return Impl::cpu_frame_yuv(canvas, *plan, std::move(reuse), threads);
+}
+
+std::optional<std::expected<Yuv420Planes, CompositorError>>
+Compositor::composite_yuv_on_cpu_over_base(const CanvasSpec& canvas, std::span<Layer> layers,
+                                           support::ParallelFor& threads, Yuv420Planes& reuse) {
+  if (auto r = validate_layers(canvas.width, canvas.height, layers,
+                               std::numeric_limits<std::uint32_t>::max());
+      !r)
+    return std::unexpected(r.error());
+  const auto plan = Impl::plan_cpu_frame(canvas, layers);
+  if (!plan) return std::nullopt;
+  Yuv420p* base = nullptr;
+  for (Layer& layer : layers) {
+    if (std::get_if<Yuv420p>(&layer.content) == plan->base)
+      base = std::get_if<Yuv420p>(&layer.content);
+  }
+  if (base != nullptr && in_export_yuv(*base) && tightly_packed(*base) &&
+      Impl::cpu_frame_over_base(canvas, *plan, *base, threads)) {
+    return Yuv420Planes{std::move(base->y), std::move(base->u), std::move(base->v), canvas.width,
+                        canvas.height};
+  }
   return Impl::cpu_frame_yuv(canvas, *plan, std::move(reuse), threads);
 }
 

@@ -14,6 +14,14 @@ Layer Layer::transition(Layer from, Layer to, std::string transition_id, float p
   return layer;
 }
 
+bool tightly_packed(const Yuv420p& picture) {
+  const std::size_t w = picture.width;
+  const std::size_t h = picture.height;
+  return picture.y_stride == w && picture.u_stride == w / 2 && picture.v_stride == w / 2 &&
+         picture.y.size() == w * h && picture.u.size() == (w / 2) * (h / 2) &&
+         picture.v.size() == (w / 2) * (h / 2);
+}
+
 const Yuv420p* covering_picture(const Layer& layer, std::uint32_t width, std::uint32_t height) {
   const auto* picture = std::get_if<Yuv420p>(&layer.content);
   if (picture == nullptr || !layer.effects.empty() || picture->width != width ||

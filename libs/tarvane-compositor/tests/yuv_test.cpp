@@ -637,6 +637,71 @@ TEST_F(Yuv, TitlesPlacedTexelForPixelAreDrawnWithoutTheDeviceWithinALevelOfTheSh
   }
 }
 
+TEST_F(Yuv, AFrameDrawnOverItsPicturesOwnPlanesIsTheFrameDrawnBeside) {
+  // Titles and an inset over a picture covering the canvas, drawn into the
+  // picture's own planes where they can be the frame's: the same samples as
+  // the frame drawn into planes of its own, in the blocks they reach, in
+  // those between them and beyond them. Where they cannot, the frame is drawn
+  // into planes of its own and the picture is left as it was.
+  const std::uint32_t w = 64, h = 48;
+  const LayerPlacement left{{13.0F, 9.0F}, {24.0F, 10.0F}, 0.0F, 1.0F};
+  const LayerPlacement right{{47.0F, 16.0F}, {24.0F, 10.0F}, 0.0F, 1.0F};  // odd edges
+  const LayerPlacement tall{{32.0F, 24.0F}, {24.0F, 30.0F}, 0.0F, 1.0F};
+  struct Case {
+    const char* name;
+    std::vector<LayerPlacement> titles;
+    bool inset = false;
+    std::uint32_t pad = 0;
+    bool full_range = false;
+    bool taken = true;
+  };
+  const std::vector<Case> cases{
+      {"one title", {left}},
+      {"two titles apart", {left, right}},
+      {"an inset and a title", {right}, true},
+      {"more than half the rows drawn over", {tall}, false, 0, false, false},
+      {"rows with padding", {left}, false, 3, false, false},
+      {"a full-range picture", {left}, false, 0, true, false},
+  };
+  const CanvasSpec canvas{w, h, {10, 200, 30}};
+  support::ParallelFor threads(3, "test-rows");
+  for (const Case& c : cases) {
+    std::vector<Layer> layers{noisy_layer(w, h, c.full_range, 7, c.pad)};
+    if (c.inset) {
+      Layer inset = noisy_layer(16, 12, false, 3, 0);
+      inset.placement = {{20.0F, 18.0F}, {16.0F, 12.0F}, 0.0F, 1.0F};
+      layers.push_back(std::move(inset));
+    }
+    for (const LayerPlacement& placement : c.titles) {
+      const auto tw = static_cast<std::uint32_t>(placement.size.x),
+                 th = static_cast<std::uint32_t>(placement.size.y);
+      Layer title = image_layer(tw, th, pattern(tw, th, 5, false));
+      title.placement = placement;
+      layers.push_back(std::move(title));
+    }
+    std::vector<Layer> over = layers;
+    Yuv420Planes reuse;
+    Yuv420Planes given;
+    given.y.resize(7);
+    auto apart = Compositor::composite_yuv_on_cpu(canvas, layers, threads, reuse);
+    auto drawn = Compositor::composite_yuv_on_cpu_over_base(canvas, over, threads, given);
+    ASSERT_TRUE(apart && *apart && drawn && *drawn) << c.name;
+    EXPECT_TRUE((*drawn)->y == (*apart)->y && (*drawn)->u == (*apart)->u &&
+                (*drawn)->v == (*apart)->v)
+        << c.name;
+    EXPECT_EQ((*drawn)->width, w) << c.name;
+    const auto& picture = std::get<Yuv420p>(over.front().content);
+    if (c.taken) {
+      EXPECT_TRUE(picture.y.empty() && picture.u.empty() && picture.v.empty())
+          << c.name << ": the planes are taken";
+      EXPECT_EQ(given.y.size(), 7U) << c.name << ": the planes given are left";
+    } else {
+      EXPECT_EQ(picture, std::get<Yuv420p>(layers.front().content))
+          << c.name << ": the picture is left as it was";
+    }
+  }
+}
+
 TEST_F(Yuv, OddCanvasStaysInsideThePlanes) {
   const Yuv420Planes p = to_yuv(*this, gpu_, {5, 3, {255, 255, 255}}, {});
   EXPECT_EQ(p.y, std::vector<std::uint8_t>(15, 235));

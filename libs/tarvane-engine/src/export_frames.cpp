@@ -52,16 +52,6 @@ compositor::Yuv420p* whole_canvas_picture(std::vector<Layer>& layers, const comp
   return &std::get<compositor::Yuv420p>(layers.front().content);
 }
 
-// Whether the picture's planes hold its rows without padding, as the encoder
-// takes them.
-bool tight(const compositor::Yuv420p& picture) {
-  const std::size_t w = picture.width;
-  const std::size_t h = picture.height;
-  return picture.y_stride == w && picture.u_stride == w / 2 && picture.v_stride == w / 2 &&
-         picture.y.size() == w * h && picture.u.size() == (w / 2) * (h / 2) &&
-         picture.v.size() == (w / 2) * (h / 2);
-}
-
 // The picture's rows without padding: its own planes when they are so
 // already (they are taken, and the picture is left empty), else copied into
 // `reuse`'s buffers, which are written over as they are when of the right size.
@@ -69,7 +59,7 @@ Yuv420Planes tight_planes(compositor::Yuv420p& picture, Yuv420Planes reuse) {
   Yuv420Planes planes = std::move(reuse);
   planes.width = picture.width;
   planes.height = picture.height;
-  if (tight(picture)) {
+  if (compositor::tightly_packed(picture)) {
     planes.y = std::move(picture.y);
     planes.u = std::move(picture.u);
     planes.v = std::move(picture.v);
@@ -315,13 +305,20 @@ ExportFrames::ExportFrames(const models::Project& project, DecoderPool& pool, Ex
             last = std::make_shared<const Yuv420Planes>(background_planes(canvas));
           } else if (auto* picture = whole_canvas_picture(layers, canvas)) {
             // Taken over when tight, and then no longer compared with the next frame's.
-            last = recycler->share(tight_planes(*picture, tight(*picture) ? Yuv420Planes{} : recycler->take()));
-          } else if (auto drawn = compositor::Compositor::composite_yuv_on_cpu(
+            last = recycler->share(tight_planes(*picture, compositor::tightly_packed(*picture)
+                                                              ? Yuv420Planes{}
+                                                              : recycler->take()));
+          } else if (auto drawn = compositor::Compositor::composite_yuv_on_cpu_over_base(
                          canvas, layers,
-                         rows ? *rows : rows.emplace(support::ParallelFor::default_threads(), "export-rows"),
+                         rows
+                             ? *rows
+                             : rows.emplace(support::ParallelFor::default_threads(), "export-rows"),
                          spare.y.capacity() != 0 ? spare : (spare = recycler->take()))) {
             // A picture with a title or inset pictures over it: drawn without
-            // a device, which the export then never opens.
+            // a device, which the export then never opens, over the decoded
+            // picture's own planes where they can be the frame's (the layer
+            // stage made them for this frame alone), and then no longer
+            // compared with the next frame's.
             if (!*drawn) {
               tx.send(std::unexpected(EngineError::preview(drawn->error().message())));
               return;

@@ -20,8 +20,10 @@
 // GPU; an instant whose only layer is an opaque, untransformed, full-canvas
 // limited-range video picture is that picture, given to the encoder as
 // decoded (its planes themselves when their rows have no padding, which then
-// costs no copy and is not compared with the next frame's). The planes of
-// pictures and frames done with are written over by the next ones.
+// costs no copy and is not compared with the next frame's); a title or an
+// inset over such a picture is drawn into the picture's planes, which are
+// then the frame's. The planes of pictures and frames done with are written
+// over by the next ones.
 
 #include <cstdint>
 #include <memory>

@@ -123,6 +123,16 @@ class Compositor {
   [[nodiscard]] static std::optional<std::expected<Yuv420Planes, CompositorError>> composite_yuv_on_cpu(
       const CanvasSpec& canvas, std::span<const Layer> layers, support::ParallelFor& threads,
       Yuv420Planes& reuse);
+  // The same frame, drawn over the planes of the picture at its bottom where
+  // they hold its samples beside what is drawn over them (a picture in the
+  // export's YUV covering the canvas, rows tightly packed) and that is a
+  // small part of the canvas (titles, an inset): only that part is written,
+  // instead of every sample of the picture copied into `reuse`. The planes
+  // are then the frame's, taken from `layers` (the picture is left empty),
+  // and `reuse` is left as it was.
+  [[nodiscard]] static std::optional<std::expected<Yuv420Planes, CompositorError>>
+  composite_yuv_on_cpu_over_base(const CanvasSpec& canvas, std::span<Layer> layers,
+                                 support::ParallelFor& threads, Yuv420Planes& reuse);
 
   [[nodiscard]] CompositorStats stats() const;
 

@@ -83,6 +83,10 @@ struct Yuv420p {
   return !picture.full_range && picture.matrix == YuvMatrix::Bt709;
 }
 
+// Whether the picture's planes hold its rows and nothing else, as the planes
+// of a frame (Yuv420Planes) do: no padding after a row or after the last.
+[[nodiscard]] bool tightly_packed(const Yuv420p& picture);
+
 // An 8-bit RGBA image, straight alpha, rows top first, tightly packed. The
 // pixel list is shared and immutable: several layers and frames may hold it.
 struct Rgba {
