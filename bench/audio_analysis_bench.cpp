@@ -1,13 +1,14 @@
 // Throughput of the audio analyses, as multiples of real time
 // ("x_realtime": seconds of audio handled per second of CPU).
 
+#include <benchmark/benchmark.h>
+
 #include <cmath>
 #include <numbers>
 #include <random>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-
+#include "benchmark_main.hpp"
 #include "tarvane/decoder/audio/beats.hpp"
 #include "tarvane/decoder/audio/denoise.hpp"
 #include "tarvane/decoder/audio/stretch.hpp"
@@ -94,4 +95,4 @@ BENCHMARK(BM_StretchRamp)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return tarvane::bench::run_benchmarks(argc, argv); }

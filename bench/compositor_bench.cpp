@@ -14,6 +14,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "benchmark_main.hpp"
 #include "tarvane/compositor/compositor.hpp"
 
 namespace {
@@ -205,4 +206,4 @@ BENCHMARK(BM_RgbaToYuvCpuInteger)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return tarvane::bench::run_benchmarks(argc, argv); }

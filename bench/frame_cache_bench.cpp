@@ -6,13 +6,13 @@
 //   put_evicting: puts under a limit of 64 frames, so every tenth frame or so
 //        triggers an eviction that punches holes and rewrites the index
 
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "benchmark_main.hpp"
 #include "tarvane/cache/frame_cache.hpp"
 
 namespace fs = std::filesystem;
@@ -84,4 +84,4 @@ void BM_CacheGet1080p(benchmark::State& state) {
 BENCHMARK(BM_CachePut1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CachePutEvicting1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CacheGet1080p)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return tarvane::bench::run_benchmarks(argc, argv); }

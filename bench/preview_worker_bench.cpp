@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "benchmark_main.hpp"
 #include "tarvane/cache/frame_cache.hpp"
 #include "tarvane/engine/engine.hpp"
 #include "workers/preview_worker.hpp"
@@ -244,10 +245,7 @@ BENCHMARK(burst_of_100)->UseManualTime()->Iterations(10)->Unit(benchmark::kMilli
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  const int status = tarvane::bench::run_benchmarks(argc, argv);
   Rig::stop();
-  benchmark::Shutdown();
-  return 0;
+  return status;
 }

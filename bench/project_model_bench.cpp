@@ -1,15 +1,15 @@
 // Project file load and save beside nlohmann's bare parse of the same text,
 // and the cost of one placement edit, on a generated project of 10,000 clips
 // on 20 tracks.
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 
-#include <benchmark/benchmark.h>
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
-
+#include "benchmark_main.hpp"
 #include "tarvane/models/models.hpp"
 
 namespace models = tarvane::models;
@@ -133,4 +133,4 @@ BENCHMARK(BM_SplitClip)->Arg(1)->Arg(20)->Repetitions(9)->ReportAggregatesOnly(t
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return tarvane::bench::run_benchmarks(argc, argv); }

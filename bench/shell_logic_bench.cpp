@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmark_main.hpp"
 #include "logic/ruler_logic.hpp"
 #include "logic/snap_logic.hpp"
 #include "logic/timeline_index.hpp"
@@ -112,4 +113,4 @@ BENCHMARK(BM_PickClip);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return tarvane::bench::run_benchmarks(argc, argv); }
