@@ -6,7 +6,7 @@
 # editor's stream, and for each beep how far the clock's position ran ahead
 # of its sound, beside the count of frames handed to the server (what the
 # clock counted before it took the latency off). The goal: within 20 ms.
-# Without a server program the script says so and measures nothing. Builds in
+# Without a server program it cannot run, and says so. Builds in
 # Release without sanitizers; JOB=path runs another build's program.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,8 +20,8 @@ pulse=
 trap '[ -z "$pulse" ] || kill "$pulse" 2>/dev/null || true; rm -rf "$work"' EXIT
 start_private_sound "$work/pulse"
 if [ -z "${PULSE_SERVER:-}" ]; then
-  echo "no PulseAudio server program: nothing measured (playback runs on the wall clock)"
-  exit 0
+  echo "${0##*/}: cannot run: no private PulseAudio server (no server program: pulseaudio on the PATH, PULSEAUDIO= or PULSE_ROOT=; or it did not start)" >&2
+  exit 1
 fi
 # A 1 kHz beep of 50 ms at 0.5 s, 1.5 s, ... of six seconds.
 ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi \

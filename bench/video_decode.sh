@@ -12,8 +12,8 @@ build=${TARVANE_BENCH_BUILD_DIR:-$root/build/bench}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVANE_SANITIZE=OFF \
   -DTARVANE_BUILD_TESTS=OFF -DTARVANE_BUILD_BENCH=ON \
   -DTARVANE_COMPONENTS="tarvane-support;tarvane-av;tarvane-probe;tarvane-decoder" >/dev/null
-cmake --build "$build" --target video_decode_bench >/dev/null
-bench="$build/bench/video_decode_bench"
+cmake --build "$build" --target video_decode_job >/dev/null
+bench="$build/bench/video_decode_job"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,9 +1,9 @@
 // Decoding speed of the video decoder, run by bench/video_decode.sh beside the
 // ffmpeg tool on the same file.
 //
-//   video_decode_bench decode FILE       decode every picture in order
-//   video_decode_bench seek FILE SECONDS  open, then one seek+decode
-//   video_decode_bench seeks FILE COUNT   open once, then COUNT random
+//   video_decode_job decode FILE       decode every picture in order
+//   video_decode_job seek FILE SECONDS  open, then one seek+decode
+//   video_decode_job seeks FILE COUNT   open once, then COUNT random
 //                                         seek+decodes; prints their median
 
 #include <algorithm>
@@ -29,7 +29,7 @@ int fail(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) return fail("usage: video_decode_bench decode|seek|seeks FILE ARG");
+  if (argc != 4) return fail("usage: video_decode_job decode|seek|seeks FILE ARG");
   const std::string mode = argv[1];
   auto decoder = VideoDecoder::open(argv[2], HwAccel::Auto);
   if (!decoder) return fail(decoder.error().message());
