@@ -145,11 +145,32 @@ void EditorCommands::step_frames(int delta) {
   }
   auto& state = *g_.timeline_state;
   state.set_playhead(shell::stepped_playhead(state.playhead(), delta, timeline_end()));
+  reveal_playhead();
 }
 
-void EditorCommands::go_to_start() { g_.timeline_state->set_playhead(0); }
+void EditorCommands::go_to_start() {
+  g_.timeline_state->set_playhead(0);
+  reveal_playhead();
+}
 
-void EditorCommands::go_to_end() { g_.timeline_state->set_playhead(timeline_end()); }
+void EditorCommands::go_to_end() {
+  g_.timeline_state->set_playhead(timeline_end());
+  reveal_playhead();
+}
+
+void EditorCommands::reveal_playhead() {
+  // How far in from the lanes' edge a playhead brought into view lies.
+  constexpr double kMargin = 40.0;
+  auto& view = *g_.timeline_interaction;
+  const double width = view.viewport_width();
+  if (!(width > 0.0)) return;
+  const auto& timeline = g_.editor_state->project().timeline;
+  const double scale = g_.timeline_state->zoom();
+  const double content = shell::content_width(timeline_end(), timeline.fps_num, timeline.fps_den, scale);
+  const double x = static_cast<double>(g_.timeline_state->playhead()) * scale;
+  view.set_scroll_x(static_cast<float>(shell::reveal_scroll(x - kMargin, 2.0 * kMargin, view.scroll_x(), width,
+                                                            std::min(width - content, 0.0))));
+}
 
 // ----- marks and markers -----
 

@@ -56,6 +56,7 @@ class EditorCommands final : public QObject {
   Q_INVOKABLE void shuttle_reverse();
   // One tick of the main window's playback timer.
   Q_INVOKABLE void tick_playback();
+  // These three scroll the lanes to show the playhead where they put it.
   Q_INVOKABLE void step_frames(int delta);
   Q_INVOKABLE void go_to_start();
   Q_INVOKABLE void go_to_end();
@@ -199,6 +200,9 @@ class EditorCommands final : public QObject {
 
  private:
   int now_ms() const;
+  // Scrolls the lanes, when the playhead lies outside them, to show it a
+  // little in from the edge it went past.
+  void reveal_playhead();
   // The source's transport (source_playback.cpp): Space plays the shown
   // source from its playhead, with its sound, to its last frame.
   void toggle_source_playback();

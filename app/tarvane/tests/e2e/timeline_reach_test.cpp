@@ -4,7 +4,8 @@
 // saying the track is locked; the trim edge under a key on a clip's first
 // picture trims, and the key is still taken beside it; a marker added at
 // the playhead shows at once, over the playhead; Split follows the selection
-// after a ruler click by the selected clip's edge with Snap on.
+// after a ruler click by the selected clip's edge with Snap on; a playhead
+// that a key moves out of view is scrolled to.
 
 #include <gtest/gtest.h>
 
@@ -263,6 +264,50 @@ TEST_F(TimelineReach, AMarkerAddedAtThePlayheadShowsOverIt) {
             24)
       << "the flag's middle shows " << centre.name().toStdString() << ", the marker is "
       << colour.name().toStdString();
+}
+
+// Home, End and the arrow keys move the playhead to a place the lanes do
+// not show: the lanes scroll so that it shows.
+TEST_F(TimelineReach, KeysThatMoveThePlayheadScrollTheLanesToIt) {
+  open([&](models::Project& p) {
+    const auto s1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Sticker, "S1"));
+    solid(p, s1, 0, 2400);
+  });
+  const int end = editor_.eval(QStringLiteral("EditorCommands.timeline_end()")).toInt();
+  ASSERT_EQ(end, 2400);
+  const double viewport = num(QStringLiteral("TimelineInteraction.viewport_width"));
+  ASSERT_GT(end * num(QStringLiteral("TimelineState.zoom")), 4 * viewport) << "the lanes show the whole timeline";
+  const double far_right = num(QStringLiteral("-(EditorCommands.timeline_end() + 120) * TimelineState.zoom + "
+                                              "TimelineInteraction.viewport_width"));
+  const struct {
+    const char* key_name;
+    Qt::Key key;
+    int from;
+    double scroll;
+    int to;
+  } cases[] = {
+      {"End", Qt::Key_End, 0, 0, end},
+      {"Home", Qt::Key_Home, end, far_right, 0},
+      {"Right", Qt::Key_Right, 10, far_right, 11},
+      {"Left", Qt::Key_Left, end, 0, end - 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key_name);
+    (void)editor_.eval(QStringLiteral("TimelineState.playhead = %1; TimelineInteraction.scroll_x = %2")
+                           .arg(c.from)
+                           .arg(c.scroll));
+    editor_.settle();
+    editor_.key(c.key);
+    ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.playhead === %1").arg(c.to)));
+    editor_.settle();
+    QQuickItem* lanes = editor_.item(QStringLiteral("lanes_area"));
+    QQuickItem* line = editor_.item(QStringLiteral("playhead_line"));
+    ASSERT_TRUE(lanes != nullptr && line != nullptr);
+    const double x = line->mapToScene(QPointF(0, 0)).x();
+    const double left = lanes->mapToScene(QPointF(0, 0)).x();
+    EXPECT_GE(x, left);
+    EXPECT_LE(x + line->width(), left + lanes->width());
+  }
 }
 
 }  // namespace
