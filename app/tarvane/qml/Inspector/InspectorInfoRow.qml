@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Tarvane
 import Tarvane.Globals
 
@@ -8,12 +9,15 @@ import Tarvane.Globals
 // so a long value makes its row taller and a short one keeps its words whole.
 // A value that is one token (`whole`: a timecode, a size, a rate) never
 // breaks: the label column gives it room down to the label's own width, and
-// past that it elides.
+// past that it elides. A path (`path`) keeps to one line too, elided in the
+// middle so that both its start and its file name show; the whole of it
+// shows while the pointer rests on it.
 Item {
     id: root
 
     property var row_data: ({ label: "", value: "" })
     readonly property bool whole: root.row_data.whole === true
+    readonly property bool path: root.row_data.path === true
 
     implicitHeight: Math.max(label_text.implicitHeight, value_text.implicitHeight)
     height: implicitHeight
@@ -37,7 +41,17 @@ Item {
         width: Math.max(0, root.width - x)
         text: root.row_data.value
         color: StylePalette.foreground
-        wrapMode: root.whole ? Text.NoWrap : Text.WrapAtWordBoundaryOrAnywhere
-        elide: root.whole ? Text.ElideRight : Text.ElideNone
+        wrapMode: root.whole || root.path ? Text.NoWrap : Text.WrapAtWordBoundaryOrAnywhere
+        elide: root.path ? Text.ElideMiddle : (root.whole ? Text.ElideRight : Text.ElideNone)
+
+        ToolTip.visible: hover.hovered && value_text.truncated
+        ToolTip.delay: 500
+        ToolTip.text: root.row_data.value
+
+        HoverHandler {
+            id: hover
+
+            enabled: root.path
+        }
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Tarvane
 import Tarvane.Globals
@@ -191,8 +192,7 @@ TestCase {
     }
 
     // A narrow inspector (a large scale on a small screen): "Not saved yet"
-    // breaks between its words, not inside "saved"; a path with no room
-    // for a whole segment still breaks inside it and keeps to the column.
+    // breaks between its words, not inside "saved".
     function test_a_value_wrapped_in_a_narrow_panel_keeps_its_words_whole() {
         publish_project()
         TestGlobals.set(EditorState, "has_project_path", false)
@@ -210,30 +210,48 @@ TestCase {
         compare(value.lineCount, 2)
         verify(value.contentWidth <= advance("Not saved") + 1,
                value.contentWidth + " is wider than \"Not saved\": a word was cut")
-
-        TestGlobals.set(EditorState, "project_path", "/films/" + "a".repeat(60) + ".tarvane")
-        TestGlobals.set(EditorState, "has_project_path", true)
-        waitForItemPolished(findChild(body, "row_list"))
-        // The rows are made anew for the new values.
-        const path = findChild(Array.from(findChild(body, "row_list").children)
-                               .filter(child => child.row_data !== undefined)[1], "value_text")
-        verify(path.lineCount > 1)
-        verify(path.contentWidth <= path.width, path.contentWidth + " > " + path.width)
     }
 
     function test_a_long_value_wraps_and_pushes_the_rows_down() {
         publish_project()
-        TestGlobals.set(EditorState, "project_path", "/home/user/Videos/tarvane/projects/a-very-long-folder-name/trip.tarvane")
+        TestGlobals.set(EditorState, "project_title", "The interview with both cameras, cut for the promo")
         const panel = make()
         panel.width = 240
         const body = findChild(panel, "InspectorEmptyBody").item
         const rows = Array.from(findChild(body, "row_list").children).filter(child => child.row_data !== undefined)
-        const path = rows[1]
-        const value = findChild(path, "value_text")
+        const name = rows[0]
+        const value = findChild(name, "value_text")
         compare(value.x, 120 + 16)
         verify(value.lineCount > 1)
         waitForItemPolished(findChild(body, "row_list"))
-        compare(rows[2].y, path.y + path.height + 30)
+        compare(rows[1].y, name.y + name.height + 30)
+    }
+
+    // The project's file in a narrow inspector (233 px is its width on a
+    // 1080p screen at 200 %): one line, cut in the middle so that the file's
+    // name still shows, and the whole path while the pointer rests on it.
+    function test_a_long_path_keeps_to_one_line_and_shows_whole_under_the_pointer() {
+        publish_project()
+        const path = "/home/user/Videos/tarvane/projects/a-very-long-folder-name/trip.tarvane"
+        TestGlobals.set(EditorState, "project_path", path)
+        TestGlobals.set(EditorState, "has_project_path", true)
+        const panel = make()
+        panel.width = 233
+        const body = findChild(panel, "InspectorEmptyBody").item
+        waitForItemPolished(findChild(body, "row_list"))
+        const rows = Array.from(findChild(body, "row_list").children).filter(child => child.row_data !== undefined)
+        const value = findChild(rows[1], "value_text")
+        compare(value.text, path)
+        compare(value.lineCount, 1)
+        compare(value.elide, Text.ElideMiddle)
+        verify(value.truncated)
+        verify(value.contentWidth <= value.width + 0.5, value.contentWidth + " > " + value.width)
+        compare(rows[2].y, rows[1].y + rows[1].height + 30)
+
+        mouseMove(value, value.width / 2, value.height / 2)
+        const tip = value.ToolTip.toolTip
+        tryVerify(() => tip.visible, 5000, "no tip shows")
+        compare(tip.text, path)
     }
     // The inspector at the width it is shown at on a 1080p screen at 200 %
     // (233 px), and narrower: a size, a rate, a length and a count stay on
@@ -271,7 +289,7 @@ TestCase {
         const duration = findChild(rows[4], "value_text")
         compare(duration.text.length, 11)
         compare(duration.truncated, data.elided)
-        // A name or a path still wraps, as before.
-        compare(findChild(rows[1], "value_text").wrapMode, Text.WrapAtWordBoundaryOrAnywhere)
+        // A name still wraps, as before.
+        compare(findChild(rows[0], "value_text").wrapMode, Text.WrapAtWordBoundaryOrAnywhere)
     }
 }
