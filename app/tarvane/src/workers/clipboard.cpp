@@ -27,9 +27,11 @@ namespace {
 // The clips of `p` named by `ids`, as a clipboard.
 std::optional<Clipboard> collect_from(const models::Project& p, const std::vector<ClipId>& ids) {
   std::map<TrackId, std::size_t> places;
-  std::map<models::TrackKind, std::size_t> seen;
   for (const TrackId id : p.timeline.order) {
-    if (const models::Track* t = p.timeline.track(id)) places[id] = seen[t->kind]++;
+    const models::Track* t = p.timeline.track(id);
+    if (t == nullptr || places.contains(id)) continue;
+    const std::vector<TrackId> same_kind = kind_place_order(p.timeline, t->kind);
+    for (std::size_t place = 0; place < same_kind.size(); ++place) places[same_kind[place]] = place;
   }
   struct Found {
     ClipboardEntry entry;
@@ -66,6 +68,16 @@ std::optional<Clipboard> collect_from(const models::Project& p, const std::vecto
 }
 
 }  // namespace
+
+std::vector<TrackId> kind_place_order(const models::Timeline& timeline, models::TrackKind kind) {
+  std::vector<TrackId> out;
+  for (const TrackId id : timeline.order) {
+    const models::Track* t = timeline.track(id);
+    if (t != nullptr && t->kind == kind) out.push_back(id);
+  }
+  if (kind == models::TrackKind::Audio) std::ranges::reverse(out);
+  return out;
+}
 
 std::optional<Clipboard> collect_clipboard(const engine::Engine& engine, const std::vector<std::string>& clips) {
   std::vector<ClipId> ids;
@@ -249,15 +261,10 @@ std::expected<void, std::string> bring_media(engine::Engine& engine, Clipboard& 
   return {};
 }
 
-// The track of `kind` at `place` among those of its kind, from the top.
+// The track of `kind` at `place` among those of its kind.
 std::optional<TrackId> track_at_place(const models::Project& p, models::TrackKind kind, std::size_t place) {
-  std::size_t seen = 0;
-  for (const TrackId id : p.timeline.order) {
-    const models::Track* t = p.timeline.track(id);
-    if (t == nullptr || t->kind != kind) continue;
-    if (seen++ == place) return id;
-  }
-  return std::nullopt;
+  const std::vector<TrackId> same_kind = kind_place_order(p.timeline, kind);
+  return place < same_kind.size() ? std::optional(same_kind[place]) : std::nullopt;
 }
 
 }  // namespace
@@ -272,6 +279,7 @@ void handle_paste(engine::Engine& engine, Clipboard clipboard, std::int64_t tick
     return;
   }
   std::map<TrackId, TrackId> targets;
+  std::vector<const ClipboardEntry*> homeless;
   for (const ClipboardEntry& e : clipboard.entries) {
     if (targets.contains(e.track)) continue;
     // The copied clip's own track when this project has it, else the track
@@ -286,7 +294,17 @@ void handle_paste(engine::Engine& engine, Clipboard clipboard, std::int64_t tick
       targets[e.track] = *same_place;
       continue;
     }
-    auto made = create_track(engine, e.track_kind, 0);
+    homeless.push_back(&e);
+  }
+  // New tracks come in the order of their places, where tracks added one
+  // by one go: sound below the last sound track, the rest on top. So each is
+  // named as its place says (A2 below A1, V3 above V2).
+  std::ranges::stable_sort(homeless, {}, &ClipboardEntry::kind_place);
+  for (const ClipboardEntry* entry : homeless) {
+    const ClipboardEntry& e = *entry;
+    if (targets.contains(e.track)) continue;
+    const auto below_all = static_cast<std::int64_t>(engine.project().timeline.order.size());
+    auto made = create_track(engine, e.track_kind, e.track_kind == models::TrackKind::Audio ? below_all : 0);
     if (!made) {
       wlog()->error("paste failed creating {} track: {}", kind_name(e.track_kind), made.error());
       engine.rollback_history_group();

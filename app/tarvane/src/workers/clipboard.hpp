@@ -25,10 +25,17 @@ struct ClipboardEntry {
   std::int64_t duration = 0;
   std::int64_t offset = 0;  // start - base_tick
   models::TrackKind track_kind = models::TrackKind::Video;
-  // Its track's place among the tracks of its kind, from the top: in another
-  // project the copy goes to the track of that kind at that place.
+  // Its track's place among the tracks of its kind, counted as their names
+  // go (kind_place_order): in another project the copy goes to the track of
+  // that kind at that place.
   std::size_t kind_place = 0;
 };
+
+// The tracks of `kind` of `timeline` in the order their names count (V1, V2
+// ...): sound from the top of its tracks downwards, where the pictures
+// meet it, every other kind from the bottom of the stack upwards.
+[[nodiscard]] std::vector<models::TrackId> kind_place_order(const models::Timeline& timeline,
+                                                           models::TrackKind kind);
 
 // Never empty; entries sorted by start (equal starts keep selection order).
 struct Clipboard {

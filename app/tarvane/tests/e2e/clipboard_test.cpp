@@ -2,7 +2,8 @@
 // project, another project opened in the same editor, and Ctrl+V there
 // places the clip with its look and keys, its file joining that project's
 // pool; the saved file holds all of it and one Ctrl+Z takes all of it back.
-// Then the other way.
+// Then the other way. Clips of tracks the other project lacks come on new
+// tracks named as tracks added there by hand.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,9 @@
 #include "editor_driver.hpp"
 #include "editor_steps.hpp"
 #include "media_workers/media_fixtures.hpp"
+#include "tarvane/models/id_counters.hpp"
+#include "tarvane/models/persist.hpp"
+#include "tarvane/models/project.hpp"
 
 namespace tarvane::e2e {
 namespace {
@@ -152,6 +156,70 @@ TEST(Clipboard, ClipsCopiedInOneProjectPasteIntoAnotherWithTheirLookKeysAndFile)
   editor.key(Qt::Key_Z, Qt::ControlModifier);
   ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.media.count === 1")));
   EXPECT_EQ(clip_count(editor), a_clips);
+}
+
+// A project of V1 and V2 over A1 and A2, a second of footage on V2 and on
+// A2; another of V1 and A1 alone. Both copied from the first and pasted in
+// the other: V2 comes on top and A2 below A1, as tracks added there would.
+TEST(Clipboard, ClipsOfTracksTheOtherProjectLacksComeOnTracksNamedForTheirPlace) {
+  TempHome home("clipboard-tracks");
+  const fs::path talk = home.path() / "talk.mp4";
+  ASSERT_TRUE(run_ffmpeg("-f lavfi -i testsrc=size=160x90:rate=24:duration=1 -f lavfi -i sine=duration=1 "
+                         "-pix_fmt yuv420p -c:a aac -shortest '" + talk.string() + "'"));
+  const models::Rational rate{24, 1};
+  const auto write = [&](const fs::path& file, bool second_tracks) {
+    models::Project p = models::Project::new_("tracks", rate);
+    models::MediaSource m;
+    m.id = models::next_media_id();
+    m.path = talk;
+    m.width = 160;
+    m.height = 90;
+    m.frame_rate = rate;
+    m.duration = {24, rate};
+    m.has_audio = true;
+    const models::MediaId media = p.insert_media(m);
+    const auto v1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
+    const auto a1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
+    const models::TimeRange second{{0, rate}, {24, rate}};
+    ASSERT_TRUE(p.add_clip(v1, media, second, {0, rate}).has_value());
+    if (!second_tracks) {
+      ASSERT_TRUE(p.add_clip(a1, media, second, {0, rate}).has_value());
+    } else {
+      const auto v2 = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V2"));
+      const auto a2 = p.timeline.insert_track_at(models::Track::new_(models::TrackKind::Audio, "A2"), 0);
+      ASSERT_TRUE(p.add_clip(v2, media, second, {0, rate}).has_value());
+      ASSERT_TRUE(p.add_clip(a2, media, second, {0, rate}).has_value());
+    }
+    ASSERT_TRUE(models::persist::write_project(p, file).has_value());
+  };
+  const fs::path a = home.path() / "a.tarvane";
+  const fs::path b = home.path() / "b.tarvane";
+  ASSERT_NO_FATAL_FAILURE(write(a, true));
+  ASSERT_NO_FATAL_FAILURE(write(b, false));
+
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_NO_FATAL_FAILURE(open_project(editor, a));
+  const QString rows = QStringLiteral("EditorState.project.timeline.tracks");
+  ASSERT_EQ(editor.eval(QStringLiteral("[0, 1, 2, 3].map(i => %1.get(i).name).join(' ')").arg(rows)).toString(),
+            QStringLiteral("V2 V1 A1 A2"));
+  const QString on_v2 = editor.eval(rows + QStringLiteral(".get(0).clips.get(0).id")).toString();
+  const QString on_a2 = editor.eval(rows + QStringLiteral(".get(3).clips.get(0).id")).toString();
+  select_on_timeline(editor, on_v2);
+  editor.click(clip_item(editor, on_a2), std::nullopt, Qt::ShiftModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clips.length === 2")));
+  editor.key(Qt::Key_C, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorCommands.can_paste()")));
+
+  ASSERT_NO_FATAL_FAILURE(open_project(editor, b));
+  seek(editor, 0);
+  editor.key(Qt::Key_V, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(rows + QStringLiteral(".count === 4")));
+  EXPECT_EQ(editor.eval(QStringLiteral("[0, 1, 2, 3].map(i => %1.get(i).name + ':' + %1.get(i).clips.count)"
+                                       ".join(' ')")
+                            .arg(rows))
+                .toString(),
+            QStringLiteral("V2:1 V1:1 A1:1 A2:1"));
 }
 
 }  // namespace
