@@ -184,13 +184,19 @@ D<Fields<N>> record(const json& j, std::string_view /*struct_name*/, const std::
   Fields<N> out;
   for (std::size_t i = 0; i < N; ++i) out.keys[i] = fields[i].key;
   if (j.is_object()) {
+    // The writer puts the members in the fields' order: each is looked for
+    // from the field after the last one found, then from the first.
+    std::size_t next = 0;
     for (const json& member : j) {
-      for (std::size_t i = 0; i < N; ++i) {
-        if (member.named(fields[i].key)) {
-          out.at[i] = &member;
-          break;
-        }
+      std::size_t i = next;
+      while (i < N && !member.named(fields[i].key)) ++i;
+      if (i == N) {
+        i = 0;
+        while (i < next && !member.named(fields[i].key)) ++i;
+        if (i == next) continue;
       }
+      out.at[i] = &member;
+      next = i + 1;
     }
     for (std::size_t i = 0; i < N; ++i) {
       if (fields[i].required && out.at[i] == nullptr) return missing(fields[i].key);
@@ -902,20 +908,16 @@ D<Timeline> timeline(const json& j) {
     if (!id) return Fail(id.error());
     return TrackId{*id};
   })));
+  // The index is what the tracks hold: the file's is only checked for its
+  // form. A file whose index leaves clips out or names another track for
+  // them (written by hand or by another program) opened, and every edit of
+  // such a clip was then ignored as if it were not on the timeline.
   ok = map_entries(*v[3], [&](const json& k, const json& val) -> D<bool> {
-    std::uint64_t cid = 0;
-    std::uint64_t tid = 0;
-    cid = TARVANE_TRY(keyed("clip_index", v[3], u64(k)));
-    tid = TARVANE_TRY(keyed("clip_index", v[3], u64(val)));
-    t.clip_index.insert_or_assign(ClipId{cid}, TrackId{tid});
+    (void)TARVANE_TRY(keyed("clip_index", v[3], u64(k)));
+    (void)TARVANE_TRY(keyed("clip_index", v[3], u64(val)));
     return true;
   });
   if (!ok) return Fail(of_key("clip_index", v[3], std::move(ok.error())));
-  // The index is what the tracks hold. A file whose index leaves clips out
-  // or names another track for them (written by hand or by another program)
-  // opened, and every edit of such a clip was then ignored as if it were
-  // not on the timeline.
-  t.clip_index.clear();
   for (const auto& [track_id, track] : t.tracks) {
     for (const auto& [clip_id, clip] : track.clips) t.clip_index.insert_or_assign(clip_id, track_id);
   }
