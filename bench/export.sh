@@ -3,7 +3,8 @@
 # same run, for a 10-second 30 fps H.264 video at 1080p and at 4K (SIZES=
 # list, 1920x1080 3840x2160 unless told) cut in two and joined by a
 # 0.8-second crossfade, a title over the whole length and a music track, into
-# H.264 (libx264, CRF 18, preset medium) and AAC stereo at 48 kHz.
+# H.264 (libx264, CRF 18, preset medium, a keyframe starting a closed group
+# every two seconds, as the exporter asks for them) and AAC stereo at 48 kHz.
 #   tarvane: export_job on the project it saved before the runs (reading it,
 #            layer resolution, compositing, YUV conversion, encode, audio
 #            mix), as the editor's command-line export runs it;
@@ -59,14 +60,16 @@ export_size() {
 
   local graph="[0:v]trim=0:5.4,setpts=PTS-STARTPTS[a];[1:v]trim=4.6:10,setpts=PTS-STARTPTS[b];"
   graph+="[a][b]xfade=transition=fade:duration=0.8:offset=4.6[x];[x][3:v]overlay=(W-w)/2:(H-h)/2[v]"
+  # The exporter's H.264 settings: its keyframes are on a grid of two seconds
+  # (60 pictures at 30 fps), each an IDR picture; the encoder chooses the rest.
+  local h264="-c:v libx264 -crf 18 -preset medium -pix_fmt yuv420p -force_key_frames 'expr:eq(mod(n,60),0)' -forced-idr 1"
   local reference="ffmpeg -hide_banner -loglevel error -nostdin -y -i $video -i $video -i $music -loop 1 -i $title \
-    -filter_complex '$graph' -map '[v]' -map 2:a -t 10 -c:v libx264 -crf 18 -preset medium -pix_fmt yuv420p \
-    -c:a aac -b:a 192k -ac 2 -ar 48000 $work/reference.mp4"
+    -filter_complex '$graph' -map '[v]' -map 2:a -t 10 $h264 -c:a aac -b:a 192k -ac 2 -ar 48000 $work/reference.mp4"
   # The floor's pictures: the filter graph's, raw.
   eval "ffmpeg -hide_banner -loglevel error -nostdin -y -i $video -i $video -i $music -loop 1 -i $title \
     -filter_complex '$graph' -map '[v]' -t 10 -pix_fmt yuv420p -f rawvideo $work/pictures.yuv"
   local floor="ffmpeg -hide_banner -loglevel error -nostdin -y -f rawvideo -pix_fmt yuv420p -s $size -r 30 \
-    -i $work/pictures.yuv -c:v libx264 -crf 18 -preset medium -pix_fmt yuv420p -an $work/floor.mp4"
+    -i $work/pictures.yuv $h264 -an $work/floor.mp4"
 
   echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores${CORES:+, the jobs on cores $CORES}"
   # The jobs take turns, one run each, so that a change in the machine's load
