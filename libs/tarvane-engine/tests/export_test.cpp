@@ -376,7 +376,9 @@ std::vector<float> mixed_sound_of(const models::Project& project) {
 // cut (the rows with a head or a tail) still plays that slice of the whole:
 // outside the ticks trimmed off the export's sound mix is the whole's,
 // sample for sample, compared before the coders (whose state a gap changes
-// for the rest of the file).
+// for the rest of the file). So does one whose trimmed edges are then pulled
+// back out (the rows with `back`), a trim outward that stays inside the
+// whole.
 TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
   const auto file = dir_ / "counter.mp4";
   ASSERT_TRUE(run("ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=s=160x90:r=30:d=3 -f lavfi -i "
@@ -396,6 +398,7 @@ TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
     // tail of the part before it, leaving a gap.
     std::int64_t head = 0;
     std::int64_t tail = 0;
+    std::int64_t back = 0;  // then pulled out again at each trimmed edge
   } cases[] = {
       {"30 fps on 60", {60, 1}, std::nullopt, {1, 1}, 91},
       {"0.75x", {30, 1}, std::nullopt, {3, 4}, 119},
@@ -413,6 +416,10 @@ TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
       {"Ramp up, cut twice and trimmed", {30, 1}, std::nullopt, {1, 1}, 47, "ramp_up", false, 20, false, 0, 6},
       {"reversed, trimmed", {30, 1}, std::nullopt, {1, 1}, 40, nullptr, true, 0, false, 4, 4},
       {"noise reduction, trimmed", {30, 1}, std::nullopt, {1, 1}, 40, nullptr, false, 0, true, 6, 3},
+      {"0.75x, trimmed and pulled back", {30, 1}, std::nullopt, {3, 4}, 61, nullptr, false, 0, false, 7, 5, 3},
+      {"reversed, trimmed and pulled back whole", {30, 1}, std::nullopt, {1, 1}, 40, nullptr, true, 0, false, 4, 4, 4},
+      {"noise reduction, trimmed and pulled back", {30, 1}, std::nullopt, {1, 1}, 40, nullptr, false, 0, true, 6, 3,
+       2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -454,20 +461,23 @@ TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
       ASSERT_TRUE(engine->apply(act::SplitClip{there->id, t(c.second_cut)}));
     }
     // The gap the trims leave, in ticks.
-    const std::int64_t gap_from = c.cut - c.tail;
-    const std::int64_t gap_to = c.cut + c.head;
+    std::int64_t gap_from = c.cut - c.tail;
+    std::int64_t gap_to = c.cut + c.head;
     const models::Track* lane = engine->project().timeline.track(video);
-    if (c.head != 0) {
-      const models::Clip* after = *lane->clip_at(t(c.cut));
-      ASSERT_NE(after, nullptr);
-      ASSERT_TRUE(engine->apply(act::TrimClip{after->id, range(gap_to, after->timeline.end_value() - gap_to)}));
-    }
-    if (c.tail != 0) {
-      const models::Clip* before = *lane->clip_at(t(c.cut - 1));
-      ASSERT_NE(before, nullptr);
-      const std::int64_t start = before->timeline.start.value;
-      ASSERT_TRUE(engine->apply(act::TrimClip{before->id, range(start, gap_from - start)}));
-    }
+    const models::ClipId after = (*lane->clip_at(t(c.cut)))->id;
+    const models::ClipId before = (*lane->clip_at(t(c.cut - 1)))->id;
+    const auto trim_head_to = [&](std::int64_t at) {
+      const std::int64_t end = engine->project().clip(after)->timeline.end_value();
+      ASSERT_TRUE(engine->apply(act::TrimClip{after, range(at, end - at)}));
+    };
+    const auto trim_tail_to = [&](std::int64_t at) {
+      const std::int64_t start = engine->project().clip(before)->timeline.start.value;
+      ASSERT_TRUE(engine->apply(act::TrimClip{before, range(start, at - start)}));
+    };
+    if (c.head != 0) trim_head_to(gap_to);
+    if (c.tail != 0) trim_tail_to(gap_from);
+    if (c.back != 0 && c.head != 0) trim_head_to(gap_to -= c.back);
+    if (c.back != 0 && c.tail != 0) trim_tail_to(gap_from += c.back);
     if (trimmed) {
       const std::vector<float> is = mixed_sound_of(engine->project());
       ASSERT_EQ(is.size(), whole_mix.size());

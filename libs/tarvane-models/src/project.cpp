@@ -133,15 +133,23 @@ void note_cut_from(const Clip& whole, std::int64_t offset, Clip& part) {
   part.cut_from = std::move(w);
 }
 
-// After a trim that keeps `part` inside the ticks it had (`was`), its sound
-// is still a slice of its whole's: the record moves with its first tick and
-// notes the part as trimmed. Any other trim leaves the record as it was, no
-// longer matching the part, so the part plays its own sound.
+// After a trim that keeps `part` inside the ticks of its whole, its sound is
+// still a slice of its whole's: the record moves with its first tick and
+// notes the part as trimmed. That holds for a trim inward (`was`: the ticks
+// it had), and for one outward where the part plays on as its whole did: at
+// one speed, where the edge it adds shows what the whole showed there (a
+// ramp's edge moved out plays on at the speed of its end, which is not the
+// whole's ramp). Any other trim leaves the record as it was, no longer
+// matching the part, so the part plays its own sound.
 void trim_cut_from(const std::optional<CutFrom>& held, const TimeRange& was, Clip& part) {
   const auto* p = part.content.media();
   if (!held || p == nullptr) return;
   const std::int64_t moved = part.timeline.start.value - was.start.value;
-  if (moved < 0 || part.timeline.end_value() > was.end_value()) return;
+  const bool inward = moved >= 0 && part.timeline.end_value() <= was.end_value();
+  const std::int64_t offset = held->offset + moved;
+  const bool in_whole = offset >= 0 && offset + part.timeline.duration.value <= held->length;
+  const bool plays_on = part.has_no_ramp() && held->speed_curve == Param::constant(1.0f);
+  if (!in_whole || !(inward || plays_on)) return;
   CutFrom w = *held;
   w.offset += moved;
   w.part_source = p->source;

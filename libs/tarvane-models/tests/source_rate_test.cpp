@@ -273,7 +273,10 @@ TEST(SplitClip, APartOfARenderedSoundKnowsWhereItLiesInTheWhole) {
     }
     if (!c.noted) continue;
     // A part trimmed inward is still a slice of the whole, from its new
-    // first tick; trimmed out again, or retimed, it plays its own.
+    // first tick. Trimmed out again inside the whole it still is where it
+    // plays on at one speed; a ramp's edge moved out plays on at the speed of
+    // its end, not the whole's ramp, so that part plays its own.
+    const bool ramped = c.preset != nullptr;
     ASSERT_TRUE(s.project.trim_clip(*right, range_at(110, 45, {30, 1})));
     const CutFrom* trimmed = s.project.clip(*right)->sound_cut_from();
     ASSERT_NE(trimmed, nullptr);
@@ -285,7 +288,11 @@ TEST(SplitClip, APartOfARenderedSoundKnowsWhereItLiesInTheWhole) {
     ASSERT_NE(s.project.clip(*piece)->sound_cut_from(), nullptr);
     EXPECT_EQ(s.project.clip(*piece)->sound_cut_from()->offset, 130);
     ASSERT_TRUE(s.project.trim_clip(*right, range_at(105, 25, {30, 1})));
-    EXPECT_EQ(s.project.clip(*right)->sound_cut_from(), nullptr);
+    const CutFrom* out = s.project.clip(*right)->sound_cut_from();
+    ASSERT_EQ(out == nullptr, ramped);
+    if (out != nullptr) {
+      EXPECT_EQ(out->offset, 105);
+    }
     ASSERT_TRUE(s.project.trim_clip(s.clip, range_at(10, 90, {30, 1})));
     ASSERT_NE(s.project.clip(s.clip)->sound_cut_from(), nullptr);
     EXPECT_EQ(s.project.clip(s.clip)->sound_cut_from()->offset, 10);
@@ -294,14 +301,14 @@ TEST(SplitClip, APartOfARenderedSoundKnowsWhereItLiesInTheWhole) {
     ASSERT_TRUE(text);
     int noted = 0;
     for (auto at = text->find("\"cut_from\""); at != std::string::npos; at = text->find("\"cut_from\"", at + 1)) ++noted;
-    EXPECT_EQ(noted, 3);
+    EXPECT_EQ(noted, ramped ? 3 : 4);
     const auto back = persist::project_from_string(*text);
     ASSERT_TRUE(back) << back.error().message();
     for (const ClipId id : {s.clip, *piece, *last}) {
       EXPECT_EQ(back->clip(id)->cut_from, s.project.clip(id)->cut_from);
       EXPECT_NE(back->clip(id)->sound_cut_from(), nullptr);
     }
-    EXPECT_EQ(back->clip(*right)->sound_cut_from(), nullptr);
+    EXPECT_EQ(back->clip(*right)->sound_cut_from() == nullptr, ramped);
   }
 }
 
