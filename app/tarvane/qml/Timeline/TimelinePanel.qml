@@ -89,8 +89,15 @@ Rectangle {
     readonly property int move_target_lane: TimelineGeometry.move_target_lane(
         TimelineInteraction.drag_row, TimelineInteraction.drag_dy, TimelineInteraction.drag_grab_y)
     readonly property bool move_release_pending: TimelineInteraction.drop_pending
-    readonly property bool single_move_active: move_armed && !TimelineInteraction.drag_group
-    readonly property bool group_move_active: move_armed && TimelineInteraction.drag_group
+    // A picture of the magnetic main lane dragged along it with the linked
+    // sound a click picked with it moves as the picture alone, to where the
+    // magnet inserts it; with Link on its sound follows it there.
+    readonly property bool pair_on_lane: move_armed && TimelineInteraction.drag_group && TimelineState.magnet
+        && TimelineState.linkage && move_target_lane === TimelineInteraction.drag_row
+        && SnapLogic.moves_with_its_partners(root.timeline, TimelineState.selected_clips,
+                                             TimelineInteraction.drag_track, TimelineInteraction.drag_clip)
+    readonly property bool single_move_active: move_armed && (!TimelineInteraction.drag_group || pair_on_lane)
+    readonly property bool group_move_active: move_armed && TimelineInteraction.drag_group && !pair_on_lane
     readonly property dragPlacement move_snap: {
         root.follow(EditorState.projection_revision)
         if (!root.single_move_active)
@@ -274,7 +281,7 @@ Rectangle {
         const view = TimelineInteraction
         if (!view.drop_pending)
             return
-        if (view.drag_group) {
+        if (view.drag_group && !root.pair_on_lane) {
             const plan = root.group_move_plan
             if (plan.valid && !plan.unchanged)
                 EditorState.move_clip_group(plan.moves)

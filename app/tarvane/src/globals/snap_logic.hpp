@@ -26,6 +26,12 @@ class SnapLogic final : public tarvane::globals::GlobalBase {
               (const records::TimelineView& timeline, const QStringList& selection, const QString& track_id,
                const QString& clip_id, int delta, int target_track, int playhead, int threshold),
               (timeline, selection, track_id, clip_id, delta, target_track, playhead, threshold))
+  // Whether the selection dragged by that clip moves as the clip alone, its
+  // linked partners following (a main-lane picture picked with its sound).
+  TV_CALLBACK(bool, moves_with_its_partners,
+              (const records::TimelineView& timeline, const QStringList& selection, const QString& track_id,
+               const QString& clip_id),
+              (timeline, selection, track_id, clip_id))
   TV_CALLBACK(records::DropPlacement, snap_drop_position,
               (const records::TimelineView& timeline, int kind, int length, int start, int target_track,
                int playhead, int threshold, bool magnet),

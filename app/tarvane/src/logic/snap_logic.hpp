@@ -148,4 +148,11 @@ struct ClipRoom {
                                                      std::int32_t target_track,
                                                      std::int32_t playhead, std::int32_t threshold);
 
+// Whether a drag of the selection by (track_id, clip_id) moves as that clip
+// alone would, its linked partners following it: the clip is on the main
+// lane and the selection is the clip and its partners, none of them on the
+// main lane too (the pair a click picks with Link on).
+[[nodiscard]] bool moves_with_its_partners(const TimelineIndex& index, std::span<const std::string> selection,
+                                           std::string_view track_id, std::string_view clip_id);
+
 }  // namespace tarvane::shell

@@ -304,4 +304,21 @@ ui::GroupPlacement snap_group_position(const TimelineIndex& index,
   return placement;
 }
 
+bool moves_with_its_partners(const TimelineIndex& index, std::span<const std::string> selection,
+                             std::string_view track_id, std::string_view clip_id) {
+  const ClipSpan* self = index.first(clip_id);
+  const auto main = index.main_row();
+  if (!self || !main || self->link.empty() || self->track_index != *main || self->track_id != track_id) {
+    return false;
+  }
+  const IdSet selected = id_set(selection);
+  IdSet members;
+  for (const std::uint32_t i : index.linked(self->link)) {
+    const ClipSpan& m = index.span(i);
+    if (!selected.contains(m.clip_id) || (m.clip_id != clip_id && m.track_index == *main)) return false;
+    members.insert(m.clip_id);
+  }
+  return members.size() > 1 && members.size() == selected.size();
+}
+
 }  // namespace tarvane::shell

@@ -38,6 +38,10 @@ void install_snap_handlers(globals::Globals& g, const std::shared_ptr<TimelineRo
     return snap_group_position(rows->indexed(t)->index, to_ids(sel), str(track), str(clip), delta,
                                target_track, playhead, threshold);
   });
+  snap.on_moves_with_its_partners([rows](const rec::TimelineView& t, const QStringList& sel,
+                                         const QString& track, const QString& clip) {
+    return moves_with_its_partners(rows->indexed(t)->index, to_ids(sel), str(track), str(clip));
+  });
   snap.on_snap_drop_position([rows](const rec::TimelineView& t, int kind, int length, int start,
                                     int target_track, int playhead, int threshold, bool magnet) {
     return snap_drop_position(rows->indexed(t)->index, kind, length, start, target_track, playhead,

@@ -1,6 +1,7 @@
 // Clip move, group move and trim: the commits of a timeline drag.
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include "workers/handlers.hpp"
@@ -21,6 +22,74 @@ namespace {
 bool is_updated(const engine::Outcome& out) {
   const engine::Change* c = out.change();
   return c != nullptr && c->kind == engine::Change::Kind::Updated;
+}
+
+// A linked partner of a moved clip, where it was before the move.
+struct Parked {
+  ClipId clip;
+  TrackId track;
+  std::int64_t start = 0;
+  std::int64_t duration = 0;
+};
+
+// Moves the partners of `clip` past the end of every track, far enough that
+// a shift by -`room` leaves them there, keeping their places to each other.
+// A failure goes to `failed`.
+std::vector<Parked> park_own_partners(engine::Engine& engine, ClipId clip, std::int64_t room,
+                                      std::expected<void, std::string>& failed) {
+  const models::Project& p = engine.project();
+  std::vector<Parked> out;
+  std::int64_t end = 0;
+  for (const auto& [id, track] : p.timeline.tracks) end = std::max(end, track.end());
+  std::int64_t first = std::numeric_limits<std::int64_t>::max();
+  for (const ClipId id : link_group(engine, clip)) {
+    const models::Clip* c = p.clip(id);
+    const auto track = p.timeline.contains_clip(id);
+    if (id == clip || c == nullptr || !track) continue;
+    out.push_back({id, *track, c->timeline.start.value, c->timeline.duration.value});
+    first = std::min(first, c->timeline.start.value);
+  }
+  const models::Rational rate = p.timeline.frame_rate;
+  for (const Parked& parked : out) {
+    if (const models::Track* t = p.timeline.track(parked.track); t != nullptr && t->locked) {
+      failed = std::unexpected(fmt::format("a linked {} is on track TrackId#{}, which is locked; unlock it or turn Link off",
+                                           t->kind == models::TrackKind::Audio ? "sound" : "clip", parked.track.value));
+      break;
+    }
+    const std::int64_t at = end + room + (parked.start - first);
+    failed = apply_action(engine, MoveClip{parked.clip, parked.track, RationalTime{at, rate}});
+    if (!failed) break;
+  }
+  return out;
+}
+
+// Puts a parked partner back `delta` ticks from where it was: on its own
+// track when that is free there, else on the nearest free unlocked track of
+// its kind (a new one when there is none), as a ripple puts a sound that
+// runs into a clip that stays.
+std::expected<void, std::string> land_beside(engine::Engine& engine, const Parked& parked, std::int64_t delta) {
+  const models::Project& p = engine.project();
+  const models::Rational rate = p.timeline.frame_rate;
+  const std::int64_t at = parked.start + delta;
+  const models::TimeRange span{RationalTime{at, rate}, RationalTime{parked.duration, rate}};
+  const models::Track* own = p.timeline.track(parked.track);
+  if (own == nullptr) return std::unexpected(std::string("the linked clip's track is gone"));
+  const auto free = [&](const models::Track& t) {
+    const auto busy = t.overlaps(span, parked.clip);
+    return busy && !*busy;
+  };
+  std::optional<TrackId> target;
+  if (free(*own)) target = parked.track;
+  for (auto it = p.timeline.order.rbegin(); !target && it != p.timeline.order.rend(); ++it) {
+    const models::Track* t = p.timeline.track(*it);
+    if (t != nullptr && t->kind == own->kind && !t->locked && free(*t)) target = *it;
+  }
+  if (!target) {
+    auto made = create_track(engine, own->kind, static_cast<std::int64_t>(p.timeline.order.size()));
+    if (!made) return std::unexpected(made.error());
+    target = *made;
+  }
+  return apply_action(engine, MoveClip{parked.clip, *target, RationalTime{at, rate}});
 }
 }  // namespace
 
@@ -61,13 +130,20 @@ void handle_move_clip(engine::Engine& engine, const cmd::MoveClip& c, bool linka
     engine.begin_history_group();
     std::expected<void, std::string> r;
     if (to == *source_track) {
+      // With Link on the clip's own sound goes with it. Parked past every
+      // track's end meanwhile, it is out of the way of the sounds the two
+      // shifts move (which would push it onto another track and back).
+      const std::vector<Parked> own = linkage ? park_own_partners(engine, clip, old_duration, r) : std::vector<Parked>{};
       const std::int64_t park = src->end();
-      r = apply_action(engine, MoveClip{clip, to, RationalTime{park, rate}});
+      if (r) r = apply_action(engine, MoveClip{clip, to, RationalTime{park, rate}});
       if (r) r = apply_action(engine, ShiftClips{to, old_start, RationalTime{-old_duration, rate}, linkage});
       if (r) {
         r = apply_action(engine, ShiftClips{to, RationalTime{start, rate}, RationalTime{old_duration, rate}, linkage});
       }
       if (r) r = apply_action(engine, MoveClip{clip, to, RationalTime{start, rate}});
+      for (const Parked& p : own) {
+        if (r) r = land_beside(engine, p, start - old_start.value);
+      }
     } else {
       r = apply_action(engine, ShiftClips{to, RationalTime{start, rate}, RationalTime{old_duration, rate}, linkage});
       if (r) r = apply_action(engine, MoveClip{clip, to, RationalTime{start, rate}});

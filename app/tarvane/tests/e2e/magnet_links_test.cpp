@@ -6,6 +6,7 @@
 
 #include <QTest>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "editor_driver.hpp"
@@ -188,6 +189,54 @@ TEST(MagnetLinks, APairDraggedPastTheMainLanesEndLeavesNoHoleAndEverySoundKeepsI
 
   editor.key(Qt::Key_Z, Qt::ControlModifier);
   ASSERT_TRUE(editor.wait_for(clip_expr(pictures[2]) + QStringLiteral(".start === 48")));
+  EXPECT_EQ(saved(), packed);
+}
+
+// The magnet on, Link on: the second picture, picked with its sound by a
+// click, dragged three pictures on along the main lane. The magnet inserts
+// it there as it would the picture alone, and its sound goes with it; every
+// other sound stays with its picture and the lane stays packed. One Ctrl+Z
+// puts all back.
+TEST(MagnetLinks, APictureDraggedAlongTheMainLaneWithItsSoundIsInsertedThereWithIt) {
+  TempHome home{"magnet-links-insert"};
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  const fs::path file = home.path() / "interview.tarvane";
+  const std::vector<QString> pictures = open_interview(editor, home.path(), file);
+  ASSERT_EQ(pictures.size(), static_cast<std::size_t>(kPairs));
+  QQuickItem* magnet = editor.await_item(QStringLiteral("magnet_button"));
+  ASSERT_NE(magnet, nullptr);
+  editor.click(magnet);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!TimelineState.magnet")));
+  editor.click(magnet);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.magnet && TimelineState.linkage && ") +
+                              clip_expr(pictures.back()) + QStringLiteral(".start === %1").arg(24 * (kPairs - 1))));
+  const auto saved = [&] {
+    editor.key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(editor.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty")));
+    return linked_starts_as_saved(file);
+  };
+  const auto packed = saved();
+
+  const QPointF from = clip_item(editor, pictures[1])->mapToScene(QPointF(20, 20));
+  QTest::mouseClick(editor.window(), Qt::LeftButton, Qt::NoModifier, from.toPoint());
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clips.length === 2")));
+  const double ppf = editor.eval(QStringLiteral("TimelineState.zoom")).toDouble();
+  editor.drag(from, from + QPointF(72 * ppf, 0));
+  ASSERT_TRUE(editor.wait_for(clip_expr(pictures[1]) + QStringLiteral(".start > 24")))
+      << clip_span(editor, pictures[1]);
+  EXPECT_EQ(editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString(), "");
+  std::set<std::int64_t> places;
+  for (const auto& [group, starts] : saved()) {
+    places.insert(starts.first);
+    EXPECT_EQ(starts.second, starts.first) << "sound of pair " << group;
+  }
+  EXPECT_EQ(places.size(), static_cast<std::size_t>(kPairs));
+  EXPECT_EQ(*places.rbegin(), 24 * (kPairs - 1)) << "a gap on the main lane";
+  EXPECT_EQ(editor.eval(QStringLiteral("EditorState.project.timeline.tracks.count")).toInt(), 2);
+
+  editor.key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(clip_expr(pictures[1]) + QStringLiteral(".start === 24")));
   EXPECT_EQ(saved(), packed);
 }
 

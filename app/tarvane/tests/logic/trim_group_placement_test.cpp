@@ -210,6 +210,33 @@ TEST(SnapGroupTest, MixedKindsMoveOnlyHorizontally) {
   EXPECT_FALSE(snap_group_position(group_fixture(), ids({"a", "b"}), "v1", "a", 5, 3, 9999, 0).kept_lanes);
 }
 
+// A main-lane picture picked with its linked sound drags as the picture
+// alone, its sound following; any other selection drags as a group.
+TEST(SnapGroupTest, APictureOfTheMainLaneWithItsSoundMovesWithItsPartners) {
+  const auto tl = timeline({track("v2", 0, {clip("t", 0, 20, "9")}),
+                            track("v1", 0, {clip("p", 0, 20, "7"), clip("q", 20, 20, "9"), clip("r", 40, 20, "5"),
+                                            clip("w", 60, 20, "5")}),
+                            track("a1", 1, {clip("s", 0, 20, "7"), clip("u", 20, 20, "9")})});
+  const TimelineIndex index(tl);
+  const struct {
+    std::vector<std::string> selection;
+    const char* track;
+    const char* clip;
+    bool alone;
+  } cases[] = {
+      {ids({"p", "s"}), "v1", "p", true},   {ids({"s", "p"}), "v1", "p", true},
+      {ids({"p", "s"}), "a1", "s", false},  // dragged by its sound
+      {ids({"p"}), "v1", "p", false},
+      {ids({"q", "u", "t"}), "v1", "q", true},   // a partner above follows too
+      {ids({"r", "w"}), "v1", "r", false},       // two of the lane's clips
+      {ids({"p", "s", "w"}), "v1", "p", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(moves_with_its_partners(index, c.selection, c.track, c.clip), c.alone)
+        << c.clip << " of " << c.selection.size();
+  }
+}
+
 TEST(SnapGroupTest, AnchorOutsideTheSelectionIsInvalid) {
   EXPECT_FALSE(snap_group_position(group_fixture(), ids({"b"}), "v1", "a", 5, 0, 9999, 0).valid);
 }

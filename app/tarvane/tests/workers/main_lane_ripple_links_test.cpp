@@ -111,6 +111,12 @@ class MainLaneRippleLinksTest : public WorkerTest {
            run(cmd::MoveClip{id(i.cutaway), id(i.lane), 0, span(i.pictures[3]).first - length,
                              cmd::EditMode::Insert});
          }},
+        {"the second answer's picture alone insert-moved before the last answer", "move the clip", true,
+         [&](const Interview& i) {
+           const std::int64_t length = span(i.pictures[1]).second - span(i.pictures[1]).first;
+           run(cmd::MoveClip{id(i.pictures[1]), id(i.lane), 0, span(i.pictures[3]).first - length,
+                             cmd::EditMode::Insert});
+         }},
         {"the cutaway pasted before the third answer", "paste", true,
          [&](const Interview& i) {
            run(cmd::Copy{{id(i.cutaway)}, {}});
