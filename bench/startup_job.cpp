@@ -12,13 +12,17 @@
 #include <memory>
 #include <expected>
 #include <string>
+#include <thread>
 
 #include <QApplication>
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include "first_frame.hpp"
+#include "shell/app.hpp"
 #include "shell/app_session.hpp"
+#include "tarvane/support/frame_memory.hpp"
+#include "tarvane/support/heap_warmup.hpp"
 #include "tarvane/support/log.hpp"
 
 Q_IMPORT_QML_PLUGIN(TarvanePlugin)
@@ -31,6 +35,8 @@ int main(int argc, char** argv) {
   }
   const long long launch_ns = std::stoll(argv[1]);
   // As the editor's run_app starts it.
+  tarvane::support::keep_frame_memory();
+  const std::jthread heap_warmup = tarvane::support::warm_main_heap(tarvane::shell::kFirstFrameHeapBytes);
   tarvane::support::init_logging();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tarvane"));

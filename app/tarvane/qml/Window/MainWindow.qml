@@ -426,7 +426,7 @@ Window {
 
     // `size` where the screen offers that much, else what it offers; a
     // screen that reports no size yet limits nothing.
-    function within_screen(size, available) {
+    function within_screen(size: real, available: real): real {
         return available > 0 ? Math.min(size, available) : size
     }
 
@@ -460,8 +460,11 @@ Window {
     title: "Tarvane"
     // Always without the system's frame: the editor's title bar replaces the
     // caption, and WindowResizeEdges stands in for the frame's edges (which
-    // AppState.frameless removes as well).
-    flags: Qt.Window | Qt.FramelessWindowHint
+    // AppState.frameless removes as well). The two flags are distinct bits,
+    // so their sum is their union; written so, the QML compiler compiles it
+    // (a `|` would leave it to the interpreter, which then builds the Qt
+    // namespace's enum tables on the first frame's path).
+    flags: Qt.Window + Qt.FramelessWindowHint
     color: AppState.full_screen ? "#1A2030" : "#12161F"
     // The toolkit's own controls (the File menu, drop-downs) draw with the
     // application's palette, which the shell makes the editor's dark one:

@@ -23,7 +23,13 @@ Item {
     component Edge: MouseArea {
         id: edge
 
+        // The edge the resize starts from; a corner names its second edge in
+        // `corner_edge`. Each is a constant the QML compiler resolves ahead of
+        // time (a union written in the binding would leave it to the
+        // interpreter, which builds the Qt namespace's enum tables on the first
+        // frame's path); the union is made only when a resize begins.
         required property int edges
+        property int corner_edge: 0
         property point press_point: Qt.point(0, 0)
         property bool resizing: false
 
@@ -40,7 +46,7 @@ Item {
             if (Math.abs(mouse.x - edge.press_point.x) > threshold
                     || Math.abs(mouse.y - edge.press_point.y) > threshold) {
                 edge.resizing = true
-                WindowChrome.begin_resize(edge.edges)
+                WindowChrome.begin_resize(edge.edges | edge.corner_edge)
             }
         }
     }
@@ -81,14 +87,16 @@ Item {
     }
     Edge {
         objectName: "top_left_corner"
-        edges: Qt.TopEdge | Qt.LeftEdge
+        edges: Qt.TopEdge
+        corner_edge: Qt.LeftEdge
         width: root.corner
         height: root.band
         cursorShape: Qt.SizeFDiagCursor
     }
     Edge {
         objectName: "left_top_corner"
-        edges: Qt.TopEdge | Qt.LeftEdge
+        edges: Qt.TopEdge
+        corner_edge: Qt.LeftEdge
         y: root.band
         width: root.band
         height: root.corner - root.band
@@ -97,7 +105,8 @@ Item {
     Edge {
         objectName: "top_right_corner"
         visible: !root.has_buttons
-        edges: Qt.TopEdge | Qt.RightEdge
+        edges: Qt.TopEdge
+        corner_edge: Qt.RightEdge
         x: root.width - root.corner
         width: root.corner
         height: root.band
@@ -106,7 +115,8 @@ Item {
     Edge {
         objectName: "right_top_corner"
         visible: !root.has_buttons
-        edges: Qt.TopEdge | Qt.RightEdge
+        edges: Qt.TopEdge
+        corner_edge: Qt.RightEdge
         x: root.width - root.band
         y: root.band
         width: root.band
@@ -115,7 +125,8 @@ Item {
     }
     Edge {
         objectName: "bottom_left_corner"
-        edges: Qt.BottomEdge | Qt.LeftEdge
+        edges: Qt.BottomEdge
+        corner_edge: Qt.LeftEdge
         y: root.height - root.band
         width: root.corner
         height: root.band
@@ -123,7 +134,8 @@ Item {
     }
     Edge {
         objectName: "left_bottom_corner"
-        edges: Qt.BottomEdge | Qt.LeftEdge
+        edges: Qt.BottomEdge
+        corner_edge: Qt.LeftEdge
         y: root.height - root.corner
         width: root.band
         height: root.corner - root.band
@@ -131,7 +143,8 @@ Item {
     }
     Edge {
         objectName: "bottom_right_corner"
-        edges: Qt.BottomEdge | Qt.RightEdge
+        edges: Qt.BottomEdge
+        corner_edge: Qt.RightEdge
         x: root.width - root.corner
         y: root.height - root.band
         width: root.corner
@@ -140,7 +153,8 @@ Item {
     }
     Edge {
         objectName: "right_bottom_corner"
-        edges: Qt.BottomEdge | Qt.RightEdge
+        edges: Qt.BottomEdge
+        corner_edge: Qt.RightEdge
         x: root.width - root.band
         y: root.height - root.corner
         width: root.band

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -18,6 +19,7 @@
 #include "tarvane/models/persist.hpp"
 #include "tarvane/models/project_check.hpp"
 #include "tarvane/support/frame_memory.hpp"
+#include "tarvane/support/heap_warmup.hpp"
 #include "tarvane/support/log.hpp"
 
 namespace tarvane::shell {
@@ -65,6 +67,7 @@ std::vector<std::string> open_start_files(const StartFiles& start, const Command
 std::expected<int, std::string> run_app(int& argc, char** argv, const StartFiles& start) {
   // Before any thread: the allocator's arenas are settled as threads first allocate.
   tarvane::support::keep_frame_memory();
+  const std::jthread heap_warmup = tarvane::support::warm_main_heap(kFirstFrameHeapBytes);
   tarvane::support::init_logging();
   auto log = tarvane::support::logger("tarvane_ui");
   log->info("starting Tarvane version=\"{}\"", TARVANE_VERSION);

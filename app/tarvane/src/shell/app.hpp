@@ -3,6 +3,7 @@
 // with its globals, the handlers of every callback the shell answers, the
 // timers, the event loop, and the close sequence.
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -24,6 +25,11 @@ struct StartFiles {
   std::optional<std::filesystem::path> project;
   std::vector<std::filesystem::path> media;
 };
+
+// About what the window's first frame takes from the heap on the main
+// thread, warmed ahead by run_app (support::warm_main_heap); below the trim
+// threshold that support::keep_frame_memory sets.
+inline constexpr std::size_t kFirstFrameHeapBytes = 3 * 1024 * 1024;
 
 // Runs the editor; returns its exit status, or the start-up or event-loop
 // error text. A start file that cannot be opened is said on standard error
