@@ -36,12 +36,14 @@ class JsonEvents {
   JsonEvents(std::string_view text, Sink& sink) : p_(text.data()), end_(text.data() + text.size()), sink_(sink) {}
 
   // Reads the whole text: false when the sink refused an event or the text
-  // is not one the reader takes.
+  // is not one the reader takes. A NUL byte after the value ends the text,
+  // as it does for nlohmann's parser: a file whose end was padded with zeros
+  // (as a crash can leave one) opens.
   [[nodiscard]] bool read() {
     space();
     if (!value()) return false;
     space();
-    return p_ == end_;
+    return p_ == end_ || *p_ == '\0';
   }
 
  private:

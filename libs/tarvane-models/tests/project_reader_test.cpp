@@ -141,6 +141,7 @@ TEST(ProjectReader, ReadsEveryDocumentInOnePassAsNlohmannsTreeReads) {
                       "\"scale\": 2.5", "\"scale\": 18446744073709551616"),
                  "\"opacity\": 0.75", "\"opacity\": 1e-400"),
             "\"rotation\": 12.5", "\"rotation\": -0.0000001e-999999999999")},
+      {"zeros after the document, and anything after them", written(rich) + std::string(3, '\0') + "}x"},
       {"a generator by its bare name, a scale written as an integer",
        edited(rich,
               [](json& j) {
@@ -202,6 +203,7 @@ TEST(ProjectReader, OtherFormsAndFaultsGiveNlohmannsTreeOrMessage) {
       {"a byte-order mark", "\xEF\xBB\xBF" + text},
       {"a syntax error", text.substr(0, text.size() / 2)},
       {"a trailing comma", text.substr(0, text.rfind('}')) + ",}"},
+      {"a zero before the end", text.substr(0, text.rfind('}')) + '\0' + "}"},
       {"a lone surrogate", with(named, "\"@\"", R"("\udc00")")},
       {"a number past the 64-bit range", with(numbered, "424242", "18446744073709551616")},
       {"a number past the largest double", with(numbered, "424242", "1E400")},
