@@ -9,9 +9,9 @@ import Tarvane.Globals
 // so a long value makes its row taller and a short one keeps its words whole.
 // A value that is one token (`whole`: a timecode, a size, a rate) never
 // breaks: the label column gives it room down to the label's own width, and
-// past that it elides. A path (`path`) keeps to one line too, elided in the
-// middle so that both its start and its file name show; the whole of it
-// shows while the pointer rests on it.
+// past that it elides. A path (`path`) keeps to one line too, given room in
+// the same way and elided in the middle, so that both its start and its
+// file's name show; the whole of it shows while the pointer rests on it.
 Item {
     id: root
 
@@ -26,8 +26,9 @@ Item {
         id: label_text
 
         objectName: "label_text"
-        width: root.whole ? Math.max(implicitWidth, Math.min(120, root.width - 16 - value_text.implicitWidth))
-                          : Math.max(120, implicitWidth)
+        width: root.whole || root.path
+               ? Math.max(implicitWidth, Math.min(120, root.width - 16 - value_text.implicitWidth))
+               : Math.max(120, implicitWidth)
         text: root.row_data.label
         color: "#9AA3B5"
         font.pixelSize: 12

@@ -228,8 +228,9 @@ TestCase {
     }
 
     // The project's file in a narrow inspector (233 px is its width on a
-    // 1080p screen at 200 %): one line, cut in the middle so that the file's
-    // name still shows, and the whole path while the pointer rests on it.
+    // 1080p screen at 200 %): one line, given room down to the label's own
+    // width and cut in the middle so that the file's name still shows, and
+    // the whole path while the pointer rests on it.
     function test_a_long_path_keeps_to_one_line_and_shows_whole_under_the_pointer() {
         publish_project()
         const path = "/home/user/Videos/tarvane/projects/a-very-long-folder-name/trip.tarvane"
@@ -245,6 +246,7 @@ TestCase {
         compare(value.lineCount, 1)
         compare(value.elide, Text.ElideMiddle)
         verify(value.truncated)
+        compare(value.x, findChild(rows[1], "label_text").implicitWidth + 16)
         verify(value.contentWidth <= value.width + 0.5, value.contentWidth + " > " + value.width)
         compare(rows[2].y, rows[1].y + rows[1].height + 30)
 
