@@ -9,7 +9,8 @@ import Tarvane.Globals
 // change. One tile element per row of the answer, placed and filled by
 // StripTiles and kept through new answers (another zoom, a scroll, a
 // delivered tile). A reversed clip's sound runs from right to left: its
-// waveform tiles are drawn mirrored.
+// waveform tiles are drawn mirrored. A ramped clip's filmstrip shows at each
+// tile the picture the clip shows there.
 StripTiles {
     id: root
 
@@ -30,7 +31,8 @@ StripTiles {
         return StripState.request_filmstrip(clip.media, clip.source_in_s, clip.duration,
                                             timeline.fps_num, timeline.fps_den, clip.speed,
                                             view.px_per_frame, view.first_column,
-                                            view.last_column, clip.reversed, revision)
+                                            view.last_column, clip.reversed,
+                                            clip.ramp_source_times, revision)
     }
     readonly property bool mirrored: root.waveform && !!root.host.clip && root.host.clip.reversed
 

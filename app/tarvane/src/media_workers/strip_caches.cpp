@@ -113,6 +113,28 @@ std::vector<StripTile> UiStrips::request_filmstrip(std::uint64_t media_id, std::
   return rows;
 }
 
+std::vector<StripTile> UiStrips::request_filmstrip_at(std::uint64_t media_id,
+                                                      std::span<const PlacedTime> places,
+                                                      const support::Sender<StripRequest>& worker) {
+  const MediaFileKey& file = media_file(media_id);
+  const std::uint64_t stamp = ++counter_;
+  std::vector<std::int64_t> missing;
+  std::vector<StripTile> rows;
+  rows.reserve(places.size());
+  for (const PlacedTime& place : places) {
+    StripTile row{nullptr, place.width, place.x};
+    if (auto hit = filmstrips_.find(FilmKey{file, place.time, false}); hit != filmstrips_.end()) {
+      hit->second.stamp = stamp;
+      row.image = hit->second.image;
+    } else if (filmstrips_asked_.insert({media_id, place.time, false}).second) {
+      missing.push_back(place.time);
+    }
+    rows.push_back(std::move(row));
+  }
+  if (!missing.empty()) (void)worker.send(request::Filmstrip{media_id, std::move(missing), false});
+  return rows;
+}
+
 std::vector<StripTile> UiStrips::request_waveform(std::uint64_t media_id, std::int32_t level,
                                                   std::int64_t first, std::int64_t last,
                                                   double pixels_per_second, double origin_s,

@@ -151,6 +151,13 @@ struct StripTile {
   float x = 0.0f;                        // pixels from the clip's left edge
 };
 
+// A filmstrip picture asked for by its source time, and where it goes.
+struct PlacedTime {
+  std::int64_t time = 0;  // source microseconds: the picture due at it
+  float x = 0.0f;         // pixels from the clip's left edge
+  float width = 0.0f;
+};
+
 // The UI thread's state. Only the UI thread touches it.
 class UiStrips {
  public:
@@ -182,6 +189,9 @@ class UiStrips {
                                            double pixels_per_second, double origin_s,
                                            const support::Sender<StripRequest>& worker,
                                            bool reversed = false);
+  // The rows for pictures at any source times (a ramped clip's), as above.
+  std::vector<StripTile> request_filmstrip_at(std::uint64_t media_id, std::span<const PlacedTime> places,
+                                              const support::Sender<StripRequest>& worker);
   std::vector<StripTile> request_waveform(std::uint64_t media_id, std::int32_t level,
                                           std::int64_t first, std::int64_t last,
                                           double pixels_per_second, double origin_s,

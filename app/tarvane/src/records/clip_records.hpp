@@ -90,6 +90,7 @@ struct UiTextStyle {
   F(List(KeyframeRow), kf_own_volume) /* while `ducked`: the user's own keys */      \
   F(List(KeyframeRow), speed_points)                                               \
   F(Floats, speed_samples)                                                         \
+  F(Floats, ramp_source_times) /* see ramp_source_times() */                       \
   F(Int, duration)                                                                 \
   F(Int, duration_den)                                                             \
   F(Int, duration_num)                                                             \

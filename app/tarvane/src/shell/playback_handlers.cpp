@@ -65,6 +65,67 @@ QVariantList tile_rows(const std::vector<strips::StripTile>& tiles, const char* 
   return rows;
 }
 
+// The source second a ramped clip shows `offset` ticks from its start: on
+// the straight line between the two places of `pairs` around it.
+double ramp_source_at(const std::vector<float>& pairs, double offset) {
+  const std::size_t places = pairs.size() / 2;
+  std::size_t next = 1;
+  while (next + 1 < places && pairs[2 * next] < offset) ++next;
+  const double t0 = pairs[2 * (next - 1)];
+  const double t1 = pairs[2 * next];
+  const double s0 = pairs[2 * next - 1];
+  const double s1 = pairs[2 * next + 1];
+  if (!(t1 > t0)) return s0;
+  return s0 + (s1 - s0) * (offset - t0) / (t1 - t0);
+}
+
+// The filmstrip of a ramped clip: tiles laid from its left edge in equal
+// stretches of the timeline, each showing the picture the clip shows where
+// the tile begins.
+QVariantList request_ramp_filmstrip_tiles(const TileQuery& q,
+                                          const support::Sender<strips::StripRequest>& worker) {
+  const auto media_id = parse_media_id(q.media_id);
+  if (!media_id || q.ramp_times.size() < 4 || q.length < 1 || q.fps_num < 1 || q.fps_den < 1 ||
+      !(q.px_per_frame > 0.0f))
+    return {};
+  const double pps = static_cast<double>(q.fps_num) / static_cast<double>(q.fps_den) *
+                     static_cast<double>(q.px_per_frame);
+  const double log = std::ceil(std::log2(kFilmstripTilePixels / pps));
+  const std::int32_t level =
+      std::isnan(log) ? kMaxLevel : static_cast<std::int32_t>(std::clamp<double>(log, kMinLevel, kMaxLevel));
+  const double tile_px = pps * static_cast<double>(strips::slot_length_us(level)) / 1'000'000.0;
+  const double width = static_cast<double>(q.length) * static_cast<double>(q.px_per_frame);
+  const double lo = std::max(static_cast<double>(q.first_block) * kBlockPixels - tile_px, 0.0);
+  const double hi = std::min((static_cast<double>(q.last_block) + 1.0) * kBlockPixels + tile_px, width);
+  if (!(hi > lo) || !(tile_px > 0.0)) return {};
+  const auto first = static_cast<std::int64_t>(std::floor(lo / tile_px));
+  const auto last = std::clamp(static_cast<std::int64_t>(std::ceil(hi / tile_px)) - 1, first,
+                               first + kMaxTilesPerCall - 1);
+  // A quarter of a millisecond in: a time stored in a float never falls just
+  // before the picture due at it, and no file's pictures are that short.
+  constexpr std::int64_t kInside = 250;
+  std::vector<strips::PlacedTime> places;
+  for (std::int64_t i = first; i <= last; ++i) {
+    const double x = static_cast<double>(i) * tile_px;
+    const double source_s = ramp_source_at(q.ramp_times, x / static_cast<double>(q.px_per_frame));
+    if (!std::isfinite(source_s) || std::abs(source_s) > 1e12) return {};
+    places.push_back({std::llround(std::max(source_s, 0.0) * 1'000'000.0) + kInside, static_cast<float>(x),
+                      static_cast<float>(tile_px)});
+  }
+  const auto tiles = strips::thread_strips().request_filmstrip_at(*media_id, places, worker);
+  ImageStore& store = image_store();
+  QVariantList rows;
+  rows.reserve(static_cast<qsizetype>(tiles.size()));
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
+    // The same picture as a forward clip's tile from that time.
+    const QString key = QStringLiteral("%1_%2").arg(*media_id).arg(places[i].time);
+    rows.push_back(QVariantMap{{QStringLiteral("image"), store.strip_url(kFilmstripKind, key, tiles[i].image)},
+                               {QStringLiteral("width"), tiles[i].width},
+                               {QStringLiteral("x"), tiles[i].x}});
+  }
+  return rows;
+}
+
 }  // namespace
 
 void install_playback_handlers(globals::PlaybackState& playback, globals::TimelineState& timeline,
@@ -181,6 +242,7 @@ std::optional<TileRange> tile_range(const TileQuery& q, double tile_px) {
 
 QVariantList request_filmstrip_tiles(const TileQuery& query,
                                      const support::Sender<strips::StripRequest>& worker) {
+  if (!query.ramp_times.empty()) return request_ramp_filmstrip_tiles(query, worker);
   const auto range = tile_range(query, kFilmstripTilePixels);
   if (!range) return {};
   auto tiles = strips::thread_strips().request_filmstrip(
@@ -211,10 +273,13 @@ void install_strip_handlers(globals::StripState& state,
   state.on_request_filmstrip([worker](const QString& media_id, float source_in, int length,
                                       int fps_num, int fps_den, float speed, float px_per_frame,
                                       int first_block, int last_block, bool reversed,
-                                      int /*revision*/) {
+                                      const QVariantList& ramp_times, int /*revision*/) {
+    std::vector<float> ramp;
+    ramp.reserve(static_cast<std::size_t>(ramp_times.size()));
+    for (const QVariant& value : ramp_times) ramp.push_back(value.toFloat());
     return request_filmstrip_tiles(TileQuery{media_id, source_in, length, fps_num, fps_den,
                                              speed, px_per_frame, first_block, last_block,
-                                             reversed},
+                                             reversed, std::move(ramp)},
                                    worker);
   });
   state.on_request_waveform([worker](const QString& media_id, float source_in, int length,

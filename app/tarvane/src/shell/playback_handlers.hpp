@@ -43,6 +43,9 @@ struct TileQuery {
   int first_block = 0;   // visible 256-pixel blocks from the clip's left edge
   int last_block = 0;
   bool reversed = false; // the source runs from the clip's right edge to its left
+  // Through a ramp: ticks from the clip's start and the source seconds shown
+  // there, in pairs (the clip's ramp_source_times); empty without one.
+  std::vector<float> ramp_times;
 };
 
 // Which tiles cover the visible part of a clip.

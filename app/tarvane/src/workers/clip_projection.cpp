@@ -254,6 +254,25 @@ std::vector<float> speed_curve_samples(const Clip& clip) {
   return out;
 }
 
+std::vector<float> ramp_source_times(const Clip& clip) {
+  if (clip.has_no_ramp() || !clip.is_media()) return {};
+  constexpr std::int64_t kPlaces = 64;
+  constexpr models::Rational kMicroseconds{1'000'000, 1};
+  const std::int64_t last = std::max<std::int64_t>(clip.timeline.duration.value - 1, 0);
+  const std::int64_t places = std::min(last, kPlaces);
+  std::vector<float> out;
+  out.reserve(static_cast<std::size_t>(2 * (places + 1)));
+  for (std::int64_t i = 0; i <= places; ++i) {
+    const std::int64_t offset = places == 0 ? 0 : i * last / places;
+    const auto shown =
+        clip.source_time_at({clip.timeline.start.value + offset, clip.timeline.start.rate}, kMicroseconds);
+    if (!shown || !*shown) continue;
+    out.push_back(static_cast<float>(offset));
+    out.push_back(static_cast<float>(static_cast<double>((*shown)->value) / 1'000'000.0));
+  }
+  return out;
+}
+
 bool same_clip_store(const models::Track& a, const models::Track& b) {
   if (a.clips.empty() || b.clips.empty()) return a.clips.empty() && b.clips.empty();
   return a.clips.size() == b.clips.size() && &a.clips.begin()->first == &b.clips.begin()->first;
@@ -484,6 +503,7 @@ ui::ClipInfo clip_info(const Clip& clip, const models::Project& project,
   }
   info.speed_points = speed_rows(clip);
   info.speed_samples = speed_curve_samples(clip);
+  info.ramp_source_times = ramp_source_times(clip);
   info.effects = effect_rows(clip.effects);
   info.volume_path = volume_envelope_path(clip);
   return info;

@@ -78,6 +78,11 @@ struct TrackLinks {
     const std::vector<models::EffectInstance>& effects);
 // Empty without a ramp, else 49 samples of the speed curve.
 [[nodiscard]] std::vector<float> speed_curve_samples(const models::Clip& clip);
+// Where a media clip's source runs through its ramp, for the filmstrip: up
+// to 65 places from its first tick to its last, each as the tick counted
+// from its start and the source second shown there (unrounded), in pairs.
+// Empty without a ramp.
+[[nodiscard]] std::vector<float> ramp_source_times(const models::Clip& clip);
 // "12.5s", "1:15", "1:02:05".
 [[nodiscard]] std::string duration_label(const models::RationalTime& duration);
 // "", "2x", "0.5x", "3x R", "R", "~1.1x".

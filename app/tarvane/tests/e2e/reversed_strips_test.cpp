@@ -1,7 +1,9 @@
 // A clip and the same clip reversed side by side on the timeline, a picture
 // and a sound: the reversed clip's filmstrip runs from its source's end at its
 // left edge to its start at its right, and its waveform is the forward one
-// mirrored, while the forward clip of the same file keeps its own strips.
+// mirrored, while the forward clip of the same file keeps its own strips. A
+// clip with a speed ramp, forwards or reversed, shows in each filmstrip tile
+// the picture it shows where the tile begins.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,8 @@
 #include "editor_driver.hpp"
 #include "editor_steps.hpp"
 #include "media_workers/media_fixtures.hpp"
+#include "tarvane/models/clip.hpp"
+#include "tarvane/models/param.hpp"
 
 namespace tarvane::e2e {
 namespace {
@@ -159,6 +163,79 @@ TEST_F(ReversedStrips, AReversedClipsStripsRunFromItsSourcesEnd) {
            std::abs(forward_wave.first - reversed_wave.second) < 0.04;
   })) << "the forward waveform's brightness runs " << forward_wave.first << " to " << forward_wave.second
       << ", the reversed one's " << reversed_wave.first << " to " << reversed_wave.second;
+}
+
+// Four seconds whose first half of every second is blue and second half red,
+// twice on one track, both given "Ramp up" in the inspector and the second
+// reversed: each filmstrip tile shows the colour the clip shows at its left
+// edge, where the ramp has taken the source by then.
+TEST_F(ReversedStrips, ARampedClipsTilesShowThePictureAtTheirPlaceThroughTheRamp) {
+  const fs::path video = home_.path() / "halves.mp4";
+  ASSERT_TRUE(workers::testing::run_ffmpeg(
+      "-f lavfi -i \"color=c=red:size=160x90:rate=30:duration=4,drawbox=c=blue:t=fill:enable='lt(mod(t,1),0.5)'\" "
+      "-pix_fmt yuv420p " + video.string()));
+  ASSERT_TRUE(editor_.started());
+  ASSERT_TRUE(editor_.new_project_with_clip(video));
+  ASSERT_NO_FATAL_FAILURE(drop_after(0, 0, 120));
+  const QString forward = clip_id(0, 0);
+  const QString reversed = clip_id(0, 1);
+  for (const QString& id : {forward, reversed}) {
+    ASSERT_NO_FATAL_FAILURE(select_on_timeline(editor_, id));
+    QQuickItem* ramp = editor_.await_item(QStringLiteral("VisualSpeedRampBranch"));
+    ASSERT_NE(ramp, nullptr);
+    scroll_into_view(editor_, editor_.item(QStringLiteral("preset_select"), ramp));
+    choose(editor_, ramp, QStringLiteral("preset_select"), QStringLiteral("Ramp up"));
+    ASSERT_TRUE(editor_.wait_for(clip_expr(id) + QStringLiteral(".has_ramp")));
+  }
+  ASSERT_NO_FATAL_FAILURE(reverse(reversed));
+  editor_.key(Qt::Key_Escape);
+  (void)editor_.eval(QStringLiteral("EditorCommands.zoom_to(12)"));
+  const auto curve = models::speed_curve_preset("ramp_up");
+  ASSERT_TRUE(curve);
+
+  for (const QString& id : {forward, reversed}) {
+    SCOPED_TRACE(id == forward ? "forwards" : "reversed");
+    const bool backwards = id == reversed;
+    const double start = editor_.eval(clip_expr(id) + QStringLiteral(".start")).toDouble();
+    const double length = editor_.eval(clip_expr(id) + QStringLiteral(".duration")).toDouble();
+    (void)editor_.eval(QStringLiteral("TimelineInteraction.scroll_x = -%1 * TimelineState.zoom").arg(start));
+    const double ppf = editor_.eval(QStringLiteral("TimelineState.zoom")).toDouble();
+    // The source second shown at x pixels from the clip's left edge.
+    const auto source_at = [&](double x) {
+      const double shown = 4.0 * models::Clip::speed_progress(*curve, x / ppf / length, models::kThousandths);
+      return backwards ? 4.0 - shown : shown;
+    };
+    int checked = 0;
+    std::string seen;
+    EXPECT_TRUE(wait_until([&] {
+      editor_.settle();
+      checked = 0;
+      seen.clear();
+      QQuickItem* loader = editor_.item(QStringLiteral("ClipFilmstrip"), clip_item(editor_, id));
+      auto* strip = loader != nullptr ? loader->property("item").value<QQuickItem*>() : nullptr;
+      if (strip == nullptr) return false;
+      const QImage shown = editor_.grab(strip);
+      if (shown.isNull() || strip->width() <= 0) return false;
+      const double scale = shown.width() / strip->width();
+      for (const QVariant& value : strip->property("tiles").toList()) {
+        const QVariantMap tile = value.toMap();
+        const double x = tile.value(QStringLiteral("x")).toDouble();
+        const double width = tile.value(QStringLiteral("width")).toDouble();
+        if (tile.value(QStringLiteral("image")).toString().isEmpty()) return false;
+        if (x + width > strip->width() - 2) continue;
+        const double second = source_at(x);
+        const double within = std::fmod(second, 0.5);
+        if (within < 0.05 || within > 0.45) continue;  // too near a change of colour to tell
+        const bool want_blue = std::fmod(second, 1.0) < 0.5;
+        const QColor colour = mean_colour(shown, static_cast<int>((x + width * 0.3) * scale),
+                                          static_cast<int>((x + width * 0.7) * scale));
+        seen += " " + std::to_string(static_cast<int>(x)) + ":" + named(colour);
+        if (want_blue ? !blue(colour) : !red(colour)) return false;
+        ++checked;
+      }
+      return checked >= 3;
+    })) << "tiles checked " << checked << ", at x:colour" << seen;
+  }
 }
 
 }  // namespace

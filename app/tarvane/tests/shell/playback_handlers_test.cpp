@@ -226,7 +226,7 @@ TEST(MediaLink, ThumbnailsAndFilmstripsWaitWhileTheTimelinePlays) {
   Linked app;
   globals::StripState& strips = *app.g.strip_state;
   const auto filmstrip = [&] {
-    return first_row(strips.request_filmstrip("31", 0.0f, 25, 25, 1, 1.0f, 10.0f, 0, 0, false, strips.strip_revision()))
+    return first_row(strips.request_filmstrip("31", 0.0f, 25, 25, 1, 1.0f, 10.0f, 0, 0, false, {}, strips.strip_revision()))
         .value("image")
         .toString();
   };
@@ -263,7 +263,7 @@ TEST(StripHandlers, TilesComeBackFromTheWorkerAndAreServedByTheProvider) {
   // 25 fps at 10 px per frame: 250 px per second, one second of clip.
   const Kind kinds[] = {
       {"filmstrip",
-       [&](int r) { return strips.request_filmstrip("7", 0.0f, 25, 25, 1, 1.0f, 10.0f, 0, 0, false, r); },
+       [&](int r) { return strips.request_filmstrip("7", 0.0f, 25, 25, 1, 1.0f, 10.0f, 0, 0, false, {}, r); },
        "image://tv/strip/film/7_0?r=", 160, 90},
       {"waveform",
        [&](int r) { return strips.request_waveform("8", 0.0f, 50, 25, 1, 1.0f, 10.0f, 0, 0, false, r); },
