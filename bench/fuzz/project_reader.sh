@@ -51,6 +51,7 @@ printf '%s' "$rich" >"$seeds/rich.tarvane"
 printf '{"project": %s, "version": 1}' "$rich" >"$seeds/envelope.tarvane"
 printf '{"schema": 2, "id": 1, "name": "", "metadata": {}, "media": [], "timeline": {"frame_rate": {"num": 24, "den": 1}, "tracks": [], "order": [], "clip_index": []}}' >"$seeds/empty.tarvane"
 printf '[1, -2, 3.5, 18446744073709551616, -0, 1E400, "a\\u0000b", {"a": 1, "a": 2}, true, null]' >"$seeds/values.json"
+printf '[1e-400, 2]\0\0}x' >"$seeds/zero-tail.json"
 
 "$out/project_reader_fuzz" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -max_len=65536 \
   -print_final_stats=1 -artifact_prefix="$out/artifacts/" "${@:2}" "$out/corpus" "$seeds"

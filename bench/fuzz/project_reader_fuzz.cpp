@@ -7,7 +7,8 @@
 // - the one-pass document is nlohmann's tree of the same text, value for
 //   value, down to the kind of every number (or nlohmann refuses the text);
 // - a text the reader refuses nlohmann's parser refuses too, but for a
-//   byte-order mark (which that parser skips) and nesting too deep;
+//   byte-order mark (which that parser skips), nesting too deep and bytes
+//   that are not UTF-8 (which that parser does not see after a NUL byte);
 // - a project it reads is written, and the written text reads back as the
 //   same project, written byte for byte the same again.
 
@@ -85,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!same((*document)->root(), tree)) fail("the document is not nlohmann's tree of the text");
   } else if (!document.error().starts_with("byte-order mark") &&
+             !document.error().starts_with("stream did not contain valid UTF-8") &&
              !document.error().starts_with("recursion limit exceeded") &&
              json::accept(text.begin(), text.end())) {
     fail("a text nlohmann takes was refused");
