@@ -348,6 +348,24 @@ std::vector<int> differing_frames(const std::filesystem::path& a, const std::fil
   return out;
 }
 
+// The pictures the export hands its encoder, one per output frame, made as
+// an export job makes them (a pool of its own, moving forward only).
+std::vector<compositor::Yuv420Planes> pictures_exported(const models::Project& project) {
+  const ExportClock clock = ExportClock::of(project, project.timeline.frame_rate);
+  const auto frames = static_cast<std::uint64_t>(clock.frame_count());
+  DecoderPool pool = DecoderPool::with_hwaccel(HwAccel::Auto, 0, 2);
+  ExportDevice device(false);
+  ExportFrames pictures(project, pool, device, clock, frames, false);
+  std::vector<compositor::Yuv420Planes> out;
+  for (std::uint64_t i = 0; i < frames; ++i) {
+    auto planes = pictures.next();
+    EXPECT_TRUE(planes.has_value()) << planes.error().message();
+    if (!planes) break;
+    out.push_back(**planes);
+  }
+  return out;
+}
+
 // The project's sound as the export mixes it, from its start to its last
 // sound's end, a picture's worth at a time.
 std::vector<float> mixed_sound_of(const models::Project& project) {
@@ -449,10 +467,12 @@ TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
     const bool trimmed = c.head + c.tail != 0;
     const auto whole = dir_ / "whole.mp4";
     std::vector<float> whole_mix;
+    std::vector<compositor::Yuv420Planes> whole_pictures;
     if (trimmed) {
       whole_mix = mixed_sound_of(engine->project());
     } else {
       ASSERT_TRUE(export_to(whole).has_value());
+      whole_pictures = pictures_exported(engine->project());
     }
     ASSERT_TRUE(engine->apply(act::SplitClip{clip, t(c.cut)}));
     if (c.second_cut != 0) {
@@ -497,6 +517,19 @@ TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
     ASSERT_TRUE(export_to(split).has_value());
     EXPECT_EQ(probe_field(split, "v", "nb_frames"), probe_field(whole, "v", "nb_frames"));
     EXPECT_EQ(differing_frames(whole, split, dir_), std::vector<int>{});
+    // Before the coder the pictures are the whole's byte for byte: where the
+    // files part, this names the first picture apart, which the coder's
+    // look-ahead smears over the frames around it.
+    const std::vector<compositor::Yuv420Planes> split_pictures =
+        pictures_exported(engine->project());
+    ASSERT_EQ(split_pictures.size(), whole_pictures.size());
+    const auto same = [](const compositor::Yuv420Planes& a, const compositor::Yuv420Planes& b) {
+      return std::tie(a.width, a.height, a.y, a.u, a.v) ==
+             std::tie(b.width, b.height, b.y, b.u, b.v);
+    };
+    const auto apart =
+        std::ranges::mismatch(split_pictures, whole_pictures, same).in1 - split_pictures.begin();
+    EXPECT_EQ(apart, std::ssize(split_pictures)) << "picture " << apart << " is not the whole's";
     const auto was = decoded_audio(whole, dir_);
     const auto is = decoded_audio(split, dir_);
     ASSERT_EQ(is.size(), was.size());
