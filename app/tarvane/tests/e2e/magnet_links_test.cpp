@@ -240,5 +240,50 @@ TEST(MagnetLinks, APictureDraggedAlongTheMainLaneWithItsSoundIsInsertedThereWith
   EXPECT_EQ(saved(), packed);
 }
 
+// The magnet on, the sounds back to back on A1: the third sound's head
+// dragged alone (Alt) six frames into the second, and its tail six frames
+// into the fourth. The edge stops at its neighbour or the trim is refused
+// in words: no sound lies over another and every pair stays as it was.
+TEST(MagnetLinks, ASoundsEdgeDraggedAloneIntoItsNeighbourLaysNoSoundOverIt) {
+  TempHome home{"magnet-links-edge"};
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  const fs::path file = home.path() / "interview.tarvane";
+  const std::vector<QString> pictures = open_interview(editor, home.path(), file);
+  ASSERT_EQ(pictures.size(), static_cast<std::size_t>(kPairs));
+  QQuickItem* magnet = editor.await_item(QStringLiteral("magnet_button"));
+  ASSERT_NE(magnet, nullptr);
+  editor.click(magnet);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!TimelineState.magnet")));
+  editor.click(magnet);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.magnet && TimelineState.linkage && ") +
+                              clip_expr(pictures.back()) + QStringLiteral(".start === %1").arg(24 * (kPairs - 1))));
+  const auto saved = [&] {
+    editor.key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(editor.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty")));
+    return linked_starts_as_saved(file);
+  };
+  const auto packed = saved();
+  const QPointF at = clip_item(editor, pictures[2])->mapToScene(QPointF(20, 20));
+  QTest::mouseClick(editor.window(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clips.length === 2")));
+  const QString sound =
+      editor.eval(QStringLiteral("TimelineState.selected_clips.find(id => id !== '%1')").arg(pictures[2])).toString();
+  ASSERT_EQ(clip_span(editor, sound), "48+24");
+  for (const auto& [edge, frames] : {std::pair{"left_edge", -6}, std::pair{"right_edge", 6}}) {
+    SCOPED_TRACE(edge);
+    drag_clip_edge(editor, sound, edge, frames, Qt::AltModifier);
+    ASSERT_TRUE(editor.wait_for(QStringLiteral("!TimelineInteraction.drop_pending && TimelineInteraction.trim_clip === ''")));
+    const QString said = editor.eval(QStringLiteral("EditorState.error_message")).toString();
+    if (!said.isEmpty()) {
+      EXPECT_EQ(said.toStdString(), "Couldn't trim the clip: clip overlaps an existing clip on A1.");
+      editor.click(editor.await_item(QStringLiteral("ok_button")));
+      ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.error_message === ''")));
+    }
+    EXPECT_EQ(clip_span(editor, sound), "48+24");
+    EXPECT_EQ(saved(), packed);
+  }
+}
+
 }  // namespace
 }  // namespace tarvane::e2e

@@ -551,6 +551,56 @@ TEST_F(EditHandlersTest, AHeadTrimmedAloneOnTheMagneticLaneLeadsWithItsSoundInSt
   EXPECT_EQ(engine->project().timeline, before.timeline);
 }
 
+// J- and L-cuts made alone (Alt) beside a neighbour that touches: three
+// pictures on the magnetic main lane, their sounds detached onto A1 back to
+// back. No sound is laid over another, nor moved off its picture unseen: a
+// sound that must reach past its neighbour plays on the nearest free audio
+// track, and a sound's edge dragged into its neighbour is refused in words.
+TEST_F(EditHandlersTest, CutsMadeAloneBesideATouchingNeighbourNeverLaySoundOverSound) {
+  const auto video = add_track();
+  const auto media = add_media(3000, true);
+  const auto [pictures, sounds] = detached_pictures(video, media, {{0, 100}, {48, 148}, {96, 196}});
+  ASSERT_EQ(sounds.size(), 3u);
+  const auto a1 = *engine->project().timeline.track_of_clip(sounds[0]);
+  const auto before = engine->project();
+  const auto depth = undo_depth();
+  const std::string into = "Couldn't trim the clip: clip overlaps an existing clip on A1.";
+  const struct {
+    const char* name;
+    cmd::TrimClip trim;
+    std::string refused;  // empty when made
+  } cases[] = {
+      {"the second picture's tail in by 6, its sound over the third's start", {id(pictures[1]), 48, 42, {}, true}, ""},
+      {"the second picture's head in by 6, its sound before its start", {id(pictures[1]), 54, 42, {}, true}, ""},
+      {"the second sound's head out by 6, into the first", {id(sounds[1]), 42, 54, {}, true}, into},
+      {"the second sound's tail out by 6, into the third", {id(sounds[1]), 48, 54, {}, true}, into},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    poster->clear();
+    run(c.trim);
+    const auto said = poster->all<post::EditRefused>();
+    if (!c.refused.empty()) {
+      ASSERT_EQ(said.size(), 1u);
+      EXPECT_EQ(said[0].message, c.refused);
+      EXPECT_EQ(engine->project().timeline, before.timeline);
+      EXPECT_EQ(undo_depth(), depth);
+      continue;
+    }
+    EXPECT_TRUE(said.empty()) << said.front().message;
+    for (const auto& [track_id, track] : engine->project().timeline.tracks) {
+      const auto sorted = track.clips_sorted();
+      for (std::size_t i = 1; i < sorted.size(); ++i) {
+        EXPECT_LE(sorted[i - 1]->timeline.end_value(), sorted[i]->timeline.start.value) << track.name;
+      }
+    }
+    EXPECT_EQ(span(sounds[2]).first, span(pictures[2]).first);
+    EXPECT_EQ(*engine->project().timeline.track_of_clip(sounds[0]), a1);
+    ASSERT_TRUE(engine->undo());
+    EXPECT_EQ(engine->project().timeline, before.timeline);
+  }
+}
+
 TEST_F(EditHandlersTest, DetachLinkAndRippleDeleteAreOneStepEach) {
   const auto video = add_track();
   const auto side = add_track();
