@@ -52,8 +52,9 @@ void remove_track_if_empty(engine::Engine& engine, models::TrackId track);
 // a clip moved off it, an insert-move) moves the linked partners of the
 // clips it moves with them.
 void handle_move_clip(engine::Engine& engine, const cmd::MoveClip& c, bool linkage, bool magnet, WorkerContext& ctx);
-// With `magnet`, a group that leaves or lands on the main lane packs it
-// again (pack_main_lane), `linkage` as there.
+// With `magnet`, a group that leaves or lands on a packed main lane packs it
+// again (pack_main_lane), `linkage` as there; a lane with gaps (a project
+// made with the magnet off) keeps them.
 void handle_move_clip_group(engine::Engine& engine, const cmd::MoveClipGroup& c, bool linkage, bool magnet,
                             WorkerContext& ctx);
 void handle_trim_clip(engine::Engine& engine, const cmd::TrimClip& c, bool linkage, bool magnet, WorkerContext& ctx);
@@ -113,6 +114,9 @@ void handle_fit_fill(engine::Engine& engine, const cmd::FitFill& c, WorkerContex
 enum class HistoryStep : std::uint8_t { Undo, Redo };
 // Undo or redo; true when a step was taken.
 bool handle_history_step(engine::Engine& engine, HistoryStep step, WorkerContext& ctx);
+// True when some clip of the main lane starts after the end of the clips
+// before it (or after 0): packing would move it.
+[[nodiscard]] bool main_lane_has_gap(const models::Project& project);
 // Closes the gaps of the main lane (the magnet switched on, or a group moved
 // with it on); with `linkage` the linked partners of the clips it moves go
 // with them. Joins an open history group and closes it; a refusal rolls the

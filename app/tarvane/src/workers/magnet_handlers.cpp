@@ -39,8 +39,8 @@ class MagnetFlagStep final : public engine::UndoStep {
   bool value_;
 };
 
-// True when some clip of the main lane starts after the end of the clips
-// before it (or after 0): packing would move it.
+}  // namespace
+
 bool main_lane_has_gap(const models::Project& project) {
   const auto lane = main_lane(project);
   if (!lane) return false;
@@ -51,6 +51,8 @@ bool main_lane_has_gap(const models::Project& project) {
   }
   return false;
 }
+
+namespace {
 
 // A locked track that holds a partner of a main-lane clip at or after
 // `from`, which the packing would have to move.

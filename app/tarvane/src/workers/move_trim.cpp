@@ -52,8 +52,9 @@ std::vector<Parked> park_own_partners(engine::Engine& engine, ClipId clip, std::
   const models::Rational rate = p.timeline.frame_rate;
   for (const Parked& parked : out) {
     if (const models::Track* t = p.timeline.track(parked.track); t != nullptr && t->locked) {
-      failed = std::unexpected(fmt::format("a linked {} is on track TrackId#{}, which is locked; unlock it or turn Link off",
-                                           t->kind == models::TrackKind::Audio ? "sound" : "clip", parked.track.value));
+      failed = std::unexpected(
+          fmt::format("a linked {} is on track TrackId#{}, which is locked; unlock it or turn Link off",
+                      t->kind == models::TrackKind::Audio ? "sound" : "clip", parked.track.value));
       break;
     }
     const std::int64_t at = end + room + (parked.start - first);
@@ -133,16 +134,17 @@ void handle_move_clip(engine::Engine& engine, const cmd::MoveClip& c, bool linka
       // With Link on the clip's own sound goes with it. Parked past every
       // track's end meanwhile, it is out of the way of the sounds the two
       // shifts move (which would push it onto another track and back).
-      const std::vector<Parked> own = linkage ? park_own_partners(engine, clip, old_duration, r) : std::vector<Parked>{};
       const std::int64_t park = src->end();
+      std::vector<Parked> own;
+      if (linkage) own = park_own_partners(engine, clip, old_duration, r);
       if (r) r = apply_action(engine, MoveClip{clip, to, RationalTime{park, rate}});
       if (r) r = apply_action(engine, ShiftClips{to, old_start, RationalTime{-old_duration, rate}, linkage});
       if (r) {
         r = apply_action(engine, ShiftClips{to, RationalTime{start, rate}, RationalTime{old_duration, rate}, linkage});
       }
       if (r) r = apply_action(engine, MoveClip{clip, to, RationalTime{start, rate}});
-      for (const Parked& p : own) {
-        if (r) r = land_beside(engine, p, start - old_start.value);
+      for (const Parked& partner : own) {
+        if (r) r = land_beside(engine, partner, start - old_start.value);
       }
     } else {
       r = apply_action(engine, ShiftClips{to, RationalTime{start, rate}, RationalTime{old_duration, rate}, linkage});
@@ -239,6 +241,7 @@ void handle_move_clip_group(engine::Engine& engine, const cmd::MoveClipGroup& c,
   }
   if (entries.empty()) return;
   const models::Rational rate = p.timeline.frame_rate;
+  const bool packed = magnet && !main_lane_has_gap(p);
   std::int64_t park = 0;
   for (TrackId id : p.timeline.order) {
     if (const models::Track* t = p.timeline.track(id)) park = std::max(park, t->end());
@@ -268,13 +271,13 @@ void handle_move_clip_group(engine::Engine& engine, const cmd::MoveClipGroup& c,
   for (const Entry& e : entries) sources.insert(e.from);
   for (TrackId t : sources) remove_track_if_empty(engine, t);
   wlog()->info("moved clip group count={}", entries.size());
-  // The magnet keeps the main lane packed: the places the group left there
-  // close, and a clip dropped past the lane's end joins it. With Link on the
-  // later clips' sounds move with them, and so does a dropped pair's.
+  // The magnet keeps a packed main lane packed: the places the group left
+  // there close, and a clip dropped past the lane's end joins it. With Link
+  // on the later clips' sounds move with them, and so does a dropped pair's.
   const auto lane = main_lane(engine.project());
   const bool on_lane =
       lane && std::ranges::any_of(entries, [&](const Entry& e) { return e.from == *lane || e.to == *lane; });
-  if (magnet && on_lane) {
+  if (packed && on_lane) {
     pack_main_lane(engine, linkage, ctx, "move the clips");  // closes the group
     return;
   }

@@ -242,14 +242,13 @@ TEST_F(FreshRender, ADropOnALockedNeighbourThenTwoUndosLeavesNoGrip) {
   ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.timeline.tracks.get(0).locked")));
   // The picture with its sound dragged up onto V2 and 13 frames right: V2
   // takes nothing, and the two land on their own tracks at the nearest free
-  // place, snapped against the next picture (12 frames on); the magnet then
-  // packs the main lane, which brings the picture to 48, after the two
-  // pictures before it.
+  // place, snapped against the next picture (12 frames on). The magnet
+  // leaves the lane's gaps as the project had them.
   QQuickItem* clip = clip_item(editor_, pictures_[2]);
   const QPointF from = clip->mapToScene(QPointF(30, 30));
   const QPointF to = from + QPointF(40, -68);
   editor_.drag(from, to);
-  ASSERT_TRUE(editor_.wait_for(clip_expr(pictures_[2]) + QStringLiteral(".start === 48")))
+  ASSERT_TRUE(editor_.wait_for(clip_expr(pictures_[2]) + QStringLiteral(".start === 84")))
       << editor_.eval(clip_expr(pictures_[2]) + QStringLiteral(".start")).toInt();
   ASSERT_TRUE(quiet());
   const PixelDifference dropped = against_fresh_panel(to);

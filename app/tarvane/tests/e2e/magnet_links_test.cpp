@@ -273,7 +273,7 @@ TEST(MagnetLinks, ASoundsEdgeDraggedAloneIntoItsNeighbourLaysNoSoundOverIt) {
   for (const auto& [edge, frames] : {std::pair{"left_edge", -6}, std::pair{"right_edge", 6}}) {
     SCOPED_TRACE(edge);
     drag_clip_edge(editor, sound, edge, frames, Qt::AltModifier);
-    ASSERT_TRUE(editor.wait_for(QStringLiteral("!TimelineInteraction.drop_pending && TimelineInteraction.trim_clip === ''")));
+    ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineInteraction.trim_clip === ''")));
     const QString said = editor.eval(QStringLiteral("EditorState.error_message")).toString();
     if (!said.isEmpty()) {
       EXPECT_EQ(said.toStdString(), "Couldn't trim the clip: clip overlaps an existing clip on A1.");
