@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -174,7 +175,6 @@ class RippleInStep : public ::testing::Test {
                                  clip_expr(pictures_.back()) + QStringLiteral(" !== undefined")));
   }
 
-
   // Every sentence of `shown` is in the export, each heard within one
   // picture of its flash.
   void expect_in_step(const fs::path& out, const std::vector<int>& shown) {
@@ -253,6 +253,86 @@ TEST_F(RippleInStep, AltTrimsOfEitherSideAndTheMagnetSwitchedOnKeepEverySentence
   const fs::path cuts = home_.path() / "cuts.mp4";
   ASSERT_TRUE(export_through_dialog(editor_, cuts));
   expect_in_step(cuts, {0, 1, 2, 4, 5});
+}
+
+// Each ripple of the magnetic main lane with Link on, then Ctrl+Z right
+// after it: every picture still starts with its sound, the edit's export
+// keeps every sentence it shows with its picture, and one undo puts every
+// picture and sound back where it was.
+TEST_F(RippleInStep, EveryRippleOfTheMainLaneKeepsTheSoundsInStepAndOneUndoTakesItBack) {
+  ASSERT_TRUE(editor_.started());
+  ASSERT_NO_FATAL_FAILURE(open_interview());
+  ASSERT_TRUE(editor_.eval(QStringLiteral("TimelineState.magnet")).toBool());
+  std::vector<std::string> before;
+  for (int i = 0; i < kSentences; ++i) {
+    before.push_back(clip_span(editor_, pictures_[i]));
+    before.push_back(clip_span(editor_, sounds_[i]));
+  }
+  struct Ripple {
+    const char* name;
+    std::function<void()> edit;
+    std::vector<int> shown;
+  };
+  const auto pick = [&](int i) {
+    ASSERT_NO_FATAL_FAILURE(select_on_timeline(editor_, pictures_[i]));
+  };
+  const Ripple ripples[] = {
+      {"ripple delete",
+       [&] {
+         pick(1);
+         editor_.key(Qt::Key_Delete, Qt::ShiftModifier);
+       },
+       {0, 2, 3, 4, 5}},
+      {"delete",
+       [&] {
+         pick(2);
+         editor_.key(Qt::Key_Delete);
+       },
+       {0, 1, 3, 4, 5}},
+      {"tail trim",
+       [&] { drag_clip_edge(editor_, pictures_[1], "right_edge", -12, Qt::AltModifier); },
+       {0, 1, 2, 3, 4, 5}},
+      {"paste at a cut",
+       [&] {
+         pick(3);
+         editor_.key(Qt::Key_C, Qt::ControlModifier);
+         seek(editor_, kSpan);
+         editor_.key(Qt::Key_V, Qt::ControlModifier);
+       },
+       {0, 1, 2, 3, 4, 5}},
+      {"duplicate",
+       [&] {
+         pick(2);
+         editor_.key(Qt::Key_D, Qt::ControlModifier);
+       },
+       {0, 1, 2, 3, 4, 5}},
+  };
+  int n = 0;
+  ASSERT_TRUE(editor_.eval(QStringLiteral("TimelineState.linkage")).toBool());
+  for (const Ripple& r : ripples) {
+    SCOPED_TRACE(r.name);
+    ASSERT_FALSE(editor_.eval(QStringLiteral("EditorState.can_undo")).toBool());
+    ASSERT_NO_FATAL_FAILURE(r.edit());
+    ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.can_undo")));
+    EXPECT_EQ(editor_.eval(QStringLiteral("EditorState.refused_edits")).toInt(), 0);
+    // Every picture still there starts with its sound, as it was cut.
+    for (int i = 0; i < kSentences; ++i) {
+      const QString pair =
+          QStringLiteral("(function(p, s) { return p && s ? p.start - s.start : 0 })(%1, %2)")
+              .arg(clip_expr(pictures_[i]), clip_expr(sounds_[i]));
+      EXPECT_EQ(editor_.eval(pair).toInt(), 0)
+          << "sentence " << i << " is out of step with its picture";
+    }
+    const fs::path out = home_.path() / ("ripple" + std::to_string(n++) + ".mp4");
+    ASSERT_TRUE(export_through_dialog(editor_, out));
+    expect_in_step(out, r.shown);
+    editor_.key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(editor_.wait_for(QStringLiteral("!EditorState.can_undo")));
+    for (int i = 0; i < kSentences; ++i) {
+      EXPECT_TRUE(clip_span_becomes(editor_, pictures_[i], before[2 * i])) << "picture " << i;
+      EXPECT_TRUE(clip_span_becomes(editor_, sounds_[i], before[2 * i + 1])) << "sound " << i;
+    }
+  }
 }
 
 }  // namespace
