@@ -146,31 +146,45 @@ TEST(MagnetLinks, APictureDraggedUpWithItsSoundIsRefusedInWordsAndNothingMoves) 
   EXPECT_EQ(linked_starts_as_saved(file), before);
 }
 
+// The interview opened, the magnet switched off and on again so that the
+// main lane is packed with every sound beside its picture, Link on; the
+// starts as saved then in `packed`.
+class MagnetLinksPacked : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(editor.started());
+    pictures = open_interview(editor, home.path(), file);
+    ASSERT_EQ(pictures.size(), static_cast<std::size_t>(kPairs));
+    QQuickItem* magnet = editor.await_item(QStringLiteral("magnet_button"));
+    ASSERT_NE(magnet, nullptr);
+    editor.click(magnet);
+    ASSERT_TRUE(editor.wait_for(QStringLiteral("!TimelineState.magnet")));
+    editor.click(magnet);
+    ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.magnet && TimelineState.linkage && ") +
+                                clip_expr(pictures.back()) +
+                                QStringLiteral(".start === %1").arg(24 * (kPairs - 1))));
+    packed = saved();
+  }
+
+  // Saves with Ctrl+S and reads the link groups' starts from the file.
+  std::map<std::uint64_t, std::pair<std::int64_t, std::int64_t>> saved() {
+    editor.key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(editor.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty")));
+    return linked_starts_as_saved(file);
+  }
+
+  TempHome home{"magnet-links-packed"};
+  Editor editor;
+  const fs::path file = home.path() / "interview.tarvane";
+  std::vector<QString> pictures;
+  std::map<std::uint64_t, std::pair<std::int64_t, std::int64_t>> packed;
+};
+
 // The magnet on, Link on: the third picture and its sound, picked with one
 // click, dragged together past the end of the main lane. The lane closes up
 // behind them and takes them at its end, every sound still with its
 // picture; one Ctrl+Z puts all back.
-TEST(MagnetLinks, APairDraggedPastTheMainLanesEndLeavesNoHoleAndEverySoundKeepsItsPicture) {
-  TempHome home{"magnet-links-pair"};
-  Editor editor;
-  ASSERT_TRUE(editor.started());
-  const fs::path file = home.path() / "interview.tarvane";
-  const std::vector<QString> pictures = open_interview(editor, home.path(), file);
-  ASSERT_EQ(pictures.size(), static_cast<std::size_t>(kPairs));
-  QQuickItem* magnet = editor.await_item(QStringLiteral("magnet_button"));
-  ASSERT_NE(magnet, nullptr);
-  editor.click(magnet);
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("!TimelineState.magnet")));
-  editor.click(magnet);
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.magnet && TimelineState.linkage && ") +
-                              clip_expr(pictures.back()) + QStringLiteral(".start === %1").arg(24 * (kPairs - 1))));
-  const auto saved = [&] {
-    editor.key(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_TRUE(editor.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty")));
-    return linked_starts_as_saved(file);
-  };
-  const auto packed = saved();
-
+TEST_F(MagnetLinksPacked, APairDraggedPastTheMainLanesEndLeavesNoHoleAndEverySoundKeepsItsPicture) {
   const QPointF from = clip_item(editor, pictures[2])->mapToScene(QPointF(20, 20));
   QQuickItem* last = clip_item(editor, pictures.back());
   const QPointF past_end = last->mapToScene(QPointF(last->width() + 30, 20));
@@ -197,27 +211,7 @@ TEST(MagnetLinks, APairDraggedPastTheMainLanesEndLeavesNoHoleAndEverySoundKeepsI
 // it there as it would the picture alone, and its sound goes with it; every
 // other sound stays with its picture and the lane stays packed. One Ctrl+Z
 // puts all back.
-TEST(MagnetLinks, APictureDraggedAlongTheMainLaneWithItsSoundIsInsertedThereWithIt) {
-  TempHome home{"magnet-links-insert"};
-  Editor editor;
-  ASSERT_TRUE(editor.started());
-  const fs::path file = home.path() / "interview.tarvane";
-  const std::vector<QString> pictures = open_interview(editor, home.path(), file);
-  ASSERT_EQ(pictures.size(), static_cast<std::size_t>(kPairs));
-  QQuickItem* magnet = editor.await_item(QStringLiteral("magnet_button"));
-  ASSERT_NE(magnet, nullptr);
-  editor.click(magnet);
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("!TimelineState.magnet")));
-  editor.click(magnet);
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.magnet && TimelineState.linkage && ") +
-                              clip_expr(pictures.back()) + QStringLiteral(".start === %1").arg(24 * (kPairs - 1))));
-  const auto saved = [&] {
-    editor.key(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_TRUE(editor.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty")));
-    return linked_starts_as_saved(file);
-  };
-  const auto packed = saved();
-
+TEST_F(MagnetLinksPacked, APictureDraggedAlongTheMainLaneWithItsSoundIsInsertedThereWithIt) {
   const QPointF from = clip_item(editor, pictures[1])->mapToScene(QPointF(20, 20));
   QTest::mouseClick(editor.window(), Qt::LeftButton, Qt::NoModifier, from.toPoint());
   ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clips.length === 2")));
@@ -244,26 +238,7 @@ TEST(MagnetLinks, APictureDraggedAlongTheMainLaneWithItsSoundIsInsertedThereWith
 // dragged alone (Alt) six frames into the second, and its tail six frames
 // into the fourth. The edge stops at its neighbour or the trim is refused
 // in words: no sound lies over another and every pair stays as it was.
-TEST(MagnetLinks, ASoundsEdgeDraggedAloneIntoItsNeighbourLaysNoSoundOverIt) {
-  TempHome home{"magnet-links-edge"};
-  Editor editor;
-  ASSERT_TRUE(editor.started());
-  const fs::path file = home.path() / "interview.tarvane";
-  const std::vector<QString> pictures = open_interview(editor, home.path(), file);
-  ASSERT_EQ(pictures.size(), static_cast<std::size_t>(kPairs));
-  QQuickItem* magnet = editor.await_item(QStringLiteral("magnet_button"));
-  ASSERT_NE(magnet, nullptr);
-  editor.click(magnet);
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("!TimelineState.magnet")));
-  editor.click(magnet);
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.magnet && TimelineState.linkage && ") +
-                              clip_expr(pictures.back()) + QStringLiteral(".start === %1").arg(24 * (kPairs - 1))));
-  const auto saved = [&] {
-    editor.key(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_TRUE(editor.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty")));
-    return linked_starts_as_saved(file);
-  };
-  const auto packed = saved();
+TEST_F(MagnetLinksPacked, ASoundsEdgeDraggedAloneIntoItsNeighbourLaysNoSoundOverIt) {
   const QPointF at = clip_item(editor, pictures[2])->mapToScene(QPointF(20, 20));
   QTest::mouseClick(editor.window(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
   ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clips.length === 2")));
