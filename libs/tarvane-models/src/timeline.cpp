@@ -154,7 +154,7 @@ std::expected<TrackId, ModelError> Timeline::insert_track(Track track, std::size
   order.insert(order.begin() + static_cast<std::ptrdiff_t>(position), id);
   tracks.emplace(id, std::move(track));
   normalize_order();
-  for (ClipId cid : ids) clip_index[cid] = id;
+  for (ClipId cid : ids) clip_index.insert_or_assign(cid, id);
   set_main_lane(lane);
   return id;
 }
@@ -228,7 +228,7 @@ std::expected<ClipId, ModelError> Timeline::place_clip(TrackId track_id, Clip cl
   if (*overlap) return std::unexpected(ModelError::overlap(track_id));
   const ClipId id = clip.id;
   t->clips.insert_or_assign(id, std::move(clip));
-  clip_index[id] = track_id;
+  clip_index.insert_or_assign(id, track_id);
   return id;
 }
 

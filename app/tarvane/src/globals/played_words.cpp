@@ -57,11 +57,10 @@ const QString* PlayedWords::untranscribed_media_of(const QString& id) const {
 
 namespace {
 
-// Whether two tracks, both alive, hold the very same clip store (a key's
-// node belongs to one store only).
+// Whether two tracks, both alive, hold the very same clip store.
 bool same_clips(const models::Track& a, const models::Track& b) {
   if (a.clips.empty() || b.clips.empty()) return a.clips.empty() && b.clips.empty();
-  return a.clips.size() == b.clips.size() && &a.clips.begin()->first == &b.clips.begin()->first;
+  return a.clips.shares_store_with(b.clips);
 }
 
 }  // namespace

@@ -275,7 +275,7 @@ std::vector<float> ramp_source_times(const Clip& clip) {
 
 bool same_clip_store(const models::Track& a, const models::Track& b) {
   if (a.clips.empty() || b.clips.empty()) return a.clips.empty() && b.clips.empty();
-  return a.clips.size() == b.clips.size() && &a.clips.begin()->first == &b.clips.begin()->first;
+  return a.clips.shares_store_with(b.clips);
 }
 
 TrackLinks track_links(std::span<const Clip* const> sorted) {

@@ -59,8 +59,8 @@ struct TrackLinks {
   std::vector<Group> groups;  // every group of the track's clips, ascending
 };
 // Whether two tracks, both alive, read the very same clips (one store of
-// models::SharedItemsMap, which no copy changes while another holds it): a
-// key's node belongs to one store only. Both empty count as the same.
+// models::SharedItemsMap, which no copy changes while another holds it).
+// Both empty count as the same.
 [[nodiscard]] bool same_clip_store(const models::Track& a, const models::Track& b);
 
 // The links of a track whose clips are `sorted` (Track::clips_sorted).

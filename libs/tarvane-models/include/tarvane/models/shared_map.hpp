@@ -27,7 +27,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace tarvane::models {
 
@@ -113,22 +115,37 @@ class SharedMap {
   std::shared_ptr<map_type> store_;
 };
 
-// As SharedMap, and each value is shared as well: copying the store (the
-// first change of a shared map) copies its keys and a reference per value,
-// and changing one value copies that value only. Iteration yields (key,
+// As SharedMap, and each value is shared as well: iteration yields (key,
 // value) as a pair of references; values change through edit(key).
+//
+// The store is a row of runs of at most kRunMost entries in key order, each
+// run shared between copies on its own: the first change of a shared map
+// copies the row (a reference per run) and the run it changes (its keys and
+// a reference per value), and changing one value copies that value only. An
+// edit of a long track's clip then costs a run and the row, not a copy of
+// every clip's entry, and a walk over the clips reads them run by run.
 //
 // A value read before edit() of the same key may be the one another copy
 // keeps: read it again after changing it.
 template <class Key, class Value>
 class SharedItemsMap {
-  using Store = std::map<Key, std::shared_ptr<Value>>;
+  struct Entry {
+    Key key;
+    std::shared_ptr<Value> value;
+  };
+  using Run = std::vector<Entry>;  // not empty, keys ascending
+  struct Store {
+    std::vector<std::shared_ptr<Run>> runs;  // each run's keys above the last run's
+    std::size_t size = 0;
+  };
 
  public:
   using key_type = Key;
   using mapped_type = Value;
-  using size_type = typename Store::size_type;
+  using size_type = std::size_t;
   using value_type = std::pair<const Key&, const Value&>;
+  // A run is split in two when it would hold more.
+  static constexpr std::size_t kRunMost = 64;
 
   class const_iterator {
    public:
@@ -142,59 +159,80 @@ class SharedItemsMap {
     };
 
     const_iterator() = default;
-    explicit const_iterator(typename Store::const_iterator at) : at_(at) {}
-    reference operator*() const { return {at_->first, *at_->second}; }
+    reference operator*() const {
+      const Entry& e = (*(*runs_)[run_])[at_];
+      return {e.key, *e.value};
+    }
     pointer operator->() const { return pointer{**this}; }
     const_iterator& operator++() {
-      ++at_;
+      if (++at_ == (*runs_)[run_]->size()) {
+        ++run_;
+        at_ = 0;
+      }
       return *this;
     }
     const_iterator operator++(int) {
       const_iterator before = *this;
-      ++at_;
+      ++*this;
       return before;
     }
     const_iterator& operator--() {
+      if (at_ == 0) {
+        --run_;
+        at_ = (*runs_)[run_]->size();
+      }
       --at_;
       return *this;
     }
     const_iterator operator--(int) {
       const_iterator before = *this;
-      --at_;
+      --*this;
       return before;
     }
-    friend bool operator==(const const_iterator&, const const_iterator&) = default;
+    friend bool operator==(const const_iterator& a, const const_iterator& b) noexcept {
+      return a.run_ == b.run_ && a.at_ == b.at_;
+    }
 
    private:
-    typename Store::const_iterator at_;
+    friend class SharedItemsMap;
+    const_iterator(const std::vector<std::shared_ptr<Run>>* runs, std::size_t run, std::size_t at)
+        : runs_(runs), run_(run), at_(at) {}
+    const std::vector<std::shared_ptr<Run>>* runs_ = nullptr;
+    std::size_t run_ = 0;  // runs_->size() at the end
+    std::size_t at_ = 0;
   };
   using iterator = const_iterator;
 
   SharedItemsMap() = default;
 
   // ---- reading ----
-  [[nodiscard]] const_iterator begin() const noexcept { return const_iterator(store().begin()); }
-  [[nodiscard]] const_iterator end() const noexcept { return const_iterator(store().end()); }
-  [[nodiscard]] size_type size() const noexcept { return store().size(); }
-  [[nodiscard]] bool empty() const noexcept { return store().empty(); }
+  [[nodiscard]] const_iterator begin() const noexcept { return {&runs(), 0, 0}; }
+  [[nodiscard]] const_iterator end() const noexcept { return {&runs(), runs().size(), 0}; }
+  [[nodiscard]] size_type size() const noexcept { return store_ ? store_->size : 0; }
+  [[nodiscard]] bool empty() const noexcept { return size() == 0; }
   [[nodiscard]] const_iterator find(const Key& key) const {
-    return const_iterator(store().find(key));
+    const auto [run, at] = place(key);
+    return at != kNone ? const_iterator(&runs(), run, at) : end();
   }
-  [[nodiscard]] bool contains(const Key& key) const { return store().contains(key); }
-  [[nodiscard]] size_type count(const Key& key) const { return store().count(key); }
-  [[nodiscard]] const Value& at(const Key& key) const { return *store().at(key); }
+  [[nodiscard]] bool contains(const Key& key) const { return place(key).second != kNone; }
+  [[nodiscard]] size_type count(const Key& key) const { return contains(key) ? 1 : 0; }
+  [[nodiscard]] const Value& at(const Key& key) const {
+    const Value* value = get(key);
+    if (value == nullptr) throw std::out_of_range("SharedItemsMap::at: no such key");
+    return *value;
+  }
   // The value of `key` or nullptr.
   [[nodiscard]] const Value* get(const Key& key) const {
-    const auto it = store().find(key);
-    return it == store().end() ? nullptr : it->second.get();
+    const Entry* e = entry(key);
+    return e != nullptr ? e->value.get() : nullptr;
   }
   // The value of `key` itself, shared with every copy that holds it; null
   // when there is none. While it is held no copy changes it in place (a
   // change makes that copy a value of its own), so a value met again at
   // the same address is the one held, unchanged.
   [[nodiscard]] std::shared_ptr<const Value> share(const Key& key) const {
-    const auto it = store().find(key);
-    return it == store().end() ? nullptr : std::shared_ptr<const Value>(it->second);
+    const Entry* e = entry(key);
+    return e != nullptr ? std::shared_ptr<const Value>(e->value) : nullptr;
   }
   // Whether both hold the very same value of `key`: then it is unchanged
   // between them, and stays so while both are kept.
@@ -202,12 +240,19 @@ class SharedItemsMap {
     const Value* mine = get(key);
     return mine != nullptr && mine == other.get(key);
   }
+  // Whether both read the same store: then they hold the very same values
+  // under the same keys, without a look at them. A change of either, or of
+  // a copy it was not copied from since, makes it a store of its own.
+  [[nodiscard]] bool shares_store_with(const SharedItemsMap& other) const noexcept {
+    return store_ == other.store_;
+  }
 
   // ---- changing ----
   // The value of `key` to change, this copy's own; nullptr when there is none.
   [[nodiscard]] Value* edit(const Key& key) {
-    if (!contains(key)) return nullptr;
-    std::shared_ptr<Value>& item = own_store().find(key)->second;
+    const auto [run, at] = place(key);
+    if (at == kNone) return nullptr;
+    std::shared_ptr<Value>& item = own_run(run)[at].value;
     if (item.use_count() > 1) {
       item = std::make_shared<Value>(std::as_const(*item));
     } else {
@@ -217,22 +262,29 @@ class SharedItemsMap {
   }
   // Stores `value` under `key` unless a value is there.
   std::pair<const_iterator, bool> emplace(const Key& key, Value value) {
-    if (const auto it = store().find(key); it != store().end()) return {const_iterator(it), false};
-    const auto [it, placed] = own_store().emplace(key, std::make_shared<Value>(std::move(value)));
-    return {const_iterator(it), placed};
+    if (const const_iterator it = find(key); it != end()) return {it, false};
+    const auto [run, at] = put(key, std::make_shared<Value>(std::move(value)));
+    return {const_iterator(&runs(), run, at), true};
   }
   // Stores `value` under `key`, replacing one there.
   void insert_or_assign(const Key& key, Value value) {
-    own_store().insert_or_assign(key, std::make_shared<Value>(std::move(value)));
+    const auto [run, at] = place(key);
+    if (at != kNone) {
+      own_run(run)[at].value = std::make_shared<Value>(std::move(value));
+      return;
+    }
+    (void)put(key, std::make_shared<Value>(std::move(value)));
   }
   // Removes the value of `key` and hands it over (a copy when another copy
   // of the map still holds it).
   std::optional<Value> take(const Key& key) {
-    if (!contains(key)) return std::nullopt;
-    Store& items = own_store();
-    const auto it = items.find(key);
-    std::shared_ptr<Value> item = std::move(it->second);
-    items.erase(it);
+    const auto [run, at] = place(key);
+    if (at == kNone) return std::nullopt;
+    Run& items = own_run(run);
+    std::shared_ptr<Value> item = std::move(items[at].value);
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(at));
+    if (items.empty()) store_->runs.erase(store_->runs.begin() + static_cast<std::ptrdiff_t>(run));
+    --store_->size;
     if (item.use_count() > 1) return std::optional<Value>(std::as_const(*item));
     std::atomic_thread_fence(std::memory_order_acquire);
     return std::optional<Value>(std::move(*item));
@@ -243,25 +295,106 @@ class SharedItemsMap {
   // Equal keys with equal values (a shared value without a look).
   friend bool operator==(const SharedItemsMap& a, const SharedItemsMap& b) {
     if (a.store_ == b.store_) return true;
-    return std::ranges::equal(a.store(), b.store(), [](const auto& x, const auto& y) {
-      return x.first == y.first && (x.second == y.second || *x.second == *y.second);
+    if (a.size() != b.size()) return false;
+    return std::equal(a.begin(), a.end(), b.begin(), [](const value_type& x, const value_type& y) {
+      return x.first == y.first && (&x.second == &y.second || x.second == y.second);
     });
   }
 
  private:
-  const Store& store() const noexcept {
-    static const Store none;
-    return store_ ? *store_ : none;
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  const std::vector<std::shared_ptr<Run>>& runs() const noexcept {
+    static const std::vector<std::shared_ptr<Run>> none;
+    return store_ ? store_->runs : none;
   }
+  // The run that holds `key` or would: the first whose last key is not
+  // below it (the last run for a key above them all; runs().size() when
+  // there are none).
+  std::size_t run_of(const Key& key) const {
+    const auto& rs = runs();
+    if (rs.empty()) return 0;
+    const auto it =
+        std::partition_point(rs.begin(), rs.end(),
+                             [&key](const std::shared_ptr<Run>& r) { return r->back().key < key; });
+    return it == rs.end() ? rs.size() - 1 : static_cast<std::size_t>(it - rs.begin());
+  }
+  // The first entry of run `run` whose key is not below `key`.
+  static std::size_t at_in(const Run& run, const Key& key) {
+    return static_cast<std::size_t>(
+        std::partition_point(run.begin(), run.end(),
+                             [&key](const Entry& e) { return e.key < key; }) -
+        run.begin());
+  }
+  // The run and place of `key`; the place kNone when it is not held.
+  std::pair<std::size_t, std::size_t> place(const Key& key) const {
+    const auto& rs = runs();
+    if (rs.empty()) return {0, kNone};
+    const std::size_t run = run_of(key);
+    const std::size_t at = at_in(*rs[run], key);
+    if (at == rs[run]->size() || key < (*rs[run])[at].key) return {run, kNone};
+    return {run, at};
+  }
+  const Entry* entry(const Key& key) const {
+    const auto [run, at] = place(key);
+    return at != kNone ? &(*runs()[run])[at] : nullptr;
+  }
+  // The store, this copy's own (its runs may still be shared).
   Store& own_store() {
     if (!store_) {
       store_ = std::make_shared<Store>();
     } else if (store_.use_count() > 1) {
       store_ = std::make_shared<Store>(*store_);
     } else {
+      // The last other holder let go on another thread: what it read there
+      // happened before this change.
       std::atomic_thread_fence(std::memory_order_acquire);
     }
     return *store_;
+  }
+  // Run `run` of the store, this copy's own.
+  Run& own_run(std::size_t run) {
+    std::shared_ptr<Run>& r = own_store().runs[run];
+    if (r.use_count() > 1) {
+      r = std::make_shared<Run>(std::as_const(*r));
+    } else {
+      std::atomic_thread_fence(std::memory_order_acquire);
+    }
+    return *r;
+  }
+  // Stores `value` under `key`, which is not held; where it went.
+  std::pair<std::size_t, std::size_t> put(const Key& key, std::shared_ptr<Value> value) {
+    Store& s = own_store();
+    ++s.size;
+    if (s.runs.empty()) {
+      s.runs.push_back(std::make_shared<Run>(Run{Entry{key, std::move(value)}}));
+      return {0, 0};
+    }
+    std::size_t run = run_of(key);
+    // A key past the last run's opens a new run once that one is full, so
+    // that keys given in order fill runs to the brim.
+    if (run + 1 == s.runs.size() && s.runs[run]->size() >= kRunMost &&
+        s.runs[run]->back().key < key) {
+      s.runs.push_back(std::make_shared<Run>(Run{Entry{key, std::move(value)}}));
+      return {run + 1, 0};
+    }
+    Run& items = own_run(run);
+    std::size_t at = at_in(items, key);
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), Entry{key, std::move(value)});
+    if (items.size() > kRunMost) {
+      // Split in halves; the later half is a run of its own after this one.
+      const std::size_t half = items.size() / 2;
+      auto later = std::make_shared<Run>(
+          std::make_move_iterator(items.begin() + static_cast<std::ptrdiff_t>(half)),
+          std::make_move_iterator(items.end()));
+      items.resize(half);
+      s.runs.insert(s.runs.begin() + static_cast<std::ptrdiff_t>(run + 1), std::move(later));
+      if (at >= half) {
+        ++run;
+        at -= half;
+      }
+    }
+    return {run, at};
   }
 
   std::shared_ptr<Store> store_;

@@ -30,7 +30,7 @@ struct Timeline {
   std::map<TrackId, Track> tracks;
   std::vector<TrackId> order;
   std::optional<TrackId> main_track;
-  SharedMap<ClipId, TrackId> clip_index;  // shared with copies until changed
+  SharedItemsMap<ClipId, TrackId> clip_index;  // shared with copies until changed
   std::vector<Marker> markers;
   CanvasSettings canvas;
 

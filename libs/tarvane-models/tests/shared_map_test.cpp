@@ -1,0 +1,117 @@
+// SharedItemsMap: an ordered map whose copies share its runs and values
+// until one of them changes.
+
+#include "tarvane/models/shared_map.hpp"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tarvane::models::test {
+namespace {
+
+using Items = SharedItemsMap<int, std::string>;
+
+// Every entry in order, walked forwards and backwards.
+void expect_same(const Items& items, const std::map<int, std::string>& want) {
+  ASSERT_EQ(items.size(), want.size());
+  std::vector<std::pair<int, std::string>> forwards;
+  for (const auto& [key, value] : items) forwards.emplace_back(key, value);
+  const std::vector<std::pair<int, std::string>> in_order(want.begin(), want.end());
+  EXPECT_EQ(forwards, in_order);
+  std::vector<int> backwards;
+  for (auto it = items.end(); it != items.begin();) backwards.push_back((--it)->first);
+  std::vector<int> keys;
+  for (auto it = want.rbegin(); it != want.rend(); ++it) keys.push_back(it->first);
+  EXPECT_EQ(backwards, keys);
+}
+
+// Long runs of changes in every order, against std::map; a copy taken
+// between them keeps what it had.
+TEST(SharedItemsMap, ChangesInAnyOrderReadAsAnOrderedMapAndLeaveCopiesAlone) {
+  for (const unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    Items items;
+    std::map<int, std::string> want;
+    Items copy;
+    std::map<int, std::string> copy_want;
+    for (int step = 0; step < 4000; ++step) {
+      const int key = static_cast<int>(random() % 700);
+      const std::string value = std::to_string(step);
+      switch (random() % 4) {
+        case 0:
+          EXPECT_EQ(items.emplace(key, value).second, want.emplace(key, value).second);
+          break;
+        case 1:
+          items.insert_or_assign(key, value);
+          want.insert_or_assign(key, value);
+          break;
+        case 2: {
+          const auto taken = items.take(key);
+          const auto it = want.find(key);
+          ASSERT_EQ(taken.has_value(), it != want.end());
+          if (taken) {
+            EXPECT_EQ(*taken, it->second);
+            want.erase(it);
+          }
+          break;
+        }
+        default:
+          if (std::string* held = items.edit(key)) {
+            *held = value;
+            want.at(key) = value;
+          } else {
+            EXPECT_FALSE(want.contains(key));
+          }
+      }
+      ASSERT_EQ(items.size(), want.size());
+      ASSERT_EQ(items.contains(key), want.contains(key));
+      if (step == 1500) {
+        copy = items;
+        copy_want = want;
+      }
+    }
+    expect_same(items, want);
+    expect_same(copy, copy_want);
+    for (int key = -1; key <= 700; ++key) {
+      const auto it = items.find(key);
+      ASSERT_EQ(it != items.end(), want.contains(key)) << key;
+      if (it != items.end()) {
+        EXPECT_EQ(it->second, want.at(key));
+      }
+    }
+    EXPECT_THROW((void)items.at(-1), std::out_of_range);
+  }
+}
+
+// A copy shares everything until it changes; a change copies the value
+// changed only, and the copies then read stores of their own.
+TEST(SharedItemsMap, AChangeOfACopyCopiesOnlyTheValueItChanges) {
+  Items items;
+  for (int key = 0; key < 1000; ++key) items.emplace(key, std::to_string(key));
+  const Items copy = items;
+  EXPECT_TRUE(items.shares_store_with(copy));
+  EXPECT_TRUE(items == copy);
+
+  *items.edit(500) = "changed";
+  EXPECT_FALSE(items.shares_store_with(copy));
+  EXPECT_FALSE(items.shares_item_with(copy, 500));
+  EXPECT_EQ(copy.at(500), "500");
+  for (const int key : {0, 499, 501, 999}) EXPECT_TRUE(items.shares_item_with(copy, key)) << key;
+  EXPECT_FALSE(items == copy);
+
+  *items.edit(500) = "500";
+  EXPECT_TRUE(items == copy);  // equal values, though not the same
+  ASSERT_TRUE(items.take(0).has_value());
+  EXPECT_EQ(items.begin()->first, 1);
+  EXPECT_EQ(copy.begin()->first, 0);
+  EXPECT_EQ(std::prev(copy.end())->first, 999);
+}
+
+}  // namespace
+}  // namespace tarvane::models::test
