@@ -11,10 +11,15 @@
 namespace tarvane::ui {
 
 // How a clip row came from an earlier one: the row stamped `from` (see
-// ClipRowStamps) moved `by` ticks; `from` 0 when it was built afresh.
+// ClipRowStamps) moved `by` ticks; `from` 0 when it was built afresh. And
+// when that row was itself moved from another, the row stamped
+// `earlier_from`, moved `earlier_by` ticks in all (a list kept from two
+// projections ago holds it: after a ripple and its undo, say).
 struct ClipRowMove {
   std::uint64_t from = 0;
   std::int64_t by = 0;
+  std::uint64_t earlier_from = 0;
+  std::int64_t earlier_by = 0;
 };
 // One per clip row of a track, in the rows' order.
 using ClipRowMoves = std::vector<ClipRowMove>;

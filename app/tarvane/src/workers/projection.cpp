@@ -55,17 +55,30 @@ models::Rgba marker_color(models::MarkerColor c) {
 // delete takes one away), so the rows after them are the kept rows moved
 // along, not rows to copy again, which on a long track would be most of it.
 // A kept row that the wanted one is moved from (the clips after a ripple) is
-// moved in place, not copied.
+// moved in place, not copied; such a row lines the lists up as the wanted
+// row itself does, so a delete before a ripple's rows, in a list kept from
+// before the ripple, takes one row out and moves the rest.
 void write_clip_rows(ui::ClipRowBuffers::Rows& list, std::span<const ui::ClipInfo* const> built,
                      const ui::ClipRowStamps& stamps, std::span<const ProjectionCache::Move> moves) {
   std::vector<ui::ClipInfo>& rows = list.rows;
   const std::size_t kept = rows.size();
   const std::size_t n = built.size();
+  // The ticks the kept row `k` moves to be the wanted row `j`, when it is
+  // a row that one was moved from.
+  const auto moved_by = [&](std::size_t k, std::size_t j) -> std::optional<std::int64_t> {
+    const ProjectionCache::Move& move = moves[j];
+    if (move.from != 0 && move.from == list.stamps[k]) return move.by;
+    if (move.earlier_from != 0 && move.earlier_from == list.stamps[k]) return move.earlier_by;
+    return std::nullopt;
+  };
+  // Whether the kept row `k` is the wanted row `j`, or a row it was moved from.
+  const auto lined_up = [&](std::size_t k, std::size_t j) {
+    return list.stamps[k] == stamps[j] || moved_by(k, j).has_value();
+  };
   std::size_t head = 0;
-  while (head < kept && head < n && list.stamps[head] == stamps[head]) ++head;
+  while (head < kept && head < n && lined_up(head, head)) ++head;
   std::size_t tail = 0;
-  while (tail < kept - head && tail < n - head && list.stamps[kept - 1 - tail] == stamps[n - 1 - tail])
-    ++tail;
+  while (tail < kept - head && tail < n - head && lined_up(kept - 1 - tail, n - 1 - tail)) ++tail;
   // The kept rows between head and tail that stay in place; the rest of the
   // middle is taken away or made room for.
   const std::size_t was_middle = kept - head - tail;
@@ -83,14 +96,17 @@ void write_clip_rows(ui::ClipRowBuffers::Rows& list, std::span<const ui::ClipInf
       for (std::size_t i = from; i < head + middle; ++i) rows[i] = *built[i];
     }
   }
-  for (std::size_t i = head; i < head + in_place; ++i) {
-    if (list.stamps[i] == stamps[i]) continue;
-    // The kept row is the one the wanted row was moved from: moved alike,
-    // it is the wanted row.
-    const ProjectionCache::Move& move = moves[i];
-    if (move.from != 0 && move.from == list.stamps[i] && shift_clip_row(rows[i], move.by)) continue;
-    rows[i] = *built[i];
-  }
+  // Each wanted row that has a kept row: the rows up to the end of those in
+  // place, and the tail's, which the change in the middle moved.
+  const auto settle = [&](std::size_t j, std::size_t k) {
+    if (list.stamps[k] == stamps[j]) return;
+    // The kept row is one the wanted row was moved from: moved alike, it is
+    // the wanted row.
+    if (const auto by = moved_by(k, j); by && shift_clip_row(rows[j], *by)) return;
+    rows[j] = *built[j];
+  };
+  for (std::size_t j = 0; j < head + in_place; ++j) settle(j, j);
+  for (std::size_t t = 0; t < tail; ++t) settle(n - 1 - t, kept - 1 - t);
 }
 
 }  // namespace
@@ -196,7 +212,11 @@ ProjectionCache::Row ProjectionCache::row(const models::Track& track, const mode
     // A clip the edit only moved along the track (the clips after a ripple)
     // has its row moved with it.
     entry.clip = hold();
-    entry.move = {entry.stamp, clip.timeline.start.value - held_start};
+    const std::int64_t by = clip.timeline.start.value - held_start;
+    std::int64_t earlier_by = 0;
+    const bool chained =
+        entry.move.from != 0 && !__builtin_add_overflow(entry.move.by, by, &earlier_by);
+    entry.move = {entry.stamp, by, chained ? entry.move.from : 0, chained ? earlier_by : 0};
     entry.stamp = ui::new_clip_row_stamp();
   } else {
     entry.clip = hold();

@@ -226,6 +226,12 @@ TEST(ProjectionCacheTest, RowsWrittenIntoAKeptListAreTheRowsBuiltAfresh) {
        [](CachedProject& f) { ASSERT_TRUE(f.project.shift_clips(f.video, frames(3000), frames(7)).has_value()); }},
       {"and later again",
        [](CachedProject& f) { ASSERT_TRUE(f.project.shift_clips(f.video, frames(3000), frames(5)).has_value()); }},
+      {"a clip removed before those that moved",
+       [](CachedProject& f) { ASSERT_TRUE(f.project.remove_clip(f.clips[140]).has_value()); }},
+      {"one put back there",
+       [](CachedProject& f) {
+         (void)f.project.add_clip(f.video, f.media, {frames(0), frames(20)}, frames(120 + 20 * 140));
+       }},
       {"a clip moved to the end",
        [](CachedProject& f) { ASSERT_TRUE(f.project.move_clip(f.clips[50], f.video, frames(9500)).has_value()); }},
   };
