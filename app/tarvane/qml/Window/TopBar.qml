@@ -15,7 +15,9 @@ import Tarvane.Globals
 // Only the spacer stretches, and never below 0. A bar too narrow for all of
 // it drops the product name first (the logo stays), so the buttons keep to
 // the bar down to a narrower window; a bar narrower still overflows at its
-// right end.
+// right end. The project title is centred over the bar while it fits there
+// between File and Assistant, moves aside within that room when it does not,
+// and is elided past that, whole under the pointer.
 Rectangle {
     id: root
 
@@ -37,6 +39,9 @@ Rectangle {
     readonly property real assistant_x: root.file_x + fileButton.width + 2 * root.spacing + root.spacer_width
     readonly property real export_x: root.assistant_x + assistantButton.width + 2 * root.spacing + 8
     readonly property real window_buttons_x: root.export_x + exportButton.width + 2 * root.spacing + 10
+    // The room for the project title between the File and Assistant buttons.
+    readonly property real title_start: root.file_x + fileButton.width + 2 * root.spacing
+    readonly property real title_end: root.assistant_x - 2 * root.spacing
     // How much of the bar's right end the window buttons take.
     readonly property real window_buttons_span: root.system_controls ? 0 : Math.max(0, root.width - root.window_buttons_x)
 
@@ -113,13 +118,22 @@ Rectangle {
         id: title
 
         objectName: "project_title"
-        x: (root.width - width) / 2
+        x: Math.max(root.title_start, Math.min((root.width - width) / 2, root.title_end - width))
         y: (40 - height) / 2
-        width: Math.ceil(implicitWidth)
+        width: Math.max(0, Math.min(Math.ceil(implicitWidth), root.title_end - root.title_start))
         height: Math.ceil(implicitHeight)
         color: "#9AA3B5"
         font.pixelSize: 11
+        elide: Text.ElideRight
         text: root.title_text
+
+        ToolTip.visible: titleHover.hovered && title.truncated
+        ToolTip.delay: 500
+        ToolTip.text: root.title_text
+
+        HoverHandler {
+            id: titleHover
+        }
     }
 
     AutosaveNotice {

@@ -291,7 +291,46 @@ TestCase {
         const duration = findChild(rows[4], "value_text")
         compare(duration.text.length, 11)
         compare(duration.truncated, data.elided)
-        // A name still wraps, as before.
-        compare(findChild(rows[0], "value_text").wrapMode, Text.WrapAtWordBoundaryOrAnywhere)
+        // A name still wraps, between its words.
+        compare(findChild(rows[0], "value_text").wrapMode, Text.WordWrap)
+    }
+
+    // The inspector on a 1600 x 1000 screen at 200 % (178 px): a name gets
+    // room for its widest word, down to its label's own width, and is never
+    // broken inside a word;
+    // a word wider than that keeps the name to one line, elided, and whole
+    // under the pointer.
+    function test_a_name_never_breaks_inside_a_word_data() {
+        return [
+            { tag: "one word", name: "untitled", lines: 1, elided: false },
+            { tag: "two words", name: "untitled copy", lines: 2, elided: false },
+            { tag: "a word wider than the room", name: "interview_with_both_cameras", lines: 1, elided: true },
+        ]
+    }
+
+    function test_a_name_never_breaks_inside_a_word(data) {
+        publish_project()
+        TestGlobals.set(EditorState, "project_title", data.name)
+        const panel = make()
+        panel.width = 178
+        const body = findChild(panel, "InspectorEmptyBody").item
+        waitForItemPolished(findChild(body, "row_list"))
+        const rows = Array.from(findChild(body, "row_list").children).filter(child => child.row_data !== undefined)
+        const label = findChild(rows[0], "label_text")
+        const value = findChild(rows[0], "value_text")
+        compare(value.text, data.name)
+        verify(label.width >= label.implicitWidth)
+        compare(value.x, label.width + 16)
+        verify(value.x + value.width <= rows[0].width + 0.5)
+        compare(value.lineCount, data.lines)
+        compare(value.truncated, data.elided)
+        verify(value.contentWidth <= value.width + 0.5, value.contentWidth + " > " + value.width)
+        compare(rows[1].y, rows[0].y + rows[0].height + 30)
+        if (!data.elided)
+            return
+        mouseMove(value, value.width / 2, value.height / 2)
+        const tip = value.ToolTip.toolTip
+        tryVerify(() => tip.visible, 5000, "no tip shows")
+        compare(tip.text, data.name)
     }
 }

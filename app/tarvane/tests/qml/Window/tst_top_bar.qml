@@ -181,9 +181,43 @@ TestCase {
         const title = child(bar, "project_title")
         compare(title.text, data.title)
         compare(title.textFormat, Text.PlainText)
-        // Centred over the whole bar, never elided.
+        // With room, centred over the whole bar and whole.
         compare(title.width, Math.ceil(title.implicitWidth))
         compare(title.x, (bar.width - title.width) / 2)
+    }
+
+    // A bar 800 px wide (a 1600 px screen at 200 %): the title keeps clear of
+    // File and Hide Assistant, moved aside where it cannot be centred, and a
+    // title too long for the room between them is elided, whole under the
+    // pointer.
+    function test_title_in_a_narrow_bar_data() {
+        return [
+            { tag: "edited", name: "untitled", dirty: true, title: "\u25CF untitled", elided: false },
+            { tag: "too long", name: "the interview with both cameras, cut for the promo", dirty: false,
+              title: "the interview with both cameras, cut for the promo", elided: true },
+        ]
+    }
+
+    function test_title_in_a_narrow_bar(data) {
+        const bar = open_bar()
+        bar.width = 800
+        TestGlobals.set(EditorState, "project", UiRecords.modified(EditorState.project, { name: data.name }))
+        TestGlobals.set(EditorState, "project_dirty", data.dirty)
+        const title = child(bar, "project_title")
+        const file = child(bar, "file_button")
+        const assistant = child(bar, "assistant_button")
+        compare(assistant.label, "Hide Assistant")
+        compare(title.text, data.title)
+        verify(title.x >= file.x + file.width + 8, title.x + " overlaps File")
+        verify(title.x + title.width <= assistant.x - 8, title.x + title.width + " overlaps Hide Assistant")
+        compare(title.truncated, data.elided)
+        verify(title.contentWidth <= title.width + 0.5, title.contentWidth + " > " + title.width)
+        if (!data.elided)
+            return
+        mouseMove(title, title.width / 2, title.height / 2)
+        const tip = title.ToolTip.toolTip
+        tryVerify(() => tip.visible, 5000, "no tip shows")
+        compare(tip.text, data.title)
     }
 
     function test_export_label_data() {
