@@ -1,0 +1,67 @@
+// A new project in the editor maximised on its screen under a window manager
+// (ctest runs it at 100 % and again at 200 % on a 1600 x 1000 screen, where
+// the inspector and the top bar are narrow): the inspector shows the
+// project's name on one line, and the top bar's title keeps clear of File
+// and Hide Assistant, also once the change dot joins it.
+
+#include <gtest/gtest.h>
+
+#include "editor_driver.hpp"
+#include "x_desktop.hpp"
+
+namespace tarvane::e2e {
+namespace {
+// Its own names: the scenarios are compiled together in batches.
+namespace title_room {
+
+QPointF global_centre(const QQuickItem* item) {
+  return item->window()->mapToGlobal(Editor::centre(item));
+}
+
+double left_of(const QQuickItem* item) { return item->mapToScene(QPointF(0, 0)).x(); }
+double right_of(const QQuickItem* item) { return item->mapToScene(QPointF(item->width(), 0)).x(); }
+
+void expect_title_clear(Editor& editor, const QString& text) {
+  QQuickItem* title = editor.await_item(QStringLiteral("project_title"));
+  QQuickItem* file = editor.await_item(QStringLiteral("file_button"));
+  QQuickItem* assistant = editor.await_item(QStringLiteral("assistant_button"));
+  ASSERT_NE(title, nullptr);
+  ASSERT_NE(file, nullptr);
+  ASSERT_NE(assistant, nullptr);
+  EXPECT_EQ(title->property("text").toString(), text);
+  EXPECT_EQ(assistant->property("label").toString(), QStringLiteral("Hide Assistant"));
+  EXPECT_GE(left_of(title), right_of(file) + 8) << "the title runs under File";
+  EXPECT_LE(right_of(title), left_of(assistant) - 8) << "the title runs under Hide Assistant";
+  EXPECT_FALSE(title->property("truncated").toBool()) << text.toStdString() << " is elided";
+}
+
+TEST(DesktopTitleRoom, TheProjectsNameReadsWholeInTheInspectorAndTheTopBar) {
+  if (!x11::on_x()) GTEST_SKIP() << "needs an X display";
+  TempHome home("title-room");
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project());
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.name === 'untitled'")));
+  ASSERT_TRUE(
+      wait_until([&] { return editor.window()->windowStates().testFlag(Qt::WindowMaximized); }));
+  editor.settle();
+
+  QQuickItem* body = editor.await_item(QStringLiteral("InspectorEmptyBody"));
+  ASSERT_NE(body, nullptr);
+  const auto values = editor.items(QStringLiteral("value_text"), body);
+  ASSERT_FALSE(values.empty());
+  EXPECT_EQ(values[0]->property("text").toString(), QStringLiteral("untitled"));
+  EXPECT_EQ(values[0]->property("lineCount").toInt(), 1);
+  EXPECT_FALSE(values[0]->property("truncated").toBool());
+  expect_title_clear(editor, QStringLiteral("untitled"));
+
+  // A marker added with the real pointer changes the project.
+  x11::click_at(global_centre(editor.await_item(QStringLiteral("marker_button"))));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project_dirty")));
+  editor.settle();
+  expect_title_clear(editor, QStringLiteral("\u25CF untitled"));
+}
+
+}  // namespace title_room
+}  // namespace
+}  // namespace tarvane::e2e
