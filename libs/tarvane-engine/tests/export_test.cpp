@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 #include "composite.hpp"
 #include "engine_fixture.hpp"
@@ -398,10 +399,18 @@ std::vector<float> mixed_sound_of(const models::Project& project) {
 // back out (the rows with `back`), a trim outward that stays inside the
 // whole.
 TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
+  // The same footage with its sound at 48 kHz, as the export's, and at
+  // 44.1 kHz, resampled. The second is coded without noise substitution:
+  // the AAC decoder draws that noise from a generator that starts afresh
+  // with every decoder, so a part's decoder would not hear the whole's.
   const auto file = dir_ / "counter.mp4";
-  ASSERT_TRUE(run("ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=s=160x90:r=30:d=3 -f lavfi -i "
-                  "sine=frequency=440:sample_rate=48000:duration=3 -c:v libx264 -preset ultrafast -g 15 "
-                  "-pix_fmt yuv420p -c:a aac -ac 2 " + quoted(file)));
+  const auto file_44k = dir_ / "counter_44k.mp4";
+  for (const auto& [path, sound] : {std::pair{file, "sample_rate=48000:duration=3 -c:a aac"},
+                                    std::pair{file_44k, "sample_rate=44100:duration=3 -c:a aac -aac_pns 0"}}) {
+    ASSERT_TRUE(run("ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=s=160x90:r=30:d=3 -f lavfi -i "
+                    "sine=frequency=440:" + std::string(sound) +
+                    " -c:v libx264 -preset ultrafast -g 15 -pix_fmt yuv420p -ac 2 " + quoted(path)));
+  }
   const struct {
     const char* name;
     models::Rational rate;
@@ -417,8 +426,13 @@ TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
     std::int64_t head = 0;
     std::int64_t tail = 0;
     std::int64_t back = 0;  // then pulled out again at each trimmed edge
+    bool sound_at_44k = false;
   } cases[] = {
       {"30 fps on 60", {60, 1}, std::nullopt, {1, 1}, 91},
+      {"30 fps on 60, sound at 44.1 kHz", {60, 1}, std::nullopt, {1, 1}, 61, nullptr, false, 0, false, 0, 0, 0,
+       true},
+      {"sound at 44.1 kHz, trimmed and pulled back", {30, 1}, std::nullopt, {1, 1}, 40, nullptr, false, 0, false,
+       6, 3, 2, true},
       {"0.75x", {30, 1}, std::nullopt, {3, 4}, 119},
       {"23.976 after 60", {24000, 1001}, models::Rational{60, 1}, {1, 1}, 37},
       {"Ramp up", {30, 1}, std::nullopt, {1, 1}, 47, "ramp_up"},
@@ -441,7 +455,7 @@ TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto fresh = start_afresh(dir_ / c.name, file);
+    const auto fresh = start_afresh(dir_ / c.name, c.sound_at_44k ? file_44k : file);
     ASSERT_TRUE(fresh);
     const auto [media, video] = *fresh;
     const auto* source = engine->project().media(media);

@@ -2,8 +2,8 @@
 // playhead put on a frame where the clip shows no whole source picture, then
 // Ctrl+B with nothing selected. The export of the two parts holds the same
 // pictures and sound as the export of the whole clip, frame for frame (the
-// ffmpeg tool's framemd5 of both movies), for a 30 fps file on a 60 fps
-// timeline at 0.75x and under a "Ramp up".
+// ffmpeg tool's framemd5 of both movies), for a 30 fps file with 44.1 kHz
+// sound on a 60 fps timeline, as it is, at 0.75x and under a "Ramp up".
 
 #include <gtest/gtest.h>
 
@@ -48,10 +48,13 @@ TEST_P(SplitExport, TheTwoPartsExportAsTheWholeClipFrameForFrame) {
   const Retime& retime = GetParam();
   TempHome home("split-export");
   const fs::path file = home.path() / "numbers.mp4";
+  // Coded without noise substitution: the AAC decoder draws that noise from a
+  // generator that starts afresh with every decoder, so the part that plays
+  // as it is would not hear the whole's.
   ASSERT_TRUE(
       workers::testing::run_ffmpeg("-f lavfi -i testsrc2=size=320x180:rate=30:duration=4 -f lavfi "
                                    "-i sine=frequency=330:duration=4 "
-                                   "-pix_fmt yuv420p -c:v libx264 -g 1 -c:a aac -shortest '" +
+                                   "-pix_fmt yuv420p -c:v libx264 -g 1 -c:a aac -aac_pns 0 -shortest '" +
                                    file.string() + "'"));
   models::Project p = models::Project::new_("cut", kTimeline);
   const auto v1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
@@ -99,7 +102,8 @@ TEST_P(SplitExport, TheTwoPartsExportAsTheWholeClipFrameForFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Retimes, SplitExport,
-    ::testing::Values(Retime{"a 30 fps file at 0.75x on 60 fps", {3, 4}, nullptr},
+    ::testing::Values(Retime{"a 30 fps file on 60 fps", {1, 1}, nullptr},
+                      Retime{"a 30 fps file at 0.75x on 60 fps", {3, 4}, nullptr},
                       Retime{"under a ramp up", {1, 1}, "ramp_up"}),
     [](const auto& info) { return std::to_string(info.index); });
 

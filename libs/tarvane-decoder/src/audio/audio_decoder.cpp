@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 #include <vector>
 
 #include "ffmpeg_audio.hpp"
@@ -63,6 +64,9 @@ struct AudioDecoder::State {
   // is this less `origin` (see origin_timestamp).
   std::optional<std::int64_t> position;
   std::int64_t origin = 0;
+  // The stream timestamp of the next decoded frame when its own is not to be
+  // trusted (after a byte seek, or a frame dropped whole before the grid).
+  std::optional<std::int64_t> next_timestamp;
 
   bool input_ended = false;
   bool resampler_flushed = false;
@@ -107,6 +111,51 @@ struct AudioDecoder::State {
     return pending.size() > before ? Fill::More : Fill::End;
   }
 
+  // The first frame after a fresh resampler: drops its samples up to the
+  // first one whose instant is also an output frame's (every
+  // rate / gcd(rate, output rate) samples from timestamp 0), so the output
+  // lies on the same grid wherever decoding started and a seek reads the
+  // very frames that reading through gives. False when the whole frame lies
+  // before that sample. A timestamp before 0 (codec priming that the
+  // demuxer no longer marks for skipping after a seek) stays negative, so
+  // skipping forward drops it instead of counting it as frame 0.
+  bool start_on_grid() {
+    std::int64_t ts = next_timestamp.value_or(frame->best_effort_timestamp);
+    if (ts == AV_NOPTS_VALUE) ts = frame->pts;
+    if (ts == AV_NOPTS_VALUE) ts = 0;
+    next_timestamp.reset();
+    const std::int64_t rate = decoder->sample_rate;
+    const std::int64_t step = rate / std::gcd(rate, static_cast<std::int64_t>(output_rate));
+    // The first sample's index, to the nearest, and the first on the grid.
+    const __int128 scale = std::max<__int128>(static_cast<__int128>(time_base.num) * rate, 1);
+    const __int128 den = std::max(time_base.den, 1);
+    const __int128 first =
+        (static_cast<__int128>(ts) * scale * 2 + (ts < 0 ? -den : den)) / (2 * den);
+    __int128 aligned = first / step * step;
+    if (aligned < first) aligned += step;
+    const __int128 drop = aligned - first;
+    if (drop >= frame->nb_samples) {
+      // The next frame follows on from this one.
+      next_timestamp =
+          saturate(static_cast<__int128>(ts) + (frame->nb_samples * den + scale - 1) / scale);
+      return false;
+    }
+    if (drop > 0) {
+      const int bytes = av_get_bytes_per_sample(static_cast<AVSampleFormat>(frame->format));
+      const bool planar = av_sample_fmt_is_planar(static_cast<AVSampleFormat>(frame->format)) != 0;
+      const int channels = frame->ch_layout.nb_channels;
+      const auto offset = static_cast<std::ptrdiff_t>(drop) * bytes * (planar ? 1 : channels);
+      for (int p = 0; p < (planar ? channels : 1); ++p) frame->extended_data[p] += offset;
+      if (frame->extended_data != frame->data) {
+        for (int p = 0; p < std::min(planar ? channels : 1, AV_NUM_DATA_POINTERS); ++p)
+          frame->data[p] += offset;
+      }
+      frame->nb_samples -= static_cast<int>(drop);
+    }
+    position = saturate(aligned * output_rate / rate);
+    return true;
+  }
+
   std::expected<Fill, DecoderError> fill() {
     if (read_offset >= pending.size()) {
       pending.clear();
@@ -117,15 +166,9 @@ struct AudioDecoder::State {
       if (r >= 0) {
         damaged.frame_decoded();
         normalise_frame_layout(*frame, *decoder);
-        if (!position) {
-          // A timestamp before 0 (codec priming that the demuxer no longer
-          // marks for skipping after a seek) stays negative, so skipping
-          // forward drops it instead of counting it as frame 0.
-          std::int64_t ts = frame->best_effort_timestamp;
-          if (ts == AV_NOPTS_VALUE) ts = frame->pts;
-          if (ts == AV_NOPTS_VALUE) ts = 0;
-          position = scale_clamped(ts, static_cast<std::int64_t>(time_base.num) * output_rate,
-                                   std::max(time_base.den, 1));
+        if (!position && !start_on_grid()) {
+          av_frame_unref(frame.get());
+          continue;
         }
         auto appended = append_converted(frame.get(), 0);
         av_frame_unref(frame.get());
@@ -178,6 +221,8 @@ struct AudioDecoder::State {
     input_ended = false;
     pending.clear();
     read_offset = 0;
+    position.reset();
+    next_timestamp.reset();
     return {};
   }
 
@@ -228,7 +273,7 @@ struct AudioDecoder::State {
       return false;
     }
     if (auto reset = reset_after_seek(); !reset) return std::unexpected(reset.error());
-    position = scale_clamped(entry.pts, tb_num * output_rate, tb_den);
+    next_timestamp = entry.pts;
     if (auto skipped = skip_to(target); !skipped) return std::unexpected(skipped.error());
     return true;
   }
@@ -345,7 +390,6 @@ std::expected<void, DecoderError> AudioDecoder::seek(std::int64_t target) {
         ->debug("audio seek failed; decoding from current position target={} us={}", target, us);
   }
   if (auto reset = s.reset_after_seek(); !reset) return std::unexpected(reset.error());
-  s.position.reset();
   return s.skip_to(target);
 }
 

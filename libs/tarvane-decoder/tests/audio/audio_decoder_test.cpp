@@ -114,17 +114,20 @@ struct SeekCase {
   const char* name;
   std::filesystem::path (*file)();
   float tolerance;  // lossy codecs decode slightly differently after a jump
+  // Another rate than the file's resamples: the frames after a jump are
+  // still the very ones of reading through.
+  std::uint32_t output_rate = 44100;
 };
 
 class AudioDecoderSeekTest : public AudioDecoderTest, public ::testing::WithParamInterface<SeekCase> {};
 
 TEST_P(AudioDecoderSeekTest, NextReadStartsExactlyAtTheTarget) {
   const SeekCase& c = GetParam();
-  const auto reference = testing::decode_all(c.file(), 44100);
+  const auto reference = testing::decode_all(c.file(), c.output_rate);
   const auto total = static_cast<std::int64_t>(reference.size() / 2);
   ASSERT_GT(total, 150000);
 
-  auto decoder = AudioDecoder::open(c.file(), 44100);
+  auto decoder = AudioDecoder::open(c.file(), c.output_rate);
   ASSERT_TRUE(decoder);
   // Short forward skip, long forward jump, backward jump, back to the start.
   for (std::int64_t target : {std::int64_t{1000}, std::int64_t{30000}, std::int64_t{130017},
@@ -146,7 +149,9 @@ TEST_P(AudioDecoderSeekTest, NextReadStartsExactlyAtTheTarget) {
 INSTANTIATE_TEST_SUITE_P(Formats, AudioDecoderSeekTest,
                          ::testing::Values(SeekCase{"wav", &AudioDecoderTest::wav, 0.0f},
                                            SeekCase{"mp3", &AudioDecoderTest::mp3, 2e-3f},
-                                           SeekCase{"m4a", &AudioDecoderTest::m4a, 2e-3f}),
+                                           SeekCase{"m4a", &AudioDecoderTest::m4a, 2e-3f},
+                                           SeekCase{"wav_at_48k", &AudioDecoderTest::wav, 0.0f, 48000},
+                                           SeekCase{"m4a_at_48k", &AudioDecoderTest::m4a, 2e-3f, 48000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AudioDecoderTest, ADecoderOpenedAfterAnotherReadsWhatOneJustOpenedReads) {

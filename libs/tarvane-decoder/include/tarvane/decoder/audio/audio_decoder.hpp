@@ -12,6 +12,9 @@
 // touching the demuxer; other seeks go through the demuxer, landing early and
 // skipping forward so the next read starts exactly at the target. An MP3
 // source seeks by byte offset through an index built on first need.
+// Resampled output lies on one grid from the stream's timestamp 0, wherever
+// decoding started, so the frames read after a seek are those that reading
+// through gives.
 //
 // One thread at a time; no locks. Seeks never fail on a rejected demuxer
 // seek: decoding goes on from the current position instead.
