@@ -103,9 +103,10 @@ TEST_F(SyncBySoundScenario, BothClipsSelectedTheClipMenuLinesThemUpAndSaysByHowM
                                std::chrono::seconds(60)));
   QObject::disconnect(jobs, nullptr, editor_.window(), nullptr);
   EXPECT_EQ(shown.toStdString(), "Synchronising by sound");
-  EXPECT_FALSE(editor_.eval(QStringLiteral("AnalysisJobs.running('%1', 'sync_by_sound', AnalysisJobs.revision)")
-                                .arg(wide_media))
-                   .toBool());
+  // The job's end and the worker's notice reach the window by separate
+  // ways, so under load the notice may come first.
+  EXPECT_TRUE(editor_.wait_for(
+      QStringLiteral("!AnalysisJobs.running('%1', 'sync_by_sound', AnalysisJobs.revision)").arg(wide_media)));
 
   QQuickItem* message = editor_.await_item(QStringLiteral("message_label"));
   ASSERT_NE(message, nullptr) << "no notice after synchronising";
