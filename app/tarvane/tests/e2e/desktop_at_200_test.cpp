@@ -16,8 +16,6 @@
 namespace tarvane::e2e {
 namespace {
 
-QPointF global_centre(const QQuickItem* item) { return item->window()->mapToGlobal(Editor::centre(item)); }
-
 // A new project in a window over the whole screen, which is as small as
 // the case needs.
 bool editor_on_a_small_screen(Editor& editor) {
@@ -45,18 +43,18 @@ TEST(DesktopAt200, LinkIsReachedThroughTheToolbarsMenu) {
   ASSERT_NE(more, nullptr);
   EXPECT_LE(more->mapToScene(QPointF(more->width(), 0)).x(), window->width());
   const bool linked = editor.eval(QStringLiteral("TimelineState.linkage")).toBool();
-  x11::click_at(global_centre(more));
+  x11::click_at(x11::global_centre(more));
   QQuickItem* link = editor.await_item(QStringLiteral("overflow_link_button"));
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(link->property("text").toString().toStdString(), "Link");
   EXPECT_EQ(link->property("selected").toBool(), linked);
   editor.settle();
-  x11::click_at(global_centre(link));
+  x11::click_at(x11::global_centre(link));
   EXPECT_TRUE(editor.wait_for(linked ? QStringLiteral("!TimelineState.linkage") : QStringLiteral("TimelineState.linkage")));
   EXPECT_TRUE(wait_until([&] { return editor.item(QStringLiteral("overflow_link_button")) == nullptr; }));
 
   // Opened again, the menu shows Link as it now is.
-  x11::click_at(global_centre(more));
+  x11::click_at(x11::global_centre(more));
   link = editor.await_item(QStringLiteral("overflow_link_button"));
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(link->property("selected").toBool(), !linked);
@@ -85,7 +83,7 @@ TEST(DesktopAt200, TheTimelinesBarGivesThePreviewTheHeight) {
   const double opened = player->height();
   EXPECT_GE(opened, rows / 2 - 1);
 
-  const QPointF from = global_centre(bar);
+  const QPointF from = x11::global_centre(bar);
   const QPointF bottom(from.x(), window->mapToGlobal(QPointF(0, window->height() - 2)).y());
   x11::drag(from, {from + QPointF(0, 20), from + QPointF(0, 60), bottom});
   EXPECT_TRUE(wait_until([&] { return player->height() > opened + 50; }))
@@ -117,7 +115,7 @@ TEST(DesktopAt200, TheSidePanelsBarsGiveThePreviewTheWidth) {
 
   QQuickItem* library_bar = editor.await_item(QStringLiteral("library_splitter"));
   ASSERT_NE(library_bar, nullptr);
-  QPointF from = global_centre(library_bar);
+  QPointF from = x11::global_centre(library_bar);
   x11::drag(from, {from - QPointF(20, 0), from - QPointF(60, 0), from - QPointF(400, 0)});
   EXPECT_TRUE(wait_until([&] { return library->width() == 160; })) << library->width();
   EXPECT_EQ(player->width(), opened + library_opened - 160);
@@ -125,7 +123,7 @@ TEST(DesktopAt200, TheSidePanelsBarsGiveThePreviewTheWidth) {
 
   QQuickItem* inspector_bar = editor.await_item(QStringLiteral("inspector_splitter"));
   ASSERT_NE(inspector_bar, nullptr);
-  from = global_centre(inspector_bar);
+  from = x11::global_centre(inspector_bar);
   x11::drag(from, {from + QPointF(20, 0), from + QPointF(60, 0), from + QPointF(400, 0)});
   EXPECT_TRUE(wait_until([&] { return inspector->width() == 160; })) << inspector->width();
   EXPECT_EQ(player->width(), opened + library_opened - 160 + inspector_opened - 160);
@@ -134,7 +132,7 @@ TEST(DesktopAt200, TheSidePanelsBarsGiveThePreviewTheWidth) {
   // dragged down.
   QQuickItem* timeline_bar = editor.await_item(QStringLiteral("timeline_splitter"));
   ASSERT_NE(timeline_bar, nullptr);
-  from = global_centre(timeline_bar);
+  from = x11::global_centre(timeline_bar);
   const QPointF bottom(from.x(), editor.window()->mapToGlobal(QPointF(0, editor.window()->height() - 2)).y());
   x11::drag(from, {from + QPointF(0, 20), from + QPointF(0, 60), bottom});
   EXPECT_TRUE(wait_until([&] { return player->property("fit_width").toDouble() > picture + 100; }))
@@ -157,11 +155,11 @@ TEST(DesktopAt200, WithNoProviderTheTimelinesBarStillMoves) {
   const double opened = timeline->height();
   EXPECT_GE(opened, 40 + 30 + 68);
 
-  QPointF from = global_centre(bar);
+  QPointF from = x11::global_centre(bar);
   x11::drag(from, {from - QPointF(0, 20), from - QPointF(0, 60), from - QPointF(0, 300)});
   EXPECT_TRUE(wait_until([&] { return timeline->height() > opened + 20; })) << timeline->height();
   const double raised = timeline->height();
-  from = global_centre(bar);
+  from = x11::global_centre(bar);
   const QPointF bottom(from.x(), window->mapToGlobal(QPointF(0, window->height() - 2)).y());
   x11::drag(from, {from + QPointF(0, 20), from + QPointF(0, 60), bottom});
   EXPECT_TRUE(wait_until([&] { return timeline->height() == 40 + 30 + 68; }))

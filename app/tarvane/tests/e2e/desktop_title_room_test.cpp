@@ -14,10 +14,6 @@ namespace {
 // Its own names: the scenarios are compiled together in batches.
 namespace title_room {
 
-QPointF global_centre(const QQuickItem* item) {
-  return item->window()->mapToGlobal(Editor::centre(item));
-}
-
 double left_of(const QQuickItem* item) { return item->mapToScene(QPointF(0, 0)).x(); }
 double right_of(const QQuickItem* item) { return item->mapToScene(QPointF(item->width(), 0)).x(); }
 
@@ -56,7 +52,7 @@ TEST(DesktopTitleRoom, TheProjectsNameReadsWholeInTheInspectorAndTheTopBar) {
   expect_title_clear(editor, QStringLiteral("untitled"));
 
   // A marker added with the real pointer changes the project.
-  x11::click_at(global_centre(editor.await_item(QStringLiteral("marker_button"))));
+  x11::click_at(x11::global_centre(editor.await_item(QStringLiteral("marker_button"))));
   ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project_dirty")));
   editor.settle();
   expect_title_clear(editor, QStringLiteral("\u25CF untitled"));

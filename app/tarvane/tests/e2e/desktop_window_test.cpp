@@ -50,13 +50,11 @@ double text_contrast(const QImage& image) {
   return strongest;
 }
 
-QPointF global_centre(const QQuickItem* item) { return item->window()->mapToGlobal(Editor::centre(item)); }
-
 // The menu row (the menu item, which comes before its text) titled `title`.
 QQuickItem* menu_row(Editor& editor, const QString& title) { return editor.await_text(title); }
 
 QObject* open_file_menu(Editor& editor) {
-  x11::click_at(global_centre(editor.await_item(QStringLiteral("file_button"))));
+  x11::click_at(x11::global_centre(editor.await_item(QStringLiteral("file_button"))));
   QQuickItem* bar = editor.item(QStringLiteral("TopBar"));
   if (bar == nullptr) return nullptr;
   QObject* menu = nullptr;
@@ -69,7 +67,7 @@ QObject* open_file_menu(Editor& editor) {
 
 // Points at a row and returns what the window shows of it once highlighted.
 QImage highlighted(Editor& editor, QQuickItem* row) {
-  x11::move_to(global_centre(row));
+  x11::move_to(x11::global_centre(row));
   if (!wait_until([row] { return row->property("highlighted").toBool(); })) ADD_FAILURE() << "row not highlighted";
   return editor.grab(row);
 }
@@ -157,7 +155,7 @@ TEST(DesktopWindow, AMinimisedWindowComesBackMaximisedAndTheGlyphFollowsTheWindo
   QWindow* window = editor.window();
   EXPECT_EQ(maximise_glyph(editor).toStdString(), "restore");
 
-  x11::click_at(global_centre(button(editor, QStringLiteral("TopBarMinimizeButton"))));
+  x11::click_at(x11::global_centre(button(editor, QStringLiteral("TopBarMinimizeButton"))));
   ASSERT_TRUE(wait_until([&] { return window->windowStates().testFlag(Qt::WindowMinimized); }));
   // Brought back as a task bar does.
   x11::activate(*window);
@@ -167,7 +165,7 @@ TEST(DesktopWindow, AMinimisedWindowComesBackMaximisedAndTheGlyphFollowsTheWindo
   EXPECT_EQ(maximise_glyph(editor).toStdString(), "restore");
 
   // A double click on the title bar restores it, and the glyph says so.
-  const QPointF title = global_centre(editor.item(QStringLiteral("project_title")));
+  const QPointF title = x11::global_centre(editor.item(QStringLiteral("project_title")));
   x11::click_at(title);
   x11::click_at(title);
   ASSERT_TRUE(wait_until([&] { return !window->windowStates().testFlag(Qt::WindowMaximized); }));
@@ -200,14 +198,14 @@ TEST(DesktopWindow, ARestoredWindowFitsTheScreenWhateverSizesThePanelsWereDragge
   const QRect screen = window->screen()->availableGeometry();
 
   // The library's bar dragged as far as it goes.
-  const QPointF bar = global_centre(editor.await_item(QStringLiteral("library_splitter")));
+  const QPointF bar = x11::global_centre(editor.await_item(QStringLiteral("library_splitter")));
   x11::drag(bar, {bar + QPointF(20, 0), bar + QPointF(400, 0), bar + QPointF(900, 0)});
   editor.settle();
   const QSize least = x11::minimum_size_hint(*window);
   EXPECT_LE(least.width(), editor.opened_size().width());
   EXPECT_LE(least.height(), editor.opened_size().height());
 
-  x11::click_at(global_centre(button(editor, QStringLiteral("TopBarMaximizeButton"))));
+  x11::click_at(x11::global_centre(button(editor, QStringLiteral("TopBarMaximizeButton"))));
   ASSERT_TRUE(wait_until([&] { return !window->windowStates().testFlag(Qt::WindowMaximized); }));
   editor.settle();
   EXPECT_TRUE(screen.contains(window->geometry()))
@@ -235,7 +233,7 @@ TEST(DesktopWindow, OnlyADragOnAnEdgeResizesAndTheWindowButtonsKeepTheirWholeAre
   Editor editor(Editor::Size::opening_size);
   ASSERT_TRUE(editor_maximised(editor));
   QWindow* window = editor.window();
-  x11::click_at(global_centre(button(editor, QStringLiteral("TopBarMaximizeButton"))));
+  x11::click_at(x11::global_centre(button(editor, QStringLiteral("TopBarMaximizeButton"))));
   ASSERT_TRUE(wait_until([&] { return window->visibility() == QWindow::Windowed; }));
   ASSERT_NE(editor.await_item(QStringLiteral("right_edge")), nullptr);
   editor.settle();
@@ -245,7 +243,7 @@ TEST(DesktopWindow, OnlyADragOnAnEdgeResizesAndTheWindowButtonsKeepTheirWholeAre
   x11::click_at(QPointF(before.right() - 1, before.center().y()));
   editor.settle();
   EXPECT_EQ(window->geometry(), before);
-  x11::click_at(global_centre(editor.item(QStringLiteral("export_button"))));
+  x11::click_at(x11::global_centre(editor.item(QStringLiteral("export_button"))));
   EXPECT_TRUE(editor.wait_for(QStringLiteral("AppState.export_dialog_open")));
   editor.key(Qt::Key_Escape);
   ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.export_dialog_open")));
@@ -304,7 +302,7 @@ TEST(WithoutWindowManager, TheMaximiseGlyphShowsTheWindowsRealState) {
     EXPECT_EQ(editor.window()->size(), editor.opened_size());
     EXPECT_FALSE(editor.eval(QStringLiteral("WindowChrome.maximized")).toBool());
     EXPECT_EQ(maximise_glyph(editor).toStdString(), "maximize");
-    x11::click_at(global_centre(maximise));
+    x11::click_at(x11::global_centre(maximise));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <xcb/xtest.h>
 
 #include <QGuiApplication>
+#include <QQuickWindow>
 #include <QScreen>
 #include <QTest>
 #include <cstdlib>
@@ -120,6 +121,10 @@ void click_at(QPointF global) {
   move_to(global);
   press();
   release();
+}
+
+QPointF global_centre(const QQuickItem* item) {
+  return item->window()->mapToGlobal(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)));
 }
 
 void drag(QPointF from, const std::vector<QPointF>& path) {

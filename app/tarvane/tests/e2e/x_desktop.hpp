@@ -5,6 +5,7 @@
 // properties that the window manager and the task bar read.
 
 #include <QPointF>
+#include <QQuickItem>
 #include <cstdint>
 #include <QSize>
 #include <QWindow>
@@ -20,6 +21,8 @@ void move_to(QPointF global);
 void press();
 void release();
 void click_at(QPointF global);
+// The middle of `item` as a global position, for the real pointer.
+[[nodiscard]] QPointF global_centre(const QQuickItem* item);
 // Press at `from`, move through `path` one step per point, release.
 void drag(QPointF from, const std::vector<QPointF>& path);
 
