@@ -7,11 +7,12 @@ set -E
 trap '_failed=$?; echo "${0##*/}: cannot run: \"$BASH_COMMAND\" failed with status $_failed at line $LINENO" >&2' ERR
 
 # Configures the Release benchmark tree with every component and builds the
-# targets given.
+# targets given, with $JOBS build jobs when set (a shared machine) and
+# ninja's default of every core otherwise.
 build_bench_targets() {
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVANE_SANITIZE=OFF \
     -DTARVANE_BUILD_TESTS=OFF -DTARVANE_BUILD_BENCH=ON -DTARVANE_COMPONENTS=all >/dev/null
-  cmake --build "$build" --target "$@" >/dev/null
+  cmake --build "$build" ${JOBS:+-j "$JOBS"} --target "$@" >/dev/null
 }
 
 # Starts a private 1600x1000 Xvfb display, its number in $num and its pid in

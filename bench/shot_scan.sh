@@ -17,7 +17,7 @@ build=${TARVANE_BENCH_BUILD_DIR:-$root/build/bench}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVANE_SANITIZE=OFF \
   -DTARVANE_BUILD_TESTS=OFF -DTARVANE_BUILD_BENCH=ON \
   -DTARVANE_COMPONENTS="tarvane-support;tarvane-av;tarvane-probe;tarvane-decoder;tarvane-analysis" >/dev/null
-cmake --build "$build" --target shot_scan_job >/dev/null
+cmake --build "$build" ${JOBS:+-j "$JOBS"} --target shot_scan_job >/dev/null
 job="$build/bench/shot_scan_job"
 
 work=$(mktemp -d)

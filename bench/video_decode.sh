@@ -12,7 +12,7 @@ build=${TARVANE_BENCH_BUILD_DIR:-$root/build/bench}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVANE_SANITIZE=OFF \
   -DTARVANE_BUILD_TESTS=OFF -DTARVANE_BUILD_BENCH=ON \
   -DTARVANE_COMPONENTS="tarvane-support;tarvane-av;tarvane-probe;tarvane-decoder" >/dev/null
-cmake --build "$build" --target video_decode_job >/dev/null
+cmake --build "$build" ${JOBS:+-j "$JOBS"} --target video_decode_job >/dev/null
 bench="$build/bench/video_decode_job"
 
 work=$(mktemp -d)
