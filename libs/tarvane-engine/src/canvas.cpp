@@ -34,8 +34,8 @@ bool holds_video(const models::Project& project) {
   return false;
 }
 
-std::optional<Size> first_video_frame(const models::Project& project) {
-  std::optional<Size> found;
+const models::MediaSource* first_video(const models::Project& project) {
+  const models::MediaSource* found = nullptr;
   std::int64_t earliest = 0;
   for (const auto& track_id : project.timeline.order) {
     const models::Track* track = project.timeline.track(track_id);
@@ -44,14 +44,19 @@ std::optional<Size> first_video_frame(const models::Project& project) {
       const auto* media_ref = clip->content.media();
       const models::MediaSource* media = media_ref != nullptr ? project.media(media_ref->media) : nullptr;
       if (media == nullptr || !is_video(*media)) continue;
-      if (!found || clip->timeline.start.value < earliest) {
-        found = video_frame(*media);
+      if (found == nullptr || clip->timeline.start.value < earliest) {
+        found = media;
         earliest = clip->timeline.start.value;
       }
       break;  // the track's later clips start later
     }
   }
   return found;
+}
+
+std::optional<Size> first_video_frame(const models::Project& project) {
+  if (const models::MediaSource* media = first_video(project)) return video_frame(*media);
+  return std::nullopt;
 }
 
 Size footage_frame(const models::Project& project) {

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "handlers.hpp"
-#include "footage_format.hpp"
 #include "media_import.hpp"
+#include "tarvane/engine/footage_format.hpp"
 #include "tarvane/engine/history.hpp"
 #include "tarvane/models/multicam.hpp"
 #include "tarvane/models/persist.hpp"

@@ -1,4 +1,4 @@
-#include "footage_format.hpp"
+#include "tarvane/engine/footage_format.hpp"
 
 #include <cmath>
 #include <limits>
@@ -32,17 +32,22 @@ std::optional<FootageFormat> footage_format_due(const models::Project& project, 
   if (target == nullptr || target->kind != models::TrackKind::Video || source == nullptr || !is_video(*source)) {
     return std::nullopt;
   }
-  FootageFormat format{project.timeline.frame_rate, project.timeline.canvas};
   if (holds_video(project)) {
-    if (format.canvas.has_size()) return std::nullopt;
+    if (project.timeline.canvas.has_size()) return std::nullopt;
+    FootageFormat format{project.timeline.frame_rate, project.timeline.canvas};
     const Size shown = footage_frame(project);
     format.canvas.width = shown.width;
     format.canvas.height = shown.height;
     return format;
   }
-  if (auto rate = nearest_timeline_rate(source->frame_rate)) format.rate = *rate;
+  return first_video_format(project, *source);
+}
+
+std::optional<FootageFormat> first_video_format(const models::Project& project, const models::MediaSource& source) {
+  FootageFormat format{project.timeline.frame_rate, project.timeline.canvas};
+  if (auto rate = nearest_timeline_rate(source.frame_rate)) format.rate = *rate;
   if (format.canvas.aspect == models::CanvasAspect::Auto || !format.canvas.has_size()) {
-    const Size frame = video_frame(*source);
+    const Size frame = video_frame(source);
     format.canvas.width = frame.width;
     format.canvas.height = frame.height;
   }

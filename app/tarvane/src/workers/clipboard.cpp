@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "tarvane/engine/canvas.hpp"
 #include "tarvane/models/frame_rate_change.hpp"
 #include "tarvane/models/persist.hpp"
 
@@ -133,6 +134,14 @@ std::expected<Clipboard, std::string> clipboard_from_document(std::string_view t
   auto board = collect_from(*doc, ids);
   if (!board) return std::unexpected(std::string("the clipboard holds no clips"));
   return std::move(*board);
+}
+
+std::optional<engine::FootageFormat> pasted_footage_format(const models::Project& project, std::string_view text) {
+  if (engine::holds_video(project)) return std::nullopt;
+  const auto doc = models::persist::project_from_string(text);
+  if (!doc) return std::nullopt;  // said when the clips are read
+  const models::MediaSource* first = engine::first_video(*doc);
+  return first != nullptr ? engine::first_video_format(project, *first) : std::nullopt;
 }
 
 std::expected<void, std::string> place_clipboard_block(engine::Engine& engine,
@@ -270,8 +279,18 @@ std::optional<TrackId> track_at_place(const models::Project& p, models::TrackKin
 }  // namespace
 
 void handle_paste(engine::Engine& engine, Clipboard clipboard, std::int64_t tick, bool linkage, bool magnet,
-                  WorkerContext& ctx) {
+                  const std::optional<engine::FootageFormat>& format, WorkerContext& ctx) {
   engine.begin_history_group();
+  if (format) {
+    const models::Rational from = engine.project().timeline.frame_rate;
+    if (auto r = apply_action(engine, engine::act::SetCanvas{format->canvas, format->rate}); !r) {
+      wlog()->error("paste failed taking the format of the pasted pictures: {}", r.error());
+      engine.rollback_history_group();
+      refuse_edit(engine, ctx.sink, "paste", r.error());
+      return;
+    }
+    tick = models::rescale_ticks(tick, from, format->rate);
+  }
   if (auto brought = bring_media(engine, clipboard, ctx); !brought) {
     wlog()->error("paste failed: {}", brought.error());
     engine.rollback_history_group();
@@ -374,13 +393,14 @@ void handle_paste_command(engine::Engine& engine, const cmd::Paste& c, WorkerSta
     wlog()->info("paste ignored: clipboard empty");
     return;
   }
-  auto board = clipboard_from_document(*document, engine.project().timeline.frame_rate);
+  const auto format = pasted_footage_format(engine.project(), *document);
+  auto board = clipboard_from_document(*document, format ? format->rate : engine.project().timeline.frame_rate);
   if (!board) {
     wlog()->error("paste failed: {}", board.error());
     refuse_edit(engine, ctx.sink, "paste", board.error());
     return;
   }
-  handle_paste(engine, std::move(*board), c.tick, state.linkage, state.magnet, ctx);
+  handle_paste(engine, std::move(*board), c.tick, state.linkage, state.magnet, format, ctx);
 }
 
 }  // namespace tarvane::workers

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tarvane/engine/footage_format.hpp"
 #include "tarvane/models/clip.hpp"
 #include "tarvane/models/ids.hpp"
 #include "tarvane/models/media_source.hpp"
@@ -55,6 +56,12 @@ struct Clipboard {
 // words what is wrong with it.
 [[nodiscard]] std::expected<Clipboard, std::string> clipboard_from_document(std::string_view text,
                                                                             models::Rational rate);
+
+// The format a project that holds no pictures takes from the pasted ones:
+// that of the file of the copied picture that starts first, as at a drop of
+// that file. None where the project holds pictures or none is copied.
+[[nodiscard]] std::optional<engine::FootageFormat> pasted_footage_format(const models::Project& project,
+                                                                         std::string_view text);
 
 struct Placement {
   const ClipboardEntry* entry = nullptr;

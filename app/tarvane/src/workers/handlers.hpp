@@ -93,10 +93,11 @@ void handle_paste_command(engine::Engine& engine, const cmd::Paste& c, WorkerSta
 // On the magnetic main lane a single copy is inserted and the clips from
 // there on move right by its length, with `linkage` their linked partners
 // with them.
-// Files the clips show that this project's pool lacks are added to it, in
-// the same undo step.
+// Files the clips show that this project's pool lacks are added to it, and
+// the timeline takes on `format` first when one is given (`tick` moves to
+// its rate; the clipboard's times are at it already), in the same undo step.
 void handle_paste(engine::Engine& engine, Clipboard clipboard, std::int64_t tick, bool linkage, bool magnet,
-                  WorkerContext& ctx);
+                  const std::optional<engine::FootageFormat>& format, WorkerContext& ctx);
 // Where a single copy goes on the magnetic main lane: the playhead when it
 // stands before the lane's first clip, else the clip start or the lane's end
 // nearest to it (the earlier one of two as near).

@@ -158,6 +158,37 @@ TEST(Clipboard, ClipsCopiedInOneProjectPasteIntoAnotherWithTheirLookKeysAndFile)
   EXPECT_EQ(clip_count(editor), a_clips);
 }
 
+// A 30 fps clip copied, then Ctrl+N and Ctrl+V: the new project, which
+// holds no pictures, takes the clip's 30 fps and frame, as a drop of its file
+// would, and the clip keeps its length; one Ctrl+Z takes back the clip, its
+// file and the rate.
+TEST(Clipboard, AClipPastedIntoAnEmptyProjectGivesItTheClipsFormat) {
+  TempHome home("clipboard-rate");
+  const fs::path bars = home.path() / "bars30.mp4";
+  ASSERT_TRUE(run_ffmpeg("-f lavfi -i testsrc=s=160x90:r=30:d=2 -c:v libx264 -pix_fmt yuv420p '" + bars.string() + "'"));
+  const fs::path a = home.path() / "a.tarvane";
+  ASSERT_NO_FATAL_FAILURE(save_project_of_clip(bars, a));
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_NO_FATAL_FAILURE(open_project(editor, a));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.fps_num === 30")));
+  ASSERT_NO_FATAL_FAILURE(copy_main_clip(editor));
+  ASSERT_TRUE(editor.new_project());
+  const QVariant rate_before = editor.eval(QStringLiteral("EditorState.project.timeline.fps_num"));
+  ASSERT_NE(rate_before.toInt(), 30);
+  editor.key(Qt::Key_V, Qt::ControlModifier);
+  ASSERT_TRUE(wait_until([&] { return clip_count(editor) == 1; }));
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.fps_num === 30 && "
+                                             "EditorState.project.timeline.fps_den === 1 && "
+                                             "EditorState.project.timeline.canvas_width === 160")));
+  EXPECT_EQ(editor.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(0).duration")).toInt(),
+            60);
+  editor.key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.media.count === 0")));
+  EXPECT_EQ(clip_count(editor), 0);
+  EXPECT_EQ(editor.eval(QStringLiteral("EditorState.project.timeline.fps_num")), rate_before);
+}
+
 // A project of V1 and V2 over A1 and A2, a second of footage on V2 and on
 // A2; another of V1 and A1 alone. Both copied from the first and pasted in
 // the other: V2 comes on top and A2 below A1, as tracks added there would.

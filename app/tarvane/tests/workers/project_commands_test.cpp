@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <set>
 
 #include "slot_held_elsewhere.hpp"
 #include "tarvane/models/persist.hpp"
@@ -117,11 +118,13 @@ TEST_F(ProjectCommandsTest, SavedProjectReopensAndTheClipboardOutlivesIt) {
   EXPECT_TRUE(poster->all<post::SessionError>().back().message.starts_with("Couldn't open "));
 }
 
-// Clips copied in one project paste into another (at another frame rate)
-// with their look, keys and link, and the file they show joins its pool:
-// one undo step takes all of it back.
+// Clips copied in one project paste into another with their look, keys and
+// link, and the file they show joins its pool: one undo step takes all of it
+// back. A project that holds no pictures takes the rate of the pasted
+// pictures' file, as at a drop of it, whatever rate it was set to; one that
+// holds pictures moves the copies to its own rate.
 TEST_F(ProjectCommandsTest, ClipsCopiedInOneProjectPasteIntoAnotherWithTheirFile) {
-  const auto file = dir_ / "red.mp4";
+  const auto file = dir_ / "red.mp4";  // 24 fps
   ASSERT_TRUE(make_clip(file, 2));
   run(cmd::ImportMedia{file.string()});
   ASSERT_EQ(engine->project().media_pool.size(), 1u);
@@ -140,51 +143,72 @@ TEST_F(ProjectCommandsTest, ClipsCopiedInOneProjectPasteIntoAnotherWithTheirFile
                                                         models::ParamValue::scalar(45.0f), models::Easing{}})
                   .has_value());
   const models::Clip copied = *engine->project().clip(picture);
-  const models::Rational copied_rate = rate();
+  ASSERT_EQ(rate(), (models::Rational{24, 1}));
+  ASSERT_EQ(copied.transform.rotation.keyframes()->front().t, 6);
   run(cmd::Copy{{id(picture), id(sound)}});
   ASSERT_TRUE(state.clipboard.has_value());
 
-  run(cmd::NewSession{});
-  ASSERT_TRUE(engine->apply(engine::act::SetCanvas{engine->project().timeline.canvas, models::Rational{48, 1}})
-                  .has_value());
-  const auto depth = undo_depth();
-  run(cmd::Paste{96});
-  EXPECT_EQ(undo_depth(), depth + 1);
-  const models::Project& p = engine->project();
-  ASSERT_EQ(p.media_pool.size(), 1u);
-  const models::MediaId here = p.media_pool.begin()->first;
-  EXPECT_EQ(p.media_pool.begin()->second.path, std::filesystem::canonical(file));
-  std::vector<const models::Clip*> clips;
-  for (const auto& [tid, track] : p.timeline.tracks) {
-    for (const models::Clip* clip : track.clips_sorted()) clips.push_back(clip);
-  }
-  ASSERT_EQ(clips.size(), 2u);
-  for (const models::Clip* clip : clips) {
-    ASSERT_NE(clip->content.media(), nullptr);
-    EXPECT_EQ(clip->content.media()->media, here);
-    EXPECT_EQ(clip->timeline.start, (models::RationalTime{96, {48, 1}}));
-    EXPECT_EQ(clip->timeline.duration, (models::RationalTime{48, {48, 1}}));
-    EXPECT_TRUE(clip->link.has_value());
-  }
-  EXPECT_EQ(clips[0]->link, clips[1]->link);
-  const models::Clip* pasted_picture = p.timeline.track(*p.timeline.main_lane())->clips_sorted().at(0);
-  EXPECT_EQ(pasted_picture->transform.scale, copied.transform.scale);
-  EXPECT_EQ(pasted_picture->transform.opacity, copied.transform.opacity);
-  // The key stays on its picture, as a change of the rate carries it:
-  // frame 6 of 24 fps is shown on frames 12 and 13 of 48.
-  const auto* keys = pasted_picture->transform.rotation.keyframes();
-  ASSERT_NE(keys, nullptr);
-  ASSERT_EQ(keys->size(), 1u);
-  ASSERT_EQ(copied_rate, (models::Rational{24, 1}));
-  ASSERT_EQ(copied.transform.rotation.keyframes()->front().t, 6);
-  EXPECT_TRUE(keys->front().t == 12 || keys->front().t == 13) << keys->front().t;
-  EXPECT_EQ(keys->front().v, 45.0f);
-  EXPECT_EQ(pasted_picture->content.media()->source, copied.content.media()->source);
+  const models::Rational set_rate{48, 1};
+  struct Case {
+    const char* what;
+    bool holds_picture;  // a clip of the file on the main lane from 0
+    models::Rational rate;  // after the paste at tick 96 of 48 fps
+    models::RationalTime start, duration;
+    std::set<std::int64_t> key;  // where the key on copied frame 6 may show
+  };
+  for (const Case& c : {
+           Case{"no pictures yet", false, {24, 1}, {48, {24, 1}}, {24, {24, 1}}, {6}},
+           // Frame 6 of 24 fps is shown on frames 12 and 13 of 48.
+           Case{"a picture held", true, set_rate, {96, set_rate}, {48, set_rate}, {12, 13}},
+       }) {
+    SCOPED_TRACE(c.what);
+    run(cmd::NewSession{});
+    if (c.holds_picture) {
+      run(cmd::ImportMedia{file.string()});
+      add_clip(add_track(), engine->project().media_pool.begin()->first, 0, 24);
+    }
+    ASSERT_TRUE(engine->apply(engine::act::SetCanvas{engine->project().timeline.canvas, set_rate}).has_value());
+    const models::Project before = engine->project();
+    const auto depth = undo_depth();
+    run(cmd::Paste{96});
+    EXPECT_EQ(undo_depth(), depth + 1);
+    const models::Project& p = engine->project();
+    EXPECT_EQ(p.timeline.frame_rate, c.rate);
+    ASSERT_EQ(p.media_pool.size(), 1u);
+    const models::MediaId here = p.media_pool.begin()->first;
+    EXPECT_EQ(p.media_pool.begin()->second.path, std::filesystem::canonical(file));
+    std::vector<const models::Clip*> clips;
+    for (const auto& [tid, track] : p.timeline.tracks) {
+      for (const models::Clip* clip : track.clips_sorted()) {
+        if (clip->timeline.start.value > 0) clips.push_back(clip);
+      }
+    }
+    ASSERT_EQ(clips.size(), 2u);
+    for (const models::Clip* clip : clips) {
+      ASSERT_NE(clip->content.media(), nullptr);
+      EXPECT_EQ(clip->content.media()->media, here);
+      EXPECT_EQ(clip->timeline.start, c.start);
+      EXPECT_EQ(clip->timeline.duration, c.duration);
+      EXPECT_TRUE(clip->link.has_value());
+    }
+    EXPECT_EQ(clips[0]->link, clips[1]->link);
+    const models::Clip* pasted_picture = p.timeline.track(*p.timeline.main_lane())->clips_sorted().back();
+    EXPECT_EQ(pasted_picture->transform.scale, copied.transform.scale);
+    EXPECT_EQ(pasted_picture->transform.opacity, copied.transform.opacity);
+    // The key stays on its picture, as a change of the rate carries it.
+    const auto* keys = pasted_picture->transform.rotation.keyframes();
+    ASSERT_NE(keys, nullptr);
+    ASSERT_EQ(keys->size(), 1u);
+    EXPECT_TRUE(c.key.contains(keys->front().t)) << keys->front().t;
+    EXPECT_EQ(keys->front().v, 45.0f);
+    EXPECT_EQ(pasted_picture->content.media()->source, copied.content.media()->source);
 
-  run(cmd::Undo{});
-  EXPECT_TRUE(engine->project().media_pool.empty());
-  for (const auto& [tid, track] : engine->project().timeline.tracks) EXPECT_TRUE(track.clips.empty());
-  EXPECT_EQ(undo_depth(), depth);
+    // One undo takes back the clips, the file they brought and the rate.
+    run(cmd::Undo{});
+    EXPECT_EQ(engine->project().timeline, before.timeline);
+    EXPECT_EQ(engine->project().media_pool.size(), before.media_pool.size());
+    EXPECT_EQ(undo_depth(), depth);
+  }
 }
 
 // A multicam piece pasted into another project is a plain clip of the angle

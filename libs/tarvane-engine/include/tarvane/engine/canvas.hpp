@@ -31,8 +31,10 @@ struct Size {
 [[nodiscard]] Size video_frame(const models::MediaSource& media);
 // Whether any Video track holds a clip of a video.
 [[nodiscard]] bool holds_video(const models::Project& project);
-// The frame of the video that starts first on the Video tracks (the earlier
-// track on a tie); none without one.
+// The video that starts first on the Video tracks (the earlier track on a
+// tie); none without one.
+[[nodiscard]] const models::MediaSource* first_video(const models::Project& project);
+// That video's frame.
 [[nodiscard]] std::optional<Size> first_video_frame(const models::Project& project);
 
 // At most 720 pixels high, both sides even: 1920x1080 -> 1280x720,

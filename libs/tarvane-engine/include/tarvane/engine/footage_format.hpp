@@ -20,6 +20,11 @@ struct FootageFormat {
 };
 [[nodiscard]] std::optional<FootageFormat> footage_format_due(const models::Project& project, models::TrackId track,
                                                               models::MediaId media);
+// What the timeline takes on when `source`, a video, is the first on its
+// Video tracks (wherever it comes from: a drop, or a paste of pictures cut
+// in another project). None when nothing changes.
+[[nodiscard]] std::optional<FootageFormat> first_video_format(const models::Project& project,
+                                                              const models::MediaSource& source);
 
 // Sets the rate (moving every clip, see change_frame_rate) and the canvas.
 // `at`, a time at the old rate, moves to the new one. Nothing changes on a
