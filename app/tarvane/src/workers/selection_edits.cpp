@@ -34,11 +34,11 @@ void split_under_playhead(engine::Engine& engine, const cmd::Split& c, WorkerCon
     else cut_there = true;
   }
   if (under.empty()) {
-    wlog()->info("split ignored: no clip under the playhead at_tick={}", c.at_tick);
     // A second press at the same place finds the cut already made.
-    refuse_edit(engine, ctx.sink, "split at the playhead",
-                cut_there ? "the clips at the playhead are already cut there"
-                          : "no clip of an unlocked track is under the playhead");
+    const std::string_view reason = cut_there ? "the clips at the playhead are already cut there"
+                                              : "no clip of an unlocked track is under the playhead";
+    wlog()->info("split ignored: {} at_tick={}", reason, c.at_tick);
+    refuse_edit(engine, ctx.sink, "split at the playhead", reason);
     return;
   }
   std::map<std::uint64_t, std::vector<ClipId>> tails;
@@ -89,7 +89,8 @@ void handle_split(engine::Engine& engine, const cmd::Split& c, bool linkage, Wor
   // The window sends the press whatever the playhead is over, so that a
   // press that cuts nothing is answered in words.
   if (!strictly_inside(clip)) {
-    wlog()->info("split refused: tick outside the clip clip_id={} at_tick={}", clip.value, c.at_tick);
+    wlog()->info("split refused: the playhead is not over the selected clip clip_id={} at_tick={}", clip.value,
+                 c.at_tick);
     refuse_edit(engine, ctx.sink, "split at the playhead", "the playhead is not over the selected clip");
     return;
   }

@@ -290,7 +290,8 @@ TEST_F(EditHandlersTest, SplitWithNothingSelectedCutsWhatIsUnderThePlayhead) {
   EXPECT_EQ(engine->project().timeline, before.timeline);
 
   // Nothing to cut, with nothing selected or with a clip selected that the
-  // playhead is not over (on its edge, past it), Link on and off.
+  // playhead is not over (on its edge, past it), Link on and off; the log
+  // gives the reason the window gives.
   const std::string outside = "Couldn't split at the playhead: the playhead is not over the selected clip.";
   const struct {
     cmd::Split split;
@@ -304,13 +305,17 @@ TEST_F(EditHandlersTest, SplitWithNothingSelectedCutsWhatIsUnderThePlayhead) {
       {{id(v), 0}, false, outside},
       {{id(a), 45}, false, outside},
   };
+  const std::string asked = "Couldn't split at the playhead: ";
   for (const auto& row : refused) {
     poster->clear();
     state.linkage = row.linkage;
+    LogCapture logs;
     run(row.split);
     const auto said = poster->all<post::EditRefused>();
     ASSERT_EQ(said.size(), 1u) << row.split.clip << " at " << row.split.at_tick;
     EXPECT_EQ(said[0].message, row.said);
+    const std::string reason = row.said.substr(asked.size(), row.said.size() - asked.size() - 1);
+    EXPECT_TRUE(logs.contains(reason)) << reason;
     EXPECT_EQ(engine->project().timeline, before.timeline);
     EXPECT_EQ(undo_depth(), depth);
   }
