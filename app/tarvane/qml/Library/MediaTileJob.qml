@@ -40,8 +40,9 @@ Rectangle {
         id: percent
 
         objectName: "job_percent"
+        // As wide as its text (nothing while empty): a width bound to
+        // implicitWidth looped when the first percentage came.
         x: root.width - 24 - width
-        width: root.progress < 0 ? 0 : implicitWidth
         height: root.height
         verticalAlignment: Text.AlignVCenter
         font.pixelSize: 11

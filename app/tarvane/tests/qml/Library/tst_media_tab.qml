@@ -309,6 +309,7 @@ TestCase {
     }
 
     function test_a_job_shows_on_its_tile_with_a_cancel_button() {
+        failOnWarning(/Binding loop/)
         set_media(2)
         const body = open_body()
         TestModels.assign(AnalysisJobs.jobs, [{ id: "2/transcribe", media_id: "2", kind: "transcribe",
@@ -331,6 +332,23 @@ TestCase {
         TestGlobals.set(AnalysisJobs, "revision", AnalysisJobs.revision + 1)
         tryCompare(findChild(strip.item, "job_percent"), "text", "")
         compare(findChild(strip.item, "job_label").text, "Transcribing")
+        // A job that starts not knowing how far it is, as an import's does,
+        // then comes to know it.
+        TestModels.assign(AnalysisJobs.jobs, [])
+        TestGlobals.set(AnalysisJobs, "revision", AnalysisJobs.revision + 1)
+        tryCompare(strip, "active", false)
+        for (const progress of [-1, 0.25]) {
+            TestModels.assign(AnalysisJobs.jobs, [{ id: "2/transcribe", media_id: "2", kind: "transcribe",
+                                                    label: "Transcribing", progress: progress }])
+            TestGlobals.set(AnalysisJobs, "revision", AnalysisJobs.revision + 1)
+            tryCompare(strip, "active", true)
+        }
+        const percent = findChild(strip.item, "job_percent")
+        tryCompare(percent, "text", "25 %")
+        verify(percent.width > 0)
+        compare(percent.x + percent.width, strip.item.width - 24)
+        const label = findChild(strip.item, "job_label")
+        verify(label.x + label.width <= percent.x)
     }
 
     function test_a_press_outside_the_menu_only_closes_it() {
