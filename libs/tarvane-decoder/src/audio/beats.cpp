@@ -127,6 +127,7 @@ bool refine_grid(const FineOnsets& onsets, double limit, double reach, double& f
     if (at > limit) break;
     const double lo_t = std::max(0.0, at - reach * period) * onsets.rate;
     const double hi_t = (at + reach * period) * onsets.rate;
+    if (hi_t < 0.0) continue;  // a beat of the grid before the file's start
     if (lo_t >= static_cast<double>(size)) break;
     const auto lo = static_cast<std::size_t>(std::floor(lo_t));
     const auto hi = std::min(size - 1, static_cast<std::size_t>(std::ceil(hi_t)));
@@ -274,14 +275,22 @@ std::vector<double> detect(std::span<const float> samples, std::uint32_t sample_
   }
   if (!(best_score > 0.0f)) return beats;
 
-  // Phase: the whole-frame offset whose beat grid collects the most onset energy.
+  // Phase: the whole-frame offset whose first eight beats from the first
+  // strong onset collect the most onset energy. The tempo is known only to a
+  // fraction of a frame, so a grid laid over the whole file slips by whole
+  // beats before its end and its best offset can fall between the beats; the
+  // fit below carries the grid on from these eight.
   const double period = best_lag;
   const auto offsets = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::round(period)));
+  const float strongest = *std::max_element(u.begin(), u.end());
+  const auto origin = static_cast<std::int64_t>(
+      std::find_if(u.begin(), u.end(), [&](float v) { return v >= 0.3f * strongest; }) - u.begin());
+  const std::int64_t from = std::max<std::int64_t>(0, origin - offsets / 2);
   double best_phase_sum = -std::numeric_limits<double>::infinity();
   std::int64_t phase = 0;
-  for (std::int64_t j = 0; j < offsets; ++j) {
+  for (std::int64_t j = from; j < from + offsets; ++j) {
     double total = 0.0;
-    for (std::size_t k = 0;; ++k) {
+    for (std::size_t k = 0; k < 8; ++k) {
       const double x = static_cast<double>(j) + static_cast<double>(k) * period;
       if (x >= static_cast<double>(n)) break;
       total += interpolate(u, x);

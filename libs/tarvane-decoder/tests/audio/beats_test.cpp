@@ -1,9 +1,11 @@
 #include "tarvane/decoder/audio/beats.hpp"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <numbers>
-
-#include <gtest/gtest.h>
+#include <sstream>
+#include <string_view>
 
 #include "audio/audio_fixtures.hpp"
 #include "tarvane/decoder/audio/audio_decoder.hpp"
@@ -32,6 +34,37 @@ void expect_even_grid(const std::vector<double>& beats, double period, double to
   for (std::size_t k = 1; k < beats.size(); ++k) EXPECT_NEAR(beats[k] - beats[k - 1], step, 1e-9);
 }
 
+// A drum bed: a kick falling from 165 Hz to 55 Hz on each beat, a hat's noise
+// between them and a held chord, the first beat at `first` seconds.
+std::vector<float> drum_bed(double bpm, double seconds, std::uint32_t rate, double first) {
+  std::vector<float> s(static_cast<std::size_t>(seconds * rate), 0.0f);
+  const double period = 60.0 / bpm;
+  std::uint32_t noise_state = 12345;
+  const auto noise = [&] {
+    noise_state = noise_state * 1664525u + 1013904223u;
+    return static_cast<double>(noise_state >> 8) / static_cast<double>(1u << 24) * 2.0 - 1.0;
+  };
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    const double since = t - first;
+    double v = 0.05 * (std::sin(2.0 * std::numbers::pi * 220.0 * t) +
+                       std::sin(2.0 * std::numbers::pi * 261.63 * t) +
+                       std::sin(2.0 * std::numbers::pi * 329.63 * t));
+    if (since >= 0.0) {
+      const double beat = std::floor(since / period);
+      const double in_beat = since - beat * period;
+      v += 0.55 *
+           std::sin(2.0 * std::numbers::pi * 55.0 * in_beat *
+                    (1.0 + 2.0 * std::exp(-30.0 * in_beat))) *
+           std::exp(-12.0 * in_beat);
+      const double in_half = in_beat >= period / 2 ? in_beat - period / 2 : in_beat + period / 2;
+      if (since >= period / 2) v += 0.07 * noise() * std::exp(-60.0 * in_half);
+    }
+    s[i] = static_cast<float>(v);
+  }
+  return s;
+}
+
 TEST(Beats, FindsTheTempoOfAClickTrack) {
   const auto samples = click_track(120.0, 8.0, 22050);
   const auto beats = beats::detect(samples, 22050);
@@ -41,6 +74,46 @@ TEST(Beats, FindsTheTempoOfAClickTrack) {
   EXPECT_LT(beats.front(), 0.5);
   EXPECT_GT(beats.back(), 7.0);
   EXPECT_LT(beats.back(), 8.0);
+}
+
+// A minute of a steady beat at tempos either side of 120 bpm, its first beat
+// anywhere in its period: each beat within 10 ms of its click (20 ms of its
+// kick), none missing or added, the tempo to 0.1 bpm. The coarse tempo is a
+// fraction of a frame off, so a phase taken over the whole minute could lie
+// between the beats, and a first beat past half a period asked for onsets
+// before the file's start.
+TEST(Beats, EveryBeatOfAMinuteOfASteadyBeatFallsOnItsOnset) {
+  constexpr std::uint32_t kRate = 22050;
+  constexpr double kSeconds = 60.0;
+  struct Case {
+    const char* sound;
+    double bpm;
+    double first;
+    double tolerance;
+  };
+  const Case cases[] = {
+      {"clicks", 120.0, 0.0, 0.010},    {"clicks", 120.0, 0.3, 0.010},
+      {"clicks", 90.0, 0.0, 0.010},     {"clicks", 97.0, 0.4, 0.010},
+      {"clicks", 123.0, 0.25, 0.010},   {"clicks", 128.0, 0.0, 0.010},
+      {"clicks", 174.0, 0.3, 0.010},    {"drum bed", 123.0, 0.25, 0.020},
+      {"drum bed", 140.0, 0.25, 0.020}, {"drum bed", 128.0, 0.4, 0.020},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream name;
+    name << c.sound << " at " << c.bpm << " bpm from " << c.first << " s";
+    SCOPED_TRACE(name.str());
+    const auto samples = std::string_view(c.sound) == "clicks"
+                             ? click_track(c.bpm, kSeconds, kRate, c.first)
+                             : drum_bed(c.bpm, kSeconds, kRate, c.first);
+    const auto beats = beats::detect(samples, kRate);
+    const double period = 60.0 / c.bpm;
+    const auto due = static_cast<std::size_t>(std::ceil((kSeconds - c.first) / period));
+    ASSERT_EQ(beats.size(), due);
+    for (std::size_t k = 0; k < beats.size(); ++k) {
+      EXPECT_NEAR(beats[k], c.first + static_cast<double>(k) * period, c.tolerance) << "beat " << k;
+    }
+    EXPECT_NEAR(60.0 / (beats[1] - beats[0]), c.bpm, 0.1);
+  }
 }
 
 TEST(Beats, FastTempoStaysInsideTheSearchedRange) {

@@ -1,9 +1,10 @@
 #pragma once
 // Beat detection on mono audio: a spectral-flux onset envelope, a tempo search
 // by autocorrelation that prefers tempos near 120 beats per minute, a phase
-// search that lays an evenly spaced beat grid over the envelope, and that grid
-// fitted by least squares to the onsets (energy rises 3 ms apart) of the whole
-// file, so that each beat falls on its onset and the tempo holds to the end.
+// search that lays an evenly spaced beat grid on the first beats from the
+// first strong onset, and that grid fitted by least squares to the onsets
+// (energy rises 3 ms apart) of the whole file, so that each beat falls on its
+// onset and the tempo holds to the end.
 //
 // Pure computation on memory: no state, no logging; safe on any thread.
 
