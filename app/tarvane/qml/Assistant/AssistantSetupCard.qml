@@ -27,6 +27,7 @@ Item {
             text: root.file_fault ? "Couldn't read the AI provider settings" : "Connect an AI provider"
             font.pixelSize: 13
             font.weight: 600
+            wrapMode: Text.Wrap
         }
         TextLabel {
             objectName: "config_error"

@@ -8,9 +8,9 @@ import Tarvane.Globals
 // so a long value makes its row taller and its words stay whole. Where the
 // value's widest word does not fit beside 120 px, the label column gives it
 // room down to the label's own width; a word wider still keeps the value to
-// one line, elided at its end. A value that is one token (`whole`: a
-// timecode, a size, a rate) never breaks: it gets room in the same way, and
-// past that it elides. A path (`path`) keeps to one line too, given room in
+// one line, elided at its end. A value that is one token or a short state
+// (`whole`: a timecode, a size, a rate, "Not saved yet") never breaks: it
+// gets room in the same way, and past that it elides. A path (`path`) keeps to one line too, given room in
 // the same way and elided in the middle, so that both its start and its
 // file's name show. The whole of an elided value shows while the pointer
 // rests on it.

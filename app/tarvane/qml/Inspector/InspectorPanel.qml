@@ -67,7 +67,8 @@ Rectangle {
 
     // The open project as it is, while nothing is selected: what the title
     // bar calls it, its file, its canvas, rate, length and media. The file's
-    // path, size, rate, length and count are each kept on one line.
+    // path (or "Not saved yet"), size, rate, length and count are each kept
+    // on one line.
     readonly property var info_rows: {
         root.follow(EditorState.projection_revision)
         const project = EditorState.project
@@ -80,7 +81,7 @@ Rectangle {
         return [
             { label: "Name", value: EditorState.project_title !== "" ? EditorState.project_title : project.name },
             { label: "File", value: EditorState.has_project_path ? EditorState.project_path : "Not saved yet",
-              path: EditorState.has_project_path },
+              path: EditorState.has_project_path, whole: !EditorState.has_project_path },
             { label: "Canvas", value: Math.round(timeline.canvas_width) + " \u00d7 " + Math.round(timeline.canvas_height), whole: true },
             { label: "Frame rate", value: rate > 0 ? rate + " fps" : "", whole: true },
             { label: "Duration", value: TimeFormat.format_timecode(end, num, den, timeline.drop_frame), whole: true },

@@ -7,8 +7,9 @@ import Tarvane.Globals
 // beside its body. Which header and body exist follows LibraryNavigation;
 // only the shown ones are built, and each visit builds them anew. A band
 // too narrow for every button at full size sets them closer and their names
-// smaller, down to 9 px text, so each reads whole; one narrower still pans
-// sideways by wheel.
+// smaller, down to 9 px text, so each reads whole; one narrower still shows
+// the icons alone, each named by a tooltip, rather than names cut off at its
+// edge, and one too narrow even for them pans sideways by wheel.
 Rectangle {
     id: root
 
@@ -72,17 +73,19 @@ Rectangle {
     // The category strip at full size: each name at 12 px with 5 px on each
     // side (at least 38 px for the icon), 10 px apart, 4 px in from each end.
     // Narrower, the buttons go 2 px apart with 2 px beside each name, and the
-    // names get what is left, to no less than 9 px.
+    // names get what is left, to no less than 9 px. Where that is less, the
+    // buttons are their 24 px icons side by side.
     readonly property int category_count: root.categories.length
     readonly property real strip_natural_width: categoryMeasure.implicitWidth + 10 * root.category_count
         + 10 * Math.max(0, root.category_count - 1) + 8
     readonly property bool strip_fits: root.width <= 0 || root.strip_natural_width <= root.width
-    readonly property real strip_spacing: root.strip_fits ? 10 : 2
+    readonly property int strip_narrow_font_size: Math.min(12, Math.floor(12 * (root.width - 8 - 4 * root.category_count
+        - 2 * Math.max(0, root.category_count - 1)) / Math.max(1, categoryMeasure.implicitWidth)))
+    readonly property bool strip_names_shown: root.strip_fits || root.strip_narrow_font_size >= 9
+    readonly property real strip_spacing: root.strip_fits ? 10 : root.strip_names_shown ? 2 : 0
     readonly property real strip_label_room: root.strip_fits ? 10 : 4
     readonly property real strip_least: root.strip_fits ? 38 : 24
-    readonly property int strip_font_size: root.strip_fits ? 12
-        : Math.max(9, Math.min(12, Math.floor(12 * (root.width - 8 - root.strip_label_room * root.category_count
-            - root.strip_spacing * Math.max(0, root.category_count - 1)) / Math.max(1, categoryMeasure.implicitWidth))))
+    readonly property int strip_font_size: root.strip_fits ? 12 : Math.max(9, root.strip_narrow_font_size)
 
     implicitWidth: 113
     implicitHeight: 53
@@ -160,6 +163,7 @@ Rectangle {
                         category_id: modelData.id
                         icon: modelData.icon
                         font_size: root.strip_font_size
+                        name_shown: root.strip_names_shown
                         label_room: root.strip_label_room
                         least_width: root.strip_least
                     }

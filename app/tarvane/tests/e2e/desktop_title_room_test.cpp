@@ -1,8 +1,10 @@
 // A new project in the editor maximised on its screen under a window manager
 // (ctest runs it at 100 % and again at 200 % on a 1600 x 1000 screen, where
 // the inspector and the top bar are narrow): the inspector shows the
-// project's name on one line, and the top bar's title keeps clear of File
-// and Hide Assistant, also once the change dot joins it.
+// project's name and "Not saved yet" each on one line, the assistant's setup
+// card its title inside the card, the library every category button whole,
+// and the top bar's title keeps clear of File and Hide Assistant, also once
+// the change dot joins it.
 
 #include <gtest/gtest.h>
 
@@ -46,10 +48,34 @@ TEST(DesktopTitleRoom, TheProjectsNameReadsWholeInTheInspectorAndTheTopBar) {
   ASSERT_NE(body, nullptr);
   const auto values = editor.items(QStringLiteral("value_text"), body);
   ASSERT_FALSE(values.empty());
-  EXPECT_EQ(values[0]->property("text").toString(), QStringLiteral("untitled"));
-  EXPECT_EQ(values[0]->property("lineCount").toInt(), 1);
-  EXPECT_FALSE(values[0]->property("truncated").toBool());
+  ASSERT_GE(values.size(), 2u);
+  for (std::size_t row = 0; row < 2; ++row) {
+    const QString text = values[row]->property("text").toString();
+    EXPECT_EQ(text, row == 0 ? QStringLiteral("untitled") : QStringLiteral("Not saved yet"));
+    EXPECT_EQ(values[row]->property("lineCount").toInt(), 1) << text.toStdString();
+    EXPECT_FALSE(values[row]->property("truncated").toBool()) << text.toStdString();
+  }
   expect_title_clear(editor, QStringLiteral("untitled"));
+
+  QQuickItem* card = editor.await_item(QStringLiteral("AssistantSetupCard"));
+  QQuickItem* card_title = editor.await_item(QStringLiteral("card_title"));
+  ASSERT_NE(card, nullptr);
+  ASSERT_NE(card_title, nullptr);
+  EXPECT_LE(card_title->property("contentWidth").toDouble(), card_title->width() + 0.5);
+  EXPECT_LE(right_of(card_title), right_of(card)) << "the card's title runs past its edge";
+
+  QQuickItem* strip = editor.await_item(QStringLiteral("category_strip"));
+  QQuickItem* buttons = editor.await_item(QStringLiteral("category_buttons"));
+  ASSERT_NE(strip, nullptr);
+  ASSERT_NE(buttons, nullptr);
+  int categories = 0;
+  for (QQuickItem* button : buttons->childItems()) {
+    if (!button->property("category_id").isValid()) continue;
+    ++categories;
+    EXPECT_LE(right_of(button), right_of(strip) + 0.5)
+        << button->property("label").toString().toStdString() << " is cut at the library's edge";
+  }
+  EXPECT_EQ(categories, 7);
 
   // A marker added with the real pointer changes the project.
   x11::click_at(x11::global_centre(editor.await_item(QStringLiteral("marker_button"))));

@@ -169,6 +169,30 @@ TestCase {
         verify(findChild(card, "config_path").visible)
     }
 
+    // In a narrow panel (178 px, the assistant at 200 % on a 1600 x 1000
+    // screen) the card's title wraps between its words inside the card
+    // rather than running past its edge.
+    function test_setup_card_title_wraps_in_a_narrow_panel_data() {
+        return [
+            { tag: "no provider", error: "" },
+            { tag: "unreadable file", error: "could not parse the file" },
+        ]
+    }
+
+    function test_setup_card_title_wraps_in_a_narrow_panel(data) {
+        AssistantFixture.set_configured(false)
+        AssistantFixture.set_config_path("/home/ana/.tarvane/config.toml")
+        AssistantFixture.set_config_error(data.error)
+        const panel = make()
+        panel.width = 178
+        const card = loaded(panel, "AssistantSetupCard")
+        const title = findChild(card, "card_title")
+        tryVerify(() => title.lineCount > 1, 5000, "the title stays on one line: " + title.contentWidth)
+        verify(title.contentWidth <= title.width + 0.5, title.contentWidth + " > " + title.width)
+        verify(title.mapToItem(card, title.width, 0).x <= card.width - 16 + 0.5)
+        AssistantFixture.set_config_error("")
+    }
+
     function test_setup_card_grows_with_a_long_path() {
         AssistantFixture.set_configured(false)
         AssistantFixture.set_config_path("/home/ana/.tarvane/config.toml")

@@ -191,25 +191,60 @@ TestCase {
         Screenshots.save(panel, "Inspector/no_selection")
     }
 
-    // A narrow inspector (a large scale on a small screen): "Not saved yet"
-    // breaks between its words, not inside "saved".
+    // A narrow inspector (a large scale on a small screen): "trip to Lisbon"
+    // breaks between its words, not inside "Lisbon".
     function test_a_value_wrapped_in_a_narrow_panel_keeps_its_words_whole() {
         publish_project()
-        TestGlobals.set(EditorState, "has_project_path", false)
+        TestGlobals.set(EditorState, "project_title", "trip to Lisbon")
         const panel = make()
         const body = findChild(panel, "InspectorEmptyBody").item
         const rows = Array.from(findChild(body, "row_list").children).filter(child => child.row_data !== undefined)
-        const value = findChild(rows[1], "value_text")
+        const value = findChild(rows[0], "value_text")
         const metrics = createTemporaryQmlObject("import QtQuick; TextMetrics {}", testCase)
         metrics.font = value.font
         const advance = text => { metrics.text = text; return metrics.advanceWidth }
-        // Room for "Not saved y", not for the whole value.
-        panel.width += Math.ceil(advance("Not saved y")) + 1 - value.width
+        // Room for "trip to Lisb", not for the whole value.
+        panel.width += Math.ceil(advance("trip to Lisb")) + 1 - value.width
         waitForItemPolished(findChild(body, "row_list"))
-        compare(value.text, "Not saved yet")
+        compare(value.text, "trip to Lisbon")
         compare(value.lineCount, 2)
-        verify(value.contentWidth <= advance("Not saved") + 1,
-               value.contentWidth + " is wider than \"Not saved\": a word was cut")
+        verify(value.contentWidth <= Math.max(advance("trip to"), advance("Lisbon")) + 1,
+               value.contentWidth + " is wider than \"trip to\" and \"Lisbon\": a word was cut")
+    }
+
+    // An unsaved project's File row keeps "Not saved yet" to one line, its
+    // label column giving it room as to a path: at 178 px (the inspector at
+    // 200 % on a 1600 x 1000 screen) whole, narrower elided and whole under
+    // the pointer.
+    function test_not_saved_yet_keeps_to_one_line_data() {
+        return [
+            { tag: "at 178 px", width: 178, elided: false },
+            { tag: "at 100 px", width: 100, elided: true },
+        ]
+    }
+
+    function test_not_saved_yet_keeps_to_one_line(data) {
+        publish_project()
+        TestGlobals.set(EditorState, "has_project_path", false)
+        const panel = make()
+        panel.width = data.width
+        const body = findChild(panel, "InspectorEmptyBody").item
+        waitForItemPolished(findChild(body, "row_list"))
+        const rows = Array.from(findChild(body, "row_list").children).filter(child => child.row_data !== undefined)
+        const label = findChild(rows[1], "label_text")
+        const value = findChild(rows[1], "value_text")
+        compare(value.text, "Not saved yet")
+        compare(value.lineCount, 1)
+        compare(value.truncated, data.elided)
+        verify(label.width >= label.implicitWidth)
+        verify(value.x + value.width <= rows[1].width + 0.5)
+        verify(value.contentWidth <= value.width + 0.5, value.contentWidth + " > " + value.width)
+        if (!data.elided)
+            return
+        mouseMove(value, value.width / 2, value.height / 2)
+        const tip = value.ToolTip.toolTip
+        tryVerify(() => tip.visible, 5000, "no tip shows")
+        compare(tip.text, "Not saved yet")
     }
 
     function test_a_long_value_wraps_and_pushes_the_rows_down() {

@@ -159,6 +159,35 @@ TestCase {
         Screenshots.save(browser, "Library/browser_narrowest_strip")
     }
 
+    // Narrower (the library at 200 % on a 1600 x 1000 screen), where the
+    // names would be smaller than 9 px, every category shows whole as its
+    // icon alone, named by a tooltip and to assistive technology, and a click
+    // picks it; no name is cut off at the panel's edge.
+    function test_a_strip_too_narrow_for_the_names_shows_every_icon_whole() {
+        const browser = open_browser({ width: 179 })
+        const strip = findChild(browser, "category_strip")
+        waitForItemPolished(findChild(browser, "category_buttons"))
+        verify(strip.contentWidth <= strip.width, "the strip still pans: " + strip.contentWidth)
+        let right = 0
+        for (const label of ["Media", "Audio", "Text", "Stickers", "Effects", "Transitions", "Transcript"]) {
+            const button = category_button(browser, label)
+            const at = button.mapToItem(strip, 0, 0).x
+            verify(at >= right, label)
+            verify(at + button.width <= strip.width, label + " ends at " + (at + button.width))
+            compare(findChild(button, "label").visible, false)
+            compare(button.Accessible.name, label)
+            right = at + button.width
+        }
+        const effects = category_button(browser, "Effects")
+        const tip = findChild(effects, "name_tip")
+        mouseMove(effects, effects.width / 2, 26)
+        tryCompare(tip, "opened", true)
+        compare(tip.text, "Effects")
+        mouseClick(effects, effects.width / 2, 26)
+        compare(LibraryNavigation.category, "effects")
+        Screenshots.save(browser, "Library/browser_icons_strip")
+    }
+
     SignalSpy {
         id: editorSpy
 
@@ -203,10 +232,10 @@ TestCase {
         Screenshots.save(browser, "Library/import_button_" + data.category + "_" + data.width)
     }
 
-    // Below that width the strip is wider than the panel; any wheel turn
-    // over it moves it sideways, 60 px a notch, up to its end.
+    // Narrower than the icons the strip is wider than the panel; any wheel
+    // turn over it moves it sideways, 60 px a notch, up to its end.
     function test_the_wheel_scrolls_the_category_strip() {
-        const browser = open_browser({ width: 200 })
+        const browser = open_browser({ width: 160 })
         const strip = findChild(browser, "category_strip")
         waitForItemPolished(findChild(browser, "category_buttons"))
         const end = strip.contentWidth - strip.width
