@@ -329,10 +329,12 @@ std::expected<std::optional<VideoFrame>, DecoderError> VideoDecoder::decode_at(s
     if (!ts || *ts < target) continue;
     const auto before_this = [&](std::int64_t t) { return t < *ts; };
     const bool given_up = std::any_of(s.given_up.begin(), s.given_up.end(), before_this);
-    if (!given_up && std::any_of(s.left_out.begin(), s.left_out.end(), before_this)) {
+    if (!given_up && !s.behind && std::any_of(s.left_out.begin(), s.left_out.end(), before_this)) {
       // The target's own picture may have been left out, as one no target
       // was expected to ask for: decoded again from its keyframe, leaving
-      // out only what lies before it.
+      // out only what lies before it. A caller behind takes the next
+      // picture instead, as for one it left out itself: going back to the
+      // keyframe held a 4K player for most of a second.
       s.upcoming.clear();
       if (auto again = seek(); !again) return std::unexpected(again.error());
       continue;

@@ -287,6 +287,38 @@ TEST(VideoDecoder, ADecoderBehindAnswersWithTheNextPictureItDecodesAndIsExactAga
   for (int i : {20, 21, 23, 44, 2}) EXPECT_EQ(picture_at(i), i) << "picture " << i;
 }
 
+TEST(VideoDecoder, ADecoderBehindTakesTheNextPictureForOneItLeftOutAheadInsteadOfGoingBack) {
+  // Told every third picture is due, it leaves out the ones between that no
+  // other refers to; then the caller falls behind and asks for pictures
+  // between. Going back to their keyframe (picture 12) for one it left out
+  // held a 4K player for most of a second.
+  VideoDecoder decoder = open_grey("grey.mp4");
+  const auto ts = [&](int i) { return decoder.ticks_to_stream_ts(i, 25, 1); };
+  for (int i : {13, 16}) {
+    std::vector<std::int64_t> ahead;
+    for (int k = 1; k <= 8; ++k) ahead.push_back(ts(i + 3 * k));
+    decoder.set_upcoming(ahead);
+    auto frame = decoder.decode_at(ts(i));
+    ASSERT_TRUE(frame.has_value() && frame->has_value()) << "picture " << i;
+  }
+  const std::uint64_t sent = decoder.packets_sent();
+  decoder.set_behind(true);
+  int last = 16;
+  for (int i : {17, 20}) {
+    auto frame = decoder.decode_at(ts(i));
+    ASSERT_TRUE(frame.has_value() && frame->has_value()) << "picture " << i;
+    const int shown = frame_of_luma(mean_luma(**frame));
+    EXPECT_EQ(ts(shown), (*frame)->pts) << "picture " << i;
+    EXPECT_GE(shown, std::max(i, last)) << "picture " << i;
+    EXPECT_LE(shown, i + 3) << "picture " << i;
+    last = shown;
+  }
+  // Fewer than a decoder going from the keyframe to the first of them sends.
+  VideoDecoder from_keyframe = open_grey("grey.mp4");
+  ASSERT_TRUE(from_keyframe.decode_at(ts(18)).has_value());
+  EXPECT_LT(decoder.packets_sent() - sent, from_keyframe.packets_sent());
+}
+
 TEST(VideoDecoder, FrameThreadsFollowThePictureSizeNotTheCores) {
   struct Case {
     std::uint32_t width;

@@ -108,8 +108,10 @@ class VideoDecoder {
   // pictures before a target are not: at twice the speed most of a clip's
   // pictures are never shown. A later target whose picture was left out so
   // (one not among these) is decoded again from its keyframe, so every
-  // picture is still the one asked for. Pictures after the last of these are
-  // decoded. Empty, the default: every picture after the target is decoded.
+  // picture is still the one asked for, except while the caller is behind
+  // (`set_behind`): it takes the next picture instead. Pictures after the
+  // last of these are decoded. Empty, the default: every picture after the
+  // target is decoded.
   void set_upcoming(std::span<const std::int64_t> targets);
 
   // Whether the caller is behind: playback that could not keep up and
