@@ -692,6 +692,13 @@ Rectangle {
                 }
 
                 Loader {
+                    objectName: "PairSoundGhosts"
+                    active: root.pair_on_lane && root.move_snap.valid
+                    visible: active
+                    sourceComponent: PairSoundGhosts { panel: root }
+                }
+
+                Loader {
                     objectName: "DropInsertBar"
                     active: root.library_drop_hover && root.drop_target.ripple
                     visible: active

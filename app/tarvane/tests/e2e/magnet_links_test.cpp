@@ -207,18 +207,37 @@ TEST_F(MagnetLinksPacked, APairDraggedPastTheMainLanesEndLeavesNoHoleAndEverySou
 }
 
 // The magnet on, Link on: the second picture, picked with its sound by a
-// click, dragged three pictures on along the main lane. The magnet inserts
-// it there as it would the picture alone, and its sound goes with it; every
-// other sound stays with its picture and the lane stays packed. One Ctrl+Z
-// puts all back.
+// click, dragged three pictures on along the main lane. While it is held the
+// sound shows a box on its own track where it will land; let go, the magnet
+// inserts the picture there as it would the picture alone, and its sound goes
+// with it to that box; every other sound stays with its picture and the lane
+// stays packed. One Ctrl+Z puts all back.
 TEST_F(MagnetLinksPacked, APictureDraggedAlongTheMainLaneWithItsSoundIsInsertedThereWithIt) {
   const QPointF from = clip_item(editor, pictures[1])->mapToScene(QPointF(20, 20));
   QTest::mouseClick(editor.window(), Qt::LeftButton, Qt::NoModifier, from.toPoint());
   ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clips.length === 2")));
   const double ppf = editor.eval(QStringLiteral("TimelineState.zoom")).toDouble();
-  editor.drag(from, from + QPointF(72 * ppf, 0));
-  ASSERT_TRUE(editor.wait_for(clip_expr(pictures[1]) + QStringLiteral(".start > 24")))
-      << clip_span(editor, pictures[1]);
+  const QPointF to = from + QPointF(72 * ppf, 0);
+  editor.settle();
+  QTest::mousePress(editor.window(), Qt::LeftButton, Qt::NoModifier, from.toPoint());
+  for (int i = 1; i <= 12; ++i) {
+    QTest::mouseMove(editor.window(), (from + (to - from) * (i / 12.0)).toPoint(), 10);
+    QCoreApplication::processEvents();
+  }
+  editor.settle();
+  QQuickItem* layer = editor.item(QStringLiteral("PairSoundGhosts"));
+  ASSERT_NE(layer, nullptr);
+  QQuickItem* ghosts = qvariant_cast<QQuickItem*>(layer->property("item"));
+  ASSERT_NE(ghosts, nullptr) << "the sound shows no box where it lands";
+  const auto boxes = editor.items(QStringLiteral("sound_ghost"), ghosts);
+  ASSERT_EQ(boxes.size(), 1u);
+  const int ghost_start = boxes[0]->property("start").toInt();
+  EXPECT_EQ(boxes[0]->property("lane").toInt(), 1) << "the sound's box is off its track";
+  EXPECT_GT(ghost_start, 24);
+  QTest::mouseRelease(editor.window(), Qt::LeftButton, Qt::NoModifier, to.toPoint(), 10);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(editor.wait_for(clip_expr(pictures[1]) + QStringLiteral(".start === %1").arg(ghost_start)))
+      << clip_span(editor, pictures[1]) << " where the sound's box showed " << ghost_start;
   EXPECT_EQ(editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString(), "");
   std::set<std::int64_t> places;
   for (const auto& [group, starts] : saved()) {

@@ -669,7 +669,7 @@ TestCase {
 
     function test_layers_follow_the_gesture() {
         const panel = makePanel()
-        const all = ["MoveLandingBox", "NewTrackLine", "NewTrackGhost", "MoveInsertBar",
+        const all = ["MoveLandingBox", "NewTrackLine", "NewTrackGhost", "MoveInsertBar", "PairSoundGhosts",
                      "DropInsertBar", "DropLandingBox", "DropSnapLine", "MoveSnapLine",
                      "GroupLandingBoxes", "GroupSnapLine", "GroupMoveGhosts", "GroupMoveTimeChip",
                      "TrimExtentBox", "TrimTimeChip", "TrimLinkedBoxes", "TrimSnapLine", "MoveGhost",
