@@ -9,9 +9,13 @@
 // - a text the reader refuses nlohmann's parser refuses too, but for a
 //   byte-order mark (which that parser skips), nesting too deep and bytes
 //   that are not UTF-8 (which that parser does not see after a NUL byte);
+// - read in pieces on other threads, cut at places the input gives, the
+//   text gives the same document or the same refusal;
 // - a project it reads is written, and the written text reads back as the
 //   same project, written byte for byte the same again.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +75,26 @@ bool same(const Value& v, const json& j) {
   return false;
 }
 
+// The same value, member names and order too.
+bool same_value(const Value& a, const Value& b) {
+  if (a.type() != b.type() || a.name() != b.name() || a.size() != b.size()) return false;
+  switch (a.type()) {
+    case Value::Type::Array:
+    case Value::Type::Object:
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!same_value(a[i], b[i])) return false;
+      }
+      return true;
+    case Value::Type::String:
+      return a.text() == b.text();
+    case Value::Type::Float:
+      return a.get<double>() == b.get<double>() &&
+             std::signbit(a.get<double>()) == std::signbit(b.get<double>());
+    default:
+      return a.get<std::uint64_t>() == b.get<std::uint64_t>() && a.get<bool>() == b.get<bool>();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -90,6 +114,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              !document.error().starts_with("recursion limit exceeded") &&
              json::accept(text.begin(), text.end())) {
     fail("a text nlohmann takes was refused");
+  }
+
+  if (size > 2) {
+    // Cuts at a place the first byte picks and at the thirds.
+    const std::size_t starts[] = {std::max<std::size_t>(1, data[0] * size / 256), size / 3,
+                                  size * 2 / 3};
+    const auto in_order = tarvane::models::detail::read_json_document_in_pieces(text, {});
+    const auto in_pieces = tarvane::models::detail::read_json_document_in_pieces(text, starts);
+    if (in_order.has_value() != in_pieces.has_value() ||
+        (in_order ? !same_value((*in_order)->root(), (*in_pieces)->root())
+                  : in_order.error() != in_pieces.error()))
+      fail("the text read in pieces is not the text read in order");
   }
 
   const auto project = persist::project_from_string(text);

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 #include <utility>
 
+#include "json_document_builder.hpp"
 #include "json_events.hpp"
+#include "json_pieces.hpp"
 #include "tarvane/support/utf8.hpp"
 
 namespace tarvane::models::detail {
@@ -40,6 +43,14 @@ Value* Document::values(std::size_t count) {
   return out;
 }
 
+void Document::adopt(Document&& other) {
+  std::move(other.chunks_.begin(), other.chunks_.end(), std::back_inserter(chunks_));
+  std::move(other.texts_.begin(), other.texts_.end(), std::back_inserter(texts_));
+  other.chunks_.clear();
+  other.texts_.clear();
+  other.root_ = nullptr;
+}
+
 const char* Document::keep(std::string_view text) {
   if (text.empty()) return "";
   if (texts_.empty() || texts_.back().size - texts_.back().used < text.size()) {
@@ -52,175 +63,6 @@ const char* Document::keep(std::string_view text) {
   chunk.used += text.size();
   return out;
 }
-
-// Builds a document from the events of a JSON text (the sink of
-// json_events.hpp): the values of every open array or object wait on one
-// stack and move into a block of their own when it closes.
-class DocumentBuilder {
- public:
-  // `source`: the text the events come from, whose strings the document
-  // may point into rather than copy.
-  explicit DocumentBuilder(Document& document, std::string_view source = {})
-      : document_(document), source_(source) {
-    pending_.reserve(256);
-  }
-
-  bool null() { return put(Value{}); }
-  bool boolean(bool v) {
-    Value out;
-    out.type_ = Value::Type::Boolean;
-    out.b_ = v;
-    return put(out);
-  }
-  bool number_integer(std::int64_t v) {
-    Value out;
-    out.type_ = Value::Type::Signed;
-    out.i_ = v;
-    return put(out);
-  }
-  bool number_unsigned(std::uint64_t v) { return put(Value::unsigned_number(v)); }
-  bool number_float(double v, const std::string&) {
-    Value out;
-    out.type_ = Value::Type::Float;
-    out.d_ = v;
-    return put(out);
-  }
-  bool string(std::string_view v) {
-    if (v.size() > UINT32_MAX) return false;
-    Value out;
-    out.type_ = Value::Type::String;
-    out.count_ = static_cast<std::uint32_t>(v.size());
-    out.text_ = kept(v);
-    return put(out);
-  }
-  bool key(std::string_view k) {
-    if (k.size() > UINT32_MAX) return false;
-    key_ = kept(k);
-    key_size_ = static_cast<std::uint32_t>(k.size());
-    return true;
-  }
-  bool start_object(std::size_t = 0) { return open(); }
-  bool start_array(std::size_t = 0) { return open(); }
-  bool end_object() { return close(Value::Type::Object); }
-  bool end_array() { return close(Value::Type::Array); }
-
-  // The root, once the text has been read whole.
-  bool finish() {
-    if (!open_.empty() || pending_.size() != 1) return false;
-    Value* root = document_.values(1);
-    *root = pending_.front();
-    document_.root_ = root;
-    return true;
-  }
-
-  // A copy of `object` with member `name` set to `value`.
-  static const Value& with_member(Document& document, const Value& object, std::string_view name,
-                                  Value value) {
-    value.key_ = document.keep(name);
-    value.key_size_ = static_cast<std::uint32_t>(name.size());
-    const auto at = object.find(name);
-    const std::size_t count = object.count_ + (at == object.end() ? 1 : 0);
-    Value* kids = document.values(count);
-    std::copy(object.kids_, object.kids_ + object.count_, kids);
-    if (at == object.end()) {
-      kids[object.count_] = value;
-    } else {
-      kids[&*at - object.kids_] = value;
-    }
-    Value* out = document.values(1);
-    *out = object;
-    out->kids_ = kids;
-    out->count_ = static_cast<std::uint32_t>(count);
-    return *out;
-  }
-
- private:
-  // Where the document finds `text`: in the source when it is there.
-  const char* kept(std::string_view text) {
-    const auto at = reinterpret_cast<std::uintptr_t>(text.data());
-    const auto from = reinterpret_cast<std::uintptr_t>(source_.data());
-    if (!source_.empty() && at >= from && at + text.size() <= from + source_.size())
-      return text.data();
-    return document_.keep(text);
-  }
-
-  bool put(Value v) {
-    v.key_ = key_;
-    v.key_size_ = key_size_;
-    key_ = nullptr;
-    key_size_ = 0;
-    pending_.push_back(v);
-    return true;
-  }
-
-  bool open() {
-    if (open_.size() + 1 >= kMaxNesting) return false;
-    open_.push_back(Open{pending_.size(), key_, key_size_});
-    key_ = nullptr;
-    key_size_ = 0;
-    return true;
-  }
-
-  bool close(Value::Type type) {
-    const Open o = open_.back();
-    open_.pop_back();
-    if (type == Value::Type::Object) keep_last_of_each_name(o.first);
-    const std::size_t count = pending_.size() - o.first;
-    if (count > UINT32_MAX) return false;
-    Value* kids = document_.values(count);
-    std::copy(pending_.begin() + static_cast<std::ptrdiff_t>(o.first), pending_.end(), kids);
-    pending_.resize(o.first);
-    Value out;
-    out.type_ = type;
-    out.count_ = static_cast<std::uint32_t>(count);
-    out.kids_ = kids;
-    out.key_ = o.key;
-    out.key_size_ = o.key_size;
-    pending_.push_back(out);
-    return true;
-  }
-
-  // An object's members from `first` on the stack, each name once with the
-  // value it was given last, as nlohmann's objects keep them.
-  void keep_last_of_each_name(std::size_t first) {
-    const std::size_t count = pending_.size() - first;
-    bool twice = false;
-    if (count <= 16) {
-      for (std::size_t i = first; i < pending_.size() && !twice; ++i) {
-        for (std::size_t k = i + 1; k < pending_.size(); ++k) {
-          if (pending_[i].named(pending_[k].name())) {
-            twice = true;
-            break;
-          }
-        }
-      }
-    } else {
-      std::unordered_map<std::string_view, std::size_t> seen;
-      for (std::size_t i = first; i < pending_.size() && !twice; ++i)
-        twice = !seen.emplace(pending_[i].name(), i).second;
-    }
-    if (!twice) return;
-    std::unordered_map<std::string_view, std::size_t> last;
-    for (std::size_t i = first; i < pending_.size(); ++i) last[pending_[i].name()] = i;
-    std::size_t out = first;
-    for (std::size_t i = first; i < pending_.size(); ++i) {
-      if (last[pending_[i].name()] == i) pending_[out++] = pending_[i];
-    }
-    pending_.resize(out);
-  }
-
-  struct Open {
-    std::size_t first;  // where its values start on the stack
-    const char* key;    // its own name in the object around it
-    std::uint32_t key_size;
-  };
-  Document& document_;
-  std::string_view source_;
-  std::vector<Value> pending_;
-  std::vector<Open> open_;
-  const char* key_ = nullptr;
-  std::uint32_t key_size_ = 0;
-};
 
 const Value& Document::with_member(const Value& object, std::string_view name, Value value) {
   return DocumentBuilder::with_member(*this, object, name, value);
@@ -305,12 +147,27 @@ class WhyNotJson : public nlohmann::json_sax<nlohmann::json> {
 
 }  // namespace
 
-std::expected<std::unique_ptr<Document>, std::string> read_json_document(std::string_view text) {
-  if (!support::is_valid_utf8(text)) return std::unexpected("stream did not contain valid UTF-8");
+namespace {
+
+std::expected<std::unique_ptr<Document>, std::string> read_document(
+    std::string_view text, std::span<const std::size_t> starts) {
   {
     auto document = std::make_unique<Document>();
-    DocumentBuilder builder(*document, text);
-    if (read_json_events(text, builder) && builder.finish()) return document;
+    ItemPieces pieces(text, starts);
+    bool utf8 = support::is_valid_utf8(std::string_view(
+        text.data(), static_cast<std::size_t>(pieces.own_part_end() - text.data())));
+    bool read = false;
+    if (utf8) {
+      DocumentBuilder builder(*document, text);
+      builder.read_ahead(pieces);
+      read = read_json_events(text, builder) && builder.finish();
+      utf8 = pieces.later_parts_utf8();
+    }
+    if (!utf8) return std::unexpected("stream did not contain valid UTF-8");
+    if (read) {
+      pieces.give_storage(*document);
+      return document;
+    }
   }
   // Why the text is refused: a byte-order mark or deep nesting, said here,
   // or nlohmann's parser's message for a text that is not JSON.
@@ -321,6 +178,17 @@ std::expected<std::unique_ptr<Document>, std::string> read_json_document(std::st
   // counts of a document (a text or a record of 4 GiB).
   if (why.message.empty()) return std::unexpected(std::string("the text is too large"));
   return std::unexpected(std::move(why.message));
+}
+
+}  // namespace
+
+std::expected<std::unique_ptr<Document>, std::string> read_json_document(std::string_view text) {
+  return read_document(text, ItemPieces::starts_for(text));
+}
+
+std::expected<std::unique_ptr<Document>, std::string> read_json_document_in_pieces(
+    std::string_view text, std::span<const std::size_t> starts) {
+  return read_document(text, starts);
 }
 
 }  // namespace tarvane::models::detail

@@ -10,15 +10,17 @@
 // or object and a few large blocks of text.
 //
 // read_json_document() reads the text in one pass with the event reader
-// (json_events.hpp), the only reader of the project file: it takes every text
-// nlohmann's parser takes, as that parser reads it, and for a text it refuses
-// nlohmann's parser only says why.
+// (json_events.hpp), a long text's later pieces on other threads at the
+// same time (json_pieces.hpp): the only reader of the project file. It takes
+// every text nlohmann's parser takes, as that parser reads it, and for a
+// text it refuses nlohmann's parser only says why.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <expected>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -186,6 +188,9 @@ class Document {
   // A copy of `object` with the member `name` set to `value` (in place of
   // the one it has, or added), kept as long as the document.
   [[nodiscard]] const Value& with_member(const Value& object, std::string_view name, Value value);
+  // Keeps the storage of `other` (which this document's values point into)
+  // as long as this document; `other` is left empty.
+  void adopt(Document&& other);
 
  private:
   friend class DocumentBuilder;
@@ -213,7 +218,13 @@ class Document {
 // or nlohmann's message for a text that is not JSON (its "[json.exception...] "
 // prefix dropped). The document may point into the text: it is read while
 // the text is kept.
+// A long text is read on several threads (json_pieces.hpp).
 [[nodiscard]] std::expected<std::unique_ptr<Document>, std::string> read_json_document(
     std::string_view text);
+// As read_json_document, its later pieces read ahead from the offsets
+// `starts` on (ascending), wherever the text is cut: the same document, or
+// the same refusal.
+[[nodiscard]] std::expected<std::unique_ptr<Document>, std::string> read_json_document_in_pieces(
+    std::string_view text, std::span<const std::size_t> starts);
 
 }  // namespace tarvane::models::detail

@@ -46,6 +46,28 @@ class JsonEvents {
     return p_ == end_ || *p_ == '\0';
   }
 
+  // Reads the items of an array from the one the text starts with on (the
+  // array's start and its earlier items lie before the text), up to its end,
+  // the first item at or past `until`, or the first it cannot read: how many
+  // it read, and where the last of them ends.
+  struct Items {
+    std::size_t count = 0;
+    const char* end = nullptr;
+  };
+  [[nodiscard]] Items items(const char* until) {
+    Items out{0, p_};
+    for (;;) {
+      if (!value()) return out;
+      ++out.count;
+      out.end = p_;
+      space();
+      if (p_ == end_ || *p_ != ',') return out;
+      ++p_;
+      space();
+      if (p_ >= until) return out;
+    }
+  }
+
  private:
   void space() {
     for (;;) {
@@ -96,7 +118,21 @@ class JsonEvents {
 
   bool array() {
     ++p_;
-    return sink_.start_array(std::size_t(-1)) && sequence(']', [this] { return value(); }) && sink_.end_array();
+    return sink_.start_array(std::size_t(-1)) && sequence(']', [this] { return item(); }) &&
+           sink_.end_array();
+  }
+
+  // An array's item, or the items from it on that the sink has read ahead.
+  bool item() {
+    if constexpr (requires(Sink & s) { s.items_from(p_); }) {
+      if (p_ >= sink_.next_items()) [[unlikely]] {
+        if (const char* after = sink_.items_from(p_)) {
+          p_ = after;
+          return true;
+        }
+      }
+    }
+    return value();
   }
 
   // The items of an object or array up to its `close`, comma-separated.

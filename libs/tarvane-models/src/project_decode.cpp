@@ -9,11 +9,17 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "read_threads.hpp"
+#include "tarvane/support/parallel_for.hpp"
 #include "tarvane/support/try.hpp"
 
 namespace tarvane::models::detail {
@@ -815,6 +821,61 @@ D<Transition> transition(const json& j) {
   return t;
 }
 
+// A list of clips long enough to be decoded on several threads, each
+// thread given this many at least.
+constexpr std::size_t kClipsPerThread = 256;
+
+// The clips of a track's list (its [id, clip] entries), decoded on several
+// threads at once; nullopt when the list is short, or when it is not plain:
+// an entry refused, ids not ascending (one may be used twice), or a place
+// noted for a refusal's line. The caller then decodes the list in order,
+// which says what is wrong as it always has.
+std::optional<std::vector<std::pair<ClipId, Clip>>> clips_at_once(const json& list) {
+  if (!list.is_array()) return std::nullopt;
+  const std::size_t n = list.size();
+  const std::size_t threads = read_threads(n, kClipsPerThread);
+  if (threads < 2) return std::nullopt;
+  std::vector<std::optional<Clip>> clips(n);
+  std::atomic<bool> plain = true;
+  // The calling thread decodes some of them too: its place noted so far is
+  // its own again after.
+  const char* const noted = std::exchange(failure_place, nullptr);
+  {
+    support::ParallelFor pool(threads, "tarvane-read");
+    const std::size_t parts = threads * 4;
+    pool.run(parts, [&](std::size_t part) {
+      try {
+        for (std::size_t i = n * part / parts; i < n * (part + 1) / parts && plain; ++i) {
+          const json& e = list[i];
+          if (!e.is_array() || e.size() != 2 || !e[0].is_number_unsigned()) {
+            plain = false;
+            break;
+          }
+          auto c = clip(e[1]);
+          if (!c || failure_place != nullptr) {
+            plain = false;
+            break;
+          }
+          clips[i].emplace(std::move(*c));
+        }
+      } catch (...) {
+        plain = false;
+      }
+      failure_place = nullptr;
+    });
+  }
+  failure_place = noted;
+  if (!plain) return std::nullopt;
+  std::vector<std::pair<ClipId, Clip>> out;
+  out.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const ClipId id{list[i][0].get<std::uint64_t>()};
+    if (!out.empty() && !(out.back().first < id)) return std::nullopt;
+    out.emplace_back(id, std::move(*clips[i]));
+  }
+  return out;
+}
+
 D<Track> track(const json& j) {
   auto f = record<9>(j, "Track",
                      {{{"id", true}, {"kind", true}, {"name", true}, {"enabled", true}, {"muted", true},
@@ -831,7 +892,11 @@ D<Track> track(const json& j) {
   t.muted = TARVANE_TRY(v.of(4, boolean(*v[4])));
   if (v[5]) t.locked = TARVANE_TRY(v.of(5, boolean(*v[5])));
   if (v[6]) t.duck_source = TARVANE_TRY(v.of(6, boolean(*v[6])));
-  auto ok = map_entries(*v[7], [&](const json& k, const json& val) -> D<bool> {
+  auto at_once = clips_at_once(*v[7]);
+  if (at_once) {
+    for (auto& [clip_id, decoded] : *at_once) t.clips.insert_or_assign(clip_id, std::move(decoded));
+  }
+  auto ok = at_once ? D<bool>(true) : map_entries(*v[7], [&](const json& k, const json& val) -> D<bool> {
     std::uint64_t cid = 0;
     cid = TARVANE_TRY(keyed("clips", v[7], u64(k)));
     auto c = clip(val);

@@ -6,9 +6,15 @@
 #include "json_document.hpp"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 
+#include <cmath>
 #include <functional>
+#include <optional>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -232,6 +238,135 @@ TEST(ProjectReader, OtherFormsAndFaultsGiveNlohmannsTreeOrMessage) {
       EXPECT_TRUE(document.error().starts_with("byte-order mark") ||
                   document.error().starts_with("recursion limit exceeded"))
           << document.error();
+    }
+  }
+}
+
+// What `read` gives on a thread that may run on one core only.
+template <class F>
+auto on_one_core(F read) {
+  std::optional<decltype(read())> out;
+  std::thread one([&] {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(sched_getcpu(), &set);
+    EXPECT_EQ(pthread_setaffinity_np(pthread_self(), sizeof set, &set), 0);
+    out.emplace(read());
+  });
+  one.join();
+  return std::move(*out);
+}
+
+// A long track's clips are decoded on several threads: the same project as
+// on one, and for a fault anywhere in the list the same refusal, the line
+// included.
+TEST(ProjectReader, ReadsALongTrackOnSeveralThreadsAsOnOne) {
+  Fixture f(100'000);
+  for (int i = 0; i < 520; ++i) f.add(f.video, i * 10, 48, i * 48);
+  const Project p = f.project;
+  const auto clips = [](json& j) -> json& { return j["timeline"]["tracks"][0][1]["clips"]; };
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"every clip plain", written(p)},
+      {"a wrong type early", edited(p, [&](json& j) { clips(j)[2][1]["reversed"] = 1; })},
+      {"a wrong type late",
+       edited(p, [&](json& j) { clips(j)[500][1]["timeline"]["start"]["value"] = "a"; })},
+      {"a clip id twice late", edited(p, [&](json& j) { clips(j)[510][0] = clips(j)[480][0]; })},
+      {"ids out of order", edited(p, [&](json& j) { std::swap(clips(j)[100], clips(j)[500]); })},
+      {"an entry that is not a pair", edited(p, [&](json& j) { clips(j)[490].push_back(1); })},
+      {"a negative id", edited(p, [&](json& j) { clips(j)[320][0] = -4; })},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto read = persist::project_from_string(c.text);
+    const auto one = on_one_core([&] { return persist::project_from_string(c.text); });
+    ASSERT_EQ(read.has_value(), one.has_value());
+    if (read) {
+      EXPECT_EQ(*read, *one);
+    } else {
+      EXPECT_EQ(read.error().message(), one.error().message());
+    }
+  }
+  EXPECT_EQ(persist::project_from_string(written(p))->timeline.clip_index.size(), 520u);
+}
+
+// The same value, down to the kind of every number and the order of members.
+bool same_value(const detail::Value& a, const detail::Value& b) {
+  using T = detail::Value::Type;
+  if (a.type() != b.type() || a.name() != b.name() || a.size() != b.size()) return false;
+  switch (a.type()) {
+    case T::Array:
+    case T::Object:
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!same_value(a[i], b[i])) return false;
+      }
+      return true;
+    case T::String:
+      return a.text() == b.text();
+    case T::Float:
+      return a.get<double>() == b.get<double>() &&
+             std::signbit(a.get<double>()) == std::signbit(b.get<double>());
+    default:
+      return a.get<std::uint64_t>() == b.get<std::uint64_t>() && a.get<bool>() == b.get<bool>();
+  }
+}
+
+// Each text read in pieces on other threads, cut anywhere, is the text read
+// in order: the same document, or the same refusal. The cuts fall inside
+// texts and numbers, between an item and its comma, inside items of every
+// depth; a piece reads items from texts that only look like them, and items
+// whose nesting passes the limit only where they are put.
+TEST(ProjectReader, ReadsAlikeInPiecesWhereverTheTextIsCut) {
+  const Project rich = rich_project();
+  const std::string long_text = written(long_project());
+  const auto late = [&](std::string_view what) {
+    std::string text = written(rich);
+    return text.insert(text.find("\"id\"", text.size() * 9 / 10), what);
+  };
+  // An item that nests `depth` containers deep (the root counted), beside plain ones.
+  const auto nesting = [](int depth) {
+    std::string deep = "0";
+    for (int level = 3; level < depth; ++level) deep = "[" + deep + "]";
+    return fmt::format(R"({{"a": [[1, 0], [2, {}], [3, 0]], "b": [[4, [5]], [6]]}})", deep);
+  };
+  struct Case {
+    std::string name;
+    std::string text;
+  };
+  std::vector<Case> cases = {
+      {"a long timeline", long_text},
+      {"texts and lists that look like items",
+       edited(rich,
+              [](json& j) {
+                j["name"] = "x\", [1, {\"y\": [2, [3]]}], [4, \"";
+                j["more"] = json::array(
+                    {json::array({1, "\", [2, 3]"}), json::array({4, json::array({5, 6})}), 7});
+              })},
+      {"a member twice in a late item", late("\"kf\": [[1, 2.5], [3, 4]], \"kf\": [[5, 6]], ")},
+      {"a byte that is not UTF-8 late in the text", late("\xff")},
+      {"a syntax error late in the text", late("[1, ")},
+      {"a lone surrogate late in the text", late(R"("\udc00": 1, )")},
+  };
+  for (int depth = 28; depth <= 33; ++depth)
+    cases.push_back({fmt::format("nesting {} deep", depth), nesting(depth)});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto in_order = detail::read_json_document_in_pieces(c.text, {});
+    const std::size_t n = c.text.size();
+    std::vector<std::vector<std::size_t>> cuts = {
+        {n / 4, n / 2, n * 3 / 4}, {1, 2, 3}, {n / 3, n / 3 + 1}};
+    for (std::size_t at = 1; at < n; at += n < 1000 ? 1 : n / 60 + 7) cuts.push_back({at});
+    for (const auto& starts : cuts) {
+      SCOPED_TRACE(fmt::format("cut at {}", fmt::join(starts, ", ")));
+      const auto in_pieces = detail::read_json_document_in_pieces(c.text, starts);
+      ASSERT_EQ(in_pieces.has_value(), in_order.has_value());
+      if (in_order) {
+        EXPECT_TRUE(same_value((*in_pieces)->root(), (*in_order)->root()));
+      } else {
+        EXPECT_EQ(in_pieces.error(), in_order.error());
+      }
     }
   }
 }

@@ -1,0 +1,18 @@
+#include "read_threads.hpp"
+
+#include <sched.h>
+
+#include <algorithm>
+
+namespace tarvane::models::detail {
+
+std::size_t read_threads(std::size_t work, std::size_t least) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  const std::size_t cores =
+      ::sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<std::size_t>(CPU_COUNT(&set)) : 1;
+  return std::max<std::size_t>(
+      1, std::min({cores, std::size_t{4}, work / std::max<std::size_t>(least, 1)}));
+}
+
+}  // namespace tarvane::models::detail
