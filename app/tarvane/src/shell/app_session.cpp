@@ -12,6 +12,7 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlError>
 #include <QQuickItem>
 
@@ -26,6 +27,7 @@
 #include "shell/media_link.hpp"
 #include "shell/preview_link.hpp"
 #include "shell/recent.hpp"
+#include "shell/text_styles.hpp"
 #include "shell/ui_bridge.hpp"
 #include "shell/window_renderer.hpp"
 #include "runtime/runtime.hpp"
@@ -210,7 +212,17 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
                                          [&qml_errors](const QList<QQmlError>& list) {
                                            for (const auto& w : list) qml_errors << w.toString();
                                          });
-  engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tarvane/qml/Window/MainWindow.qml")));
+  const QUrl main_window(QStringLiteral("qrc:/qt/qml/Tarvane/qml/Window/MainWindow.qml"));
+  {
+    // The window's QML starts compiling on the engine's loading thread, and
+    // the load below waits for the same compiled file. Meanwhile this thread
+    // makes the start screen's font engines and reads the recent projects,
+    // so the start screen is built as it first shows.
+    const QQmlComponent compiling(&engine, main_window, QQmlComponent::Asynchronous);
+    make_font_engines(kStartScreenTextStyles);
+    load_recent_projects(*g.editor_state);
+    engine.load(main_window);
+  }
   QObject::disconnect(warnings);
   s->window_ = engine.rootObjects().isEmpty() ? nullptr
                                                : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
@@ -299,7 +311,6 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QAppli
   s->present_delay_ = std::make_unique<PresentDelay>(s->window_, *g.timeline_state, *g.preview_state);
   s->media_->install_handlers(
       g, [delay = s->present_delay_->meter().shared()] { return delay->load(std::memory_order_relaxed); });
-  load_recent_projects(*g.editor_state);
 
   // Close: the title bar's button and the window system's request behave the same.
   QPointer<globals::AppState> weak_app(g.app_state.get());

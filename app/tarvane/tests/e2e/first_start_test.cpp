@@ -2,17 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
+#include <QFont>
 #include <QPointer>
+#include <QQuickItem>
 
 #include "editor_driver.hpp"
+#include "shell/recent.hpp"
+#include "shell/text_styles.hpp"
 
 namespace tarvane::e2e {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The fonts of every text item under `root`, in tree order.
+void collect_text_fonts(QQuickItem* root, std::vector<std::pair<QString, QFont>>& fonts) {
+  if (root->inherits("QQuickText"))
+    fonts.emplace_back(root->property("text").toString(), root->property("font").value<QFont>());
+  for (QQuickItem* child : root->childItems()) collect_text_fonts(child, fonts);
+}
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -118,6 +130,38 @@ TEST(FirstStart, TheEditorLayerIsPreparedBehindTheStartScreen) {
   EXPECT_NE(editor.await_item(QStringLiteral("TimelinePanel")), nullptr);
   editor.key(Qt::Key_M);
   EXPECT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === 1")));
+}
+
+// The font engines of the start screen's text are made while the window's
+// QML compiles: every text it shows, with recent projects and without, has
+// one of the styles made then.
+TEST(FirstStart, EveryTextOfTheStartScreenHasAStyleMadeWhileTheWindowLoads) {
+  for (const int recent_count : {0, 3}) {
+    TempHome home("first-start-styles-" + std::to_string(recent_count));
+    for (int i = 0; i < recent_count; ++i) {
+      const fs::path project = home.path() / ("film " + std::to_string(i) + ".tarvane");
+      std::ofstream(project) << "{}";
+      (void)shell::recent::push(shell::recent::file_path(), project);
+    }
+    Editor editor;
+    ASSERT_TRUE(editor.started());
+    QQuickItem* screen = editor.await_item(QStringLiteral("StartScreenLayer"));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(editor.eval(QStringLiteral("EditorState.recent_projects.count")).toInt(),
+              recent_count);
+    std::vector<std::pair<QString, QFont>> fonts;
+    collect_text_fonts(screen, fonts);
+    EXPECT_GE(fonts.size(), 12u + 4u * static_cast<std::size_t>(recent_count));
+    for (const auto& [text, font] : fonts) {
+      const bool made = std::ranges::any_of(
+          shell::kStartScreenTextStyles, [&font](const shell::TextStyle& style) {
+            return font.pixelSize() == style.pixel_size && font.weight() == style.weight &&
+                   !font.italic();
+          });
+      EXPECT_TRUE(made) << "\"" << text.toStdString() << "\" is " << font.pixelSize()
+                        << " px at weight " << font.weight();
+    }
+  }
 }
 
 }  // namespace
