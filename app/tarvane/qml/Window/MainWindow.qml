@@ -16,7 +16,8 @@ import Tarvane.Globals
 //       project asked for from a later one while it is read)
 //     drag ghost, export, canvas, settings (over the whole content)
 //     relink, remove-media, error (below the screen's 40 px title bar)
-//     the window's resize edges (a normal window without a system frame)
+//     the window's resize edges (a normal window without a system frame,
+//       from the end of the first frame on)
 //
 // An open dialog holds the keys; with none open the key scope does, and a
 // text field inside it only until the user clicks elsewhere, presses Enter
@@ -36,6 +37,9 @@ Window {
     // editor after it is built afresh, when shown or, for a recent project
     // asked for from the start screen, while the project is read.
     property bool prepare_editor_layer: false
+    // Set once the window has drawn its first frame: what that frame does
+    // not show is built after it.
+    property bool drawn: false
     // A project was asked for from the start screen: the shell builds the
     // editor behind it without waiting for the window's own steps.
     signal project_asked()
@@ -430,6 +434,10 @@ Window {
         return available > 0 ? Math.min(size, available) : size
     }
 
+    function mark_drawn() {
+        root.drawn = true
+    }
+
     function on_full_screen_changed() {
         if (!root.visible)
             return
@@ -514,6 +522,18 @@ Window {
     // item; they go back to the content, to the dialog or key scope that had
     // them last.
     onActiveFocusItemChanged: if (root.activeFocusItem === root.contentItem) content.forceActiveFocus()
+
+    // Each frame's scene is taken right after this signal, on this thread:
+    // what is posted from the first one runs after that, so it never holds
+    // the first frame up.
+    Connections {
+        target: root
+        enabled: !root.drawn
+
+        function onAfterAnimating() {
+            Qt.callLater(root.mark_drawn) // qmllint disable
+        }
+    }
 
     SystemPalette {
         id: applicationPalette
@@ -722,14 +742,17 @@ Window {
         }
 
         LayerSlot {
+            id: resizeEdgesLayer
+
             objectName: "WindowResizeEdgesLayer"
             anchors.fill: parent
             // The frame's edges, kept unless the window is set to have no frame
-            // at all; only a normal window resizes.
-            active: !AppState.frameless && root.visibility === Window.Windowed
-            sourceComponent: WindowResizeEdges {
-                buttons_width: root.window_buttons_width // qmllint disable unqualified
-            }
+            // at all; only a normal window resizes. They draw nothing, so they
+            // come once the first frame is out, and their file is compiled
+            // only then.
+            active: root.drawn && !AppState.frameless && root.visibility === Window.Windowed
+            layer_file: Qt.resolvedUrl("WindowResizeEdges.qml")
+            onLoaded: resizeEdgesLayer.item.buttons_width = Qt.binding(() => root.window_buttons_width) // qmllint disable
         }
     }
 

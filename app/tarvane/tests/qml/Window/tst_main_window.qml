@@ -359,6 +359,20 @@ TestCase {
         ]
     }
 
+    // The resize edges draw nothing, so the window builds them once it has
+    // drawn its first frame: shown, it has none until then.
+    function test_the_resize_edges_come_after_the_first_frame() {
+        const window = open_window()
+        const edges = slot(window, "WindowResizeEdgesLayer")
+        window.visible = true
+        compare(window.visibility, Window.Windowed)
+        compare(window.drawn, false)
+        compare(edges.item, null)
+        tryVerify(() => window.drawn)
+        verify(edges.item !== null)
+        compare(edges.item.buttons_width, window.window_buttons_width)
+    }
+
     // A drag from an edge or a corner resizes from it once the pointer has
     // moved past the drag threshold; a click resizes nothing.
     function test_the_window_resizes_from_its_own_edges(data) {
