@@ -72,12 +72,17 @@ Item {
         readonly property bool toast_beside_title: !toast.item
             || (toast.item as TransformKeyframeToast).natural_width <= header.toast_end - (title.implicitWidth + 8)
 
+        // The title keeps 8 px clear of Fit, elided where the header is
+        // narrower than both (an inspector squeezed by a small screen at
+        // 200 %): Fit was drawn over its letters.
         TextLabel {
             id: title
 
             objectName: "title"
+            width: Math.min(implicitWidth, Math.max(0, fit_button.x - 8))
             height: 26
             visible: !toast.item || header.toast_beside_title
+            elide: Text.ElideRight
             text: "Transform ^"
             font.pixelSize: 13
             font.weight: 600

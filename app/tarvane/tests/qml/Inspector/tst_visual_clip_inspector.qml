@@ -235,6 +235,29 @@ TestCase {
         Screenshots.save(transform, "Inspector/keyframe_toast_" + data.tag.replace(/ /g, "_"))
     }
 
+    // The title keeps 8 px clear of Fit at every inspector width: whole where
+    // both fit, elided where the header is narrower (a small screen at 200 %
+    // squeezes the inspector below its width; Fit was drawn over the title).
+    function test_the_title_stays_clear_of_the_buttons_data() {
+        return [
+            { tag: "wide", width: 600 },
+            { tag: "narrowest inspector", width: 350 },
+            { tag: "squeezed at 200 %", width: 200 },
+        ]
+    }
+
+    function test_the_title_stays_clear_of_the_buttons(data) {
+        const inspector = make({})
+        inspector.width = data.width
+        const transform = findChild(inspector, "TransformSection")
+        const title = findChild(transform, "title")
+        const fit = findChild(transform, "fit_button")
+        verify(title.visible)
+        verify(title.x + title.width <= fit.x - 8, `title ends at ${title.x + title.width}, Fit starts at ${fit.x}`)
+        compare(title.truncated, title.implicitWidth > fit.x - 8)
+        Screenshots.save(transform, "Inspector/transform_title_" + data.tag.replace(/[ %]+/g, "_"))
+    }
+
     function test_fit_and_fill_send_the_playhead() {
         const inspector = make({})
         const transform = findChild(inspector, "TransformSection")
