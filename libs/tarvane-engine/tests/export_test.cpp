@@ -397,7 +397,8 @@ std::vector<float> mixed_sound_of(const models::Project& project) {
 // sample for sample, compared before the coders (whose state a gap changes
 // for the rest of the file). So does one whose trimmed edges are then pulled
 // back out (the rows with `back`), a trim outward that stays inside the
-// whole.
+// whole, under a ramp too; pulled back all the way, its export is the
+// whole's, picture for picture and sound packet for sound packet.
 TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
   // The same footage with its sound at 48 kHz, as the export's, and at
   // 44.1 kHz, resampled. The second is coded without noise substitution:
@@ -450,6 +451,11 @@ TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
       {"noise reduction, trimmed", {30, 1}, std::nullopt, {1, 1}, 40, nullptr, false, 0, true, 6, 3},
       {"0.75x, trimmed and pulled back", {30, 1}, std::nullopt, {3, 4}, 61, nullptr, false, 0, false, 7, 5, 3},
       {"reversed, trimmed and pulled back whole", {30, 1}, std::nullopt, {1, 1}, 40, nullptr, true, 0, false, 4, 4, 4},
+      {"Ramp up, trimmed and pulled back", {30, 1}, std::nullopt, {1, 1}, 47, "ramp_up", false, 0, false, 9, 6, 4},
+      {"Ramp up, trimmed and pulled back whole", {30, 1}, std::nullopt, {1, 1}, 47, "ramp_up", false, 0, false, 9, 9,
+       9},
+      {"reversed Montage, cut twice, trimmed and pulled back whole", {30, 1}, std::nullopt, {1, 1}, 23, "montage", true,
+       60, false, 7, 7, 7, true},
       {"noise reduction, trimmed and pulled back", {30, 1}, std::nullopt, {1, 1}, 40, nullptr, false, 0, true, 6, 3,
        2},
   };
@@ -479,12 +485,13 @@ TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
       ASSERT_TRUE(engine->apply(act::SetDenoise{clip, true}));
     }
     const bool trimmed = c.head + c.tail != 0;
+    // Pulled back all the way, the parts meet again where they were cut.
+    const bool closed = trimmed && c.back == c.head && c.back == c.tail;
     const auto whole = dir_ / "whole.mp4";
     std::vector<float> whole_mix;
     std::vector<compositor::Yuv420Planes> whole_pictures;
-    if (trimmed) {
-      whole_mix = mixed_sound_of(engine->project());
-    } else {
+    if (trimmed) whole_mix = mixed_sound_of(engine->project());
+    if (!trimmed || closed) {
       ASSERT_TRUE(export_to(whole).has_value());
       whole_pictures = pictures_exported(engine->project());
     }
@@ -525,7 +532,7 @@ TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
       }
       EXPECT_EQ(first_off, is.size()) << "sample " << first_off / 2 << " of " << is.size() / 2 << ", the gap from "
                                       << frame(gap_from) / 2 << " to " << frame(gap_to) / 2;
-      continue;
+      if (!closed) continue;
     }
     const auto split = dir_ / "split.mp4";
     ASSERT_TRUE(export_to(split).has_value());

@@ -104,6 +104,39 @@ std::expected<std::optional<Clip>, ModelError> trim_ramp_outward(const Clip& c, 
   return part;
 }
 
+// A ramped part of a split with an edge moved out, while its note still
+// says what whole it was cut from: the ticks of `range` inside the whole
+// play the whole's ramp again, as a part cut there shows (so a part pulled
+// back to the whole's ends is the whole again), and an edge moved past the
+// whole's ends plays what it adds at the speed of the whole's ramp there.
+// None for other clips and trims, and where `range` does not meet the whole.
+std::expected<std::optional<Clip>, ModelError> trim_ramp_from_whole(const Clip& part,
+                                                                    const CutFrom& whole,
+                                                                    const TimeRange& range,
+                                                                    std::int64_t file_end,
+                                                                    Rational file_rate) {
+  if (part.content.media() == nullptr || part.has_no_ramp()) return std::nullopt;
+  if (range.start.value >= part.timeline.start.value &&
+      range.end_value() <= part.timeline.end_value()) {
+    return std::nullopt;
+  }
+  Clip rebuilt = part;
+  ClipSource::Media& media = *rebuilt.content.media();
+  const Rational part_rate = media.source.start.rate;
+  for (std::int64_t& beat : rebuilt.beats)
+    beat = rescale_ticks(beat, part_rate, whole.source.start.rate);
+  media.source = whole.source;
+  rebuilt.speed_curve = whole.speed_curve;
+  rebuilt.speed_curve_span = whole.speed_curve_span;
+  const Rational rate = part.timeline.start.rate;
+  rebuilt.timeline =
+      TimeRange{{diff(part.timeline.start.value, whole.offset), rate}, {whole.length, rate}};
+  if (rebuilt.has_no_ramp() || whole.length < 1) return std::nullopt;
+  if (range == rebuilt.timeline) return rebuilt;
+  if (std::optional<Clip> inside = trim_ramp_inward(rebuilt, range)) return inside;
+  return trim_ramp_outward(rebuilt, range, file_end, file_rate);
+}
+
 // Records on a part of `whole`, starting `offset` ticks into it, the clip
 // its sound is a piece of: the whole's own record while it still holds (a
 // part split again), else the whole itself. Nothing for a clip whose sound
@@ -137,11 +170,12 @@ void note_cut_from(const Clip& whole, std::int64_t offset, Clip& part) {
 // still a slice of its whole's: the record moves with its first tick and
 // notes the part as trimmed. That holds for a trim inward (`was`: the ticks
 // it had), and for one outward where the part plays on as its whole did: at
-// one speed, where the edge it adds shows what the whole showed there (a
-// ramp's edge moved out plays on at the speed of its end, which is not the
-// whole's ramp). Any other trim leaves the record as it was, no longer
-// matching the part, so the part plays its own sound.
-void trim_cut_from(const std::optional<CutFrom>& held, const TimeRange& was, Clip& part) {
+// one speed, where the edge it adds shows what the whole showed there, or
+// under a ramp given back the whole's (`as_whole`). Any other trim leaves the
+// record as it was, no longer matching the part, so the part plays its own
+// sound.
+void trim_cut_from(const std::optional<CutFrom>& held, const TimeRange& was, Clip& part,
+                   bool as_whole = false) {
   const auto* p = part.content.media();
   if (!held || p == nullptr) return;
   const std::int64_t moved = part.timeline.start.value - was.start.value;
@@ -149,7 +183,7 @@ void trim_cut_from(const std::optional<CutFrom>& held, const TimeRange& was, Cli
   const std::int64_t offset = held->offset + moved;
   const bool in_whole = offset >= 0 && offset + part.timeline.duration.value <= held->length;
   const bool plays_on = part.has_no_ramp() && held->speed_curve == Param::constant(1.0f);
-  if (!in_whole || !(inward || plays_on)) return;
+  if (!in_whole || !(inward || plays_on || as_whole)) return;
   CutFrom w = *held;
   w.offset += moved;
   w.part_source = p->source;
@@ -368,6 +402,13 @@ std::expected<void, ModelError> Project::trim_clip(ClipId clip_id, TimeRange ran
     const MediaSource* m = media(mc->media);
     if (m == nullptr) return std::unexpected(ModelError::unknown_media(mc->media));
     std::optional<Clip> ramped = m->is_image ? std::nullopt : trim_ramp_inward(*c, range);
+    bool as_whole = false;
+    if (!ramped && !m->is_image && held) {
+      auto from_whole = trim_ramp_from_whole(*c, *held, range, m->duration.value, m->duration.rate);
+      if (!from_whole) return std::unexpected(from_whole.error());
+      ramped = std::move(*from_whole);
+      as_whole = ramped.has_value();
+    }
     if (!ramped && !m->is_image) {
       auto outward = trim_ramp_outward(*c, range, m->duration.value, m->duration.rate);
       if (!outward) return std::unexpected(outward.error());
@@ -381,7 +422,7 @@ std::expected<void, ModelError> Project::trim_clip(ClipId clip_id, TimeRange ran
       *target = std::move(*ramped);
       move_keys(*target, moved);
       target->fit_fades();
-      trim_cut_from(held, was, *target);
+      trim_cut_from(held, was, *target, as_whole);
       return {};
     }
   }

@@ -273,10 +273,7 @@ TEST(SplitClip, APartOfARenderedSoundKnowsWhereItLiesInTheWhole) {
     }
     if (!c.noted) continue;
     // A part trimmed inward is still a slice of the whole, from its new
-    // first tick. Trimmed out again inside the whole it still is where it
-    // plays on at one speed; a ramp's edge moved out plays on at the speed of
-    // its end, not the whole's ramp, so that part plays its own.
-    const bool ramped = c.preset != nullptr;
+    // first tick, and so is one trimmed out again inside the whole.
     ASSERT_TRUE(s.project.trim_clip(*right, range_at(110, 45, {30, 1})));
     const CutFrom* trimmed = s.project.clip(*right)->sound_cut_from();
     ASSERT_NE(trimmed, nullptr);
@@ -289,10 +286,8 @@ TEST(SplitClip, APartOfARenderedSoundKnowsWhereItLiesInTheWhole) {
     EXPECT_EQ(s.project.clip(*piece)->sound_cut_from()->offset, 130);
     ASSERT_TRUE(s.project.trim_clip(*right, range_at(105, 25, {30, 1})));
     const CutFrom* out = s.project.clip(*right)->sound_cut_from();
-    ASSERT_EQ(out == nullptr, ramped);
-    if (out != nullptr) {
-      EXPECT_EQ(out->offset, 105);
-    }
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->offset, 105);
     ASSERT_TRUE(s.project.trim_clip(s.clip, range_at(10, 90, {30, 1})));
     ASSERT_NE(s.project.clip(s.clip)->sound_cut_from(), nullptr);
     EXPECT_EQ(s.project.clip(s.clip)->sound_cut_from()->offset, 10);
@@ -301,14 +296,13 @@ TEST(SplitClip, APartOfARenderedSoundKnowsWhereItLiesInTheWhole) {
     ASSERT_TRUE(text);
     int noted = 0;
     for (auto at = text->find("\"cut_from\""); at != std::string::npos; at = text->find("\"cut_from\"", at + 1)) ++noted;
-    EXPECT_EQ(noted, ramped ? 3 : 4);
+    EXPECT_EQ(noted, 4);
     const auto back = persist::project_from_string(*text);
     ASSERT_TRUE(back) << back.error().message();
-    for (const ClipId id : {s.clip, *piece, *last}) {
+    for (const ClipId id : {s.clip, *right, *piece, *last}) {
       EXPECT_EQ(back->clip(id)->cut_from, s.project.clip(id)->cut_from);
       EXPECT_NE(back->clip(id)->sound_cut_from(), nullptr);
     }
-    EXPECT_EQ(back->clip(*right)->sound_cut_from() == nullptr, ramped);
   }
 }
 
@@ -379,6 +373,67 @@ TEST(TrimClip, ARampDraggedOutwardPlaysWhatItAddsAtItsEdgeSpeedAndKeepsTheRest) 
     ASSERT_FALSE(past);
     EXPECT_EQ(past.error(), ModelError::source_out_of_bounds());
     EXPECT_EQ(*s.project.clip(s.clip), was);
+  }
+}
+
+// A ramped part trimmed and pulled back out, still inside the clip it was
+// cut from, shows there what the whole showed and still plays the whole's
+// sound; past the whole's start what its head adds plays at the whole's
+// first speed.
+TEST(TrimClip, ARampedPartPulledBackOutShowsTheWholesRamp) {
+  const struct {
+    const char* preset;
+    bool reversed;
+  } cases[] = {{"ramp_up", false}, {"ramp_up", true}, {"montage", false}, {"bullet", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(fmt::format("{}{}", c.preset, c.reversed ? ", reversed" : ""));
+    // The middle 300 of 600 pictures, with room in the file on both sides.
+    OneClip s({30, 1}, {30, 1}, 600);
+    ASSERT_TRUE(s.project.trim_clip(s.clip, range_at(150, 300, {30, 1})));
+    ASSERT_TRUE(s.project.set_speed_curve(s.clip, speed_curve_preset(c.preset)));
+    s.project.clip_mut(s.clip)->reversed = c.reversed;
+    const Clip whole = *s.project.clip(s.clip);
+    const std::int64_t start = whole.timeline.start.value;
+    const std::int64_t end = whole.timeline.end_value();
+    const auto shown = stream_pictures_of(s.project, s.video, end, {30, 1}, start);
+    const std::int64_t cut = start + 97;
+    const auto right = s.project.split_clip(s.clip, {cut, {30, 1}});
+    ASSERT_TRUE(right);
+    const Clip as_cut = *s.project.clip(s.clip);
+    // The left part's tail in, then out again part of the way and all of
+    // it; the right part's head in, then out again part of the way.
+    for (const auto& [id, first, last] :
+         {std::tuple{s.clip, start, cut - 30}, std::tuple{s.clip, start, cut - 11},
+          std::tuple{s.clip, start, cut}, std::tuple{*right, cut + 40, end},
+          std::tuple{*right, cut + 5, end}}) {
+      ASSERT_TRUE(s.project.trim_clip(id, range_at(first, last - first, {30, 1})));
+      const auto kept = std::vector<std::int64_t>(shown.begin() + (first - start),
+                                                  shown.begin() + (last - start));
+      EXPECT_EQ(
+          first_difference(stream_pictures_of(s.project, s.video, last, {30, 1}, first), kept),
+          std::nullopt)
+          << first << " to " << last;
+      EXPECT_NE(s.project.clip(id)->sound_cut_from(), nullptr) << first << " to " << last;
+    }
+    // Pulled back to the cut, the left part is again as the cut made it.
+    const Clip& left = *s.project.clip(s.clip);
+    EXPECT_EQ(left.content.media()->source, as_cut.content.media()->source);
+    EXPECT_EQ(left.speed_curve, as_cut.speed_curve);
+    EXPECT_EQ(left.speed_curve_span, as_cut.speed_curve_span);
+
+    // With the left part gone, the right part's head pulled 20 ticks past
+    // the whole's start: the whole's ticks as they were, the head added at
+    // the whole's first speed.
+    ASSERT_TRUE(s.project.timeline.take_clip(s.clip));
+    ASSERT_TRUE(s.project.trim_clip(*right, range_at(start - 20, end - start + 20, {30, 1})));
+    const auto now = stream_pictures_of(s.project, s.video, end, {30, 1}, start - 20);
+    EXPECT_EQ(first_difference(std::vector<std::int64_t>(now.begin() + 20, now.end()), shown),
+              std::nullopt);
+    const double per_tick = 300.0 / (whole.speed_curve_mean() * static_cast<double>(end - start));
+    const float first_speed = whole.speed_curve.sample(0.0, 1.0f);
+    EXPECT_NEAR(std::abs(static_cast<double>(now[20] - now.front())), 20 * first_speed * per_tick,
+                1.5);
+    EXPECT_EQ(s.project.clip(*right)->sound_cut_from(), nullptr);
   }
 }
 
