@@ -10,7 +10,8 @@ import Tarvane.Globals
 // StripTiles and kept through new answers (another zoom, a scroll, a
 // delivered tile). A reversed clip's sound runs from right to left: its
 // waveform tiles are drawn mirrored. A ramped clip's filmstrip shows at each
-// tile the picture the clip shows there.
+// tile the picture the clip shows there, and its waveform tiles stretch and
+// narrow with the ramp under the ticks that play them.
 StripTiles {
     id: root
 
@@ -27,7 +28,8 @@ StripTiles {
             return StripState.request_waveform(clip.media, clip.source_in_s, clip.duration,
                                                timeline.fps_num, timeline.fps_den, clip.speed,
                                                view.px_per_frame, view.first_column,
-                                               view.last_column, clip.reversed, revision)
+                                               view.last_column, clip.reversed,
+                                               clip.ramp_source_times, revision)
         return StripState.request_filmstrip(clip.media, clip.source_in_s, clip.duration,
                                             timeline.fps_num, timeline.fps_den, clip.speed,
                                             view.px_per_frame, view.first_column,

@@ -79,6 +79,37 @@ double ramp_source_at(const std::vector<float>& pairs, double offset) {
   return s0 + (s1 - s0) * (offset - t0) / (t1 - t0);
 }
 
+// The tick (counted from the clip's start, fractional) at which a ramped
+// clip reaches source second `source_s`: the inverse of ramp_source_at, on
+// the stretch of `pairs` that holds it, or on the line of the first or last
+// stretch beyond them. The source runs one way through the pairs, up or
+// (reversed) down; a stretch where it stands still holds no time.
+double ramp_tick_at(const std::vector<float>& pairs, double source_s) {
+  const std::size_t places = pairs.size() / 2;
+  const double direction = pairs[2 * places - 1] >= pairs[1] ? 1.0 : -1.0;
+  std::size_t chosen = places;
+  std::size_t first_moving = places;
+  std::size_t last_moving = places;
+  for (std::size_t k = 0; k + 1 < places; ++k) {
+    const double s0 = pairs[2 * k + 1];
+    const double s1 = pairs[2 * k + 3];
+    if (!(s1 != s0)) continue;
+    if (first_moving == places) first_moving = k;
+    last_moving = k;
+    if (chosen == places && (source_s - s0) * direction >= 0.0 &&
+        (s1 - source_s) * direction >= 0.0)
+      chosen = k;
+  }
+  if (first_moving == places) return 0.0;
+  if (chosen == places)
+    chosen = (source_s - pairs[1]) * direction < 0.0 ? first_moving : last_moving;
+  const double t0 = pairs[2 * chosen];
+  const double t1 = pairs[2 * chosen + 2];
+  const double s0 = pairs[2 * chosen + 1];
+  const double s1 = pairs[2 * chosen + 3];
+  return t0 + (t1 - t0) * (source_s - s0) / (s1 - s0);
+}
+
 // The filmstrip of a ramped clip: tiles laid from its left edge in equal
 // stretches of the timeline, each showing the picture the clip shows where
 // the tile begins.
@@ -251,14 +282,72 @@ QVariantList request_filmstrip_tiles(const TileQuery& query,
   return tile_rows(tiles, kFilmstripKind, range->media_id, *range);
 }
 
+std::optional<RampedTiles> ramp_waveform_tiles(const TileQuery& q) {
+  const auto media_id = parse_media_id(q.media_id);
+  if (!media_id || q.ramp_times.size() < 4 || q.length < 1 || !(q.px_per_frame > 0.0f))
+    return std::nullopt;
+  for (const float value : q.ramp_times) {
+    if (!std::isfinite(value) || std::abs(value) > 1e12f) return std::nullopt;
+  }
+  const double px = q.px_per_frame;
+  const double width = static_cast<double>(q.length) * px;
+  const double origin = ramp_source_at(q.ramp_times, 0.0);
+  const double source_s = std::abs(ramp_source_at(q.ramp_times, q.length) - origin);
+  if (!(source_s > 0.0)) return std::nullopt;
+  // Tiles as long as those of a clip of this source and length at one
+  // speed: through the ramp they come out narrower where it runs fast.
+  const double pps = width / source_s;
+  const double log = std::ceil(std::log2(kWaveformTilePixels / pps));
+  const std::int32_t level =
+      std::isnan(log) ? kMaxLevel
+                      : static_cast<std::int32_t>(std::clamp<double>(log, kMinLevel, kMaxLevel));
+  const std::int64_t slot_us = strips::slot_length_us(level);
+  const double slot_s = static_cast<double>(slot_us) / 1'000'000.0;
+  const double lo = std::max(static_cast<double>(q.first_block) * kBlockPixels, 0.0);
+  const double hi = std::min((static_cast<double>(q.last_block) + 1.0) * kBlockPixels, width);
+  if (!(hi > lo)) return std::nullopt;
+  const double a = ramp_source_at(q.ramp_times, lo / px);
+  const double b = ramp_source_at(q.ramp_times, hi / px);
+  double first = std::max(std::floor(std::min(a, b) / slot_s), 0.0);
+  double last = std::max(std::floor(std::max(a, b) / slot_s), first);
+  // At most so many tiles, from the clip's left edge on.
+  constexpr double most = static_cast<double>(kMaxTilesPerCall - 1);
+  if (q.reversed) {
+    first = std::max(first, last - most);
+  } else {
+    last = std::min(last, first + most);
+  }
+  RampedTiles out;
+  out.range = TileRange{
+      *media_id, level,     static_cast<std::int64_t>(first), static_cast<std::int64_t>(last), pps,
+      origin,    q.reversed};
+  for (std::int64_t i = out.range.first; i <= out.range.last; ++i) {
+    const double from = px * ramp_tick_at(q.ramp_times, static_cast<double>(i) * slot_s);
+    const double to = px * ramp_tick_at(q.ramp_times, static_cast<double>(i + 1) * slot_s);
+    out.places.push_back(
+        {static_cast<float>(std::min(from, to)), static_cast<float>(std::abs(to - from))});
+  }
+  return out;
+}
+
 QVariantList request_waveform_tiles(const TileQuery& query,
                                     const support::Sender<strips::StripRequest>& worker) {
-  const auto range = tile_range(query, kWaveformTilePixels);
+  const std::optional<RampedTiles> ramped =
+      query.ramp_times.empty() ? std::nullopt : ramp_waveform_tiles(query);
+  if (!query.ramp_times.empty() && !ramped) return {};
+  const auto range =
+      ramped ? std::optional<TileRange>(ramped->range) : tile_range(query, kWaveformTilePixels);
   if (!range) return {};
   auto tiles = strips::thread_strips().request_waveform(range->media_id, range->level,
                                                         range->first, range->last,
                                                         range->pixels_per_second,
                                                         range->origin_s, worker, range->reversed);
+  if (ramped) {
+    for (std::size_t i = 0; i < tiles.size() && i < ramped->places.size(); ++i) {
+      tiles[i].x = ramped->places[i].x;
+      tiles[i].width = ramped->places[i].width;
+    }
+  }
   return tile_rows(tiles, kWaveformKind, range->media_id, *range);
 }
 
@@ -267,6 +356,17 @@ void ask_strips_again(globals::StripState& strips) {
   if (revision < std::numeric_limits<int>::max()) strips.set_strip_revision(revision + 1);
 }
 
+namespace {
+
+std::vector<float> floats_of(const QVariantList& values) {
+  std::vector<float> out;
+  out.reserve(static_cast<std::size_t>(values.size()));
+  for (const QVariant& value : values) out.push_back(value.toFloat());
+  return out;
+}
+
+}  // namespace
+
 void install_strip_handlers(globals::StripState& state,
                             const support::Sender<strips::StripRequest>& worker) {
   // `revision` is only there so that the QML binding runs again after a delivery.
@@ -274,21 +374,19 @@ void install_strip_handlers(globals::StripState& state,
                                       int fps_num, int fps_den, float speed, float px_per_frame,
                                       int first_block, int last_block, bool reversed,
                                       const QVariantList& ramp_times, int /*revision*/) {
-    std::vector<float> ramp;
-    ramp.reserve(static_cast<std::size_t>(ramp_times.size()));
-    for (const QVariant& value : ramp_times) ramp.push_back(value.toFloat());
-    return request_filmstrip_tiles(TileQuery{media_id, source_in, length, fps_num, fps_den,
-                                             speed, px_per_frame, first_block, last_block,
-                                             reversed, std::move(ramp)},
-                                   worker);
+    return request_filmstrip_tiles(
+        TileQuery{media_id, source_in, length, fps_num, fps_den, speed, px_per_frame, first_block,
+                  last_block, reversed, floats_of(ramp_times)},
+        worker);
   });
   state.on_request_waveform([worker](const QString& media_id, float source_in, int length,
                                      int fps_num, int fps_den, float speed, float px_per_frame,
                                      int first_block, int last_block, bool reversed,
-                                     int /*revision*/) {
-    return request_waveform_tiles(TileQuery{media_id, source_in, length, fps_num, fps_den, speed,
-                                            px_per_frame, first_block, last_block, reversed},
-                                  worker);
+                                     const QVariantList& ramp_times, int /*revision*/) {
+    return request_waveform_tiles(
+        TileQuery{media_id, source_in, length, fps_num, fps_den, speed, px_per_frame, first_block,
+                  last_block, reversed, floats_of(ramp_times)},
+        worker);
   });
 }
 

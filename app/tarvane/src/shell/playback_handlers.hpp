@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <QString>
 #include <QVariantList>
@@ -62,6 +63,22 @@ struct TileRange {
 // The tiles of `query` for tiles `tile_px` pixels wide or wider (128 for
 // filmstrips, 64 for waveforms); nothing for bad input or nothing visible.
 [[nodiscard]] std::optional<TileRange> tile_range(const TileQuery& query, double tile_px);
+
+// The waveform tiles of a ramped clip (a query with ramp_times): the source
+// slots of the tiles a clip of the same source and length at one speed
+// would have, each laid from the place where the ramp reaches its start to
+// the place where it reaches its end (pixels from the clip's left edge), so
+// that every tick of the clip shows the sound it plays. Nothing for bad
+// input or nothing visible.
+struct RampedTiles {
+  struct Place {
+    float x = 0.0f;
+    float width = 0.0f;
+  };
+  TileRange range;
+  std::vector<Place> places;  // one a slot, range.first to range.last
+};
+[[nodiscard]] std::optional<RampedTiles> ramp_waveform_tiles(const TileQuery& query);
 
 inline constexpr double kFilmstripTilePixels = 128.0;
 inline constexpr double kWaveformTilePixels = 64.0;

@@ -3,7 +3,8 @@
 // left edge to its start at its right, and its waveform is the forward one
 // mirrored, while the forward clip of the same file keeps its own strips. A
 // clip with a speed ramp, forwards or reversed, shows in each filmstrip tile
-// the picture it shows where the tile begins.
+// the picture it shows where the tile begins, and its waveform under each
+// place the sound it plays there.
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,90 @@ TEST_F(ReversedStrips, ARampedClipsTilesShowThePictureAtTheirPlaceThroughTheRamp
       return checked >= 3;
     })) << "tiles checked " << checked << ", at x:colour" << seen;
   }
+}
+
+// Four seconds of sound whose first half of every second is a loud tone and
+// second half silence, given "Ramp up" in the inspector: the waveform is
+// tall wherever the ramp plays the tone and flat wherever it plays the
+// silence, as the ramp moves through the source.
+TEST_F(ReversedStrips, ARampedClipsWaveformShowsAtEachPlaceTheSoundPlayedThere) {
+  const fs::path sound = home_.path() / "tone_halves.wav";
+  ASSERT_TRUE(
+      workers::testing::run_ffmpeg("-f lavfi -i sine=frequency=440:sample_rate=48000:duration=4 "
+                                   "-af \"volume=7,volume=0:enable='gte(mod(t,1),0.5)'\" " +
+                                   sound.string()));
+  ASSERT_TRUE(editor_.started());
+  ASSERT_TRUE(editor_.new_project_with_clip(sound));
+  // The id of the clip on the one track that holds one.
+  const QString first_clip = QStringLiteral(
+      "(function() { const t = EditorState.project.timeline.tracks;"
+      " for (let i = 0; i < t.count; ++i)"
+      "  if (t.get(i).clips.count === 1) return t.get(i).clips.get(0).id;"
+      " return ''; })()");
+  ASSERT_TRUE(editor_.wait_for(first_clip + QStringLiteral(" !== ''")));
+  const QString id = editor_.eval(first_clip).toString();
+  ASSERT_NO_FATAL_FAILURE(select_on_timeline(editor_, id));
+  QQuickItem* ramp = editor_.await_item(QStringLiteral("AudioSpeedRampBranch"));
+  ASSERT_NE(ramp, nullptr);
+  scroll_into_view(editor_, editor_.item(QStringLiteral("preset_select"), ramp));
+  choose(editor_, ramp, QStringLiteral("preset_select"), QStringLiteral("Ramp up"));
+  ASSERT_TRUE(editor_.wait_for(clip_expr(id) + QStringLiteral(".has_ramp")));
+  editor_.key(Qt::Key_Escape);
+  (void)editor_.eval(QStringLiteral("EditorCommands.zoom_to(12)"));
+  (void)editor_.eval(QStringLiteral("TimelineInteraction.scroll_x = 0"));
+  const auto curve = models::speed_curve_preset("ramp_up");
+  ASSERT_TRUE(curve);
+  const double length = editor_.eval(clip_expr(id) + QStringLiteral(".duration")).toDouble();
+  const double ppf = editor_.eval(QStringLiteral("TimelineState.zoom")).toDouble();
+  // The source second played at x pixels from the clip's left edge.
+  const auto played_at = [&](double x) {
+    return 4.0 * models::Clip::speed_progress(*curve, x / ppf / length, models::kThousandths);
+  };
+  std::string seen;
+  EXPECT_TRUE(wait_until([&] {
+    editor_.settle();
+    seen.clear();
+    QQuickItem* loader = editor_.item(QStringLiteral("ClipWaveform"), clip_item(editor_, id));
+    auto* strip = loader != nullptr ? loader->property("item").value<QQuickItem*>() : nullptr;
+    if (strip == nullptr) return false;
+    const QImage shown = editor_.grab(strip);
+    if (shown.isNull() || strip->width() <= 0) return false;
+    const double scale = shown.width() / strip->width();
+    // The stretch of the strip its delivered tiles cover.
+    double covered = 0.0;
+    for (const QVariant& value : strip->property("tiles").toList()) {
+      const QVariantMap tile = value.toMap();
+      if (tile.value(QStringLiteral("image")).toString().isEmpty()) return false;
+      if (tile.value(QStringLiteral("x")).toDouble() <= covered + 0.5) {
+        covered = std::max(covered, tile.value(QStringLiteral("x")).toDouble() +
+                                        tile.value(QStringLiteral("width")).toDouble());
+      }
+    }
+    double quietest_tone = 1.0;
+    double loudest_silence = 0.0;
+    int tones = 0;
+    int silences = 0;
+    for (double x = 6.0; x < std::min(covered, strip->width()) - 6.0; x += 3.0) {
+      const double second = played_at(x);
+      const double within = std::fmod(second, 0.5);
+      if (within < 0.1 || within > 0.4) continue;  // too near a change to tell
+      // The white of the waveform's bars, over the clip's colour.
+      const double bright = mean_colour(shown, static_cast<int>((x - 3.0) * scale),
+                                        static_cast<int>((x + 3.0) * scale))
+                                .blueF();
+      if (std::fmod(second, 1.0) < 0.5) {
+        quietest_tone = std::min(quietest_tone, bright);
+        ++tones;
+      } else {
+        loudest_silence = std::max(loudest_silence, bright);
+        ++silences;
+      }
+    }
+    seen = std::to_string(tones) + " places of tone, the least white " +
+           std::to_string(quietest_tone) + "; " + std::to_string(silences) +
+           " of silence, the most " + std::to_string(loudest_silence);
+    return tones >= 8 && silences >= 8 && quietest_tone > loudest_silence + 0.2;
+  })) << seen;
 }
 
 }  // namespace

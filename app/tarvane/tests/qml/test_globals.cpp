@@ -63,7 +63,13 @@ bool TestGlobals::answer_strips(QObject* strip_state, const QVariantList& tiles)
                                    const QVariantList& /*ramp_times*/, int revision) {
     return record(media_id, source_in, frames, num, den, speed, scale, first, last, reversed, revision);
   });
-  strips->on_request_waveform(answer("request_waveform"));
+  strips->on_request_waveform([record = answer("request_waveform")](
+                                  const QString& media_id, float source_in, int frames, int num,
+                                  int den, float speed, float scale, int first, int last,
+                                  bool reversed, const QVariantList& /*ramp_times*/, int revision) {
+    return record(media_id, source_in, frames, num, den, speed, scale, first, last, reversed,
+                  revision);
+  });
   return true;
 }
 
