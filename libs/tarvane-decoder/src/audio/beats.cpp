@@ -180,6 +180,43 @@ std::pair<double, double> fit_grid(const FineOnsets& onsets, double end, double 
   return {first, period};
 }
 
+// Whether the grid's tempo is half the music's: a backbeat's broadband snare
+// on every other beat outweighs the kick between in the spectral flux, and
+// the tempo search settles on two beats. The grid twice as fast is taken
+// when it is nearer the 120 bpm the search prefers, still inside its range,
+// and the points half-way between the grid's beats carry onsets too: the
+// median of the strongest rise near each is at least a quarter of that near
+// the beats.
+bool halves_are_beats(const FineOnsets& onsets, double end, double first, double period) {
+  const double faster = 120.0 / period;  // the doubled grid's beats per minute
+  if (onsets.rise.empty() || !(period > 0.0) || faster > 200.0) return false;
+  if (std::abs(std::log(faster / 120.0)) >= std::abs(std::log(60.0 / period / 120.0))) return false;
+  const auto strongest_near = [&](double at) {
+    const double reach = 0.08 * period;
+    const double lo_t = std::max(0.0, at - reach) * onsets.rate;
+    const double hi_t = (at + reach) * onsets.rate;
+    if (hi_t < 0.0 || lo_t >= static_cast<double>(onsets.rise.size())) return 0.0f;
+    const auto lo = static_cast<std::size_t>(std::floor(lo_t));
+    const auto hi = std::min(onsets.rise.size() - 1, static_cast<std::size_t>(std::ceil(hi_t)));
+    return *std::max_element(onsets.rise.begin() + static_cast<std::ptrdiff_t>(lo),
+                             onsets.rise.begin() + static_cast<std::ptrdiff_t>(hi) + 1);
+  };
+  std::vector<float> on_beats, between;
+  for (double at = first - std::floor(first / period) * period; at + period / 2 < end;
+       at += period) {
+    on_beats.push_back(strongest_near(at));
+    between.push_back(strongest_near(at + period / 2));
+  }
+  if (on_beats.size() < 4) return false;
+  const auto median = [](std::vector<float>& v) {
+    const auto middle = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+    std::nth_element(v.begin(), middle, v.end());
+    return *middle;
+  };
+  const float beats_median = median(on_beats);
+  return beats_median > 0.0f && median(between) >= 0.25f * beats_median;
+}
+
 }  // namespace
 
 std::vector<float> onset_envelope(std::span<const float> samples, std::uint32_t sample_rate) {
@@ -305,8 +342,14 @@ std::vector<double> detect(std::span<const float> samples, std::uint32_t sample_
   // grid fitted to the fine onsets, and its first beat at or after 0.
   const double frame_s = static_cast<double>(kHop) / static_cast<double>(sample_rate);
   const double end = static_cast<double>(samples.size()) / static_cast<double>(sample_rate);
-  auto [first, step] = fit_grid(fine_onsets(samples, sample_rate), end,
-                                (static_cast<double>(phase) + 1.0) * frame_s, period * frame_s);
+  const FineOnsets onsets = fine_onsets(samples, sample_rate);
+  auto [first, step] =
+      fit_grid(onsets, end, (static_cast<double>(phase) + 1.0) * frame_s, period * frame_s);
+  if (halves_are_beats(onsets, end, first, step)) {
+    const auto doubled = fit_grid(onsets, end, first, step / 2.0);
+    first = doubled.first;
+    step = doubled.second;
+  }
   // The earliest beat of the grid in the file; one a hair before its first
   // sample (an onset right at the start) is taken as at 0.
   first -= std::floor(first / step) * step;

@@ -35,8 +35,10 @@ void expect_even_grid(const std::vector<double>& beats, double period, double to
 }
 
 // A drum bed: a kick falling from 165 Hz to 55 Hz on each beat, a hat's noise
-// between them and a held chord, the first beat at `first` seconds.
-std::vector<float> drum_bed(double bpm, double seconds, std::uint32_t rate, double first) {
+// between them and a held chord, the first beat at `first` seconds; with a
+// backbeat, a snare's noise on every other beat too.
+std::vector<float> drum_bed(double bpm, double seconds, std::uint32_t rate, double first,
+                            bool backbeat) {
   std::vector<float> s(static_cast<std::size_t>(seconds * rate), 0.0f);
   const double period = 60.0 / bpm;
   std::uint32_t noise_state = 12345;
@@ -57,6 +59,8 @@ std::vector<float> drum_bed(double bpm, double seconds, std::uint32_t rate, doub
            std::sin(2.0 * std::numbers::pi * 55.0 * in_beat *
                     (1.0 + 2.0 * std::exp(-30.0 * in_beat))) *
            std::exp(-12.0 * in_beat);
+      if (backbeat && static_cast<std::int64_t>(beat) % 2 == 1)
+        v += 0.18 * noise() * std::exp(-25.0 * in_beat);
       const double in_half = in_beat >= period / 2 ? in_beat - period / 2 : in_beat + period / 2;
       if (since >= period / 2) v += 0.07 * noise() * std::exp(-60.0 * in_half);
     }
@@ -81,7 +85,8 @@ TEST(Beats, FindsTheTempoOfAClickTrack) {
 // kick), none missing or added, the tempo to 0.1 bpm. The coarse tempo is a
 // fraction of a frame off, so a phase taken over the whole minute could lie
 // between the beats, and a first beat past half a period asked for onsets
-// before the file's start.
+// before the file's start; a backbeat's snare on every other beat drew the
+// tempo to half the music's.
 TEST(Beats, EveryBeatOfAMinuteOfASteadyBeatFallsOnItsOnset) {
   constexpr std::uint32_t kRate = 22050;
   constexpr double kSeconds = 60.0;
@@ -97,14 +102,16 @@ TEST(Beats, EveryBeatOfAMinuteOfASteadyBeatFallsOnItsOnset) {
       {"clicks", 123.0, 0.25, 0.010},   {"clicks", 128.0, 0.0, 0.010},
       {"clicks", 174.0, 0.3, 0.010},    {"drum bed", 123.0, 0.25, 0.020},
       {"drum bed", 140.0, 0.25, 0.020}, {"drum bed", 128.0, 0.4, 0.020},
+      {"backbeat", 123.0, 0.25, 0.020}, {"backbeat", 140.0, 0.25, 0.020},
   };
   for (const Case& c : cases) {
     std::ostringstream name;
     name << c.sound << " at " << c.bpm << " bpm from " << c.first << " s";
     SCOPED_TRACE(name.str());
-    const auto samples = std::string_view(c.sound) == "clicks"
-                             ? click_track(c.bpm, kSeconds, kRate, c.first)
-                             : drum_bed(c.bpm, kSeconds, kRate, c.first);
+    const auto samples =
+        std::string_view(c.sound) == "clicks"
+            ? click_track(c.bpm, kSeconds, kRate, c.first)
+            : drum_bed(c.bpm, kSeconds, kRate, c.first, std::string_view(c.sound) == "backbeat");
     const auto beats = beats::detect(samples, kRate);
     const double period = 60.0 / c.bpm;
     const auto due = static_cast<std::size_t>(std::ceil((kSeconds - c.first) / period));

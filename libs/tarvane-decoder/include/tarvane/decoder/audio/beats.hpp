@@ -4,7 +4,9 @@
 // search that lays an evenly spaced beat grid on the first beats from the
 // first strong onset, and that grid fitted by least squares to the onsets
 // (energy rises 3 ms apart) of the whole file, so that each beat falls on its
-// onset and the tempo holds to the end.
+// onset and the tempo holds to the end. A grid at half the music's tempo (a
+// backbeat's snare on every other beat) is doubled where onsets lie half-way
+// between its beats and the doubled tempo is nearer 120.
 //
 // Pure computation on memory: no state, no logging; safe on any thread.
 
