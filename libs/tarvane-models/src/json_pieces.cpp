@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <system_error>
+#include <thread>
 
 #include "json_document_builder.hpp"
 #include "json_events.hpp"
@@ -59,20 +60,22 @@ ItemPieces::ItemPieces(std::string_view text, std::span<const std::size_t> start
   if (froms.empty()) return;
   own_end_ = froms.front();
   for (std::size_t i = 0; i < froms.size(); ++i) {
-    auto piece = std::make_unique<Piece>();
+    auto piece = std::make_shared<Piece>();
     piece->from = froms[i];
     piece->until = i + 1 < froms.size() ? froms[i + 1] : end;
     pieces_.push_back(std::move(piece));
   }
-  for (auto& piece : pieces_) {
+  for (const auto& piece : pieces_) {
     try {
-      piece->thread = std::thread([this, own = piece.get()] { read(*own); });
+      std::thread([piece, text] {
+        State waiting = State::Waiting;
+        if (!piece->state.compare_exchange_strong(waiting, State::Reading)) return;
+        read(*piece, text);
+        piece->state = State::Read;
+        piece->state.notify_all();
+      }).detach();
     } catch (const std::system_error&) {
-      // Without a thread the piece is read in order with the rest; only
-      // its part's UTF-8 is checked here.
-      piece->utf8 = support::is_valid_utf8(
-          std::string_view(piece->from, static_cast<std::size_t>(piece->until - piece->from)));
-      piece->done = true;
+      // Read in order with the rest.
     }
   }
   move_on();
@@ -80,11 +83,11 @@ ItemPieces::ItemPieces(std::string_view text, std::span<const std::size_t> start
 
 ItemPieces::~ItemPieces() { finish_all(); }
 
-void ItemPieces::read(Piece& piece) const {
-  const char* const end = text_.data() + text_.size();
+void ItemPieces::read(Piece& piece, std::string_view text) {
+  const char* const end = text.data() + text.size();
   piece.utf8 = support::is_valid_utf8(
       std::string_view(piece.from, static_cast<std::size_t>(piece.until - piece.from)));
-  DocumentBuilder builder(piece.document, text_);
+  DocumentBuilder builder(piece.document, text);
   const char* at = piece.from;
   while (const char* start = item_start(at, piece.until, end)) {
     JsonEvents<DocumentBuilder> events(
@@ -103,8 +106,16 @@ void ItemPieces::read(Piece& piece) const {
 
 void ItemPieces::finish(Piece& piece) {
   if (piece.done) return;
-  if (piece.thread.joinable()) piece.thread.join();
   piece.done = true;
+  State waiting = State::Waiting;
+  if (piece.state.compare_exchange_strong(waiting, State::Taken)) {
+    // Its thread has not started: the reader reads the piece in order.
+    piece.utf8 = support::is_valid_utf8(
+        std::string_view(piece.from, static_cast<std::size_t>(piece.until - piece.from)));
+    return;
+  }
+  for (State now = piece.state.load(); now != State::Read; now = piece.state.load())
+    piece.state.wait(now);
 }
 
 void ItemPieces::finish_all() {

@@ -12,13 +12,16 @@
 // piece's items reach is checked against the depth where they are put.
 //
 // Each piece's thread also checks its part of the text as UTF-8, its bounds
-// moved off the middle of a character.
+// moved off the middle of a character. The reader never waits for a thread
+// that has not started by the time the reading reaches its piece (on a
+// busy machine): that piece is then read in order with the rest, and its
+// thread, when it starts, finds it taken and ends.
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <span>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "json_document.hpp"
@@ -36,16 +39,16 @@ class ItemPieces {
   // Starts a thread for each piece from `starts` on (ascending offsets into
   // the text, each past 0; the first piece, up to the first start, is the
   // caller's). `text` is kept as long as the pieces and what they read.
-  // Without threads (none could be started) nothing is read ahead.
+  // A piece whose thread could not be started is read in order.
   ItemPieces(std::string_view text, std::span<const std::size_t> starts);
   ItemPieces(const ItemPieces&) = delete;
   ItemPieces& operator=(const ItemPieces&) = delete;
-  // Waits for the threads.
+  // Waits for the threads reading.
   ~ItemPieces();
 
   // Where the caller's own part of the text ends, for its UTF-8 check.
   [[nodiscard]] const char* own_part_end() const { return own_end_; }
-  // Whether every later part is UTF-8 (waits for the threads).
+  // Whether every later part is UTF-8 (waits for the threads reading).
   [[nodiscard]] bool later_parts_utf8();
 
   // The first place at or past which the reader asks splice() at an item.
@@ -55,7 +58,8 @@ class ItemPieces {
   // of them ends; nullptr when there are none (or they nest too deep there).
   [[nodiscard]] const char* splice(const char* at, std::size_t depth, std::vector<Value>& into);
 
-  // Keeps what the pieces read as long as `document` (waits for the threads).
+  // Keeps what the pieces read as long as `document` (waits for the threads
+  // reading).
   void give_storage(Document& document);
 
  private:
@@ -65,25 +69,29 @@ class ItemPieces {
     std::vector<Value> items;
     std::size_t depth;  // the deepest nesting inside its items
   };
+  enum class State { Waiting, Reading, Read, Taken };
+  // Shared with its thread, which may start after the reader is done.
   struct Piece {
     const char* from;
     const char* until;
+    std::atomic<State> state = State::Waiting;
+    // Written by its thread while Reading, read by the reader once Read.
     Document document;
     std::vector<Run> runs;
     bool utf8 = true;
+    // The reader's own.
     std::size_t next_run = 0;
     bool done = false;
-    std::thread thread;
   };
 
-  void read(Piece& piece) const;
+  static void read(Piece& piece, std::string_view text);
   void finish(Piece& piece);
   void finish_all();
   void move_on();
 
   std::string_view text_;
   const char* own_end_;
-  std::vector<std::unique_ptr<Piece>> pieces_;
+  std::vector<std::shared_ptr<Piece>> pieces_;
   std::size_t current_ = 0;  // the piece the reader is in or before
   const char* next_;
 };

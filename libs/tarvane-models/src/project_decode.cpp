@@ -12,14 +12,16 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "read_threads.hpp"
-#include "tarvane/support/parallel_for.hpp"
 #include "tarvane/support/try.hpp"
 
 namespace tarvane::models::detail {
@@ -823,7 +825,7 @@ D<Transition> transition(const json& j) {
 
 // A list of clips long enough to be decoded on several threads, each
 // thread given this many at least.
-constexpr std::size_t kClipsPerThread = 256;
+constexpr std::size_t kClipsPerThread = 128;
 
 // The clips of a track's list (its [id, clip] entries), decoded on several
 // threads at once; nullopt when the list is short, or when it is not plain:
@@ -836,36 +838,55 @@ std::optional<std::vector<std::pair<ClipId, Clip>>> clips_at_once(const json& li
   const std::size_t threads = read_threads(n, kClipsPerThread);
   if (threads < 2) return std::nullopt;
   std::vector<std::optional<Clip>> clips(n);
-  std::atomic<bool> plain = true;
-  // The calling thread decodes some of them too: its place noted so far is
-  // its own again after.
-  const char* const noted = std::exchange(failure_place, nullptr);
-  {
-    support::ParallelFor pool(threads, "tarvane-read");
-    const std::size_t parts = threads * 4;
-    pool.run(parts, [&](std::size_t part) {
+  // The list is cut into parts, taken in turn: a thread that starts late
+  // takes fewer, or none. The caller waits for the parts taken, never for
+  // a thread that has not started (which then finds none left and ends).
+  struct Parts {
+    std::size_t count = 0;
+    std::atomic<std::size_t> next = 0;
+    std::atomic<std::size_t> finished = 0;
+    std::atomic<bool> plain = true;
+  };
+  const auto parts = std::make_shared<Parts>();
+  parts->count = threads * 4;
+  const auto decode = [list = &list, clips = &clips, n](Parts& p) {
+    for (std::size_t part = p.next++; part < p.count; part = p.next++) {
+      failure_place = nullptr;
       try {
-        for (std::size_t i = n * part / parts; i < n * (part + 1) / parts && plain; ++i) {
-          const json& e = list[i];
+        for (std::size_t i = n * part / p.count; i < n * (part + 1) / p.count && p.plain; ++i) {
+          const json& e = (*list)[i];
           if (!e.is_array() || e.size() != 2 || !e[0].is_number_unsigned()) {
-            plain = false;
+            p.plain = false;
             break;
           }
           auto c = clip(e[1]);
           if (!c || failure_place != nullptr) {
-            plain = false;
+            p.plain = false;
             break;
           }
-          clips[i].emplace(std::move(*c));
+          (*clips)[i].emplace(std::move(*c));
         }
       } catch (...) {
-        plain = false;
+        p.plain = false;
       }
       failure_place = nullptr;
-    });
+      p.finished.fetch_add(1);
+      p.finished.notify_all();
+    }
+  };
+  try {
+    for (std::size_t i = 1; i < threads; ++i) std::thread([parts, decode] { decode(*parts); }).detach();
+  } catch (const std::system_error&) {
+    // The threads there are decode them all.
   }
+  // The calling thread decodes some of them too: its place noted so far is
+  // its own again after.
+  const char* const noted = std::exchange(failure_place, nullptr);
+  decode(*parts);
+  for (std::size_t f = parts->finished.load(); f != parts->count; f = parts->finished.load())
+    parts->finished.wait(f);
   failure_place = noted;
-  if (!plain) return std::nullopt;
+  if (!parts->plain) return std::nullopt;
   std::vector<std::pair<ClipId, Clip>> out;
   out.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
