@@ -827,12 +827,12 @@ D<Transition> transition(const json& j) {
 // thread given this many at least.
 constexpr std::size_t kClipsPerThread = 128;
 
-// The clips of a track's list (its [id, clip] entries), decoded on several
-// threads at once; nullopt when the list is short, or when it is not plain:
-// an entry refused, ids not ascending (one may be used twice), or a place
-// noted for a refusal's line. The caller then decodes the list in order,
-// which says what is wrong as it always has.
-std::optional<std::vector<std::pair<ClipId, Clip>>> clips_at_once(const json& list) {
+// The clips of a track's list (its [id, clip] entries, in order), decoded
+// on several threads at once; nullopt when the list is short, or when it is
+// not plain: an entry refused, ids not ascending (one may be used twice), or
+// a place noted for a refusal's line. The caller then decodes the list in
+// order, which says what is wrong as it always has.
+std::optional<std::vector<std::optional<Clip>>> clips_at_once(const json& list) {
   if (!list.is_array()) return std::nullopt;
   const std::size_t n = list.size();
   const std::size_t threads = read_threads(n, kClipsPerThread);
@@ -887,14 +887,10 @@ std::optional<std::vector<std::pair<ClipId, Clip>>> clips_at_once(const json& li
     parts->finished.wait(f);
   failure_place = noted;
   if (!parts->plain) return std::nullopt;
-  std::vector<std::pair<ClipId, Clip>> out;
-  out.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const ClipId id{list[i][0].get<std::uint64_t>()};
-    if (!out.empty() && !(out.back().first < id)) return std::nullopt;
-    out.emplace_back(id, std::move(*clips[i]));
+  for (std::size_t i = 1; i < n; ++i) {
+    if (list[i][0].get<std::uint64_t>() <= list[i - 1][0].get<std::uint64_t>()) return std::nullopt;
   }
-  return out;
+  return clips;
 }
 
 D<Track> track(const json& j) {
@@ -915,7 +911,8 @@ D<Track> track(const json& j) {
   if (v[6]) t.duck_source = TARVANE_TRY(v.of(6, boolean(*v[6])));
   auto at_once = clips_at_once(*v[7]);
   if (at_once) {
-    for (auto& [clip_id, decoded] : *at_once) t.clips.insert_or_assign(clip_id, std::move(decoded));
+    for (std::size_t i = 0; i < at_once->size(); ++i)
+      t.clips.insert_or_assign(ClipId{(*v[7])[i][0].get<std::uint64_t>()}, std::move(*(*at_once)[i]));
   }
   auto ok = at_once ? D<bool>(true) : map_entries(*v[7], [&](const json& k, const json& val) -> D<bool> {
     std::uint64_t cid = 0;
