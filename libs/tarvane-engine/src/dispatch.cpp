@@ -220,7 +220,8 @@ struct Dispatcher {
   EngineResult<Applied> operator()(act::ShiftClips& x) {
     return structural(ctx, [&] {
       if (x.partners) {
-        return edited(a::shift_clips_with_partners(ctx, x.track, x.from, x.delta), Change::shifted_track(x.track));
+        return edited(a::shift_clips_with_partners(ctx, x.track, x.from, x.delta, x.staying),
+                      Change::shifted_track(x.track));
       }
       return edited(a::shift_clips(ctx, x.track, x.from, x.delta), Change::shifted_track(x.track));
     });

@@ -117,11 +117,8 @@ struct Partners {
 [[nodiscard]] Partners partners_after(const EditContext& ctx, TrackId track, std::int64_t from,
                                       std::optional<ClipId> own);
 // Refuses, in words, partners of which one sits on a locked track: a locked
-// track's clips never move. The words add turning Link off as a way out when
-// the partners move because Link is on (`LinkSays::Yes`).
-enum class LinkSays : std::uint8_t { No, Yes };
-[[nodiscard]] EngineResult<void> refuse_locked_partners(const EditContext& ctx, const Partners& partners,
-                                                        LinkSays link);
+// track's clips never move.
+[[nodiscard]] EngineResult<void> refuse_locked_partners(const EditContext& ctx, const Partners& partners);
 // Moves `partners` by `delta` all at once; none moves before tick 0 or into
 // a clip that stays (Overlap with its track, nothing moved), nor off a locked
 // track (refuse_locked_partners). The step moves them back; none for an
@@ -129,9 +126,10 @@ enum class LinkSays : std::uint8_t { No, Yes };
 [[nodiscard]] EngineResult<StepPtr> move_partners(EditContext& ctx, const Partners& partners, std::int64_t delta);
 // RippleDelete: the ripple delete with the partners of the clips it moves.
 [[nodiscard]] EngineResult<Handled<ClipId>> ripple_delete_with_partners(EditContext& ctx, ClipId clip);
-// ShiftClips with partners: the shift with the partners of the clips it moves.
+// ShiftClips with partners: the shift with the partners of the clips it
+// moves, but for those in `staying`.
 [[nodiscard]] EngineResult<StepPtr> shift_clips_with_partners(EditContext& ctx, TrackId track, RationalTime from,
-                                                              RationalTime delta);
+                                                              RationalTime delta, const std::vector<ClipId>& staying);
 
 namespace edit {
 // TrimClip with LaterClips::Follow; `own` moves the clip's own partners

@@ -110,16 +110,15 @@ std::optional<TrackId> free_track(const models::Timeline& timeline, models::Trac
 
 }  // namespace
 
-EngineResult<void> refuse_locked_partners(const EditContext& ctx, const Partners& partners, LinkSays link) {
+EngineResult<void> refuse_locked_partners(const EditContext& ctx, const Partners& partners) {
   const models::Timeline& timeline = ctx.project.timeline;
   for (const ClipId id : partners.clips) {
     const auto track_id = timeline.track_of_clip(id);
     const models::Track* track = track_id ? timeline.track(*track_id) : nullptr;
     if (track == nullptr || !track->locked) continue;
     return std::unexpected(EngineError::model(ModelError::invalid_parameter(
-        fmt::format("a linked {} is on track TrackId#{}, which is locked; unlock it{}",
-                    track->kind == models::TrackKind::Audio ? "sound" : "clip", track_id->value,
-                    link == LinkSays::Yes ? " or turn Link off" : ""))));
+        fmt::format("a linked {} is on track TrackId#{}, which is locked; unlock it",
+                    track->kind == models::TrackKind::Audio ? "sound" : "clip", track_id->value))));
   }
   return {};
 }
@@ -130,7 +129,7 @@ EngineResult<void> refuse_locked_partners(const EditContext& ctx, const Partners
 // beside its picture.
 EngineResult<StepPtr> move_partners(EditContext& ctx, const Partners& partners, std::int64_t delta) {
   if (partners.clips.empty() || delta == 0) return StepPtr{};
-  if (auto free = refuse_locked_partners(ctx, partners, LinkSays::No); !free) return std::unexpected(free.error());
+  if (auto free = refuse_locked_partners(ctx, partners); !free) return std::unexpected(free.error());
   models::Timeline& timeline = ctx.project.timeline;
   std::vector<std::pair<ClipId, RationalTime>> starts;
   std::set<ClipId> moving;
@@ -210,7 +209,7 @@ EngineResult<Handled<ClipId>> ripple_delete_with_partners(EditContext& ctx, Clip
   if (!track || removed == nullptr) return std::unexpected(EngineError::model(ModelError::unknown_clip(clip)));
   const std::int64_t delta = -removed->timeline.duration.value;
   const Partners partners = partners_after(ctx, *track, removed->timeline.start.value, clip);
-  if (auto free = refuse_locked_partners(ctx, partners, LinkSays::No); !free) return std::unexpected(free.error());
+  if (auto free = refuse_locked_partners(ctx, partners); !free) return std::unexpected(free.error());
   auto handled = ripple_delete(ctx, clip);
   if (!handled || partners.clips.empty()) return handled;
   auto follow = move_partners(ctx, partners, delta);
@@ -225,9 +224,10 @@ EngineResult<Handled<ClipId>> ripple_delete_with_partners(EditContext& ctx, Clip
 }
 
 EngineResult<StepPtr> shift_clips_with_partners(EditContext& ctx, TrackId track, RationalTime from,
-                                                RationalTime delta) {
-  const Partners partners = partners_after(ctx, track, from.value, std::nullopt);
-  if (auto free = refuse_locked_partners(ctx, partners, LinkSays::Yes); !free) return std::unexpected(free.error());
+                                                RationalTime delta, const std::vector<ClipId>& staying) {
+  Partners partners = partners_after(ctx, track, from.value, std::nullopt);
+  std::erase_if(partners.clips, [&](ClipId id) { return std::ranges::find(staying, id) != staying.end(); });
+  if (auto free = refuse_locked_partners(ctx, partners); !free) return std::unexpected(free.error());
   auto shifted = shift_clips(ctx, track, from, delta);
   if (!shifted || partners.clips.empty()) return shifted;
   auto follow = move_partners(ctx, partners, delta.value);

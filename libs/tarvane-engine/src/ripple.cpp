@@ -125,7 +125,7 @@ EngineResult<Handled<ClipId>> ripple_insert(EditContext& ctx, TrackId track, Med
   const models::Rational rate = ctx.project.timeline.frame_rate;
   const RationalTime delta{std::max<std::int64_t>(converted_length(source.duration, rate), 1), rate};
   const Partners pushed = partners ? partners_after(ctx, track, at.value, std::nullopt) : Partners{};
-  if (auto free = refuse_locked_partners(ctx, pushed, LinkSays::Yes); !free) return std::unexpected(free.error());
+  if (auto free = refuse_locked_partners(ctx, pushed); !free) return std::unexpected(free.error());
   auto earliest = lift(ctx.project.shift_clips(track, at, delta));
   if (!earliest) return std::unexpected(earliest.error());
   auto rollback = std::make_unique<ShiftStep>(earliest->value_or(at), RationalTime{-delta.value, rate}, track);

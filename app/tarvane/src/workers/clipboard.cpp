@@ -278,7 +278,7 @@ std::optional<TrackId> track_at_place(const models::Project& p, models::TrackKin
 
 }  // namespace
 
-void handle_paste(engine::Engine& engine, Clipboard clipboard, std::int64_t tick, bool linkage, bool magnet,
+void handle_paste(engine::Engine& engine, Clipboard clipboard, std::int64_t tick, bool magnet,
                   const std::optional<engine::FootageFormat>& format, WorkerContext& ctx) {
   engine.begin_history_group();
   if (format) {
@@ -334,16 +334,13 @@ void handle_paste(engine::Engine& engine, Clipboard clipboard, std::int64_t tick
   }
   const std::int64_t want = std::max<std::int64_t>(tick, 0);
   const auto lane = main_lane(engine.project());
-  const models::Rational rate = engine.project().timeline.frame_rate;
   if (clipboard.entries.size() == 1 && magnet && lane && targets[clipboard.entries.front().track] == *lane) {
     const ClipboardEntry& e = clipboard.entries.front();
     const models::Track* track = engine.project().timeline.track(*lane);
     const std::int64_t point = magnetic_paste_point(*track, want);
     const std::int64_t length = std::max<std::int64_t>(e.duration, 1);
     std::expected<ClipId, std::string> copy = std::unexpected(std::string{});
-    if (auto r = apply_action(
-            engine, engine::act::ShiftClips{*lane, RationalTime{point, rate}, RationalTime{length, rate}, linkage});
-        r) {
+    if (auto r = ripple_track(engine, *lane, point, length); r) {
       copy = add_clip_copy(engine, *lane, e.clip, point);
     } else {
       copy = std::unexpected(r.error());
@@ -400,7 +397,7 @@ void handle_paste_command(engine::Engine& engine, const cmd::Paste& c, WorkerSta
     refuse_edit(engine, ctx.sink, "paste", board.error());
     return;
   }
-  handle_paste(engine, std::move(*board), c.tick, state.linkage, state.magnet, format, ctx);
+  handle_paste(engine, std::move(*board), c.tick, state.magnet, format, ctx);
 }
 
 }  // namespace tarvane::workers

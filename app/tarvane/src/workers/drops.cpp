@@ -65,7 +65,7 @@ const models::Track* usable_track(const models::Project& p, const std::string& t
 }
 }  // namespace
 
-void handle_drop_media(engine::Engine& engine, const cmd::DropMedia& c, bool linkage, WorkerContext& ctx) {
+void handle_drop_media(engine::Engine& engine, const cmd::DropMedia& c, WorkerContext& ctx) {
   const auto parsed = parse_id(c.media);
   if (!parsed) {
     wlog()->error("drop ignored: unparsable media id media={}", c.media);
@@ -87,7 +87,7 @@ void handle_drop_media(engine::Engine& engine, const cmd::DropMedia& c, bool lin
   if (c.mode == cmd::EditMode::Insert && kind == TrackKind::Video && target != nullptr) {
     const TrackId lane = target->id;
     engine.begin_history_group();
-    auto out = engine.apply(engine::act::RippleInsert{lane, media_id, source, RationalTime{start, rate}, linkage});
+    auto out = engine.apply(engine::act::RippleInsert{lane, media_id, source, RationalTime{start, rate}, true});
     if (!out) {
       wlog()->error("ripple insert failed: {} media_id={} lane={} start_tick={}", out.error().message(),
                     media_id.value, lane.value, start);

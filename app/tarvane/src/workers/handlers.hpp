@@ -47,14 +47,38 @@ void remove_track_if_empty(engine::Engine& engine, models::TrackId track);
 // "Video", "Audio", ...
 [[nodiscard]] std::string kind_name(models::TrackKind kind);
 
+// ---- ripples of the main lane (main_lane_ripple.cpp) ----
+// A ripple of the main lane moves the linked partners of every clip of the
+// lane it moves, whatever Link says, so every later picture keeps its sound
+// beside it. Link says only whether the clips the user edits (pasted,
+// duplicated, moved, dropped, trimmed) take their own partners along.
+//
+// The clips linked to `edited` that stay where they are while those move:
+// none with Link on (`linkage`), where the edit takes them along; with Link
+// off every clip linked to one of them and not among them.
+[[nodiscard]] std::vector<models::ClipId> left_behind(const engine::Engine& engine,
+                                                      const std::vector<models::ClipId>& edited, bool linkage);
+// The clips of `track` from tick `from` on move by `delta` ticks; on the main
+// lane the clips linked to them move with them, but for `staying`.
+[[nodiscard]] std::expected<void, std::string> ripple_track(engine::Engine& engine, models::TrackId track,
+                                                            std::int64_t from, std::int64_t delta,
+                                                            std::vector<models::ClipId> staying = {});
+// Refuses, in words, a ripple of the main lane `lane` from tick `from` on
+// when a clip linked to one it moves, and not in `staying`, is on a locked
+// track: a locked track's clips never move.
+[[nodiscard]] std::expected<void, std::string> later_partners_unlocked(const models::Project& project,
+                                                                       models::TrackId lane, std::int64_t from,
+                                                                       const std::vector<models::ClipId>& staying);
+
 // ---- clip move, group move, trim ----
-// With `linkage`, a ripple of the main lane (the magnet's gap closed behind
-// a clip moved off it, an insert-move) moves the linked partners of the
-// clips it moves with them.
+// A ripple of the main lane (the magnet's gap closed behind a clip moved off
+// it, an insert-move) moves the linked partners of the clips it moves with
+// them; with `linkage` the moved clip takes its own along.
 void handle_move_clip(engine::Engine& engine, const cmd::MoveClip& c, bool linkage, bool magnet, WorkerContext& ctx);
 // With `magnet`, a group that leaves or lands on a packed main lane packs it
-// again (pack_main_lane), `linkage` as there; a lane with gaps (a project
-// made with the magnet off) keeps them.
+// again (pack_main_lane); with Link off (`linkage` false) the moved clips'
+// own partners outside the group stay where they are. A lane with gaps (a
+// project made with the magnet off) keeps them.
 void handle_move_clip_group(engine::Engine& engine, const cmd::MoveClipGroup& c, bool linkage, bool magnet,
                             WorkerContext& ctx);
 void handle_trim_clip(engine::Engine& engine, const cmd::TrimClip& c, bool linkage, bool magnet, WorkerContext& ctx);
@@ -63,9 +87,9 @@ void handle_trim_clip(engine::Engine& engine, const cmd::TrimClip& c, bool linka
 void handle_cut_edit(engine::Engine& engine, const cmd::CutEdit& c, bool linkage, WorkerContext& ctx);
 
 // ---- drops ----
-// An insert on the main lane moves, with `linkage`, the linked partners of
-// the clips it pushes.
-void handle_drop_media(engine::Engine& engine, const cmd::DropMedia& c, bool linkage, WorkerContext& ctx);
+// An insert on the main lane moves the linked partners of the clips it
+// pushes.
+void handle_drop_media(engine::Engine& engine, const cmd::DropMedia& c, WorkerContext& ctx);
 void handle_drop_generated(engine::Engine& engine, const cmd::DropGenerated& c, WorkerContext& ctx);
 // A media item's length in ticks of `timeline`, at least 1.
 [[nodiscard]] std::int64_t media_length_in(const models::MediaSource& media, models::Rational timeline);
@@ -74,8 +98,8 @@ void handle_drop_generated(engine::Engine& engine, const cmd::DropGenerated& c, 
 void handle_split(engine::Engine& engine, const cmd::Split& c, bool linkage, WorkerContext& ctx);
 void handle_delete_clips(engine::Engine& engine, const cmd::DeleteClips& c, bool magnet, WorkerContext& ctx);
 // On the magnetic main lane a single copy goes right after its clip and the
-// clips after it move right, with `linkage` their linked partners with them.
-void handle_duplicate(engine::Engine& engine, const cmd::Duplicate& c, bool linkage, bool magnet, WorkerContext& ctx);
+// clips after it move right, their linked partners with them.
+void handle_duplicate(engine::Engine& engine, const cmd::Duplicate& c, bool magnet, WorkerContext& ctx);
 void handle_unlink(engine::Engine& engine, const cmd::Unlink& c, WorkerContext& ctx);
 void handle_link(engine::Engine& engine, const cmd::Link& c, WorkerContext& ctx);
 void handle_detach_audio(engine::Engine& engine, const cmd::DetachAudio& c, WorkerContext& ctx);
@@ -91,12 +115,11 @@ void handle_paste_command(engine::Engine& engine, const cmd::Paste& c, WorkerSta
 [[nodiscard]] std::optional<Clipboard> collect_clipboard(const engine::Engine& engine,
                                                          const std::vector<std::string>& clips);
 // On the magnetic main lane a single copy is inserted and the clips from
-// there on move right by its length, with `linkage` their linked partners
-// with them.
+// there on move right by its length, their linked partners with them.
 // Files the clips show that this project's pool lacks are added to it, and
 // the timeline takes on `format` first when one is given (`tick` moves to
 // its rate; the clipboard's times are at it already), in the same undo step.
-void handle_paste(engine::Engine& engine, Clipboard clipboard, std::int64_t tick, bool linkage, bool magnet,
+void handle_paste(engine::Engine& engine, Clipboard clipboard, std::int64_t tick, bool magnet,
                   const std::optional<engine::FootageFormat>& format, WorkerContext& ctx);
 // Where a single copy goes on the magnetic main lane: the playhead when it
 // stands before the lane's first clip, else the clip start or the lane's end
@@ -119,15 +142,15 @@ bool handle_history_step(engine::Engine& engine, HistoryStep step, WorkerContext
 // before it (or after 0): packing would move it.
 [[nodiscard]] bool main_lane_has_gap(const models::Project& project);
 // Closes the gaps of the main lane (the magnet switched on, or a group moved
-// with it on); with `linkage` the linked partners of the clips it moves go
-// with them. Joins an open history group and closes it; a refusal rolls the
-// whole group back and names the edit as `asked`.
-void pack_main_lane(engine::Engine& engine, bool linkage, WorkerContext& ctx,
+// with it on); the linked partners of the clips it moves go with them, but
+// for `staying`. Joins an open history group and closes it; a refusal rolls
+// the whole group back and names the edit as `asked`.
+void pack_main_lane(engine::Engine& engine, const std::vector<models::ClipId>& staying, WorkerContext& ctx,
                     std::string_view asked = "close the gaps of the main track");
 // Switches the magnet (`magnet` is the worker's flag). Switched on over a main
 // lane with gaps, the switch and the packing are one undo step, whose undo
 // switches the magnet off again.
-void handle_toggle_magnet(engine::Engine& engine, bool enabled, bool linkage, bool& magnet, WorkerContext& ctx);
+void handle_toggle_magnet(engine::Engine& engine, bool enabled, bool& magnet, WorkerContext& ctx);
 // Undo or redo, and the magnet's state to the user interface when the step
 // switched it.
 bool handle_history_step(engine::Engine& engine, HistoryStep step, bool& magnet, WorkerContext& ctx);

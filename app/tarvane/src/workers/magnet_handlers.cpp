@@ -1,12 +1,11 @@
 // The magnet: its switch, and its packing that closes the gaps of the main
-// lane; the switch and the packing undo and redo as one step. With Link on
-// the packing moves the linked partners of every clip it moves by as much,
-// so each picture keeps its sound beside it.
+// lane; the switch and the packing undo and redo as one step. The packing
+// moves the linked partners of every clip it moves by as much, so each
+// picture keeps its sound beside it.
 
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "workers/handlers.hpp"
@@ -52,28 +51,7 @@ bool main_lane_has_gap(const models::Project& project) {
   return false;
 }
 
-namespace {
-
-// A locked track that holds a partner of a main-lane clip at or after
-// `from`, which the packing would have to move.
-std::optional<models::TrackId> locked_partner_track(const models::Project& project, models::TrackId lane,
-                                                    std::int64_t from) {
-  std::set<std::uint64_t> groups;
-  for (const models::Clip* c : project.timeline.track(lane)->clips_sorted()) {
-    if (c->link && c->timeline.start.value >= from) groups.insert(*c->link);
-  }
-  for (const auto& [id, track] : project.timeline.tracks) {
-    if (id == lane || !track.locked) continue;
-    for (const auto& [clip_id, clip] : track.clips) {
-      if (clip.link && groups.contains(*clip.link)) return id;
-    }
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
-void handle_toggle_magnet(engine::Engine& engine, bool enabled, bool linkage, bool& magnet, WorkerContext& ctx) {
+void handle_toggle_magnet(engine::Engine& engine, bool enabled, bool& magnet, WorkerContext& ctx) {
   const bool before = magnet;
   magnet = enabled;
   wlog()->info("main-track magnet toggled enabled={}", enabled);
@@ -82,14 +60,14 @@ void handle_toggle_magnet(engine::Engine& engine, bool enabled, bool linkage, bo
   engine.record_step(std::make_unique<MagnetFlagStep>(magnet, before));
   // Joins the group and closes it; a failed packing rolls the whole group
   // back, the flag's step with it, but the switch the user made stands.
-  pack_main_lane(engine, linkage, ctx);
+  pack_main_lane(engine, {}, ctx);
   magnet = enabled;
 }
 
-void pack_main_lane(engine::Engine& engine, bool linkage, WorkerContext& ctx, std::string_view asked) {
+void pack_main_lane(engine::Engine& engine, const std::vector<models::ClipId>& staying, WorkerContext& ctx,
+                    std::string_view asked) {
   const auto lane = main_lane(engine.project());
   if (!lane) return;
-  const models::Rational rate = engine.project().timeline.frame_rate;
   std::vector<std::pair<std::int64_t, std::int64_t>> clips;
   std::optional<std::int64_t> first_moved;
   std::int64_t end = 0;
@@ -100,13 +78,12 @@ void pack_main_lane(engine::Engine& engine, bool linkage, WorkerContext& ctx, st
   }
   engine.begin_history_group();
   // A sound on a locked track cannot follow its picture: nothing moves.
-  if (const auto locked = linkage && first_moved ? locked_partner_track(engine.project(), *lane, *first_moved)
-                                                 : std::nullopt) {
-    wlog()->error("magnet pack refused: a linked partner is on locked track={}", locked->value);
+  if (const auto free = first_moved ? later_partners_unlocked(engine.project(), *lane, *first_moved, staying)
+                                    : std::expected<void, std::string>{};
+      !free) {
+    wlog()->error("magnet pack refused: {}", free.error());
     engine.rollback_history_group();
-    refuse_edit(engine, ctx.sink, asked,
-                "a linked sound is on track TrackId#" + std::to_string(locked->value) +
-                    ", which is locked; unlock it or turn Link off");
+    refuse_edit(engine, ctx.sink, asked, free.error());
     return;
   }
   std::int64_t cursor = 0;
@@ -114,9 +91,7 @@ void pack_main_lane(engine::Engine& engine, bool linkage, WorkerContext& ctx, st
   for (const auto& [start, duration] : clips) {
     const std::int64_t s = start - shift;
     if (cursor < s) {
-      if (auto r = apply_action(engine, engine::act::ShiftClips{*lane, RationalTime{s, rate},
-                                                                RationalTime{cursor - s, rate}, linkage});
-          !r) {
+      if (auto r = ripple_track(engine, *lane, s, cursor - s, staying); !r) {
         wlog()->error("magnet pack failed: {} track={}", r.error(), lane->value);
         engine.rollback_history_group();
         refuse_edit(engine, ctx.sink, asked, r.error());

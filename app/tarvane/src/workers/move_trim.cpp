@@ -12,7 +12,6 @@
 namespace tarvane::workers {
 
 using engine::act::MoveClip;
-using engine::act::ShiftClips;
 using engine::act::TrimClip;
 using models::ClipId;
 using models::RationalTime;
@@ -131,23 +130,28 @@ void handle_move_clip(engine::Engine& engine, const cmd::MoveClip& c, bool linka
     engine.begin_history_group();
     std::expected<void, std::string> r;
     if (to == *source_track) {
-      // With Link on the clip's own sound goes with it. Parked past every
-      // track's end meanwhile, it is out of the way of the sounds the two
-      // shifts move (which would push it onto another track and back).
+      // The two shifts move the later clips' partners; with Link on the
+      // clip's own go with it, parked past every track's end meanwhile, out
+      // of the way of those the shifts move (which would push them onto
+      // another track and back). With Link off they stay where they are.
+      // A later clip's partner on a locked track refuses the move before
+      // anything is parked, as turning Link off would not free it.
       const std::int64_t park = src->end();
-      std::vector<Parked> own;
-      if (linkage) own = park_own_partners(engine, clip, old_duration, r);
+      const std::vector<ClipId> staying = left_behind(engine, {clip}, linkage);
+      std::vector<ClipId> own = link_group(engine, clip);
+      std::erase(own, clip);
+      r = later_partners_unlocked(p, to, std::min(old_start.value, start), own);
+      std::vector<Parked> parked;
+      if (r && linkage) parked = park_own_partners(engine, clip, old_duration, r);
       if (r) r = apply_action(engine, MoveClip{clip, to, RationalTime{park, rate}});
-      if (r) r = apply_action(engine, ShiftClips{to, old_start, RationalTime{-old_duration, rate}, linkage});
-      if (r) {
-        r = apply_action(engine, ShiftClips{to, RationalTime{start, rate}, RationalTime{old_duration, rate}, linkage});
-      }
+      if (r) r = ripple_track(engine, to, old_start.value, -old_duration, staying);
+      if (r) r = ripple_track(engine, to, start, old_duration, staying);
       if (r) r = apply_action(engine, MoveClip{clip, to, RationalTime{start, rate}});
-      for (const Parked& partner : own) {
+      for (const Parked& partner : parked) {
         if (r) r = land_beside(engine, partner, start - old_start.value);
       }
     } else {
-      r = apply_action(engine, ShiftClips{to, RationalTime{start, rate}, RationalTime{old_duration, rate}, linkage});
+      r = ripple_track(engine, to, start, old_duration);
       if (r) r = apply_action(engine, MoveClip{clip, to, RationalTime{start, rate}});
       if (r) remove_track_if_empty(engine, *source_track);
     }
@@ -195,9 +199,7 @@ void handle_move_clip(engine::Engine& engine, const cmd::MoveClip& c, bool linka
   }
   if (to != *source_track) {
     if (on_main) {
-      if (auto r = apply_action(engine,
-                                ShiftClips{*source_track, old_start, RationalTime{-old_duration, rate}, linkage});
-          !r) {
+      if (auto r = ripple_track(engine, *source_track, old_start.value, -old_duration); !r) {
         wlog()->error("move failed closing main-lane gap: {} clip_id={}", r.error(), clip.value);
         engine.rollback_history_group();
         refuse_edit(engine, ctx.sink, "move the clip", r.error());
@@ -272,13 +274,16 @@ void handle_move_clip_group(engine::Engine& engine, const cmd::MoveClipGroup& c,
   for (TrackId t : sources) remove_track_if_empty(engine, t);
   wlog()->info("moved clip group count={}", entries.size());
   // The magnet keeps a packed main lane packed: the places the group left
-  // there close, and a clip dropped past the lane's end joins it. With Link
-  // on the later clips' sounds move with them, and so does a dropped pair's.
+  // there close, and a clip dropped past the lane's end joins it. The later
+  // clips' sounds move with them, and so does a dropped pair's; with Link
+  // off a clip moved without its sound leaves it where it is.
   const auto lane = main_lane(engine.project());
   const bool on_lane =
       lane && std::ranges::any_of(entries, [&](const Entry& e) { return e.from == *lane || e.to == *lane; });
   if (packed && on_lane) {
-    pack_main_lane(engine, linkage, ctx, "move the clips");  // closes the group
+    std::vector<ClipId> moved;
+    for (const Entry& e : entries) moved.push_back(e.clip);
+    pack_main_lane(engine, left_behind(engine, moved, linkage), ctx, "move the clips");  // closes the group
     return;
   }
   engine.end_history_group();

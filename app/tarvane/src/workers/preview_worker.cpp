@@ -91,7 +91,7 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
           [](const cmd::Frame&) {},
           [](const cmd::Override&) {},
           [&](const cmd::ImportMedia& c) { handle_import_media(e, c, ctx); },
-          [&](const cmd::DropMedia& c) { handle_drop_media(e, c, state.linkage, ctx); },
+          [&](const cmd::DropMedia& c) { handle_drop_media(e, c, ctx); },
           [&](const cmd::DropGenerated& c) { handle_drop_generated(e, c, ctx); },
           [&](const cmd::MoveClip& c) { handle_move_clip(e, c, state.linkage, state.magnet, ctx); },
           [&](const cmd::MoveClipGroup& c) { handle_move_clip_group(e, c, state.linkage, state.magnet, ctx); },
@@ -155,7 +155,7 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
           [&](const cmd::Redo&) { handle_history_step(e, HistoryStep::Redo, state.magnet, ctx); },
           [&](const cmd::Copy& c) { handle_copy(e, c, state.clipboard, ctx); },
           [&](const cmd::Paste& c) { handle_paste_command(e, c, state, ctx); },
-          [&](const cmd::Duplicate& c) { handle_duplicate(e, c, state.linkage, state.magnet, ctx); },
+          [&](const cmd::Duplicate& c) { handle_duplicate(e, c, state.magnet, ctx); },
           [&](const cmd::Unlink& c) { handle_unlink(e, c, ctx); },
           [&](const cmd::Link& c) { handle_link(e, c, ctx); },
           [&](const cmd::DetachAudio& c) { handle_detach_audio(e, c, ctx); },
@@ -164,7 +164,7 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
           [&](const cmd::SplitAtShots& c) { handle_split_at_shots(e, c, state.linkage, ctx); },
           [&](const cmd::ShowSource& c) { handle_show_source(e, c, ctx.sink); },
           [&](const cmd::PlaceSource& c) { handle_place_source(e, c, state.magnet, ctx); },
-          [&](const cmd::ToggleMainTrackMagnet& c) { handle_toggle_magnet(e, c.enabled, state.linkage, state.magnet, ctx); },
+          [&](const cmd::ToggleMainTrackMagnet& c) { handle_toggle_magnet(e, c.enabled, state.magnet, ctx); },
           [&](const cmd::ToggleLinkage& c) {
             state.linkage = c.enabled;
             wlog()->info("linkage toggled enabled={}", c.enabled);

@@ -205,7 +205,7 @@ void handle_delete_clips(engine::Engine& engine, const cmd::DeleteClips& c, bool
   publish_projection(engine, ctx.sink);
 }
 
-void handle_duplicate(engine::Engine& engine, const cmd::Duplicate& c, bool linkage, bool magnet, WorkerContext& ctx) {
+void handle_duplicate(engine::Engine& engine, const cmd::Duplicate& c, bool magnet, WorkerContext& ctx) {
   if (c.clips.size() == 1) {
     const auto parsed = parse_id(c.clips.front());
     if (!parsed) {
@@ -223,12 +223,10 @@ void handle_duplicate(engine::Engine& engine, const cmd::Duplicate& c, bool link
     const models::Clip copied = *original;
     const std::int64_t end = original->timeline.end_value();
     const std::int64_t length = std::max<std::int64_t>(original->timeline.duration.value, 1);
-    const models::Rational rate = p.timeline.frame_rate;
     const auto lane = main_lane(p);
     if (magnet && lane && *lane == *track) {
       engine.begin_history_group();
-      auto r = apply_action(
-          engine, engine::act::ShiftClips{*track, RationalTime{end, rate}, RationalTime{length, rate}, linkage});
+      auto r = ripple_track(engine, *track, end, length);
       std::expected<ClipId, std::string> copy = std::unexpected(std::string{});
       if (r) {
         copy = add_clip_copy(engine, *track, copied, end);

@@ -175,8 +175,7 @@ TEST(RippleLinks, APasteBeforeAnAnswerMovesEveryLaterSoundWithItsPictureOrIsRefu
   ASSERT_NE(message, nullptr);
   EXPECT_TRUE(wait_until([&] { return !message->property("text").toString().isEmpty(); }));
   EXPECT_EQ(message->property("text").toString(),
-            QStringLiteral("Couldn't paste: a linked sound is on track A1, which is locked; unlock "
-                           "it or turn Link off."));
+            QStringLiteral("Couldn't paste: a linked sound is on track A1, which is locked; unlock it."));
   editor.click(editor.await_item(QStringLiteral("ok_button")));
   ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.error_message === ''")));
   ASSERT_TRUE(save());

@@ -682,8 +682,8 @@ TEST_F(EditHandlersTest, MagnetOnPacksTheMainLaneInOneStep) {
 }
 
 // Three pictures with their sounds detached onto A1, gaps between them made
-// with the magnet off; the magnet switched on packs the main lane, and with
-// Link on every moved picture's sound moves by as much, in the same step.
+// with the magnet off; the magnet switched on packs the main lane, and every
+// moved picture's sound moves by as much, Link on or off, in the same step.
 TEST_F(EditHandlersTest, MagnetOnMovesTheSoundsOfThePicturesItPacks) {
   enum class Partners { Free, Locked, Blocked, LinkOff };
   const struct {
@@ -718,16 +718,14 @@ TEST_F(EditHandlersTest, MagnetOnMovesTheSoundsOfThePicturesItPacks) {
       ASSERT_EQ(poster->count<post::EditRefused>(), 1u);
       EXPECT_EQ(poster->all<post::EditRefused>()[0].message,
                 "Couldn't close the gaps of the main track: a linked sound is on track A1, which is locked; "
-                "unlock it or turn Link off.");
+                "unlock it.");
       continue;
     }
     EXPECT_EQ(poster->count<post::EditRefused>(), 0u);
     EXPECT_EQ(undo_depth(), depth + 1);
     for (std::size_t i = 0; i < 3; ++i) {
       EXPECT_EQ(span(pictures[i]).first, 48 * static_cast<std::int64_t>(i));
-      const std::int64_t sound_at = c.partners == Partners::LinkOff ? before.timeline.clip(sounds[i])->timeline.start.value
-                                                                    : span(pictures[i]).first;
-      EXPECT_EQ(span(sounds[i]).first, sound_at) << i;
+      EXPECT_EQ(span(sounds[i]).first, span(pictures[i]).first) << i;
     }
     // The blocked sound plays beside its picture on the nearest free track.
     const auto last_track = *engine->project().timeline.track_of_clip(sounds[2]);

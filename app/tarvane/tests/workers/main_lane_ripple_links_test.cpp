@@ -2,7 +2,7 @@
 // on the main lane, each answer's sound below it on A1 (two detached from
 // their pictures, two from a separate recorder linked to theirs), and a
 // cutaway without sound among them. Every ripple that moves later pictures
-// moves their sounds by as much while Link is on, in one undo step.
+// moves their sounds by as much, Link on or off, in one undo step.
 
 #include <fmt/format.h>
 
@@ -93,52 +93,74 @@ class MainLaneRippleLinksTest : public WorkerTest {
   }
 
   // A ripple of the main lane as the user asks for it; `asked` names it as a
-  // refusal does, `link_way_out` when the sounds move only because Link is on.
+  // refusal does. `alone`: the answer whose picture the edit moves or trims
+  // without its sound when Link is off (its sound then stays where it was);
+  // `links`: the Link settings the edit is made under.
+  enum class Links : std::uint8_t { Both, On, Off };
   struct Ripple {
     const char* ripple;
     const char* asked;
-    bool link_way_out;
     std::function<void(const Interview&)> act;
+    int alone = -1;
+    Links links = Links::Both;
   };
   // The ripples that open or close a gap before later answers.
   std::vector<Ripple> ripples() {
     return {
-        {"the cutaway dragged off the main lane", "move the clip", true,
+        {"the cutaway dragged off the main lane", "move the clip",
          [&](const Interview& i) { run(cmd::MoveClip{id(i.cutaway), "", 0, span(i.cutaway).first}); }},
-        {"the cutaway insert-moved before the last answer", "move the clip", true,
+        {"the cutaway insert-moved before the last answer", "move the clip",
          [&](const Interview& i) {
            const std::int64_t length = span(i.cutaway).second - span(i.cutaway).first;
            run(cmd::MoveClip{id(i.cutaway), id(i.lane), 0, span(i.pictures[3]).first - length,
                              cmd::EditMode::Insert});
          }},
-        {"the second answer's picture alone insert-moved before the last answer", "move the clip", true,
+        {"the second answer's picture insert-moved before the last answer", "move the clip",
          [&](const Interview& i) {
            const std::int64_t length = span(i.pictures[1]).second - span(i.pictures[1]).first;
            run(cmd::MoveClip{id(i.pictures[1]), id(i.lane), 0, span(i.pictures[3]).first - length,
                              cmd::EditMode::Insert});
-         }},
-        {"the cutaway pasted before the third answer", "paste", true,
+         },
+         1},
+        {"the cutaway pasted before the third answer", "paste",
          [&](const Interview& i) {
            run(cmd::Copy{{id(i.cutaway)}, {}});
            run(cmd::Paste{span(i.pictures[2]).first, std::nullopt});
          }},
-        {"the cutaway's file dropped in insert mode before the third answer", "add the clip", true,
+        {"the cutaway's file dropped in insert mode before the third answer", "add the clip",
          [&](const Interview& i) {
            run(cmd::DropMedia{id(i.broll), id(i.lane), span(i.pictures[2]).first, 0, cmd::EditMode::Insert});
          }},
-        {"the cutaway duplicated", "duplicate the clip", true,
+        {"the cutaway duplicated", "duplicate the clip",
          [&](const Interview& i) { run(cmd::Duplicate{{id(i.cutaway)}, {}}); }},
-        {"Remove pauses on the first answer", "remove the pauses", false,
-         [&](const Interview& i) { run(cmd::RemovePauses{{id(i.pictures[0])}, 0.6, 0.1, {}}); }},
+        // With Link off Remove pauses cuts the sound alone, on its own track.
+        {"Remove pauses on the first answer", "remove the pauses",
+         [&](const Interview& i) { run(cmd::RemovePauses{{id(i.pictures[0])}, 0.6, 0.1, {}}); }, -1, Links::On},
+        // With Link off a click picks the picture alone.
+        {"the first answer's picture dragged past the lane's end", "move the clips",
+         [&](const Interview& i) {
+           run(cmd::MoveClipGroup{{{id(i.pictures[0]), id(i.lane), span(i.pictures[3]).second + 10}}, {}});
+         },
+         0, Links::Off},
+        // An Alt-drag of the head (a J-cut with Link on) beside the first
+        // answer's sound, which touches the second's.
+        {"the second answer's head Alt-dragged in by 12 frames", "trim the clip",
+         [&](const Interview& i) {
+           const auto [start, end] = span(i.pictures[1]);
+           run(cmd::TrimClip{id(i.pictures[1]), start + 12, end - start - 12, {}, true});
+         },
+         1, Links::Off},
     };
   }
 
-  // Every clip of a link group starts and ends with the others of its group.
-  void expect_in_step() const {
+  // Every clip of a link group starts and ends with the others of its group,
+  // but for the group of `apart`.
+  void expect_in_step(std::optional<ClipId> apart = std::nullopt) const {
+    const std::optional<std::uint64_t> left = apart ? clip(*apart).link : std::nullopt;
     std::map<std::uint64_t, std::pair<std::int64_t, std::int64_t>> groups;
     for (const auto& [cid, track] : engine->project().timeline.clip_index) {
       const models::Clip& c = clip(cid);
-      if (!c.link) continue;
+      if (!c.link || c.link == left) continue;
       const auto [it, first] = groups.try_emplace(*c.link, span(cid));
       EXPECT_TRUE(first || it->second == span(cid))
           << "clip " << cid.value << " at " << span(cid).first << "-" << span(cid).second << ", its group at "
@@ -147,11 +169,13 @@ class MainLaneRippleLinksTest : public WorkerTest {
   }
 };
 
+// With Link off the clip edited acts alone, but every later picture still
+// takes its sound along.
 TEST_F(MainLaneRippleLinksTest, EveryRippleOfTheMainLaneMovesTheLaterSoundsWithTheirPictures) {
   std::vector<Ripple> cases = ripples();
   // With Link on a click on the picture picks its sound too, and the pair is
   // dragged as one, past the lane's end: the lane closes up behind it.
-  cases.push_back({"the first answer dragged with its sound past the lane's end", "move the clips", true,
+  cases.push_back({"the first answer dragged with its sound past the lane's end", "move the clips",
                    [&](const Interview& i) {
                      const ClipId picture = i.pictures[0];
                      const std::int64_t at = span(i.pictures[3]).second + 10;
@@ -161,13 +185,11 @@ TEST_F(MainLaneRippleLinksTest, EveryRippleOfTheMainLaneMovesTheLaterSoundsWithT
                      }
                      EXPECT_EQ(moves.size(), 2u);
                      run(cmd::MoveClipGroup{moves, {}});
-                   }});
+                   },
+                   -1, Links::On});
   for (const bool linkage : {true, false}) {
     for (const auto& c : cases) {
-      // With Link off Remove pauses cuts the sound alone, on its own track,
-      // and a click picks the picture alone.
-      const std::string_view name = c.ripple;
-      if (!linkage && (name.starts_with("Remove pauses") || name.starts_with("the first answer dragged"))) continue;
+      if (c.links == (linkage ? Links::Off : Links::On)) continue;
       SCOPED_TRACE(fmt::format("{}, Link {}", c.ripple, linkage ? "on" : "off"));
       engine->new_project();
       poster->clear();
@@ -188,11 +210,15 @@ TEST_F(MainLaneRippleLinksTest, EveryRippleOfTheMainLaneMovesTheLaterSoundsWithT
         EXPECT_EQ(p->timeline.start.value, packed_end) << "a gap on the main lane before clip " << p->id.value;
         packed_end = p->timeline.end_value();
       }
-      if (linkage) {
+      if (linkage || c.alone < 0) {
         expect_in_step();
       } else {
-        for (const auto& [cid, was] : before.timeline.track(shot.sounds)->clips) {
-          EXPECT_EQ(span(cid).first, was.timeline.start.value) << "a sound moved with Link off";
+        const ClipId picture = shot.pictures[static_cast<std::size_t>(c.alone)];
+        expect_in_step(picture);
+        for (const auto& [sound, was] : before.timeline.track(shot.sounds)->clips) {
+          if (was.link != clip(picture).link) continue;
+          EXPECT_EQ(span(sound), (std::pair{was.timeline.start.value, was.timeline.end_value()}))
+              << "the edited picture's sound moved with Link off";
         }
       }
       run(cmd::Undo{});
@@ -203,38 +229,42 @@ TEST_F(MainLaneRippleLinksTest, EveryRippleOfTheMainLaneMovesTheLaterSoundsWithT
 }
 
 // A locked track's clips never move: with A1 locked, every ripple that would
-// move a later answer's sound is refused in words, and nothing changes.
+// move a later answer's sound is refused in words, Link on or off, and
+// nothing changes.
 TEST_F(MainLaneRippleLinksTest, ARippleThatWouldMoveASoundOnALockedTrackIsRefusedAndChangesNothing) {
   std::vector<Ripple> cases = ripples();
   const std::vector<Ripple> always = {
-      {"the cutaway deleted", "delete the clip", false,
+      {"the cutaway deleted", "delete the clip",
        [&](const Interview& i) { run(cmd::DeleteClips{{id(i.cutaway)}, {}, false}); }},
-      {"the cutaway's tail trimmed in", "trim the clip", false,
+      {"the cutaway's tail trimmed in", "trim the clip",
        [&](const Interview& i) {
          run(cmd::TrimClip{id(i.cutaway), span(i.cutaway).first, span(i.cutaway).second - span(i.cutaway).first - 6});
        }},
-      {"the cutaway played at twice its speed", "change the clip's speed", false,
+      {"the cutaway played at twice its speed", "change the clip's speed",
        [&](const Interview& i) { run(cmd::SetClipSpeed{id(i.cutaway), 2, 1}); }},
   };
   cases.insert(cases.end(), always.begin(), always.end());
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.ripple);
-    engine->new_project();
-    poster->clear();
-    state.magnet = true;
-    state.linkage = true;
-    const Interview shot = interview();
-    run(cmd::SetTrackFlag{id(shot.sounds), true, cmd::TrackFlag::Locked});
-    const models::Project before = engine->project();
-    const auto depth = undo_depth();
-    c.act(shot);
-    EXPECT_EQ(engine->project().timeline, before.timeline);
-    EXPECT_EQ(undo_depth(), depth);
-    ASSERT_EQ(poster->count<post::EditRefused>(), 1u);
-    EXPECT_EQ(poster->all<post::EditRefused>()[0].message,
-              fmt::format("Couldn't {}: a linked sound is on track A1, which is locked; unlock it{}.", c.asked,
-                          c.link_way_out ? " or turn Link off" : ""));
+  for (const bool linkage : {true, false}) {
+    for (const auto& c : cases) {
+      if (c.links == (linkage ? Links::Off : Links::On)) continue;
+      SCOPED_TRACE(fmt::format("{}, Link {}", c.ripple, linkage ? "on" : "off"));
+      engine->new_project();
+      poster->clear();
+      state.magnet = true;
+      state.linkage = linkage;
+      const Interview shot = interview();
+      run(cmd::SetTrackFlag{id(shot.sounds), true, cmd::TrackFlag::Locked});
+      const models::Project before = engine->project();
+      const auto depth = undo_depth();
+      c.act(shot);
+      EXPECT_EQ(engine->project().timeline, before.timeline);
+      EXPECT_EQ(undo_depth(), depth);
+      ASSERT_EQ(poster->count<post::EditRefused>(), 1u);
+      EXPECT_EQ(poster->all<post::EditRefused>()[0].message,
+                fmt::format("Couldn't {}: a linked sound is on track A1, which is locked; unlock it.", c.asked));
+    }
   }
+  state.linkage = true;
 }
 
 }  // namespace

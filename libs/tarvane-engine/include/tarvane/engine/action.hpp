@@ -100,8 +100,15 @@ struct SetTrackLocked { TrackId track; bool locked = false; };
 struct SetTrackDuckSource { TrackId track; bool duck_source = false; };
 struct RippleDelete { ClipId clip; };
 // The clips of `track` from `from` on move by `delta`; with `partners`, on
-// the main lane, the clips linked to them on other tracks move with them.
-struct ShiftClips { TrackId track; RationalTime from; RationalTime delta; bool partners = false; };
+// the main lane, the clips linked to them on other tracks move with them,
+// but for those in `staying` (the partners a clip moved alone leaves behind).
+struct ShiftClips {
+  TrackId track;
+  RationalTime from;
+  RationalTime delta;
+  bool partners = false;
+  std::vector<ClipId> staying;
+};
 // Every clip of every track that starts at or after `from`, with the clips
 // linked to them, moves by `delta` (models/shift_from.hpp).
 struct ShiftForward { RationalTime from; RationalTime delta; };
