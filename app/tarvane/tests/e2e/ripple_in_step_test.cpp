@@ -1,15 +1,19 @@
 // A two-camera interview cut on the magnetic main lane with every picture's
 // sound detached, edited in the real window, then exported: each sentence's
 // picture carries a flash at the moment it is spoken, in a grey of its own,
-// and the export is read with the ffmpeg tool to see that every sentence is
-// heard as its flash is shown.
+// its sound a quiet tone of its own, and the export is read with the ffmpeg
+// tool to see that every sentence is heard as its flash is shown, with its
+// own sound.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <numbers>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,7 @@
 #include "editor_driver.hpp"
 #include "editor_steps.hpp"
 #include "media_workers/media_fixtures.hpp"
+#include "saved_links.hpp"
 #include "tarvane/models/id_counters.hpp"
 #include "tarvane/models/persist.hpp"
 #include "tarvane/models/project.hpp"
@@ -42,6 +47,11 @@ const char* const kWords[kSentences] = {"Today we open the studio.", "Both of us
 // The flash of sentence `i`: its grey tells which sentence a picture is.
 int flash_grey(int i) { return 80 + 30 * i; }
 
+// The tone under sentence `i`'s sound, too quiet to count as voice, tells
+// which sentence is heard: espeak-ng's voices hold nothing above 11 kHz.
+double tone_of(int i) { return 12000.0 + 500.0 * i; }
+constexpr double kToneLevel = 0.008;
+
 // The sentence whose flash a picture of centre grey `grey` shows; -1 for the
 // cameras' dark grounds.
 int sentence_of(int grey) {
@@ -49,22 +59,55 @@ int sentence_of(int grey) {
   return grey > 65 && i >= 0 && i < kSentences ? i : -1;
 }
 
-// When each sentence's flash is shown in `movie`, in seconds (its first
-// picture of that grey), from the centre of every picture.
-std::map<int, double> flashes(const fs::path& movie) {
+struct Flash {
+  int sentence;
+  int frame;
+};
+
+// Every flash shown in `movie` (the first picture of each run of a
+// sentence's grey), from the centre of every picture.
+std::vector<Flash> flashes(const fs::path& movie) {
   const fs::path raw = movie.parent_path() / "grey.raw";
   EXPECT_TRUE(workers::testing::run_ffmpeg("-i '" + movie.string() +
                                            "' -map 0:v:0 -vf scale=32:18,crop=1:1:16:9,format=gray"
                                            " -f rawvideo '" +
                                            raw.string() + "'"));
   std::ifstream in(raw, std::ios::binary);
-  std::map<int, double> out;
+  std::vector<Flash> out;
   int frame = 0;
+  int before = -1;
   for (char c = 0; in.get(c); ++frame) {
     const int i = sentence_of(static_cast<unsigned char>(c));
-    if (i >= 0 && !out.contains(i)) out[i] = static_cast<double>(frame) / kFps;
+    if (i >= 0 && i != before) out.push_back({i, frame});
+    before = i;
   }
   return out;
+}
+
+// The sentence whose tone is loudest in the half second of `stereo` (48 kHz)
+// from sample `from`; -1 when none is heard there.
+int heard_at(const std::vector<float>& stereo, std::size_t from) {
+  constexpr std::size_t kWindow = 24000;
+  if ((from + kWindow) * 2 > stereo.size()) return -1;
+  int loudest = -1;
+  double level = kToneLevel / 4;
+  for (int i = 0; i < kSentences; ++i) {
+    // Goertzel's filter: the tone's amplitude in the window.
+    const double c = 2 * std::cos(2 * std::numbers::pi * tone_of(i) / 48000.0);
+    double s1 = 0;
+    double s2 = 0;
+    for (std::size_t n = 0; n < kWindow; ++n) {
+      const double s0 = stereo[2 * (from + n)] + c * s1 - s2;
+      s2 = s1;
+      s1 = s0;
+    }
+    const double amplitude = 2 * std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - c * s1 * s2)) / kWindow;
+    if (amplitude > level) {
+      loudest = i;
+      level = amplitude;
+    }
+  }
+  return loudest;
 }
 
 // The seconds at which a voice starts after 0.4 s of quiet.
@@ -79,21 +122,6 @@ std::vector<double> onsets(const std::vector<float>& stereo) {
     if (!any || i - last_heard > kQuiet) out.push_back(static_cast<double>(i) / 48000.0);
     any = true;
     last_heard = i;
-  }
-  return out;
-}
-
-// How far each shown sentence's voice starts from its flash, in seconds; a
-// sentence heard nowhere near its flash (or twice) shows as far off.
-std::map<int, double> voice_against_picture(const fs::path& movie) {
-  const auto heard = onsets(engine::test_support::decoded_audio(movie, movie.parent_path()));
-  std::map<int, double> out;
-  for (const auto& [sentence, shown] : flashes(movie)) {
-    double nearest = 1e9;
-    for (const double at : heard) {
-      if (std::fabs(at - shown) < std::fabs(nearest)) nearest = at - shown;
-    }
-    out[sentence] = nearest;
   }
   return out;
 }
@@ -114,11 +142,15 @@ class RippleInStep : public ::testing::Test {
       EXPECT_EQ(std::system(("espeak-ng -w '" + voice.string() + "' '" + kWords[i] + "'").c_str()),
                 0);
       inputs += " -i '" + voice.string() + "'";
-      // The voice from its first sound, so that it is heard at the flash.
+      // The voice from its first sound, so that it is heard at the flash,
+      // over the sentence's tone.
+      const std::string n = std::to_string(i);
       graph += "[" + std::to_string(i + 1) +
                "]silenceremove=start_periods=1:start_threshold=-40dB,aresample=48000,"
-               "adelay=1000:all=1,apad=whole_dur=3,atrim=0:3[s" +
-               std::to_string(i) + "];";
+               "adelay=1000:all=1,apad=whole_dur=3,atrim=0:3[v" + n + "];aevalsrc=" +
+               std::to_string(kToneLevel) + "*sin(2*PI*" + std::to_string(static_cast<int>(tone_of(i))) +
+               "*t):s=48000:d=3[t" + n + "];[v" + n + "][t" + n + "]amix=inputs=2:normalize=0[s" + n +
+               "];";
       joined += "[s" + std::to_string(i) + "]";
       char grey[16];
       std::snprintf(grey, sizeof grey, "0x%02x%02x%02x", flash_grey(i), flash_grey(i),
@@ -175,17 +207,38 @@ class RippleInStep : public ::testing::Test {
                                  clip_expr(pictures_.back()) + QStringLiteral(" !== undefined")));
   }
 
-  // Every sentence of `shown` is in the export, each heard within one
-  // picture of its flash.
+  // Every sentence of `shown` is seen in the export with its own sound, and
+  // every picture heard at its flash is heard with its own sentence, within
+  // one picture of the flash. A picture without sound (a copy of one whose
+  // sound is detached) is heard with none.
   void expect_in_step(const fs::path& out, const std::vector<int>& shown) {
-    const auto offsets = voice_against_picture(out);
-    std::vector<int> found;
-    for (const auto& [sentence, offset] : offsets) {
-      found.push_back(sentence);
-      EXPECT_LE(std::fabs(offset), 1.0 / kFps)
-          << "sentence " << sentence << " is heard " << offset << " s from its picture";
+    const std::vector<float> sound = engine::test_support::decoded_audio(out, out.parent_path());
+    const std::vector<double> voices = onsets(sound);
+    std::set<int> found;
+    for (const Flash& flash : flashes(out)) {
+      const double at = static_cast<double>(flash.frame) / kFps;
+      const int heard = heard_at(sound, static_cast<std::size_t>(flash.frame) * 48000 / kFps);
+      if (heard < 0) continue;
+      EXPECT_EQ(heard, flash.sentence) << "sentence " << flash.sentence << " is seen at " << at
+                                       << " s with the sound of sentence " << heard;
+      double nearest = 1e9;
+      for (const double v : voices) {
+        if (std::fabs(v - at) < std::fabs(nearest)) nearest = v - at;
+      }
+      EXPECT_LE(std::fabs(nearest), 1.0 / kFps)
+          << "sentence " << flash.sentence << " seen at " << at << " s is heard " << nearest << " s from it";
+      if (heard == flash.sentence) found.insert(flash.sentence);
     }
-    EXPECT_EQ(found, shown);
+    EXPECT_EQ(std::vector<int>(found.begin(), found.end()), shown);
+  }
+
+  // Every picture of the project as saved starts with its sound.
+  void expect_saved_in_step() {
+    editor_.key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(editor_.wait_for(QStringLiteral("!EditorState.project_dirty")));
+    for (const auto& [group, pair] : linked_starts_as_saved(home_.path() / "interview.tarvane")) {
+      EXPECT_EQ(pair.first, pair.second) << "sentence " << group - 1 << " is out of step with its picture";
+    }
   }
 
   TempHome home_{"ripple-in-step"};
@@ -255,10 +308,13 @@ TEST_F(RippleInStep, AltTrimsOfEitherSideAndTheMagnetSwitchedOnKeepEverySentence
   expect_in_step(cuts, {0, 1, 2, 4, 5});
 }
 
-// Each ripple of the magnetic main lane with Link on, then Ctrl+Z right
-// after it: every picture still starts with its sound, the edit's export
-// keeps every sentence it shows with its picture, and one undo puts every
-// picture and sound back where it was.
+// Each ripple of the magnetic main lane with Link on, and a paste at a cut
+// and a duplicate with Link off, then Ctrl+Z right after it: every picture
+// still starts with its sound in the saved project, the edit's export keeps
+// every sentence it shows with its picture, and one undo puts every picture
+// and sound back where it was. With Link off the picture copied or
+// duplicated goes alone, without its sound, and every later one takes its
+// sound along.
 TEST_F(RippleInStep, EveryRippleOfTheMainLaneKeepsTheSoundsInStepAndOneUndoTakesItBack) {
   ASSERT_TRUE(editor_.started());
   ASSERT_NO_FATAL_FAILURE(open_interview());
@@ -272,6 +328,7 @@ TEST_F(RippleInStep, EveryRippleOfTheMainLaneKeepsTheSoundsInStepAndOneUndoTakes
     const char* name;
     std::function<void()> edit;
     std::vector<int> shown;
+    bool linkage = true;
   };
   const auto pick = [&](int i) {
     ASSERT_NO_FATAL_FAILURE(select_on_timeline(editor_, pictures_[i]));
@@ -306,23 +363,37 @@ TEST_F(RippleInStep, EveryRippleOfTheMainLaneKeepsTheSoundsInStepAndOneUndoTakes
          editor_.key(Qt::Key_D, Qt::ControlModifier);
        },
        {0, 1, 2, 3, 4, 5}},
+      {"paste at a cut with Link off",
+       [&] {
+         pick(3);
+         editor_.key(Qt::Key_C, Qt::ControlModifier);
+         seek(editor_, kSpan);
+         editor_.key(Qt::Key_V, Qt::ControlModifier);
+       },
+       {0, 1, 2, 3, 4, 5},
+       false},
+      {"duplicate with Link off",
+       [&] {
+         pick(2);
+         editor_.key(Qt::Key_D, Qt::ControlModifier);
+       },
+       {0, 1, 2, 3, 4, 5},
+       false},
   };
   int n = 0;
   ASSERT_TRUE(editor_.eval(QStringLiteral("TimelineState.linkage")).toBool());
   for (const Ripple& r : ripples) {
     SCOPED_TRACE(r.name);
+    if (editor_.eval(QStringLiteral("TimelineState.linkage")).toBool() != r.linkage) {
+      editor_.click(editor_.await_item(QStringLiteral("link_button")));
+      ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.linkage === ") +
+                                   QString::fromLatin1(r.linkage ? "true" : "false")));
+    }
     ASSERT_FALSE(editor_.eval(QStringLiteral("EditorState.can_undo")).toBool());
     ASSERT_NO_FATAL_FAILURE(r.edit());
     ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.can_undo")));
     EXPECT_EQ(editor_.eval(QStringLiteral("EditorState.refused_edits")).toInt(), 0);
-    // Every picture still there starts with its sound, as it was cut.
-    for (int i = 0; i < kSentences; ++i) {
-      const QString pair =
-          QStringLiteral("(function(p, s) { return p && s ? p.start - s.start : 0 })(%1, %2)")
-              .arg(clip_expr(pictures_[i]), clip_expr(sounds_[i]));
-      EXPECT_EQ(editor_.eval(pair).toInt(), 0)
-          << "sentence " << i << " is out of step with its picture";
-    }
+    ASSERT_NO_FATAL_FAILURE(expect_saved_in_step());
     const fs::path out = home_.path() / ("ripple" + std::to_string(n++) + ".mp4");
     ASSERT_TRUE(export_through_dialog(editor_, out));
     expect_in_step(out, r.shown);
