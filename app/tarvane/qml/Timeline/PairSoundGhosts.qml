@@ -3,14 +3,13 @@ import Tarvane
 import Tarvane.Globals
 
 // The linked sound of a picture dragged along the magnetic main lane with
-// it: a box where the sound lands, moved by as much as the picture, beside
-// the picture's own insertion mark.
+// it: its box follows the pointer with the picture's, and an insertion bar
+// on its own track marks where it goes in, as far from the picture's bar as
+// the sound starts from the picture.
 Item {
     id: root
 
     required property var panel
-
-    readonly property int shift: root.panel.move_snap.start - TimelineInteraction.drag_start
 
     width: root.panel.lanes_content_width
     height: root.panel.lanes_content_height
@@ -21,14 +20,26 @@ Item {
             .filter(span => span.track_index !== TimelineInteraction.drag_row)
 
         // qmllint disable unqualified
-        TimelineGhostBox {
+        Item {
+            id: sound
+
             required property var modelData
-            objectName: "sound_ghost"
-            start: modelData.start + root.shift
-            duration: modelData.duration
-            lane: modelData.track_index
-            fill: modelData.color
-            fill_alpha: 0.85
+
+            TimelineGhostBox {
+                objectName: "sound_ghost"
+                start: sound.modelData.start
+                duration: sound.modelData.duration
+                lane: sound.modelData.track_index
+                x: sound.modelData.start * TimelineState.zoom + TimelineInteraction.drag_dx
+                fill: sound.modelData.color
+                fill_alpha: 0.85
+            }
+
+            TimelineInsertBar {
+                objectName: "sound_insert_bar"
+                frame: root.panel.move_snap.insert_at + sound.modelData.start - TimelineInteraction.drag_start
+                lane: sound.modelData.track_index
+            }
         }
         // qmllint enable unqualified
     }

@@ -693,7 +693,7 @@ Rectangle {
 
                 Loader {
                     objectName: "PairSoundGhosts"
-                    active: root.pair_on_lane && root.move_snap.valid
+                    active: root.pair_on_lane && root.move_snap.valid && root.move_snap.ripple
                     visible: active
                     sourceComponent: PairSoundGhosts { panel: root }
                 }

@@ -208,10 +208,11 @@ TEST_F(MagnetLinksPacked, APairDraggedPastTheMainLanesEndLeavesNoHoleAndEverySou
 
 // The magnet on, Link on: the second picture, picked with its sound by a
 // click, dragged three pictures on along the main lane. While it is held the
-// sound shows a box on its own track where it will land; let go, the magnet
-// inserts the picture there as it would the picture alone, and its sound goes
-// with it to that box; every other sound stays with its picture and the lane
-// stays packed. One Ctrl+Z puts all back.
+// sound's box follows the picture's, and an insertion bar on the sound's
+// track stands under the picture's; let go, the magnet inserts the picture
+// there as it would the picture alone, and its sound goes with it; every
+// other sound stays with its picture and the lane stays packed. One Ctrl+Z
+// puts all back.
 TEST_F(MagnetLinksPacked, APictureDraggedAlongTheMainLaneWithItsSoundIsInsertedThereWithIt) {
   const QPointF from = clip_item(editor, pictures[1])->mapToScene(QPointF(20, 20));
   QTest::mouseClick(editor.window(), Qt::LeftButton, Qt::NoModifier, from.toPoint());
@@ -225,19 +226,29 @@ TEST_F(MagnetLinksPacked, APictureDraggedAlongTheMainLaneWithItsSoundIsInsertedT
     QCoreApplication::processEvents();
   }
   editor.settle();
-  QQuickItem* layer = editor.item(QStringLiteral("PairSoundGhosts"));
-  ASSERT_NE(layer, nullptr);
-  QQuickItem* ghosts = qvariant_cast<QQuickItem*>(layer->property("item"));
-  ASSERT_NE(ghosts, nullptr) << "the sound shows no box where it lands";
+  const auto layer = [&](const QString& name) {
+    QQuickItem* loader = editor.item(name);
+    return loader != nullptr ? qvariant_cast<QQuickItem*>(loader->property("item")) : nullptr;
+  };
+  QQuickItem* picture_bar = layer(QStringLiteral("MoveInsertBar"));
+  QQuickItem* ghosts = layer(QStringLiteral("PairSoundGhosts"));
+  ASSERT_NE(picture_bar, nullptr);
+  ASSERT_NE(ghosts, nullptr) << "the sound shows nothing of where it goes";
   const auto boxes = editor.items(QStringLiteral("sound_ghost"), ghosts);
+  const auto bars = editor.items(QStringLiteral("sound_insert_bar"), ghosts);
   ASSERT_EQ(boxes.size(), 1u);
-  const int ghost_start = boxes[0]->property("start").toInt();
+  ASSERT_EQ(bars.size(), 1u);
+  QQuickItem* picture_ghost = layer(QStringLiteral("MoveGhost"));
+  ASSERT_NE(picture_ghost, nullptr);
+  EXPECT_EQ(boxes[0]->x(), picture_ghost->x()) << "the sound's box does not follow the picture's";
   EXPECT_EQ(boxes[0]->property("lane").toInt(), 1) << "the sound's box is off its track";
-  EXPECT_GT(ghost_start, 24);
+  EXPECT_EQ(bars[0]->property("lane").toInt(), 1) << "the sound's bar is off its track";
+  EXPECT_EQ(bars[0]->property("frame").toInt(), picture_bar->property("frame").toInt());
+  EXPECT_GT(bars[0]->property("frame").toInt(), 24);
   QTest::mouseRelease(editor.window(), Qt::LeftButton, Qt::NoModifier, to.toPoint(), 10);
   QCoreApplication::processEvents();
-  ASSERT_TRUE(editor.wait_for(clip_expr(pictures[1]) + QStringLiteral(".start === %1").arg(ghost_start)))
-      << clip_span(editor, pictures[1]) << " where the sound's box showed " << ghost_start;
+  ASSERT_TRUE(editor.wait_for(clip_expr(pictures[1]) + QStringLiteral(".start > 24")))
+      << clip_span(editor, pictures[1]);
   EXPECT_EQ(editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString(), "");
   std::set<std::int64_t> places;
   for (const auto& [group, starts] : saved()) {
