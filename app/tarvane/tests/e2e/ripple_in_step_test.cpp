@@ -210,12 +210,14 @@ class RippleInStep : public ::testing::Test {
   // Every sentence of `shown` is seen in the export with its own sound, and
   // every picture heard at its flash is heard with its own sentence, within
   // one picture of the flash. A picture without sound (a copy of one whose
-  // sound is detached) is heard with none.
-  void expect_in_step(const fs::path& out, const std::vector<int>& shown) {
+  // sound is detached) is heard with none; sentence `alone`, edited without
+  // its sound, is not judged.
+  void expect_in_step(const fs::path& out, const std::vector<int>& shown, int alone = -1) {
     const std::vector<float> sound = engine::test_support::decoded_audio(out, out.parent_path());
     const std::vector<double> voices = onsets(sound);
     std::set<int> found;
     for (const Flash& flash : flashes(out)) {
+      if (flash.sentence == alone) continue;
       const double at = static_cast<double>(flash.frame) / kFps;
       const int heard = heard_at(sound, static_cast<std::size_t>(flash.frame) * 48000 / kFps);
       if (heard < 0) continue;
@@ -312,9 +314,10 @@ TEST_F(RippleInStep, AltTrimsOfEitherSideAndTheMagnetSwitchedOnKeepEverySentence
 // and a duplicate with Link off, then Ctrl+Z right after it: every picture
 // still starts with its sound in the saved project, the edit's export keeps
 // every sentence it shows with its picture, and one undo puts every picture
-// and sound back where it was. With Link off the picture copied or
-// duplicated goes alone, without its sound, and every later one takes its
-// sound along.
+// and sound back where it was. With Link off the picture copied, duplicated
+// or trimmed goes alone, without its sound, and every later one takes its
+// sound along: a head Alt- or Shift-dragged in beside the first sentence's
+// sound leaves the second's where it was and keeps every other in step.
 TEST_F(RippleInStep, EveryRippleOfTheMainLaneKeepsTheSoundsInStepAndOneUndoTakesItBack) {
   ASSERT_TRUE(editor_.started());
   ASSERT_NO_FATAL_FAILURE(open_interview());
@@ -329,6 +332,7 @@ TEST_F(RippleInStep, EveryRippleOfTheMainLaneKeepsTheSoundsInStepAndOneUndoTakes
     std::function<void()> edit;
     std::vector<int> shown;
     bool linkage = true;
+    int alone = -1;  // the sentence whose picture is edited without its sound
   };
   const auto pick = [&](int i) {
     ASSERT_NO_FATAL_FAILURE(select_on_timeline(editor_, pictures_[i]));
@@ -379,6 +383,16 @@ TEST_F(RippleInStep, EveryRippleOfTheMainLaneKeepsTheSoundsInStepAndOneUndoTakes
        },
        {0, 1, 2, 3, 4, 5},
        false},
+      {"head Alt-dragged in with Link off",
+       [&] { drag_clip_edge(editor_, pictures_[1], "left_edge", 6, Qt::AltModifier); },
+       {0, 2, 3, 4, 5},
+       false,
+       1},
+      {"head Shift-dragged in with Link off",
+       [&] { drag_clip_edge(editor_, pictures_[1], "left_edge", 6, Qt::ShiftModifier); },
+       {0, 2, 3, 4, 5},
+       false,
+       1},
   };
   int n = 0;
   ASSERT_TRUE(editor_.eval(QStringLiteral("TimelineState.linkage")).toBool());
@@ -394,9 +408,13 @@ TEST_F(RippleInStep, EveryRippleOfTheMainLaneKeepsTheSoundsInStepAndOneUndoTakes
     ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.can_undo")));
     EXPECT_EQ(editor_.eval(QStringLiteral("EditorState.refused_edits")).toInt(), 0);
     ASSERT_NO_FATAL_FAILURE(expect_saved_in_step());
+    if (r.alone >= 0) {
+      EXPECT_EQ(clip_span(editor_, sounds_[r.alone]), before[2 * r.alone + 1])
+          << "the sound of the picture edited alone moved";
+    }
     const fs::path out = home_.path() / ("ripple" + std::to_string(n++) + ".mp4");
     ASSERT_TRUE(export_through_dialog(editor_, out));
-    expect_in_step(out, r.shown);
+    expect_in_step(out, r.shown, r.alone);
     editor_.key(Qt::Key_Z, Qt::ControlModifier);
     ASSERT_TRUE(editor_.wait_for(QStringLiteral("!EditorState.can_undo")));
     for (int i = 0; i < kSentences; ++i) {
