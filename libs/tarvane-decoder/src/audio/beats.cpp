@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <numbers>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -110,6 +111,22 @@ FineOnsets fine_onsets(std::span<const float> samples, std::uint32_t sample_rate
   return out;
 }
 
+// The index of the strongest rise within `reach` seconds either side of
+// `at`, the earliest of equals; none where that stretch lies wholly before
+// the file's start or past its end.
+std::optional<std::size_t> strongest_rise(const FineOnsets& onsets, double at, double reach) {
+  const auto size = onsets.rise.size();
+  const double lo_t = std::max(0.0, at - reach) * onsets.rate;
+  const double hi_t = (at + reach) * onsets.rate;
+  if (hi_t < 0.0 || lo_t >= static_cast<double>(size)) return std::nullopt;
+  const auto lo = static_cast<std::size_t>(std::floor(lo_t));
+  const auto hi = std::min(size - 1, static_cast<std::size_t>(std::ceil(hi_t)));
+  const auto begin = onsets.rise.begin();
+  const auto best = std::max_element(begin + static_cast<std::ptrdiff_t>(lo),
+                                     begin + static_cast<std::ptrdiff_t>(hi) + 1);
+  return static_cast<std::size_t>(best - begin);
+}
+
 // One refinement of the grid t = first + k * period: near each of its beats
 // before `limit` seconds (within `reach` periods) the strongest rise is
 // taken, and the least-squares line through those (beat number, time) pairs
@@ -120,22 +137,17 @@ bool refine_grid(const FineOnsets& onsets, double limit, double reach, double& f
     double k, t, strength;
   };
   std::vector<Hit> hits;
-  const auto size = onsets.rise.size();
   const auto k_first = static_cast<std::int64_t>(std::ceil(-first / period - 0.5));
   for (std::int64_t k = k_first;; ++k) {
     const double at = first + static_cast<double>(k) * period;
     if (at > limit) break;
-    const double lo_t = std::max(0.0, at - reach * period) * onsets.rate;
-    const double hi_t = (at + reach * period) * onsets.rate;
-    if (hi_t < 0.0) continue;  // a beat of the grid before the file's start
-    if (lo_t >= static_cast<double>(size)) break;
-    const auto lo = static_cast<std::size_t>(std::floor(lo_t));
-    const auto hi = std::min(size - 1, static_cast<std::size_t>(std::ceil(hi_t)));
-    std::size_t best = lo;
-    for (std::size_t j = lo; j <= hi; ++j) {
-      if (onsets.rise[j] > onsets.rise[best]) best = j;
+    const auto best = strongest_rise(onsets, at, reach * period);
+    if (!best) {
+      if (at > 0.0) break;  // past the file's end
+      continue;             // a beat of the grid before its start
     }
-    if (onsets.rise[best] > 0.0f) hits.push_back({static_cast<double>(k), onsets.time(best), onsets.rise[best]});
+    const float rise = onsets.rise[*best];
+    if (rise > 0.0f) hits.push_back({static_cast<double>(k), onsets.time(*best), rise});
   }
   if (hits.size() < 3) return false;
   // Weak hits (no onset near that beat) would pull the line: only those
@@ -192,14 +204,8 @@ bool halves_are_beats(const FineOnsets& onsets, double end, double first, double
   if (onsets.rise.empty() || !(period > 0.0) || faster > 200.0) return false;
   if (std::abs(std::log(faster / 120.0)) >= std::abs(std::log(60.0 / period / 120.0))) return false;
   const auto strongest_near = [&](double at) {
-    const double reach = 0.08 * period;
-    const double lo_t = std::max(0.0, at - reach) * onsets.rate;
-    const double hi_t = (at + reach) * onsets.rate;
-    if (hi_t < 0.0 || lo_t >= static_cast<double>(onsets.rise.size())) return 0.0f;
-    const auto lo = static_cast<std::size_t>(std::floor(lo_t));
-    const auto hi = std::min(onsets.rise.size() - 1, static_cast<std::size_t>(std::ceil(hi_t)));
-    return *std::max_element(onsets.rise.begin() + static_cast<std::ptrdiff_t>(lo),
-                             onsets.rise.begin() + static_cast<std::ptrdiff_t>(hi) + 1);
+    const auto j = strongest_rise(onsets, at, 0.08 * period);
+    return j ? onsets.rise[*j] : 0.0f;
   };
   std::vector<float> on_beats, between;
   for (double at = first - std::floor(first / period) * period; at + period / 2 < end;
