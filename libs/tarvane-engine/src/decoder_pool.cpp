@@ -48,7 +48,7 @@ DecoderPool DecoderPool::with_hwaccel(HwAccel hwaccel, std::size_t idle_limit, i
 }
 
 DecoderPool DecoderPool::sharing_indexes(std::shared_ptr<video::KeyframeIndexCache> indexes) {
-  DecoderPool pool(HwAccel::Software, kIdleDecoders, VideoDecoder::kThreadsForPictureSize);
+  DecoderPool pool(HwAccel::Software, kIdleDecoders, VideoDecoder::kThreadsForPlayback);
   pool.index_cache_ = std::move(indexes);
   pool.shared_indexes_ = true;
   return pool;

@@ -137,8 +137,8 @@ class DecoderPool {
                                                 std::size_t idle_limit = kIdleDecoders,
                                                 int threads = 0);
   // The editing engine's pool (software, kIdleDecoders, frame threads as the
-  // picture size needs: decoder::video::frame_threads_for), whose keyframe
-  // indexes come from `indexes`, kept by its owner across `clear`.
+  // picture size needs in playback: decoder::video::playback_frame_threads_for),
+  // whose keyframe indexes come from `indexes`, kept by its owner across `clear`.
   [[nodiscard]] static DecoderPool sharing_indexes(std::shared_ptr<decoder::video::KeyframeIndexCache> indexes);
 
   DecoderPool(DecoderPool&&) noexcept;

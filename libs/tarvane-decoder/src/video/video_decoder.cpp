@@ -157,13 +157,22 @@ bool alike(const AVStream& a, const AVStream& b) {
          (p.extradata_size == 0 || std::memcmp(p.extradata, q.extradata, static_cast<std::size_t>(p.extradata_size)) == 0);
 }
 
+// The frame threads of frame_threads_for before the cores limit them.
+int threads_for_picture_size(std::uint32_t width, std::uint32_t height) {
+  const std::uint64_t pixels = std::uint64_t{width} * height;
+  return pixels <= 1280U * 720U ? 2 : pixels <= 1920U * 1088U ? 4 : pixels <= 4096U * 2160U ? 8 : 12;
+}
+
 }  // namespace
 
+// The cores below are the ones this process may run on, as FFmpeg counts
+// them for its own automatic choice.
 int frame_threads_for(std::uint32_t width, std::uint32_t height) {
-  const std::uint64_t pixels = std::uint64_t{width} * height;
-  const int wanted = pixels <= 1280U * 720U ? 2 : pixels <= 1920U * 1088U ? 4 : pixels <= 4096U * 2160U ? 8 : 12;
-  // The cores this process may run on, as FFmpeg counts them for its own automatic choice.
-  return std::min(wanted, av_cpu_count() + 1);
+  return std::min(threads_for_picture_size(width, height), av_cpu_count() + 1);
+}
+
+int playback_frame_threads_for(std::uint32_t width, std::uint32_t height) {
+  return std::min(threads_for_picture_size(width, height), 2 * av_cpu_count());
 }
 
 std::expected<VideoDecoder, DecoderError> VideoDecoder::open(const std::filesystem::path& path,
@@ -220,11 +229,12 @@ std::expected<VideoDecoder, DecoderError> VideoDecoder::open_with(const std::fil
     if (!in_use) return std::unexpected(in_use.error());
     state->accel = *in_use;
     if (state->accel == HwAccel::Off) {
+      const auto width = static_cast<std::uint32_t>(std::max(stream.codecpar->width, 0));
+      const auto height = static_cast<std::uint32_t>(std::max(stream.codecpar->height, 0));
       state->codec->thread_count =
-          threads == kThreadsForPictureSize
-              ? frame_threads_for(static_cast<std::uint32_t>(std::max(stream.codecpar->width, 0)),
-                                  static_cast<std::uint32_t>(std::max(stream.codecpar->height, 0)))
-              : threads;
+          threads == kThreadsForPictureSize ? frame_threads_for(width, height)
+          : threads == kThreadsForPlayback  ? playback_frame_threads_for(width, height)
+                                            : threads;
       state->codec->thread_type = FF_THREAD_FRAME;
     }
     state->device = hwaccel::device_ref(*state->codec);

@@ -326,15 +326,20 @@ TEST(VideoDecoder, FrameThreadsFollowThePictureSizeNotTheCores) {
     int threads;
   };
   const Case cases[] = {{640, 360, 2}, {1280, 720, 2}, {1920, 1080, 4}, {3840, 2160, 8}, {7680, 4320, 12}};
+  // One more than the cores; twice the cores in playback, which leaves pictures out.
   const int most = av_cpu_count() + 1;
+  const int most_in_playback = 2 * av_cpu_count();
   for (const Case& c : cases) {
     EXPECT_EQ(frame_threads_for(c.width, c.height), std::min(c.threads, most)) << c.width << "x" << c.height;
+    EXPECT_EQ(playback_frame_threads_for(c.width, c.height), std::min(c.threads, most_in_playback))
+        << c.width << "x" << c.height;
   }
   // A decoder asking for them decodes as any other.
-  auto decoder = VideoDecoder::open(media("grey.mp4"), HwAccel::Software, nullptr,
-                                    VideoDecoder::kThreadsForPictureSize);
-  ASSERT_TRUE(decoder.has_value());
-  EXPECT_EQ(frame_at_tick(*decoder, 7), 7);
+  for (const int threads : {VideoDecoder::kThreadsForPictureSize, VideoDecoder::kThreadsForPlayback}) {
+    auto decoder = VideoDecoder::open(media("grey.mp4"), HwAccel::Software, nullptr, threads);
+    ASSERT_TRUE(decoder.has_value());
+    EXPECT_EQ(frame_at_tick(*decoder, 7), 7);
+  }
 }
 
 TEST(VideoDecoder, APictureDecodedIntoASpentOneIsTheSamePictureInTheSpentMemory) {

@@ -31,11 +31,20 @@ namespace tarvane::decoder::video {
 // pictures of its own (about 7 MB at 1080p, 25 MB at 4K), so a count that
 // followed the cores held gigabytes on a large machine for no gain.
 [[nodiscard]] int frame_threads_for(std::uint32_t width, std::uint32_t height);
+// As frame_threads_for, but up to twice the machine's cores: playback leaves
+// out the pictures no tick shows (most of a 60 fps source on a 24 fps
+// timeline, and every one no other refers to while the player is behind),
+// and a frame thread handed one of those has nothing to decode, so one more
+// than the cores left them idle while the player waited for its picture, and
+// beside other busy programs the decoder got a smaller share of them.
+[[nodiscard]] int playback_frame_threads_for(std::uint32_t width, std::uint32_t height);
 
 class VideoDecoder {
  public:
   // `threads` asking for frame_threads_for the stream's picture size.
   static constexpr int kThreadsForPictureSize = -1;
+  // `threads` asking for playback_frame_threads_for the stream's picture size.
+  static constexpr int kThreadsForPlayback = -2;
 
   // Opens the best video stream of `path` and its decoder, and builds the
   // file's keyframe index (or takes it from `index_cache` when given).
@@ -44,7 +53,8 @@ class VideoDecoder {
   // backend that cannot be created, and the keyframe index's errors.
   // A software decoder decodes on `threads` frame threads (0: one more than
   // the machine has cores; kThreadsForPictureSize: frame_threads_for the
-  // stream's picture size); each of them holds pictures of its own.
+  // stream's picture size; kThreadsForPlayback: playback_frame_threads_for
+  // it); each of them holds pictures of its own.
   [[nodiscard]] static std::expected<VideoDecoder, DecoderError> open(
       const std::filesystem::path& path, HwAccel accel, KeyframeIndexCache* index_cache = nullptr,
       int threads = 0);
