@@ -150,10 +150,10 @@ class WhyNotJson : public nlohmann::json_sax<nlohmann::json> {
 namespace {
 
 std::expected<std::unique_ptr<Document>, std::string> read_document(
-    std::string_view text, std::span<const std::size_t> starts) {
+    std::string_view text, std::span<const std::size_t> starts, ItemPieces::Wait started) {
   {
     auto document = std::make_unique<Document>();
-    ItemPieces pieces(text, starts);
+    ItemPieces pieces(text, starts, started);
     bool utf8 = support::is_valid_utf8(std::string_view(
         text.data(), static_cast<std::size_t>(pieces.own_part_end() - text.data())));
     bool read = false;
@@ -183,12 +183,12 @@ std::expected<std::unique_ptr<Document>, std::string> read_document(
 }  // namespace
 
 std::expected<std::unique_ptr<Document>, std::string> read_json_document(std::string_view text) {
-  return read_document(text, ItemPieces::starts_for(text));
+  return read_document(text, ItemPieces::starts_for(text), ItemPieces::Wait::No);
 }
 
 std::expected<std::unique_ptr<Document>, std::string> read_json_document_in_pieces(
     std::string_view text, std::span<const std::size_t> starts) {
-  return read_document(text, starts);
+  return read_document(text, starts, ItemPieces::Wait::ForThreads);
 }
 
 }  // namespace tarvane::models::detail

@@ -222,8 +222,8 @@ class Document {
 [[nodiscard]] std::expected<std::unique_ptr<Document>, std::string> read_json_document(
     std::string_view text);
 // As read_json_document, its later pieces read ahead from the offsets
-// `starts` on (ascending), wherever the text is cut: the same document, or
-// the same refusal.
+// `starts` on (ascending), each by its own thread, wherever the text is cut:
+// the same document, or the same refusal.
 [[nodiscard]] std::expected<std::unique_ptr<Document>, std::string> read_json_document_in_pieces(
     std::string_view text, std::span<const std::size_t> starts);
 

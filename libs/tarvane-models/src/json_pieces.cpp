@@ -45,7 +45,7 @@ std::vector<std::size_t> ItemPieces::starts_for(std::string_view text) {
   return starts;
 }
 
-ItemPieces::ItemPieces(std::string_view text, std::span<const std::size_t> starts)
+ItemPieces::ItemPieces(std::string_view text, std::span<const std::size_t> starts, Wait started)
     : text_(text), own_end_(text.data() + text.size()), next_(own_end_) {
   const char* const end = text.data() + text.size();
   std::vector<const char*> froms;
@@ -76,7 +76,14 @@ ItemPieces::ItemPieces(std::string_view text, std::span<const std::size_t> start
       }).detach();
     } catch (const std::system_error&) {
       // Read in order with the rest.
+      piece->state = State::Taken;
+      piece->utf8 = support::is_valid_utf8(
+          std::string_view(piece->from, static_cast<std::size_t>(piece->until - piece->from)));
+      piece->done = true;
     }
+  }
+  if (started == Wait::ForThreads) {
+    for (const auto& piece : pieces_) piece->state.wait(State::Waiting);
   }
   move_on();
 }
@@ -172,6 +179,8 @@ void ItemPieces::give_storage(Document& document) {
 }
 
 const char* DocumentBuilder::items_from(const char* at) {
+  // A piece's own reading reaches the end of the text.
+  if (pieces_ == nullptr) return nullptr;
   const char* after = pieces_->splice(at, open_.size(), pending_);
   watch_ = pieces_->next();
   return after;

@@ -39,8 +39,12 @@ class ItemPieces {
   // Starts a thread for each piece from `starts` on (ascending offsets into
   // the text, each past 0; the first piece, up to the first start, is the
   // caller's). `text` is kept as long as the pieces and what they read.
-  // A piece whose thread could not be started is read in order.
-  ItemPieces(std::string_view text, std::span<const std::size_t> starts);
+  // A piece whose thread could not be started is read in order. With
+  // Wait::ForThreads the caller waits until every piece's thread has
+  // started, so that each piece is read ahead (the reading in order takes
+  // over a piece whose thread has not started when it gets there).
+  enum class Wait { No, ForThreads };
+  ItemPieces(std::string_view text, std::span<const std::size_t> starts, Wait started = Wait::No);
   ItemPieces(const ItemPieces&) = delete;
   ItemPieces& operator=(const ItemPieces&) = delete;
   // Waits for the threads reading.

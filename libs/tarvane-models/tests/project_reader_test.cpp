@@ -348,6 +348,8 @@ TEST(ProjectReader, ReadsAlikeInPiecesWhereverTheTextIsCut) {
       {"a byte that is not UTF-8 late in the text", late("\xff")},
       {"a syntax error late in the text", late("[1, ")},
       {"a lone surrogate late in the text", late(R"("\udc00": 1, )")},
+      {"a text that ends inside an item at a list's start", R"([[1, 0], [2, [)"},
+      {"a text that ends after an item's comma", R"([[1, 0], [2, 3], )"},
   };
   for (int depth = 28; depth <= 33; ++depth)
     cases.push_back({fmt::format("nesting {} deep", depth), nesting(depth)});
