@@ -232,9 +232,7 @@ std::expected<VideoDecoder, DecoderError> VideoDecoder::open_with(const std::fil
       const auto width = static_cast<std::uint32_t>(std::max(stream.codecpar->width, 0));
       const auto height = static_cast<std::uint32_t>(std::max(stream.codecpar->height, 0));
       state->codec->thread_count =
-          threads == kThreadsForPictureSize ? frame_threads_for(width, height)
-          : threads == kThreadsForPlayback  ? playback_frame_threads_for(width, height)
-                                            : threads;
+          threads == kThreadsForPlayback ? playback_frame_threads_for(width, height) : threads;
       state->codec->thread_type = FF_THREAD_FRAME;
     }
     state->device = hwaccel::device_ref(*state->codec);

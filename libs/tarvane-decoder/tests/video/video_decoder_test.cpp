@@ -335,11 +335,10 @@ TEST(VideoDecoder, FrameThreadsFollowThePictureSizeNotTheCores) {
         << c.width << "x" << c.height;
   }
   // A decoder asking for them decodes as any other.
-  for (const int threads : {VideoDecoder::kThreadsForPictureSize, VideoDecoder::kThreadsForPlayback}) {
-    auto decoder = VideoDecoder::open(media("grey.mp4"), HwAccel::Software, nullptr, threads);
-    ASSERT_TRUE(decoder.has_value());
-    EXPECT_EQ(frame_at_tick(*decoder, 7), 7);
-  }
+  auto decoder = VideoDecoder::open(media("grey.mp4"), HwAccel::Software, nullptr,
+                                    VideoDecoder::kThreadsForPlayback);
+  ASSERT_TRUE(decoder.has_value());
+  EXPECT_EQ(frame_at_tick(*decoder, 7), 7);
 }
 
 TEST(VideoDecoder, APictureDecodedIntoASpentOneIsTheSamePictureInTheSpentMemory) {

@@ -41,10 +41,8 @@ namespace tarvane::decoder::video {
 
 class VideoDecoder {
  public:
-  // `threads` asking for frame_threads_for the stream's picture size.
-  static constexpr int kThreadsForPictureSize = -1;
   // `threads` asking for playback_frame_threads_for the stream's picture size.
-  static constexpr int kThreadsForPlayback = -2;
+  static constexpr int kThreadsForPlayback = -1;
 
   // Opens the best video stream of `path` and its decoder, and builds the
   // file's keyframe index (or takes it from `index_cache` when given).
@@ -52,9 +50,8 @@ class VideoDecoder {
   // dimensions", "path is not valid UTF-8", HardwareUnavailable for a named
   // backend that cannot be created, and the keyframe index's errors.
   // A software decoder decodes on `threads` frame threads (0: one more than
-  // the machine has cores; kThreadsForPictureSize: frame_threads_for the
-  // stream's picture size; kThreadsForPlayback: playback_frame_threads_for
-  // it); each of them holds pictures of its own.
+  // the machine has cores; kThreadsForPlayback: playback_frame_threads_for
+  // the stream's picture size); each of them holds pictures of its own.
   [[nodiscard]] static std::expected<VideoDecoder, DecoderError> open(
       const std::filesystem::path& path, HwAccel accel, KeyframeIndexCache* index_cache = nullptr,
       int threads = 0);
