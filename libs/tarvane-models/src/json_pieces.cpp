@@ -77,9 +77,6 @@ ItemPieces::ItemPieces(std::string_view text, std::span<const std::size_t> start
     } catch (const std::system_error&) {
       // Read in order with the rest.
       piece->state = State::Taken;
-      piece->utf8 = support::is_valid_utf8(
-          std::string_view(piece->from, static_cast<std::size_t>(piece->until - piece->from)));
-      piece->done = true;
     }
   }
   if (started == Wait::ForThreads) {
@@ -90,10 +87,14 @@ ItemPieces::ItemPieces(std::string_view text, std::span<const std::size_t> start
 
 ItemPieces::~ItemPieces() { finish_all(); }
 
+bool ItemPieces::part_utf8(const Piece& piece) {
+  return support::is_valid_utf8(
+      std::string_view(piece.from, static_cast<std::size_t>(piece.until - piece.from)));
+}
+
 void ItemPieces::read(Piece& piece, std::string_view text) {
   const char* const end = text.data() + text.size();
-  piece.utf8 = support::is_valid_utf8(
-      std::string_view(piece.from, static_cast<std::size_t>(piece.until - piece.from)));
+  piece.utf8 = part_utf8(piece);
   DocumentBuilder builder(piece.document, text);
   const char* at = piece.from;
   while (const char* start = item_start(at, piece.until, end)) {
@@ -115,10 +116,10 @@ void ItemPieces::finish(Piece& piece) {
   if (piece.done) return;
   piece.done = true;
   State waiting = State::Waiting;
-  if (piece.state.compare_exchange_strong(waiting, State::Taken)) {
-    // Its thread has not started: the reader reads the piece in order.
-    piece.utf8 = support::is_valid_utf8(
-        std::string_view(piece.from, static_cast<std::size_t>(piece.until - piece.from)));
+  if (piece.state.compare_exchange_strong(waiting, State::Taken) || waiting == State::Taken) {
+    // Its thread has not started (or could not be): the reader reads the
+    // piece in order.
+    piece.utf8 = part_utf8(piece);
     return;
   }
   for (State now = piece.state.load(); now != State::Read; now = piece.state.load())

@@ -88,6 +88,7 @@ class ItemPieces {
     bool done = false;
   };
 
+  static bool part_utf8(const Piece& piece);
   static void read(Piece& piece, std::string_view text);
   void finish(Piece& piece);
   void finish_all();
