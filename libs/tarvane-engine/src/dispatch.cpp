@@ -219,11 +219,8 @@ struct Dispatcher {
   }
   EngineResult<Applied> operator()(act::ShiftClips& x) {
     return structural(ctx, [&] {
-      if (x.partners) {
-        return edited(a::shift_clips_with_partners(ctx, x.track, x.from, x.delta, x.staying),
-                      Change::shifted_track(x.track));
-      }
-      return edited(a::shift_clips(ctx, x.track, x.from, x.delta), Change::shifted_track(x.track));
+      return edited(a::shift_clips_with_partners(ctx, x.track, x.from, x.delta, x.staying),
+                    Change::shifted_track(x.track));
     });
   }
   EngineResult<Applied> operator()(act::ShiftForward& x) {
@@ -234,7 +231,7 @@ struct Dispatcher {
   EngineResult<Applied> operator()(act::RippleInsert& x) {
     return placing_footage(ctx, x.track, x.media, x.at, [&] {
       return structural(ctx, [&] {
-        return edited(a::edit::ripple_insert(ctx, x.track, x.media, x.source, x.at, x.partners), &Change::created);
+        return edited(a::edit::ripple_insert(ctx, x.track, x.media, x.source, x.at), &Change::created);
       });
     });
   }

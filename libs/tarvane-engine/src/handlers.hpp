@@ -126,8 +126,8 @@ struct Partners {
 [[nodiscard]] EngineResult<StepPtr> move_partners(EditContext& ctx, const Partners& partners, std::int64_t delta);
 // RippleDelete: the ripple delete with the partners of the clips it moves.
 [[nodiscard]] EngineResult<Handled<ClipId>> ripple_delete_with_partners(EditContext& ctx, ClipId clip);
-// ShiftClips with partners: the shift with the partners of the clips it
-// moves, but for those in `staying`.
+// ShiftClips: the shift with the partners of the clips it moves, but for
+// those in `staying`.
 [[nodiscard]] EngineResult<StepPtr> shift_clips_with_partners(EditContext& ctx, TrackId track, RationalTime from,
                                                               RationalTime delta, const std::vector<ClipId>& staying);
 
@@ -135,10 +135,9 @@ namespace edit {
 // TrimClip with LaterClips::Follow; `own` moves the clip's own partners
 // with a moved start edge.
 [[nodiscard]] EngineResult<StepPtr> ripple_trim(EditContext& ctx, ClipId clip, TimeRange range, bool own = false);
-// With `partners`, on the main lane, the clips linked to those it pushes
-// move with them.
+// On the main lane the clips linked to those it pushes move with them.
 [[nodiscard]] EngineResult<Handled<ClipId>> ripple_insert(EditContext& ctx, TrackId track, MediaId media,
-                                                          TimeRange source, RationalTime at, bool partners);
+                                                          TimeRange source, RationalTime at);
 // PlaceSource; the step puts the whole timeline back.
 [[nodiscard]] EngineResult<Handled<ClipId>> place_source(EditContext& ctx, const act::PlaceSource& place);
 }  // namespace edit

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "handlers.hpp"
+#include "tarvane/models/ripple_partners.hpp"
 #include "undo_steps.hpp"
 
 namespace tarvane::engine::action {
@@ -56,24 +57,10 @@ EngineResult<StepPtr> set_starts(EditContext& ctx, const std::vector<StartsStep:
 
 Partners partners_after(const EditContext& ctx, TrackId track, std::int64_t from, std::optional<ClipId> own) {
   const models::Timeline& timeline = ctx.project.timeline;
-  Partners out;
-  if (timeline.main_lane() != track) return out;
-  const models::Track* lane = timeline.track(track);
-  if (lane == nullptr) return out;
-  std::optional<std::uint64_t> own_group;
-  if (own) {
-    if (const models::Clip* c = timeline.clip(*own)) own_group = c->link;
-  }
-  std::set<std::uint64_t> groups;
-  for (const auto& [id, clip] : lane->clips) {
-    if (clip.link && clip.timeline.start.value >= from && clip.link != own_group) groups.insert(*clip.link);
-  }
-  if (groups.empty()) return out;
-  for (const auto& [track_id, other] : timeline.tracks) {
-    if (track_id == track) continue;
-    for (const auto& [id, clip] : other.clips) {
-      if (clip.link && groups.contains(*clip.link)) out.clips.push_back(id);
-    }
+  Partners out{models::ripple_partners(timeline, track, from)};
+  const models::Clip* own_clip = own ? timeline.clip(*own) : nullptr;
+  if (own_clip != nullptr && own_clip->link) {
+    std::erase_if(out.clips, [&](ClipId id) { return timeline.clip(id)->link == own_clip->link; });
   }
   return out;
 }
@@ -112,15 +99,10 @@ std::optional<TrackId> free_track(const models::Timeline& timeline, models::Trac
 
 EngineResult<void> refuse_locked_partners(const EditContext& ctx, const Partners& partners) {
   const models::Timeline& timeline = ctx.project.timeline;
-  for (const ClipId id : partners.clips) {
-    const auto track_id = timeline.track_of_clip(id);
-    const models::Track* track = track_id ? timeline.track(*track_id) : nullptr;
-    if (track == nullptr || !track->locked) continue;
-    return std::unexpected(EngineError::model(ModelError::invalid_parameter(
-        fmt::format("a linked {} is on track TrackId#{}, which is locked; unlock it",
-                    track->kind == models::TrackKind::Audio ? "sound" : "clip", track_id->value))));
-  }
-  return {};
+  const auto locked = models::locked_partner(timeline, partners.clips);
+  if (!locked) return {};
+  return std::unexpected(EngineError::model(ModelError::invalid_parameter(
+      models::locked_partner_words(timeline, *locked, fmt::format("TrackId#{}", locked->track.value)))));
 }
 
 // A partner that would run into a clip that stays on its track (the sound

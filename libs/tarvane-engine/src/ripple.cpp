@@ -121,10 +121,10 @@ EngineResult<StepPtr> ripple_trim(EditContext& ctx, ClipId clip, TimeRange range
 }
 
 EngineResult<Handled<ClipId>> ripple_insert(EditContext& ctx, TrackId track, MediaId media, TimeRange source,
-                                            RationalTime at, bool partners) {
+                                            RationalTime at) {
   const models::Rational rate = ctx.project.timeline.frame_rate;
   const RationalTime delta{std::max<std::int64_t>(converted_length(source.duration, rate), 1), rate};
-  const Partners pushed = partners ? partners_after(ctx, track, at.value, std::nullopt) : Partners{};
+  const Partners pushed = partners_after(ctx, track, at.value, std::nullopt);
   if (auto free = refuse_locked_partners(ctx, pushed); !free) return std::unexpected(free.error());
   auto earliest = lift(ctx.project.shift_clips(track, at, delta));
   if (!earliest) return std::unexpected(earliest.error());

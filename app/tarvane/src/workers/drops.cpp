@@ -87,7 +87,7 @@ void handle_drop_media(engine::Engine& engine, const cmd::DropMedia& c, WorkerCo
   if (c.mode == cmd::EditMode::Insert && kind == TrackKind::Video && target != nullptr) {
     const TrackId lane = target->id;
     engine.begin_history_group();
-    auto out = engine.apply(engine::act::RippleInsert{lane, media_id, source, RationalTime{start, rate}, true});
+    auto out = engine.apply(engine::act::RippleInsert{lane, media_id, source, RationalTime{start, rate}});
     if (!out) {
       wlog()->error("ripple insert failed: {} media_id={} lane={} start_tick={}", out.error().message(),
                     media_id.value, lane.value, start);

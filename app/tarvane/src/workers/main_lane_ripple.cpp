@@ -6,8 +6,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <set>
 
+#include "tarvane/models/ripple_partners.hpp"
 #include "workers/handlers.hpp"
 
 namespace tarvane::workers {
@@ -32,28 +32,18 @@ std::vector<ClipId> left_behind(const engine::Engine& engine, const std::vector<
 std::expected<void, std::string> ripple_track(engine::Engine& engine, TrackId track, std::int64_t from,
                                               std::int64_t delta, std::vector<ClipId> staying) {
   const models::Rational rate = engine.project().timeline.frame_rate;
-  return apply_action(engine, engine::act::ShiftClips{track, RationalTime{from, rate}, RationalTime{delta, rate}, true,
-                                                      std::move(staying)});
+  return apply_action(
+      engine, engine::act::ShiftClips{track, RationalTime{from, rate}, RationalTime{delta, rate}, std::move(staying)});
 }
 
 std::expected<void, std::string> later_partners_unlocked(const models::Project& project, TrackId lane,
                                                          std::int64_t from, const std::vector<ClipId>& staying) {
-  const models::Track* lane_track = project.timeline.track(lane);
-  if (lane_track == nullptr || project.timeline.main_lane() != lane) return {};
-  std::set<std::uint64_t> groups;
-  for (const models::Clip* c : lane_track->clips_sorted()) {
-    if (c->link && c->timeline.start.value >= from) groups.insert(*c->link);
-  }
-  for (const TrackId id : project.timeline.order) {
-    const models::Track* track = project.timeline.track(id);
-    if (id == lane || track == nullptr || !track->locked) continue;
-    for (const auto& [clip_id, clip] : track->clips) {
-      if (!clip.link || !groups.contains(*clip.link) || std::ranges::find(staying, clip_id) != staying.end()) continue;
-      return std::unexpected(fmt::format("a linked {} is on track TrackId#{}, which is locked; unlock it",
-                                         track->kind == models::TrackKind::Audio ? "sound" : "clip", id.value));
-    }
-  }
-  return {};
+  std::vector<ClipId> partners = models::ripple_partners(project.timeline, lane, from);
+  std::erase_if(partners, [&](ClipId id) { return std::ranges::find(staying, id) != staying.end(); });
+  const auto locked = models::locked_partner(project.timeline, partners);
+  if (!locked) return {};
+  return std::unexpected(
+      models::locked_partner_words(project.timeline, *locked, fmt::format("TrackId#{}", locked->track.value)));
 }
 
 }  // namespace tarvane::workers

@@ -5,6 +5,7 @@
 #include "tarvane/ai/validate/number_text.hpp"
 #include "tarvane/ai/validate/shared_checks.hpp"
 #include "tarvane/models/cut_edits.hpp"
+#include "tarvane/models/ripple_partners.hpp"
 #include "tarvane/models/shift_from.hpp"
 #include "validate/lower.hpp"
 
@@ -17,6 +18,16 @@ using models::TrackId;
 
 namespace {
 models::Rational rate_of(const Project& p) { return p.timeline.frame_rate; }
+
+// A ripple of the main lane from `from` on takes the clips linked to those it
+// moves along, so each later picture keeps its sound beside it; one of them
+// on a locked track refuses it, as nothing there moves.
+Checked<void> later_partners_unlocked(const Project& p, TrackId lane, std::int64_t from) {
+  const auto locked = models::locked_partner(p.timeline, models::ripple_partners(p.timeline, lane, from));
+  if (!locked) return {};
+  return std::unexpected(models::locked_partner_words(p.timeline, *locked, std::to_string(locked->track.value)) +
+                         " with set_track_locked first");
+}
 }  // namespace
 
 Result edit(const wire::AddTrack& e, const Project&) {
@@ -129,6 +140,7 @@ Result edit(const wire::ShiftClips& e, const Project& p) {
         fmt::format("delta of {}s rounds to zero frames at the timeline rate; nothing would move",
                     signed_fixed4(e.delta)));
   }
+  TARVANE_TRY(later_partners_unlocked(p, TrackId{e.track}, from.value));
   return act::ShiftClips{TrackId{e.track}, from, delta};
 }
 
@@ -179,6 +191,7 @@ Result edit(const wire::RippleInsert& e, const Project& p) {
   TARVANE_TRY(check_media_track(*track));
   auto placed = TARVANE_TRY(
       check_source_range(*media, "at", e.source_start, e.source_duration, e.at, rate_of(p)));
+  TARVANE_TRY(later_partners_unlocked(p, TrackId{e.track}, placed.position.value));
   return act::RippleInsert{TrackId{e.track}, MediaId{e.media}, placed.source, placed.position};
 }
 

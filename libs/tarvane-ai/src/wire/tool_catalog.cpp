@@ -124,10 +124,12 @@ constexpr std::array<std::string_view, kEditToolCount> kDescriptions = {
     "Remove a clip and slide later clips on its track left to close the gap.",
     // 32. shift_clips
     "Shift every clip on a track starting at/after a position by a signed number of "
-    "seconds.",
+    "seconds. On the main video track (the lowest one) the clips linked to those that "
+    "move, such as their detached sounds, move with them.",
     // 33. ripple_insert
     "Insert a trimmed range of media at a timeline position, shifting later clips "
-    "right to make room. Times are in seconds.",
+    "right to make room; on the main video track (the lowest one) the clips linked to "
+    "those, such as their detached sounds, move with them. Times are in seconds.",
     // 34. link_clips
     "Link two or more clips so they select, move, and trim together (replaces their "
     "previous links).",

@@ -99,21 +99,22 @@ struct SetTrackMuted { TrackId track; bool muted = false; };
 struct SetTrackLocked { TrackId track; bool locked = false; };
 struct SetTrackDuckSource { TrackId track; bool duck_source = false; };
 struct RippleDelete { ClipId clip; };
-// The clips of `track` from `from` on move by `delta`; with `partners`, on
-// the main lane, the clips linked to them on other tracks move with them,
-// but for those in `staying` (the partners a clip moved alone leaves behind).
+// The clips of `track` from `from` on move by `delta`; on the main lane the
+// clips linked to them on other tracks move with them, but for those in
+// `staying` (the partners a clip moved alone leaves behind), so every later
+// picture keeps its sound beside it (models/ripple_partners.hpp).
 struct ShiftClips {
   TrackId track;
   RationalTime from;
   RationalTime delta;
-  bool partners = false;
   std::vector<ClipId> staying;
 };
 // Every clip of every track that starts at or after `from`, with the clips
 // linked to them, moves by `delta` (models/shift_from.hpp).
 struct ShiftForward { RationalTime from; RationalTime delta; };
-// `partners` as for ShiftClips.
-struct RippleInsert { TrackId track; MediaId media; TimeRange source; RationalTime at; bool partners = false; };
+// On the main lane the clips linked to those it pushes move with them, as
+// for ShiftClips.
+struct RippleInsert { TrackId track; MediaId media; TimeRange source; RationalTime at; };
 // A marked range of a media item placed at `at` on `track`. Insert cuts the
 // clips there at `at` and pushes what follows along, on the track and on
 // every track that holds a clip linked to one pushed, so linked clips stay in

@@ -1,0 +1,36 @@
+#pragma once
+// The linked clips a ripple of the magnetic main lane takes along. A ripple
+// of the main lane moves, with every clip of the lane it moves, the clips
+// linked to it on other tracks, so each later picture keeps its sound beside
+// it; a locked track's clips never move, so one of them there refuses the
+// ripple.
+//
+//   ripple of V1 from 60     V1 |a 0..60|b 60..90|   ->  b moves
+//                            A1 |a'     |b'      |   ->  b' moves with it
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tarvane/models/timeline.hpp"
+
+namespace tarvane::models {
+
+// The clips of other tracks linked to a clip of `lane` that starts at or
+// after tick `from`; none when `lane` is not the main lane.
+[[nodiscard]] std::vector<ClipId> ripple_partners(const Timeline& timeline, TrackId lane, std::int64_t from);
+
+// The first of `partners` on a locked track, and that track.
+struct LockedPartner {
+  ClipId clip;
+  TrackId track;
+};
+[[nodiscard]] std::optional<LockedPartner> locked_partner(const Timeline& timeline,
+                                                          const std::vector<ClipId>& partners);
+// Why the ripple is refused, with the track named as `track_name`: "a linked
+// sound is on track A1, which is locked; unlock it".
+[[nodiscard]] std::string locked_partner_words(const Timeline& timeline, const LockedPartner& locked,
+                                               std::string_view track_name);
+
+}  // namespace tarvane::models
