@@ -117,6 +117,28 @@ std::expected<void, std::string> pre_scan(std::string_view text) {
   return {};
 }
 
+// nlohmann's message quotes the whole token it was reading, which for a
+// string left open in a long file is the rest of the file: a refusal of
+// millions of characters that neither the error box nor a terminal can show.
+// A long token keeps its start and its end, cut between UTF-8 characters.
+void shorten_last_read(std::string& message) {
+  constexpr std::string_view kOpening = "; last read: '";
+  constexpr std::size_t kKept = 40;
+  const std::size_t opening = message.find(kOpening);
+  if (opening == std::string::npos) return;
+  const std::size_t from = opening + kOpening.size();
+  std::size_t to = message.rfind("'; expected ");
+  if (to == std::string::npos || to < from) to = message.size() - 1;
+  if (message[to] != '\'' || to - from <= 3 * kKept) return;
+  const auto character_start = [&](std::size_t i) {
+    while (i > from && (static_cast<unsigned char>(message[i]) & 0xC0) == 0x80) --i;
+    return i;
+  };
+  const std::size_t head_end = character_start(from + kKept);
+  const std::size_t tail_start = character_start(to - kKept);
+  message.replace(head_end, tail_start - head_end, "â¦");
+}
+
 // Why nlohmann's parser refuses a text, in its words; its SAX reading keeps
 // no tree. Empty for a text it takes.
 class WhyNotJson : public nlohmann::json_sax<nlohmann::json> {
@@ -139,6 +161,7 @@ class WhyNotJson : public nlohmann::json_sax<nlohmann::json> {
     if (auto pos = message.find("] ");
         message.starts_with("[json.exception") && pos != std::string::npos)
       message.erase(0, pos + 2);
+    shorten_last_read(message);
     return false;
   }
 

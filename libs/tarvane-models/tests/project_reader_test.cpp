@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "project_decode.hpp"
+#include "tarvane/support/utf8.hpp"
 #include "test_support.hpp"
 
 namespace tarvane::models {
@@ -239,6 +240,38 @@ TEST(ProjectReader, OtherFormsAndFaultsGiveNlohmannsTreeOrMessage) {
                   document.error().starts_with("recursion limit exceeded"))
           << document.error();
     }
+  }
+}
+
+// A string left open to the end of a long file is refused in a message of a
+// few lines: nlohmann's words and place, and the start and the end of what was
+// read, cut between characters.
+TEST(ProjectReader, AStringLeftOpenIsQuotedByItsStartAndEnd) {
+  std::string accents;
+  for (int i = 0; i < 50'000; ++i) accents += "\u00e9";
+  const std::string cases[] = {
+      "{\"name\": \"start" + std::string(100'000, 'c') + "end",
+      "{\"name\": \"" + accents + "x",
+      "{\"name\": \"x" + accents,
+  };
+  for (const auto& text : cases) {
+    const auto document = detail::read_json_document(text);
+    ASSERT_FALSE(document);
+    std::string message;
+    try {
+      [[maybe_unused]] const json tree = json::parse(text);
+    } catch (const json::exception& e) {
+      message = e.what();
+    }
+    const std::string& said = document.error();
+    const std::size_t quoted = said.find("last read: '") + 12;
+    SCOPED_TRACE(said);
+    EXPECT_LT(said.size(), 300u);
+    EXPECT_TRUE(support::is_valid_utf8(said));
+    EXPECT_TRUE(message.find(said.substr(0, quoted)) != std::string::npos)
+        << message.substr(0, 300);
+    EXPECT_TRUE(said.ends_with(text.substr(text.size() - 20) + "'"));
+    EXPECT_EQ(said.substr(quoted, 3), text.substr(9, 3));
   }
 }
 
