@@ -1,5 +1,7 @@
 #include "upright_image.hpp"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -38,6 +40,53 @@ InkBox ink_of(const Rgba& image) {
 inline std::uint32_t times(std::uint32_t a, std::uint32_t b) {
   const std::uint32_t t = a * b + 128;
   return (t + (t >> 8)) >> 8;
+}
+
+// `times` on sixteen 16-bit lanes at once: every sum stays below 2^16.
+__attribute__((target("avx2"))) __m256i times_words(__m256i a, __m256i b) {
+  const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// Four texels over four pixels, as 16-bit channels: the colour by the
+// texel's alpha, the alpha "over". The alpha channel takes the texel's alpha
+// times 255, which is the alpha itself, and a transparent texel leaves the
+// pixel as it was (its channels times 255, over nothing).
+__attribute__((target("avx2"))) __m256i over_words(__m256i texels, __m256i pixels) {
+  const __m256i full = _mm256_set1_epi16(255);
+  // Each pixel's alpha (its fourth word) in all four of its words.
+  const __m256i alpha_words =
+      _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6,
+                       7, 14, 15, 14, 15, 14, 15, 14, 15);
+  const __m256i alpha = _mm256_shuffle_epi8(texels, alpha_words);
+  const __m256i ink = _mm256_blend_epi16(alpha, full, 0x88);
+  return _mm256_add_epi16(times_words(texels, ink),
+                          times_words(pixels, _mm256_sub_epi16(full, alpha)));
+}
+
+// The texels [0, count) of one row over its pixels, eight at a time, as the
+// scalar loop in upright_image_rows blends each; eight transparent texels
+// are passed over. Returns the texels done (a multiple of 8).
+__attribute__((target("avx2"))) std::uint32_t over_pixels_avx2(const std::uint8_t* src,
+                                                               std::uint8_t* dst,
+                                                               std::uint32_t count) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i alphas = _mm256_set1_epi32(static_cast<int>(0xFF000000U));
+  std::uint32_t x = 0;
+  for (; x + 8 <= count; x += 8) {
+    const __m256i texels =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + std::size_t{x} * 4));
+    if (_mm256_testz_si256(texels, alphas)) continue;
+    auto* at = reinterpret_cast<__m256i*>(dst + std::size_t{x} * 4);
+    const __m256i pixels = _mm256_loadu_si256(at);
+    const __m256i low =
+        over_words(_mm256_unpacklo_epi8(texels, zero), _mm256_unpacklo_epi8(pixels, zero));
+    const __m256i high =
+        over_words(_mm256_unpackhi_epi8(texels, zero), _mm256_unpackhi_epi8(pixels, zero));
+    // Sums above 255 are clamped, as the scalar loop clamps them.
+    _mm256_storeu_si256(at, _mm256_packus_epi16(low, high));
+  }
+  return x;
 }
 
 }  // namespace
@@ -80,11 +129,15 @@ void upright_image_rows(const UprightImage& placed, std::uint8_t* rgba, std::siz
   const std::uint32_t end = std::min(row_end, placed.y1);
   const Rgba& image = *placed.image;
   const std::uint8_t* texels = image.pixels->data();
+  const bool vectors = __builtin_cpu_supports("avx2");
   for (std::uint32_t y = begin; y < end; ++y) {
     const std::uint8_t* src =
         texels + (static_cast<std::size_t>(y - placed.top) * image.width + (placed.x0 - placed.left)) * 4;
     std::uint8_t* dst = rgba + static_cast<std::size_t>(y - row_begin) * stride + std::size_t{placed.x0} * 4;
-    for (std::uint32_t x = placed.x0; x < placed.x1; ++x, src += 4, dst += 4) {
+    const std::uint32_t done = vectors ? over_pixels_avx2(src, dst, placed.x1 - placed.x0) : 0;
+    src += std::size_t{done} * 4;
+    dst += std::size_t{done} * 4;
+    for (std::uint32_t x = placed.x0 + done; x < placed.x1; ++x, src += 4, dst += 4) {
       const std::uint32_t a = src[3];
       if (a == 0) continue;
       const std::uint32_t rest = 255 - a;
