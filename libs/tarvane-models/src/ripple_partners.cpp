@@ -8,23 +8,30 @@
 
 namespace tarvane::models {
 
-std::vector<ClipId> ripple_partners(const Timeline& timeline, TrackId lane, std::int64_t from) {
-  std::vector<ClipId> out;
-  if (timeline.main_lane() != lane) return out;
-  const Track* lane_track = timeline.track(lane);
-  if (lane_track == nullptr) return out;
+std::vector<ClipId> linked_elsewhere(const Timeline& timeline, TrackId track, const std::vector<const Clip*>& clips) {
   std::set<std::uint64_t> groups;
-  for (const auto& [id, clip] : lane_track->clips) {
-    if (clip.link && clip.timeline.start.value >= from) groups.insert(*clip.link);
+  for (const Clip* clip : clips) {
+    if (clip->link) groups.insert(*clip->link);
   }
+  std::vector<ClipId> out;
   if (groups.empty()) return out;
-  for (const auto& [track_id, track] : timeline.tracks) {
-    if (track_id == lane) continue;
-    for (const auto& [id, clip] : track.clips) {
+  for (const auto& [track_id, other] : timeline.tracks) {
+    if (track_id == track) continue;
+    for (const auto& [id, clip] : other.clips) {
       if (clip.link && groups.contains(*clip.link)) out.push_back(id);
     }
   }
   return out;
+}
+
+std::vector<ClipId> ripple_partners(const Timeline& timeline, TrackId lane, std::int64_t from) {
+  const Track* lane_track = timeline.main_lane() == lane ? timeline.track(lane) : nullptr;
+  if (lane_track == nullptr) return {};
+  std::vector<const Clip*> moving;
+  for (const auto& [id, clip] : lane_track->clips) {
+    if (clip.timeline.start.value >= from) moving.push_back(&clip);
+  }
+  return linked_elsewhere(timeline, lane, moving);
 }
 
 std::optional<LockedPartner> locked_partner(const Timeline& timeline, const std::vector<ClipId>& partners) {

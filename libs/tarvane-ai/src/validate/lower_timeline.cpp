@@ -22,11 +22,14 @@ models::Rational rate_of(const Project& p) { return p.timeline.frame_rate; }
 // A ripple of the main lane from `from` on takes the clips linked to those it
 // moves along, so each later picture keeps its sound beside it; one of them
 // on a locked track refuses it, as nothing there moves.
-Checked<void> later_partners_unlocked(const Project& p, TrackId lane, std::int64_t from) {
-  const auto locked = models::locked_partner(p.timeline, models::ripple_partners(p.timeline, lane, from));
+Checked<void> partners_unlocked(const Project& p, const std::vector<ClipId>& partners) {
+  const auto locked = models::locked_partner(p.timeline, partners);
   if (!locked) return {};
   return std::unexpected(models::locked_partner_words(p.timeline, *locked, std::to_string(locked->track.value)) +
                          " with set_track_locked first");
+}
+Checked<void> later_partners_unlocked(const Project& p, TrackId lane, std::int64_t from) {
+  return partners_unlocked(p, models::ripple_partners(p.timeline, lane, from));
 }
 }  // namespace
 
@@ -204,6 +207,15 @@ Result place_source(const Place& e, const Project& p, act::PlaceMode mode) {
   TARVANE_TRY(check_media_track(*track));
   auto placed = TARVANE_TRY(
       check_source_range(*media, "at", e.source_start, e.source_duration, e.at, rate_of(p)));
+  if (mode == act::PlaceMode::Insert) {
+    // The insert pushes the tracks of the clips linked to those it pushes
+    // along with them.
+    std::vector<const models::Clip*> pushed;
+    for (const models::Clip* c : track->clips_sorted()) {
+      if (c->timeline.end_value() > placed.position.value) pushed.push_back(c);
+    }
+    TARVANE_TRY(partners_unlocked(p, models::linked_elsewhere(p.timeline, TrackId{e.track}, pushed)));
+  }
   return act::PlaceSource{TrackId{e.track}, MediaId{e.media}, placed.source, placed.position, mode};
 }
 

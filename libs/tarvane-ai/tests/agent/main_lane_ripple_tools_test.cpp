@@ -75,6 +75,7 @@ TEST_F(MainLaneRippleToolsTest, AShiftOrARippleInsertOnTheMainLaneKeepsEveryPict
       {"shift_clips of the last picture, right", wire::ShiftClips{lane, 2, 1}, {0, 30, 90}},
       {"ripple_insert at the first cut", wire::RippleInsert{lane, media_.value, 5, 0.5, 1}, {0, 45, 75}},
       {"ripple_insert before the first picture", wire::RippleInsert{lane, media_.value, 5, 1, 0}, {30, 60, 90}},
+      {"insert_clip at the first cut", wire::InsertClip{lane, media_.value, 5, 0.5, 1}, {0, 45, 75}},
   };
   const models::Project before = engine_->project();
   for (const Case& c : cases) {
@@ -100,6 +101,7 @@ TEST_F(MainLaneRippleToolsTest, ASoundOnALockedTrackRefusesTheRippleInWords) {
   const wire::WireEdit edits[] = {
       wire::ShiftClips{lane_.value, 1, 0.5},
       wire::RippleInsert{lane_.value, media_.value, 5, 0.5, 1},
+      wire::InsertClip{lane_.value, media_.value, 5, 0.5, 1.5},
   };
   for (const wire::WireEdit& edit : edits) {
     auto applied = apply(edit);

@@ -17,6 +17,10 @@
 
 namespace tarvane::models {
 
+// The clips of other tracks than `track` linked to one of `clips`.
+[[nodiscard]] std::vector<ClipId> linked_elsewhere(const Timeline& timeline, TrackId track,
+                                                   const std::vector<const Clip*>& clips);
+
 // The clips of other tracks linked to a clip of `lane` that starts at or
 // after tick `from`; none when `lane` is not the main lane.
 [[nodiscard]] std::vector<ClipId> ripple_partners(const Timeline& timeline, TrackId lane, std::int64_t from);
