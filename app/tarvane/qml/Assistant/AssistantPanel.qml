@@ -95,12 +95,22 @@ Item {
             }
 
             // The setup card scrolls inside the panel when the panel is
-            // shorter than it, so it does not hold the panel row high.
+            // shorter than it, so it does not hold the panel row high. Cut
+            // short, it keeps its bar drawn and Tab reaches it, for the
+            // arrows, Page Up and Down, Home and End; Escape, or a click
+            // elsewhere, hands the keys back to the window.
             FadingScrollView {
                 id: setup_scroll
 
                 objectName: "setup_scroll"
                 visible: setup_card.active
+                bars_stay_while_cut: true
+                activeFocusOnTab: setup_scroll.visible && setup_scroll.content_height > setup_scroll.height
+                Keys.onPressed: event => {
+                    if (event.key === Qt.Key_Escape)
+                        setup_scroll.focus = false
+                    event.accepted = setup_scroll.key_step(event.key)
+                }
                 Layout.fillWidth: true
                 // Filling, so that it can shrink below its height.
                 Layout.fillHeight: true

@@ -70,6 +70,7 @@ Item {
             wrapMode: Text.Wrap
         }
         TextLabel {
+            objectName: "card_note"
             width: column.width
             text: "Works with Ollama, LM Studio, or any OpenAI-compatible endpoint. Edits apply on your next prompt \u2014 no restart needed."
             color: "#5C6578"

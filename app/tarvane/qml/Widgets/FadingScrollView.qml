@@ -7,6 +7,11 @@ import QtQuick
 // scrolls or resizes and while one is held or pointed at, and fade out
 // 1.1 s after the last scroll.
 //
+// A view that sets `bars_stay_while_cut` keeps a bar drawn, without fading,
+// while its content is longer than the view, for content a reader would not
+// otherwise know goes on. A view that takes the keys itself (activeFocusOnTab)
+// is framed while it has them and can pass them to `key_step`.
+//
 // Children declared inside the view go into the flickable's content;
 // set `content_width` and `content_height` to the content's size. A wheel
 // notch scrolls the content by three lines (WheelStepHandler).
@@ -28,6 +33,8 @@ Item {
     // The scroll position, 0 at the start and negative when scrolled.
     readonly property real viewport_x: -flick.contentX
     readonly property real viewport_y: -flick.contentY
+
+    property bool bars_stay_while_cut: false
 
     property bool vbar_pressed: false
     property bool vbar_hovered: false
@@ -61,6 +68,21 @@ Item {
     // view's top, within the scrollable range.
     function scroll_to_y(y) {
         flick.contentY = Math.max(Math.min(y, flick.contentHeight - flick.height), 0)
+    }
+
+    // Scrolls for a key as a text view does: Up and Down by a wheel line,
+    // Page Up and Page Down by the view less a line, Home and End to the
+    // content's ends. False for any other key.
+    function key_step(key: int): bool {
+        const line = vertical_wheel.line_height
+        const page = Math.max(flick.height - line, line)
+        const steps = new Map([[Qt.Key_Up, -line], [Qt.Key_Down, line], [Qt.Key_PageUp, -page],
+                               [Qt.Key_PageDown, page], [Qt.Key_Home, -flick.contentHeight],
+                               [Qt.Key_End, flick.contentHeight]])
+        if (!steps.has(key))
+            return false
+        root.scroll_to_y(flick.contentY + steps.get(key))
+        return true
     }
 
     function mark_scrolled() {
@@ -181,6 +203,8 @@ Item {
 
         // A wheel notch scrolls three lines, not the few pixels a flick gives.
         WheelStepHandler {
+            id: vertical_wheel
+
             objectName: "vertical_wheel"
             flickable: flick
         }
@@ -203,7 +227,7 @@ Item {
         y: 0
         width: 10
         height: root.hbar_shown ? root.height - 10 : root.height
-        opacity: root.bar_opacity
+        opacity: root.bars_stay_while_cut && root.content_height > root.height ? 1 : root.bar_opacity
         horizontal: false
         content_length: flick.contentHeight
         visible_length: flick.height
@@ -223,7 +247,7 @@ Item {
         y: root.height - 10
         width: root.vbar_shown ? root.width - 10 : root.width
         height: 10
-        opacity: root.bar_opacity
+        opacity: root.bars_stay_while_cut && root.content_width > root.width ? 1 : root.bar_opacity
         horizontal: true
         content_length: flick.contentWidth
         visible_length: flick.width
@@ -232,6 +256,15 @@ Item {
         onOffsetChanged: flick.contentX = -hbar.offset
         onPressedChanged: root.hbar_pressed = hbar.pressed
         onHoveredChanged: root.hbar_hovered = hbar.hovered
+    }
+
+    Rectangle {
+        objectName: "focus_frame"
+        visible: root.activeFocus
+        anchors.fill: parent
+        color: "transparent"
+        border.color: "#D4A017"
+        border.width: 1
     }
 
     Rectangle {

@@ -4,7 +4,9 @@
 // project's name and "Not saved yet" each on one line, the assistant's setup
 // card its title inside the card, the library every category button whole,
 // and the top bar's title keeps clear of File and Hide Assistant, also once
-// the change dot joins it.
+// the change dot joins it. A setup card cut short above the composer keeps
+// its bar drawn, and Tab and End on the real keyboard bring its last line
+// into view.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,8 @@ namespace title_room {
 
 double left_of(const QQuickItem* item) { return item->mapToScene(QPointF(0, 0)).x(); }
 double right_of(const QQuickItem* item) { return item->mapToScene(QPointF(item->width(), 0)).x(); }
+double top_of(const QQuickItem* item) { return item->mapToScene(QPointF(0, 0)).y(); }
+double bottom_of(const QQuickItem* item) { return item->mapToScene(QPointF(0, item->height())).y(); }
 
 void expect_title_clear(Editor& editor, const QString& text) {
   QQuickItem* title = editor.await_item(QStringLiteral("project_title"));
@@ -82,6 +86,32 @@ TEST(DesktopTitleRoom, TheProjectsNameReadsWholeInTheInspectorAndTheTopBar) {
   ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project_dirty")));
   editor.settle();
   expect_title_clear(editor, QStringLiteral("\u25CF untitled"));
+
+  QQuickItem* card_view = editor.await_item(QStringLiteral("setup_scroll"));
+  QQuickItem* prompt = editor.await_item(QStringLiteral("prompt_box"));
+  QQuickItem* note = editor.await_item(QStringLiteral("card_note"));
+  ASSERT_NE(card_view, nullptr);
+  ASSERT_NE(prompt, nullptr);
+  ASSERT_NE(note, nullptr);
+  EXPECT_LE(bottom_of(card_view), top_of(prompt) + 0.5) << "the card runs under the composer";
+  const auto bars = editor.items(QStringLiteral("vertical_bar"), card_view);
+  if (card_view->property("content_height").toDouble() <= card_view->height()) {
+    EXPECT_TRUE(bars.empty()) << "a bar beside a card that fits";
+    return;
+  }
+  ASSERT_EQ(bars.size(), 1u) << "a card cut short shows no bar";
+  EXPECT_EQ(bars[0]->opacity(), 1.0) << "the bar of a card cut short fades";
+  const auto note_end_shown = [&] {
+    const double end = bottom_of(note);
+    return end > top_of(card_view) && end <= bottom_of(card_view) + 0.5;
+  };
+  EXPECT_FALSE(note_end_shown());
+  x11::tap(0xff09);  // Tab
+  ASSERT_TRUE(wait_until([&] { return card_view->hasActiveFocus(); })) << "Tab does not reach the card";
+  x11::tap(0xff57);  // End
+  EXPECT_TRUE(wait_until(note_end_shown)) << "End does not show the card's last line";
+  x11::tap(0xff1b);  // Escape
+  EXPECT_TRUE(wait_until([&] { return !card_view->hasActiveFocus(); }));
 }
 
 }  // namespace title_room

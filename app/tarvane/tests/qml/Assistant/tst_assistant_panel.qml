@@ -205,6 +205,62 @@ TestCase {
         compare(findChild(card, "config_path").width, 350 - 32)
     }
 
+    // A panel too short for the card (the assistant at 200 % on a 1600 x
+    // 1000 screen) cuts the card above the composer: its bar stays drawn,
+    // and the wheel, or the keys once Tab has reached it, bring its last
+    // line into view, never under the composer. Where the card fits, the
+    // panel is as before: no bar and no stop for Tab.
+    function test_a_card_cut_short_scrolls_to_its_last_line() {
+        AssistantFixture.set_configured(false)
+        AssistantFixture.set_config_path("/tmp/desktop-home.rDmfrO/.tarvane/config.toml")
+        const panel = make()
+        panel.width = 178
+        const card = loaded(panel, "AssistantSetupCard")
+        const view = findChild(panel, "setup_scroll")
+        const bar = findChild(view, "vertical_bar")
+        const note = findChild(card, "card_note")
+        const bottom = findChild(panel, "bottom_area")
+        tryVerify(() => view.height === card.implicitHeight, 5000)
+        verify(!bar.visible)
+        verify(!view.activeFocusOnTab)
+
+        panel.height = 193
+        tryVerify(() => view.height < card.implicitHeight / 2, 5000, view.height + " of " + card.implicitHeight)
+        verify(view.y + view.height <= bottom.y, (view.y + view.height) + " > " + bottom.y)
+        // The note wraps to more lines than the view holds: its last one.
+        const note_in_view = () => {
+            const end = note.mapToItem(view, 0, note.height).y
+            return end > 20 && end <= view.height + 0.5
+        }
+        verify(!note_in_view())
+        verify(bar.visible)
+        // The view's bars have faded, all but this one.
+        tryVerify(() => view.bar_opacity === 0, 5000)
+        compare(bar.opacity, 1)
+
+        for (let notch = 0; notch < 20 && !note_in_view(); ++notch)
+            mouseWheel(view, 40, 20, 0, -120)
+        verify(note_in_view(), "the wheel stops short of the last line")
+        compare(view.flickable.contentY, card.implicitHeight - view.height)
+
+        verify(view.activeFocusOnTab)
+        view.forceActiveFocus()
+        verify(findChild(view, "focus_frame").visible)
+        keyClick(Qt.Key_Home)
+        compare(view.flickable.contentY, 0)
+        keyClick(Qt.Key_Down)
+        compare(view.flickable.contentY, 20)
+        keyClick(Qt.Key_PageDown)
+        compare(view.flickable.contentY, Math.min(20 + view.height - 20, card.implicitHeight - view.height))
+        keyClick(Qt.Key_End)
+        verify(note_in_view(), "End stops short of the last line")
+        keyClick(Qt.Key_Up)
+        compare(view.flickable.contentY, card.implicitHeight - view.height - 20)
+        keyClick(Qt.Key_Escape)
+        verify(!view.activeFocus)
+        verify(!findChild(view, "focus_frame").visible)
+    }
+
     function test_plan_card_sits_between_the_messages_and_the_composer() {
         AssistantFixture.set_plan(["Add text track \"Titles\"", "Add marker \"Intro\" at 1.00 s"], true)
         const panel = make()
