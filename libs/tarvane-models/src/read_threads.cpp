@@ -11,8 +11,11 @@ std::size_t read_threads(std::size_t work, std::size_t least) {
   CPU_ZERO(&set);
   const std::size_t cores =
       ::sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<std::size_t>(CPU_COUNT(&set)) : 1;
+  // One core is left to the window's thread, which works while a project
+  // is read.
+  const std::size_t spare = cores > 1 ? cores - 1 : 1;
   return std::max<std::size_t>(
-      1, std::min({cores, std::size_t{4}, work / std::max<std::size_t>(least, 1)}));
+      1, std::min({spare, std::size_t{4}, work / std::max<std::size_t>(least, 1)}));
 }
 
 }  // namespace tarvane::models::detail

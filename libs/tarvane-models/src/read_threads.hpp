@@ -1,6 +1,6 @@
 #pragma once
 // How many threads read a long project file: one a core this process may
-// run on (four at most), as long as each gets `least` of the `work`.
+// run on but one (four at most), as long as each gets `least` of the `work`.
 
 #include <cstddef>
 
