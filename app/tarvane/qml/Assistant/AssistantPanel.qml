@@ -105,11 +105,17 @@ Item {
                 objectName: "setup_scroll"
                 visible: setup_card.active
                 bars_stay_while_cut: true
-                activeFocusOnTab: setup_scroll.visible && setup_scroll.content_height > setup_scroll.height
+                readonly property bool cut_short: setup_scroll.visible && setup_scroll.content_height > setup_scroll.height
+                activeFocusOnTab: setup_scroll.cut_short
                 Keys.onPressed: event => {
                     if (event.key === Qt.Key_Escape)
                         setup_scroll.focus = false
                     event.accepted = setup_scroll.key_step(event.key)
+                }
+                // A card that comes to fit has nothing left to scroll.
+                onCut_shortChanged: {
+                    if (!setup_scroll.cut_short)
+                        setup_scroll.focus = false
                 }
                 Layout.fillWidth: true
                 // Filling, so that it can shrink below its height.

@@ -259,6 +259,14 @@ TestCase {
         keyClick(Qt.Key_Escape)
         verify(!view.activeFocus)
         verify(!findChild(view, "focus_frame").visible)
+
+        // A panel grown to hold the whole card gives the keys back.
+        view.forceActiveFocus()
+        panel.height = 700
+        tryVerify(() => view.height === card.implicitHeight, 5000)
+        verify(!view.activeFocus)
+        verify(!view.activeFocusOnTab)
+        verify(!bar.visible)
     }
 
     function test_plan_card_sits_between_the_messages_and_the_composer() {
