@@ -32,7 +32,7 @@ class ItemPieces {
  public:
   // The places where the pieces of `text` start for this process: a piece
   // a reading thread (read_threads.hpp), each at least kPieceBytes long;
-  // none for a shorter text or a single core.
+  // none for a shorter text or a single reading thread.
   static constexpr std::size_t kPieceBytes = 1 << 20;
   [[nodiscard]] static std::vector<std::size_t> starts_for(std::string_view text);
 
