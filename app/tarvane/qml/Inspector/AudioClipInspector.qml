@@ -15,7 +15,11 @@ Item {
 
     property clipInfo clip
     readonly property bool is_media: root.clip.media !== ""
-    readonly property real column_width: Math.max(root.width - 10, 0)
+    // The content keeps the inspector's narrowest width; in a narrower body
+    // (a large scale on a small screen) it scrolls sideways, so that every
+    // unit and keyframe button stays in reach.
+    readonly property real content_width: Math.max(root.width, 350)
+    readonly property real column_width: root.content_width - 10
     readonly property real section_width: root.column_width - 32
     readonly property real scroll_height: Math.max(root.height - 50, 0)
 
@@ -36,13 +40,13 @@ Item {
         y: 50
         width: root.width
         height: root.scroll_height
-        content_width: root.width
+        content_width: root.content_width
         content_height: content_column.height
 
         // A click on empty space of the body counts as an interaction.
         MouseArea {
             objectName: "background_area"
-            width: root.width
+            width: root.content_width
             height: Math.max(scroll_view.height, content_column.height)
             onClicked: AppState.bump_interaction()
         }
@@ -51,7 +55,7 @@ Item {
             id: content_column
 
             objectName: "content_column"
-            x: (root.width - root.column_width) / 2
+            x: (root.content_width - root.column_width) / 2
             width: root.column_width
             padding: 16
             spacing: 16

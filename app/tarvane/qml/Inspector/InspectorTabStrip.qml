@@ -7,7 +7,8 @@ import Tarvane.Globals
 // dimmed and cannot be chosen. A click anywhere else on the strip only
 // counts as an interaction. A strip too narrow for every tab at full size
 // sets them smaller, down to 9 px text, so each reads whole; one narrower
-// still pans sideways, by drag or wheel.
+// still pans sideways, by drag or wheel, and fades out at an edge where a
+// tab lies beyond it, so the cut shows that there is more.
 Rectangle {
     id: root
 
@@ -136,5 +137,35 @@ Rectangle {
                 // qmllint enable unqualified
             }
         }
+    }
+
+    // The fades over the cut edges: each shows while tabs lie beyond it.
+    Repeater {
+        model: [{ name: "fade_start", at_end: false }, { name: "fade_end", at_end: true }]
+
+        // qmllint disable unqualified
+        Rectangle {
+            required property var modelData
+
+            objectName: modelData.name
+            visible: modelData.at_end ? strip_view.contentX < strip_view.contentWidth - strip_view.width - 0.5
+                                      : strip_view.contentX > 0.5
+            x: modelData.at_end ? root.strip_width - width : 0
+            width: Math.min(24, root.strip_width / 4)
+            height: 50
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+
+                GradientStop {
+                    position: 0
+                    color: modelData.at_end ? "#00222A3A" : "#222A3A"
+                }
+                GradientStop {
+                    position: 1
+                    color: modelData.at_end ? "#222A3A" : "#00222A3A"
+                }
+            }
+        }
+        // qmllint enable unqualified
     }
 }

@@ -39,9 +39,12 @@ Item {
     readonly property bool flash_b: caption_box.scroll.recently_scrolled
     readonly property bool flash_c: preset_strip.scroll.recently_scrolled
 
-    readonly property real column_width: Math.max(root.width - 10, 0)
-    // The rows' width; below a 42 px body it goes negative, as the column's
-    // padding no longer fits.
+    // The content keeps the inspector's narrowest width; in a narrower body
+    // (a large scale on a small screen) it scrolls sideways, so that every
+    // unit and keyframe button stays in reach.
+    readonly property real content_width: Math.max(root.width, 350)
+    readonly property real column_width: root.content_width - 10
+    // The rows' width, inside the column's padding.
     readonly property real row_width: root.column_width - 32
     readonly property real scroll_height: Math.max(root.height - 50, 0)
 
@@ -253,7 +256,7 @@ Item {
         y: 50
         width: root.width
         height: root.scroll_height
-        content_width: root.width
+        content_width: root.content_width
         content_height: column.height
 
         // A click on empty space of the body does nothing. It does not count
@@ -261,7 +264,7 @@ Item {
         // it, and those must count for nothing.
         MouseArea {
             objectName: "body_touch"
-            width: root.width
+            width: root.content_width
             height: Math.max(body_scroll.height, column.height)
         }
 
@@ -269,7 +272,7 @@ Item {
             id: column
 
             objectName: "column"
-            x: (root.width - root.column_width) / 2
+            x: (root.content_width - root.column_width) / 2
             width: root.column_width
             padding: 16
             spacing: 16

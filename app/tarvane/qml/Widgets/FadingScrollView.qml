@@ -16,6 +16,9 @@ import QtQuick
 // set `content_width` and `content_height` to the content's size. A wheel
 // notch scrolls the content by three lines (WheelStepHandler).
 //
+// Where the content is wider than the view, keyboard focus moving to an item
+// of it scrolls sideways to bring the item into view.
+//
 // Content scrolled wholly out of the view tells assistive technology it is
 // not showing: the toolkit calls an item showing wherever it lies in the
 // window, clipped away or not. Every item that lies, with all it holds,
@@ -135,6 +138,34 @@ Item {
             hold.destroy()
         } catch (gone) {
             // Nothing is left to give back.
+        }
+    }
+
+    // Scrolls sideways, within the range, so that the item with the
+    // keyboard focus shows (its start, when it is wider than the view), if
+    // it lies in the content.
+    function show_focus_across() {
+        const item = root.Window.activeFocusItem
+        const room = flick.contentWidth - flick.width
+        if (item === null || !(room > 0))
+            return
+        let inside = false
+        for (let up = item.parent; up && !inside; up = up.parent)
+            inside = up === flick.contentItem
+        if (!inside)
+            return
+        const start = item.mapToItem(flick.contentItem, 0, 0).x
+        if (start < flick.contentX)
+            flick.contentX = Math.max(start, 0)
+        else if (start + item.width > flick.contentX + flick.width)
+            flick.contentX = Math.min(start, start + item.width - flick.width, room)
+    }
+
+    Connections {
+        target: root.Window.window
+
+        function onActiveFocusItemChanged() {
+            root.show_focus_across()
         }
     }
 

@@ -44,14 +44,25 @@ WheelHandler {
 
     acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
 
+    // Scrolls the flickable, or the nearest enclosing one whose content
+    // overflows that way, by `step`; false when none moved.
+    function scroll_nearest(across, step) {
+        for (let view = root.flickable; view; view = view.parent) {
+            if (view instanceof Flickable && root.scroll(view, across, step))
+                return true
+            if (root.sideways)
+                return false
+        }
+        return false
+    }
+
     onWheel: event => {
         const step = root.travel(event)
         const across = root.sideways || root.orientation === Qt.Horizontal
-        for (let view = root.flickable; view; view = view.parent) {
-            if (view instanceof Flickable && root.scroll(view, across, step))
-                return
-            if (root.sideways)
-                return
-        }
+        // With Shift a turn of the wheel moves content that overflows
+        // sideways across; where none does, it scrolls as ever.
+        if (!across && (event.modifiers & Qt.ShiftModifier) && root.scroll_nearest(true, step))
+            return
+        root.scroll_nearest(across, step)
     }
 }

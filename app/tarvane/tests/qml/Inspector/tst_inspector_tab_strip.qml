@@ -50,7 +50,8 @@ TestCase {
     }
 
     // However narrow the inspector, every tab reads whole: the row sets its
-    // tabs smaller until they fit, and pans past the smallest size.
+    // tabs smaller until they fit, and pans past the smallest size, with a
+    // fade over each edge that has tabs beyond it.
     function test_every_tab_is_whole_in_a_narrow_strip_data() {
         return [
             { tag: "wide", width: 700, shrunk: false, pans: false },
@@ -73,9 +74,15 @@ TestCase {
         const last = row[row.length - 1]
         const end = last.x + last.width
         compare(end > data.width, data.pans)
+        const fades = () => [findChild(strip, "fade_start").visible, findChild(strip, "fade_end").visible]
+        compare(fades(), [false, data.pans])
         if (data.pans) {
             mouseWheel(strip, 50, 25, 0, -240)
             verify(view.contentX > 0)
+            compare(fades(), [true, view.contentX < view.contentWidth - view.width])
+            view.contentX = view.contentWidth - view.width
+            compare(fades(), [true, false])
+            Screenshots.save(strip, "Inspector/tab_strip_panned")
         } else {
             verify(findChild(strip, "tab_row").implicitWidth <= data.width)
         }

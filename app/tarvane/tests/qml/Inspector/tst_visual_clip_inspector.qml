@@ -216,7 +216,7 @@ TestCase {
         const inspector = make({})
         inspector.width = data.width
         const transform = findChild(inspector, "TransformSection")
-        compare(transform.width, Math.max(data.width - 10, 0) - 32)
+        compare(transform.width, Math.max(data.width, 350) - 42)
         TestGlobals.set(EditorState, "keyframe_commit_epoch", EditorState.keyframe_commit_epoch + 1)
         const slot = findChild(transform, "TransformKeyframeToast")
         const toast = slot.item
@@ -256,6 +256,39 @@ TestCase {
         verify(title.x + title.width <= fit.x - 8, `title ends at ${title.x + title.width}, Fit starts at ${fit.x}`)
         compare(title.truncated, title.implicitWidth > fit.x - 8)
         Screenshots.save(transform, "Inspector/transform_title_" + data.tag.replace(/[ %]+/g, "_"))
+    }
+
+    // The inspector at 178 px (200 % on a 1600 x 1000 screen): the sections
+    // keep the inspector's narrowest width and scroll sideways under a bar.
+    // The keyboard focus moving to a field out of view brings it in, and
+    // Shift and the wheel bring the last value row's keyframe button in,
+    // where it takes a click.
+    function test_a_narrow_inspector_scrolls_sideways_to_every_control() {
+        const inspector = make({})
+        inspector.width = 178
+        const view = findChild(inspector, "scroll_view")
+        const transform = findChild(inspector, "TransformSection")
+        compare(transform.width, 350 - 42)
+        const row = findChild(transform, "opacity_row")
+        const entry = findChild(row, "entry")
+        const toggle = findChild(findChild(row, "ValueRowMenuBranch").item, "keyframe_toggle")
+        const shown = item => {
+            const place = item.mapToItem(view, 0, 0)
+            return place.x >= 0 && place.x + item.width <= view.width
+        }
+        verify(!shown(entry))
+        verify(!shown(toggle))
+        verify(findChild(view, "horizontal_bar").visible)
+        entry.forceActiveFocus()
+        verify(shown(entry), "the focused field lies outside the view")
+        view.flickable.contentX = 0
+        for (let i = 0; i < 4 && !shown(toggle); ++i)
+            mouseWheel(view, 40, row.mapToItem(view, 0, 14).y, 0, -120, Qt.NoButton, Qt.ShiftModifier)
+        verify(shown(toggle), "the keyframe button lies outside the view")
+        compare(view.flickable.contentY, 0)
+        mouseClick(toggle)
+        compare(calls(inspectorCalls, "set_param_keyframe").map(call => call[1]), ["opacity"])
+        Screenshots.save(inspector, "Inspector/visual_scrolled_sideways")
     }
 
     function test_fit_and_fill_send_the_playhead() {
