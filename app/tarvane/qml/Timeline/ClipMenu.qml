@@ -8,8 +8,9 @@ import Tarvane.Globals
 // and dimmed where it cannot act (read once, at the opening: the selection
 // does not change while the menu is up). Detach audio is offered only on a
 // video clip that still plays its own sound. On a clip of a locked track a
-// line at the top says the track is locked and every edit is dimmed. The
-// menu takes the keyboard while it is open, so Escape closes it alone.
+// line at the top says the track is locked and every edit is dimmed; Copy,
+// which changes nothing, copies that clip. The menu takes the keyboard while
+// it is open, so Escape closes it alone and Ctrl+C runs Copy.
 Popup {
     id: root
 
@@ -17,6 +18,9 @@ Popup {
     property var rows: []
     // The name of the clip's track when it is locked; empty otherwise.
     property string locked_track: ""
+    // On a locked track the clips Copy takes: the clip, with its linked
+    // partners while Link is on (it is not selected, and cannot be).
+    property var locked_clips: []
     readonly property bool locked: root.locked_track !== ""
     readonly property real rows_y: root.locked ? 8 + 26 : 8
 
@@ -33,7 +37,10 @@ Popup {
     function run(name) {
         root.close()
         AppState.bump_interaction()
-        EditorCommands.run_clip_command(name)
+        if (root.locked && name === "copy")
+            EditorCommands.copy_clips(root.locked_clips)
+        else
+            EditorCommands.run_clip_command(name)
     }
 
     objectName: "ClipMenu"
@@ -69,6 +76,15 @@ Popup {
     }
 
     contentItem: Item {
+        focus: true
+        Keys.onPressed: event => {
+            if (!event.matches(StandardKey.Copy))
+                return
+            event.accepted = true
+            if (root.rows.some(row => row.name === "copy" && row.enabled))
+                root.run("copy")
+        }
+
         TextLabel {
             objectName: "clip_menu_locked_note"
             visible: root.locked

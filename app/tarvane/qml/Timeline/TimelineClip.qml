@@ -378,11 +378,14 @@ Rectangle {
 
     // A right press selects the clip (a selection it is part of stays) and
     // opens the clip menu at the pointer. A clip of a locked track is not
-    // selected: its menu says the track is locked, every edit dimmed.
+    // selected: its menu says the track is locked, every edit dimmed, and
+    // copies the clip the press would have selected.
     function open_menu(mouse) {
         AppState.bump_interaction()
         if (root.locked) {
-            root.show_menu({x: mouse.x, y: mouse.y, locked_track: root.track_name})
+            const clips = TimelineLogic.press_selection(EditorState.project.timeline, root.track_id, root.clip_id,
+                                                        TimelineState.linkage).clips
+            root.show_menu({x: mouse.x, y: mouse.y, locked_track: root.track_name, locked_clips: clips})
             return
         }
         if (root.selected) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <string_view>
 
 #include "globals/clip_clipboard.hpp"
 #include "globals/globals.hpp"
@@ -455,7 +456,8 @@ QVariantList EditorCommands::clip_menu_rows() const {
 QVariantList EditorCommands::locked_clip_menu_rows() const {
   QVariantList rows;
   for (const MenuRow& r : kClipEditRows) {
-    rows.append(QVariantMap{{"name", r.name}, {"text", r.text}, {"shortcut", r.shortcut}, {"enabled", false}});
+    const bool enabled = std::string_view(r.name) == "copy";
+    rows.append(QVariantMap{{"name", r.name}, {"text", r.text}, {"shortcut", r.shortcut}, {"enabled", enabled}});
   }
   return rows;
 }
@@ -508,8 +510,12 @@ void EditorCommands::cut() {
 }
 
 void EditorCommands::copy() {
-  if (!has_selected_clip()) return;
-  g_.editor_state->copy_selection(g_.timeline_state->selected_clips());
+  if (has_selected_clip()) copy_clips(g_.timeline_state->selected_clips());
+}
+
+void EditorCommands::copy_clips(const QStringList& clip_ids) {
+  if (clip_ids.isEmpty()) return;
+  g_.editor_state->copy_selection(clip_ids);
   copied_ = true;
 }
 

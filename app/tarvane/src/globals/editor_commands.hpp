@@ -128,7 +128,8 @@ class EditorCommands final : public QObject {
   // clip and a Sound from angle N row per angle.
   Q_INVOKABLE QVariantList clip_menu_rows() const;
   // The clip menu for a clip of a locked track: the edits every clip has,
-  // each disabled (the clip is not selected, and cannot be).
+  // each disabled (the clip is not selected, and cannot be) but Copy, which
+  // changes nothing.
   Q_INVOKABLE QVariantList locked_clip_menu_rows() const;
   // The clip menu's multicam rows for the selection.
   void append_multicam_rows(QVariantList& rows) const;
@@ -142,6 +143,9 @@ class EditorCommands final : public QObject {
   Q_INVOKABLE void split();
   Q_INVOKABLE void cut();
   Q_INVOKABLE void copy();
+  // Copies the clips named, selected or not (a clip of a locked track cannot
+  // be selected, and copying it changes nothing).
+  Q_INVOKABLE void copy_clips(const QStringList& clip_ids);
   Q_INVOKABLE void paste();
   Q_INVOKABLE void duplicate();
   Q_INVOKABLE void delete_selection();

@@ -10,8 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
 
+#include <QClipboard>
 #include <QColor>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QTest>
 
 #include "editor_driver.hpp"
@@ -130,7 +134,9 @@ TEST_F(TimelineReach, DetachAudioScrollsToTheSoundOnANewTrackBelowTheLanesInView
 }
 
 // The right button on a clip of a locked track: the menu opens, says the
-// track is locked, dims every edit, selects nothing and runs nothing.
+// track is locked, dims every edit, selects nothing and runs nothing; its
+// Copy, which changes nothing, copies the clip, and the other clip's menu
+// then offers Paste.
 TEST_F(TimelineReach, ARightClickOnALockedTracksClipOpensItsMenuWithTheEditsDimmed) {
   QString free_clip;
   QString locked_clip;
@@ -152,7 +158,7 @@ TEST_F(TimelineReach, ARightClickOnALockedTracksClipOpensItsMenuWithTheEditsDimm
   for (const char* row : {"cut", "copy", "paste", "duplicate", "split", "delete", "ripple_delete"}) {
     QQuickItem* item = editor_.item(QStringLiteral("clip_menu_") + QLatin1String(row));
     ASSERT_NE(item, nullptr) << row;
-    EXPECT_FALSE(item->isEnabled()) << row;
+    EXPECT_EQ(item->isEnabled(), std::string_view(row) == "copy") << row;
   }
   EXPECT_EQ(editor_.eval(QStringLiteral("TimelineState.selected_clips.length")).toInt(), 0);
   // A click on a dimmed row does nothing; Escape closes the menu.
@@ -161,6 +167,12 @@ TEST_F(TimelineReach, ARightClickOnALockedTracksClipOpensItsMenuWithTheEditsDimm
   ASSERT_TRUE(wait_until([&] { return editor_.item(QStringLiteral("clip_menu_cut")) == nullptr; }));
   editor_.settle();
   EXPECT_EQ(editor_.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.count")).toInt(), 1);
+  EXPECT_FALSE(editor_.eval(QStringLiteral("EditorState.can_undo")).toBool());
+  QGuiApplication::clipboard()->clear();
+  editor_.click(clip_item(editor_, locked_clip), QPointF(30, 30), Qt::NoModifier, Qt::RightButton);
+  editor_.click(editor_.await_item(QStringLiteral("clip_menu_copy")));
+  ASSERT_TRUE(wait_until([] { return !QGuiApplication::clipboard()->mimeData()->formats().isEmpty(); }));
+  EXPECT_EQ(editor_.item(QStringLiteral("clip_menu_copy")), nullptr);
   EXPECT_FALSE(editor_.eval(QStringLiteral("EditorState.can_undo")).toBool());
 
   // A left press on it still selects nothing; the unlocked clip's menu is as ever.
@@ -171,6 +183,7 @@ TEST_F(TimelineReach, ARightClickOnALockedTracksClipOpensItsMenuWithTheEditsDimm
   QQuickItem* cut = editor_.await_item(QStringLiteral("clip_menu_cut"));
   ASSERT_NE(cut, nullptr);
   EXPECT_TRUE(cut->isEnabled());
+  EXPECT_TRUE(editor_.item(QStringLiteral("clip_menu_paste"))->isEnabled());
   EXPECT_EQ(editor_.item(QStringLiteral("clip_menu_locked_note")), nullptr);
   EXPECT_EQ(editor_.eval(QStringLiteral("TimelineState.selected_clip")).toString(), free_clip);
 }

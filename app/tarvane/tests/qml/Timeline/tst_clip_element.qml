@@ -26,6 +26,13 @@ TestCase {
 
     // Track "1": clips 10 (0-100, linked "g") and 11 (150-30 frames).
     // Track "2": clip 20 (20-50, linked "g").
+    SignalSpy {
+        id: copied
+
+        target: EditorState
+        signalName: "invoked"
+    }
+
     function clip(fields) {
         return Object.assign({start_num: 30, start_den: 1, duration_num: 30, duration_den: 1,
                               volume: 1, speed: 1, name: "beach"}, fields)
@@ -251,6 +258,38 @@ TestCase {
         verify(shown !== null)
         keyClick(Qt.Key_Escape)
         tryVerify(() => findChild(element, "ClipMenu") === null)
+    }
+
+    // A right click on a clip of a locked track selects nothing; its menu
+    // says so and dims every edit, but Copy, which takes the clip with its
+    // partner (Link is on), by a click or Ctrl+C.
+    function test_the_menu_of_a_locked_tracks_clip_copies_the_clip_data() {
+        return [
+            { tag: "a click on Copy", key: false },
+            { tag: "Ctrl+C", key: true },
+        ]
+    }
+
+    function test_the_menu_of_a_locked_tracks_clip_copies_the_clip(data) {
+        TimelineState.linkage = true
+        const element = makeClip(clip10, {locked: true, track_name: "V1"})
+        mouseClick(element, 30, 20, Qt.RightButton)
+        const shown = findChild(element, "ClipMenu")
+        verify(shown !== null)
+        tryCompare(shown, "opened", true)
+        compare(TimelineState.selected_clips, [])
+        compare(findChild(shown.contentItem, "clip_menu_locked_note").text, "Track V1 is locked")
+        compare(shown.rows.map(r => r.text), ["Cut", "Copy", "Paste", "Duplicate", "Split at playhead", "Delete",
+                                              "Ripple delete"])
+        compare(shown.rows.map(r => r.enabled), [false, true, false, false, false, false, false])
+        copied.clear()
+        if (data.key)
+            keyClick(Qt.Key_C, Qt.ControlModifier)
+        else
+            mouseClick(findChild(shown.contentItem, "clip_menu_copy"))
+        tryVerify(() => findChild(element, "ClipMenu") === null)
+        compare(copied.signalArguments.filter(a => a[0] === "copy_selection").map(a => a[1]), [[["10", "20"]]])
+        compare(TimelineState.selected_clips, [])
     }
 
     function test_other_buttons_and_a_locked_track_do_nothing() {
