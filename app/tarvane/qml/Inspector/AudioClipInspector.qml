@@ -41,6 +41,7 @@ Item {
         width: root.width
         height: root.scroll_height
         content_width: root.content_width
+        keep_bar_across: true
         content_height: content_column.height
 
         // A click on empty space of the body counts as an interaction.

@@ -257,6 +257,7 @@ Item {
         width: root.width
         height: root.scroll_height
         content_width: root.content_width
+        keep_bar_across: true
         content_height: column.height
 
         // A click on empty space of the body does nothing. It does not count

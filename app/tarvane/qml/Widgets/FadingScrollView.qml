@@ -9,8 +9,9 @@ import QtQuick
 //
 // A view that sets `bars_stay_while_cut` keeps a bar drawn, without fading,
 // while its content is longer than the view, for content a reader would not
-// otherwise know goes on. A view that takes the keys itself (activeFocusOnTab)
-// is framed while it has them and can pass them to `key_step`.
+// otherwise know goes on; `keep_bar_across` does so for the bottom bar
+// alone. A view that takes the keys itself (activeFocusOnTab) is framed
+// while it has them and can pass them to `key_step`.
 //
 // Children declared inside the view go into the flickable's content;
 // set `content_width` and `content_height` to the content's size. A wheel
@@ -32,6 +33,9 @@ Item {
     property alias flickable: flick
     property real content_width: root.width
     property real content_height: 0
+    // Keeps the bottom bar drawn while the content is wider than the view.
+    property bool keep_bar_across: false
+    readonly property bool cut_across: root.content_width > root.width
 
     // The scroll position, 0 at the start and negative when scrolled.
     readonly property real viewport_x: -flick.contentX
@@ -44,7 +48,7 @@ Item {
     property bool hbar_pressed: false
     property bool hbar_hovered: false
     readonly property bool vbar_shown: root.content_height > root.height || root.vbar_pressed || root.vbar_hovered
-    readonly property bool hbar_shown: root.content_width > root.width || root.hbar_pressed || root.hbar_hovered
+    readonly property bool hbar_shown: root.cut_across || root.hbar_pressed || root.hbar_hovered
 
     property bool recently_scrolled: false
     readonly property real bar_opacity_target: root.recently_scrolled || root.vbar_pressed || root.vbar_hovered
@@ -278,7 +282,7 @@ Item {
         y: root.height - 10
         width: root.vbar_shown ? root.width - 10 : root.width
         height: 10
-        opacity: root.bars_stay_while_cut && root.content_width > root.width ? 1 : root.bar_opacity
+        opacity: (root.bars_stay_while_cut || root.keep_bar_across) && root.cut_across ? 1 : root.bar_opacity
         horizontal: true
         content_length: flick.contentWidth
         visible_length: flick.width

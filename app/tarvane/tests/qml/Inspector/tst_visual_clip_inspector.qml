@@ -259,7 +259,8 @@ TestCase {
     }
 
     // The inspector at 178 px (200 % on a 1600 x 1000 screen): the sections
-    // keep the inspector's narrowest width and scroll sideways under a bar.
+    // keep the inspector's narrowest width and scroll sideways under a bar
+    // that stays drawn.
     // The keyboard focus moving to a field out of view brings it in, and
     // Shift and the wheel bring the last value row's keyframe button in,
     // where it takes a click.
@@ -278,7 +279,11 @@ TestCase {
         }
         verify(!shown(entry))
         verify(!shown(toggle))
-        verify(findChild(view, "horizontal_bar").visible)
+        // The bar stays drawn once the view is idle: nothing else shows the cut.
+        tryVerify(() => !view.recently_scrolled, 5000)
+        const bar = findChild(view, "horizontal_bar")
+        verify(bar.visible)
+        compare(bar.opacity, 1)
         entry.forceActiveFocus()
         verify(shown(entry), "the focused field lies outside the view")
         view.flickable.contentX = 0
