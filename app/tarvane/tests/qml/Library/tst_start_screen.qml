@@ -115,6 +115,28 @@ TestCase {
         compare(editorSpy.signalArguments[0][1], [three_recent[1].path])
     }
 
+    // Ten entries in a short window: the wheel over the list brings the last
+    // one into view, and a click on it opens it.
+    function test_every_recent_row_is_reached_in_a_short_window() {
+        const ten = []
+        for (let i = 0; i < 10; ++i)
+            ten.push({ name: "p" + i, path: "/home/ana/p" + i + ".tarvane" })
+        TestModels.assign(EditorState.recent_projects, ten)
+        const screen = open_screen({ height: 500 })
+        const list = loaded(screen, "recent_list")
+        const last = findChild(list, "recent_rows").itemAt(9)
+        const below = () => last.mapToItem(list, 0, last.height).y - list.height
+        verify(below() > 0)
+        for (let i = 0; i < 30 && below() > 0; ++i) {
+            mouseWheel(list, list.width / 2, list.height / 2, 0, -120)
+            wait(20)
+        }
+        tryVerify(() => below() <= 0)
+        mouseClick(last, 30, 20)
+        compare(names(editorSpy), ["open_recent_project"])
+        compare(editorSpy.signalArguments[0][1], [ten[9].path])
+    }
+
     function test_row_hover_shows_open() {
         TestModels.assign(EditorState.recent_projects, three_recent.slice(0, 2))
         const screen = open_screen()
