@@ -136,7 +136,7 @@ void shorten_last_read(std::string& message) {
   };
   const std::size_t head_end = character_start(from + kKept);
   const std::size_t tail_start = character_start(to - kKept);
-  message.replace(head_end, tail_start - head_end, "â¦");
+  message.replace(head_end, tail_start - head_end, "…");
 }
 
 // Why nlohmann's parser refuses a text, in its words; its SAX reading keeps

@@ -272,6 +272,7 @@ TEST(ProjectReader, AStringLeftOpenIsQuotedByItsStartAndEnd) {
         << message.substr(0, 300);
     EXPECT_TRUE(said.ends_with(text.substr(text.size() - 20) + "'"));
     EXPECT_EQ(said.substr(quoted, 3), text.substr(9, 3));
+    EXPECT_NE(said.find("…"), std::string::npos);
   }
 }
 
