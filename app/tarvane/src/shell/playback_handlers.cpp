@@ -28,6 +28,13 @@ constexpr std::int64_t kMaxTilesPerCall = 256;
 constexpr std::int32_t kMinLevel = -6;
 constexpr std::int32_t kMaxLevel = 26;
 
+// The finest strip level whose slots are at least `tile_px` wide at `pps`
+// pixels a second of source.
+std::int32_t tile_level(double tile_px, double pps) {
+  const double log = std::ceil(std::log2(tile_px / pps));
+  return std::isnan(log) ? kMaxLevel : static_cast<std::int32_t>(std::clamp<double>(log, kMinLevel, kMaxLevel));
+}
+
 // An unsigned decimal with at most one leading "+"; nothing else.
 std::optional<std::uint64_t> parse_media_id(const QString& text) {
   std::string digits = text.toStdString();
@@ -121,9 +128,7 @@ QVariantList request_ramp_filmstrip_tiles(const TileQuery& q,
     return {};
   const double pps = static_cast<double>(q.fps_num) / static_cast<double>(q.fps_den) *
                      static_cast<double>(q.px_per_frame);
-  const double log = std::ceil(std::log2(kFilmstripTilePixels / pps));
-  const std::int32_t level =
-      std::isnan(log) ? kMaxLevel : static_cast<std::int32_t>(std::clamp<double>(log, kMinLevel, kMaxLevel));
+  const std::int32_t level = tile_level(kFilmstripTilePixels, pps);
   const double tile_px = pps * static_cast<double>(strips::slot_length_us(level)) / 1'000'000.0;
   const double width = static_cast<double>(q.length) * static_cast<double>(q.px_per_frame);
   const double lo = std::max(static_cast<double>(q.first_block) * kBlockPixels - tile_px, 0.0);
@@ -220,10 +225,7 @@ std::optional<TileRange> tile_range(const TileQuery& q, double tile_px) {
                      static_cast<double>(q.px_per_frame) / speed;
   if (!std::isfinite(pps) || pps == 0.0) return std::nullopt;
 
-  const double log = std::ceil(std::log2(tile_px / pps));
-  const std::int32_t level =
-      std::isnan(log) ? kMaxLevel
-                      : static_cast<std::int32_t>(std::clamp<double>(log, kMinLevel, kMaxLevel));
+  const std::int32_t level = tile_level(tile_px, pps);
   const std::int64_t span_us = strips::slot_length_us(level);
   const double span_s = static_cast<double>(span_us) / 1'000'000.0;
   const double this_tile_px = pps * span_s;
@@ -297,10 +299,7 @@ std::optional<RampedTiles> ramp_waveform_tiles(const TileQuery& q) {
   // Tiles as long as those of a clip of this source and length at one
   // speed: through the ramp they come out narrower where it runs fast.
   const double pps = width / source_s;
-  const double log = std::ceil(std::log2(kWaveformTilePixels / pps));
-  const std::int32_t level =
-      std::isnan(log) ? kMaxLevel
-                      : static_cast<std::int32_t>(std::clamp<double>(log, kMinLevel, kMaxLevel));
+  const std::int32_t level = tile_level(kWaveformTilePixels, pps);
   const std::int64_t slot_us = strips::slot_length_us(level);
   const double slot_s = static_cast<double>(slot_us) / 1'000'000.0;
   const double lo = std::max(static_cast<double>(q.first_block) * kBlockPixels, 0.0);
