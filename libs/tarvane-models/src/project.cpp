@@ -521,14 +521,11 @@ std::expected<Clip, ModelError> Project::ripple_delete(ClipId clip_id) {
   }
   std::optional<Clip> removed = timeline.take_clip(clip_id);
   if (!removed) return std::unexpected(ModelError::unknown_clip(clip_id));
-  std::vector<ClipId> later;
-  for (const auto& [id, other] : t->clips) {
-    if (other.timeline.start.value >= start) later.push_back(id);
-  }
-  for (ClipId id : later) {
-    Clip* other = t->clips.edit(id);
-    other->timeline.start = RationalTime{other->timeline.start.value - shift.value, shift.rate};
-  }
+  (void)t->clips.edit_each(
+      [start](ClipId, const Clip& other) { return other.timeline.start.value >= start; },
+      [&shift](Clip& other) {
+        other.timeline.start = RationalTime{other.timeline.start.value - shift.value, shift.rate};
+      });
   return std::move(*removed);
 }
 
@@ -541,33 +538,29 @@ std::expected<std::optional<RationalTime>, ModelError> Project::shift_clips(Trac
   Track* t = timeline.track_mut(track_id);
   if (t == nullptr) return std::unexpected(ModelError::unknown_track(track_id));
   if (t->clips.empty()) return std::optional<RationalTime>{};
+  // One look at every clip checks the move before anything changes.
   __int128 before_end = 0;
   std::optional<std::int64_t> first_moved;
+  bool overflows = false;
   for (const auto& [id, c] : t->clips) {
     if (c.timeline.start.value < from.value) {
       before_end = std::max<__int128>(before_end, static_cast<__int128>(c.timeline.start.value) + c.timeline.duration.value);
     } else {
       first_moved = first_moved ? std::min(*first_moved, c.timeline.start.value) : c.timeline.start.value;
+      std::int64_t moved = 0;
+      overflows = overflows || __builtin_add_overflow(c.timeline.start.value, delta.value, &moved);
     }
   }
   if (!first_moved) return std::optional<RationalTime>{};
   const __int128 new_first = static_cast<__int128>(*first_moved) + delta.value;
   if (new_first < 0) return std::unexpected(ModelError::invalid_time_range());
   if (delta.value < 0 && new_first < before_end) return std::unexpected(ModelError::overlap(track_id));
-  for (const auto& [id, c] : t->clips) {
-    std::int64_t moved = 0;
-    if (c.timeline.start.value >= from.value && __builtin_add_overflow(c.timeline.start.value, delta.value, &moved)) {
-      return std::unexpected(ModelError::time_overflow());
-    }
-  }
-  std::vector<ClipId> moving;
-  for (const auto& [id, c] : t->clips) {
-    if (c.timeline.start.value >= from.value) moving.push_back(id);
-  }
-  for (ClipId id : moving) {
-    Clip* c = t->clips.edit(id);
-    c->timeline.start = RationalTime{c->timeline.start.value + delta.value, rate};
-  }
+  if (overflows) return std::unexpected(ModelError::time_overflow());
+  (void)t->clips.edit_each(
+      [&from](ClipId, const Clip& c) { return c.timeline.start.value >= from.value; },
+      [&delta, rate](Clip& c) {
+        c.timeline.start = RationalTime{c.timeline.start.value + delta.value, rate};
+      });
   return std::optional<RationalTime>{RationalTime{static_cast<std::int64_t>(new_first), rate}};
 }
 

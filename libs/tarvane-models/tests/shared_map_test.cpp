@@ -43,7 +43,7 @@ TEST(SharedItemsMap, ChangesInAnyOrderReadAsAnOrderedMapAndLeaveCopiesAlone) {
     for (int step = 0; step < 4000; ++step) {
       const int key = static_cast<int>(random() % 700);
       const std::string value = std::to_string(step);
-      switch (random() % 4) {
+      switch (random() % 5) {
         case 0:
           EXPECT_EQ(items.emplace(key, value).second, want.emplace(key, value).second);
           break;
@@ -59,6 +59,19 @@ TEST(SharedItemsMap, ChangesInAnyOrderReadAsAnOrderedMapAndLeaveCopiesAlone) {
             EXPECT_EQ(*taken, it->second);
             want.erase(it);
           }
+          break;
+        }
+        case 3: {
+          // Every value from `key` on, as a ripple moves a track's later clips.
+          std::size_t wanted = 0;
+          for (auto& [k, v] : want) {
+            if (k < key) continue;
+            v += "+";
+            ++wanted;
+          }
+          EXPECT_EQ(items.edit_each([key](int k, const std::string&) { return k >= key; },
+                                    [](std::string& v) { v += "+"; }),
+                    wanted);
           break;
         }
         default:
@@ -107,6 +120,19 @@ TEST(SharedItemsMap, AChangeOfACopyCopiesOnlyTheValueItChanges) {
 
   *items.edit(500) = "500";
   EXPECT_TRUE(items == copy);  // equal values, though not the same
+
+  // Changing many at once copies the values changed, and only those.
+  Items later = copy;
+  EXPECT_EQ(later.edit_each([](int key, const std::string&) { return key >= 900; },
+                            [](std::string& value) { value += "+"; }),
+            100u);
+  EXPECT_EQ(later.at(900), "900+");
+  EXPECT_EQ(copy.at(900), "900");
+  for (const int key : {0, 500, 899}) EXPECT_TRUE(later.shares_item_with(copy, key)) << key;
+  for (const int key : {900, 999}) EXPECT_FALSE(later.shares_item_with(copy, key)) << key;
+  EXPECT_EQ(later.edit_each([](int, const std::string&) { return false; }, [](std::string&) {}),
+            0u);
+  EXPECT_TRUE(later.shares_item_with(copy, 0));
   ASSERT_TRUE(items.take(0).has_value());
   EXPECT_EQ(items.begin()->first, 1);
   EXPECT_EQ(copy.begin()->first, 0);

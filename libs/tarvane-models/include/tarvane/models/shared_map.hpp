@@ -260,6 +260,31 @@ class SharedItemsMap {
     }
     return item.get();
   }
+  // Calls `change(value)` on every value for which `wanted(key, value)`
+  // holds, each made this copy's own first, in key order; how many it
+  // changed. One walk over the store, whose runs and values are copied only
+  // where a value is wanted (the clips after a ripple: most of a long track).
+  template <class Wanted, class Change>
+  size_type edit_each(Wanted&& wanted, Change&& change) {
+    size_type changed = 0;
+    for (std::size_t run = 0; run < runs().size(); ++run) {
+      Run* items = nullptr;  // this copy's own, once one of its values is wanted
+      for (std::size_t at = 0; at < runs()[run]->size(); ++at) {
+        const Entry& e = (*runs()[run])[at];
+        if (!wanted(std::as_const(e.key), std::as_const(*e.value))) continue;
+        if (items == nullptr) items = &own_run(run);
+        std::shared_ptr<Value>& item = (*items)[at].value;
+        if (item.use_count() > 1) {
+          item = std::make_shared<Value>(std::as_const(*item));
+        } else {
+          std::atomic_thread_fence(std::memory_order_acquire);
+        }
+        change(*item);
+        ++changed;
+      }
+    }
+    return changed;
+  }
   // Stores `value` under `key` unless a value is there.
   std::pair<const_iterator, bool> emplace(const Key& key, Value value) {
     if (const const_iterator it = find(key); it != end()) return {it, false};
