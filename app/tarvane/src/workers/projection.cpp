@@ -3,6 +3,7 @@
 #include "workers/projection.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <map>
 #include <set>
@@ -58,11 +59,12 @@ models::Rgba marker_color(models::MarkerColor c) {
 // moved in place, not copied; such a row lines the lists up as the wanted
 // row itself does, so a delete before a ripple's rows, in a list kept from
 // before the ripple, takes one row out and moves the rest.
-void write_clip_rows(ui::ClipRowBuffers::Rows& list, std::span<const ui::ClipInfo* const> built,
-                     const ui::ClipRowStamps& stamps, std::span<const ProjectionCache::Move> moves) {
+void write_clip_rows(ui::ClipRowBuffers::Rows& list,
+                     const std::function<const ui::ClipInfo&(std::size_t)>& built, std::size_t n,
+                     const ui::ClipRowStamps& stamps,
+                     std::span<const ProjectionCache::Move> moves) {
   std::vector<ui::ClipInfo>& rows = list.rows;
   const std::size_t kept = rows.size();
-  const std::size_t n = built.size();
   // The ticks the kept row `k` moves to be the wanted row `j`, when it is
   // a row that one was moved from.
   const auto moved_by = [&](std::size_t k, std::size_t j) -> std::optional<std::int64_t> {
@@ -90,10 +92,10 @@ void write_clip_rows(ui::ClipRowBuffers::Rows& list, std::span<const ui::ClipInf
   } else if (middle > was_middle) {
     const std::size_t from = head + was_middle;
     if (tail == 0) {
-      for (std::size_t i = from; i < head + middle; ++i) rows.push_back(*built[i]);
+      for (std::size_t i = from; i < head + middle; ++i) rows.push_back(built(i));
     } else {
       rows.insert(at(from), middle - was_middle, ui::ClipInfo{});
-      for (std::size_t i = from; i < head + middle; ++i) rows[i] = *built[i];
+      for (std::size_t i = from; i < head + middle; ++i) rows[i] = built(i);
     }
   }
   // Each wanted row that has a kept row: the rows up to the end of those in
@@ -103,7 +105,7 @@ void write_clip_rows(ui::ClipRowBuffers::Rows& list, std::span<const ui::ClipInf
     // The kept row is one the wanted row was moved from: moved alike, it is
     // the wanted row.
     if (const auto by = moved_by(k, j); by && shift_clip_row(rows[j], *by)) return;
-    rows[j] = *built[j];
+    rows[j] = built(j);
   };
   for (std::size_t j = 0; j < head + in_place; ++j) settle(j, j);
   for (std::size_t t = 0; t < tail; ++t) settle(n - 1 - t, kept - 1 - t);
@@ -196,8 +198,11 @@ ProjectionCache::Row ProjectionCache::row(const models::Track& track, const mode
                                                  : std::make_shared<const models::Clip>(clip);
   };
   Entry& entry = clips_[clip.id.value];
+  // Clips that moved (a ripple's) differ where they lie: told without a
+  // look at the rest.
   const bool same_clip =
-      entry.clip != nullptr && (entry.clip.get() == &clip || *entry.clip == clip);
+      entry.clip != nullptr &&
+      (entry.clip.get() == &clip || (entry.clip->timeline == clip.timeline && *entry.clip == clip));
   // The offset depends on the clip's partners, which the clip's own value
   // does not show.
   const std::string link = partnered && clip.link ? std::to_string(*clip.link) : std::string();
@@ -207,11 +212,13 @@ ProjectionCache::Row ProjectionCache::row(const models::Track& track, const mode
   if (same_context && same_clip) {
     // An equal value of another copy: held, it is found without a look next time.
     if (entry.clip.get() != &clip) entry.clip = hold();
-  } else if (same_context && only_moved(*entry.clip, clip) &&
-             shift_clip_row(entry.info, clip.timeline.start.value - held_start)) {
+  } else if (std::int64_t lag = 0;
+             same_context && only_moved(*entry.clip, clip) &&
+             !__builtin_add_overflow(entry.lag, clip.timeline.start.value - held_start, &lag)) {
     // A clip the edit only moved along the track (the clips after a ripple)
-    // has its row moved with it.
+    // has its row moved with it, once it is read.
     entry.clip = hold();
+    entry.lag = lag;
     const std::int64_t by = clip.timeline.start.value - held_start;
     std::int64_t earlier_by = 0;
     const bool chained =
@@ -224,22 +231,48 @@ ProjectionCache::Row ProjectionCache::row(const models::Track& track, const mode
     entry.info = clip_info(clip, project, extents);
     entry.info.sync_offset = sync_offset;
     entry.info.link = link;
+    entry.lag = 0;
     entry.stamp = ui::new_clip_row_stamp();
     entry.move = {};
   }
   entry.pass = pass_;
-  return {entry.info, entry.stamp, entry.move};
+  return {entry, entry.stamp, entry.move};
+}
+
+const ui::ClipInfo& ProjectionCache::info(Entry& entry, const models::Project& project,
+                                          const GeneratorExtents& extents) {
+  if (entry.lag != 0 && !shift_clip_row(entry.info, entry.lag)) {
+    // Past the 32-bit range the row saturates: built where the clip is now.
+    ui::ClipInfo built = clip_info(*entry.clip, project, extents);
+    built.sync_offset = std::move(entry.info.sync_offset);
+    built.link = std::move(entry.info.link);
+    entry.info = std::move(built);
+  }
+  entry.lag = 0;
+  return entry.info;
 }
 
 bool ProjectionCache::only_moved(const models::Clip& held, const models::Clip& clip) {
   if (held.timeline.start == clip.timeline.start || held.timeline.duration != clip.timeline.duration ||
       held.timeline.start.rate != clip.timeline.start.rate)
     return false;
-  // The clip where it was, against the held one: every other field equal.
-  // Assigned over the last one, it reuses that one's memory.
-  moved_back_ = clip;
-  moved_back_.timeline.start = held.timeline.start;
-  return moved_back_ == held;
+  // Every other member equal, named one by one rather than compared on a
+  // copy moved back (a ripple's clips are thousands). The binding has one
+  // name per member: a member added to Clip stops this from building until
+  // it is compared here too.
+  [[maybe_unused]] const auto& [id, content, timeline, link, transform, speed, reversed,
+                                speed_curve, speed_curve_span, preserve_pitch, volume, fade_in,
+                                fade_out, denoise, crop, flip_h, flip_v, effects, beats,
+                                audio_detached, multicam, cut_from] = held;
+  const auto same = [&held, &clip](const auto member) { return held.*member == clip.*member; };
+  using models::Clip;
+  return same(&Clip::id) && same(&Clip::content) && same(&Clip::link) && same(&Clip::transform) &&
+         same(&Clip::speed) && same(&Clip::reversed) && same(&Clip::speed_curve) &&
+         same(&Clip::speed_curve_span) && same(&Clip::preserve_pitch) && same(&Clip::volume) &&
+         same(&Clip::fade_in) && same(&Clip::fade_out) && same(&Clip::denoise) &&
+         same(&Clip::crop) && same(&Clip::flip_h) && same(&Clip::flip_v) && same(&Clip::effects) &&
+         same(&Clip::beats) && same(&Clip::audio_detached) && same(&Clip::multicam) &&
+         same(&Clip::cut_from);
 }
 
 ProjectionState build_projection(const ProjectSnapshot& s) {
@@ -303,7 +336,7 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
         const ProjectionCache::Row r =
             cache.row(*track, *clip, p, s.generator_extents, offset != sync.end() ? offset->second : in_step,
                       !alone.contains(clip->id));
-        memo.rows.push_back(&r.info);
+        memo.rows.push_back(&r.entry);
         memo.stamps.push_back(r.stamp);
         memo.moves.push_back(r.move);
         if (const auto* m = clip->content.media()) {
@@ -319,7 +352,12 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
     out.row_moves.push_back(memo.moves);
     const ui::ClipRowStamps& stamps = out.row_stamps.back();
     ui::ClipRowBuffers::Rows list = cache.buffers()->take(row.id, clips.size());
-    write_clip_rows(list, memo.rows, stamps, memo.moves);
+    write_clip_rows(
+        list,
+        [&](std::size_t i) -> const ui::ClipInfo& {
+          return ProjectionCache::info(*memo.rows[i], p, s.generator_extents);
+        },
+        memo.rows.size(), stamps, memo.moves);
     static_cast<std::vector<ui::ClipInfo>&>(row.clips) = std::move(list.rows);
     for (const models::Transition& t : track->transitions) {
       const models::Clip* left = track->clip(t.left);

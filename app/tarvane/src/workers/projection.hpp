@@ -52,8 +52,21 @@ class ProjectionCache {
  public:
   // How a row came from an earlier one (shift_clip_row).
   using Move = ui::ClipRowMove;
+  // A row the cache holds, with the clip it shows. A clip that only moved
+  // has its row moved when the row is read (`info`), not each time: the
+  // lists kept from earlier projections move their own rows, and this one
+  // is seldom read.
+  struct Entry {
+    std::shared_ptr<const models::Clip> clip;
+    std::optional<GeneratorExtent> extent;
+    ui::ClipInfo info;  // the row of `clip` at `lag` ticks before its start
+    std::int64_t lag = 0;
+    std::uint64_t stamp = 0;
+    Move move;
+    std::uint64_t pass = 0;
+  };
   struct Row {
-    const ui::ClipInfo& info;
+    Entry& entry;
     std::uint64_t stamp;  // a new one each time the row is built or moved
     Move move;
   };
@@ -64,6 +77,11 @@ class ProjectionCache {
   [[nodiscard]] Row row(const models::Track& track, const models::Clip& clip,
                         const models::Project& project, const GeneratorExtents& extents,
                         const std::string& sync_offset, bool partnered = true);
+  // The row of `entry` (one `row` gave in a projection of `project`, or of
+  // a project with the same media whose track kept that clip), moved to
+  // where its clip starts; built again where moving it would not be exact.
+  [[nodiscard]] static const ui::ClipInfo& info(Entry& entry, const models::Project& project,
+                                                const GeneratorExtents& extents);
   // Starts a projection of `project`; rows of clips not asked for since
   // the last start are dropped at the next.
   void begin(const models::Project& project);
@@ -86,7 +104,7 @@ class ProjectionCache {
     };
     bool has_rows = false;  // the rows below were built in `context`
     Context context;
-    std::vector<const ui::ClipInfo*> rows;  // the cache's rows, in order
+    std::vector<Entry*> rows;  // the cache's rows, in order
     ui::ClipRowStamps stamps;
     std::vector<Move> moves;  // of each row
     std::vector<std::pair<models::MediaId, std::int32_t>> uses;  // clips per media
@@ -102,19 +120,10 @@ class ProjectionCache {
   [[nodiscard]] const std::shared_ptr<ui::ClipRowBuffers>& buffers() const { return buffers_; }
 
  private:
-  struct Entry {
-    std::shared_ptr<const models::Clip> clip;
-    std::optional<GeneratorExtent> extent;
-    ui::ClipInfo info;
-    std::uint64_t stamp = 0;
-    Move move;
-    std::uint64_t pass = 0;
-  };
   // Whether `clip` is `held` at another start, all else equal.
-  [[nodiscard]] bool only_moved(const models::Clip& held, const models::Clip& clip);
+  [[nodiscard]] static bool only_moved(const models::Clip& held, const models::Clip& clip);
 
   std::unordered_map<std::uint64_t, Entry> clips_;  // by clip id
-  models::Clip moved_back_;  // only_moved's copy
   // The project of the last projection, which holds the clips the memos
   // point to, and the memos by track id.
   std::shared_ptr<const models::Project> last_;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
+#include <random>
 
 #include "tarvane/models/project.hpp"
 #include "workers/projection.hpp"
@@ -251,6 +253,98 @@ TEST(ProjectionCacheTest, RowsWrittenIntoAKeptListAreTheRowsBuiltAfresh) {
     EXPECT_EQ(cached.project, build_projection(f.snapshot()).project);
     give_back(last);
     last = std::move(cached);
+  }
+}
+
+// Any run of edits, with ripples among them (some past the 32-bit range and
+// back), and the lists the window gives back late, at once or never: each
+// projection is the one built afresh.
+TEST(ProjectionCacheTest, ARandomRunOfEditsShowsTheRowsBuiltAfresh) {
+  constexpr std::int64_t kFar = std::int64_t{1} << 31;
+  for (const unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    const auto pick = [&random](std::int64_t n) {
+      return static_cast<std::int64_t>(random() % static_cast<unsigned>(n));
+    };
+    CachedProject f;
+    // Past the smallest list that is kept; every third clip with keys and beats.
+    for (std::int64_t i = 4; i < 300; ++i)
+      f.clips.push_back(
+          f.project.add_clip(f.video, f.media, {frames(10), frames(20)}, frames(120 + 20 * i))
+              .value());
+    for (std::size_t i = 0; i < f.clips.size(); i += 3) {
+      f.clip(f.clips[i]).beats = {12, 18};
+      f.clip(f.clips[i]).transform.opacity = models::Param::keyframed({{0, 1.0f}, {10, 0.5f}});
+    }
+    ProjectionCache cache;
+    std::deque<ProjectionState> held;  // the projections the window still holds, oldest first
+    for (int step = 0; step < 80; ++step) {
+      const models::ClipId some =
+          f.clips[static_cast<std::size_t>(pick(static_cast<std::int64_t>(f.clips.size())))];
+      const models::TimeRange at = f.project.clip(some)->timeline;
+      switch (pick(6)) {
+        case 0:
+        case 1:  // a ripple from a clip on, either way
+          (void)f.project.shift_clips(f.video, at.start,
+                                      frames(pick(2) == 0 ? 1 + pick(60) : -1 - pick(20)));
+          break;
+        case 2:  // far along and back
+          if (f.project.timeline.track(f.video)->end() > kFar) {
+            (void)f.project.shift_clips(f.video, frames(kFar), frames(pick(40) - kFar + 7000));
+          } else {
+            (void)f.project.shift_clips(f.video, at.start, frames(kFar - pick(3) * 40));
+          }
+          break;
+        case 3:
+          if (f.clips.size() > 260) {
+            ASSERT_TRUE(f.project.remove_clip(some).has_value());
+            std::erase(f.clips, some);
+          }
+          break;
+        case 4:
+          if (at.duration.value > 1) {
+            f.clips.push_back(
+                f.project.split_clip(some, frames(at.start.value + at.duration.value / 2)).value());
+          }
+          break;
+        default: {  // a clip changed, alone or as a ripple moves it
+          if (pick(2) == 0)
+            (void)f.project.shift_clips(f.video, frames(at.start.value - pick(50)), frames(3));
+          models::Clip& changed = f.clip(some);
+          switch (pick(4)) {
+            case 0:
+              changed.volume = models::Param::constant(0.1f * static_cast<float>(pick(10)));
+              break;
+            case 1:
+              changed.flip_h = !changed.flip_h;
+              break;
+            case 2:
+              changed.denoise = !changed.denoise;
+              break;
+            default:
+              changed.fade_out = pick(changed.timeline.duration.value);
+              break;
+          }
+        }
+      }
+      ProjectionState built = build_projection(f.snapshot(), cache);
+      ASSERT_EQ(built.project, build_projection(f.snapshot()).project) << "step " << step;
+      held.push_back(std::move(built));
+      // The window lets go of the oldest: giving its lists back, or freeing them.
+      while (held.size() > static_cast<std::size_t>(1 + pick(3))) {
+        ProjectionState& old = held.front();
+        if (pick(4) != 0) {
+          for (std::size_t t = 0; t < old.project.timeline.tracks.size(); ++t) {
+            ui::TrackRow& track = old.project.timeline.tracks[t];
+            cache.buffers()->give(track.id,
+                                  std::move(static_cast<std::vector<ui::ClipInfo>&>(track.clips)),
+                                  old.row_stamps[t]);
+          }
+        }
+        held.pop_front();
+      }
+    }
   }
 }
 

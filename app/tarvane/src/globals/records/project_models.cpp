@@ -34,9 +34,15 @@ void show_clips(RecordListModel& model, const std::vector<ui::ClipInfo>* held,
   const bool stamped = held != nullptr && held_stamps != nullptr && stamps != nullptr &&
                        held_stamps->size() == held->size() && stamps->size() == rows.size();
   const bool moved = stamped && moves != nullptr && moves->size() == rows.size();
+  // A row moved from the held one (the clips after a ripple) starts
+  // elsewhere: it differs without a look at the rest of it.
+  const auto moved_from_held = [&](std::size_t i, std::size_t was) {
+    const ui::ClipRowMove& move = (*moves)[i];
+    return moved && move.from != 0 && move.by != 0 && move.from == (*held_stamps)[was];
+  };
   const auto same = [&](std::size_t i, std::size_t was) {
-    return (stamped && (*stamps)[i] != 0 && (*stamps)[i] == (*held_stamps)[was]) ||
-           (*held)[was] == rows[i];
+    if (stamped && (*stamps)[i] != 0 && (*stamps)[i] == (*held_stamps)[was]) return true;
+    return !moved_from_held(i, was) && (*held)[was] == rows[i];
   };
   if (held != nullptr && held->size() == rows.size()) {
     std::size_t i = 0;
