@@ -265,7 +265,7 @@ void ClipWindowModel::source_rows_changed() {
   starts_.reserve(static_cast<std::size_t>(rows_of_source_.size()));
   reach_.reserve(static_cast<std::size_t>(rows_of_source_.size()));
   std::int64_t reach = std::numeric_limits<std::int64_t>::min();
-  for (const QVariant& row : rows_of_source_) {
+  for (const QVariant& row : std::as_const(rows_of_source_)) {
     const ui::ClipInfo* clip = clip_of(row);
     const std::int64_t start = clip != nullptr ? clip->start : 0;
     const std::int64_t end = clip != nullptr ? start + std::max(clip->duration, 0) : start;
