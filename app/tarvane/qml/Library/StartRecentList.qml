@@ -4,22 +4,14 @@ import Tarvane.Globals
 
 // The recent projects, one row each in the model's order (newest first),
 // 54 px apart. A click reopens the project at the entry's stored path, not
-// the text the row shows, which may be elided. Ten entries are taller than
-// a short window (or one at 200 %): the list then scrolls, clipped to its
-// place, so that every entry can be reached. `opening` comes once a row has
-// asked for its project.
-Flickable {
+// the text the row shows, which may be elided. The list itself neither
+// scrolls nor clips: the start screen puts it in a scroll view when its room
+// is shorter than the rows. `opening` comes once a row has asked for its
+// project.
+Item {
     id: root
 
     signal opening()
-
-    readonly property bool scrolls: root.contentHeight > root.height
-
-    contentWidth: root.width
-    contentHeight: Math.max(54 * EditorState.recent_projects.count - 2, 0)
-    interactive: root.scrolls
-    clip: root.scrolls
-    boundsBehavior: Flickable.StopAtBounds
 
     Repeater {
         objectName: "recent_rows"

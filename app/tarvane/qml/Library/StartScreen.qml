@@ -386,7 +386,14 @@ Rectangle {
                     sourceComponent: StartRecentEmptyState {}
                 }
 
+                // A room shorter than the rows (a short window, or 200 %)
+                // scrolls them; where they fit, they are laid out as they are.
                 Loader {
+                    id: recentList
+
+                    readonly property real rows_height: 54 * root.recent_count - 2
+                    readonly property bool cut: recentList.height > 0 && recentList.rows_height > recentList.height
+
                     objectName: "recent_list"
                     active: root.recent_count > 0
                     visible: active
@@ -394,8 +401,42 @@ Rectangle {
                     y: recentHeader.height + 8
                     width: recentSection.width
                     height: recentSection.height - y
-                    sourceComponent: StartRecentList {
+                    sourceComponent: recentList.cut ? scrolledRows : fittingRows
+                }
+
+                Component {
+                    id: fittingRows
+
+                    StartRecentList {
                         onOpening: root.opening() // qmllint disable unqualified
+                    }
+                }
+
+                // Cut short, the rows keep their bar drawn beside them and,
+                // once they have the keys, take the arrows, Page Up and Down,
+                // Home and End; Escape hands the keys back.
+                Component {
+                    id: scrolledRows
+
+                    FadingScrollView {
+                        id: recentScroll
+
+                        objectName: "recent_scroll"
+                        content_height: recentList.rows_height // qmllint disable unqualified
+                        bars_stay_while_cut: true
+                        activeFocusOnTab: true
+                        Keys.onPressed: event => {
+                            if (event.key === Qt.Key_Escape)
+                                recentScroll.focus = false
+                            event.accepted = recentScroll.key_step(event.key)
+                        }
+
+                        StartRecentList {
+                            // Clear of the bar.
+                            width: recentScroll.width - 12
+                            height: recentList.rows_height // qmllint disable unqualified
+                            onOpening: root.opening() // qmllint disable unqualified
+                        }
                     }
                 }
             }

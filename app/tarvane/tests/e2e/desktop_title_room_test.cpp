@@ -6,11 +6,18 @@
 // and the top bar's title keeps clear of File and Hide Assistant, also once
 // the change dot joins it. A setup card cut short above the composer keeps
 // its bar drawn, and Tab and End on the real keyboard bring its last line
-// into view.
+// into view. Ten recent projects on the start screen all lie inside the
+// window, or, where the window is too short for them, go in a clipping
+// scroll view with its bar drawn.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "editor_driver.hpp"
+#include "shell/recent.hpp"
 #include "x_desktop.hpp"
 
 namespace tarvane::e2e {
@@ -112,6 +119,44 @@ TEST(DesktopTitleRoom, TheProjectsNameReadsWholeInTheInspectorAndTheTopBar) {
   EXPECT_TRUE(wait_until(note_end_shown)) << "End does not show the card's last line";
   x11::tap(0xff1b);  // Escape
   EXPECT_TRUE(wait_until([&] { return !card_view->hasActiveFocus(); }));
+}
+
+TEST(DesktopTitleRoom, TenRecentProjectsFitOrScrollInsideTheirRoom) {
+  if (!x11::on_x()) GTEST_SKIP() << "needs an X display";
+  TempHome home("title-room-recent");
+  for (int i = 0; i < 10; ++i) {
+    const std::filesystem::path project = home.path() / ("film " + std::to_string(i) + ".tarvane");
+    std::ofstream(project) << "{}";
+    (void)shell::recent::push(shell::recent::file_path(), project);
+  }
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(wait_until([&] { return editor.window()->isExposed(); }));
+  editor.settle();
+  ASSERT_EQ(editor.eval(QStringLiteral("EditorState.recent_projects.count")).toInt(), 10);
+  QQuickItem* list = editor.await_item(QStringLiteral("recent_list"));
+  QQuickItem* rows = editor.await_item(QStringLiteral("recent_rows"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(rows, nullptr);
+  QQuickItem* last = nullptr;
+  QMetaObject::invokeMethod(rows, "itemAt", Q_RETURN_ARG(QQuickItem*, last), Q_ARG(int, 9));
+  ASSERT_NE(last, nullptr);
+  const auto last_shown = [&] {
+    return top_of(last) >= top_of(list) - 0.5 && bottom_of(last) <= bottom_of(list) + 0.5;
+  };
+  const auto views = editor.items(QStringLiteral("recent_scroll"), list);
+  if (views.empty()) {
+    EXPECT_TRUE(last_shown()) << "the last recent project lies past the list's room";
+    EXPECT_LE(bottom_of(list), editor.window()->height()) << "the list runs past the window";
+    return;
+  }
+  QQuickItem* view = views[0];
+  const auto bars = editor.items(QStringLiteral("vertical_bar"), view);
+  ASSERT_EQ(bars.size(), 1u);
+  EXPECT_EQ(bars[0]->opacity(), 1.0) << "the bar of a cut list fades";
+  EXPECT_FALSE(last_shown());
+  EXPECT_TRUE(view->property("flickable").value<QQuickItem*>()->clip())
+      << "the cut list is not clipped";
 }
 
 }  // namespace title_room

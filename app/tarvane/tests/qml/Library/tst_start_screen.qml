@@ -137,6 +137,62 @@ TestCase {
         compare(editorSpy.signalArguments[0][1], [ten[9].path])
     }
 
+    // Ten recent projects on a short window (800 x 500, a 1600 x 1000
+    // screen at 200 %): the rows scroll inside their room, clipped at its
+    // edge, with their bar drawn; the wheel, and the keys once the list has
+    // them, bring the last row into view, and it opens its project.
+    // A window tall enough for them lays them out as before.
+    function test_ten_recent_projects_scroll_on_a_short_window() {
+        const ten = []
+        for (let i = 0; i < 10; ++i)
+            ten.push({ name: "project " + i, path: "/home/ana/project-" + i + ".tarvane" })
+        TestModels.assign(EditorState.recent_projects, ten)
+        const screen = open_screen({ width: 800, height: 500 })
+        const view = loaded(screen, "recent_list")
+        compare(view.objectName, "recent_scroll")
+        verify(view.flickable.clip)
+        const bar = findChild(view, "vertical_bar")
+        verify(bar.visible)
+        tryVerify(() => view.bar_opacity === 0, 5000)
+        compare(bar.opacity, 1)
+        const last = findChild(view, "recent_rows").itemAt(9)
+        const last_in_view = () => {
+            const top = last.mapToItem(view, 0, 0).y
+            return top >= 0 && top + last.height <= view.height + 0.5
+        }
+        verify(!last_in_view())
+        // Clear of the bar.
+        verify(last.width <= bar.x)
+
+        for (let notch = 0; notch < 20 && !last_in_view(); ++notch)
+            mouseWheel(view, 40, 20, 0, -120)
+        verify(last_in_view(), "the wheel stops short of the last row")
+        mouseClick(last, 30, 20)
+        compare(names(editorSpy), ["open_recent_project"])
+        compare(editorSpy.signalArguments[0][1], [ten[9].path])
+
+        verify(view.activeFocusOnTab)
+        view.forceActiveFocus()
+        verify(findChild(view, "focus_frame").visible)
+        keyClick(Qt.Key_Home)
+        compare(view.flickable.contentY, 0)
+        verify(!last_in_view())
+        keyClick(Qt.Key_End)
+        verify(last_in_view(), "End stops short of the last row")
+        editorSpy.clear()
+        mouseClick(last, 30, 20)
+        compare(editorSpy.signalArguments[0][1], [ten[9].path])
+        keyClick(Qt.Key_Escape)
+        verify(!view.activeFocus)
+
+        screen.height = 1200
+        const list = loaded(screen, "recent_list")
+        verify(list.objectName !== "recent_scroll")
+        const row = findChild(list, "recent_rows").itemAt(9)
+        compare([row.y, row.width], [54 * 9, list.width])
+        verify(row.mapToItem(list, 0, 0).y + row.height <= list.height)
+    }
+
     function test_row_hover_shows_open() {
         TestModels.assign(EditorState.recent_projects, three_recent.slice(0, 2))
         const screen = open_screen()
