@@ -104,7 +104,7 @@ Item {
 
                 objectName: "setup_scroll"
                 visible: setup_card.active
-                bars_stay_while_cut: true
+                keep_bar_down: true
                 readonly property bool cut_short: setup_scroll.visible && setup_scroll.content_height > setup_scroll.height
                 activeFocusOnTab: setup_scroll.cut_short
                 Keys.onPressed: event => {

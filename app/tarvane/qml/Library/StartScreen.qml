@@ -423,7 +423,7 @@ Rectangle {
 
                         objectName: "recent_scroll"
                         content_height: recentList.rows_height // qmllint disable unqualified
-                        bars_stay_while_cut: true
+                        keep_bar_down: true
                         activeFocusOnTab: true
                         Keys.onPressed: event => {
                             if (event.key === Qt.Key_Escape)

@@ -7,10 +7,10 @@ import QtQuick
 // scrolls or resizes and while one is held or pointed at, and fade out
 // 1.1 s after the last scroll.
 //
-// A view that sets `bars_stay_while_cut` keeps a bar drawn, without fading,
-// while its content is longer than the view, for content a reader would not
-// otherwise know goes on; `keep_bar_across` does so for the bottom bar
-// alone. A view that takes the keys itself (activeFocusOnTab) is framed
+// A view that sets `keep_bar_down` keeps its side bar drawn, without
+// fading, while its content is longer than the view, for content a reader
+// would not otherwise know goes on; `keep_bar_across` does so for the bottom
+// bar while the content is wider than the view. A view that takes the keys itself (activeFocusOnTab) is framed
 // while it has them and can pass them to `key_step`.
 //
 // Children declared inside the view go into the flickable's content;
@@ -33,21 +33,20 @@ Item {
     property alias flickable: flick
     property real content_width: root.width
     property real content_height: 0
-    // Keeps the bottom bar drawn while the content is wider than the view.
+    property bool keep_bar_down: false
     property bool keep_bar_across: false
+    readonly property bool cut_down: root.content_height > root.height
     readonly property bool cut_across: root.content_width > root.width
 
     // The scroll position, 0 at the start and negative when scrolled.
     readonly property real viewport_x: -flick.contentX
     readonly property real viewport_y: -flick.contentY
 
-    property bool bars_stay_while_cut: false
-
     property bool vbar_pressed: false
     property bool vbar_hovered: false
     property bool hbar_pressed: false
     property bool hbar_hovered: false
-    readonly property bool vbar_shown: root.content_height > root.height || root.vbar_pressed || root.vbar_hovered
+    readonly property bool vbar_shown: root.cut_down || root.vbar_pressed || root.vbar_hovered
     readonly property bool hbar_shown: root.cut_across || root.hbar_pressed || root.hbar_hovered
 
     property bool recently_scrolled: false
@@ -262,7 +261,7 @@ Item {
         y: 0
         width: 10
         height: root.hbar_shown ? root.height - 10 : root.height
-        opacity: root.bars_stay_while_cut && root.content_height > root.height ? 1 : root.bar_opacity
+        opacity: root.keep_bar_down && root.cut_down ? 1 : root.bar_opacity
         horizontal: false
         content_length: flick.contentHeight
         visible_length: flick.height
@@ -282,7 +281,7 @@ Item {
         y: root.height - 10
         width: root.vbar_shown ? root.width - 10 : root.width
         height: 10
-        opacity: (root.bars_stay_while_cut || root.keep_bar_across) && root.cut_across ? 1 : root.bar_opacity
+        opacity: root.keep_bar_across && root.cut_across ? 1 : root.bar_opacity
         horizontal: true
         content_length: flick.contentWidth
         visible_length: flick.width
