@@ -10,7 +10,7 @@ namespace tarvane::support {
 
 ParallelFor::ParallelFor(std::size_t threads, const char* name) {
   for (std::size_t i = 1; i < threads; ++i) {
-    auto worker = start_named_thread(name, [this] { work(); });
+    auto worker = start_named_thread(name, [this] { work(0); });
     if (!worker) {
       // The work is shared among the threads there are, the caller included.
       logger("tarvane_support::thread")->warn("{} runs with {} threads: {}", name, i, worker.error());
@@ -46,9 +46,8 @@ void ParallelFor::drain(std::unique_lock<std::mutex>& lock) {
   }
 }
 
-void ParallelFor::work() {
+void ParallelFor::work(std::size_t seen) {
   std::unique_lock lock(mutex_);
-  std::size_t seen = generation_;
   for (;;) {
     wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
     if (stopping_) return;

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -35,4 +40,39 @@ TEST(ParallelFor, ASingleThreadRunsOnTheCaller) {
     ++done;
   });
   EXPECT_EQ(done, 5);
+}
+
+// A pool made just before its first job, on one core: its threads start only
+// once the caller waits in that job's first task, after the job was handed
+// out, and each must still take a task of it. Every task waits (a minute at
+// most) until all the pool's threads hold one.
+TEST(ParallelFor, ThreadsThatStartAfterTheFirstJobBeganTakePartInIt) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  std::mutex mutex;
+  std::condition_variable all_in;
+  std::set<std::thread::id> threads;
+  bool gave_up = false;
+  {
+    ParallelFor pool(4, "test-pool");
+    pool.run(pool.threads(), [&](std::size_t) {
+      std::unique_lock lock(mutex);
+      threads.insert(std::this_thread::get_id());
+      all_in.notify_all();
+      if (!all_in.wait_for(lock, std::chrono::minutes(1),
+                           [&] { return threads.size() == 4 || gave_up; }))
+        gave_up = true;
+    });
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(threads.size(), 4U);
 }

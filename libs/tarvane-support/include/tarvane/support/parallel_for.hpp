@@ -35,7 +35,10 @@ class ParallelFor {
   [[nodiscard]] static std::size_t default_threads();
 
  private:
-  void work();
+  // Takes part in every job after the one numbered `seen`: the pool's
+  // number when the thread was made, so that a thread the system starts
+  // only after the first `run` began still helps with that job.
+  void work(std::size_t seen);
   // Runs tasks of the current job until none is left; the lock is held on entry and exit.
   void drain(std::unique_lock<std::mutex>& lock);
 
