@@ -13,6 +13,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "chat_replies.hpp"
 #include "dialog_steps.hpp"
 #include "editor_driver.hpp"
 #include "editor_steps.hpp"
@@ -27,8 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string shot_event(const json& chunk) { return "data: " + chunk.dump() + "\n\n"; }
-
 std::string tool_calls_answer(const std::vector<std::pair<std::string, json>>& calls) {
   json list = json::array();
   for (std::size_t i = 0; i < calls.size(); ++i) {
@@ -37,17 +36,9 @@ std::string tool_calls_answer(const std::vector<std::pair<std::string, json>>& c
          {"id", "call_" + std::to_string(i)},
          {"function", {{"name", calls[i].first}, {"arguments", calls[i].second.dump()}}}});
   }
-  return shot_event({{"choices", {{{"index", 0}, {"delta", {{"tool_calls", list}}}}}}}) +
-         shot_event(
-             {{"choices",
+  return sse({{"choices", {{{"index", 0}, {"delta", {{"tool_calls", list}}}}}}}) +
+         sse({{"choices",
                {{{"index", 0}, {"delta", json::object()}, {"finish_reason", "tool_calls"}}}}}) +
-         "data: [DONE]\n\n";
-}
-
-std::string text_answer(const std::string& text) {
-  return shot_event({{"choices", {{{"index", 0}, {"delta", {{"content", text}}}}}}}) +
-         shot_event({{"choices",
-                      {{{"index", 0}, {"delta", json::object()}, {"finish_reason", "stop"}}}}}) +
          "data: [DONE]\n\n";
 }
 
@@ -100,7 +91,7 @@ TEST(AssistantShots, TheThreeSteadiestShotsOfTheMugArePlacedOverTheInterviewToTh
       return;
     }
     if (!tool.contains("shots")) {
-      response.set_content(text_answer("Placed the three steadiest shots of the mug."),
+      response.set_content(said("Placed the three steadiest shots of the mug."),
                            "text/event-stream");
       return;
     }

@@ -11,7 +11,9 @@
 #include <QTest>
 #include <nlohmann/json.hpp>
 
+#include "chat_replies.hpp"
 #include "editor_driver.hpp"
+#include "editor_steps.hpp"
 #include "tarvane/testing/loopback_server.hpp"
 
 namespace tarvane::e2e {
@@ -20,31 +22,15 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string sse(const json& chunk) { return "data: " + chunk.dump() + "\n\n"; }
-
 // The model's two turns for "add a marker": one tool call, then a short answer.
-std::string marker_call() {
-  const json call = {{"index", 0},
-                     {"id", "call_0"},
-                     {"function", {{"name", "add_marker"}, {"arguments", R"({"at":1,"name":"Intro"})"}}}};
-  return sse({{"choices", {{{"index", 0}, {"delta", {{"tool_calls", {call}}}}}}}}) +
-         sse({{"choices", {{{"index", 0}, {"delta", json::object()}, {"finish_reason", "tool_calls"}}}}}) +
-         "data: [DONE]\n\n";
-}
-
-std::string marker_done() {
-  return sse({{"choices", {{{"index", 0}, {"delta", {{"content", "Done."}}}}}}}) +
-         sse({{"choices", {{{"index", 0}, {"delta", json::object()}, {"finish_reason", "stop"}}}}}) +
-         "data: [DONE]\n\n";
-}
+std::string marker_call() { return tool_call("add_marker", {{"at", 1}, {"name", "Intro"}}); }
+std::string marker_done() { return said("Done."); }
 
 // A reply far taller than the assistant column.
 std::string long_answer() {
   std::string text;
   for (int line = 1; line <= 40; ++line) text += "Line " + std::to_string(line) + " of a long answer.\n";
-  return sse({{"choices", {{{"index", 0}, {"delta", {{"content", text}}}}}}}) +
-         sse({{"choices", {{{"index", 0}, {"delta", json::object()}, {"finish_reason", "stop"}}}}}) +
-         "data: [DONE]\n\n";
+  return said(text);
 }
 
 // Writes the server-sent events of `body` one at a time, 100 ms apart.
@@ -76,15 +62,6 @@ bool asked_last(const std::string& body, const std::string& prompt) {
     if (m->value("role", "") == "user") return m->value("content", "").find(prompt) != std::string::npos;
   }
   return false;
-}
-
-// The conversation as "kind: text" lines, for failure messages.
-QString chat(const Editor& editor) {
-  return editor
-      .eval(QStringLiteral("(function() { let rows = []; for (let i = 0; i < AssistantState.messages.count; ++i) {"
-                           " const m = AssistantState.messages.get(i); rows.push(m.kind + ': ' + m.text); }"
-                           " return rows.join('\\n'); })()"))
-      .toString();
 }
 
 class AssistantScenario : public ::testing::Test {
@@ -165,7 +142,7 @@ TEST_F(AssistantScenario, PlansApplyAsOneUndoStepAndFailuresApplyNothing) {
   const QString markers = QStringLiteral("EditorState.project.timeline.markers.length");
 
   // A plan card; Apply makes the marker; Undo takes it away again.
-  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat(editor).toStdString();
+  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat_rows(editor).toStdString();
   QQuickItem* card = editor.await_item(QStringLiteral("AssistantPlanCard"));
   ASSERT_NE(card, nullptr);
   EXPECT_TRUE(editor.wait_for(markers + QStringLiteral(" === 0")));
@@ -175,7 +152,7 @@ TEST_F(AssistantScenario, PlansApplyAsOneUndoStepAndFailuresApplyNothing) {
   ASSERT_TRUE(editor.wait_for(markers + QStringLiteral(" === 0")));
 
   // Discard leaves the project alone.
-  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat(editor).toStdString();
+  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat_rows(editor).toStdString();
   card = editor.await_item(QStringLiteral("AssistantPlanCard"));
   ASSERT_NE(card, nullptr);
   editor.click(editor.item(QStringLiteral("discard_button"), card));
@@ -183,7 +160,7 @@ TEST_F(AssistantScenario, PlansApplyAsOneUndoStepAndFailuresApplyNothing) {
   EXPECT_EQ(editor.eval(markers).toInt(), 0);
 
   // Stop ends a prompt the service never answers.
-  ASSERT_TRUE(send(editor, QStringLiteral("take your time"))) << chat(editor).toStdString();
+  ASSERT_TRUE(send(editor, QStringLiteral("take your time"))) << chat_rows(editor).toStdString();
   ASSERT_TRUE(editor.wait_for(QStringLiteral("AssistantState.running")));
   editor.click(editor.await_item(QStringLiteral("AssistantStopButton")));
   ASSERT_TRUE(editor.wait_for(QStringLiteral("!AssistantState.running")));
@@ -192,10 +169,10 @@ TEST_F(AssistantScenario, PlansApplyAsOneUndoStepAndFailuresApplyNothing) {
             QStringLiteral("Stopped \u2014 nothing was applied."));
 
   // A failing service ends with an error row and no change.
-  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat(editor).toStdString();
+  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat_rows(editor).toStdString();
   ASSERT_TRUE(editor.wait_for(QStringLiteral("!AssistantState.running && AssistantState.messages.get("
                                              "AssistantState.messages.count - 1).kind === 'error'")))
-      << chat(editor).toStdString();
+      << chat_rows(editor).toStdString();
   EXPECT_TRUE(editor.eval(QStringLiteral("AssistantState.messages.get(AssistantState.messages.count - 1).text"))
                   .toString()
                   .endsWith(QStringLiteral("\u2014 nothing was applied.")));
@@ -225,10 +202,10 @@ TEST_F(AssistantScenario, AConfigurationTheReaderCannotTakeIsRefusedNamingItsLin
   EXPECT_TRUE(wait_until([&] { return shown->property("text").toString() == refusal; }))
       << shown->property("text").toString().toStdString();
 
-  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat(editor).toStdString();
+  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat_rows(editor).toStdString();
   ASSERT_TRUE(editor.wait_for(QStringLiteral("!AssistantState.running && AssistantState.messages.get("
                                              "AssistantState.messages.count - 1).kind === 'error'")))
-      << chat(editor).toStdString();
+      << chat_rows(editor).toStdString();
   EXPECT_EQ(editor.eval(QStringLiteral("AssistantState.messages.get(AssistantState.messages.count - 1).text"))
                 .toString(),
             refusal);
@@ -247,7 +224,7 @@ TEST_F(AssistantScenario, TheChatUndoIsOfferedOnlyWhileItsPlanIsTheNewestStep) {
 
   // A marker from the toolbar after the plan: the button goes, and the
   // toolbar's marker is not what it would undo.
-  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat(editor).toStdString();
+  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat_rows(editor).toStdString();
   ASSERT_TRUE(apply(editor, 1));
   ASSERT_TRUE(wait_until([&] { return undo_offered(editor); }));
   editor.click(editor.await_item(QStringLiteral("marker_button")));
@@ -266,7 +243,7 @@ TEST_F(AssistantScenario, TheChatUndoIsOfferedOnlyWhileItsPlanIsTheNewestStep) {
   ASSERT_TRUE(editor.wait_for(markers + QStringLiteral(" === 1")));
 
   // Ctrl+Z typed in the prompt undoes the plan; the button goes with it.
-  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat(editor).toStdString();
+  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat_rows(editor).toStdString();
   ASSERT_TRUE(apply(editor, 2));
   ASSERT_TRUE(wait_until([&] { return undo_offered(editor); }));
   editor.click(editor.await_item(QStringLiteral("prompt_input")));
@@ -275,7 +252,7 @@ TEST_F(AssistantScenario, TheChatUndoIsOfferedOnlyWhileItsPlanIsTheNewestStep) {
   EXPECT_FALSE(undo_offered(editor));
 
   // While the plan is the newest step, the button takes back exactly it.
-  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat(editor).toStdString();
+  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat_rows(editor).toStdString();
   ASSERT_TRUE(apply(editor, 2));
   ASSERT_TRUE(wait_until([&] { return undo_offered(editor); }));
   editor.click(editor.item(QStringLiteral("ChatMessageUndoButton")));
@@ -285,7 +262,7 @@ TEST_F(AssistantScenario, TheChatUndoIsOfferedOnlyWhileItsPlanIsTheNewestStep) {
   // The plan's row no longer claims the edit stands.
   EXPECT_TRUE(editor.wait_for(QStringLiteral("AssistantState.messages.get(AssistantState.messages.count - 1).text"
                                              " === 'Undid 1 edit.'")))
-      << chat(editor).toStdString();
+      << chat_rows(editor).toStdString();
 }
 
 // The plan's row tells whether the plan stands: "Undid" after the chat's
@@ -300,13 +277,13 @@ TEST_F(AssistantScenario, ThePlansRowFollowsUndoAndRedo) {
   const QString applied = QStringLiteral("Applied 1 edit as one undo step.");
   const QString undone = QStringLiteral("Undid 1 edit.");
 
-  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat(editor).toStdString();
+  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat_rows(editor).toStdString();
   ASSERT_TRUE(apply(editor, 1));
-  ASSERT_TRUE(editor.wait_for(row_is.arg(applied))) << chat(editor).toStdString();
+  ASSERT_TRUE(editor.wait_for(row_is.arg(applied))) << chat_rows(editor).toStdString();
   ASSERT_TRUE(wait_until([&] { return undo_offered(editor); }));
   editor.click(editor.item(QStringLiteral("ChatMessageUndoButton")));
   ASSERT_TRUE(editor.wait_for(markers + QStringLiteral(" === 0")));
-  ASSERT_TRUE(editor.wait_for(row_is.arg(undone))) << chat(editor).toStdString();
+  ASSERT_TRUE(editor.wait_for(row_is.arg(undone))) << chat_rows(editor).toStdString();
 
   // The window's Redo, then the prompt's (Ctrl+Y is the prompt's own).
   const struct {
@@ -321,10 +298,10 @@ TEST_F(AssistantScenario, ThePlansRowFollowsUndoAndRedo) {
     if (redo.in_prompt) editor.click(editor.await_item(QStringLiteral("prompt_input")));
     editor.key(redo.key, redo.modifiers);
     ASSERT_TRUE(editor.wait_for(markers + QStringLiteral(" === 1")));
-    EXPECT_TRUE(editor.wait_for(row_is.arg(applied))) << chat(editor).toStdString();
+    EXPECT_TRUE(editor.wait_for(row_is.arg(applied))) << chat_rows(editor).toStdString();
     editor.key(Qt::Key_Z, Qt::ControlModifier);
     ASSERT_TRUE(editor.wait_for(markers + QStringLiteral(" === 0")));
-    EXPECT_TRUE(editor.wait_for(row_is.arg(undone))) << chat(editor).toStdString();
+    EXPECT_TRUE(editor.wait_for(row_is.arg(undone))) << chat_rows(editor).toStdString();
   }
 }
 
@@ -338,7 +315,7 @@ TEST_F(AssistantScenario, APlanNamesTheMarkerTheProjectWillHold) {
     return editor.eval(QStringLiteral("AssistantState.plan_edits.join('|')")).toString();
   };
 
-  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat(editor).toStdString();
+  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat_rows(editor).toStdString();
   QQuickItem* card = editor.await_item(QStringLiteral("AssistantPlanCard"));
   ASSERT_NE(card, nullptr);
   const QString first = card_text();
@@ -346,7 +323,7 @@ TEST_F(AssistantScenario, APlanNamesTheMarkerTheProjectWillHold) {
   editor.click(editor.item(QStringLiteral("discard_button"), card));
   ASSERT_TRUE(wait_until([&] { return editor.item(QStringLiteral("AssistantPlanCard")) == nullptr; }));
 
-  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat(editor).toStdString();
+  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat_rows(editor).toStdString();
   ASSERT_NE(editor.await_item(QStringLiteral("AssistantPlanCard")), nullptr);
   EXPECT_EQ(card_text(), first);
   ASSERT_TRUE(apply(editor, 1));
@@ -368,7 +345,7 @@ TEST_F(AssistantScenario, APlansRowsNameTheIdsItsApplyGave) {
                              " return rows.join('|'); })()"))
         .toString();
   };
-  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat(editor).toStdString();
+  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat_rows(editor).toStdString();
   ASSERT_NE(editor.await_item(QStringLiteral("AssistantPlanCard")), nullptr);
   ASSERT_TRUE(action_rows().startsWith(QStringLiteral("added marker 'Intro' at 1.00s (marker ")))
       << action_rows().toStdString();
@@ -405,11 +382,11 @@ TEST_F(AssistantScenario, APlanCardLeavesTheAnswersEndInView) {
   ASSERT_NE(area, nullptr);
   ASSERT_NE(column, nullptr);
 
-  ASSERT_TRUE(send(editor, QStringLiteral("tell me everything"))) << chat(editor).toStdString();
+  ASSERT_TRUE(send(editor, QStringLiteral("tell me everything"))) << chat_rows(editor).toStdString();
   ASSERT_TRUE(editor.wait_for(QStringLiteral("!AssistantState.running")));
-  ASSERT_TRUE(wait_until([&] { return column->implicitHeight() > area->height(); })) << chat(editor).toStdString();
+  ASSERT_TRUE(wait_until([&] { return column->implicitHeight() > area->height(); })) << chat_rows(editor).toStdString();
 
-  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat(editor).toStdString();
+  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat_rows(editor).toStdString();
   QQuickItem* card = editor.await_item(QStringLiteral("AssistantPlanCard"));
   ASSERT_NE(card, nullptr);
   ASSERT_TRUE(editor.wait_for(QStringLiteral("!AssistantState.running")));
@@ -424,7 +401,7 @@ TEST_F(AssistantScenario, APlanCardLeavesTheAnswersEndInView) {
   const QRectF shown = in_window(area);
   const QRectF answer = in_window(answers.back());
   const QRectF plan = in_window(card);
-  EXPECT_GT(answer.top(), shown.top()) << chat(editor).toStdString();
+  EXPECT_GT(answer.top(), shown.top()) << chat_rows(editor).toStdString();
   EXPECT_LE(answer.bottom(), shown.bottom() + 0.5) << "the answer ends at " << answer.bottom()
                                                    << ", the conversation's area at " << shown.bottom();
   EXPECT_GE(plan.top(), shown.bottom() - 0.5);

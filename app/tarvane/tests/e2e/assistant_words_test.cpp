@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "chat_replies.hpp"
 #include "dialog_steps.hpp"
 #include "editor_driver.hpp"
 #include "editor_steps.hpp"
@@ -28,21 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-std::string sse(const json& chunk) { return "data: " + chunk.dump() + "\n\n"; }
-
-std::string tool_call(const std::string& name, const json& arguments) {
-  const json call = {{"index", 0}, {"id", "call_" + name}, {"function", {{"name", name}, {"arguments", arguments.dump()}}}};
-  return sse({{"choices", {{{"index", 0}, {"delta", {{"tool_calls", {call}}}}}}}}) +
-         sse({{"choices", {{{"index", 0}, {"delta", json::object()}, {"finish_reason", "tool_calls"}}}}}) +
-         "data: [DONE]\n\n";
-}
-
-std::string said(const std::string& text) {
-  return sse({{"choices", {{{"index", 0}, {"delta", {{"content", text}}}}}}}) +
-         sse({{"choices", {{{"index", 0}, {"delta", json::object()}, {"finish_reason", "stop"}}}}}) +
-         "data: [DONE]\n\n";
-}
 
 // The sentence that says "launch": from the word after the last full stop
 // before it to the next word ending in one. {start, end} in seconds.
@@ -137,14 +123,7 @@ TEST(AssistantWords, TheSentenceAboutTheLaunchDateIsCutFromTheWordsTheAssistantR
   const int before = total();
   ASSERT_EQ(before, 216);
   editor.key(Qt::Key_Escape);
-  const auto rows = [&] {
-    return editor
-        .eval(QStringLiteral("(function() { let rows = []; for (let i = 0; i < AssistantState.messages.count; ++i) {"
-                             " const m = AssistantState.messages.get(i); rows.push(m.kind + ': ' + m.text); }"
-                             " return rows.join('\\n'); })()"))
-        .toString()
-        .toStdString();
-  };
+  const auto rows = [&] { return chat_rows(editor).toStdString(); };
 
   QQuickItem* input = editor.await_item(QStringLiteral("prompt_input"));
   ASSERT_NE(input, nullptr);

@@ -50,6 +50,40 @@ QString clip_expr(const QString& id) {
       .arg(id);
 }
 
+QString chat_rows(const Editor& editor) {
+  return editor
+      .eval(QStringLiteral(
+          "(function() { let rows = []; for (let i = 0; i < AssistantState.messages.count; ++i) {"
+          " const m = AssistantState.messages.get(i); rows.push(m.kind + ': ' + m.text); }"
+          " return rows.join('\\n'); })()"))
+      .toString();
+}
+
+QString track_expr(const QString& name) {
+  return QStringLiteral(
+             "(function() { const t = EditorState.project.timeline.tracks;"
+             " for (let i = 0; i < t.count; ++i) if (t.get(i).name === '%1') return t.get(i) })()")
+      .arg(name);
+}
+
+void lock_track(Editor& editor, const QString& name) {
+  // The lane headers stand in the tracks' order.
+  const int at =
+      editor
+          .eval(QStringLiteral(
+                    "(function() { const t = EditorState.project.timeline.tracks;"
+                    " for (let i = 0; i < t.count; ++i) if (t.get(i).name === '%1') return i;"
+                    " return -1 })()")
+                    .arg(name))
+          .toInt();
+  const auto locks = editor.items(QStringLiteral("TrackLockToggle"));
+  ASSERT_TRUE(at >= 0 && static_cast<std::size_t>(at) < locks.size())
+      << "track " << name.toStdString() << " at " << at << " of " << locks.size()
+      << " lock toggles";
+  editor.click(locks[static_cast<std::size_t>(at)]);
+  ASSERT_TRUE(editor.wait_for(track_expr(name) + QStringLiteral(".locked")));
+}
+
 void select_on_timeline(Editor& editor, const QString& id, std::optional<QPointF> at) {
   editor.click(clip_item(editor, id), at);
   ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clip === '%1'").arg(id)))

@@ -1,6 +1,7 @@
 #pragma once
 // Steps that several scenarios take in the editor as a person does: saving a
-// project of one clip, finding the timeline element of a clip, picking a
+// project of one clip, finding the timeline element of a clip, locking a
+// track, reading the assistant's conversation, picking a
 // library category and dropping a tile on the lanes, selecting a clip,
 // seeking on the ruler, looking at a clip's strip or a library tile, typing
 // a value into an inspector row, scrolling the inspector to a control and
@@ -34,6 +35,17 @@ void save_project_of_clip(const std::filesystem::path& media, const std::filesys
 // A JavaScript expression for the clip with `id` in the project (undefined
 // when there is none).
 [[nodiscard]] QString clip_expr(const QString& id);
+
+// The assistant's conversation as "kind: text" lines, for failure messages.
+[[nodiscard]] QString chat_rows(const Editor& editor);
+
+// A JavaScript expression for the track named `name` in the project
+// (undefined when there is none).
+[[nodiscard]] QString track_expr(const QString& name);
+
+// A click on the lock of the track named `name` in its lane header, and the
+// track is locked.
+void lock_track(Editor& editor, const QString& name);
 
 // "start+duration" of the clip with `id`, in ticks, from the project ("none"
 // when there is no such clip).

@@ -29,14 +29,6 @@ namespace fs = std::filesystem;
 
 constexpr models::Rational kAnswerRate{24, 1};
 
-// A JavaScript expression for the track named `name` in the window's project.
-QString named_track(const QString& name) {
-  return QStringLiteral(
-             "(function() { const t = EditorState.project.timeline.tracks;"
-             " for (let i = 0; i < t.count; ++i) if (t.get(i).name === '%1') return t.get(i) })()")
-      .arg(name);
-}
-
 std::vector<char> bytes_of(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -145,7 +137,7 @@ TEST(RippleLinks, APasteBeforeAnAnswerMovesEveryLaterSoundWithItsPictureOrIsRefu
   seek(editor, static_cast<int>(starts[2]));
   editor.key(Qt::Key_V, Qt::ControlModifier);
   ASSERT_TRUE(
-      editor.wait_for(named_track(QStringLiteral("V1")) + QStringLiteral(".clips.count === 6")));
+      editor.wait_for(track_expr(QStringLiteral("V1")) + QStringLiteral(".clips.count === 6")));
   ASSERT_TRUE(save());
   expect_pairs(12);
   // The export: every answer is heard while it is seen.
@@ -162,14 +154,7 @@ TEST(RippleLinks, APasteBeforeAnAnswerMovesEveryLaterSoundWithItsPictureOrIsRefu
   expect_pairs(0);
 
   // A1 locked: the same paste is refused in words and nothing moves.
-  // The lane headers stand in the tracks' order.
-  const auto locks = editor.items(QStringLiteral("TrackLockToggle"));
-  ASSERT_EQ(locks.size(), 2u);
-  const bool a1_first =
-      editor.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).name")).toString() ==
-      QStringLiteral("A1");
-  editor.click(locks[a1_first ? 0 : 1]);
-  ASSERT_TRUE(editor.wait_for(named_track(QStringLiteral("A1")) + QStringLiteral(".locked")));
+  lock_track(editor, QStringLiteral("A1"));
   editor.key(Qt::Key_V, Qt::ControlModifier);
   QQuickItem* message = editor.await_item(QStringLiteral("message_label"));
   ASSERT_NE(message, nullptr);

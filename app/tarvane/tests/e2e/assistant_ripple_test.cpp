@@ -1,0 +1,152 @@
+// An assistant's plan that ripples the magnetic main lane, in the real
+// window: three answers on V1, each linked to its sound on A1; the model (a
+// script on loopback) shifts the main lane from the second answer on, the
+// plan is applied, and in the saved project every picture still starts with
+// its sound; one Ctrl+Z puts them all back. With A1 locked the same request
+// is refused in words the model reads, and nothing moves.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "chat_replies.hpp"
+#include "editor_driver.hpp"
+#include "editor_steps.hpp"
+#include "saved_links.hpp"
+#include "short_media.hpp"
+#include "tarvane/models/persist.hpp"
+#include "tarvane/models/project.hpp"
+#include "tarvane/testing/loopback_server.hpp"
+
+namespace tarvane::e2e::assistant_ripple {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr models::Rational kAnswerRate{24, 1};
+
+TEST(AssistantRipple,
+     AShiftOfTheMainLaneKeepsEveryLaterSoundWithItsPictureOrIsRefusedOnALockedTrack) {
+  TempHome home{"assistant-ripple"};
+  models::Project p = models::Project::new_("interview", kAnswerRate);
+  const auto a1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
+  const auto v1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
+  const auto talk =
+      add_one_second_file(p, home.path() / "talk.mp4",
+                          "-f lavfi -i color=c=white:size=160x90:rate=25:duration=1 -f lavfi -i "
+                          "sine=frequency=440:sample_rate=48000:duration=1 -c:a aac -ac 2",
+                          true);
+  const models::TimeRange answer{{0, {25, 1}}, {25, {25, 1}}};
+  for (std::int64_t i = 0; i < 3; ++i) {
+    const auto picture = p.add_clip(v1, talk, answer, {24 * i, kAnswerRate});
+    const auto sound = p.add_clip(a1, talk, answer, {24 * i, kAnswerRate});
+    ASSERT_TRUE(picture.has_value() && sound.has_value());
+    p.clip_mut(*picture)->link = static_cast<std::uint64_t>(i + 1);
+    p.clip_mut(*picture)->audio_detached = true;
+    p.clip_mut(*sound)->link = static_cast<std::uint64_t>(i + 1);
+  }
+  const fs::path file = home.path() / "interview.tarvane";
+  ASSERT_TRUE(models::persist::write_project(p, file).has_value());
+
+  // The model shifts the main lane by half a second from the second answer
+  // (at 1 s) on, then reads what came of it and says so.
+  std::atomic<long long> main_lane{0};
+  std::mutex seen;  // the server's thread writes `tool_answers`, the test reads it
+  std::vector<std::string> tool_answers;
+  testing::LoopbackServer chat;
+  chat.answer([&](const httplib::Request& request, httplib::Response& response) {
+    const json last = last_message(request.body);
+    if (last.is_object() && last.value("role", "") == "tool") {
+      {
+        std::lock_guard lock(seen);
+        tool_answers.push_back(last.value("content", ""));
+      }
+      response.set_content(said("That is what came of moving the later answers."),
+                           "text/event-stream");
+      return;
+    }
+    response.set_content(
+        tool_call("shift_clips", {{"track", main_lane.load()}, {"from", 1.0}, {"delta", 0.5}}),
+        "text/event-stream");
+  });
+  fs::create_directories(home.path() / ".tarvane");
+  std::ofstream(home.path() / ".tarvane" / "config.toml")
+      << "[ai]\nbase_url = \"" << chat.base_url() << "\"\nmodel = \"test-model\"\n";
+
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  editor.file_answers.push_back(QString::fromStdString(file.string()));
+  (void)editor.eval(QStringLiteral("EditorState.open_project()"));
+  ASSERT_TRUE(editor.wait_for(
+      QStringLiteral("!AppState.show_home && EditorState.project.timeline.tracks.count === 2")));
+  main_lane =
+      editor.eval(track_expr(QStringLiteral("V1")) + QStringLiteral(".id")).toString().toLongLong();
+  ASSERT_NE(main_lane.load(), 0);
+  const long long sounds =
+      editor.eval(track_expr(QStringLiteral("A1")) + QStringLiteral(".id")).toString().toLongLong();
+
+  const auto rows = [&] { return chat_rows(editor).toStdString(); };
+  const auto save = [&] {
+    editor.key(Qt::Key_S, Qt::ControlModifier);
+    return editor.wait_for(
+        QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty"));
+  };
+  const auto expect_pairs = [&](std::int64_t moved) {
+    const auto pairs = linked_starts_as_saved(file);
+    ASSERT_EQ(pairs.size(), 3u);
+    for (const auto& [group, pair] : pairs) {
+      const std::int64_t i = static_cast<std::int64_t>(group) - 1;
+      EXPECT_EQ(pair.first, 24 * i + (i >= 1 ? moved : 0)) << "picture of answer " << group;
+      EXPECT_EQ(pair.second, pair.first) << "sound of answer " << group;
+    }
+  };
+  const auto ask = [&] {
+    QQuickItem* input = editor.await_item(QStringLiteral("prompt_input"));
+    ASSERT_NE(input, nullptr);
+    editor.click(input);
+    editor.type(QStringLiteral("move everything after the first answer half a second right"));
+    editor.key(Qt::Key_Return);
+  };
+
+  ask();
+  QQuickItem* card = editor.await_item(QStringLiteral("AssistantPlanCard"));
+  ASSERT_NE(card, nullptr) << rows();
+  editor.click(editor.item(QStringLiteral("apply_button"), card));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project_dirty")));
+  ASSERT_TRUE(save());
+  expect_pairs(12);
+
+  // One Ctrl+Z takes the plan back, pictures and sounds.
+  editor.key(Qt::Key_Escape);
+  editor.key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project_dirty")));
+  ASSERT_TRUE(save());
+  expect_pairs(0);
+
+  // A1 locked: the model is told why its shift cannot be made and what to
+  // do, the chat shows the same words, and no plan is offered.
+  lock_track(editor, QStringLiteral("A1"));
+  const std::string why = "a linked sound is on track " + std::to_string(sounds) +
+                          ", which is locked; unlock it with set_track_locked first";
+  ask();
+  ASSERT_TRUE(wait_until([&] {
+    std::lock_guard lock(seen);
+    return tool_answers.size() == 2;
+  })) << rows();
+  {
+    std::lock_guard lock(seen);
+    EXPECT_EQ(tool_answers.back(), "rejected: " + why);
+  }
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AssistantState.running")));
+  EXPECT_NE(rows().find("error: Rejected shift_clips: " + why), std::string::npos) << rows();
+  EXPECT_EQ(editor.item(QStringLiteral("AssistantPlanCard")), nullptr);
+  ASSERT_TRUE(save());
+  expect_pairs(0);
+}
+
+}  // namespace
+}  // namespace tarvane::e2e::assistant_ripple
