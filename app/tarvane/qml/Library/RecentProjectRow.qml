@@ -3,7 +3,9 @@ import Tarvane
 
 // One line of the recent projects: a dark thumbnail with a play glyph, the
 // project's name over its full path, and an "Open" hint that shows while the
-// pointer is over the row. A click anywhere on the row reports `clicked`.
+// pointer is over the row or it has the keys (framed in the accent then). A
+// click anywhere on the row reports `clicked`; the list moves the keys
+// between rows.
 Rectangle {
     id: root
 
@@ -13,10 +15,11 @@ Rectangle {
     signal clicked()
 
     readonly property bool hovered: area.containsMouse
+    readonly property bool lit: root.hovered || root.activeFocus
 
     height: 52
     radius: 6
-    color: root.hovered ? "#0AFFFFFF" : "transparent"
+    color: root.lit ? "#0AFFFFFF" : "transparent"
 
     Rectangle {
         objectName: "thumb"
@@ -83,11 +86,21 @@ Rectangle {
         y: (52 - height) / 2
         width: implicitWidth
         height: implicitHeight
-        opacity: root.hovered ? 1 : 0
+        opacity: root.lit ? 1 : 0
         color: "#D4A017"
         font.pixelSize: 12
         font.weight: 500
         text: "Open"
+    }
+
+    Rectangle {
+        objectName: "focus_frame"
+        visible: root.activeFocus
+        anchors.fill: parent
+        radius: root.radius
+        color: "transparent"
+        border.color: "#D4A017"
+        border.width: 1
     }
 
     MouseArea {

@@ -4,6 +4,8 @@ import Tarvane
 // A large start tile: an icon square at the top left, the title and subtitle
 // resting on the bottom edge. The primary card shows a "+" on the accent
 // square and an accent border under the pointer; the other a small folder.
+// Tab reaches it; Enter or Space then clicks it, Escape gives the keys back,
+// and an accent ring shows while it has them.
 Rectangle {
     id: root
 
@@ -21,6 +23,16 @@ Rectangle {
     border.width: 1
     border.color: root.primary ? (area.containsMouse ? "#D4A017" : "#24FFFFFF")
                                : (area.containsMouse ? "#33FFFFFF" : "#14FFFFFF")
+    activeFocusOnTab: true
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space)
+            root.clicked()
+        else if (event.key === Qt.Key_Escape)
+            root.focus = false
+        else
+            return
+        event.accepted = true
+    }
 
     Rectangle {
         objectName: "icon_box"
@@ -105,6 +117,16 @@ Rectangle {
         color: "#9AA3B5"
         font.pixelSize: 11
         text: root.subtitle
+    }
+
+    Rectangle {
+        objectName: "focus_frame"
+        visible: root.activeFocus
+        anchors.fill: parent
+        radius: root.radius
+        color: "transparent"
+        border.color: "#D4A017"
+        border.width: 2
     }
 
     MouseArea {

@@ -412,9 +412,8 @@ Rectangle {
                     }
                 }
 
-                // Cut short, the rows keep their bar drawn beside them and,
-                // once they have the keys, take the arrows, Page Up and Down,
-                // Home and End; Escape hands the keys back.
+                // Cut short, the rows keep their bar drawn beside them, and
+                // the row given the keys is scrolled into view.
                 Component {
                     id: scrolledRows
 
@@ -424,17 +423,12 @@ Rectangle {
                         objectName: "recent_scroll"
                         content_height: recentList.rows_height // qmllint disable unqualified
                         keep_bar_down: true
-                        activeFocusOnTab: true
-                        Keys.onPressed: event => {
-                            if (event.key === Qt.Key_Escape)
-                                recentScroll.focus = false
-                            event.accepted = recentScroll.key_step(event.key)
-                        }
 
                         StartRecentList {
                             // Clear of the bar.
                             width: recentScroll.width - 12
                             height: recentList.rows_height // qmllint disable unqualified
+                            page_rows: Math.max(Math.floor((recentScroll.height + 2) / 54), 1)
                             onOpening: root.opening() // qmllint disable unqualified
                         }
                     }

@@ -17,8 +17,8 @@ import QtQuick
 // set `content_width` and `content_height` to the content's size. A wheel
 // notch scrolls the content by three lines (WheelStepHandler).
 //
-// Where the content is wider than the view, keyboard focus moving to an item
-// of it scrolls sideways to bring the item into view.
+// Keyboard focus moving to an item of the content that lies out of view
+// scrolls to bring the item in.
 //
 // Content scrolled wholly out of the view tells assistive technology it is
 // not showing: the toolkit calls an item showing wherever it lies in the
@@ -144,31 +144,40 @@ Item {
         }
     }
 
-    // Scrolls sideways, within the range, so that the item with the
-    // keyboard focus shows (its start, when it is wider than the view), if
-    // it lies in the content.
-    function show_focus_across() {
+    // Scrolls, within the range, so that the item with the keyboard focus
+    // shows (its start, where it is larger than the view), if it lies in the
+    // content.
+    function show_focus() {
         const item = root.Window.activeFocusItem
-        const room = flick.contentWidth - flick.width
-        if (item === null || !(room > 0))
+        if (item === null)
             return
         let inside = false
         for (let up = item.parent; up && !inside; up = up.parent)
             inside = up === flick.contentItem
         if (!inside)
             return
-        const start = item.mapToItem(flick.contentItem, 0, 0).x
-        if (start < flick.contentX)
-            flick.contentX = Math.max(start, 0)
-        else if (start + item.width > flick.contentX + flick.width)
-            flick.contentX = Math.min(start, start + item.width - flick.width, room)
+        const start = item.mapToItem(flick.contentItem, 0, 0)
+        flick.contentX = root.brought_in(start.x, item.width, flick.contentX, flick.width, flick.contentWidth)
+        flick.contentY = root.brought_in(start.y, item.height, flick.contentY, flick.height, flick.contentHeight)
+    }
+
+    // Where the view at `at`, `room` long over content `whole` long, moves
+    // to for an item `length` long at `start` to show.
+    function brought_in(start: real, length: real, at: real, room: real, whole: real): real {
+        if (!(whole - room > 0))
+            return at
+        if (start < at)
+            return Math.max(start, 0)
+        if (start + length > at + room)
+            return Math.min(start, start + length - room, whole - room)
+        return at
     }
 
     Connections {
         target: root.Window.window
 
         function onActiveFocusItemChanged() {
-            root.show_focus_across()
+            root.show_focus()
         }
     }
 

@@ -19,6 +19,8 @@ char32_t shortcut_code(int key, const QString& text, bool shift) {
   switch (key) {
     case Qt::Key_Delete: return k::del;
     case Qt::Key_Backspace: return k::backspace;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return k::tab;
     case Qt::Key_Escape: return k::escape;
     case Qt::Key_Return:
     case Qt::Key_Enter: return k::enter;

@@ -103,6 +103,7 @@ KeyRoute route_key(const KeyPress& key, const WindowModes& modes) {
   if (modes.home_visible && !modes.error_shown) {
     if (ctrl && is_letter(key.code, 'n')) return act(KeyAction::new_project);
     if (ctrl && is_letter(key.code, 'o')) return act(KeyAction::open_project);
+    if (!ctrl && !key.alt && key.code == key_code::tab) return act(KeyAction::reject);
     return act(KeyAction::swallow);
   }
   if (modes.error_shown) return modal(key, KeyAction::clear_error, true);

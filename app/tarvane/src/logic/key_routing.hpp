@@ -1,7 +1,8 @@
 #pragma once
 // Which action a key press asks of the main window. The window's modal
 // states come first and swallow every key (acting only on Escape, for some
-// also on Enter, and on the start screen on Ctrl+N and Ctrl+O); then the
+// also on Enter, and on the start screen on Ctrl+N and Ctrl+O, where Tab and
+// Shift+Tab go on to move between its controls); then the
 // editor's Ctrl shortcuts; then its plain keys. "Ctrl" is the control or the
 // meta key. Keys are single code points: letters as typed, the special keys
 // as the fixed codes below.
@@ -13,6 +14,7 @@ namespace tarvane::shell {
 
 namespace key_code {
 inline constexpr char32_t backspace = 0x08;
+inline constexpr char32_t tab = 0x09;
 inline constexpr char32_t enter = 0x0A;
 inline constexpr char32_t escape = 0x1B;
 inline constexpr char32_t space = 0x20;

@@ -8,13 +8,17 @@
 // its bar drawn, and Tab and End on the real keyboard bring its last line
 // into view. Ten recent projects on the start screen all lie inside the
 // window, or, where the window is too short for them, go in a clipping
-// scroll view with its bar drawn.
+// scroll view with its bar drawn; the real keyboard's Tab goes through the
+// two cards to the first row, End brings the last row into view with the
+// keys, Shift+Tab goes back to the cards and Escape hands the keys back.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editor_driver.hpp"
 #include "shell/recent.hpp"
@@ -148,15 +152,46 @@ TEST(DesktopTitleRoom, TenRecentProjectsFitOrScrollInsideTheirRoom) {
   if (views.empty()) {
     EXPECT_TRUE(last_shown()) << "the last recent project lies past the list's room";
     EXPECT_LE(bottom_of(list), editor.window()->height()) << "the list runs past the window";
-    return;
+  } else {
+    QQuickItem* view = views[0];
+    const auto bars = editor.items(QStringLiteral("vertical_bar"), view);
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_EQ(bars[0]->opacity(), 1.0) << "the bar of a cut list fades";
+    EXPECT_FALSE(last_shown());
+    EXPECT_TRUE(view->property("flickable").value<QQuickItem*>()->clip())
+        << "the cut list is not clipped";
   }
-  QQuickItem* view = views[0];
-  const auto bars = editor.items(QStringLiteral("vertical_bar"), view);
-  ASSERT_EQ(bars.size(), 1u);
-  EXPECT_EQ(bars[0]->opacity(), 1.0) << "the bar of a cut list fades";
-  EXPECT_FALSE(last_shown());
-  EXPECT_TRUE(view->property("flickable").value<QQuickItem*>()->clip())
-      << "the cut list is not clipped";
+
+  QQuickItem* first = nullptr;
+  QMetaObject::invokeMethod(rows, "itemAt", Q_RETURN_ARG(QQuickItem*, first), Q_ARG(int, 0));
+  ASSERT_NE(first, nullptr);
+  const std::vector<std::pair<const char*, QQuickItem*>> stops{
+      {"the New project card", editor.await_item(QStringLiteral("new_project_card"))},
+      {"the Open project card", editor.await_item(QStringLiteral("open_project_card"))},
+      {"the first recent project", first}};
+  const auto frame_shown = [&](QQuickItem* item) {
+    const auto frames = editor.items(QStringLiteral("focus_frame"), item);
+    return !frames.empty() && frames[0]->isVisible();
+  };
+  for (const auto& entry : stops) {
+    const char* name = entry.first;
+    QQuickItem* stop = entry.second;
+    ASSERT_NE(stop, nullptr);
+    x11::tap(0xff09);  // Tab
+    ASSERT_TRUE(wait_until([&] { return stop->hasActiveFocus(); })) << "Tab does not reach " << name;
+    EXPECT_TRUE(frame_shown(stop)) << name << " does not show it has the keys";
+  }
+  x11::tap(0xff57);  // End
+  ASSERT_TRUE(wait_until([&] { return last->hasActiveFocus(); })) << "End does not reach the last row";
+  EXPECT_TRUE(wait_until(last_shown)) << "the last row has the keys out of view";
+  x11::key_down(0xffe1);  // Shift
+  x11::tap(0xff09);
+  x11::key_up(0xffe1);
+  ASSERT_TRUE(wait_until([&] { return stops[1].second->hasActiveFocus(); })) << "Shift+Tab does not go back";
+  x11::tap(0xff1b);  // Escape
+  EXPECT_TRUE(wait_until([&] { return !stops[1].second->hasActiveFocus(); }));
+  EXPECT_FALSE(frame_shown(stops[1].second));
+  EXPECT_TRUE(editor.eval(QStringLiteral("AppState.show_home")).toBool());
 }
 
 }  // namespace title_room

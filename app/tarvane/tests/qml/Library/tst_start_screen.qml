@@ -171,19 +171,39 @@ TestCase {
         compare(names(editorSpy), ["open_recent_project"])
         compare(editorSpy.signalArguments[0][1], [ten[9].path])
 
-        verify(view.activeFocusOnTab)
-        view.forceActiveFocus()
-        verify(findChild(view, "focus_frame").visible)
-        keyClick(Qt.Key_Home)
+        // The keys go to a row, framed, and the view follows the row that
+        // has them.
+        const keyed = last.parent
+        const rows = findChild(view, "recent_rows")
+        keyed.forceActiveFocus()
+        verify(rows.itemAt(0).activeFocus)
+        verify(findChild(rows.itemAt(0), "focus_frame").visible)
         compare(view.flickable.contentY, 0)
         verify(!last_in_view())
         keyClick(Qt.Key_End)
+        verify(last.activeFocus)
         verify(last_in_view(), "End stops short of the last row")
         editorSpy.clear()
         mouseClick(last, 30, 20)
         compare(editorSpy.signalArguments[0][1], [ten[9].path])
+        keyClick(Qt.Key_Home)
+        compare(view.flickable.contentY, 0)
+        verify(!last_in_view())
+        // A page is the rows the view shows whole; Down and Up move a row.
+        keyClick(Qt.Key_PageDown)
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Up)
+        const page = Math.floor((view.height + 2) / 54)
+        const paged = rows.itemAt(page + 1)
+        verify(paged.activeFocus)
+        const top = paged.mapToItem(view, 0, 0).y
+        verify(top >= 0 && top + paged.height <= view.height + 0.5, "the row with the keys is out of view")
+        editorSpy.clear()
+        keyClick(Qt.Key_Return)
+        compare(editorSpy.signalArguments[0][1], [ten[page + 1].path])
         keyClick(Qt.Key_Escape)
-        verify(!view.activeFocus)
+        verify(!keyed.activeFocus)
 
         screen.height = 1200
         const list = loaded(screen, "recent_list")
@@ -225,6 +245,42 @@ TestCase {
         mouseClick(part(screen, data.item), 20, 20)
         compare(names(editorSpy), data.calls)
         compare(names(chromeSpy), [])
+    }
+
+    // Tab goes through the cards and then the recent list in reading order,
+    // Shift+Tab back; each control shows while it has the keys, and Enter,
+    // Return or Space on a card does what a click does.
+    function test_tab_reaches_every_control_in_order_data() {
+        return [
+            { tag: "Return", key: Qt.Key_Return },
+            { tag: "Enter", key: Qt.Key_Enter },
+            { tag: "Space", key: Qt.Key_Space },
+        ]
+    }
+
+    function test_tab_reaches_every_control_in_order(data) {
+        TestModels.assign(EditorState.recent_projects, three_recent)
+        const screen = open_screen()
+        const stops = [part(screen, "new_project_card"), part(screen, "open_project_card"),
+                       findChild(screen, "recent_rows").itemAt(0)]
+        screen.forceActiveFocus()
+        for (const stop of stops) {
+            keyClick(Qt.Key_Tab)
+            verify(stop.activeFocus, "Tab does not reach " + (stop.objectName || "the first recent row"))
+            verify(findChild(stop, "focus_frame").visible)
+        }
+        keyClick(Qt.Key_Backtab)
+        verify(stops[1].activeFocus)
+        verify(!findChild(stops[2], "focus_frame").visible)
+        keyClick(Qt.Key_Backtab)
+        verify(stops[0].activeFocus)
+        keyClick(data.key)
+        keyClick(Qt.Key_Tab)
+        keyClick(data.key)
+        compare(names(editorSpy), ["new_project", "open_project"])
+        keyClick(Qt.Key_Escape)
+        verify(!stops[1].activeFocus)
+        verify(!findChild(stops[1], "focus_frame").visible)
     }
 
     function test_title_strip_drag_starts_past_two_pixels() {
