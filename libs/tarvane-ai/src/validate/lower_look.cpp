@@ -56,7 +56,7 @@ float value_or(std::optional<double> value, float current) {
 }  // namespace
 
 Result edit(const wire::SetClipTransform& e, const Project& p) {
-  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  auto clip = TARVANE_TRY(find_editable_clip(p, e.clip));
   const models::ClipTransform now = clip->transform.sample_at_tick(0);
   models::ClipTransform t;
   t.position = {value_or(e.position_x, now.position.x), value_or(e.position_y, now.position.y)};
@@ -72,7 +72,7 @@ Result edit(const wire::SetClipTransform& e, const Project& p) {
 }
 
 Result edit(const wire::SetClipCrop& e, const Project& p) {
-  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  auto clip = TARVANE_TRY(find_editable_clip(p, e.clip));
   const models::Clip& c = *clip;
   if (const models::Track* track = track_of(p, c);
       track && track->kind == models::TrackKind::Audio) {
@@ -90,7 +90,7 @@ Result edit(const wire::SetClipCrop& e, const Project& p) {
 }
 
 Result edit(const wire::AddEffect& e, const Project& p) {
-  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  auto clip = TARVANE_TRY(find_editable_clip(p, e.clip));
   if (const models::Track* track = track_of(p, *clip)) {
     TARVANE_TRY(check_visual_lane(*track, *clip, "effects need a visual frame"));
   }
@@ -102,13 +102,13 @@ Result edit(const wire::AddEffect& e, const Project& p) {
 }
 
 Result edit(const wire::RemoveEffect& e, const Project& p) {
-  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  auto clip = TARVANE_TRY(find_editable_clip(p, e.clip));
   TARVANE_TRY(check_effect_index(*clip, e.index));
   return act::RemoveEffect{ClipId{e.clip}, e.index};
 }
 
 Result edit(const wire::SetEffectParam& e, const Project& p) {
-  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  auto clip = TARVANE_TRY(find_editable_clip(p, e.clip));
   auto effect = TARVANE_TRY(check_effect_index(*clip, e.index));
   const models::EffectDef* def = models::effect_catalog::find(effect->effect_id);
   if (def == nullptr) {
@@ -128,7 +128,7 @@ Result edit(const wire::SetEffectParam& e, const Project& p) {
 }
 
 Result edit(const wire::AddTransition& e, const Project& p) {
-  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  auto clip = TARVANE_TRY(find_editable_clip(p, e.clip));
   const models::Track* track = track_of(p, *clip);
   if (track) {
     TARVANE_TRY(check_visual_lane(*track, *clip, "transitions need a visual frame"));
@@ -155,13 +155,13 @@ Checked<const models::Transition*> right_cut(const Project& p, const models::Cli
 }  // namespace
 
 Result edit(const wire::RemoveTransition& e, const Project& p) {
-  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  auto clip = TARVANE_TRY(find_editable_clip(p, e.clip));
   TARVANE_TRY(right_cut(p, *clip));
   return act::RemoveTransition{ClipId{e.clip}};
 }
 
 Result edit(const wire::SetTransition& e, const Project& p) {
-  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  auto clip = TARVANE_TRY(find_editable_clip(p, e.clip));
   TARVANE_TRY(right_cut(p, *clip));
   if (!(std::isfinite(e.seconds) && e.seconds > 0.0)) {
     return std::unexpected(
@@ -172,7 +172,7 @@ Result edit(const wire::SetTransition& e, const Project& p) {
 }
 
 Result edit(const wire::SetParamKeyframe& e, const Project& p) {
-  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  auto clip = TARVANE_TRY(find_editable_clip(p, e.clip));
   auto at = TARVANE_TRY(keyframe_time(*clip, e.at, p.timeline.frame_rate));
   auto value = TARVANE_TRY(param_value(e.param, e.value, e.position));
   return act::SetParamKeyframe{ClipId{e.clip}, to_clip_param(e.param), at, value,
@@ -180,13 +180,13 @@ Result edit(const wire::SetParamKeyframe& e, const Project& p) {
 }
 
 Result edit(const wire::RemoveParamKeyframe& e, const Project& p) {
-  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  auto clip = TARVANE_TRY(find_editable_clip(p, e.clip));
   auto at = TARVANE_TRY(keyframe_time(*clip, e.at, p.timeline.frame_rate));
   return act::RemoveParamKeyframe{ClipId{e.clip}, to_clip_param(e.param), at};
 }
 
 Result edit(const wire::SetParamConstant& e, const Project& p) {
-  TARVANE_TRY(find_clip(p, e.clip));
+  TARVANE_TRY(find_editable_clip(p, e.clip));
   auto value = TARVANE_TRY(param_value(e.param, e.value, e.position));
   return act::SetParamConstant{ClipId{e.clip}, to_clip_param(e.param), value};
 }

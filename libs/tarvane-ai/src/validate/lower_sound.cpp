@@ -16,7 +16,7 @@ using models::ClipId;
 using models::MarkerId;
 
 Result edit(const wire::SetClipSpeed& e, const Project& p) {
-  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  auto clip = TARVANE_TRY(find_editable_clip(p, e.clip));
   TARVANE_TRY(check_media_clip(*clip, "set_clip_speed"));
   models::Rational speed = clip->speed;
   if (e.speed) {
@@ -27,7 +27,7 @@ Result edit(const wire::SetClipSpeed& e, const Project& p) {
 }
 
 Result edit(const wire::SetSpeedCurve& e, const Project& p) {
-  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  auto clip = TARVANE_TRY(find_editable_clip(p, e.clip));
   TARVANE_TRY(check_media_clip(*clip, "set_speed_curve"));
   if (!e.preset) return act::SetSpeedCurve{ClipId{e.clip}, std::nullopt};
   auto curve = models::speed_curve_preset(*e.preset);
@@ -40,13 +40,13 @@ Result edit(const wire::SetSpeedCurve& e, const Project& p) {
 }
 
 Result edit(const wire::SetClipPitch& e, const Project& p) {
-  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  auto clip = TARVANE_TRY(find_editable_clip(p, e.clip));
   TARVANE_TRY(check_media_clip(*clip, "set_clip_pitch"));
   return act::SetClipPitch{ClipId{e.clip}, e.preserve_pitch};
 }
 
 Result edit(const wire::SetClipAudio& e, const Project& p) {
-  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  auto clip = TARVANE_TRY(find_editable_clip(p, e.clip));
   const models::Clip& c = *clip;
   TARVANE_TRY(check_media_clip(c, "set_clip_audio"));
   TARVANE_TRY(check_audible(p, c, "set_clip_audio", "adjust"));
@@ -67,7 +67,7 @@ Result edit(const wire::SetClipAudio& e, const Project& p) {
 }
 
 Result edit(const wire::SetDenoise& e, const Project& p) {
-  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  auto clip = TARVANE_TRY(find_editable_clip(p, e.clip));
   TARVANE_TRY(check_media_clip(*clip, "set_denoise"));
   TARVANE_TRY(check_audible(p, *clip, "set_denoise", "clean"));
   return act::SetDenoise{ClipId{e.clip}, e.denoise};
@@ -83,8 +83,9 @@ Result edit(const wire::Duck& e, const Project& p) {
     TARVANE_TRY(find_clip(p, id));
     out.voice.push_back(ClipId{id});
   }
+  // The music takes the dip; the voice is only listened to.
   for (std::uint64_t id : e.music) {
-    TARVANE_TRY(find_clip(p, id));
+    TARVANE_TRY(find_editable_clip(p, id));
     out.music.push_back(ClipId{id});
   }
   const double amount = e.amount.value_or(0.66);
@@ -107,13 +108,13 @@ Result edit(const wire::Duck& e, const Project& p) {
 }
 
 Result edit(const wire::DetectBeats& e, const Project& p) {
-  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  auto clip = TARVANE_TRY(find_editable_clip(p, e.clip));
   TARVANE_TRY(check_media_clip(*clip, "detect_beats"));
   return act::DetectBeats{ClipId{e.clip}};
 }
 
 Result edit(const wire::DetachAudio& e, const Project& p) {
-  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  auto clip = TARVANE_TRY(find_editable_clip(p, e.clip));
   TARVANE_TRY(check_media_clip(*clip, "detach_audio"));
   const auto track = p.timeline.track_of_clip(clip->id);
   const models::Track* holder = track ? p.timeline.track(*track) : nullptr;
@@ -161,6 +162,13 @@ Result edit(const wire::SyncBySound& e, const Project& p) {
   }
   if (groups.size() < 2) {
     return std::unexpected(std::string("sync_by_sound needs clips that are not all linked to each other"));
+  }
+  // The first clip's group stays; every other clip moves with the clips linked to it.
+  const models::Clip* first = p.clip(ids.front());
+  for (const ClipId id : ids) {
+    const models::Clip* clip = p.clip(id);
+    if (id != first->id && !(clip->link && clip->link == first->link))
+      TARVANE_TRY(find_editable_group(p, id.value));
   }
   return act::SyncBySound{std::move(ids)};
 }

@@ -49,7 +49,8 @@ std::vector<ClipId> every_clip(const Project& p) {
 }  // namespace
 
 Result edit(const wire::RemoveRanges& e, const Project& p) {
-  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  // The cut takes the clip's linked sound with it.
+  auto clip = TARVANE_TRY(find_editable_group(p, e.clip));
   TARVANE_TRY(check_media_clip(*clip, "remove_ranges"));
   if (e.ranges.empty()) return std::unexpected(std::string("remove_ranges needs at least one range"));
   const models::Rational rate = p.timeline.frame_rate;
@@ -96,8 +97,20 @@ Result edit(const wire::RemovePauses& e, const Project& p) {
         "margin must be at least 0 and less than half of min_pause ({}s), so that something is cut (got {})",
         plain_number(min_pause), plain_number(margin)));
   auto named = TARVANE_TRY(named_clips(p, e.clips));
-  for (const ClipId id : named) TARVANE_TRY(check_media_clip(*p.clip(id), "remove_pauses"));
-  const std::vector<ClipId> asked = named.empty() ? every_clip(p) : named;
+  for (const ClipId id : named) {
+    TARVANE_TRY(find_editable_group(p, id.value));
+    TARVANE_TRY(check_media_clip(*p.clip(id), "remove_pauses"));
+  }
+  // Over the whole timeline, the clips of locked tracks and those linked to one keep their pauses.
+  std::vector<ClipId> asked = named;
+  bool locked_out = false;
+  if (named.empty()) {
+    for (const ClipId id : every_clip(p)) {
+      const bool editable = find_editable_group(p, id.value).has_value();
+      if (editable) asked.push_back(id);
+      locked_out = locked_out || !editable;
+    }
+  }
   // Only clips whose sound plays have pauses to hear.
   std::vector<ClipId> heard;
   for (const ClipId id : engine::pause_sound_clips(p, asked)) {
@@ -106,7 +119,9 @@ Result edit(const wire::RemovePauses& e, const Project& p) {
     if (media != nullptr && media->has_audio && p.timeline.clip_audio_active(id)) heard.push_back(id);
   }
   if (heard.empty())
-    return std::unexpected(std::string(named.empty() ? "no clip on the timeline plays sound" : "none of these clips plays sound"));
+    return std::unexpected(std::string(!named.empty() ? "none of these clips plays sound"
+                                       : locked_out   ? "no clip of an unlocked track plays sound"
+                                                      : "no clip on the timeline plays sound"));
   const engine::PauseCut rule{std::llround(min_pause * 1e6), std::llround(margin * 1e6)};
   act::CutSpans cut{{}, true};
   for (const ClipId id : heard) {

@@ -22,14 +22,8 @@ models::Rational rate_of(const Project& p) { return p.timeline.frame_rate; }
 // A ripple of the main lane from `from` on takes the clips linked to those it
 // moves along, so each later picture keeps its sound beside it; one of them
 // on a locked track refuses it, as nothing there moves.
-Checked<void> partners_unlocked(const Project& p, const std::vector<ClipId>& partners) {
-  const auto locked = models::locked_partner(p.timeline, partners);
-  if (!locked) return {};
-  return std::unexpected(models::locked_partner_words(p.timeline, *locked, std::to_string(locked->track.value)) +
-                         " with set_track_locked first");
-}
 Checked<void> later_partners_unlocked(const Project& p, TrackId lane, std::int64_t from) {
-  return partners_unlocked(p, models::ripple_partners(p.timeline, lane, from));
+  return check_partners_unlocked(p, models::ripple_partners(p.timeline, lane, from));
 }
 }  // namespace
 
@@ -40,7 +34,7 @@ Result edit(const wire::AddTrack& e, const Project&) {
 }
 
 Result edit(const wire::AddClip& e, const Project& p) {
-  auto track = TARVANE_TRY(find_track(p, e.track));
+  auto track = TARVANE_TRY(find_editable_track(p, e.track));
   auto media = TARVANE_TRY(find_media(p, e.media));
   TARVANE_TRY(check_media_track(*track));
   auto placed = TARVANE_TRY(
@@ -49,7 +43,7 @@ Result edit(const wire::AddClip& e, const Project& p) {
 }
 
 Result edit(const wire::AddGenerated& e, const Project& p) {
-  auto track = TARVANE_TRY(find_track(p, e.track));
+  auto track = TARVANE_TRY(find_editable_track(p, e.track));
   models::Generator generator = to_generator(e.generator, nullptr);
   TARVANE_TRY(check_track_kind(*track, generator));
   auto range = TARVANE_TRY(time_range(e.start, e.duration, rate_of(p)));
@@ -57,7 +51,7 @@ Result edit(const wire::AddGenerated& e, const Project& p) {
 }
 
 Result edit(const wire::SetGenerator& e, const Project& p) {
-  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  auto clip = TARVANE_TRY(find_editable_clip(p, e.clip));
   const models::Generator* current = clip->content.generated();
   if (current == nullptr) {
     return std::unexpected(fmt::format(
@@ -70,7 +64,7 @@ Result edit(const wire::SetGenerator& e, const Project& p) {
 }
 
 Result edit(const wire::SplitClip& e, const Project& p) {
-  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  auto clip = TARVANE_TRY(find_editable_clip(p, e.clip));
   const models::Rational rate = rate_of(p);
   auto at = TARVANE_TRY(seconds_to_time("at", e.at, rate));
   const std::int64_t start = clip->timeline.start.value;
@@ -85,14 +79,14 @@ Result edit(const wire::SplitClip& e, const Project& p) {
 }
 
 Result edit(const wire::TrimClip& e, const Project& p) {
-  TARVANE_TRY(find_clip(p, e.clip));
+  TARVANE_TRY(find_editable_clip(p, e.clip));
   auto range = TARVANE_TRY(time_range(e.start, e.duration, rate_of(p)));
   return act::TrimClip{ClipId{e.clip}, range};
 }
 
 Result edit(const wire::MoveClip& e, const Project& p) {
-  auto clip = TARVANE_TRY(find_clip(p, e.clip));
-  auto track = TARVANE_TRY(find_track(p, e.to_track));
+  auto clip = TARVANE_TRY(find_editable_clip(p, e.clip));
+  auto track = TARVANE_TRY(find_editable_track(p, e.to_track));
   if (!content_fits_track(track->kind, clip->content)) {
     return std::unexpected(fmt::format("clip {} cannot live on track {} ({} lane)", e.clip,
                                        e.to_track, kind_name(track->kind)));
@@ -103,12 +97,12 @@ Result edit(const wire::MoveClip& e, const Project& p) {
 }
 
 Result edit(const wire::RemoveClip& e, const Project& p) {
-  TARVANE_TRY(find_clip(p, e.clip));
+  TARVANE_TRY(find_editable_clip(p, e.clip));
   return act::RemoveClip{ClipId{e.clip}};
 }
 
 Result edit(const wire::RemoveTrack& e, const Project& p) {
-  TARVANE_TRY(find_track(p, e.track));
+  TARVANE_TRY(find_editable_track(p, e.track));
   return act::RemoveTrack{TrackId{e.track}};
 }
 
@@ -129,12 +123,17 @@ Result edit(const wire::SetTrackLocked& e, const Project& p) {
 }
 
 Result edit(const wire::RippleDelete& e, const Project& p) {
-  TARVANE_TRY(find_clip(p, e.clip));
+  auto clip = TARVANE_TRY(find_editable_clip(p, e.clip));
+  // The clips linked to the one that goes stay where they are.
+  std::vector<ClipId> partners = models::ripple_partners(
+      p.timeline, *p.timeline.track_of_clip(clip->id), clip->timeline.start.value);
+  std::erase_if(partners, [&](ClipId id) { return clip->link && p.clip(id)->link == clip->link; });
+  TARVANE_TRY(check_partners_unlocked(p, partners));
   return act::RippleDelete{ClipId{e.clip}};
 }
 
 Result edit(const wire::ShiftClips& e, const Project& p) {
-  TARVANE_TRY(find_track(p, e.track));
+  TARVANE_TRY(find_editable_track(p, e.track));
   TARVANE_TRY(check_not_negative("from", e.from));
   auto from = TARVANE_TRY(seconds_to_time("from", e.from, rate_of(p)));
   auto delta = TARVANE_TRY(seconds_to_time("delta", e.delta, rate_of(p)));
@@ -189,7 +188,7 @@ Result edit(const wire::ShiftForward& e, const Project& p) {
 }
 
 Result edit(const wire::RippleInsert& e, const Project& p) {
-  auto track = TARVANE_TRY(find_track(p, e.track));
+  auto track = TARVANE_TRY(find_editable_track(p, e.track));
   auto media = TARVANE_TRY(find_media(p, e.media));
   TARVANE_TRY(check_media_track(*track));
   auto placed = TARVANE_TRY(
@@ -202,7 +201,7 @@ namespace {
 
 template <class Place>
 Result place_source(const Place& e, const Project& p, act::PlaceMode mode) {
-  auto track = TARVANE_TRY(find_track(p, e.track));
+  auto track = TARVANE_TRY(find_editable_track(p, e.track));
   auto media = TARVANE_TRY(find_media(p, e.media));
   TARVANE_TRY(check_media_track(*track));
   auto placed = TARVANE_TRY(
@@ -214,7 +213,8 @@ Result place_source(const Place& e, const Project& p, act::PlaceMode mode) {
     for (const models::Clip* c : track->clips_sorted()) {
       if (c->timeline.end_value() > placed.position.value) pushed.push_back(c);
     }
-    TARVANE_TRY(partners_unlocked(p, models::linked_elsewhere(p.timeline, TrackId{e.track}, pushed)));
+    TARVANE_TRY(
+        check_partners_unlocked(p, models::linked_elsewhere(p.timeline, TrackId{e.track}, pushed)));
   }
   return act::PlaceSource{TrackId{e.track}, MediaId{e.media}, placed.source, placed.position, mode};
 }
@@ -233,14 +233,14 @@ Result edit(const wire::LinkClips& e, const Project& p) {
   std::vector<ClipId> ids;
   ids.reserve(e.clips.size());
   for (std::uint64_t id : e.clips) {
-    TARVANE_TRY(find_clip(p, id));
+    TARVANE_TRY(find_editable_clip(p, id));
     ids.push_back(ClipId{id});
   }
   return act::LinkClips{std::move(ids)};
 }
 
 Result edit(const wire::RollEdit& e, const Project& p) {
-  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  auto clip = TARVANE_TRY(find_editable_clip(p, e.clip));
   const std::optional<ClipId> next = models::touching_clip_after(p, ClipId{e.clip});
   if (!next) {
     return std::unexpected(fmt::format(
@@ -261,7 +261,7 @@ Result edit(const wire::RollEdit& e, const Project& p) {
 }
 
 Result edit(const wire::SlipClip& e, const Project& p) {
-  auto clip = TARVANE_TRY(find_clip(p, e.clip));
+  auto clip = TARVANE_TRY(find_editable_clip(p, e.clip));
   const auto* media = clip->content.media();
   if (media == nullptr) {
     return std::unexpected(fmt::format("clip {} is a generated clip; slip_clip only works on media clips", e.clip));
@@ -274,7 +274,7 @@ Result edit(const wire::SlipClip& e, const Project& p) {
 }
 
 Result edit(const wire::SlideClip& e, const Project& p) {
-  TARVANE_TRY(find_clip(p, e.clip));
+  TARVANE_TRY(find_editable_clip(p, e.clip));
   auto start = TARVANE_TRY(seconds_to_time("start", e.start, rate_of(p)));
   TARVANE_TRY(check_not_negative("start", e.start));
   return act::SlideClip{ClipId{e.clip}, start};

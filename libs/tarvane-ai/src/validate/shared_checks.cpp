@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "tarvane/ai/validate/number_text.hpp"
+#include "tarvane/models/ripple_partners.hpp"
+#include "tarvane/support/try.hpp"
 
 namespace tarvane::ai::validate {
 
@@ -170,6 +172,46 @@ Checked<const models::Marker*> find_marker(const models::Project& project, std::
   for (const auto& m : project.timeline.markers) ids.push_back(m.id.value);
   return std::unexpected(fmt::format("marker {} does not exist; markers on the timeline: {}", id,
                                      join_ids(std::move(ids))));
+}
+
+Checked<void> check_unlocked(const models::Track& track) {
+  if (!track.locked) return {};
+  return std::unexpected(
+      fmt::format("track {} is locked; unlock it with set_track_locked first", track.id.value));
+}
+
+Checked<const models::Clip*> find_editable_clip(const models::Project& project, std::uint64_t id) {
+  const models::Clip* clip = TARVANE_TRY(find_clip(project, id));
+  const auto track = project.timeline.track_of_clip(clip->id);
+  if (const models::Track* holder = track ? project.timeline.track(*track) : nullptr) {
+    TARVANE_TRY(check_unlocked(*holder));
+  }
+  return clip;
+}
+
+Checked<const models::Track*> find_editable_track(const models::Project& project,
+                                                  std::uint64_t id) {
+  const models::Track* track = TARVANE_TRY(find_track(project, id));
+  TARVANE_TRY(check_unlocked(*track));
+  return track;
+}
+
+Checked<void> check_partners_unlocked(const models::Project& project,
+                                      const std::vector<models::ClipId>& partners) {
+  const auto locked = models::locked_partner(project.timeline, partners);
+  if (!locked) return {};
+  return std::unexpected(
+      models::locked_partner_words(project.timeline, *locked, std::to_string(locked->track.value)) +
+      " with set_track_locked first");
+}
+
+Checked<const models::Clip*> find_editable_group(const models::Project& project, std::uint64_t id) {
+  const models::Clip* clip = TARVANE_TRY(find_editable_clip(project, id));
+  const auto track = project.timeline.track_of_clip(clip->id);
+  if (track)
+    TARVANE_TRY(check_partners_unlocked(
+        project, models::linked_elsewhere(project.timeline, *track, {clip})));
+  return clip;
 }
 
 models::Generator to_generator(const wire::WireGenerator& generator,

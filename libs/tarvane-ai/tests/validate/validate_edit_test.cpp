@@ -433,6 +433,102 @@ TEST(ValidateEdit, ShiftForwardRefusesToMoveALockedTracksClips) {
   EXPECT_EQ(outcome(wire::ShiftForward{6, 1}, project), "ShiftForward from=180@30/1 delta=30@30/1");
 }
 
+// Nothing on a locked track changes, whoever asks: every tool that changes a clip, a
+// key or what a track holds is refused while its track is locked, in words the model
+// can act on, and the same call is taken (or refused for another reason) once the
+// track is unlocked.
+TEST(ValidateEdit, EveryEditOfALockedTracksContentsIsRefused) {
+  struct LockedCase {
+    const char* tool;
+    const char* args;
+    std::uint64_t locked;
+    // Empty: "track {locked} is locked; unlock it with set_track_locked first".
+    std::string refusal = {};
+  };
+  const std::string sound_locked =
+      "a linked sound is on track 10, which is locked; unlock it with set_track_locked first";
+  const LockedCase table[] = {
+      {"add_clip", R"({"track":11,"media":1,"source_start":1,"source_duration":2,"start":10})", 11},
+      {"add_generated",
+       R"({"track":12,"generator":{"type":"text","content":"Hi"},"start":5,"duration":1})", 12},
+      {"set_generator", R"({"clip":103,"generator":{"type":"text","content":"Bye"}})", 12},
+      {"set_clip_transform", R"({"clip":103,"scale":1.5})", 12},
+      {"set_clip_crop", R"({"clip":100,"right":0.5})", 11},
+      {"add_effect", R"({"clip":100,"effect":"glow"})", 11},
+      {"remove_effect", R"({"clip":101,"index":1})", 11},
+      {"set_effect_param", R"({"clip":101,"index":0,"param":"threshold","value":1})", 11},
+      {"add_transition", R"({"clip":100,"transition":"dip_to_black"})", 11},
+      {"remove_transition", R"({"clip":100})", 11},
+      {"set_transition", R"({"clip":100,"seconds":0.5})", 11},
+      {"set_param_keyframe", R"({"clip":100,"param":"scale","at":0,"value":2})", 11},
+      {"remove_param_keyframe", R"({"clip":101,"param":"rotation","at":4})", 11},
+      {"set_param_constant", R"({"clip":100,"param":"volume","value":0.5})", 11},
+      {"set_clip_speed", R"({"clip":105,"speed":0.125})", 11},
+      {"set_speed_curve", R"({"clip":105,"preset":"hero"})", 11},
+      {"set_clip_pitch", R"({"clip":100,"preserve_pitch":false})", 11},
+      {"set_clip_audio", R"({"clip":102,"fade_in":1})", 10},
+      {"set_denoise", R"({"clip":102,"denoise":true})", 10},
+      {"duck", R"({"voice":[100],"music":[102]})", 10},
+      {"detect_beats", R"({"clip":102})", 10},
+      {"detach_audio", R"({"clip":100})", 11},
+      {"sync_by_sound", R"({"clips":[102,100]})", 11},
+      {"sync_by_sound", R"({"clips":[100,105]})", 10, sound_locked},
+      {"split_clip", R"({"clip":100,"at":1})", 11},
+      {"trim_clip", R"({"clip":101,"start":3,"duration":1.5})", 11},
+      {"move_clip", R"({"clip":100,"to_track":10,"start":20})", 11},
+      {"move_clip", R"({"clip":100,"to_track":10,"start":20})", 10},
+      {"remove_clip", R"({"clip":104})", 13},
+      {"remove_track", R"({"track":12})", 12},
+      {"ripple_delete", R"({"clip":101})", 11},
+      {"ripple_delete", R"({"clip":101})", 10, sound_locked},
+      {"shift_clips", R"({"track":11,"from":1,"delta":0.5})", 11},
+      {"shift_forward", R"({"from":6,"delta":1})", 11,
+       "track 11 is locked and its clip 105 would move; unlock it with set_track_locked first"},
+      {"ripple_insert", R"({"track":11,"media":1,"source_start":0,"source_duration":1,"at":3})",
+       11},
+      {"insert_clip", R"({"track":11,"media":1,"source_start":1,"source_duration":1,"at":2})", 11},
+      {"overwrite_clip", R"({"track":10,"media":1,"source_start":0,"source_duration":0.5,"at":1})",
+       10},
+      {"link_clips", R"({"clips":[100,102]})", 10},
+      {"roll_edit", R"({"clip":100,"at":2})", 11},
+      {"slip_clip", R"({"clip":101,"offset":-0.5})", 11},
+      {"slide_clip", R"({"clip":101,"start":3.5})", 11},
+      {"remove_ranges", R"({"clip_id":105,"ranges":[{"start":6.8,"end":7.2}]})", 11},
+      {"remove_ranges", R"({"clip_id":105,"ranges":[{"start":6.8,"end":7.2}]})", 10, sound_locked},
+      {"remove_pauses", R"({"clip_ids":[102]})", 10},
+  };
+  // The tools that change no clip, key or track's contents (captions go on a free
+  // unlocked text track, or a new one).
+  const std::vector<std::string_view> leave_contents = {
+      "add_track",     "set_track_enabled", "set_track_muted", "set_track_locked", "add_marker",
+      "remove_marker", "set_marker",        "set_canvas",      "add_captions"};
+  models::Project project = demo_project();
+  for (const LockedCase& c : table) {
+    SCOPED_TRACE(std::string(c.tool) + " " + c.args + " with track " + std::to_string(c.locked) +
+                 " locked");
+    const std::string refusal =
+        "rejected: " + (c.refusal.empty() ? "track " + std::to_string(c.locked) +
+                                                " is locked; unlock it with set_track_locked first"
+                                          : c.refusal);
+    EXPECT_NE(run({c.tool, c.args, ""}, project), refusal);
+    project.timeline.track_mut(models::TrackId{c.locked})->locked = true;
+    EXPECT_EQ(run({c.tool, c.args, ""}, project), refusal);
+    project.timeline.track_mut(models::TrackId{c.locked})->locked = false;
+  }
+  // Over the whole timeline, the pauses of locked tracks' clips and of those linked to
+  // one are kept.
+  for (const std::uint64_t track : {10, 11})
+    project.timeline.track_mut(models::TrackId{track})->locked = true;
+  EXPECT_EQ(run({"remove_pauses", "{}", ""}, project),
+            "rejected: no clip of an unlocked track plays sound");
+  for (std::string_view name : wire::TOOL_NAMES) {
+    const bool locked_row =
+        std::ranges::any_of(table, [&](const LockedCase& c) { return c.tool == name; });
+    EXPECT_NE(locked_row, std::ranges::find(leave_contents, name) != leave_contents.end())
+        << name << " is to be in exactly one of the lists";
+  }
+}
+
 // Values JSON cannot carry (NaN, infinities) reach validation through the records.
 TEST(ValidateEdit, NonFiniteNumbersAreRefused) {
   const models::Project project = demo_project();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "tarvane/ai/validate/rejection_text.hpp"
 #include "tarvane/ai/wire/wire_enums.hpp"
@@ -64,6 +65,23 @@ struct SourcePlacement {
                                                              std::uint64_t id);
 [[nodiscard]] Checked<const models::Marker*> find_marker(const models::Project& project,
                                                          std::uint64_t id);
+
+// Nothing on a locked track changes, whoever asks: "track {id} is locked; unlock it
+// with set_track_locked first". The lookups below refuse so for an edit that changes
+// the clip, or what the track holds.
+[[nodiscard]] Checked<void> check_unlocked(const models::Track& track);
+[[nodiscard]] Checked<const models::Clip*> find_editable_clip(const models::Project& project,
+                                                              std::uint64_t id);
+[[nodiscard]] Checked<const models::Track*> find_editable_track(const models::Project& project,
+                                                                std::uint64_t id);
+// Refuses the first of `partners` (clips an edit takes along with the ones it changes)
+// on a locked track: "a linked sound is on track {id}, which is locked; unlock it with
+// set_track_locked first".
+[[nodiscard]] Checked<void> check_partners_unlocked(const models::Project& project,
+                                                    const std::vector<models::ClipId>& partners);
+// find_editable_clip for an edit that changes the clips linked to the clip as well.
+[[nodiscard]] Checked<const models::Clip*> find_editable_group(const models::Project& project,
+                                                               std::uint64_t id);
 
 // The model's generator for a wire generator. `current` is the generator of the clip
 // being edited, if any: a text keeps its style, a shape without width or height keeps
