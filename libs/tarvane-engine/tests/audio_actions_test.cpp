@@ -72,28 +72,42 @@ TEST_F(AudioActionsTest, BeatsOfAMinuteOfClicksFallOnEveryClick) {
   EXPECT_NEAR(bpm_of(beats), 120.0, 0.1);
 }
 
-// Music at 97 bpm made of a kick on each beat, a hat between them and a
-// chord that changes every bar, and a click track of the same beats: the
-// music's beats lie within 20 ms of the click track's, at the same tempo.
+// Music made of a kick on each beat, a hat between them and a chord that
+// changes every bar, and a click track of the same beats: the music's beats
+// lie within 20 ms of the click track's, at the same tempo. With a snare on
+// every other beat, 174 bpm was found at 87, the tempo the search prefers.
 TEST_F(AudioActionsTest, BeatsOfMusicMatchAClickTrackMadeFromIt) {
-  const std::string period = "(60/97)";
-  const std::string beat = fmt::format("mod(t-0.23,{})", period);
-  const std::string after = fmt::format("mod(t-0.23+{}/2,{})", period, period);
-  const std::string chord = fmt::format("(0.12*sin(2*PI*(220+55*mod(floor((t-0.23)/(4*{})),3))*t)+0.08*sin(2*PI*330*t))", period);
-  const std::string music_expr = fmt::format(
-      "'gte(t,0.23)*(0.7*sin(2*PI*60*{0})*exp(-18*{0})+0.25*(2*random(0)-1)*exp(-70*{1}))+{2}'", beat, after, chord);
-  const std::string click_expr = fmt::format("'gte(t,0.23)*lt({},0.01)*sin(2*PI*1000*t)'", beat);
-  const auto music = place(make_audio("music.wav", music_expr, 40));
-  const auto clicks = place(make_audio("clicks.wav", click_expr, 40));
-  ASSERT_TRUE(engine->apply(act::DetectBeats{music}));
-  ASSERT_TRUE(engine->apply(act::DetectBeats{clicks}));
-  const auto found = beat_seconds(clip(music));
-  const auto truth = beat_seconds(clip(clicks));
-  ASSERT_GE(truth.size(), 60u);
-  ASSERT_EQ(found.size(), truth.size());
-  for (std::size_t k = 0; k < found.size(); ++k) EXPECT_NEAR(found[k], truth[k], 0.020) << k;
-  EXPECT_NEAR(bpm_of(truth), 97.0, 0.1);
-  EXPECT_NEAR(bpm_of(found), 97.0, 0.1);
+  const struct {
+    double bpm;
+    bool backbeat;
+  } pieces[] = {{97.0, false}, {174.0, true}};
+  for (const auto& piece : pieces) {
+    SCOPED_TRACE(fmt::format("{} bpm{}", piece.bpm, piece.backbeat ? " with a backbeat" : ""));
+    const std::string period = fmt::format("(60/{})", piece.bpm);
+    const std::string beat = fmt::format("mod(t-0.23,{})", period);
+    const std::string after = fmt::format("mod(t-0.23+{}/2,{})", period, period);
+    const std::string chord = fmt::format(
+        "(0.12*sin(2*PI*(220+55*mod(floor((t-0.23)/(4*{})),3))*t)+0.08*sin(2*PI*330*t))", period);
+    const std::string snare =
+        piece.backbeat
+            ? fmt::format("+0.3*mod(floor((t-0.23)/{}),2)*(2*random(1)-1)*exp(-25*{})", period, beat)
+            : "";
+    const std::string music_expr = fmt::format(
+        "'gte(t,0.23)*(0.7*sin(2*PI*60*{0})*exp(-18*{0})+0.25*(2*random(0)-1)*exp(-70*{1}){3})+{2}'", beat,
+        after, chord, snare);
+    const std::string click_expr = fmt::format("'gte(t,0.23)*lt({},0.01)*sin(2*PI*1000*t)'", beat);
+    const auto music = place(make_audio(fmt::format("music{}.wav", piece.bpm), music_expr, 40));
+    const auto clicks = place(make_audio(fmt::format("clicks{}.wav", piece.bpm), click_expr, 40));
+    ASSERT_TRUE(engine->apply(act::DetectBeats{music}));
+    ASSERT_TRUE(engine->apply(act::DetectBeats{clicks}));
+    const auto found = beat_seconds(clip(music));
+    const auto truth = beat_seconds(clip(clicks));
+    ASSERT_GE(static_cast<double>(truth.size()), 39.5 * piece.bpm / 60.0);
+    ASSERT_EQ(found.size(), truth.size());
+    for (std::size_t k = 0; k < found.size(); ++k) EXPECT_NEAR(found[k], truth[k], 0.020) << k;
+    EXPECT_NEAR(bpm_of(truth), piece.bpm, 0.1);
+    EXPECT_NEAR(bpm_of(found), piece.bpm, 0.1);
+  }
 }
 
 TEST_F(AudioActionsTest, MusicDipsWhileTheVoiceSpeaksAndUndoRestoresIt) {

@@ -62,6 +62,56 @@ class Transform {
   fftwf_plan plan_ = nullptr;
 };
 
+// The half-wave rectified spectral flux of each analysis frame, over all
+// bins and over the low bins alone (below about 200 Hz at 22.05 kHz, where a
+// kick drum sounds and a snare's or hat's noise has little of its energy).
+struct Flux {
+  std::vector<float> all;
+  std::vector<float> low;
+};
+constexpr std::size_t kLowBins = 10;  // bins 1 to 9
+
+Flux spectral_flux(std::span<const float> samples, std::uint32_t sample_rate) {
+  Flux flux;
+  if (samples.size() < kFrameSize || sample_rate == 0) return flux;
+
+  std::vector<float> window(kFrameSize);
+  for (std::size_t i = 0; i < kFrameSize; ++i) {
+    const float s = std::sin(std::numbers::pi_v<float> * static_cast<float>(i) / 1023.0f);
+    window[i] = s * s;
+  }
+
+  Transform fft;
+  if (!fft.ok()) return flux;
+
+  constexpr std::size_t kBins = kFrameSize / 2 + 1;
+  std::vector<float> previous(kBins, 0.0f);
+  const std::size_t frames = (samples.size() - kFrameSize) / kHop + 1;
+  flux.all.reserve(frames);
+  flux.low.reserve(frames);
+  for (std::size_t f = 0; f < frames; ++f) {
+    const float* frame = samples.data() + f * kHop;
+    float* in = fft.input();
+    for (std::size_t i = 0; i < kFrameSize; ++i) in[i] = frame[i] * window[i];
+    fft.run();
+    const fftwf_complex* out = fft.output();
+    float all = 0.0f;
+    float low = 0.0f;
+    for (std::size_t b = 0; b < kBins; ++b) {
+      const float magnitude = std::hypot(out[b][0], out[b][1]);
+      const float rise = magnitude - previous[b];
+      if (rise > 0.0f) {
+        all += rise;
+        if (b >= 1 && b < kLowBins) low += rise;
+      }
+      previous[b] = magnitude;
+    }
+    flux.all.push_back(all);
+    flux.low.push_back(low);
+  }
+  return flux;
+}
+
 // u(x): linear interpolation between u[floor(x)] and u[floor(x) + 1]; 0 when
 // floor(x) + 1 is past the end.
 double interpolate(const std::vector<float>& u, double x) {
@@ -194,31 +244,56 @@ std::pair<double, double> fit_grid(const FineOnsets& onsets, double end, double 
 
 // Whether the grid's tempo is half the music's: a backbeat's broadband snare
 // on every other beat outweighs the kick between in the spectral flux, and
-// the tempo search settles on two beats. The grid twice as fast is taken
-// when it is nearer the 120 bpm the search prefers, still inside its range,
-// and the points half-way between the grid's beats carry onsets too: the
-// median of the strongest rise near each is at least a quarter of that near
-// the beats.
-bool halves_are_beats(const FineOnsets& onsets, double end, double first, double period) {
+// the tempo search settles on two beats. Where the low band shows a kick on
+// the grid's beats, the grid twice as fast is taken when the points half-way
+// between them carry as strong a kick (the median low-band rise near them at
+// least half that near the beats): hats or a snare there are off-beats, not
+// beats, whatever the tempo. Without a kick, it is taken when it is nearer
+// the 120 bpm the search prefers and the half-way points carry onsets too
+// (the median strongest rise near them at least a quarter of the beats').
+// Either way the doubled tempo stays inside the searched range.
+bool halves_are_beats(const FineOnsets& onsets, const std::vector<float>& low, double frame_s,
+                      double end, double first, double period) {
   const double faster = 120.0 / period;  // the doubled grid's beats per minute
-  if (onsets.rise.empty() || !(period > 0.0) || faster > 200.0) return false;
-  if (std::abs(std::log(faster / 120.0)) >= std::abs(std::log(60.0 / period / 120.0))) return false;
+  if (onsets.rise.empty() || low.empty() || !(period > 0.0) || !(frame_s > 0.0) || faster > 200.0)
+    return false;
   const auto strongest_near = [&](double at) {
     const auto j = strongest_rise(onsets, at, 0.08 * period);
     return j ? onsets.rise[*j] : 0.0f;
   };
-  std::vector<float> on_beats, between;
+  // The strongest low-band rise of the frames near `at`; frame f stands for
+  // the time f + 1 frames from the start.
+  const double low_reach = std::max(0.08 * period, 1.5 * frame_s);
+  const auto low_near = [&](double at) {
+    const double from = std::max(std::ceil((at - low_reach) / frame_s) - 1.0, 0.0);
+    const double to = std::min(std::floor((at + low_reach) / frame_s) - 1.0,
+                               static_cast<double>(low.size()) - 1.0);
+    float best = 0.0f;
+    for (double f = from; f <= to; f += 1.0)
+      best = std::max(best, low[static_cast<std::size_t>(f)]);
+    return best;
+  };
+  std::vector<float> on_beats, between, low_on_beats, low_between;
   for (double at = first - std::floor(first / period) * period; at + period / 2 < end;
        at += period) {
     on_beats.push_back(strongest_near(at));
     between.push_back(strongest_near(at + period / 2));
+    low_on_beats.push_back(low_near(at));
+    low_between.push_back(low_near(at + period / 2));
   }
   if (on_beats.size() < 4) return false;
-  const auto median = [](std::vector<float>& v) {
+  const auto median = [](std::vector<float> v) {
     const auto middle = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
     std::nth_element(v.begin(), middle, v.end());
     return *middle;
   };
+  // A kick stands well above the low band of a typical frame (a held bass
+  // note or chord rises in no frame but its first).
+  const float low_beats = median(low_on_beats);
+  if (low_beats > 0.0f && low_beats >= 4.0f * median(low)) {
+    return median(low_between) >= 0.5f * low_beats;
+  }
+  if (std::abs(std::log(faster / 120.0)) >= std::abs(std::log(60.0 / period / 120.0))) return false;
   const float beats_median = median(on_beats);
   return beats_median > 0.0f && median(between) >= 0.25f * beats_median;
 }
@@ -226,43 +301,13 @@ bool halves_are_beats(const FineOnsets& onsets, double end, double first, double
 }  // namespace
 
 std::vector<float> onset_envelope(std::span<const float> samples, std::uint32_t sample_rate) {
-  std::vector<float> envelope;
-  if (samples.size() < kFrameSize || sample_rate == 0) return envelope;
-
-  std::vector<float> window(kFrameSize);
-  for (std::size_t i = 0; i < kFrameSize; ++i) {
-    const float s = std::sin(std::numbers::pi_v<float> * static_cast<float>(i) / 1023.0f);
-    window[i] = s * s;
-  }
-
-  Transform fft;
-  if (!fft.ok()) return envelope;
-
-  constexpr std::size_t kBins = kFrameSize / 2 + 1;
-  std::vector<float> previous(kBins, 0.0f);
-  const std::size_t frames = (samples.size() - kFrameSize) / kHop + 1;
-  envelope.reserve(frames);
-  for (std::size_t f = 0; f < frames; ++f) {
-    const float* frame = samples.data() + f * kHop;
-    float* in = fft.input();
-    for (std::size_t i = 0; i < kFrameSize; ++i) in[i] = frame[i] * window[i];
-    fft.run();
-    const fftwf_complex* out = fft.output();
-    float flux = 0.0f;
-    for (std::size_t b = 0; b < kBins; ++b) {
-      const float magnitude = std::hypot(out[b][0], out[b][1]);
-      const float rise = magnitude - previous[b];
-      if (rise > 0.0f) flux += rise;
-      previous[b] = magnitude;
-    }
-    envelope.push_back(flux);
-  }
-  return envelope;
+  return spectral_flux(samples, sample_rate).all;
 }
 
 std::vector<double> detect(std::span<const float> samples, std::uint32_t sample_rate) {
   std::vector<double> beats;
-  const std::vector<float> envelope = onset_envelope(samples, sample_rate);
+  const Flux flux = spectral_flux(samples, sample_rate);
+  const std::vector<float>& envelope = flux.all;
   const float fps = static_cast<float>(sample_rate) / static_cast<float>(kHop);
   if (!(fps > 0.0f) || envelope.size() < 8) return beats;
 
@@ -351,7 +396,7 @@ std::vector<double> detect(std::span<const float> samples, std::uint32_t sample_
   const FineOnsets onsets = fine_onsets(samples, sample_rate);
   auto [first, step] =
       fit_grid(onsets, end, (static_cast<double>(phase) + 1.0) * frame_s, period * frame_s);
-  if (halves_are_beats(onsets, end, first, step)) {
+  if (halves_are_beats(onsets, flux.low, frame_s, end, first, step)) {
     const auto doubled = fit_grid(onsets, end, first, step / 2.0);
     first = doubled.first;
     step = doubled.second;

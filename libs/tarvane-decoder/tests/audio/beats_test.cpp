@@ -86,7 +86,8 @@ TEST(Beats, FindsTheTempoOfAClickTrack) {
 // fraction of a frame off, so a phase taken over the whole minute could lie
 // between the beats, and a first beat past half a period asked for onsets
 // before the file's start; a backbeat's snare on every other beat drew the
-// tempo to half the music's.
+// tempo to half the music's, where at 174 bpm the preference for 120 kept it;
+// a bed at 87 bpm with hats between its kicks stays at 87.
 TEST(Beats, EveryBeatOfAMinuteOfASteadyBeatFallsOnItsOnset) {
   constexpr std::uint32_t kRate = 22050;
   constexpr double kSeconds = 60.0;
@@ -103,6 +104,7 @@ TEST(Beats, EveryBeatOfAMinuteOfASteadyBeatFallsOnItsOnset) {
       {"clicks", 174.0, 0.3, 0.010},    {"drum bed", 123.0, 0.25, 0.020},
       {"drum bed", 140.0, 0.25, 0.020}, {"drum bed", 128.0, 0.4, 0.020},
       {"backbeat", 123.0, 0.25, 0.020}, {"backbeat", 140.0, 0.25, 0.020},
+      {"backbeat", 174.0, 0.3, 0.020},  {"drum bed", 87.0, 0.3, 0.020},
   };
   for (const Case& c : cases) {
     std::ostringstream name;

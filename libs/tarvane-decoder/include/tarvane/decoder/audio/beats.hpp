@@ -5,8 +5,10 @@
 // first strong onset, and that grid fitted by least squares to the onsets
 // (energy rises 3 ms apart) of the whole file, so that each beat falls on its
 // onset and the tempo holds to the end. A grid at half the music's tempo (a
-// backbeat's snare on every other beat) is doubled where onsets lie half-way
-// between its beats and the doubled tempo is nearer 120.
+// backbeat's snare on every other beat) is doubled where a kick as strong as
+// on its beats lies half-way between them (the low band's spectral flux), or
+// in music without a kick, where onsets lie there and the doubled tempo is
+// nearer 120.
 //
 // Pure computation on memory: no state, no logging; safe on any thread.
 
