@@ -1,5 +1,6 @@
 #include "tarvane/ai/agent/sandbox_editor.hpp"
 
+#include "tarvane/ai/validate/rejection_text.hpp"
 #include "tarvane/ai/validate/validate_edit.hpp"
 
 #include <fmt/format.h>
@@ -21,7 +22,7 @@ std::expected<EditEffect, std::string> SandboxEditor::apply_edit(const wire::Wir
   auto outcome = engine_.apply(std::move(*action));
   if (!outcome) {
     if (forecast_ != nullptr) forecast_->rewind(drawn_from, engine_.project());
-    return std::unexpected(outcome.error().message());
+    return std::unexpected(validate::in_assistant_ids(outcome.error().message()));
   }
   const engine::Change* change = outcome->change();
   if (change == nullptr)

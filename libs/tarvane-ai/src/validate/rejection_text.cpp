@@ -3,13 +3,41 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 
 #include "tarvane/ai/validate/number_text.hpp"
+#include "tarvane/models/id_text.hpp"
+#include "tarvane/models/ids.hpp"
 
 namespace tarvane::ai::validate {
 
 namespace {
 constexpr std::size_t kListedIds = 32;
+}
+
+std::string in_assistant_ids(std::string_view engine_text) {
+  struct Noun {
+    models::IdKind kind;
+    std::string_view word;
+    std::string_view mark;
+  };
+  static constexpr std::array<Noun, 4> kNouns = {{
+      {models::IdKind::Clip, "clip", models::ClipIdTag::name},
+      {models::IdKind::Media, "media", models::MediaIdTag::name},
+      {models::IdKind::Track, "track", models::TrackIdTag::name},
+      {models::IdKind::Marker, "marker", models::MarkerIdTag::name},
+  }};
+  // "track TrackId#3" says "track" twice once the id reads "track 3".
+  std::string text(engine_text);
+  for (const Noun& noun : kNouns) {
+    const std::string twice = fmt::format("{} {}#", noun.word, noun.mark);
+    for (std::size_t at = text.find(twice); at != std::string::npos; at = text.find(twice, at))
+      text.erase(at, noun.word.size() + 1);
+  }
+  return models::with_ids_named(text, [](models::IdKind kind, std::uint64_t id) {
+    const auto noun = std::ranges::find(kNouns, kind, &Noun::kind);
+    return fmt::format("{} {}", noun->word, id);
+  });
 }
 
 std::string join_ids(std::vector<std::uint64_t> ids) {

@@ -2,7 +2,8 @@
 // shift or a ripple insert on the main lane takes the sounds of the pictures
 // it moves along, so every later picture still starts with its sound; a
 // sound on a locked track refuses the edit in words and changes nothing; one
-// undo takes the edit back.
+// undo takes the edit back. What the engine refuses names the lane by the
+// assistant's id.
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,15 @@ TEST_F(MainLaneRippleToolsTest, ASoundOnALockedTrackRefusesTheRippleInWords) {
     EXPECT_EQ(applied.error(), words);
     EXPECT_EQ(engine_->project().timeline, before.timeline);
   }
+}
+
+// What the engine refuses reaches the model with the tracks and clips named by the ids
+// the model uses.
+TEST_F(MainLaneRippleToolsTest, AnEngineRefusalNamesTheTrackAsTheAssistantDoes) {
+  auto applied = apply(wire::AddClip{lane_.value, media_.value, 5, 0.5, 0.5});
+  ASSERT_FALSE(applied.has_value());
+  EXPECT_EQ(applied.error(),
+            "clip overlaps an existing clip on track " + std::to_string(lane_.value));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "tarvane/ai/validate/number_text.hpp"
 #include "tarvane/models/effect_catalog.hpp"
+#include "tarvane/models/model_error.hpp"
 
 namespace tarvane::ai::validate {
 namespace {
@@ -77,6 +78,37 @@ TEST(RejectionText, ParamValueTakesTheArgumentThePropertyNeeds) {
   EXPECT_EQ(*param_value(P::Position, 3.0, wire::Point{0.5, -1}),
             models::ParamValue::vec2(0.5f, -1.0f));
   EXPECT_EQ(*param_value(P::Volume, 0.25, wire::Point{1, 1}), models::ParamValue::scalar(0.25f));
+}
+
+// The engine's texts name tracks and clips by their display ids; the model reads them
+// as it names them itself.
+TEST(RejectionText, EngineRefusalsNameWhatTheyMeanAsTheAssistantDoes) {
+  using models::ModelError;
+  const struct {
+    std::string engine;
+    std::string model_reads;
+  } table[] = {
+      {ModelError::unknown_track(models::TrackId{4}).message(), "unknown track: track 4"},
+      {ModelError::unknown_clip(models::ClipId{7}).message(), "unknown clip: clip 7"},
+      {ModelError::unknown_media(models::MediaId{3}).message(), "unknown media: media 3"},
+      {ModelError::unknown_marker(models::MarkerId{9}).message(), "unknown marker: marker 9"},
+      {ModelError::overlap(models::TrackId{3}).message(),
+       "clip overlaps an existing clip on track 3"},
+      {ModelError::track_cannot_hold(models::TrackId{2}, models::TrackKind::Audio).message(),
+       "track 2 (Audio) cannot hold this clip"},
+      {ModelError::media_in_use(models::MediaId{5}).message(),
+       "media 5 is still referenced by one or more clips"},
+      {"invalid parameter: a linked sound is on track TrackId#12, which is locked; unlock it",
+       "invalid parameter: a linked sound is on track 12, which is locked; unlock it"},
+      {"invalid parameter: ClipId#140 shares no sound with ClipId#7",
+       "invalid parameter: clip 140 shares no sound with clip 7"},
+      // What only looks like an id stays as it is.
+      {"take #3 of ClipId# and TrackId#x, TrackId#99999999999999999999",
+       "take #3 of ClipId# and TrackId#x, TrackId#99999999999999999999"},
+      {"the clip's sound is already detached", "the clip's sound is already detached"},
+  };
+  for (const auto& row : table)
+    EXPECT_EQ(in_assistant_ids(row.engine), row.model_reads) << row.engine;
 }
 
 }  // namespace

@@ -35,8 +35,9 @@ class SandboxEditor final : public AgentEditor {
         transcripts_(std::move(transcripts)) {}
 
   [[nodiscard]] validate::ProjectView project_view() override;
-  // Rejections: the validator's text, the engine error's display text, or
-  // "unexpected engine outcome: {debug text}" for an outcome other than an edit.
+  // Rejections: the validator's text, the engine error's display text with its ids
+  // as the assistant writes them (in_assistant_ids), or "unexpected engine outcome:
+  // {debug text}" for an outcome other than an edit.
   [[nodiscard]] std::expected<EditEffect, std::string> apply_edit(
       const wire::WireEdit& edit) override;
   [[nodiscard]] std::expected<void, std::string> check_edit(const wire::WireEdit& edit) override;

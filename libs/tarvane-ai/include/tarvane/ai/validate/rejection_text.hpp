@@ -27,6 +27,11 @@ using Checked = std::expected<T, std::string>;
 // short however large the project is.
 [[nodiscard]] std::string join_ids(std::vector<std::uint64_t> ids);
 
+// An engine's refusal as the model reads it: each id written as the assistant writes
+// it ("ClipId#14" -> "clip 14", "on track TrackId#3" -> "on track 3"; media and markers
+// alike), so the model can name them in its next call.
+[[nodiscard]] std::string in_assistant_ids(std::string_view engine_text);
+
 // "gaussian_blur, vignette, ..., mirror": the ten effect ids in catalogue order.
 [[nodiscard]] std::string effect_ids();
 
