@@ -13,11 +13,12 @@ namespace {
 EngineError refused(std::string text) { return EngineError::model(ModelError::invalid_parameter(std::move(text))); }
 
 // The audio track nearest the video tracks (the last audio track of the
-// order, drawn just below them) that is free over `range`.
+// order, drawn just below them) that is free over `range` and not locked: a
+// locked track takes no new clip.
 EngineResult<std::optional<TrackId>> free_audio_track(const models::Timeline& timeline, const TimeRange& range) {
   for (auto it = timeline.order.rbegin(); it != timeline.order.rend(); ++it) {
     const models::Track* t = timeline.track(*it);
-    if (t == nullptr || t->kind != models::TrackKind::Audio) continue;
+    if (t == nullptr || t->kind != models::TrackKind::Audio || t->locked) continue;
     auto busy = lift(t->overlaps(range, std::nullopt));
     if (!busy) return std::unexpected(busy.error());
     if (!*busy) return *it;

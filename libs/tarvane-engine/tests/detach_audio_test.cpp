@@ -79,7 +79,7 @@ TEST_F(DetachAudioTest, OneUndoTakesItAllBackAndRedoPutsTheSameClipsBack) {
   EXPECT_NE(engine->project().clip(sound), nullptr);
 }
 
-TEST_F(DetachAudioTest, TheSoundGoesToTheNearestFreeAudioTrackBelowOrANewOneUnderThem) {
+TEST_F(DetachAudioTest, TheSoundGoesToTheNearestFreeUnlockedAudioTrackBelowOrANewOneUnderThem) {
   const auto media = add_media(3000, true);
   const auto lower = add_track(TrackKind::Audio);
   const auto upper = add_track(TrackKind::Audio);  // later in the order: drawn nearer the video tracks
@@ -99,6 +99,11 @@ TEST_F(DetachAudioTest, TheSoundGoesToTheNearestFreeAudioTrackBelowOrANewOneUnde
   EXPECT_NE(made, upper);
   EXPECT_EQ(engine->project().timeline.order.front(), made);
   EXPECT_EQ(engine->project().timeline.track(made)->name, "A3");
+
+  // A locked track takes no new clip, free as it is there.
+  const auto third = add_clip(video, media, 200, 48);
+  ASSERT_TRUE(engine->apply(act::SetTrackLocked{upper, true}));
+  EXPECT_EQ(track_of(detach(third)), lower);
 }
 
 TEST_F(DetachAudioTest, Refusals) {
