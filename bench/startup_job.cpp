@@ -21,6 +21,7 @@
 #include "first_frame.hpp"
 #include "shell/app.hpp"
 #include "shell/app_session.hpp"
+#include "shell/font_configuration.hpp"
 #include "tarvane/support/frame_memory.hpp"
 #include "tarvane/support/heap_warmup.hpp"
 #include "tarvane/support/log.hpp"
@@ -38,9 +39,10 @@ int main(int argc, char** argv) {
   tarvane::support::keep_frame_memory();
   const std::jthread heap_warmup = tarvane::support::warm_main_heap(tarvane::shell::kFirstFrameHeapBytes);
   tarvane::support::init_logging();
+  std::jthread font_configuration = tarvane::shell::start_reading_font_configuration();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tarvane"));
-  auto session = tarvane::shell::AppSession::start(app);
+  auto session = tarvane::shell::AppSession::start(app, std::move(font_configuration));
   if (!session) {
     std::fprintf(stderr, "%s\n", session.error().c_str());
     return 1;

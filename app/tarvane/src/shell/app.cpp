@@ -16,6 +16,7 @@
 
 #include "cli/command_line.hpp"
 #include "shell/app_session.hpp"
+#include "shell/font_configuration.hpp"
 #include "tarvane/models/persist.hpp"
 #include "tarvane/models/project_check.hpp"
 #include "tarvane/support/frame_memory.hpp"
@@ -69,6 +70,7 @@ std::expected<int, std::string> run_app(int& argc, char** argv, const StartFiles
   tarvane::support::keep_frame_memory();
   const std::jthread heap_warmup = tarvane::support::warm_main_heap(kFirstFrameHeapBytes);
   tarvane::support::init_logging();
+  std::jthread font_configuration = start_reading_font_configuration();
   auto log = tarvane::support::logger("tarvane_ui");
   log->info("starting Tarvane version=\"{}\"", TARVANE_VERSION);
 
@@ -77,7 +79,7 @@ std::expected<int, std::string> run_app(int& argc, char** argv, const StartFiles
   // The desktop entry the window belongs to, for its icon in docks and task bars.
   QGuiApplication::setDesktopFileName(QStringLiteral("tarvane"));
 
-  auto session = AppSession::start(app);
+  auto session = AppSession::start(app, std::move(font_configuration));
   if (!session) return std::unexpected(session.error());
 
   // The window is drawn before the preview engine is waited for; the loop

@@ -182,14 +182,20 @@ void load_recent_projects(globals::EditorState& editor) {
 
 }  // namespace
 
-std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(QApplication& app) {
+std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(
+    QApplication& app, std::jthread font_configuration) {
   auto log = tarvane::support::logger("tarvane_ui");
   std::unique_ptr<AppSession> s(new AppSession());
   globals::Globals& g = s->globals_;
   // The system's fonts are listed once for the whole program, on first use:
   // the start screen's first text would wait for the listing on this thread.
-  // Listed beside the loading of the window's QML, it is ready by then.
-  if (auto listing = support::start_named_thread("tarvane-font-db", [] { (void)QFontDatabase::families(); })) {
+  // Listed beside the loading of the window's QML, it is ready by then. The
+  // configuration read ahead is waited for: the listing would read it again.
+  if (auto listing = support::start_named_thread(
+          "tarvane-font-db", [configuration = std::move(font_configuration)]() mutable {
+            if (configuration.joinable()) configuration.join();
+            (void)QFontDatabase::families();
+          })) {
     s->font_database_ = std::move(*listing);
   }
   // The editor is dark on every desktop: the toolkit's controls are too, and

@@ -39,8 +39,11 @@ class AppSession {
   // the workers wait for the runtime, which loads after the window's first
   // frame (see show). The error is
   // the start-up failure's text (QML errors, a worker that cannot start).
-  // `app` must outlive the session.
-  [[nodiscard]] static std::expected<std::unique_ptr<AppSession>, std::string> start(QApplication& app);
+  // `app` must outlive the session. `font_configuration` is the thread
+  // reading the system's font configuration ahead (start_reading_font_configuration),
+  // which the font database waits for instead of reading it again.
+  [[nodiscard]] static std::expected<std::unique_ptr<AppSession>, std::string> start(
+      QApplication& app, std::jthread font_configuration = {});
 
   AppSession(const AppSession&) = delete;
   AppSession& operator=(const AppSession&) = delete;
