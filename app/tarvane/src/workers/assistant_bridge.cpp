@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "tarvane/ai/agent/assistant_thread.hpp"
+#include "tarvane/ai/validate/rejection_text.hpp"
 #include "tarvane/ai/validate/validate_edit.hpp"
 #include "tarvane/ai/wire/wire_edit.hpp"
 #include "workers/posts.hpp"
@@ -87,7 +88,9 @@ AgentPlanOutcome handle_apply_agent_plan(engine::Engine& engine, const AgentPlan
     if (!action) return fail(fmt::format("step {}/{}: {}", n, total, action.error()));
 
     auto outcome = engine.apply(std::move(*action));
-    if (!outcome) return fail(fmt::format("step {}/{}: {}", n, total, outcome.error().message()));
+    if (!outcome)
+      return fail(fmt::format("step {}/{}: {}", n, total,
+                              ai::validate::in_assistant_ids(outcome.error().message())));
 
     const Change* change = outcome->change();
     if (change == nullptr) {

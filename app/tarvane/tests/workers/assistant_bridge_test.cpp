@@ -84,6 +84,8 @@ TEST_F(AssistantBridgeTest, FailingStepRollsTheWholePlanBack) {
     ASSERT_FALSE(outcome.has_value());
     EXPECT_TRUE(outcome.error().starts_with(c.text)) << outcome.error();
     EXPECT_GT(outcome.error().size(), c.text.size());
+    // Said with the ids as the plan card and the chat name them.
+    EXPECT_EQ(outcome.error().find("Id#"), std::string::npos) << outcome.error();
     EXPECT_EQ(engine->project(), before);
     EXPECT_EQ(undo_depth(), depth);
     EXPECT_FALSE(engine->history().group_open());
