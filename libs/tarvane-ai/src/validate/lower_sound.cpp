@@ -46,10 +46,12 @@ Result edit(const wire::SetClipPitch& e, const Project& p) {
 }
 
 Result edit(const wire::SetClipAudio& e, const Project& p) {
-  auto clip = TARVANE_TRY(find_editable_clip(p, e.clip));
+  auto clip = TARVANE_TRY(find_clip(p, e.clip));
   const models::Clip& c = *clip;
   TARVANE_TRY(check_media_clip(c, "set_clip_audio"));
+  // A sound heard through a linked clip is pointed at first: that clip's track may be free.
   TARVANE_TRY(check_audible(p, c, "set_clip_audio", "adjust"));
+  TARVANE_TRY(find_editable_clip(p, e.clip));
   std::optional<float> volume;
   if (e.volume) {
     if (!(std::isfinite(*e.volume) && *e.volume >= 0.0 && *e.volume <= 10.0)) {
@@ -67,9 +69,10 @@ Result edit(const wire::SetClipAudio& e, const Project& p) {
 }
 
 Result edit(const wire::SetDenoise& e, const Project& p) {
-  auto clip = TARVANE_TRY(find_editable_clip(p, e.clip));
+  auto clip = TARVANE_TRY(find_clip(p, e.clip));
   TARVANE_TRY(check_media_clip(*clip, "set_denoise"));
   TARVANE_TRY(check_audible(p, *clip, "set_denoise", "clean"));
+  TARVANE_TRY(find_editable_clip(p, e.clip));
   return act::SetDenoise{ClipId{e.clip}, e.denoise};
 }
 

@@ -515,6 +515,12 @@ TEST(ValidateEdit, EveryEditOfALockedTracksContentsIsRefused) {
     EXPECT_EQ(run({c.tool, c.args, ""}, project), refusal);
     project.timeline.track_mut(models::TrackId{c.locked})->locked = false;
   }
+  // A picture whose sound plays through a linked clip points at that clip first.
+  project.timeline.track_mut(models::TrackId{11})->locked = true;
+  EXPECT_EQ(run({"set_clip_audio", R"({"clip":105,"volume":0.5})", ""}, project),
+            "rejected: clip 105 is not on an audio lane; its audio plays through linked clip 106 "
+            "\u2014 call set_clip_audio on clip 106 instead");
+  project.timeline.track_mut(models::TrackId{11})->locked = false;
   // Over the whole timeline, the pauses of locked tracks' clips and of those linked to
   // one are kept.
   for (const std::uint64_t track : {10, 11})
