@@ -154,6 +154,8 @@ Rectangle {
     // Whether the body's pointer has travelled past the drag threshold since
     // its press: until then the press is a click, which moves nothing.
     property bool body_dragged: false
+    // The press kept a larger selection for a drag; a click narrows it.
+    property bool selection_kept: false
     // Whether this element's press armed a roll, slip or slide
     // (TimelineTools), which its release commits.
     property bool cut_pressed: false
@@ -170,7 +172,9 @@ Rectangle {
     // A left press selects (Shift or Ctrl adds or removes the clip, without
     // arming anything) and arms
     // a move of this clip, or of the whole selection when more than one clip
-    // is selected afterwards.
+    // is selected afterwards. A press on a clip of a larger selection keeps
+    // it, so that a drag moves all of it; let go without a drag, the click
+    // selects the clip alone (with its link group while Link is on).
     function body_pressed(mouse) {
         AppState.bump_interaction()
         if (TimelineTools.tool !== "select" && root.tool_pressed(mouse))
@@ -182,7 +186,8 @@ Rectangle {
                 TimelineState.linkage))
             return
         }
-        if (root.selected && TimelineState.selected_clips.length >= 2) {
+        root.selection_kept = root.selected && TimelineState.selected_clips.length >= 2
+        if (root.selection_kept) {
             // The selection stays; the pressed clip becomes its primary.
             TimelineState.selected_track = root.track_id
             TimelineState.selected_clip = root.clip_id
@@ -226,6 +231,9 @@ Rectangle {
         view.drag_group = false
         view.drag_dx = 0
         view.drag_dy = 0
+        if (root.selection_kept)
+            UiState.set_selection(TimelineLogic.press_selection(EditorState.project.timeline, root.track_id,
+                                                                root.clip_id, TimelineState.linkage))
     }
 
     function body_moved(mouse) {

@@ -100,8 +100,15 @@ TEST_F(SelectionFillScenario, TenPicturesWithTheirSoundsAreFilledAsOneStepAndThe
   for (int i = 5; i < kPromoPairs - 1; ++i) editor_.click(clip_item(editor_, pictures_[i]), QPointF(20, 20), Qt::ShiftModifier);
   editor_.click(clip_item(editor_, sounds_[kPromoPairs - 1]), QPointF(20, 20), Qt::ShiftModifier);
   ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.selected_clips.length === 20")));
-  // The primary is a picture, so the inspector shows its look.
-  select_on_timeline(editor_, pictures_[3]);
+  // The primary is a picture, so the inspector shows its look: the clip
+  // picked last, here by a Ctrl+click that takes a picture out and one that
+  // puts it back (a plain click would leave it alone selected).
+  editor_.click(clip_item(editor_, pictures_[3]), QPointF(20, 20), Qt::ControlModifier);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.selected_clips.length === 18")));
+  editor_.click(clip_item(editor_, pictures_[3]), QPointF(20, 20), Qt::ControlModifier);
+  ASSERT_TRUE(editor_.wait_for(
+      QStringLiteral("TimelineState.selected_clip === '%1' && TimelineState.selected_clips.length === 20")
+          .arg(pictures_[3])));
   EXPECT_EQ(selected_count(), 20);
 
   // Each sound says it came with its picture; the pictures are outlined as ever.
@@ -161,7 +168,12 @@ TEST_F(SelectionFillScenario, OpacityScaleCropAndAnEffectGoToEveryPictureOfTheSe
   select_on_timeline(editor_, pictures_[0]);
   for (int i = 1; i < 3; ++i) editor_.click(clip_item(editor_, pictures_[i]), QPointF(20, 20), Qt::ControlModifier);
   ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.selected_clips.length === 6")));
-  select_on_timeline(editor_, pictures_[1]);
+  editor_.click(clip_item(editor_, pictures_[1]), QPointF(20, 20), Qt::ControlModifier);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.selected_clips.length === 4")));
+  editor_.click(clip_item(editor_, pictures_[1]), QPointF(20, 20), Qt::ControlModifier);
+  ASSERT_TRUE(editor_.wait_for(
+      QStringLiteral("TimelineState.selected_clip === '%1' && TimelineState.selected_clips.length === 6")
+          .arg(pictures_[1])));
   EXPECT_EQ(selected_count(), 6);
 
   // Each edit is one step of the window's history.

@@ -189,14 +189,36 @@ TestCase {
         mouseRelease(element, 30, 20)
     }
 
-    function test_a_press_on_a_clip_of_a_larger_selection_only_makes_it_primary() {
-        UiState.set_selection(UiRecords.make_selection({clip: "11", track: "1", clips: ["11", "10"]}))
+    // The press keeps the selection for a drag of all of it; let go where
+    // it was pressed, the click leaves the clip alone selected, with its
+    // link group while Link is on. A drag keeps the selection.
+    function test_a_press_on_a_clip_of_a_larger_selection_only_makes_it_primary_data() {
+        return [
+            {tag: "Link off", linkage: false, clicked: ["10"]},
+            {tag: "Link on", linkage: true, clicked: ["10", "20"]},
+        ]
+    }
+
+    function test_a_press_on_a_clip_of_a_larger_selection_only_makes_it_primary(data) {
+        TimelineState.linkage = data.linkage
+        const larger = UiRecords.make_selection({clip: "11", track: "1", clips: ["11", "10", "20"]})
+        UiState.set_selection(larger)
         const element = makeClip(clip10)
         mousePress(element, 30, 20)
-        compare(TimelineState.selected_clips, ["11", "10"])
+        compare(TimelineState.selected_clips, ["11", "10", "20"])
         compare([TimelineState.selected_clip, TimelineState.selected_track], ["10", "1"])
         verify(TimelineInteraction.drag_group)
         mouseRelease(element, 30, 20)
+        compare(TimelineState.selected_clips, data.clicked)
+        compare([TimelineState.selected_clip, TimelineState.selected_track], ["10", "1"])
+        verify(!TimelineInteraction.drop_pending)
+
+        UiState.set_selection(larger)
+        mousePress(element, 30, 20)
+        mouseMove(element, 70, 20, -1, Qt.LeftButton)
+        mouseRelease(element, 70, 20)
+        compare(TimelineState.selected_clips, ["11", "10", "20"])
+        verify(TimelineInteraction.drop_pending)
     }
 
     function test_shift_toggles_the_clip_and_arms_nothing() {
