@@ -18,7 +18,7 @@ Item {
     // The content keeps the inspector's narrowest width; in a narrower body
     // (a large scale on a small screen) it scrolls sideways, so that every
     // unit and keyframe button stays in reach.
-    readonly property real content_width: Math.max(root.width, 350)
+    readonly property real content_width: Math.max(root.width, PanelSizes.SideLeast)
     readonly property real column_width: root.content_width - 10
     readonly property real section_width: root.column_width - 32
     readonly property real scroll_height: Math.max(root.height - 50, 0)

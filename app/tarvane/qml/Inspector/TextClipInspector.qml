@@ -42,7 +42,7 @@ Item {
     // The content keeps the inspector's narrowest width; in a narrower body
     // (a large scale on a small screen) it scrolls sideways, so that every
     // unit and keyframe button stays in reach.
-    readonly property real content_width: Math.max(root.width, 350)
+    readonly property real content_width: Math.max(root.width, PanelSizes.SideLeast)
     readonly property real column_width: root.content_width - 10
     // The rows' width, inside the column's padding.
     readonly property real row_width: root.column_width - 32

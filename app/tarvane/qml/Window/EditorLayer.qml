@@ -48,7 +48,7 @@ Item {
     required property PanelSizes sizes
 
     // The least width of a side panel (its bar's minimum) and of the timeline.
-    readonly property real side_least: 350
+    readonly property real side_least: PanelSizes.SideLeast
     readonly property real timeline_least: 280
     // The timeline's toolbar (40), ruler (30) and one lane with its gap (68).
     readonly property real timeline_compact: 40 + 30 + 68

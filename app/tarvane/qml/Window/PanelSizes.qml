@@ -3,9 +3,18 @@ import QtQml
 // The editor's panel sizes. The main window owns one, so the sizes the user
 // dragged to survive the editor screen being dropped and built again.
 QtObject {
-    property real library_width: 350
-    property real inspector_width: 350
-    property real assistant_width: 350
+    // The narrowest a side panel is laid out at, read as PanelSizes.SideLeast:
+    // a splitter takes a side panel no narrower on a window with room for
+    // three, and a clip inspector shown narrower still keeps this width for
+    // its content, which then scrolls sideways.
+    enum Least {
+        SideLeast = 350
+    }
+
+    // Each side panel opens at its narrowest.
+    property real library_width: PanelSizes.SideLeast
+    property real inspector_width: PanelSizes.SideLeast
+    property real assistant_width: PanelSizes.SideLeast
     property real timeline_height: 400
     // False while the timeline keeps its default height, which gives way on
     // a short window; any size set since is the user's.

@@ -10,7 +10,7 @@ Rectangle {
 
     // The panel size this bar edits.
     property real size: 0
-    property real minimum: 350
+    property real minimum: PanelSizes.SideLeast
     property real maximum: 800
     // True for a bar between panels side by side (it edits a width).
     property bool vertical: true
