@@ -4,8 +4,9 @@ import Tarvane.Globals
 
 // The linked sound of a picture dragged along the magnetic main lane with
 // it: its box follows the pointer with the picture's, and an insertion bar
-// on its own track marks where it goes in, as far from the picture's bar as
-// the sound starts from the picture.
+// marks where it goes in, as far from the picture's bar as the sound starts
+// from the picture. Both are on the track the sound lands on: its own, or,
+// where that is taken there, the one the move puts it on.
 Item {
     id: root
 
@@ -15,9 +16,8 @@ Item {
     height: root.panel.lanes_content_height
 
     Repeater {
-        // The selection is the pair, and only the picture is on the lane.
-        model: SnapLogic.clip_spans(root.panel.timeline, TimelineState.selected_clips)
-            .filter(span => span.track_index !== TimelineInteraction.drag_row)
+        model: SnapLogic.partner_landings(root.panel.timeline, TimelineInteraction.drag_clip,
+                                          root.panel.move_snap.start)
 
         // qmllint disable unqualified
         Item {

@@ -32,6 +32,12 @@ class SnapLogic final : public tarvane::globals::GlobalBase {
               (const records::TimelineView& timeline, const QStringList& selection, const QString& track_id,
                const QString& clip_id),
               (timeline, selection, track_id, clip_id))
+  // Where the partners of the main lane's clip land when a drag along the
+  // lane inserts it at `start`: clipGhost rows at the partners' present
+  // starts, on the rows they land on.
+  TV_CALLBACK(QVariantList, partner_landings,
+              (const records::TimelineView& timeline, const QString& clip_id, int start),
+              (timeline, clip_id, start))
   TV_CALLBACK(records::DropPlacement, snap_drop_position,
               (const records::TimelineView& timeline, int kind, int length, int start, int target_track,
                int playhead, int threshold, bool magnet),

@@ -155,4 +155,14 @@ struct ClipRoom {
 [[nodiscard]] bool moves_with_its_partners(const TimelineIndex& index, std::span<const std::string> selection,
                                            std::string_view track_id, std::string_view clip_id);
 
+// Where the linked partners of the main lane's clip `clip_id` land when a
+// drag along the lane inserts it at `start`, as the move puts them: each
+// ghost is a partner at its present start, on the row it lands on (its own
+// where that is free once the lane's later clips and their partners have
+// moved, else the first free row of its kind from the top, else a new row
+// below the others, models::landing_track). None for a clip that is not
+// linked or not on the main lane.
+[[nodiscard]] std::vector<ui::ClipGhost> partner_landings(const TimelineIndex& index, std::string_view clip_id,
+                                                          std::int64_t start);
+
 }  // namespace tarvane::shell

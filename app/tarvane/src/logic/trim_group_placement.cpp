@@ -3,10 +3,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "logic/clip_span.hpp"
 #include "logic/saturating.hpp"
 #include "logic/snap_logic.hpp"
+#include "tarvane/models/free_place.hpp"
 
 namespace tarvane::shell {
 namespace {
@@ -319,6 +323,65 @@ bool moves_with_its_partners(const TimelineIndex& index, std::span<const std::st
     members.insert(m.clip_id);
   }
   return members.size() > 1 && members.size() == selected.size();
+}
+
+std::vector<ui::ClipGhost> partner_landings(const TimelineIndex& index, std::string_view clip_id,
+                                            std::int64_t start) {
+  const ClipSpan* self = index.first(clip_id);
+  const auto main = index.main_row();
+  if (!self || !main || self->link.empty() || self->track_index != *main) return {};
+  const ui::TimelineView& timeline = index.timeline();
+  const std::size_t rows = timeline.tracks.size();
+  const std::int64_t old_start = self->start;
+  const std::int64_t length = self->duration;
+  // The lane closes the clip's place and opens one at `start`: each later
+  // clip moves, and its partners with it.
+  const auto lane_start = [&](std::int64_t s) {
+    if (s >= old_start) s -= length;
+    if (s >= start) s += length;
+    return s;
+  };
+  std::unordered_map<std::string_view, std::int64_t> group_shift;
+  for (std::uint32_t i = index.row_begin(static_cast<std::size_t>(*main));
+       i < index.row_begin(static_cast<std::size_t>(*main) + 1); ++i) {
+    const ClipSpan& c = index.span(i);
+    if (c.clip_id != clip_id && !c.link.empty()) group_shift.emplace(c.link, lane_start(c.start) - c.start);
+  }
+  // Every other track's clips where they are once the lane has moved; the
+  // clip's own partners are taken off to land.
+  std::vector<std::vector<std::pair<std::int64_t, std::int64_t>>> taken(rows);
+  for (std::size_t row = 0; row < rows; ++row) {
+    if (row == static_cast<std::size_t>(*main)) continue;
+    for (std::uint32_t i = index.row_begin(row); i < index.row_begin(row + 1); ++i) {
+      const ClipSpan& c = index.span(i);
+      if (c.link == self->link) continue;
+      const auto shift = group_shift.find(c.link);
+      const std::int64_t at = c.start + (shift != group_shift.end() ? shift->second : 0);
+      taken[row].emplace_back(at, at + c.duration);
+    }
+  }
+  std::vector<ui::ClipGhost> out;
+  std::int32_t made = 0;
+  for (const std::uint32_t i : index.linked(self->link)) {
+    const ClipSpan& partner = index.span(i);
+    if (partner.track_index == *main) continue;
+    const std::int64_t from = partner.start + (start - old_start);
+    const std::int64_t to = from + partner.duration;
+    const auto can_take = [&](std::size_t row) {
+      const ui::TrackRow& track = timeline.tracks[row];
+      if (track.kind != partner.kind || (track.locked && row != static_cast<std::size_t>(partner.track_index)))
+        return false;
+      return std::ranges::none_of(taken[row], [&](const auto& t) { return t.first < to && from < t.second; });
+    };
+    const auto row = models::landing_track(rows, static_cast<std::size_t>(partner.track_index), can_take);
+    if (row) taken[*row].emplace_back(from, to);
+    out.push_back(ui::ClipGhost{.color = partner.color,
+                                .duration = partner.duration,
+                                .track_index = row ? static_cast<std::int32_t>(*row)
+                                                   : static_cast<std::int32_t>(rows) + made++,
+                                .start = partner.start});
+  }
+  return out;
 }
 
 }  // namespace tarvane::shell

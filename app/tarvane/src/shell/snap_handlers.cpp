@@ -42,6 +42,9 @@ void install_snap_handlers(globals::Globals& g, const std::shared_ptr<TimelineRo
                                          const QString& track, const QString& clip) {
     return moves_with_its_partners(rows->indexed(t)->index, to_ids(sel), str(track), str(clip));
   });
+  snap.on_partner_landings([rows](const rec::TimelineView& t, const QString& clip, int start) {
+    return qml_list<rec::ClipGhost>(partner_landings(rows->indexed(t)->index, str(clip), start));
+  });
   snap.on_snap_drop_position([rows](const rec::TimelineView& t, int kind, int length, int start,
                                     int target_track, int playhead, int threshold, bool magnet) {
     return snap_drop_position(rows->indexed(t)->index, kind, length, start, target_track, playhead,

@@ -6,6 +6,7 @@
 
 #include <QTest>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -24,11 +25,20 @@ namespace fs = std::filesystem;
 constexpr models::Rational kRate{24, 1};
 constexpr int kPairs = 8;
 
+// Where the second pair's sound lies: on A1 with the others, or on A2
+// below, which has two loose sounds of its own from 3 s to 5 s.
+enum class SecondSound : std::uint8_t { OnA1, OnA2BesideLooseSounds };
+
 // One-second pictures on V1 with half a second between them, each linked
 // to its sound on A1, as the magnet off leaves them after moves; saved to
 // `file` and opened in `editor`. The pictures' ids in order, or none.
-std::vector<QString> open_interview(Editor& editor, const fs::path& home, const fs::path& file) {
+std::vector<QString> open_interview(Editor& editor, const fs::path& home, const fs::path& file,
+                                    SecondSound second = SecondSound::OnA1) {
   models::Project p = models::Project::new_("interview", kRate);
+  std::optional<models::TrackId> a2;
+  if (second == SecondSound::OnA2BesideLooseSounds) {
+    a2 = p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A2"));
+  }
   const auto a1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
   const auto v1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
   const auto media = add_one_second_file(p, home / "talk.mp4",
@@ -40,19 +50,23 @@ std::vector<QString> open_interview(Editor& editor, const fs::path& home, const 
   for (int i = 0; i < kPairs; ++i) {
     const models::RationalTime at{36 * i, kRate};
     const auto picture = p.add_clip(v1, media, source, at);
-    const auto sound = p.add_clip(a1, media, source, at);
+    const auto sound = p.add_clip(i == 1 && a2 ? *a2 : a1, media, source, at);
     if (!picture.has_value() || !sound.has_value()) return {};
     p.clip_mut(*picture)->link = static_cast<std::uint64_t>(i + 1);
     p.clip_mut(*picture)->audio_detached = true;
     p.clip_mut(*sound)->link = static_cast<std::uint64_t>(i + 1);
     pictures.push_back(QString::number(picture->value));
   }
+  for (int at = 72; a2 && at < 120; at += 24) {
+    if (!p.add_clip(*a2, media, source, models::RationalTime{at, kRate}).has_value()) return {};
+  }
   if (!models::persist::write_project(p, file).has_value()) return {};
   editor.file_answers.push_back(QString::fromStdString(file.string()));
   (void)editor.eval(QStringLiteral("EditorState.open_project()"));
   if (!editor.wait_for(
-          QStringLiteral("!AppState.show_home && EditorState.project.timeline.tracks.count === 2"
-                         " && EditorState.project.timeline.tracks.get(0).clips.count === %1")
+          QStringLiteral("!AppState.show_home && EditorState.project.timeline.tracks.count === %1"
+                         " && EditorState.project.timeline.tracks.get(0).clips.count === %2")
+              .arg(a2 ? 3 : 2)
               .arg(kPairs)))
     return {};
   return pictures;
@@ -153,7 +167,7 @@ class MagnetLinksPacked : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(editor.started());
-    pictures = open_interview(editor, home.path(), file);
+    pictures = open_interview(editor, home.path(), file, second_sound());
     ASSERT_EQ(pictures.size(), static_cast<std::size_t>(kPairs));
     QQuickItem* magnet = editor.await_item(QStringLiteral("magnet_button"));
     ASSERT_NE(magnet, nullptr);
@@ -165,6 +179,15 @@ class MagnetLinksPacked : public ::testing::Test {
                                 QStringLiteral(".start === %1").arg(24 * (kPairs - 1))));
     packed = saved();
   }
+
+  virtual SecondSound second_sound() const { return SecondSound::OnA1; }
+
+  // The second picture, picked with its sound by a click, dragged three
+  // pictures on along the main lane and held: the sound's box and bar are
+  // on the row `sound_row`, beside the picture's bar; let go, the sound
+  // lands on that row, in step, the lane packed and `tracks` tracks left.
+  // One Ctrl+Z puts all back.
+  void drag_the_second_pair_three_pictures_on(int sound_row, int tracks);
 
   // Saves with Ctrl+S and reads the link groups' starts from the file.
   std::map<std::uint64_t, std::pair<std::int64_t, std::int64_t>> saved() {
@@ -206,17 +229,12 @@ TEST_F(MagnetLinksPacked, APairDraggedPastTheMainLanesEndLeavesNoHoleAndEverySou
   EXPECT_EQ(saved(), packed);
 }
 
-// The magnet on, Link on: the second picture, picked with its sound by a
-// click, dragged three pictures on along the main lane. While it is held the
-// sound's box follows the picture's, and an insertion bar on the sound's
-// track stands under the picture's; let go, the magnet inserts the picture
-// there as it would the picture alone, and its sound goes with it; every
-// other sound stays with its picture and the lane stays packed. One Ctrl+Z
-// puts all back.
-TEST_F(MagnetLinksPacked, APictureDraggedAlongTheMainLaneWithItsSoundIsInsertedThereWithIt) {
+void MagnetLinksPacked::drag_the_second_pair_three_pictures_on(int sound_row, int tracks) {
   const QPointF from = clip_item(editor, pictures[1])->mapToScene(QPointF(20, 20));
   QTest::mouseClick(editor.window(), Qt::LeftButton, Qt::NoModifier, from.toPoint());
   ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clips.length === 2")));
+  const QString sound =
+      editor.eval(QStringLiteral("TimelineState.selected_clips.find(id => id !== '%1')").arg(pictures[1])).toString();
   const double ppf = editor.eval(QStringLiteral("TimelineState.zoom")).toDouble();
   const QPointF to = from + QPointF(72 * ppf, 0);
   editor.settle();
@@ -241,8 +259,8 @@ TEST_F(MagnetLinksPacked, APictureDraggedAlongTheMainLaneWithItsSoundIsInsertedT
   QQuickItem* picture_ghost = layer(QStringLiteral("MoveGhost"));
   ASSERT_NE(picture_ghost, nullptr);
   EXPECT_EQ(boxes[0]->x(), picture_ghost->x()) << "the sound's box does not follow the picture's";
-  EXPECT_EQ(boxes[0]->property("lane").toInt(), 1) << "the sound's box is off its track";
-  EXPECT_EQ(bars[0]->property("lane").toInt(), 1) << "the sound's bar is off its track";
+  EXPECT_EQ(boxes[0]->property("lane").toInt(), sound_row) << "the sound's box is off the track it lands on";
+  EXPECT_EQ(bars[0]->property("lane").toInt(), sound_row) << "the sound's bar is off the track it lands on";
   EXPECT_EQ(bars[0]->property("frame").toInt(), picture_bar->property("frame").toInt());
   EXPECT_GT(bars[0]->property("frame").toInt(), 24);
   QTest::mouseRelease(editor.window(), Qt::LeftButton, Qt::NoModifier, to.toPoint(), 10);
@@ -250,6 +268,14 @@ TEST_F(MagnetLinksPacked, APictureDraggedAlongTheMainLaneWithItsSoundIsInsertedT
   ASSERT_TRUE(editor.wait_for(clip_expr(pictures[1]) + QStringLiteral(".start > 24")))
       << clip_span(editor, pictures[1]);
   EXPECT_EQ(editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString(), "");
+  EXPECT_EQ(editor
+                .eval(QStringLiteral("(function() { const t = EditorState.project.timeline.tracks;"
+                                     " for (let i = 0; i < t.count; ++i) for (let j = 0; j < t.get(i).clips.count; ++j)"
+                                     "  if (t.get(i).clips.get(j).id === '%1') return i; })()")
+                          .arg(sound))
+                .toInt(),
+            sound_row)
+      << "the sound landed elsewhere than its bar showed";
   std::set<std::int64_t> places;
   for (const auto& [group, starts] : saved()) {
     places.insert(starts.first);
@@ -257,11 +283,34 @@ TEST_F(MagnetLinksPacked, APictureDraggedAlongTheMainLaneWithItsSoundIsInsertedT
   }
   EXPECT_EQ(places.size(), static_cast<std::size_t>(kPairs));
   EXPECT_EQ(*places.rbegin(), 24 * (kPairs - 1)) << "a gap on the main lane";
-  EXPECT_EQ(editor.eval(QStringLiteral("EditorState.project.timeline.tracks.count")).toInt(), 2);
+  EXPECT_EQ(editor.eval(QStringLiteral("EditorState.project.timeline.tracks.count")).toInt(), tracks);
 
   editor.key(Qt::Key_Z, Qt::ControlModifier);
   ASSERT_TRUE(editor.wait_for(clip_expr(pictures[1]) + QStringLiteral(".start === 24")));
   EXPECT_EQ(saved(), packed);
+}
+
+// The magnet on, Link on: the second picture, picked with its sound by a
+// click, dragged three pictures on along the main lane. While it is held the
+// sound's box follows the picture's, and an insertion bar on the sound's
+// track stands under the picture's; let go, the magnet inserts the picture
+// there as it would the picture alone, and its sound goes with it; every
+// other sound stays with its picture and the lane stays packed. One Ctrl+Z
+// puts all back.
+TEST_F(MagnetLinksPacked, APictureDraggedAlongTheMainLaneWithItsSoundIsInsertedThereWithIt) {
+  drag_the_second_pair_three_pictures_on(1, 2);
+}
+
+// The same drag with the second sound on A2, whose loose sounds take its
+// landing place: while held, its box and bar stand on A1, free there once
+// the lane's later pairs have moved, and let go, the sound lands on A1.
+class MagnetLinksPackedBesideLooseSounds : public MagnetLinksPacked {
+ protected:
+  SecondSound second_sound() const override { return SecondSound::OnA2BesideLooseSounds; }
+};
+
+TEST_F(MagnetLinksPackedBesideLooseSounds, APictureDraggedAlongTheMainLaneWithItsSoundIsInsertedThereWithIt) {
+  drag_the_second_pair_three_pictures_on(1, 3);
 }
 
 // The magnet on, the sounds back to back on A1: the third sound's head
