@@ -237,6 +237,41 @@ TEST(SnapGroupTest, APictureOfTheMainLaneWithItsSoundMovesWithItsPartners) {
   }
 }
 
+// Where the sound of a main-lane picture dragged along the lane lands: the
+// lane closes the picture's place and opens one at the new start, its later
+// pictures' sounds moving with them; the sound takes its own track where it
+// is free there, else the first free unlocked sound track from the top, else
+// a new one below the others.
+TEST(SnapGroupTest, ThePartnerOfAPictureDraggedAlongTheLaneLandsWhereTheMovePutsIt) {
+  const struct {
+    const char* name;
+    std::vector<ui::ClipInfo> loose_on_a1;
+    std::vector<ui::ClipInfo> loose_on_a2;
+    bool a2_locked;
+    int start;
+    int row;
+  } cases[] = {
+      {"at the lane's end, beside its picture", {}, {}, false, 40, 1},
+      {"where a later sound stood before it moved", {}, {}, false, 20, 1},
+      {"its own track taken there", {clip("m", 45, 20)}, {}, false, 40, 2},
+      {"the other sound track locked", {clip("m", 45, 20)}, {}, true, 40, 3},
+      {"every sound track taken there", {clip("m", 45, 20)}, {clip("n", 50, 20)}, false, 40, 3},
+  };
+  for (const auto& c : cases) {
+    std::vector<ui::ClipInfo> a1{clip("s", 0, 20, "7"), clip("u", 20, 20, "9"), clip("w", 40, 20, "5")};
+    a1.insert(a1.end(), c.loose_on_a1.begin(), c.loose_on_a1.end());
+    const auto tl = timeline({track("v1", 0, {clip("p", 0, 20, "7"), clip("q", 20, 20, "9"), clip("r", 40, 20, "5")}),
+                              track("a1", 1, a1), track("a2", 1, c.loose_on_a2, c.a2_locked)});
+    const TimelineIndex index(tl);
+    const auto landings = partner_landings(index, "p", c.start);
+    ASSERT_EQ(landings.size(), 1u) << c.name;
+    EXPECT_EQ(landings[0].track_index, c.row) << c.name;
+    EXPECT_EQ(landings[0].start, 0) << c.name;
+    EXPECT_EQ(landings[0].duration, 20) << c.name;
+    EXPECT_TRUE(partner_landings(index, "s", c.start).empty()) << "a sound is not on the lane";
+  }
+}
+
 TEST(SnapGroupTest, AnchorOutsideTheSelectionIsInvalid) {
   EXPECT_FALSE(snap_group_position(group_fixture(), ids({"b"}), "v1", "a", 5, 0, 9999, 0).valid);
 }
