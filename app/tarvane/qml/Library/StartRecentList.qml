@@ -11,13 +11,16 @@ import Tarvane.Globals
 //
 // The list is one stop of Tab; it gives the keys to the row that had them
 // last (the first at the start). Up and Down move them a row, Page Up and
-// Page Down `page_rows` rows, Home and End to the ends; Enter or Space opens
-// that row's project; Escape gives the keys back.
+// Page Down by the rows shown at once, Home and End to the ends; Enter or
+// Space opens that row's project; Escape gives the keys back.
 FocusScope {
     id: root
 
-    // The rows shown at once: the host's room for them.
-    property int page_rows: Math.max(Math.floor((root.height + 2) / 54), 1)
+    // The height the rows are shown in: the host's room for them, where it
+    // scrolls them.
+    property real room: root.height
+    // The rows shown whole at once.
+    readonly property int page_rows: Math.max(Math.floor((root.room + 2) / 54), 1)
     // The row that has, or last had, the keys.
     property int current: 0
 

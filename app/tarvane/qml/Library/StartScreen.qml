@@ -428,7 +428,7 @@ Rectangle {
                             // Clear of the bar.
                             width: recentScroll.width - 12
                             height: recentList.rows_height // qmllint disable unqualified
-                            page_rows: Math.max(Math.floor((recentScroll.height + 2) / 54), 1)
+                            room: recentScroll.height
                             onOpening: root.opening() // qmllint disable unqualified
                         }
                     }
