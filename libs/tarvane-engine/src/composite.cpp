@@ -145,16 +145,17 @@ void begin_pool_tick(LayerContext& ctx, const models::RationalTime& tick) {
   if (ctx.open_ahead) open_coming_clips(ctx, tick);
 }
 
-// Where the pictures of `clip`'s decoder end when time only moves forward:
-// at `ts`, the picture of `time`, when that is the clip's last tick and no
-// clip of the same file starting right after decodes on from it (it may take
-// the decoder over, and would then have to seek). None before the last tick,
-// and for a reversed clip, whose last tick is not its last picture.
+// Where the pictures of `clip`'s decoder end when time moves forward: at
+// the picture of the clip's last tick, unless a clip of the same file starting
+// right after decodes on from it (it may take the decoder over, and would
+// then have to seek). None for a reversed clip, whose last tick is not its
+// last picture.
 std::optional<std::int64_t> clip_end(const models::Project& project, const models::Clip& clip,
-                                     const models::MediaSource& media, std::int64_t time,
-                                     std::int64_t ts, const decoder::video::VideoDecoder& decoder) {
+                                     const models::MediaSource& media, const decoder::video::VideoDecoder& decoder) {
+  if (clip.reversed) return std::nullopt;
   const std::int64_t after = clip.timeline.start.value + clip.timeline.duration.value;
-  if (clip.reversed || time != after - 1) return std::nullopt;
+  const auto last = picture_target(clip, {after - 1, project.timeline.frame_rate}, decoder.keyframe_index());
+  if (!last) return std::nullopt;
   const models::RationalTime next{after, project.timeline.frame_rate};
   for (const auto& track_id : project.timeline.order) {
     const models::Track* track = project.timeline.track(track_id);
@@ -167,9 +168,9 @@ std::optional<std::int64_t> clip_end(const models::Project& project, const model
     const models::MediaSource* other = ref != nullptr ? project.media(ref->media) : nullptr;
     if (other == nullptr || other->path != media.path) continue;
     const auto first = picture_target(**found, next, decoder.keyframe_index());
-    if (first && decoder.decodes_on_to(ts, *first)) return std::nullopt;
+    if (first && decoder.decodes_on_to(*last, *first)) return std::nullopt;
   }
-  return ts;
+  return last;
 }
 
 // The timestamp of the first picture after `ts`; a tick's source time on
@@ -257,12 +258,17 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
     return std::nullopt;
   }
 
-  // Set on every call: an export on the editor's own pool leaves no end
-  // behind for the preview, nor the preview its targets for an export.
-  lease->decoder.set_end(forward_only ? clip_end(project, clip, *media, time, ts, lease->decoder)
-                                      : std::nullopt);
-  // An export asks for the ticks in turn too: a clip of more pictures a
-  // second than the timeline leaves out the ones no tick shows.
+  // Told on every call where the clip's pictures end: an export moves
+  // forward only, and the preview mostly (playback, the warming ahead, a
+  // step), so the decoder's frame threads decode no picture past the clip's
+  // last one; in playback a 4K decoder's seven in flight went on being
+  // decoded while the next clip began. A target after the end (the clip made
+  // longer since) clears it.
+  lease->decoder.set_end(clip_end(project, clip, *media, lease->decoder));
+  // Set on every call, so that an export on the editor's own pool leaves no
+  // targets behind for the preview. An export asks for the ticks in turn
+  // too: a clip of more pictures a second than the timeline leaves out the
+  // ones no tick shows.
   const std::vector<std::int64_t> upcoming = frame_cache != nullptr || forward_only
                                                  ? upcoming_targets(project, clip, time, *lease->index)
                                                  : std::vector<std::int64_t>{};

@@ -88,9 +88,8 @@ struct LayerContext {
   bool open_ahead = false;
   // How a preview's tick follows the one before (see Pace).
   Pace pace = Pace::exact;
-  // An export: time only moves forward, so at a clip's last tick its decoder
-  // is told that its pictures end there (`VideoDecoder::set_end`), unless a
-  // clip of the same file starting right after decodes on from it.
+  // An export: time only moves forward (each clip's decoder is told where
+  // its pictures end, `VideoDecoder::set_end`, in the preview too).
   bool forward_only = false;
 };
 

@@ -443,7 +443,13 @@ bool VideoDecoder::State::unwanted(const AVPacket& packet) const {
 void VideoDecoder::State::skip_unwanted(const AVPacket& packet) {
   if (behind) {
     // Left out, wanted or not, unless another picture refers to it; given
-    // up on if so.
+    // up on if so. The last picture asked for (`end`) is decoded all the
+    // same: no later one comes out of the drained codec to answer a target
+    // given up on before it, which took a seek and its group again.
+    if (end && packet.pts == *end) {
+      codec->skip_frame = AVDISCARD_DEFAULT;
+      return;
+    }
     codec->skip_frame = AVDISCARD_NONREF;
     if (packet.pts != AV_NOPTS_VALUE) given_up.push_back(packet.pts);
     return;

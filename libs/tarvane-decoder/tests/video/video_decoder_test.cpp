@@ -208,6 +208,76 @@ TEST(VideoDecoder, ADecoderToldWhereItsPicturesEndSendsNothingPastThemAndGivesTh
   }
 }
 
+TEST(VideoDecoder, APlayingDecoderToldWhereItsClipEndsDecodesNothingPastItInTimeOrBehind) {
+  // grey.mp4 played to its clip's end (picture `end`) as a 60 fps clip plays
+  // on a 24 fps timeline: every 2.5 pictures, the targets ahead told, on the
+  // eight frame threads of a 4K decoder in playback, told the end from the
+  // first target on. Kept up, it gives the pictures a decoder without an end
+  // gives and sends what a two-thread one told the same end sends; behind,
+  // each target is answered by a picture at or after it, the last by the end
+  // picture itself, without going back to its keyframe for it.
+  struct Case {
+    int end;
+    bool behind;
+  };
+  const Case cases[] = {{33, false}, {35, false}, {33, true}, {35, true}, {31, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("end " + std::to_string(c.end) + (c.behind ? " behind" : ""));
+    std::vector<int> targets;
+    for (int i = 13; i < c.end; i += (i % 2 == 1) ? 2 : 3) targets.push_back(i);
+    targets.push_back(c.end);
+    auto open = [&](int threads, bool told) {
+      auto decoder = VideoDecoder::open(media("grey.mp4"), HwAccel::Software, nullptr, threads);
+      EXPECT_TRUE(decoder.has_value());
+      if (told) decoder->set_end(decoder->ticks_to_stream_ts(c.end, 25, 1));
+      decoder->set_behind(c.behind);
+      return std::move(decoder).value();
+    };
+    VideoDecoder told = open(8, true);
+    VideoDecoder two = open(2, true);
+    VideoDecoder plain = open(8, false);
+    const auto ts = [&](int i) { return told.ticks_to_stream_ts(i, 25, 1); };
+    // Each decoder's answer to the k-th target, told the targets after it.
+    const auto play = [&](VideoDecoder& decoder, std::size_t k) -> std::optional<VideoFrame> {
+      std::vector<std::int64_t> ahead;
+      for (std::size_t j = k + 1; j < targets.size() && j <= k + 8; ++j) ahead.push_back(ts(targets[j]));
+      decoder.set_upcoming(ahead);
+      auto frame = decoder.decode_at(ts(targets[k]));
+      if (!frame || !frame->has_value()) {
+        ADD_FAILURE() << "picture " << targets[k] << ": " << (frame ? "none" : frame.error().message());
+        return std::nullopt;
+      }
+      return std::move(**frame);
+    };
+    for (std::size_t k = 0; k < targets.size(); ++k) {
+      const auto got = play(told, k);
+      const auto plain_one = play(plain, k);
+      ASSERT_TRUE(play(two, k).has_value());
+      ASSERT_TRUE(got.has_value() && plain_one.has_value());
+      const int shown = frame_of_luma(mean_luma(*got));
+      EXPECT_EQ(ts(shown), got->pts) << "picture " << targets[k];
+      if (!c.behind) {
+        EXPECT_EQ(got->pts, plain_one->pts) << "picture " << targets[k];
+        for (std::size_t plane : {0, 1, 2}) {
+          EXPECT_EQ(shown_bytes(*got, plane), shown_bytes(*plain_one, plane))
+              << "picture " << targets[k] << " plane " << plane;
+        }
+      } else {
+        EXPECT_GE(shown, targets[k]);
+        EXPECT_LE(shown, c.end);
+      }
+      if (k + 1 == targets.size()) {
+        EXPECT_EQ(shown, c.end);
+      }
+    }
+    EXPECT_EQ(told.packets_sent(), two.packets_sent());
+    EXPECT_LT(told.packets_sent(), plain.packets_sent());
+    // Nothing of the last group sent twice: at most the pictures up to the
+    // end and the ones the end picture waits for.
+    EXPECT_LE(told.packets_sent(), static_cast<std::uint64_t>(c.end - 12 + 4));
+  }
+}
+
 TEST(VideoDecoder, ADecoderToldTheTargetsAheadGivesTheSamePicturesAndStillTheRightOnesWhenAskedOthers) {
   struct Case {
     const char* file;

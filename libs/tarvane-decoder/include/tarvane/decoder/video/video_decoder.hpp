@@ -131,7 +131,9 @@ class VideoDecoder {
   // work and catches up, where one that decoded every picture fell further
   // behind with every target. Pictures left out while behind are not
   // decoded again when the caller no longer is: a target among them is
-  // answered by the next picture, as while behind. Off by default.
+  // answered by the next picture, as while behind. The picture at `set_end`
+  // is never left out, so that it answers the targets given up on before
+  // it. Off by default.
   void set_behind(bool behind);
   [[nodiscard]] bool behind() const;
 
