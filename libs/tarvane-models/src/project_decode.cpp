@@ -968,6 +968,28 @@ std::string on_track(std::uint64_t id, std::string error) {
   return in_record(fmt::format("Track {}", id), std::move(error));
 }
 
+// Where each clip of `tracks` is, built in one pass. A clip id that two
+// tracks hold (which the project's check refuses) is the later track's.
+SharedItemsMap<ClipId, TrackId> clip_index_of(const std::map<TrackId, Track>& tracks) {
+  std::vector<std::pair<ClipId, TrackId>> index;
+  std::size_t clips = 0;
+  for (const auto& [track_id, track] : tracks) clips += track.clips.size();
+  index.reserve(clips);
+  for (const auto& [track_id, track] : tracks) {
+    for (const auto& [clip_id, clip] : track.clips) index.emplace_back(clip_id, track_id);
+  }
+  const auto by_clip = &std::pair<ClipId, TrackId>::first;
+  if (!std::ranges::is_sorted(index, {}, by_clip)) std::ranges::stable_sort(index, {}, by_clip);
+  // The last of each run of one id.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < index.size(); ++i) {
+    if (i + 1 < index.size() && index[i + 1].first == index[i].first) continue;
+    index[kept++] = index[i];
+  }
+  index.resize(kept);
+  return SharedItemsMap<ClipId, TrackId>::from_ascending(std::move(index));
+}
+
 D<Timeline> timeline(const json& j) {
   auto f = record<7>(j, "Timeline",
                      {{{"frame_rate", true}, {"tracks", true}, {"order", true}, {"clip_index", true},
@@ -1001,9 +1023,7 @@ D<Timeline> timeline(const json& j) {
     return true;
   });
   if (!ok) return Fail(of_key("clip_index", v[3], std::move(ok.error())));
-  for (const auto& [track_id, track] : t.tracks) {
-    for (const auto& [clip_id, clip] : track.clips) t.clip_index.insert_or_assign(clip_id, track_id);
-  }
+  t.clip_index = clip_index_of(t.tracks);
   if (v[4]) t.markers = TARVANE_TRY(v.of(4, list<Marker>(*v[4], marker)));
   if (v[5]) t.canvas = TARVANE_TRY(v.of(5, canvas(*v[5])));
   if (v[6]) {

@@ -139,5 +139,37 @@ TEST(SharedItemsMap, AChangeOfACopyCopiesOnlyTheValueItChanges) {
   EXPECT_EQ(std::prev(copy.end())->first, 999);
 }
 
+// A map built in one pass from keys in order reads, and takes changes, as
+// one filled key by key; keys out of order or given twice are refused.
+TEST(SharedItemsMap, BuiltFromAscendingKeysReadsAndChangesAsOneFilledKeyByKey) {
+  for (const int n : {0, 1, 64, 65, 130, 700}) {
+    SCOPED_TRACE(n);
+    std::vector<std::pair<int, std::string>> items;
+    std::map<int, std::string> want;
+    for (int i = 0; i < n; ++i) {
+      items.emplace_back(2 * i, std::to_string(i));
+      want.emplace(2 * i, std::to_string(i));
+    }
+    Items built = Items::from_ascending(items);
+    expect_same(built, want);
+    const Items copy = built;
+    for (const int key : {-1, n, 2 * n + 1}) {
+      built.insert_or_assign(key, "new");
+      want.insert_or_assign(key, "new");
+    }
+    if (n > 0) {
+      *built.edit(2 * (n - 1)) = "last";
+      want.at(2 * (n - 1)) = "last";
+      ASSERT_TRUE(built.take(0).has_value());
+      want.erase(0);
+    }
+    expect_same(built, want);
+    EXPECT_EQ(copy.size(), static_cast<std::size_t>(n));
+  }
+  using Pairs = std::vector<std::pair<int, std::string>>;
+  EXPECT_THROW((void)Items::from_ascending(Pairs{{1, "a"}, {0, "b"}}), std::invalid_argument);
+  EXPECT_THROW((void)Items::from_ascending(Pairs{{1, "a"}, {1, "b"}}), std::invalid_argument);
+}
+
 }  // namespace
 }  // namespace tarvane::models::test

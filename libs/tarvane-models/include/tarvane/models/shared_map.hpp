@@ -204,6 +204,30 @@ class SharedItemsMap {
   using iterator = const_iterator;
 
   SharedItemsMap() = default;
+  // The map of `items`, whose keys ascend (each above the one before), built
+  // in one pass with its runs full, as keys stored in order fill them. Keys
+  // out of order are refused (std::invalid_argument).
+  [[nodiscard]] static SharedItemsMap from_ascending(std::vector<std::pair<Key, Value>> items) {
+    SharedItemsMap map;
+    if (items.empty()) return map;
+    for (std::size_t i = 1; i < items.size(); ++i) {
+      if (!(items[i - 1].first < items[i].first))
+        throw std::invalid_argument("SharedItemsMap::from_ascending: keys out of order");
+    }
+    auto store = std::make_shared<Store>();
+    store->size = items.size();
+    store->runs.reserve((items.size() + kRunMost - 1) / kRunMost);
+    for (std::size_t first = 0; first < items.size(); first += kRunMost) {
+      const std::size_t last = std::min(items.size(), first + kRunMost);
+      auto run = std::make_shared<Run>();
+      run->reserve(last - first);
+      for (std::size_t i = first; i < last; ++i)
+        run->push_back(Entry{items[i].first, std::make_shared<Value>(std::move(items[i].second))});
+      store->runs.push_back(std::move(run));
+    }
+    map.store_ = std::move(store);
+    return map;
+  }
 
   // ---- reading ----
   [[nodiscard]] const_iterator begin() const noexcept { return {&runs(), 0, 0}; }
