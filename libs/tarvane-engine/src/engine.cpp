@@ -100,7 +100,6 @@ std::size_t Engine::open_decoder_count() const { return rendering_->pool.decoder
 void Engine::reset_project(models::Project project) {
   project_ = std::move(project);
   state_ = new_state();
-  models::raise_id_counters(project_);
   history_.clear();
   group_start_.reset();
   clear_decoders();
@@ -111,13 +110,16 @@ void Engine::reset_project(models::Project project) {
 }
 
 void Engine::new_project() {
-  reset_project(models::Project::new_("untitled", {24, 1}));
+  models::Project project = models::Project::new_("untitled", {24, 1});
+  models::raise_id_counters(project);
+  reset_project(std::move(project));
   current_path_.reset();
   ++revision_;
   mark_saved();
 }
 
 void Engine::replace_project(models::Project project) {
+  models::raise_id_counters(project);
   reset_project(std::move(project));
   current_path_.reset();
   ++revision_;
@@ -138,6 +140,7 @@ EngineResult<void> Engine::load_project_file(const std::filesystem::path& file,
   auto project = action::read_project_file(file);
   if (!project) return std::unexpected(project.error());
   if (auto ok = register_project_media(frame_cache_, *project, false); !ok) return ok;
+  // Reading the file raised the id counters past its ids.
   reset_project(std::move(*project));
   current_path_ = std::move(current_path);
   saved_revision_ = revision_;

@@ -171,6 +171,8 @@ class Engine {
   Engine(EngineConfig config, std::shared_ptr<cache::FrameCache> cache, std::unique_ptr<Rendering> rendering);
 
   struct EditContextHolder;
+  // Makes `project` the one edited, with no history; the id counters are
+  // raised past its ids beforehand.
   void reset_project(models::Project project);
   // Called whenever the project changes wholesale: the decoder pool empties.
   void clear_decoders();
