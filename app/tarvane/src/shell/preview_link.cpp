@@ -148,10 +148,19 @@ std::expected<void, std::string> GlobalsPoster::post(workers::UiPost message) {
           } else if constexpr (std::is_same_v<T, workers::post::Projection>) {
             // The rows are built here, on the UI thread, from the worker's
             // copy; those of clips that did not change come from the last.
-            if (editor != nullptr)
-              apply_projection(*editor,
-                               workers::build_projection(m.snapshot, *targets->projection_cache),
-                               targets->thumbnails.get(), targets->strips.upgrade());
+            // Rows the worker built come with the cache they were built with,
+            // which the next projection builds on.
+            if (editor != nullptr) {
+              workers::ProjectionState state;
+              if (m.built) {
+                *targets->projection_cache = std::move(m.built->cache);
+                state = std::move(m.built->state);
+              } else {
+                state = workers::build_projection(m.snapshot, *targets->projection_cache);
+              }
+              apply_projection(*editor, std::move(state), targets->thumbnails.get(),
+                               targets->strips.upgrade());
+            }
             if (auto* analysis = targets->analysis.upgrade(); analysis != nullptr && m.snapshot.project)
               analysis->set_transcripts(transcripts_of(*m.snapshot.project));
             if (auto* transcript = targets->transcript.upgrade(); transcript != nullptr && m.snapshot.project)

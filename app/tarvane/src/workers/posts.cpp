@@ -10,6 +10,7 @@
 #include "tarvane/support/utf8.hpp"
 #include "workers/clip_projection.hpp"
 #include "workers/missing_files.hpp"
+#include "workers/projection.hpp"
 #include "workers/worker_log.hpp"
 
 namespace tarvane::workers {
@@ -134,7 +135,7 @@ thread_local std::set<models::MediaId> g_published_missing;
 
 const std::set<models::MediaId>& published_missing_media() { return g_published_missing; }
 
-void publish_projection(engine::Engine& engine, const UiSink& sink) {
+void publish_projection(engine::Engine& engine, const UiSink& sink, bool build_rows) {
   // What the last snapshot measured, for the next to keep what is unchanged.
   thread_local ProjectSnapshot last;
   ProjectSnapshot snapshot = snapshot_project(engine, &last);
@@ -149,7 +150,12 @@ void publish_projection(engine::Engine& engine, const UiSink& sink) {
   thread_local std::shared_ptr<const models::Project> posted_before;
   std::shared_ptr<const models::Project> previous =
       std::exchange(posted_before, std::exchange(posted, snapshot.project));
-  send(sink, post::Projection{std::move(snapshot)},
+  std::shared_ptr<BuiltProjection> built;
+  if (build_rows) {
+    built = std::make_shared<BuiltProjection>();
+    built->state = build_projection(snapshot, built->cache);
+  }
+  send(sink, post::Projection{std::move(snapshot), std::move(built)},
        "failed to publish project projection to UI: {}");
   // The mixer's list after the post: it reads every clip, and the user
   // interface need not wait for it to show the edit.

@@ -18,7 +18,9 @@ namespace tarvane::workers {
 [[nodiscard]] ProjectSnapshot snapshot_project(engine::Engine& engine,
                                                const ProjectSnapshot* previous = nullptr);
 // The snapshot to the user interface, then its audible clips to the mixer.
-void publish_projection(engine::Engine& engine, const UiSink& sink);
+// With `build_rows`, the rows are built here, on the worker, rather than by
+// the user interface when the post reaches it.
+void publish_projection(engine::Engine& engine, const UiSink& sink, bool build_rows = false);
 // The mixer's clips: those of the source the player shows, else those of
 // `project` (the live project's copy when none is given).
 void send_audible_clips(const engine::Engine& engine, const UiSink& sink,

@@ -2,6 +2,8 @@
 
 #include "workers/preview_worker.hpp"
 
+#include <utility>
+
 #include "workers/autosave.hpp"
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
@@ -221,7 +223,15 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
 
 void serve(engine::Engine& engine, const support::Receiver<PreviewCommand>& commands, WorkerContext& ctx,
            WorkerState& state) {
-  while (auto opener = commands.recv()) {
+  // What waited for the picture of the command just served (the recent
+  // projects of one opened), done before the next command is awaited.
+  const auto after_picture = [&ctx] {
+    if (auto path = std::exchange(ctx.recent_after_picture, std::nullopt))
+      publish_recents(ctx.sink, *path);
+  };
+  for (;; after_picture()) {
+    auto opener = commands.recv();
+    if (!opener) break;
     PreviewCommand first = std::move(*opener);
     if (const auto* frame = std::get_if<cmd::Frame>(&first)) {
       state.current_tick = frame->tick;

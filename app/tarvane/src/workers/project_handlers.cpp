@@ -292,8 +292,10 @@ bool handle_open(engine::Engine& engine, const cmd::Open& c, WorkerContext& ctx)
   ctx.tl_rate = engine.project().timeline.frame_rate;
   wlog()->info("opened project path={} pool={}", c.path.string(), engine.project().media_pool.size());
   announce_project_media(ctx, engine.project());
-  publish_recents(ctx.sink, c.path);
-  publish_projection(engine, ctx.sink);
+  // Built here while the window makes its editor, rather than by the window
+  // once the post reaches it.
+  publish_projection(engine, ctx.sink, true);
+  ctx.recent_after_picture = c.path;
   bump_session_epoch(ctx);
   // In the new session, whose jobs the change of project leaves running.
   queue_shot_scans(ctx, engine.project());

@@ -133,6 +133,15 @@ class ProjectionCache {
   std::shared_ptr<ui::ClipRowBuffers> buffers_ = std::make_shared<ui::ClipRowBuffers>();
 };
 
+// A projection built where the user interface need not wait for it (the
+// first of a project opened, on the worker while the window makes its
+// editor), with the cache it was built with: the user interface's cache
+// becomes this one, as if it had built the projection itself.
+struct BuiltProjection {
+  ProjectionState state;
+  ProjectionCache cache;
+};
+
 // Media rows carry no thumbnail: the user interface's thumbnail cache has
 // them.
 [[nodiscard]] ProjectionState build_projection(const ProjectSnapshot& snapshot);

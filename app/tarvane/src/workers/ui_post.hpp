@@ -75,11 +75,20 @@ struct ExportStateUpdate {
   friend bool operator==(const ExportStateUpdate&, const ExportStateUpdate&) = default;
 };
 
+// The rows of a snapshot built off the user interface thread, with the
+// cache they were built with (projection.hpp).
+struct BuiltProjection;
+
 namespace post {
 // PreviewState.frame.
 struct PreviewFrame { engine::PreviewFrame frame; };
-// EditorState.project and the flags around it.
-struct Projection { ProjectSnapshot snapshot; };
+// EditorState.project and the flags around it; `built`, when given, holds
+// its rows built already, and the cache the user interface's next
+// projection builds on.
+struct Projection {
+  ProjectSnapshot snapshot;
+  std::shared_ptr<BuiltProjection> built;
+};
 // EditorState.recent_projects: paths, newest first.
 struct RecentProjects { std::vector<std::filesystem::path> paths; };
 // EditorState.save_finished(ok).

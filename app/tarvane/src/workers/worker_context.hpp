@@ -116,6 +116,10 @@ struct WorkerContext {
   // place of the one before (new, opened, restored or discarded), and the
   // user interface learns it with each project it is shown.
   std::uint64_t session = 0;
+  // The project just opened, which goes first in the recent projects once
+  // its first picture is out: writing the list may wait on the disk, which
+  // the picture need not.
+  std::optional<std::filesystem::path> recent_after_picture;
 };
 
 // Whether autosaving works, as the user was last told: failing, working

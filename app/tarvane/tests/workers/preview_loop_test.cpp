@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <functional>
 
+#include "tarvane/models/persist.hpp"
 #include "worker_fixture.hpp"
 #include "workers/assistant_bridge.hpp"
+#include "workers/projection.hpp"
 
 namespace tarvane::workers::test {
 namespace {
@@ -246,6 +248,40 @@ TEST(PreviewWorkerRun, StartsAnswersAndEndsWhenEverySenderIsGone) {
   EXPECT_EQ(poster->count<post::Projection>(), 1u);
   EXPECT_FALSE(logs.contains("preview worker exited"));
   std::filesystem::remove_all(dir);
+}
+
+// An opened project reaches the window with its rows built on the worker,
+// as the window would build them, and its first picture is out before the
+// recent projects are written, which may wait on the disk.
+TEST_F(PreviewLoopTest, AnOpenedProjectsRowsAndPictureGoOutBeforeItsRecentEntryIsWritten) {
+  const auto track = add_track();
+  add_clip(track, add_media(), 0, 100);
+  add_clip(track, add_media(), 100, 50);
+  const auto path = dir_ / "p.tarvane";
+  ASSERT_TRUE(models::persist::write_project(engine->project(), path));
+  poster->clear();
+  std::size_t frames_before = 0;
+  std::size_t pushes = 0;
+  ctx.sink.push_recent = [&](const std::filesystem::path& project) {
+    frames_before = poster->count<post::PreviewFrame>();
+    ++pushes;
+    return std::vector{project};
+  };
+  serve({cmd::Open{path}});
+  EXPECT_EQ(pushes, 1u);
+  EXPECT_EQ(frames_before, 1u);
+  ASSERT_EQ(poster->count<post::RecentProjects>(), 1u);
+  EXPECT_EQ(poster->all<post::RecentProjects>()[0].paths, std::vector{path});
+  const auto projections = poster->all<post::Projection>();
+  ASSERT_EQ(projections.size(), 1u);
+  ASSERT_NE(projections[0].built, nullptr);
+  const ProjectionState& built = projections[0].built->state;
+  ASSERT_EQ(built.project.timeline.tracks.size(), 1u);
+  EXPECT_EQ(built.project.timeline.tracks[0].clips.size(), 2u);
+  EXPECT_EQ(built.project, build_projection(projections[0].snapshot).project);
+  // The window builds the next projection on the cache that came with it.
+  ProjectionCache& cache = projections[0].built->cache;
+  EXPECT_EQ(build_projection(projections[0].snapshot, cache).row_stamps, built.row_stamps);
 }
 
 TEST(PreviewWorkerRun, EngineFailureClosesTheReplyUnsent) {
