@@ -565,14 +565,18 @@ Window {
 
         objectName: "MenuBarLayer"
         active: AppState.menu_bar_enabled && !root.native_menu_bar
-        height: menuBarLayer.item ? Math.max((menuBarLayer.item as InWindowMenuBar).minimum_height, 40) : 0
-        sourceComponent: InWindowMenuBar {
-            // qmllint disable unqualified
-            width: root.width
-            entries: root.menu_entries
-            sub_menu: entry => root.menu_sub_menu(entry)
-            onActivated: entry => root.menu_activated(entry)
-            // qmllint enable unqualified
+        height: menuBarLayer.item ? Math.max(menuBarLayer.item.minimum_height, 40) : 0 // qmllint disable
+        // Named by its file: it is compiled only when first shown, not with
+        // the window, whose first frame never shows it on this platform.
+        layer_file: Qt.resolvedUrl("InWindowMenuBar.qml")
+        onLoaded: {
+            const bar = menuBarLayer.item
+            // qmllint disable
+            bar.width = Qt.binding(() => root.width)
+            bar.entries = Qt.binding(() => root.menu_entries)
+            bar.sub_menu = entry => root.menu_sub_menu(entry)
+            bar.activated.connect(entry => root.menu_activated(entry))
+            // qmllint enable
         }
     }
 
