@@ -6,8 +6,9 @@
 # plugins loaded later included, and most of what they ask for is in Qt's
 # core libraries and the C++ library. Named first, those are found after one
 # or a few libraries instead of a dozen, which takes about an eighth off the
-# linking done before main. Only lookups get shorter: no library the program
-# loads defines what another one does.
+# linking done before main. Only lookups get shorter: what two of these
+# libraries both define are copies of the same inline templates' data and type
+# information, alike whichever copy is found first.
 #
 # Not under the sanitizers, whose runtime must come first.
 function(tarvane_name_core_libraries_first target)
