@@ -76,8 +76,18 @@ QVariantList tile_rows(const std::vector<strips::StripTile>& tiles, const char* 
 // the straight line between the two places of `pairs` around it.
 double ramp_source_at(const std::vector<float>& pairs, double offset) {
   const std::size_t places = pairs.size() / 2;
-  std::size_t next = 1;
-  while (next + 1 < places && pairs[2 * next] < offset) ++next;
+  // The first place at or past `offset`, but never the first nor past the last.
+  std::size_t lo = 1;
+  std::size_t hi = places - 1;
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (pairs[2 * mid] < offset) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  const std::size_t next = lo;
   const double t0 = pairs[2 * (next - 1)];
   const double t1 = pairs[2 * next];
   const double s0 = pairs[2 * next - 1];
@@ -93,27 +103,32 @@ double ramp_source_at(const std::vector<float>& pairs, double offset) {
 // (reversed) down; a stretch where it stands still holds no time.
 double ramp_tick_at(const std::vector<float>& pairs, double source_s) {
   const std::size_t places = pairs.size() / 2;
-  const double direction = pairs[2 * places - 1] >= pairs[1] ? 1.0 : -1.0;
-  std::size_t chosen = places;
-  std::size_t first_moving = places;
-  std::size_t last_moving = places;
-  for (std::size_t k = 0; k + 1 < places; ++k) {
-    const double s0 = pairs[2 * k + 1];
-    const double s1 = pairs[2 * k + 3];
-    if (!(s1 != s0)) continue;
-    if (first_moving == places) first_moving = k;
-    last_moving = k;
-    if (chosen == places && (source_s - s0) * direction >= 0.0 &&
-        (s1 - source_s) * direction >= 0.0)
-      chosen = k;
+  const auto seconds = [&](std::size_t k) { return static_cast<double>(pairs[2 * k + 1]); };
+  const double direction = seconds(places - 1) >= seconds(0) ? 1.0 : -1.0;
+  std::size_t first_moving = 0;
+  while (first_moving + 1 < places && !(seconds(first_moving + 1) != seconds(first_moving)))
+    ++first_moving;
+  if (first_moving + 1 >= places) return 0.0;
+  std::size_t last_moving = places - 2;
+  while (!(seconds(last_moving + 1) != seconds(last_moving))) --last_moving;
+  // The first place at or past `source_s` along the source's way.
+  std::size_t lo = 1;
+  std::size_t hi = places;
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if ((seconds(mid) - source_s) * direction < 0.0) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
   }
-  if (first_moving == places) return 0.0;
-  if (chosen == places)
-    chosen = (source_s - pairs[1]) * direction < 0.0 ? first_moving : last_moving;
+  // The stretch before it moves (the place before is short of `source_s`),
+  // unless `source_s` lies beyond the moving stretches.
+  const std::size_t chosen = std::clamp(lo - 1, first_moving, last_moving);
   const double t0 = pairs[2 * chosen];
   const double t1 = pairs[2 * chosen + 2];
-  const double s0 = pairs[2 * chosen + 1];
-  const double s1 = pairs[2 * chosen + 3];
+  const double s0 = seconds(chosen);
+  const double s1 = seconds(chosen + 1);
   return t0 + (t1 - t0) * (source_s - s0) / (s1 - s0);
 }
 

@@ -257,18 +257,60 @@ std::vector<float> speed_curve_samples(const Clip& clip) {
 std::vector<float> ramp_source_times(const Clip& clip) {
   if (clip.has_no_ramp() || !clip.is_media()) return {};
   constexpr std::int64_t kPlaces = 64;
+  // Places are added until the straight line between two of them misses the
+  // time shown half-way by no more than this; a long clip's 65 evenly spaced
+  // places lay its tiles several pictures off in the middle of a ramp.
+  constexpr double kWithinSeconds = 0.000'25;
+  constexpr std::size_t kMostPlaces = 2049;
   constexpr models::Rational kMicroseconds{1'000'000, 1};
   const std::int64_t last = std::max<std::int64_t>(clip.timeline.duration.value - 1, 0);
-  const std::int64_t places = std::min(last, kPlaces);
-  std::vector<float> out;
-  out.reserve(static_cast<std::size_t>(2 * (places + 1)));
-  for (std::int64_t i = 0; i <= places; ++i) {
-    const std::int64_t offset = places == 0 ? 0 : i * last / places;
+  const auto shown_at = [&](std::int64_t offset) -> std::optional<double> {
     const auto shown =
         clip.source_time_at({clip.timeline.start.value + offset, clip.timeline.start.rate}, kMicroseconds);
-    if (!shown || !*shown) continue;
-    out.push_back(static_cast<float>(offset));
-    out.push_back(static_cast<float>(static_cast<double>((*shown)->value) / 1'000'000.0));
+    if (!shown || !*shown) return std::nullopt;
+    return static_cast<double>((*shown)->value) / 1'000'000.0;
+  };
+  struct Place {
+    std::int64_t offset;
+    double seconds;
+    bool settled = false;  // the line from here to the next place holds
+  };
+  std::vector<Place> places;
+  const std::int64_t even = std::min(last, kPlaces);
+  for (std::int64_t i = 0; i <= even; ++i) {
+    const std::int64_t offset = even == 0 ? 0 : i * last / even;
+    if (const auto seconds = shown_at(offset)) places.push_back({offset, *seconds});
+  }
+  // Halve every stretch that misses, a round at a time, so that a budget
+  // spent is spread over the whole clip.
+  for (bool split = true; split && places.size() < kMostPlaces;) {
+    split = false;
+    std::vector<Place> finer;
+    finer.reserve(std::min(2 * places.size(), kMostPlaces));
+    for (std::size_t k = 0; k < places.size(); ++k) {
+      Place& a = finer.emplace_back(places[k]);
+      if (a.settled || k + 1 == places.size() || finer.size() + (places.size() - k) > kMostPlaces)
+        continue;
+      const Place& b = places[k + 1];
+      const std::int64_t middle = a.offset + (b.offset - a.offset) / 2;
+      const auto seconds = b.offset - a.offset < 2 ? std::nullopt : shown_at(middle);
+      const double line = a.seconds + (b.seconds - a.seconds) *
+                                          static_cast<double>(middle - a.offset) /
+                                          static_cast<double>(b.offset - a.offset);
+      if (!seconds || std::abs(line - *seconds) <= kWithinSeconds) {
+        a.settled = true;
+        continue;
+      }
+      finer.push_back({middle, *seconds});
+      split = true;
+    }
+    places = std::move(finer);
+  }
+  std::vector<float> out;
+  out.reserve(2 * places.size());
+  for (const Place& place : places) {
+    out.push_back(static_cast<float>(place.offset));
+    out.push_back(static_cast<float>(place.seconds));
   }
   return out;
 }

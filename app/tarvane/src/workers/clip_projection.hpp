@@ -78,10 +78,12 @@ struct TrackLinks {
     const std::vector<models::EffectInstance>& effects);
 // Empty without a ramp, else 49 samples of the speed curve.
 [[nodiscard]] std::vector<float> speed_curve_samples(const models::Clip& clip);
-// Where a media clip's source runs through its ramp, for the filmstrip: up
-// to 65 places from its first tick to its last, each as the tick counted
-// from its start and the source second shown there (unrounded), in pairs.
-// Empty without a ramp.
+// Where a media clip's source runs through its ramp, for its filmstrip and
+// waveform: places from its first tick to its last, each as the tick counted
+// from its start and the source second shown there (unrounded), in pairs;
+// 65 evenly spaced, and more between them (at most 2,049 in all) wherever
+// the straight line between two misses the time shown by more than a
+// quarter of a millisecond. Empty without a ramp.
 [[nodiscard]] std::vector<float> ramp_source_times(const models::Clip& clip);
 // "12.5s", "1:15", "1:02:05".
 [[nodiscard]] std::string duration_label(const models::RationalTime& duration);

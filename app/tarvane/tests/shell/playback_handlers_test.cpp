@@ -210,24 +210,32 @@ TEST(StripHandlers, TileRangesFollowZoomSpeedAndVisibility) {
   }
 }
 
-// A clip of ten seconds of 30 fps footage under a ramp, its waveform asked
-// for at 4 px a tick: each tile lies from the place where the clip's ramp
-// plays its slot's start to where it plays its end, the tiles meet, and they
-// narrow where the ramp runs fast. A curve that holds one speed lays them as
-// a clip at that speed does.
+// A clip of 30 fps footage under a ramp, its waveform asked for: each tile
+// lies from the place where the clip's ramp plays its slot's start to where
+// it plays its end, to the half millisecond also on a ten-minute clip
+// (where places a 64th of the clip apart missed by four pictures), the tiles
+// meet, and they narrow where the ramp runs fast. A curve that holds one
+// speed lays them as a clip at that speed does.
 TEST(StripHandlers, ARampedClipsWaveformLiesUnderTheTicksThatPlayIt) {
   const struct {
     const char* name;
     std::optional<models::Param> curve;
     bool reversed = false;
-    int narrowing = 0;  // the widths, left to right: -1 shrinking, 1 growing
+    int narrowing = 0;  // the widths, left to right: -1 shrinking, 1 growing, 0 any
+    bool even = false;  // as wide as a clip at one speed lays them
+    std::int64_t pictures = 300;
+    float pixels_per_tick = 4.0f;
   } cases[] = {
       {"ramp up", models::speed_curve_preset("ramp_up"), false, -1},
       {"ramp down", models::speed_curve_preset("ramp_down"), false, 1},
       {"ramp up, reversed", models::speed_curve_preset("ramp_up"), true, 1},
-      {"one speed", models::Param::keyframed({{0, 1.0f, {}}, {1000, 1.0f, {}}})},
+      {"one speed", models::Param::keyframed({{0, 1.0f, {}}, {1000, 1.0f, {}}}), false, 0, true},
+      {"bullet", models::speed_curve_preset("bullet")},
+      {"ramp up, ten minutes", models::speed_curve_preset("ramp_up"), false, -1, false, 18000,
+       0.5f},
+      {"bullet, ten minutes, reversed", models::speed_curve_preset("bullet"), true, 0, false, 18000,
+       0.5f},
   };
-  constexpr float kPixelsPerTick = 4.0f;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto project = models::Project::new_("p", {30, 1});
@@ -237,23 +245,24 @@ TEST(StripHandlers, ARampedClipsWaveformLiesUnderTheTicksThatPlayIt) {
     m.id = models::next_media_id();
     m.path = "/media/clip.mp4";
     m.frame_rate = {30, 1};
-    m.duration = {300, {30, 1}};
+    m.duration = {c.pictures, {30, 1}};
     m.has_audio = true;
     const auto media_id = project.insert_media(m);
     const auto clip_id =
-        *project.add_clip(video, media_id, {{0, {30, 1}}, {300, {30, 1}}}, {0, {30, 1}});
+        *project.add_clip(video, media_id, {{0, {30, 1}}, {c.pictures, {30, 1}}}, {0, {30, 1}});
     ASSERT_TRUE(project.set_speed_curve(clip_id, c.curve));
     ASSERT_TRUE(project.set_clip_speed(clip_id, {1, 1}, c.reversed));
     const models::Clip& clip = *project.clip(clip_id);
     const std::int64_t length = clip.timeline.duration.value;
-    const double width = static_cast<double>(length) * kPixelsPerTick;
+    const double width = static_cast<double>(length) * c.pixels_per_tick;
+    const double source_s = static_cast<double>(c.pictures) / 30.0;
     TileQuery query{QString::number(media_id.value),
                     0.0f,
                     static_cast<int>(length),
                     30,
                     1,
                     1.0f,
-                    kPixelsPerTick,
+                    c.pixels_per_tick,
                     0,
                     static_cast<int>(width / 256.0),
                     c.reversed,
@@ -262,33 +271,32 @@ TEST(StripHandlers, ARampedClipsWaveformLiesUnderTheTicksThatPlayIt) {
     ASSERT_TRUE(laid.has_value());
     const double slot_s =
         static_cast<double>(workers::strips::slot_length_us(laid->range.level)) / 1e6;
-    // The slots of the source from 0 s to its end at 10 s.
+    // The slots of the source from 0 s to its end.
     ASSERT_EQ(laid->range.first, 0);
-    ASSERT_GE(static_cast<double>(laid->range.last + 1) * slot_s, 10.0);
+    ASSERT_GE(static_cast<double>(laid->range.last + 1) * slot_s, source_s);
     ASSERT_EQ(std::ssize(laid->places), laid->range.last + 1);
-    const auto source_slots = static_cast<std::int64_t>(std::llround(10.0 / slot_s));
+    const auto source_slots = static_cast<std::int64_t>(std::floor(source_s / slot_s));
     // The source second the clip plays at `x` pixels from its left edge.
     const auto played_at = [&](double x) {
       const double fraction =
           models::Clip::speed_progress(clip.speed_curve, x / width, clip.speed_curve_span);
-      return 10.0 * (c.reversed ? 1.0 - fraction : fraction);
+      return source_s * (c.reversed ? 1.0 - fraction : fraction);
     };
     for (std::int64_t i = 0; i < source_slots; ++i) {
       SCOPED_TRACE(i);
       const auto& place = laid->places[static_cast<std::size_t>(i)];
       const double left_s = static_cast<double>(c.reversed ? i + 1 : i) * slot_s;
       const double right_s = static_cast<double>(c.reversed ? i : i + 1) * slot_s;
-      // Within a picture, as the ramp's places are.
-      EXPECT_NEAR(played_at(place.x), left_s, 1.5 / 30.0);
-      EXPECT_NEAR(played_at(place.x + place.width), right_s, 1.5 / 30.0);
+      EXPECT_NEAR(played_at(place.x), left_s, 0.000'5);
+      EXPECT_NEAR(played_at(place.x + place.width), right_s, 0.000'5);
       if (i == 0) continue;
       const auto& before = laid->places[static_cast<std::size_t>(i - 1)];
       const float meets = c.reversed ? place.x + place.width : before.x + before.width;
       EXPECT_NEAR(meets, c.reversed ? before.x : place.x, 0.01f);
       if (c.narrowing != 0) {
         EXPECT_GT((place.width - before.width) * static_cast<float>(c.narrowing), 0.0f);
-      } else {
-        EXPECT_NEAR(place.width, 30.0 * kPixelsPerTick * slot_s, 0.5);
+      } else if (c.even) {
+        EXPECT_NEAR(place.width, 30.0 * c.pixels_per_tick * slot_s, 0.5);
       }
     }
   }
