@@ -212,6 +212,60 @@ std::expected<void, std::string> place_clipboard_block(engine::Engine& engine,
   return {};
 }
 
+std::optional<std::size_t> lane_entry_with_partners(const Clipboard& board,
+                                                    const std::map<TrackId, TrackId>& targets,
+                                                    TrackId lane) {
+  std::optional<std::size_t> found;
+  for (std::size_t i = 0; i < board.entries.size(); ++i) {
+    const auto target = targets.find(board.entries[i].track);
+    if (target == targets.end() || target->second != lane) continue;
+    if (found) return std::nullopt;
+    found = i;
+  }
+  if (!found) return std::nullopt;
+  const std::optional<std::uint64_t>& group = board.entries[*found].clip.link;
+  for (std::size_t i = 0; i < board.entries.size(); ++i) {
+    if (i != *found && (!group || board.entries[i].clip.link != group)) return std::nullopt;
+  }
+  return found;
+}
+
+std::expected<ClipId, std::string> insert_on_main_lane(engine::Engine& engine, TrackId lane,
+                                                       std::int64_t point, const Clipboard& board,
+                                                       std::size_t picture,
+                                                       const std::map<TrackId, TrackId>& targets) {
+  const ClipboardEntry& lead = board.entries[picture];
+  if (auto r = ripple_track(engine, lane, point, std::max<std::int64_t>(lead.duration, 1)); !r) {
+    return std::unexpected(r.error());
+  }
+  auto copy = add_clip_copy(engine, lane, lead.clip, point);
+  if (!copy) return copy;
+  const models::Rational rate = engine.project().timeline.frame_rate;
+  std::vector<ClipId> linked{*copy};
+  for (std::size_t i = 0; i < board.entries.size(); ++i) {
+    if (i == picture) continue;
+    const ClipboardEntry& e = board.entries[i];
+    // Where it stood against the picture: a sound that leads it (a J-cut)
+    // still leads the copy.
+    const std::int64_t start = point + e.offset - lead.offset;
+    if (start < 0)
+      return std::unexpected(
+          std::string("the linked copy would start before the timeline's start"));
+    const models::TimeRange span{RationalTime{start, rate},
+                                 RationalTime{std::max<std::int64_t>(e.duration, 1), rate}};
+    auto track = landing_track(engine, targets.at(e.track), span);
+    if (!track) return std::unexpected(track.error());
+    auto added = add_clip_copy(engine, *track, e.clip, start);
+    if (!added) return added;
+    linked.push_back(*added);
+  }
+  if (linked.size() > 1) {
+    if (auto r = apply_action(engine, engine::act::LinkClips{std::move(linked)}); !r)
+      return std::unexpected(r.error());
+  }
+  return copy;
+}
+
 std::int64_t magnetic_paste_point(const models::Track& lane, std::int64_t playhead) {
   const std::vector<const models::Clip*> clips = lane.clips_sorted();
   // A lane saved with the magnet off may open with a gap: a playhead there
@@ -334,17 +388,11 @@ void handle_paste(engine::Engine& engine, Clipboard clipboard, std::int64_t tick
   }
   const std::int64_t want = std::max<std::int64_t>(tick, 0);
   const auto lane = main_lane(engine.project());
-  if (clipboard.entries.size() == 1 && magnet && lane && targets[clipboard.entries.front().track] == *lane) {
-    const ClipboardEntry& e = clipboard.entries.front();
-    const models::Track* track = engine.project().timeline.track(*lane);
-    const std::int64_t point = magnetic_paste_point(*track, want);
-    const std::int64_t length = std::max<std::int64_t>(e.duration, 1);
-    std::expected<ClipId, std::string> copy = std::unexpected(std::string{});
-    if (auto r = ripple_track(engine, *lane, point, length); r) {
-      copy = add_clip_copy(engine, *lane, e.clip, point);
-    } else {
-      copy = std::unexpected(r.error());
-    }
+  const std::optional<std::size_t> picture =
+      magnet && lane ? lane_entry_with_partners(clipboard, targets, *lane) : std::nullopt;
+  if (picture) {
+    const std::int64_t point = magnetic_paste_point(*engine.project().timeline.track(*lane), want);
+    auto copy = insert_on_main_lane(engine, *lane, point, clipboard, *picture, targets);
     if (!copy) {
       wlog()->error("paste failed: {} track={} start_tick={}", copy.error(), lane->value, point);
       engine.rollback_history_group();
@@ -352,7 +400,8 @@ void handle_paste(engine::Engine& engine, Clipboard clipboard, std::int64_t tick
       return;
     }
     engine.end_history_group();
-    wlog()->info("ripple-pasted clip clip_id={} track={} start_tick={}", copy->value, lane->value, point);
+    wlog()->info("ripple-pasted clip clip_id={} track={} start_tick={} linked={}", copy->value,
+                 lane->value, point, clipboard.entries.size() - 1);
     publish_projection(engine, ctx.sink);
     return;
   }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -70,6 +71,14 @@ void remove_track_if_empty(engine::Engine& engine, models::TrackId track);
                                                                        models::TrackId lane, std::int64_t from,
                                                                        const std::vector<models::ClipId>& staying);
 
+// The track a linked clip lands on at `span` beside a ripple, by the rule
+// the drag's preview shows (models::landing_track): its own track `own` when
+// that is free there and unlocked, else the first free unlocked track of its
+// kind from the top, else a new one below every track.
+[[nodiscard]] std::expected<models::TrackId, std::string> landing_track(
+    engine::Engine& engine, models::TrackId own, const models::TimeRange& span,
+    std::optional<models::ClipId> skip = {});
+
 // ---- clip move, group move, trim ----
 // A ripple of the main lane (the magnet's gap closed behind a clip moved off
 // it, an insert-move) moves the linked partners of the clips it moves with
@@ -97,8 +106,9 @@ void handle_drop_generated(engine::Engine& engine, const cmd::DropGenerated& c, 
 // ---- split, delete, duplicate, unlink ----
 void handle_split(engine::Engine& engine, const cmd::Split& c, bool linkage, WorkerContext& ctx);
 void handle_delete_clips(engine::Engine& engine, const cmd::DeleteClips& c, bool magnet, WorkerContext& ctx);
-// On the magnetic main lane a single copy goes right after its clip and the
-// clips after it move right, their linked partners with them.
+// On the magnetic main lane a single copy, or a picture of the lane with the
+// clips linked to it, goes right after its clip and the clips after it move
+// right, their linked partners with them.
 void handle_duplicate(engine::Engine& engine, const cmd::Duplicate& c, bool magnet, WorkerContext& ctx);
 void handle_unlink(engine::Engine& engine, const cmd::Unlink& c, WorkerContext& ctx);
 void handle_link(engine::Engine& engine, const cmd::Link& c, WorkerContext& ctx);
@@ -114,13 +124,28 @@ void handle_copy(engine::Engine& engine, const cmd::Copy& c, std::optional<std::
 void handle_paste_command(engine::Engine& engine, const cmd::Paste& c, WorkerState& state, WorkerContext& ctx);
 [[nodiscard]] std::optional<Clipboard> collect_clipboard(const engine::Engine& engine,
                                                          const std::vector<std::string>& clips);
-// On the magnetic main lane a single copy is inserted and the clips from
-// there on move right by its length, their linked partners with them.
+// On the magnetic main lane a single copy, or one picture with the clips
+// linked to it, is inserted and the clips from there on move right by its
+// length, their linked partners with them.
 // Files the clips show that this project's pool lacks are added to it, and
 // the timeline takes on `format` first when one is given (`tick` moves to
 // its rate; the clipboard's times are at it already), in the same undo step.
 void handle_paste(engine::Engine& engine, Clipboard clipboard, std::int64_t tick, bool magnet,
                   const std::optional<engine::FootageFormat>& format, WorkerContext& ctx);
+// The entry of `board` that goes to the main lane `lane` (by `targets`,
+// copied track to pasting track) when it is the only one and every other
+// entry is linked to it: a picture with its sound.
+[[nodiscard]] std::optional<std::size_t> lane_entry_with_partners(
+    const Clipboard& board, const std::map<models::TrackId, models::TrackId>& targets,
+    models::TrackId lane);
+// The lane's copy `picture` of `board` inserted at `point` of the magnetic
+// main lane: the lane ripples from there by its length (the later clips'
+// linked partners with it), and each copy linked to it lands where it stood
+// against it, on its pasting track when free there (landing_track), the
+// copies linked to one another. The picture's copy.
+[[nodiscard]] std::expected<models::ClipId, std::string> insert_on_main_lane(
+    engine::Engine& engine, models::TrackId lane, std::int64_t point, const Clipboard& board,
+    std::size_t picture, const std::map<models::TrackId, models::TrackId>& targets);
 // Where a single copy goes on the magnetic main lane: the playhead when it
 // stands before the lane's first clip, else the clip start or the lane's end
 // nearest to it (the earlier one of two as near).

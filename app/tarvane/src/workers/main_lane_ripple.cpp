@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "tarvane/models/free_place.hpp"
 #include "tarvane/models/ripple_partners.hpp"
 #include "workers/handlers.hpp"
 
@@ -44,6 +45,29 @@ std::expected<void, std::string> later_partners_unlocked(const models::Project& 
   if (!locked) return {};
   return std::unexpected(
       models::locked_partner_words(project.timeline, *locked, fmt::format("TrackId#{}", locked->track.value)));
+}
+
+std::expected<TrackId, std::string> landing_track(engine::Engine& engine, TrackId own_id, const models::TimeRange& span,
+                                                 std::optional<ClipId> skip) {
+  const models::Project& p = engine.project();
+  const models::Track* own = p.timeline.track(own_id);
+  if (own == nullptr) return std::unexpected(std::string("the linked clip's track is gone"));
+  // Rows from the top: the stack's order runs from the bottom.
+  const std::vector<TrackId>& order = p.timeline.order;
+  const std::size_t rows = order.size();
+  const auto at_row = [&](std::size_t row) { return order[rows - 1 - row]; };
+  std::size_t own_row = rows;
+  for (std::size_t row = 0; row < rows; ++row) {
+    if (at_row(row) == own_id) own_row = row;
+  }
+  const auto can_take = [&](std::size_t row) {
+    const models::Track* t = p.timeline.track(at_row(row));
+    if (t == nullptr || t->kind != own->kind || t->locked) return false;
+    const auto busy = t->overlaps(span, skip);
+    return busy && !*busy;
+  };
+  if (const auto row = models::landing_track(rows, own_row, can_take)) return at_row(*row);
+  return create_track(engine, own->kind, static_cast<std::int64_t>(rows));
 }
 
 }  // namespace tarvane::workers

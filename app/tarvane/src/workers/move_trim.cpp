@@ -4,7 +4,6 @@
 #include <limits>
 #include <set>
 
-#include "tarvane/models/free_place.hpp"
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
 #include "workers/refusals.hpp"
@@ -65,38 +64,14 @@ std::vector<Parked> park_own_partners(engine::Engine& engine, ClipId clip, std::
 }
 
 // Puts a parked partner back `delta` ticks from where it was, on the track
-// models::landing_track gives, the one the drag's preview shows it on: its
-// own when that is free there, else the first free unlocked track of its
-// kind from the top (a new one below the others when there is none), as a
-// ripple puts a sound that runs into a clip that stays.
+// landing_track gives, the one the drag's preview shows it on, as a ripple
+// puts a sound that runs into a clip that stays.
 std::expected<void, std::string> land_beside(engine::Engine& engine, const Parked& parked, std::int64_t delta) {
-  const models::Project& p = engine.project();
-  const models::Rational rate = p.timeline.frame_rate;
+  const models::Rational rate = engine.project().timeline.frame_rate;
   const std::int64_t at = parked.start + delta;
   const models::TimeRange span{RationalTime{at, rate}, RationalTime{parked.duration, rate}};
-  const models::Track* own = p.timeline.track(parked.track);
-  if (own == nullptr) return std::unexpected(std::string("the linked clip's track is gone"));
-  // Rows from the top: the stack's order runs from the bottom.
-  const std::vector<TrackId>& order = p.timeline.order;
-  const std::size_t rows = order.size();
-  const auto at_row = [&](std::size_t row) { return order[rows - 1 - row]; };
-  std::size_t own_row = rows;
-  for (std::size_t row = 0; row < rows; ++row) {
-    if (at_row(row) == parked.track) own_row = row;
-  }
-  const auto can_take = [&](std::size_t row) {
-    const models::Track* t = p.timeline.track(at_row(row));
-    if (t == nullptr || t->kind != own->kind || (t->locked && row != own_row)) return false;
-    const auto busy = t->overlaps(span, parked.clip);
-    return busy && !*busy;
-  };
-  std::optional<TrackId> target;
-  if (const auto row = models::landing_track(rows, own_row, can_take)) target = at_row(*row);
-  if (!target) {
-    auto made = create_track(engine, own->kind, static_cast<std::int64_t>(rows));
-    if (!made) return std::unexpected(made.error());
-    target = *made;
-  }
+  auto target = landing_track(engine, parked.track, span, parked.clip);
+  if (!target) return std::unexpected(target.error());
   return apply_action(engine, MoveClip{parked.clip, *target, RationalTime{at, rate}});
 }
 }  // namespace

@@ -263,6 +263,27 @@ void handle_duplicate(engine::Engine& engine, const cmd::Duplicate& c, bool magn
     wlog()->info("duplicate ignored: no valid clips in selection");
     return;
   }
+  const auto lane = main_lane(engine.project());
+  std::map<TrackId, TrackId> own_tracks;
+  for (const ClipboardEntry& e : block->entries) own_tracks[e.track] = e.track;
+  if (const auto picture =
+          magnet && lane ? lane_entry_with_partners(*block, own_tracks, *lane) : std::nullopt) {
+    const ClipboardEntry& lead = block->entries[*picture];
+    const std::int64_t end = block->base_tick + lead.offset + lead.duration;
+    engine.begin_history_group();
+    auto copy = insert_on_main_lane(engine, *lane, end, *block, *picture, own_tracks);
+    if (!copy) {
+      wlog()->error("duplicate failed: {} start_tick={}", copy.error(), end);
+      engine.rollback_history_group();
+      refuse_edit(engine, ctx.sink, "duplicate the clip", copy.error());
+      return;
+    }
+    engine.end_history_group();
+    wlog()->info("ripple-duplicated clip copy_id={} track={} start_tick={} linked={}", copy->value,
+                 lane->value, end, block->entries.size() - 1);
+    publish_projection(engine, ctx.sink);
+    return;
+  }
   std::int64_t length = 0;
   for (const ClipboardEntry& e : block->entries) {
     length = std::max(length, e.offset + std::max<std::int64_t>(e.duration, 1));

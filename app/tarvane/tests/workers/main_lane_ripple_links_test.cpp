@@ -103,12 +103,16 @@ class MainLaneRippleLinksTest : public WorkerTest {
     std::function<void(const Interview&)> act;
     int alone = -1;
     Links links = Links::Both;
+    // What else the edit must have done, against the project before it.
+    std::function<void(const Interview&, const models::Project&)> check = {};
   };
   // The ripples that open or close a gap before later answers.
   std::vector<Ripple> ripples() {
     return {
         {"the cutaway dragged off the main lane", "move the clip",
-         [&](const Interview& i) { run(cmd::MoveClip{id(i.cutaway), "", 0, span(i.cutaway).first}); }},
+         [&](const Interview& i) {
+           run(cmd::MoveClip{id(i.cutaway), "", 0, span(i.cutaway).first});
+         }},
         {"the cutaway insert-moved before the last answer", "move the clip",
          [&](const Interview& i) {
            const std::int64_t length = span(i.cutaway).second - span(i.cutaway).first;
@@ -132,10 +136,35 @@ class MainLaneRippleLinksTest : public WorkerTest {
            run(cmd::DropMedia{id(i.broll), id(i.lane), span(i.pictures[2]).first, 0, cmd::EditMode::Insert});
          }},
         {"the cutaway duplicated", "duplicate the clip",
-         [&](const Interview& i) { run(cmd::Duplicate{{id(i.cutaway)}, {}}); }},
+         [&](const Interview& i) {
+           run(cmd::Duplicate{{id(i.cutaway)}, {}});
+         }},
+        // A picture copied or duplicated with its sound (as a click picks the
+        // pair with Link on) is inserted with it at the cut, not put after
+        // the lane's end.
+        {"the second answer and its sound pasted before the third answer", "paste",
+         [&](const Interview& i) {
+           run(cmd::Copy{{id(i.pictures[1]), id(sound_of(i, i.pictures[1]))}, {}});
+           run(cmd::Paste{span(i.pictures[2]).first, std::nullopt});
+         },
+         -1, Links::Both,
+         [&](const Interview& i, const models::Project& before) {
+           expect_pair_copied_at(i, before.timeline.clip(i.pictures[2])->timeline.start.value);
+         }},
+        {"the second answer duplicated with its sound", "duplicate the clip",
+         [&](const Interview& i) {
+           run(cmd::Duplicate{{id(i.pictures[1]), id(sound_of(i, i.pictures[1]))}, {}});
+         },
+         -1, Links::Both,
+         [&](const Interview& i, const models::Project& before) {
+           expect_pair_copied_at(i, before.timeline.clip(i.pictures[1])->timeline.end_value());
+         }},
         // With Link off Remove pauses cuts the sound alone, on its own track.
         {"Remove pauses on the first answer", "remove the pauses",
-         [&](const Interview& i) { run(cmd::RemovePauses{{id(i.pictures[0])}, 0.6, 0.1, {}}); }, -1, Links::On},
+         [&](const Interview& i) {
+           run(cmd::RemovePauses{{id(i.pictures[0])}, 0.6, 0.1, {}});
+         },
+         -1, Links::On},
         // With Link off a click picks the picture alone.
         {"the first answer's picture dragged past the lane's end", "move the clips",
          [&](const Interview& i) {
@@ -151,6 +180,28 @@ class MainLaneRippleLinksTest : public WorkerTest {
          },
          1, Links::Off},
     };
+  }
+
+  // The sound linked to `picture` on A1.
+  ClipId sound_of(const Interview& i, ClipId picture) const {
+    for (const auto& [sound, c] : engine->project().timeline.track(i.sounds)->clips) {
+      if (c.link && c.link == clip(picture).link) return sound;
+    }
+    ADD_FAILURE() << "no sound linked to clip " << picture.value;
+    return picture;
+  }
+
+  // A new picture at `at` on the lane, linked to a new sound at `at`.
+  void expect_pair_copied_at(const Interview& i, std::int64_t at) const {
+    const models::Clip* copy = nullptr;
+    for (const models::Clip* c : engine->project().timeline.track(i.lane)->clips_sorted()) {
+      if (c->timeline.start.value == at) copy = c;
+    }
+    ASSERT_NE(copy, nullptr) << "nothing starts at " << at << " on the main lane";
+    EXPECT_EQ(std::ranges::find(i.pictures, copy->id), i.pictures.end())
+        << "the clip at " << at << " is no copy";
+    ASSERT_TRUE(copy->link) << "the copy is linked to nothing";
+    EXPECT_EQ(link_group(*engine, copy->id).size(), 2u);
   }
 
   // Every clip of a link group starts and ends with the others of its group,
@@ -201,6 +252,7 @@ TEST_F(MainLaneRippleLinksTest, EveryRippleOfTheMainLaneMovesTheLaterSoundsWithT
       c.act(shot);
       EXPECT_EQ(poster->count<post::EditRefused>(), 0u)
           << poster->all<post::EditRefused>().front().message;
+      if (c.check) c.check(shot, before);
       EXPECT_EQ(undo_depth(), depth + 1);
       EXPECT_TRUE(std::ranges::any_of(shot.pictures, [&](ClipId p) {
         return span(p).first != before.timeline.clip(p)->timeline.start.value;

@@ -148,6 +148,10 @@ TEST_F(ProjectCommandsTest, ClipsCopiedInOneProjectPasteIntoAnotherWithTheirFile
   run(cmd::Copy{{id(picture), id(sound)}});
   ASSERT_TRUE(state.clipboard.has_value());
 
+  // With the magnet off the copies land at the playhead, where their start
+  // shows the tick moved to the new rate (with it on a picture pasted with
+  // its sound goes to the nearest cut of the main lane).
+  state.magnet = false;
   const models::Rational set_rate{48, 1};
   struct Case {
     const char* what;
