@@ -315,8 +315,7 @@ std::optional<RampedTiles> ramp_waveform_tiles(const TileQuery& q) {
   // speed: through the ramp they come out narrower where it runs fast.
   const double pps = width / source_s;
   const std::int32_t level = tile_level(kWaveformTilePixels, pps);
-  const std::int64_t slot_us = strips::slot_length_us(level);
-  const double slot_s = static_cast<double>(slot_us) / 1'000'000.0;
+  const double slot_s = static_cast<double>(strips::slot_length_us(level)) / 1'000'000.0;
   const double lo = std::max(static_cast<double>(q.first_block) * kBlockPixels, 0.0);
   const double hi = std::min((static_cast<double>(q.last_block) + 1.0) * kBlockPixels, width);
   if (!(hi > lo)) return std::nullopt;
@@ -335,33 +334,71 @@ std::optional<RampedTiles> ramp_waveform_tiles(const TileQuery& q) {
   out.range = TileRange{
       *media_id, level,     static_cast<std::int64_t>(first), static_cast<std::int64_t>(last), pps,
       origin,    q.reversed};
-  for (std::int64_t i = out.range.first; i <= out.range.last; ++i) {
-    const double from = px * ramp_tick_at(q.ramp_times, static_cast<double>(i) * slot_s);
-    const double to = px * ramp_tick_at(q.ramp_times, static_cast<double>(i + 1) * slot_s);
-    out.places.push_back(
-        {static_cast<float>(std::min(from, to)), static_cast<float>(std::abs(to - from))});
-  }
+  const auto place_of = [&](std::int32_t at_level, std::int64_t index) {
+    const double slot = static_cast<double>(strips::slot_length_us(at_level)) / 1'000'000.0;
+    const double from = px * ramp_tick_at(q.ramp_times, static_cast<double>(index) * slot);
+    const double to = px * ramp_tick_at(q.ramp_times, static_cast<double>(index + 1) * slot);
+    return RampedTiles::Place{at_level, index, static_cast<float>(std::min(from, to)),
+                              static_cast<float>(std::abs(to - from))};
+  };
+  // Where the ramp runs slower than the clip's mean, a slot can be drawn
+  // several times as wide as its picture, its bars coarse: such a slot is
+  // shown as its two halves, one level finer, until none is wider than its
+  // picture. (Narrower, a picture of thin bars is shrunk by up to half, as
+  // at one speed; further it would break up into bright and dark bands.)
+  // Halves wholly outside the visible part are left, and each split adds a
+  // tile, never past the 256 of one request.
+  constexpr double kWidest = strips::kTileWidth;
+  std::int64_t tiles = out.range.last - out.range.first + 1;
+  const auto lay = [&](const auto& self, const RampedTiles::Place& place) -> void {
+    if (!(place.width > kWidest && place.level > kMinLevel && tiles < kMaxTilesPerCall)) {
+      out.places.push_back(place);
+      return;
+    }
+    ++tiles;
+    for (const std::int64_t half : {2 * place.index, 2 * place.index + 1}) {
+      const RampedTiles::Place part = place_of(place.level - 1, half);
+      if (part.x + part.width >= lo && part.x <= hi) self(self, part);
+    }
+  };
+  for (std::int64_t i = out.range.first; i <= out.range.last; ++i) lay(lay, place_of(level, i));
   return out;
 }
 
 QVariantList request_waveform_tiles(const TileQuery& query,
                                     const support::Sender<strips::StripRequest>& worker) {
-  const std::optional<RampedTiles> ramped =
-      query.ramp_times.empty() ? std::nullopt : ramp_waveform_tiles(query);
-  if (!query.ramp_times.empty() && !ramped) return {};
-  const auto range =
-      ramped ? std::optional<TileRange>(ramped->range) : tile_range(query, kWaveformTilePixels);
-  if (!range) return {};
-  auto tiles = strips::thread_strips().request_waveform(range->media_id, range->level,
-                                                        range->first, range->last,
-                                                        range->pixels_per_second,
-                                                        range->origin_s, worker, range->reversed);
-  if (ramped) {
-    for (std::size_t i = 0; i < tiles.size() && i < ramped->places.size(); ++i) {
-      tiles[i].x = ramped->places[i].x;
-      tiles[i].width = ramped->places[i].width;
+  if (!query.ramp_times.empty()) {
+    const std::optional<RampedTiles> ramped = ramp_waveform_tiles(query);
+    if (!ramped) return {};
+    // One request for each run of slots of one level that follow each other.
+    QVariantList rows;
+    const auto& places = ramped->places;
+    for (std::size_t from = 0; from < places.size();) {
+      std::size_t to = from;
+      while (to + 1 < places.size() && places[to + 1].level == places[from].level &&
+             places[to + 1].index == places[to].index + 1)
+        ++to;
+      TileRange run = ramped->range;
+      run.level = places[from].level;
+      run.first = places[from].index;
+      run.last = places[to].index;
+      auto tiles = strips::thread_strips().request_waveform(run.media_id, run.level, run.first,
+                                                            run.last, run.pixels_per_second,
+                                                            run.origin_s, worker, run.reversed);
+      for (std::size_t i = 0; i < tiles.size() && from + i <= to; ++i) {
+        tiles[i].x = places[from + i].x;
+        tiles[i].width = places[from + i].width;
+      }
+      rows.append(tile_rows(tiles, kWaveformKind, run.media_id, run));
+      from = to + 1;
     }
+    return rows;
   }
+  const auto range = tile_range(query, kWaveformTilePixels);
+  if (!range) return {};
+  auto tiles = strips::thread_strips().request_waveform(range->media_id, range->level, range->first,
+                                                        range->last, range->pixels_per_second,
+                                                        range->origin_s, worker, range->reversed);
   return tile_rows(tiles, kWaveformKind, range->media_id, *range);
 }
 

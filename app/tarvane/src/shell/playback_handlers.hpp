@@ -68,15 +68,18 @@ struct TileRange {
 // slots of the tiles a clip of the same source and length at one speed
 // would have, each laid from the place where the ramp reaches its start to
 // the place where it reaches its end (pixels from the clip's left edge), so
-// that every tick of the clip shows the sound it plays. Nothing for bad
-// input or nothing visible.
+// that every tick of the clip shows the sound it plays. A slot the ramp
+// draws wider than its 256-pixel picture is laid as its halves, a level
+// finer, until none is. Nothing for bad input or nothing visible.
 struct RampedTiles {
   struct Place {
+    std::int32_t level = 0;  // the slot's level and index at that level
+    std::int64_t index = 0;
     float x = 0.0f;
     float width = 0.0f;
   };
-  TileRange range;
-  std::vector<Place> places;  // one a slot, range.first to range.last
+  TileRange range;            // the level and slots of a clip at one speed
+  std::vector<Place> places;  // in the source's order, at most 256
 };
 [[nodiscard]] std::optional<RampedTiles> ramp_waveform_tiles(const TileQuery& query);
 

@@ -214,14 +214,15 @@ TEST(StripHandlers, TileRangesFollowZoomSpeedAndVisibility) {
 // lies from the place where the clip's ramp plays its slot's start to where
 // it plays its end, to the half millisecond also on a ten-minute clip
 // (where places a 64th of the clip apart missed by four pictures), the tiles
-// meet, and they narrow where the ramp runs fast. A curve that holds one
-// speed lays them as a clip at that speed does.
+// meet, and they narrow where the ramp runs fast. No tile is drawn wider
+// than its picture: under "Bullet" the slow part is laid in finer slots. A
+// curve that holds one speed lays them as a clip at that speed does.
 TEST(StripHandlers, ARampedClipsWaveformLiesUnderTheTicksThatPlayIt) {
   const struct {
     const char* name;
     std::optional<models::Param> curve;
     bool reversed = false;
-    int narrowing = 0;  // the widths, left to right: -1 shrinking, 1 growing, 0 any
+    int narrowing = 0;  // pixels a source second, left to right: -1 fewer, 1 more
     bool even = false;  // as wide as a clip at one speed lays them
     std::int64_t pictures = 300;
     float pixels_per_tick = 4.0f;
@@ -269,36 +270,47 @@ TEST(StripHandlers, ARampedClipsWaveformLiesUnderTheTicksThatPlayIt) {
                     workers::ramp_source_times(clip)};
     const auto laid = ramp_waveform_tiles(query);
     ASSERT_TRUE(laid.has_value());
-    const double slot_s =
-        static_cast<double>(workers::strips::slot_length_us(laid->range.level)) / 1e6;
-    // The slots of the source from 0 s to its end.
+    const auto slot_of = [](std::int32_t level) {
+      return static_cast<double>(workers::strips::slot_length_us(level)) / 1e6;
+    };
+    // The slots of the source from 0 s to its end, whole or in parts.
     ASSERT_EQ(laid->range.first, 0);
-    ASSERT_GE(static_cast<double>(laid->range.last + 1) * slot_s, source_s);
-    ASSERT_EQ(std::ssize(laid->places), laid->range.last + 1);
-    const auto source_slots = static_cast<std::int64_t>(std::floor(source_s / slot_s));
+    ASSERT_GE(static_cast<double>(laid->range.last + 1) * slot_of(laid->range.level), source_s);
     // The source second the clip plays at `x` pixels from its left edge.
     const auto played_at = [&](double x) {
       const double fraction =
           models::Clip::speed_progress(clip.speed_curve, x / width, clip.speed_curve_span);
       return source_s * (c.reversed ? 1.0 - fraction : fraction);
     };
-    for (std::int64_t i = 0; i < source_slots; ++i) {
+    double covered = 0.0;  // source seconds, from 0
+    double density = 0.0;  // pixels a source second of the tile before
+    for (std::size_t i = 0; i < laid->places.size(); ++i) {
       SCOPED_TRACE(i);
-      const auto& place = laid->places[static_cast<std::size_t>(i)];
-      const double left_s = static_cast<double>(c.reversed ? i + 1 : i) * slot_s;
-      const double right_s = static_cast<double>(c.reversed ? i : i + 1) * slot_s;
-      EXPECT_NEAR(played_at(place.x), left_s, 0.000'5);
-      EXPECT_NEAR(played_at(place.x + place.width), right_s, 0.000'5);
-      if (i == 0) continue;
-      const auto& before = laid->places[static_cast<std::size_t>(i - 1)];
+      const auto& place = laid->places[i];
+      const double slot_s = slot_of(place.level);
+      const double start_s = static_cast<double>(place.index) * slot_s;
+      const double end_s = start_s + slot_s;
+      EXPECT_NEAR(start_s, covered, 1e-9);
+      covered = end_s;
+      if (end_s > source_s) break;  // past the clip's end
+      EXPECT_NEAR(played_at(place.x), c.reversed ? end_s : start_s, 0.000'5);
+      EXPECT_NEAR(played_at(place.x + place.width), c.reversed ? start_s : end_s, 0.000'5);
+      EXPECT_LE(place.width, workers::strips::kTileWidth);
+      if (i == 0) {
+        density = place.width / slot_s;
+        continue;
+      }
+      const auto& before = laid->places[i - 1];
       const float meets = c.reversed ? place.x + place.width : before.x + before.width;
       EXPECT_NEAR(meets, c.reversed ? before.x : place.x, 0.01f);
       if (c.narrowing != 0) {
-        EXPECT_GT((place.width - before.width) * static_cast<float>(c.narrowing), 0.0f);
+        EXPECT_GT((place.width / slot_s - density) * static_cast<double>(c.narrowing), 0.0);
       } else if (c.even) {
         EXPECT_NEAR(place.width, 30.0 * c.pixels_per_tick * slot_s, 0.5);
       }
+      density = place.width / slot_s;
     }
+    EXPECT_GE(covered, source_s);
   }
 }
 
