@@ -344,10 +344,8 @@ std::optional<RampedTiles> ramp_waveform_tiles(const TileQuery& q) {
   // Where the ramp runs slower than the clip's mean, a slot can be drawn
   // several times as wide as its picture, its bars coarse: such a slot is
   // shown as its two halves, one level finer, until none is wider than its
-  // picture. (Narrower, a picture of thin bars is shrunk by up to half, as
-  // at one speed; further it would break up into bright and dark bands.)
-  // Halves wholly outside the visible part are left, and each split adds a
-  // tile, never past the 256 of one request.
+  // picture. Halves wholly outside the visible part are left, and each
+  // split adds a tile, never past the 256 of one request.
   constexpr double kWidest = strips::kTileWidth;
   std::int64_t tiles = out.range.last - out.range.first + 1;
   const auto lay = [&](const auto& self, const RampedTiles::Place& place) -> void {
