@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -16,31 +17,62 @@ namespace {
 // longer can never wrap.
 constexpr std::int64_t kMaxTick = std::numeric_limits<std::int64_t>::max() / 4;
 
-// The whole ticks of `rate` a media clip of constant speed takes to play its
-// source range, rounded down (it never runs past its source), with whether
-// that count rounded; none for other clips.
+// The whole ticks of `rate` a media clip of constant speed takes to play
+// `length` of its source (its source range when not given), rounded down (it
+// never runs past its source), with whether that count rounded; none for
+// other clips.
 struct Held {
   std::int64_t ticks;
   bool whole;
+  // The exact count is (ticks × over + rest) ÷ over.
+  __int128 rest, over;
 };
 
-std::optional<Held> held_ticks(const Clip& clip, Rational rate) {
+std::optional<Held> held_ticks(const Clip& clip, Rational rate,
+                               std::optional<std::int64_t> length = {}) {
   const auto* media = clip.content.media();
   if (media == nullptr || !clip.has_no_ramp()) return std::nullopt;
   const Rational from = media->source.duration.rate;
   const Rational speed = clip.effective_speed();
   if (!from.is_valid()) return std::nullopt;
+  const std::int64_t played = length.value_or(media->source.duration.value);
   const __int128 per = static_cast<__int128>(from.den) * rate.num * speed.den;
   const __int128 over = static_cast<__int128>(from.num) * rate.den * speed.num;
   __int128 product = 0;
-  if (media->source.duration.value < 0 ||
-      __builtin_mul_overflow(static_cast<__int128>(media->source.duration.value), per, &product)) {
+  if (played < 0 || __builtin_mul_overflow(static_cast<__int128>(played), per, &product)) {
     return std::nullopt;
   }
   const __int128 ticks = product / over;
   if (ticks > kMaxTick) return std::nullopt;
-  return Held{static_cast<std::int64_t>(ticks), product % over == 0};
+  return Held{static_cast<std::int64_t>(ticks), product % over == 0, product % over, over};
 }
+
+bool plays_all(const Clip& clip, Rational rate) {
+  const auto then = held_ticks(clip, rate);
+  const std::int64_t length = clip.timeline.duration.value;
+  return then && (length == then->ticks || (!then->whole && length == then->ticks + 1));
+}
+
+// Whether `next` plays on from where `clip` stops in the same file, as the
+// parts of a split do.
+bool continues(const Clip& clip, const Clip* next) {
+  if (next == nullptr || next->timeline.start.value != clip.timeline.end_value()) return false;
+  const auto* a = clip.content.media();
+  const auto* b = next->content.media();
+  if (a == nullptr || b == nullptr || a->media != b->media || !next->has_no_ramp()) return false;
+  if (clip.effective_speed() != next->effective_speed() || clip.reversed || next->reversed)
+    return false;
+  const RationalTime& end = a->source.start;
+  const RationalTime& from = b->source.start;
+  if (end.rate != a->source.duration.rate || end.rate != from.rate) return false;
+  return end.value + a->source.duration.value == from.value;
+}
+
+// Where the first clip moved of a link group was and went.
+struct Moved {
+  std::int64_t old_start, old_length;
+  std::int64_t start, length;
+};
 
 }  // namespace
 
@@ -53,29 +85,108 @@ std::expected<void, ModelError> change_frame_rate(Timeline& timeline, Rational r
 
   Timeline next = timeline;
   next.frame_rate = rate;
+  // Pictures lead their linked sound: tracks of pictures are moved first,
+  // and every later member of a link group keeps its place against the
+  // first one moved.
+  std::vector<Track*> tracks;
   for (auto& [track_id, track] : next.tracks) {
+    if (track.kind == TrackKind::Video) tracks.push_back(&track);
+  }
+  for (auto& [track_id, track] : next.tracks) {
+    if (track.kind != TrackKind::Video) tracks.push_back(&track);
+  }
+  std::map<std::uint64_t, Moved> leaders;
+  for (Track* track_ptr : tracks) {
+    Track& track = *track_ptr;
     std::vector<ClipId> order;
     for (const Clip* c : track.clips_sorted()) order.push_back(c->id);
     std::int64_t taken_until = std::numeric_limits<std::int64_t>::min();
     std::optional<std::int64_t> old_end;
-    for (const ClipId id : order) {
-      Clip* clip = track.clip_mut(id);
+    Clip* previous = nullptr;
+    // The parts of a split that play on from one another: where the first
+    // went, where its source starts and the fraction of a tick by which the
+    // whole's source overruns its whole ticks.
+    struct Run {
+      std::int64_t start, source_start;
+      __int128 rest;
+    };
+    std::optional<Run> run;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      Clip* clip = track.clip_mut(order[i]);
       const Clip before = *clip;
+      const std::int64_t old_start = before.timeline.start.value;
       // A clip that met the one before still meets it.
-      const bool meets = old_end == before.timeline.start.value;
-      const std::int64_t start = meets ? taken_until : std::max(at_rate(before.timeline.start.value), taken_until);
+      const bool meets = old_end == old_start;
+      std::int64_t start = meets ? taken_until : std::max(at_rate(old_start), taken_until);
       std::int64_t end = std::max(at_rate(before.timeline.end_value()), start + 1);
+      const auto leader = before.link ? leaders.find(*before.link) : leaders.end();
+      const bool follows = leader != leaders.end();
+      if (follows) {
+        // A linked clip keeps its place against its group's first clip, so a
+        // rounding carried along one lane never puts a sound out of step
+        // with its picture. The clip before it gives way when they would
+        // overlap.
+        const Moved& l = leader->second;
+        start = l.start + (at_rate(old_start) - at_rate(l.old_start));
+        const bool same_span =
+            old_start == l.old_start && before.timeline.duration.value == l.old_length;
+        const std::int64_t length =
+            same_span ? l.length : at_rate(before.timeline.end_value()) - at_rate(old_start);
+        end = start + std::max<std::int64_t>(length, 1);
+        if (previous != nullptr && start < taken_until) {
+          const std::int64_t keep =
+              std::max(start - previous->timeline.start.value, std::int64_t{1});
+          previous->timeline.duration.value = keep;
+          previous->fit_fades();
+          taken_until = previous->timeline.end_value();
+        }
+        if (start < taken_until) {
+          end += taken_until - start;
+          start = taken_until;
+        }
+      }
       // A clip that plays its whole source takes its length from the source,
       // not from its length at the old rate: it never runs past its file,
       // and lengths do not drift over repeated changes.
+      // The parts of a split are measured from where the first part went, as
+      // one whole: the last part ends where the whole would, and each cut
+      // lands within a tick of where it lies in the whole, early enough that
+      // the last part never runs past its source. The parts together are as
+      // long as the whole and what follows keeps its place.
+      bool goes_on = false;
       if (const auto now = held_ticks(before, rate)) {
-        const auto then = held_ticks(before, from);
-        const std::int64_t length = before.timeline.duration.value;
-        const bool plays_all = then && (length == then->ticks || (!then->whole && length == then->ticks + 1));
-        const std::int64_t held = std::max<std::int64_t>(now->ticks, 1);
-        end = plays_all ? start + held : std::min(end, start + held);
+        const bool all = plays_all(before, from);
+        const auto part_of = [&](std::size_t k) { return track.clip(order[k]); };
+        goes_on = all && i + 1 < order.size() && continues(before, part_of(i + 1)) &&
+                  plays_all(*part_of(i + 1), from);
+        const std::int64_t source_start = before.content.media()->source.start.value;
+        if (!all || !run) {
+          std::size_t last = i;
+          while (all && last + 1 < order.size() && continues(*part_of(last), part_of(last + 1)) &&
+                 plays_all(*part_of(last + 1), from)) {
+            ++last;
+          }
+          const auto& tail = part_of(last)->content.media()->source;
+          const auto whole =
+              held_ticks(before, rate, tail.start.value + tail.duration.value - source_start);
+          run = Run{start, source_start, whole ? whole->rest : 0};
+        }
+        const auto& source = before.content.media()->source;
+        const auto upto = held_ticks(
+            before, rate, source.start.value + source.duration.value - run->source_start);
+        std::int64_t held = std::max<std::int64_t>(now->ticks, 1);
+        if (upto && goes_on) {
+          const __int128 early = upto->ticks * upto->over + upto->rest - run->rest;
+          held = run->start +
+                 static_cast<std::int64_t>(early <= 0 ? 0 : (early + upto->over - 1) / upto->over) -
+                 start;
+        } else if (upto) {
+          held = run->start + upto->ticks - start;
+        }
+        end = all && !follows ? start + held : std::min(end, start + held);
         end = std::max(end, start + 1);
       }
+      if (!goes_on) run.reset();
       if (start > kMaxTick || end > kMaxTick || start < -kMaxTick) {
         return std::unexpected(ModelError::time_overflow());
       }
@@ -84,8 +195,13 @@ std::expected<void, ModelError> change_frame_rate(Timeline& timeline, Rational r
       clip->fade_out = at_rate(before.fade_out);
       clip->fit_fades();
       carry_keyframes(*clip, before);
+      if (before.link && leader == leaders.end()) {
+        leaders.emplace(*before.link,
+                        Moved{old_start, before.timeline.duration.value, start, end - start});
+      }
       taken_until = end;
       old_end = before.timeline.end_value();
+      previous = clip;
     }
     for (Transition& t : track.transitions) t.duration = std::max<std::int64_t>(at_rate(t.duration), 1);
   }

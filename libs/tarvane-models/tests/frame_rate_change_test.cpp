@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "test_support.hpp"
 
 namespace tarvane::models {
@@ -82,6 +84,102 @@ TEST(FrameRateChange, KeyframesFadesTransitionsAndMarkersGoWithTheClips) {
   before = f.project.timeline;
   EXPECT_FALSE(change_frame_rate(f.project.timeline, {0, 1}));
   EXPECT_EQ(f.project.timeline, before);
+}
+
+// A packed main lane: a cutaway without sound, then three pictures, each
+// linked with its sound below; the cutaway and every pair split where the
+// new rate has no frame.
+TEST(FrameRateChange, LinkedPicturesAndSoundsStayInStepAcrossOffGridCuts) {
+  struct Case {
+    const char* name;
+    Rational from, to;
+    std::int64_t cutaway, sentence;  // lengths at `from`
+    std::vector<std::int64_t> cuts;  // into the cutaway, then into each sentence
+  };
+  const Case cases[] = {
+      {"30 to 24", {30, 1}, {24, 1}, 240, 90, {7, 7, 7, 7}},
+      {"30 to 25", {30, 1}, {25, 1}, 240, 90, {7, 8, 7, 4}},
+      {"60 to 23.976", {60, 1}, {24000, 1001}, 480, 180, {13, 11, 17, 101}},
+      {"24 to 30", {24, 1}, {30, 1}, 192, 72, {5, 7, 5, 3}},
+  };
+  const auto media = [](Project& p, Rational rate, std::int64_t length, bool picture) {
+    MediaSource m;
+    m.id = next_media_id();
+    m.path = picture ? "/media/picture.mp4" : "/media/sound.wav";
+    m.width = picture ? 1920 : 0;
+    m.height = picture ? 1080 : 0;
+    m.frame_rate = rate;
+    m.duration = {length, rate};
+    m.has_audio = !picture;
+    return p.insert_media(m);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Project p = Project::new_("untitled", c.from);
+    const TrackId lane = p.timeline.add_track(Track::new_(TrackKind::Video, "V1"));
+    const TrackId voice = p.timeline.add_track(Track::new_(TrackKind::Audio, "A1"));
+    const MediaId cutaway = media(p, c.from, c.cutaway, true);
+    const MediaId camera = media(p, c.from, 3 * c.sentence, true);
+    const Rational sound_rate{48000, 1};
+    const MediaId recorder =
+        media(p, sound_rate, 3 * c.sentence * 48000 * c.from.den / c.from.num, false);
+    const ClipId first = *p.add_clip(lane, cutaway, range_at(0, c.cutaway, c.from), {0, c.from});
+    ASSERT_TRUE(p.split_clip(first, {c.cuts[0], c.from}));
+    std::uint64_t group = 1;
+    for (std::int64_t i = 0; i < 3; ++i) {
+      const std::int64_t at = c.cutaway + i * c.sentence;
+      const std::int64_t seconds_in = i * c.sentence * 48000 * c.from.den / c.from.num;
+      const ClipId picture =
+          *p.add_clip(lane, camera, range_at(i * c.sentence, c.sentence, c.from), {at, c.from});
+      const ClipId sound = *p.add_clip(
+          voice, recorder,
+          range_at(seconds_in, c.sentence * 48000 * c.from.den / c.from.num, sound_rate),
+          {at, c.from});
+      const RationalTime cut{at + c.cuts[static_cast<std::size_t>(i) + 1], c.from};
+      const ClipId picture_right = *p.split_clip(picture, cut);
+      const ClipId sound_right = *p.split_clip(sound, cut);
+      p.clip_mut(picture)->link = p.clip_mut(sound)->link = group++;
+      p.clip_mut(picture_right)->link = p.clip_mut(sound_right)->link = group++;
+    }
+    const Timeline before = p.timeline;
+
+    ASSERT_TRUE(change_frame_rate(p.timeline, c.to));
+    const auto pictures = p.timeline.track(lane)->clips_sorted();
+    for (std::size_t i = 0; i + 1 < pictures.size(); ++i) {
+      EXPECT_EQ(pictures[i]->timeline.end_value(), pictures[i + 1]->timeline.start.value)
+          << "the lane stays packed";
+    }
+    // The parts of the cutaway are as long as the whole would be: the whole
+    // ticks of the new rate its file fills.
+    const __int128 fills =
+        static_cast<__int128>(c.cutaway) * c.from.den * c.to.num / (c.from.num * c.to.den);
+    EXPECT_EQ(pictures[2]->timeline.start.value, static_cast<std::int64_t>(fills));
+    for (const Clip* sound : p.timeline.track(voice)->clips_sorted()) {
+      const Clip* picture = nullptr;
+      for (const Clip* q : pictures) picture = q->link == sound->link ? q : picture;
+      ASSERT_NE(picture, nullptr);
+      EXPECT_EQ(sound->timeline, picture->timeline) << "a sound in step with its picture";
+    }
+    std::vector<const Clip*> all = pictures;
+    for (const Clip* sound : p.timeline.track(voice)->clips_sorted()) all.push_back(sound);
+    for (const Clip* clip : all) {
+      // What a clip plays differs from its source by less than a frame, and
+      // the last part of each file never runs past it.
+      const TimeRange& source = clip->content.media()->source;
+      const double played = ticks_to_seconds(clip->timeline.duration.value, c.to);
+      const double held = ticks_to_seconds(source.duration.value, source.duration.rate);
+      EXPECT_LT(std::abs(played - held), ticks_to_seconds(1, c.to)) << clip->id.value;
+    }
+    for (const TrackId track : {lane, voice}) {
+      const Clip* last = p.timeline.track(track)->clips_sorted().back();
+      const TimeRange& source = last->content.media()->source;
+      EXPECT_LE(ticks_to_seconds(last->timeline.duration.value, c.to),
+                ticks_to_seconds(source.duration.value, source.duration.rate) + 1e-9);
+    }
+
+    ASSERT_TRUE(change_frame_rate(p.timeline, c.from));
+    EXPECT_EQ(p.timeline, before) << "back to the first rate, the project is as it was";
+  }
 }
 
 }  // namespace

@@ -20,7 +20,14 @@ namespace tarvane::models {
 // A media clip of constant speed that plays its whole source range takes
 // the whole ticks of `rate` its source fills (rounded down, so it never runs
 // past its file, and taken from the source each time, so repeated changes do
-// not drift); a clip that met the one before it still meets it.
+// not drift); a clip that met the one before it still meets it. The parts
+// of a split are taken as their whole: each cut lands on the tick nearest to
+// where it lies in the whole, and the last part ends where the whole would.
+//
+// The clips of a link group keep their places against the group's first
+// clip moved (pictures first), so a sound stays in step with its picture
+// whatever the rounding carried along either lane; the clip before it on its
+// track gives way when they would overlap.
 //
 // Keyframes, fades and transitions go with the clips, markers keep their
 // time. Source ranges are untouched. InvalidTimeRange for an invalid rate,
