@@ -28,15 +28,26 @@ for _ in $(seq 1200); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "on_desktop: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n 1 "$work/display")"
 
-HOME="$work" openbox >/dev/null 2>&1 &
-wpid=$!
 # The window manager is ready once it has announced itself on the root window.
-for _ in $(seq 1200); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.05
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+# Up to 60 s a start; one that ends before it announces itself is started
+# again (twice at most), with what it said kept for the failure's message.
+ready=""
+for attempt in 1 2 3; do
+  HOME="$work" openbox >"$work/openbox.log" 2>&1 &
+  wpid=$!
+  for _ in $(seq 1200); do
+    if wm_ready; then ready=1; break; fi
+    kill -0 "$wpid" 2>/dev/null || break
+    sleep 0.05
+  done
+  [ -n "$ready" ] && break
+  kill "$wpid" 2>/dev/null || true
+  wait "$wpid" 2>/dev/null || true
+  echo "on_desktop: openbox did not start (attempt $attempt):" >&2
+  sed 's/^/    /' "$work/openbox.log" >&2
 done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
-  { echo "on_desktop: openbox did not start" >&2; exit 1; }
+[ -n "$ready" ] || { echo "on_desktop: openbox did not start" >&2; exit 1; }
 
 export QT_QPA_PLATFORM=xcb
 "$@"
