@@ -309,8 +309,11 @@ Rectangle {
         if (view.trimming || view.trim_clip === "")
             return
         const target = root.trim_snap
-        if (target.valid && !target.unchanged)
+        if (target.valid && !target.unchanged) {
+            // A J- or L-cut can send the held sound to another track.
+            root.await_linked_sound(view.trim_clip)
             EditorState.trim_clip(view.trim_clip, target.start, target.duration, view.trim_alone)
+        }
         view.trim_track = ""
         view.trim_clip = ""
         view.trim_delta = 0
@@ -354,12 +357,18 @@ Rectangle {
             root.reveal_place(place.row, place.start, place.length)
     }
 
-    // A detach of a picture's sound waits here for the sound: the picture
-    // and the ids of the sounds linked to it before. The sound often lands
-    // on a new track under all the others, out of view.
+    // An edit that may put a picture's linked sound on another track (a
+    // detach, a J- or L-cut) waits here for it: the picture and where each
+    // sound linked to it lay before, {id, track}. The sound often lands on a
+    // new track under all the others, out of view.
     property var sound_reveal: null
 
-    // The clips on sound tracks linked to `picture`: [{id, row, start, duration}].
+    function await_linked_sound(picture) {
+        root.sound_reveal = {picture: picture,
+                             before: root.linked_sounds(picture).map(sound => ({id: sound.id, track: sound.track}))}
+    }
+
+    // The clips on sound tracks linked to `picture`: [{id, row, track, start, duration}].
     function linked_sounds(picture) {
         let link = ""
         const count = root.tracks ? root.tracks.rowCount() : 0
@@ -382,18 +391,20 @@ Rectangle {
             for (let j = 0; j < track.clips.count; ++j) {
                 const clip = track.clips.get(j)
                 if (clip.link === link)
-                    found.push({id: clip.id, row: k, start: clip.start, duration: clip.duration})
+                    found.push({id: clip.id, row: k, track: track.id, start: clip.start, duration: clip.duration})
             }
         }
         return found
     }
 
-    function reveal_detached_sound() {
+    // Scrolls to the first linked sound that is new or on another track.
+    function reveal_moved_sound() {
         const pending = root.sound_reveal
         if (!pending)
             return
         for (const sound of root.linked_sounds(pending.picture)) {
-            if (pending.before.indexOf(sound.id) < 0) {
+            const was = pending.before.find(old => old.id === sound.id)
+            if (!was || was.track !== sound.track) {
                 root.sound_reveal = null
                 root.reveal_place(sound.row, sound.start, sound.duration)
                 return
@@ -404,8 +415,7 @@ Rectangle {
     Connections {
         target: EditorCommands
         function onAudio_detaching(picture) {
-            root.sound_reveal = {picture: picture,
-                                 before: root.linked_sounds(picture).map(sound => sound.id)}
+            root.await_linked_sound(picture)
         }
     }
 
@@ -421,7 +431,7 @@ Rectangle {
         if (root.drop_reveal)
             Qt.callLater(root.reveal_drop) // qmllint disable
         if (root.sound_reveal)
-            Qt.callLater(root.reveal_detached_sound) // qmllint disable
+            Qt.callLater(root.reveal_moved_sound) // qmllint disable
     }
 
     // The commit trackers. Deferred, so the handler that raised the flag

@@ -1,5 +1,6 @@
 // What a person reaches on the timeline in the real window: the sound that
-// Detach audio makes on a track below the lanes in view is scrolled to; a
+// Detach audio makes on a track below the lanes in view is scrolled to, and
+// so is the held sound a J-cut sends there; a
 // right click on a locked track's clip opens its menu, every edit dimmed,
 // saying the track is locked; the trim edge under a key on a clip's first
 // picture trims, and the key is still taken beside it; a marker added at
@@ -53,19 +54,21 @@ class TimelineReach : public ::testing::Test {
     editor_.settle();
   }
 
-  // A second of a picture with a tone, in the project's pool.
-  models::MediaId add_talk(models::Project& p) {
+  // `seconds` of a picture with a tone, in the project's pool.
+  models::MediaId add_talk(models::Project& p, int seconds = 1) {
     const fs::path media = home_.path() / "talk.mp4";
+    const std::string duration = std::to_string(seconds);
     EXPECT_TRUE(workers::testing::run_ffmpeg(
-        "-f lavfi -i testsrc=size=320x180:rate=24:duration=1 -f lavfi -i sine=frequency=440:duration=1 "
-        "-pix_fmt yuv420p -c:a aac -shortest '" + media.string() + "'"));
+        "-f lavfi -i testsrc=size=320x180:rate=24:duration=" + duration +
+        " -f lavfi -i sine=frequency=440:duration=" + duration +
+        " -pix_fmt yuv420p -c:a aac -shortest '" + media.string() + "'"));
     models::MediaSource m;
     m.id = models::next_media_id();
     m.path = media;
     m.width = 320;
     m.height = 180;
     m.frame_rate = kReachRate;
-    m.duration = {24, kReachRate};
+    m.duration = {24 * seconds, kReachRate};
     m.has_audio = true;
     return p.insert_media(m);
   }
@@ -131,6 +134,54 @@ TEST_F(TimelineReach, DetachAudioScrollsToTheSoundOnANewTrackBelowTheLanesInView
            column->mapRectToScene(QRectF(0, 0, column->width(), column->height()))
                .contains(header->mapRectToScene(QRectF(0, 0, header->width(), header->height())));
   }));
+}
+
+// Two pictures on the magnetic main lane, each linked to its sound on A1,
+// every other sound track taken: a Shift-drag of the second picture's head
+// (a J-cut) holds its sound, which then overlaps the first one's and goes
+// to a new track under them all, out of view; the lanes scroll to it.
+TEST_F(TimelineReach, AJCutScrollsToItsHeldSoundOnANewTrackBelowTheLanesInView) {
+  constexpr int kLooseTracks = 8;
+  QString pictures[2];
+  QString sounds[2];
+  open([&](models::Project& p) {
+    const auto media = add_talk(p, 4);
+    for (int i = kLooseTracks; i > 0; --i) {
+      const auto track = p.timeline.add_track(
+          models::Track::new_(models::TrackKind::Audio, "A" + std::to_string(i + 1)));
+      EXPECT_TRUE(p.add_clip(track, media, reach_frames(0, 96), {0, kReachRate}).has_value());
+    }
+    const auto a1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
+    const auto v1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
+    for (int i = 0; i < 2; ++i) {
+      const auto picture = p.add_clip(v1, media, reach_frames(48 * i, 48), {48 * i, kReachRate});
+      const auto sound = p.add_clip(a1, media, reach_frames(48 * i, 48), {48 * i, kReachRate});
+      ASSERT_TRUE(picture.has_value() && sound.has_value());
+      p.clip_mut(*picture)->link = static_cast<std::uint64_t>(i + 1);
+      p.clip_mut(*picture)->audio_detached = true;
+      p.clip_mut(*sound)->link = static_cast<std::uint64_t>(i + 1);
+      pictures[i] = QString::number(picture->value);
+      sounds[i] = QString::number(sound->value);
+    }
+  });
+  ASSERT_TRUE(
+      editor_.eval(QStringLiteral("TimelineState.magnet && TimelineState.linkage")).toBool());
+  const int rows = kLooseTracks + 2;
+  ASSERT_GT((rows + 1) * 68 + 60, -num(QStringLiteral("TimelineInteraction.scroll_y")) +
+                                      editor_.item(QStringLiteral("lanes_area"))->height());
+  ASSERT_NO_FATAL_FAILURE(drag_clip_edge(editor_, pictures[1], "left_edge", 12, Qt::ShiftModifier));
+  ASSERT_TRUE(editor_.wait_for(
+      QStringLiteral("EditorState.project.timeline.tracks.count === %1").arg(rows + 1)));
+  EXPECT_EQ(editor_
+                .eval(QStringLiteral("EditorState.project.timeline.tracks.get(%1).clips.get(0).id")
+                          .arg(rows))
+                .toString(),
+            sounds[1]);
+  EXPECT_TRUE(wait_until([&] {
+    editor_.settle();
+    return in_lanes_view(clip_item(editor_, sounds[1]));
+  })) << "scroll_y "
+      << num(QStringLiteral("TimelineInteraction.scroll_y"));
 }
 
 // The right button on a clip of a locked track: the menu opens, says the
