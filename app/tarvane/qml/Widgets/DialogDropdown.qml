@@ -6,7 +6,8 @@ import Tarvane.Globals
 
 // The drop-down field of the modal dialogs: the current option with a
 // chevron. A click or Return opens a fresh DropdownPopup over the field;
-// Up and Down (and the wheel, while focused) step the choice in place.
+// Up and Down (and the wheel, while focused) step the choice in place. In
+// the open list they only mark an option; Return or a click chooses it.
 // Every `select` reports the current value through `selected`, also when
 // nothing changed. Follows the light or dark scheme of StylePalette.
 // Assistive technology meets it as a combo box whose value is the chosen
@@ -22,6 +23,8 @@ ComboBoxItem {
     // What the field chooses, for assistive technology ("Resolution").
     property string name: ""
     property int current_index: 0
+    // The option the open list marks.
+    property int list_index: 0
     property string current_value: ""
     readonly property bool has_focus: (scope.activeFocus || root.list_has_focus) && root.enabled
     // True while the open list holds the keyboard focus; the list sets it.
@@ -32,7 +35,7 @@ ComboBoxItem {
     signal selected(string value)
 
     readonly property int row_count: root.model ? root.model.length : 0
-    readonly property real list_scroll_offset: -Math.max(root.current_index - Math.min(root.row_count, 6) + 1, 0) * 40
+    readonly property real list_scroll_offset: -Math.max(root.list_index - Math.min(root.row_count, 6) + 1, 0) * 40
     readonly property bool dark: StylePalette.dark_color_scheme
     // 0 default, 1 hover, 2 pressed, 3 disabled.
     readonly property int visual_state: !root.enabled ? 3 : area.pressed ? 2 : area.containsMouse ? 1 : 0
@@ -64,6 +67,7 @@ ComboBoxItem {
     }
 
     function show_popup() {
+        root.list_index = root.current_index
         const next = popupComponent.createObject(root)
         if (next === null) {
             console.warn("DialogDropdown: the list could not be created")
@@ -92,7 +96,11 @@ ComboBoxItem {
         root.current_index = rows === 0 ? 0 : Math.max(Math.min(rows - 1, root.current_index), 0)
         root.update_current_value()
     }
-    onCurrent_indexChanged: root.update_current_value()
+    onCurrent_indexChanged: {
+        root.update_current_value()
+        if (!root.is_open)
+            root.list_index = root.current_index
+    }
     Component.onCompleted: root.update_current_value()
 
     // Whether the option list is shown.

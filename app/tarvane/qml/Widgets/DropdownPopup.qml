@@ -5,8 +5,9 @@ import Tarvane.Globals
 
 // The option list of a DialogDropdown, created by the field at each opening
 // and destroyed when it closes. It opens over the field (4 px above it, so
-// the first row covers the field) and shows at most six 40 px rows; every
-// choice goes straight to the field's selection functions.
+// the first row covers the field) and shows at most six 40 px rows. Up and
+// Down move the field's mark over the options; Return or a click chooses
+// the marked one, Escape closes the list and chooses nothing.
 Popup {
     id: root
 
@@ -43,14 +44,20 @@ Popup {
             event.accepted = false
             if (!root.field)
                 return
-            if (event.key === Qt.Key_Up)
-                root.field.select(Math.max(root.field.current_index - 1, 0))
-            else if (event.key === Qt.Key_Down)
-                root.field.move_selection_down()
-            else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Escape)
-                root.field.close_popup()
-            else
+            const field = root.field
+            if (event.key === Qt.Key_Up) {
+                field.list_index = Math.max(field.list_index - 1, 0)
+            } else if (event.key === Qt.Key_Down) {
+                field.list_index = Math.max(Math.min(field.list_index + 1, root.row_count - 1), 0)
+            } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                if (root.row_count > 0)
+                    field.select(field.list_index)
+                field.close_popup()
+            } else if (event.key === Qt.Key_Escape) {
+                field.close_popup()
+            } else {
                 return
+            }
             event.accepted = true
         }
 

@@ -14,9 +14,11 @@ Item {
     property string option_text: ""
 
     readonly property bool current: !!root.field && root.row_index === root.field.current_index
+    // The option the list's arrows have reached.
+    readonly property bool marked: !!root.field && root.row_index === root.field.list_index
     readonly property bool dark: StylePalette.dark_color_scheme
     // 0 none, 1 current, 2 hovered, 3 pressed.
-    readonly property int visual_state: area.pressed ? 3 : area.containsMouse ? 2 : root.current ? 1 : 0
+    readonly property int visual_state: area.pressed ? 3 : area.containsMouse ? 2 : root.marked ? 1 : 0
 
     function choose() {
         const field = root.field

@@ -210,21 +210,33 @@ TestCase {
         tryCompare(popup, "visible", false)
     }
 
-    function test_list_keys_move_the_choice_and_close() {
+    // In the open list the arrows only mark an option: Return chooses the
+    // one marked, once; Escape chooses nothing.
+    function test_list_keys_mark_and_return_chooses() {
         const field = open_field({ model: options(3), current_index: 1 })
         field.show_popup()
-        const popup = field.popup
+        let popup = field.popup
         tryCompare(popup, "opened", true)
         compare(popup.height, 128)
         keyClick(Qt.Key_Up)
-        compare(field.current_index, 0)
         keyClick(Qt.Key_Up)
-        compare(field.current_index, 0)
+        compare([field.list_index, field.current_index, selectedSpy.count], [0, 1, 0])
+        compare(findChild(popup.contentItem, "row_0").visual_state, 1)
+        compare(findChild(findChild(popup.contentItem, "row_1"), "indicator").height, 16)
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Up)
+        keyClick(Qt.Key_Return)
+        compare(field.popup, null)
+        compare([field.current_index, field.current_value, selectedSpy.count], [0, "Option 0", 1])
+
+        field.show_popup()
+        popup = field.popup
+        tryCompare(popup, "opened", true)
+        compare(field.list_index, 0)
         keyClick(Qt.Key_Down)
         keyClick(Qt.Key_Escape)
         compare(field.popup, null)
-        compare(field.current_index, 1)  // Escape keeps the moved-to option
-        compare(selectedSpy.count, 3)
+        compare([field.current_index, selectedSpy.count], [0, 1])
     }
 
     function test_a_row_click_selects_and_closes() {
