@@ -211,15 +211,16 @@ class RippleInStep : public ::testing::Test {
   // every picture heard at its flash is heard with its own sentence, within
   // one picture of the flash. A picture without sound (a copy of one whose
   // sound is detached) is heard with none; sentence `alone`, edited without
-  // its sound, is not judged.
-  void expect_in_step(const fs::path& out, const std::vector<int>& shown, int alone = -1) {
+  // its sound, is not judged. The export runs at `fps`.
+  void expect_in_step(const fs::path& out, const std::vector<int>& shown, int alone = -1,
+                      int fps = kFps) {
     const std::vector<float> sound = engine::test_support::decoded_audio(out, out.parent_path());
     const std::vector<double> voices = onsets(sound);
     std::set<int> found;
     for (const Flash& flash : flashes(out)) {
       if (flash.sentence == alone) continue;
-      const double at = static_cast<double>(flash.frame) / kFps;
-      const int heard = heard_at(sound, static_cast<std::size_t>(flash.frame) * 48000 / kFps);
+      const double at = static_cast<double>(flash.frame) / fps;
+      const int heard = heard_at(sound, static_cast<std::size_t>(flash.frame) * 48000 / fps);
       if (heard < 0) continue;
       EXPECT_EQ(heard, flash.sentence) << "sentence " << flash.sentence << " is seen at " << at
                                        << " s with the sound of sentence " << heard;
@@ -227,7 +228,7 @@ class RippleInStep : public ::testing::Test {
       for (const double v : voices) {
         if (std::fabs(v - at) < std::fabs(nearest)) nearest = v - at;
       }
-      EXPECT_LE(std::fabs(nearest), 1.0 / kFps)
+      EXPECT_LE(std::fabs(nearest), 1.0 / fps + 1e-9)
           << "sentence " << flash.sentence << " seen at " << at << " s is heard " << nearest << " s from it";
       if (heard == flash.sentence) found.insert(flash.sentence);
     }
@@ -421,6 +422,50 @@ TEST_F(RippleInStep, EveryRippleOfTheMainLaneKeepsTheSoundsInStepAndOneUndoTakes
       EXPECT_TRUE(clip_span_becomes(editor_, pictures_[i], before[2 * i])) << "picture " << i;
       EXPECT_TRUE(clip_span_becomes(editor_, sounds_[i], before[2 * i + 1])) << "sound " << i;
     }
+  }
+}
+
+// The first picture split with Link off where 30 fps has no frame (its
+// sound stays whole), then the timeline moved to 30 fps in the canvas
+// dialog: every later picture still starts with its sound, in the saved
+// project and in the export, and one Ctrl+Z gives the 24 fps cut back.
+TEST_F(RippleInStep, AFrameRateChangeAfterACutBetweenFramesKeepsEverySentenceWithItsPicture) {
+  ASSERT_TRUE(editor_.started());
+  ASSERT_NO_FATAL_FAILURE(open_interview());
+  editor_.click(editor_.await_item(QStringLiteral("link_button")));
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("!TimelineState.linkage")));
+  ASSERT_NO_FATAL_FAILURE(select_on_timeline(editor_, pictures_[0]));
+  seek(editor_, 5);
+  editor_.key(Qt::Key_B, Qt::ControlModifier);
+  ASSERT_TRUE(clip_span_becomes(editor_, pictures_[0], "0+5"));
+  std::vector<std::string> before;
+  for (int i = 0; i < kSentences; ++i) {
+    before.push_back(clip_span(editor_, pictures_[i]));
+    before.push_back(clip_span(editor_, sounds_[i]));
+  }
+
+  editor_.click(editor_.await_item(QStringLiteral("file_button")));
+  editor_.click(editor_.await_text(QStringLiteral("Canvas Settings\u2026")));
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("AppState.canvas_dialog_open")));
+  choose(editor_, QStringLiteral("frame_rate_dropdown"), QStringLiteral("30 fps"));
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.timeline.fps_num === 30")));
+  editor_.key(Qt::Key_Escape);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("!AppState.canvas_dialog_open")));
+  for (int i = 1; i < kSentences; ++i) {
+    EXPECT_TRUE(clip_span_becomes(editor_, pictures_[i], std::to_string(90 * i) + "+90"))
+        << "picture " << i;
+    EXPECT_EQ(clip_span(editor_, sounds_[i]), clip_span(editor_, pictures_[i])) << "sound " << i;
+  }
+  ASSERT_NO_FATAL_FAILURE(expect_saved_in_step());
+  const fs::path out = home_.path() / "thirty.mp4";
+  ASSERT_TRUE(export_through_dialog(editor_, out));
+  expect_in_step(out, {0, 1, 2, 3, 4, 5}, -1, 30);
+
+  editor_.key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.timeline.fps_num === 24")));
+  for (int i = 0; i < kSentences; ++i) {
+    EXPECT_TRUE(clip_span_becomes(editor_, pictures_[i], before[2 * i])) << "picture " << i;
+    EXPECT_TRUE(clip_span_becomes(editor_, sounds_[i], before[2 * i + 1])) << "sound " << i;
   }
 }
 
