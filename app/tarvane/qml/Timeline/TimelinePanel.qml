@@ -310,8 +310,8 @@ Rectangle {
             return
         const target = root.trim_snap
         if (target.valid && !target.unchanged) {
-            // A J- or L-cut can send the held sound to another track.
-            root.await_linked_sound(view.trim_clip)
+            // A J- or L-cut can send a sound to another track.
+            root.await_linked_sound()
             EditorState.trim_clip(view.trim_clip, target.start, target.duration, view.trim_alone)
         }
         view.trim_track = ""
@@ -357,40 +357,30 @@ Rectangle {
             root.reveal_place(place.row, place.start, place.length)
     }
 
-    // An edit that may put a picture's linked sound on another track (a
-    // detach, a J- or L-cut) waits here for it: the picture and where each
-    // sound linked to it lay before, {id, track}. The sound often lands on a
-    // new track under all the others, out of view.
+    // An edit that may put a linked sound on another track (a detach, a J-
+    // or L-cut, whose ripple can push a later sound off its track too)
+    // waits here for it: the track each linked sound lay on before, by id.
+    // The sound often lands on a new track under all the others, out of view.
     property var sound_reveal: null
 
-    function await_linked_sound(picture) {
-        root.sound_reveal = {picture: picture,
-                             before: root.linked_sounds(picture).map(sound => ({id: sound.id, track: sound.track}))}
+    function await_linked_sound() {
+        const before = {}
+        for (const sound of root.linked_sounds())
+            before[sound.id] = sound.track
+        root.sound_reveal = before
     }
 
-    // The clips on sound tracks linked to `picture`: [{id, row, track, start, duration}].
-    function linked_sounds(picture) {
-        let link = ""
-        const count = root.tracks ? root.tracks.rowCount() : 0
-        for (let k = 0; k < count && link === ""; ++k) {
-            const clips = root.tracks.get(k).clips
-            for (let j = 0; j < clips.count; ++j) {
-                if (clips.get(j).id === picture) {
-                    link = clips.get(j).link
-                    break
-                }
-            }
-        }
+    // The linked clips on sound tracks: [{id, row, track, start, duration}].
+    function linked_sounds() {
         const found = []
-        if (link === "")
-            return found
+        const count = root.tracks ? root.tracks.rowCount() : 0
         for (let k = 0; k < count; ++k) {
             const track = root.tracks.get(k)
             if (track.kind !== 1)
                 continue
             for (let j = 0; j < track.clips.count; ++j) {
                 const clip = track.clips.get(j)
-                if (clip.link === link)
+                if (clip.link !== "")
                     found.push({id: clip.id, row: k, track: track.id, start: clip.start, duration: clip.duration})
             }
         }
@@ -399,12 +389,11 @@ Rectangle {
 
     // Scrolls to the first linked sound that is new or on another track.
     function reveal_moved_sound() {
-        const pending = root.sound_reveal
-        if (!pending)
+        const before = root.sound_reveal
+        if (!before)
             return
-        for (const sound of root.linked_sounds(pending.picture)) {
-            const was = pending.before.find(old => old.id === sound.id)
-            if (!was || was.track !== sound.track) {
+        for (const sound of root.linked_sounds()) {
+            if (before[sound.id] !== sound.track) {
                 root.sound_reveal = null
                 root.reveal_place(sound.row, sound.start, sound.duration)
                 return
@@ -414,8 +403,8 @@ Rectangle {
 
     Connections {
         target: EditorCommands
-        function onAudio_detaching(picture) {
-            root.await_linked_sound(picture)
+        function onAudio_detaching() {
+            root.await_linked_sound()
         }
     }
 

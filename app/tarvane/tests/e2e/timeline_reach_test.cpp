@@ -1,6 +1,6 @@
 // What a person reaches on the timeline in the real window: the sound that
 // Detach audio makes on a track below the lanes in view is scrolled to, and
-// so is the held sound a J-cut sends there; a
+// so is the sound a J- or L-cut sends there; a
 // right click on a locked track's clip opens its menu, every edit dimmed,
 // saying the track is locked; the trim edge under a key on a clip's first
 // picture trims, and the key is still taken beside it; a marker added at
@@ -138,9 +138,10 @@ TEST_F(TimelineReach, DetachAudioScrollsToTheSoundOnANewTrackBelowTheLanesInView
 
 // Two pictures on the magnetic main lane, each linked to its sound on A1,
 // every other sound track taken: a Shift-drag of the second picture's head
-// (a J-cut) holds its sound, which then overlaps the first one's and goes
-// to a new track under them all, out of view; the lanes scroll to it.
-TEST_F(TimelineReach, AJCutScrollsToItsHeldSoundOnANewTrackBelowTheLanesInView) {
+// (a J-cut) or of the first one's tail (an L-cut) makes one sound overlap
+// the other, and it goes to a new track under them all, out of view; the
+// lanes scroll to it. Ctrl+Z gives back the two tracks.
+TEST_F(TimelineReach, AJOrLCutScrollsToTheSoundItSendsToANewTrackBelowTheLanesInView) {
   constexpr int kLooseTracks = 8;
   QString pictures[2];
   QString sounds[2];
@@ -167,21 +168,42 @@ TEST_F(TimelineReach, AJCutScrollsToItsHeldSoundOnANewTrackBelowTheLanesInView) 
   ASSERT_TRUE(
       editor_.eval(QStringLiteral("TimelineState.magnet && TimelineState.linkage")).toBool());
   const int rows = kLooseTracks + 2;
-  ASSERT_GT((rows + 1) * 68 + 60, -num(QStringLiteral("TimelineInteraction.scroll_y")) +
-                                      editor_.item(QStringLiteral("lanes_area"))->height());
-  ASSERT_NO_FATAL_FAILURE(drag_clip_edge(editor_, pictures[1], "left_edge", 12, Qt::ShiftModifier));
-  ASSERT_TRUE(editor_.wait_for(
-      QStringLiteral("EditorState.project.timeline.tracks.count === %1").arg(rows + 1)));
-  EXPECT_EQ(editor_
-                .eval(QStringLiteral("EditorState.project.timeline.tracks.get(%1).clips.get(0).id")
-                          .arg(rows))
-                .toString(),
-            sounds[1]);
-  EXPECT_TRUE(wait_until([&] {
+  const struct {
+    const char* name;
+    int picture;
+    const char* edge;
+    int frames;
+    int moved;  // the sound that goes to the new track
+  } cuts[] = {
+      {"J-cut", 1, "left_edge", 12, 1},
+      {"L-cut", 0, "right_edge", -12, 1},
+  };
+  for (const auto& c : cuts) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GT((rows + 1) * 68 + 60, -num(QStringLiteral("TimelineInteraction.scroll_y")) +
+                                        editor_.item(QStringLiteral("lanes_area"))->height());
+    ASSERT_NO_FATAL_FAILURE(
+        drag_clip_edge(editor_, pictures[c.picture], c.edge, c.frames, Qt::ShiftModifier));
+    ASSERT_TRUE(editor_.wait_for(
+        QStringLiteral("EditorState.project.timeline.tracks.count === %1").arg(rows + 1)));
+    EXPECT_EQ(
+        editor_
+            .eval(QStringLiteral("EditorState.project.timeline.tracks.get(%1).clips.get(0).id")
+                      .arg(rows))
+            .toString(),
+        sounds[c.moved]);
+    EXPECT_TRUE(wait_until([&] {
+      editor_.settle();
+      return in_lanes_view(clip_item(editor_, sounds[c.moved]));
+    })) << "scroll_y "
+        << num(QStringLiteral("TimelineInteraction.scroll_y"));
+    editor_.key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(editor_.wait_for(
+        QStringLiteral("EditorState.project.timeline.tracks.count === %1 && !EditorState.can_undo")
+            .arg(rows)));
+    (void)editor_.eval(QStringLiteral("TimelineInteraction.scroll_y = 0"));
     editor_.settle();
-    return in_lanes_view(clip_item(editor_, sounds[1]));
-  })) << "scroll_y "
-      << num(QStringLiteral("TimelineInteraction.scroll_y"));
+  }
 }
 
 // The right button on a clip of a locked track: the menu opens, says the
