@@ -4,9 +4,10 @@ import Tarvane
 
 // A dialog's push button: 26 high, its caption's natural width plus 16 on
 // each side. Three looks: "filled" (the amber main action), "outlined" (a
-// thin border on the card) and "danger" (the red destructive action). Only
-// the pointer hovers and clicks it: it takes no keyboard focus and has no
-// pressed look. A disabled button is drawn at 35 % and ignores the pointer.
+// thin border on the card) and "danger" (the red destructive action). The
+// pointer hovers and clicks it; Tab reaches it, and Space or Return then
+// clicks it. It has no pressed look. A disabled button is drawn at 35 % and
+// ignores the pointer and the keys.
 Item {
     id: root
 
@@ -63,5 +64,9 @@ Item {
             hoverEnabled: true
             onClicked: root.clicked()
         }
+    }
+
+    TabStop {
+        onActivated: root.clicked()
     }
 }

@@ -1,9 +1,11 @@
 import QtQuick
+import Tarvane
 
 // The inspector's 14 × 14 flag box: filled with the accent while the flag is
 // on, a faint white square while it is off, no check mark. It only reports
-// clicks; the flag it shows comes from the clip record, so the box changes
-// only once the application has applied the edit.
+// clicks (and Space or Return once Tab reached it); the flag it shows comes
+// from the clip record, so the box changes only once the application has
+// applied the edit.
 Rectangle {
     id: root
 
@@ -38,5 +40,11 @@ Rectangle {
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
         onClicked: root.clicked()
+    }
+
+    TabStop {
+        outset: 3
+        radius: 4
+        onActivated: root.clicked()
     }
 }

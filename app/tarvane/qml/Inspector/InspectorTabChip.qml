@@ -5,7 +5,8 @@ import Tarvane.Globals
 // One tab of the inspector's tab strip: its label with 14 px on each side
 // (less in a narrow strip), gold while current, dimmed while it cannot be
 // chosen. Only a chip that can be chosen takes clicks; a click on another
-// falls through to the strip beneath it.
+// falls through to the strip beneath it. Tab reaches a chip that can be
+// chosen, and Space or Return then chooses it.
 Item {
     id: root
 
@@ -47,5 +48,10 @@ Item {
             AppState.bump_interaction()
             root.chosen()
         }
+    }
+
+    TabStop {
+        enabled: root.is_current || root.can_choose
+        onActivated: root.chosen()
     }
 }

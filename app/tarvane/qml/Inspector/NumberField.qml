@@ -7,7 +7,7 @@ import Tarvane
 // [min, max]; "nan", "inf" and text that is no number are refused. It never
 // writes `value`. Only typing is an edit: the shown text is rounded, so
 // sending it back untouched would move a fractional value to a whole one.
-// Escape drops the typing.
+// Escape drops the typing. Tab reaches the entry.
 Item {
     id: root
 
@@ -88,6 +88,7 @@ Item {
             selectedTextColor: "#EEF0F4"
             selectionColor: "#54D4A017"
             selectByMouse: true
+            activeFocusOnTab: true
             font.pixelSize: 13
             font.weight: 400
             horizontalAlignment: TextInput.AlignRight

@@ -5,6 +5,7 @@ import Tarvane
 // drawn in the accent colour while `active`. It keeps no state: the user
 // binds `active` to a model flag and flips that flag on `clicked`. Inactive
 // and never bound, it is the inspector's plain text button (Fit, Fill).
+// Tab reaches it, and Space or Return then clicks it.
 Rectangle {
     id: root
 
@@ -52,5 +53,9 @@ Rectangle {
         anchors.fill: parent
         hoverEnabled: true
         onClicked: root.clicked()
+    }
+
+    TabStop {
+        onActivated: root.clicked()
     }
 }

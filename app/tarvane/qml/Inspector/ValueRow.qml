@@ -16,7 +16,8 @@ import Tarvane.Globals
 // row's value where that lies further out (what Fill or an anchor change set
 // can be typed back as shown), and "nan", "inf" or text that is no number is
 // refused. A typed number that was held so says so under the row
-// ("Largest is 400 %") until the next edit or a few seconds on.
+// ("Largest is 400 %") until the next edit or a few seconds on. Tab reaches
+// the slider's keys and then the entry.
 Item {
     id: root
 
@@ -411,6 +412,7 @@ Item {
             selectedTextColor: "#EEF0F4"
             selectionColor: "#54D4A017"
             selectByMouse: true
+            activeFocusOnTab: true
             font.pixelSize: 13
             font.weight: 400
             horizontalAlignment: TextInput.AlignRight

@@ -5,7 +5,8 @@ import Tarvane.Globals
 
 // One button of the library's category strip: a tinted icon over the
 // category's name. The button whose id is the selected category is drawn in
-// the accent; a click selects its category, even when it already is. The
+// the accent; a click selects its category, even when it already is (Tab
+// reaches it, and Space or Return then selects it too). The
 // strip sets the name's size and the room beside it when it runs short, and
 // leaves the name out where it cannot show whole: the icon alone is then
 // named by a tooltip and to assistive technology.
@@ -70,5 +71,9 @@ Rectangle {
         anchors.fill: parent
         hoverEnabled: true
         onClicked: LibraryNavigation.category = root.category_id
+    }
+
+    TabStop {
+        onActivated: LibraryNavigation.category = root.category_id
     }
 }

@@ -6,6 +6,7 @@ import Tarvane.Globals
 // The import row at the top of the Media and Audio tabs: one "+  Import"
 // button at (8, 8) that asks the application to import a media file. It
 // shows no progress; the new item appears when the project is published.
+// Tab reaches it, and Space or Return then presses it.
 // A row too narrow for the whole button with its margins (the library
 // dragged to its least width on a narrow window) shows a square "+" in its
 // place, named "Import" by a tooltip and to assistive technology, rather
@@ -78,6 +79,10 @@ Item {
             anchors.fill: parent
             hoverEnabled: true
             onClicked: EditorState.import_media()
+        }
+
+        TabStop {
+            onActivated: EditorState.import_media()
         }
     }
 }

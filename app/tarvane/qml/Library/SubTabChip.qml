@@ -2,7 +2,8 @@ import QtQuick
 import Tarvane
 
 // One sub-tab of a category header: a 28 px chip with its label; the
-// selected chip is highlighted whatever the pointer does.
+// selected chip is highlighted whatever the pointer does. Tab reaches it,
+// and Space or Return then clicks it.
 Rectangle {
     id: root
 
@@ -34,5 +35,9 @@ Rectangle {
         anchors.fill: parent
         hoverEnabled: true
         onClicked: root.clicked()
+    }
+
+    TabStop {
+        onActivated: root.clicked()
     }
 }

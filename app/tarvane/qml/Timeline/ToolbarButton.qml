@@ -5,9 +5,9 @@ import Tarvane.Globals
 // A text button of the timeline toolbar: as wide as its label plus 8 on each
 // side, 24 high. A toggle shows its mode with an amber border, tint and
 // label while `active`. Disabled, it is drawn at 35 % and ignores the
-// pointer. There is no pressed look and no focus. Assistive technology
-// meets it as a button named by its title, checked while a toggle is on,
-// that it can press.
+// pointer. There is no pressed look. Tab reaches it, and Space or Return
+// then presses it. Assistive technology meets it as a button named by its
+// title, checked while a toggle is on, that it can press.
 Item {
     id: root
 
@@ -70,5 +70,9 @@ Item {
             AppState.bump_interaction()
             root.clicked()
         }
+    }
+
+    TabStop {
+        onActivated: root.clicked()
     }
 }

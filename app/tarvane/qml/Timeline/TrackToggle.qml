@@ -8,7 +8,8 @@ import Tarvane
 // assistive technology a check box of that name whose checked state is the
 // flag. It only shows the flag its owner hands in and reports clicks: a
 // click never changes its look, which follows when the application
-// publishes the track again.
+// publishes the track again. Tab reaches it, and Space or Return then
+// toggles it.
 Item {
     id: root
 
@@ -76,5 +77,9 @@ Item {
         anchors.fill: parent
         hoverEnabled: true
         onClicked: root.toggled()
+    }
+
+    TabStop {
+        onActivated: root.toggled()
     }
 }

@@ -65,6 +65,15 @@ Window {
     readonly property real window_buttons_width: startScreenLayer.item
         ? (startScreenLayer.item as StartScreen).window_buttons_width
         : (root.editor_shown && editorLayer.item ? editorLayer.item.window_buttons_width : 0) // qmllint disable
+    // The dialog that holds the keys while it is open, the one on top first;
+    // null while none is.
+    readonly property LayerSlot open_dialog: errorLayer.active ? errorLayer
+        : removeMediaLayer.active ? removeMediaLayer
+        : relinkLayer.active ? relinkLayer
+        : settingsLayer.active ? settingsLayer
+        : canvasLayer.active ? canvasLayer
+        : exportLayer.active ? exportLayer
+        : null
 
     // Values of the globals mirrored here so that their change handlers run
     // only on a real change, never for the initial values.
@@ -144,15 +153,11 @@ Window {
     // focusing the scope would hand the keys back to the text field inside
     // it that had them last.
     function restore_key_focus() {
-        const dialogs = [errorLayer, removeMediaLayer, relinkLayer, settingsLayer, canvasLayer, exportLayer]
-        for (const layer of dialogs) {
-            if (layer.active) {
-                if (!KeyRouter.give_keys_to_open_list(layer))
-                    layer.forceActiveFocus()
-                return
-            }
-        }
-        keySink.forceActiveFocus()
+        const layer = root.open_dialog
+        if (layer === null)
+            keySink.forceActiveFocus()
+        else if (!KeyRouter.give_keys_to_open_list(layer))
+            layer.forceActiveFocus()
     }
 
     // The shell reports a press outside the text field that has the keys, or
@@ -545,6 +550,12 @@ Window {
         colorGroup: SystemPalette.Disabled
     }
 
+    // While a dialog is open, Tab and Shift+Tab move only between its own
+    // controls, never to the editor's behind it.
+    TabFence {
+        scope: root.open_dialog
+    }
+
     // While the timeline plays, each tick moves the playhead to where the
     // playback clock has got to.
     Timer {
@@ -598,7 +609,6 @@ Window {
             objectName: "key_scope"
             anchors.fill: parent
             focus: true
-            activeFocusOnTab: true
             Keys.onPressed: event => root.key_pressed(event)
 
             // Holds the keys while no control inside the scope has them; what it

@@ -3,8 +3,8 @@ import Tarvane
 
 // A header button of the top bar: its label plus 16 px on each side, 26 px
 // high. Its touch area takes presses of every button, but only a left click
-// reaches `clicked`. A disabled button is drawn at 35 % and ignores the
-// pointer.
+// reaches `clicked`. Tab reaches it, and Space or Return then clicks it. A
+// disabled button is drawn at 35 % and ignores the pointer and the keys.
 Item {
     id: root
 
@@ -65,5 +65,9 @@ Item {
             if (mouse.button === Qt.LeftButton)
                 root.clicked()
         }
+    }
+
+    TabStop {
+        onActivated: root.clicked()
     }
 }

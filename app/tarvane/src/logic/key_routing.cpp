@@ -23,6 +23,17 @@ KeyRoute modal(const KeyPress& key, KeyAction action, bool enter_too) {
   return act(KeyAction::swallow);
 }
 
+bool is_tab(const KeyPress& key) {
+  return !key.control && !key.meta && !key.alt && key.code == key_code::tab;
+}
+
+// A dialog: as `modal`, but Tab and Shift+Tab go on to move between its
+// controls.
+KeyRoute dialog(const KeyPress& key, KeyAction action, bool enter_too) {
+  if (is_tab(key)) return act(KeyAction::reject);
+  return modal(key, action, enter_too);
+}
+
 KeyRoute ctrl_shortcut(const KeyPress& key) {
   const char32_t c = key.code;
   if (is_letter(c, 's')) return act(key.shift ? KeyAction::save_as : KeyAction::save);
@@ -98,23 +109,24 @@ KeyRoute plain_key(const KeyPress& key) {
 
 KeyRoute route_key(const KeyPress& key, const WindowModes& modes) {
   const bool ctrl = key.control || key.meta;
-  if (modes.settings_dialog_open) return modal(key, KeyAction::close_settings_dialog, false);
+  if (modes.settings_dialog_open) return dialog(key, KeyAction::close_settings_dialog, false);
   // The start screen gives way to an error message shown over it.
   if (modes.home_visible && !modes.error_shown) {
     if (ctrl && is_letter(key.code, 'n')) return act(KeyAction::new_project);
     if (ctrl && is_letter(key.code, 'o')) return act(KeyAction::open_project);
-    if (!ctrl && !key.alt && key.code == key_code::tab) return act(KeyAction::reject);
+    if (is_tab(key)) return act(KeyAction::reject);
     return act(KeyAction::swallow);
   }
   if (modes.error_shown) return modal(key, KeyAction::clear_error, true);
-  if (modes.remove_media_dialog_open) return modal(key, KeyAction::close_remove_media_dialog, false);
-  if (modes.relink_dialog_open) return modal(key, KeyAction::close_relink_dialog, true);
+  if (modes.remove_media_dialog_open)
+    return dialog(key, KeyAction::close_remove_media_dialog, false);
+  if (modes.relink_dialog_open) return dialog(key, KeyAction::close_relink_dialog, true);
   if (modes.export_dialog_open) {
     // A running export keeps its dialog.
-    if (modes.exporting) return act(KeyAction::swallow);
-    return modal(key, KeyAction::close_export_dialog, false);
+    if (modes.exporting) return act(is_tab(key) ? KeyAction::reject : KeyAction::swallow);
+    return dialog(key, KeyAction::close_export_dialog, false);
   }
-  if (modes.canvas_dialog_open) return modal(key, KeyAction::close_canvas_dialog, false);
+  if (modes.canvas_dialog_open) return dialog(key, KeyAction::close_canvas_dialog, false);
   // Escape leaves the full-screen player, as it leaves every full screen.
   if (modes.full_screen && !ctrl && key.code == key_code::escape) return act(KeyAction::leave_full_screen);
   if (ctrl) return ctrl_shortcut(key);

@@ -1,11 +1,12 @@
 #pragma once
 // Which action a key press asks of the main window. The window's modal
 // states come first and swallow every key (acting only on Escape, for some
-// also on Enter, and on the start screen on Ctrl+N and Ctrl+O, where Tab and
-// Shift+Tab go on to move between its controls); then the
-// editor's Ctrl shortcuts; then its plain keys. "Ctrl" is the control or the
-// meta key. Keys are single code points: letters as typed, the special keys
-// as the fixed codes below.
+// also on Enter, and on the start screen on Ctrl+N and Ctrl+O), except that
+// on the start screen and in the dialogs Tab and Shift+Tab go on to move
+// between their controls; then the editor's Ctrl shortcuts; then its plain
+// keys (where Tab goes on as well, to move between the editor's controls).
+// "Ctrl" is the control or the meta key. Keys are single code points:
+// letters as typed, the special keys as the fixed codes below.
 
 #include <cstdint>
 #include <string_view>

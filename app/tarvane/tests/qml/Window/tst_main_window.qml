@@ -650,6 +650,146 @@ TestCase {
         compare(AppState.canvas_dialog_open, false)
     }
 
+    // The editor's panel that holds `item` (its index in reading order, -1
+    // for none) and the name of the control it is the Tab stop of.
+    readonly property var panel_names: ["TopBar", "AssetBrowser", "PreviewPlayer", "InspectorPanel",
+        "AssistantPanel", "TimelinePanel"]
+
+    function tab_stop_of(item) {
+        let control = item
+        while (control !== null && control.objectName === "")
+            control = control.parent
+        let panel = item
+        while (panel !== null && !panel_names.includes(panel.objectName))
+            panel = panel.parent
+        return { panel: panel === null ? -1 : panel_names.indexOf(panel.objectName),
+                 name: control === null ? "" : control.objectName }
+    }
+
+    function editor_window() {
+        const window = open_window()
+        window.width = 1600
+        window.height = 1000
+        window.visible = true
+        AppState.show_home = false
+        window.requestActivate()
+        tryVerify(() => window.active)
+        tryCompare(findChild(window, "key_sink"), "activeFocus", true)
+        return window
+    }
+
+    // Tab presses from the window's own keys until the keys come back to
+    // the first stop: each stop met, in order.
+    function tab_round(window) {
+        const stops = []
+        let first = null
+        for (let i = 0; i < 200; ++i) {
+            keyClick(Qt.Key_Tab)
+            const item = window.activeFocusItem
+            if (item === first)
+                return stops
+            if (first === null)
+                first = item
+            const ring = findChild(item, "focus_ring")
+            const stop = tab_stop_of(item)
+            stop.item = item
+            stop.ringed = ring === null || ring.visible
+            stops.push(stop)
+        }
+        fail("Tab never came back to " + stops[0].name)
+    }
+
+    // Tab walks the editor's controls in reading order, panel by panel (the
+    // top bar, the library, the inspector with a clip selected, the timeline's
+    // toolbar) and round to the first; each shows a ring while it has the keys.
+    function test_tab_walks_the_editor_in_reading_order_data() {
+        return [
+            { tag: "nothing selected", clip: "", panels: [0, 1, 5] },
+            { tag: "a clip selected", clip: "10", panels: [0, 1, 3, 5] },
+        ]
+    }
+
+    function test_tab_walks_the_editor_in_reading_order(data) {
+        one_clip_project()
+        TimelineState.selected_clip = data.clip
+        TimelineState.selected_clips = data.clip === "" ? [] : [data.clip]
+        TimelineState.selected_track = data.clip === "" ? "" : "1"
+        const window = editor_window()
+        const inspector = findChild(window, "InspectorPanel")
+        tryVerify(() => (findChild(inspector, "entry") !== null) === (data.clip !== ""))
+        const stops = tab_round(window)
+        const panels = stops.map(stop => stop.panel).filter((panel, i, all) => i === 0 || all[i - 1] !== panel)
+        compare(panels, data.panels)
+        const names = stops.map(stop => stop.name)
+        for (const name of ["file_button", "export_button", "import_button", "magnet_button", "snap_button",
+                            "link_button"])
+            verify(names.includes(name), name + " is not in " + names)
+        verify(names.indexOf("file_button") < names.indexOf("export_button"))
+        verify(names.indexOf("magnet_button") < names.indexOf("snap_button"))
+        for (const stop of stops)
+            verify(stop.ringed, stop.name + " shows no ring")
+        // Shift+Tab goes back the same way.
+        const at = names.indexOf("snap_button")
+        for (let i = 0; i < at; ++i)
+            keyClick(Qt.Key_Tab)
+        compare(window.activeFocusItem, stops[at].item)
+        keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+        compare(window.activeFocusItem, stops[at - 1].item)
+    }
+
+    // A control with the keys takes Space and Return; the shortcuts still
+    // reach the window, and Escape gives it its keys back.
+    function test_a_control_with_the_keys_leaves_the_shortcuts_working() {
+        one_clip_project()
+        const window = editor_window()
+        const stops = tab_round(window)
+        const exporting = stops.find(stop => stop.name === "export_button")
+        exporting.item.forceActiveFocus()
+        invokedSpy.clear()
+        keyClick(Qt.Key_Z, Qt.ControlModifier)
+        compare(calls(invokedSpy), ["undo()"])
+        keyClick(Qt.Key_Space)
+        compare(TimelineState.playing, false)
+        compare(AppState.export_dialog_open, true)
+        AppState.export_dialog_open = false
+        exporting.item.forceActiveFocus()
+        keyClick(Qt.Key_Escape)
+        verify(findChild(window, "key_sink").activeFocus)
+        keyClick(Qt.Key_Space)
+        compare(TimelineState.playing, true)
+    }
+
+    // In a dialog Tab and Shift+Tab go round its own controls, its
+    // drop-downs among them, and never to the editor behind it.
+    function test_tab_stays_inside_a_dialog_data() {
+        return [
+            { tag: "Tab", mods: Qt.NoModifier },
+            { tag: "Shift+Tab", mods: Qt.ShiftModifier },
+        ]
+    }
+
+    function test_tab_stays_inside_a_dialog(data) {
+        const window = editor_window()
+        AppState.export_dialog_open = true
+        const layer = slot(window, "ExportDialogLayer")
+        tryVerify(() => layer.activeFocus)
+        const dropdown = findChild(findChild(layer.item, "resolution_dropdown"), "focus_scope")
+        const met = []
+        for (let i = 0; i < 30; ++i) {
+            keyClick(Qt.Key_Tab, data.mods)
+            const item = window.activeFocusItem
+            let inside = false
+            for (let up = item; up !== null; up = up.parent)
+                inside = inside || up === layer
+            verify(inside, "Tab reached " + item + " behind the dialog")
+            met.push(item)
+        }
+        verify(met.includes(dropdown), "Tab never reached the drop-down")
+        verify(met.indexOf(dropdown) !== met.lastIndexOf(dropdown), "Tab does not go round")
+        keyClick(Qt.Key_Escape)
+        compare(AppState.export_dialog_open, false)
+    }
+
     function test_keys_without_a_shortcut_pass_on_data() {
         return [
             { tag: "Ctrl+Space", key: Qt.Key_Space, mods: Qt.ControlModifier },
