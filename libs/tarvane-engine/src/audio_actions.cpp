@@ -173,6 +173,16 @@ EngineResult<StepPtr> duck(EditContext& ctx, const act::Duck& d) {
     }
   }
 
+  // A press that changes nothing adds no undo step.
+  if (volumes.empty()) {
+    const bool ducked = std::ranges::any_of(d.music, [&](models::ClipId id) {
+      const models::Param& volume = project.clip(id)->volume;
+      return models::without_ducking(volume) != volume;
+    });
+    return std::unexpected(EngineError::model(ModelError::invalid_parameter(
+        ducked ? "the music is already ducked under this voice"
+               : "the voice is never loud enough to lower the music")));
+  }
   std::vector<StepPtr> steps;
   for (auto& [id, volume] : volumes) {
     models::Clip* clip = ctx.project.clip_mut(id);

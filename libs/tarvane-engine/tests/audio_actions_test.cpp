@@ -180,10 +180,16 @@ TEST_F(AudioActionsTest, ADuckReplacesTheDuckBeforeIt) {
   ASSERT_TRUE(engine->apply(act::Duck{{voice}, {music}}));
   const models::Param first = clip(music).volume;
   ASSERT_NE(first, own);
+  // A press that would change nothing says so and adds no undo step.
+  const auto depth = engine->history().undo_size();
   for (int press = 0; press < 2; ++press) {
-    ASSERT_TRUE(engine->apply(act::Duck{{voice}, {music}}));
+    const auto again = engine->apply(act::Duck{{voice}, {music}});
+    ASSERT_FALSE(again) << "press " << press + 2;
+    EXPECT_EQ(again.error().message(),
+              "invalid parameter: the music is already ducked under this voice");
     EXPECT_EQ(clip(music).volume, first) << "press " << press + 2;
   }
+  EXPECT_EQ(engine->history().undo_size(), depth);
 
   ASSERT_TRUE(engine->apply(act::MoveClip{voice, voice_track, t(7 * second + second / 3)}));
   ASSERT_TRUE(engine->apply(act::Duck{{voice}, {music}}));

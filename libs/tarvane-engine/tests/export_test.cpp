@@ -231,7 +231,7 @@ TEST_F(ExportTest, MusicDuckedAgainDipsOnceWhereTheVoiceIs) {
   ASSERT_TRUE(engine->apply(act::Duck{{voice}, {music}}));
   ASSERT_TRUE(engine->apply(act::MoveClip{voice, voices, t(72)}));
   ASSERT_TRUE(engine->apply(act::Duck{{voice}, {music}}));
-  ASSERT_TRUE(engine->apply(act::Duck{{voice}, {music}}));
+  EXPECT_FALSE(engine->apply(act::Duck{{voice}, {music}}));  // a press that changes nothing
   ASSERT_TRUE(engine->apply(act::SetTrackMuted{voices, true}));
 
   const auto out = dir_ / "ducked.mp4";
@@ -275,7 +275,12 @@ TEST_F(ExportTest, MusicDuckedAfterATypedLevelKeepsItAndDipsFromIt) {
       ASSERT_TRUE(engine->apply(act::SetClipAudio{music, 0.5f, t(0), t(0)}));
     }
     if (c.duck_again) {
-      ASSERT_TRUE(engine->apply(act::Duck{{voice}, {music}}));
+      // The typed level already dips under the voice: the press finds
+      // nothing to change.
+      const auto again = engine->apply(act::Duck{{voice}, {music}});
+      ASSERT_FALSE(again) << c.name;
+      EXPECT_EQ(again.error().message(),
+                "invalid parameter: the music is already ducked under this voice");
     }
 
     const auto out = dir_ / "ducked.mp4";

@@ -137,6 +137,9 @@ std::vector<ClipId> voice_clips_under(const models::Project& project, ClipId mus
   return voice;
 }
 
+// What the engine says of a duck that would change nothing.
+constexpr std::string_view kAlreadyDucked = "the music is already ducked under this voice";
+
 void handle_duck_under_voice(engine::Engine& engine, const cmd::DuckUnderVoice& c,
                              WorkerContext& ctx) {
   const auto id = parse_id(c.music);
@@ -158,6 +161,13 @@ void handle_duck_under_voice(engine::Engine& engine, const cmd::DuckUnderVoice& 
   }
   auto out = engine.apply(engine::act::Duck{
       std::move(voice), {music}, kDuckThreshold, kDuckAmount, kDuckAttackS, kDuckReleaseS});
+  if (!out && out.error().message().ends_with(kAlreadyDucked)) {
+    // A press that would change nothing leaves the project and its history
+    // as they are.
+    wlog()->info("duck-under-voice: {} music_id={}", kAlreadyDucked, music.value);
+    publish_projection(engine, ctx.sink);
+    return;
+  }
   if (!out) {
     wlog()->error("duck under voice failed: {} music_id={}", out.error().message(), music.value);
     refuse_edit(engine, ctx.sink, "duck the music under the voice", out.error().message());

@@ -486,6 +486,14 @@ TEST_F(ClipPropertyTest, MusicDucksUnderARealVoiceAndBeatsComeAndGo) {
   EXPECT_TRUE(clip(voice).volume.is_constant());
   EXPECT_EQ(undo_depth(), depth + 1);
   EXPECT_EQ(poster->count<post::Projection>(), 1u);
+  // A second press finds nothing to change and adds no step.
+  const models::Param ducked = clip(music).volume;
+  run(cmd::DuckUnderVoice{id(music)});
+  EXPECT_TRUE(logs.contains(
+      "duck-under-voice: the music is already ducked under this voice music_id=" + id(music),
+      kTarget));
+  EXPECT_EQ(clip(music).volume, ducked);
+  EXPECT_EQ(undo_depth(), depth + 1);
 
   depth = undo_depth();
   run(cmd::DetectBeats{id(music)});
