@@ -72,7 +72,10 @@ Item {
         }
     }
 
+    // Outside the face, apart from a lit toggle's own amber border.
     TabStop {
+        outset: 3
+        radius: 5
         onActivated: root.clicked()
     }
 }

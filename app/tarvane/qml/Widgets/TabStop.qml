@@ -12,8 +12,8 @@ Item {
     id: root
 
     property real radius: 3
-    // How far the ring stands outside the control (for a small box whose
-    // face is the accent colour itself).
+    // How far the ring stands outside the control (for a control whose face
+    // or lit border is the accent colour itself).
     property real outset: 0
 
     signal activated()

@@ -67,7 +67,10 @@ Item {
         }
     }
 
+    // Outside the face, so that it shows on Export's accent face too.
     TabStop {
+        outset: 3
+        radius: 5
         onActivated: root.clicked()
     }
 }
