@@ -291,9 +291,13 @@ Rectangle {
                 EditorState.error_message = qsTr("Couldn't move the clips: pictures and sounds moved together keep their tracks; turn Link off to move a picture alone.")
         } else {
             const target = root.move_snap
-            if (target.valid && !target.unchanged)
+            if (target.valid && !target.unchanged) {
+                // A pair moved along the main lane can land its sound on another track.
+                if (view.drag_group)
+                    root.await_linked_sound()
                 EditorState.move_clip(view.drag_clip, target.track_id, target.start,
                                       target.track_index, target.ripple)
+            }
         }
         view.drag_track = ""
         view.drag_clip = ""
@@ -358,8 +362,8 @@ Rectangle {
     }
 
     // An edit that may put a linked sound on another track (a detach, a J-
-    // or L-cut, whose ripple can push a later sound off its track too)
-    // waits here for it: the track each linked sound lay on before, by id.
+    // or L-cut, whose ripple can push a later sound off its track too, a
+    // pair moved along the main lane) waits here for it: the track each linked sound lay on before, by id.
     // The sound often lands on a new track under all the others, out of view.
     property var sound_reveal: null
 

@@ -1,6 +1,7 @@
 // What a person reaches on the timeline in the real window: the sound that
 // Detach audio makes on a track below the lanes in view is scrolled to, and
-// so is the sound a J- or L-cut sends there; a
+// so is the sound a J- or L-cut or a pair moved along the main lane sends
+// there; a
 // right click on a locked track's clip opens its menu, every edit dimmed,
 // saying the track is locked; the trim edge under a key on a clip's first
 // picture trims, and the key is still taken beside it; a marker added at
@@ -137,31 +138,33 @@ TEST_F(TimelineReach, DetachAudioScrollsToTheSoundOnANewTrackBelowTheLanesInView
 }
 
 // Two pictures on the magnetic main lane, each linked to its sound on A1,
-// every other sound track taken: a Shift-drag of the second picture's head
-// (a J-cut) or of the first one's tail (an L-cut) makes one sound overlap
-// the other, and it goes to a new track under them all, out of view; the
-// lanes scroll to it. Ctrl+Z gives back the two tracks.
-TEST_F(TimelineReach, AJOrLCutScrollsToTheSoundItSendsToANewTrackBelowTheLanesInView) {
+// then a picture alone over a loose sound on A1, every other sound track
+// taken: a Shift-drag of the second picture's head (a J-cut) or of the
+// first one's tail (an L-cut), or the first pair dragged past the lane's
+// end, makes a sound overlap another, and it goes to a new track under them
+// all, out of view; the lanes scroll to it. Ctrl+Z gives back the tracks.
+TEST_F(TimelineReach, AJOrLCutOrAPairMovedScrollsToTheSoundItSendsToANewTrackBelowTheLanesInView) {
   constexpr int kLooseTracks = 8;
-  QString pictures[2];
+  QString pictures[3];
   QString sounds[2];
   open([&](models::Project& p) {
-    const auto media = add_talk(p, 4);
+    const auto media = add_talk(p, 6);
     for (int i = kLooseTracks; i > 0; --i) {
       const auto track = p.timeline.add_track(
           models::Track::new_(models::TrackKind::Audio, "A" + std::to_string(i + 1)));
-      EXPECT_TRUE(p.add_clip(track, media, reach_frames(0, 96), {0, kReachRate}).has_value());
+      EXPECT_TRUE(p.add_clip(track, media, reach_frames(0, 144), {0, kReachRate}).has_value());
     }
     const auto a1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
     const auto v1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
       const auto picture = p.add_clip(v1, media, reach_frames(48 * i, 48), {48 * i, kReachRate});
       const auto sound = p.add_clip(a1, media, reach_frames(48 * i, 48), {48 * i, kReachRate});
       ASSERT_TRUE(picture.has_value() && sound.has_value());
+      pictures[i] = QString::number(picture->value);
+      if (i == 2) continue;
       p.clip_mut(*picture)->link = static_cast<std::uint64_t>(i + 1);
       p.clip_mut(*picture)->audio_detached = true;
       p.clip_mut(*sound)->link = static_cast<std::uint64_t>(i + 1);
-      pictures[i] = QString::number(picture->value);
       sounds[i] = QString::number(sound->value);
     }
   });
@@ -170,20 +173,29 @@ TEST_F(TimelineReach, AJOrLCutScrollsToTheSoundItSendsToANewTrackBelowTheLanesIn
   const int rows = kLooseTracks + 2;
   const struct {
     const char* name;
-    int picture;
-    const char* edge;
-    int frames;
+    std::function<void()> edit;
     int moved;  // the sound that goes to the new track
-  } cuts[] = {
-      {"J-cut", 1, "left_edge", 12, 1},
-      {"L-cut", 0, "right_edge", -12, 1},
+  } edits[] = {
+      {"J-cut", [&] { drag_clip_edge(editor_, pictures[1], "left_edge", 12, Qt::ShiftModifier); },
+       1},
+      {"L-cut", [&] { drag_clip_edge(editor_, pictures[0], "right_edge", -12, Qt::ShiftModifier); },
+       1},
+      {"pair moved past the end",
+       [&] {
+         const QPointF from = clip_item(editor_, pictures[0])->mapToScene(QPointF(20, 20));
+         QQuickItem* last = clip_item(editor_, pictures[2]);
+         const QPointF past_end = last->mapToScene(QPointF(last->width() + 30, 20));
+         QTest::mouseClick(editor_.window(), Qt::LeftButton, Qt::NoModifier, from.toPoint());
+         ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.selected_clips.length === 2")));
+         editor_.drag(from, QPointF(past_end.x(), from.y()));
+       },
+       0},
   };
-  for (const auto& c : cuts) {
-    SCOPED_TRACE(c.name);
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.name);
     ASSERT_GT((rows + 1) * 68 + 60, -num(QStringLiteral("TimelineInteraction.scroll_y")) +
                                         editor_.item(QStringLiteral("lanes_area"))->height());
-    ASSERT_NO_FATAL_FAILURE(
-        drag_clip_edge(editor_, pictures[c.picture], c.edge, c.frames, Qt::ShiftModifier));
+    ASSERT_NO_FATAL_FAILURE(e.edit());
     ASSERT_TRUE(editor_.wait_for(
         QStringLiteral("EditorState.project.timeline.tracks.count === %1").arg(rows + 1)));
     EXPECT_EQ(
@@ -191,10 +203,10 @@ TEST_F(TimelineReach, AJOrLCutScrollsToTheSoundItSendsToANewTrackBelowTheLanesIn
             .eval(QStringLiteral("EditorState.project.timeline.tracks.get(%1).clips.get(0).id")
                       .arg(rows))
             .toString(),
-        sounds[c.moved]);
+        sounds[e.moved]);
     EXPECT_TRUE(wait_until([&] {
       editor_.settle();
-      return in_lanes_view(clip_item(editor_, sounds[c.moved]));
+      return in_lanes_view(clip_item(editor_, sounds[e.moved]));
     })) << "scroll_y "
         << num(QStringLiteral("TimelineInteraction.scroll_y"));
     editor_.key(Qt::Key_Z, Qt::ControlModifier);
