@@ -14,6 +14,7 @@
 #include "project_encode.hpp"
 #include "tarvane/models/id_counters.hpp"
 #include "tarvane/support/atomic_write.hpp"
+#include "tarvane/support/utf8.hpp"
 
 namespace tarvane::models::persist {
 
@@ -124,11 +125,28 @@ std::expected<ProjectSchema, ModelError> read_schema(const Value& document, std:
   return *schema;
 }
 
+// How a text that is no document is damaged, from the text and the reader's
+// reason for refusing it.
+ProjectFileDamage damage_of(std::string_view text, std::string_view reason) {
+  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return ProjectFileDamage::Empty;
+  if (text.find('\0') != std::string_view::npos || !support::is_valid_utf8(text))
+    return ProjectFileDamage::NotText;
+  // Cut short between two values, or inside a text.
+  if (reason.find("unexpected end of input") != std::string_view::npos ||
+      reason.find("missing closing quote") != std::string_view::npos)
+    return ProjectFileDamage::EndsEarly;
+  return ProjectFileDamage::NotJson;
+}
+
 }  // namespace
 
 std::expected<Project, ModelError> project_from_string(std::string_view text) {
   auto document = detail::read_json_document(text);
-  if (!document) return std::unexpected(ModelError::invalid_project_file(document.error()));
+  if (!document) {
+    ModelError error = ModelError::invalid_project_file(document.error());
+    error.damage = damage_of(text, document.error());
+    return std::unexpected(std::move(error));
+  }
   const Value& root = unwrap_legacy_envelope(**document, (*document)->root());
   auto schema = read_schema(root, text);
   if (!schema) return std::unexpected(schema.error());

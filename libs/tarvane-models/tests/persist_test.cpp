@@ -461,6 +461,31 @@ TEST(Persist, SchemaForms) {
   EXPECT_TRUE(text->starts_with("{\n  \"schema\": {\n    \"version\": 2,\n    \"kind\": \"tarvane.project\"\n  },"));
 }
 
+// A text that is no document says how it is damaged; one that is a document
+// says nothing of damage, whatever else is wrong with it.
+TEST(Persist, ATextThatIsNoDocumentSaysHowItIsDamaged) {
+  const std::string whole = R"({"schema": 2, "id": 3, "name": "n", "metadata": {}, "media": [],
+    "timeline": {"frame_rate": {"num": 24, "den": 1}, "tracks": [], "order": [], "clip_index": []}})";
+  const std::pair<std::string, ProjectFileDamage> cases[] = {
+      {whole.substr(0, whole.find("\"metadata\"")), ProjectFileDamage::EndsEarly},
+      {whole.substr(0, whole.find("\"metadata\"") + 4), ProjectFileDamage::EndsEarly},
+      {whole.substr(0, whole.find("{\"num\"") + 7), ProjectFileDamage::EndsEarly},
+      {"", ProjectFileDamage::Empty},
+      {" \n\t", ProjectFileDamage::Empty},
+      {std::string("PK\x03\x04\0\0\xff\xfe", 8), ProjectFileDamage::NotText},
+      {"a note, not a project\n", ProjectFileDamage::NotJson},
+      {whole + "}", ProjectFileDamage::NotJson},
+      {"[1, 2]", ProjectFileDamage::None},
+  };
+  ASSERT_TRUE(persist::project_from_string(whole));
+  for (const auto& [text, damage] : cases) {
+    auto r = persist::project_from_string(text);
+    ASSERT_FALSE(r) << text;
+    EXPECT_EQ(r.error().kind, ModelErrorKind::InvalidProjectFile) << text;
+    EXPECT_EQ(r.error().damage, damage) << text;
+  }
+}
+
 TEST(Persist, LegacyEnvelope) {
   const std::string inner = R"({"id": 3, "name": "n", "metadata": {}, "media": [],
     "timeline": {"frame_rate": {"num": 24, "den": 1}, "tracks": [], "order": [], "clip_index": []}})";

@@ -160,6 +160,9 @@ class EditorState final : public tarvane::globals::GlobalBase {
   // Implemented by the user interface; the application emits it when a save
   // has finished.
   void save_finished(bool ok);
+  // A Save was held back: the file at `path` changed on disk since this
+  // editor read or wrote it. The application asks what to do.
+  void project_changed_on_disk(const QString& path);
 };
 
 TV_QML_SINGLETON(EditorState)

@@ -310,6 +310,42 @@ void ask_to_replace_file(const QString& file_name, std::function<void(bool)> on_
              QStringLiteral("Replace"), QStringLiteral("Cancel"), std::move(on_answer));
 }
 
+void ask_to_open_held_project(const QString& project_name, std::function<void(bool)> on_answer) {
+  ask_before(QStringLiteral("Project in use"),
+             QStringLiteral(
+                 "\u201c%1\u201d is open in another Tarvane window. If you open it here too, the "
+                 "window that saves last writes over the other's changes.")
+                 .arg(project_name),
+             QStringLiteral("Open Anyway"), QStringLiteral("Cancel"), std::move(on_answer));
+}
+
+void ask_about_changed_project(const QString& project_name,
+                               std::function<void(ChangedProjectAnswer)> on_answer) {
+  QMessageBox* box = new_question(
+      QStringLiteral("Project changed on disk"),
+      QStringLiteral(
+          "\u201c%1\u201d was changed on disk since you opened or saved it, perhaps in another "
+          "Tarvane window. Overwrite those changes with yours, or save yours under another name "
+          "and keep both?")
+          .arg(project_name));
+  if (box == nullptr) return;
+  QPushButton* overwrite =
+      box->addButton(QStringLiteral("Overwrite"), QMessageBox::DestructiveRole);
+  QPushButton* save_as = box->addButton(QStringLiteral("Save As\u2026"), QMessageBox::AcceptRole);
+  QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+  box->setDefaultButton(save_as);
+  box->setEscapeButton(cancel);
+  let_answerer_press(box);
+  QObject::connect(box, &QMessageBox::finished, box,
+                   [box, overwrite, save_as, on_answer = std::move(on_answer)](int) {
+                     const QAbstractButton* clicked = box->clickedButton();
+                     on_answer(clicked == overwrite ? ChangedProjectAnswer::kOverwrite
+                               : clicked == save_as ? ChangedProjectAnswer::kSaveAs
+                                                    : ChangedProjectAnswer::kCancel);
+                   });
+  box->show();
+}
+
 void ask_to_cancel_export(std::function<void(bool)> on_answer) {
   ask_before(QStringLiteral("Export"), QStringLiteral("An export is running. Cancel it?"),
              QStringLiteral("Cancel Export"), QStringLiteral("Keep Exporting"), std::move(on_answer));

@@ -100,6 +100,16 @@ void ask_to_save_changes(const QString& project_name, LeavingFor leaving,
 // choose: "“name” already exists. Do you want to replace it?" with Replace
 // and Cancel; `on_answer` gets true for Replace. Dismissing it is Cancel.
 void ask_to_replace_file(const QString& file_name, std::function<void(bool)> on_answer);
+// The question before a project another running editor holds is opened:
+// "“name” is open in another Tarvane window." with Open Anyway and Cancel;
+// `on_answer` gets true for Open Anyway. Dismissing it is Cancel.
+void ask_to_open_held_project(const QString& project_name, std::function<void(bool)> on_answer);
+enum class ChangedProjectAnswer { kOverwrite, kSaveAs, kCancel };
+// The question before a Save over a project file that changed on disk since
+// it was opened or saved here: Overwrite, Save As… (keeps the other file) and
+// Cancel. Dismissing it is Cancel.
+void ask_about_changed_project(const QString& project_name,
+                               std::function<void(ChangedProjectAnswer)> on_answer);
 // The question before the project of a running export is left or the
 // program quits: "An export is running. Cancel it?" with Cancel Export and
 // Keep Exporting; `on_answer` gets true for Cancel Export. Dismissing it is

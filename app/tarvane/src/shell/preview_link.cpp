@@ -175,6 +175,8 @@ std::expected<void, std::string> GlobalsPoster::post(workers::UiPost message) {
             editor->recent_projects()->assign(rows);
           } else if constexpr (std::is_same_v<T, workers::post::SaveFinished>) {
             if (editor != nullptr) emit editor->save_finished(m.ok);
+          } else if constexpr (std::is_same_v<T, workers::post::SaveChangedOnDisk>) {
+            if (editor != nullptr) emit editor->project_changed_on_disk(q(m.path.string()));
           } else if constexpr (std::is_same_v<T, workers::post::ExportState>) {
             if (auto* state = targets->export_state.upgrade()) apply_export(*state, m.update);
           } else if constexpr (std::is_same_v<T, workers::post::SessionError>) {

@@ -11,6 +11,7 @@
 #include "globals/weak_global.hpp"
 #include "shell/dialogs.hpp"
 #include "shell/leave_project.hpp"
+#include "workers/project_file_lock.hpp"
 
 namespace tarvane::shell {
 
@@ -45,7 +46,7 @@ void install_project_file_handlers(globals::Globals& g, CommandSenderPtr sender)
   // autosave of it still queued), so a crash before the next tick offers
   // nothing the user dropped.
   const auto weak_export = globals::as_weak(g.export_state.get());
-  const auto switch_to = [sender, weak_export](bool discarded, workers::PreviewCommand command) {
+  const auto leave_for = [sender, weak_export](bool discarded, workers::PreviewCommand command) {
     end_export_of_left_project(weak_export.upgrade(), *sender);
     if (!discarded) sender->send(workers::cmd::Autosave{});
     const auto* open = std::get_if<workers::cmd::Open>(&command);
@@ -56,6 +57,20 @@ void install_project_file_handlers(globals::Globals& g, CommandSenderPtr sender)
     // What an editor that ended without saving left of the project opened
     // is offered now, not only at the next start; a restore follows the open.
     if (opened) dialogs::offer_left_work(sender, *opened);
+  };
+  // A project another running editor has open is opened only when the user
+  // still wants it; the project shown stays otherwise.
+  const auto switch_to = [leave_for](bool discarded, workers::PreviewCommand command) {
+    const auto* open = std::get_if<workers::cmd::Open>(&command);
+    if (open == nullptr || !workers::project_held_elsewhere(open->path)) {
+      leave_for(discarded, std::move(command));
+      return;
+    }
+    const QString name = QString::fromStdString(open->path.stem().string());
+    dialogs::ask_to_open_held_project(
+        name, [leave_for, discarded, command = std::move(command)](bool anyway) {
+          if (anyway) leave_for(discarded, command);
+        });
   };
   g.editor_state->on_open_project([sender, weak_editor, weak_export, switch_to] {
     leave_project(weak_editor, weak_export, dialogs::LeavingFor::kOpeningAnother, sender, [switch_to](bool discarded) {
@@ -76,6 +91,22 @@ void install_project_file_handlers(globals::Globals& g, CommandSenderPtr sender)
                     switch_to(discarded, workers::cmd::Open{chosen});
                   });
   });
+  // A Save held back because another editor saved the file meanwhile.
+  QObject::connect(g.editor_state.get(), &globals::EditorState::project_changed_on_disk,
+                   g.editor_state.get(), [sender, weak_editor](const QString& path) {
+                     const std::filesystem::path file(path.toStdString());
+                     dialogs::ask_about_changed_project(
+                         QString::fromStdString(file.stem().string()),
+                         [sender, weak_editor, file](dialogs::ChangedProjectAnswer answer) {
+                           if (answer == dialogs::ChangedProjectAnswer::kOverwrite) {
+                             sender->send(workers::cmd::Save{file, {}, true});
+                           } else if (answer == dialogs::ChangedProjectAnswer::kSaveAs) {
+                             if (auto* editor = weak_editor.upgrade())
+                               dialogs::pick_save_path(
+                                   sender, QString::fromStdString(editor->project().name));
+                           }
+                         });
+                   });
   g.editor_state->on_save([sender, weak_editor](bool save_as) {
     auto* editor = weak_editor.upgrade();
     if (editor == nullptr) return;

@@ -119,6 +119,8 @@ bool handle_restore_autosave(engine::Engine& engine, const cmd::RestoreAutosave&
   state.slot.reset();
   if (state.claim) state.slot = c.autosave;
   state.revision = engine.revision();
+  // The work restored is saved over the file as it is now.
+  hold_project_file(ctx, c.source);
   ctx.tl_rate = engine.project().timeline.frame_rate;
   publish_projection(engine, ctx.sink);
   bump_session_epoch(ctx);

@@ -193,6 +193,10 @@ void notify_saved(const UiSink& sink, bool ok) {
   send(sink, post::SaveFinished{ok}, "failed to notify save completion: {}");
 }
 
+void notify_save_held_for_changed_file(const UiSink& sink, const std::filesystem::path& path) {
+  send(sink, post::SaveChangedOnDisk{path}, "failed to publish a changed project file: {}");
+}
+
 void publish_export_state(const UiSink& sink, ExportStateUpdate update) {
   send(sink, post::ExportState{std::move(update)}, "failed to publish export state to UI: {}");
 }

@@ -35,6 +35,8 @@ void send_audible_clips(const engine::Engine& engine, const UiSink& sink,
 void deliver_frame(const UiSink& sink, engine::PreviewFrame frame);
 void publish_recents(const UiSink& sink, const std::filesystem::path& path);
 void notify_saved(const UiSink& sink, bool ok);
+// A Save held back because its file changed on disk (post::SaveChangedOnDisk).
+void notify_save_held_for_changed_file(const UiSink& sink, const std::filesystem::path& path);
 void publish_export_state(const UiSink& sink, ExportStateUpdate update);
 void publish_session_error(const UiSink& sink, std::string message);
 void publish_session_notice(const UiSink& sink, std::string title, std::string message);

@@ -220,7 +220,13 @@ struct CancelExport {};
 // Asked in a project (its own path, or the one chosen for it) and refused in
 // any other: a switch still queued never has the next project written over
 // the file of the one before.
-struct Save { std::optional<std::filesystem::path> path; AskedIn asked_in; };
+// A Save over a project file that changed on disk since this editor read or
+// wrote it is refused (post::SaveChangedOnDisk) unless `over_changed_file`.
+struct Save {
+  std::optional<std::filesystem::path> path;
+  AskedIn asked_in;
+  bool over_changed_file = false;
+};
 struct Open { std::filesystem::path path; };
 struct RelinkMedia { std::string media; std::filesystem::path path; AskedIn asked_in; };
 struct RelinkFromFolder { std::filesystem::path folder; AskedIn asked_in; };

@@ -112,6 +112,26 @@ std::pair<std::size_t, std::size_t> fit_clips_to_file(engine::Engine& engine, mo
   return {cut, past};
 }
 
+// Why a project could not be opened, as the window says it: a file that is no
+// document at all in the user's words (the parser's detail is in the log),
+// any other refusal as the reader words it.
+std::string open_failure_reason(const engine::EngineError& error) {
+  const models::ModelError* model = error.model_error();
+  switch (model != nullptr ? model->damage : models::ProjectFileDamage::None) {
+    case models::ProjectFileDamage::Empty:
+      return "the file is empty";
+    case models::ProjectFileDamage::NotText:
+      return "it is not a Tarvane project file, or it is damaged";
+    case models::ProjectFileDamage::EndsEarly:
+      return "the file is damaged or incomplete (it ends early)";
+    case models::ProjectFileDamage::NotJson:
+      return "the file is damaged, or it is not a Tarvane project file";
+    case models::ProjectFileDamage::None:
+      break;
+  }
+  return error.message();
+}
+
 }  // namespace
 
 void announce_media(const WorkerContext& ctx, const models::MediaSource& media) {
@@ -240,10 +260,35 @@ void say_unreadable_media(const UiSink& sink, const models::Project& project, co
   }
 }
 
+void hold_project_file(WorkerContext& ctx, const std::optional<std::filesystem::path>& path) {
+  ctx.project_file = path ? stamp_project_file(*path) : std::nullopt;
+  if (!path) {
+    ctx.project_lock.reset();
+    return;
+  }
+  if (ctx.project_lock && ctx.project_lock->project() == *path) return;
+  // The lock of the file left goes first: a Save As back onto it takes it again.
+  ctx.project_lock.reset();
+  if (auto lock = ProjectLock::take(*path)) {
+    ctx.project_lock = std::make_shared<ProjectLock>(std::move(*lock));
+  } else {
+    wlog()->info("project file is not locked for this editor path={}", path->string());
+  }
+}
+
 void handle_save(engine::Engine& engine, const cmd::Save& c, AutosaveState& autosave, WorkerContext& ctx) {
   std::optional<std::filesystem::path> path = c.path ? c.path : engine.current_path();
   if (!path) {
     wlog()->error("save requested with no target path and no current project path");
+    notify_saved(ctx.sink, false);
+    return;
+  }
+  // Another editor's save is never written over unasked.
+  if (!c.over_changed_file && ctx.project_file && ctx.project_file->path == *path &&
+      changed_on_disk(*ctx.project_file)) {
+    wlog()->warn("save held: the project file changed on disk since it was read or written path={}",
+                 path->string());
+    notify_save_held_for_changed_file(ctx.sink, *path);
     notify_saved(ctx.sink, false);
     return;
   }
@@ -270,6 +315,7 @@ void handle_save(engine::Engine& engine, const cmd::Save& c, AutosaveState& auto
     return;
   }
   wlog()->info("project saved path={}", path->string());
+  hold_project_file(ctx, *path);
   autosave_and_report(engine, autosave, ctx.sink);
   publish_recents(ctx.sink, *path);
   publish_projection(engine, ctx.sink);
@@ -282,7 +328,8 @@ bool handle_open(engine::Engine& engine, const cmd::Open& c, WorkerContext& ctx)
   auto out = engine.apply(project_cmd(engine::act::Load{c.path}));
   if (!out) {
     wlog()->error("open failed: {} path={}", out.error().message(), c.path.string());
-    publish_session_error(ctx.sink, fmt::format("Couldn't open {}: {}", c.path.string(), out.error().message()));
+    publish_session_error(ctx.sink, fmt::format("Couldn't open {}: {}", c.path.string(),
+                                                open_failure_reason(out.error())));
     return false;
   }
   if (out->get_if<engine::Outcome::Loaded>() == nullptr) {
@@ -290,6 +337,7 @@ bool handle_open(engine::Engine& engine, const cmd::Open& c, WorkerContext& ctx)
     return false;
   }
   ctx.tl_rate = engine.project().timeline.frame_rate;
+  hold_project_file(ctx, c.path);
   wlog()->info("opened project path={} pool={}", c.path.string(), engine.project().media_pool.size());
   announce_project_media(ctx, engine.project());
   // Built here while the window makes its editor, rather than by the window
@@ -306,6 +354,7 @@ bool handle_open(engine::Engine& engine, const cmd::Open& c, WorkerContext& ctx)
 
 void handle_new_session(engine::Engine& engine, WorkerContext& ctx) {
   engine.new_project();
+  hold_project_file(ctx, std::nullopt);
   ctx.tl_rate = engine.project().timeline.frame_rate;
   wlog()->info("new session");
   publish_projection(engine, ctx.sink);
@@ -314,6 +363,7 @@ void handle_new_session(engine::Engine& engine, WorkerContext& ctx) {
 
 void handle_discard_session(engine::Engine& engine, AutosaveState& autosave, WorkerContext& ctx) {
   engine.new_project();
+  hold_project_file(ctx, std::nullopt);
   // An empty project takes the place of the one left; the start screen stays,
   // so the user interface hears of it with the next project it shows.
   ++ctx.session;

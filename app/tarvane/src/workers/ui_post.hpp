@@ -93,6 +93,11 @@ struct Projection {
 struct RecentProjects { std::vector<std::filesystem::path> paths; };
 // EditorState.save_finished(ok).
 struct SaveFinished { bool ok = false; };
+// EditorState.project_changed_on_disk(path): a Save refused because another
+// editor (or program) wrote the file since this editor read or wrote it.
+struct SaveChangedOnDisk {
+  std::filesystem::path path;
+};
 // ExportState properties.
 struct ExportState { ExportStateUpdate update; };
 // EditorState.error_message.
@@ -137,10 +142,11 @@ struct ClipsCopied {
 };
 }  // namespace post
 
-using UiPost = std::variant<post::PreviewFrame, post::Projection, post::RecentProjects, post::SaveFinished,
-                            post::ExportState, post::SessionError, post::SessionNotice, post::EditRefused, post::ImportFailed,
-                            post::AutosaveNotice, post::KeyframeCommitEpoch, post::MainTrackMagnet,
-                            post::SessionGeneration, post::ClipsCopied>;
+using UiPost = std::variant<post::PreviewFrame, post::Projection, post::RecentProjects,
+                            post::SaveFinished, post::SaveChangedOnDisk, post::ExportState,
+                            post::SessionError, post::SessionNotice, post::EditRefused,
+                            post::ImportFailed, post::AutosaveNotice, post::KeyframeCommitEpoch,
+                            post::MainTrackMagnet, post::SessionGeneration, post::ClipsCopied>;
 
 // Hands posts to the user interface thread. Called from worker threads; an
 // implementation must be safe to call from several of them. It never waits

@@ -17,6 +17,8 @@
 #include "workers/autosave.hpp"
 #include "workers/clipboard.hpp"
 #include "workers/preview_command.hpp"
+#include "workers/project_file_lock.hpp"
+#include "workers/project_file_stamp.hpp"
 #include "workers/ui_post.hpp"
 
 namespace tarvane::workers {
@@ -120,6 +122,10 @@ struct WorkerContext {
   // its first picture is out: writing the list may wait on the disk, which
   // the picture need not.
   std::optional<std::filesystem::path> recent_after_picture;
+  // The open project's file as this editor last read or wrote it, and the
+  // lock beside it that tells other editors it is open here.
+  std::optional<ProjectFileStamp> project_file;
+  std::shared_ptr<ProjectLock> project_lock;
 };
 
 // Whether autosaving works, as the user was last told: failing, working

@@ -1,7 +1,7 @@
 // Projects that cannot be opened, through the real window: the error dialog
 // says what happened in words (a project moved away, one made by a newer
-// version, one holding a value no edit makes), never a debug structure or an
-// error number.
+// version, one holding a value no edit makes, one damaged or cut short),
+// never a debug structure, a parser's message or an error number.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,9 @@
 
 #include <cstdint>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <tuple>
 #include <utility>
 
 #include "editor_driver.hpp"
@@ -98,6 +101,30 @@ TEST(ProjectMessages, AProjectThatCannotBeOpenedSaysWhyInWords) {
     editor.file_answers.push_back(QString::fromStdString(path.string()));
     editor.key(Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(error_text(), "Couldn't open " + path.string() + ": invalid project file: " + reason);
+    dismiss();
+  }
+
+  // Files that are no project document at all are refused in the user's
+  // words, never the parser's.
+  std::string saved;
+  {
+    std::ifstream in(home.path() / "elsewhere.tarvane", std::ios::binary);
+    saved.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(saved.size(), 100u);
+  for (const auto& [name, bytes, reason] :
+       {std::tuple{"broken.tarvane", saved.substr(0, saved.rfind(',', saved.size() / 2) + 1),
+                   "the file is damaged or incomplete (it ends early)"},
+        std::tuple{"note.tarvane", std::string("a note, not a project\n"),
+                   "the file is damaged, or it is not a Tarvane project file"},
+        std::tuple{"picture.tarvane", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+                   "it is not a Tarvane project file, or it is damaged"},
+        std::tuple{"empty.tarvane", std::string(), "the file is empty"}}) {
+    const fs::path path = home.path() / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    editor.file_answers.push_back(QString::fromStdString(path.string()));
+    editor.key(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(error_text(), "Couldn't open " + path.string() + ": " + reason);
     dismiss();
   }
   EXPECT_TRUE(editor.eval(QStringLiteral("AppState.show_home")).toBool());

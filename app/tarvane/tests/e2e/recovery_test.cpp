@@ -124,19 +124,21 @@ TEST(SharedHomeChild, OpensTheProjectUnchangedAndKeepsRunning) {
   const fs::path home(std::getenv("HOME"));
   Editor editor;
   ASSERT_TRUE(editor.started());
+  // The first editor has the project open: the window says so first.
+  editor.question_answers.push_back(QStringLiteral("Open Anyway"));
   (void)editor.eval(QStringLiteral("EditorState.open_recent_project('%1')")
                         .arg(QString::fromStdString(shared_project(home).string())));
   ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home && EditorState.has_project_path && "
                                              "!EditorState.project_dirty")));
-  // The first editor holds its slot: nothing is offered.
-  EXPECT_TRUE(editor.asked.empty());
+  // The first editor holds its slot: no recovery is offered.
+  EXPECT_EQ(editor.asked, std::vector<QString>{QStringLiteral("Project in use")});
   std::ofstream(home / "opened") << "ready";
   ASSERT_TRUE(wait_until([&] { return fs::exists(home / "first-killed"); }, std::chrono::seconds(90)));
   for (int tick = 0; tick < 2; ++tick) {
     editor.session().sender()->send(workers::cmd::Autosave{});
     ASSERT_TRUE(shell::wait_until_handled(*editor.session().sender(), kPatience));
   }
-  EXPECT_TRUE(editor.asked.empty());
+  EXPECT_EQ(editor.asked.size(), 1u);
   std::ofstream(home / "ticked") << "ready";
   wait_to_be_killed();
 }

@@ -33,6 +33,16 @@ enum class ModelErrorKind : std::uint8_t {
   TimeOverflow,
 };
 
+// How a project file that is no JSON document at all is damaged, so the window
+// can say it in the user's words; the message keeps the parser's detail.
+enum class ProjectFileDamage : std::uint8_t {
+  None,       // the file is a document (or the error is not about the file's text)
+  Empty,      // nothing but white space
+  NotText,    // binary bytes: not UTF-8, or a NUL byte
+  EndsEarly,  // a document cut short
+  NotJson,    // text that is not a document
+};
+
 // A refusal of a model operation. The operation that returns one has left the
 // project untouched unless its contract says otherwise. Only the fields named
 // for the kind above carry meaning.
@@ -45,6 +55,7 @@ struct ModelError {
   Rational got_rate;
   ProjectSchema found_schema;
   ProjectSchema expected_schema;
+  ProjectFileDamage damage = ProjectFileDamage::None;  // InvalidProjectFile only
 
   static ModelError unsupported_schema(ProjectSchema found, ProjectSchema expected);
   static ModelError invalid_project_file(std::string text);

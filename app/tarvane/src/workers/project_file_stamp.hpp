@@ -1,0 +1,26 @@
+#pragma once
+// The project file as this editor last read or wrote it: its size, its time
+// of change and a hash of its bytes. A Save over a file whose bytes are not
+// those any more (another editor saved it meanwhile) asks first.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+namespace tarvane::workers {
+
+struct ProjectFileStamp {
+  std::filesystem::path path;
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type changed;
+  std::uint64_t hash = 0;
+};
+
+// The file at `path` now; nothing when it cannot be read.
+[[nodiscard]] std::optional<ProjectFileStamp> stamp_project_file(const std::filesystem::path& path);
+
+// Whether the file at the stamp's path holds other bytes than it did: a file
+// gone is not changed (a Save writes it anew), nor one only touched.
+[[nodiscard]] bool changed_on_disk(const ProjectFileStamp& known);
+
+}  // namespace tarvane::workers

@@ -1,0 +1,128 @@
+// One project open in two editors on one home, each its own process: the
+// second is told the project is open in the other window before it opens
+// it, and the first's Save after the second saved asks before it writes
+// over that save. Answered with Save As, both editors' work is kept.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include "editor_driver.hpp"
+#include "media_workers/media_fixtures.hpp"
+#include "tarvane/models/persist.hpp"
+#include "workers/project_file_lock.hpp"
+
+namespace tarvane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::chrono::seconds kGenerous{90};
+
+bool is_child() {
+  const char* flag = std::getenv("TARVANE_E2E_CHILD");
+  return flag != nullptr && std::string_view(flag) == "1";
+}
+
+fs::path promo(const fs::path& home) { return home / "promo.tarvane"; }
+
+// The ticks of a saved project's markers.
+std::vector<std::int64_t> marker_ticks(const fs::path& project) {
+  std::vector<std::int64_t> ticks;
+  if (auto read = models::persist::read_project(project)) {
+    for (const models::Marker& marker : read->timeline.markers) ticks.push_back(marker.tick.value);
+  }
+  return ticks;
+}
+
+// The second editor: opens the project the first has open (answering the
+// question about it with Open Anyway), puts a marker three frames in, saves
+// and ends.
+TEST(SecondEditorChild, OpensTheHeldProjectMarksAndSaves) {
+  if (!is_child()) GTEST_SKIP() << "runs in the child process of TwoEditors";
+  const fs::path home(std::getenv("HOME"));
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  editor.question_answers.push_back(QStringLiteral("Open Anyway"));
+  (void)editor.eval(QStringLiteral("EditorState.open_recent_project('%1')")
+                        .arg(QString::fromStdString(promo(home).string())));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home && EditorState.has_project_path"),
+                              kGenerous));
+  ASSERT_EQ(editor.asked, std::vector<QString>{QStringLiteral("Project in use")});
+  std::ofstream(home / "asked") << editor.question_texts.front().toStdString();
+  for (int frame = 0; frame < 3; ++frame) editor.key(Qt::Key_Right);
+  editor.key(Qt::Key_M);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === 1")));
+  editor.key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!EditorState.project_dirty"), kGenerous));
+  std::ofstream(home / "saved") << "saved";
+}
+
+TEST(TwoEditors, TheSecondIsWarnedAndTheFirstsSaveAsksBeforeWritingOverIt) {
+  if (is_child()) GTEST_SKIP();
+  TempHome home("two-editors");
+  Editor first;
+  ASSERT_TRUE(first.started());
+  ASSERT_TRUE(first.new_project_with_clip(workers::testing::media().video));
+  first.file_answers.push_back(QString::fromStdString(promo(home.path()).string()));
+  first.key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(
+      first.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty")));
+  EXPECT_TRUE(fs::exists(workers::project_lock_path(promo(home.path()))));
+  // Unsaved work of the first editor's: a marker at the start.
+  first.key(Qt::Key_Home);
+  first.key(Qt::Key_M);
+  ASSERT_TRUE(
+      first.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === 1 && "
+                                    "EditorState.project_dirty")));
+
+  QProcess second;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HOME"), QString::fromStdString(home.path().string()));
+  env.insert(QStringLiteral("TARVANE_E2E_CHILD"), QStringLiteral("1"));
+  second.setProcessEnvironment(env);
+  second.setProcessChannelMode(QProcess::ForwardedChannels);
+  second.start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--gtest_filter=SecondEditorChild.*")});
+  ASSERT_TRUE(second.waitForStarted());
+  ASSERT_TRUE(
+      wait_until([&] { return second.state() == QProcess::NotRunning; }, std::chrono::minutes(3)));
+  ASSERT_EQ(second.exitCode(), 0) << "the second editor failed";
+  ASSERT_TRUE(fs::exists(home.path() / "saved"));
+  {
+    std::ifstream in(home.path() / "asked");
+    const std::string asked{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_TRUE(asked.starts_with("\u201cpromo\u201d is open in another Tarvane window.")) << asked;
+  }
+  const std::vector<std::int64_t> seconds_work = marker_ticks(promo(home.path()));
+  ASSERT_EQ(seconds_work.size(), 1u);
+  EXPECT_GT(seconds_work[0], 0);
+  // The second editor has ended; the first still holds its lock.
+  EXPECT_TRUE(fs::exists(workers::project_lock_path(promo(home.path()))));
+
+  // The first editor's Save asks; Save As keeps the second's file as it is.
+  const fs::path mine = home.path() / "promo-mine.tarvane";
+  first.question_answers.push_back(QStringLiteral("Save As\u2026"));
+  first.file_answers.push_back(QString::fromStdString(mine.string()));
+  first.key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(first.wait_for(QStringLiteral("!EditorState.project_dirty"), kGenerous));
+  EXPECT_NE(
+      std::find(first.asked.begin(), first.asked.end(), QStringLiteral("Project changed on disk")),
+      first.asked.end());
+  EXPECT_EQ(marker_ticks(promo(home.path())), seconds_work);
+  EXPECT_EQ(marker_ticks(mine), std::vector<std::int64_t>{0});
+  // The lock went with the file: the project left is free again.
+  EXPECT_FALSE(fs::exists(workers::project_lock_path(promo(home.path()))));
+  EXPECT_TRUE(fs::exists(workers::project_lock_path(mine)));
+}
+
+}  // namespace
+}  // namespace tarvane::e2e

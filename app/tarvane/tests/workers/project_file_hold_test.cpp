@@ -1,0 +1,148 @@
+// The lock beside an open project and the Save that asks before it writes
+// over a file another editor saved meanwhile.
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "worker_fixture.hpp"
+#include "workers/posts.hpp"
+#include "workers/project_file_lock.hpp"
+
+extern char** environ;
+
+namespace tarvane::workers::test {
+namespace {
+
+std::string host() {
+  char name[256] = {};
+  (void)::gethostname(name, sizeof name - 1);
+  return name;
+}
+
+std::string contents(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A process that runs until the object goes: another editor, as far as a
+// lock can tell.
+class OtherProcess {
+ public:
+  OtherProcess() {
+    const char* argv[] = {"sleep", "600", nullptr};
+    if (::posix_spawnp(&pid_, "sleep", nullptr, nullptr, const_cast<char* const*>(argv), environ) !=
+        0)
+      pid_ = -1;
+  }
+  ~OtherProcess() { end(); }
+  OtherProcess(const OtherProcess&) = delete;
+  OtherProcess& operator=(const OtherProcess&) = delete;
+  // Ends it and waits for it: its pid names no process any more.
+  void end() {
+    if (pid_ <= 0 || ended_) return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    ended_ = true;
+  }
+  [[nodiscard]] pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool ended_ = false;
+};
+
+using ProjectFileHoldTest = WorkerTest;
+
+TEST_F(ProjectFileHoldTest, ALockTellsOfALiveEditorOnlyAndAStaleOneIsTakenOver) {
+  const auto project = dir_ / "promo.tarvane";
+  const auto lock = project_lock_path(project);
+  EXPECT_EQ(lock, dir_ / ".promo.tarvane.lock");
+  OtherProcess live;
+  OtherProcess gone;
+  ASSERT_GT(live.pid(), 0);
+  ASSERT_GT(gone.pid(), 0);
+  gone.end();
+  struct Case {
+    const char* what;
+    std::string text;  // none written when empty
+    bool held;
+  };
+  const Case cases[] = {
+      {"no lock", "", false},
+      {"a live editor", fmt::format("{} {}\n", live.pid(), host()), true},
+      {"one of another host", "4242 some-other-host\n", true},
+      {"an editor that ended", fmt::format("{} {}\n", gone.pid(), host()), false},
+      {"this editor", fmt::format("{} {}\n", ::getpid(), host()), false},
+      {"not a lock", "garbage\n", false},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(lock);
+    if (!c.text.empty()) std::ofstream(lock) << c.text;
+    EXPECT_EQ(project_held_elsewhere(project).has_value(), c.held) << c.what;
+    auto taken = ProjectLock::take(project);
+    EXPECT_EQ(taken.has_value(), !c.held) << c.what;
+    if (taken) {
+      EXPECT_EQ(contents(lock), fmt::format("{} {}\n", ::getpid(), host())) << c.what;
+      taken.reset();
+      EXPECT_FALSE(std::filesystem::exists(lock)) << c.what;
+    } else {
+      EXPECT_EQ(contents(lock), c.text) << c.what;
+    }
+  }
+}
+
+TEST_F(ProjectFileHoldTest, ASaveOverAFileAnotherEditorSavedAsksFirstAndLosesNeither) {
+  const auto path = dir_ / "promo.tarvane";
+  add_track();
+  run(cmd::Save{path});
+  ASSERT_TRUE(std::filesystem::exists(project_lock_path(path)));
+  run(cmd::Open{path});
+  ASSERT_EQ(poster->count<post::SessionError>(), 0u);
+
+  // Only touched: the bytes are the same, and the Save goes ahead.
+  std::filesystem::last_write_time(
+      path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
+  add_track();
+  run(cmd::Save{path});
+  EXPECT_TRUE(poster->all<post::SaveFinished>().back().ok);
+  EXPECT_EQ(poster->count<post::SaveChangedOnDisk>(), 0u);
+
+  // Another editor's save: held back and said, the file left as it wrote it.
+  const std::string theirs = contents(path) + "\n";
+  { std::ofstream(path, std::ios::binary) << theirs; }
+  add_track();
+  run(cmd::Save{path});
+  ASSERT_EQ(poster->count<post::SaveChangedOnDisk>(), 1u);
+  EXPECT_EQ(poster->all<post::SaveChangedOnDisk>().back().path, path);
+  EXPECT_FALSE(poster->all<post::SaveFinished>().back().ok);
+  EXPECT_EQ(contents(path), theirs);
+  EXPECT_TRUE(engine->has_unsaved_changes());
+
+  // Kept under another name: the other file stays, and the lock moves along.
+  const auto mine = dir_ / "promo-mine.tarvane";
+  run(cmd::Save{mine});
+  EXPECT_TRUE(poster->all<post::SaveFinished>().back().ok);
+  EXPECT_EQ(contents(path), theirs);
+  EXPECT_FALSE(std::filesystem::exists(project_lock_path(path)));
+  EXPECT_TRUE(std::filesystem::exists(project_lock_path(mine)));
+
+  // Or written over when the user says so.
+  run(cmd::Open{path});
+  { std::ofstream(path, std::ios::binary) << theirs << "\n"; }
+  add_track();
+  run(cmd::Save{path});
+  EXPECT_EQ(poster->count<post::SaveChangedOnDisk>(), 2u);
+  run(cmd::Save{path, {}, true});
+  EXPECT_TRUE(poster->all<post::SaveFinished>().back().ok);
+  EXPECT_NE(contents(path), theirs + "\n");
+  EXPECT_FALSE(engine->has_unsaved_changes());
+}
+
+}  // namespace
+}  // namespace tarvane::workers::test
