@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include <QQuickWindow>
+
 #include "editor_driver.hpp"
 #include "shell/recent.hpp"
 #include "x_desktop.hpp"
@@ -117,8 +119,18 @@ TEST(DesktopTitleRoom, TheProjectsNameReadsWholeInTheInspectorAndTheTopBar) {
     return end > top_of(card_view) && end <= bottom_of(card_view) + 0.5;
   };
   EXPECT_FALSE(note_end_shown());
-  x11::tap(0xff09);  // Tab
-  ASSERT_TRUE(wait_until([&] { return card_view->hasActiveFocus(); })) << "Tab does not reach the card";
+  // Tab reaches the card after the title bar's, the library's, the
+  // inspector's and the toolbar's controls: each press moves the keys on.
+  QQuickWindow* window = card_view->window();
+  ASSERT_NE(window, nullptr);
+  bool reached = false;
+  for (int presses = 0; presses < 80 && !reached; ++presses) {
+    const QQuickItem* before = window->activeFocusItem();
+    x11::tap(0xff09);  // Tab
+    ASSERT_TRUE(wait_until([&] { return window->activeFocusItem() != before; })) << "Tab moves the keys nowhere";
+    reached = card_view->hasActiveFocus();
+  }
+  ASSERT_TRUE(reached) << "Tab does not reach the card";
   x11::tap(0xff57);  // End
   EXPECT_TRUE(wait_until(note_end_shown)) << "End does not show the card's last line";
   x11::tap(0xff1b);  // Escape
