@@ -256,7 +256,11 @@ TEST_F(TimelineReach, ARightClickOnALockedTracksClipOpensItsMenuWithTheEditsDimm
   QGuiApplication::clipboard()->clear();
   editor_.click(clip_item(editor_, locked_clip), QPointF(30, 30), Qt::NoModifier, Qt::RightButton);
   editor_.click(editor_.await_item(QStringLiteral("clip_menu_copy")));
-  ASSERT_TRUE(wait_until([] { return !QGuiApplication::clipboard()->mimeData()->formats().isEmpty(); }));
+  // The clipboard may have no data at all while the copy reaches it.
+  ASSERT_TRUE(wait_until([] {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data != nullptr && !data->formats().isEmpty();
+  }));
   EXPECT_EQ(editor_.item(QStringLiteral("clip_menu_copy")), nullptr);
   EXPECT_FALSE(editor_.eval(QStringLiteral("EditorState.can_undo")).toBool());
 
