@@ -11,10 +11,13 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlError>
 #include <QQuickItem>
+#include <QTranslator>
 
 #include "globals/weak_global.hpp"
 #include "shell/app.hpp"
@@ -171,6 +174,18 @@ QIcon window_icon() {
   return icon;
 }
 
+// The toolkit's own texts (its file dialogs and message boxes) in the
+// system's language, where Qt's translations are installed.
+void install_toolkit_translations(QObject& owner) {
+  auto* translator = new QTranslator(&owner);
+  if (translator->load(QLocale(), QStringLiteral("qt"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath), QStringLiteral(".qm"))) {
+    QCoreApplication::installTranslator(translator);
+  } else {
+    delete translator;
+  }
+}
+
 void load_recent_projects(globals::EditorState& editor) {
   QVariantList rows;
   for (const auto& r : recent::to_ui_model(recent::load(recent::file_path()))) {
@@ -205,37 +220,44 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(
   globals::register_for_qml(g);
   choose_window_renderer();
 
-  s->engine_ = std::make_unique<QQmlApplicationEngine>();
-  QQmlApplicationEngine& engine = *s->engine_;
+  // A plain engine, not the application engine: that one adds a file
+  // selector when it first loads, which then looks up every URL the window's
+  // QML loads (no file of the editor has variants by platform or locale),
+  // on the loading thread before the first frame among them. What else it
+  // adds the editor wants is done here: the toolkit's translations, and the
+  // window's incubation controller below.
+  s->engine_ = std::make_unique<QQmlEngine>();
+  QQmlEngine& engine = *s->engine_;
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-  // No QML file of the editor has variants chosen by platform or locale, so
-  // the application engine's file selector would only look up every URL the
-  // window's QML loads, before its first frame among them.
-  for (auto* interceptor : engine.urlInterceptors()) engine.removeUrlInterceptor(interceptor);
+  install_toolkit_translations(engine);
   install_image_provider(engine);
   QStringList qml_errors;
-  const auto warnings = QObject::connect(&engine, &QQmlApplicationEngine::warnings, &engine,
+  const auto warnings = QObject::connect(&engine, &QQmlEngine::warnings, &engine,
                                          [&qml_errors](const QList<QQmlError>& list) {
                                            for (const auto& w : list) qml_errors << w.toString();
                                          });
   const QUrl main_window(QStringLiteral("qrc:/qt/qml/Tarvane/qml/Window/MainWindow.qml"));
   {
     // The window's QML starts compiling on the engine's loading thread, and
-    // the load below waits for the same compiled file. Meanwhile this thread
-    // makes the start screen's font engines and reads the recent projects,
-    // so the start screen is built as it first shows.
+    // the component below waits for the same compiled file. Meanwhile this
+    // thread makes the start screen's font engines and reads the recent
+    // projects, so the start screen is built as it first shows.
     const QQmlComponent compiling(&engine, main_window, QQmlComponent::Asynchronous);
     make_font_engines(kStartScreenTextStyles);
     load_recent_projects(*g.editor_state);
-    engine.load(main_window);
+    QQmlComponent window_component(&engine, main_window);
+    s->window_object_.reset(window_component.create());
+    for (const auto& error : window_component.errors()) qml_errors << error.toString();
   }
   QObject::disconnect(warnings);
-  s->window_ = engine.rootObjects().isEmpty() ? nullptr
-                                               : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+  s->window_ = qobject_cast<QQuickWindow*>(s->window_object_.get());
   if (s->window_ == nullptr) {
     return std::unexpected(qml_errors.isEmpty() ? std::string("the main window could not be created")
                                                 : qml_errors.join(u'\n').toStdString());
   }
+  // Objects the window's layers build in steps (see BuildWhileReading) are
+  // built between its frames.
+  engine.setIncubationController(s->window_->incubationController());
   log->info("main window created");
   QQuickWindow* window = s->window_;
   s->build_while_reading_ = std::make_unique<BuildWhileReading>(engine, *g.app_state);

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include <QApplication>
-#include <QQmlApplicationEngine>
+#include <QQmlEngine>
 #include <QQmlComponent>
 #include <QQuickWindow>
 #include <QTimer>
@@ -76,10 +76,13 @@ class AppSession {
   // Declaration order is teardown order reversed: the globals outlive the
   // QML engine bound to them, the bridge outlives every worker posting to it.
   globals::Globals globals_;
-  std::unique_ptr<QQmlApplicationEngine> engine_;
+  std::unique_ptr<QQmlEngine> engine_;
   // The editor layer's component, compiled in the background (see start);
   // it keeps the compiled layer in the engine's cache for every editor.
   std::unique_ptr<QQmlComponent> editor_layer_;
+  // The main window, built from its QML by the engine; it goes before the
+  // engine does.
+  std::unique_ptr<QObject> window_object_;
   QQuickWindow* window_ = nullptr;
   std::unique_ptr<BuildWhileReading> build_while_reading_;
   std::shared_ptr<UiBridge> bridge_;
