@@ -19,6 +19,8 @@ FocusScope {
     // The height the rows are shown in: the host's room for them, where it
     // scrolls them.
     property real room: root.height
+    // The rows' whole height.
+    readonly property real rows_height: 54 * EditorState.recent_projects.count - 2
     // The rows shown whole at once.
     readonly property int page_rows: Math.max(Math.floor((root.room + 2) / 54), 1)
     // The row that has, or last had, the keys.

@@ -393,6 +393,14 @@ Rectangle {
 
                     readonly property real rows_height: 54 * root.recent_count - 2
                     readonly property bool cut: recentList.height > 0 && recentList.rows_height > recentList.height
+                    // The scroll view's file, compiled once the rows are first
+                    // cut short: a start screen whose rows fit never needs it.
+                    property Component scrolled_rows: null
+
+                    function need_scrolled_rows() {
+                        if (recentList.cut && recentList.scrolled_rows === null)
+                            recentList.scrolled_rows = Qt.createComponent("StartRecentScrolledRows.qml")
+                    }
 
                     objectName: "recent_list"
                     active: root.recent_count > 0
@@ -401,37 +409,23 @@ Rectangle {
                     y: recentHeader.height + 8
                     width: recentSection.width
                     height: recentSection.height - y
-                    sourceComponent: recentList.cut ? scrolledRows : fittingRows
+                    sourceComponent: recentList.cut ? recentList.scrolled_rows : fittingRows
+                    onCutChanged: recentList.need_scrolled_rows()
+                    Component.onCompleted: recentList.need_scrolled_rows()
+                }
+
+                Connections {
+                    target: recentList.item
+
+                    function onOpening() {
+                        root.opening()
+                    }
                 }
 
                 Component {
                     id: fittingRows
 
-                    StartRecentList {
-                        onOpening: root.opening() // qmllint disable unqualified
-                    }
-                }
-
-                // Cut short, the rows keep their bar drawn beside them, and
-                // the row given the keys is scrolled into view.
-                Component {
-                    id: scrolledRows
-
-                    FadingScrollView {
-                        id: recentScroll
-
-                        objectName: "recent_scroll"
-                        content_height: recentList.rows_height // qmllint disable unqualified
-                        keep_bar_down: true
-
-                        StartRecentList {
-                            // Clear of the bar.
-                            width: recentScroll.width - 12
-                            height: recentList.rows_height // qmllint disable unqualified
-                            room: recentScroll.height
-                            onOpening: root.opening() // qmllint disable unqualified
-                        }
-                    }
+                    StartRecentList {}
                 }
             }
         }
