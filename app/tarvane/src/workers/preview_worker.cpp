@@ -223,11 +223,15 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
 
 void serve(engine::Engine& engine, const support::Receiver<PreviewCommand>& commands, WorkerContext& ctx,
            WorkerState& state) {
+  // The ticks after the picture just delivered are warmed (see prefetch).
+  bool warm_ahead = false;
   // What waited for the picture of the command just served (the recent
-  // projects of one opened), done before the next command is awaited.
-  const auto after_picture = [&ctx] {
+  // projects of one opened, the warming ahead), done before the next command
+  // is awaited.
+  const auto after_picture = [&] {
     if (auto path = std::exchange(ctx.recent_after_picture, std::nullopt))
       publish_recents(ctx.sink, *path);
+    if (std::exchange(warm_ahead, false)) prefetch(engine, ctx, commands, state.current_tick);
   };
   for (;; after_picture()) {
     auto opener = commands.recv();
@@ -256,7 +260,7 @@ void serve(engine::Engine& engine, const support::Receiver<PreviewCommand>& comm
       render_and_deliver(engine, ctx, state.current_tick);
       engine.playback_step = false;
       state.played_tick = playing ? std::optional(state.current_tick) : std::nullopt;
-      if (!behind) prefetch(engine, ctx, commands, state.current_tick);
+      warm_ahead = !behind;
       continue;
     }
     if (is_live_preview(first)) {
@@ -285,8 +289,14 @@ void serve(engine::Engine& engine, const support::Receiver<PreviewCommand>& comm
       continue;
     }
     const bool render = renders_after(first);
+    // A project just opened has every decoder cold: Space right after it
+    // would find the first ticks' pictures undecoded, and a heavy clip (4K
+    // on busy cores) fell a second behind before it caught up.
+    const bool opened = std::holds_alternative<cmd::Open>(first) ||
+                        std::holds_alternative<cmd::RestoreAutosave>(first);
     dispatch_command(ctx, engine, state, std::move(first));
     if (render) render_and_deliver(engine, ctx, state.current_tick);
+    warm_ahead = render && opened;
   }
 }
 

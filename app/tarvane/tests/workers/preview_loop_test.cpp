@@ -284,6 +284,40 @@ TEST_F(PreviewLoopTest, AnOpenedProjectsRowsAndPictureGoOutBeforeItsRecentEntryI
   EXPECT_EQ(build_projection(projections[0].snapshot, cache).row_stamps, built.row_stamps);
 }
 
+// Space right after a project opens finds the first ticks' pictures warmed,
+// as after a seek; an edit's picture warms nothing more.
+TEST_F(PreviewLoopTest, AProjectOpenedWarmsTheTicksAfterItsPictureOnceItsRecentEntryIsWritten) {
+  const auto track = add_track();
+  add_clip(track, add_media(), 0, 100);
+  const auto path = dir_ / "p.tarvane";
+  ASSERT_TRUE(models::persist::write_project(engine->project(), path));
+  std::optional<std::size_t> warmed_before_recents;
+  ctx.sink.push_recent = [&](const std::filesystem::path& project) {
+    warmed_before_recents = prefetched.size();
+    return std::vector{project};
+  };
+  struct Case {
+    const char* what;
+    PreviewCommand command;
+    bool warms;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"open", cmd::Open{path}, true});
+  cases.push_back({"restore", cmd::RestoreAutosave{path, std::nullopt, nullptr}, true});
+  cases.push_back({"undo", cmd::Undo{}, false});
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rendered.clear();
+    prefetched.clear();
+    serve({std::move(c.command)});
+    ASSERT_EQ(rendered.size(), 1u);
+    const std::int64_t shown = rendered[0];
+    const std::vector<std::int64_t> ahead{shown + 1, shown + 2, shown + 3, shown + 4};
+    EXPECT_EQ(prefetched, c.warms ? ahead : std::vector<std::int64_t>{});
+  }
+  EXPECT_EQ(warmed_before_recents, std::optional<std::size_t>(0));
+}
+
 TEST(PreviewWorkerRun, EngineFailureClosesTheReplyUnsent) {
   const auto dir = temp_dir("tarvane-workers-run");
   engine::EngineConfig config;
