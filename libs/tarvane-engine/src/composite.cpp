@@ -148,8 +148,9 @@ void begin_pool_tick(LayerContext& ctx, const models::RationalTime& tick) {
 // Where the pictures of `clip`'s decoder end when time moves forward: at
 // the picture of the clip's last tick, unless a clip of the same file starting
 // right after decodes on from it (it may take the decoder over, and would
-// then have to seek). None for a reversed clip, whose last tick is not its
-// last picture.
+// then have to seek). A clip joined to this one by a transition is shown
+// beside it and has a decoder of its own by then, so it takes none over.
+// None for a reversed clip, whose last tick is not its last picture.
 std::optional<std::int64_t> clip_end(const models::Project& project, const models::Clip& clip,
                                      const models::MediaSource& media, const decoder::video::VideoDecoder& decoder) {
   if (clip.reversed) return std::nullopt;
@@ -163,6 +164,12 @@ std::optional<std::int64_t> clip_end(const models::Project& project, const model
     auto found = track->clip_at(next);
     if (!found || *found == nullptr || (*found)->timeline.start.value != after ||
         (*found)->reversed)
+      continue;
+    const models::ClipId next_id = (*found)->id;
+    if (std::any_of(track->transitions.begin(), track->transitions.end(),
+                    [&](const models::Transition& t) {
+                      return t.left == clip.id && t.right == next_id && t.duration > 0;
+                    }))
       continue;
     const auto* ref = (*found)->content.media();
     const models::MediaSource* other = ref != nullptr ? project.media(ref->media) : nullptr;

@@ -17,6 +17,7 @@
 #include "export_audio.hpp"
 #include "export_frames.hpp"
 #include "media_fixture.hpp"
+#include "picture_choice.hpp"
 #include "tarvane/decoder/video/thumbnail.hpp"
 #include "tarvane/support/log.hpp"
 // The decoder's tests make the turned phone-video fixture; so do these.
@@ -1301,6 +1302,53 @@ TEST_F(ExportTest, CutsOfOneFileDecodeOnWhereTheyContinueAndSeekOnlyWhereTheyJum
     }
     EXPECT_TRUE(same) << "frame " << i;
   }
+}
+
+TEST_F(ExportTest, AClipCrossfadingIntoTheRestOfItsFileDecodesNothingPastItsLastPicture) {
+  // A split clip joined by a crossfade: the second half is shown beside the
+  // first and has a decoder of its own, which decodes on from its own first
+  // picture. The first half's decoder then stops at that half's last picture,
+  // as a decoder told where its clip ends does.
+  const auto pattern = dir_ / "pattern.mp4";
+  ASSERT_TRUE(
+      run("ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=s=160x90:r=24:d=3 -c:v libx264 "
+          "-preset veryfast -bf 3 -g 24 -x264-params scenecut=0 -pix_fmt yuv420p " +
+          quoted(pattern)));
+  const auto media = import(pattern);
+  const auto video = add_track(TrackKind::Video);
+  const auto first = add_clip(video, media, 0, 30, 0);
+  add_clip(video, media, 30, 30, 30);
+  ASSERT_TRUE(engine->apply(act::AddTransition{first, "crossfade"}).has_value());
+  const models::Project& project = engine->project();
+  const models::Clip& left = clip(first);
+  const std::int64_t fade = project.timeline.track(video)->transitions.at(0).duration;
+  ASSERT_GT(fade, 2);
+
+  DecoderPool pool = DecoderPool::with_hwaccel(HwAccel::Software, 0, 2);
+  GeneratorRasterizer raster;
+  const compositor::CanvasSpec canvas{160, 90, {}};
+  // Every tick up to the last one the crossfade shows the first half at.
+  for (std::int64_t tick = 0; tick < 30 + fade / 2; ++tick) {
+    LayerContext ctx{project, nullptr, pool, raster, canvas};
+    ctx.forward_only = true;
+    auto layers = resolve_layers(ctx, t(tick));
+    ASSERT_TRUE(layers.has_value()) << layers.error().message();
+    ASSERT_EQ(layers->size(), 1U) << tick;
+  }
+  auto lease = pool.get_or_open(first, media, pattern);
+  ASSERT_TRUE(lease.has_value());
+
+  auto told = VideoDecoder::open(pattern, HwAccel::Software, nullptr, 2);
+  ASSERT_TRUE(told.has_value());
+  const auto last = picture_target(left, t(29), told->keyframe_index());
+  ASSERT_TRUE(last.has_value());
+  told->set_end(*last);
+  for (std::int64_t tick = 0; tick < 30; ++tick) {
+    const auto target = picture_target(left, t(tick), told->keyframe_index());
+    ASSERT_TRUE(target.has_value());
+    ASSERT_TRUE(told->decode_at(*target).has_value());
+  }
+  EXPECT_EQ(lease->decoder.packets_sent(), told->packets_sent());
 }
 
 TEST_F(ExportTest, WholeVideoPicturesExportWithoutADevice) {
