@@ -91,15 +91,21 @@ void StripTiles::lay_out() {
     if (!place.item) continue;
     double x = 0;
     double width = 0;
+    double picture_width = 0;
     QString image;
     if (i < count) {
       const QVariantMap row = row_of(tiles_.at(static_cast<qsizetype>(i)));
       x = row.value(QStringLiteral("x")).toDouble();
       width = row.value(QStringLiteral("width")).toDouble();
+      picture_width = row.value(QStringLiteral("picture_width")).toDouble();
       image = row.value(QStringLiteral("image")).toString();
     }
     place.item->setX(x);
     place.item->setWidth(width);
+    if (picture_width != place.picture_width) {
+      place.picture_width = picture_width;
+      place.item->setProperty("picture_width", picture_width);
+    }
     if (image != place.image) {
       place.image = image;
       place.item->setProperty("source", QUrl(image));

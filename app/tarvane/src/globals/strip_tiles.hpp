@@ -1,6 +1,7 @@
 #pragma once
 // The tiles of a clip's filmstrip or waveform: one tile element per row of
-// the strip's answer (StripState's request: rows {image, width, x}), made
+// the strip's answer (StripState's request: rows {image, width, x} and, for
+// a tile cut short, the width its picture is drawn at), made
 // from `tile` and placed, sized, dimmed and filled from here rather than by
 // bindings of their own. A zoom moves every tile of every strip in view, and
 // a scroll or a delivery gives every strip a new answer: tiles that each
@@ -25,10 +26,12 @@ namespace tarvane::globals {
 class StripTiles : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
-  // The rows to show: {image (URL text, empty for none), width, x}.
+  // The rows to show: {image (URL text, empty for none), width, x}, and
+  // picture_width where the picture is drawn wider than its tile, its left
+  // part shown (a clip's head tile, cut short by the next).
   Q_PROPERTY(QVariantList tiles READ tiles WRITE set_tiles NOTIFY tilesChanged)
   // One tile element: an item with the properties `source` (its picture's
-  // URL) and `fill_mode`.
+  // URL), `fill_mode` and `picture_width` (0: the tile's width).
   Q_PROPERTY(QQmlComponent* tile READ tile WRITE set_tile NOTIFY tileChanged)
   Q_PROPERTY(double tile_height READ tile_height WRITE set_tile_height NOTIFY tile_heightChanged)
   Q_PROPERTY(
@@ -64,6 +67,7 @@ class StripTiles : public QQuickItem {
   struct Place {
     QPointer<QQuickItem> item;
     QString image;  // the URL shown
+    double picture_width = 0;
   };
   // Makes places for every row and sets each place from its row.
   void lay_out();

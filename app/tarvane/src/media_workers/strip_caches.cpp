@@ -115,7 +115,8 @@ std::vector<StripTile> UiStrips::request_filmstrip(std::uint64_t media_id, std::
 
 std::vector<StripTile> UiStrips::request_filmstrip_at(std::uint64_t media_id,
                                                       std::span<const PlacedTime> places,
-                                                      const support::Sender<StripRequest>& worker) {
+                                                      const support::Sender<StripRequest>& worker,
+                                                      bool before) {
   const MediaFileKey& file = media_file(media_id);
   const std::uint64_t stamp = ++counter_;
   std::vector<std::int64_t> missing;
@@ -123,15 +124,15 @@ std::vector<StripTile> UiStrips::request_filmstrip_at(std::uint64_t media_id,
   rows.reserve(places.size());
   for (const PlacedTime& place : places) {
     StripTile row{nullptr, place.width, place.x};
-    if (auto hit = filmstrips_.find(FilmKey{file, place.time, false}); hit != filmstrips_.end()) {
+    if (auto hit = filmstrips_.find(FilmKey{file, place.time, before}); hit != filmstrips_.end()) {
       hit->second.stamp = stamp;
       row.image = hit->second.image;
-    } else if (filmstrips_asked_.insert({media_id, place.time, false}).second) {
+    } else if (filmstrips_asked_.insert({media_id, place.time, before}).second) {
       missing.push_back(place.time);
     }
     rows.push_back(std::move(row));
   }
-  if (!missing.empty()) (void)worker.send(request::Filmstrip{media_id, std::move(missing), false});
+  if (!missing.empty()) (void)worker.send(request::Filmstrip{media_id, std::move(missing), before});
   return rows;
 }
 

@@ -189,9 +189,13 @@ class UiStrips {
                                            double pixels_per_second, double origin_s,
                                            const support::Sender<StripRequest>& worker,
                                            bool reversed = false);
-  // The rows for pictures at any source times (a ramped clip's), as above.
-  std::vector<StripTile> request_filmstrip_at(std::uint64_t media_id, std::span<const PlacedTime> places,
-                                              const support::Sender<StripRequest>& worker);
+  // The rows for pictures at any source times (a ramped clip's, a clip's
+  // head), as above: the pictures due at them, or (`before`) the last ones
+  // before them.
+  std::vector<StripTile> request_filmstrip_at(std::uint64_t media_id,
+                                              std::span<const PlacedTime> places,
+                                              const support::Sender<StripRequest>& worker,
+                                              bool before = false);
   std::vector<StripTile> request_waveform(std::uint64_t media_id, std::int32_t level,
                                           std::int64_t first, std::int64_t last,
                                           double pixels_per_second, double origin_s,

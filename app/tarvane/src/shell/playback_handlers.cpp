@@ -46,6 +46,11 @@ std::optional<std::uint64_t> parse_media_id(const QString& text) {
   return value;
 }
 
+// A quarter of a millisecond inside a clip: a source time stored in a float
+// never falls just before the picture due at it, and no file's pictures are
+// that short.
+constexpr std::int64_t kInside = 250;
+
 QVariantList tile_rows(const std::vector<strips::StripTile>& tiles, const char* kind,
                        std::uint64_t media_id, const TileRange& range) {
   ImageStore& store = image_store();
@@ -68,6 +73,26 @@ QVariantList tile_rows(const std::vector<strips::StripTile>& tiles, const char* 
                                {QStringLiteral("width"), tile.width},
                                {QStringLiteral("x"), tile.x}});
     ++index;
+  }
+  return rows;
+}
+
+// The rows of filmstrip pictures asked for at their own source times: each
+// the picture due at its time, or (`before`) the last one before it, the same
+// picture as a clip's tile of the grid from that time.
+QVariantList placed_rows(std::uint64_t media_id, const std::vector<strips::PlacedTime>& places,
+                         bool before, const support::Sender<strips::StripRequest>& worker) {
+  const auto tiles = strips::thread_strips().request_filmstrip_at(media_id, places, worker, before);
+  ImageStore& store = image_store();
+  QVariantList rows;
+  rows.reserve(static_cast<qsizetype>(tiles.size()));
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
+    QString key = QStringLiteral("%1_%2").arg(media_id).arg(places[i].time);
+    if (before) key += QStringLiteral("_before");
+    rows.push_back(
+        QVariantMap{{QStringLiteral("image"), store.strip_url(kFilmstripKind, key, tiles[i].image)},
+                    {QStringLiteral("width"), tiles[i].width},
+                    {QStringLiteral("x"), tiles[i].x}});
   }
   return rows;
 }
@@ -152,9 +177,6 @@ QVariantList request_ramp_filmstrip_tiles(const TileQuery& q,
   const auto first = static_cast<std::int64_t>(std::floor(lo / tile_px));
   const auto last = std::clamp(static_cast<std::int64_t>(std::ceil(hi / tile_px)) - 1, first,
                                first + kMaxTilesPerCall - 1);
-  // A quarter of a millisecond in: a time stored in a float never falls just
-  // before the picture due at it, and no file's pictures are that short.
-  constexpr std::int64_t kInside = 250;
   std::vector<strips::PlacedTime> places;
   for (std::int64_t i = first; i <= last; ++i) {
     const double x = static_cast<double>(i) * tile_px;
@@ -163,18 +185,29 @@ QVariantList request_ramp_filmstrip_tiles(const TileQuery& q,
     places.push_back({std::llround(std::max(source_s, 0.0) * 1'000'000.0) + kInside, static_cast<float>(x),
                       static_cast<float>(tile_px)});
   }
-  const auto tiles = strips::thread_strips().request_filmstrip_at(*media_id, places, worker);
-  ImageStore& store = image_store();
-  QVariantList rows;
-  rows.reserve(static_cast<qsizetype>(tiles.size()));
-  for (std::size_t i = 0; i < tiles.size(); ++i) {
-    // The same picture as a forward clip's tile from that time.
-    const QString key = QStringLiteral("%1_%2").arg(*media_id).arg(places[i].time);
-    rows.push_back(QVariantMap{{QStringLiteral("image"), store.strip_url(kFilmstripKind, key, tiles[i].image)},
-                               {QStringLiteral("width"), tiles[i].width},
-                               {QStringLiteral("x"), tiles[i].x}});
-  }
-  return rows;
+  return placed_rows(*media_id, places, false, worker);
+}
+
+// The tile at a clip's head when the slot of the file's grid that holds the
+// head starts before it (reversed: ends past it, the head being the source's
+// end), so that the slot's own picture is not in the clip: the clip's first
+// picture, the one shown at its head, from the clip's edge to the next slot.
+// The later slots keep the grid, whose tiles the clips of one file and every
+// zoom share.
+std::optional<strips::PlacedTime> head_tile(const TileRange& range) {
+  const std::int64_t slot_us = strips::slot_length_us(range.level);
+  const std::int64_t slot = range.reversed ? range.last : range.first;
+  const double slot_s = static_cast<double>(slot_us) / 1'000'000.0;
+  const double from_s = static_cast<double>(slot) * slot_s;
+  // Also keeps the head's microseconds representable.
+  if (!(range.origin_s > from_s && range.origin_s < from_s + slot_s)) return std::nullopt;
+  const std::int64_t head_us = std::llround(range.origin_s * 1'000'000.0);
+  const std::int64_t from_us = slot * slot_us;
+  const std::int64_t inside_us = range.reversed ? head_us - from_us : from_us + slot_us - head_us;
+  if (inside_us <= 0 || inside_us >= slot_us) return std::nullopt;  // on the grid
+  return strips::PlacedTime{
+      range.reversed ? head_us - kInside : head_us + kInside, 0.0f,
+      static_cast<float>(static_cast<double>(inside_us) / 1'000'000.0 * range.pixels_per_second)};
 }
 
 }  // namespace
@@ -293,10 +326,27 @@ QVariantList request_filmstrip_tiles(const TileQuery& query,
   if (!query.ramp_times.empty()) return request_ramp_filmstrip_tiles(query, worker);
   const auto range = tile_range(query, kFilmstripTilePixels);
   if (!range) return {};
-  auto tiles = strips::thread_strips().request_filmstrip(
-      range->media_id, range->first, range->last, strips::slot_length_us(range->level),
-      range->pixels_per_second, range->origin_s, worker, range->reversed);
-  return tile_rows(tiles, kFilmstripKind, range->media_id, *range);
+  const std::optional<strips::PlacedTime> head = head_tile(*range);
+  TileRange grid = *range;
+  if (head && range->reversed) --grid.last;
+  if (head && !range->reversed) ++grid.first;
+  QVariantList rows;
+  if (grid.first <= grid.last) {
+    auto tiles = strips::thread_strips().request_filmstrip(
+        grid.media_id, grid.first, grid.last, strips::slot_length_us(grid.level),
+        grid.pixels_per_second, grid.origin_s, worker, grid.reversed);
+    rows = tile_rows(tiles, kFilmstripKind, grid.media_id, grid);
+  }
+  if (!head) return rows;
+  QVariantList at_head = placed_rows(range->media_id, {*head}, range->reversed, worker);
+  // Its picture drawn as large as the grid's, from the clip's edge on.
+  QVariantMap row = at_head.front().toMap();
+  row.insert(QStringLiteral("picture_width"),
+             range->pixels_per_second * static_cast<double>(strips::slot_length_us(range->level)) /
+                 1'000'000.0);
+  at_head.front() = row;
+  // In the source's order, as the grid's rows: a reversed clip's head is its left end.
+  return range->reversed ? rows + at_head : at_head + rows;
 }
 
 std::optional<RampedTiles> ramp_waveform_tiles(const TileQuery& q) {

@@ -4,7 +4,8 @@
 // mirrored, while the forward clip of the same file keeps its own strips. A
 // clip with a speed ramp, forwards or reversed, shows in each filmstrip tile
 // the picture it shows where the tile begins, and its waveform under each
-// place the sound it plays there.
+// place the sound it plays there. A clip that starts inside its file shows
+// its own first picture at its head, at every zoom.
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,63 @@ TEST_F(ReversedStrips, ARampedClipsTilesShowThePictureAtTheirPlaceThroughTheRamp
       }
       return checked >= 3;
     })) << "tiles checked " << checked << ", at x:colour" << seen;
+  }
+}
+
+// A file red until 2.4 s and blue from there, split there with Ctrl+B and
+// its first part reversed: at the opening zoom, zoomed in and zoomed out, the
+// head of each part shows the picture the part shows there (the second
+// part's first, blue; the reversed part's, its source's last, red), not the
+// picture that starts the file's tile around it (before, a picture from
+// outside the part).
+TEST_F(ReversedStrips, AClipsHeadShowsItsOwnFirstPictureAtEveryZoom) {
+  const fs::path video = home_.path() / "red_then_blue_at_2.4.mp4";
+  ASSERT_TRUE(workers::testing::run_ffmpeg(
+      "-f lavfi -i "
+      "\"color=c=red:size=160x90:rate=30:duration=4.8,drawbox=c=blue:t=fill:enable='gte(n,72)'\" "
+      "-pix_fmt yuv420p " +
+      video.string()));
+  ASSERT_TRUE(editor_.started());
+  ASSERT_TRUE(editor_.new_project_with_clip(video));
+  // The playhead stepped to 2.4 s from a click on the ruler's start, one
+  // picture a press.
+  ASSERT_NO_FATAL_FAILURE(seek(editor_, 0));
+  for (int frame = 1; frame <= 72; ++frame) {
+    editor_.key(Qt::Key_Right);
+    ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.playhead === %1").arg(frame)))
+        << editor_.eval(QStringLiteral("TimelineState.playhead")).toInt() << " for " << frame;
+  }
+  editor_.key(Qt::Key_B, Qt::ControlModifier);
+  ASSERT_TRUE(editor_.wait_for(
+      QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.count === 2")));
+  const QString reversed = clip_id(0, 0);
+  const QString second = clip_id(0, 1);
+  ASSERT_NO_FATAL_FAILURE(reverse(reversed));
+  editor_.key(Qt::Key_Escape);
+  const double opening = editor_.eval(QStringLiteral("TimelineState.zoom")).toDouble();
+
+  for (const double zoom : {opening, 12.0, 0.6}) {
+    (void)editor_.eval(QStringLiteral("EditorCommands.zoom_to(%1)").arg(zoom));
+    for (const QString& id : {second, reversed}) {
+      SCOPED_TRACE((id == second ? "the second part at zoom " : "the reversed part at zoom ") +
+                   std::to_string(zoom));
+      const double start = editor_.eval(clip_expr(id) + QStringLiteral(".start")).toDouble();
+      QColor head;
+      EXPECT_TRUE(wait_until([&] {
+        (void)editor_.eval(
+            QStringLiteral("TimelineInteraction.scroll_x = -%1 * TimelineState.zoom").arg(start));
+        editor_.settle();
+        QQuickItem* loader = editor_.item(QStringLiteral("ClipFilmstrip"), clip_item(editor_, id));
+        auto* strip = loader != nullptr ? loader->property("item").value<QQuickItem*>() : nullptr;
+        if (strip == nullptr || strip->width() < 20) return false;
+        const QImage shown = editor_.grab(strip);
+        if (shown.isNull()) return false;
+        const double scale = shown.width() / strip->width();
+        head = mean_colour(shown, static_cast<int>(2 * scale), static_cast<int>(12 * scale));
+        return id == second ? blue(head) : red(head);
+      })) << "its head shows "
+          << named(head);
+    }
   }
 }
 

@@ -321,6 +321,75 @@ TEST(StripHandlers, BadRequestsSendNothing) {
   EXPECT_FALSE(rx.try_recv().has_value());
 }
 
+// A clip whose head falls inside a tile of its file's grid: that tile's
+// picture is not in the clip, so the clip's head gets a tile of its own up to
+// the next tile of the grid, showing the picture the clip shows there (a
+// quarter millisecond inside the clip) as large as the grid's; the later
+// tiles keep the grid. A head on the grid needs none.
+TEST(StripHandlers, AClipsHeadTileShowsItsFirstPictureAndTheRestKeepTheGrid) {
+  struct Row {
+    float x, width;
+    float picture_width = 0;  // drawn at, when wider than the tile
+  };
+  struct Case {
+    const char* name;
+    const char* media_id;  // one of its own: the strips ask for each picture once
+    float source_in;
+    bool reversed;
+    std::vector<Row> rows;           // in the source's order
+    std::vector<std::int64_t> grid;  // the times asked for on the grid
+    std::vector<std::int64_t> head;  // the time asked for at the head
+  };
+  // 25 fps at 4 px per frame, ten seconds: 2 s tiles of 200 px.
+  const Case cases[] = {
+      {"from 2.4 s",
+       "61",
+       2.4f,
+       false,
+       {{0, 160, 200}, {160, 200}, {360, 200}},
+       {4'000'000, 6'000'000},
+       {2'400'250}},
+      {"from 2.0 s, on the grid",
+       "62",
+       2.0f,
+       false,
+       {{0, 200}, {200, 200}, {400, 200}},
+       {2'000'000, 4'000'000, 6'000'000},
+       {}},
+      // Reversed, the left end shows the source's end, 12.4 s.
+      {"reversed from 2.4 s",
+       "63",
+       2.4f,
+       true,
+       {{440, 200}, {240, 200}, {40, 200}, {0, 40, 200}},
+       {8'000'000, 10'000'000, 12'000'000},
+       {12'399'750}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto [tx, rx] = support::make_channel<workers::strips::StripRequest>();
+    const QVariantList rows = request_filmstrip_tiles(
+        TileQuery{c.media_id, c.source_in, 250, 25, 1, 1.0f, 4.0f, 0, 0, c.reversed}, tx);
+    ASSERT_EQ(rows.size(), static_cast<qsizetype>(c.rows.size()));
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      const QVariantMap row = rows[static_cast<qsizetype>(i)].toMap();
+      EXPECT_NEAR(row.value("x").toFloat(), c.rows[i].x, 0.01f) << "row " << i;
+      EXPECT_NEAR(row.value("width").toFloat(), c.rows[i].width, 0.01f) << "row " << i;
+      EXPECT_NEAR(row.value("picture_width").toFloat(), c.rows[i].picture_width, 0.01f)
+          << "row " << i;
+    }
+    for (const auto* times : {&c.grid, &c.head}) {
+      if (times->empty()) continue;
+      const auto sent = rx.try_recv();
+      ASSERT_TRUE(sent.has_value());
+      const auto& asked = std::get<workers::strips::request::Filmstrip>(*sent);
+      EXPECT_EQ(asked.times, *times);
+      EXPECT_EQ(asked.before, c.reversed);
+    }
+    EXPECT_FALSE(rx.try_recv().has_value());
+  }
+}
+
 // The cached tile at the clip's start: its row, once a delivery came.
 QVariantMap first_row(const QVariantList& rows) {
   return rows.isEmpty() ? QVariantMap() : rows.front().toMap();

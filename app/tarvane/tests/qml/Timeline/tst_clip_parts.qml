@@ -44,9 +44,10 @@ TestCase {
                               name: "beach", duration_text: "3.3s"}, fields)
     }
 
+    readonly property var answeredTiles: [{image: "", x: -10, width: 100}, {image: "", x: 90, width: 100}]
+
     function initTestCase() {
-        TestGlobals.answer_strips(StripState, [{image: "", x: -10, width: 100},
-                                               {image: "", x: 90, width: 100}])
+        TestGlobals.answer_strips(StripState, testCase.answeredTiles)
     }
 
     function init() {
@@ -188,6 +189,23 @@ TestCase {
         TimelineInteraction.drag_track = "1"
         TimelineInteraction.drag_clip = "10"
         compare(placed[0].opacity, 0.35)
+    }
+
+    // A tile cut short at a clip's head draws its picture as large as the
+    // next tile's and shows its left part.
+    function test_a_tile_cut_short_shows_the_left_part_of_a_full_size_picture() {
+        TestGlobals.answer_strips(StripState, [{image: "", x: 0, width: 40, picture_width: 100},
+                                               {image: "", x: 40, width: 100}])
+        try {
+            const placed = tiles(part(makeClip({media: "7"}, {track_kind: 0}), "ClipFilmstrip"))
+            compare(placed.length, 2)
+            compare([placed[0].x, placed[0].width, findChild(placed[0], "picture").width, placed[0].clip],
+                    [0, 40, 100, true])
+            compare([placed[1].x, placed[1].width, findChild(placed[1], "picture").width, placed[1].clip],
+                    [40, 100, 100, false])
+        } finally {
+            TestGlobals.answer_strips(StripState, testCase.answeredTiles)
+        }
     }
 
     function test_the_waveform_band_of_a_video_clip() {
