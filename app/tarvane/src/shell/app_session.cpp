@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <vector>
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -17,6 +18,7 @@
 #include <QQmlComponent>
 #include <QQmlError>
 #include <QQuickItem>
+#include <QScreen>
 #include <QTranslator>
 
 #include "globals/weak_global.hpp"
@@ -186,13 +188,15 @@ void install_toolkit_translations(QObject& owner) {
   }
 }
 
-void load_recent_projects(globals::EditorState& editor) {
+std::vector<recent::RecentProject> load_recent_projects(globals::EditorState& editor) {
+  std::vector<recent::RecentProject> projects = recent::to_ui_model(recent::load(recent::file_path()));
   QVariantList rows;
-  for (const auto& r : recent::to_ui_model(recent::load(recent::file_path()))) {
+  for (const auto& r : projects) {
     rows.push_back(QVariantMap{{QStringLiteral("name"), QString::fromStdString(r.name)},
                                {QStringLiteral("path"), QString::fromStdString(r.path)}});
   }
   editor.recent_projects()->assign(rows);
+  return projects;
 }
 
 }  // namespace
@@ -241,10 +245,20 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(
     // The window's QML starts compiling on the engine's loading thread, and
     // the component below waits for the same compiled file. Meanwhile this
     // thread makes the start screen's font engines and reads the recent
-    // projects, so the start screen is built as it first shows.
+    // projects, so the start screen is built as it first shows, then lays
+    // out and draws its texts (GlyphWarmUp) while the compiling goes on,
+    // which the creation and the first frame would do otherwise. The loading
+    // thread asks this one to set up each module it imports and waits for
+    // the answer: its requests are handled between two texts.
     const QQmlComponent compiling(&engine, main_window, QQmlComponent::Asynchronous);
     make_font_engines(kStartScreenTextStyles);
-    load_recent_projects(*g.editor_state);
+    GlyphWarmUp glyphs(kStartScreenTextStyles, QGuiApplication::primaryScreen()->devicePixelRatio(),
+                       QQuickWindow::graphicsApi() == QSGRendererInterface::Software);
+    for (const auto& project : load_recent_projects(*g.editor_state)) {
+      glyphs.add(kRecentNameStyle, QString::fromStdString(project.name));
+      glyphs.add(kRecentPathStyle, QString::fromStdString(project.path));
+    }
+    while (compiling.isLoading() && glyphs.step()) QCoreApplication::sendPostedEvents(nullptr, QEvent::User);
     QQmlComponent window_component(&engine, main_window);
     s->window_object_.reset(window_component.create());
     for (const auto& error : window_component.errors()) qml_errors << error.toString();

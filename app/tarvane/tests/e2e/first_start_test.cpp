@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include <QFont>
 #include <QPointer>
@@ -132,16 +134,20 @@ TEST(FirstStart, TheEditorLayerIsPreparedBehindTheStartScreen) {
   EXPECT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === 1")));
 }
 
-// The font engines of the start screen's text are made while the window's
-// QML compiles: every text it shows, with recent projects and without, has
-// one of the styles made then.
-TEST(FirstStart, EveryTextOfTheStartScreenHasAStyleMadeWhileTheWindowLoads) {
+// The font engines and glyphs of the start screen's text are made while the
+// window's QML compiles: every text it shows, with recent projects and
+// without, has one of the styles made then, and every character of it is
+// among that style's, or the text is a recent project's name or path.
+TEST(FirstStart, EveryTextOfTheStartScreenHasAStyleAndGlyphsMadeWhileTheWindowLoads) {
   for (const int recent_count : {0, 3}) {
     TempHome home("first-start-styles-" + std::to_string(recent_count));
+    std::vector<QString> recent_texts;
     for (int i = 0; i < recent_count; ++i) {
       const fs::path project = home.path() / ("film " + std::to_string(i) + ".tarvane");
       std::ofstream(project) << "{}";
       (void)shell::recent::push(shell::recent::file_path(), project);
+      recent_texts.push_back(QString::fromStdString(project.stem().string()));
+      recent_texts.push_back(QString::fromStdString(project.string()));
     }
     Editor editor;
     ASSERT_TRUE(editor.started());
@@ -153,13 +159,21 @@ TEST(FirstStart, EveryTextOfTheStartScreenHasAStyleMadeWhileTheWindowLoads) {
     collect_text_fonts(screen, fonts);
     EXPECT_GE(fonts.size(), 12u + 4u * static_cast<std::size_t>(recent_count));
     for (const auto& [text, font] : fonts) {
-      const bool made = std::ranges::any_of(
+      const auto style = std::ranges::find_if(
           shell::kStartScreenTextStyles, [&font](const shell::TextStyle& style) {
             return font.pixelSize() == style.pixel_size && font.weight() == style.weight &&
                    !font.italic();
           });
-      EXPECT_TRUE(made) << "\"" << text.toStdString() << "\" is " << font.pixelSize()
-                        << " px at weight " << font.weight();
+      ASSERT_NE(style, shell::kStartScreenTextStyles.end())
+          << "\"" << text.toStdString() << "\" is " << font.pixelSize() << " px at weight "
+          << font.weight();
+      if (std::ranges::find(recent_texts, text) != recent_texts.end()) continue;
+      const std::u16string_view made = style->characters;
+      for (const QChar c : text) {
+        EXPECT_NE(made.find(c.unicode()), std::u16string_view::npos)
+            << "'" << QString(c).toStdString() << "' of \"" << text.toStdString() << "\" at "
+            << style->pixel_size << " px, weight " << style->weight;
+      }
     }
   }
 }
