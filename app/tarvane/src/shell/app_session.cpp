@@ -222,7 +222,7 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(
   QApplication::setPalette(editor_palette());
   g.style_palette->follow_platform();
   globals::register_for_qml(g);
-  choose_window_renderer();
+  const bool software_renderer = choose_window_renderer();
 
   // A plain engine, not the application engine: that one adds a file
   // selector when it first loads, which then looks up every URL the window's
@@ -253,7 +253,7 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(
     const QQmlComponent compiling(&engine, main_window, QQmlComponent::Asynchronous);
     make_font_engines(kStartScreenTextStyles);
     GlyphWarmUp glyphs(kStartScreenTextStyles, QGuiApplication::primaryScreen()->devicePixelRatio(),
-                       QQuickWindow::graphicsApi() == QSGRendererInterface::Software);
+                       software_renderer);
     for (const auto& project : load_recent_projects(*g.editor_state)) {
       glyphs.add(kRecentNameStyle, QString::fromStdString(project.name));
       glyphs.add(kRecentPathStyle, QString::fromStdString(project.path));

@@ -20,11 +20,16 @@ bool has_render_node(const std::filesystem::path& dri) {
   return false;
 }
 
-void choose_window_renderer() {
-  if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND")) return;
-  if (has_render_node()) return;
+bool choose_window_renderer() {
+  if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND")) {
+    const QString backend = qEnvironmentVariable("QT_QUICK_BACKEND");
+    return backend == QStringLiteral("software") || backend == QStringLiteral("softwarecontext");
+  }
+  if (qEnvironmentVariableIsSet("QSG_RHI_BACKEND")) return false;
+  if (has_render_node()) return false;
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   support::logger("tarvane_ui")->info("no GPU: the window is drawn by Qt Quick's software renderer");
+  return true;
 }
 
 }  // namespace tarvane::shell

@@ -16,7 +16,9 @@ namespace tarvane::shell {
 // draws; no such node, no GPU.
 [[nodiscard]] bool has_render_node(const std::filesystem::path& dri = "/dev/dri");
 
-// Picks the window's renderer; before the first window is made.
-void choose_window_renderer();
+// Picks the window's renderer; before the first window is made. True when
+// the window is drawn by the software renderer, chosen here or through
+// QT_QUICK_BACKEND.
+bool choose_window_renderer();
 
 }  // namespace tarvane::shell
