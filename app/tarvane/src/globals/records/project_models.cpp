@@ -40,9 +40,17 @@ void show_clips(RecordListModel& model, const std::vector<ui::ClipInfo>* held,
     const ui::ClipRowMove& move = (*moves)[i];
     return moved && move.from != 0 && move.by != 0 && move.from == (*held_stamps)[was];
   };
+  const auto same_stamp = [&](std::size_t i, std::size_t was) {
+    return stamped && (*stamps)[i] != 0 && (*stamps)[i] == (*held_stamps)[was];
+  };
   const auto same = [&](std::size_t i, std::size_t was) {
-    if (stamped && (*stamps)[i] != 0 && (*stamps)[i] == (*held_stamps)[was]) return true;
+    if (same_stamp(i, was)) return true;
     return !moved_from_held(i, was) && (*held)[was] == rows[i];
+  };
+  // Whether row i is of the clip of the held row `was`: a row with its
+  // stamp, or moved from it, is, without a look at either id.
+  const auto same_id = [&](std::size_t i, std::size_t was) {
+    return same_stamp(i, was) || moved_from_held(i, was) || (*held)[was].id == rows[i].id;
   };
   if (held != nullptr && held->size() == rows.size()) {
     std::size_t i = 0;
@@ -56,20 +64,26 @@ void show_clips(RecordListModel& model, const std::vector<ui::ClipInfo>* held,
   std::size_t tail = 0;
   const auto& known = model.ids();
   if (held != nullptr && known && static_cast<std::size_t>(known->size()) == held->size()) {
-    while (head < n && head < held->size() && (*held)[head].id == rows[head].id) ++head;
+    while (head < n && head < held->size() && same_id(head, head)) ++head;
     while (tail < n - head && tail < held->size() - head &&
-           (*held)[held->size() - 1 - tail].id == rows[n - 1 - tail].id)
+           same_id(n - 1 - tail, held->size() - 1 - tail))
       ++tail;
   }
+  // The very ids held when none changed (a ripple, a trim): not copied one
+  // by one.
   QStringList ids;
-  ids.reserve(static_cast<qsizetype>(n));
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i < head) {
-      ids.push_back(known->at(static_cast<qsizetype>(i)));
-    } else if (i >= n - tail) {
-      ids.push_back(known->at(static_cast<qsizetype>(held->size() - (n - i))));
-    } else {
-      ids.push_back(QString::fromStdString(rows[i].id));
+  if (head == n && known && static_cast<std::size_t>(known->size()) == n) {
+    ids = *known;
+  } else {
+    ids.reserve(static_cast<qsizetype>(n));
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i < head) {
+        ids.push_back(known->at(static_cast<qsizetype>(i)));
+      } else if (i >= n - tail) {
+        ids.push_back(known->at(static_cast<qsizetype>(held->size() - (n - i))));
+      } else {
+        ids.push_back(QString::fromStdString(rows[i].id));
+      }
     }
   }
   model.assign(
