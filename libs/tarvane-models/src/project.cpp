@@ -521,11 +521,19 @@ std::expected<Clip, ModelError> Project::ripple_delete(ClipId clip_id) {
   }
   std::optional<Clip> removed = timeline.take_clip(clip_id);
   if (!removed) return std::unexpected(ModelError::unknown_clip(clip_id));
-  (void)t->clips.edit_each(
-      [start](ClipId, const Clip& other) { return other.timeline.start.value >= start; },
-      [&shift](Clip& other) {
-        other.timeline.start = RationalTime{other.timeline.start.value - shift.value, shift.rate};
-      });
+  const auto later = [start](ClipId, const Clip& other) {
+    return other.timeline.start.value >= start;
+  };
+  const auto move = [&shift](Clip& other) {
+    other.timeline.start = RationalTime{other.timeline.start.value - shift.value, shift.rate};
+  };
+  // A step of -shift ticks: whoever holds the clips as they were moves them
+  // along without comparing them.
+  if (std::int64_t step = 0; !__builtin_sub_overflow(std::int64_t{0}, shift.value, &step)) {
+    (void)t->clips.edit_each(later, move, step);
+  } else {
+    (void)t->clips.edit_each(later, move);
+  }
   return std::move(*removed);
 }
 
@@ -560,7 +568,8 @@ std::expected<std::optional<RationalTime>, ModelError> Project::shift_clips(Trac
       [&from](ClipId, const Clip& c) { return c.timeline.start.value >= from.value; },
       [&delta, rate](Clip& c) {
         c.timeline.start = RationalTime{c.timeline.start.value + delta.value, rate};
-      });
+      },
+      delta.value);
   return std::optional<RationalTime>{RationalTime{static_cast<std::int64_t>(new_first), rate}};
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <iterator>
 #include <map>
 #include <random>
@@ -30,6 +31,27 @@ void expect_same(const Items& items, const std::map<int, std::string>& want) {
   EXPECT_EQ(backwards, keys);
 }
 
+// What the versions of `items` tell: a version names one value only, and a
+// value made from an earlier one by steps is that value with its steps (a
+// step of n here appends n '+'). `seen` holds every version met so far, in
+// this map or a copy of it, with its value.
+void expect_versions_tell(const Items& items, std::map<std::uint64_t, std::string>& seen) {
+  for (const auto& [key, value] : items) {
+    const Items::Shared held = items.share_with_version(key);
+    ASSERT_EQ(held.value.get(), &value);
+    ASSERT_NE(held.version.giver, nullptr);
+    ASSERT_NE(held.version.number, 0u);
+    const auto [at, fresh] = seen.emplace(held.version.number, value);
+    EXPECT_EQ(at->second, value) << "version " << held.version.number << " of key " << key;
+    if (held.from.giver == nullptr) continue;
+    ASSERT_EQ(held.from.giver, held.version.giver);
+    ASSERT_GT(held.step, 0);
+    if (const auto from = seen.find(held.from.number); from != seen.end()) {
+      EXPECT_EQ(value, from->second + std::string(static_cast<std::size_t>(held.step), '+')) << key;
+    }
+  }
+}
+
 // Long runs of changes in every order, against std::map; a copy taken
 // between them keeps what it had.
 TEST(SharedItemsMap, ChangesInAnyOrderReadAsAnOrderedMapAndLeaveCopiesAlone) {
@@ -40,10 +62,12 @@ TEST(SharedItemsMap, ChangesInAnyOrderReadAsAnOrderedMapAndLeaveCopiesAlone) {
     std::map<int, std::string> want;
     Items copy;
     std::map<int, std::string> copy_want;
+    std::map<std::uint64_t, std::string> seen;  // every version met, with its value
+    Items held;  // a copy taken now and then, whose values the steps are made from
     for (int step = 0; step < 4000; ++step) {
       const int key = static_cast<int>(random() % 700);
       const std::string value = std::to_string(step);
-      switch (random() % 5) {
+      switch (random() % 6) {
         case 0:
           EXPECT_EQ(items.emplace(key, value).second, want.emplace(key, value).second);
           break;
@@ -69,9 +93,26 @@ TEST(SharedItemsMap, ChangesInAnyOrderReadAsAnOrderedMapAndLeaveCopiesAlone) {
             v += "+";
             ++wanted;
           }
-          EXPECT_EQ(items.edit_each([key](int k, const std::string&) { return k >= key; },
-                                    [](std::string& v) { v += "+"; }),
-                    wanted);
+          // Noted as a step of one, or not.
+          const auto later = [key](int k, const std::string&) { return k >= key; };
+          const auto once = [](std::string& v) { v += "+"; };
+          EXPECT_EQ(
+              random() % 2 == 0 ? items.edit_each(later, once) : items.edit_each(later, once, 1),
+              wanted);
+          break;
+        }
+        case 4: {
+          // Steps of several, on a copy's values or on values of this
+          // map alone, two in a row.
+          const auto later = [key](int k, const std::string&) { return k >= key; };
+          const std::int64_t n = 1 + static_cast<std::int64_t>(random() % 3);
+          for (int again = 0; again < 2; ++again) {
+            for (auto& [k, v] : want)
+              if (k >= key) v += std::string(static_cast<std::size_t>(n), '+');
+            (void)items.edit_each(
+                later, [n](std::string& v) { v += std::string(static_cast<std::size_t>(n), '+'); },
+                n);
+          }
           break;
         }
         default:
@@ -88,9 +129,17 @@ TEST(SharedItemsMap, ChangesInAnyOrderReadAsAnOrderedMapAndLeaveCopiesAlone) {
         copy = items;
         copy_want = want;
       }
+      if (step % 50 == 0) {
+        expect_versions_tell(items, seen);
+        // Sometimes the values stay shared with a copy, sometimes this map
+        // is their only holder.
+        held = random() % 2 == 0 ? items : Items();
+      }
     }
     expect_same(items, want);
     expect_same(copy, copy_want);
+    expect_versions_tell(items, seen);
+    expect_versions_tell(copy, seen);
     for (int key = -1; key <= 700; ++key) {
       const auto it = items.find(key);
       ASSERT_EQ(it != items.end(), want.contains(key)) << key;
@@ -152,6 +201,8 @@ TEST(SharedItemsMap, BuiltFromAscendingKeysReadsAndChangesAsOneFilledKeyByKey) {
     }
     Items built = Items::from_ascending(items);
     expect_same(built, want);
+    std::map<std::uint64_t, std::string> seen;
+    expect_versions_tell(built, seen);
     const Items copy = built;
     for (const int key : {-1, n, 2 * n + 1}) {
       built.insert_or_assign(key, "new");

@@ -192,32 +192,50 @@ ProjectionCache::Row ProjectionCache::row(const models::Track& track, const mode
            held->box_x == extent->box_x && held->box_y == extent->box_y &&
            held->box_width == extent->box_width && held->box_height == extent->box_height;
   };
-  const auto hold = [&] {
-    std::shared_ptr<const models::Clip> held = track.clips.share(clip.id);
-    return held != nullptr && held.get() == &clip ? held
-                                                 : std::make_shared<const models::Clip>(clip);
-  };
   Entry& entry = clips_[clip.id.value];
-  // Clips that moved (a ripple's) differ where they lie: told without a
-  // look at the rest.
+  const bool same_value = entry.clip != nullptr && entry.clip.get() == &clip;
+  // The clip's value in the track's store, with its version; a clip of
+  // another store is held as a copy of its own.
+  models::SharedItemsMap<models::ClipId, models::Clip>::Shared shared;
+  if (!same_value) {
+    shared = track.clips.share_with_version(clip.id);
+    if (shared.value.get() != &clip) shared = {};
+  }
+  const auto hold = [&] {
+    entry.clip =
+        shared.value != nullptr ? shared.value : std::make_shared<const models::Clip>(clip);
+    entry.version = shared.version;
+    entry.timeline = clip.timeline;
+  };
+  const std::int64_t held_start = entry.clip != nullptr ? entry.timeline.start.value : 0;
+  // A value the store made from the one held by steps alone (a ripple's)
+  // is that clip moved, nothing else: told without a look at either.
+  std::int64_t moved_by = 0;
+  const bool stepped = entry.clip != nullptr && entry.version.giver != nullptr &&
+                       shared.from == entry.version && shared.step != 0 &&
+                       clip.timeline.duration == entry.timeline.duration &&
+                       clip.timeline.start.rate == entry.timeline.start.rate &&
+                       !__builtin_sub_overflow(clip.timeline.start.value, held_start, &moved_by) &&
+                       moved_by == shared.step;
+  // Other clips that moved differ where they lie: told without a look at
+  // the rest.
   const bool same_clip =
       entry.clip != nullptr &&
-      (entry.clip.get() == &clip || (entry.clip->timeline == clip.timeline && *entry.clip == clip));
+      (same_value || (!stepped && entry.timeline == clip.timeline && *entry.clip == clip));
   // The offset depends on the clip's partners, which the clip's own value
   // does not show.
   const std::string link = partnered && clip.link ? std::to_string(*clip.link) : std::string();
-  const std::int64_t held_start = entry.clip != nullptr ? entry.clip->timeline.start.value : 0;
   const bool same_context = entry.pass != 0 && same_extent(entry.extent) && entry.info.sync_offset == sync_offset &&
                             entry.info.link == link;
   if (same_context && same_clip) {
     // An equal value of another copy: held, it is found without a look next time.
-    if (entry.clip.get() != &clip) entry.clip = hold();
+    if (!same_value) hold();
   } else if (std::int64_t lag = 0;
-             same_context && only_moved(*entry.clip, clip) &&
+             same_context && (stepped || only_moved(*entry.clip, clip)) &&
              !__builtin_add_overflow(entry.lag, clip.timeline.start.value - held_start, &lag)) {
     // A clip the edit only moved along the track (the clips after a ripple)
     // has its row moved with it, once it is read.
-    entry.clip = hold();
+    hold();
     entry.lag = lag;
     const std::int64_t by = clip.timeline.start.value - held_start;
     std::int64_t earlier_by = 0;
@@ -226,7 +244,7 @@ ProjectionCache::Row ProjectionCache::row(const models::Track& track, const mode
     entry.move = {entry.stamp, by, chained ? entry.move.from : 0, chained ? earlier_by : 0};
     entry.stamp = ui::new_clip_row_stamp();
   } else {
-    entry.clip = hold();
+    hold();
     entry.extent = extent;
     entry.info = clip_info(clip, project, extents);
     entry.info.sync_offset = sync_offset;

@@ -58,12 +58,16 @@ class ProjectionCache {
   // is seldom read.
   struct Entry {
     std::shared_ptr<const models::Clip> clip;
+    // The version of `clip` in its track's store (none for a copy of its
+    // own), and where it lies: a clip a ripple moved is told from these alone.
+    models::SharedItemsMap<models::ClipId, models::Clip>::Version version;
+    models::TimeRange timeline;
     std::optional<GeneratorExtent> extent;
-    ui::ClipInfo info;  // the row of `clip` at `lag` ticks before its start
     std::int64_t lag = 0;
     std::uint64_t stamp = 0;
     Move move;
     std::uint64_t pass = 0;
+    ui::ClipInfo info;  // the row of `clip` at `lag` ticks before its start
   };
   struct Row {
     Entry& entry;

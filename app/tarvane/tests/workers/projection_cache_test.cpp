@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <random>
+#include <utility>
 
 #include "tarvane/models/project.hpp"
 #include "workers/projection.hpp"
@@ -257,8 +258,10 @@ TEST(ProjectionCacheTest, RowsWrittenIntoAKeptListAreTheRowsBuiltAfresh) {
 }
 
 // Any run of edits, with ripples among them (some past the 32-bit range and
-// back), and the lists the window gives back late, at once or never: each
-// projection is the one built afresh.
+// back), and the lists the window gives back late, at once or never, and
+// now and then the project as it was some steps before (as a group of
+// edits that failed is rolled back): each projection is the one built
+// afresh.
 TEST(ProjectionCacheTest, ARandomRunOfEditsShowsTheRowsBuiltAfresh) {
   constexpr std::int64_t kFar = std::int64_t{1} << 31;
   for (const unsigned seed : {1u, 2u, 3u}) {
@@ -279,11 +282,15 @@ TEST(ProjectionCacheTest, ARandomRunOfEditsShowsTheRowsBuiltAfresh) {
     }
     ProjectionCache cache;
     std::deque<ProjectionState> held;  // the projections the window still holds, oldest first
+    std::deque<std::pair<models::Project, std::vector<models::ClipId>>>
+        earlier;  // a few steps back
     for (int step = 0; step < 80; ++step) {
+      if (pick(3) == 0) earlier.emplace_back(f.project, f.clips);
+      if (earlier.size() > 4) earlier.pop_front();
       const models::ClipId some =
           f.clips[static_cast<std::size_t>(pick(static_cast<std::int64_t>(f.clips.size())))];
       const models::TimeRange at = f.project.clip(some)->timeline;
-      switch (pick(6)) {
+      switch (pick(7)) {
         case 0:
         case 1:  // a ripple from a clip on, either way
           (void)f.project.shift_clips(f.video, at.start,
@@ -308,9 +315,20 @@ TEST(ProjectionCacheTest, ARandomRunOfEditsShowsTheRowsBuiltAfresh) {
                 f.project.split_clip(some, frames(at.start.value + at.duration.value / 2)).value());
           }
           break;
-        default: {  // a clip changed, alone or as a ripple moves it
-          if (pick(2) == 0)
+        case 5:
+          if (!earlier.empty()) {
+            const std::size_t back =
+                static_cast<std::size_t>(pick(static_cast<std::int64_t>(earlier.size())));
+            f.project = earlier[back].first;
+            f.clips = earlier[back].second;
+          }
+          break;
+        default: {  // a clip changed, alone or as a ripple moves it, before or after
+          const std::int64_t ripple = pick(3);
+          const auto shift = [&] {
             (void)f.project.shift_clips(f.video, frames(at.start.value - pick(50)), frames(3));
+          };
+          if (ripple == 0) shift();
           models::Clip& changed = f.clip(some);
           switch (pick(4)) {
             case 0:
@@ -326,6 +344,7 @@ TEST(ProjectionCacheTest, ARandomRunOfEditsShowsTheRowsBuiltAfresh) {
               changed.fade_out = pick(changed.timeline.duration.value);
               break;
           }
+          if (ripple == 1) shift();
         }
       }
       ProjectionState built = build_projection(f.snapshot(), cache);

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <iterator>
 #include <map>
@@ -127,11 +128,30 @@ class SharedMap {
 //
 // A value read before edit() of the same key may be the one another copy
 // keeps: read it again after changing it.
+//
+// Each value stored or changed gets a version of its own, and a value
+// changed by steps alone (edit_each with a step, as a ripple moves a long
+// track's later clips) keeps the version it was made from and the sum of
+// its steps: whoever holds that earlier value tells the new one from it
+// without comparing the two.
 template <class Key, class Value>
 class SharedItemsMap {
+ public:
+  // A value's version: numbered by the copy of this code that gave it (the
+  // program and each module it loads has one of its own), which it names.
+  struct Version {
+    const void* giver = nullptr;  // null for none
+    std::uint64_t number = 0;
+    friend bool operator==(const Version&, const Version&) = default;
+  };
+
+ private:
   struct Entry {
     Key key;
     std::shared_ptr<Value> value;
+    Version version;
+    Version from;           // the version it was made from by steps alone; none for none
+    std::int64_t step = 0;  // and their sum
   };
   using Run = std::vector<Entry>;  // not empty, keys ascending
   struct Store {
@@ -146,6 +166,13 @@ class SharedItemsMap {
   using value_type = std::pair<const Key&, const Value&>;
   // A run is split in two when it would hold more.
   static constexpr std::size_t kRunMost = 64;
+  // A value held, with its version and what it came from by steps alone.
+  struct Shared {
+    std::shared_ptr<const Value> value;  // null when there is none
+    Version version;                     // never none for a value held
+    Version from;                        // the version it was made from by steps; none for none
+    std::int64_t step = 0;               // the sum of those steps
+  };
 
   class const_iterator {
    public:
@@ -222,7 +249,8 @@ class SharedItemsMap {
       auto run = std::make_shared<Run>();
       run->reserve(last - first);
       for (std::size_t i = first; i < last; ++i)
-        run->push_back(Entry{items[i].first, std::make_shared<Value>(std::move(items[i].second))});
+        run->push_back(Entry{items[i].first, std::make_shared<Value>(std::move(items[i].second)),
+                             new_version()});
       store->runs.push_back(std::move(run));
     }
     map.store_ = std::move(store);
@@ -258,6 +286,12 @@ class SharedItemsMap {
     const Entry* e = entry(key);
     return e != nullptr ? std::shared_ptr<const Value>(e->value) : nullptr;
   }
+  // The same, with the value's version and what it came from by steps.
+  [[nodiscard]] Shared share_with_version(const Key& key) const {
+    const Entry* e = entry(key);
+    if (e == nullptr) return {};
+    return {std::shared_ptr<const Value>(e->value), e->version, e->from, e->step};
+  }
   // Whether both hold the very same value of `key`: then it is unchanged
   // between them, and stays so while both are kept.
   [[nodiscard]] bool shares_item_with(const SharedItemsMap& other, const Key& key) const {
@@ -276,13 +310,10 @@ class SharedItemsMap {
   [[nodiscard]] Value* edit(const Key& key) {
     const auto [run, at] = place(key);
     if (at == kNone) return nullptr;
-    std::shared_ptr<Value>& item = own_run(run)[at].value;
-    if (item.use_count() > 1) {
-      item = std::make_shared<Value>(std::as_const(*item));
-    } else {
-      std::atomic_thread_fence(std::memory_order_acquire);
-    }
-    return item.get();
+    Entry& e = own_run(run)[at];
+    (void)own_value(e);
+    renew(e);
+    return e.value.get();
   }
   // Calls `change(value)` on every value for which `wanted(key, value)`
   // holds, each made this copy's own first, in key order; how many it
@@ -290,24 +321,15 @@ class SharedItemsMap {
   // where a value is wanted (the clips after a ripple: most of a long track).
   template <class Wanted, class Change>
   size_type edit_each(Wanted&& wanted, Change&& change) {
-    size_type changed = 0;
-    for (std::size_t run = 0; run < runs().size(); ++run) {
-      Run* items = nullptr;  // this copy's own, once one of its values is wanted
-      for (std::size_t at = 0; at < runs()[run]->size(); ++at) {
-        const Entry& e = (*runs()[run])[at];
-        if (!wanted(std::as_const(e.key), std::as_const(*e.value))) continue;
-        if (items == nullptr) items = &own_run(run);
-        std::shared_ptr<Value>& item = (*items)[at].value;
-        if (item.use_count() > 1) {
-          item = std::make_shared<Value>(std::as_const(*item));
-        } else {
-          std::atomic_thread_fence(std::memory_order_acquire);
-        }
-        change(*item);
-        ++changed;
-      }
-    }
-    return changed;
+    return edit_each_stepped(wanted, change, std::nullopt);
+  }
+  // The same, where `change` is a step of size `step` and changes nothing
+  // else (what a step is, the caller says: a ripple moves a clip's start by
+  // `step` ticks): each value changed keeps the version it was made from
+  // by such steps, and their sum.
+  template <class Wanted, class Change>
+  size_type edit_each(Wanted&& wanted, Change&& change, std::int64_t step) {
+    return edit_each_stepped(wanted, change, step);
   }
   // Stores `value` under `key` unless a value is there.
   std::pair<const_iterator, bool> emplace(const Key& key, Value value) {
@@ -319,7 +341,9 @@ class SharedItemsMap {
   void insert_or_assign(const Key& key, Value value) {
     const auto [run, at] = place(key);
     if (at != kNone) {
-      own_run(run)[at].value = std::make_shared<Value>(std::move(value));
+      Entry& e = own_run(run)[at];
+      e.value = std::make_shared<Value>(std::move(value));
+      renew(e);
       return;
     }
     (void)put(key, std::make_shared<Value>(std::move(value)));
@@ -352,6 +376,66 @@ class SharedItemsMap {
 
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  // A version no value of this kind of map had before.
+  static Version new_version() noexcept {
+    static std::atomic<std::uint64_t> last{0};
+    return {&last, last.fetch_add(1, std::memory_order_relaxed) + 1};
+  }
+  // The value of `e` (an entry of a run this copy owns), this copy's own;
+  // whether it was copied.
+  static bool own_value(Entry& e) {
+    if (e.value.use_count() > 1) {
+      e.value = std::make_shared<Value>(std::as_const(*e.value));
+      return true;
+    }
+    // The last other holder let go on another thread: what it read there
+    // happened before this change.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return false;
+  }
+  // `e` holds a value changed in any way: a version of its own, made from
+  // none by steps.
+  static void renew(Entry& e) noexcept {
+    e.version = new_version();
+    e.from = {};
+    e.step = 0;
+  }
+  template <class Wanted, class Change>
+  size_type edit_each_stepped(Wanted& wanted, Change& change, std::optional<std::int64_t> step) {
+    size_type changed = 0;
+    for (std::size_t run = 0; run < runs().size(); ++run) {
+      Run* items = nullptr;  // this copy's own, once one of its values is wanted
+      for (std::size_t at = 0; at < runs()[run]->size(); ++at) {
+        const Entry& held = (*runs()[run])[at];
+        if (!wanted(std::as_const(held.key), std::as_const(*held.value))) continue;
+        if (items == nullptr) items = &own_run(run);
+        Entry& e = (*items)[at];
+        const Version was = e.version;
+        const bool copied = own_value(e);
+        change(*e.value);
+        ++changed;
+        std::int64_t sum = 0;
+        if (!step) {
+          renew(e);
+        } else if (copied || e.from.giver == nullptr) {
+          // Made from the value it was: the one another copy holds, or
+          // one that no other copy holds any more.
+          e.version = new_version();
+          e.from = was;
+          e.step = *step;
+        } else if (!__builtin_add_overflow(e.step, *step, &sum)) {
+          // A value of this copy alone, stepped again: from what it was
+          // made from, by both steps.
+          e.version = new_version();
+          e.step = sum;
+        } else {
+          renew(e);
+        }
+      }
+    }
+    return changed;
+  }
 
   const std::vector<std::shared_ptr<Run>>& runs() const noexcept {
     static const std::vector<std::shared_ptr<Run>> none;
@@ -416,7 +500,7 @@ class SharedItemsMap {
     Store& s = own_store();
     ++s.size;
     if (s.runs.empty()) {
-      s.runs.push_back(std::make_shared<Run>(Run{Entry{key, std::move(value)}}));
+      s.runs.push_back(std::make_shared<Run>(Run{Entry{key, std::move(value), new_version()}}));
       return {0, 0};
     }
     std::size_t run = run_of(key);
@@ -424,12 +508,13 @@ class SharedItemsMap {
     // that keys given in order fill runs to the brim.
     if (run + 1 == s.runs.size() && s.runs[run]->size() >= kRunMost &&
         s.runs[run]->back().key < key) {
-      s.runs.push_back(std::make_shared<Run>(Run{Entry{key, std::move(value)}}));
+      s.runs.push_back(std::make_shared<Run>(Run{Entry{key, std::move(value), new_version()}}));
       return {run + 1, 0};
     }
     Run& items = own_run(run);
     std::size_t at = at_in(items, key);
-    items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), Entry{key, std::move(value)});
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(at),
+                 Entry{key, std::move(value), new_version()});
     if (items.size() > kRunMost) {
       // Split in halves; the later half is a run of its own after this one.
       const std::size_t half = items.size() / 2;
