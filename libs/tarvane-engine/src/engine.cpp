@@ -16,6 +16,7 @@
 #include "tarvane/cache/frame_cache.hpp"
 #include "tarvane/compositor/compositor.hpp"
 #include "tarvane/compositor/gpu/gpu_context.hpp"
+#include "tarvane/decoder/video/video_decoder.hpp"
 #include "tarvane/engine/canvas.hpp"
 #include "tarvane/engine/source_project.hpp"
 #include "tarvane/models/id_counters.hpp"
@@ -378,12 +379,12 @@ EngineResult<PreviewFrame> Engine::render_preview_frame(const models::RationalTi
 
 namespace {
 
-// The frame threads of each of an export's software decoders. Decoding runs
-// far ahead of the H.264 encoder, which takes several times longer a
-// picture, so more threads only hold more pictures: a 1080p decoder on one
-// thread per core held about 80 MB, on two about 35 MB, and the export was no
-// slower.
-constexpr int kExportDecoderThreads = 2;
+// The frame threads of each of an export's software decoders: few, as
+// decoding runs far ahead of the H.264 encoder, which takes several times
+// longer a picture, so more threads only hold more pictures and cost CPU (a
+// 1080p decoder on one thread per core held about 80 MB, on two about 35 MB);
+// one where the stream allows (decoder::video::export_frame_threads_for).
+constexpr int kExportDecoderThreads = decoder::video::VideoDecoder::kThreadsForExport;
 
 }  // namespace
 

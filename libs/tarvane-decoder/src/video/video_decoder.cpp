@@ -175,6 +175,10 @@ int playback_frame_threads_for(std::uint32_t width, std::uint32_t height) {
   return std::min(threads_for_picture_size(width, height), 2 * av_cpu_count());
 }
 
+int export_frame_threads_for(bool h264, double pictures_per_second) {
+  return h264 && pictures_per_second <= 30.5 ? 1 : 2;
+}
+
 std::expected<VideoDecoder, DecoderError> VideoDecoder::open(const std::filesystem::path& path,
                                                              HwAccel accel,
                                                              KeyframeIndexCache* index_cache,
@@ -231,8 +235,13 @@ std::expected<VideoDecoder, DecoderError> VideoDecoder::open_with(const std::fil
     if (state->accel == HwAccel::Off) {
       const auto width = static_cast<std::uint32_t>(std::max(stream.codecpar->width, 0));
       const auto height = static_cast<std::uint32_t>(std::max(stream.codecpar->height, 0));
+      const AVRational rate = stream.avg_frame_rate;
       state->codec->thread_count =
-          threads == kThreadsForPlayback ? playback_frame_threads_for(width, height) : threads;
+          threads == kThreadsForPlayback ? playback_frame_threads_for(width, height)
+          : threads == kThreadsForExport
+              ? export_frame_threads_for(stream.codecpar->codec_id == AV_CODEC_ID_H264,
+                                         rate.den > 0 ? av_q2d(rate) : 0.0)
+              : threads;
       state->codec->thread_type = FF_THREAD_FRAME;
     }
     state->device = hwaccel::device_ref(*state->codec);

@@ -404,11 +404,17 @@ TEST(VideoDecoder, FrameThreadsFollowThePictureSizeNotTheCores) {
     EXPECT_EQ(playback_frame_threads_for(c.width, c.height), std::min(c.threads, most_in_playback))
         << c.width << "x" << c.height;
   }
+  // An export's decoder: one thread where a core keeps ahead of the encoder.
+  EXPECT_EQ(export_frame_threads_for(true, 30.0), 1);
+  EXPECT_EQ(export_frame_threads_for(true, 30000.0 / 1001), 1);
+  EXPECT_EQ(export_frame_threads_for(true, 60.0), 2);
+  EXPECT_EQ(export_frame_threads_for(false, 24.0), 2);
   // A decoder asking for them decodes as any other.
-  auto decoder = VideoDecoder::open(media("grey.mp4"), HwAccel::Software, nullptr,
-                                    VideoDecoder::kThreadsForPlayback);
-  ASSERT_TRUE(decoder.has_value());
-  EXPECT_EQ(frame_at_tick(*decoder, 7), 7);
+  for (const int threads : {VideoDecoder::kThreadsForPlayback, VideoDecoder::kThreadsForExport}) {
+    auto decoder = VideoDecoder::open(media("grey.mp4"), HwAccel::Software, nullptr, threads);
+    ASSERT_TRUE(decoder.has_value());
+    EXPECT_EQ(frame_at_tick(*decoder, 7), 7);
+  }
 }
 
 TEST(VideoDecoder, APictureDecodedIntoASpentOneIsTheSamePictureInTheSpentMemory) {

@@ -39,10 +39,21 @@ namespace tarvane::decoder::video {
 // beside other busy programs the decoder got a smaller share of them.
 [[nodiscard]] int playback_frame_threads_for(std::uint32_t width, std::uint32_t height);
 
+// The frame threads of an export's decoder: one for H.264 at up to 30
+// pictures a second, which one core decodes at least twice as fast as the
+// H.264 encoder takes pictures on four, even at 4K, so a second thread only
+// costs CPU (decoding a 1080p or 4K H.264 file on two threads takes 6 to 10 %
+// more than on one) and memory (about 20 MB of a 1080p export's peak); two
+// for a heavier or faster stream (10-bit HEVC at 60 pictures a second on one
+// thread held the whole export back).
+[[nodiscard]] int export_frame_threads_for(bool h264, double pictures_per_second);
+
 class VideoDecoder {
  public:
   // `threads` asking for playback_frame_threads_for the stream's picture size.
   static constexpr int kThreadsForPlayback = -1;
+  // `threads` asking for export_frame_threads_for the stream.
+  static constexpr int kThreadsForExport = -2;
 
   // Opens the best video stream of `path` and its decoder, and builds the
   // file's keyframe index (or takes it from `index_cache` when given).
@@ -51,7 +62,8 @@ class VideoDecoder {
   // backend that cannot be created, and the keyframe index's errors.
   // A software decoder decodes on `threads` frame threads (0: one more than
   // the machine has cores; kThreadsForPlayback: playback_frame_threads_for
-  // the stream's picture size); each of them holds pictures of its own.
+  // the stream's picture size; kThreadsForExport: export_frame_threads_for
+  // the stream); each of them holds pictures of its own.
   [[nodiscard]] static std::expected<VideoDecoder, DecoderError> open(
       const std::filesystem::path& path, HwAccel accel, KeyframeIndexCache* index_cache = nullptr,
       int threads = 0);
