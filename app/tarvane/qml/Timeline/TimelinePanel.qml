@@ -363,46 +363,25 @@ Rectangle {
 
     // An edit that may put a linked sound on another track (a detach, a J-
     // or L-cut, whose ripple can push a later sound off its track too, a
-    // pair moved along the main lane) waits here for it: the track each linked sound lay on before, by id.
-    // The sound often lands on a new track under all the others, out of view.
-    property var sound_reveal: null
+    // pair moved along the main lane) waits here for it: EditorCommands notes
+    // the track each linked sound lay on before. The sound often lands on a
+    // new track under all the others, out of view.
+    property bool sound_reveal: false
 
     function await_linked_sound() {
-        const before = {}
-        for (const sound of root.linked_sounds())
-            before[sound.id] = sound.track
-        root.sound_reveal = before
-    }
-
-    // The linked clips on sound tracks: [{id, row, track, start, duration}].
-    function linked_sounds() {
-        const found = []
-        const count = root.tracks ? root.tracks.rowCount() : 0
-        for (let k = 0; k < count; ++k) {
-            const track = root.tracks.get(k)
-            if (track.kind !== 1)
-                continue
-            for (let j = 0; j < track.clips.count; ++j) {
-                const clip = track.clips.get(j)
-                if (clip.link !== "")
-                    found.push({id: clip.id, row: k, track: track.id, start: clip.start, duration: clip.duration})
-            }
-        }
-        return found
+        EditorCommands.note_linked_sounds()
+        root.sound_reveal = true
     }
 
     // Scrolls to the first linked sound that is new or on another track.
     function reveal_moved_sound() {
-        const before = root.sound_reveal
-        if (!before)
+        if (!root.sound_reveal)
             return
-        for (const sound of root.linked_sounds()) {
-            if (before[sound.id] !== sound.track) {
-                root.sound_reveal = null
-                root.reveal_place(sound.row, sound.start, sound.duration)
-                return
-            }
-        }
+        const sound = EditorCommands.moved_linked_sound()
+        if (sound.row === undefined)
+            return
+        root.sound_reveal = false
+        root.reveal_place(sound.row, sound.start, sound.duration)
     }
 
     Connections {
@@ -414,9 +393,9 @@ Rectangle {
 
     // A press or a refused edit ends the wait: the sound never came.
     readonly property int interaction_count: AppState.interaction_count
-    onInteraction_countChanged: root.sound_reveal = null
+    onInteraction_countChanged: root.sound_reveal = false
     readonly property int refused_edits: EditorState.refused_edits
-    onRefused_editsChanged: root.sound_reveal = null
+    onRefused_editsChanged: root.sound_reveal = false
 
     readonly property int projection_revision: EditorState.projection_revision
     // Deferred, so the sizes and limits follow the new projection first.

@@ -9,9 +9,12 @@
 // offset); nothing outside reads them.
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <unordered_map>
 
 #include <QElapsedTimer>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QObject>
 
 #include "globals/global_base.hpp"
@@ -179,6 +182,13 @@ class EditorCommands final : public QObject {
   // Caption text clips from the words of the selected clips, or of the whole
   // timeline with none selected, as one undo step.
   Q_INVOKABLE void captions_from_speech();
+  // Before an edit that may put a linked sound on another track: notes the
+  // track of each linked clip on a sound track (editor_commands_sound_reveal.cpp).
+  Q_INVOKABLE void note_linked_sounds();
+  // The first linked clip on a sound track, in the tracks' order, that is
+  // new or on another track than noted: {row, start, duration}, or an empty
+  // map for none.
+  Q_INVOKABLE QVariantMap moved_linked_sound() const;
   // Unlinks a selection that holds linked clips, else links it.
   Q_INVOKABLE void toggle_link();
   Q_INVOKABLE void clear_selection();
@@ -220,6 +230,8 @@ class EditorCommands final : public QObject {
   // The last tick reached the end of the range: the run is over, though
   // TimelineState.playing is cleared only on the next turn of the event loop.
   bool run_ended_ = false;
+  // The sound track of each linked sound, by clip id, at note_linked_sounds.
+  std::unordered_map<std::string, std::string> sounds_before_;
 };
 
 TV_QML_SINGLETON(EditorCommands)
