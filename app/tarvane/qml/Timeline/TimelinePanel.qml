@@ -378,7 +378,7 @@ Rectangle {
         if (!root.sound_reveal)
             return
         const sound = EditorCommands.moved_linked_sound()
-        if (sound.row === undefined)
+        if (!sound)
             return
         root.sound_reveal = false
         root.reveal_place(sound.row, sound.start, sound.duration)

@@ -14,7 +14,6 @@
 
 #include <QElapsedTimer>
 #include <QVariantList>
-#include <QVariantMap>
 #include <QObject>
 
 #include "globals/global_base.hpp"
@@ -186,9 +185,9 @@ class EditorCommands final : public QObject {
   // track of each linked clip on a sound track (editor_commands_sound_reveal.cpp).
   Q_INVOKABLE void note_linked_sounds();
   // The first linked clip on a sound track, in the tracks' order, that is
-  // new or on another track than noted: {row, start, duration}, or an empty
-  // map for none.
-  Q_INVOKABLE QVariantMap moved_linked_sound() const;
+  // new or on another track than noted: {row, start, duration}, or nothing
+  // (undefined in QML) for none.
+  Q_INVOKABLE QVariant moved_linked_sound() const;
   // Unlinks a selection that holds linked clips, else links it.
   Q_INVOKABLE void toggle_link();
   Q_INVOKABLE void clear_selection();

@@ -5,6 +5,8 @@
 // projection, so a long project costs a walk over its rows in place, not a
 // record made for QML of every clip.
 
+#include <QVariantMap>
+
 #include "globals/editor_commands.hpp"
 #include "globals/globals.hpp"
 
@@ -22,7 +24,7 @@ void EditorCommands::note_linked_sounds() {
   }
 }
 
-QVariantMap EditorCommands::moved_linked_sound() const {
+QVariant EditorCommands::moved_linked_sound() const {
   const auto& timeline = g_.editor_state->project_models().timeline();
   if (!timeline) return {};
   for (std::size_t row = 0; row < timeline->tracks.size(); ++row) {
@@ -32,9 +34,9 @@ QVariantMap EditorCommands::moved_linked_sound() const {
       if (clip.link.empty()) continue;
       const auto was = sounds_before_.find(clip.id);
       if (was != sounds_before_.end() && was->second == track.id) continue;
-      return {{QStringLiteral("row"), static_cast<int>(row)},
-              {QStringLiteral("start"), QVariant::fromValue(clip.start)},
-              {QStringLiteral("duration"), QVariant::fromValue(clip.duration)}};
+      return QVariantMap{{QStringLiteral("row"), static_cast<int>(row)},
+                         {QStringLiteral("start"), QVariant::fromValue(clip.start)},
+                         {QStringLiteral("duration"), QVariant::fromValue(clip.duration)}};
     }
   }
   return {};
