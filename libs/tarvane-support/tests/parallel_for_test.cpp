@@ -4,6 +4,7 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -75,4 +76,23 @@ TEST(ParallelFor, ThreadsThatStartAfterTheFirstJobBeganTakePartInIt) {
   }
   ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
   EXPECT_EQ(threads.size(), 4U);
+}
+
+// A process held to a few cores gets a pool of as many threads, whatever the
+// machine has: more would only take turns on those cores.
+TEST(ParallelFor, DefaultThreadsFollowTheCoresTheProcessMayRunOn) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  std::vector<int> allowed;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &all)) allowed.push_back(cpu);
+  for (std::size_t cores : {std::size_t{1}, std::size_t{2}, std::size_t{3}, allowed.size()}) {
+    if (cores > allowed.size()) continue;
+    cpu_set_t some;
+    CPU_ZERO(&some);
+    for (std::size_t i = 0; i < cores; ++i) CPU_SET(allowed[i], &some);
+    ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+    EXPECT_EQ(ParallelFor::default_threads(), std::min<std::size_t>(cores, 8)) << cores << " cores";
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
 }

@@ -31,7 +31,7 @@ class ParallelFor {
 
   [[nodiscard]] std::size_t threads() const { return workers_.size() + 1; }
 
-  // A thread count for image work on this machine: its cores, at most 8.
+  // A thread count for image work: the cores this process may run on, at most 8.
   [[nodiscard]] static std::size_t default_threads();
 
  private:
