@@ -252,6 +252,7 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(
     // the answer: its requests are handled between two texts.
     const QQmlComponent compiling(&engine, main_window, QQmlComponent::Asynchronous);
     make_font_engines(kStartScreenTextStyles);
+    make_font_engines(std::span(&kNarrowSmallTextFace, 1));
     GlyphWarmUp glyphs(kStartScreenTextStyles, QGuiApplication::primaryScreen()->devicePixelRatio(),
                        software_renderer);
     for (const auto& project : load_recent_projects(*g.editor_state)) {

@@ -37,28 +37,38 @@ void GlyphWarmUp::add(const TextStyle& style, const QString& text) {
   if (!text.isEmpty()) entries_.push_back({font_of(style), text});
 }
 
+GlyphWarmUp::~GlyphWarmUp() = default;
+
 bool GlyphWarmUp::step() {
-  if (next_ >= entries_.size()) return false;
-  const Entry& entry = entries_[next_++];
-  // As a Text item lays out plain text with the toolkit's own rendering:
-  // one line, positions from the font's design metrics.
-  QTextLayout layout(entry.text, entry.font);
-  QTextOption option;
-  option.setUseDesignMetrics(true);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  QTextLine line = layout.createLine();
-  layout.endLayout();
-  if (!draw_pictures_ || !line.isValid()) return next_ < entries_.size();
-  // Drawn on an image as the software renderer draws on the window's.
+  const std::size_t steps = entries_.size() * (draw_pictures_ ? kPixelPositions : 1);
+  if (next_ >= steps) return false;
+  const std::size_t position = next_ / entries_.size();
+  Entry& entry = entries_[next_ % entries_.size()];
+  ++next_;
+  if (position == 0) {
+    // As a Text item lays out plain text with the toolkit's own rendering:
+    // one line, positions from the font's design metrics.
+    entry.layout = std::make_unique<QTextLayout>(entry.text, entry.font);
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    entry.layout->setTextOption(option);
+    entry.layout->beginLayout();
+    (void)entry.layout->createLine();
+    entry.layout->endLayout();
+  }
+  const QTextLine line = entry.layout->lineAt(0);
+  if (!draw_pictures_ || !line.isValid()) return next_ < steps;
+  // Drawn on an image as the software renderer draws on the window's, the
+  // text shifted by its step's part of a device pixel.
   const double dpr = device_pixel_ratio_;
-  QImage image(static_cast<int>(std::ceil(line.naturalTextWidth() * dpr)) + 2,
-               static_cast<int>(std::ceil(line.height() * dpr)) + 2, QImage::Format_ARGB32_Premultiplied);
+  QImage image(static_cast<int>(std::ceil(line.naturalTextWidth() * dpr)) + 3,
+               static_cast<int>(std::ceil(line.height() * dpr)) + 2,
+               QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(dpr);
   image.fill(Qt::transparent);
   QPainter painter(&image);
-  layout.draw(&painter, QPointF(0, 0));
-  return next_ < entries_.size();
+  entry.layout->draw(&painter, QPointF(static_cast<double>(position) / (kPixelPositions * dpr), 0));
+  return next_ < steps;
 }
 
 }  // namespace tarvane::shell

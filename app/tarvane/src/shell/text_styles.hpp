@@ -16,12 +16,15 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include <QFont>
 #include <QString>
+
+class QTextLayout;
 
 namespace tarvane::shell {
 
@@ -54,6 +57,13 @@ inline constexpr std::array<TextStyle, 7> kStartScreenTextStyles{{
 inline constexpr TextStyle kRecentNameStyle{13, 400, u""};
 inline constexpr TextStyle kRecentPathStyle{11, 400, u""};
 
+// A face the start screen's layout asks for though no text shows it: Qt's
+// text layout makes the 12 px face (Text's smallest fitted size) of a
+// smaller text's weight when it lays the text out in a box narrower than the
+// text, as the recent section's 11 px texts are before the section has its
+// width.
+inline constexpr TextStyle kNarrowSmallTextFace{12, 400, u""};
+
 // The application's font in a style, as a Text item of the style resolves
 // it: the pixel size and weight set, upright.
 QFont font_of(const TextStyle& style);
@@ -63,24 +73,32 @@ QFont font_of(const TextStyle& style);
 // application object.
 void make_font_engines(std::span<const TextStyle> styles);
 
-// Lays out and draws texts once, one at a time, so that their glyphs'
+// Lays out and draws texts, one step at a time, so that their glyphs'
 // metrics and pictures are in their engines when a window first shows them.
 // The pictures are drawn at `device_pixel_ratio` as the software renderer
 // draws them, and only with `draw_pictures`: the GPU renderers make their
-// own.
+// own. A glyph's picture is made for where it falls within a pixel, to a
+// quarter pixel (the font engine's four positions), and a text on the window
+// lies wherever its item does: every text is laid out and drawn once first,
+// then drawn again a quarter, a half and three quarters of a pixel along, so
+// that each of its glyphs has all four pictures.
 class GlyphWarmUp {
  public:
   GlyphWarmUp(std::span<const TextStyle> styles, double device_pixel_ratio, bool draw_pictures);
-  // Adds a text in a style.
+  ~GlyphWarmUp();
+  // Adds a text in a style; texts are added before the first step.
   void add(const TextStyle& style, const QString& text);
-  // Lays out and draws the next text; false once every text is done.
+  // Lays out or draws the next text; false once every text is done.
   bool step();
 
  private:
   struct Entry {
     QFont font;
     QString text;
+    std::unique_ptr<QTextLayout> layout;  // made by the first step of the text
   };
+  // The positions within a pixel the engine makes a glyph's pictures for.
+  static constexpr int kPixelPositions = 4;
   std::vector<Entry> entries_;
   std::size_t next_ = 0;
   double device_pixel_ratio_;
