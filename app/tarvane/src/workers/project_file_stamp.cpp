@@ -3,11 +3,10 @@
 #include "workers/project_file_stamp.hpp"
 
 #include <fstream>
-#include <iterator>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <system_error>
-
-#include "workers/autosave.hpp"
 
 namespace tarvane::workers {
 
@@ -19,10 +18,20 @@ std::optional<ProjectFileStamp> stamp_project_file(const std::filesystem::path& 
   if (error) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  // Read at the size just taken in one go and hashed by the standard
+  // library's hash, which takes eight bytes a step: a long project's file is
+  // megabytes, and the stamp is on the open's way to its first picture. Of a
+  // file that grew meanwhile the bytes up to that size are hashed, and its
+  // other size tells the next look that it changed.
+  std::string bytes;
+  bytes.resize_and_overwrite(static_cast<std::size_t>(stamp.size), [&in](char* to, std::size_t n) {
+    in.read(to, static_cast<std::streamsize>(n));
+    return static_cast<std::size_t>(in.gcount());
+  });
   if (in.bad()) return std::nullopt;
   stamp.size = bytes.size();
-  stamp.hash = autosave::fnv1a64(bytes);
+  // The stamp never leaves the process, so a hash of this process is enough.
+  stamp.hash = std::hash<std::string_view>{}(bytes);
   return stamp;
 }
 
