@@ -199,6 +199,43 @@ TEST_F(PreviewTest, APlayerBehindItsPlayheadShowsTheKeyframeItPassedAndCatchesUp
   EXPECT_LE(*in_time, past + 5);
 }
 
+// A player that falls a tick behind passes over a tick: a 60 fps source on
+// a 24 fps timeline passes over 5 pictures. Landing just past a keyframe,
+// the decoder decodes on to it instead of seeking (which threw away the
+// pictures in flight, the keyframe's among them), and the player is in time
+// again from the next tick.
+TEST_F(PreviewTest, APlayerThatPassesOverATickOntoAKeyframeDecodesOnToIt) {
+  // Picture N has luma 16 + 3N; a keyframe every 20 pictures, at tick 8's.
+  const auto path = dir_ / "skip60.mp4";
+  ASSERT_TRUE(
+      run("ffmpeg -nostdin -y -v error -f lavfi -i color=c=black:s=64x48:r=60:d=1,format=yuv420p,"
+          "geq=lum=16+3*N:cb=128:cr=128 -c:v libx264 -pix_fmt yuv420p -g 20 -bf 3 "
+          "-x264-params scenecut=0:keyint_min=20 -crf 10 " +
+          quoted(path)));
+  add_clip(add_track(TrackKind::Video), import(make_clip(dir_, "red.mp4", "red", 1)), 100, 24);
+  const auto media = import(path);
+  ASSERT_EQ(rate(), (models::Rational{24, 1}));
+  const models::Rational sixty{60, 1};
+  ASSERT_TRUE(
+      engine
+          ->apply(act::AddClip{add_track(TrackKind::Video), media, {{0, sixty}, {60, sixty}}, t(0)})
+          .has_value());
+  const auto shown = [&](std::int64_t tick) {
+    const PreviewFrame frame = render(tick);
+    const Pixel p = pixel(frame, frame.width / 2, frame.height / 2);
+    return static_cast<int>(std::lround(p.r * 219.0 / 255.0 / 3.0));
+  };
+  engine->playback_step = true;
+  for (std::int64_t tick = 0; tick <= 6; ++tick)
+    ASSERT_EQ(shown(tick), tick * 5 / 2) << "tick " << tick;
+  support::LogCapture logs;
+  // Tick 7 passed over: tick 8's picture is the keyframe, 5 pictures on.
+  EXPECT_EQ(shown(8), 20);
+  EXPECT_EQ(shown(9), 22);
+  EXPECT_EQ(shown(10), 25);
+  EXPECT_FALSE(logs.contains("seeked to keyframe"));
+}
+
 // The first frame of a file finds its keyframe index built ahead, on import
 // and again when the project is replaced, instead of reading the file first.
 TEST_F(PreviewTest, AFilesKeyframeIndexIsBuiltAheadOfItsFirstFrame) {

@@ -101,10 +101,12 @@ struct VideoDecoder::State {
     }
     return av_rescale(time_base.den, frame_rate.den, static_cast<std::int64_t>(time_base.num) * frame_rate.num);
   }
+  // The source time a caller may pass over between targets (`set_reach`).
+  std::int64_t reach = 0;
   // How far before a keyframe the last picture may lie for a target past it
-  // to be decoded on to rather than sought: four pictures' time, in stream
-  // time-base units; nothing when the frame rate is unknown.
-  [[nodiscard]] std::int64_t forward_reach() const { return 4 * picture_time(); }
+  // to be decoded on to rather than sought: at least four pictures' time, in
+  // stream time-base units.
+  [[nodiscard]] std::int64_t forward_reach() const { return std::max(4 * picture_time(), reach); }
   // Whether the packet's picture is one no target asks for: shown before the
   // wanted one, or between the targets expected after it.
   [[nodiscard]] bool unwanted(const AVPacket& packet) const;
@@ -611,6 +613,10 @@ void VideoDecoder::set_upcoming(std::span<const std::int64_t> targets) {
   for (const std::int64_t target : targets) upcoming.push_back(state_->index->picture_due_at(target));
   std::sort(upcoming.begin(), upcoming.end());
   upcoming.erase(std::unique(upcoming.begin(), upcoming.end()), upcoming.end());
+}
+
+void VideoDecoder::set_reach(std::int64_t reach) {
+  state_->reach = std::max<std::int64_t>(reach, 0);
 }
 
 void VideoDecoder::set_behind(bool behind) { state_->behind = behind; }

@@ -160,8 +160,17 @@ class VideoDecoder {
 
   // Whether a decoder whose last picture was at `from` reaches `target` by
   // decoding on, without a seek: `target` lies after `from`, and `from` in
-  // `target`'s group of pictures or at most four pictures before its keyframe.
+  // `target`'s group of pictures or at most its reach (`set_reach`) before
+  // its keyframe.
   [[nodiscard]] bool decodes_on_to(std::int64_t from, std::int64_t target) const;
+
+  // How far before a target's keyframe the last picture may lie for the
+  // target to be decoded on to rather than sought (stream time base): the
+  // source time a caller may pass over from one target to the next, as a
+  // player that skipped a tick does. A seek there throws away the pictures
+  // in flight in the frame threads, the keyframe's among them. Never less
+  // than four pictures' time, the default.
+  void set_reach(std::int64_t reach);
 
   // The packets sent to the codec since the decoder was opened: what it had
   // to decode.
