@@ -1057,7 +1057,14 @@ bool Compositor::Impl::cpu_frame_over_base(const CanvasSpec& canvas, const CpuFr
   thread_local std::vector<std::uint8_t> kept;
   std::vector<std::uint8_t>& drawn = kept;
   if (drawn.size() < row * rows) drawn.resize(row * rows);
-  const std::size_t bands = std::min<std::size_t>(threads.threads() * 4, (rows + 1) / 2);
+  // A band of at least kBandPixels: a title's few rows are drawn by this
+  // thread alone, since waking the others for them costs more than it saves
+  // while an encoder keeps every core busy.
+  constexpr std::uint64_t kBandPixels = std::uint64_t{1} << 17;
+  const std::uint64_t pixels = std::uint64_t{rows} * (box.x1 - box.x0);
+  const std::size_t bands =
+      std::max<std::uint64_t>(1, std::min<std::uint64_t>({std::uint64_t{threads.threads()} * 4,
+                                                          (rows + 1) / 2, pixels / kBandPixels}));
   const auto band_rows = static_cast<std::uint32_t>(((rows + bands - 1) / bands + 1) / 2 * 2);
   const auto each_band = [&](const auto& work) {
     threads.run(bands, [&](std::size_t band) {

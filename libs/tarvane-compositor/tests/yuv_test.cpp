@@ -642,8 +642,9 @@ TEST_F(Yuv, AFrameDrawnOverItsPicturesOwnPlanesIsTheFrameDrawnBeside) {
   // picture's own planes where they can be the frame's: the same samples as
   // the frame drawn into planes of its own, in the blocks they reach, in
   // those between them and beyond them. Where they cannot, the frame is drawn
-  // into planes of its own and the picture is left as it was.
-  const std::uint32_t w = 64, h = 48;
+  // into planes of its own and the picture is left as it was. A case may draw
+  // the same at `scale` times the size, where the titles' rows are enough to
+  // be split among the threads.
   const LayerPlacement left{{13.0F, 9.0F}, {24.0F, 10.0F}, 0.0F, 1.0F};
   const LayerPlacement right{{47.0F, 16.0F}, {24.0F, 10.0F}, 0.0F, 1.0F};  // odd edges
   const LayerPlacement tall{{32.0F, 24.0F}, {24.0F, 30.0F}, 0.0F, 1.0F};
@@ -654,6 +655,7 @@ TEST_F(Yuv, AFrameDrawnOverItsPicturesOwnPlanesIsTheFrameDrawnBeside) {
     std::uint32_t pad = 0;
     bool full_range = false;
     bool taken = true;
+    std::uint32_t scale = 1;
   };
   const std::vector<Case> cases{
       {"one title", {left}},
@@ -662,17 +664,22 @@ TEST_F(Yuv, AFrameDrawnOverItsPicturesOwnPlanesIsTheFrameDrawnBeside) {
       {"more than half the rows drawn over", {tall}, false, 0, false, false},
       {"rows with padding", {left}, false, 3, false, false},
       {"a full-range picture", {left}, false, 0, true, false},
+      {"two titles apart over many rows", {left, right}, false, 0, false, true, 20},
   };
-  const CanvasSpec canvas{w, h, {10, 200, 30}};
   support::ParallelFor threads(3, "test-rows");
   for (const Case& c : cases) {
+    const std::uint32_t w = 64 * c.scale, h = 48 * c.scale;
+    const CanvasSpec canvas{w, h, {10, 200, 30}};
     std::vector<Layer> layers{noisy_layer(w, h, c.full_range, 7, c.pad)};
     if (c.inset) {
       Layer inset = noisy_layer(16, 12, false, 3, 0);
       inset.placement = {{20.0F, 18.0F}, {16.0F, 12.0F}, 0.0F, 1.0F};
       layers.push_back(std::move(inset));
     }
-    for (const LayerPlacement& placement : c.titles) {
+    for (LayerPlacement placement : c.titles) {
+      const auto scale = static_cast<float>(c.scale);
+      placement.center = {placement.center.x * scale, placement.center.y * scale};
+      placement.size = {placement.size.x * scale, placement.size.y * scale};
       const auto tw = static_cast<std::uint32_t>(placement.size.x),
                  th = static_cast<std::uint32_t>(placement.size.y);
       Layer title = image_layer(tw, th, pattern(tw, th, 5, false));
