@@ -388,6 +388,8 @@ Rectangle {
 
                 // A room shorter than the rows (a short window, or 200 %)
                 // scrolls them; where they fit, they are laid out as they are.
+                // Nothing is built before the room is known: rows built for
+                // a room not yet laid out would be built again once it is.
                 Loader {
                     id: recentList
 
@@ -409,7 +411,11 @@ Rectangle {
                     y: recentHeader.height + 8
                     width: recentSection.width
                     height: recentSection.height - y
-                    sourceComponent: recentList.cut ? recentList.scrolled_rows : fittingRows
+                    // As `cut`, read from the room itself: `cut` may not have
+                    // followed it yet when this follows it.
+                    sourceComponent: recentList.height <= 0 ? null
+                                     : recentList.rows_height > recentList.height ? recentList.scrolled_rows
+                                     : fittingRows
                     onCutChanged: recentList.need_scrolled_rows()
                     Component.onCompleted: recentList.need_scrolled_rows()
                 }
