@@ -180,10 +180,6 @@ std::optional<std::int64_t> clip_end(const models::Project& project, const model
   return last;
 }
 
-// How many ticks on a player behind its playhead aims (see Pace), and so
-// the ticks a target may lie past the last picture decoded.
-constexpr std::int64_t kTicksAimedAhead = 2;
-
 // The timestamp of the first picture after `ts`; a tick's source time on
 // from it when the index lists no pictures.
 std::int64_t next_picture(const KeyframeIndex& index, std::int64_t ts, std::int64_t step) {
@@ -269,14 +265,15 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
     return std::nullopt;
   }
 
-  // A player that falls behind passes over a tick, and one behind aims two
-  // ticks on: a target two ticks past the last picture decoded is decoded
-  // on to even just past a keyframe. A 60 fps source on a 24 fps timeline
-  // passes over 5 pictures there, one more than the decoder's own reach; its
-  // seek threw away the pictures in flight, the keyframe's among them, and a
-  // 4K player fell ten ticks behind.
+  // A player that falls behind passes over ticks, up to a step of playback
+  // between renders: a target that far past the last picture decoded is
+  // decoded on to even just past a keyframe, not sought. A 60 fps source on
+  // a 24 fps timeline passes over 5 pictures a skipped tick; the seek, with
+  // the decoder only a few pictures short of the keyframe, threw away the
+  // pictures in flight, the keyframe's among them, and a 4K player fell ten
+  // ticks behind for the rest of the group.
   const auto reach_from =
-      picture_target(clip, {time - kTicksAimedAhead, project.timeline.frame_rate}, *lease->index);
+      picture_target(clip, {time - kPlaybackStep, project.timeline.frame_rate}, *lease->index);
   lease->decoder.set_reach(reach_from && *reach_from < ts ? ts - *reach_from : 0);
   // Told on every call where the clip's pictures end: an export moves
   // forward only, and the preview mostly (playback, the warming ahead, a
@@ -329,9 +326,8 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
     // on a 24 fps timeline refers to every second one) and show half of
     // what the decoding gave.
     const std::int64_t last = *lease->decoder.position();
-    ts = std::min(ts, pace == Pace::behind
-                          ? next_picture(*lease->index, last, step)
-                          : lease->index->picture_due_at(last + kTicksAimedAhead * step));
+    ts = std::min(ts, pace == Pace::behind ? next_picture(*lease->index, last, step)
+                                           : lease->index->picture_due_at(last + 2 * step));
   }
   lease->decoder.set_behind(behind);
 

@@ -57,6 +57,10 @@ using TransformOverride = std::optional<std::pair<models::ClipId, models::ClipTr
 // ticks passed over unshown, decoded in a hurry too.
 enum class Pace : std::uint8_t { exact, playing, behind };
 
+// The most ticks after the one rendered before that a tick of playback lies:
+// a player that falls behind passes over up to this many between renders.
+inline constexpr std::int64_t kPlaybackStep = 4;
+
 // Everything one resolution reads or warms. References are borrowed for the
 // call only.
 struct LayerContext {

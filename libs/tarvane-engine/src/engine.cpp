@@ -352,7 +352,6 @@ EngineResult<void> Engine::prefetch_frame(const models::RationalTime& tick) {
 EngineResult<PreviewFrame> Engine::render_preview_frame(const models::RationalTime& tick) {
   // A tick a few after the last one: playback (the player steps one at a
   // time, more when it falls behind).
-  constexpr std::int64_t kPlaybackStep = 4;
   const std::optional<std::int64_t> last = std::exchange(rendering_->last_preview_tick, tick.value);
   const bool playing = last && tick.value > *last && tick.value - *last <= kPlaybackStep;
   const Pace pace = !playback_step              ? Pace::exact

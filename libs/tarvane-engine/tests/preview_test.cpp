@@ -199,13 +199,14 @@ TEST_F(PreviewTest, APlayerBehindItsPlayheadShowsTheKeyframeItPassedAndCatchesUp
   EXPECT_LE(*in_time, past + 5);
 }
 
-// A player that falls a tick behind passes over a tick: a 60 fps source on
-// a 24 fps timeline passes over 5 pictures. Landing just past a keyframe,
-// the decoder decodes on to it instead of seeking (which threw away the
-// pictures in flight, the keyframe's among them), and the player is in time
-// again from the next tick.
-TEST_F(PreviewTest, APlayerThatPassesOverATickOntoAKeyframeDecodesOnToIt) {
-  // Picture N has luma 16 + 3N; a keyframe every 20 pictures, at tick 8's.
+// A player that falls behind passes over ticks between renders, up to a
+// step of playback: a 60 fps source on a 24 fps timeline passes over 5
+// pictures a skipped tick. Landing just past a keyframe the decoder has not reached,
+// it decodes on to the tick instead of seeking (which threw away the
+// pictures in flight, the keyframe's among them), and shows a picture of
+// its way there, never past the tick's own.
+TEST_F(PreviewTest, APlayerThatPassesOverTicksOntoAKeyframeDecodesOnToIt) {
+  // Picture N has luma 16 + 3N; a keyframe every 20 pictures (ticks 8, 16).
   const auto path = dir_ / "skip60.mp4";
   ASSERT_TRUE(
       run("ffmpeg -nostdin -y -v error -f lavfi -i color=c=black:s=64x48:r=60:d=1,format=yuv420p,"
@@ -220,20 +221,44 @@ TEST_F(PreviewTest, APlayerThatPassesOverATickOntoAKeyframeDecodesOnToIt) {
       engine
           ->apply(act::AddClip{add_track(TrackKind::Video), media, {{0, sixty}, {60, sixty}}, t(0)})
           .has_value());
+  const auto due = [](std::int64_t tick) { return static_cast<int>(tick * 5 / 2); };
   const auto shown = [&](std::int64_t tick) {
     const PreviewFrame frame = render(tick);
     const Pixel p = pixel(frame, frame.width / 2, frame.height / 2);
     return static_cast<int>(std::lround(p.r * 219.0 / 255.0 / 3.0));
   };
-  engine->playback_step = true;
-  for (std::int64_t tick = 0; tick <= 6; ++tick)
-    ASSERT_EQ(shown(tick), tick * 5 / 2) << "tick " << tick;
-  support::LogCapture logs;
-  // Tick 7 passed over: tick 8's picture is the keyframe, 5 pictures on.
-  EXPECT_EQ(shown(8), 20);
-  EXPECT_EQ(shown(9), 22);
-  EXPECT_EQ(shown(10), 25);
-  EXPECT_FALSE(logs.contains("seeked to keyframe"));
+  struct Case {
+    const char* what;
+    std::int64_t start;                // sought to first
+    std::vector<std::int64_t> played;  // then played
+    std::int64_t landing;              // just past the next keyframe
+    int at_least;                      // the picture shown there
+  };
+  const Case cases[] = {
+      // In time, then tick 7 passed over: tick 8's picture is the keyframe.
+      {"one tick passed over", 0, {1, 2, 3, 4, 5, 6}, 8, 20},
+      // Behind from tick 13 on (tick 12 passed over), then three more: the
+      // last picture lies 8 before the keyframe at 40, the tick's 2 past it.
+      {"behind, three ticks passed over", 10, {11, 13}, 17, 33},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine->playback_step = false;
+    ASSERT_EQ(shown(c.start), due(c.start));
+    engine->playback_step = true;
+    int last = due(c.start);
+    for (const std::int64_t tick : c.played) {
+      const int now = shown(tick);
+      ASSERT_GT(now, last) << "tick " << tick;
+      ASSERT_LE(now, due(tick)) << "tick " << tick;
+      last = now;
+    }
+    support::LogCapture logs;
+    const int landed = shown(c.landing);
+    EXPECT_GE(landed, c.at_least);
+    EXPECT_LE(landed, due(c.landing));
+    EXPECT_FALSE(logs.contains("seeked to keyframe"));
+  }
 }
 
 // The first frame of a file finds its keyframe index built ahead, on import
