@@ -2,44 +2,31 @@
 
 #include "tarvane/support/background_hold.hpp"
 
-#include <condition_variable>
 #include <mutex>
 
+#include "tarvane/support/process_state.hpp"
+
 namespace tarvane::support {
-namespace {
-
-struct Hold {
-  std::mutex mutex;
-  std::condition_variable_any changed;
-  bool held = false;
-};
-
-Hold& hold() {
-  static Hold instance;
-  return instance;
-}
-
-}  // namespace
 
 void hold_background_work(bool held) {
-  Hold& h = hold();
+  ProcessState& s = process_state();
   {
-    std::lock_guard lock(h.mutex);
-    h.held = held;
+    std::lock_guard lock(s.hold_mutex);
+    s.background_held = held;
   }
-  h.changed.notify_all();
+  s.hold_changed.notify_all();
 }
 
 bool background_work_held() {
-  Hold& h = hold();
-  std::lock_guard lock(h.mutex);
-  return h.held;
+  ProcessState& s = process_state();
+  std::lock_guard lock(s.hold_mutex);
+  return s.background_held;
 }
 
 void wait_while_background_held(const std::stop_token& stop) {
-  Hold& h = hold();
-  std::unique_lock lock(h.mutex);
-  h.changed.wait(lock, stop, [&h] { return !h.held; });
+  ProcessState& s = process_state();
+  std::unique_lock lock(s.hold_mutex);
+  s.hold_changed.wait(lock, stop, [&s] { return !s.background_held; });
 }
 
 }  // namespace tarvane::support

@@ -13,10 +13,10 @@
 #include <string>
 #include <system_error>
 
+#include "tarvane/support/process_state.hpp"
+
 namespace tarvane::support {
 namespace {
-
-std::atomic<unsigned> g_counter{0};
 
 constexpr std::string_view kSuffix = ".tmp";
 constexpr std::string_view kStamp = "tarvane-";
@@ -52,7 +52,7 @@ std::filesystem::path sibling_temporary(const std::filesystem::path& target) {
   const std::filesystem::path folder =
       target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
   return folder / ("." + target.filename().string() + "." + std::string(kStamp) + std::to_string(::getpid()) +
-                   "-" + std::to_string(g_counter.fetch_add(1)) + std::string(kSuffix));
+                   "-" + std::to_string(process_state().temporary_names.fetch_add(1)) + std::string(kSuffix));
 }
 
 std::optional<pid_t> temporary_writer(std::string_view name) {
@@ -95,7 +95,7 @@ TemporaryFolderNote::TemporaryFolderNote(const std::filesystem::path& notes, con
   if (::lstat(notes.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return;
   if ((st.st_mode & 077) != 0 && ::chmod(notes.c_str(), 0700) != 0) return;
   const std::filesystem::path note =
-      notes / (std::to_string(::getpid()) + "-" + std::to_string(g_counter.fetch_add(1)));
+      notes / (std::to_string(::getpid()) + "-" + std::to_string(process_state().temporary_names.fetch_add(1)));
   const int fd = ::open(note.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return;
   const std::string& text = folder.native();

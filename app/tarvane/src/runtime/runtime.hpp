@@ -23,6 +23,7 @@
 #include "media_workers/strips.hpp"
 #include "media_workers/thumbnails.hpp"
 #include "tarvane/ai/agent/assistant_thread.hpp"
+#include "tarvane/support/process_state.hpp"
 #include "workers/preview_worker.hpp"
 
 namespace tarvane::runtime {
@@ -49,6 +50,10 @@ struct Runtime {
   ApplyAgentPlan (*make_apply_agent_plan)();
   // The command line's runs without a window (cli/jobs.hpp): the exit status.
   int (*command_line_job)(const cli::CommandLine&);
+  // The module's copy of the process's state, and the way to hand it the
+  // program's (support/process_state.hpp), which the loader does at once.
+  support::ProcessState& (*process_state)();
+  void (*adopt_process_state)(support::ProcessState&);
 };
 
 // The runtime, once start-up has let it load (see `release`): waits for that

@@ -11,6 +11,7 @@
 
 #include "runtime/runtime.hpp"
 #include "tarvane/support/log.hpp"
+#include "tarvane/support/process_state.hpp"
 
 namespace tarvane::runtime {
 namespace {
@@ -68,7 +69,11 @@ std::expected<void*, std::string> open_module(const char* name, const char* entr
 std::expected<const Runtime*, std::string> load() {
   auto entry = open_module(kModuleName, kEntryName, "runtime");
   if (!entry) return std::unexpected(entry.error());
-  return reinterpret_cast<const Runtime* (*)()>(*entry)();
+  const Runtime* runtime = reinterpret_cast<const Runtime* (*)()>(*entry)();
+  // Before any of the module's threads starts: they wait on the hold this
+  // program's window sets.
+  runtime->adopt_process_state(support::process_state());
+  return runtime;
 }
 
 // The facility that could not be loaded: every question gets that answer.

@@ -20,6 +20,8 @@ const Runtime& linked() {
       .make_start_export = &workers::make_start_export,
       .make_apply_agent_plan = &workers::make_apply_agent_plan,
       .command_line_job = &cli::run_job,
+      .process_state = &support::process_state,
+      .adopt_process_state = &support::adopt_process_state,
   };
   return table;
 }

@@ -1,0 +1,28 @@
+// The runtime module as the editor loads it: the module carries its own copy
+// of the support library, and must still wait on the hold the program's window
+// sets while the player plays.
+
+#include <gtest/gtest.h>
+
+#include "runtime/runtime.hpp"
+#include "tarvane/support/background_hold.hpp"
+#include "tarvane/support/process_state.hpp"
+
+namespace tarvane {
+namespace {
+
+TEST(RuntimeModule, TheLoadedModuleWaitsOnTheHoldTheWindowSets) {
+  runtime::release();
+  const auto loaded = runtime::get();
+  ASSERT_TRUE(loaded.has_value()) << loaded.error();
+  const runtime::Runtime& module = **loaded;
+
+  EXPECT_EQ(&module.process_state(), &support::process_state());
+  support::hold_background_work(true);
+  EXPECT_TRUE(module.process_state().background_held);
+  support::hold_background_work(false);
+  EXPECT_FALSE(module.process_state().background_held);
+}
+
+}  // namespace
+}  // namespace tarvane

@@ -1,0 +1,20 @@
+// The process's state, this copy's own until it adopts another's.
+
+#include "tarvane/support/process_state.hpp"
+
+namespace tarvane::support {
+namespace {
+
+std::atomic<ProcessState*> adopted{nullptr};
+
+}  // namespace
+
+ProcessState& process_state() {
+  if (ProcessState* state = adopted.load(std::memory_order_acquire)) return *state;
+  static ProcessState own;
+  return own;
+}
+
+void adopt_process_state(ProcessState& state) { adopted.store(&state, std::memory_order_release); }
+
+}  // namespace tarvane::support
