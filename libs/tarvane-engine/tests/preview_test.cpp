@@ -33,6 +33,15 @@ Pixel pixel(const PreviewFrame& f, std::uint32_t x, std::uint32_t y) {
   return {f.rgba[i], f.rgba[i + 1], f.rgba[i + 2], f.rgba[i + 3]};
 }
 
+// One second at 60 fps whose picture N has luma 16 + 3N, with a keyframe
+// every `keyframe_every` pictures and B-pictures between.
+bool make_luma_ramp60(const std::filesystem::path& path, int keyframe_every) {
+  const std::string gop = std::to_string(keyframe_every);
+  return run("ffmpeg -nostdin -y -v error -f lavfi -i color=c=black:s=64x48:r=60:d=1,format=yuv420p,"
+             "geq=lum=16+3*N:cb=128:cr=128 -c:v libx264 -pix_fmt yuv420p -g " +
+             gop + " -bf 3 -x264-params scenecut=0:keyint_min=" + gop + " -crf 10 " + quoted(path));
+}
+
 class PreviewTest : public EngineTest {
  protected:
   models::MediaId import(const std::filesystem::path& path) {
@@ -138,13 +147,9 @@ TEST_F(PreviewTest, FramesHandedBackAreDrawnIntoAgainAndShowTheSamePictures) {
 // decoder has not reached shows that keyframe rather than decoding on to the
 // tick's own picture, and the player steps back into time from it.
 TEST_F(PreviewTest, APlayerBehindItsPlayheadShowsTheKeyframeItPassedAndCatchesUpFromIt) {
-  // Picture N has luma 16 + 3N; a keyframe every 12 pictures, B-pictures.
+  // A keyframe every 12 pictures.
   const auto path = dir_ / "steps60.mp4";
-  ASSERT_TRUE(
-      run("ffmpeg -nostdin -y -v error -f lavfi -i color=c=black:s=64x48:r=60:d=1,format=yuv420p,"
-          "geq=lum=16+3*N:cb=128:cr=128 -c:v libx264 -pix_fmt yuv420p -g 12 -bf 3 "
-          "-x264-params scenecut=0:keyint_min=12 -crf 10 " +
-          quoted(path)));
+  ASSERT_TRUE(make_luma_ramp60(path, 12));
   // A 24 fps video placed first sets the timeline's rate; it lies after the
   // 60 fps clip.
   add_clip(add_track(TrackKind::Video), import(make_clip(dir_, "red.mp4", "red", 1)), 100, 24);
@@ -206,13 +211,9 @@ TEST_F(PreviewTest, APlayerBehindItsPlayheadShowsTheKeyframeItPassedAndCatchesUp
 // pictures in flight, the keyframe's among them), and shows a picture of
 // its way there, never past the tick's own.
 TEST_F(PreviewTest, APlayerThatPassesOverTicksOntoAKeyframeDecodesOnToIt) {
-  // Picture N has luma 16 + 3N; a keyframe every 20 pictures (ticks 8, 16).
+  // A keyframe every 20 pictures (ticks 8, 16).
   const auto path = dir_ / "skip60.mp4";
-  ASSERT_TRUE(
-      run("ffmpeg -nostdin -y -v error -f lavfi -i color=c=black:s=64x48:r=60:d=1,format=yuv420p,"
-          "geq=lum=16+3*N:cb=128:cr=128 -c:v libx264 -pix_fmt yuv420p -g 20 -bf 3 "
-          "-x264-params scenecut=0:keyint_min=20 -crf 10 " +
-          quoted(path)));
+  ASSERT_TRUE(make_luma_ramp60(path, 20));
   add_clip(add_track(TrackKind::Video), import(make_clip(dir_, "red.mp4", "red", 1)), 100, 24);
   const auto media = import(path);
   ASSERT_EQ(rate(), (models::Rational{24, 1}));
