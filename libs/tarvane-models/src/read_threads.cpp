@@ -1,16 +1,13 @@
 #include "read_threads.hpp"
 
-#include <sched.h>
-
 #include <algorithm>
+
+#include "tarvane/support/usable_cores.hpp"
 
 namespace tarvane::models::detail {
 
 std::size_t read_threads(std::size_t work, std::size_t least) {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  const std::size_t cores =
-      ::sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<std::size_t>(CPU_COUNT(&set)) : 1;
+  const std::size_t cores = support::usable_cores();
   // One core is left to the window's thread, which works while a project
   // is read.
   const std::size_t spare = cores > 1 ? cores - 1 : 1;

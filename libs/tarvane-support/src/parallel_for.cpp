@@ -1,12 +1,11 @@
 #include "tarvane/support/parallel_for.hpp"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <string>
 
 #include "tarvane/support/log.hpp"
 #include "tarvane/support/named_thread.hpp"
+#include "tarvane/support/usable_cores.hpp"
 
 namespace tarvane::support {
 
@@ -32,16 +31,11 @@ ParallelFor::~ParallelFor() {
 }
 
 std::size_t ParallelFor::default_threads() {
-  // The cores this process may run on, not the machine's: held to a few
-  // (taskset, a container's cpuset), a thread for each of the machine's cores
-  // would only take turns on those few with the encoder's and decoder's
-  // threads, every wake a switch that evicts their caches, no band done sooner.
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  const std::size_t cores = ::sched_getaffinity(0, sizeof set, &set) == 0
-                                ? static_cast<std::size_t>(CPU_COUNT(&set))
-                                : std::thread::hardware_concurrency();
-  return std::clamp<std::size_t>(cores, 1, 8);
+  // Of the process's cores, not the machine's: on a few, a thread for each of
+  // the machine's cores would only take turns with the encoder's and
+  // decoder's threads, every wake a switch that evicts their caches, no band
+  // done sooner.
+  return std::min<std::size_t>(usable_cores(), 8);
 }
 
 void ParallelFor::drain(std::unique_lock<std::mutex>& lock) {
