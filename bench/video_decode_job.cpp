@@ -35,14 +35,15 @@ int main(int argc, char** argv) {
   if (!decoder) return fail(decoder.error().message());
 
   if (mode == "decode") {
-    std::int64_t target = decoder->ticks_to_stream_ts(0, 1, 1);
+    // Each picture at its own time: a time just after a picture is still
+    // that picture's, which the decoder would seek back for.
+    const auto rate = decoder->frame_rate();
     long frames = 0;
     for (;;) {
-      auto frame = decoder->decode_at(target);
+      auto frame = decoder->decode_at(decoder->ticks_to_stream_ts(frames, rate.num, rate.den));
       if (!frame) return fail(frame.error().message());
       if (!frame->has_value()) break;
       ++frames;
-      target = (*frame)->pts + 1;
     }
     std::fprintf(stderr, "decoded %ld frames\n", frames);
     return frames > 0 ? 0 : 1;
