@@ -30,6 +30,7 @@
 #include "shell/image_provider.hpp"
 #include "shell/analysis_link.hpp"
 #include "shell/media_link.hpp"
+#include "shell/opened_picture_hold.hpp"
 #include "shell/preview_link.hpp"
 #include "shell/recent.hpp"
 #include "shell/text_styles.hpp"
@@ -277,6 +278,9 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(
   QQuickWindow* window = s->window_;
   s->build_while_reading_ = std::make_unique<BuildWhileReading>(engine, *g.app_state);
   QObject::connect(window, SIGNAL(project_asked()), s->build_while_reading_.get(), SLOT(begin()));
+  s->opened_picture_hold_ =
+      std::make_unique<OpenedPictureHold>(*window, *g.app_state, *g.preview_state);
+  QObject::connect(window, SIGNAL(project_asked()), s->opened_picture_hold_.get(), SLOT(begin()));
 
   g.app_state->set_menu_bar_enabled(false);
   g.app_state->set_frameless(false);

@@ -27,6 +27,7 @@ namespace tarvane::shell {
 class AssistantWorker;
 class AnalysisLink;
 class BuildWhileReading;
+class OpenedPictureHold;
 class MediaLink;
 class PreviewWorker;
 class UiBridge;
@@ -85,6 +86,7 @@ class AppSession {
   std::unique_ptr<QObject> window_object_;
   QQuickWindow* window_ = nullptr;
   std::unique_ptr<BuildWhileReading> build_while_reading_;
+  std::unique_ptr<OpenedPictureHold> opened_picture_hold_;
   std::shared_ptr<UiBridge> bridge_;
   std::unique_ptr<MediaLink> media_;
   std::unique_ptr<PresentDelay> present_delay_;

@@ -186,9 +186,11 @@ void MediaLink::install_handlers(globals::Globals& g, std::function<std::int64_t
                             [audio = audio_] { return audio->clock(); }, std::move(lead_ns));
   install_strip_handlers(*g.strip_state, strips_);
   globals::TimelineState* timeline = g.timeline_state.get();
-  playing_hold_ = QObject::connect(timeline, &globals::TimelineState::playingChanged, timeline,
-                                   [timeline] { support::hold_background_work(timeline->playing()); });
-  support::hold_background_work(timeline->playing());
+  playing_hold_ =
+      QObject::connect(timeline, &globals::TimelineState::playingChanged, timeline, [timeline] {
+        support::hold_background_work(timeline->playing(), support::BackgroundHolder::playback);
+      });
+  support::hold_background_work(timeline->playing(), support::BackgroundHolder::playback);
   playback_ = g.playback_state.get();
   strip_state_ = g.strip_state.get();
 }
@@ -199,7 +201,7 @@ void MediaLink::close() {
   // Stops the device and joins the mixer.
   audio_->close();
   QObject::disconnect(playing_hold_);
-  support::hold_background_work(false);
+  support::hold_background_work(false, support::BackgroundHolder::playback);
   if (playback_) {
     playback_->on_current_position(nullptr);
     playback_->on_resume_playback(nullptr);

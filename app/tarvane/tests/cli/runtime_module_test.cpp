@@ -18,10 +18,10 @@ TEST(RuntimeModule, TheLoadedModuleWaitsOnTheHoldTheWindowSets) {
   const runtime::Runtime& module = **loaded;
 
   EXPECT_EQ(&module.process_state(), &support::process_state());
-  support::hold_background_work(true);
-  EXPECT_TRUE(module.process_state().background_held);
-  support::hold_background_work(false);
-  EXPECT_FALSE(module.process_state().background_held);
+  support::hold_background_work(true, support::BackgroundHolder::playback);
+  EXPECT_NE(module.process_state().background_holders, 0U);
+  support::hold_background_work(false, support::BackgroundHolder::playback);
+  EXPECT_EQ(module.process_state().background_holders, 0U);
 }
 
 }  // namespace

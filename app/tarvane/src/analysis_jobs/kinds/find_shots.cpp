@@ -15,7 +15,9 @@ std::expected<JobResult, std::string> find_shots(const JobInput& input, JobProgr
   if (input.analysis.shots() != nullptr && input.analysis->fingerprint == input.fingerprint) {
     return JobResult([](const models::AnalysisRef& now, models::FileFingerprint) { return now; });
   }
-  // Each hundredth of the file waits while the player plays.
+  // The scan starts, and each hundredth of the file goes on, only while
+  // nothing holds background work (the player playing, a project opening).
+  support::wait_while_background_held(progress.stop_token());
   auto shots = scanned_shots(
       input,
       [&progress](double fraction) {

@@ -14,7 +14,8 @@ namespace tarvane::support {
 struct ProcessState {
   std::mutex hold_mutex;
   std::condition_variable_any hold_changed;
-  bool background_held = false;
+  // A bit for each support::BackgroundHolder holding background work.
+  unsigned background_holders = 0;
   std::atomic<unsigned> temporary_names{0};
 };
 
