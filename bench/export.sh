@@ -11,8 +11,9 @@
 #   ffmpeg:  the same decode, an xfade + overlay filter graph (title pre-drawn
 #            to a PNG, as the editor rasterises it once), libx264 and AAC;
 #   x264:    the floor: the ffmpeg tool's libx264 alone, at the same settings,
-#            encoding the same pictures (the filter graph's, made once before
-#            the runs and read raw from a file), without sound.
+#            encoding the same pictures (made once before the runs by a
+#            filter graph of their own and read raw from a file), without
+#            sound.
 # The figures are the ratios of the medians of wall time, CPU time (user +
 # system) and peak memory against the ffmpeg tool, and the CPU time against
 # the floor; the three jobs run in turn. The editor's pictures are compared
@@ -65,9 +66,17 @@ export_size() {
   local h264="-c:v libx264 -crf 18 -preset medium -pix_fmt yuv420p -force_key_frames 'expr:eq(mod(n,60),0)' -forced-idr 1"
   local reference="ffmpeg -hide_banner -loglevel error -nostdin -y -i $video -i $video -i $music -loop 1 -i $title \
     -filter_complex '$graph' -map '[v]' -map 2:a -t 10 $h264 -c:a aac -b:a 192k -ac 2 -ar 48000 $work/reference.mp4"
-  # The floor's pictures: the filter graph's, raw.
+  # The floor's pictures, raw: the tool's xfade has no 4:2:0 form, so it
+  # turns the chroma of every picture it passes (the fade's and all the
+  # others') into 4:4:4 and back, and its sides' own samples would not be the
+  # pictures the editor exports (their chroma 43-45 dB from the file's); only
+  # the fade goes through it here, between the two sides as they are.
+  local pictures="[0:v]split[s0][s1];[1:v]split[t0][t1];[s0]trim=0:4.6,setpts=PTS-STARTPTS[a0];"
+  pictures+="[s1]trim=4.6:5.4,setpts=PTS-STARTPTS[a1];[t0]trim=4.6:5.4,setpts=PTS-STARTPTS[b1];"
+  pictures+="[t1]trim=5.4:10,setpts=PTS-STARTPTS[b2];[a1][b1]xfade=transition=fade:duration=0.8:offset=0,format=yuv420p[x];"
+  pictures+="[a0][x][b2]concat=n=3:v=1:a=0[c];[c][3:v]overlay=(W-w)/2:(H-h)/2[v]"
   eval "ffmpeg -hide_banner -loglevel error -nostdin -y -i $video -i $video -i $music -loop 1 -i $title \
-    -filter_complex '$graph' -map '[v]' -t 10 -pix_fmt yuv420p -f rawvideo $work/pictures.yuv"
+    -filter_complex '$pictures' -map '[v]' -t 10 -pix_fmt yuv420p -f rawvideo $work/pictures.yuv"
   local floor="ffmpeg -hide_banner -loglevel error -nostdin -y -f rawvideo -pix_fmt yuv420p -s $size -r 30 \
     -i $work/pictures.yuv $h264 -an $work/floor.mp4"
 
