@@ -12,11 +12,10 @@
 namespace tarvane::shell {
 
 OpenedPictureHold::OpenedPictureHold(QQuickWindow& window, const globals::AppState& app_state,
-                                     const globals::PreviewState& preview,
-                                     std::chrono::milliseconds longest)
+                                     const globals::PreviewState& preview)
     : app_state_(app_state) {
   longest_.setSingleShot(true);
-  longest_.setInterval(longest);
+  longest_.setInterval(kLongest);
   QObject::connect(&longest_, &QTimer::timeout, this, [this] { let_go(); });
   QObject::connect(&preview, &globals::PreviewState::frameChanged, this, [this] {
     std::lock_guard lock(mutex_);

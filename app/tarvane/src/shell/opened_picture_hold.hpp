@@ -4,7 +4,7 @@
 // the opened project's first picture: started with the open, it took cores
 // from reading the file and building the editor, and what the user waits for
 // is that picture. A window that draws nothing (hidden, minimised), or an
-// open that fails, lets go after `longest`.
+// open that fails, lets go after kLongest.
 
 #include <chrono>
 #include <mutex>
@@ -25,11 +25,12 @@ class OpenedPictureHold : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr std::chrono::milliseconds kLongest{3000};
+  // Long enough for a long project's open on a busy machine; what waits is
+  // only put off.
+  static constexpr std::chrono::milliseconds kLongest{10000};
 
   OpenedPictureHold(QQuickWindow& window, const globals::AppState& app_state,
-                    const globals::PreviewState& preview,
-                    std::chrono::milliseconds longest = kLongest);
+                    const globals::PreviewState& preview);
   ~OpenedPictureHold() override;
 
  public slots:
