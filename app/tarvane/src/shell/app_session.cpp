@@ -250,9 +250,13 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(
     // out and draws its texts (GlyphWarmUp) while the compiling goes on,
     // which the creation and the first frame would do otherwise. The loading
     // thread asks this one to set up each module it imports and waits for
-    // the answer: its requests are handled between two texts.
+    // the answer, the first time soon after it starts: its requests are
+    // handled between two faces and between two texts.
     const QQmlComponent compiling(&engine, main_window, QQmlComponent::Asynchronous);
-    make_font_engines(kStartScreenTextStyles);
+    for (const TextStyle& style : kStartScreenTextStyles) {
+      make_font_engines(std::span(&style, 1));
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::User);
+    }
     make_font_engines(std::span(&kNarrowSmallTextFace, 1));
     GlyphWarmUp glyphs(kStartScreenTextStyles, QGuiApplication::primaryScreen()->devicePixelRatio(),
                        software_renderer);
