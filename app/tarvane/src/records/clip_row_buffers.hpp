@@ -43,7 +43,7 @@ class ClipRowBuffers {
 
   // A list kept with its rows, and their stamps (one per row).
   struct Rows {
-    std::vector<ClipInfo> rows;
+    BoxedRows<ClipInfo> rows;
     ClipRowStamps stamps;
   };
 
@@ -80,7 +80,7 @@ class ClipRowBuffers {
 
   // Keeps `rows` of `track`, with their stamps (one per row, or none), for
   // a later take.
-  void give(const std::string& track, std::vector<ClipInfo> rows, ClipRowStamps stamps) {
+  void give(const std::string& track, BoxedRows<ClipInfo> rows, ClipRowStamps stamps) {
     if (rows.capacity() < kSmallest) return;
     const std::lock_guard lock(mutex_);
     spare_.push_back({track, {std::move(rows), std::move(stamps)}});

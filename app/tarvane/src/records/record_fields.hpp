@@ -29,18 +29,21 @@
 #include <utility>
 #include <vector>
 
+#include "records/boxed_rows.hpp"
 #include "tarvane/models/text_style.hpp"
 
 namespace tarvane::ui {
 
-// The rows of a list that QML shows as a list model. `view` is that model,
-// opaque to plain code: while it is set the rows live in the model, and this
-// list may be empty (globals::records::expand fills it back in).
+// The rows of a list that QML shows as a list model, each held on its own
+// (a long list's rows are put in and taken out in the middle). `view` is that
+// model, opaque to plain code: while it is set the rows live in the model, and
+// this list may be empty (globals::records::expand fills it back in).
 template <typename T>
-struct ModelRows : std::vector<T> {
+struct ModelRows : BoxedRows<T> {
   ModelRows() = default;
-  ModelRows(std::vector<T> rows) : std::vector<T>(std::move(rows)) {}
-  ModelRows(std::initializer_list<T> rows) : std::vector<T>(rows) {}
+  ModelRows(BoxedRows<T> rows) : BoxedRows<T>(std::move(rows)) {}
+  ModelRows(std::vector<T> rows) : BoxedRows<T>(std::move(rows)) {}
+  ModelRows(std::initializer_list<T> rows) : BoxedRows<T>(rows) {}
 
   void* view = nullptr;
   friend bool operator==(const ModelRows&, const ModelRows&) = default;

@@ -63,7 +63,7 @@ void write_clip_rows(ui::ClipRowBuffers::Rows& list,
                      const std::function<const ui::ClipInfo&(std::size_t)>& built, std::size_t n,
                      const ui::ClipRowStamps& stamps,
                      std::span<const ProjectionCache::Move> moves) {
-  std::vector<ui::ClipInfo>& rows = list.rows;
+  ui::BoxedRows<ui::ClipInfo>& rows = list.rows;
   const std::size_t kept = rows.size();
   // The ticks the kept row `k` moves to be the wanted row `j`, when it is
   // a row that one was moved from.
@@ -376,7 +376,7 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
           return ProjectionCache::info(*memo.rows[i], p, s.generator_extents);
         },
         memo.rows.size(), stamps, memo.moves);
-    static_cast<std::vector<ui::ClipInfo>&>(row.clips) = std::move(list.rows);
+    static_cast<ui::BoxedRows<ui::ClipInfo>&>(row.clips) = std::move(list.rows);
     for (const models::Transition& t : track->transitions) {
       const models::Clip* left = track->clip(t.left);
       if (left == nullptr) continue;

@@ -331,7 +331,7 @@ TEST(Projection, TheRowsAfterARippleAreMovedInPlace) {
   Editor fresh;
   fresh.deliver(f);
   const rec::TimelineView built = fresh.state.project().timeline;
-  using Rows = std::vector<ui::ClipInfo>;  // the rows, whichever model shows them
+  using Rows = ui::BoxedRows<ui::ClipInfo>;  // the rows, whichever model shows them
   EXPECT_EQ(static_cast<const Rows&>(rec::expanded(built).tracks.at(0).clips),
             static_cast<const Rows&>(rec::expanded(now).tracks.at(0).clips));
   ASSERT_EQ(window.count(), 40);
@@ -353,16 +353,16 @@ TEST(Projection, ALongTrackBuildsItsRowsInTheMemoryTheLastProjectionLetGoOf) {
     return &editor.state.project_models().timeline()->tracks.at(0).clips;
   };
   editor.deliver(f);
-  const void* first = rows()->data();
+  const void* first = &rows()->front();
   const std::size_t room = rows()->capacity();
   // A split (one row more), then a change of one clip.
   ASSERT_TRUE(f.project.split_clip(f.clips[20], at(20 * 30 + 10)).has_value());
   editor.deliver(f);
-  EXPECT_NE(rows()->data(), first);  // the first list was still shown while this was built
+  EXPECT_NE(&rows()->front(), first);  // the first list was still shown while this was built
   f.project.clip_mut(f.clips[40])->volume =
       models::Param::constant(0.5f);
   editor.deliver(f);
-  EXPECT_EQ(rows()->data(), first);
+  EXPECT_EQ(&rows()->front(), first);
   EXPECT_EQ(rows()->capacity(), room);
   EXPECT_EQ(rows()->size(), 301u);
   const rec::TimelineView now = editor.state.project().timeline;

@@ -242,7 +242,8 @@ TEST(ProjectionCacheTest, RowsWrittenIntoAKeptListAreTheRowsBuiltAfresh) {
   const auto give_back = [&cache](ProjectionState& state) {
     for (std::size_t t = 0; t < state.project.timeline.tracks.size(); ++t) {
       ui::TrackRow& track = state.project.timeline.tracks[t];
-      cache.buffers()->give(track.id, std::move(static_cast<std::vector<ui::ClipInfo>&>(track.clips)),
+      cache.buffers()->give(track.id,
+                            std::move(static_cast<ui::BoxedRows<ui::ClipInfo>&>(track.clips)),
                             state.row_stamps[t]);
     }
   };
@@ -357,7 +358,7 @@ TEST(ProjectionCacheTest, ARandomRunOfEditsShowsTheRowsBuiltAfresh) {
           for (std::size_t t = 0; t < old.project.timeline.tracks.size(); ++t) {
             ui::TrackRow& track = old.project.timeline.tracks[t];
             cache.buffers()->give(track.id,
-                                  std::move(static_cast<std::vector<ui::ClipInfo>&>(track.clips)),
+                                  std::move(static_cast<ui::BoxedRows<ui::ClipInfo>&>(track.clips)),
                                   old.row_stamps[t]);
           }
         }

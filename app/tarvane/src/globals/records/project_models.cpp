@@ -28,8 +28,8 @@ void show_in(RecordListModel& model, ui::ModelRows<typename G::Plain>& rows) {
 // is left as it is. Rows whose stamps (when both lists have them) are those
 // of the held row are equal without a look; a row moved from the held row
 // (`moves`, when given) is that row moved in place.
-void show_clips(RecordListModel& model, const std::vector<ui::ClipInfo>* held,
-                const ui::ClipRowStamps* held_stamps, const std::vector<ui::ClipInfo>& rows,
+void show_clips(RecordListModel& model, const ui::BoxedRows<ui::ClipInfo>* held,
+                const ui::ClipRowStamps* held_stamps, const ui::BoxedRows<ui::ClipInfo>& rows,
                 const ui::ClipRowStamps* stamps, const ui::ClipRowMoves* moves) {
   const bool stamped = held != nullptr && held_stamps != nullptr && stamps != nullptr &&
                        held_stamps->size() == held->size() && stamps->size() == rows.size();
@@ -171,7 +171,7 @@ ProjectProjection ProjectModels::apply(ui::ProjectProjection p,
     }
     const std::optional<std::size_t> was =
         fresh.contains(model.get()) ? std::nullopt : track_at(timeline_.get(), track.id);
-    const std::vector<ui::ClipInfo>* held = was ? &timeline_->tracks[*was].clips : nullptr;
+    const ui::BoxedRows<ui::ClipInfo>* held = was ? &timeline_->tracks[*was].clips : nullptr;
     if (held == nullptr && model->count() > 0) model->assign({});
     const ui::ClipRowStamps* held_stamps =
         was && stamps_ != nullptr && *was < stamps_->size() ? &(*stamps_)[*was] : nullptr;
@@ -194,10 +194,10 @@ ProjectProjection ProjectModels::apply(ui::ProjectProjection p,
 
   // The track rows carry their clip models, not the clips: the clips move
   // aside while the track rows are written, and into the kept timeline after.
-  std::vector<std::vector<ui::ClipInfo>> clips;
+  std::vector<ui::BoxedRows<ui::ClipInfo>> clips;
   clips.reserve(p.timeline.tracks.size());
   for (ui::TrackRow& track : p.timeline.tracks) {
-    clips.push_back(std::move(static_cast<std::vector<ui::ClipInfo>&>(track.clips)));
+    clips.push_back(std::move(static_cast<ui::BoxedRows<ui::ClipInfo>&>(track.clips)));
     track.clips.clear();
   }
   std::shared_ptr<ui::TimelineView> timeline;
@@ -207,7 +207,8 @@ ProjectProjection ProjectModels::apply(ui::ProjectProjection p,
         [buffers = std::move(row_buffers), stamps = stamps_](ui::TimelineView* view) {
           for (std::size_t i = 0; i < view->tracks.size(); ++i) {
             ui::TrackRow& track = view->tracks[i];
-            buffers->give(track.id, std::move(static_cast<std::vector<ui::ClipInfo>&>(track.clips)),
+            buffers->give(track.id,
+                          std::move(static_cast<ui::BoxedRows<ui::ClipInfo>&>(track.clips)),
                           i < stamps->size() ? (*stamps)[i] : ui::ClipRowStamps());
           }
           delete view;
@@ -218,7 +219,7 @@ ProjectProjection ProjectModels::apply(ui::ProjectProjection p,
   show_in<TrackRow>(*tracks_, p.timeline.tracks);
   timeline->tracks.view = tracks_.get();
   for (std::size_t i = 0; i < clips.size(); ++i)
-    static_cast<std::vector<ui::ClipInfo>&>(timeline->tracks[i].clips) = std::move(clips[i]);
+    static_cast<ui::BoxedRows<ui::ClipInfo>&>(timeline->tracks[i].clips) = std::move(clips[i]);
   timeline_ = std::move(timeline);
   timeline_record_ = p.timeline;
   return ProjectProjection(std::move(p));

@@ -153,7 +153,9 @@ struct RecordOf {
 template <typename G>
 struct ListOf {
   using Plain = typename G::Plain;
-  static QVariantList to_qml(const std::vector<Plain>& rows) {
+  // Of a plain list, or of a model's rows.
+  template <typename Rows>
+  static QVariantList to_qml(const Rows& rows) {
     QVariantList out;
     out.reserve(static_cast<qsizetype>(rows.size()));
     for (const Plain& row : rows) out.push_back(QVariant::fromValue(G(row)));
