@@ -1,6 +1,7 @@
 #include "tarvane/models/track.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 #include "tarvane/models/id_counters.hpp"
 
@@ -42,17 +43,32 @@ const Clip* Track::clip(ClipId id) const { return clips.get(id); }
 Clip* Track::clip_mut(ClipId id) { return clips.edit(id); }
 
 std::vector<const Clip*> Track::clips_sorted() const {
-  std::vector<const Clip*> out;
-  out.reserve(clips.size());
-  for (const auto& [id, c] : clips) out.push_back(&c);
-  // The map visits ids ascending, so a stable sort by start keeps ties by id
-  // (and clips that are in that order already need no sort).
   const auto earlier = [](const Clip* a, const Clip* b) {
     return a->timeline.start.value < b->timeline.start.value;
   };
-  if (!std::is_sorted(out.begin(), out.end(), earlier))
-    std::stable_sort(out.begin(), out.end(), earlier);
-  return out;
+  // The map visits ids ascending, and an edit's new clips (a split's second
+  // part, a paste) have the highest ids, so a long track is mostly a run in
+  // start order with a few clips out of it: those few are sorted and merged
+  // in, not the whole track sorted again. Ties keep ids ascending: a clip
+  // of the run at a start of one taken out was visited before it, and the
+  // merge puts the run's first.
+  std::vector<const Clip*> out;
+  std::vector<const Clip*> out_of_order;
+  out.reserve(clips.size());
+  for (const auto& [id, c] : clips) {
+    if (!out.empty() && earlier(&c, out.back())) {
+      out_of_order.push_back(&c);
+    } else {
+      out.push_back(&c);
+    }
+  }
+  if (out_of_order.empty()) return out;
+  std::stable_sort(out_of_order.begin(), out_of_order.end(), earlier);
+  std::vector<const Clip*> merged;
+  merged.reserve(clips.size());
+  std::merge(out.begin(), out.end(), out_of_order.begin(), out_of_order.end(),
+             std::back_inserter(merged), earlier);
+  return merged;
 }
 
 std::int64_t Track::end() const {

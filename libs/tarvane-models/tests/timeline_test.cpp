@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "test_support.hpp"
 
 namespace tarvane::models {
@@ -119,6 +124,47 @@ TEST(Track, EndClipAtAndSorting) {
   EXPECT_EQ(*t.clip_at(at24(15)), nullptr);
   EXPECT_FALSE(t.clip_at({10, {25, 1}}));
   EXPECT_EQ(f.project.timeline.duration(), at24(30));
+}
+
+// The clips in start order, ties by id, whatever order of ids the starts
+// come in: the orders edits leave (a split's new part in the middle, a clip
+// moved to either end) and orders with no run at all.
+TEST(Track, ClipsSortedIsTheStartOrderWithTiesById) {
+  const std::vector<std::pair<const char*, std::vector<std::int64_t>>> cases = {
+      {"in order", {0, 10, 20, 30, 40}},
+      {"a new part in the middle", {0, 10, 20, 30, 40, 15}},
+      {"new parts here and there, one at a start taken", {0, 10, 20, 30, 40, 35, 5, 20}},
+      {"the first clip moved to the end", {90, 10, 20, 30, 40}},
+      {"the last clip moved to the front", {10, 20, 30, 40, 0}},
+      {"reversed, with ties", {40, 30, 30, 20, 10, 10, 0}},
+      {"all at one start", {7, 7, 7}},
+  };
+  std::vector<std::pair<std::string, std::vector<std::int64_t>>> all(cases.begin(), cases.end());
+  std::uint64_t seed = 1;
+  for (int run = 0; run < 20; ++run) {
+    std::vector<std::int64_t> starts;
+    for (int i = 0; i < 40; ++i) {
+      seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+      starts.push_back(static_cast<std::int64_t>(seed >> 59));  // 0-31: many ties
+    }
+    all.emplace_back("random " + std::to_string(run), starts);
+  }
+  for (const auto& [name, starts] : all) {
+    SCOPED_TRACE(name);
+    Fixture f;
+    std::vector<ClipId> ids;
+    for (std::size_t i = 0; i < starts.size(); ++i)
+      ids.push_back(f.add(f.video, 0, 1, 100 * static_cast<std::int64_t>(i)));
+    for (std::size_t i = 0; i < starts.size(); ++i)
+      f.project.clip_mut(ids[i])->timeline.start.value = starts[i];
+    std::vector<std::pair<std::int64_t, std::uint64_t>> wanted;
+    for (std::size_t i = 0; i < starts.size(); ++i) wanted.emplace_back(starts[i], ids[i].value);
+    std::sort(wanted.begin(), wanted.end());
+    std::vector<std::pair<std::int64_t, std::uint64_t>> got;
+    for (const Clip* c : f.project.timeline.track(f.video)->clips_sorted())
+      got.emplace_back(c->timeline.start.value, c->id.value);
+    EXPECT_EQ(got, wanted);
+  }
 }
 
 TEST(Timeline, ClipAudioActive) {
