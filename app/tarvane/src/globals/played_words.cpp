@@ -50,9 +50,19 @@ const QString* PlayedWords::untranscribed_media_of(const QString& id) const {
   const std::uint64_t clip = id.toULongLong(&number);
   if (!number) return nullptr;
   for (const auto& track : tracks) {
-    if (const auto it = track->untranscribed.find(clip); it != track->untranscribed.end()) return &it->second;
+    if (const QString* media = track->untranscribed_media_of(clip)) return media;
   }
   return nullptr;
+}
+
+const QString* TrackWords::untranscribed_media_of(std::uint64_t clip) const {
+  const auto it =
+      std::ranges::lower_bound(untranscribed, clip, {}, &std::pair<std::uint64_t, QString>::first);
+  return it != untranscribed.end() && it->first == clip ? &it->second : nullptr;
+}
+
+void TrackWords::sort_untranscribed() {
+  std::ranges::sort(untranscribed, {}, &std::pair<std::uint64_t, QString>::first);
 }
 
 namespace {
@@ -121,6 +131,7 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
         auto words = std::make_shared<TrackWords>();
         words->in_order = std::move(in_order);
         std::unordered_map<std::uint64_t, Entry> kept;
+        std::unordered_map<std::uint64_t, bool> listed;  // the untranscribed media items listed
         for (const models::Clip* clip : shown) {
           const auto* media = clip->content.media();
           const models::MediaSource& source = project->media_pool.at(media->media);
@@ -128,8 +139,9 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
           if (transcript == nullptr) {
             if (source.has_audio) {
               const QString& item = media_id(media->media);
-              if (!words->untranscribed_media.contains(item)) words->untranscribed_media.push_back(item);
-              words->untranscribed.emplace(clip->id.value, item);
+              if (!std::exchange(listed[media->media.value], true))
+                words->untranscribed_media.push_back(item);
+              words->untranscribed.emplace_back(clip->id.value, item);
             }
             continue;
           }
@@ -147,6 +159,7 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
           words->clips.emplace(clip->id.value, entry.words);
           kept.emplace(clip->id.value, std::move(entry));
         }
+        words->sort_untranscribed();
         memo.words = std::move(words);
         memo.entries = std::move(kept);
         memo.files = std::move(files);

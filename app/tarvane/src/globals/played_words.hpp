@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "tarvane/models/project.hpp"
@@ -38,11 +39,17 @@ struct TrackWords {
   // By clip id: each of those whose file has a transcript (an empty list
   // for a clip that shows none of its words).
   std::unordered_map<std::uint64_t, ClipWords> clips;
-  // By clip id: each of those whose file has sound and no transcript, with
-  // its media item's id; and those media items once each, in the order of
-  // their first clip.
-  std::unordered_map<std::uint64_t, QString> untranscribed;
+  // Each of those whose file has sound and no transcript, with its media
+  // item's id, by clip id ascending (one list: a long track's clips are
+  // thousands, each made and freed with its track's words); and those media
+  // items once each, in the order of their first clip.
+  std::vector<std::pair<std::uint64_t, QString>> untranscribed;
   QStringList untranscribed_media;
+
+  // The media item of clip `clip`, when it is one of `untranscribed`.
+  [[nodiscard]] const QString* untranscribed_media_of(std::uint64_t clip) const;
+  // Puts `untranscribed` in clip id order, once it is written.
+  void sort_untranscribed();
 };
 
 struct PlayedWords {

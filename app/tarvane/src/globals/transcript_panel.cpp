@@ -57,12 +57,13 @@ void TranscriptPanel::tv_set_played(const QVariantMap& clips, const QStringList&
     track->clips.emplace(it.key().toULongLong(), std::move(words));
   }
   for (auto it = untranscribed.begin(); it != untranscribed.end(); ++it)
-    track->untranscribed.emplace(it.key().toULongLong(), it.value().toString());
+    track->untranscribed.emplace_back(it.key().toULongLong(), it.value().toString());
+  track->sort_untranscribed();
   for (const QString& id : main_lane) {
     track->in_order.push_back(id.toULongLong());
-    if (const auto media = track->untranscribed.find(id.toULongLong());
-        media != track->untranscribed.end() && !track->untranscribed_media.contains(media->second))
-      track->untranscribed_media.push_back(media->second);
+    if (const QString* media = track->untranscribed_media_of(id.toULongLong());
+        media != nullptr && !track->untranscribed_media.contains(*media))
+      track->untranscribed_media.push_back(*media);
   }
   PlayedWords played;
   played.tracks.push_back(track);
