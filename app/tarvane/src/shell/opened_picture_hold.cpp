@@ -24,7 +24,7 @@ OpenedPictureHold::OpenedPictureHold(QQuickWindow& window, const globals::AppSta
   QObject::connect(
       &window, &QQuickWindow::beforeSynchronizing, this,
       [this] {
-        // The window's thread waits while its frame is synchronised.
+        // On the render thread the UI thread waits meanwhile: AppState may be read.
         std::lock_guard lock(mutex_);
         synced_ = synced_ || (pictured_ && !app_state_.show_home());
       },
