@@ -3,6 +3,7 @@
 #include "globals/played_words.hpp"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "tarvane/models/clip_source_times.hpp"
 
@@ -131,7 +132,7 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
         auto words = std::make_shared<TrackWords>();
         words->in_order = std::move(in_order);
         std::unordered_map<std::uint64_t, Entry> kept;
-        std::unordered_map<std::uint64_t, bool> listed;  // the untranscribed media items listed
+        std::unordered_set<std::uint64_t> listed;  // the untranscribed media items listed
         for (const models::Clip* clip : shown) {
           const auto* media = clip->content.media();
           const models::MediaSource& source = project->media_pool.at(media->media);
@@ -139,7 +140,7 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
           if (transcript == nullptr) {
             if (source.has_audio) {
               const QString& item = media_id(media->media);
-              if (!std::exchange(listed[media->media.value], true))
+              if (listed.insert(media->media.value).second)
                 words->untranscribed_media.push_back(item);
               words->untranscribed.emplace_back(clip->id.value, item);
             }

@@ -10,7 +10,8 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
-#include <stdexcept>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace tarvane::ui {
@@ -130,10 +131,6 @@ class BoxedRows {
 
   void push_back(const T& row) { boxes_.push_back(std::make_unique<T>(row)); }
   void push_back(T&& row) { boxes_.push_back(std::make_unique<T>(std::move(row))); }
-  template <typename... Args>
-  T& emplace_back(Args&&... args) {
-    return *boxes_.emplace_back(std::make_unique<T>(std::forward<Args>(args)...));
-  }
   void pop_back() { boxes_.pop_back(); }
 
   iterator insert(const_iterator at, const T& row) { return insert(at, 1, row); }
@@ -152,15 +149,6 @@ class BoxedRows {
   iterator erase(const_iterator first, const_iterator last) {
     return iterator(boxes_.erase(first.box(), last.box()));
   }
-  void resize(size_type n) {
-    if (n < boxes_.size()) {
-      boxes_.erase(boxes_.begin() + static_cast<difference_type>(n), boxes_.end());
-      return;
-    }
-    boxes_.reserve(n);
-    while (boxes_.size() < n) boxes_.push_back(std::make_unique<T>());
-  }
-
   friend bool operator==(const BoxedRows& a, const BoxedRows& b) {
     if (a.size() != b.size()) return false;
     for (size_type i = 0; i < a.size(); ++i)
