@@ -133,7 +133,9 @@ class BoxedRows {
   void push_back(T&& row) { boxes_.push_back(std::make_unique<T>(std::move(row))); }
   void pop_back() { boxes_.pop_back(); }
 
-  iterator insert(const_iterator at, const T& row) { return insert(at, 1, row); }
+  iterator insert(const_iterator at, const T& row) {
+    return iterator(boxes_.insert(at.box(), std::make_unique<T>(row)));
+  }
   iterator insert(const_iterator at, T&& row) {
     return iterator(boxes_.insert(at.box(), std::make_unique<T>(std::move(row))));
   }
