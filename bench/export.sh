@@ -11,16 +11,24 @@
 #   ffmpeg:  the same decode, an xfade + overlay filter graph (title pre-drawn
 #            to a PNG, as the editor rasterises it once), libx264 and AAC;
 #   x264:    the floor: the ffmpeg tool's libx264 alone, at the same settings,
-#            encoding the same pictures (made once before the runs by a
-#            filter graph of their own and read raw from a file), without
-#            sound.
+#            encoding the export's own pictures (written raw to a file once
+#            before the runs by export_job's pictures mode, the export's own
+#            frame pipeline, and read from it), without sound;
+#   x264 on the tool's pictures: the same encoder on the pictures of a filter
+#            graph of the tool's (the source's own outside the title and the
+#            fade, the PNG title overlaid, the fade by xfade), for comparison:
+#            the generated items, drawn each its own way, are where the two
+#            sets of pictures differ.
 # The figures are the ratios of the medians of wall time, CPU time (user +
 # system) and peak memory against the ffmpeg tool, and the CPU time against
-# the floor; the three jobs run in turn. The editor's pictures are compared
-# with the floor's outside the title (the rows above it): their PSNR is
-# printed beside. Builds in Release without sanitizers. BENCH=path runs
-# another build's export_job instead; CORES=list pins every job to those
-# cores (taskset -c), RUNS= sets the runs of each job (5).
+# each floor; the four jobs run in turn. The export is compared with the
+# source's own pictures outside the title (the rows above it) and the
+# crossfade: their PSNR is printed beside, with the size of each video
+# stream. Needs room for two raw copies of the pictures in $TMPDIR (0.9 GB
+# each at 1080p, 3.7 GB at 4K). Builds in Release without sanitizers.
+# BENCH=path runs another build's export_job instead (for the export and its
+# pictures); CORES=list pins every job to those cores (taskset -c), RUNS=
+# sets the runs of each job (5).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARVANE_BENCH_BUILD_DIR:-$root/build/bench}
@@ -34,12 +42,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 runs=${RUNS:-5}
 
-# The average PSNR of a file's pictures against the floor's raw ones, in the
-# top rows, outside the crossfade (the filter graph's xfade takes its sides
-# from other source times than the editor's crossfade): file, size, rows.
+# The average PSNR of a file's pictures against the tool's raw ones (the
+# source's own there), in the top rows, outside the crossfade (the editor's
+# holds the last and first pictures of its sides, the tool's xfade takes
+# them from the same source times): file (encoded, or raw with "raw"), size, rows.
 psnr_above() {
-  local keep="select='not(between(n\\,138\\,161))',setpts=N/30/TB"
-  ffmpeg -hide_banner -nostdin -i "$1" -f rawvideo -pix_fmt yuv420p -s "$2" -r 30 -i "$work/pictures.yuv" \
+  local keep="select='not(between(n\\,138\\,161))',setpts=N/30/TB" input=(-i "$1")
+  [ "${4:-}" = raw ] && input=(-f rawvideo -pix_fmt yuv420p -s "$2" -r 30 -i "$1")
+  ffmpeg -hide_banner -nostdin "${input[@]}" -f rawvideo -pix_fmt yuv420p -s "$2" -r 30 -i "$work/tool-pictures.yuv" \
     -lavfi "[0:v]$keep,crop=${2%x*}:$3:0:0[a];[1:v]$keep,crop=${2%x*}:$3:0:0[b];[a][b]psnr" -f null - 2>&1 |
     sed -n 's/.*PSNR .* average:\([0-9.inf]*\).*/\1/p' | tail -n 1
 }
@@ -58,6 +68,8 @@ export_size() {
     -vf "drawtext=text='Tarvane export benchmark':fontsize=72:fontcolor=white:x=(w-tw)/2:y=(h-th)/2" \
     -frames:v 1 "$title"
   run_job "$bench" project "$video" "$music" "$project"
+  # The floor's pictures: the export's own, as its encoder is given them.
+  run_job "$bench" pictures "$project" "$work/pictures.yuv"
 
   local graph="[0:v]trim=0:5.4,setpts=PTS-STARTPTS[a];[1:v]trim=4.6:10,setpts=PTS-STARTPTS[b];"
   graph+="[a][b]xfade=transition=fade:duration=0.8:offset=4.6[x];[x][3:v]overlay=(W-w)/2:(H-h)/2[v]"
@@ -66,7 +78,7 @@ export_size() {
   local h264="-c:v libx264 -crf 18 -preset medium -pix_fmt yuv420p -force_key_frames 'expr:eq(mod(n,60),0)' -forced-idr 1"
   local reference="ffmpeg -hide_banner -loglevel error -nostdin -y -i $video -i $video -i $music -loop 1 -i $title \
     -filter_complex '$graph' -map '[v]' -map 2:a -t 10 $h264 -c:a aac -b:a 192k -ac 2 -ar 48000 $work/reference.mp4"
-  # The floor's pictures, raw: the tool's xfade has no 4:2:0 form, so it
+  # The tool's pictures, raw: the tool's xfade has no 4:2:0 form, so it
   # turns the chroma of every picture it passes (the fade's and all the
   # others') into 4:4:4 and back, and its sides' own samples would not be the
   # pictures the editor exports (their chroma 43-45 dB from the file's); only
@@ -76,9 +88,10 @@ export_size() {
   pictures+="[t1]trim=5.4:10,setpts=PTS-STARTPTS[b2];[a1][b1]xfade=transition=fade:duration=0.8:offset=0,format=yuv420p[x];"
   pictures+="[a0][x][b2]concat=n=3:v=1:a=0[c];[c][3:v]overlay=(W-w)/2:(H-h)/2[v]"
   eval "ffmpeg -hide_banner -loglevel error -nostdin -y -i $video -i $video -i $music -loop 1 -i $title \
-    -filter_complex '$pictures' -map '[v]' -t 10 -pix_fmt yuv420p -f rawvideo $work/pictures.yuv"
-  local floor="ffmpeg -hide_banner -loglevel error -nostdin -y -f rawvideo -pix_fmt yuv420p -s $size -r 30 \
-    -i $work/pictures.yuv $h264 -an $work/floor.mp4"
+    -filter_complex '$pictures' -map '[v]' -t 10 -pix_fmt yuv420p -f rawvideo $work/tool-pictures.yuv"
+  local raw="ffmpeg -hide_banner -loglevel error -nostdin -y -f rawvideo -pix_fmt yuv420p -s $size -r 30"
+  local floor="$raw -i $work/pictures.yuv $h264 -an $work/floor.mp4"
+  local floor_tool="$raw -i $work/tool-pictures.yuv $h264 -an $work/floor-tool.mp4"
 
   echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores${CORES:+, the jobs on cores $CORES}"
   # The jobs take turns, one run each, so that a change in the machine's load
@@ -86,11 +99,12 @@ export_size() {
   : >"$work/times"
   local side cmd
   for _ in $(seq "$runs"); do
-    for side in tarvane ffmpeg x264; do
+    for side in tarvane ffmpeg x264 x264-tool; do
       case $side in
         tarvane) cmd="$bench $project $work/tarvane.mp4" ;;
         ffmpeg) cmd="$reference" ;;
         x264) cmd="$floor" ;;
+        x264-tool) cmd="$floor_tool" ;;
       esac
       # Wall, user and system seconds and peak resident kilobytes of the whole process.
       if ! /usr/bin/time -f "$side %e %U %S %M" -a -o "$work/times" ${CORES:+taskset -c "$CORES"} bash -c "$cmd" \
@@ -119,22 +133,34 @@ export_size() {
       -v size="$size" 'BEGIN { printf "export of 10 s %s at 30 fps, %s, median of %d: tarvane %.2f, ffmpeg %.2f, ratio %.2f\n", size, w, n, o, r, o / r }'
   done
   awk -v o="$(median tarvane 3)" -v r="$(median ffmpeg 3)" -v f="$(median x264 3)" -v n="$runs" -v size="$size" \
-    'BEGIN { printf "export of 10 s %s at 30 fps, CPU time (s) against x264 alone encoding the same pictures, median of %d: tarvane %.2f (%.2f), ffmpeg %.2f (%.2f), x264 %.2f\n", size, n, o, o / f, r, r / f, f }'
-  # The same pictures: the editor's export and the floor's, each against the
-  # floor's raw pictures, in the rows above the title (the title is drawn by
-  # each its own way) and outside the crossfade: the encoder's own loss is in
-  # both. The editor sizes its title to the canvas's height (a band of 120
+    'BEGIN { printf "export of 10 s %s at 30 fps, CPU time (s) against x264 alone encoding the export'"'"'s own pictures, median of %d: tarvane %.2f (%.2f), ffmpeg %.2f (%.2f), x264 %.2f\n", size, n, o, o / f, r, r / f, f }'
+  awk -v o="$(median tarvane 3)" -v f="$(median x264-tool 3)" -v n="$runs" -v size="$size" \
+    'BEGIN { printf "export of 10 s %s at 30 fps, CPU time (s) against x264 alone encoding the tool'"'"'s pictures (its own title and fade), median of %d: tarvane %.2f (%.2f), x264 %.2f\n", size, n, o, o / f, f }'
+  local bytes_tarvane bytes_floor bytes_tool
+  video_bytes() {
+    ffprobe -v error -select_streams v:0 -show_entries packet=size -of csv=p=0 "$1" | awk '{ s += $1 } END { print s }'
+  }
+  bytes_tarvane=$(video_bytes "$work/tarvane.mp4")
+  bytes_floor=$(video_bytes "$work/floor.mp4")
+  bytes_tool=$(video_bytes "$work/floor-tool.mp4")
+  echo "export of 10 s $size at 30 fps, video stream bytes: tarvane $bytes_tarvane, x264 alone on the export's pictures $bytes_floor, on the tool's $bytes_tool"
+  # The same pictures: the export, x264 alone's encoding of the tool's
+  # pictures and the export's raw pictures, each against the source's own
+  # pictures in the rows above the title (the title is drawn by each its own
+  # way) and outside the crossfade: the encoder's own loss is in the first
+  # two. The editor sizes its title to the canvas's height (a band of 120
   # rows and 8 more above it at 1080, twice as many at 2160), the tool's
   # picture is 120 rows at any size: the rows above the taller are compared.
   local scale=$((h > 1080 ? h : 1080))
-  local above=$(((h - 120 * scale / 1080) / 2 / 2 * 2 - 8 * scale / 1080)) psnr_tarvane psnr_floor
+  local above=$(((h - 120 * scale / 1080) / 2 / 2 * 2 - 8 * scale / 1080)) psnr_tarvane psnr_floor psnr_raw
   psnr_tarvane=$(psnr_above "$work/tarvane.mp4" "$size" "$above")
-  psnr_floor=$(psnr_above "$work/floor.mp4" "$size" "$above")
-  if [ -z "$psnr_tarvane" ] || [ -z "$psnr_floor" ]; then
-    echo "${0##*/}: cannot run: no PSNR of the $size exports against the floor's pictures" >&2
+  psnr_floor=$(psnr_above "$work/floor-tool.mp4" "$size" "$above")
+  psnr_raw=$(psnr_above "$work/pictures.yuv" "$size" "$above" raw)
+  if [ -z "$psnr_tarvane" ] || [ -z "$psnr_floor" ] || [ -z "$psnr_raw" ]; then
+    echo "${0##*/}: cannot run: no PSNR of the $size exports against the source's pictures" >&2
     return 1
   fi
-  echo "export of 10 s $size at 30 fps, PSNR against the pictures x264 alone encodes, outside the title and the crossfade: tarvane $psnr_tarvane dB, x264 alone $psnr_floor dB"
+  echo "export of 10 s $size at 30 fps, PSNR against the source's own pictures, outside the title and the crossfade: tarvane $psnr_tarvane dB, x264 alone on the tool's pictures $psnr_floor dB; the export's raw pictures $psnr_raw dB"
 }
 
 for size in ${SIZES:-1920x1080 3840x2160}; do

@@ -8,12 +8,20 @@
 //   export_job PROJECT.tarvane OUT.mp4               reads the project and
 //       exports it, as the editor's command-line export does: the timed run
 //       holds the export's work alone, not the editing engine's start
+//   export_job pictures PROJECT.tarvane OUT.yuv      writes the pictures that
+//       export hands its encoder, made by its own frame pipeline, as raw
+//       YUV 4:2:0 at the canvas size, one after another: what x264 alone is
+//       given to encode the same pictures
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
+#include "decoder_pool.hpp"
+#include "export.hpp"
+#include "export_frames.hpp"
 #include "job_result.hpp"
 #include "tarvane/engine/engine.hpp"
 #include "tarvane/models/persist.hpp"
@@ -89,11 +97,67 @@ int export_project(const char* file, const char* out) {
   return 0;
 }
 
+// The export's pictures as Engine::export_ makes them (its own device,
+// opened only if a frame needs it, and its own forward-only pool), written
+// raw instead of encoded.
+int write_pictures(const char* file, const char* out) {
+  auto project = models::persist::read_project(file);
+  if (!project) {
+    std::fprintf(stderr, "open: %s\n", project.error().message().c_str());
+    return 1;
+  }
+  auto settings = engine::resolve_export_settings(*project, {});
+  if (!settings) {
+    std::fprintf(stderr, "export: %s\n", settings.error().message().c_str());
+    return 1;
+  }
+  const auto clock = engine::ExportClock::of(*project, {settings->fps_num, settings->fps_den});
+  const auto frames = static_cast<std::uint64_t>(clock.frame_count());
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> raw(std::fopen(out, "wb"), &std::fclose);
+  if (!raw) {
+    std::perror(out);
+    return 1;
+  }
+  engine::ExportDevice device(false);
+  auto pool = engine::DecoderPool::with_hwaccel(engine::HwAccel::Auto, 0,
+                                                engine::VideoDecoder::kThreadsForExport);
+  engine::ExportFrames pictures(*project, pool, device, clock, frames, false);
+  for (std::uint64_t i = 0; i < frames; ++i) {
+    auto planes = pictures.next();
+    if (!planes) {
+      std::fprintf(stderr, "export: %s\n", planes.error().message().c_str());
+      return 1;
+    }
+    const compositor::Yuv420Planes& p = **planes;
+    if (p.width != settings->width || p.height != settings->height) {
+      std::fprintf(stderr, "picture %llu is %ux%u, not the export's %ux%u\n",
+                   static_cast<unsigned long long>(i), p.width, p.height, settings->width,
+                   settings->height);
+      return 1;
+    }
+    for (const auto* plane : {&p.y, &p.u, &p.v}) {
+      if (std::fwrite(plane->data(), 1, plane->size(), raw.get()) != plane->size()) {
+        std::perror(out);
+        return 1;
+      }
+    }
+  }
+  if (std::fclose(raw.release()) != 0) {
+    std::perror(out);
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::string_view(argv[1]) == "project") return make_project(argv[2], argv[3], argv[4]);
+  if (argc == 4 && std::string_view(argv[1]) == "pictures") return write_pictures(argv[2], argv[3]);
   if (argc == 3) return export_project(argv[1], argv[2]);
-  std::fprintf(stderr, "usage: export_job project VIDEO AUDIO PROJECT.tarvane | export_job PROJECT.tarvane OUT.mp4\n");
+  std::fprintf(
+      stderr,
+      "usage: export_job project VIDEO AUDIO PROJECT.tarvane | export_job PROJECT.tarvane OUT.mp4\n"
+      "       export_job pictures PROJECT.tarvane OUT.yuv\n");
   return 2;
 }
