@@ -143,12 +143,6 @@ const ShaderTerms& shader_terms(YuvMatrix matrix) {
   return matrix == YuvMatrix::Bt709 ? bt709 : bt601;
 }
 
-// The bytes of `table` at the eight indices.
-__attribute__((target("avx2"))) inline __m256i byte_lookup(const std::uint8_t* table, __m256i at) {
-  return _mm256_and_si256(_mm256_i32gather_epi32(reinterpret_cast<const int*>(table), at, 1),
-                          _mm256_set1_epi32(0xFF));
-}
-
 // written_level of eight sums, with the same operations in the same order.
 __attribute__((target("avx2"))) inline __m256i written_levels(__m256 sum) {
   const __m256 scaled = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(sum, _mm256_set1_ps(1.0F / 256.0F)), _mm256_setzero_ps()),
@@ -185,16 +179,31 @@ __attribute__((target("avx2"))) inline Levels side_levels(const LimitedChroma& k
           written_levels(_mm256_add_ps(_mm256_add_ps(l, term(static_cast<float>(k.bu), u, 128.0F)), half))};
 }
 
+// The mix of eight pairs of levels, each as crossfade_mix computes its
+// entry: the same operations in the same order, where reading the table
+// would take three gathers for every eight pixels.
+__attribute__((target("avx2"))) inline __m256i mixed_levels(__m256i from, __m256i to, __m256 keep,
+                                                            __m256 progress) {
+  const __m256 step = _mm256_set1_ps(1.0F / 255.0F);
+  const __m256 kept = _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(from), step), keep);
+  const __m256 sum =
+      _mm256_add_ps(kept, _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(to), step), progress));
+  return _mm256_cvtps_epi32(_mm256_round_ps(_mm256_mul_ps(sum, _mm256_set1_ps(255.0F)),
+                                            _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+}
+
 // The crossfade's pixels [0, count) of one row, eight at a time, as the
 // scalar loop below computes each: each side's levels summed as its tables'
-// entries are, the mix read by vector lookups. Returns the pixels done (a
-// multiple of 8).
+// entries are, and mixed as the mix's table's entries are. Returns the
+// pixels done (a multiple of 8).
 __attribute__((target("avx2"))) std::uint32_t crossfade_pixels_avx2(
-    const std::uint8_t* fy, const std::uint8_t* ty, const std::uint16_t* fu, const std::uint16_t* fv,
-    const std::uint16_t* tu, const std::uint16_t* tv, const LimitedChroma& from_k, const LimitedChroma& to_k,
-    const std::uint8_t* level, std::uint32_t alpha,
-    std::uint32_t* pixels, std::uint32_t count) {
+    const std::uint8_t* fy, const std::uint8_t* ty, const std::uint16_t* fu,
+    const std::uint16_t* fv, const std::uint16_t* tu, const std::uint16_t* tv,
+    const LimitedChroma& from_k, const LimitedChroma& to_k, const CrossfadeMix& mix,
+    std::uint32_t alpha, std::uint32_t* pixels, std::uint32_t count) {
   const __m256i opaque = _mm256_set1_epi32(static_cast<int>(alpha));
+  const __m256 keep = _mm256_set1_ps(mix.keep);
+  const __m256 progress = _mm256_set1_ps(mix.progress);
   std::uint32_t x = 0;
   for (; x + 8 <= count; x += 8) {
     const __m256i a = eight_bytes(fy + x);
@@ -205,9 +214,9 @@ __attribute__((target("avx2"))) std::uint32_t crossfade_pixels_avx2(
     const __m256i bv = eight_words(tv + x);
     const Levels f = side_levels(from_k, a, au, av);
     const Levels t = side_levels(to_k, b, bu, bv);
-    const __m256i r = byte_lookup(level, _mm256_or_si256(_mm256_slli_epi32(f.red, 8), t.red));
-    const __m256i g = byte_lookup(level, _mm256_or_si256(_mm256_slli_epi32(f.green, 8), t.green));
-    const __m256i bl = byte_lookup(level, _mm256_or_si256(_mm256_slli_epi32(f.blue, 8), t.blue));
+    const __m256i r = mixed_levels(f.red, t.red, keep, progress);
+    const __m256i g = mixed_levels(f.green, t.green, keep, progress);
+    const __m256i bl = mixed_levels(f.blue, t.blue, keep, progress);
     const __m256i pixel = _mm256_or_si256(_mm256_or_si256(r, _mm256_slli_epi32(g, 8)),
                                           _mm256_or_si256(_mm256_slli_epi32(bl, 16), opaque));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + x), pixel);
@@ -221,6 +230,8 @@ CrossfadeMix crossfade_mix(float progress) {
   // mix(from, to, p) = from · (1 − p) + to · p, each side read as k · (1/255).
   CrossfadeMix out;
   const float keep = 1.0F - progress;
+  out.keep = keep;
+  out.progress = progress;
   for (int a = 0; a < 256; ++a) {
     const float from = static_cast<float>(a) * (1.0F / 255.0F) * keep;
     for (int b = 0; b < 256; ++b) {
@@ -258,9 +269,10 @@ __attribute__((target_clones("avx2", "default"))) void crossfade_rows_to_rgba(
     chroma_of_row(to_v, y, ch, w, tv);
     const std::uint8_t* fy = from.y.data() + static_cast<std::size_t>(y) * from.y_stride;
     const std::uint8_t* ty = to.y.data() + static_cast<std::size_t>(y) * to.y_stride;
-    const std::uint32_t done = vectors ? crossfade_pixels_avx2(fy, ty, fu, fv, tu, tv, limited_chroma(from.matrix), limited_chroma(to.matrix),
-                                                               mix.level.data(), alpha, pixels.data(), w)
-                                       : 0;
+    const std::uint32_t done =
+        vectors ? crossfade_pixels_avx2(fy, ty, fu, fv, tu, tv, limited_chroma(from.matrix),
+                                        limited_chroma(to.matrix), mix, alpha, pixels.data(), w)
+                : 0;
     for (std::uint32_t x = done; x < w; ++x) {
       const std::uint32_t a = fy[x];
       const std::uint32_t b = ty[x];

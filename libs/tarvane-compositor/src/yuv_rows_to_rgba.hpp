@@ -35,10 +35,11 @@ void yuv420p_rows_to_rgba(const Yuv420p& picture, std::uint8_t* rgba, std::size_
 
 // The crossfade shader's mix at one progress, of two 8-bit levels: entry
 // `from << 8 | to`, computed in 32-bit floats as a CPU device computes it.
-// Three bytes more, so that four may be read at any entry (a vector's
-// lookup reads a word for each byte).
 struct CrossfadeMix {
-  std::array<std::uint8_t, 65536 + 3> level{};
+  std::array<std::uint8_t, 65536> level{};
+  // The weights of the two sides, from which each entry is computed.
+  float keep = 1.0F;
+  float progress = 0.0F;
 };
 [[nodiscard]] CrossfadeMix crossfade_mix(float progress);
 
