@@ -440,7 +440,22 @@ Window {
     }
 
     function mark_drawn() {
+        root.follow_application_palette()
         root.drawn = true
+    }
+
+    // The toolkit's own controls (the File menu, drop-downs) draw with the
+    // application's palette, which the shell makes the editor's dark one:
+    // every colour of it, and the disabled group's own, so that a disabled
+    // control looks disabled. No such control is in the first frame, so the
+    // window follows the palette from the end of it on.
+    function follow_application_palette() {
+        for (const role of ["alternateBase", "base", "button", "buttonText", "dark", "highlight",
+                            "highlightedText", "light", "mid", "midlight", "placeholderText", "shadow",
+                            "text", "window", "windowText"]) {
+            root.palette[role] = Qt.binding(() => applicationPalette[role])
+            root.palette.disabled[role] = Qt.binding(() => disabledPalette[role])
+        }
     }
 
     function on_full_screen_changed() {
@@ -479,40 +494,6 @@ Window {
     // namespace's enum tables on the first frame's path).
     flags: Qt.Window + Qt.FramelessWindowHint
     color: AppState.full_screen ? "#1A2030" : "#12161F"
-    // The toolkit's own controls (the File menu, drop-downs) draw with the
-    // application's palette, which the shell makes the editor's dark one:
-    // every colour of it, and the disabled group's own, so that a disabled
-    // control looks disabled.
-    palette.alternateBase: applicationPalette.alternateBase
-    palette.base: applicationPalette.base
-    palette.button: applicationPalette.button
-    palette.buttonText: applicationPalette.buttonText
-    palette.dark: applicationPalette.dark
-    palette.highlight: applicationPalette.highlight
-    palette.highlightedText: applicationPalette.highlightedText
-    palette.light: applicationPalette.light
-    palette.mid: applicationPalette.mid
-    palette.midlight: applicationPalette.midlight
-    palette.placeholderText: applicationPalette.placeholderText
-    palette.shadow: applicationPalette.shadow
-    palette.text: applicationPalette.text
-    palette.window: applicationPalette.window
-    palette.windowText: applicationPalette.windowText
-    palette.disabled.alternateBase: disabledPalette.alternateBase
-    palette.disabled.base: disabledPalette.base
-    palette.disabled.button: disabledPalette.button
-    palette.disabled.buttonText: disabledPalette.buttonText
-    palette.disabled.dark: disabledPalette.dark
-    palette.disabled.highlight: disabledPalette.highlight
-    palette.disabled.highlightedText: disabledPalette.highlightedText
-    palette.disabled.light: disabledPalette.light
-    palette.disabled.mid: disabledPalette.mid
-    palette.disabled.midlight: disabledPalette.midlight
-    palette.disabled.placeholderText: disabledPalette.placeholderText
-    palette.disabled.shadow: disabledPalette.shadow
-    palette.disabled.text: disabledPalette.text
-    palette.disabled.window: disabledPalette.window
-    palette.disabled.windowText: disabledPalette.windowText
 
     onEditor_shownChanged: if (root.tracking) root.on_window_state_changed()
     onInteraction_countChanged: if (root.tracking) root.on_interaction()
