@@ -136,6 +136,11 @@ export_size() {
     'BEGIN { printf "export of 10 s %s at 30 fps, CPU time (s) against x264 alone encoding the export'"'"'s own pictures, median of %d: tarvane %.2f (%.2f), ffmpeg %.2f (%.2f), x264 %.2f\n", size, n, o, o / f, r, r / f, f }'
   awk -v o="$(median tarvane 3)" -v f="$(median x264-tool 3)" -v n="$runs" -v size="$size" \
     'BEGIN { printf "export of 10 s %s at 30 fps, CPU time (s) against x264 alone encoding the tool'"'"'s pictures (its own title and fade), median of %d: tarvane %.2f (%.2f), x264 %.2f\n", size, n, o, o / f, f }'
+  # Each run's own, in the order run: a sitting's spread, and whether a
+  # median stands for its runs.
+  for side in tarvane ffmpeg x264 x264-tool; do
+    echo "export of 10 s $size at 30 fps, CPU time (s) of each run, $side:$(awk -v side="$side" '$1 == side { printf " %.2f", $3 + $4 }' "$work/times")"
+  done
   local bytes_tarvane bytes_floor bytes_tool
   video_bytes() {
     ffprobe -v error -select_streams v:0 -show_entries packet=size -of csv=p=0 "$1" | awk '{ s += $1 } END { print s }'
