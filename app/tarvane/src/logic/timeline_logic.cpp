@@ -138,7 +138,9 @@ std::vector<std::string> link_group(const TimelineIndex& index, std::string_view
   return group_of(index, clip_id, linkage);
 }
 
-// Asked on every projection: one pass over the rows, no index.
+// Asked on every projection: one pass over the rows, no index, which ends
+// once every selected id is found (a timeline holds each clip once), so a
+// selection near the start of a long timeline costs a look at a few rows.
 ui::ClipSelection prune_selection(const ui::TimelineView& timeline,
                                   std::span<const std::string> selection,
                                   std::string_view preferred_clip_id) {
@@ -157,13 +159,14 @@ ui::ClipSelection prune_selection(const ui::TimelineView& timeline,
   std::unordered_map<std::string_view, std::pair<Place, Place>> found;
   const std::size_t rows = std::min<std::size_t>(timeline.tracks.size(), kI32Max);
   std::size_t order = 0;
-  for (std::size_t r = 0; r < rows; ++r) {
+  for (std::size_t r = 0; r < rows && found.size() < selected.size(); ++r) {
     for (const auto& clip : timeline.tracks[r].clips) {
       ++order;
       if (!selected.contains(clip.id)) continue;
       const Place here{static_cast<std::int32_t>(r), clip.start, order, &clip};
       const auto [it, first] = found.try_emplace(clip.id, here, here);
       if (!first && here.before(it->second.second)) it->second.second = here;
+      if (found.size() == selected.size()) break;
     }
   }
   UniqueIds kept;
