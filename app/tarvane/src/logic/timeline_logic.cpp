@@ -99,18 +99,29 @@ bool contains_id(std::span<const std::string> ids, std::string_view id) {
 }
 
 // A group counts from two clips: unlinking leaves each clip a group of its own.
-// Asked on every projection: one pass over the rows, no index.
+// Asked on every projection, without an index: a look at the rows up to the
+// last selected clip for their groups (a timeline holds each clip once), and
+// only when one has a group, a look for a second member of it.
 bool selection_has_link(const ui::TimelineView& timeline, std::span<const std::string> selection) {
   const IdSet selected = id_set(selection);
+  if (selected.empty()) return false;
+  std::unordered_set<std::string_view> groups;
+  const auto find_groups = [&] {
+    std::size_t found = 0;
+    for (const auto& track : timeline.tracks) {
+      for (const auto& clip : track.clips) {
+        if (!selected.contains(clip.id)) continue;
+        if (!clip.link.empty()) groups.insert(clip.link);
+        if (++found == selected.size()) return;
+      }
+    }
+  };
+  find_groups();
+  if (groups.empty()) return false;
   std::unordered_map<std::string_view, int> members;
   for (const auto& track : timeline.tracks) {
     for (const auto& clip : track.clips) {
-      if (!clip.link.empty()) ++members[clip.link];
-    }
-  }
-  for (const auto& track : timeline.tracks) {
-    for (const auto& clip : track.clips) {
-      if (!clip.link.empty() && members[clip.link] >= 2 && selected.contains(clip.id)) return true;
+      if (groups.contains(clip.link) && ++members[clip.link] >= 2) return true;
     }
   }
   return false;

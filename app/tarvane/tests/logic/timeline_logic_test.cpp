@@ -30,6 +30,8 @@ TEST(ContainsIdTest, FindsExactText) {
 
 TEST(SelectionHasLinkTest, TrueOnlyWithALinkedClip) {
   EXPECT_TRUE(selection_has_link(selection_fixture(), Ids{"b", "c"}));
+  // The other member of a's group lies on a later row than any selected clip.
+  EXPECT_TRUE(selection_has_link(selection_fixture(), Ids{"a"}));
   EXPECT_FALSE(selection_has_link(selection_fixture(), Ids{"b", "d", "zz"}));
 }
 
