@@ -37,6 +37,11 @@ Window {
     // editor after it is built afresh, when shown or, for a recent project
     // asked for from the start screen, while the project is read.
     property bool prepare_editor_layer: false
+    // Set by the shell once the building of the editor behind the start
+    // screen has begun for a project asked for from it: the rest is then
+    // built at once, not in steps (see BuildWhileReading). Cleared with
+    // prepare_editor_layer.
+    property bool complete_editor_layer: false
     // Set once the window has drawn its first frame: what that frame does
     // not show is built after it.
     property bool drawn: false
@@ -101,8 +106,10 @@ Window {
     // leaves full screen, so the next project opens in the editor.
     function on_window_state_changed() {
         // A later start screen has no editor behind it until a project is asked for.
-        if (!AppState.show_home)
+        if (!AppState.show_home) {
             root.prepare_editor_layer = false
+            root.complete_editor_layer = false
+        }
         if (AppState.show_home) {
             AppState.full_screen = false
             root.close_project_dialogs()
@@ -630,11 +637,13 @@ Window {
                 objectName: "EditorLayer"
                 anchors.fill: parent
                 // Behind the start screen it becomes active only once it is
-                // asynchronous, whichever of the two follows the preparation first.
-                active: !AppState.full_screen && (!AppState.show_home || (root.prepare_editor_layer && editorLayer.asynchronous))
+                // asynchronous, whichever of the two follows the preparation
+                // first, and stays so while it is completed there.
+                active: !AppState.full_screen && (!AppState.show_home || (root.prepare_editor_layer && (editorLayer.asynchronous || root.complete_editor_layer)))
                 visible: !AppState.show_home && !AppState.full_screen
-                // Prepared in steps; shown, it is completed at once.
-                asynchronous: AppState.show_home && root.prepare_editor_layer
+                // Prepared in steps; shown, or completed behind the start
+                // screen, it is completed at once.
+                asynchronous: AppState.show_home && root.prepare_editor_layer && !root.complete_editor_layer
                 layer_file: Qt.resolvedUrl("EditorLayer.qml")
                 initial: ({ sizes: root.sizes })
             }

@@ -275,12 +275,12 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(
     return std::unexpected(qml_errors.isEmpty() ? std::string("the main window could not be created")
                                                 : qml_errors.join(u'\n').toStdString());
   }
-  // Objects the window's layers build in steps (see BuildWhileReading) are
-  // built between its frames.
+  // Objects the window's layers build in steps (the editor prepared behind
+  // the start screen) are built between its frames.
   engine.setIncubationController(s->window_->incubationController());
   log->info("main window created");
   QQuickWindow* window = s->window_;
-  s->build_while_reading_ = std::make_unique<BuildWhileReading>(engine, *g.app_state);
+  s->build_while_reading_ = std::make_unique<BuildWhileReading>(engine, *window, *g.app_state);
   QObject::connect(window, SIGNAL(project_asked()), s->build_while_reading_.get(), SLOT(begin()));
   s->opened_picture_hold_ =
       std::make_unique<OpenedPictureHold>(*window, *g.app_state, *g.preview_state);

@@ -1,11 +1,16 @@
 #pragma once
 // While a project the user asked for from the start screen is read, the
-// editor's layer behind that screen is built in short steps, one after
-// another between the window's events, rather than in the window's own
-// steps of a third of a frame, which leave most of the wait unused: the user
-// waits for that editor, and a long project's reading leaves the UI thread
-// idle for tens of milliseconds. The steps stop once the start screen is
-// gone (the editor is then completed at once) or nothing is left to build.
+// editor's layer behind that screen is built: as soon as its building has
+// begun, the window is told to complete it at once (its
+// complete_editor_layer), rather than leave it to the window's own steps of
+// a third of a frame, which leave most of the wait unused. The user waits
+// for that editor, which cannot be shown before it is whole, and a long
+// project's reading leaves the UI thread idle for tens of milliseconds;
+// built in short steps between the window's events instead, with the rest
+// completed once the project came, it cost a long project's open about a
+// third more of that thread than it cost a short one's, built at once when
+// its project came. The start screen's events meanwhile wait for it, as they
+// wait for a short project's editor built then.
 
 #include <QObject>
 #include <QTimer>
@@ -22,20 +27,21 @@ class BuildWhileReading : public QObject {
   Q_OBJECT
 
  public:
-  BuildWhileReading(QQmlEngine& engine, const globals::AppState& app_state);
+  // `window` is the main window, whose complete_editor_layer is set.
+  BuildWhileReading(QQmlEngine& engine, QObject& window, const globals::AppState& app_state);
 
  public slots:
   // A project was asked for from the start screen.
   void begin();
 
  private:
-  void step();
+  void look();
 
   QQmlEngine& engine_;
+  QObject& window_;
   const globals::AppState& app_state_;
-  QTimer steps_;
-  bool building_ = false;  // steps have built some of the layer since begin
-  int looks_ = 0;          // for a layer not yet being built
+  QTimer looks_timer_;
+  int looks_ = 0;
 };
 
 }  // namespace tarvane::shell

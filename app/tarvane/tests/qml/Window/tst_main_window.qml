@@ -492,6 +492,31 @@ TestCase {
         compare(active_layers(window), ["StartScreenLayer", "ErrorDialogLayer"])
     }
 
+    // The editor of a project asked for from the start screen is built
+    // behind it in steps until the window is told to complete it: it is then
+    // whole at once, still hidden, and the very one shown when the project
+    // comes.
+    function test_the_editor_behind_the_start_screen_is_completed_at_once() {
+        const window = open_window()
+        const layer = slot(window, "EditorLayer")
+        window.prepare_editor_layer = true
+        verify(layer.active)
+        verify(layer.asynchronous)
+        verify(layer.item === null)
+        window.complete_editor_layer = true
+        verify(layer.active)
+        verify(!layer.asynchronous)
+        compare(layer.status, Loader.Ready)
+        const editor = layer.item
+        verify(editor !== null)
+        verify(!layer.visible)
+        compare(active_layers(window), ["StartScreenLayer", "EditorLayer"])
+        AppState.show_home = false
+        compare(layer.item, editor)
+        verify(layer.visible)
+        compare([window.prepare_editor_layer, window.complete_editor_layer], [false, false])
+    }
+
     function test_returning_home_restores_the_window() {
         const window = open_window()
         AppState.show_home = false
