@@ -5,12 +5,9 @@
 // complete_editor_layer), rather than leave it to the window's own steps of
 // a third of a frame, which leave most of the wait unused. The user waits
 // for that editor, which cannot be shown before it is whole, and a long
-// project's reading leaves the UI thread idle for tens of milliseconds;
-// built in short steps between the window's events instead, with the rest
-// completed once the project came, it cost a long project's open about a
-// third more of that thread than it cost a short one's, built at once when
-// its project came. The start screen's events meanwhile wait for it, as they
-// wait for a short project's editor built then.
+// project's reading leaves the UI thread idle for tens of milliseconds. The
+// start screen's events meanwhile wait for the build, as they wait for a
+// short project's editor, built at once when its project comes.
 
 #include <QObject>
 #include <QTimer>
