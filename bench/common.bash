@@ -8,11 +8,16 @@ trap '_failed=$?; echo "${0##*/}: cannot run: \"$BASH_COMMAND\" failed with stat
 
 # Configures the Release benchmark tree with every component and builds the
 # targets given, with $JOBS build jobs when set (a shared machine) and
-# ninja's default of every core otherwise.
+# ninja's default of every core otherwise. Two benchmarks started together
+# on one tree take turns here: configuring it twice at once breaks both.
 build_bench_targets() {
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVANE_SANITIZE=OFF \
-    -DTARVANE_BUILD_TESTS=OFF -DTARVANE_BUILD_BENCH=ON -DTARVANE_COMPONENTS=all >/dev/null
-  cmake --build "$build" ${JOBS:+-j "$JOBS"} --target "$@" >/dev/null
+  mkdir -p "$build"
+  (
+    flock 9
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVANE_SANITIZE=OFF \
+      -DTARVANE_BUILD_TESTS=OFF -DTARVANE_BUILD_BENCH=ON -DTARVANE_COMPONENTS=all >/dev/null
+    cmake --build "$build" ${JOBS:+-j "$JOBS"} --target "$@" >/dev/null
+  ) 9>"$build/.bench-build.lock"
 }
 
 # Starts a private 1600x1000 Xvfb display, its number in $num and its pid in
