@@ -40,6 +40,7 @@
 
 Q_IMPORT_QML_PLUGIN(TarvanePlugin)
 Q_IMPORT_QML_PLUGIN(Tarvane_GlobalsPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvane_EditorPlugin)
 
 using namespace tarvane;
 using tarvane::bench::reset_peak_memory;

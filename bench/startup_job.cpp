@@ -28,6 +28,7 @@
 
 Q_IMPORT_QML_PLUGIN(TarvanePlugin)
 Q_IMPORT_QML_PLUGIN(Tarvane_GlobalsPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvane_EditorPlugin)
 
 int main(int argc, char** argv) {
   if (argc != 2) {

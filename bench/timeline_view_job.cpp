@@ -68,6 +68,7 @@ using tarvane::bench::status_mib;
 
 Q_IMPORT_QML_PLUGIN(TarvanePlugin)
 Q_IMPORT_QML_PLUGIN(Tarvane_GlobalsPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvane_EditorPlugin)
 
 using namespace tarvane;
 

@@ -39,6 +39,7 @@
 
 Q_IMPORT_QML_PLUGIN(TarvanePlugin)
 Q_IMPORT_QML_PLUGIN(Tarvane_GlobalsPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvane_EditorPlugin)
 
 using namespace tarvane;
 using tarvane::bench::Clock;

@@ -19,6 +19,7 @@
 // The QML modules are linked in statically.
 Q_IMPORT_QML_PLUGIN(TarvanePlugin)
 Q_IMPORT_QML_PLUGIN(Tarvane_GlobalsPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvane_EditorPlugin)
 
 namespace {
 

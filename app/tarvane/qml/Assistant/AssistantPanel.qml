@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // The assistant column of the editor: a header, the provider setup card while
 // no provider is configured, the conversation, the pending plan, and the

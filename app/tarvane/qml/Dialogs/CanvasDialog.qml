@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // The project's canvas: its aspect ratio, its size, the timeline's frame
 // rate and its background colour, each applied the moment it is picked (one

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // The running export's progress: a thin amber bar across the column and,
 // under it, the percent with the frame counts ("42%  ·  50 / 120 frames").

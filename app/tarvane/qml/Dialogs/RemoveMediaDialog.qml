@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // Asks before a media item that timeline clips still use is removed from
 // the library together with those clips. The media library fills in the

@@ -1,5 +1,6 @@
 import QtQuick
 import Tarvane.Globals
+import Tarvane.Editor
 
 // A clip's animated transform as an inspector shows and edits it: the values
 // at the playhead (or the live override while one is previewed for this

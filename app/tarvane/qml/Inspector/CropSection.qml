@@ -1,6 +1,7 @@
 import QtQuick
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // The selected clip's crop as four margins in percent of the frame, and its
 // two mirror flags. The record keeps the kept region (x, y, w, h); an edit

@@ -1,6 +1,6 @@
 import QtQuick
 import Tarvane
-import Tarvane.Globals
+import Tarvane.Editor
 
 // One parameter of an effect in the catalogue's own units. Only a finished
 // edit is sent, clamped into the parameter's range; a drag moves the row's

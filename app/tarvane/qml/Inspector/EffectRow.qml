@@ -1,6 +1,6 @@
 import QtQuick
 import Tarvane
-import Tarvane.Globals
+import Tarvane.Editor
 
 // One effect of the selected clip: its name with a "Remove" button, then
 // one value row per parameter. The row changes nothing itself; the list

@@ -1,6 +1,7 @@
 import QtQuick
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // The inspector's body while nothing is selected: the panel title, a
 // scrollable list of facts about the project and a footer whose "Modify"

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Tarvane
-import Tarvane.Globals
+import Tarvane.Editor
 
 // One label and value pair of the no-selection body. The label column keeps
 // 120 px where it can; the value takes the rest and wraps between words only,

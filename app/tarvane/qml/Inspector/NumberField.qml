@@ -1,5 +1,6 @@
 import QtQuick
 import Tarvane
+import Tarvane.Editor
 
 // A compact numeric entry: a one-letter caption and a right-aligned number
 // in a dark 92 × 28 box. It shows `value` as a whole number and reports a

@@ -1,6 +1,7 @@
 import QtQuick
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // A point edited as two whole numbers with keyframe controls: caption, "X"
 // and "Y" fields, a gap and the keyframe strip at the right. It only passes

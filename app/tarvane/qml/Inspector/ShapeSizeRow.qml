@@ -1,6 +1,7 @@
 import QtQuick
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // The Width or Height row of a shape clip, in whole pixels. A drag previews
 // the size live without editing the project; a commit resizes the shape as

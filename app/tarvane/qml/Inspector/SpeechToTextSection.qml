@@ -1,6 +1,7 @@
 import QtQuick
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // The audio inspector's "Speech to text" tab: the words of the clip's file
 // once it is transcribed; before that, "Transcribe" (the speech server of

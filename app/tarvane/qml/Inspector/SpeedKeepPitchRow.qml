@@ -1,6 +1,7 @@
 import QtQuick
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // "Keep pitch": whether a retimed clip's audio keeps its pitch. A click sends
 // the flipped flag of the record; the box follows the record.

@@ -1,5 +1,6 @@
 import QtQuick
 import Tarvane.Globals
+import Tarvane.Editor
 
 // A circle on one point of the clip's speed ramp. Dragging it up or down
 // sets that point's speed (0.1× to 4×); the edit leaves once, when the

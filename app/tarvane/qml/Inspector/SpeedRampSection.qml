@@ -1,6 +1,7 @@
 import QtQuick
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // Inline components and delegates below read this file's root by id.
 // qmllint disable unqualified

@@ -1,6 +1,6 @@
 import QtQuick
 import Tarvane
-import Tarvane.Globals
+import Tarvane.Editor
 
 // The Blend section of the text inspector: the caption's opacity at the
 // playhead, previewed live while dragged and committed on release. Its

@@ -1,5 +1,6 @@
 import QtQuick
 import Tarvane.Globals
+import Tarvane.Editor
 
 // The caption and style last sent to a text clip, until the clip comes back
 // with them. The worker stores a clip's caption and style whole, so an edit

@@ -1,6 +1,6 @@
 import QtQuick
 import Tarvane
-import Tarvane.Globals
+import Tarvane.Editor
 
 // The cursor delegate reads the input by id.
 // qmllint disable unqualified

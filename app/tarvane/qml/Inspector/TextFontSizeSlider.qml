@@ -1,6 +1,5 @@
 import QtQuick
-import Tarvane
-import Tarvane.Globals
+import Tarvane.Editor
 
 // The font size slider of the text inspector (sizes 8 to 240): a press on
 // the track jumps to the size under the pointer (a press on the knob does

@@ -1,6 +1,6 @@
 import QtQuick
 import Tarvane
-import Tarvane.Globals
+import Tarvane.Editor
 
 // The Transform section of the text inspector: scale, position, anchor and
 // plane rotation of the caption at the playhead. Scale and rotation preview

@@ -1,6 +1,7 @@
 import QtQuick
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // The selected clip's animated transform at the playhead, in seven value
 // rows, with Fit and Fill and the "Keyframe added" toast. The rows show

@@ -1,6 +1,7 @@
 import QtQuick
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // The library panel: a 52 px band with the seven category buttons, a 1 px
 // divider, and below it the selected category's sub-tabs (a 112 px column)

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Tarvane
-import Tarvane.Globals
+import Tarvane.Editor
 
 // One button of the library's category strip: a tinted icon over the
 // category's name. The button whose id is the selected category is drawn in

@@ -1,6 +1,6 @@
 import QtQuick
 import Tarvane
-import Tarvane.Globals
+import Tarvane.Editor
 
 // The Effects category: the effect catalogue; a click adds the effect to
 // the selected clip.

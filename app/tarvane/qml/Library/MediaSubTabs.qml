@@ -1,6 +1,6 @@
 import QtQuick
 import Tarvane
-import Tarvane.Globals
+import Tarvane.Editor
 
 // The sources of the library's Media category; the choice is kept in
 // LibraryNavigation, so it outlives the header.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // One media-pool entry as a square tile: its thumbnail (or a plain face while
 // there is none), the duration in the top right corner, the name along the

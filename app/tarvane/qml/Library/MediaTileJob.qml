@@ -1,6 +1,6 @@
 import QtQuick
 import Tarvane
-import Tarvane.Globals
+import Tarvane.Editor
 
 // The analysis job a media tile's file is in (transcribing it, ...): its
 // label and how far it is ("Transcribing" and "40 %", the percentage left

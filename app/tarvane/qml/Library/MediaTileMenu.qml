@@ -2,6 +2,7 @@ import QtQuick
 import Tarvane
 import QtQuick.Controls
 import Tarvane.Globals
+import Tarvane.Editor
 
 // A media tile's context menu: "Transcribe" for a file with sound and no
 // transcript yet (its speech turned into words in the background, the tile

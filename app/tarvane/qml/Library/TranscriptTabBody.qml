@@ -1,6 +1,7 @@
 import QtQuick
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // The Transcript category: the words of the selected clip, or of the main
 // lane in timeline order when no clip is selected (TranscriptPanel). The

@@ -1,6 +1,7 @@
 import QtQuick
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // The Transitions category: the transition catalogue; a click adds the
 // transition at the cut nearest the playhead, of the selected clip when one

@@ -1,6 +1,7 @@
 import QtQuick
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // The strip under the preview frame: playhead / end time on the left, the
 // play/pause button in the middle, the zoom badge and the full-screen button

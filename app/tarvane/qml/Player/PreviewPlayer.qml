@@ -1,6 +1,7 @@
 import QtQuick
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // The preview panel: the latest composited frame fitted to the canvas,
 // zoomed and panned through PreviewState, the transport row, and direct

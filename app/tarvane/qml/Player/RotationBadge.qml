@@ -1,6 +1,6 @@
 import QtQuick
 import Tarvane
-import Tarvane.Globals
+import Tarvane.Editor
 
 // The angle read-out under the rotation knob while the element is rotated:
 // the rotation in whole degrees in a small dark box, centred on the knob's x

@@ -1,6 +1,7 @@
 import QtQuick
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // The strip under the frame while the player shows a library item as a
 // source: the item's name and the source's own time, its length with the

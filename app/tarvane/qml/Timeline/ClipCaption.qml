@@ -1,6 +1,5 @@
 import QtQuick
-import Tarvane
-import Tarvane.Globals
+import Tarvane.Editor
 
 // The caption of a clip on a text track: its text (its name while the text
 // is empty), centred in the body below the title strip, elided at its end.

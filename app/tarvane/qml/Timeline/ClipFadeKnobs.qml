@@ -1,6 +1,7 @@
 import QtQuick
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // The fade handles of a selected audio clip: two knobs on its top edge at
 // the ends of the fade ramps. Dragging one changes that fade live (the clip

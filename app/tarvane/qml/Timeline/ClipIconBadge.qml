@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Shapes
 import Tarvane
-import Tarvane.Globals
+import Tarvane.Editor
 
 // An amber chip of the title strip carrying a small icon, drawn from path
 // commands in a 10 × 10 box stretched to the icon's box.

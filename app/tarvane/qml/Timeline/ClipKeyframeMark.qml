@@ -1,6 +1,7 @@
 import QtQuick
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // One keyframe mark. A right press removes the keyframes at its frame; a left
 // drag moves them, frame by frame and inside the clip, to where the target

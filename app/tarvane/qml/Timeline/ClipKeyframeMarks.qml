@@ -1,6 +1,6 @@
 import QtQuick
 import Tarvane
-import Tarvane.Globals
+import Tarvane.Editor
 
 // The transform keyframes of a selected clip: one amber diamond per frame at
 // which its position, anchor, scale, rotation or opacity has a keyframe.

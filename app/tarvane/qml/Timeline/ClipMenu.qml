@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // The menu a right click opens on a clip: the editor's clip commands for the
 // selection, in the rows of the editor's popup lists, each with its shortcut

@@ -1,6 +1,5 @@
 import QtQuick
-import Tarvane
-import Tarvane.Globals
+import Tarvane.Editor
 
 // The outline of a selected clip, faded while the clip takes part in a drag.
 // A sound clip that came into the selection with its linked picture is

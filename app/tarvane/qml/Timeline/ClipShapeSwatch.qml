@@ -1,6 +1,5 @@
 import QtQuick
-import Tarvane
-import Tarvane.Globals
+import Tarvane.Editor
 
 // A shape item's colour as a centred swatch: a small rounded rectangle for a
 // rectangle, a pill for an ellipse. The shape's own size is not shown.

@@ -1,6 +1,5 @@
 import QtQuick
-import Tarvane
-import Tarvane.Globals
+import Tarvane.Editor
 
 // A solid item's colour over the whole clip. Dimmed, the colour's alpha is
 // replaced (not scaled), so even a transparent solid shows while dragged.

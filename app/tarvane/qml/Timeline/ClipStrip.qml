@@ -1,6 +1,7 @@
 import QtQuick
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // The tiles of a filmstrip or a waveform over a media clip, as the
 // application answers for the visible columns of the clip. The answer is the

@@ -1,6 +1,6 @@
 import QtQuick
 import Tarvane
-import Tarvane.Globals
+import Tarvane.Editor
 
 // A chip of the title strip (amber unless tinted) carrying a short bold
 // text, 3 px of chip on either side of it.

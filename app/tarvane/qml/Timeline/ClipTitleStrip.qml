@@ -1,6 +1,6 @@
 import QtQuick
 import Tarvane
-import Tarvane.Globals
+import Tarvane.Editor
 
 // The title strip across the top of a clip: its name on the left and, from
 // the right edge, up to eight badges (linked, out of step with its linked

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Shapes
 import Tarvane
-import Tarvane.Globals
+import Tarvane.Editor
 
 // The volume envelope of an audio clip whose volume is keyframed: the
 // record's polyline (drawn in a 1000 × 1000 box, gain 2 at the top) stretched

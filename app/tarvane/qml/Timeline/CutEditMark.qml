@@ -1,6 +1,7 @@
 import QtQuick
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // What a roll, slip or slide drag would do, drawn on the lanes while the
 // pointer holds: the cut's new place (roll), the clip's new place (slide) or

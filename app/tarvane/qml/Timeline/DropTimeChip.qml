@@ -1,6 +1,7 @@
 import QtQuick
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // The frame a dragged library item will start at (its insertion point when
 // it is inserted), centred on that frame above the target row.

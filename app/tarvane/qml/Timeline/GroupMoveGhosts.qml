@@ -1,6 +1,7 @@
 import QtQuick
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // The selected clips of a group move following the pointer, outlined red
 // while the move could not be committed.

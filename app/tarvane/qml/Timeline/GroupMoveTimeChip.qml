@@ -1,6 +1,7 @@
 import QtQuick
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // The new start of the pressed clip of a group move, above it, following
 // the pointer.

@@ -1,6 +1,5 @@
 import QtQuick
-import Tarvane
-import Tarvane.Globals
+import Tarvane.Editor
 
 // The rubber band of a marquee selection, the same whichever corner is the
 // anchor.

@@ -1,6 +1,7 @@
 import QtQuick
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // The moved clip following the pointer, with its name centred on it (and
 // overhanging it when the clip is narrower than the name).

@@ -1,6 +1,6 @@
 import QtQuick
 import Tarvane
-import Tarvane.Globals
+import Tarvane.Editor
 
 // Where the moved clip lands: a faint box of its track colour in the target
 // lane, at the snapped start.

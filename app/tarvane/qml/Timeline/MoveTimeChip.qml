@@ -1,6 +1,7 @@
 import QtQuick
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // The frame a single moved clip lands on (its insertion point when it is
 // inserted), above the clip, following the pointer.

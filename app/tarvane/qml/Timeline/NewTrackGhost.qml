@@ -1,6 +1,6 @@
 import QtQuick
 import Tarvane
-import Tarvane.Globals
+import Tarvane.Editor
 
 // The moved clip as a half-height box centred on the new-track line.
 TimelineGhostBox {

@@ -1,6 +1,7 @@
 import QtQuick
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // The linked sound of a picture dragged along the magnetic main lane with
 // it: its box follows the pointer with the picture's, and an insertion bar

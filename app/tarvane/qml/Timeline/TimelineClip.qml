@@ -1,6 +1,7 @@
 import QtQuick
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // One clip on its lane: the body in the track's colour at the clip's start
 // and length, the seventeen optional parts that show what the clip holds

@@ -1,6 +1,7 @@
 import QtQuick
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // A clip-shaped box of the timeline's drag feedback, in lane-content
 // coordinates: `start` and `duration` in frames, `lane` the track row, drawn

@@ -1,6 +1,7 @@
 import QtQuick
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // A transition's box centred on the junction of its two clips, as wide as
 // the transition at the current zoom (at least 18, so short ones stay

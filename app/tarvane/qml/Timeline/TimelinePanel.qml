@@ -1,6 +1,7 @@
 import QtQuick
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // The timeline: the toolbar, the ruler, the column of track headers and the
 // scrolled lanes with their clips, transition boxes, the feedback layers of

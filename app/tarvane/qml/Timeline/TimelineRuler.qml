@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Shapes
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // The time ruler over the lanes: the marked range, the time ticks, the
 // playhead pin and the markers over it, all in the lanes' horizontal coordinates

@@ -1,6 +1,7 @@
 import QtQuick
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // The strip of tool buttons above the timeline: edit commands, the time
 // read-out in the free middle, the mode toggles, and the zoom controls with

@@ -1,6 +1,7 @@
 import QtQuick
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // The band of one track in the lanes, in line with its header row. It draws
 // its background and hosts one TimelineClip per clip of the track near the

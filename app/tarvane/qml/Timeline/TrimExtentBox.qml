@@ -1,6 +1,7 @@
 import QtQuick
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // The trimmed clip's new extent in its lane, with a white marker on the
 // dragged edge (and a white outline when the end edge is dragged).

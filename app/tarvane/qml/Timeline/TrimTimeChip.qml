@@ -1,6 +1,7 @@
 import QtQuick
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // The trimmed clip's new duration and its change in frames, centred over
 // the dragged edge.

@@ -1,5 +1,5 @@
 import QtQuick
-import Tarvane.Globals
+import Tarvane.Editor
 
 // One colour of a swatch picker. The colour the picker's owner holds now
 // wears a 2 px amber ring (an exact match of all four bytes); a click picks

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Tarvane
-import Tarvane.Globals
+import Tarvane.Editor
 
 // The editor's colour picker: the shared palette in rows of swatches on a
 // small floating panel, opened 32 px below its parent's top. A press outside

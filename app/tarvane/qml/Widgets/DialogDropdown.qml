@@ -2,7 +2,7 @@ import QtQuick
 import Tarvane
 import QtQuick.Controls
 import QtQuick.Shapes
-import Tarvane.Globals
+import Tarvane.Editor
 
 // The drop-down field of the modal dialogs: the current option with a
 // chevron. A click or Return opens a fresh DropdownPopup over the field;

@@ -1,7 +1,7 @@
 import QtQuick
 import Tarvane
 import QtQuick.Controls
-import Tarvane.Globals
+import Tarvane.Editor
 
 // The option list of a DialogDropdown, created by the field at each opening
 // and destroyed when it closes. It opens over the field (4 px above it, so

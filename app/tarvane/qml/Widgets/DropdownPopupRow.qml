@@ -1,5 +1,5 @@
 import QtQuick
-import Tarvane.Globals
+import Tarvane.Editor
 
 // One option of a DropdownPopup: its text, an accent bar and a tint on the
 // field's current option, hover and press tints, and a click that selects

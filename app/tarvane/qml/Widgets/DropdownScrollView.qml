@@ -1,7 +1,6 @@
 import QtQuick
-import Tarvane
 import QtQuick.Shapes
-import Tarvane.Globals
+import Tarvane.Editor
 
 // The scroll area of a DropdownPopup's option list: it clips its content,
 // never follows pointer drags, and has a quiet vertical bar that gets a

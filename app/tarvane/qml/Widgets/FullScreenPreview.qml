@@ -1,6 +1,7 @@
 import QtQuick
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // The full-screen preview: the current frame at the largest size of the
 // canvas's aspect ratio, and a floating transport bar (play/pause, current

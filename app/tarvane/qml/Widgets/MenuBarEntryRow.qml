@@ -1,5 +1,5 @@
 import QtQuick
-import Tarvane.Globals
+import Tarvane.Editor
 
 // One top-level entry of the in-window menu bar: the entry's title on a
 // small rounded box that lights up under the pointer. A press of any button

@@ -1,5 +1,5 @@
 import QtQuick
-import Tarvane.Globals
+import Tarvane.Editor
 
 // The title strip at the top of a side panel (assistant, inspector bodies,
 // the preview): a dark band with the panel's title centred in its width and

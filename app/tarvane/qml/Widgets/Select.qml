@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Tarvane
-import Tarvane.Globals
+import Tarvane.Editor
 
 // The inspector's compact drop-down field: the current value (or a
 // placeholder) and a "v" glyph on a dark 28 px face. A click opens a fresh

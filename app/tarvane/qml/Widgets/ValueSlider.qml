@@ -1,5 +1,5 @@
 import QtQuick
-import Tarvane.Globals
+import Tarvane.Editor
 
 // The editor's horizontal slider: a thin rail, an accent track up to the
 // thumb and a round thumb with an accent dot. Dragging is relative to the

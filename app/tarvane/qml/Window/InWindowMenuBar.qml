@@ -1,6 +1,6 @@
 import QtQuick
 import Tarvane
-import Tarvane.Globals
+import Tarvane.Editor
 
 // The window's own menu bar, drawn where the platform shows no native one:
 // one MenuBarEntryRow per top-level entry, left to right. A row opens the

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Shapes
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 
 // The editor's own title bar, 40 px high: logo and product name, the File
 // menu, the project title centred over the whole bar, the Assistant and

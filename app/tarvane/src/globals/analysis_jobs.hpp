@@ -112,6 +112,5 @@ class AnalysisJobs final : public tarvane::globals::GlobalBase {
   }
 };
 
-TV_QML_SINGLETON(AnalysisJobs)
 
 }  // namespace tarvane::globals

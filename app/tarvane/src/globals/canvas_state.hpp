@@ -20,6 +20,5 @@ class CanvasState final : public tarvane::globals::GlobalBase {
   using GlobalBase::GlobalBase;
 };
 
-TV_QML_SINGLETON(CanvasState)
 
 }  // namespace tarvane::globals

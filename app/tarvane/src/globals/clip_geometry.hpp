@@ -23,6 +23,5 @@ class ClipGeometry final : public QObject {
                                   double width, double height) const;
 };
 
-TV_QML_SINGLETON(ClipGeometry)
 
 }  // namespace tarvane::globals

@@ -79,7 +79,6 @@ inline constexpr int kTurnMilliseconds = 8;
 
 class ClipWindowModel : public tarvane::globals::RecordListModel {
   Q_OBJECT
-  QML_ELEMENT
   // The track's clip model (ascending start), as its trackRow holds it.
   Q_PROPERTY(QAbstractItemModel* source READ source WRITE set_source NOTIFY sourceChanged)
   // The view: pixels per frame, the lanes' offset (never above 0) and the

@@ -15,7 +15,6 @@ namespace tarvane::globals {
 
 class ComboBoxItem : public QQuickItem {
   Q_OBJECT
-  QML_ELEMENT
   // What the field chooses ("Resolution"): the accessible name.
   Q_PROPERTY(QString accessible_name READ accessible_name WRITE set_accessible_name NOTIFY accessible_nameChanged)
   // The chosen option's text: the accessible value.

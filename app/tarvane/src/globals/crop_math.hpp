@@ -10,8 +10,6 @@ namespace tarvane::globals {
 
 class CropMath final : public QObject {
   Q_OBJECT
-  QML_ELEMENT
-  QML_SINGLETON
 
  public:
   using QObject::QObject;

@@ -26,6 +26,5 @@ class EffectsState final : public tarvane::globals::GlobalBase {
   using GlobalBase::GlobalBase;
 };
 
-TV_QML_SINGLETON(EffectsState)
 
 }  // namespace tarvane::globals

@@ -19,7 +19,6 @@ namespace tarvane::globals {
 
 class FrameView : public QQuickItem {
   Q_OBJECT
-  QML_ELEMENT
 
  public:
   explicit FrameView(QQuickItem* parent = nullptr);

@@ -69,7 +69,8 @@ class GlobalBase : public QObject {
 }  // namespace tarvane::globals
 
 // Registers `Type` declaratively as the QML singleton of its own name in the
-// module Tarvane.Globals, and QML gets the installed instance rather than a
+// QML module whose sources hold the line (Tarvane.Globals, or Tarvane.Editor
+// for the editor's own), and QML gets the installed instance rather than a
 // new one. Write it after the class, in the same namespace. (A wrapper is
 // needed because QML would construct a default-constructible type itself.)
 #define TV_QML_SINGLETON(Type)                                   \

@@ -1,8 +1,9 @@
 #pragma once
 // The eighteen exported globals of one main window in declaration order,
 // then the user interface's own globals, created together. Each is a QML
-// singleton of the module Tarvane.Globals, registered declaratively;
-// `register_for_qml` makes these instances the ones QML engines get.
+// singleton of the module Tarvane.Globals, or of Tarvane.Editor where only
+// the editor's panels use it, registered declaratively; `register_for_qml`
+// makes these instances the ones QML engines get.
 
 #include <memory>
 
@@ -90,7 +91,7 @@ struct Globals {
 
 // Makes the globals of `globals` the instances that QML engines created from
 // now on get; call on the UI thread before the first QML component that
-// imports Tarvane.Globals loads. `globals` must outlive every such engine.
+// imports Tarvane.Globals or Tarvane.Editor loads. `globals` must outlive every such engine.
 void register_for_qml(Globals& globals);
 
 }  // namespace tarvane::globals

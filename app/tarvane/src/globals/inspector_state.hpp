@@ -92,6 +92,5 @@ class InspectorState final : public tarvane::globals::GlobalBase {
   using GlobalBase::GlobalBase;
 };
 
-TV_QML_SINGLETON(InspectorState)
 
 }  // namespace tarvane::globals

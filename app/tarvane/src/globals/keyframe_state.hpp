@@ -18,6 +18,5 @@ class KeyframeState final : public tarvane::globals::GlobalBase {
   using GlobalBase::GlobalBase;
 };
 
-TV_QML_SINGLETON(KeyframeState)
 
 }  // namespace tarvane::globals

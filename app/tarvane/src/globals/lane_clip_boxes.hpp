@@ -34,7 +34,6 @@ namespace tarvane::globals {
 
 class LaneClipBoxes : public QQuickItem {
   Q_OBJECT
-  QML_ELEMENT
   // The lane's ClipWindowModel: which clips it leaves to this item, the
   // scale and the lanes' view.
   Q_PROPERTY(

@@ -22,6 +22,5 @@ class LibraryNavigation final : public QObject {
   using QObject::QObject;
 };
 
-TV_QML_SINGLETON(LibraryNavigation)
 
 }  // namespace tarvane::globals

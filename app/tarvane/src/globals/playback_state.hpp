@@ -19,6 +19,5 @@ class PlaybackState final : public tarvane::globals::GlobalBase {
   using GlobalBase::GlobalBase;
 };
 
-TV_QML_SINGLETON(PlaybackState)
 
 }  // namespace tarvane::globals

@@ -15,7 +15,6 @@ namespace records {
 
 struct PromptLayout : ui::PromptLayout {
   Q_GADGET
-  QML_VALUE_TYPE(promptLayout)
   TV_RECORD_GADGET(PromptLayout)
 };
 
@@ -47,6 +46,5 @@ class PromptLogic final : public QObject {
   Q_INVOKABLE QString key_action(int key, int modifiers) const;
 };
 
-TV_QML_SINGLETON(PromptLogic)
 
 }  // namespace tarvane::globals

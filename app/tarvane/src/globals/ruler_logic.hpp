@@ -16,6 +16,5 @@ class RulerLogic final : public tarvane::globals::GlobalBase {
   using GlobalBase::GlobalBase;
 };
 
-TV_QML_SINGLETON(RulerLogic)
 
 }  // namespace tarvane::globals

@@ -51,6 +51,5 @@ class SnapLogic final : public tarvane::globals::GlobalBase {
   using GlobalBase::GlobalBase;
 };
 
-TV_QML_SINGLETON(SnapLogic)
 
 }  // namespace tarvane::globals

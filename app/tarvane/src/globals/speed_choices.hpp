@@ -11,8 +11,6 @@ namespace tarvane::globals {
 
 class SpeedChoices final : public QObject {
   Q_OBJECT
-  QML_ELEMENT
-  QML_SINGLETON
   Q_PROPERTY(QStringList rate_options READ rate_options CONSTANT)
   Q_PROPERTY(QStringList ramp_preset_options READ ramp_preset_options CONSTANT)
 

@@ -33,6 +33,5 @@ class StripState final : public tarvane::globals::GlobalBase {
   using GlobalBase::GlobalBase;
 };
 
-TV_QML_SINGLETON(StripState)
 
 }  // namespace tarvane::globals

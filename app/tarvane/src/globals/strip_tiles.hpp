@@ -25,7 +25,6 @@ namespace tarvane::globals {
 
 class StripTiles : public QQuickItem {
   Q_OBJECT
-  QML_ELEMENT
   // The rows to show: {image (URL text, empty for none), width, x}, and
   // picture_width where the picture is drawn wider than its tile, its left
   // part shown (a clip's head tile, cut short by the next).

@@ -57,6 +57,5 @@ class StylePalette final : public QObject {
   QColor m_accent = QColor(0, 0, 0, 0);
 };
 
-TV_QML_SINGLETON(StylePalette)
 
 }  // namespace tarvane::globals

@@ -15,8 +15,6 @@ namespace tarvane::globals {
 
 class TextStyleEdits final : public QObject {
   Q_OBJECT
-  QML_ELEMENT
-  QML_SINGLETON
 
  public:
   using QObject::QObject;

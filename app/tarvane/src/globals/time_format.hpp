@@ -15,6 +15,5 @@ class TimeFormat final : public tarvane::globals::GlobalBase {
   using GlobalBase::GlobalBase;
 };
 
-TV_QML_SINGLETON(TimeFormat)
 
 }  // namespace tarvane::globals

@@ -50,6 +50,5 @@ class TimelineGeometry final : public QObject {
                                        double min_scroll_x, double min_scroll_y) const;
 };
 
-TV_QML_SINGLETON(TimelineGeometry)
 
 }  // namespace tarvane::globals

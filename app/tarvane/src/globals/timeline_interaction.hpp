@@ -66,6 +66,5 @@ class TimelineInteraction final : public QObject {
   using QObject::QObject;
 };
 
-TV_QML_SINGLETON(TimelineInteraction)
 
 }  // namespace tarvane::globals

@@ -130,6 +130,5 @@ class TranscriptPanel final : public tarvane::globals::GlobalBase {
   int anchor_ = -1;
 };
 
-TV_QML_SINGLETON(TranscriptPanel)
 
 }  // namespace tarvane::globals

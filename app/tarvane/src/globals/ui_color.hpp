@@ -29,6 +29,5 @@ class UiColor final : public QObject {
   [[nodiscard]] QVariantList swatch_rows() const;
 };
 
-TV_QML_SINGLETON(UiColor)
 
 }  // namespace tarvane::globals

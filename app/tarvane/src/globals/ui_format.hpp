@@ -36,6 +36,5 @@ class UiFormat final : public QObject {
   Q_INVOKABLE int bump(int counter) const;
 };
 
-TV_QML_SINGLETON(UiFormat)
 
 }  // namespace tarvane::globals

@@ -7,7 +7,9 @@
 #include <utility>
 
 #include <QApplication>
+#include <QQmlComponent>
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QQmlExpression>
 #include <QScreen>
 #include <QTest>
@@ -120,6 +122,7 @@ Editor::Editor(Unanswered unanswered, Size size) : unanswered_questions(unanswer
 }
 
 Editor::~Editor() {
+  importing_contexts_.clear();
   if (session_) session_->shut_down();
   session_.reset();
   shell::dialogs::answer_file_dialogs_with({});
@@ -186,12 +189,40 @@ QQuickItem* Editor::await_text(const QString& text) {
   return found;
 }
 
+QQmlContext* Editor::importing_context(QQmlContext* file) const {
+  if (file == nullptr) file = qmlEngine(window())->rootContext();
+  ImportingContext& held = importing_contexts_[file];
+  if (held.file.isNull() || !held.holder) {
+    // In the window's folder, so that its file's own types resolve as well.
+    QQmlComponent imports(qmlEngine(window()));
+    imports.setData("import QtQuick\n"
+                    "import Tarvane\n"
+                    "import Tarvane.Globals\n"
+                    "import Tarvane.Editor\n"
+                    "QtObject {}\n",
+                    QUrl(QStringLiteral("qrc:/qt/qml/Tarvane/qml/Window/DriverExpression.qml")));
+    held.holder.reset(imports.create(file));
+    held.file = file;
+    if (!held.holder) {
+      ADD_FAILURE() << "no context for expressions: " << imports.errorString().toStdString();
+    }
+  }
+  return held.holder ? qmlContext(held.holder.get()) : file;
+}
+
 QVariant Editor::eval(const QString& expression, QObject* scope) const {
   QObject* in = scope != nullptr ? scope : window();
-  QQmlExpression expr(qmlContext(in), in, expression);
+  QQmlContext* file = qmlContext(in);
   bool undefined = false;
+  QQmlExpression expr(importing_context(file), in, expression);
   QVariant value = expr.evaluate(&undefined);
-  if (expr.hasError()) return {};
+  if (!expr.hasError()) return value;
+  // A name only the scope's own file imports (a type of its folder or a
+  // qualified import) is not in the importing context.
+  if (!expr.error().description().contains(QLatin1String("ReferenceError"))) return {};
+  QQmlExpression in_file(file, in, expression);
+  value = in_file.evaluate(&undefined);
+  if (in_file.hasError()) return {};
   return value;
 }
 

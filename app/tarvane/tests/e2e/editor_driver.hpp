@@ -12,10 +12,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <QImage>
+#include <QPointer>
 #include <QPointF>
+#include <QQmlContext>
 #include <QQuickItem>
 #include <QSize>
 #include <QString>
@@ -130,8 +133,9 @@ class Editor {
   [[nodiscard]] QQuickItem* await_text(const QString& text);
 
   // A JavaScript expression evaluated in the scope of `scope` (the main
-  // window when null; the globals are always in scope); an invalid QVariant
-  // when it throws.
+  // window when null) with the ids of its file; every module the window
+  // and the editor import is in scope, the editor's globals too; an invalid
+  // QVariant when it throws.
   [[nodiscard]] QVariant eval(const QString& expression, QObject* scope = nullptr) const;
   [[nodiscard]] bool wait_for(const QString& expression, std::chrono::milliseconds limit = kPatience);
 
@@ -156,8 +160,18 @@ class Editor {
   [[nodiscard]] static QPointF centre(const QQuickItem* target);
 
  private:
+  // A context under `file` (a scope's own) that imports the window's and
+  // the editor's modules: the window's file does not import the editor's,
+  // which load after the first frame.
+  struct ImportingContext {
+    QPointer<QQmlContext> file;
+    std::unique_ptr<QObject> holder;
+  };
+  [[nodiscard]] QQmlContext* importing_context(QQmlContext* file) const;
+
   std::unique_ptr<shell::AppSession> session_;
   QSize opened_size_;
+  mutable std::unordered_map<QQmlContext*, ImportingContext> importing_contexts_;
 };
 
 }  // namespace tarvane::e2e

@@ -16,6 +16,7 @@
 
 Q_IMPORT_QML_PLUGIN(TarvanePlugin)
 Q_IMPORT_QML_PLUGIN(Tarvane_GlobalsPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvane_EditorPlugin)
 
 class Setup : public QObject {
   Q_OBJECT

@@ -383,6 +383,7 @@ TEST(Projection, QmlReadsTheProjectAndItsDelegatesStayWithTheirClips) {
     import QtQml
     import QtQml.Models
     import Tarvane.Globals
+    import Tarvane.Editor
     QtObject {
       property int fps: EditorState.project.timeline.fps_num
       property string firstClip: EditorState.project.timeline.tracks.get(0).clips.get(0).name

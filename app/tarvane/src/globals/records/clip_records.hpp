@@ -9,19 +9,16 @@ namespace tarvane::globals::records {
 
 struct KeyframeRow : ui::KeyframeRow {
   Q_GADGET
-  QML_VALUE_TYPE(keyframeRow)
   TV_RECORD_GADGET(KeyframeRow)
 };
 
 struct EffectParamRow : ui::EffectParamRow {
   Q_GADGET
-  QML_VALUE_TYPE(effectParamRow)
   TV_RECORD_GADGET(EffectParamRow)
 };
 
 struct EffectRow : ui::EffectRow {
   Q_GADGET
-  QML_VALUE_TYPE(effectRow)
   TV_RECORD_GADGET(EffectRow)
 };
 

@@ -15,49 +15,41 @@ struct ClipSelection : ui::ClipSelection {
 
 struct ClipGhost : ui::ClipGhost {
   Q_GADGET
-  QML_VALUE_TYPE(clipGhost)
   TV_RECORD_GADGET(ClipGhost)
 };
 
 struct ClipMove : ui::ClipMove {
   Q_GADGET
-  QML_VALUE_TYPE(clipMove)
   TV_RECORD_GADGET(ClipMove)
 };
 
 struct SnapResult : ui::SnapResult {
   Q_GADGET
-  QML_VALUE_TYPE(snapResult)
   TV_RECORD_GADGET(SnapResult)
 };
 
 struct DragPlacement : ui::DragPlacement {
   Q_GADGET
-  QML_VALUE_TYPE(dragPlacement)
   TV_RECORD_GADGET(DragPlacement)
 };
 
 struct DropPlacement : ui::DropPlacement {
   Q_GADGET
-  QML_VALUE_TYPE(dropPlacement)
   TV_RECORD_GADGET(DropPlacement)
 };
 
 struct TrimPlacement : ui::TrimPlacement {
   Q_GADGET
-  QML_VALUE_TYPE(trimPlacement)
   TV_RECORD_GADGET(TrimPlacement)
 };
 
 struct GroupPlacement : ui::GroupPlacement {
   Q_GADGET
-  QML_VALUE_TYPE(groupPlacement)
   TV_RECORD_GADGET(GroupPlacement)
 };
 
 struct RulerTick : ui::RulerTick {
   Q_GADGET
-  QML_VALUE_TYPE(rulerTick)
   TV_RECORD_GADGET(RulerTick)
 };
 

@@ -10,19 +10,16 @@ namespace tarvane::globals::records {
 
 struct MarkerRow : ui::MarkerRow {
   Q_GADGET
-  QML_VALUE_TYPE(markerRow)
   TV_RECORD_GADGET(MarkerRow)
 };
 
 struct TransitionRow : ui::TransitionRow {
   Q_GADGET
-  QML_VALUE_TYPE(transitionRow)
   TV_RECORD_GADGET(TransitionRow)
 };
 
 struct TrackRow : ui::TrackRow {
   Q_GADGET
-  QML_VALUE_TYPE(trackRow)
   TV_RECORD_GADGET(TrackRow)
 };
 
@@ -34,7 +31,6 @@ struct TimelineView : ui::TimelineView {
 
 struct MediaRow : ui::MediaRow {
   Q_GADGET
-  QML_VALUE_TYPE(mediaRow)
   TV_RECORD_GADGET(MediaRow)
 };
 

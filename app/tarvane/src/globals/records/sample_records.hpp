@@ -9,19 +9,16 @@ namespace tarvane::globals::records {
 
 struct KeyframeStatus : ui::KeyframeStatus {
   Q_GADGET
-  QML_VALUE_TYPE(keyframeStatus)
   TV_RECORD_GADGET(KeyframeStatus)
 };
 
 struct SampledAudio : ui::SampledAudio {
   Q_GADGET
-  QML_VALUE_TYPE(sampledAudio)
   TV_RECORD_GADGET(SampledAudio)
 };
 
 struct SampledTransform : ui::SampledTransform {
   Q_GADGET
-  QML_VALUE_TYPE(sampledTransform)
   TV_RECORD_GADGET(SampledTransform)
 };
 

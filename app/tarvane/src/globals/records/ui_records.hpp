@@ -52,7 +52,6 @@ class UiRecords final : public QObject {
   Q_INVOKABLE bool same_color(const QColor& a, const QColor& b) const;
 };
 
-TV_QML_SINGLETON(UiRecords)
 
 namespace records {
 

@@ -10,7 +10,6 @@ namespace tarvane::globals::records {
 
 struct ViewerTransform : ui::ViewerTransform {
   Q_GADGET
-  QML_VALUE_TYPE(viewerTransform)
   TV_RECORD_GADGET(ViewerTransform)
 };
 
@@ -22,7 +21,6 @@ struct TransformEdit : ui::TransformEdit {
 
 struct SelectionOverlay : ui::SelectionOverlay {
   Q_GADGET
-  QML_VALUE_TYPE(selectionOverlay)
   TV_RECORD_GADGET(SelectionOverlay)
 };
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Tarvane.Globals
+import Tarvane.Editor
 import Tarvane.TestSupport
 
 // What the application owns, QML reads but cannot assign; what the user

@@ -1,6 +1,6 @@
 import QtQuick
 import QtTest
-import Tarvane.Globals
+import Tarvane.Editor
 
 TestCase {
     id: testCase

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 import Tarvane.TestSupport
 
 // Triangles drawn by Qt Quick's hardware renderer in a window on an X

@@ -1,6 +1,6 @@
 import QtQuick
 import QtTest
-import Tarvane.Globals
+import Tarvane.Editor
 
 // The names the text inspector uses for its style edits reach the right field.
 TestCase {

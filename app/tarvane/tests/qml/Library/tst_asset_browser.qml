@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 import Tarvane.TestSupport
 
 TestCase {

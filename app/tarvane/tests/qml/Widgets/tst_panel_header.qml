@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
 import Tarvane
-import Tarvane.Globals
+import Tarvane.Editor
 
 TestCase {
     id: testCase

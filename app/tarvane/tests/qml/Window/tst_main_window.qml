@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Tarvane
 import Tarvane.Globals
+import Tarvane.Editor
 import Tarvane.TestSupport
 
 TestCase {
