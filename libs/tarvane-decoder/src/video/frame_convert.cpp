@@ -4,15 +4,60 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
 namespace tarvane::decoder::video::detail {
+namespace {
+
+// A plane of at least this many bytes is written with stores that go around
+// the caches. It is read again only frames later (a 4K export composites it
+// and hands it to an encoder behind two queues), when it has long left the
+// core's own cache; an ordinary store first reads every line it writes from
+// memory, and fills the cache the encoder's threads share with what they
+// will not read. glibc's memcpy goes around the caches only past a threshold
+// taken from the cache size the machine reports, which a virtual machine may
+// give as far above any picture's size.
+constexpr std::size_t kStreamedPlaneBytes = std::size_t{1} << 20;
+
+void copy_plane(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes) {
+#if defined(__SSE2__)
+  if (bytes >= kStreamedPlaneBytes) {
+    const std::size_t head = (16 - reinterpret_cast<std::uintptr_t>(to) % 16) % 16;
+    std::memcpy(to, from, head);
+    std::size_t i = head;
+    for (; i + 64 <= bytes; i += 64) {
+      const auto* in = reinterpret_cast<const __m128i*>(from + i);
+      auto* out = reinterpret_cast<__m128i*>(to + i);
+      const __m128i a = _mm_loadu_si128(in);
+      const __m128i b = _mm_loadu_si128(in + 1);
+      const __m128i c = _mm_loadu_si128(in + 2);
+      const __m128i d = _mm_loadu_si128(in + 3);
+      _mm_stream_si128(out, a);
+      _mm_stream_si128(out + 1, b);
+      _mm_stream_si128(out + 2, c);
+      _mm_stream_si128(out + 3, d);
+    }
+    std::memcpy(to + i, from + i, bytes - i);
+    // The picture is whole before any other thread reads it.
+    _mm_sfence();
+    return;
+  }
+#endif
+  std::memcpy(to, from, bytes);
+}
+
+}  // namespace
 
 bool is_hardware_format(int pixel_format) {
   switch (pixel_format) {
@@ -140,7 +185,11 @@ std::expected<VideoFrame, DecoderError> from_av_frame(const AVFrame& frame, Vide
     FramePlane& plane = out.planes[static_cast<std::size_t>(p)];
     plane.stride = static_cast<std::int32_t>(stride);
     const auto bytes = static_cast<std::size_t>(need);
-    if (line > 0) {
+    if (line > 0 && plane.data.size() >= bytes) {
+      // A buffer of a picture done with: written over, never cleared first.
+      plane.data.resize(bytes);
+      copy_plane(plane.data.data(), frame.data[p], bytes);
+    } else if (line > 0) {
       plane.data.assign(frame.data[p], frame.data[p] + bytes);
     } else {
       plane.data.clear();

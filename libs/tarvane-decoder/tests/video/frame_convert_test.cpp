@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 using namespace tarvane::decoder;
 using namespace tarvane::decoder::video;
 
@@ -83,4 +86,41 @@ TEST(FromAvFrame, Refusals) {
   other->format = AV_PIX_FMT_YUV444P;
   EXPECT_EQ(detail::from_av_frame(*other).error().message(),
             "unsupported: pixel format yuv444p not supported after decode");
+}
+
+// A picture whose luma plane is over a megabyte, written into the buffers
+// of one done with (filled with other samples): every byte arrives, the last
+// ones of a plane that does not end on a whole 64 bytes included.
+TEST(FromAvFrame, LargePicturesWrittenOverSpentBuffersArriveByteForByte) {
+  tarvane::av::FramePtr frame(av_frame_alloc());
+  frame->format = AV_PIX_FMT_YUV420P;
+  frame->width = 2050;
+  frame->height = 1027;  // odd: rows of 2080 bytes end 32 bytes past a multiple of 64
+  frame->pts = 5;
+  ASSERT_GE(av_frame_get_buffer(frame.get(), 32), 0);
+  const auto fill = [&frame](int seed) {
+    for (int p = 0; p < 3; ++p) {
+      const int rows = p == 0 ? frame->height : (frame->height + 1) / 2;
+      for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < frame->linesize[p]; ++c)
+          frame->data[p][r * frame->linesize[p] + c] =
+              static_cast<std::uint8_t>(c * 7 + r * 13 + p + seed);
+      }
+    }
+  };
+  fill(0);
+  auto spent = detail::from_av_frame(*frame);
+  ASSERT_TRUE(spent.has_value()) << spent.error().message();
+  ASSERT_GE(spent->planes[0].data.size(), std::size_t{1} << 20);
+  fill(101);
+  auto again = detail::from_av_frame(*frame, std::move(*spent));
+  ASSERT_TRUE(again.has_value()) << again.error().message();
+  for (int p = 0; p < 3; ++p) {
+    const int rows = p == 0 ? frame->height : (frame->height + 1) / 2;
+    const auto bytes =
+        static_cast<std::size_t>(frame->linesize[p]) * static_cast<std::size_t>(rows);
+    const std::vector<std::uint8_t>& data = again->planes[static_cast<std::size_t>(p)].data;
+    ASSERT_EQ(data.size(), bytes) << p;
+    EXPECT_EQ(std::memcmp(data.data(), frame->data[p], bytes), 0) << p;
+  }
 }
