@@ -27,8 +27,6 @@
 #include "tarvane/support/log.hpp"
 
 Q_IMPORT_QML_PLUGIN(TarvanePlugin)
-Q_IMPORT_QML_PLUGIN(Tarvane_GlobalsPlugin)
-Q_IMPORT_QML_PLUGIN(Tarvane_EditorPlugin)
 
 int main(int argc, char** argv) {
   if (argc != 2) {

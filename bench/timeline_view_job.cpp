@@ -67,8 +67,6 @@ using tarvane::bench::status_mib;
 #include "tarvane/support/log.hpp"
 
 Q_IMPORT_QML_PLUGIN(TarvanePlugin)
-Q_IMPORT_QML_PLUGIN(Tarvane_GlobalsPlugin)
-Q_IMPORT_QML_PLUGIN(Tarvane_EditorPlugin)
 
 using namespace tarvane;
 

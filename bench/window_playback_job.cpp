@@ -78,8 +78,6 @@
 #include "tarvane/support/log.hpp"
 
 Q_IMPORT_QML_PLUGIN(TarvanePlugin)
-Q_IMPORT_QML_PLUGIN(Tarvane_GlobalsPlugin)
-Q_IMPORT_QML_PLUGIN(Tarvane_EditorPlugin)
 
 using namespace tarvane;
 

@@ -16,10 +16,8 @@
 #include "shell/app.hpp"
 #include "tarvane/support/log.hpp"
 
-// The QML modules are linked in statically.
+// The QML components' module is linked in statically.
 Q_IMPORT_QML_PLUGIN(TarvanePlugin)
-Q_IMPORT_QML_PLUGIN(Tarvane_GlobalsPlugin)
-Q_IMPORT_QML_PLUGIN(Tarvane_EditorPlugin)
 
 namespace {
 

@@ -14,10 +14,8 @@
 
 #include "tarvane/support/log.hpp"
 
-// The QML modules are linked in statically.
+// The QML components' module is linked in statically.
 Q_IMPORT_QML_PLUGIN(TarvanePlugin)
-Q_IMPORT_QML_PLUGIN(Tarvane_GlobalsPlugin)
-Q_IMPORT_QML_PLUGIN(Tarvane_EditorPlugin)
 
 namespace {
 

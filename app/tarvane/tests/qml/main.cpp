@@ -15,8 +15,6 @@
 #include "shell/image_provider.hpp"
 
 Q_IMPORT_QML_PLUGIN(TarvanePlugin)
-Q_IMPORT_QML_PLUGIN(Tarvane_GlobalsPlugin)
-Q_IMPORT_QML_PLUGIN(Tarvane_EditorPlugin)
 
 class Setup : public QObject {
   Q_OBJECT
