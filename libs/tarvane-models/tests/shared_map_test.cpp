@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <map>
@@ -220,6 +221,45 @@ TEST(SharedItemsMap, BuiltFromAscendingKeysReadsAndChangesAsOneFilledKeyByKey) {
   using Pairs = std::vector<std::pair<int, std::string>>;
   EXPECT_THROW((void)Items::from_ascending(Pairs{{1, "a"}, {0, "b"}}), std::invalid_argument);
   EXPECT_THROW((void)Items::from_ascending(Pairs{{1, "a"}, {1, "b"}}), std::invalid_argument);
+}
+
+// A look-up from where the last one found its key finds what a plain one
+// does, whatever order the keys come in, and wherever the place given is.
+TEST(SharedItemsMap, ALookUpNearTheLastFindsWhatAPlainOneFinds) {
+  Items items;
+  for (int key = 0; key < 600; key += 2) items.emplace(key, std::to_string(key));
+  // Stepped values and a gap in the first run, so the runs are not all full.
+  (void)items.edit_each([](int key, const std::string&) { return key >= 300; },
+                        [](std::string& value) { value += "+"; }, 1);
+  (void)items.take(10);
+  std::vector<int> ascending;
+  for (int key = -1; key < 602; ++key) ascending.push_back(key);
+  std::vector<int> descending(ascending.rbegin(), ascending.rend());
+  std::vector<int> shuffled = ascending;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+  const struct {
+    const char* name;
+    std::vector<int> keys;
+    Items::Near near;
+  } cases[] = {
+      {"ascending", ascending, {}},
+      {"descending", descending, {}},
+      {"shuffled", shuffled, {}},
+      {"from a place past the runs", ascending, {1000, 1000}},
+      {"from a place past the last entry of a run", ascending, {0, 63}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Items::Near near = c.near;
+    for (const int key : c.keys) {
+      const Items::Shared want = items.share_with_version(key);
+      const Items::Shared got = items.share_with_version(key, near);
+      EXPECT_EQ(got.value, want.value) << key;
+      EXPECT_EQ(got.version, want.version) << key;
+      EXPECT_EQ(got.from, want.from) << key;
+      EXPECT_EQ(got.step, want.step) << key;
+    }
+  }
 }
 
 }  // namespace

@@ -160,7 +160,11 @@ ProjectionCache::TrackMemo& ProjectionCache::memo(const models::Track& track) {
   TrackMemo& memo = tracks_[track.id.value];
   const models::Track* before = last_ != nullptr ? last_->timeline.track(track.id) : nullptr;
   if (before == nullptr || !same_clip_store(*before, track)) {
+    // The rows are the cache's while they were built in the last
+    // projection (begin drops the others, and says so).
+    std::vector<Entry*> rows_before = memo.has_rows ? std::move(memo.rows) : std::vector<Entry*>();
     memo = TrackMemo{};
+    memo.rows_before = std::move(rows_before);
     memo.sorted = track.clips_sorted();
     memo.links = track_links(memo.sorted);
   }
@@ -180,7 +184,8 @@ void ProjectionCache::end(std::shared_ptr<const models::Project> project) {
 ProjectionCache::Row ProjectionCache::row(const models::Track& track, const models::Clip& clip,
                                           const models::Project& project,
                                           const GeneratorExtents& extents,
-                                          const std::string& sync_offset, bool partnered) {
+                                          const std::string& sync_offset, bool partnered,
+                                          Near* near) {
   std::optional<GeneratorExtent> extent;
   if (clip.content.generated() != nullptr) {
     if (const auto it = extents.find(clip.id); it != extents.end()) extent = it->second;
@@ -192,18 +197,22 @@ ProjectionCache::Row ProjectionCache::row(const models::Track& track, const mode
            held->box_x == extent->box_x && held->box_y == extent->box_y &&
            held->box_width == extent->box_width && held->box_height == extent->box_height;
   };
-  Entry& entry = clips_[clip.id.value];
+  Entry& entry = near != nullptr && near->entry != nullptr && near->entry->id == clip.id.value
+                     ? *near->entry
+                     : clips_[clip.id.value];
+  entry.id = clip.id.value;
   const bool same_value = entry.clip != nullptr && entry.clip.get() == &clip;
   // The clip's value in the track's store, with its version; a clip of
   // another store is held as a copy of its own.
   models::SharedItemsMap<models::ClipId, models::Clip>::Shared shared;
   if (!same_value) {
-    shared = track.clips.share_with_version(clip.id);
+    shared = near != nullptr ? track.clips.share_with_version(clip.id, near->place)
+                             : track.clips.share_with_version(clip.id);
     if (shared.value.get() != &clip) shared = {};
   }
   const auto hold = [&] {
-    entry.clip =
-        shared.value != nullptr ? shared.value : std::make_shared<const models::Clip>(clip);
+    entry.clip = shared.value != nullptr ? std::move(shared.value)
+                                         : std::make_shared<const models::Clip>(clip);
     entry.version = shared.version;
     entry.timeline = clip.timeline;
   };
@@ -224,9 +233,9 @@ ProjectionCache::Row ProjectionCache::row(const models::Track& track, const mode
       (same_value || (!stepped && entry.timeline == clip.timeline && *entry.clip == clip));
   // The offset depends on the clip's partners, which the clip's own value
   // does not show.
-  const std::string link = partnered && clip.link ? std::to_string(*clip.link) : std::string();
-  const bool same_context = entry.pass != 0 && same_extent(entry.extent) && entry.info.sync_offset == sync_offset &&
-                            entry.info.link == link;
+  const std::optional<std::uint64_t> link = partnered ? clip.link : std::nullopt;
+  const bool same_context = entry.pass != 0 && same_extent(entry.extent) &&
+                            entry.sync_offset == sync_offset && entry.shown_link == link;
   if (same_context && same_clip) {
     // An equal value of another copy: held, it is found without a look next time.
     if (!same_value) hold();
@@ -248,7 +257,9 @@ ProjectionCache::Row ProjectionCache::row(const models::Track& track, const mode
     entry.extent = extent;
     entry.info = clip_info(clip, project, extents);
     entry.info.sync_offset = sync_offset;
-    entry.info.link = link;
+    entry.info.link = link ? std::to_string(*link) : std::string();
+    entry.sync_offset = sync_offset;
+    entry.shown_link = link;
     entry.lag = 0;
     entry.stamp = ui::new_clip_row_stamp();
     entry.move = {};
@@ -349,11 +360,22 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
       memo.rows.reserve(clips.size());
       memo.stamps.reserve(clips.size());
       memo.moves.reserve(clips.size());
-      for (const models::Clip* clip : clips) {
+      const std::vector<ProjectionCache::Entry*>& before = memo.rows_before;
+      ProjectionCache::Near near;
+      for (std::size_t i = 0; i < clips.size(); ++i) {
+        const models::Clip* clip = clips[i];
+        // A long track's rows are memory far apart: the ones a few places
+        // on are asked for while this one is read.
+        constexpr std::size_t ahead = 6;
+        if (i + ahead < clips.size()) {
+          __builtin_prefetch(clips[i + ahead]);
+          if (i + ahead < before.size()) __builtin_prefetch(before[i + ahead]);
+        }
         const auto offset = sync.find(clip->id);
-        const ProjectionCache::Row r =
-            cache.row(*track, *clip, p, s.generator_extents, offset != sync.end() ? offset->second : in_step,
-                      !alone.contains(clip->id));
+        near.entry = i < before.size() ? before[i] : nullptr;
+        const ProjectionCache::Row r = cache.row(*track, *clip, p, s.generator_extents,
+                                                 offset != sync.end() ? offset->second : in_step,
+                                                 !alone.contains(clip->id), &near);
         memo.rows.push_back(&r.entry);
         memo.stamps.push_back(r.stamp);
         memo.moves.push_back(r.move);
@@ -364,6 +386,7 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
       }
       memo.context = context;
       memo.has_rows = true;
+      memo.rows_before.clear();
     }
     for (const auto& [media, count] : memo.uses) uses[media] += count;
     out.row_stamps.push_back(memo.stamps);

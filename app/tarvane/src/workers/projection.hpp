@@ -57,6 +57,7 @@ class ProjectionCache {
   // lists kept from earlier projections move their own rows, and this one
   // is seldom read.
   struct Entry {
+    std::uint64_t id = 0;  // of the clip
     std::shared_ptr<const models::Clip> clip;
     // The version of `clip` in its track's store (none for a copy of its
     // own), and where it lies: a clip a ripple moved is told from these alone.
@@ -67,6 +68,11 @@ class ProjectionCache {
     std::uint64_t stamp = 0;
     Move move;
     std::uint64_t pass = 0;
+    // What of the rest of the project `info` shows (its link and sync
+    // offset), kept beside the above: a long track's rows are told unchanged
+    // from these without a look into each row.
+    std::optional<std::uint64_t> shown_link;
+    std::string sync_offset;
     ui::ClipInfo info;  // the row of `clip` at `lag` ticks before its start
   };
   struct Row {
@@ -74,13 +80,23 @@ class ProjectionCache {
     std::uint64_t stamp;  // a new one each time the row is built or moved
     Move move;
   };
+  // Where the rows of a track's clips, asked for in order, are found
+  // without a look-up: `entry`, an entry this cache holds that may be the
+  // clip's (the one at its place in the track's last rows), and where in
+  // the track's store the last clip asked for lay.
+  struct Near {
+    Entry* entry = nullptr;
+    models::SharedItemsMap<models::ClipId, models::Clip>::Near place;
+  };
   // The row of `clip`, a clip of `track`, as clip_info builds it, from the
   // cache when it holds it.
   // `partnered`: another clip shares the clip's link group (a group of
-  // one, as Unlink leaves, is shown as no link).
+  // one, as Unlink leaves, is shown as no link). `near`: where the last
+  // clip of the track asked for lay, and the entry that may be this one's.
   [[nodiscard]] Row row(const models::Track& track, const models::Clip& clip,
                         const models::Project& project, const GeneratorExtents& extents,
-                        const std::string& sync_offset, bool partnered = true);
+                        const std::string& sync_offset, bool partnered = true,
+                        Near* near = nullptr);
   // The row of `entry` (one `row` gave in a projection of `project`, or of
   // a project with the same media whose track kept that clip), moved to
   // where its clip starts; built again where moving it would not be exact.
@@ -109,6 +125,10 @@ class ProjectionCache {
     bool has_rows = false;  // the rows below were built in `context`
     Context context;
     std::vector<Entry*> rows;  // the cache's rows, in order
+    // The rows of the track's last projection, when its clips changed since
+    // (`rows` then being built again): an edit that moves clips along keeps
+    // their order, so most clips find their row at the same place.
+    std::vector<Entry*> rows_before;
     ui::ClipRowStamps stamps;
     std::vector<Move> moves;  // of each row
     std::vector<std::pair<models::MediaId, std::int32_t>> uses;  // clips per media

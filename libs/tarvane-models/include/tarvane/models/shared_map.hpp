@@ -292,6 +292,22 @@ class SharedItemsMap {
     if (e == nullptr) return {};
     return {std::shared_ptr<const Value>(e->value), e->version, e->from, e->step};
   }
+  // Where a key was found, for a later look-up of a key near it.
+  struct Near {
+    std::size_t run = 0;
+    std::size_t at = static_cast<std::size_t>(-1);
+  };
+  // The same, looking first at the entry `near` names and the one after it
+  // (keys asked for in order are found without a search), and `near` then
+  // names the entry of `key`. Any `near` is safe to give: one that names
+  // no such entry only costs the search.
+  [[nodiscard]] Shared share_with_version(const Key& key, Near& near) const {
+    const std::pair<std::size_t, std::size_t> found = place_near(key, near);
+    if (found.second == kNone) return {};
+    near = {found.first, found.second};
+    const Entry& e = (*runs()[found.first])[found.second];
+    return {std::shared_ptr<const Value>(e.value), e.version, e.from, e.step};
+  }
   // Whether both hold the very same value of `key`: then it is unchanged
   // between them, and stays so while both are kept.
   [[nodiscard]] bool shares_item_with(const SharedItemsMap& other, const Key& key) const {
@@ -467,6 +483,19 @@ class SharedItemsMap {
     const std::size_t at = at_in(*rs[run], key);
     if (at == rs[run]->size() || key < (*rs[run])[at].key) return {run, kNone};
     return {run, at};
+  }
+  // The same, looking first at the entry `near` names, the one after it and
+  // the first of the next run.
+  std::pair<std::size_t, std::size_t> place_near(const Key& key, const Near& near) const {
+    const auto& rs = runs();
+    const auto holds = [&](std::size_t run, std::size_t at) {
+      return run < rs.size() && at < rs[run]->size() && !((*rs[run])[at].key < key) &&
+             !(key < (*rs[run])[at].key);
+    };
+    if (holds(near.run, near.at)) return {near.run, near.at};
+    if (holds(near.run, near.at + 1)) return {near.run, near.at + 1};
+    if (holds(near.run + 1, 0)) return {near.run + 1, 0};
+    return place(key);
   }
   const Entry* entry(const Key& key) const {
     const auto [run, at] = place(key);
