@@ -44,7 +44,8 @@ start_private_display "$num"
 # The display server takes every picture the figures wait for: left to the
 # scheduler, it runs wherever the machine has room, and the others' load on
 # those cores reaches the figures through it.
-taskset -a -c -p "${XVFB_CORES:-$cores}" "$xvfb" >/dev/null
+xvfb_cores=${XVFB_CORES:-$cores}
+taskset -a -c -p "$xvfb_cores" "$xvfb" >/dev/null
 
 start() {  # program; prints milliseconds to the first frame, for the editor then to ready (its last line: the editor logs before it)
   local home
@@ -55,7 +56,7 @@ start() {  # program; prints milliseconds to the first frame, for the editor the
 # One start of each first, unmeasured: the files are then in the page cache for both.
 start bare_window_job >/dev/null
 start startup_job >/dev/null
-echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores, the programs on cores $cores, the display server on ${XVFB_CORES:-$cores}"
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores, the programs on cores $cores, the display server on $xvfb_cores"
 : >"$work/times"
 # A pause before each start: the display server has torn down the last
 # program's window and the machine is idle again when the next one launches.
@@ -83,7 +84,7 @@ watched() {  # side, program...; appends launch_watch's figures to the outside t
 watched bare "$bench/bare_window_job" && watched editor "$editor" &&
   watched soft env QT_QUICK_BACKEND=software "$bench/bare_window_job"
 : >"$work/outside"
-echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores, the programs on cores $cores, the display server on ${XVFB_CORES:-$cores}"
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores, the programs on cores $cores, the display server on $xvfb_cores"
 for _ in $(seq "$runs"); do
   sleep 0.5
   watched bare "$bench/bare_window_job"

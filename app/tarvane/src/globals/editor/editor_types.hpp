@@ -41,6 +41,31 @@
 #include "globals/ui_color.hpp"
 #include "globals/ui_format.hpp"
 
+// A singleton without state, which QML makes itself.
+#define TV_QML_MADE_SINGLETON(Type)                            \
+  struct Type##QmlSingleton {                                  \
+    Q_GADGET                                                   \
+    QML_FOREIGN(tarvane::globals::Type)                        \
+    QML_NAMED_ELEMENT(Type)                                    \
+    QML_SINGLETON                                              \
+   public:                                                     \
+    static Type* create(QQmlEngine*, QJSEngine*) { return new Type; } \
+  };
+// An item QML creates, under its own name.
+#define TV_QML_ITEM(Type)                 \
+  struct Type##QmlElement {               \
+    Q_GADGET                              \
+    QML_FOREIGN(tarvane::globals::Type)   \
+    QML_NAMED_ELEMENT(Type)               \
+  };
+// A record's value type, under `name`.
+#define TV_QML_RECORD(Type, name)                     \
+  struct Type##QmlValue {                             \
+    Q_GADGET                                          \
+    QML_FOREIGN(tarvane::globals::records::Type)      \
+    QML_VALUE_TYPE(name)                              \
+  };
+
 namespace tarvane::globals {
 
 // The globals the session installs; QML gets the installed instance.
@@ -66,163 +91,38 @@ TV_QML_SINGLETON(UiColor)
 TV_QML_SINGLETON(UiFormat)
 
 // Singletons without state, which QML makes itself.
-struct CropMathQmlSingleton {
-  Q_GADGET
-  QML_FOREIGN(tarvane::globals::CropMath)
-  QML_NAMED_ELEMENT(CropMath)
-  QML_SINGLETON
- public:
-  static CropMath* create(QQmlEngine*, QJSEngine*) { return new CropMath; }
-};
-struct SpeedChoicesQmlSingleton {
-  Q_GADGET
-  QML_FOREIGN(tarvane::globals::SpeedChoices)
-  QML_NAMED_ELEMENT(SpeedChoices)
-  QML_SINGLETON
- public:
-  static SpeedChoices* create(QQmlEngine*, QJSEngine*) { return new SpeedChoices; }
-};
-struct TextStyleEditsQmlSingleton {
-  Q_GADGET
-  QML_FOREIGN(tarvane::globals::TextStyleEdits)
-  QML_NAMED_ELEMENT(TextStyleEdits)
-  QML_SINGLETON
- public:
-  static TextStyleEdits* create(QQmlEngine*, QJSEngine*) { return new TextStyleEdits; }
-};
+TV_QML_MADE_SINGLETON(CropMath)
+TV_QML_MADE_SINGLETON(SpeedChoices)
+TV_QML_MADE_SINGLETON(TextStyleEdits)
 
 // The items the editor's QML creates.
-struct ClipWindowModelQmlElement {
-  Q_GADGET
-  QML_FOREIGN(tarvane::globals::ClipWindowModel)
-  QML_NAMED_ELEMENT(ClipWindowModel)
-};
-struct ComboBoxItemQmlElement {
-  Q_GADGET
-  QML_FOREIGN(tarvane::globals::ComboBoxItem)
-  QML_NAMED_ELEMENT(ComboBoxItem)
-};
-struct FrameViewQmlElement {
-  Q_GADGET
-  QML_FOREIGN(tarvane::globals::FrameView)
-  QML_NAMED_ELEMENT(FrameView)
-};
-struct LaneClipBoxesQmlElement {
-  Q_GADGET
-  QML_FOREIGN(tarvane::globals::LaneClipBoxes)
-  QML_NAMED_ELEMENT(LaneClipBoxes)
-};
-struct StripTilesQmlElement {
-  Q_GADGET
-  QML_FOREIGN(tarvane::globals::StripTiles)
-  QML_NAMED_ELEMENT(StripTiles)
-};
+TV_QML_ITEM(ClipWindowModel)
+TV_QML_ITEM(ComboBoxItem)
+TV_QML_ITEM(FrameView)
+TV_QML_ITEM(LaneClipBoxes)
+TV_QML_ITEM(StripTiles)
 
 // The value types of the records the editor's panels show.
-struct PromptLayoutQmlValue {
-  Q_GADGET
-  QML_FOREIGN(tarvane::globals::records::PromptLayout)
-  QML_VALUE_TYPE(promptLayout)
-};
-struct EffectParamRowQmlValue {
-  Q_GADGET
-  QML_FOREIGN(tarvane::globals::records::EffectParamRow)
-  QML_VALUE_TYPE(effectParamRow)
-};
-struct EffectRowQmlValue {
-  Q_GADGET
-  QML_FOREIGN(tarvane::globals::records::EffectRow)
-  QML_VALUE_TYPE(effectRow)
-};
-struct KeyframeRowQmlValue {
-  Q_GADGET
-  QML_FOREIGN(tarvane::globals::records::KeyframeRow)
-  QML_VALUE_TYPE(keyframeRow)
-};
-struct ClipGhostQmlValue {
-  Q_GADGET
-  QML_FOREIGN(tarvane::globals::records::ClipGhost)
-  QML_VALUE_TYPE(clipGhost)
-};
-struct ClipMoveQmlValue {
-  Q_GADGET
-  QML_FOREIGN(tarvane::globals::records::ClipMove)
-  QML_VALUE_TYPE(clipMove)
-};
-struct DragPlacementQmlValue {
-  Q_GADGET
-  QML_FOREIGN(tarvane::globals::records::DragPlacement)
-  QML_VALUE_TYPE(dragPlacement)
-};
-struct DropPlacementQmlValue {
-  Q_GADGET
-  QML_FOREIGN(tarvane::globals::records::DropPlacement)
-  QML_VALUE_TYPE(dropPlacement)
-};
-struct GroupPlacementQmlValue {
-  Q_GADGET
-  QML_FOREIGN(tarvane::globals::records::GroupPlacement)
-  QML_VALUE_TYPE(groupPlacement)
-};
-struct RulerTickQmlValue {
-  Q_GADGET
-  QML_FOREIGN(tarvane::globals::records::RulerTick)
-  QML_VALUE_TYPE(rulerTick)
-};
-struct SnapResultQmlValue {
-  Q_GADGET
-  QML_FOREIGN(tarvane::globals::records::SnapResult)
-  QML_VALUE_TYPE(snapResult)
-};
-struct TrimPlacementQmlValue {
-  Q_GADGET
-  QML_FOREIGN(tarvane::globals::records::TrimPlacement)
-  QML_VALUE_TYPE(trimPlacement)
-};
-struct MarkerRowQmlValue {
-  Q_GADGET
-  QML_FOREIGN(tarvane::globals::records::MarkerRow)
-  QML_VALUE_TYPE(markerRow)
-};
-struct MediaRowQmlValue {
-  Q_GADGET
-  QML_FOREIGN(tarvane::globals::records::MediaRow)
-  QML_VALUE_TYPE(mediaRow)
-};
-struct TrackRowQmlValue {
-  Q_GADGET
-  QML_FOREIGN(tarvane::globals::records::TrackRow)
-  QML_VALUE_TYPE(trackRow)
-};
-struct TransitionRowQmlValue {
-  Q_GADGET
-  QML_FOREIGN(tarvane::globals::records::TransitionRow)
-  QML_VALUE_TYPE(transitionRow)
-};
-struct KeyframeStatusQmlValue {
-  Q_GADGET
-  QML_FOREIGN(tarvane::globals::records::KeyframeStatus)
-  QML_VALUE_TYPE(keyframeStatus)
-};
-struct SampledAudioQmlValue {
-  Q_GADGET
-  QML_FOREIGN(tarvane::globals::records::SampledAudio)
-  QML_VALUE_TYPE(sampledAudio)
-};
-struct SampledTransformQmlValue {
-  Q_GADGET
-  QML_FOREIGN(tarvane::globals::records::SampledTransform)
-  QML_VALUE_TYPE(sampledTransform)
-};
-struct SelectionOverlayQmlValue {
-  Q_GADGET
-  QML_FOREIGN(tarvane::globals::records::SelectionOverlay)
-  QML_VALUE_TYPE(selectionOverlay)
-};
-struct ViewerTransformQmlValue {
-  Q_GADGET
-  QML_FOREIGN(tarvane::globals::records::ViewerTransform)
-  QML_VALUE_TYPE(viewerTransform)
-};
+TV_QML_RECORD(PromptLayout, promptLayout)
+TV_QML_RECORD(EffectParamRow, effectParamRow)
+TV_QML_RECORD(EffectRow, effectRow)
+TV_QML_RECORD(KeyframeRow, keyframeRow)
+TV_QML_RECORD(ClipGhost, clipGhost)
+TV_QML_RECORD(ClipMove, clipMove)
+TV_QML_RECORD(DragPlacement, dragPlacement)
+TV_QML_RECORD(DropPlacement, dropPlacement)
+TV_QML_RECORD(GroupPlacement, groupPlacement)
+TV_QML_RECORD(RulerTick, rulerTick)
+TV_QML_RECORD(SnapResult, snapResult)
+TV_QML_RECORD(TrimPlacement, trimPlacement)
+TV_QML_RECORD(MarkerRow, markerRow)
+TV_QML_RECORD(MediaRow, mediaRow)
+TV_QML_RECORD(TrackRow, trackRow)
+TV_QML_RECORD(TransitionRow, transitionRow)
+TV_QML_RECORD(KeyframeStatus, keyframeStatus)
+TV_QML_RECORD(SampledAudio, sampledAudio)
+TV_QML_RECORD(SampledTransform, sampledTransform)
+TV_QML_RECORD(SelectionOverlay, selectionOverlay)
+TV_QML_RECORD(ViewerTransform, viewerTransform)
 
 }  // namespace tarvane::globals
