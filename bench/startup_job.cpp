@@ -22,6 +22,7 @@
 #include "shell/app.hpp"
 #include "shell/app_session.hpp"
 #include "shell/font_configuration.hpp"
+#include "shell/qml_types_ahead.hpp"
 #include "tarvane/support/frame_memory.hpp"
 #include "tarvane/support/heap_warmup.hpp"
 #include "tarvane/support/log.hpp"
@@ -39,8 +40,10 @@ int main(int argc, char** argv) {
   const std::jthread heap_warmup = tarvane::support::warm_main_heap(tarvane::shell::kFirstFrameHeapBytes);
   tarvane::support::init_logging();
   std::jthread font_configuration = tarvane::shell::start_reading_font_configuration();
+  std::jthread qml_types = tarvane::shell::start_registering_qml_types();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tarvane"));
+  if (qml_types.joinable()) qml_types.join();
   auto session = tarvane::shell::AppSession::start(app, std::move(font_configuration));
   if (!session) {
     std::fprintf(stderr, "%s\n", session.error().c_str());

@@ -17,6 +17,7 @@
 #include "cli/command_line.hpp"
 #include "shell/app_session.hpp"
 #include "shell/font_configuration.hpp"
+#include "shell/qml_types_ahead.hpp"
 #include "tarvane/models/persist.hpp"
 #include "tarvane/models/project_check.hpp"
 #include "tarvane/support/frame_memory.hpp"
@@ -71,6 +72,7 @@ std::expected<int, std::string> run_app(int& argc, char** argv, const StartFiles
   const std::jthread heap_warmup = tarvane::support::warm_main_heap(kFirstFrameHeapBytes);
   tarvane::support::init_logging();
   std::jthread font_configuration = start_reading_font_configuration();
+  std::jthread qml_types = start_registering_qml_types();
   auto log = tarvane::support::logger("tarvane_ui");
   log->info("starting Tarvane version=\"{}\"", TARVANE_VERSION);
 
@@ -78,6 +80,9 @@ std::expected<int, std::string> run_app(int& argc, char** argv, const StartFiles
   QApplication::setApplicationName(QStringLiteral("Tarvane"));
   // The desktop entry the window belongs to, for its icon in docks and task bars.
   QGuiApplication::setDesktopFileName(QStringLiteral("tarvane"));
+  // Done long before (the application object takes longer), and joined
+  // before the QML engine is made.
+  if (qml_types.joinable()) qml_types.join();
 
   auto session = AppSession::start(app, std::move(font_configuration));
   if (!session) return std::unexpected(session.error());

@@ -1,0 +1,24 @@
+// The editor's QML modules registered ahead, beside the application's set-up.
+
+#include "shell/qml_types_ahead.hpp"
+
+#include "tarvane/support/log.hpp"
+#include "tarvane/support/named_thread.hpp"
+
+// Generated with each module (qt_add_qml_module), kept by every program that
+// links the module.
+void qml_register_types_Tarvane_Globals();
+
+namespace tarvane::shell {
+
+std::jthread start_registering_qml_types() {
+  auto thread = support::start_named_thread("tarvane-qml-types",
+                                            [] { qml_register_types_Tarvane_Globals(); });
+  if (!thread) {
+    support::logger("tarvane_ui")->warn("QML types not registered ahead: {}", thread.error());
+    return {};
+  }
+  return std::move(*thread);
+}
+
+}  // namespace tarvane::shell

@@ -1,0 +1,27 @@
+#pragma once
+// The editor's own QML modules that the window's first frame imports,
+// registered on a thread of their own while the application object is built.
+//
+// Left to the QML engine, its loading thread registers each module when a
+// file first imports it, and the window's first frame waits for that thread.
+// Registered ahead, the loader finds each module there and registers nothing
+// again: a module whose qmldir names no plugin is registered on import only
+// when no module of its name is yet. Qt's own modules (QtQml, QtQuick) stay
+// with the loader: their qmldir names an optional plugin, and the loader
+// refuses to import a module whose name already holds types ("Namespace
+// 'QtQml' has already been used for type registration").
+//
+// Registration takes the QML type registry's own lock and needs no
+// application object; the thread is joined before the engine is made, so no
+// loader ever sees a module registered in part.
+
+#include <thread>
+
+namespace tarvane::shell {
+
+// Starts the registration. Returns its thread (it ends on its own), or no
+// thread when none could be started: the loader then registers the modules
+// on import, as it would anyway.
+[[nodiscard]] std::jthread start_registering_qml_types();
+
+}  // namespace tarvane::shell
